@@ -1,0 +1,139 @@
+# Build helpers shared by every directory.
+#
+# Configurations (KAVRA_CONFIG):
+#   windows - mingw-w64 cross build, tests run under Wine
+#   native  - portable libraries with AddressSanitizer and UBSan
+#   tsan    - portable libraries with ThreadSanitizer, only tests labelled "concurrency"
+#   fuzz    - clang with libFuzzer, only fuzz targets
+#   bench   - optimised, no sanitizers, only benchmarks
+include_guard(GLOBAL)
+
+set(KAVRA_SOURCE_ROOT ${PROJECT_SOURCE_DIR}/Desktop_Win32/ruDiruz1)
+
+if(WIN32)
+  set(KAVRA_WINDOWS ON)
+else()
+  set(KAVRA_WINDOWS OFF)
+endif()
+
+# Header-only dependencies from Debian, given to both builds by folder only.
+add_library(kavra_thirdparty INTERFACE)
+foreach(dir /usr/include/stb /usr/include/utf8cpp)
+  if(EXISTS ${dir})
+    target_include_directories(kavra_thirdparty SYSTEM INTERFACE ${dir})
+  endif()
+endforeach()
+if(KAVRA_WINDOWS)
+  # Only the header-only library folders, never all of /usr/include.
+  add_library(kavra_thirdparty_tree INTERFACE)
+  set(_kavra_hdr ${CMAKE_BINARY_DIR}/thirdparty-include)
+  file(MAKE_DIRECTORY ${_kavra_hdr})
+  foreach(item asio asio.hpp boost fmt)
+    if(EXISTS /usr/include/${item} AND NOT EXISTS ${_kavra_hdr}/${item})
+      file(CREATE_LINK /usr/include/${item} ${_kavra_hdr}/${item} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(kavra_thirdparty SYSTEM INTERFACE ${_kavra_hdr})
+endif()
+target_compile_definitions(kavra_thirdparty INTERFACE FMT_HEADER_ONLY ASIO_STANDALONE)
+
+# Common flags of every target of ours.
+add_library(kavra_flags INTERFACE)
+target_compile_features(kavra_flags INTERFACE cxx_std_20)
+target_include_directories(kavra_flags INTERFACE ${KAVRA_SOURCE_ROOT})
+target_compile_options(kavra_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(KAVRA_WINDOWS)
+  target_compile_definitions(kavra_flags INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 UNICODE_OFF)
+  target_link_options(kavra_flags INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
+target_link_libraries(kavra_flags INTERFACE kavra_thirdparty)
+
+# kavra_portable_library(name SOURCES ... [DEPS ...])
+# A library that includes no Windows or MFC header: built in every configuration.
+function(kavra_portable_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC kavra_flags ${A_DEPS})
+  if(KAVRA_CONFIG STREQUAL "fuzz" OR KAVRA_CONFIG STREQUAL "bench")
+    # built only as far as the fuzz targets or benchmarks pull them in
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
+# kavra_windows_library(name SOURCES ... [DEPS ...]): only in the Windows build.
+function(kavra_windows_library name)
+  if(NOT KAVRA_WINDOWS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC kavra_flags ${A_DEPS})
+endfunction()
+
+# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY])
+# A GoogleTest program. Portable tests run natively and under Wine; WINDOWS_ONLY
+# tests only under Wine. In the tsan configuration only "concurrency" tests build.
+function(kavra_test name)
+  cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(KAVRA_CONFIG STREQUAL "fuzz" OR KAVRA_CONFIG STREQUAL "bench")
+    return()
+  endif()
+  if(A_WINDOWS_ONLY AND NOT KAVRA_WINDOWS)
+    return()
+  endif()
+  if(KAVRA_CONFIG STREQUAL "tsan" AND NOT "concurrency" IN_LIST A_LABELS)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kavra_flags ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "KAVRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KAVRA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# kavra_benchmark(name SOURCES ... [DEPS ...]): Google Benchmark, not a test.
+# Built in the native configuration (to keep it compiling) and in "bench", an
+# optimised build without sanitizers whose figures count.
+function(kavra_benchmark name)
+  if(NOT KAVRA_CONFIG STREQUAL "native" AND NOT KAVRA_CONFIG STREQUAL "bench")
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kavra_flags ${A_DEPS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+endfunction()
+
+# kavra_fuzzer(name SOURCES ... [DEPS ...] [SECONDS n] [CORPUS dir])
+# A libFuzzer target, built in the fuzz configuration and run for a bounded time as a test.
+function(kavra_fuzzer name)
+  if(NOT KAVRA_CONFIG STREQUAL "fuzz")
+    return()
+  endif()
+  cmake_parse_arguments(A "" "SECONDS;CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SECONDS)
+    set(A_SECONDS 20)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kavra_flags ${A_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  set(seed "")
+  if(A_CORPUS)
+    set(seed ${A_CORPUS})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 '${work}' ${seed}")
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${A_SECONDS}0)
+endfunction()

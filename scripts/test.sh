@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every configuration and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+build=${KAVRA_BUILD:-$root/build}
+jobs=$(nproc)
+status=0
+summary=()
+
+run_ctest() { # name dir [ctest args]
+  local name=$1 dir=$2; shift 2
+  echo "== $name tests"
+  local log=$dir/ctest-output.txt
+  if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$log" 2>&1; then
+    :
+  else
+    status=1
+    grep -v -E '^\s+(Start|[0-9]+/[0-9]+ Test)' "$log" | tail -n 200 || true
+  fi
+  summary+=("$name: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
+  grep -E 'tests passed|tests failed' "$log" | tail -n 1
+}
+
+echo "== building native (AddressSanitizer, UBSan)"
+"$root/scripts/build.sh" native
+echo "== building tsan (ThreadSanitizer)"
+"$root/scripts/build.sh" tsan
+echo "== building fuzz (libFuzzer)"
+"$root/scripts/build.sh" fuzz
+echo "== building windows (mingw-w64)"
+"$root/scripts/build.sh" windows
+
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_ctest native "$build/native"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan "$build/tsan" -L concurrency
+if [ -n "$(ctest --test-dir "$build/fuzz" -N 2>/dev/null | grep -E 'Total Tests: [1-9]')" ]; then
+  run_ctest fuzz "$build/fuzz"
+fi
+
+# Windows tests under Wine, with one persistent wineserver for the run.
+. "$root/scripts/wine-env.sh"
+kavra_wine_prefix "$build/wineprefix"
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# Start Wine's own services now, detached from any pipe ctest would wait on.
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+run_ctest windows "$build/windows"
+wineserver -k 2>/dev/null || true
+trap - EXIT
+
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+exit $status
