@@ -1,0 +1,34 @@
+#pragma once
+// Reading and writing "ini" files the way the Windows profile functions do:
+// "[section]" lines, "key=value" lines, names compared without case, blanks
+// around names and values dropped, one pair of enclosing quotes removed.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace profile_ini {
+
+// The profile functions' usual buffer: 260 characters with the terminator.
+inline constexpr std::size_t kDefaultBufferSize = 260;
+
+// The value of key in section of an ini text, or fallback; at most
+// buffer_size - 1 characters.
+std::string ReadValue(const std::string& text, const std::string& section, const std::string& key,
+                      const std::string& fallback, std::size_t buffer_size = kDefaultBufferSize);
+
+// The ini text with key set to value in section (section and key added when
+// missing), or with the key removed when value is empty (std::nullopt).
+std::string WriteValue(const std::string& text, const std::string& section, const std::string& key,
+                       const std::optional<std::string>& value);
+
+// ReadValue over a file; a file that cannot be read gives fallback.
+std::string ReadFileValue(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& fallback, std::size_t buffer_size = kDefaultBufferSize);
+
+// WriteValue over a file, replaced whole through a temporary beside it so that
+// a failed write leaves the old file as it was. False when it failed.
+bool WriteFileValue(const std::string& path, const std::string& section, const std::string& key,
+                    const std::optional<std::string>& value);
+
+}  // namespace profile_ini
