@@ -1,0 +1,112 @@
+// Dialogs over dialog resources, dialog data exchange, and the common controls used.
+#ifndef KAVRA_AFX_DLG_H
+#define KAVRA_AFX_DLG_H
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+
+#include "platform/afx/afx_wnd.h"
+
+class CDataExchange {
+public:
+  CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+  HWND PrepareCtrl(int nIDC);
+  HWND PrepareEditCtrl(int nIDC) { return PrepareCtrl(nIDC); }
+  // Puts the focus on the failing control and stops the exchange (throws CUserException).
+  [[noreturn]] void Fail();
+
+  BOOL m_bSaveAndValidate;
+  CWnd* m_pDlgWnd;
+  HWND m_hWndLastControl = nullptr;
+};
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+
+class CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+public:
+  explicit CDialog(UINT nIDTemplate = 0, CWnd* pParentWnd = nullptr)
+      : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
+  CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd) : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd) {}
+
+  // Runs the dialog modally; -1 when it could not be created or WM_QUIT ended it
+  // (the WM_QUIT is posted again for the outer loop).
+  virtual INT_PTR DoModal();
+  // Creates the dialog modeless.
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  void EndDialog(int nResult);
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+  void GotoDlgCtrl(CWnd* pWndCtrl) { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWndCtrl)), TRUE); }
+
+  LPCSTR m_lpszTemplateName;
+  UINT m_nIDHelp = 0;
+  CWnd* m_pParentWnd;
+
+protected:
+  friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
+  bool m_bModal = false;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CFileDialog : public CDialog {
+public:
+  CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt = nullptr, LPCSTR lpszFileName = nullptr,
+              DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCSTR lpszFilter = nullptr,
+              CWnd* pParentWnd = nullptr);
+  INT_PTR DoModal() override;
+  CString GetPathName() const { return CString(m_szFileName); }
+  CString GetFileName() const;
+  CString GetFileExt() const;
+  OPENFILENAMEA m_ofn{};
+
+private:
+  BOOL m_bOpenFileDialog;
+  std::string m_filter;
+  CString m_strDefExt;
+  char m_szFileName[MAX_PATH]{};
+};
+
+class CProgressCtrl : public CWnd {
+public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  void SetRange(short nLower, short nUpper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(nLower, nUpper)); }
+  void SetRange32(int nLower, int nUpper) { SendMessage(PBM_SETRANGE32, nLower, nUpper); }
+  int SetStep(int nStep) { return static_cast<int>(SendMessage(PBM_SETSTEP, nStep)); }
+  int StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
+  int SetPos(int nPos) { return static_cast<int>(SendMessage(PBM_SETPOS, nPos)); }
+  int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
+};
+
+class CListBox : public CWnd {
+public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  int AddString(LPCSTR s) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
+  int InsertString(int n, LPCSTR s) { return static_cast<int>(SendMessage(LB_INSERTSTRING, n, reinterpret_cast<LPARAM>(s))); }
+  int DeleteString(int n) { return static_cast<int>(SendMessage(LB_DELETESTRING, n)); }
+  void ResetContent() { SendMessage(LB_RESETCONTENT); }
+  int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
+  int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
+  int SetCurSel(int n) { return static_cast<int>(SendMessage(LB_SETCURSEL, n)); }
+  void GetText(int n, CString& s) const;
+  DWORD_PTR GetItemData(int n) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, n)); }
+  int SetItemData(int n, DWORD_PTR d) { return static_cast<int>(SendMessage(LB_SETITEMDATA, n, static_cast<LPARAM>(d))); }
+};
+
+#endif

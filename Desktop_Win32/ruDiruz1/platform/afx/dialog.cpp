@@ -1,0 +1,331 @@
+#include "platform/afx/afx_dlg.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/afx/afx_app.h"
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM, LPARAM) {
+  // Everything but WM_INITDIALOG arrives through AfxWndProc (the dialog is subclassed).
+  if (nMsg != WM_INITDIALOG) return FALSE;
+  CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+  auto* pDlg = pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) ? static_cast<CDialog*>(pWnd) : nullptr;
+  if (!pDlg) return TRUE;
+  try {
+    return pDlg->OnInitDialog();
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  ++AfxGetThreadState()->m_nExceptionsCaught;
+  pDlg->EndDialog(IDABORT);
+  return FALSE;
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+  CDataExchange dx(this, bSaveAndValidate);
+  AFX_THREAD_STATE* st = AfxGetThreadState();
+  HWND hOldLockout = st->m_hLockoutNotifyWindow;
+  st->m_hLockoutNotifyWindow = m_hWnd;  // control notifications while exchanging are not commands
+  BOOL ok = FALSE;
+  try {
+    DoDataExchange(&dx);
+    ok = TRUE;
+  } catch (CUserException* e) {
+    e->Delete();
+  } catch (...) {
+    st->m_hLockoutNotifyWindow = hOldLockout;
+    throw;
+  }
+  st->m_hLockoutNotifyWindow = hOldLockout;
+  return ok;
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_COMMAND(IDOK, OnOK)
+  ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+INT_PTR CDialog::DoModal() {
+  HINSTANCE hInst = AfxGetResourceHandle();
+  HRSRC hRes = ::FindResourceA(hInst, m_lpszTemplateName, MAKEINTRESOURCEA(5));  // RT_DIALOG
+  HGLOBAL hGlob = hRes ? ::LoadResource(hInst, hRes) : nullptr;
+  auto* pTemplate = hGlob ? static_cast<LPCDLGTEMPLATEA>(::LockResource(hGlob)) : nullptr;
+  if (!pTemplate) return -1;
+  HWND hParent = AfxGetSafeHwnd(m_pParentWnd);
+  if (!hParent) hParent = AfxGetSafeHwnd(AfxGetMainWnd());
+  if (hParent) {
+    while (::GetWindowLongPtrA(hParent, GWL_STYLE) & WS_CHILD) hParent = ::GetParent(hParent);
+  }
+  bool enableParent = false;
+  if (hParent && hParent != ::GetDesktopWindow() && ::IsWindowEnabled(hParent)) {
+    ::EnableWindow(hParent, FALSE);
+    enableParent = true;
+  }
+  m_bModal = true;
+  m_nModalResult = -1;
+  m_nFlags |= WF_CONTINUEMODAL;
+  AfxHookWindowCreate(this);
+  HWND hWnd = ::CreateDialogIndirectParamA(AfxGetInstanceHandle(), pTemplate, hParent, AfxDlgProc, 0);
+  AfxUnhookWindowCreate(this);
+  if (hWnd && (m_nFlags & WF_CONTINUEMODAL)) RunModalLoop(MLF_SHOWONIDLE | ((GetStyle() & DS_NOIDLEMSG) ? MLF_NOIDLEMSG : 0));
+  if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+  if (enableParent) ::EnableWindow(hParent, TRUE);
+  if (hParent && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(hParent);
+  if (m_hWnd) ::DestroyWindow(m_hWnd);
+  m_bModal = false;
+  return m_nModalResult;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
+  m_lpszTemplateName = MAKEINTRESOURCEA(nIDTemplate);
+  m_pParentWnd = pParentWnd;
+  AfxHookWindowCreate(this);
+  HWND hWnd = ::CreateDialogParamA(AfxGetResourceHandle(), m_lpszTemplateName, AfxGetSafeHwnd(pParentWnd), AfxDlgProc, 0);
+  bool bound = AfxUnhookWindowCreate(this);
+  if (!hWnd && !bound) PostNcDestroy();
+  return hWnd != nullptr;
+}
+
+void CDialog::EndDialog(int nResult) {
+  if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) EndModalLoop(nResult);
+  else if (m_hWnd) ::EndDialog(m_hWnd, nResult);
+  m_nModalResult = nResult;
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && ::IsDialogMessageA(m_hWnd, pMsg)) return TRUE;
+  return FALSE;
+}
+
+// ---- dialog data exchange ----
+
+HWND CDataExchange::PrepareCtrl(int nIDC) {
+  HWND h = ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC);
+  if (!h) AfxThrowNotSupportedException();
+  m_hWndLastControl = h;
+  return h;
+}
+
+void CDataExchange::Fail() {
+  if (m_bSaveAndValidate && m_hWndLastControl) {
+    ::SetFocus(m_hWndLastControl);
+    ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
+  }
+  AfxThrowUserException();
+}
+
+namespace {
+CString ControlText(HWND h) {
+  CString s;
+  int n = ::GetWindowTextLengthA(h);
+  LPSTR p = s.GetBufferSetLength(n + 1);
+  ::GetWindowTextA(h, p, n + 1);
+  s.ReleaseBuffer();
+  return s;
+}
+
+void ParseFail(CDataExchange* pDX, UINT nID, LPCSTR fallback) {
+  CString msg;
+  if (!msg.LoadString(nID)) msg = fallback;
+  AfxMessageBox(msg, MB_ICONEXCLAMATION, nID);
+  pDX->Fail();
+}
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
+  HWND h = pDX->PrepareEditCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) value = ControlText(h);
+  else ::SetWindowTextA(h, value);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
+  HWND h = pDX->PrepareEditCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) {
+    CString s = ControlText(h);
+    s.Trim();
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (s.IsEmpty() || *end != '\0' || errno == ERANGE) ParseFail(pDX, AFX_IDP_PARSE_INT, "Please enter an integer.");
+    value = v;
+  } else {
+    CString s;
+    s.Format("%ld", value);
+    ::SetWindowTextA(h, s);
+  }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+  long v = value;
+  DDX_Text(pDX, nIDC, v);
+  value = static_cast<int>(v);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
+  HWND h = pDX->PrepareEditCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) {
+    CString s = ControlText(h);
+    s.Trim();
+    char* end = nullptr;
+    errno = 0;
+    unsigned long v = std::strtoul(s, &end, 10);
+    if (s.IsEmpty() || s[0] == '-' || *end != '\0' || errno == ERANGE || v > 0xFFFFFFFFul)
+      ParseFail(pDX, AFX_IDP_PARSE_INT, "Please enter a positive integer.");
+    value = static_cast<UINT>(v);
+  } else {
+    CString s;
+    s.Format("%u", value);
+    ::SetWindowTextA(h, s);
+  }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
+  HWND h = pDX->PrepareEditCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) {
+    CString s = ControlText(h);
+    s.Trim();
+    char* end = nullptr;
+    double v = std::strtod(s, &end);
+    if (s.IsEmpty() || *end != '\0') ParseFail(pDX, AFX_IDP_PARSE_REAL, "Please enter a number.");
+    value = v;
+  } else {
+    CString s;
+    s.Format("%.15g", value);
+    ::SetWindowTextA(h, s);
+  }
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
+  HWND h = pDX->PrepareCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) value = static_cast<int>(::SendMessageA(h, BM_GETCHECK, 0, 0));
+  else ::SendMessageA(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}
+
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
+  HWND h = pDX->PrepareCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) value = -1;
+  // The group runs from nIDC to the next control with WS_GROUP.
+  int i = 0;
+  for (HWND c = h; c; c = ::GetWindow(c, GW_HWNDNEXT), ++i) {
+    if (c != h && (::GetWindowLongPtrA(c, GWL_STYLE) & WS_GROUP)) break;
+    if (!(::SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) continue;
+    if (pDX->m_bSaveAndValidate) {
+      if (::SendMessageA(c, BM_GETCHECK, 0, 0) == BST_CHECKED) value = i;
+    } else {
+      ::SendMessageA(c, BM_SETCHECK, i == value ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+  }
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+  HWND h = pDX->PrepareCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessageA(h, CB_GETCURSEL, 0, 0));
+  else ::SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
+  HWND h = pDX->PrepareCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessageA(h, LB_GETCURSEL, 0, 0));
+  else ::SendMessageA(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
+  if (rControl.m_hWnd) return;
+  HWND h = pDX->PrepareCtrl(nIDC);
+  if (!rControl.SubclassWindow(h)) AfxThrowNotSupportedException();
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
+  if (pDX->m_bSaveAndValidate && value.GetLength() > nChars) {
+    CString msg;
+    msg.Format("Enter no more than %d characters.", nChars);
+    AfxMessageBox(msg, MB_ICONEXCLAMATION, AFX_IDP_PARSE_STRING_SIZE);
+    pDX->Fail();
+  } else if (!pDX->m_bSaveAndValidate && pDX->m_hWndLastControl) {
+    ::SendMessageA(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
+  }
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
+  if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
+    CString msg;
+    msg.Format("Please enter an integer between %d and %d.", minVal, maxVal);
+    AfxMessageBox(msg, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
+    pDX->Fail();
+  }
+}
+
+// ---- CFileDialog ----
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
+                         LPCSTR lpszFilter, CWnd* pParentWnd)
+    : CDialog(0u, pParentWnd), m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(lpszDefExt) {
+  if (lpszFileName) lstrcpynA(m_szFileName, lpszFileName, MAX_PATH);
+  // "Text (*.txt)|*.txt|All (*.*)|*.*||" becomes the NUL-separated form.
+  if (lpszFilter) {
+    m_filter = lpszFilter;
+    for (char& c : m_filter)
+      if (c == '|') c = '\0';
+    m_filter += '\0';
+  }
+  m_ofn.lStructSize = sizeof m_ofn;
+  m_ofn.lpstrFile = m_szFileName;
+  m_ofn.nMaxFile = MAX_PATH;
+  m_ofn.Flags = dwFlags | OFN_EXPLORER;
+  m_ofn.lpstrDefExt = lpszDefExt ? static_cast<LPCSTR>(m_strDefExt) : nullptr;
+  m_ofn.lpstrFilter = lpszFilter ? m_filter.c_str() : nullptr;
+}
+
+INT_PTR CFileDialog::DoModal() {
+  m_ofn.hwndOwner = AfxGetSafeHwnd(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd());
+  BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+  return ok ? IDOK : IDCANCEL;
+}
+
+CString CFileDialog::GetFileName() const {
+  CString p(m_szFileName);
+  return p.Mid(p.ReverseFind('\\') + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+// ---- controls ----
+
+BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::CreateEx(0, PROGRESS_CLASSA, nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::CreateEx(0, "LISTBOX", nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+void CListBox::GetText(int n, CString& s) const {
+  int len = static_cast<int>(SendMessage(LB_GETTEXTLEN, n));
+  if (len < 0) {
+    s.Empty();
+    return;
+  }
+  LPSTR p = s.GetBufferSetLength(len + 1);
+  SendMessage(LB_GETTEXT, n, reinterpret_cast<LPARAM>(p));
+  s.ReleaseBuffer();
+}

@@ -1,0 +1,195 @@
+// The platform's application and docking MDI frame over the framework.
+#ifndef KAVRA_VQPRP_VQ_APP_H
+#define KAVRA_VQPRP_VQ_APP_H
+
+#include <map>
+
+#include "platform/afx/afxwin.h"
+
+class CMFCPrintingDevice;
+class CVQMultiDlgBar;
+class CVQDockBar;
+struct Multi_tab_ctrl_info;
+
+// Front of the user-interface server: data-entry login and release of a frame's UI.
+class CUIServer {
+public:
+  virtual ~CUIServer() = default;
+  virtual BOOL LoginDataEntry() { return ++m_nLogins > 0; }
+  virtual void LogoutDataEntry() { if (m_nLogins > 0) --m_nLogins; }
+  virtual void RejectUI(CFrameWnd* pFrame) { m_pLastRejected = pFrame; }
+  int m_nLogins = 0;
+  CFrameWnd* m_pLastRejected = nullptr;
+};
+
+class CVQApp : public CWinApp {
+  DECLARE_DYNAMIC(CVQApp)
+public:
+  explicit CVQApp(LPCSTR lpszAppName = nullptr);
+  ~CVQApp() override;
+
+  static CVQApp* GetVQApp();
+  CUIServer* GetUIServer() { return &m_uiServer; }
+  void SetActiveVQView(CView* pView) { m_pActiveVQView = pView; }
+  CView* GetActiveVQView() const { return m_pActiveVQView; }
+  // Gives every document its idle step.
+  void ProcessDocumentsOnIdle(LONG lCount);
+
+  BOOL InitInstance() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // Slots the program fills in, in this order.
+  virtual UINT GetProductId() const { return 0; }
+  virtual CString GetProductVersion() const { return CString("10.1"); }
+  virtual CMFCPrintingDevice* GetPrintingDevice(const CString& printerName) { return nullptr; }
+  virtual HGLOBAL GetDevModeHandle() { return m_hDevMode; }
+  virtual void StartOnlineSupport() {}
+  virtual void RunFrameIdleStep() {}
+  virtual void LoadStdProfileSettings(UINT nMaxMRU) { CWinApp::LoadStdProfileSettings(nMaxMRU); }
+
+  // Folders: the program's own and the defaults for repositories, projects and templates.
+  CString GetProgramPath() const;
+  CString GetDefaultRepositoryPath() const { return m_strRepositoryPath.IsEmpty() ? GetProgramPath() : m_strRepositoryPath; }
+  CString GetDefaultProjectPath() const { return m_strProjectPath.IsEmpty() ? GetProgramPath() : m_strProjectPath; }
+  CString GetDefaultTemplatePath() const { return m_strTemplatePath.IsEmpty() ? GetProgramPath() : m_strTemplatePath; }
+  void SetDefaultRepositoryPath(LPCSTR p) { m_strRepositoryPath = p; }
+  void SetDefaultProjectPath(LPCSTR p) { m_strProjectPath = p; }
+  void SetDefaultTemplatePath(LPCSTR p) { m_strTemplatePath = p; }
+  CString GetUserName() const;
+  CString GetComputerName() const;
+  // A named semaphore of the session; null when it does not exist.
+  HANDLE OpenSemaphoreA(LPCSTR lpszName) const { return ::OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, lpszName); }
+  DWORD GetPageSize() const;
+
+  BOOL m_bInIdle = FALSE;
+
+protected:
+  afx_msg void OnFilePrintSetup() { CWinApp::OnFilePrintSetup(); }
+  afx_msg void OnStartOnlineSupport() { StartOnlineSupport(); }
+  CUIServer m_uiServer;
+  CView* m_pActiveVQView = nullptr;
+  CString m_strRepositoryPath, m_strProjectPath, m_strTemplatePath;
+  DECLARE_MESSAGE_MAP()
+};
+
+// A docking bar with the panel properties the frame's panel model reads.
+class CVQBar : public CControlBar {
+  DECLARE_DYNAMIC(CVQBar)
+public:
+  static void SetBarsLoading(bool b) { s_bBarsLoading = b; }
+  static bool GetBarsLoading() { return s_bBarsLoading; }
+
+  DWORD GetDockingStyle() const { return m_dwDockingStyle; }
+  void SetDockingStyle(DWORD s) { m_dwDockingStyle = s & CBRS_ALIGN_ANY; }
+  void SetDockArea(int n) { m_nDockArea = n; }
+  DWORD GetBarStyleEx() const { return m_dwStyleEx; }
+  void SetBarStyleEx(DWORD s) { m_dwStyleEx = s; }
+  bool IsPinned() const { return m_bPinned; }
+  void SetPinned(bool b) { m_bPinned = b; }
+  int GetToggleBarState() const { return m_nToggleState; }
+  void SetToggleBarState(int n) { m_nToggleState = n; }
+  CSize GetDockedSize(bool bHorz) const { return bHorz ? m_sizeDockedHorz : m_sizeDockedVert; }
+  void SetDockedSize(bool bHorz, CSize size, CSize, int = 1) { (bHorz ? m_sizeDockedHorz : m_sizeDockedVert) = size; }
+  bool WasDocked(int orient) const { return m_bWasDocked[orient & 1]; }
+  void SetDocked(int orient, bool b) { m_bWasDocked[orient & 1] = b; }
+  bool WasDockedWithNeighbour(int orient) const { return m_bWasDockedWithNeighbour[orient & 1]; }
+  void SetDockedWithNeighbour(int orient, bool b) { m_bWasDockedWithNeighbour[orient & 1] = b; }
+  CSize GetLastFloatingSize() const { return m_sizeLastFloating; }
+  void SetLastFloatingSize(CSize s) { m_sizeLastFloating = s; }
+  void SetFloatSize(CSize s) { m_sizeFloat = s; }
+  CPoint GetLastFloatingPt() const { return m_ptLastFloating; }
+  void SetFloatingBarFocusTrace(bool b) { m_bFocusTrace = b; }
+  void DisableFloatingBarFocusTrace() { m_bFocusTrace = false; }
+  void SetActivationKey(long key, long sub) { m_nActivationKey = key; m_nActivationSub = sub; }
+  long GetActivationKey() const { return m_nActivationKey; }
+  virtual void ActualizeBar() {}
+  virtual void Restore() {}
+
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override {}
+
+  int m_nDockArea = 0;
+  int m_nDefDockedWidth = 200;
+  int m_nDefDockedHeight = 150;
+  bool m_bFloatSizeSet = false;
+  DWORD m_dwBarState = 0;  // bit 0x200: a neighbour keeps its own size
+
+protected:
+  static inline bool s_bBarsLoading = false;
+  DWORD m_dwDockingStyle = CBRS_ALIGN_LEFT;
+  DWORD m_dwStyleEx = 0;
+  bool m_bPinned = true;
+  int m_nToggleState = 0;
+  CSize m_sizeDockedHorz{200, 150}, m_sizeDockedVert{200, 150}, m_sizeLastFloating{200, 150}, m_sizeFloat{200, 150};
+  CPoint m_ptLastFloating;
+  bool m_bWasDocked[2]{}, m_bWasDockedWithNeighbour[2]{};
+  bool m_bFocusTrace = false;
+  long m_nActivationKey = 0, m_nActivationSub = 0;
+};
+
+class CVQToolBar : public CToolBar {
+  DECLARE_DYNAMIC(CVQToolBar)
+public:
+  void EnableDocking(DWORD dwDockStyle) { CControlBar::EnableDocking(dwDockStyle); }
+};
+
+class CVQMDIFrame : public CMDIFrameWnd {
+  DECLARE_DYNAMIC(CVQMDIFrame)
+public:
+  void EnableDocking(DWORD dwDockStyle) { CFrameWnd::EnableDocking(dwDockStyle); }
+  // Docks on the side of dwStyle (nDockBarID 0) or on a dock bar id.
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr) {
+    CFrameWnd::DockControlBar(pBar, nDockBarID, lpRect);
+  }
+  void DockControlBar(DWORD dwStyle, CControlBar* pBar, int, int bSecondHalf);
+  virtual void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle, bool) {
+    CFrameWnd::FloatControlBar(pBar, point, dwStyle);
+  }
+  virtual CVQMultiDlgBar* CreateUserSheet(Multi_tab_ctrl_info&) { return nullptr; }
+  // Forgets a user bar and destroys it.
+  virtual void DeleteUserBar(CVQBar* pBar, int);
+  virtual void DeleteUserBar(int nID, int nFlags);
+  void RegisterUserBar(int nID, CVQBar* pBar) { m_userBars[nID] = pBar; }
+  void ForgetAllUserBars() { m_userBars.clear(); }
+  void LockRecalcBarsLayout(bool bLock);
+  bool IsRecalcBarsLayoutLocked() const { return m_bLayoutLocked; }
+  virtual BOOL WantKeyMessage(MSG*) { return FALSE; }
+  virtual int IncModalCounter() { return ++m_nModalCounter; }
+  virtual int DecModalCounter() { return m_nModalCounter > 0 ? --m_nModalCounter : 0; }
+  virtual int GetModalCounter() { return m_nModalCounter; }
+  virtual int GetDockBarID(DWORD dwStyle);
+  virtual CPoint AdjustBarPosition(CControlBar*) { return CPoint(); }
+  virtual void ToggleDockBar(int, int) {}
+  virtual bool ToggleDockBar(CVQBar* pBar, int);
+  virtual void PanelDock(CVQBar* pBar, DWORD dwStyle, int nArea);
+  virtual void PanelDock(int, DWORD, int) {}
+  virtual void PanelFloat(CVQBar* pBar, int);
+  virtual void PanelFloat(int, int) {}
+  virtual void PanelHide(CVQBar* pBar) { ShowControlBar(pBar, FALSE, FALSE); }
+  virtual void PanelHide(int) {}
+  virtual void PanelPin(CVQBar* pBar, bool b) { pBar->DisableFloatingBarFocusTrace(); pBar->SetPinned(b); }
+  virtual void PanelPin(int, bool) {}
+  virtual void PanelRedock(CVQBar* pBar) { PanelDock(pBar, pBar->GetDockingStyle(), pBar->m_nDockArea); }
+  virtual void PanelShow(CVQBar* pBar);
+  virtual void PanelShow(int) {}
+  virtual bool HasNeighbourPanel(CVQBar*) { return false; }
+  virtual void AdjustVerticalBarsSizes(int, bool) {}
+  virtual CControlBar* GetPanel(DWORD dwStyle, int nArea);
+  virtual CSize GetDockingAreaSize(CVQDockBar*) { return CSize(); }
+  virtual int GetNeighbourDockingArea(int, int nArea) { return nArea == 1 ? 2 : nArea == 2 ? 1 : 0; }
+  virtual CControlBar* GetPanelToReplace(CVQBar* pBar) { return GetPanel(pBar->GetDockingStyle(), pBar->m_nDockArea); }
+  virtual CControlBar* GetPanelToReplace(CVQBar*, DWORD dwStyle, int nArea) { return GetPanel(dwStyle, nArea); }
+
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+
+protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs) { return CMDIFrameWnd::OnCreate(lpcs); }
+  afx_msg void OnClose() { CMDIFrameWnd::OnClose(); }
+  int m_nModalCounter = 0;
+  bool m_bLayoutLocked = false;
+  bool m_bLayoutPending = false;
+  std::map<int, CVQBar*> m_userBars;
+  DECLARE_MESSAGE_MAP()
+};
+
+#endif

@@ -1,0 +1,6 @@
+#define IDR_TEST 100
+#define IDD_TEST 200
+#define IDC_TEST_EDIT 201
+#define IDC_TEST_NUMBER 202
+#define IDS_HELLO 300
+#define IDS_PANE 1
