@@ -89,11 +89,20 @@ function(kavra_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE kavra_flags ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Where tests find their data and the build's outputs (also as defines, for Wine).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    KAVRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    KAVRA_BUILD_DIR_PATH="${CMAKE_BINARY_DIR}")
+  set(props TIMEOUT ${A_TIMEOUT}
+            ENVIRONMENT "KAVRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "KAVRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KAVRA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ${props})
 endfunction()
 
 # kavra_benchmark(name SOURCES ... [DEPS ...]): Google Benchmark, not a test.

@@ -1,7 +1,7 @@
 #include "shell/app/app_settings.h"
 
 #include "shell/app/app_ini_settings.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

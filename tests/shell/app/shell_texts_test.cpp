@@ -3,7 +3,7 @@
 #include "shell/app/date_pattern.h"
 #include "shell/app/project_files.h"
 #include "shell/app/recent_file_labels.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

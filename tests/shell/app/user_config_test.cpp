@@ -2,7 +2,7 @@
 
 #include "shell/app/activity_register.h"
 #include "shell/app/app_ini_settings.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,17 +5,21 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
 class Temp_folder {
 public:
-    Temp_folder()
+    // Unique across the test processes that ctest runs side by side.
+    explicit Temp_folder(const std::string& name = "test")
     {
         static std::atomic<int> counter{0};
+        static const unsigned process_tag = std::random_device{}();
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         m_path = std::filesystem::temp_directory_path() /
-                 ("kavra_shell_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+                 ("kavra_" + name + "_" + std::to_string(process_tag) + "_" + std::to_string(stamp) + "_" +
+                  std::to_string(counter++));
         std::filesystem::create_directories(m_path);
     }
     ~Temp_folder()

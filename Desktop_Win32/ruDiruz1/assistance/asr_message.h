@@ -1,0 +1,49 @@
+#pragma once
+// Messages between the assistance threads and their queues.
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/viz_os/conditional_variable.h"
+
+class Asr_message {
+public:
+  virtual ~Asr_message() = default;
+
+  Asr_message* to_head = nullptr;   // toward the queue's head
+  Asr_message* to_tail = nullptr;   // toward the tail; chains a group posted together
+  std::uint32_t flags = 0;          // bit 23 + slot: posted for that slot
+  std::uint8_t queued = 0;
+  std::uint8_t unposted = 1;        // cleared on posting
+  std::atomic<std::uint8_t> references{0};
+  std::uint32_t ticket = 0;
+};
+
+class Asr_message_queue {
+public:
+  static constexpr int slot_count = 9;   // flag bits 23 to 31
+  static constexpr std::int32_t ticket_limit = 0x0FFFFFFF;
+
+  Asr_message_queue() = default;
+  Asr_message_queue(const Asr_message_queue&) = delete;
+  Asr_message_queue& operator=(const Asr_message_queue&) = delete;
+  ~Asr_message_queue();
+
+  // Posts a message (and the group chained behind it) for a slot's
+  // receivers: 1 posted, 0 dropped because the slot has no receivers (the
+  // message is deleted when nothing else holds it).
+  int post(Asr_message* message, int slot);
+
+  void add_receiver(int slot);
+  void remove_receiver(int slot);
+
+  // Takes the oldest message off the tail, null when empty. The caller owns
+  // the queue's reference.
+  Asr_message* take_tail();
+
+  Asr_message* head = nullptr;
+  Asr_message* tail = nullptr;
+  void* reserved[2] = {nullptr, nullptr};
+  qConditional_variable cv;
+  int receivers[slot_count] = {};
+};

@@ -1,0 +1,189 @@
+#include "platform/kernel/object_model/q_item.h"
+
+#include "platform/kernel/object_model/q_store.h"
+
+namespace kernel {
+
+qItem::qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance)
+    : m_store(&store), m_type(&type), m_id(id), m_name(std::move(name)), m_instance(instance) {
+  m_values.reserve(type.property_count());
+  for (std::size_t i = 0; i < type.property_count(); ++i) m_values.push_back(type.property(i).default_value);
+}
+
+qItem::~qItem() {
+  for (auto* c : m_collections) delete c;
+}
+
+const Property_value& qItem::get_property(std::size_t index) const {
+  if (auto* observer = m_store->read_observer()) observer->on_property_read(*this, index);
+  return m_values.at(index);
+}
+
+namespace {
+const Property_value* find_value(const qItem& item, std::string_view name) {
+  int i = item.GetType().get_property_index(name);
+  return i < 0 ? nullptr : &item.get_property(static_cast<std::size_t>(i));
+}
+}  // namespace
+
+std::int32_t qItem::get_property_i32(std::string_view name, std::int32_t fallback) const {
+  auto* v = find_value(*this, name);
+  if (!v) return fallback;
+  if (auto* i = v->as_i32()) return *i;
+  return fallback;
+}
+
+double qItem::get_property_num(std::string_view name, double fallback) const {
+  auto* v = find_value(*this, name);
+  if (!v) return fallback;
+  if (auto* d = v->as_number()) return *d;
+  if (auto* i = v->as_i32()) return *i;
+  return fallback;
+}
+
+std::string qItem::get_property_str(std::string_view name, std::string fallback) const {
+  auto* v = find_value(*this, name);
+  if (!v) return fallback;
+  if (auto* s = v->as_string()) return *s;
+  return fallback;
+}
+
+q_date qItem::get_property_date(std::string_view name) const {
+  auto* v = find_value(*this, name);
+  if (v && v->as_date()) return *v->as_date();
+  return {};
+}
+
+q_binary qItem::get_property_bin(std::string_view name) const {
+  auto* v = find_value(*this, name);
+  if (v && v->as_binary()) return *v->as_binary();
+  return {};
+}
+
+qItem* qItem::get_property_item(std::string_view name) const {
+  auto* v = find_value(*this, name);
+  if (!v || !v->as_item_ref()) return nullptr;
+  return m_store->find_item(*v->as_item_ref());
+}
+
+qCollection* qItem::get_collection(std::size_t index) const {
+  if (index >= m_values.size() || m_type->property(index).kind != Property_kind::collection) return nullptr;
+  for (auto* c : m_collections)
+    if (c->property_index() == index) return c;
+  m_collections.push_back(new qCollection(const_cast<qItem&>(*this), index));
+  return m_collections.back();
+}
+
+qCollection* qItem::get_collection(std::string_view name) const {
+  int i = m_type->get_property_index(name);
+  return i < 0 ? nullptr : get_collection(static_cast<std::size_t>(i));
+}
+
+std::string qItem::GetDisplayText() const {
+  if (!m_name.empty()) return m_name;
+  return m_type->GetName() + " " + std::to_string(m_instance);
+}
+
+bool qItem::get_value(std::string_view property, Property_value& out) const {
+  auto* v = find_value(*this, property);
+  if (!v) return false;
+  out = *v;
+  return true;
+}
+
+bool qItem::set_value(std::string_view property, const Property_value& value) {
+  return m_store->set_property(*this, property, value);
+}
+
+// --- qCollection ---
+
+qCollection::qCollection(qItem& owner, std::size_t property)
+    : m_store(&owner.store()), m_owner(&owner), m_property(property) {}
+
+qCollection::qCollection(qStore& store, const qType& type) : m_store(&store), m_type(&type) {}
+
+const qType* qCollection::element_type() const {
+  if (m_type) return m_type;
+  const auto& target = m_owner->GetType().property(m_property).target_type;
+  return target.empty() ? nullptr : m_store->resources().find_type(target);
+}
+
+std::int32_t qCollection::GetItemsNo() const {
+  if (m_type) {
+    auto it = m_store->m_instances.find(m_type);
+    return it == m_store->m_instances.end() ? 0 : static_cast<std::int32_t>(it->second.size());
+  }
+  return static_cast<std::int32_t>(m_owner->get_property(m_property).as_elements()->ids.size());
+}
+
+qItem* qCollection::GetItemAtPos(std::int32_t pos) const {
+  if (pos < 0) return nullptr;
+  auto p = static_cast<std::size_t>(pos);
+  if (m_type) {
+    auto it = m_store->m_instances.find(m_type);
+    if (it == m_store->m_instances.end() || p >= it->second.size()) return nullptr;
+    return it->second[p];
+  }
+  const auto& ids = m_owner->get_property(m_property).as_elements()->ids;
+  return p < ids.size() ? m_store->find_item(ids[p]) : nullptr;
+}
+
+std::int32_t qCollection::GetItemPos(const qItem& item) const {
+  if (m_type) {
+    auto it = m_store->m_instances.find(m_type);
+    if (it == m_store->m_instances.end()) return -1;
+    for (std::size_t i = 0; i < it->second.size(); ++i)
+      if (it->second[i] == &item) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+  const auto& ids = m_owner->get_property(m_property).as_elements()->ids;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] == item.GetId()) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+qItem* qCollection::CreateNewElement(std::string name) {
+  const qType* type = element_type();
+  if (!type) return nullptr;
+  const std::uint32_t origin = m_owner ? m_owner->GetId().origin : 0;
+  if (m_owner && m_store->layer(origin).read_only) return nullptr;
+  qItem* item = m_store->create_item(*type, std::move(name), origin);
+  if (!item) return nullptr;
+  if (m_owner && !append(*item)) {
+    m_store->delete_item(*item);
+    return nullptr;
+  }
+  return item;
+}
+
+bool qCollection::append(const qItem& item) { return insert(GetItemsNo(), item); }
+
+bool qCollection::insert(std::int32_t pos, const qItem& item) {
+  if (m_type) return false;  // instances come and go with the items
+  return m_store->collection_insert(*m_owner, m_property, pos, {item.GetId()});
+}
+
+bool qCollection::remove_at(std::int32_t pos, std::int32_t count) {
+  if (m_type) {
+    if (pos < 0 || count < 0 || pos + count > GetItemsNo()) return false;
+    for (std::int32_t i = 0; i < count; ++i)
+      if (!Delete(pos)) return false;
+    return true;
+  }
+  return m_store->collection_remove(*m_owner, m_property, pos, count);
+}
+
+bool qCollection::move(std::int32_t from, std::int32_t to) {
+  if (m_type) return false;
+  return m_store->collection_move(*m_owner, m_property, from, to);
+}
+
+bool qCollection::RemoveAllElements() { return remove_at(0, GetItemsNo()); }
+
+bool qCollection::Delete(std::int32_t pos) {
+  if (!m_type) return remove_at(pos, 1);
+  qItem* item = GetItemAtPos(pos);
+  return item && m_store->delete_item(*item);
+}
+
+}  // namespace kernel

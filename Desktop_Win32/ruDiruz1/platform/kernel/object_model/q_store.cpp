@@ -1,0 +1,325 @@
+#include "platform/kernel/object_model/q_store.h"
+
+#include <algorithm>
+
+namespace kernel {
+
+qStore::qStore() : m_resources(*this) {
+  m_layers.emplace_back();
+}
+
+qStore::~qStore() {
+  m_listener = nullptr;
+  m_reader = nullptr;
+  // Items may outlive the store through counted references: mark them deleted.
+  for (auto& layer : m_layers)
+    for (auto& [n, item] : layer.items) item->m_deleted = true;
+}
+
+std::uint32_t qStore::add_layer(Store_layer info) {
+  m_layers.emplace_back();
+  m_layers.back().info = std::move(info);
+  return static_cast<std::uint32_t>(m_layers.size() - 1);
+}
+
+int qStore::find_layer(std::string_view name) const {
+  for (std::size_t i = 0; i < m_layers.size(); ++i)
+    if (names_equal(m_layers[i].info.name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+bool qStore::writable(const qItem& item) const {
+  return !item.m_deleted && item.m_store == this && !m_layers.at(item.m_id.origin).info.read_only;
+}
+
+qItem* qStore::create_item(const qType& type, std::string name, std::uint32_t origin, Item_id wanted,
+                           std::uint32_t instance) {
+  if (origin >= m_layers.size()) return nullptr;
+  Layer& layer = m_layers[origin];
+  if (layer.info.read_only) return nullptr;
+  if (&type != m_resources.find_type(type.GetId())) return nullptr;
+  std::uint32_t number = wanted.is_null() ? layer.info.next_number : wanted.number;
+  if (!wanted.is_null() && wanted.origin != origin) return nullptr;
+  if (number == 0 || layer.items.count(number)) return nullptr;
+  std::string key = fold_name(name);
+  if (!name.empty() && layer.named.count(key)) return nullptr;
+  auto& mutable_type = const_cast<qType&>(type);
+  if (instance == 0) {
+    instance = mutable_type.take_instance_id();
+  } else if (instance >= mutable_type.GetInstanceId()) {
+    mutable_type.SetInstanceId(instance + 1);
+  }
+  auto* item = new qItem(*this, type, Item_id{origin, number}, std::move(name), instance);
+  layer.items.emplace(number, qItem_ptr(item));
+  if (!item->m_name.empty()) layer.named.emplace(std::move(key), item);
+  layer.info.next_number = std::max(layer.info.next_number, number + 1);
+  m_instances[&type].push_back(item);
+  touched(origin);
+  if (m_listener) m_listener->on_item_created(*item);
+  return item;
+}
+
+void qStore::clear_references_to(const qItem& target) {
+  const Item_id id = target.GetId();
+  for (std::size_t li = 0; li < m_layers.size(); ++li) {
+    if (m_layers[li].info.read_only) continue;
+    std::vector<qItem*> holders;
+    for (auto& [n, item] : m_layers[li].items) holders.push_back(item.get());
+    std::sort(holders.begin(), holders.end(), [](qItem* a, qItem* b) { return a->m_id < b->m_id; });
+    for (qItem* holder : holders) {
+      for (std::size_t p = 0; p < holder->m_values.size(); ++p) {
+        const Property_value& v = holder->m_values[p];
+        if (auto* ref = v.as_item_ref(); ref && *ref == id) {
+          set_property(*holder, p, Property_value(Item_id{}));
+        } else if (auto* els = v.as_elements()) {
+          for (std::size_t i = els->ids.size(); i-- > 0;)
+            if (holder->m_values[p].as_elements()->ids[i] == id)
+              collection_remove(*holder, p, static_cast<std::int32_t>(i), 1);
+        }
+      }
+    }
+  }
+}
+
+bool qStore::delete_item(qItem& item) {
+  if (!writable(item)) return false;
+  qItem_ptr keep(&item);
+  clear_references_to(item);
+  if (m_listener) m_listener->on_item_deleted(item);
+  Layer& layer = m_layers[item.m_id.origin];
+  if (!item.m_name.empty()) layer.named.erase(fold_name(item.m_name));
+  auto& inst = m_instances[item.m_type];
+  inst.erase(std::find(inst.begin(), inst.end(), &item));
+  item.m_deleted = true;
+  touched(item.m_id.origin);
+  layer.items.erase(item.m_id.number);
+  return true;
+}
+
+bool qStore::restore_item(const qItem_ptr& ptr, std::int32_t instance_position) {
+  if (!ptr) return false;
+  qItem& item = *ptr;
+  if (!item.m_deleted || item.m_store != this || item.m_id.origin >= m_layers.size()) return false;
+  Layer& layer = m_layers[item.m_id.origin];
+  if (layer.info.read_only || layer.items.count(item.m_id.number)) return false;
+  std::string key = fold_name(item.m_name);
+  if (!item.m_name.empty() && layer.named.count(key)) return false;
+  item.m_deleted = false;
+  layer.items.emplace(item.m_id.number, ptr);
+  if (!item.m_name.empty()) layer.named.emplace(std::move(key), &item);
+  auto& inst = m_instances[item.m_type];
+  if (instance_position >= 0 && static_cast<std::size_t>(instance_position) < inst.size())
+    inst.insert(inst.begin() + instance_position, &item);
+  else
+    inst.push_back(&item);
+  touched(item.m_id.origin);
+  if (m_listener) m_listener->on_item_created(item);
+  return true;
+}
+
+bool qStore::rename_item(qItem& item, std::string name) {
+  if (!writable(item)) return false;
+  Layer& layer = m_layers[item.m_id.origin];
+  std::string key = fold_name(name);
+  if (!name.empty()) {
+    auto it = layer.named.find(key);
+    if (it != layer.named.end() && it->second != &item) return false;
+  }
+  if (!item.m_name.empty()) layer.named.erase(fold_name(item.m_name));
+  std::string old = std::exchange(item.m_name, std::move(name));
+  if (!item.m_name.empty()) layer.named.emplace(std::move(key), &item);
+  touched(item.m_id.origin);
+  if (m_listener) m_listener->on_item_renamed(item, old);
+  return true;
+}
+
+bool qStore::value_fits(const qType& type, std::size_t property, const Property_value& value,
+                        std::string* why) const {
+  auto fail = [&](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  if (property >= type.property_count()) return fail("type \"" + type.GetName() + "\" has no property " + std::to_string(property));
+  const Property_def& def = type.property(property);
+  if (value.kind() != def.kind)
+    return fail("property \"" + def.name + "\" of \"" + type.GetName() + "\" takes " + std::string(kind_name(def.kind)) +
+                ", not " + std::string(kind_name(value.kind())));
+  const qType* target = def.target_type.empty() ? nullptr : m_resources.find_type(def.target_type);
+  auto check_ref = [&](Item_id id, bool allow_null) {
+    if (id.is_null()) return allow_null ? true : fail("a collection of \"" + def.name + "\" holds a null reference");
+    qItem* referred = find_item(id);
+    if (!referred) return fail("property \"" + def.name + "\" refers to a missing item " + to_display_text(Property_value(id)));
+    if (target && !referred->GetType().IsKindOf(*target))
+      return fail("property \"" + def.name + "\" takes items of \"" + target->GetName() + "\", not \"" +
+                  referred->GetType().GetName() + "\"");
+    return true;
+  };
+  if (auto* ref = value.as_item_ref()) return check_ref(*ref, true);
+  if (auto* els = value.as_elements()) {
+    for (auto id : els->ids)
+      if (!check_ref(id, false)) return false;
+  }
+  return true;
+}
+
+bool qStore::set_property(qItem& item, std::size_t property, Property_value value) {
+  if (!writable(item) || !value_fits(*item.m_type, property, value)) return false;
+  Property_value& slot = item.m_values[property];
+  if (slot == value) return true;
+  Property_value old = std::exchange(slot, std::move(value));
+  touched(item.m_id.origin);
+  if (m_listener) m_listener->on_property_changed(item, property, old, slot);
+  return true;
+}
+
+bool qStore::set_property(qItem& item, std::string_view property, Property_value value) {
+  int i = item.m_type->get_property_index(property);
+  return i >= 0 && set_property(item, static_cast<std::size_t>(i), std::move(value));
+}
+
+bool qStore::collection_insert(qItem& owner, std::size_t property, std::int32_t pos, const std::vector<Item_id>& ids) {
+  if (!writable(owner) || property >= owner.m_values.size()) return false;
+  auto* els = owner.m_values[property].as_elements();
+  if (!els || pos < 0 || static_cast<std::size_t>(pos) > els->ids.size()) return false;
+  if (!value_fits(*owner.m_type, property, Property_value(q_elements{ids}))) return false;
+  els->ids.insert(els->ids.begin() + pos, ids.begin(), ids.end());
+  touched(owner.m_id.origin);
+  if (m_listener) {
+    Collection_change change{Collection_change_kind::inserted, pos, static_cast<std::int32_t>(ids.size()), 0, ids};
+    m_listener->on_collection_changed(*owner.get_collection(property), change);
+  }
+  return true;
+}
+
+bool qStore::collection_remove(qItem& owner, std::size_t property, std::int32_t pos, std::int32_t count) {
+  if (!writable(owner) || property >= owner.m_values.size()) return false;
+  auto* els = owner.m_values[property].as_elements();
+  if (!els || pos < 0 || count < 0 || static_cast<std::size_t>(pos) + static_cast<std::size_t>(count) > els->ids.size())
+    return false;
+  if (count == 0) return true;
+  std::vector<Item_id> removed(els->ids.begin() + pos, els->ids.begin() + pos + count);
+  els->ids.erase(els->ids.begin() + pos, els->ids.begin() + pos + count);
+  touched(owner.m_id.origin);
+  if (m_listener) {
+    Collection_change change{Collection_change_kind::removed, pos, count, 0, std::move(removed)};
+    m_listener->on_collection_changed(*owner.get_collection(property), change);
+  }
+  return true;
+}
+
+bool qStore::collection_move(qItem& owner, std::size_t property, std::int32_t from, std::int32_t to) {
+  if (!writable(owner) || property >= owner.m_values.size()) return false;
+  auto* els = owner.m_values[property].as_elements();
+  const auto n = els ? static_cast<std::int32_t>(els->ids.size()) : 0;
+  if (!els || from < 0 || from >= n || to < 0 || to >= n) return false;
+  if (from == to) return true;
+  Item_id moved = els->ids[static_cast<std::size_t>(from)];
+  els->ids.erase(els->ids.begin() + from);
+  els->ids.insert(els->ids.begin() + to, moved);
+  touched(owner.m_id.origin);
+  if (m_listener) {
+    Collection_change change{Collection_change_kind::moved, from, 1, to, {moved}};
+    m_listener->on_collection_changed(*owner.get_collection(property), change);
+  }
+  return true;
+}
+
+qItem* qStore::find_item(Item_id id) const {
+  if (id.is_null() || id.origin >= m_layers.size()) return nullptr;
+  const auto& items = m_layers[id.origin].items;
+  auto it = items.find(id.number);
+  return it == items.end() ? nullptr : it->second.get();
+}
+
+qItem* qStore::find_named_item(std::uint32_t origin, std::string_view name) const {
+  if (origin >= m_layers.size() || name.empty()) return nullptr;
+  const auto& named = m_layers[origin].named;
+  auto it = named.find(fold_name(name));
+  return it == named.end() ? nullptr : it->second;
+}
+
+qItem* qStore::GetQItem(std::string_view name) const {
+  for (std::uint32_t i = 0; i < m_layers.size(); ++i)
+    if (auto* item = find_named_item(i, name)) return item;
+  return nullptr;
+}
+
+Path_result qStore::find_by_path(std::string_view path) const {
+  Path_result result;
+  auto next_segment = [&path]() {
+    auto dot = path.find('.');
+    std::string_view seg = path.substr(0, dot);
+    path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+    return seg;
+  };
+  std::string_view first = next_segment();
+  qItem* item = GetQItem(first);
+  if (!item) {
+    result.error = "no item named \"" + std::string(first) + "\"";
+    return result;
+  }
+  Property_value value(item->GetId());
+  qCollection* collection = nullptr;
+  while (!path.empty()) {
+    std::string_view seg = next_segment();
+    if (seg.empty()) {
+      result.error = "empty name in the path";
+      return result;
+    }
+    if (!item) {
+      if (auto* els = value.as_elements()) {
+        qItem* found = nullptr;
+        for (auto id : els->ids) {
+          qItem* e = find_item(id);
+          if (e && names_equal(e->GetName(), seg)) { found = e; break; }
+        }
+        if (!found) {
+          result.error = "no element named \"" + std::string(seg) + "\"";
+          return result;
+        }
+        item = found;
+        collection = nullptr;
+        value = Property_value(item->GetId());
+        continue;
+      }
+      result.error = "\"" + std::string(seg) + "\" follows a value that is not an item";
+      return result;
+    }
+    int index = item->GetType().get_property_index(seg);
+    if (index < 0) {
+      result.error = "type \"" + item->GetType().GetName() + "\" has no property \"" + std::string(seg) + "\"";
+      return result;
+    }
+    value = item->get_property(static_cast<std::size_t>(index));
+    collection = value.as_elements() ? item->get_collection(static_cast<std::size_t>(index)) : nullptr;
+    if (auto* ref = value.as_item_ref()) {
+      item = find_item(*ref);
+      if (!item && !path.empty()) {
+        result.error = "\"" + std::string(seg) + "\" is a null reference";
+        return result;
+      }
+    } else {
+      item = nullptr;
+    }
+  }
+  result.found = true;
+  result.item = item;
+  result.collection = collection;
+  result.value = std::move(value);
+  return result;
+}
+
+std::vector<qItem*> qStore::items_of_layer(std::uint32_t origin) const {
+  std::vector<qItem*> out;
+  if (origin >= m_layers.size()) return out;
+  out.reserve(m_layers[origin].items.size());
+  for (auto& [n, item] : m_layers[origin].items) out.push_back(item.get());
+  std::sort(out.begin(), out.end(), [](qItem* a, qItem* b) { return a->GetId() < b->GetId(); });
+  return out;
+}
+
+std::size_t qStore::item_count(std::uint32_t origin) const {
+  return origin < m_layers.size() ? m_layers[origin].items.size() : 0;
+}
+
+}  // namespace kernel

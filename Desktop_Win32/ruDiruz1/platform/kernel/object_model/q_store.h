@@ -1,0 +1,148 @@
+// The store: items in layers (the document and its base repositories), the one
+// path by which items change, and lookup by id, name and dotted path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/qengine_resources.h"
+
+namespace kernel {
+
+enum class Collection_change_kind : std::uint8_t { inserted = 1, removed = 2, moved = 3 };
+
+struct Collection_change {
+  Collection_change_kind kind = Collection_change_kind::inserted;
+  std::int32_t position = 0;     // first element inserted or removed, or the moved element's old place
+  std::int32_t count = 0;
+  std::int32_t to_position = 0;  // moved: the new place
+  std::vector<Item_id> elements;  // the ids inserted, removed or moved, in order
+};
+
+// Told of every change after it happened (deletion: just before the item leaves),
+// with what is needed to put the prior state back exactly.
+class iStore_change_listener {
+ public:
+  virtual ~iStore_change_listener() = default;
+  virtual void on_item_created(qItem& item) {}
+  // The item is still complete; references to it were already cleared, each reported.
+  virtual void on_item_deleted(qItem& item) {}
+  virtual void on_item_renamed(qItem& item, const std::string& old_name) {}
+  virtual void on_property_changed(qItem& item, std::size_t property, const Property_value& old_value,
+                                   const Property_value& new_value) {}
+  virtual void on_collection_changed(qCollection& collection, const Collection_change& change) {}
+};
+
+class iStore_read_observer {
+ public:
+  virtual ~iStore_read_observer() = default;
+  virtual void on_property_read(const qItem& item, std::size_t property) = 0;
+};
+
+struct Store_layer {
+  std::string name;               // file name, e.g. "system.vsr"
+  std::string path;               // where it was read from or last written, "" when new
+  std::uint8_t kind = 0;          // the file kind it was read as (store file kinds)
+  bool read_only = false;
+  std::uint32_t next_number = 1;  // the next item number
+  std::vector<std::string> uses;  // names of the repositories it is built on
+};
+
+// Result of a dotted-path lookup: the item reached, or a value of the last item.
+struct Path_result {
+  bool found = false;
+  qItem* item = nullptr;      // set when the path ends on an item
+  qCollection* collection = nullptr;  // set when it ends on a collection property
+  Property_value value;       // the last property's value (an item reference for items)
+  std::string error;          // what was not found
+};
+
+class qStore {
+ public:
+  qStore();
+  qStore(const qStore&) = delete;
+  qStore& operator=(const qStore&) = delete;
+  ~qStore();
+
+  [[nodiscard]] qengine_resources& resources() noexcept { return m_resources; }
+  [[nodiscard]] const qengine_resources& resources() const noexcept { return m_resources; }
+
+  // Layer 0 is the document and always exists; base repositories follow.
+  [[nodiscard]] std::size_t layer_count() const noexcept { return m_layers.size(); }
+  [[nodiscard]] Store_layer& layer(std::size_t index) { return m_layers.at(index).info; }
+  [[nodiscard]] const Store_layer& layer(std::size_t index) const { return m_layers.at(index).info; }
+  std::uint32_t add_layer(Store_layer info);
+  [[nodiscard]] int find_layer(std::string_view name) const;  // -1 when none
+
+  // --- the one path of changes ---
+  void set_change_listener(iStore_change_listener* listener) noexcept { m_listener = listener; }
+  [[nodiscard]] iStore_change_listener* change_listener() const noexcept { return m_listener; }
+  void set_read_observer(iStore_read_observer* observer) noexcept { m_reader = observer; }
+  [[nodiscard]] iStore_read_observer* read_observer() const noexcept { return m_reader; }
+
+  // A new item in layer `origin` (a writable one). `wanted` keeps a known id (files,
+  // paste, undo); null when the id is in use, the name is taken or the layer is read-only.
+  // `instance` keeps a known instance number (0: the type's next).
+  qItem* create_item(const qType& type, std::string name = {}, std::uint32_t origin = 0,
+                     Item_id wanted = {}, std::uint32_t instance = 0);
+  // Clears every reference to the item held in writable layers, then removes it.
+  bool delete_item(qItem& item);
+  // Puts back a deleted item, with its id, name and values (undo). `instance_position`
+  // is its place among its type's instances (-1: last).
+  bool restore_item(const qItem_ptr& item, std::int32_t instance_position = -1);
+  bool rename_item(qItem& item, std::string name);
+  // False when the layer is read-only, the index is out of range, the kind differs or
+  // a reference does not name a live item of the property's target type.
+  bool set_property(qItem& item, std::size_t property, Property_value value);
+  bool set_property(qItem& item, std::string_view property, Property_value value);
+  bool collection_insert(qItem& owner, std::size_t property, std::int32_t pos, const std::vector<Item_id>& ids);
+  bool collection_remove(qItem& owner, std::size_t property, std::int32_t pos, std::int32_t count);
+  bool collection_move(qItem& owner, std::size_t property, std::int32_t from, std::int32_t to);
+
+  // --- lookup ---
+  [[nodiscard]] qItem* find_item(Item_id id) const;
+  // Layer 0 first, then the base repositories in order; names ignore ASCII case.
+  [[nodiscard]] qItem* GetQItem(std::string_view name) const;
+  [[nodiscard]] qItem* find_named_item(std::uint32_t origin, std::string_view name) const;
+  // "Settings.Colors", "settings.ApplicationProps.ApplicationName": a named item, then
+  // properties; an item reference goes on to the item, a collection to its element
+  // of the next name.
+  [[nodiscard]] Path_result find_by_path(std::string_view path) const;
+  [[nodiscard]] qType* GetEntityType(std::string_view name) const { return m_resources.find_type(name); }
+
+  // Items of a layer in id order.
+  [[nodiscard]] std::vector<qItem*> items_of_layer(std::uint32_t origin) const;
+  [[nodiscard]] std::size_t item_count(std::uint32_t origin) const;
+
+  // Does the value fit the property (kind and reference targets)?
+  [[nodiscard]] bool value_fits(const qType& type, std::size_t property, const Property_value& value,
+                                std::string* why = nullptr) const;
+
+  // Modification counter of layer 0: bumped by every change of it.
+  [[nodiscard]] std::uint64_t change_count() const noexcept { return m_changes; }
+
+ private:
+  friend class qCollection;
+  struct Layer {
+    Store_layer info;
+    std::unordered_map<std::uint32_t, qItem_ptr> items;
+    std::unordered_map<std::string, qItem*> named;  // folded name
+  };
+  bool writable(const qItem& item) const;
+  void clear_references_to(const qItem& target);
+  void touched(std::uint32_t origin) noexcept { if (origin == 0) ++m_changes; }
+
+  qengine_resources m_resources;
+  std::vector<Layer> m_layers;
+  std::unordered_map<const qType*, std::vector<qItem*>> m_instances;
+  iStore_change_listener* m_listener = nullptr;
+  iStore_read_observer* m_reader = nullptr;
+  std::uint64_t m_changes = 0;
+};
+
+}  // namespace kernel

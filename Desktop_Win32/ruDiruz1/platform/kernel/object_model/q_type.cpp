@@ -1,0 +1,75 @@
+#include "platform/kernel/object_model/q_type.h"
+
+#include "platform/kernel/object_model/q_item.h"
+
+namespace kernel {
+
+qType::qType(std::int32_t id, std::string name, const qType* parent, std::uint32_t origin)
+    : m_id(id), m_name(std::move(name)), m_parent(parent), m_origin(origin),
+      m_names(parent ? &parent->m_names : nullptr) {
+  if (parent) {
+    m_properties = parent->m_properties;
+    m_flags = parent->m_flags;
+    m_icon_expression = parent->m_icon_expression;
+  }
+  m_own_begin = m_properties.size();
+}
+
+qType::~qType() = default;
+
+bool qType::IsKindOf(const qType& other) const noexcept {
+  for (const qType* t = this; t; t = t->m_parent)
+    if (t == &other) return true;
+  return false;
+}
+
+bool qType::add_property(Property_def def) {
+  if (def.name.empty() || get_property_index(def.name) >= 0) return false;
+  if (def.kind == Property_kind::empty) return false;
+  if (def.default_value.is_empty()) def.default_value = default_value_of(def.kind);
+  if (def.default_value.kind() != def.kind) return false;
+  // Defaults of references and collections are always empty: a type cannot name items.
+  if ((def.kind == Property_kind::item_ref && !def.default_value.as_item_ref()->is_null()) ||
+      (def.kind == Property_kind::collection && !def.default_value.as_elements()->ids.empty()))
+    return false;
+  Symbol_info symbol{Symbol_kind::property, def.name, m_id, static_cast<int>(m_properties.size()), nullptr};
+  if (!m_names.define(std::move(symbol))) return false;
+  m_properties.push_back(std::move(def));
+  return true;
+}
+
+int qType::get_property_index(std::string_view name) const {
+  for (std::size_t i = 0; i < m_properties.size(); ++i)
+    if (names_equal(m_properties[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+const Property_def* qType::Lookup(std::string_view name) const {
+  int i = get_property_index(name);
+  return i < 0 ? nullptr : &m_properties[static_cast<std::size_t>(i)];
+}
+
+bool qType::IsComplexMember(std::size_t index) const {
+  if (index >= m_properties.size()) return false;
+  auto k = m_properties[index].kind;
+  return k == Property_kind::item_ref || k == Property_kind::collection;
+}
+
+bool qType::add_method(Method_def def) {
+  if (def.name.empty() || def.procedure.empty()) return false;
+  for (auto& m : m_methods)
+    if (names_equal(m.name, def.name)) return false;
+  if (m_names.find_local_symbol(def.name)) return false;
+  m_names.define(Symbol_info{Symbol_kind::method, def.name, m_id, -1, nullptr});
+  m_methods.push_back(std::move(def));
+  return true;
+}
+
+const Method_def* qType::find_method(std::string_view name) const {
+  for (const qType* t = this; t; t = t->m_parent)
+    for (auto& m : t->m_methods)
+      if (names_equal(m.name, name)) return &m;
+  return nullptr;
+}
+
+}  // namespace kernel

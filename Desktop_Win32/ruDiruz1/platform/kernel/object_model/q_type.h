@@ -1,0 +1,96 @@
+// Store types: name, id, parent, property definitions, methods and instances.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/object_model/q_symbol.h"
+#include "platform/kernel/object_model/q_value.h"
+
+namespace kernel {
+
+class qItem;
+class qCollection;
+
+struct Property_def {
+  std::string name;
+  Property_kind kind = Property_kind::i32;
+  Property_value default_value;  // of `kind`
+  std::string target_type;       // ref and collection: the type of the referred items, "" any
+  std::uint32_t flags = 0;
+};
+
+// A method is the name of a Basic procedure kept in a module item of a repository.
+struct Method_def {
+  std::string name;       // e.g. "OnGotoItem"
+  std::string procedure;  // e.g. "sys_OnGotoItem"
+  std::string module;     // name of the module item, "" when any module
+};
+
+class qType {
+ public:
+  qType(std::int32_t id, std::string name, const qType* parent, std::uint32_t origin);
+  qType(const qType&) = delete;
+  qType& operator=(const qType&) = delete;
+  ~qType();
+
+  [[nodiscard]] std::int32_t GetId() const noexcept { return m_id; }
+  [[nodiscard]] const std::string& GetName() const noexcept { return m_name; }
+  [[nodiscard]] const qType* GetParent() const noexcept { return m_parent; }
+  [[nodiscard]] std::uint32_t origin() const noexcept { return m_origin; }
+  [[nodiscard]] bool IsKindOf(const qType& other) const noexcept;
+
+  [[nodiscard]] const std::string& GetIconExpression() const noexcept { return m_icon_expression; }
+  void SetIconExpression(std::string text) { m_icon_expression = std::move(text); }
+  [[nodiscard]] std::uint32_t GetTypeFlags() const noexcept { return m_flags; }
+  void SetTypeFlag(std::uint32_t flag, bool on) noexcept { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
+  void SetTypeFlags(std::uint32_t flags) noexcept { m_flags = flags; }
+
+  // The next instance number given to a new item of this type.
+  [[nodiscard]] std::uint32_t GetInstanceId() const noexcept { return m_next_instance; }
+  void SetInstanceId(std::uint32_t next) noexcept { m_next_instance = next; }
+  std::uint32_t take_instance_id() noexcept { return m_next_instance++; }
+
+  // Properties: the parent's first, then the type's own, indexes dense from 0.
+  // False when the name is taken (also by an inherited property) or the default
+  // value does not match the kind.
+  bool add_property(Property_def def);
+  [[nodiscard]] std::size_t property_count() const noexcept { return m_properties.size(); }
+  [[nodiscard]] const Property_def& property(std::size_t index) const { return m_properties.at(index); }
+  [[nodiscard]] int get_property_index(std::string_view name) const;
+  [[nodiscard]] const Property_def* Lookup(std::string_view name) const;
+  [[nodiscard]] bool IsComplexMember(std::size_t index) const;  // ref or collection
+  [[nodiscard]] std::size_t own_property_begin() const noexcept { return m_own_begin; }
+
+  bool add_method(Method_def def);
+  [[nodiscard]] const std::vector<Method_def>& methods() const noexcept { return m_methods; }
+  [[nodiscard]] const Method_def* find_method(std::string_view name) const;  // own, then parent
+
+  [[nodiscard]] const Name_space& name_space() const noexcept { return m_names; }
+  [[nodiscard]] const Symbol_info* get_symbol_info(std::string_view name) const { return m_names.find_symbol(name); }
+
+  // Every live item of exactly this type, in creation order. Removing an element
+  // through the collection deletes the item.
+  [[nodiscard]] qCollection* GetQAllItemCollection() const noexcept { return m_all.get(); }
+
+ private:
+  friend class qStore;
+  friend class qengine_resources;
+  std::int32_t m_id;
+  std::string m_name;
+  const qType* m_parent;
+  std::uint32_t m_origin;
+  std::uint32_t m_flags = 0;
+  std::uint32_t m_next_instance = 1;
+  std::string m_icon_expression;
+  std::size_t m_own_begin = 0;
+  std::vector<Property_def> m_properties;
+  std::vector<Method_def> m_methods;
+  Name_space m_names;
+  std::unique_ptr<qCollection> m_all;
+};
+
+}  // namespace kernel

@@ -1,0 +1,446 @@
+#include "platform/kernel/store/repository_source.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <charconv>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace kernel::store {
+
+namespace {
+
+struct Line {
+  std::size_t number = 0;
+  std::string_view text;
+};
+
+std::vector<Line> split_lines(std::string_view text) {
+  std::vector<Line> lines;
+  std::size_t n = 1, start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\n') {
+      std::string_view l = text.substr(start, i - start);
+      if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+      lines.push_back({n++, l});
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+// A cursor over one line's words, strings and symbols.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view s) : m_s(s) {}
+  void skip_space() {
+    while (m_i < m_s.size() && (m_s[m_i] == ' ' || m_s[m_i] == '\t')) ++m_i;
+    // "# text" is a comment; "#Name" is a name.
+    if (m_i < m_s.size() && m_s[m_i] == '#' &&
+        (m_i + 1 == m_s.size() || m_s[m_i + 1] == ' ' || m_s[m_i + 1] == '\t'))
+      m_i = m_s.size();
+  }
+  bool at_end() {
+    skip_space();
+    return m_i >= m_s.size();
+  }
+  char peek() {
+    skip_space();
+    return m_i < m_s.size() ? m_s[m_i] : '\0';
+  }
+  bool accept(char c) {
+    if (peek() != c) return false;
+    ++m_i;
+    return true;
+  }
+  bool accept_word(std::string_view w) {
+    std::size_t save = m_i;
+    if (word() == w) return true;
+    m_i = save;
+    return false;
+  }
+  // Letters, digits, "_", "#", "." and "-" (names such as "#UserSettings", numbers).
+  std::string_view word() {
+    skip_space();
+    std::size_t b = m_i;
+    while (m_i < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_i])) || m_s[m_i] == '_' ||
+                                m_s[m_i] == '#' || m_s[m_i] == '.' || m_s[m_i] == '-' || m_s[m_i] == '+' ||
+                                m_s[m_i] == ':'))
+      ++m_i;
+    return m_s.substr(b, m_i - b);
+  }
+  std::optional<std::string> string() {
+    if (!accept('"')) return std::nullopt;
+    std::string out;
+    while (m_i < m_s.size() && m_s[m_i] != '"') {
+      char c = m_s[m_i++];
+      if (c == '\\' && m_i < m_s.size()) {
+        char e = m_s[m_i++];
+        c = e == 'n' ? '\n' : e == 't' ? '\t' : e;
+      }
+      out += c;
+    }
+    if (m_i >= m_s.size()) return std::nullopt;
+    ++m_i;
+    return out;
+  }
+
+ private:
+  std::string_view m_s;
+  std::size_t m_i = 0;
+};
+
+struct Pending_ref {
+  qItem* item;
+  std::size_t property;
+  std::vector<std::string> names;  // null reference: {""}
+  bool append;
+  std::size_t line;
+};
+
+class Compiler {
+ public:
+  Compiler(qStore& store, std::uint32_t origin, std::string_view file, std::string& error)
+      : m_store(store), m_origin(origin), m_file(file), m_error(error) {}
+
+  bool fail(std::size_t line, std::string what) {
+    m_error = std::string(m_file) + ":" + std::to_string(line) + ": " + std::move(what);
+    return false;
+  }
+
+  bool parse_value(Scanner& s, Property_kind kind, std::size_t line, Property_value& out, std::vector<std::string>& refs) {
+    if (kind == Property_kind::string) {
+      auto str = s.string();
+      if (!str) return fail(line, "a quoted text is expected");
+      out = Property_value(std::move(*str));
+      return true;
+    }
+    if (kind == Property_kind::binary) {
+      if (!s.accept_word("hex")) return fail(line, "hex \"...\" is expected");
+      auto str = s.string();
+      if (!str || str->size() % 2) return fail(line, "an even number of hex digits is expected");
+      q_binary b;
+      for (std::size_t i = 0; i < str->size(); i += 2) {
+        unsigned v = 0;
+        auto r = std::from_chars(str->data() + i, str->data() + i + 2, v, 16);
+        if (r.ec != std::errc() || r.ptr != str->data() + i + 2) return fail(line, "bad hex digits");
+        b.bytes.push_back(static_cast<std::uint8_t>(v));
+      }
+      out = Property_value(std::move(b));
+      return true;
+    }
+    if (kind == Property_kind::date) {
+      if (!s.accept_word("date")) return fail(line, "date YYYY-MM-DD is expected");
+      std::string w(s.word());
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+      char t = 0;
+      int n = std::sscanf(w.c_str(), "%4d-%2d-%2d%c%2d:%2d", &y, &mo, &d, &t, &h, &mi);
+      double days;
+      if ((n != 3 && n != 6) || (n == 6 && t != 'T') || !civil_to_days(y, mo, d, h, mi, days))
+        return fail(line, "bad date \"" + w + "\"");
+      out = Property_value(q_date{days});
+      return true;
+    }
+    if (kind == Property_kind::item_ref) {
+      if (s.accept_word("null")) {
+        refs = {""};
+      } else {
+        if (!s.accept('@')) return fail(line, "@Name or null is expected");
+        std::string_view w = s.word();
+        if (w.empty()) return fail(line, "an item name is expected after @");
+        refs = {std::string(w)};
+      }
+      out = Property_value(Item_id{});
+      return true;
+    }
+    if (kind == Property_kind::collection) {
+      if (!s.accept('[')) return fail(line, "[ @a @b ... ] is expected");
+      while (!s.accept(']')) {
+        s.accept(',');
+        if (s.accept(']')) break;
+        if (!s.accept('@')) return fail(line, "@Name or ] is expected");
+        std::string_view w = s.word();
+        if (w.empty()) return fail(line, "an item name is expected after @");
+        refs.emplace_back(w);
+      }
+      out = Property_value(q_elements{});
+      return true;
+    }
+    std::string w(s.word());
+    if (w.empty()) return fail(line, "a number is expected");
+    if (kind == Property_kind::i32) {
+      char* end = nullptr;
+      errno = 0;
+      long long v = std::strtoll(w.c_str(), &end, 0);
+      if (*end || errno || v < INT32_MIN || v > static_cast<long long>(UINT32_MAX))
+        return fail(line, "bad 32-bit integer \"" + w + "\"");
+      out = Property_value(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+      return true;
+    }
+    char* end = nullptr;
+    double v = std::strtod(w.c_str(), &end);
+    if (*end) return fail(line, "bad number \"" + w + "\"");
+    out = Property_value(v);
+    return true;
+  }
+
+  bool type_block(const std::vector<Line>& lines, std::size_t& i) {
+    Scanner s(lines[i].text);
+    s.word();
+    const std::size_t at = lines[i].number;
+    std::string name(s.word());
+    std::string id_text(s.word());
+    std::string parent;
+    if (s.accept(':')) parent = std::string(s.word());
+    if (name.empty() || id_text.empty() || !s.at_end()) return fail(at, "type Name id [: Parent] is expected");
+    char* end = nullptr;
+    long id = std::strtol(id_text.c_str(), &end, 0);
+    if (*end || id <= 0 || id > INT32_MAX) return fail(at, "bad type id \"" + id_text + "\"");
+    std::string why;
+    qType* type = m_store.resources().add_type(static_cast<std::int32_t>(id), name, parent, m_origin, &why);
+    if (!type) return fail(at, why);
+    for (++i; i < lines.size(); ++i) {
+      Scanner l(lines[i].text);
+      const std::size_t n = lines[i].number;
+      if (l.at_end()) continue;
+      std::string_view key = l.word();
+      if (key == "end") return l.at_end() || fail(n, "text after end");
+      if (key == "property") {
+        Property_def def;
+        def.name = std::string(l.word());
+        std::string kind_text(l.word());
+        if (def.name.empty() || !kind_from_name(kind_text, def.kind))
+          return fail(n, "property Name kind: unknown kind \"" + kind_text + "\"");
+        if (def.kind == Property_kind::item_ref || def.kind == Property_kind::collection) {
+          std::string target(l.word());
+          if (target.empty()) return fail(n, "a ref or collection names its type (or any)");
+          if (target != "any") {
+            m_targets.emplace_back(n, target);  // may be defined further down
+            def.target_type = target;
+          }
+        }
+        if (l.accept('=')) {
+          std::vector<std::string> refs;
+          if (!parse_value(l, def.kind, n, def.default_value, refs)) return false;
+          if (!refs.empty() && !(refs.size() == 1 && refs[0].empty())) return fail(n, "a default cannot name items");
+        }
+        if (!l.at_end()) return fail(n, "text after the property");
+        std::string pname = def.name;
+        if (!type->add_property(std::move(def))) return fail(n, "property \"" + pname + "\" is defined twice");
+      } else if (key == "method") {
+        Method_def m;
+        m.name = std::string(l.word());
+        m.procedure = std::string(l.word());
+        if (l.accept_word("in")) m.module = std::string(l.word());
+        if (m.name.empty() || m.procedure.empty() || !l.at_end()) return fail(n, "method Name procedure [in module]");
+        if (!type->add_method(m)) return fail(n, "method \"" + m.name + "\" is defined twice");
+      } else if (key == "icon") {
+        auto text = l.string();
+        if (!text || !l.at_end()) return fail(n, "icon \"expression\"");
+        type->SetIconExpression(std::move(*text));
+      } else if (key == "flags" || key == "next_instance") {
+        std::string w(l.word());
+        char* e = nullptr;
+        unsigned long v = std::strtoul(w.c_str(), &e, 0);
+        if (w.empty() || *e || v > UINT32_MAX) return fail(n, "bad number \"" + w + "\"");
+        if (key == "flags") type->SetTypeFlags(static_cast<std::uint32_t>(v));
+        else type->SetInstanceId(static_cast<std::uint32_t>(v));
+      } else {
+        return fail(n, "unknown word \"" + std::string(key) + "\" in a type");
+      }
+    }
+    return fail(at, "type \"" + name + "\" has no end");
+  }
+
+  bool item_block(const std::vector<Line>& lines, std::size_t& i) {
+    Scanner s(lines[i].text);
+    s.word();
+    const std::size_t at = lines[i].number;
+    std::string name(s.word());
+    if (name.empty() || !s.accept(':')) return fail(at, "item Name : Type is expected");
+    std::string type_name(s.word());
+    if (!s.at_end()) return fail(at, "text after the item's type");
+    if (name == "_") name.clear();
+    qType* type = m_store.resources().find_type(type_name);
+    if (!type) return fail(at, "unknown type \"" + type_name + "\"");
+    if (!name.empty() && m_store.find_named_item(m_origin, name)) return fail(at, "item \"" + name + "\" is defined twice");
+    qItem* item = m_store.create_item(*type, name, m_origin);
+    if (!item) return fail(at, "item \"" + name + "\" cannot be created");
+    for (++i; i < lines.size(); ++i) {
+      Scanner l(lines[i].text);
+      const std::size_t n = lines[i].number;
+      if (l.at_end()) continue;
+      std::string_view key = l.word();
+      if (key == "end") return l.at_end() || fail(n, "text after end");
+      int index = type->get_property_index(key);
+      if (index < 0) return fail(n, "type \"" + type->GetName() + "\" has no property \"" + std::string(key) + "\"");
+      bool append = false;
+      if (l.accept('+')) {
+        if (!l.accept('=')) return fail(n, "+= is expected");
+        append = true;
+      } else if (!l.accept('=')) {
+        return fail(n, "= is expected after \"" + std::string(key) + "\"");
+      }
+      const auto p = static_cast<std::size_t>(index);
+      const Property_kind kind = type->property(p).kind;
+      if (append && kind != Property_kind::collection) return fail(n, "+= is for collections");
+      Property_value v;
+      std::vector<std::string> refs;
+      if (kind == Property_kind::number && l.peek() != '"') {
+        if (!parse_value(l, Property_kind::number, n, v, refs)) return false;
+      } else if (!parse_value(l, kind, n, v, refs)) {
+        return false;
+      }
+      if (!l.at_end()) return fail(n, "text after the value");
+      if (kind == Property_kind::item_ref || kind == Property_kind::collection) {
+        m_refs.push_back({item, p, std::move(refs), append, n});
+      } else if (!m_store.set_property(*item, p, std::move(v))) {
+        return fail(n, "the value does not fit \"" + std::string(key) + "\"");
+      }
+    }
+    return fail(at, "item \"" + name + "\" has no end");
+  }
+
+  bool module_block(const std::vector<Line>& lines, std::size_t& i) {
+    Scanner s(lines[i].text);
+    s.word();
+    const std::size_t at = lines[i].number;
+    std::string name(s.word());
+    if (name.empty() || !s.at_end()) return fail(at, "module Name is expected");
+    qType* type = m_store.resources().find_type("sysModule");
+    if (!type || type->get_property_index("Source") < 0) return fail(at, "modules need the type sysModule with Source");
+    std::string text;
+    for (++i; i < lines.size(); ++i) {
+      Scanner l(lines[i].text);
+      if (l.accept_word("end") && l.accept_word("module") && l.at_end()) {
+        qItem* item = m_store.create_item(*type, name, m_origin);
+        if (!item) return fail(at, "module \"" + name + "\" is defined twice");
+        m_store.set_property(*item, "Source", Property_value(std::move(text)));
+        return true;
+      }
+      text += lines[i].text;
+      text += '\n';
+    }
+    return fail(at, "module \"" + name + "\" has no end module");
+  }
+
+  qItem* resolve(const std::string& name) {
+    if (auto* own = m_store.find_named_item(m_origin, name)) return own;
+    return m_store.GetQItem(name);
+  }
+
+  bool resolve_refs() {
+    for (auto& r : m_refs) {
+      std::vector<Item_id> ids;
+      for (auto& name : r.names) {
+        if (name.empty()) continue;
+        qItem* target = resolve(name);
+        if (!target) return fail(r.line, "unknown item \"@" + name + "\"");
+        ids.push_back(target->GetId());
+      }
+      const Property_kind kind = r.item->GetType().property(r.property).kind;
+      Property_value v;
+      if (kind == Property_kind::item_ref) {
+        v = Property_value(ids.empty() ? Item_id{} : ids.front());
+      } else {
+        q_elements els;
+        if (r.append) els = *r.item->raw_property(r.property).as_elements();
+        els.ids.insert(els.ids.end(), ids.begin(), ids.end());
+        v = Property_value(std::move(els));
+      }
+      std::string why;
+      if (!m_store.value_fits(r.item->GetType(), r.property, v, &why)) return fail(r.line, why);
+      m_store.set_property(*r.item, r.property, std::move(v));
+    }
+    return true;
+  }
+
+  bool run(std::string_view text) {
+    auto lines = split_lines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Scanner s(lines[i].text);
+      if (s.at_end()) continue;
+      std::string_view key = s.word();
+      bool ok = true;
+      if (key == "store" || key == "uses") continue;  // read by read_source_header
+      if (key == "type") ok = type_block(lines, i);
+      else if (key == "item") ok = item_block(lines, i);
+      else if (key == "module") ok = module_block(lines, i);
+      else ok = fail(lines[i].number, "unknown statement \"" + std::string(key) + "\"");
+      if (!ok) return false;
+    }
+    for (auto& [line, target] : m_targets)
+      if (!m_store.resources().find_type(target)) return fail(line, "unknown type \"" + target + "\"");
+    return resolve_refs();
+  }
+
+ private:
+  qStore& m_store;
+  std::uint32_t m_origin;
+  std::string_view m_file;
+  std::string& m_error;
+  std::vector<Pending_ref> m_refs;
+  std::vector<std::pair<std::size_t, std::string>> m_targets;
+};
+
+}  // namespace
+
+bool civil_to_days(int y, int m, int d, int hour, int minute, double& days) {
+  static constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kLength[m - 1] + (m == 2 && leap)) return false;
+  // days from civil (proleptic Gregorian), 1970-01-01 = 0
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long unix_days = static_cast<long>(era) * 146097 + doe - 719468;
+  days = static_cast<double>(unix_days + 25569) + (hour * 60 + minute) / 1440.0;
+  return true;
+}
+
+bool read_source_header(std::string_view text, std::string_view file, Source_header& header, std::string& error) {
+  bool seen_store = false;
+  for (auto& line : split_lines(text)) {
+    Scanner s(line.text);
+    if (s.at_end()) continue;
+    std::string_view key = s.word();
+    auto fail = [&](std::string what) {
+      error = std::string(file) + ":" + std::to_string(line.number) + ": " + what;
+      return false;
+    };
+    if (key == "store") {
+      std::string kind(s.word());
+      if (kind == "repository") header.kind = Store_file_kind::repository;
+      else if (kind == "project") header.kind = Store_file_kind::project;
+      else if (kind == "template") header.kind = Store_file_kind::template_file;
+      else return fail("store repository|project|template \"name\" is expected");
+      auto name = s.string();
+      if (!name || name->empty() || !s.at_end()) return fail("the store needs a quoted file name");
+      header.name = std::move(*name);
+      seen_store = true;
+    } else if (key == "uses") {
+      auto name = s.string();
+      if (!name || name->empty() || !s.at_end()) return fail("uses \"name.vsr\" is expected");
+      header.uses.push_back(std::move(*name));
+    } else if (!seen_store) {
+      return fail("the source must begin with a store line");
+    }
+  }
+  if (!seen_store) {
+    error = std::string(file) + ": no store line";
+    return false;
+  }
+  return true;
+}
+
+bool compile_source(qStore& store, std::uint32_t origin, std::string_view text, std::string_view file, std::string& error) {
+  Compiler c(store, origin, file, error);
+  return c.run(text);
+}
+
+}  // namespace kernel::store

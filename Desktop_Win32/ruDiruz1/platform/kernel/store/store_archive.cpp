@@ -1,0 +1,270 @@
+#include "platform/kernel/store/store_archive.h"
+
+#include <algorithm>
+
+namespace kernel {
+
+using store::Store_file_kind;
+
+namespace {
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+}  // namespace
+
+Store_archive::Store_archive(store::File_system* files)
+    : m_files(files ? files : &m_default_files), m_store(std::make_unique<qStore>()) {}
+
+Store_archive::~Store_archive() = default;
+
+void Store_archive::set_change_listener(iStore_change_listener* listener) {
+  m_listener = listener;
+  m_store->set_change_listener(listener);
+}
+
+void Store_archive::set_read_observer(iStore_read_observer* observer) {
+  m_reader = observer;
+  m_store->set_read_observer(observer);
+}
+
+int Store_archive::fail(int code, std::string error) {
+  m_error = std::move(error);
+  return code;
+}
+
+void Store_archive::install(std::unique_ptr<qStore> store, const std::string& path, bool has_document) {
+  m_store->set_change_listener(nullptr);
+  m_store->set_read_observer(nullptr);
+  m_store = std::move(store);
+  m_store->set_change_listener(m_listener);
+  m_store->set_read_observer(m_reader);
+  m_path = path;
+  m_has_document = has_document;
+  m_saved_changes = m_store->change_count();
+  if (on_store_replaced) on_store_replaced(*m_store);
+  refresh();
+}
+
+bool Store_archive::load_repository(qStore& staging, const std::string& name, const std::vector<std::string>& folders,
+                                    std::vector<std::string>& chain) {
+  if (staging.find_layer(name) > 0) return true;
+  for (auto& c : chain)
+    if (names_equal(c, name)) return fail(0, "the repositories " + quoted(name) + " and " + quoted(chain.back()) +
+                                                 " are built on each other"),
+                                       false;
+  std::string found;
+  for (auto& folder : folders) {
+    if (folder.empty()) continue;
+    std::string candidate = store::join_path(folder, name);
+    if (m_files->exists(candidate)) {
+      found = candidate;
+      break;
+    }
+  }
+  if (found.empty()) {
+    std::string where;
+    for (auto& f : folders)
+      if (!f.empty()) where += (where.empty() ? "" : " or ") + quoted(f);
+    return fail(0, "the repository " + quoted(name) + " was not found in " + where), false;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!m_files->read_file(found, bytes, error)) return fail(0, error), false;
+  std::vector<std::string> uses;
+  const Store_file_kind repo = Store_file_kind::repository;
+  store::Header_info info;
+  auto check = store::check_header(bytes, found, &repo, info);
+  if (!check.ok()) return fail(0, check.error), false;
+  auto r = store::read_uses(bytes, found, uses);
+  if (!r.ok()) return fail(0, r.error), false;
+  chain.push_back(name);
+  for (auto& u : uses)
+    if (!load_repository(staging, u, folders, chain)) return false;
+  chain.pop_back();
+  Store_layer layer;
+  layer.name = name;
+  layer.path = found;
+  layer.kind = static_cast<std::uint8_t>(repo);
+  std::uint32_t origin = staging.add_layer(layer);
+  r = store::read_store_file(staging, bytes, found, &repo, origin);
+  if (!r.ok()) return fail(0, r.error), false;
+  staging.layer(origin).read_only = true;
+  return true;
+}
+
+int Store_archive::load(const std::string& path, const std::string& repository_folder, bool as_base, bool any_kind) {
+  Store_file_kind kind;
+  const bool known = store::kind_of_extension(path, kind);
+  if (!any_kind && !known) return fail(open_failed, quoted(path) + ": not a project, template or repository file");
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  bool missing = false;
+  if (!m_files->read_file(path, bytes, error, &missing)) return fail(missing ? open_failed : open_cannot_open, error);
+  store::Header_info info;
+  auto check = store::check_header(bytes, path, any_kind ? nullptr : &kind, info);
+  if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
+  if (!check.ok()) return fail(open_failed, check.error);
+  const std::vector<std::string> folders = {store::folder_of(path), repository_folder};
+
+  auto staging = std::make_unique<qStore>();
+  std::vector<std::string> chain;
+  if (as_base) {
+    // Keep the base repositories already open, re-read from their files.
+    for (std::size_t l = 1; l < m_store->layer_count(); ++l) {
+      const Store_layer& old = m_store->layer(l);
+      if (!load_repository(*staging, old.name, {store::folder_of(old.path)}, chain)) return open_failed;
+    }
+    if (!load_repository(*staging, store::file_name_of(path), folders, chain)) return open_failed;
+    install(std::move(staging), m_path, false);
+    return open_loaded;
+  }
+  std::vector<std::string> uses;
+  auto r = store::read_uses(bytes, path, uses);
+  if (!r.ok()) return fail(open_failed, r.error);
+  for (auto& u : uses)
+    if (!load_repository(*staging, u, folders, chain)) return open_failed;
+  Store_layer& doc = staging->layer(0);
+  doc.name = store::file_name_of(path);
+  doc.path = path;
+  r = store::read_store_file(*staging, bytes, path, &info.kind, 0);
+  if (!r.ok()) return fail(open_failed, r.error);
+  words.doc_type = static_cast<std::uint32_t>(info.kind);
+  install(std::move(staging), path, true);
+  return open_loaded;
+}
+
+int Store_archive::open(const std::string& path, const std::string& repository_folder, std::uint32_t mode) {
+  m_error.clear();
+  m_repository_folder = repository_folder;
+  if (mode & archive_mode::open_repository) {
+    if (m_has_document) return fail(open_failed, quoted(path) + ": a repository is added only while no project is open");
+    const int found = m_store->find_layer(store::file_name_of(path));
+    if (found > 0 && m_store->layer(static_cast<std::size_t>(found)).path == path) return open_already_done;
+    return load(path, repository_folder, true, false);
+  }
+  Store_file_kind kind;
+  if (!store::kind_of_extension(path, kind) || kind == Store_file_kind::repository) return open_ordinary_document;
+  if (m_has_document && path == m_path) return open_already_done;
+  return load(path, repository_folder, false, false);
+}
+
+int Store_archive::convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode) {
+  // Format 1 is the first: nothing older can be converted yet.
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!m_files->read_file(path, bytes, error)) return fail(convert_failed, error);
+  store::Header_info info;
+  auto check = store::check_header(bytes, path, nullptr, info);
+  if (check.status == store::Read_status::needs_conversion)
+    return fail(convert_failed, quoted(path) + ": format " + std::to_string(info.version) + " cannot be converted");
+  if (!check.ok()) return fail(convert_failed, check.error);
+  return load(path, repository_folder, false, false) == open_loaded ? convert_loaded : convert_failed;
+}
+
+void Store_archive::after_load() { refresh(); }
+
+bool Store_archive::read_document(const std::string& path, const std::string& repository_folder) {
+  m_error.clear();
+  return load(path, repository_folder.empty() ? m_repository_folder : repository_folder, false, true) == open_loaded;
+}
+
+int Store_archive::check(std::string& text) const {
+  text.clear();
+  int problems = 0;
+  for (std::uint32_t l = 0; l < m_store->layer_count(); ++l) {
+    for (qItem* item : m_store->items_of_layer(l)) {
+      for (std::size_t p = 0; p < item->property_count(); ++p) {
+        std::string why;
+        if (!m_store->value_fits(item->GetType(), p, item->raw_property(p), &why)) {
+          if (++problems <= 20) text += m_store->layer(l).name + ": " + item->GetDisplayText() + ": " + why + "\n";
+        }
+      }
+    }
+  }
+  if (problems > 20) text += std::to_string(problems - 20) + " more problems\n";
+  return problems ? check_problems : check_ok;
+}
+
+int Store_archive::save(const std::string& path, int mode, std::uint32_t option) {
+  m_error.clear();
+  if (path.empty()) return fail(save_failed, "the document has no file name");
+  if (mode == 2) {
+    if (!is_modified()) return save_done;
+    Store_file_kind kind = Store_file_kind::project;
+    (void)store::kind_of_extension(path, kind);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!store::write_store_layer(*m_store, 0, kind, bytes, error)) return fail(save_failed, quoted(path) + ": " + error);
+    if (!m_files->write_file_replace(auto_save_path(path), bytes, error)) return fail(save_cannot_write, error);
+    return save_done;
+  }
+  Store_file_kind kind;
+  if (!store::kind_of_extension(path, kind) || kind == Store_file_kind::repository) return save_by_document;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  std::string old_name = m_store->layer(0).name;
+  m_store->layer(0).name = store::file_name_of(path);
+  const bool encoded = store::write_store_layer(*m_store, 0, kind, bytes, error);
+  m_store->layer(0).name = old_name;
+  if (!encoded) return fail(save_failed, quoted(path) + ": " + error);
+  if (!m_files->write_file_replace(path, bytes, error)) return fail(save_cannot_write, error);
+  if ((option & archive_option::save_as) || path != m_path || !m_has_document) {
+    m_store->layer(0).name = store::file_name_of(path);
+    m_store->layer(0).path = path;
+    m_path = path;
+    m_has_document = true;
+  }
+  m_saved_changes = m_store->change_count();
+  words.pending_save = 0;
+  refresh();
+  return save_done;
+}
+
+void Store_archive::before_write() { m_error.clear(); }
+
+bool Store_archive::write_document(const std::string& path) {
+  Store_file_kind kind = Store_file_kind::repository;
+  (void)store::kind_of_extension(path, kind);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  std::string old_name = m_store->layer(0).name;
+  m_store->layer(0).name = store::file_name_of(path);
+  const bool encoded = store::write_store_layer(*m_store, 0, kind, bytes, error);
+  m_store->layer(0).name = old_name;
+  if (!encoded) return fail(0, quoted(path) + ": " + error), false;
+  if (!m_files->write_file_replace(path, bytes, error)) return fail(0, error), false;
+  m_store->layer(0).name = store::file_name_of(path);
+  m_store->layer(0).path = path;
+  m_path = path;
+  m_has_document = true;
+  m_saved_changes = m_store->change_count();
+  return true;
+}
+
+void Store_archive::after_write() { refresh(); }
+
+void Store_archive::unload() {
+  auto staging = std::make_unique<qStore>();
+  std::vector<std::string> chain;
+  bool kept = true;
+  for (std::size_t l = 1; l < m_store->layer_count() && kept; ++l) {
+    const Store_layer& old = m_store->layer(l);
+    kept = load_repository(*staging, old.name, {store::folder_of(old.path)}, chain);
+  }
+  if (!kept) staging = std::make_unique<qStore>();
+  install(std::move(staging), std::string(), false);
+}
+
+void Store_archive::reset() {
+  words.pending_save = 0;
+  words.doc_type = 0;
+  refresh();
+}
+
+void Store_archive::refresh() {
+  std::uint32_t s = 0;
+  if (m_has_document || m_store->layer_count() > 1 || m_store->item_count(0) > 0) s |= archive_state::store_open;
+  if (m_has_document) s |= archive_state::document_loaded;
+  if (is_modified()) s |= archive_state::modified;
+  words.state = (words.state & ~0x1Cu) | s;
+}
+
+}  // namespace kernel

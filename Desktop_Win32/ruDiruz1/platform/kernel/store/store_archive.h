@@ -1,0 +1,150 @@
+// The store archive: opens, converts, checks, saves and unloads the store of the
+// document, with the base repositories it is built on, and answers with the result
+// codes the desktop dispatches on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/store/file_system.h"
+#include "platform/kernel/store/store_file.h"
+
+namespace kernel {
+
+// Bit values of the archive's words.
+namespace archive_mode {
+inline constexpr std::uint32_t stay_open = 0x10;            // the program stays open without a project
+inline constexpr std::uint32_t open_repository = 0x10000;   // open(): load the file as a base repository
+inline constexpr std::uint32_t save_keep_flag = 0x40000000; // passed by Save as its mode argument
+inline constexpr std::uint32_t ask_to_save = 0x80000000;
+}  // namespace archive_mode
+
+namespace archive_state {
+inline constexpr std::uint32_t store_open = 0x4;       // something is open (a project or a repository)
+inline constexpr std::uint32_t document_loaded = 0x8;  // a document file was read
+inline constexpr std::uint32_t modified = 0x10;        // changed since it was read or saved
+}  // namespace archive_state
+
+namespace archive_open_state {
+inline constexpr std::uint32_t loaded_by_archive = 0x4;
+inline constexpr std::uint32_t document_initialised = 0x10;
+inline constexpr std::uint32_t closed_keep_running = 0x20;
+inline constexpr std::uint32_t close_pending = 0x40;
+}  // namespace archive_open_state
+
+namespace archive_option {
+inline constexpr std::uint32_t save_as = 0x8000;
+}
+
+// open() results
+inline constexpr int open_ordinary_document = 0;  // not a project: read it through read_document
+inline constexpr int open_needs_conversion = 1;
+inline constexpr int open_cannot_open = 4;        // the file exists but cannot be read
+inline constexpr int open_loaded = 100;
+inline constexpr int open_close_application = 101;
+inline constexpr int open_already_done = 200;     // nothing to do: the file is the open document
+inline constexpr int open_failed = 999;           // refused; last_error() says why
+// convert() results
+inline constexpr int convert_loaded = 2;
+inline constexpr int convert_failed = 3;
+inline constexpr int convert_close_application = 101;
+// save() results
+inline constexpr int save_cannot_write = 4;
+inline constexpr int save_by_document = 11;       // written through write_document between before/after_write
+inline constexpr int save_done = 100;
+inline constexpr int save_failed = 999;
+// check() results
+inline constexpr int check_ok = 0;
+inline constexpr int check_problems = 4;
+
+struct Store_archive_auto_save_timer {
+  std::uint32_t period = 0;  // milliseconds; 0 never
+  std::uint32_t due = 0;     // tick of the next auto-save
+  void restart(std::uint32_t now) noexcept { due = now + period; }
+  [[nodiscard]] bool is_due(std::uint32_t now) const noexcept {
+    return period != 0 && static_cast<std::int32_t>(now - due) >= 0;
+  }
+};
+
+struct Store_archive_words {
+  std::uint32_t mode = 0;
+  std::uint32_t state = 0;
+  std::uint32_t open_state = 0;
+  std::uint32_t project = 0;
+  std::uint32_t option = 0;
+  std::uint32_t load_option = 0;
+  std::uint32_t doc_type = 0;
+  std::uint32_t connection_state = 0;
+  std::uint32_t pending_save = 0;
+};
+
+class Store_archive {
+ public:
+  explicit Store_archive(store::File_system* files = nullptr);
+  Store_archive(const Store_archive&) = delete;
+  Store_archive& operator=(const Store_archive&) = delete;
+  ~Store_archive();
+
+  [[nodiscard]] qStore& store() noexcept { return *m_store; }
+  Store_archive_words words;
+  Store_archive_auto_save_timer auto_save_timer;
+
+  // Installed on every store the archive makes.
+  void set_change_listener(iStore_change_listener* listener);
+  void set_read_observer(iStore_read_observer* observer);
+  std::function<void(qStore&)> on_store_replaced;
+
+  // A project (.vsp) or template (.vst) with its repositories, looked for beside it
+  // and then in `repository_folder`. With archive_mode::open_repository in `mode` the
+  // file is added as a base repository of a store holding no project. Any failure
+  // leaves the open store as it was.
+  int open(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
+  int convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
+  void after_load();
+  // Reads a store file of any kind as the document (the ordinary-document road).
+  bool read_document(const std::string& path, const std::string& repository_folder);
+
+  int check(std::string& text) const;
+
+  // mode 0 or 1: save; 2: auto-save to auto_save_path(). option save_as: the document
+  // takes the new path. The modified state is cleared only by a successful write.
+  int save(const std::string& path, int mode, std::uint32_t option);
+  void before_write();
+  bool write_document(const std::string& path);
+  void after_write();
+  [[nodiscard]] static std::string auto_save_path(const std::string& path) { return path + ".autosave"; }
+
+  // Drops the document; the base repositories stay.
+  void unload();
+  void reset();
+  void refresh();
+
+  [[nodiscard]] const std::string& path() const noexcept { return m_path; }
+  [[nodiscard]] bool is_modified() const noexcept { return m_store->change_count() != m_saved_changes; }
+  [[nodiscard]] bool has_document() const noexcept { return m_has_document; }
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+ private:
+  int load(const std::string& path, const std::string& repository_folder, bool as_base, bool any_kind);
+  bool load_repository(qStore& staging, const std::string& name, const std::vector<std::string>& folders,
+                       std::vector<std::string>& chain);
+  void install(std::unique_ptr<qStore> store, const std::string& path, bool has_document);
+  int fail(int code, std::string error);
+
+  store::File_system m_default_files;
+  store::File_system* m_files;
+  std::unique_ptr<qStore> m_store;
+  iStore_change_listener* m_listener = nullptr;
+  iStore_read_observer* m_reader = nullptr;
+  std::string m_path;
+  std::string m_repository_folder;
+  bool m_has_document = false;
+  std::uint64_t m_saved_changes = 0;
+  std::string m_error;
+};
+
+}  // namespace kernel

@@ -1,0 +1,764 @@
+#include "platform/kernel/store/store_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/kernel/store/byte_io.h"
+
+namespace kernel::store {
+
+namespace {
+
+constexpr std::uint8_t kMagic[8] = {'K', 'A', 'V', 'S', 'T', 'O', 'R', 0x1A};
+
+constexpr std::uint32_t tag(const char (&t)[5]) {
+  return std::uint32_t(std::uint8_t(t[0])) | std::uint32_t(std::uint8_t(t[1])) << 8 |
+         std::uint32_t(std::uint8_t(t[2])) << 16 | std::uint32_t(std::uint8_t(t[3])) << 24;
+}
+constexpr std::uint32_t kInfo = tag("INFO");
+constexpr std::uint32_t kUses = tag("USES");
+constexpr std::uint32_t kType = tag("TYPE");
+constexpr std::uint32_t kTmap = tag("TMAP");
+constexpr std::uint32_t kItem = tag("ITEM");
+constexpr std::uint32_t kRoot = tag("ROOT");
+
+std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
+
+// --- writing ---
+
+void begin_section(Byte_writer& w, std::uint32_t t, std::size_t& at) {
+  w.u32(t);
+  at = w.size();
+  w.u32(0);
+}
+void end_section(Byte_writer& w, std::size_t at) { w.patch_u32(at, static_cast<std::uint32_t>(w.size() - at - 4)); }
+
+using Ref_mapper = bool (*)(void*, Item_id, std::uint32_t&, std::uint32_t&);
+
+void write_ref(Byte_writer& w, std::uint32_t origin, std::uint32_t number) {
+  w.u32(origin);
+  w.u32(number);
+}
+
+// Writes a value; references go through `map` (in-memory id -> file origin and number).
+template <class Map>
+bool write_value(Byte_writer& w, const Property_value& v, Map& map) {
+  w.u8(static_cast<std::uint8_t>(v.kind()));
+  switch (v.kind()) {
+    case Property_kind::empty: return true;
+    case Property_kind::i32: w.i32(*v.as_i32()); return true;
+    case Property_kind::number: w.f64(*v.as_number()); return true;
+    case Property_kind::string: w.str(*v.as_string()); return true;
+    case Property_kind::date: w.f64(v.as_date()->days); return true;
+    case Property_kind::binary:
+      w.u32(static_cast<std::uint32_t>(v.as_binary()->bytes.size()));
+      w.raw(v.as_binary()->bytes.data(), v.as_binary()->bytes.size());
+      return true;
+    case Property_kind::item_ref: {
+      std::uint32_t o = 0, n = 0;
+      if (!v.as_item_ref()->is_null() && !map(*v.as_item_ref(), o, n)) return false;
+      write_ref(w, o, n);
+      return true;
+    }
+    case Property_kind::collection: {
+      w.u32(static_cast<std::uint32_t>(v.as_elements()->ids.size()));
+      for (auto id : v.as_elements()->ids) {
+        std::uint32_t o = 0, n = 0;
+        if (!map(id, o, n)) return false;
+        write_ref(w, o, n);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void write_header(std::vector<std::uint8_t>& out, Store_file_kind kind, const std::vector<std::uint8_t>& payload) {
+  Byte_writer h;
+  h.raw(kMagic, 8);
+  h.u16(kStoreFormatVersion);
+  h.u16(static_cast<std::uint16_t>(kind));
+  h.u32(0);
+  h.u64(payload.size());
+  h.u32(crc32(payload.data(), payload.size()));
+  h.u32(crc32(h.bytes().data(), h.size()));
+  out = std::move(h.bytes());
+  out.insert(out.end(), payload.begin(), payload.end());
+}
+
+// Types in an order where every parent comes before its children.
+std::vector<const qType*> parent_first(std::vector<const qType*> types) {
+  auto depth = [](const qType* t) {
+    int d = 0;
+    for (; t->GetParent(); t = t->GetParent()) ++d;
+    return d;
+  };
+  std::stable_sort(types.begin(), types.end(), [&](const qType* a, const qType* b) {
+    int da = depth(a), db = depth(b);
+    return da != db ? da < db : a->GetId() < b->GetId();
+  });
+  return types;
+}
+
+void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
+  std::vector<const qType*> own;
+  for (auto* t : store.resources().types())
+    if (t->origin() == origin) own.push_back(t);
+  own = parent_first(std::move(own));
+  std::size_t at;
+  begin_section(w, kType, at);
+  w.u32(static_cast<std::uint32_t>(own.size()));
+  auto no_refs = [](Item_id, std::uint32_t&, std::uint32_t&) { return false; };
+  for (auto* t : own) {
+    w.i32(t->GetId());
+    w.str(t->GetName());
+    w.str(t->GetParent() ? t->GetParent()->GetName() : std::string());
+    w.u32(t->GetTypeFlags());
+    w.str(t->GetIconExpression());
+    w.u32(t->GetInstanceId());
+    w.u32(static_cast<std::uint32_t>(t->property_count() - t->own_property_begin()));
+    for (std::size_t p = t->own_property_begin(); p < t->property_count(); ++p) {
+      const Property_def& def = t->property(p);
+      w.str(def.name);
+      w.u8(static_cast<std::uint8_t>(def.kind));
+      w.u32(def.flags);
+      w.str(def.target_type);
+      write_value(w, def.default_value, no_refs);
+    }
+    w.u32(static_cast<std::uint32_t>(t->methods().size()));
+    for (auto& m : t->methods()) {
+      w.str(m.name);
+      w.str(m.procedure);
+      w.str(m.module);
+    }
+  }
+  end_section(w, at);
+}
+
+// TMAP and ITEM of a list of items; `number_of` gives each item's number in the file.
+template <class Map, class Number>
+bool write_items(Byte_writer& w, const std::vector<const qItem*>& items, Map& map, Number number_of, std::string& error) {
+  std::vector<const qType*> used;
+  std::unordered_map<const qType*, std::uint32_t> index;
+  for (auto* item : items) {
+    if (index.emplace(&item->GetType(), static_cast<std::uint32_t>(used.size())).second) used.push_back(&item->GetType());
+  }
+  std::size_t at;
+  begin_section(w, kTmap, at);
+  w.u32(static_cast<std::uint32_t>(used.size()));
+  for (auto* t : used) {
+    w.str(t->GetName());
+    w.u32(t->GetInstanceId());
+    w.u32(static_cast<std::uint32_t>(t->property_count()));
+    for (std::size_t p = 0; p < t->property_count(); ++p) {
+      w.str(t->property(p).name);
+      w.u8(static_cast<std::uint8_t>(t->property(p).kind));
+    }
+  }
+  end_section(w, at);
+  begin_section(w, kItem, at);
+  w.u32(static_cast<std::uint32_t>(items.size()));
+  for (auto* item : items) {
+    w.u32(number_of(*item));
+    w.u32(index[&item->GetType()]);
+    w.u32(item->instance_no());
+    w.str(item->GetName());
+    for (std::size_t p = 0; p < item->property_count(); ++p) {
+      if (!write_value(w, item->raw_property(p), map)) {
+        error = "item " + item->GetDisplayText() + " (" + item->GetType().GetName() + ") property \"" +
+                item->GetType().property(p).name + "\" refers to an item outside the saved store";
+        return false;
+      }
+    }
+  }
+  end_section(w, at);
+  return true;
+}
+
+// --- reading ---
+
+struct File_ref {
+  std::uint32_t origin = 0;
+  std::uint32_t number = 0;
+};
+
+struct File_value {
+  Property_value value;           // scalars, and the kind for references
+  std::vector<File_ref> refs;     // references, in order (one for item_ref)
+};
+
+struct File_type_map {
+  std::string name;
+  std::uint32_t next_instance = 1;
+  std::vector<std::pair<std::string, Property_kind>> properties;
+  const qType* type = nullptr;
+  std::vector<int> to_index;  // file property -> type property index
+};
+
+struct File_item {
+  std::uint32_t number = 0;
+  std::uint32_t type_map = 0;
+  std::uint32_t instance = 0;
+  std::string name;
+  std::vector<File_value> values;
+};
+
+struct File_content {
+  std::string store_name;
+  std::uint32_t next_number = 1;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::vector<std::string> uses;
+  std::vector<File_type_map> maps;
+  std::vector<File_item> items;
+  std::uint32_t root = 0;
+  bool has_root = false;
+};
+
+class File_reader {
+ public:
+  File_reader(std::string_view file) : m_file(file) {}
+
+  bool fail(std::string why) {
+    if (m_error.empty()) m_error = quoted(m_file) + ": " + std::move(why);
+    return false;
+  }
+  const std::string& error() const { return m_error; }
+
+  bool read_value(Byte_reader& r, File_value& out, Property_kind expected, bool allow_refs) {
+    auto kind = static_cast<Property_kind>(r.u8());
+    if (!r.ok()) return fail("truncated value");
+    if (kind != expected) return fail("a value of kind " + std::to_string(int(kind)) + " where " + std::string(kind_name(expected)) + " is declared");
+    switch (kind) {
+      case Property_kind::empty: out.value = {}; break;
+      case Property_kind::i32: out.value = Property_value(r.i32()); break;
+      case Property_kind::number: out.value = Property_value(r.f64()); break;
+      case Property_kind::string: out.value = Property_value(r.str()); break;
+      case Property_kind::date: out.value = Property_value(q_date{r.f64()}); break;
+      case Property_kind::binary: out.value = Property_value(q_binary{r.blob()}); break;
+      case Property_kind::item_ref: {
+        File_ref ref{r.u32(), r.u32()};
+        out.value = Property_value(Item_id{});
+        if (ref.number != 0) {
+          if (!allow_refs) return fail("a type default refers to an item");
+          out.refs.push_back(ref);
+        }
+        break;
+      }
+      case Property_kind::collection: {
+        std::uint32_t n = r.count(8);
+        if (n && !allow_refs) return fail("a type default holds items");
+        out.refs.reserve(n);
+        for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+          File_ref ref{r.u32(), r.u32()};
+          if (ref.number == 0) return fail("a collection holds a null reference");
+          out.refs.push_back(ref);
+        }
+        out.value = Property_value(q_elements{});
+        break;
+      }
+      default: return fail("unknown value kind " + std::to_string(int(kind)));
+    }
+    if (!r.ok()) return fail("truncated value");
+    if (auto* d = out.value.as_number(); d && !std::isfinite(*d)) return fail("a number that is not finite");
+    if (auto* d = out.value.as_date(); d && !std::isfinite(d->days)) return fail("a date that is not finite");
+    return true;
+  }
+
+  bool read_info(Byte_reader r, File_content& c) {
+    c.store_name = r.str();
+    c.next_number = r.u32();
+    std::uint32_t n = r.count(8);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      std::string k = r.str();
+      std::string v = r.str();
+      c.options.emplace_back(std::move(k), std::move(v));
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged INFO section");
+    return true;
+  }
+
+  bool read_uses(Byte_reader r, File_content& c) {
+    std::uint32_t n = r.count(4);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      c.uses.push_back(r.str());
+      if (r.ok() && c.uses.back().empty()) return fail("a repository without a name");
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged USES section");
+    return true;
+  }
+
+  bool read_types(Byte_reader r, qStore* store, std::uint32_t origin) {
+    std::uint32_t n = r.count(24);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      std::int32_t id = r.i32();
+      std::string name = r.str();
+      std::string parent = r.str();
+      std::uint32_t flags = r.u32();
+      std::string icon = r.str();
+      std::uint32_t next_instance = r.u32();
+      if (!r.ok()) break;
+      qType* type = nullptr;
+      if (store) {
+        std::string why;
+        type = store->resources().add_type(id, name, parent, origin, &why);
+        if (!type) return fail(why);
+        type->SetTypeFlags(flags);
+        type->SetIconExpression(std::move(icon));
+        type->SetInstanceId(next_instance);
+      }
+      std::uint32_t np = r.count(14);
+      for (std::uint32_t p = 0; p < np && r.ok(); ++p) {
+        Property_def def;
+        def.name = r.str();
+        def.kind = static_cast<Property_kind>(r.u8());
+        def.flags = r.u32();
+        def.target_type = r.str();
+        if (!r.ok()) break;
+        if (def.kind == Property_kind::empty || def.kind > Property_kind::collection)
+          return fail("property \"" + def.name + "\" of type \"" + name + "\" has an unknown kind");
+        File_value dv;
+        if (!read_value(r, dv, def.kind, false)) return false;
+        def.default_value = std::move(dv.value);
+        if (type) {
+          std::string pname = def.name;
+          if (!type->add_property(std::move(def)))
+            return fail("type \"" + name + "\" declares property \"" + pname + "\" twice or wrongly");
+        }
+      }
+      std::uint32_t nm = r.count(12);
+      for (std::uint32_t m = 0; m < nm && r.ok(); ++m) {
+        Method_def def;
+        def.name = r.str();
+        def.procedure = r.str();
+        def.module = r.str();
+        if (r.ok() && type && !type->add_method(def))
+          return fail("type \"" + name + "\" declares method \"" + def.name + "\" twice or wrongly");
+      }
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged TYPE section");
+    return true;
+  }
+
+  bool read_maps(Byte_reader r, File_content& c) {
+    std::uint32_t n = r.count(12);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      File_type_map m;
+      m.name = r.str();
+      m.next_instance = r.u32();
+      std::uint32_t np = r.count(5);
+      for (std::uint32_t p = 0; p < np && r.ok(); ++p) {
+        std::string pn = r.str();
+        auto kind = static_cast<Property_kind>(r.u8());
+        if (r.ok() && (kind == Property_kind::empty || kind > Property_kind::collection))
+          return fail("property \"" + pn + "\" of type \"" + m.name + "\" has an unknown kind");
+        m.properties.emplace_back(std::move(pn), kind);
+      }
+      c.maps.push_back(std::move(m));
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged TMAP section");
+    return true;
+  }
+
+  bool read_items(Byte_reader r, File_content& c) {
+    std::uint32_t n = r.count(16);
+    c.items.reserve(n);
+    std::unordered_set<std::uint32_t> numbers;
+    numbers.reserve(n);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      File_item item;
+      item.number = r.u32();
+      item.type_map = r.u32();
+      item.instance = r.u32();
+      item.name = r.str();
+      if (!r.ok()) break;
+      if (item.number == 0) return fail("an item without a number");
+      if (!numbers.insert(item.number).second) return fail("item number " + std::to_string(item.number) + " is used twice");
+      if (item.type_map >= c.maps.size()) return fail("an item of an unlisted type");
+      const auto& map = c.maps[item.type_map];
+      item.values.resize(map.properties.size());
+      for (std::size_t p = 0; p < map.properties.size(); ++p)
+        if (!read_value(r, item.values[p], map.properties[p].second, true)) return false;
+      c.items.push_back(std::move(item));
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged ITEM section");
+    return true;
+  }
+
+  // Splits the payload into sections; TYPE goes straight into the store when given.
+  bool read_payload(Byte_reader payload, File_content& c, qStore* store, std::uint32_t origin, bool uses_only) {
+    bool seen_info = false, seen_uses = false, seen_type = false, seen_tmap = false, seen_item = false;
+    while (!payload.at_end()) {
+      std::uint32_t t = payload.u32();
+      std::uint32_t len = payload.u32();
+      Byte_reader body = payload.sub(len);
+      if (!payload.ok()) return fail("truncated section");
+      auto once = [&](bool& seen, const char* what) {
+        if (seen) return fail(std::string("two ") + what + " sections");
+        seen = true;
+        return true;
+      };
+      if (t == kInfo) {
+        if (!once(seen_info, "INFO") || !read_info(body, c)) return false;
+      } else if (t == kUses) {
+        if (!once(seen_uses, "USES") || !read_uses(body, c)) return false;
+        if (uses_only) return true;
+      } else if (t == kType) {
+        if (!once(seen_type, "TYPE")) return false;
+        if (!read_types(body, store, origin)) return false;
+      } else if (t == kTmap) {
+        if (!once(seen_tmap, "TMAP") || !read_maps(body, c)) return false;
+      } else if (t == kItem) {
+        if (!seen_tmap) return fail("items before their type map");
+        if (!once(seen_item, "ITEM") || !read_items(body, c)) return false;
+      } else if (t == kRoot) {
+        c.root = body.u32();
+        c.has_root = true;
+        if (!body.ok() || !body.at_end()) return fail("damaged ROOT section");
+      } else if ((t & 0xFF) >= 'a' && (t & 0xFF) <= 'z') {
+        // optional section of a later version: skipped
+      } else {
+        char name[5] = {char(t), char(t >> 8), char(t >> 16), char(t >> 24), 0};
+        for (auto& ch : name)
+          if (ch && (ch < 32 || ch > 126)) ch = '?';
+        return fail(std::string("unknown section \"") + name + "\"");
+      }
+    }
+    if (!seen_info) return fail("no INFO section");
+    return true;
+  }
+
+ private:
+  std::string m_file;
+  std::string m_error;
+};
+
+Read_result refused(std::string error) { return Read_result{Read_status::refused, std::move(error)}; }
+
+// Binds the type maps of the content to the store's types.
+bool bind_maps(File_content& c, const qStore& store, File_reader& reader) {
+  for (auto& m : c.maps) {
+    m.type = store.resources().find_type(m.name);
+    if (!m.type) return reader.fail("unknown type \"" + m.name + "\"");
+    m.to_index.clear();
+    std::vector<bool> used(m.type->property_count(), false);
+    for (auto& [pname, kind] : m.properties) {
+      int idx = m.type->get_property_index(pname);
+      if (idx < 0) return reader.fail("type \"" + m.name + "\" has no property \"" + pname + "\"");
+      if (m.type->property(static_cast<std::size_t>(idx)).kind != kind)
+        return reader.fail("property \"" + pname + "\" of type \"" + m.name + "\" is stored as " +
+                           std::string(kind_name(kind)) + " but declared " +
+                           std::string(kind_name(m.type->property(static_cast<std::size_t>(idx)).kind)));
+      if (used[static_cast<std::size_t>(idx)]) return reader.fail("property \"" + pname + "\" listed twice");
+      used[static_cast<std::size_t>(idx)] = true;
+      m.to_index.push_back(idx);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view kind_text(Store_file_kind kind) noexcept {
+  switch (kind) {
+    case Store_file_kind::project: return "project";
+    case Store_file_kind::template_file: return "template";
+    case Store_file_kind::repository: return "repository";
+    case Store_file_kind::clipboard_data: return "store data";
+    case Store_file_kind::clipboard_root: return "store root item";
+  }
+  return "unknown";
+}
+
+bool kind_of_extension(std::string_view path, Store_file_kind& kind) noexcept {
+  if (path.size() < 4 || path[path.size() - 4] != '.') return false;
+  auto ext = path.substr(path.size() - 3);
+  if (names_equal(ext, "vsp")) kind = Store_file_kind::project;
+  else if (names_equal(ext, "vst")) kind = Store_file_kind::template_file;
+  else if (names_equal(ext, "vsr")) kind = Store_file_kind::repository;
+  else return false;
+  return true;
+}
+
+std::string file_name_of(std::string_view path) {
+  auto slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+Read_result check_header(const std::vector<std::uint8_t>& bytes, std::string_view file, const Store_file_kind* expected,
+                         Header_info& info) {
+  const std::string f = quoted(file);
+  if (bytes.size() < kHeaderSize) {
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kMagic, 4) == 0) return refused(f + ": the file is truncated");
+    return refused(f + (bytes.empty() ? ": the file is empty" : ": not a store file"));
+  }
+  if (std::memcmp(bytes.data(), kMagic, 8) != 0) return refused(f + ": not a store file");
+  Byte_reader r(bytes.data() + 8, kHeaderSize - 8);
+  info.version = r.u16();
+  auto kind = r.u16();
+  std::uint32_t flags = r.u32();
+  std::uint64_t length = r.u64();
+  std::uint32_t payload_crc = r.u32();
+  std::uint32_t header_crc = r.u32();
+  if (header_crc != crc32(bytes.data(), kHeaderSize - 4)) return refused(f + ": the file header is damaged");
+  if (info.version > kStoreFormatVersion)
+    return refused(f + ": written by a newer version of the program (format " + std::to_string(info.version) + ")");
+  if (kind < 1 || kind > 5) return refused(f + ": unknown kind of store file " + std::to_string(kind));
+  info.kind = static_cast<Store_file_kind>(kind);
+  if (expected ? info.kind != *expected : kind > 3)
+    return refused(f + ": the file holds a " + std::string(kind_text(info.kind)) +
+                   (expected ? ", not a " + std::string(kind_text(*expected)) : std::string()));
+  if (flags != 0) return refused(f + ": unknown file flags");
+  if (length != bytes.size() - kHeaderSize)
+    return refused(f + (length > bytes.size() - kHeaderSize ? ": the file is truncated" : ": the file has extra bytes"));
+  if (payload_crc != crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize))
+    return refused(f + ": the file is damaged (checksum mismatch)");
+  if (info.version < kStoreFormatVersion) return Read_result{Read_status::needs_conversion, f + ": an older format"};
+  return {};
+}
+
+bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kind kind, std::vector<std::uint8_t>& out,
+                       std::string& error) {
+  if (origin >= store.layer_count()) {
+    error = "no such store layer";
+    return false;
+  }
+  const Store_layer& info = store.layer(origin);
+  // in-memory layer -> file origin (0 the file itself, k the k-th used repository)
+  std::vector<std::uint32_t> file_origin(store.layer_count(), UINT32_MAX);
+  file_origin[origin] = 0;
+  for (std::size_t k = 0; k < info.uses.size(); ++k) {
+    int li = store.find_layer(info.uses[k]);
+    if (li >= 0 && static_cast<std::uint32_t>(li) != origin) file_origin[static_cast<std::size_t>(li)] = static_cast<std::uint32_t>(k + 1);
+  }
+  Byte_writer w;
+  std::size_t at;
+  begin_section(w, kInfo, at);
+  w.str(info.name);
+  w.u32(info.next_number);
+  w.u32(0);
+  end_section(w, at);
+  begin_section(w, kUses, at);
+  w.u32(static_cast<std::uint32_t>(info.uses.size()));
+  for (auto& u : info.uses) w.str(u);
+  end_section(w, at);
+  write_types(w, store, origin);
+  auto items = store.items_of_layer(origin);
+  std::vector<const qItem*> citems(items.begin(), items.end());
+  auto map = [&](Item_id id, std::uint32_t& o, std::uint32_t& n) {
+    if (id.origin >= file_origin.size() || file_origin[id.origin] == UINT32_MAX) return false;
+    o = file_origin[id.origin];
+    n = id.number;
+    return true;
+  };
+  if (!write_items(w, citems, map, [](const qItem& i) { return i.GetId().number; }, error)) return false;
+  write_header(out, kind, w.bytes());
+  return true;
+}
+
+Read_result read_uses(const std::vector<std::uint8_t>& bytes, std::string_view file, std::vector<std::string>& uses) {
+  Header_info info;
+  Read_result check = check_header(bytes, file, nullptr, info);
+  if (!check.ok()) return check;
+  File_reader reader(file);
+  File_content c;
+  if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, nullptr, 0, true))
+    return refused(reader.error());
+  uses = std::move(c.uses);
+  return {};
+}
+
+Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view file,
+                            const Store_file_kind* expected, std::uint32_t origin) {
+  Header_info info;
+  Read_result check = check_header(bytes, file, expected, info);
+  if (!check.ok()) return check;
+  if (origin >= store.layer_count() || store.item_count(origin) != 0)
+    return refused(quoted(file) + ": the store layer to read into is not empty");
+  File_reader reader(file);
+  File_content c;
+  // Types come before the rest is bound, so the layer's uses are set first.
+  if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, &store, origin, false))
+    return refused(reader.error());
+  std::vector<std::uint32_t> layer_of(c.uses.size() + 1, origin);
+  for (std::size_t k = 0; k < c.uses.size(); ++k) {
+    int li = store.find_layer(c.uses[k]);
+    if (li < 0 || static_cast<std::uint32_t>(li) == origin)
+      return refused(quoted(file) + ": the repository \"" + c.uses[k] + "\" it is built on is not loaded");
+    layer_of[k + 1] = static_cast<std::uint32_t>(li);
+  }
+  if (!bind_maps(c, store, reader)) return refused(reader.error());
+  Store_layer& layer = store.layer(origin);
+  layer.uses = c.uses;
+  layer.kind = static_cast<std::uint8_t>(info.kind);
+  const bool read_only = layer.read_only;
+  layer.read_only = false;
+  for (auto& m : c.maps)
+    if (m.next_instance > m.type->GetInstanceId()) const_cast<qType*>(m.type)->SetInstanceId(m.next_instance);
+  // First the items with their plain values, then the references among them.
+  std::vector<qItem*> created(c.items.size());
+  for (std::size_t i = 0; i < c.items.size(); ++i) {
+    File_item& fi = c.items[i];
+    const File_type_map& m = c.maps[fi.type_map];
+    qItem* item = store.create_item(*m.type, fi.name, origin, Item_id{origin, fi.number}, fi.instance);
+    if (!item) {
+      layer.read_only = read_only;
+      return refused(quoted(file) + ": item \"" + fi.name + "\" number " + std::to_string(fi.number) + " cannot be created (its name is used twice)");
+    }
+    created[i] = item;
+    for (std::size_t p = 0; p < fi.values.size(); ++p)
+      if (fi.values[p].refs.empty() && !fi.values[p].value.as_item_ref() && !fi.values[p].value.as_elements())
+        store.set_property(*item, static_cast<std::size_t>(m.to_index[p]), std::move(fi.values[p].value));
+  }
+  for (std::size_t i = 0; i < c.items.size(); ++i) {
+    File_item& fi = c.items[i];
+    const File_type_map& m = c.maps[fi.type_map];
+    for (std::size_t p = 0; p < fi.values.size(); ++p) {
+      auto& fv = fi.values[p];
+      if (fv.refs.empty()) continue;
+      std::vector<Item_id> ids;
+      ids.reserve(fv.refs.size());
+      for (auto ref : fv.refs) {
+        if (ref.origin >= layer_of.size()) {
+          layer.read_only = read_only;
+          return refused(quoted(file) + ": a reference names repository " + std::to_string(ref.origin) + ", which the file does not list");
+        }
+        ids.push_back(Item_id{layer_of[ref.origin], ref.number});
+      }
+      Property_value v = fv.value.as_item_ref() ? Property_value(ids.front()) : Property_value(q_elements{std::move(ids)});
+      std::string why;
+      const auto index = static_cast<std::size_t>(m.to_index[p]);
+      if (!store.value_fits(*m.type, index, v, &why) || !store.set_property(*created[i], index, std::move(v))) {
+        layer.read_only = read_only;
+        return refused(quoted(file) + ": item " + created[i]->GetDisplayText() + ": " + (why.empty() ? "bad reference" : why));
+      }
+    }
+  }
+  if (c.next_number > layer.next_number) layer.next_number = c.next_number;
+  layer.read_only = read_only;
+  return {};
+}
+
+bool write_clipboard_items(const qStore& store, const std::vector<const qItem*>& items, Store_file_kind kind,
+                           std::vector<std::uint8_t>& out, std::string& error) {
+  std::unordered_map<Item_id, std::uint32_t, Item_id_hash> local;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (!local.emplace(items[i]->GetId(), static_cast<std::uint32_t>(i + 1)).second) {
+      error = "an item is copied twice";
+      return false;
+    }
+  // Other items are named by layer: the file's uses are the store's layers, by name.
+  Byte_writer w;
+  std::size_t at;
+  begin_section(w, kInfo, at);
+  w.str(store.layer(0).name);
+  w.u32(static_cast<std::uint32_t>(items.size() + 1));
+  w.u32(0);
+  end_section(w, at);
+  begin_section(w, kUses, at);
+  w.u32(static_cast<std::uint32_t>(store.layer_count()));
+  for (std::size_t l = 0; l < store.layer_count(); ++l) w.str(store.layer(l).name.empty() ? "(unnamed)" : store.layer(l).name);
+  end_section(w, at);
+  auto map = [&](Item_id id, std::uint32_t& o, std::uint32_t& n) {
+    if (auto it = local.find(id); it != local.end()) {
+      o = 0;
+      n = it->second;
+    } else {
+      o = id.origin + 1;
+      n = id.number;
+    }
+    return true;
+  };
+  if (!write_items(w, items, map, [&](const qItem& i) { return local[i.GetId()]; }, error)) return false;
+  if (kind == Store_file_kind::clipboard_root && !items.empty()) {
+    begin_section(w, kRoot, at);
+    w.u32(1);
+    end_section(w, at);
+  }
+  write_header(out, kind, w.bytes());
+  return true;
+}
+
+Read_result paste_clipboard_items(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view source_name,
+                                  Store_file_kind kind, std::vector<qItem*>& created) {
+  created.clear();
+  Header_info info;
+  Read_result check = check_header(bytes, source_name, &kind, info);
+  if (!check.ok()) return check;
+  if (store.layer(0).read_only) return refused(quoted(source_name) + ": the document is read-only");
+  File_reader reader(source_name);
+  File_content c;
+  if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, nullptr, 0, false))
+    return refused(reader.error());
+  if (!bind_maps(c, store, reader)) return refused(reader.error());
+  if (c.has_root && (c.root == 0 || c.root > c.items.size())) return refused(quoted(source_name) + ": the root item is missing");
+  std::vector<int> layer_of(c.uses.size() + 1, -1);
+  for (std::size_t k = 0; k < c.uses.size(); ++k) layer_of[k + 1] = store.find_layer(c.uses[k]);
+  std::unordered_map<std::uint32_t, std::size_t> local;
+  for (std::size_t i = 0; i < c.items.size(); ++i) local.emplace(c.items[i].number, i);
+  // Check everything before the first item is made.
+  for (auto& fi : c.items) {
+    const File_type_map& m = c.maps[fi.type_map];
+    for (std::size_t p = 0; p < fi.values.size(); ++p) {
+      const auto index = static_cast<std::size_t>(m.to_index[p]);
+      const Property_def& def = m.type->property(index);
+      const qType* target = def.target_type.empty() ? nullptr : store.resources().find_type(def.target_type);
+      for (auto ref : fi.values[p].refs) {
+        const qType* referred = nullptr;
+        if (ref.origin == 0) {
+          auto it = local.find(ref.number);
+          if (it == local.end()) return refused(quoted(source_name) + ": a reference to an item that is not in the data");
+          referred = c.maps[c.items[it->second].type_map].type;
+        } else {
+          int li = ref.origin < layer_of.size() ? layer_of[ref.origin] : -1;
+          qItem* item = li < 0 ? nullptr : store.find_item(Item_id{static_cast<std::uint32_t>(li), ref.number});
+          if (!item)
+            return refused(quoted(source_name) + ": item \"" + fi.name + "\" refers to an item of \"" +
+                           (ref.origin < c.uses.size() + 1 ? c.uses[ref.origin - 1] : std::string("?")) +
+                           "\" that is not open here");
+          referred = &item->GetType();
+        }
+        if (target && !referred->IsKindOf(*target))
+          return refused(quoted(source_name) + ": property \"" + def.name + "\" takes items of \"" + target->GetName() + "\"");
+      }
+    }
+  }
+  // Names stay only where they are free in the document.
+  std::vector<qItem*> made(c.items.size());
+  for (std::size_t i = 0; i < c.items.size(); ++i) {
+    const File_item& fi = c.items[i];
+    std::string name = fi.name;
+    if (!name.empty() && store.find_named_item(0, name)) name.clear();
+    made[i] = store.create_item(*c.maps[fi.type_map].type, std::move(name), 0);
+    if (!made[i]) {
+      for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (*it) store.delete_item(**it);
+      return refused(quoted(source_name) + ": the items cannot be created");
+    }
+  }
+  for (std::size_t i = 0; i < c.items.size(); ++i) {
+    File_item& fi = c.items[i];
+    const File_type_map& m = c.maps[fi.type_map];
+    for (std::size_t p = 0; p < fi.values.size(); ++p) {
+      auto& fv = fi.values[p];
+      const auto index = static_cast<std::size_t>(m.to_index[p]);
+      if (fv.refs.empty()) {
+        if (!fv.value.as_item_ref() && !fv.value.as_elements()) store.set_property(*made[i], index, std::move(fv.value));
+        continue;
+      }
+      std::vector<Item_id> ids;
+      for (auto ref : fv.refs)
+        ids.push_back(ref.origin == 0 ? made[local[ref.number]]->GetId()
+                                      : Item_id{static_cast<std::uint32_t>(layer_of[ref.origin]), ref.number});
+      store.set_property(*made[i], index,
+                         fv.value.as_item_ref() ? Property_value(ids.front()) : Property_value(q_elements{std::move(ids)}));
+    }
+  }
+  if (c.has_root) std::rotate(made.begin(), made.begin() + (c.root - 1), made.begin() + c.root);
+  created = std::move(made);
+  return {};
+}
+
+}  // namespace kernel::store

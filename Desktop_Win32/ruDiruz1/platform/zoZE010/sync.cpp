@@ -1,0 +1,3 @@
+#include "platform/zoZE010/sync.h"
+
+Sync_long next_message_ticket{0};

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "platform/kernel/store/repository_source.h"
+
+using namespace kernel;
+using namespace kernel::store;
+
+namespace {
+const char* kBase = R"(store repository "base.vsr"
+type sysEntity 1
+  property Description string
+end
+type sysModule 2 : sysEntity
+  property Source string
+end
+type Box 3 : sysEntity
+  property Inner ref Box
+  property Many collection any
+  property When date = date 2024-02-29T12:00
+  property Raw binary
+  property Size number
+end
+# items may name items defined further down
+item Holder : Box
+  Inner = @Later
+  Many = [@Later, @Later]
+  Many += [@Other]
+end
+item Later : Box
+  Raw = hex "00ff7f"
+  Size = 3
+end
+item Other : sysEntity
+  Description = "say \"hi\"\n"
+end
+item #UserSettings : sysEntity
+end
+module Nav
+Sub sys_OnGotoItem(item)
+End Sub
+end module
+)";
+}  // namespace
+
+TEST(RepositorySource, CompilesTypesItemsModulesAndForwardReferences) {
+  Source_header header;
+  std::string error;
+  ASSERT_TRUE(read_source_header(kBase, "base.kvs", header, error)) << error;
+  EXPECT_EQ(header.kind, Store_file_kind::repository);
+  EXPECT_EQ(header.name, "base.vsr");
+  qStore store;
+  ASSERT_TRUE(compile_source(store, 0, kBase, "base.kvs", error)) << error;
+  qItem* holder = store.GetQItem("Holder");
+  qItem* later = store.GetQItem("Later");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->get_property_item("Inner"), later);
+  EXPECT_EQ(holder->get_collection("Many")->GetItemsNo(), 3);
+  EXPECT_EQ(holder->get_collection("Many")->GetItemAtPos(2), store.GetQItem("Other"));
+  double leap;
+  ASSERT_TRUE(civil_to_days(2024, 2, 29, 12, 0, leap));
+  EXPECT_EQ(later->get_property_date("When").days, leap);
+  EXPECT_EQ(later->get_property_bin("Raw").bytes, (std::vector<std::uint8_t>{0, 255, 127}));
+  EXPECT_EQ(later->get_property_num("Size"), 3.0);
+  EXPECT_EQ(store.GetQItem("Other")->get_property_str("Description"), "say \"hi\"\n");
+  EXPECT_NE(store.GetQItem("#UserSettings"), nullptr);
+  EXPECT_EQ(store.GetQItem("Nav")->get_property_str("Source"), "Sub sys_OnGotoItem(item)\nEnd Sub\n");
+}
+
+TEST(RepositorySource, DatesMatchTheOleDayCount) {
+  double d;
+  ASSERT_TRUE(civil_to_days(1899, 12, 30, 0, 0, d));
+  EXPECT_EQ(d, 0.0);
+  ASSERT_TRUE(civil_to_days(2000, 1, 1, 6, 0, d));
+  EXPECT_EQ(d, 36526.25);
+  EXPECT_FALSE(civil_to_days(2023, 2, 29, 0, 0, d));
+  EXPECT_FALSE(civil_to_days(2024, 13, 1, 0, 0, d));
+}
+
+TEST(RepositorySource, MistakesAreReportedWithFileAndLine) {
+  struct Case {
+    const char* source;
+    const char* error;
+  };
+  const char* head = "store repository \"r.vsr\"\ntype T 1\n  property P i32\n  property R ref T\nend\n";
+  std::vector<Case> cases = {
+      {"item X : Nope\nend\n", "r.kvs:6: unknown type \"Nope\""},
+      {"item X : T\n  Q = 1\nend\n", "r.kvs:7: type \"T\" has no property \"Q\""},
+      {"item X : T\n  P = \"text\"\nend\n", "r.kvs:7: a number is expected"},
+      {"item X : T\n  R = @Missing\nend\n", "r.kvs:7: unknown item \"@Missing\""},
+      {"item X : T\n  P = 1\n", "r.kvs:6: item \"X\" has no end"},
+      {"item X : T\nend\nitem X : T\nend\n", "r.kvs:8: item \"X\" is defined twice"},
+      {"type U 1\nend\n", "r.kvs:6: type id 1"},
+      {"type U 2\n  property P wobble\nend\n", "r.kvs:7: property Name kind: unknown kind \"wobble\""},
+      {"type U 2\n  property S ref Nowhere\nend\n", "r.kvs:7: unknown type \"Nowhere\""},
+      {"frobnicate\n", "r.kvs:6: unknown statement"},
+      {"module M\ntext\n", "r.kvs:6: modules need the type sysModule"},
+  };
+  for (auto& c : cases) {
+    qStore store;
+    std::string error;
+    const std::string text = std::string(head) + c.source;
+    EXPECT_FALSE(compile_source(store, 0, text, "r.kvs", error)) << c.source;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.source << " gave: " << error;
+  }
+  Source_header header;
+  std::string error;
+  EXPECT_FALSE(read_source_header("type T 1\nend\n", "r.kvs", header, error));
+  EXPECT_NE(error.find("r.kvs:1"), std::string::npos) << error;
+}

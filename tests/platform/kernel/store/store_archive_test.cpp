@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/kernel/store/store_archive.h"
+#include "store_test_support.h"
+#include "support/test_paths.h"
+
+using namespace kernel;
+using namespace kernel::store;
+
+namespace {
+
+std::vector<std::uint8_t> read_all(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+void write_all(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A repository "things.vsr" in `repos` and a project "plan.vsp" in `projects` built on it.
+class Archive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qStore repo;
+    repo.layer(0).name = "things.vsr";
+    test_support::define_thing_types(repo, 0);
+    repo.create_item(*repo.resources().find_type("Thing"), "Shared");
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, bytes, error));
+    write_all(repos.file("things.vsr"), bytes);
+
+    qStore doc;
+    Store_layer l;
+    l.name = "things.vsr";
+    auto origin = doc.add_layer(l);
+    const auto rk = Store_file_kind::repository;
+    ASSERT_TRUE(read_store_file(doc, bytes, "things.vsr", &rk, origin).ok());
+    doc.layer(0).uses = {"things.vsr"};
+    qItem* a = doc.create_item(*doc.resources().find_type("Thing"), "A");
+    doc.set_property(*a, "Next", Property_value(Item_id{0, 0}));
+    doc.set_property(*a, "Parts", Property_value(q_elements{{doc.GetQItem("Shared")->GetId()}}));
+    ASSERT_TRUE(write_store_layer(doc, 0, Store_file_kind::project, bytes, error));
+    plan = projects.file("plan.vsp");
+    write_all(plan, bytes);
+  }
+
+  test_support::Temp_folder repos{"repos"};
+  test_support::Temp_folder projects{"projects"};
+  std::string plan;
+};
+
+}  // namespace
+
+TEST_F(Archive, OpensProjectWithRepositoryFromTheDefaultFolderOrBesideIt) {
+  Store_archive archive;
+  EXPECT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded) << archive.last_error();
+  EXPECT_TRUE(archive.words.state & archive_state::store_open);
+  EXPECT_FALSE(archive.is_modified());
+  qItem* a = archive.store().GetQItem("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->get_collection("Parts")->GetItemAtPos(0), archive.store().GetQItem("Shared"));
+  EXPECT_EQ(archive.open(plan, repos.path().string(), 0), open_already_done);
+
+  // A repository beside the project wins over the default folder.
+  Store_archive beside;
+  std::filesystem::copy_file(repos.file("things.vsr"), projects.file("things.vsr"));
+  EXPECT_EQ(beside.open(plan, "", 0), open_loaded) << beside.last_error();
+  EXPECT_EQ(beside.store().layer(1).path, projects.file("things.vsr"));
+}
+
+TEST_F(Archive, OpenResultCodes) {
+  Store_archive archive;
+  EXPECT_EQ(archive.open(projects.file("none.vsp"), repos.path().string(), 0), open_failed);
+  EXPECT_NE(archive.last_error().find("none.vsp"), std::string::npos);
+  EXPECT_EQ(archive.open(plan, projects.path().string(), 0), open_failed);  // no repository there
+  EXPECT_NE(archive.last_error().find("things.vsr"), std::string::npos) << archive.last_error();
+  EXPECT_EQ(archive.open(repos.file("things.vsr"), repos.path().string(), 0), open_ordinary_document);
+  EXPECT_EQ(archive.open(projects.file("notes.txt"), repos.path().string(), 0), open_ordinary_document);
+  // A repository's bytes under a project's name.
+  std::filesystem::copy_file(repos.file("things.vsr"), projects.file("fake.vsp"));
+  EXPECT_EQ(archive.open(projects.file("fake.vsp"), repos.path().string(), 0), open_failed);
+  EXPECT_NE(archive.last_error().find("repository, not a project"), std::string::npos) << archive.last_error();
+  // An older format asks for conversion, which has nothing to convert it with.
+  auto old = read_all(plan);
+  old[8] = 0;
+  write_all(projects.file("old.vsp"), old);
+  EXPECT_NE(archive.open(projects.file("old.vsp"), repos.path().string(), 0), open_loaded);
+  EXPECT_EQ(archive.convert(projects.file("old.vsp"), repos.path().string(), 0), convert_failed);
+  EXPECT_EQ(archive.convert(plan, repos.path().string(), 0), convert_loaded);
+  // The base repository alone, as at start-up.
+  Store_archive startup;
+  EXPECT_EQ(startup.open(repos.file("things.vsr"), repos.path().string(), archive_mode::open_repository), open_loaded);
+  EXPECT_NE(startup.store().GetQItem("Shared"), nullptr);
+  EXPECT_FALSE(startup.has_document());
+  EXPECT_EQ(startup.open(repos.file("things.vsr"), repos.path().string(), archive_mode::open_repository), open_already_done);
+}
+
+TEST_F(Archive, FailedOpenKeepsTheOpenProject) {
+  Store_archive archive;
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+  qStore* before = &archive.store();
+  auto bytes = read_all(plan);
+  bytes.resize(bytes.size() - 1);
+  write_all(projects.file("broken.vsp"), bytes);
+  EXPECT_EQ(archive.open(projects.file("broken.vsp"), repos.path().string(), 0), open_failed);
+  EXPECT_EQ(&archive.store(), before);
+  EXPECT_EQ(archive.path(), plan);
+  EXPECT_NE(archive.store().GetQItem("A"), nullptr);
+}
+
+TEST_F(Archive, SaveResultCodesAndModifiedState) {
+  Store_archive archive;
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+  qItem* a = archive.store().GetQItem("A");
+  archive.store().set_property(*a, "Count", Property_value(std::int32_t{42}));
+  EXPECT_TRUE(archive.is_modified());
+  EXPECT_EQ(archive.save(plan, 0, 0), save_done) << archive.last_error();
+  EXPECT_FALSE(archive.is_modified());
+  EXPECT_EQ(archive.save(repos.file("copy.vsr"), 0, archive_option::save_as), save_by_document);
+  EXPECT_EQ(archive.save("", 0, 0), save_failed);
+
+  const std::string copy = projects.file("copy.vsp");
+  EXPECT_EQ(archive.save(copy, 1, archive_option::save_as), save_done);
+  EXPECT_EQ(archive.path(), copy);
+  Store_archive again;
+  ASSERT_EQ(again.open(copy, repos.path().string(), 0), open_loaded) << again.last_error();
+  EXPECT_EQ(again.store().GetQItem("A")->get_property_i32("Count"), 42);
+
+  // Auto-save writes beside the document and leaves it modified.
+  archive.store().set_property(*archive.store().GetQItem("A"), "Count", Property_value(std::int32_t{43}));
+  EXPECT_EQ(archive.save(copy, 2, 0), save_done);
+  EXPECT_TRUE(archive.is_modified());
+  EXPECT_TRUE(std::filesystem::exists(Store_archive::auto_save_path(copy)));
+  EXPECT_EQ(again.store().GetQItem("A")->get_property_i32("Count"), 42);
+}
+
+TEST_F(Archive, FailingWriteStepsLoseNothing) {
+  for (auto step : {Write_step::create_temp, Write_step::write, Write_step::flush, Write_step::close, Write_step::replace}) {
+    File_system files;
+    Store_archive archive(&files);
+    ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+    const auto on_disk = read_all(plan);
+    const std::int32_t count = 10 + static_cast<std::int32_t>(step);
+    archive.store().set_property(*archive.store().GetQItem("A"), "Count", Property_value(count));
+    files.fail_step = [step](Write_step s, const std::string&) { return s == step; };
+    EXPECT_EQ(archive.save(plan, 0, 0), save_cannot_write) << int(step);
+    EXPECT_NE(archive.last_error().find("plan.vsp"), std::string::npos);
+    EXPECT_TRUE(archive.is_modified()) << "a failed save must leave the document modified";
+    EXPECT_EQ(read_all(plan), on_disk) << int(step);
+    EXPECT_FALSE(std::filesystem::exists(plan + ".tmp")) << int(step);
+    EXPECT_EQ(archive.store().GetQItem("A")->get_property_i32("Count"), count);
+    // Save As under a new name that fails keeps the old name.
+    EXPECT_EQ(archive.save(projects.file("new.vsp"), 0, archive_option::save_as), save_cannot_write);
+    EXPECT_EQ(archive.path(), plan);
+    files.fail_step = nullptr;
+    EXPECT_EQ(archive.save(plan, 0, 0), save_done);
+  }
+}
+
+TEST_F(Archive, CheckUnloadAndListenerCarriedToNewStores) {
+  struct Count : iStore_change_listener {
+    int created = 0;
+    void on_item_created(qItem&) override { ++created; }
+  } listener;
+  Store_archive archive;
+  archive.set_change_listener(&listener);
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+  EXPECT_EQ(listener.created, 0);  // loading is not a change
+  archive.store().create_item(*archive.store().resources().find_type("Thing"));
+  EXPECT_EQ(listener.created, 1);
+  std::string text;
+  EXPECT_EQ(archive.check(text), check_ok) << text;
+
+  archive.unload();
+  EXPECT_FALSE(archive.has_document());
+  EXPECT_EQ(archive.store().GetQItem("A"), nullptr);
+  EXPECT_NE(archive.store().GetQItem("Shared"), nullptr);  // the repository stays
+  EXPECT_TRUE(archive.words.state & archive_state::store_open);
+  EXPECT_FALSE(archive.words.state & archive_state::document_loaded);
+}
+
+TEST(BuiltRepositories, SampleProjectOpensWithTheDefaultRepositories) {
+  const std::string build = kavra_test::build_dir();
+  if (build.empty()) GTEST_SKIP() << "no build folder known";
+  const std::string bin = build + "/bin";
+  const std::string sample = build + "/samples/sample.vsp";
+  if (!std::filesystem::exists(sample)) GTEST_SKIP() << "the sample is built in native and windows builds";
+  Store_archive archive;
+  ASSERT_EQ(archive.open(sample, bin, 0), open_loaded) << archive.last_error();
+  qStore& s = archive.store();
+  for (const char* path : {"Settings.Colors", "settings.FontNames", "settings.FontScripts"}) {
+    auto r = s.find_by_path(path);
+    ASSERT_TRUE(r.found) << path << ": " << r.error;
+    EXPECT_GT(r.collection->GetItemsNo(), 0) << path;
+  }
+  EXPECT_EQ(s.find_by_path("settings.ApplicationProps.ApplicationName").value, Property_value("Kavra 10.1"));
+  for (const char* type : {"s_Toolbar", "s_PageInstance", "s_ToolbarSettings", "Activity", "Link", "Calendar",
+                           "Resource", "Cost", "sysModule"})
+    EXPECT_NE(s.GetEntityType(type), nullptr) << type;
+  EXPECT_NE(s.GetQItem("#UserSettings"), nullptr);
+  EXPECT_EQ(s.GetEntityType("Activity")->find_method("OnGotoItem")->procedure, "sys_OnGotoItem");
+  const qType* activity = s.GetEntityType("Activity");
+  EXPECT_GE(activity->GetQAllItemCollection()->GetItemsNo(), 30);
+  EXPECT_GE(s.GetEntityType("Link")->GetQAllItemCollection()->GetItemsNo(), 30);
+  qItem* first = s.GetQItem("A11");
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(first->get_property_date("Start").days, first->get_property_date("Finish").days);
+  EXPECT_EQ(first->get_property_item("Calendar"), s.GetQItem("WorkWeek"));
+  std::string text;
+  EXPECT_EQ(archive.check(text), check_ok) << text;
+}

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "platform/kernel/store/byte_io.h"
+#include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/store/store_file.h"
+#include "store_test_support.h"
+
+using namespace kernel;
+using namespace kernel::store;
+
+namespace {
+
+// A repository of the types, and a project of items of every kind over it.
+struct Two_files {
+  std::vector<std::uint8_t> repository, project;
+
+  Two_files() {
+    qStore repo;
+    repo.layer(0).name = "things.vsr";
+    test_support::define_thing_types(repo, 0);
+    qItem* shared = repo.create_item(*repo.resources().find_type("Thing"), "Shared");
+    repo.set_property(*shared, "Count", Property_value(std::int32_t{7}));
+    std::string error;
+    EXPECT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, repository, error)) << error;
+
+    qStore doc;
+    load_base(doc);
+    doc.layer(0).name = "plan.vsp";
+    doc.layer(0).uses = {"things.vsr"};
+    qType* thing = doc.resources().find_type("Thing");
+    qItem* a = doc.create_item(*thing, "A");
+    qItem* b = doc.create_item(*thing);
+    doc.set_property(*a, "Count", Property_value(std::int32_t{-2147483647 - 1}));
+    doc.set_property(*a, "Weight", Property_value(-0.125));
+    doc.set_property(*a, "Label", Property_value(std::string("caf\xc3\xa9\0x", 7)));
+    doc.set_property(*a, "When", Property_value(q_date{45357.75}));
+    doc.set_property(*a, "Blob", Property_value(q_binary{{0, 255, 10, 13}}));
+    doc.set_property(*a, "Next", Property_value(b->GetId()));
+    doc.set_property(*a, "Parts", Property_value(q_elements{{b->GetId(), doc.GetQItem("Shared")->GetId(), b->GetId()}}));
+    doc.set_property(*b, "Next", Property_value(doc.GetQItem("Shared")->GetId()));
+    EXPECT_TRUE(write_store_layer(doc, 0, Store_file_kind::project, project, error)) << error;
+  }
+
+  void load_base(qStore& store) const {
+    Store_layer l;
+    l.name = "things.vsr";
+    auto origin = store.add_layer(l);
+    const auto kind = Store_file_kind::repository;
+    auto r = read_store_file(store, repository, "things.vsr", &kind, origin);
+    ASSERT_TRUE(r.ok()) << r.error;
+    store.layer(origin).read_only = true;
+  }
+};
+
+}  // namespace
+
+TEST(StoreFile, RoundTripKeepsEveryItemPropertyTypeAndId) {
+  Two_files files;
+  qStore store;
+  files.load_base(store);
+  const auto kind = Store_file_kind::project;
+  auto r = read_store_file(store, files.project, "plan.vsp", &kind, 0);
+  ASSERT_TRUE(r.ok()) << r.error;
+
+  const qType* thing = store.resources().find_type("Thing");
+  ASSERT_NE(thing, nullptr);
+  EXPECT_EQ(thing->GetIconExpression(), "self.Count");
+  EXPECT_EQ(thing->GetTypeFlags(), 0x80000u);
+  EXPECT_EQ(thing->property(thing->get_property_index("Count")).flags, 0x10u);
+  EXPECT_EQ(thing->find_method("OnGotoItem")->module, "Nav");
+  EXPECT_EQ(thing->GetParent()->GetName(), "Base");
+
+  qItem* a = store.GetQItem("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->get_property_i32("Count"), -2147483647 - 1);
+  EXPECT_EQ(a->get_property_num("Weight"), -0.125);
+  EXPECT_EQ(a->get_property_str("Label"), std::string("caf\xc3\xa9\0x", 7));
+  EXPECT_EQ(a->get_property_date("When").days, 45357.75);
+  EXPECT_EQ(a->get_property_bin("Blob").bytes, (std::vector<std::uint8_t>{0, 255, 10, 13}));
+  EXPECT_EQ(a->get_property_str("Note"), "none");  // inherited default
+  qItem* b = a->get_property_item("Next");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetId(), (Item_id{0, 2}));
+  qItem* shared = store.GetQItem("Shared");
+  EXPECT_EQ(shared->GetId().origin, 1u);
+  EXPECT_EQ(b->get_property_item("Next"), shared);
+  auto* parts = a->get_collection("Parts");
+  ASSERT_EQ(parts->GetItemsNo(), 3);
+  EXPECT_EQ(parts->GetItemAtPos(0), b);
+  EXPECT_EQ(parts->GetItemAtPos(1), shared);
+  EXPECT_EQ(parts->GetItemAtPos(2), b);
+
+  // Writing the loaded store again gives the same bytes.
+  store.layer(0).name = "plan.vsp";
+  std::vector<std::uint8_t> again;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::project, again, error)) << error;
+  EXPECT_EQ(again, files.project);
+  // New items do not reuse numbers of the file.
+  EXPECT_EQ(store.create_item(*thing)->GetId().number, 3u);
+}
+
+namespace {
+std::vector<std::uint8_t> with_fixed_checksums(std::vector<std::uint8_t> bytes) {
+  Byte_writer w;
+  w.u32(crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize));
+  std::copy(w.bytes().begin(), w.bytes().end(), bytes.begin() + 24);
+  Byte_writer h;
+  h.u32(crc32(bytes.data(), 28));
+  std::copy(h.bytes().begin(), h.bytes().end(), bytes.begin() + 28);
+  return bytes;
+}
+}  // namespace
+
+TEST(StoreFile, DamagedOrForeignFilesAreRefusedNamingTheFile) {
+  Two_files files;
+  const auto& good = files.project;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* error_part;
+  };
+  auto flip = [&](std::size_t at) {
+    auto b = good;
+    b[at] ^= 0x40;
+    return b;
+  };
+  auto set_u16 = [&](std::size_t at, std::uint16_t v, bool fix) {
+    auto b = good;
+    b[at] = std::uint8_t(v);
+    b[at + 1] = std::uint8_t(v >> 8);
+    return fix ? with_fixed_checksums(b) : b;
+  };
+  std::vector<std::uint8_t> text(good.size(), 'x');
+  std::string src = "store project \"plan.vsp\"\n";
+  std::vector<std::uint8_t> bad_section = good;
+  bad_section[kHeaderSize] = 'Z';  // the INFO tag
+  std::vector<std::uint8_t> bad_count = good;
+  // The USES count of one, followed by a string length far past the end.
+  std::vector<Case> cases = {
+      {"empty", {}, "empty"},
+      {"text file", std::vector<std::uint8_t>(src.begin(), src.end()), "not a store file"},
+      {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + kHeaderSize), "truncated"},
+      {"truncated body", std::vector<std::uint8_t>(good.begin(), good.end() - 5), "truncated"},
+      {"truncated header", std::vector<std::uint8_t>(good.begin(), good.begin() + 20), "truncated"},
+      {"extra bytes", [&] { auto b = good; b.push_back(0); return b; }(), "extra bytes"},
+      {"payload bit flip", flip(good.size() - 3), "checksum"},
+      {"header bit flip", flip(17), "header is damaged"},
+      {"newer version", set_u16(8, kStoreFormatVersion + 1, true), "newer version"},
+      {"repository under .vsp", set_u16(10, 3, true), "not a project"},
+      {"unknown kind", set_u16(10, 9, true), "unknown kind"},
+      {"unknown section", with_fixed_checksums(bad_section), "unknown section"},
+  };
+  const auto kind = Store_file_kind::project;
+  for (auto& c : cases) {
+    qStore store;
+    files.load_base(store);
+    auto r = read_store_file(store, c.bytes, "C:\\plans\\plan.vsp", &kind, 0);
+    EXPECT_EQ(r.status, Read_status::refused) << c.what;
+    EXPECT_NE(r.error.find("\"C:\\plans\\plan.vsp\""), std::string::npos) << c.what << ": " << r.error;
+    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.what << ": " << r.error;
+  }
+}
+
+TEST(StoreFile, OlderFormatAsksForConversion) {
+  Two_files files;
+  auto b = files.project;
+  b[8] = 0;
+  b[9] = 0;
+  b = with_fixed_checksums(b);
+  Header_info info;
+  const auto kind = Store_file_kind::project;
+  EXPECT_EQ(check_header(b, "old.vsp", &kind, info).status, Read_status::needs_conversion);
+}
+
+TEST(StoreFile, MissingRepositoryOrTypeOrDanglingReferenceIsRefused) {
+  Two_files files;
+  const auto kind = Store_file_kind::project;
+  {
+    qStore store;  // things.vsr not loaded
+    auto r = read_store_file(store, files.project, "plan.vsp", &kind, 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("\"things.vsr\""), std::string::npos) << r.error;
+  }
+  {
+    // A repository of the same name without the types.
+    qStore empty_repo;
+    empty_repo.layer(0).name = "things.vsr";
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(write_store_layer(empty_repo, 0, Store_file_kind::repository, bytes, error));
+    qStore store;
+    Store_layer l;
+    l.name = "things.vsr";
+    auto origin = store.add_layer(l);
+    const auto rk = Store_file_kind::repository;
+    ASSERT_TRUE(read_store_file(store, bytes, "things.vsr", &rk, origin).ok());
+    auto r = read_store_file(store, files.project, "plan.vsp", &kind, 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("unknown type \"Thing\""), std::string::npos) << r.error;
+  }
+  {
+    // The repository lost the item the project refers to.
+    qStore repo;
+    repo.layer(0).name = "things.vsr";
+    test_support::define_thing_types(repo, 0);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, bytes, error));
+    qStore store;
+    Store_layer l;
+    l.name = "things.vsr";
+    auto origin = store.add_layer(l);
+    const auto rk = Store_file_kind::repository;
+    ASSERT_TRUE(read_store_file(store, bytes, "things.vsr", &rk, origin).ok());
+    auto r = read_store_file(store, files.project, "plan.vsp", &kind, 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("missing item"), std::string::npos) << r.error;
+  }
+}
+
+TEST(Clipboard, CopiedItemsPasteAsNewItemsWithInnerReferencesKept) {
+  Two_files files;
+  qStore store;
+  files.load_base(store);
+  const auto kind = Store_file_kind::project;
+  ASSERT_TRUE(read_store_file(store, files.project, "plan.vsp", &kind, 0).ok());
+  qItem* a = store.GetQItem("A");
+  qItem* b = a->get_property_item("Next");
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(copy_items_to_bytes(store, {a, b}, bytes, error)) << error;
+
+  std::vector<qItem*> made;
+  auto r = paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NE(made[0]->GetId(), a->GetId());
+  EXPECT_EQ(made[0]->GetName(), "");  // "A" is taken in this document
+  EXPECT_EQ(made[0]->get_property_item("Next"), made[1]);  // inner reference follows the copy
+  EXPECT_EQ(made[1]->get_property_item("Next"), store.GetQItem("Shared"));  // outer reference kept
+  EXPECT_EQ(made[0]->get_property_bin("Blob").bytes, a->get_property_bin("Blob").bytes);
+
+  // The same checks as files: a damaged copy pastes nothing.
+  const std::size_t before = store.item_count(0);
+  bytes[bytes.size() / 2] ^= 1;
+  r = paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made);
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("Velor Store Data"), std::string::npos) << r.error;
+  EXPECT_EQ(store.item_count(0), before);
+}
+
+TEST(Clipboard, RootItemCarriesItsCollectionsAndRefusesForeignReferences) {
+  Two_files files;
+  qStore store;
+  files.load_base(store);
+  const auto kind = Store_file_kind::project;
+  ASSERT_TRUE(read_store_file(store, files.project, "plan.vsp", &kind, 0).ok());
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(copy_root_item_to_bytes(store, *store.GetQItem("A"), bytes, error)) << error;
+  // Data of one format is not read as the other.
+  std::vector<qItem*> made;
+  EXPECT_FALSE(paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made).ok());
+
+  // A store without the repository cannot resolve "Shared": nothing is pasted.
+  qStore other;
+  test_support::define_thing_types(other, 0);
+  auto r = paste_items_from_bytes(other, bytes, kClipboardFormatStoreRootItem, made);
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("things.vsr"), std::string::npos) << r.error;
+  EXPECT_EQ(other.item_count(0), 0u);
+
+  r = paste_items_from_bytes(store, bytes, kClipboardFormatStoreRootItem, made);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(made.size(), 2u);  // A and the B its collection holds
+  EXPECT_EQ(made[0]->get_collection("Parts")->GetItemAtPos(0), made[1]);
+}
