@@ -1,0 +1,181 @@
+// Basic_runtime: loaded modules, global variables, script objects, and the
+// interpreter loop that runs compiled procedures, with the debugger's hooks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kernel/basic/basic_code.h"
+#include "platform/kernel/basic/basic_object.h"
+#include "platform/kernel/basic/handle_table.h"
+
+// One activation of a procedure, as the debugger sees it.
+struct Basic_frame {
+  const Basic_module* module = nullptr;
+  const Basic_procedure* procedure = nullptr;
+  std::vector<basic_value> slots;  // slot 0 the result, then parameters and locals
+  basic_value self;
+  int line = 0;
+};
+
+// The debugger's answer at a stop. The numbers are the break loop's command codes.
+enum class debug_command : int {
+  none = 0,
+  step_over = 1,
+  go = 2,
+  step_into = 3,
+  step_out = 4,
+  reserved = 5,
+  stop = 6,
+};
+
+struct Basic_breakpoint {
+  std::string module;
+  int line = 0;
+  bool active = true;
+  // An expression over the stopped frame's names; "" always stops.
+  std::string condition;
+  std::shared_ptr<Basic_module> compiled_condition;
+};
+
+class Basic_runtime;
+
+// Called on the interpreter's thread whenever execution stops: the desktop's
+// break loop runs inside this call and returns the user's command.
+class Basic_break_handler {
+ public:
+  virtual ~Basic_break_handler() = default;
+  virtual debug_command on_break(Basic_runtime& runtime, const Basic_frame& frame) = 0;
+};
+
+// Names Basic cannot find in its own tables are asked here (DATA, SETTINGS, ...).
+class Basic_global_resolver {
+ public:
+  virtual ~Basic_global_resolver() = default;
+  virtual bool resolve_global(std::string_view name, basic_value& out) = 0;
+};
+
+class Basic_runtime {
+ public:
+  static constexpr int max_call_depth = 200;
+
+  Basic_runtime();
+  Basic_runtime(const Basic_runtime&) = delete;
+  Basic_runtime& operator=(const Basic_runtime&) = delete;
+  ~Basic_runtime();
+
+  // ---- modules
+  // Compiles, registers and initialises a module; one of the same name is replaced.
+  basic_module_ref load_module(std::string_view name, std::string_view source);
+  void add_module(const basic_module_ref& module);
+  bool unload_module(std::string_view name);
+  [[nodiscard]] basic_module_ref find_module(std::string_view name) const;
+  [[nodiscard]] const std::vector<basic_module_ref>& modules() const noexcept { return m_modules; }
+
+  // ---- running
+  // A public procedure of any loaded module by name.
+  basic_value call(std::string_view procedure, std::span<const basic_value> args = {}, const basic_value& self = {});
+  // A method of the item: the Basic method of its type when a module defines
+  // one, else the item's own method.
+  basic_value call_method(const basic_object_ref& item, std::string_view method, std::span<const basic_value> args = {});
+  // Runs a compiled expression or statements module (the first procedure).
+  basic_value run(const basic_module_ref& module, const basic_value& self = {});
+  basic_value run_procedure(const Basic_module& module, const Basic_procedure& procedure,
+                            std::span<const basic_value> args, const basic_value& self);
+  [[nodiscard]] const Basic_procedure* find_procedure(std::string_view name, const Basic_module** owner = nullptr) const;
+  [[nodiscard]] const Basic_procedure* find_method(std::string_view type_name, std::string_view method,
+                                                   const Basic_module** owner = nullptr) const;
+
+  // ---- variables of the virtual machine ("Target", "UserInput", "choice", ...)
+  // The variable's storage; with create, an Empty variable is made when absent.
+  // The pointer stays valid until the variable is removed.
+  basic_value* variable(std::string_view name, bool create = false);
+  void set_variable(std::string_view name, basic_value value) { *variable(name, true) = std::move(value); }
+  bool remove_variable(std::string_view name);
+
+  // ---- script objects and the host
+  // A named global object ("system", "GUI", ...), found by name in expressions.
+  void register_script_object(std::string_view name, basic_object_ref object);
+  void install_system_object(basic_object_ref system) { register_script_object("system", std::move(system)); }
+  [[nodiscard]] basic_object_ref script_object(std::string_view name) const;
+  void set_global_resolver(Basic_global_resolver* resolver) noexcept { m_resolver = resolver; }
+
+  // ---- what evaluation read
+  // Returns the previous recorder. Null records nothing.
+  Read_recorder* set_read_recorder(Read_recorder* recorder) noexcept;
+  [[nodiscard]] Read_recorder* read_recorder() const noexcept { return m_recorder; }
+
+  // ---- objects handed out as numbers
+  [[nodiscard]] checked_handle_table<Basic_object>& handles() noexcept { return m_handles; }
+
+  // ---- debugger
+  void set_break_handler(Basic_break_handler* handler) noexcept;
+  void set_breakpoint(std::string_view module, int line, bool active = true);
+  bool remove_breakpoint(std::string_view module, int line);
+  // The breakpoint stops only when the condition is true, or when it cannot be
+  // evaluated (the stop then shows why). Raises basic_exeption on a syntax
+  // error; false when there is no such breakpoint.
+  bool set_breakpoint_condition(std::string_view module, int line, std::string_view condition);
+  void clear_breakpoints();
+  [[nodiscard]] const std::vector<Basic_breakpoint>& breakpoints() const noexcept { return m_breakpoints; }
+  // Stop at the next line that runs (the Break command).
+  void request_break() noexcept;
+  // Innermost frame last.
+  [[nodiscard]] const std::vector<const Basic_frame*>& call_stack() const noexcept { return m_frames; }
+  // The value of an expression as seen from a frame of the call stack: its
+  // parameters, locals and module variables come before the global names.
+  basic_value evaluate_in_frame(std::string_view expression, const Basic_frame& frame);
+  // Named slots (parameters and locals) of a frame with their values.
+  [[nodiscard]] static std::vector<std::pair<std::string, basic_value>> frame_locals(const Basic_frame& frame);
+
+ private:
+  friend class basic_interpreter_loop;
+  struct step_state {
+    debug_command mode = debug_command::none;
+    std::size_t depth = 0;
+  };
+
+  basic_value load_global(const Basic_module& module, std::int32_t name_index, const basic_value& self);
+  void store_global(const Basic_module& module, std::int32_t name_index, basic_value value);
+  basic_value call_global(const Basic_module& module, std::int32_t name_index, std::span<basic_value> args,
+                          const basic_value& self);
+  basic_value member(const basic_value& target, const std::string& name, std::span<basic_value> args, bool is_call);
+  void set_member(const basic_value& target, const std::string& name, const basic_value& value);
+  basic_value index(const basic_value& target, std::span<basic_value> args);
+  basic_value execute(Basic_frame& frame);
+  void on_line(Basic_frame& frame);
+  void update_debug_flag() noexcept;
+  void leave_frame() noexcept;
+
+  std::vector<basic_module_ref> m_modules;
+  std::unordered_map<std::string, basic_value> m_variables;
+  std::unordered_map<std::string, basic_object_ref> m_script_objects;
+  // Public procedures and type methods by lower-case name ("type::method" for methods).
+  std::unordered_map<std::string, std::pair<const Basic_module*, const Basic_procedure*>> m_procedures;
+  std::unordered_map<std::string, std::pair<const Basic_module*, const Basic_procedure*>> m_methods;
+  Basic_global_resolver* m_resolver = nullptr;
+  Read_recorder* m_recorder = nullptr;
+  checked_handle_table<Basic_object> m_handles;
+  std::vector<basic_value> m_stack;
+  std::vector<const Basic_frame*> m_frames;
+
+  Basic_break_handler* m_break_handler = nullptr;
+  std::vector<Basic_breakpoint> m_breakpoints;
+  step_state m_step;
+  bool m_debug_active = false;
+  bool m_in_break = false;
+  bool m_step_from_stop = false;
+  // evaluate_in_frame: the frame whose names the expression sees, and the call
+  // depth of the expression itself (procedures it calls keep their own names).
+  const Basic_frame* m_watch_frame = nullptr;
+  std::size_t m_watch_depth = 0;
+  bool condition_holds(Basic_breakpoint& breakpoint, const Basic_frame& frame);
+
+  void rebuild_procedure_index();
+};

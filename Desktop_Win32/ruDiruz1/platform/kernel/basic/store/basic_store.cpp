@@ -1,0 +1,343 @@
+#include "platform/kernel/basic/store/basic_store.h"
+
+#include <vector>
+
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store_vm.h"
+
+namespace kernel {
+
+namespace {
+
+[[noreturn]] void deleted(const qItem& item) {
+  throw basic_exeption(basic_error::raised, "The item " + item.GetDisplayText() + " was deleted");
+}
+
+const qType* module_type_of(const qStore& store) { return store.GetEntityType(Basic_store::module_type); }
+
+// The module item's text, or null when the item holds no module.
+const std::string* module_text(const qStore& store, const qItem& item) {
+  const qType* type = module_type_of(store);
+  if (!type || !item.GetType().IsKindOf(*type)) return nullptr;
+  const int i = item.GetType().get_property_index(Basic_store::module_source);
+  return i < 0 ? nullptr : item.raw_property(static_cast<std::size_t>(i)).as_string();
+}
+
+// The method of the type or a parent, by its name or its procedure's.
+const Method_def* find_type_method(const qType& type, std::string_view name) {
+  for (const qType* t = &type; t; t = t->GetParent())
+    for (const auto& m : t->methods())
+      if (names_equal(m.name, name) || names_equal(m.procedure, name)) return &m;
+  return nullptr;
+}
+
+std::int64_t position_of(const basic_value& index, std::size_t count) {
+  const std::int64_t n = index.to_int();
+  if (n < 1 || static_cast<std::uint64_t>(n) > count)
+    throw basic_exeption(basic_error::bad_arguments, "Index " + std::to_string(n) +
+                                                         " is outside the collection (1 to " + std::to_string(count) + ")");
+  return n - 1;
+}
+
+}  // namespace
+
+// ---- items
+
+bool Basic_store_item::get_property(std::string_view name, basic_value& out) {
+  const int i = m_item->GetType().get_property_index(name);
+  if (i < 0) return false;
+  if (m_item->is_deleted()) deleted(*m_item);
+  const auto index = static_cast<std::size_t>(i);
+  out = m_host->value_of(m_item->get_property(index), m_item.get(), index);
+  return true;
+}
+
+bool Basic_store_item::set_property(std::string_view name, const basic_value& value) {
+  const int i = m_item->GetType().get_property_index(name);
+  if (i < 0) return false;
+  m_host->assign(*m_item, static_cast<std::size_t>(i), value);
+  return true;
+}
+
+bool Basic_store_item::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
+  if (m_item->is_deleted()) deleted(*m_item);
+  return m_host->call_type_method(*m_item, name, args, result);
+}
+
+// ---- collections
+
+qCollection& Basic_store_collection::collection() const {
+  if (m_owner->is_deleted()) deleted(*m_owner);
+  qCollection* c = m_owner->get_collection(m_property);
+  if (!c) throw basic_exeption(basic_error::type_mismatch, "The property is no collection");
+  return *c;
+}
+
+std::size_t Basic_store_collection::count() const {
+  return static_cast<std::size_t>(collection().GetItemsNo());
+}
+
+basic_value Basic_store_collection::element(std::size_t index) const {
+  return m_host->value_of(collection().GetItemAtPos(static_cast<std::int32_t>(index)));
+}
+
+bool Basic_store_collection::element_by_key(std::string_view key, basic_value& out) const {
+  qCollection& c = collection();
+  const std::int32_t n = c.GetItemsNo();
+  for (std::int32_t i = 0; i < n; ++i) {
+    qItem* e = c.GetItemAtPos(i);
+    if (e && names_equal(e->GetName(), key)) {
+      out = m_host->value_of(e);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Basic_store_collection::get_property(std::string_view name, basic_value& out) {
+  if (basic_names_equal(name, "Count")) {
+    out = basic_value::from_int(static_cast<std::int64_t>(count()));
+    return true;
+  }
+  return element_by_key(name, out);
+}
+
+bool Basic_store_collection::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
+  if (basic_names_equal(name, "Item")) {
+    if (args.size() != 1) throw basic_exeption(basic_error::bad_arguments, "Item takes one index");
+    if (args[0].is_string()) {
+      double d;
+      bool integral;
+      if (!basic_parse_number(args[0].raw_string(), d, integral)) {
+        if (element_by_key(args[0].raw_string(), result)) return true;
+        throw basic_exeption(basic_error::bad_arguments, "The collection has no element '" + args[0].raw_string() + "'");
+      }
+    }
+    result = element(static_cast<std::size_t>(position_of(args[0], count())));
+    return true;
+  }
+  if (basic_names_equal(name, "Add")) {
+    if (args.size() != 1) throw basic_exeption(basic_error::bad_arguments, "Add takes one item");
+    auto* e = args[0].is_object() ? dynamic_cast<Basic_store_item*>(args[0].object().get()) : nullptr;
+    if (!e || &e->item().store() != &m_owner->store())
+      throw basic_exeption(basic_error::type_mismatch, "Type mismatch: Add takes an item of the store");
+    if (!collection().append(e->item()))
+      throw basic_exeption(basic_error::raised, "The item " + e->item().GetDisplayText() + " cannot be added to " +
+                                                    m_owner->GetType().property(m_property).name);
+    result = {};
+    return true;
+  }
+  if (basic_names_equal(name, "Remove")) {
+    if (args.size() != 1) throw basic_exeption(basic_error::bad_arguments, "Remove takes one index");
+    qCollection& c = collection();
+    const auto pos = static_cast<std::int32_t>(position_of(args[0], static_cast<std::size_t>(c.GetItemsNo())));
+    if (!c.remove_at(pos))
+      throw basic_exeption(basic_error::raised, "The element cannot be removed from " +
+                                                    m_owner->GetType().property(m_property).name);
+    result = {};
+    return true;
+  }
+  return false;
+}
+
+// ---- the host
+
+Basic_store::Basic_store(qStore& store, Basic_runtime& runtime) : m_store(&store), m_runtime(&runtime) {
+  m_runtime->set_global_resolver(this);
+}
+
+Basic_store::Basic_store(qStore& store, Viz_interpreter& interpreter) : Basic_store(store, interpreter.runtime()) {
+  m_interpreter = &interpreter;
+  interpreter.set_object_binder(this);
+}
+
+Basic_store::~Basic_store() {
+  m_runtime->set_global_resolver(nullptr);
+  if (m_interpreter && m_interpreter->object_binder() == this) m_interpreter->set_object_binder(nullptr);
+}
+
+basic_object_ref Basic_store::object_of(qItem& item) { return std::make_shared<Basic_store_item>(*this, item); }
+
+basic_value Basic_store::value_of(qItem* item) {
+  return item ? basic_value::from_object(object_of(*item)) : basic_value::nothing();
+}
+
+basic_value Basic_store::value_of(const Property_value& value, qItem* owner, std::size_t property) {
+  switch (value.kind()) {
+    case Property_kind::empty: return {};
+    case Property_kind::i32: return basic_value::from_int(*value.as_i32());
+    case Property_kind::number: return basic_value::from_number(*value.as_number());
+    case Property_kind::string: return basic_value::from_string(*value.as_string());
+    case Property_kind::date: return basic_value::from_date(value.as_date()->days);
+    case Property_kind::binary: {
+      const auto& bytes = value.as_binary()->bytes;
+      return basic_value::from_object(std::make_shared<Basic_binary>(vq_memory(bytes.data(), bytes.size())));
+    }
+    case Property_kind::item_ref: {
+      const Item_id id = *value.as_item_ref();
+      return value_of(id.is_null() ? nullptr : m_store->find_item(id));
+    }
+    case Property_kind::collection:
+      if (!owner) return {};
+      return basic_value::from_object(std::make_shared<Basic_store_collection>(*this, *owner, property));
+  }
+  return {};
+}
+
+basic_value Basic_store::path_value(std::string_view path) {
+  Path_result r = m_store->find_by_path(path);
+  if (!r.found) throw basic_exeption(basic_error::unknown_name, "The store has no \"" + std::string(path) + "\": " + r.error);
+  if (r.item) return value_of(r.item);
+  if (r.collection) return value_of(r.value, r.collection->owner(), r.collection->property_index());
+  if (r.value.kind() == Property_kind::item_ref) return basic_value::nothing();
+  return value_of(r.value, nullptr, 0);
+}
+
+
+void Basic_store::assign(qItem& item, std::size_t property, const basic_value& value) {
+  if (item.is_deleted()) deleted(item);
+  const Property_def& def = item.GetType().property(property);
+  Property_value v;
+  auto mismatch = [&](std::string_view what) {
+    throw basic_exeption(basic_error::type_mismatch, "Type mismatch: " + item.GetType().GetName() + "." + def.name +
+                                                         " takes " + std::string(what) + ", not " + value.type_name());
+  };
+  switch (def.kind) {
+    case Property_kind::empty: mismatch("no value"); break;
+    case Property_kind::i32: v = Property_value(value.to_long()); break;
+    case Property_kind::number: v = Property_value(value.to_double()); break;
+    case Property_kind::string: v = Property_value(value.to_string()); break;
+    case Property_kind::date: v = Property_value(q_date{value.to_date()}); break;
+    case Property_kind::binary: {
+      q_binary b;
+      if (value.is_string()) {
+        b.bytes.assign(value.raw_string().begin(), value.raw_string().end());
+      } else if (auto* bin = value.is_object() ? dynamic_cast<const Basic_binary*>(value.object().get()) : nullptr) {
+        b.bytes.assign(bin->bytes().data(), bin->bytes().data() + bin->bytes().size());
+      } else {
+        mismatch("bytes");
+      }
+      v = Property_value(std::move(b));
+      break;
+    }
+    case Property_kind::item_ref: {
+      if (!value.is_object()) mismatch("an item");
+      if (!value.object()) {
+        v = Property_value(Item_id{});
+        break;
+      }
+      auto* e = dynamic_cast<const Basic_store_item*>(value.object().get());
+      if (!e || &e->item().store() != m_store) mismatch("an item of the store");
+      v = Property_value(e->item().GetId());
+      break;
+    }
+    case Property_kind::collection: {
+      if (!value.is_object() || !value.object() || !value.object()->is_collection()) mismatch("a collection of items");
+      const Basic_object& from = *value.object();
+      q_elements els;
+      const std::size_t n = from.count();
+      els.ids.reserve(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        basic_value e = from.element(i);
+        auto* si = e.is_object() ? dynamic_cast<const Basic_store_item*>(e.object().get()) : nullptr;
+        if (!si || &si->item().store() != m_store) mismatch("a collection of items of the store");
+        els.ids.push_back(si->item().GetId());
+      }
+      v = Property_value(std::move(els));
+      break;
+    }
+  }
+  std::string why;
+  if (!m_store->value_fits(item.GetType(), property, v, &why))
+    throw basic_exeption(basic_error::type_mismatch, item.GetType().GetName() + "." + def.name + ": " + why);
+  if (!m_store->set_property(item, property, std::move(v)))
+    throw basic_exeption(basic_error::raised, "The item " + item.GetDisplayText() + " cannot be changed (" +
+                                                  m_store->layer(item.GetId().origin).name + " is read-only)");
+}
+
+basic_module_ref Basic_store::load_repository_module(std::string_view name) {
+  qItem* item = m_store->GetQItem(name);
+  const std::string* text = item ? module_text(*m_store, *item) : nullptr;
+  if (!text) throw basic_exeption(basic_error::unknown_name, "The store has no Basic module \"" + std::string(name) + "\"");
+  const std::string key = fold_name(item->GetName());
+  auto known = m_loaded_sources.find(key);
+  if (known != m_loaded_sources.end() && known->second == *text)
+    if (basic_module_ref m = m_runtime->find_module(item->GetName())) return m;
+  basic_module_ref m = m_runtime->load_module(item->GetName(), *text);
+  m_loaded_sources[key] = *text;
+  return m;
+}
+
+void Basic_store::load_repository_modules() {
+  const qType* type = module_type_of(*m_store);
+  if (!type) return;
+  for (std::uint32_t layer = 0; layer < m_store->layer_count(); ++layer)
+    for (qItem* item : m_store->items_of_layer(layer))
+      if (!item->is_deleted() && !item->GetName().empty() && module_text(*m_store, *item) &&
+          m_store->GetQItem(item->GetName()) == item)
+        load_repository_module(item->GetName());
+}
+
+bool Basic_store::call_type_method(qItem& item, std::string_view name, std::span<basic_value> args, basic_value& result) {
+  const basic_value self = value_of(&item);
+  // Basic methods (Method Type::Name) of a parent type.
+  for (const qType* t = item.GetType().GetParent(); t; t = t->GetParent()) {
+    const Basic_module* owner = nullptr;
+    if (const Basic_procedure* p = m_runtime->find_method(t->GetName(), name, &owner)) {
+      result = m_runtime->run_procedure(*owner, *p, args, self);
+      return true;
+    }
+  }
+  const Method_def* def = find_type_method(item.GetType(), name);
+  if (!def) return false;
+  const Basic_module* owner = nullptr;
+  const Basic_procedure* p = nullptr;
+  if (!def->module.empty()) {
+    basic_module_ref m = load_repository_module(def->module);
+    owner = m.get();
+    p = m->find_procedure(def->procedure);
+  } else {
+    p = m_runtime->find_procedure(def->procedure, &owner);
+    if (!p) {
+      load_repository_modules();
+      p = m_runtime->find_procedure(def->procedure, &owner);
+    }
+  }
+  if (!p)
+    throw basic_exeption(basic_error::unknown_name, "The method " + item.GetType().GetName() + "." + def->name +
+                                                        " names the procedure '" + def->procedure + "', which " +
+                                                        (def->module.empty() ? "no module" : "the module " + def->module) +
+                                                        " defines");
+  result = m_runtime->run_procedure(*owner, *p, args, self);
+  return true;
+}
+
+bool Basic_store::resolve_global(std::string_view name, basic_value& out) {
+  qItem* item = m_store->GetQItem(name);
+  if (!item || item->is_deleted()) {
+    if (m_notes) m_notes->on_name_missing(name);
+    return false;
+  }
+  if (m_notes) m_notes->on_name_found(*item);
+  out = value_of(item);
+  return true;
+}
+
+basic_object_ref Basic_store::bind(h_target& target) {
+  auto* item = dynamic_cast<qItem*>(&target);
+  if (!item || &item->store() != m_store) return nullptr;
+  return object_of(*item);
+}
+
+// ---- Basic's own hook
+
+void Basic_store_read_recorder::record_read(const Basic_object& object, std::string_view property) {
+  if (auto* item = dynamic_cast<const Basic_store_item*>(&object)) {
+    const int i = item->item().GetType().get_property_index(property);
+    if (i >= 0) m_observer->on_property_read(item->item(), static_cast<std::size_t>(i));
+  } else if (auto* coll = dynamic_cast<const Basic_store_collection*>(&object)) {
+    m_observer->on_property_read(coll->owner(), coll->property_index());
+  }
+}
+
+}  // namespace kernel

@@ -1,0 +1,221 @@
+#include "platform/kernel/binding/fit_client.h"
+
+#include <algorithm>
+
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/fit_codes.h"
+#include "platform/kernel/transactions/store_server.h"
+
+CFitClient::CFitClient() : m_controller(&viz_sensor_controller), m_sensors(std::make_unique<iSensors_container>()) {}
+
+CFitClient::~CFitClient() {
+  m_controller->forget_client(*this);
+  if (m_link) m_link->remove_dependent(this);
+  for (auto* s : m_data_servers) static_cast<CFitClient*>(s)->remove_dependent(this);
+  for (auto* c : std::vector<CFitClient*>(m_dependents)) c->forget_server(this);
+}
+
+void CFitClient::add_dependent(CFitClient* client) {
+  if (std::find(m_dependents.begin(), m_dependents.end(), client) == m_dependents.end()) m_dependents.push_back(client);
+}
+
+void CFitClient::remove_dependent(CFitClient* client) {
+  // Still a dependent while it names this one in another role.
+  if (client->m_link == this ||
+      std::find(client->m_data_servers.begin(), client->m_data_servers.end(), this) != client->m_data_servers.end())
+    return;
+  m_dependents.erase(std::remove(m_dependents.begin(), m_dependents.end(), client), m_dependents.end());
+}
+
+void CFitClient::forget_server(CFitClient* server) noexcept {
+  if (m_link == server) m_link = nullptr;
+  m_data_servers.erase(std::remove_if(m_data_servers.begin(), m_data_servers.end(),
+                                      [server](CFitServer* s) { return static_cast<CFitClient*>(s) == server; }),
+                       m_data_servers.end());
+}
+
+void CFitClient::SetSensorController(Viz_sensor_controller* controller) {
+  Viz_sensor_controller* next = controller ? controller : &viz_sensor_controller;
+  if (next == m_controller) return;
+  m_controller->forget_client(*this);
+  m_sensors = std::make_unique<iSensors_container>();
+  m_sensors_used = false;
+  m_controller = next;
+}
+
+iSensor_evaluator* CFitClient::SensorGetEvaluator() const noexcept {
+  return m_evaluator ? m_evaluator : m_controller->evaluator();
+}
+
+bool CFitClient::SensorSetExpression(std::int32_t id, std::string expression, bool evaluate_now, bool inform_on_idle) {
+  return SensorSetExpression_Idx(SensorIdToIdx(id), std::move(expression), evaluate_now, inform_on_idle);
+}
+
+bool CFitClient::SensorSetExpression_Idx(std::int32_t index, std::string expression, bool evaluate_now,
+                                         bool inform_on_idle) {
+  if (!m_class || !m_class->entry(index)) return false;
+  m_sensors_used = true;
+  m_controller->set_inform_on_idle(*this, index, inform_on_idle);
+  m_controller->set_expression(*this, index, std::move(expression), evaluate_now);
+  return true;
+}
+
+std::string CFitClient::SensorGetExpression(std::int32_t id) const {
+  const iSensor* s = m_sensors->get(SensorIdToIdx(id));
+  return s ? s->expression() : std::string();
+}
+
+variant CFitClient::SensorGetValue(std::int32_t id) { return sensor_get_value(SensorIdToIdx(id)); }
+
+variant CFitClient::sensor_get_value(std::int32_t index) { return m_controller->get_value(*this, index); }
+
+bool CFitClient::SensorIsValid_Idx(std::int32_t index) const {
+  const iSensor* s = m_sensors->get(index);
+  return s && s->is_valid();
+}
+
+void CFitClient::SensorInvalidate_Idx(std::int32_t index) { m_controller->invalidate(*this, index); }
+
+void CFitClient::SensorSetOnIdleInform(std::int32_t index, bool on) {
+  if (m_class && m_class->entry(index)) m_controller->set_inform_on_idle(*this, index, on);
+}
+
+CFitClient* CFitClient::link(CFitClient* server, int channel, int kind) {
+  CFitClient* previous = m_link;
+  if (server == this) return previous;
+  // A link that would lead back to this client is refused.
+  for (CFitClient* s = server; s; s = s->m_link)
+    if (s == this) return previous;
+  if (m_link) {
+    CFitClient* old = m_link;
+    m_link = nullptr;
+    old->remove_dependent(this);
+  }
+  m_link = kind == fit_code::link_detached ? nullptr : server;
+  m_link_kind = kind;
+  m_link_channel = channel;
+  if (m_link) m_link->add_dependent(this);
+  m_controller->invalidate_all(*this);
+  return previous;
+}
+
+void CFitClient::SetDataServer(CFitServer* server) {
+  SetMultiDataServers(server ? std::vector<CFitServer*>{server} : std::vector<CFitServer*>{});
+}
+
+void CFitClient::SetMultiDataServers(std::vector<CFitServer*> servers) {
+  std::vector<CFitServer*> old = std::move(m_data_servers);
+  m_data_servers.clear();
+  for (auto* s : old) static_cast<CFitClient*>(s)->remove_dependent(this);
+  for (auto* s : servers)
+    if (s && static_cast<CFitClient*>(s) != this) {
+      m_data_servers.push_back(s);
+      static_cast<CFitClient*>(s)->add_dependent(this);
+    }
+  m_controller->invalidate_all(*this);
+}
+
+CFitClient* CFitClient::GetServer(int n) const noexcept {
+  if (n == 0) return m_link;
+  if (n < 0 || static_cast<std::size_t>(n) > m_data_servers.size()) return nullptr;
+  return m_data_servers[static_cast<std::size_t>(n - 1)];
+}
+
+void CFitClient::SetDataItem(kernel::qItem* item) {
+  m_sensors->set_current_data_object(item);
+  m_controller->invalidate_all(*this);
+}
+
+kernel::qItem* CFitClient::GetDocItem() const {
+  if (kernel::qItem* own = m_sensors->current_data_object(); own && !own->is_deleted()) return own;
+  for (auto* s : m_data_servers)
+    if (kernel::qItem* item = s->GetDocItem()) return item;
+  return m_link ? m_link->GetDocItem() : nullptr;
+}
+
+bool CFitClient::GetLongData(std::int32_t id, Fit_long_data& out) {
+  for (auto* s : m_data_servers)
+    if (s->OnLongData(id, out)) return true;
+  return m_link && (m_link->OnLongData(id, out) || m_link->GetLongData(id, out));
+}
+
+bool CFitClient::CallServer(Fit_call& call) {
+  if (!call.caller) call.caller = this;
+  for (auto* s : m_data_servers)
+    if (s->OnServerCall(call)) return true;
+  return m_link && (m_link->OnServerCall(call) || m_link->CallServer(call));
+}
+
+bool CFitClient::Get(std::uint32_t what, variant& out) {
+  if ((what & ~fit_code::sensor_index_mask) == fit_code::get_sensor_value) {
+    const auto index = static_cast<std::int32_t>(what & fit_code::sensor_index_mask);
+    if (!m_sensors->get(index)) return false;
+    out = sensor_get_value(index);
+    return true;
+  }
+  return false;
+}
+
+bool CFitClient::Set(std::uint32_t what, const variant& value) { return false; }
+
+bool CFitClient::Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) {
+  if (command == fit_code::run_refresh_sensors) {
+    m_controller->process_client(*this);
+    return true;
+  }
+  return false;
+}
+
+bool CFitClient::Evaluate(variant& result, std::string_view expression, std::uint32_t flags) {
+  iSensor_evaluator* evaluator = SensorGetEvaluator();
+  if (!evaluator) {
+    m_error = "no evaluator";
+    return false;
+  }
+  Sensor_evaluation what;
+  what.client = this;
+  what.expression = expression;
+  what.data_item = GetDocItem();
+  m_error.clear();
+  try {
+    return evaluator->evaluate(what, result, m_error);
+  } catch (const std::exception& e) {
+    m_error = e.what();
+    return false;
+  }
+}
+
+bool CFitClient::WriteUserInput(std::string_view target_expression, const variant& input) {
+  iSensor_evaluator* evaluator = SensorGetEvaluator();
+  m_error.clear();
+  if (!evaluator) {
+    m_error = "no evaluator";
+    return false;
+  }
+  const std::string statement = mentions_user_input(target_expression) ? std::string(target_expression)
+                                                                        : user_input_statement(target_expression);
+  Sensor_evaluation what;
+  what.client = this;
+  what.expression = statement;
+  what.data_item = GetDocItem();
+  what.user_input = &input;
+
+  qThread* thread = kernel::current_calling_thread();
+  if ((!thread || !thread->store_state) && m_controller->server()) thread = m_controller->server()->main_thread();
+  bool ok = false;
+  try {
+    if (thread && thread->store_state) {
+      {
+        kernel::Store_write_scope scope(*thread);
+        ok = evaluator->run(what, m_error);
+      }
+      thread->commit_transaction(true, false);
+    } else {
+      ok = evaluator->run(what, m_error);
+    }
+  } catch (const std::exception& e) {
+    m_error = e.what();
+    ok = false;
+  }
+  return ok;
+}

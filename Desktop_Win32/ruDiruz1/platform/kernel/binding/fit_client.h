@@ -1,0 +1,148 @@
+// The data-binding face of every data-bound object: a client whose sensors
+// the kernel evaluates (CFitClient), linked to servers that supply its data
+// object and answer its requests (CFitServer).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/binding/sensor_class.h"
+#include "platform/kernel/binding/sensors.h"
+#include "platform/zoZE010/h_target.h"
+#include "platform/zoZE010/variant.h"
+
+class CVQSuperDoc;
+class CFitServer;
+
+struct CFitStamp {
+  std::uint32_t stamp = 0;
+};
+
+class CFitDataInfo {
+ public:
+  [[nodiscard]] bool IsEnabled() const noexcept { return m_enabled; }
+  [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
+  void SetEnabled(bool on) noexcept { m_enabled = on; }
+  void SetReadOnly(bool on) noexcept { m_read_only = on; }
+
+ private:
+  bool m_enabled = true;
+  bool m_read_only = false;
+};
+
+// An answer of GetLongData: a number, or a server (never a number taken for a pointer).
+struct Fit_long_data {
+  std::int64_t number = 0;
+  CFitServer* server = nullptr;
+};
+
+// A request routed to the servers of a client by code.
+struct Fit_call {
+  std::uint32_t code = 0;
+  std::int64_t a = 0, b = 0;
+  kernel::qItem* item = nullptr;
+  kernel::qItem* item2 = nullptr;
+  CFitClient* caller = nullptr;
+  std::int64_t result = 0;
+};
+
+class CFitFace : public h_target {
+ public:
+  CFitFace() = default;
+};
+
+class CFitClient : public CFitFace {
+ public:
+  CFitClient();
+  ~CFitClient() override;
+
+  // --- sensors ---
+  void sensor_set_sensor_class(const iSensor_class* sensor_class) noexcept { m_class = sensor_class; }
+  [[nodiscard]] const iSensor_class* GetSensorClass() const noexcept { return m_class; }
+  void SetSensorController(Viz_sensor_controller* controller);
+  [[nodiscard]] Viz_sensor_controller& sensor_controller() const noexcept { return *m_controller; }
+  [[nodiscard]] std::int32_t SensorIdToIdx(std::int32_t id) const noexcept { return m_class ? m_class->index_of(id) : -1; }
+
+  // false when the class has no such sensor.
+  bool SensorSetExpression(std::int32_t id, std::string expression, bool evaluate_now = false, bool inform_on_idle = false);
+  bool SensorSetExpression_Idx(std::int32_t index, std::string expression, bool evaluate_now = false,
+                               bool inform_on_idle = false);
+  [[nodiscard]] std::string SensorGetExpression(std::int32_t id) const;
+  [[nodiscard]] variant SensorGetValue(std::int32_t id);
+  [[nodiscard]] variant sensor_get_value(std::int32_t index);
+  [[nodiscard]] bool SensorIsValid_Idx(std::int32_t index) const;
+  void SensorInvalidate_Idx(std::int32_t index);
+  void SensorSetOnIdleInform(std::int32_t index, bool on);
+  void SensorSetGroup(const void* group) noexcept { m_group = group; }
+  [[nodiscard]] const void* SensorGetGroup() const noexcept { return m_group; }
+  void SensorSetEvaluator(iSensor_evaluator* evaluator) noexcept { m_evaluator = evaluator; }
+  [[nodiscard]] iSensor_evaluator* SensorGetEvaluator() const noexcept;
+  // Null until the first expression is set.
+  [[nodiscard]] iSensors_container* get_sensors_container() const noexcept { return m_sensors_used ? m_sensors.get() : nullptr; }
+  [[nodiscard]] iSensors_container& sensors_container() noexcept { return *m_sensors; }
+
+  // --- document and servers ---
+  void SetDocument(CVQSuperDoc* document) noexcept { m_document = document; }
+  [[nodiscard]] CVQSuperDoc* GetDocument() const noexcept { return m_document; }
+  // Links the client to a server; answers the previous one.
+  CFitClient* link(CFitClient* server, int channel, int kind);
+  [[nodiscard]] int link_kind() const noexcept { return m_link_kind; }
+  void SetDataServer(CFitServer* server);
+  void SetMultiDataServers(std::vector<CFitServer*> servers);
+  // 0: the linked server; 1 and on: the data servers in order.
+  [[nodiscard]] CFitClient* GetServer(int n) const noexcept;
+  // The client's own data object, or its servers'.
+  void SetDataItem(kernel::qItem* item);
+  [[nodiscard]] virtual kernel::qItem* GetDocItem() const;
+
+  virtual bool GetLongData(std::int32_t id, Fit_long_data& out);
+  virtual bool CallServer(Fit_call& call);
+  virtual bool Get(std::uint32_t what, variant& out);
+  virtual bool Set(std::uint32_t what, const variant& value);
+  virtual bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp);
+
+  // Evaluates an expression on the client's data object (no dependencies kept).
+  virtual bool Evaluate(variant& result, std::string_view expression, std::uint32_t flags = 0);
+  // Writes user input back through a target expression: the statement runs as
+  // it stands when it mentions UserInput, else with " = UserInput" appended;
+  // the input is the value of UserInput, never part of the text. The change is
+  // committed as one transaction of the calling store thread.
+  bool WriteUserInput(std::string_view target_expression, const variant& input);
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+ protected:
+  // A server's answers; the base answers nothing.
+  virtual bool OnServerCall(Fit_call& call) { return false; }
+  virtual bool OnLongData(std::int32_t id, Fit_long_data& out) { return false; }
+
+ private:
+  friend class CFitServer;
+  const iSensor_class* m_class = nullptr;
+  Viz_sensor_controller* m_controller;
+  std::unique_ptr<iSensors_container> m_sensors;
+  bool m_sensors_used = false;
+  iSensor_evaluator* m_evaluator = nullptr;
+  const void* m_group = nullptr;
+  CVQSuperDoc* m_document = nullptr;
+  CFitClient* m_link = nullptr;
+  int m_link_kind = 0;
+  int m_link_channel = 0;
+  std::vector<CFitServer*> m_data_servers;
+  std::vector<CFitClient*> m_dependents;  // clients that link to this one or take it as a data server
+  std::string m_error;
+  void add_dependent(CFitClient* client);
+  void remove_dependent(CFitClient* client);
+  void forget_server(CFitClient* server) noexcept;
+};
+
+class CFitServer : public CFitClient {
+ public:
+  CFitServer(int a = 1, int b = -1, int c = 0, int d = 0, int e = 0) : m_args{a, b, c, d, e} {}
+  [[nodiscard]] int construction_argument(int n) const noexcept { return n >= 0 && n < 5 ? m_args[n] : 0; }
+
+ private:
+  int m_args[5];
+};

@@ -1,0 +1,386 @@
+#include "platform/kernel/binding/sensors.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/transactions/store_server.h"
+
+Viz_sensor_controller viz_sensor_controller;
+
+namespace {
+
+// The dependencies being recorded by the evaluations running on this thread,
+// innermost last.
+thread_local std::vector<std::vector<Sensor_dependency>*> t_frames;
+
+class Recording_frame {
+ public:
+  explicit Recording_frame(std::vector<Sensor_dependency>& into) { t_frames.push_back(&into); }
+  ~Recording_frame() { t_frames.pop_back(); }
+  Recording_frame(const Recording_frame&) = delete;
+  Recording_frame& operator=(const Recording_frame&) = delete;
+};
+
+bool same_value(const variant& a, const variant& b) {
+  if (a.GetTypeWord() != b.GetTypeWord()) return false;
+  if (a.IsFlagOn(variant::null_flag)) return true;  // both null of one type
+  if (auto* s = a.GetString()) return b.GetString() && *s == *b.GetString();
+  if (auto* n = a.GetNumber()) return b.GetNumber() && *n == *b.GetNumber();
+  if (a.GetTypeCode() == variant::vt_item) return a.GetItem() == b.GetItem();
+  if (a.GetTypeCode() == variant::vt_long_ref) return a.GetLongRef() == b.GetLongRef();
+  if (a.IsEmpty()) return true;
+  switch (a.GetTypeCode()) {
+    case variant::vt_long:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+    case variant::vt_bool:
+      return a.GetLongPayload() == b.GetLongPayload();
+    case variant::vt_date:
+      return a.to_double() == b.to_double();
+    default:
+      break;
+  }
+  try {
+    return a.to_string() == b.to_string();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void Sensor_read_scope::note(const Sensor_dependency& dependency) {
+  if (!t_frames.empty()) t_frames.back()->push_back(dependency);
+}
+
+bool Sensor_read_scope::active() noexcept { return !t_frames.empty(); }
+
+Viz_sensor_controller::~Viz_sensor_controller() { attach(nullptr); }
+
+void Viz_sensor_controller::attach(kernel::Store_server* server) {
+  if (m_server) {
+    m_server->remove_change_listener(this);
+    if (kernel::qStore* store = m_server->store(); store && store->read_observer() == this)
+      store->set_read_observer(nullptr);
+  }
+  m_server = server;
+  if (m_server) {
+    m_server->add_change_listener(this);
+    if (kernel::qStore* store = m_server->store()) store->set_read_observer(this);
+  }
+}
+
+iSensor& Viz_sensor_controller::sensor_of(CFitClient& client, std::int32_t index) {
+  iSensors_container& c = client.sensors_container();
+  auto i = static_cast<std::size_t>(index);
+  std::lock_guard lock(m_mutex);
+  if (c.m_sensors.size() <= i) c.m_sensors.resize(i + 1);
+  if (!c.m_sensors[i]) c.m_sensors[i] = std::make_unique<iSensor>(client, index);
+  return *c.m_sensors[i];
+}
+
+void Viz_sensor_controller::set_expression(CFitClient& client, std::int32_t index, std::string expression,
+                                           bool evaluate_now) {
+  if (index < 0) return;
+  iSensor& s = sensor_of(client, index);
+  {
+    std::lock_guard lock(m_mutex);
+    drop_dependencies(s);
+    if (s.m_queued) {
+      m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &s));
+      s.m_queued = false;
+    }
+    s.m_expression = std::move(expression);
+    s.m_value = variant();
+    s.m_reported = variant();
+    s.m_has_baseline = false;
+    s.m_reported_failed = false;
+    s.m_failed = false;
+    s.m_valid = false;
+    s.m_touched = false;
+    s.m_error.clear();
+    ++s.m_sequence;
+  }
+  if (evaluate_now) evaluate(s);
+}
+
+void Viz_sensor_controller::set_inform_on_idle(CFitClient& client, std::int32_t index, bool on) {
+  if (index < 0) return;
+  iSensor& s = sensor_of(client, index);
+  std::lock_guard lock(m_mutex);
+  s.m_inform_on_idle = on;
+}
+
+variant Viz_sensor_controller::get_value(CFitClient& client, std::int32_t index) {
+  iSensor* s = client.sensors_container().get(index);
+  if (!s) return variant();
+  bool valid;
+  {
+    std::lock_guard lock(m_mutex);
+    valid = s->m_valid;
+  }
+  if (!valid) evaluate(*s);
+  std::lock_guard lock(m_mutex);
+  return s->m_value;
+}
+
+void Viz_sensor_controller::invalidate(CFitClient& client, std::int32_t index) {
+  iSensor* s = client.sensors_container().get(index);
+  if (!s) return;
+  std::lock_guard lock(m_mutex);
+  invalidate_locked(*s);
+}
+
+void Viz_sensor_controller::invalidate_all(CFitClient& client) {
+  iSensors_container& c = client.sensors_container();
+  std::lock_guard lock(m_mutex);
+  for (auto& s : c.m_sensors)
+    if (s) invalidate_locked(*s);
+}
+
+void Viz_sensor_controller::evaluate(iSensor& sensor) {
+  std::string expression;
+  std::uint64_t sequence;
+  {
+    std::lock_guard lock(m_mutex);
+    expression = sensor.m_expression;
+    sequence = sensor.m_sequence;
+  }
+  variant result;
+  std::string error;
+  bool ok = false;
+  std::vector<Sensor_dependency> deps;
+  if (expression.empty()) {
+    ok = true;
+  } else if (!m_evaluator) {
+    error = "no evaluator";
+  } else {
+    std::optional<Rw_lock_guard> hold;
+    if (m_server) hold.emplace(nullptr, &m_server->data_lock(), Rw_lock_guard::shared);
+    Recording_frame frame(deps);
+    Sensor_evaluation what;
+    what.client = &sensor.client();
+    what.expression = expression;
+    what.data_item = sensor.client().GetDocItem();
+    try {
+      ok = m_evaluator->evaluate(what, result, error);
+    } catch (const std::exception& e) {
+      ok = false;
+      error = e.what();
+    }
+  }
+  std::sort(deps.begin(), deps.end());
+  deps.erase(std::unique(deps.begin(), deps.end()), deps.end());
+
+  std::lock_guard lock(m_mutex);
+  if (sensor.m_expression != expression) return;  // replaced meanwhile
+  drop_dependencies(sensor);
+  sensor.m_deps.reserve(deps.size());
+  for (const Sensor_dependency& d : deps) {
+    Dependency_bucket& b = m_index.try_emplace(d).first->second;
+    b.key = d;
+    sensor.m_deps.emplace_back(&b, static_cast<std::uint32_t>(b.sensors.size()));
+    b.sensors.emplace_back(&sensor, static_cast<std::uint32_t>(sensor.m_deps.size() - 1));
+  }
+  sensor.m_value = ok ? std::move(result) : variant();
+  sensor.m_failed = !ok;
+  sensor.m_error = ok ? std::string() : std::move(error);
+  ++sensor.m_evaluations;
+  // Changed while it was evaluated: stays invalid and queued.
+  sensor.m_valid = sensor.m_sequence == sequence;
+  if (!sensor.m_has_baseline) {
+    sensor.m_reported = sensor.m_value;
+    sensor.m_reported_failed = sensor.m_failed;
+    sensor.m_has_baseline = true;
+  }
+}
+
+void Viz_sensor_controller::drop_dependencies(iSensor& sensor) {
+  for (auto [bucket, pos] : sensor.m_deps) {
+    auto& list = bucket->sensors;
+    auto last = list.back();
+    list[pos] = last;
+    last.first->m_deps[last.second].second = pos;
+    list.pop_back();
+    if (list.empty()) {
+      const Sensor_dependency key = bucket->key;
+      m_index.erase(key);
+    }
+  }
+  sensor.m_deps.clear();
+}
+
+void Viz_sensor_controller::invalidate_locked(iSensor& sensor) {
+  ++sensor.m_sequence;
+  sensor.m_valid = false;
+  sensor.m_touched = true;
+  if (!sensor.m_queued && !sensor.m_expression.empty()) {
+    sensor.m_queued = true;
+    m_queue.push_back(&sensor);
+  }
+}
+
+void Viz_sensor_controller::invalidate_key(const Sensor_dependency& key) {
+  auto it = m_index.find(key);
+  if (it == m_index.end()) return;
+  for (auto& [sensor, pos] : it->second.sensors) invalidate_locked(*sensor);
+}
+
+void Viz_sensor_controller::invalidate_item(const kernel::qItem& item, bool with_name) {
+  for (std::size_t p = 0; p < item.property_count(); ++p)
+    invalidate_key({Sensor_dependency::property, item.GetId(), static_cast<std::uint32_t>(p)});
+  if (with_name) invalidate_key({Sensor_dependency::name, item.GetId(), 0});
+}
+
+template <class Match>
+std::size_t Viz_sensor_controller::process(Match match) {
+  std::vector<iSensor*> batch;
+  {
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+      if (match(**it)) {
+        (*it)->m_queued = false;
+        batch.push_back(*it);
+        it = m_queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    m_batches.push_back(&batch);
+  }
+  struct Batch_end {
+    Viz_sensor_controller* self;
+    std::vector<iSensor*>* batch;
+    ~Batch_end() {
+      std::lock_guard lock(self->m_mutex);
+      self->m_batches.erase(std::find(self->m_batches.begin(), self->m_batches.end(), batch));
+    }
+  } end{this, &batch};
+
+  std::size_t calls = 0;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    iSensor* s;
+    bool valid;
+    {
+      std::lock_guard lock(m_mutex);
+      s = batch[i];
+      if (!s) continue;
+      valid = s->m_valid;
+    }
+    if (!valid) evaluate(*s);
+    std::uint32_t mask = 0;
+    Sensor_handler handler = nullptr;
+    CFitClient* client;
+    std::int32_t index, id = 0;
+    {
+      std::lock_guard lock(m_mutex);
+      if (!(s = batch[i])) continue;  // its client went away during the evaluation
+      if (s->m_has_baseline) {
+        if (s->m_failed != s->m_reported_failed) mask |= s->m_failed ? sensor_change::invalid : sensor_change::valid;
+        if (!s->m_failed && !same_value(s->m_value, s->m_reported)) mask |= sensor_change::value;
+        if (mask == 0 && s->m_touched && s->m_inform_on_idle) mask |= sensor_change::touched;
+      }
+      s->m_touched = false;
+      s->m_reported = s->m_value;
+      s->m_reported_failed = s->m_failed;
+      s->m_has_baseline = true;
+      client = &s->client();
+      index = s->index();
+      if (const iSensor_class* c = client->GetSensorClass())
+        if (const Sensor_entry* e = c->entry(index)) {
+          handler = e->handler;
+          id = e->id;
+        }
+    }
+    if (mask && handler) {
+      handler(*client, index, id, mask, 0);
+      ++calls;
+    }
+  }
+  return calls;
+}
+
+std::size_t Viz_sensor_controller::on_idle() {
+  return process([](const iSensor&) { return true; });
+}
+
+std::size_t Viz_sensor_controller::process_client(const CFitClient& client) {
+  return process([&client](const iSensor& s) { return &s.client() == &client; });
+}
+
+std::size_t Viz_sensor_controller::process_group(const void* group) {
+  return process([group](const iSensor& s) { return s.client().SensorGetGroup() == group; });
+}
+
+std::size_t Viz_sensor_controller::queued_count() const {
+  std::lock_guard lock(m_mutex);
+  return m_queue.size();
+}
+
+std::size_t Viz_sensor_controller::dependency_key_count() const {
+  std::lock_guard lock(m_mutex);
+  return m_index.size();
+}
+
+std::size_t Viz_sensor_controller::dependents_of(const Sensor_dependency& dependency) const {
+  std::lock_guard lock(m_mutex);
+  auto it = m_index.find(dependency);
+  return it == m_index.end() ? 0 : it->second.sensors.size();
+}
+
+void Viz_sensor_controller::forget_client(CFitClient& client) {
+  iSensors_container& c = client.sensors_container();
+  std::lock_guard lock(m_mutex);
+  for (auto& s : c.m_sensors) {
+    if (!s) continue;
+    drop_dependencies(*s);
+    if (s->m_queued) {
+      m_queue.erase(std::find(m_queue.begin(), m_queue.end(), s.get()));
+      s->m_queued = false;
+    }
+    for (auto* batch : m_batches)
+      for (auto& entry : *batch)
+        if (entry == s.get()) entry = nullptr;
+  }
+}
+
+// --- the store's change path and reads ---
+
+void Viz_sensor_controller::on_item_created(kernel::qItem& item) {
+  std::lock_guard lock(m_mutex);
+  invalidate_key({Sensor_dependency::name_table, {}, 0});
+  invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(item.GetType().GetId())}, 0});
+  invalidate_item(item, true);
+}
+
+void Viz_sensor_controller::on_item_deleted(kernel::qItem& item) {
+  std::lock_guard lock(m_mutex);
+  invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(item.GetType().GetId())}, 0});
+  invalidate_item(item, true);
+}
+
+void Viz_sensor_controller::on_item_renamed(kernel::qItem& item, const std::string&) {
+  std::lock_guard lock(m_mutex);
+  invalidate_key({Sensor_dependency::name_table, {}, 0});
+  invalidate_key({Sensor_dependency::name, item.GetId(), 0});
+}
+
+void Viz_sensor_controller::on_property_changed(kernel::qItem& item, std::size_t property, const kernel::Property_value&,
+                                                const kernel::Property_value&) {
+  std::lock_guard lock(m_mutex);
+  invalidate_key({Sensor_dependency::property, item.GetId(), static_cast<std::uint32_t>(property)});
+}
+
+void Viz_sensor_controller::on_collection_changed(kernel::qCollection& collection, const kernel::Collection_change&) {
+  std::lock_guard lock(m_mutex);
+  if (kernel::qItem* owner = collection.owner())
+    invalidate_key({Sensor_dependency::property, owner->GetId(), static_cast<std::uint32_t>(collection.property_index())});
+  else if (const kernel::qType* type = collection.instances_of())
+    invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(type->GetId())}, 0});
+}
+
+void Viz_sensor_controller::on_property_read(const kernel::qItem& item, std::size_t property) {
+  if (!t_frames.empty())
+    t_frames.back()->push_back({Sensor_dependency::property, item.GetId(), static_cast<std::uint32_t>(property)});
+}

@@ -1,0 +1,42 @@
+// The timer manager run at idle: timed callbacks, and the queued sensor groups
+// processed on request.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class Viz_sensor_controller;
+
+class CTimerManager {
+ public:
+  using Callback = std::function<void()>;
+
+  explicit CTimerManager(Viz_sensor_controller& controller) : m_controller(&controller) {}
+
+  // A timer due `period_ms` after `now` and again every period; answers its id.
+  std::int32_t add_timer(std::uint32_t period_ms, std::uint32_t now, Callback callback);
+  bool remove_timer(std::int32_t id);
+
+  // Runs the timers due at `now`; answers whether timers remain to be run
+  // (false: the manager has no more work).
+  bool OnIdle(std::uint32_t now);
+  // Delivers the pending sensor changes of the clients of one group now.
+  std::size_t ProcessQueuerdGroup(const void* group);
+
+ private:
+  struct Timer {
+    std::int32_t id;
+    std::uint32_t period;
+    std::uint32_t due;
+    Callback callback;
+  };
+  Viz_sensor_controller* m_controller;
+  std::mutex m_mutex;
+  std::vector<Timer> m_timers;
+  std::int32_t m_next_id = 1;
+};
+
+// Set by the program when it runs a timer manager.
+extern CTimerManager* g_pTimerManager;

@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_module_file.h"
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store_vm.h"
+
+using namespace kernel;
+
+namespace {
+
+// Every change the store reports and every property read it sees.
+struct Store_log : iStore_change_listener, iStore_read_observer {
+  std::vector<std::string> changes;
+  std::set<std::pair<Item_id, std::size_t>> reads;
+  void on_property_changed(qItem& i, std::size_t p, const Property_value& o, const Property_value& n) override {
+    changes.push_back(i.GetDisplayText() + "." + i.GetType().property(p).name + " " + to_display_text(o) + " -> " +
+                      to_display_text(n));
+  }
+  void on_collection_changed(qCollection& c, const Collection_change& ch) override {
+    changes.push_back(c.owner()->GetDisplayText() + " collection kind " + std::to_string(int(ch.kind)) + " at " +
+                      std::to_string(ch.position));
+  }
+  void on_property_read(const qItem& i, std::size_t p) override { reads.insert({i.GetId(), p}); }
+};
+
+struct Notes : iBasic_store_read_notes {
+  std::vector<std::string> log;
+  void on_name_found(const qItem& item) override { log.push_back("found " + item.GetName()); }
+  void on_name_missing(std::string_view name) override { log.push_back("missing " + std::string(name)); }
+};
+
+// A small planning store: settings with colours, activities with a calendar,
+// a module with the activity's method, and a read-only base layer.
+class Store_basic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& r = store.resources();
+    auto* entity = r.add_type(1, "sysEntity", "", 0);
+    entity->add_property({"Description", Property_kind::string, {}, "", 0});
+    auto* module = r.add_type(2, "sysModule", "sysEntity", 0);
+    module->add_property({"Source", Property_kind::string, {}, "", 0});
+    color = r.add_type(30, "sysColor", "sysEntity", 0);
+    color->add_property({"Name", Property_kind::string, {}, "", 0});
+    color->add_property({"H", Property_kind::i32, {}, "", 0});
+    auto* app = r.add_type(33, "sysApplicationProps", "sysEntity", 0);
+    app->add_property({"ApplicationName", Property_kind::string, {}, "", 0});
+    auto* settings = r.add_type(34, "sysSettings", "sysEntity", 0);
+    settings->add_property({"Colors", Property_kind::collection, {}, "sysColor", 0});
+    settings->add_property({"ApplicationProps", Property_kind::item_ref, {}, "sysApplicationProps", 0});
+    calendar = r.add_type(100, "Calendar", "sysEntity", 0);
+    calendar->add_property({"Name", Property_kind::string, {}, "", 0});
+    activity = r.add_type(200, "Activity", "sysEntity", 0);
+    activity->add_property({"Name", Property_kind::string, {}, "", 0});
+    activity->add_property({"Kind", Property_kind::i32, {}, "", 0});
+    activity->add_property({"Start", Property_kind::date, {}, "", 0});
+    activity->add_property({"Finish", Property_kind::date, {}, "", 0});
+    activity->add_property({"Duration", Property_kind::number, Property_value(1.0), "", 0});
+    activity->add_property({"Shape", Property_kind::binary, {}, "", 0});
+    activity->add_property({"Calendar", Property_kind::item_ref, {}, "Calendar", 0});
+    activity->add_property({"Links", Property_kind::collection, {}, "Activity", 0});
+    activity->add_method({"OnGotoItem", "sys_OnGotoItem", "Navigation"});
+    activity->add_method({"Describe", "DescribeAny", ""});
+    auto* milestone = r.add_type(201, "Milestone", "Activity", 0);
+    (void)milestone;
+
+    Store_layer base;
+    base.name = "base.vsr";
+    base_layer = store.add_layer(base);
+    base_calendar = store.create_item(*calendar, "Standard", base_layer);
+    store.set_property(*base_calendar, "Name", Property_value("Standard"));
+    store.layer(base_layer).read_only = true;
+
+    red = store.create_item(*color, "Red");
+    store.set_property(*red, "Name", Property_value("Red"));
+    store.set_property(*red, "H", Property_value(0));
+    green = store.create_item(*color, "Green");
+    store.set_property(*green, "Name", Property_value("Green"));
+    store.set_property(*green, "H", Property_value(120));
+    props = store.create_item(*app, "ApplicationProps");
+    store.set_property(*props, "ApplicationName", Property_value("Kavra 10.1"));
+    root = store.create_item(*settings, "Settings");
+    store.set_property(*root, "Colors", Property_value(q_elements{{red->GetId(), green->GetId()}}));
+    store.set_property(*root, "ApplicationProps", Property_value(props->GetId()));
+
+    cal = store.create_item(*calendar, "Site");
+    store.set_property(*cal, "Name", Property_value("Site"));
+    a = store.create_item(*activity, "Dig");
+    store.set_property(*a, "Name", Property_value("Dig"));
+    store.set_property(*a, "Start", Property_value(q_date{45000.5}));
+    store.set_property(*a, "Duration", Property_value(3.5));
+    store.set_property(*a, "Calendar", Property_value(cal->GetId()));
+    store.set_property(*a, "Shape", Property_value(q_binary{{1, 2, 250}}));
+    b = store.create_item(*activity, "Pour");
+    store.set_property(*b, "Name", Property_value("Pour"));
+    store.set_property(*b, "Links", Property_value(q_elements{{a->GetId()}}));
+    nav = store.create_item(*module, "Navigation");
+    store.set_property(*nav, "Source", Property_value(R"(
+Function sys_OnGotoItem()
+  sys_OnGotoItem = "goto " & self.Name
+End Function
+Function Renamed(suffix)
+  self.Name = self.Name & suffix
+  Renamed = self.Name
+End Function
+)"));
+    auto* common = store.create_item(*module, "Common");
+    store.set_property(*common, "Source", Property_value("Function DescribeAny()\n  DescribeAny = TypeName(self) & \" \" & self.Name\nEnd Function\n"));
+
+    store.set_change_listener(&log);
+    store.set_read_observer(&log);
+  }
+
+  basic_value eval(std::string_view text, qItem* self = nullptr) {
+    return cmd.evaluate_ui(text, self ? host.object_of(*self) : nullptr);
+  }
+  void run(std::string_view text, qItem* self = nullptr) { cmd.execute_ui(text, self ? host.object_of(*self) : nullptr); }
+  int error_code(std::string_view text, qItem* self = nullptr, std::string* message = nullptr) {
+    try {
+      run(text, self);
+    } catch (const basic_exeption& e) {
+      if (message) *message = e.what();
+      return e.GetErrorCode();
+    }
+    return 0;
+  }
+
+  qStore store;
+  Store_log log;
+  qType *color, *calendar, *activity;
+  std::uint32_t base_layer = 0;
+  qItem *base_calendar, *red, *green, *props, *root, *cal, *a, *b, *nav;
+  Viz_interpreter vi;
+  Basic_store host{store, vi};
+  Store_vm vm{vi};
+  Store_vm_commander cmd{vm};
+};
+
+TEST_F(Store_basic, PropertiesOfEveryKindReadByName) {
+  struct Case {
+    const char* expression;
+    basic_value expected;
+  } cases[] = {
+      {"self.Name", basic_value::from_string("Dig")},
+      {"self.name", basic_value::from_string("Dig")},
+      {"self.Kind", basic_value::from_int(0)},
+      {"self.Duration", basic_value::from_number(3.5)},
+      {"self.Start", basic_value::from_date(45000.5)},
+      {"TypeName(self.Start)", basic_value::from_string("Date")},
+      {"self.Start + self.Duration", basic_value::from_date(45004.0)},
+      {"self.Shape.Count", basic_value::from_int(3)},
+      {"self.Shape(3)", basic_value::from_int(250)},
+      {"self.Calendar.Name", basic_value::from_string("Site")},
+      {"TypeName(self.Calendar)", basic_value::from_string("Calendar")},
+      {"self.Calendar Is Site", basic_value::from_bool(true)},
+      {"self.Links.Count", basic_value::from_int(0)},
+      {"self.Description", basic_value::from_string("")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval(c.expression, a), c.expected) << c.expression;
+  EXPECT_EQ(eval("self.Calendar Is Nothing", b), basic_value::from_bool(true));
+}
+
+TEST_F(Store_basic, UnknownMembersAndNothingAreErrors) {
+  std::string message;
+  EXPECT_EQ(error_code("x = self.Colour", a, &message), basic_error::unknown_member);
+  EXPECT_NE(message.find("Activity"), std::string::npos) << message;
+  EXPECT_EQ(error_code("x = self.Calendar.Name", b), basic_error::type_mismatch);
+  EXPECT_EQ(error_code("x = NoSuchItem.Name"), basic_error::unknown_name);
+}
+
+TEST_F(Store_basic, AssignmentsGoThroughTheStore) {
+  struct Case {
+    const char* statement;
+    const char* change;
+  } cases[] = {
+      {"self.Kind = 2", "Dig.Kind 0 -> 2"},
+      {"self.Kind = \"3\"", "Dig.Kind 2 -> 3"},
+      {"self.Duration = self.Duration * 2", "Dig.Duration 3.5 -> 7"},
+      {"self.Name = \"Dig \" & 1", "Dig.Name \"Dig\" -> \"Dig 1\""},
+      {"self.Start = #2024-03-01#", "Dig.Start date 45000.5 -> date 45352"},
+      {"self.Calendar = Nothing", "Dig.Calendar @0:5 -> null"},
+      {"self.Calendar = Site", "Dig.Calendar null -> @0:5"},
+      {"self.Shape = \"AB\"", "Dig.Shape hex \"0102fa\" -> hex \"4142\""},
+  };
+  for (const auto& c : cases) {
+    log.changes.clear();
+    run(c.statement, a);
+    ASSERT_EQ(log.changes.size(), 1u) << c.statement;
+    EXPECT_EQ(log.changes[0], c.change) << c.statement;
+  }
+}
+
+TEST_F(Store_basic, AssignmentsTheStoreRefusesChangeNothing) {
+  struct Case {
+    const char* statement;
+    int code;
+    const char* message_part;
+  } cases[] = {
+      {"self.Kind = \"many\"", basic_error::type_mismatch, "Type mismatch"},
+      {"self.Kind = 5000000000", basic_error::overflow, ""},
+      {"self.Calendar = Red", basic_error::type_mismatch, "Calendar"},
+      {"self.Calendar = 5", basic_error::type_mismatch, "takes an item"},
+      {"self.Shape = 5", basic_error::type_mismatch, "bytes"},
+      {"self.Links = 5", basic_error::type_mismatch, "collection"},
+  };
+  for (const auto& c : cases) {
+    log.changes.clear();
+    std::string message;
+    EXPECT_EQ(error_code(c.statement, a, &message), c.code) << c.statement;
+    EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
+    EXPECT_TRUE(log.changes.empty()) << c.statement;
+  }
+  // An item of a read-only repository.
+  std::string message;
+  EXPECT_EQ(error_code("Standard.Name = \"Mine\"", nullptr, &message), basic_error::raised);
+  EXPECT_NE(message.find("base.vsr is read-only"), std::string::npos) << message;
+  EXPECT_EQ(base_calendar->get_property_str("Name"), "Standard");
+}
+
+TEST_F(Store_basic, CollectionsWalkCountIndexAndChange) {
+  struct Case {
+    const char* expression;
+    basic_value expected;
+  } cases[] = {
+      {"Settings.Colors.Count", basic_value::from_int(2)},
+      {"Settings.Colors(2).Name", basic_value::from_string("Green")},
+      {"Settings.Colors.Item(1).Name", basic_value::from_string("Red")},
+      {"Settings.Colors(\"Green\").H", basic_value::from_int(120)},
+      {"Settings.Colors!Green.H", basic_value::from_int(120)},
+      {"Settings.Colors.Green.H", basic_value::from_int(120)},
+      {"Settings.Colors.Item(\"Red\") Is Red", basic_value::from_bool(true)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+
+  vi.runtime().load_module("Walk", R"(
+Function Hues()
+  Dim s
+  s = ""
+  For Each c In Settings.Colors
+    s = s & c.Name & "=" & c.H & ";"
+  Next
+  Hues = s
+End Function
+)");
+  EXPECT_EQ(vi.runtime().call("Hues"), basic_value::from_string("Red=0;Green=120;"));
+
+  log.changes.clear();
+  run("self.Links.Add Dig : self.Links.Add Pour : self.Links.Remove 1", b);
+  EXPECT_EQ(log.changes, (std::vector<std::string>{"Pour collection kind 1 at 1", "Pour collection kind 1 at 2",
+                                                   "Pour collection kind 2 at 0"}));
+  EXPECT_EQ(eval("self.Links(1).Name & self.Links(2).Name", b), basic_value::from_string("DigPour"));
+  // Assigning a collection replaces the elements, checked against the element type.
+  log.changes.clear();
+  run("self.Links = Dig.Links", b);
+  EXPECT_EQ(log.changes, (std::vector<std::string>{"Pour.Links [@0:6 @0:7] -> []"}));
+  EXPECT_EQ(error_code("self.Links = Settings.Colors", b), basic_error::type_mismatch);
+  EXPECT_EQ(error_code("self.Links.Add Red", b), basic_error::raised);
+  EXPECT_EQ(eval("self.Links.Count", b), basic_value::from_int(0));
+}
+
+TEST_F(Store_basic, CollectionErrors) {
+  struct Case {
+    const char* statement;
+    int code;
+  } cases[] = {
+      {"x = Settings.Colors(3)", basic_error::bad_arguments},
+      {"x = Settings.Colors(0)", basic_error::bad_arguments},
+      {"x = Settings.Colors(\"Blue\")", basic_error::bad_arguments},
+      {"x = Settings.Colors.Item(1, 2)", basic_error::bad_arguments},
+      {"Settings.Colors.Add 5", basic_error::type_mismatch},
+      {"Settings.Colors.Add Dig", basic_error::raised},
+      {"Settings.Colors.Remove 9", basic_error::bad_arguments},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_code(c.statement), c.code) << c.statement;
+}
+
+TEST_F(Store_basic, GlobalNamesAndPathsResolveInTheStore) {
+  Notes notes;
+  host.set_read_notes(&notes);
+  EXPECT_EQ(eval("settings.ApplicationProps.ApplicationName"), basic_value::from_string("Kavra 10.1"));
+  EXPECT_EQ(eval("SETTINGS.applicationprops.ApplicationName"), basic_value::from_string("Kavra 10.1"));
+  EXPECT_EQ(error_code("x = Nowhere"), basic_error::unknown_name);
+  EXPECT_EQ(notes.log, (std::vector<std::string>{"found Settings", "found Settings", "missing Nowhere"}));
+  // A variable of the machine comes before an item of the same name.
+  vi.SetValue("Settings", basic_value::from_int(1));
+  EXPECT_EQ(eval("Settings"), basic_value::from_int(1));
+  vi.runtime().remove_variable("Settings");
+
+  EXPECT_EQ(host.path_value("settings.ApplicationProps.ApplicationName"), basic_value::from_string("Kavra 10.1"));
+  EXPECT_EQ(host.path_value("Settings.Colors.Green") , host.value_of(green));
+  EXPECT_TRUE(host.path_value("Settings.Colors").object()->is_collection());
+  EXPECT_THROW((void)host.path_value("Settings.Nope"), basic_exeption);
+  host.set_read_notes(nullptr);
+}
+
+TEST_F(Store_basic, TypeMethodsRunTheProceduresOfRepositoryModules) {
+  EXPECT_EQ(eval("self.sys_OnGotoItem()", a), basic_value::from_string("goto Dig"));
+  EXPECT_EQ(eval("self.OnGotoItem", b), basic_value::from_string("goto Pour"));
+  // A method with no module named finds its procedure in any module.
+  EXPECT_EQ(eval("self.Describe()", a), basic_value::from_string("Activity Dig"));
+  // Derived types have their parents' methods.
+  qItem* m = store.create_item(*store.GetEntityType("Milestone"), "Handover");
+  store.set_property(*m, "Name", Property_value("Handover"));
+  EXPECT_EQ(eval("self.OnGotoItem()", m), basic_value::from_string("goto Handover"));
+  // Methods may change their item.
+  activity->add_method({"Renamed", "Renamed", "Navigation"});
+  EXPECT_EQ(eval("self.Renamed(\"!\")", a), basic_value::from_string("Dig!"));
+  EXPECT_EQ(a->get_property_str("Name"), "Dig!");
+}
+
+TEST_F(Store_basic, ChangedModulesAreCompiledAgain) {
+  EXPECT_EQ(eval("self.OnGotoItem()", a), basic_value::from_string("goto Dig"));
+  store.set_property(*nav, "Source", Property_value("Function sys_OnGotoItem()\n  sys_OnGotoItem = 42\nEnd Function\n"));
+  EXPECT_EQ(eval("self.OnGotoItem()", a), basic_value::from_int(42));
+}
+
+TEST_F(Store_basic, MethodErrors) {
+  activity->add_method({"Lost", "NoSuchProcedure", "Navigation"});
+  activity->add_method({"Orphan", "Orphan", "NoSuchModule"});
+  activity->add_method({"Broken", "Broken", "BrokenModule"});
+  qItem* broken = store.create_item(*store.GetEntityType("sysModule"), "BrokenModule");
+  store.set_property(*broken, "Source", Property_value("Function Broken(\nEnd Function\n"));
+  struct Case {
+    const char* statement;
+    int code;
+  } cases[] = {
+      {"self.Lost", basic_error::unknown_name},
+      {"self.Orphan", basic_error::unknown_name},
+      {"self.Broken", basic_error::syntax},
+      {"self.NotAMethod 1", basic_error::unknown_member},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_code(c.statement, a), c.code) << c.statement;
+}
+
+TEST_F(Store_basic, ItemReferencesCrossAsVariants) {
+  variant result;
+  ASSERT_TRUE(cmd.evaluate_ui(result, "self.Calendar", host.object_of(*a)));
+  EXPECT_EQ(result.GetTypeCode(), variant::vt_item);
+  EXPECT_EQ(result.GetItem(), cal);
+  ASSERT_TRUE(cmd.evaluate_ui(result, "self.Calendar.Name", host.object_of(*a)));
+  EXPECT_EQ(result.to_string().str(), "Site");
+  // A collection is no item: it has no platform form.
+  EXPECT_FALSE(cmd.evaluate_ui(result, "self.Links", host.object_of(*b)));
+  EXPECT_NE(cmd.last_error().find("Collection"), std::string::npos) << cmd.last_error();
+
+  // An item handed in becomes the store's item again.
+  cmd.set_value("Target", variant::item(a));
+  EXPECT_EQ(eval("Target.Name & \" \" & (Target Is Dig)"), basic_value::from_string("Dig True"));
+  cmd.assign_user_input("self.Calendar", variant::item(base_calendar), host.object_of(*a));
+  EXPECT_EQ(a->get_property_item("Calendar"), base_calendar);
+}
+
+TEST_F(Store_basic, ReadsAreRecordedByTheStoreAndByBasicAlike) {
+  vi.runtime().load_module("Reads", R"(
+Function Pick()
+  If self.Kind = 1 Then
+    Pick = self.Start
+  Else
+    Pick = self.Finish
+  End If
+End Function
+Function Colors()
+  Dim n
+  For Each c In Settings.Colors
+    n = n + c.H
+  Next
+  Colors = n + Settings.ApplicationProps.ApplicationName.Length
+End Function
+)");
+  struct Recorded : iStore_read_observer {
+    std::set<std::pair<Item_id, std::size_t>> reads;
+    void on_property_read(const qItem& i, std::size_t p) override { reads.insert({i.GetId(), p}); }
+  } basic_side;
+  Basic_store_read_recorder recorder(basic_side);
+  vi.runtime().set_read_recorder(&recorder);
+
+  auto index = [&](const char* name) { return static_cast<std::size_t>(activity->get_property_index(name)); };
+  log.reads.clear();
+  (void)vi.runtime().call("Pick", {}, host.value_of(a));
+  const std::set<std::pair<Item_id, std::size_t>> expected{{a->GetId(), index("Kind")}, {a->GetId(), index("Finish")}};
+  EXPECT_EQ(log.reads, expected);
+  EXPECT_EQ(basic_side.reads, expected);
+
+  log.reads.clear();
+  basic_side.reads.clear();
+  EXPECT_THROW((void)vi.runtime().call("Colors"), basic_exeption);  // a string has no Length
+  EXPECT_EQ(log.reads, basic_side.reads);
+  EXPECT_EQ(log.reads.size(), 5u);  // Colors, the two H, ApplicationProps, ApplicationName
+  vi.runtime().set_read_recorder(nullptr);
+}
+
+TEST_F(Store_basic, DeletedItemsCannotBeUsed) {
+  auto held = host.object_of(*b);
+  vi.SetValue("held", basic_value::from_object(held));
+  ASSERT_TRUE(store.delete_item(*b));
+  std::string message;
+  EXPECT_EQ(error_code("x = held.Name", nullptr, &message), basic_error::raised);
+  EXPECT_NE(message.find("deleted"), std::string::npos);
+  EXPECT_EQ(error_code("held.Name = \"x\""), basic_error::raised);
+}
+
+TEST(BasicModuleFiles, BasFilesLoadUnderTheirNames) {
+  const std::string path = ::testing::TempDir() + "Planning_tools.bas";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "\xEF\xBB\xBF' tools\r\nPublic Factor\r\nFactor = 3\r\nFunction Triple(x)\r\n  Triple = x * Factor\r\nEnd Function\r\n";
+  }
+  Basic_runtime rt;
+  basic_module_ref m = load_basic_file(rt, path);
+  EXPECT_EQ(m->name, "Planning_tools");
+  EXPECT_NE(rt.find_module("planning_tools"), nullptr);
+  const basic_value args[] = {basic_value::from_int(4)};
+  EXPECT_EQ(rt.call("Triple", args), basic_value::from_int(12));
+  std::remove(path.c_str());
+
+  EXPECT_EQ(basic_module_name_of_file("C:\\Kavra\\modules\\Report.v2.bas"), "Report.v2");
+  EXPECT_EQ(basic_module_name_of_file("lib/.hidden"), ".hidden");
+  try {
+    (void)load_basic_file(rt, ::testing::TempDir() + "no_such_module.bas");
+    ADD_FAILURE();
+  } catch (const basic_exeption& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot be read"), std::string::npos);
+  }
+}
+
+TEST(BasicModuleFiles, SyntaxErrorsNameTheFileAndLine) {
+  const std::string path = ::testing::TempDir() + "Broken.bas";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "Sub A()\n  x = 1\n  y = (2\nEnd Sub\n";
+  }
+  Basic_runtime rt;
+  try {
+    (void)load_basic_file(rt, path);
+    ADD_FAILURE();
+  } catch (const basic_exeption& e) {
+    EXPECT_EQ(e.GetErrorCode(), basic_error::syntax);
+    EXPECT_EQ(e.module(), "Broken");
+    EXPECT_EQ(e.line(), 3);
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace

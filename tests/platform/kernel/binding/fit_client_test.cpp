@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "binding_fixture.h"
+#include "platform/kernel/binding/fit_codes.h"
+
+using namespace kernel;
+
+namespace {
+
+void nothing(CFitClient&, std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
+
+TEST(Sensor_class, RegistrationIndexesAndIdMap) {
+  iSensor_class base("Base", nullptr, 1, 2);
+  iSensor_id a(1000), b(7);
+  EXPECT_EQ(base.register_sensor(a, 1098, &nothing), 0);
+  EXPECT_EQ(base.register_sensor(b, 0, &nothing), 1);
+  iSensor_id again(1000), extra(99);
+  EXPECT_EQ(base.register_sensor(again, 0, &nothing), -1);  // id taken
+  EXPECT_EQ(base.register_sensor(extra, 0, &nothing), -1);  // class full
+  EXPECT_EQ(a.index, 0);
+  EXPECT_EQ(base.index_of(7), 1);
+
+  iSensor_class derived("Derived", &base, iSensor_class::no_id_map, 1);
+  iSensor_id own(5);
+  EXPECT_EQ(derived.register_sensor(own, 4, &nothing), 2);
+  EXPECT_EQ(derived.sensor_count(), 3);
+  EXPECT_EQ(derived.index_of(5), 2);     // found without the map
+  EXPECT_EQ(derived.index_of(1000), 0);  // the parent's
+  EXPECT_EQ(derived.index_of(12), -1);
+  ASSERT_NE(derived.entry(0), nullptr);
+  EXPECT_EQ(derived.entry(0)->flags, 1098u);
+  EXPECT_EQ(derived.entry(0)->class_number, base.class_number());
+  EXPECT_EQ(derived.entry(2)->class_number, derived.class_number());
+  EXPECT_EQ(derived.entry(3), nullptr);
+  EXPECT_EQ(derived.entry(-1), nullptr);
+}
+
+class Answering_server : public CFitServer {
+ public:
+  std::int32_t answered = 0;
+
+ protected:
+  bool OnServerCall(Fit_call& call) override {
+    if (call.code != fit_code::call_1000000A) return false;
+    call.result = 42;
+    ++answered;
+    return true;
+  }
+  bool OnLongData(std::int32_t id, Fit_long_data& out) override {
+    if (id != fit_code::data_entry) return false;
+    out.server = this;
+    return true;
+  }
+};
+
+TEST(Fit_client, ServersSupplyDataObjectsAndAnswers) {
+  Binding_fixture f;
+  Answering_server master;
+  master.SetSensorController(&f.controller);
+  master.SetDataItem(f.b);
+  Bound_client& k = f.client("");
+  EXPECT_EQ(k.link(&master, 0, fit_code::link_master), nullptr);
+  EXPECT_EQ(k.GetServer(0), &master);
+  EXPECT_EQ(k.GetDocItem(), f.b);
+  Fit_call call{fit_code::call_1000000A};
+  EXPECT_TRUE(k.CallServer(call));
+  EXPECT_EQ(call.result, 42);
+  EXPECT_EQ(call.caller, &k);
+  Fit_call unknown{0x1234};
+  EXPECT_FALSE(k.CallServer(unknown));
+  Fit_long_data data;
+  EXPECT_TRUE(k.GetLongData(fit_code::data_entry, data));
+  EXPECT_EQ(data.server, &master);
+
+  // A data server comes before the link.
+  Answering_server data_server;
+  data_server.SetSensorController(&f.controller);
+  data_server.SetDataItem(f.c);
+  k.SetDataServer(&data_server);
+  EXPECT_EQ(k.GetServer(1), &data_server);
+  EXPECT_EQ(k.GetServer(2), nullptr);
+  EXPECT_EQ(k.GetDocItem(), f.c);
+  // Links that would loop are refused.
+  EXPECT_EQ(master.link(&k, 0, fit_code::link_master), nullptr);
+  EXPECT_EQ(master.GetServer(0), nullptr);
+  EXPECT_EQ(k.link(&k, 0, fit_code::link_master), &master);
+}
+
+TEST(Fit_client, AServerGoingAwayUnlinksItsClients) {
+  Binding_fixture f;
+  Bound_client& k = f.client("");
+  {
+    Answering_server master, data;
+    master.SetSensorController(&f.controller);
+    data.SetSensorController(&f.controller);
+    k.link(&master, 0, fit_code::link_master);
+    k.SetMultiDataServers({&data, &data});
+  }
+  EXPECT_EQ(k.GetServer(0), nullptr);
+  EXPECT_EQ(k.GetServer(1), nullptr);
+  EXPECT_EQ(k.GetDocItem(), nullptr);
+  Fit_call call{fit_code::call_1000000A};
+  EXPECT_FALSE(k.CallServer(call));
+}
+
+TEST(Fit_client, DataObjectChangesInvalidateTheSensors) {
+  Binding_fixture f;
+  Bound_client& k = f.client("A.Duration");
+  EXPECT_TRUE(k.SensorIsValid_Idx(Bound_client::value.index));
+  k.SetDataItem(f.c);
+  EXPECT_FALSE(k.SensorIsValid_Idx(Bound_client::value.index));
+  EXPECT_EQ(k.GetDocItem(), f.c);
+  f.set(*f.t.store.GetQItem("C"), f.t.duration, Property_value(std::int32_t{1}));
+  {
+    Store_write_scope scope(*f.thread);
+    f.t.store.delete_item(*f.c);
+  }
+  EXPECT_EQ(k.GetDocItem(), nullptr);  // a deleted data object is none
+}
+
+struct Write_case {
+  const char* target;
+  const char* statement;
+};
+
+TEST(Fit_client, UserInputIsWrittenBackInOneTransaction) {
+  const Write_case cases[] = {
+      {"A.Title", "A.Title = UserInput"},
+      {"A.Title = UserInput", "A.Title = UserInput"},
+      {"A.Title = userinput", "A.Title = userinput"},
+      // The name inside a quoted text does not count.
+      {"A.Title", "A.Title = UserInput"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    Binding_fixture f;
+    Bound_client& k = f.client("A.Title");
+    ASSERT_TRUE(k.WriteUserInput(c.target, variant("typed \" text")));
+    ASSERT_EQ(f.evaluator.statements.size(), 1u);
+    EXPECT_EQ(f.evaluator.statements[0], c.statement);
+    EXPECT_EQ(f.a->get_property_str("Title"), "typed \" text");
+    EXPECT_FALSE(f.thread->store_state->has_open_transaction());
+    EXPECT_EQ(f.controller.on_idle(), 1u);
+    ASSERT_TRUE(f.thread->undo());
+    EXPECT_EQ(f.a->get_property_str("Title"), "");
+  }
+  Binding_fixture f;
+  Bound_client& k = f.client("");
+  k.WriteUserInput("x = \"USERINPUT\"", variant(1));
+  ASSERT_EQ(f.evaluator.statements.size(), 1u);
+  EXPECT_EQ(f.evaluator.statements[0], "x = \"USERINPUT\" = UserInput");
+}
+
+}  // namespace

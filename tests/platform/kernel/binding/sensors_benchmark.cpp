@@ -1,0 +1,91 @@
+// 100,000 bound sensors over 100,000 items; one property is read by some of
+// them. Measures changing that property and re-evaluating just its readers.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../transactions/test_store.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/transactions/store_server.h"
+
+namespace {
+
+// Each sensor reads the Duration of its client's data object; the readers of
+// the hub read the hub's too.
+class Data_evaluator : public iSensor_evaluator {
+ public:
+  kernel::qItem* hub = nullptr;
+  bool evaluate(const Sensor_evaluation& what, variant& result, std::string&) override {
+    std::int32_t v = what.data_item ? what.data_item->get_property_i32("Duration") : 0;
+    if (what.expression == "hub") v += hub->get_property_i32("Duration");
+    result = variant(static_cast<int>(v));
+    return true;
+  }
+  bool run(const Sensor_evaluation&, std::string&) override { return false; }
+};
+
+class Bench_client : public CFitServer {
+ public:
+  static iSensor_class& sensor_class() {
+    static iSensor_class c("Bench_client", nullptr, 1, 1);
+    static iSensor_id value(1);
+    static const bool registered = [] {
+      c.register_sensor(value, 0, &sensor_member_handler<Bench_client, &Bench_client::OnValue>);
+      return true;
+    }();
+    (void)registered;
+    return c;
+  }
+  Bench_client() { sensor_set_sensor_class(&sensor_class()); }
+  void OnValue(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) { ++calls; }
+  int calls = 0;
+};
+
+void BM_ChangeReadBySome(benchmark::State& state) {
+  constexpr int count = 100000;
+  const int readers = static_cast<int>(state.range(0));
+  kernel_test::Test_store t;
+  kernel::Store_server server;
+  server.attach(&t.store);
+  qThread* thread = server.allocate_qthread("0", 2, nullptr);
+  server.set_main_thread(thread);
+  Viz_sensor_controller controller;
+  controller.attach(&server);
+  Data_evaluator evaluator;
+  controller.set_evaluator(&evaluator);
+  evaluator.hub = t.make("Hub", 1);
+  std::vector<std::unique_ptr<Bench_client>> clients;
+  clients.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    kernel::qItem* item = t.store.create_item(*t.task);
+    auto k = std::make_unique<Bench_client>();
+    k->SetSensorController(&controller);
+    k->SetDataItem(item);
+    k->SensorSetExpression_Idx(0, i % (count / readers) == 0 ? "hub" : "own", true);
+    clients.push_back(std::move(k));
+  }
+  thread->commit_transaction(false, true);
+  std::int32_t v = 1;
+  std::size_t calls = 0;
+  for (auto _ : state) {
+    {
+      kernel::Store_write_scope scope(*thread);
+      t.store.set_property(*evaluator.hub, t.duration, kernel::Property_value(++v));
+    }
+    calls += controller.on_idle();
+    thread->commit_transaction(false, true);
+  }
+  state.counters["sensors"] = count;
+  state.counters["handler_calls_per_change"] =
+      static_cast<double>(calls) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  clients.clear();
+  controller.attach(nullptr);
+  server.attach(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChangeReadBySome)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

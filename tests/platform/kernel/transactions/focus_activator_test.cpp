@@ -1,0 +1,66 @@
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "platform/kernel/transactions/focus_activator.h"
+
+using namespace kernel;
+
+namespace {
+struct Recorder : iFocus_activation {
+  std::vector<std::pair<int, int>> calls;
+  void activate(int reason, int data) override { calls.emplace_back(reason, data); }
+};
+// Servers are only compared here; distinct addresses stand for distinct servers.
+CFitServer* server(int n) {
+  static char cells[4];
+  return reinterpret_cast<CFitServer*>(&cells[n]);
+}
+}  // namespace
+
+TEST(Focus_activator, ActivatesFlaggedEntriesOnceAfterTheDelay) {
+  uiFocus_activator fa;
+  Recorder flagged, quiet;
+  ASSERT_TRUE(fa.add_entry(&flagged, uiFocus_activator::entry_activates));
+  ASSERT_TRUE(fa.add_entry(&quiet, 0));
+  fa.SetFocusedServer(server(1), 1000);
+  EXPECT_EQ(fa.current_server, server(1));
+  EXPECT_EQ(fa.recorded_server, server(1));
+  EXPECT_EQ(fa.due_tick, 1500u);
+  EXPECT_FALSE(fa.activate_pending(1400));
+  EXPECT_FALSE(fa.activate_pending(1500));  // not yet past
+  EXPECT_TRUE(fa.activate_pending(1501));
+  EXPECT_EQ(flagged.calls, (std::vector<std::pair<int, int>>{{1, 0}}));
+  EXPECT_TRUE(quiet.calls.empty());
+  EXPECT_EQ(fa.last_activated_server, server(1));
+  EXPECT_EQ(fa.due_tick, 0u);
+  EXPECT_FALSE(fa.activate_pending(5000));  // nothing new
+  fa.pending = true;
+  EXPECT_TRUE(fa.activate_pending(5000));
+  EXPECT_EQ(flagged.calls.size(), 2u);
+}
+
+TEST(Focus_activator, TickWrapForceAndEntryLimit) {
+  uiFocus_activator fa;
+  Recorder r;
+  fa.add_entry(&r, uiFocus_activator::entry_activates);
+  fa.SetFocusedServer(server(2), 0xFFFFFF00u);  // due after the counter wraps
+  EXPECT_FALSE(fa.activate_pending(0xFFFFFFF0u));
+  EXPECT_TRUE(fa.activate_pending(0x200u));
+  fa.SetFocusedServer(server(2), 0);  // the same server: nothing changes
+  EXPECT_EQ(fa.due_tick, 0u);
+  fa.SetFocusedServer(server(3), 10);
+  EXPECT_TRUE(fa.activate_pending(11, true));
+  EXPECT_EQ(r.calls.size(), 2u);
+
+  Recorder many[uiFocus_activator::max_entries];
+  for (auto& m : many) fa.add_entry(&m, 0);
+  EXPECT_EQ(fa.entry_count(), uiFocus_activator::max_entries);
+  EXPECT_FALSE(fa.add_entry(&many[0], 0));
+  EXPECT_TRUE(fa.remove_entry(&r));
+  EXPECT_FALSE(fa.remove_entry(&r));
+  fa.clear_entries();
+  EXPECT_EQ(fa.entry_count(), 0u);
+  fa.reset();
+  EXPECT_EQ(fa.current_server, nullptr);
+  EXPECT_EQ(fa.recorded_server, nullptr);
+}
