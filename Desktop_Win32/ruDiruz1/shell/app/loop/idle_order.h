@@ -1,0 +1,63 @@
+#pragma once
+// The order of the application's idle pass, apart from the window: OnIdle with the
+// deferred work of scripts and kernel threads, and the idle core. The window side
+// implements the steps; tests record them as a call log.
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+
+class CVQSuperDoc;
+
+// Deferred work that the kernel and scripts hand to the main thread; each is
+// cleared before its operation runs, so a request made again runs in a later pass.
+extern std::atomic<CVQSuperDoc*> g_pDocument2SaveAs;
+extern std::atomic<CVQSuperDoc*> g_pDocument2Save;
+extern std::atomic<CVQSuperDoc*> g_pDocument2Close;
+extern std::atomic<CVQSuperDoc*> g_pDocument2Reload;
+extern std::atomic<int> run_http_xml_import_export_after_modals_are_closed;
+
+extern bool g_bMessageBoxActive;
+extern bool g_bDeferredSaveRunning;
+extern std::atomic<int> g_bDebuggerLoopActive;
+extern bool g_bAboutBoxOpen;
+
+class iIdle_steps {
+public:
+    virtual ~iIdle_steps() = default;
+
+    // OnIdle
+    virtual bool assistance_on_idle() = 0;
+    virtual bool http_commit_due() = 0;          // flag set, a store thread with no modal window
+    virtual void run_http_commit() = 0;
+    virtual void save_as(CVQSuperDoc* document) = 0;
+    virtual void save(CVQSuperDoc* document) = 0;
+    virtual void close(CVQSuperDoc* document) = 0;
+    virtual bool draw_areas_allowed() = 0;       // a project document whose interpreter is not debug-locked
+    virtual void draw_areas_on_idle() = 0;
+    virtual void reload(CVQSuperDoc* document) = 0;
+    // A kernel failure out of the idle core; true when it was one and was reported.
+    virtual bool report_kernel_failure(std::exception_ptr failure) = 0;
+
+    // IdleCore
+    virtual void show_due_tooltips() = 0;
+    virtual bool auto_save_due() = 0;
+    virtual void auto_save() = 0;
+    virtual bool main_thread_bound() = 0;        // store_data's second word
+    virtual bool store_open() = 0;
+    virtual void frame_idle_step() = 0;          // RunFrameIdleStep
+    virtual void activate_pending_focus() = 0;
+    virtual void documents_cursor_idle() = 0;
+    virtual bool has_timer_manager() = 0;
+    virtual bool timer_manager_on_idle() = 0;
+    virtual void sensor_controller_on_idle() = 0;
+    virtual void documents_late_idle() = 0;
+    virtual void framework_on_idle(long count) = 0;   // CWinThread::OnIdle
+    virtual void process_documents_on_idle(long count) = 0;
+    virtual void set_in_idle(bool in_idle) = 0;
+};
+
+// CZeriVidApp::OnIdle: true when more idle calls are wanted.
+bool RunOnIdle(iIdle_steps& steps, long count);
+// CZeriVidApp::IdleCore.
+bool RunIdleCore(iIdle_steps& steps, long count);

@@ -1,0 +1,95 @@
+#include "shell/app/zerivid_app.h"
+
+#include <objbase.h>
+
+#include "platform/viz_os/global_app_state.h"
+#include "shell/app/loop/idle_order.h"
+#include "shell/app/loop/trace_log.h"
+#include "shell/app/resource.h"
+#include "shell/document/zerivid_doc.h"
+#include "shell/frame/frame_title.h"
+#include "shell/frame/main_frame.h"
+
+IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
+
+BEGIN_MESSAGE_MAP(CZeriVidApp, CVQApp)
+    ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
+    ON_COMMAND(ID_FILE_NEW_CMD, OnFileNewCommand)
+    ON_COMMAND(ID_FILE_OPEN_CMD, OnFileOpen)
+    ON_COMMAND(ID_APP_EXIT_CMD, OnAppExit)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
+END_MESSAGE_MAP()
+
+CZeriVidApp::CZeriVidApp()
+    : CVQApp(kProductTitle), m_strDefaultPathsSection(kDefaultPathsSection)
+{
+    m_nClipFormatStoreData = ::RegisterClipboardFormatA("Velor Store Data");
+    m_nClipFormatStoreRootItem = ::RegisterClipboardFormatA("Velor Store Root Item");
+}
+
+CZeriVidApp::~CZeriVidApp() = default;
+
+CZeriVidApp* GetZeriVidApp()
+{
+    return dynamic_cast<CZeriVidApp*>(AfxGetApp());
+}
+
+CZeriVidDoc* CZeriVidApp::GetProjectDocument() const
+{
+    POSITION pos = GetFirstDocTemplatePosition();
+    if (!pos)
+        return nullptr;
+    CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+    POSITION docPos = pTemplate->GetFirstDocPosition();
+    if (!docPos)
+        return nullptr;
+    return DYNAMIC_DOWNCAST(CZeriVidDoc, pTemplate->GetNextDoc(docPos));
+}
+
+CMainFrame* CZeriVidApp::GetMainFrame() const
+{
+    return m_pMainWnd ? DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd) : nullptr;
+}
+
+int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
+{
+    TraceLine(std::string("message: ") + (lpszPrompt ? lpszPrompt : ""));
+    if (m_bSuppressMessageBoxes)
+        return IDOK;
+    HWND hOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    if (hOwner) {
+        HWND hPopup = ::GetLastActivePopup(hOwner);
+        if (hPopup && ::IsWindowEnabled(hPopup))
+            hOwner = hPopup;
+    }
+    const bool was_active = g_bMessageBoxActive;
+    g_bMessageBoxActive = true;
+    const int result = ::MessageBoxA(hOwner, lpszPrompt ? lpszPrompt : "", kProductTitle, nType);
+    g_bMessageBoxActive = was_active;
+    return result;
+}
+
+CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName)
+{
+    CDocument* pDoc = CVQApp::OpenDocumentFile(lpszFileName);
+    TraceLine(std::string("open: ") + (lpszFileName ? lpszFileName : "") + (pDoc ? " ok" : " failed"));
+    return pDoc;
+}
+
+void CZeriVidApp::ShowStartSheet(int mode)
+{
+    // The start sheet itself is not part of this program yet.
+    TraceLine("start_sheet: " + std::to_string(mode));
+}
+
+int CZeriVidApp::ExitInstance()
+{
+    ::CoUninitialize();
+    viz_os_stop();
+    TraceLine("exit");
+    return CVQApp::ExitInstance();
+}
+
+// The one application object.
+CZeriVidApp g_theApp;

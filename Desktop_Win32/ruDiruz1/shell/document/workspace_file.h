@@ -1,0 +1,35 @@
+#pragma once
+// The workspace file of a project (".vsw"): which views were open and their state,
+// then the Basic editors' workspace. Little-endian 32-bit words as an MFC archive
+// writes them.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+inline constexpr std::int32_t kWorkspaceVersion = 1007;
+// Files older than this hold one view and no count.
+inline constexpr std::int32_t kWorkspaceCountedVersion = 1000;
+// More views than the Window menu can list mean a damaged file.
+inline constexpr std::int32_t kWorkspaceMaxViews = 64;
+
+// version 1007, view count 1, the active view's state when it belongs to the
+// document (absent otherwise), then the editors' workspace.
+[[nodiscard]] std::vector<std::uint8_t> EncodeWorkspace(const std::vector<std::uint8_t>* view_state,
+                                                        const std::vector<std::uint8_t>& edit_workspace);
+
+struct Workspace_header {
+    std::int32_t version = 0;
+    std::int32_t view_count = 0;
+    std::size_t body_offset = 0;  // where the first view's state starts
+};
+
+// Empty when the file is too short or names an impossible number of views.
+[[nodiscard]] std::optional<Workspace_header> ReadWorkspaceHeader(const std::vector<std::uint8_t>& bytes);
+
+// The editors' workspace while no editor keeps one: no entries.
+[[nodiscard]] std::vector<std::uint8_t> EmptyEditWorkspace();
+
+void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value);
+[[nodiscard]] bool ReadInt32(const std::vector<std::uint8_t>& in, std::size_t& offset, std::int32_t& value);

@@ -1,0 +1,103 @@
+#pragma once
+// The project document: opens, saves and closes projects through the store archive.
+//
+// Split by concern:
+//   zerivid_doc.cpp   construction, message map, the host face of the rules
+//   doc_open.cpp      OnOpenDocument, initialisation, the workspace read
+//   doc_save.cpp      Save, Save As, DoSave, OnSaveDocument, SaveModified, the workspace write
+//   doc_close.cpp     OnCloseDocument, the Close command and the idle step
+
+#include <memory>
+#include <string>
+
+#include "platform/afx/afxwin.h"
+#include "shell/document/document_host.h"
+#include "shell/document/document_store.h"
+#include "shell/document/error_reporters.h"
+#include "shell/document/project_document_rules.h"
+
+class CZeriVidDoc : public COleDocument, private iDocument_host {
+    DECLARE_DYNCREATE(CZeriVidDoc)
+public:
+    CZeriVidDoc();
+    ~CZeriVidDoc() override;
+
+    BOOL IsModified() override;
+    void SetModifiedFlag(BOOL bModified = TRUE) override { m_bModified = bModified; }
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+    void OnCloseDocument() override;
+    BOOL SaveModified() override;
+    BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
+    BOOL DoFileSave() override;
+    void OnIdle() override;
+
+    // File commands, also called by the idle work for scripts.
+    BOOL Save();
+    BOOL SaveAs();
+
+    [[nodiscard]] CString GetAppName() const { return m_strAppName; }
+    [[nodiscard]] HICON GetAppIcon() const { return m_hAppIcon; }
+    [[nodiscard]] static std::string TitleFromPath(const std::string& path);
+    void InitializeOpenedDocument(BOOL bReinitialise);
+    void LoadWorkspace(const std::string& path);
+    void SaveWorkspace(const std::string& path);
+    [[nodiscard]] std::string GetWorkspacePath(const std::string& path) const;
+    void ReleaseProject(BOOL bConfirm, const std::string& value);
+
+    CMsgBoxReporter m_msgBoxReporter;
+    CToFileReporter m_fileReporter;
+    CDebugErrReporter m_debugReporter;
+    BOOL m_bShowHiddenProps = FALSE;
+    BOOL m_bOldInterface = FALSE;
+    UINT m_nNextBarId = 60000;
+    int m_nPendingGotoLine = -1;
+    int m_nPendingGotoPage = 0;
+    CString m_strAppName;
+    HICON m_hAppIcon = nullptr;
+
+protected:
+    afx_msg void OnFileSaveCommand();
+    afx_msg void OnFileSaveAsCommand();
+    afx_msg void OnFileCloseCommand();
+    afx_msg void OnReleaseProject();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // iDocument_host
+    std::string path_name() const override;
+    void set_path_name(const std::string& path, bool add_to_recent_files) override;
+    void set_title(const std::string& title) override;
+    bool modified_flag() const override { return m_bModified != FALSE; }
+    void set_modified_flag(bool modified) override { SetModifiedFlag(modified ? TRUE : FALSE); }
+    std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
+                                             const std::string& initial_name) override;
+    void show_message(const std::string& text) override;
+    bool ask_yes_no(const std::string& text) override;
+    void status_text(const std::string& text) override;
+    bool copy_file(const std::string& from, const std::string& to) override;
+    void save_workspace(const std::string& workspace_path) override { SaveWorkspace(workspace_path); }
+    void set_application_closing() override;
+    void post_close_main_window() override;
+    void refresh_frame_title() override;
+    void write_recent_file_list() override;
+    void initialize_opened_document(bool reinitialise) override { InitializeOpenedDocument(reinitialise); }
+    void commit_pending_edits() override {}
+    bool make_backup() const override;
+    int data_file_part_count() const override { return 0; }
+    bool is_data_file_loaded(int) const override { return false; }
+    bool has_user_interface() const override { return true; }
+    bool keeps_workspace() const override { return true; }
+    std::string default_project_path() const override;
+    std::string default_repository_path() const override;
+    std::string take_name_for_save_as() override;
+    bool close_instead_of_conversion() const override;
+    std::uint32_t tick_count() const override { return ::GetTickCount(); }
+
+    Kernel_document_store m_store;
+    Project_document_rules m_rules;
+};
+
+// The name a script gave for the next Save As; taken once.
+extern std::string document_name_for_save_as;

@@ -1,0 +1,42 @@
+#pragma once
+// The program's MDI main window: title, toolbar and status bar, and the close
+// sequence.
+
+#include "platform/vqprp/vq_app.h"
+
+class CZeriVidDoc;
+
+// Other running instances find the main window by this class.
+inline constexpr const char* kMainWindowClass = "ruDiruzMainWndClass";
+
+class CMainFrame : public CVQMDIFrame {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+    void SetActiveDocument(CZeriVidDoc* pDoc, bool bActivate = true);
+    [[nodiscard]] CZeriVidDoc* GetActiveProjectDocument() const noexcept { return m_pActiveDoc; }
+    void SetStatusText(LPCSTR text);
+
+    CZeriVidDoc* m_pActiveDoc = nullptr;
+    CWnd* m_pDeveloperPanel = nullptr;
+    CStatusBar m_wndStatusBar;
+    CVQToolBar m_wndToolBar;
+    bool m_bInMenuLoop = false;
+    UINT m_nMenuSelectId = 0;
+    int m_nPendingHidePanel = 0;
+    bool m_bPaintEmpty = false;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+};
+
+[[nodiscard]] CMainFrame* get_main_frame();

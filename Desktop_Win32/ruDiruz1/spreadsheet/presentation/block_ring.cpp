@@ -1,0 +1,1 @@
+#include "spreadsheet/presentation/block_ring.h"

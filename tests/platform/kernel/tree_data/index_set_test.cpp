@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/kernel/tree_data/index_set.h"
+
+using namespace kernel;
+
+namespace {
+
+Tree_data_item row(int id, std::uint16_t flags = 0) {
+  Tree_data_item it;
+  it.group = id;
+  it.flags = flags;
+  return it;
+}
+
+void expect_ok(const Index_set& set) {
+  std::string why;
+  EXPECT_TRUE(set.check(&why)) << why;
+}
+
+// An index of n rows whose payloads are 0 .. n-1, filled at the end.
+void fill(Index_set& set, int n) {
+  for (int i = 0; i < n; ++i) set.push_back(row(i));
+}
+
+int payload_at(const Index_set& set, long r) {
+  Index_cursor c;
+  EXPECT_TRUE(set.locate(r, c));
+  return c.item() ? c.item()->group : -1;
+}
+
+TEST(IndexSplit, InsertIntoFullLeafGoesToTheSideOfItsPosition) {
+  struct Case {
+    int position;
+    bool left;
+    int slot;
+    int left_count, right_count;
+  } cases[] = {{256, true, 256, 257, 256}, {257, false, 1, 256, 257}, {0, true, 0, 257, 256}, {512, false, 256, 256, 257}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.position);
+    Index_set set;
+    fill(set, 512);
+    ASSERT_EQ(set.root()->kind, Index_node::leaf);
+    Index_cursor at, out;
+    if (k.position < 512) ASSERT_TRUE(set.locate(k.position, at));
+    else ASSERT_TRUE(set.last(at));
+    if (k.position < 512) set.insert_at(row(1000), at, &out);
+    else set.insert_after(row(1000), at, &out);
+    Index_node* root = set.root();
+    ASSERT_EQ(root->kind, Index_node::inner);
+    EXPECT_EQ(out.leaf(), k.left ? root->left : root->right);
+    EXPECT_EQ(out.slot(), k.slot);
+    EXPECT_EQ(root->left_count, k.left_count);
+    EXPECT_EQ(root->right_count, k.right_count);
+    EXPECT_EQ(out.row_number(), k.position);
+    EXPECT_EQ(out.item()->group, 1000);
+    expect_ok(set);
+  }
+}
+
+TEST(IndexCursors, RegisteredCursorFollowsItsItemThroughSplitAndShifts) {
+  Index_set set;
+  fill(set, 512);
+  Index_cursor on300(true), on0(true);
+  ASSERT_TRUE(set.locate(300, on300));
+  ASSERT_TRUE(set.locate(0, on0));
+  EXPECT_EQ(on300.mode(), Index_cursor::registered);
+  Index_cursor at;
+  set.locate(10, at);
+  set.insert_at(row(1000), at);  // new item to the left leaf
+  EXPECT_EQ(on300.leaf(), set.root()->right);
+  EXPECT_EQ(on300.slot(), 44);
+  EXPECT_EQ(on300.item()->group, 300);
+  EXPECT_EQ(on300.row_number(), 301);
+  // inserting at slot 0 of the left leaf moves its cursors up
+  set.locate(0, at);
+  set.insert_at(row(1001), at);
+  EXPECT_EQ(on0.slot(), 1);
+  EXPECT_EQ(on0.item()->group, 0);
+  expect_ok(set);
+  // erasing the item under a cursor leaves it pointing nowhere, still guarded
+  Index_cursor victim;
+  set.locate(on0.row_number(), victim);
+  set.erase(victim);
+  EXPECT_FALSE(on0.points_somewhere());
+  EXPECT_EQ(on0.mode(), Index_cursor::guarded);
+  expect_ok(set);
+}
+
+TEST(IndexCursors, StepsValidityAndOrder) {
+  Index_set set;
+  set.set_flags(Index_set::groups_invalid);
+  set.push_back(row(0, tree_flags::group_entry));
+  set.push_back(row(1));
+  set.push_back(row(2, tree_flags::group_entry));
+  set.push_back(row(3));
+  Index_cursor first, to;
+  set.first(first);
+  EXPECT_FALSE(first.is_valid());
+  ASSERT_TRUE(first.next_valid(to));
+  EXPECT_EQ(to.item()->group, 1);
+  ASSERT_TRUE(to.next_valid(to));
+  EXPECT_EQ(to.item()->group, 3);
+  Index_cursor end(to);
+  EXPECT_FALSE(end.step_next(to));
+  EXPECT_EQ(to.item()->group, 3);  // left equal to the start
+  EXPECT_FALSE(first.prev_valid(to));
+  EXPECT_EQ(to.item()->group, 0);
+  EXPECT_TRUE(tIndex_entry_less(first, end));
+  EXPECT_FALSE(tIndex_entry_less(end, first));
+  Index_cursor nowhere;
+  EXPECT_FALSE(tIndex_entry_less(nowhere, first));
+  EXPECT_FALSE(nowhere.step_next(to));
+  EXPECT_FALSE(to.points_somewhere());
+}
+
+TEST(IndexCursors, StepOverEmptyLeaves) {
+  Index_set set;
+  fill(set, 1024);  // several leaves
+  // empty the second leaf entirely
+  Index_cursor c;
+  set.locate(256, c);
+  Index_node* emptied = c.leaf();
+  while (c.leaf() == emptied && emptied->item_count > 0) set.erase(c);
+  expect_ok(set);
+  Index_cursor prev;
+  Index_node* before = index_tree_prev_leaf(emptied, false);
+  ASSERT_NE(before, nullptr);
+  prev.set(before, before->item_count - 1);
+  Index_cursor to;
+  ASSERT_TRUE(prev.step_next(to));
+  EXPECT_NE(to.leaf(), emptied);
+  EXPECT_EQ(to.row_number(), prev.row_number() + 1);
+  ASSERT_TRUE(to.step_prev(to));
+  EXPECT_EQ(to.leaf(), before);
+}
+
+TEST(IndexCursors, DestroyedIndexLeavesRegisteredCursorsDetached) {
+  Index_cursor c(true);
+  {
+    Index_set set;
+    fill(set, 3);
+    set.locate(1, c);
+    EXPECT_EQ(c.mode(), Index_cursor::registered);
+  }
+  EXPECT_FALSE(c.points_somewhere());
+  EXPECT_EQ(c.mode(), Index_cursor::guarded);
+}
+
+// Random inserts, erases and cursor moves against a vector, with registered
+// cursors that must stay on their payloads.
+TEST(IndexRandom, AgainstVectorModel) {
+  std::mt19937 rng(20240304);
+  Index_set set;
+  set.set_flags(Index_set::groups_invalid);
+  std::vector<int> model;
+  std::vector<std::unique_ptr<Index_cursor>> cursors;
+  std::vector<int> cursor_payload;  // -1: expected nowhere
+  int next_id = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const int op = static_cast<int>(rng() % 10);
+    if (op < 6 || model.empty()) {
+      const long pos = model.empty() ? 0 : static_cast<long>(rng() % (model.size() + 1));
+      const int id = next_id++;
+      Index_cursor at, out;
+      if (pos == static_cast<long>(model.size())) {
+        set.push_back(row(id, id % 7 == 0 ? tree_flags::group_entry : 0), &out);
+      } else {
+        ASSERT_TRUE(set.locate(pos, at));
+        set.insert_at(row(id, id % 7 == 0 ? tree_flags::group_entry : 0), at, &out);
+        ASSERT_TRUE(at.points_somewhere());
+        EXPECT_EQ(at.item()->group, model[pos]);
+      }
+      EXPECT_EQ(out.row_number(), pos);
+      model.insert(model.begin() + pos, id);
+    } else if (op < 8) {
+      const long pos = static_cast<long>(rng() % model.size());
+      Index_cursor at;
+      ASSERT_TRUE(set.locate(pos, at));
+      for (std::size_t i = 0; i < cursors.size(); ++i)
+        if (cursor_payload[i] == model[pos]) cursor_payload[i] = -1;
+      set.erase(at);
+      model.erase(model.begin() + pos);
+      if (pos < static_cast<long>(model.size())) {
+        ASSERT_TRUE(at.points_somewhere());
+        EXPECT_EQ(at.item()->group, model[pos]);
+      }
+    } else {
+      const long pos = static_cast<long>(rng() % model.size());
+      if (cursors.size() < 40) {
+        cursors.push_back(std::make_unique<Index_cursor>(true));
+        cursor_payload.push_back(-1);
+      }
+      const std::size_t k = rng() % cursors.size();
+      ASSERT_TRUE(set.locate(pos, *cursors[k]));
+      cursor_payload[k] = model[pos];
+    }
+    if (step % 50 == 0) expect_ok(set);
+    ASSERT_EQ(set.count(), static_cast<long>(model.size()));
+    for (std::size_t i = 0; i < cursors.size(); ++i) {
+      if (cursor_payload[i] < 0) {
+        EXPECT_FALSE(cursors[i]->points_somewhere());
+        continue;
+      }
+      ASSERT_TRUE(cursors[i]->points_somewhere()) << step;
+      EXPECT_EQ(cursors[i]->item()->group, cursor_payload[i]);
+    }
+  }
+  expect_ok(set);
+  // a full walk forwards and backwards sees the model's order
+  Index_cursor c;
+  ASSERT_TRUE(set.first(c));
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    ASSERT_EQ(c.item()->group, model[i]);
+    EXPECT_EQ(c.row_number(), static_cast<long>(i));
+    bool more = c.step_next(c);
+    EXPECT_EQ(more, i + 1 < model.size());
+  }
+  for (long i = static_cast<long>(model.size()) - 1; i >= 0; --i) {
+    ASSERT_EQ(c.item()->group, model[i]);
+    c.step_prev(c);
+  }
+  for (long r : {0L, static_cast<long>(model.size()) / 2, static_cast<long>(model.size()) - 1})
+    EXPECT_EQ(payload_at(set, r), model[r]);
+}
+
+}  // namespace

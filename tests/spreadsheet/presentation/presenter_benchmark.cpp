@@ -1,0 +1,128 @@
+// Collecting, grouping and accumulating 100,000 activities into three levels,
+// and paging the presenter's window through them.
+#include <benchmark/benchmark.h>
+
+#include "spreadsheet/presentation/presenter.h"
+
+using namespace kernel;
+
+namespace {
+
+struct Bench_view : iSpreadsheet_view {
+  void apply_update_commands(const std::vector<Update_command>&) override {}
+  void set_data_cell_value(int, int, const std::string&) override {}
+  void remove_data_rows_at(int, int) override {}
+  int view_height() const override { return 450 * 40; }
+};
+
+struct Bench_project {
+  qStore store;
+  qItem* project = nullptr;
+  Bench_project() {
+    qType* act = store.resources().add_type(200, "Activity", "", 0);
+    act->add_property({"Name", Property_kind::string, Property_value(std::string()), ""});
+    act->add_property({"Phase", Property_kind::string, Property_value(std::string()), ""});
+    act->add_property({"Crew", Property_kind::string, Property_value(std::string()), ""});
+    act->add_property({"Duration", Property_kind::number, Property_value(0.0), ""});
+    qType* proj = store.resources().add_type(220, "Project", "", 0);
+    proj->add_property({"Activities", Property_kind::collection, Property_value(q_elements{}), "Activity"});
+    project = store.create_item(*proj, "P");
+    std::vector<Item_id> ids;
+    for (int i = 0; i < 100000; ++i) {
+      qItem* a = store.create_item(*act);
+      store.set_property(*a, "Name", Property_value("Activity " + std::to_string(i)));
+      store.set_property(*a, "Phase", Property_value("Phase " + std::to_string(i % 20)));
+      store.set_property(*a, "Crew", Property_value("Crew " + std::to_string(i % 50)));
+      store.set_property(*a, "Duration", Property_value(static_cast<double>(i % 7 + 1)));
+      ids.push_back(a->GetId());
+    }
+    store.collection_insert(*project, 0, 0, ids);
+  }
+};
+
+Bench_project& project() {
+  static Bench_project p;
+  return p;
+}
+
+iTree_definition definition() {
+  iTree_definition d;
+  d.row_type = "Activity";
+  d.group_by = {"Phase", "Crew"};
+  d.accumulators = {{Accumulation::sum, "Duration"}};
+  return d;
+}
+
+void BM_CollectGroupAccumulate(benchmark::State& state) {
+  Property_path_evaluator evaluator;
+  auto collector = std::make_shared<Auto_data_collector>(definition(), evaluator);
+  for (auto _ : state) {
+    iData_set set(project().store, collector);
+    set.set_source(project().project, "Activities");
+    set.collect_data();
+    benchmark::DoNotOptimize(set.get_active_set().count());
+  }
+}
+BENCHMARK(BM_CollectGroupAccumulate)->Unit(benchmark::kMillisecond);
+
+// One page at the top, in the middle or at the bottom: the same cost.
+void BM_PageAt(benchmark::State& state) {
+  Property_path_evaluator evaluator;
+  static auto collector = std::make_shared<Auto_data_collector>(definition(), evaluator);
+  static iData_set set(project().store, collector);
+  static bool collected = false;
+  if (!collected) {
+    set.set_source(project().project, "Activities");
+    set.collect_data();
+    collected = true;
+  }
+  static Presentation_library library;
+  std::string error;
+  if (!library.get_presentation(Presentation_signature_string("b")))
+    library.add_stored("b", "columns\ncolumn TREE \"Name\" 3000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"Name\"\n"
+                            "column TEXT \"Duration\" 1000\nexpr 2 1 \"Duration\"\nexpr 0 1 \"=acc 0\"\n", error);
+  Contract_ptr contract(new Presentation_contract);
+  contract->presentation_name = "b";
+  Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);
+  resolver.get_columns_preset();
+  Bench_view view;
+  Property_cell_sensors sensors(evaluator);
+  Data_set_spreadsheet_presenter_with_sensors presenter(view, sensors, evaluator);
+  presenter.set_contract(resolver);
+  // hand the already collected set to the presenter's contract
+  contract->data_set = std::shared_ptr<iData_set>(&set, [](iData_set*) {});
+  presenter.set_contract(resolver);
+  const long rows = set.get_active_set().count();
+  const long top = state.range(0) * (rows - 40) / 100;
+  for (auto _ : state) presenter.scroll_to(top);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_PageAt)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollTopToBottom(benchmark::State& state) {
+  Property_path_evaluator evaluator;
+  auto collector = std::make_shared<Auto_data_collector>(definition(), evaluator);
+  Presentation_library library;
+  std::string error;
+  library.add_stored("b", "columns\ncolumn TREE \"Name\" 3000\nexpr 2 1 \"Name\"\ncollect Activity Activities\ngroup \"Phase\"\ngroup \"Crew\"\nsum \"Duration\"\n", error);
+  Contract_ptr contract(new Presentation_contract);
+  contract->presentation_name = "b";
+  contract->root = qItem_ptr(project().project);
+  Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);
+  resolver.get_data_set()->collect_data();
+  Bench_view view;
+  Property_cell_sensors sensors(evaluator);
+  Data_set_spreadsheet_presenter_with_sensors presenter(view, sensors, evaluator);
+  presenter.set_contract(resolver);
+  for (auto _ : state) {
+    presenter.refresh(0);
+    long pages = 0;
+    while (presenter.page_down()) ++pages;
+    state.counters["pages"] = static_cast<double>(pages);
+  }
+}
+BENCHMARK(BM_ScrollTopToBottom)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
