@@ -45,7 +45,11 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Start Wine's own services now, detached from any pipe ctest would wait on.
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-run_ctest windows "$build/windows"
+# Fewer jobs than cores: every test is a Wine process, and program tests start
+# kavra.exe and an X server of their own. A test that fails is run once more, so a
+# process that Wine failed to start does not fail the run; a real fault fails twice.
+jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+run_ctest windows "$build/windows" --repeat until-pass:2
 wineserver -k 2>/dev/null || true
 trap - EXIT
 

@@ -1,6 +1,7 @@
 // The application object: idle loop, profile, recent files and the command line.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <shlwapi.h>
@@ -59,11 +60,15 @@ TEST(WinAppLoopTest, BaseIdleAsksForExactlyOneMorePass) {
 
 class ProfileTest : public ::testing::Test {
 protected:
+  // A key of each test's own: ctest runs the tests side by side in one prefix.
   void SetUp() override {
-    SHDeleteKeyA(HKEY_CURRENT_USER, "Software\\KavraTestMaker");
-    app.SetRegistryKey("KavraTestMaker");
+    maker = std::string("KavraTestMaker_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    key = "Software\\" + maker;
+    SHDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    app.SetRegistryKey(maker.c_str());
   }
-  void TearDown() override { SHDeleteKeyA(HKEY_CURRENT_USER, "Software\\KavraTestMaker"); }
+  void TearDown() override { SHDeleteKeyA(HKEY_CURRENT_USER, key.c_str()); }
+  std::string maker, key;
   CWinApp app{"Kavra 10.1"};
 };
 
@@ -88,7 +93,7 @@ TEST_F(ProfileTest, ValuesRoundTripUnderTheApplicationKey) {
 
   // The value sits where other programs look for it.
   HKEY h;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KavraTestMaker\\Kavra 10.1\\Settings", 0, KEY_READ, &h),
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Kavra 10.1\\Settings").c_str(), 0, KEY_READ, &h),
             ERROR_SUCCESS);
   DWORD v = 0, cb = sizeof v;
   EXPECT_EQ(RegQueryValueExA(h, "WarningLevel", nullptr, nullptr, reinterpret_cast<LPBYTE>(&v), &cb), ERROR_SUCCESS);
