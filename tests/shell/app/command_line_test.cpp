@@ -239,3 +239,45 @@ TEST(CommandLine, DescribeListsSwitchesWithValues)
 }
 
 }  // namespace
+
+// A file named on the command line is opened whatever switch comes last,
+// including a switch whose value is the last parameter.
+TEST(CommandLine, NamedFileIsOpenedWhateverEndsTheLine)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool opened;
+    } cases[] = {
+        {{"plan.vsp"}, true},
+        {{"plan.vsp", "-q"}, true},
+        {{"plan.vsp", "-password", "x"}, true},
+        {{"-password", "x", "plan.vsp"}, true},
+        {{"plan.vsp", "-user", "bob"}, true},
+        {{"plan.vsp", "-sa", "out.vsp"}, true},
+        {{"plan.vsp", "-e", "1+1"}, true},
+        {{"plan.vsp", "-changerep", "a.vsr", "b.vsr"}, true},
+        {{"plan.vsp", "-changerep", "a.vsr"}, true},
+        {{"plan.vsp", "-cfg"}, true},
+        {{"-password", "x"}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        Plain_command_line_base base;
+        Command_line_parser parser(base);
+        ParseCommandLine(c.arguments, parser);
+        std::string line;
+        for (const std::string& a : c.arguments)
+            line += a + " ";
+        EXPECT_EQ(base.open_file, c.opened) << line;
+    }
+}
+
+TEST(CommandLine, SwitchValueAsLastParameterEndsWithParseLastTrue)
+{
+    Recording_base base;
+    Command_line_parser parser(base);
+    parser.ParseParam("plan.vsp", false, false);
+    parser.ParseParam("password", true, false);
+    parser.ParseParam("hunter2", false, true);
+    EXPECT_EQ(base.calls, (std::vector<std::string>{"param plan.vsp", "ParseLast(false)", "ParseLast(true)"}));
+}

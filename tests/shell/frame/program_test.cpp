@@ -259,3 +259,47 @@ TEST_F(KavraProgram, DamagedProjectIsReportedAndTheProgramStays)
 }
 
 }  // namespace
+
+// The file named first is opened although a switch's value ends the line; the
+// Basic code of /e runs in the project before the save, and the saved copy
+// carries its change.
+TEST_F(KavraProgram, BasicCodeFromTheCommandLineChangesTheSavedProject)
+{
+    const std::string out = dir + "\\renamed.vsp";
+    Kavra_process p(exe, "\"" + sample + "\" /e \"WorkWeek.Name = \\\"Renamed week\\\"\" /q /sa \"" + out + "\"", trace);
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.wait_exit(20s), 0) << trace_text();
+    EXPECT_NE(trace_text().find("sample.vsp ok"), std::string::npos) << trace_text();
+    EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+    EXPECT_NE(trace_text().find("save as: " + out + " ok"), std::string::npos) << trace_text();
+    ::DeleteFileA(trace.c_str());
+    // the check fails on purpose, naming an unknown item, only when the name was kept
+    Kavra_process reopen(exe, "\"" + out + "\" /e \"If WorkWeek.Name = \\\"Renamed week\\\" Then x = RenameSeen.Name\" /q",
+                         trace);
+    EXPECT_EQ(reopen.wait_exit(20s), 0) << trace_text();
+    EXPECT_NE(trace_text().find("application name: Kavra 10.1"), std::string::npos) << trace_text();
+    const std::string t = trace_text();
+    EXPECT_NE(t.find("the code stopped"), std::string::npos) << t;
+    EXPECT_NE(t.find("RenameSeen"), std::string::npos) << t;
+}
+
+TEST_F(KavraProgram, BasicErrorFromTheCommandLineStopsOnlyThatCode)
+{
+    Kavra_process p(exe, "\"" + sample + "\" /e \"x = NoSuchItem.Name\" /q", trace);
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.wait_exit(20s), 0) << trace_text();
+    EXPECT_NE(trace_text().find("batch: the code stopped:"), std::string::npos) << trace_text();
+}
+
+TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened)
+{
+    Kavra_process p(exe, "\"" + sample + "\" /password hush-456", trace);
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(wait_trace("started")) << trace_text();
+    const std::string t = trace_text();
+    EXPECT_NE(t.find("sample.vsp ok"), std::string::npos) << t;
+    EXPECT_EQ(t.find("start_sheet"), std::string::npos) << t;
+    EXPECT_EQ(t.find("hush-456"), std::string::npos) << "the password reached the trace";
+    close_and_wait(p);
+    EXPECT_NE(trace_text().find("document close: shut-down"), std::string::npos) << trace_text();
+}

@@ -304,3 +304,66 @@ TEST(Reload, FileMoves)
 }
 
 }  // namespace
+
+namespace {
+
+// Each deferred operation notes what its own request global held while it ran,
+// and asks for itself once more.
+class Rerequesting_steps : public Logging_steps {
+public:
+    struct Seen {
+        std::string name;
+        CVQSuperDoc* document;
+        CVQSuperDoc* global_during;
+        bool save_running;
+    };
+    std::vector<Seen> seen;
+
+    void save_as(CVQSuperDoc* d) override { note("save_as", d, g_pDocument2SaveAs); }
+    void save(CVQSuperDoc* d) override { note("save", d, g_pDocument2Save); }
+    void close(CVQSuperDoc* d) override { note("close", d, g_pDocument2Close); }
+    void reload(CVQSuperDoc* d) override { note("reload", d, g_pDocument2Reload); }
+
+private:
+    void note(const char* name, CVQSuperDoc* d, std::atomic<CVQSuperDoc*>& global)
+    {
+        seen.push_back({name, d, global.load(), g_bDeferredSaveRunning});
+        global = fake_doc(9);
+    }
+};
+
+}  // namespace
+
+TEST_F(IdleOrder, DeferredWorkIsTakenOnceAndClearedBeforeItRuns)
+{
+    struct Case {
+        const char* name;
+        std::atomic<CVQSuperDoc*>* global;
+        bool save_running;
+    } cases[] = {
+        {"save_as", &g_pDocument2SaveAs, true},
+        {"save", &g_pDocument2Save, true},
+        {"close", &g_pDocument2Close, false},
+        {"reload", &g_pDocument2Reload, false},
+    };
+    for (const Case& c : cases) {
+        reset();
+        Rerequesting_steps s;
+        *c.global = fake_doc(3);
+        RunOnIdle(s, 3);
+        ASSERT_EQ(s.seen.size(), 1u) << c.name;
+        EXPECT_EQ(s.seen[0].name, c.name);
+        EXPECT_EQ(s.seen[0].document, fake_doc(3)) << c.name;
+        EXPECT_EQ(s.seen[0].global_during, nullptr) << c.name << ": the request was still set while it ran";
+        EXPECT_EQ(s.seen[0].save_running, c.save_running) << c.name;
+        EXPECT_FALSE(g_bDeferredSaveRunning);
+        // asked again while running: kept for the next pass, run there once
+        EXPECT_EQ(c.global->load(), fake_doc(9)) << c.name;
+        RunOnIdle(s, 3);
+        ASSERT_EQ(s.seen.size(), 2u) << c.name;
+        EXPECT_EQ(s.seen[1].document, fake_doc(9)) << c.name;
+        *c.global = nullptr;
+        RunOnIdle(s, 3);
+        EXPECT_EQ(s.seen.size(), 2u) << c.name << ": a cleared request ran again";
+    }
+}

@@ -54,12 +54,18 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo)
         case Shell_step_kind::release_project:
             pDoc->ReleaseProject(FALSE, step.text);
             break;
+        case Shell_step_kind::evaluate_code:
+        case Shell_step_kind::evaluate_empty_code: {
+            const Basic_run_result result = pDoc->RunBasicCode(step.text);
+            if (!result.ok)
+                TraceLine("batch: the code stopped: " + result.error);
+            break;
+        }
         case Shell_step_kind::quit:
             global_app_state.set_state(Global_app_state::closing, true);
             return FALSE;
         default:
-            // Basic code, builds and release dates need the interpreter, which this
-            // program does not carry yet.
+            // Builds, scans and release dates belong to parts this program does not carry yet.
             break;
         }
     }

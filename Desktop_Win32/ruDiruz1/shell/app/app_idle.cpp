@@ -65,6 +65,8 @@ public:
         if (!doc)
             return;
         const CString path = doc->GetPathName();
+        if (m_app.m_pMainWnd)
+            m_app.m_pMainWnd->PostMessage(WM_CLOSE);
         doc->OnCloseDocument();
         GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | 0x40;
         GetStoreArchive().reset();

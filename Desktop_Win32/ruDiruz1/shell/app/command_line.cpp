@@ -221,9 +221,16 @@ void Command_line_parser::parse_plain(const char* param, bool last)
         next = Pending::replacement_repository;
         break;
     case Pending::replacement_repository: v.replacement_repository = param; break;
-    case Pending::none: m_base->BaseParseParam(param, false, last); break;
+    case Pending::none:
+        m_base->BaseParseParam(param, false, last);
+        m_pending = next;
+        return;
     }
     m_pending = next;
+    // A switch value as the last parameter still ends the line: a file named
+    // before it is opened.
+    if (last)
+        m_base->BaseParseLast(true);
 }
 
 void Command_line_parser::ParseParam(const char* param, bool flag, bool last)
@@ -246,6 +253,13 @@ void Plain_command_line_base::BaseParseParam(const char* param, bool flag, bool 
         file_name = param;
     else
         other_parameters.emplace_back(param);
+    BaseParseLast(last);
+}
+
+void Plain_command_line_base::BaseParseLast(bool last)
+{
+    if (last && !file_name.empty())
+        open_file = true;
 }
 
 void ParseCommandLine(const std::vector<std::string>& arguments, Command_line_parser& parser)

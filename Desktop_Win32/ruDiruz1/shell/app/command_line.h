@@ -129,9 +129,10 @@ private:
 class Plain_command_line_base : public Command_line_base {
 public:
     void BaseParseParam(const char* param, bool flag, bool last) override;
-    void BaseParseLast(bool last) override {}
+    void BaseParseLast(bool last) override;
 
     std::string file_name;
+    bool open_file = false;  // the shell command: open file_name
     std::vector<std::string> other_switches;
     std::vector<std::string> other_parameters;
 };

@@ -1,11 +1,13 @@
 #include "shell/app/zerivid_app.h"
 
 #include <objbase.h>
+#include <shellapi.h>
 
 #include "platform/viz_os/global_app_state.h"
 #include "shell/app/loop/idle_order.h"
 #include "shell/app/loop/trace_log.h"
 #include "shell/app/resource.h"
+#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/main_frame.h"
@@ -72,9 +74,46 @@ int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
 
 CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName)
 {
-    CDocument* pDoc = CVQApp::OpenDocumentFile(lpszFileName);
-    TraceLine(std::string("open: ") + (lpszFileName ? lpszFileName : "") + (pDoc ? " ok" : " failed"));
+    const std::string path = lpszFileName ? lpszFileName : "";
+    auto& archive = GetStoreArchive();
+    CZeriVidDoc* kept = GetProjectDocument();
+    CDocument* pDoc = nullptr;
+    if (archive.words.mode & kernel::archive_mode::stay_open) {
+        if (kept && archive.has_document() && AfxComparePath(kept->GetPathName(), path.c_str())) {
+            pDoc = CVQApp::OpenDocumentFile(lpszFileName);  // the open document itself
+        } else if (archive.has_document() || (archive.words.mode & kReloadReopens)) {
+            OpenInNewInstance(path, m_bOpenAsTemplate != FALSE);
+            TraceLine("open: " + path + " in a new instance");
+            return nullptr;
+        } else if (kept) {
+            // The one project document serves the whole run: the file goes into it.
+            if (kept->OnOpenDocument(path.c_str())) {
+                kept->SetPathName(path.c_str(), TRUE);
+                if (CMainFrame* main = GetMainFrame())
+                    main->OnDocumentOpened();
+                pDoc = kept;
+            }
+        } else {
+            pDoc = CVQApp::OpenDocumentFile(lpszFileName);
+            if (m_pRecentFileList)
+                m_pRecentFileList->WriteList();
+        }
+    } else if (!(kept && archive.has_document())) {
+        pDoc = CVQApp::OpenDocumentFile(lpszFileName);
+        if (m_pRecentFileList)
+            m_pRecentFileList->WriteList();
+    }
+    TraceLine("open: " + path + (pDoc ? " ok" : " failed") + (pDoc && pDoc == kept ? " (same document)" : ""));
     return pDoc;
+}
+
+void CZeriVidApp::OpenInNewInstance(const std::string& path, bool asTemplate)
+{
+    // A path with a quote would end its own argument early; Windows names have none.
+    if (path.find('"') != std::string::npos)
+        return;
+    const std::string parameters = "\"" + path + "\"" + (asTemplate ? " -new" : "");
+    ::ShellExecuteA(nullptr, "open", m_strProgramPath.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
 void CZeriVidApp::ShowStartSheet(int mode)

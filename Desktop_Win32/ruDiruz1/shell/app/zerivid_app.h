@@ -84,7 +84,12 @@ protected:
     afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
     DECLARE_MESSAGE_MAP()
 
+    // Mode bit of the store archive: a reload reopens its document.
+    static constexpr unsigned int kReloadReopens = 0x40;
+
 private:
+    void OpenInNewInstance(const std::string& path, bool asTemplate);
+
     friend class App_startup_steps;
     friend class App_idle_steps;
     POINT m_ptLastMouseMove{0, 0};

@@ -13,6 +13,8 @@
 
 BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName)
 {
+    // The variables of an earlier project do not carry over.
+    m_basic.reset();
     const bool opened = m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
     if (opened)
         SetModifiedFlag(FALSE);
@@ -27,15 +29,25 @@ BOOL CZeriVidDoc::OnNewDocument()
 
 void CZeriVidDoc::InitializeOpenedDocument(BOOL)
 {
-    // The application name and icon of the project, until the Basic interpreter
-    // evaluates them: the name property of the project's "ApplicationProps" item.
-    m_strAppName.Empty();
     auto& store = GetStoreArchive().store();
-    if (kernel::qItem* props = store.GetQItem("ApplicationProps")) {
-        const std::string name = props->get_property_str("ApplicationName");
-        m_strAppName = name.c_str();
-    }
+    m_strAppName = m_basic.application_name(store).c_str();
+    TraceLine("application name: " + std::string(m_strAppName));
+    RefreshUserInterface();
     TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
+}
+
+void CZeriVidDoc::RefreshUserInterface()
+{
+    const long icon_id = m_basic.app_icon_id(GetStoreArchive().store());
+    m_hAppIcon = icon_id > 0 && icon_id <= 0xFFFF
+                     ? static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, 16,
+                                                       16, LR_SHARED))
+                     : nullptr;
+}
+
+Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements)
+{
+    return m_basic.run_code(GetStoreArchive().store(), statements);
 }
 
 void CZeriVidDoc::LoadWorkspace(const std::string& path)

@@ -14,6 +14,7 @@
 #include "shell/document/document_host.h"
 #include "shell/document/document_store.h"
 #include "shell/document/error_reporters.h"
+#include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
 
 class CZeriVidDoc : public COleDocument, private iDocument_host {
@@ -45,6 +46,14 @@ public:
     void SaveWorkspace(const std::string& path);
     [[nodiscard]] std::string GetWorkspacePath(const std::string& path) const;
     void ReleaseProject(BOOL bConfirm, const std::string& value);
+    void RefreshUserInterface();
+
+    // The document's Basic over the open store; an error ends only the code given.
+    Basic_run_result RunBasicCode(const std::string& statements);
+    void ForgetBasic() { m_basic.reset(); }
+    [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
+    // The script request for this document (set_current_exp_doc); 0 when none.
+    int TakeScriptRequestMode(bool clear) const;
 
     CMsgBoxReporter m_msgBoxReporter;
     CToFileReporter m_fileReporter;
@@ -97,7 +106,11 @@ private:
 
     Kernel_document_store m_store;
     Project_document_rules m_rules;
+    Project_basic m_basic;
 };
+
+// A script's request for a document: 1 refreshes the property sheets, 2 the user interface.
+void set_current_exp_doc(CZeriVidDoc* doc, int mode);
 
 // The name a script gave for the next Save As; taken once.
 extern std::string document_name_for_save_as;

@@ -1,5 +1,8 @@
 #include "shell/frame/main_frame.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/app/loop/trace_log.h"
@@ -191,6 +194,30 @@ void CMainFrame::SetActiveDocument(CZeriVidDoc* pDoc, bool)
     m_pActiveDoc = pDoc;
     Invalidate();
     RecalcLayout(TRUE);
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CMainFrame::ResetForDocumentClose(unsigned int)
+{
+    CMDIChildWnd* active = MDIGetActive();
+    if (m_pActiveDoc) {
+        std::vector<CFrameWnd*> others;
+        for (POSITION pos = m_pActiveDoc->GetFirstViewPosition(); pos;) {
+            CView* view = m_pActiveDoc->GetNextView(pos);
+            CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+            if (frame && frame != active && std::find(others.begin(), others.end(), frame) == others.end())
+                others.push_back(frame);
+        }
+        for (CFrameWnd* frame : others)
+            frame->DestroyWindow();
+    }
+    if (active)
+        active->SetWindowText("");
+    TraceLine("frame reset for document close");
+}
+
+void CMainFrame::OnDocumentOpened()
+{
     OnUpdateFrameTitle(TRUE);
 }
 

@@ -23,6 +23,10 @@ public:
     void SetActiveDocument(CZeriVidDoc* pDoc, bool bActivate = true);
     [[nodiscard]] CZeriVidDoc* GetActiveProjectDocument() const noexcept { return m_pActiveDoc; }
     void SetStatusText(LPCSTR text);
+    // A project closes while the application runs: the document's other frames go,
+    // the active child frame stays for the next open.
+    void ResetForDocumentClose(unsigned int closeFlags);
+    void OnDocumentOpened();
 
     CZeriVidDoc* m_pActiveDoc = nullptr;
     CWnd* m_pDeveloperPanel = nullptr;
