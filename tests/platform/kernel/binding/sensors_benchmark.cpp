@@ -1,5 +1,6 @@
 // 100,000 bound sensors over 100,000 items; one property is read by some of
-// them. Measures changing that property and re-evaluating just its readers.
+// them. Measures changing that property and re-evaluating just its readers,
+// with a scripted evaluator and with Basic.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "../transactions/test_store.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/transactions/store_server.h"
 
@@ -85,7 +87,54 @@ void BM_ChangeReadBySome(benchmark::State& state) {
   server.attach(nullptr);
 }
 
+// The same over Basic: every sensor is "self.Duration" on its own item, except
+// the readers, "self.Next.Duration + self.Duration", whose item's Next is the hub.
+void BM_BasicChangeReadBySome(benchmark::State& state) {
+  constexpr int count = 100000;
+  const int readers = static_cast<int>(state.range(0));
+  kernel_test::Test_store t;
+  kernel::Store_server server;
+  server.attach(&t.store);
+  qThread* thread = server.allocate_qthread("0", 2, nullptr);
+  server.set_main_thread(thread);
+  Viz_sensor_controller controller;
+  controller.attach(&server);
+  Basic_sensor_evaluator evaluator(t.store);
+  controller.set_evaluator(&evaluator);
+  kernel::qItem* hub = t.make("Hub", 1);
+  std::vector<std::unique_ptr<Bench_client>> clients;
+  clients.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    kernel::qItem* item = t.store.create_item(*t.task);
+    const bool reader = i % (count / readers) == 0;
+    if (reader) t.store.set_property(*item, t.next, kernel::Property_value(hub->GetId()));
+    auto k = std::make_unique<Bench_client>();
+    k->SetSensorController(&controller);
+    k->SetDataItem(item);
+    k->SensorSetExpression_Idx(0, reader ? "self.Next.Duration + self.Duration" : "self.Duration", true);
+    clients.push_back(std::move(k));
+  }
+  thread->commit_transaction(false, true);
+  std::int32_t v = 1;
+  std::size_t calls = 0;
+  for (auto _ : state) {
+    {
+      kernel::Store_write_scope scope(*thread);
+      t.store.set_property(*hub, t.duration, kernel::Property_value(++v));
+    }
+    calls += controller.on_idle();
+    thread->commit_transaction(false, true);
+  }
+  state.counters["sensors"] = count;
+  state.counters["handler_calls_per_change"] =
+      static_cast<double>(calls) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  clients.clear();
+  controller.attach(nullptr);
+  server.attach(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_BasicChangeReadBySome)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeReadBySome)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -8,6 +8,9 @@ qItem::qItem(qStore& store, const qType& type, Item_id id, std::string name, std
     : m_store(&store), m_type(&type), m_id(id), m_name(std::move(name)), m_instance(instance) {
   m_values.reserve(type.property_count());
   for (std::size_t i = 0; i < type.property_count(); ++i) m_values.push_back(type.property(i).default_value);
+  // Views are made here, not on first use: readers on several threads share them.
+  for (std::size_t i = 0; i < m_values.size(); ++i)
+    if (type.property(i).kind == Property_kind::collection) m_collections.push_back(new qCollection(*this, i));
 }
 
 qItem::~qItem() {
@@ -70,8 +73,7 @@ qCollection* qItem::get_collection(std::size_t index) const {
   if (index >= m_values.size() || m_type->property(index).kind != Property_kind::collection) return nullptr;
   for (auto* c : m_collections)
     if (c->property_index() == index) return c;
-  m_collections.push_back(new qCollection(const_cast<qItem&>(*this), index));
-  return m_collections.back();
+  return nullptr;
 }
 
 qCollection* qItem::get_collection(std::string_view name) const {

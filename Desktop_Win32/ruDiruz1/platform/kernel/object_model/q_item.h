@@ -76,7 +76,7 @@ class qItem : public h_target, public iItem {
   std::uint32_t m_instance;
   bool m_deleted = false;
   std::vector<Property_value> m_values;
-  mutable std::vector<qCollection*> m_collections;  // views, made on first use, owned
+  std::vector<qCollection*> m_collections;  // views of the collection properties, made with the item, owned
 };
 
 using qItem_ptr = q_ptr<qItem>;

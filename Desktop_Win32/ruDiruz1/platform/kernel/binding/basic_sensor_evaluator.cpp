@@ -1,0 +1,69 @@
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+
+#include <exception>
+
+#include "platform/kernel/basic/basic_exeption.h"
+
+Basic_sensor_evaluator::Basic_sensor_evaluator(kernel::qStore& store)
+    : m_basic_store(store, m_interpreter), m_vm(m_interpreter) {
+  m_basic_store.set_read_notes(this);
+}
+
+Basic_sensor_evaluator::~Basic_sensor_evaluator() { m_basic_store.set_read_notes(nullptr); }
+
+basic_object_ref Basic_sensor_evaluator::self_of(kernel::qItem* item) {
+  return item ? m_basic_store.object_of(*item) : nullptr;
+}
+
+bool Basic_sensor_evaluator::evaluate(const Sensor_evaluation& what, variant& result, std::string& error) {
+  std::lock_guard lock(m_mutex);
+  Store_vm_commander commander(m_vm);
+  try {
+    const basic_value value = commander.evaluate_ui(what.expression, self_of(what.data_item));
+    result = basic_to_variant(value);
+    return true;
+  } catch (const std::exception& e) {
+    result = variant();
+    error = e.what();
+    return false;
+  }
+}
+
+bool Basic_sensor_evaluator::run(const Sensor_evaluation& what, std::string& error) {
+  std::lock_guard lock(m_mutex);
+  Store_vm_commander commander(m_vm);
+  // The typed value lives only for this run.
+  struct Input_reset {
+    Store_vm_commander& commander;
+    ~Input_reset() { commander.set_value(vm_names::user_input, basic_value()); }
+  } reset{commander};
+  try {
+    commander.set_value(vm_names::user_input, what.user_input ? *what.user_input : variant());
+    commander.execute_ui(what.expression, self_of(what.data_item));
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+void Basic_sensor_evaluator::on_name_found(const kernel::qItem& item) {
+  Sensor_read_scope::note_name(item);
+  // An item of that name made or renamed in an earlier layer would be found instead.
+  if (item.GetId().origin != 0) Sensor_read_scope::note_missing_name();
+}
+
+void Basic_sensor_evaluator::on_name_missing(std::string_view) { Sensor_read_scope::note_missing_name(); }
+
+Basic_sensor_evaluator::Target_scope::Target_scope(Basic_sensor_evaluator& evaluator, kernel::qItem* page)
+    : m_evaluator(&evaluator) {
+  std::lock_guard lock(evaluator.m_mutex);
+  basic_value* target = Store_vm_access::get_variable_ptr(evaluator.m_vm, vm_names::target);
+  m_previous = *target;
+  *target = page ? basic_value::from_object(evaluator.self_of(page)) : basic_value::nothing();
+}
+
+Basic_sensor_evaluator::Target_scope::~Target_scope() {
+  std::lock_guard lock(m_evaluator->m_mutex);
+  *Store_vm_access::get_variable_ptr(m_evaluator->m_vm, vm_names::target) = std::move(m_previous);
+}

@@ -1,0 +1,59 @@
+// The binding's evaluator over the Basic interpreter and the store: sensor
+// expressions, CFitClient::Evaluate and write-back of user input run as Basic
+// with "self" the client's data object. What an evaluation reads of the store
+// is recorded for the sensor being evaluated: each (item, property) through
+// the store's read observer, global names found or missing through the
+// store adapter's read notes.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/sensors.h"
+
+class Basic_sensor_evaluator final : public iSensor_evaluator, private kernel::iBasic_store_read_notes {
+ public:
+  explicit Basic_sensor_evaluator(kernel::qStore& store);
+  Basic_sensor_evaluator(const Basic_sensor_evaluator&) = delete;
+  Basic_sensor_evaluator& operator=(const Basic_sensor_evaluator&) = delete;
+  ~Basic_sensor_evaluator() override;
+
+  [[nodiscard]] Viz_interpreter& interpreter() noexcept { return m_interpreter; }
+  [[nodiscard]] Store_vm& vm() noexcept { return m_vm; }
+  [[nodiscard]] kernel::Basic_store& basic_store() noexcept { return m_basic_store; }
+
+  // The value of the expression with self = what.data_item. false: Basic
+  // raised an error, or the value has no platform form.
+  bool evaluate(const Sensor_evaluation& what, variant& result, std::string& error) override;
+  // Runs the statements with self = what.data_item and UserInput = *what.user_input
+  // (Empty again afterwards).
+  bool run(const Sensor_evaluation& what, std::string& error) override;
+
+  // While it lives, the Basic variable "Target" holds the page item (Nothing
+  // for null); the previous value comes back at its end, also on an exception.
+  // For the thread that evaluates.
+  class Target_scope {
+   public:
+    Target_scope(Basic_sensor_evaluator& evaluator, kernel::qItem* page);
+    Target_scope(const Target_scope&) = delete;
+    Target_scope& operator=(const Target_scope&) = delete;
+    ~Target_scope();
+
+   private:
+    Basic_sensor_evaluator* m_evaluator;
+    basic_value m_previous;
+  };
+
+ private:
+  void on_name_found(const kernel::qItem& item) override;
+  void on_name_missing(std::string_view name) override;
+  [[nodiscard]] basic_object_ref self_of(kernel::qItem* item);
+
+  // One interpreter: evaluations from several threads take turns.
+  std::recursive_mutex m_mutex;
+  Viz_interpreter m_interpreter;
+  kernel::Basic_store m_basic_store;
+  Store_vm m_vm;
+};
