@@ -322,4 +322,32 @@ TEST_F(Activity_table, SelectionFollowsTheCurrentRow) {
   EXPECT_EQ(presenter->current_row(), 4);
 }
 
+TEST_F(Activity_table, StartEntryLookupsByItemAndText) {
+  open();
+  Index_set& index = contract->data_set->get_active_set();
+  Index_cursor at;
+  ASSERT_TRUE(index.first(at));
+  qItem* a14 = store->GetQItem("A14");
+  ASSERT_TRUE(presenter->find_entry_of_item(*a14, at));
+  EXPECT_EQ(at.item()->item, a14);
+  const long found = at.row_number();
+  EXPECT_TRUE(presenter->find_entry_of_item(*a14, at));  // the cursor's own entry counts
+  EXPECT_EQ(at.row_number(), found);
+  Index_cursor after;
+  ASSERT_TRUE(index.locate(found + 1, after));
+  EXPECT_FALSE(presenter->find_entry_of_item(*a14, after));  // nothing after it
+  EXPECT_EQ(after.row_number(), found + 1);                   // and the cursor stays
+  // text: groups match unless skipped
+  Index_cursor top;
+  ASSERT_TRUE(index.first(top));
+  ASSERT_TRUE(presenter->find_entry_matching_text("SECTION 2", 0, top));
+  EXPECT_TRUE(top.item()->is_group_entry());
+  ASSERT_TRUE(index.first(top));
+  EXPECT_FALSE(presenter->find_entry_matching_text("section 2", 0, top, true));
+  ASSERT_TRUE(index.first(top));
+  ASSERT_TRUE(presenter->find_entry_matching_text("excavation, section 2", 0, top, true));
+  EXPECT_FALSE(top.item()->is_group_entry());
+  EXPECT_FALSE(presenter->find_entry_matching_text("x", 99, top));
+}
+
 }  // namespace

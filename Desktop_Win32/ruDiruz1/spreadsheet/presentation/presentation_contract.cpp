@@ -27,8 +27,8 @@ Column_preset_definition* Presentation_resolver::get_columns_preset() {
   Presentation_contract& c = contract();
   if (c.preset || tried(contract_mark::preset)) return c.preset;
   attempt(contract_mark::preset);
-  if (Presentation_header* h = get_header()) c.preset = h->find_as<Column_preset_definition>(component_kind::columns_preset);
-  return c.preset;
+  if (!get_header() && c.presentation_name.empty()) return nullptr;
+  return get_column_preset();
 }
 
 Auto_collector_instructions* Presentation_resolver::get_collector_instructions() {
@@ -62,7 +62,8 @@ iData_set* Presentation_resolver::get_data_set() {
   Auto_collector_instructions* ins = get_collector_instructions();
   const Source_kind kind = get_source_kind();
   if (!ins || kind == Source_kind::unresolved) return nullptr;
-  c.collector = std::make_shared<Auto_data_collector>(ins->definition, *m_evaluator);
+  c.collector = create_auto_collector();
+  if (!c.collector) return nullptr;
   c.data_set = std::make_shared<iData_set>(*m_store, c.collector);
   if (kind == Source_kind::member_collection) c.data_set->set_source(c.root.get(), ins->source_collection);
   else c.data_set->set_source_type(m_store->GetEntityType(!c.source_type.empty() ? c.source_type : ins->definition.row_type));
@@ -109,5 +110,13 @@ Contract_ptr Presentation_resolver::derive_contract(const Presentation_contract&
   fresh->root = from.root;
   fresh->source_type = from.source_type;
   fresh->option_flags = from.option_flags;
+  fresh->pattern_name = from.pattern_name;
+  fresh->context_item = from.context_item;
+  fresh->collector_item = from.collector_item;
+  fresh->given_options_source = from.given_options_source;
+  fresh->combo_columns_source = from.combo_columns_source;
+  fresh->condition_expression = from.condition_expression;
+  fresh->knob_column_preset = from.knob_column_preset;
+  fresh->knob_auto_code = from.knob_auto_code;
   return fresh;
 }

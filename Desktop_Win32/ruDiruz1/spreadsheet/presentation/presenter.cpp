@@ -311,6 +311,48 @@ long Data_set_spreadsheet_presenter_with_sensors::search(const std::string& pref
   return found;
 }
 
+namespace {
+
+std::string lower_text(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+}  // namespace
+
+bool Data_set_spreadsheet_presenter_with_sensors::find_entry_of_item(const qItem& item, Index_cursor& cursor,
+                                                                     bool skip_groups) {
+  if (!m_set || !cursor.points_somewhere()) return false;
+  Tree_data_read_lock hold(nullptr, &m_set->get_active_set().lock());
+  Index_cursor at = cursor;
+  do {
+    const Tree_data_item& e = *at.item();
+    if (skip_groups && e.is_group_entry()) continue;
+    if (e.item == &item) {
+      cursor = at;
+      return true;
+    }
+  } while (at.step_next(at));
+  return false;
+}
+
+bool Data_set_spreadsheet_presenter_with_sensors::find_entry_matching_text(const std::string& text, int column,
+                                                                           Index_cursor& cursor, bool skip_groups) {
+  if (!m_set || !m_preset || column < 0 || column >= column_count() || !cursor.points_somewhere()) return false;
+  const std::string wanted = lower_text(text);
+  Tree_data_read_lock hold(nullptr, &m_set->get_active_set().lock());
+  Index_cursor at = cursor;
+  do {
+    const Tree_data_item& e = *at.item();
+    if (skip_groups && e.is_group_entry()) continue;
+    if (lower_text(cell_text(e, column)).compare(0, wanted.size(), wanted) == 0) {
+      cursor = at;
+      return true;
+    }
+  } while (at.step_next(at));
+  return false;
+}
+
 bool Data_set_spreadsheet_presenter_with_sensors::check(std::string* why) const {
   auto fail = [&](std::string text) {
     if (why) *why = std::move(text);

@@ -116,6 +116,13 @@ class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_obser
   // becomes current and visible. -1 when none.
   long search(const std::string& prefix, int column);
 
+  // Start-entry lookups: from the cursor on, the first entry of the item, or
+  // whose column text begins with the text (case ignored); group entries are
+  // skipped when skip_groups. The cursor moves only on a match.
+  bool find_entry_of_item(const kernel::qItem& item, kernel::Index_cursor& cursor, bool skip_groups = false);
+  bool find_entry_matching_text(const std::string& text, int column, kernel::Index_cursor& cursor,
+                                bool skip_groups = false);
+
   void set_current_row(long row);
   [[nodiscard]] long current_row() const noexcept { return m_current; }
   // Makes the first selected item of the selection set current when shown.

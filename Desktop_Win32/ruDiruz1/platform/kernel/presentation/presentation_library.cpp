@@ -1,5 +1,6 @@
 #include "platform/kernel/presentation/presentation_library.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -8,6 +9,15 @@ namespace kernel {
 const std::string* General_spreadsheet_presentation_settings::get_expression_def(int n) const {
   auto it = expressions.find(n);
   return it == expressions.end() ? nullptr : &it->second;
+}
+
+bool General_spreadsheet_presentation_settings::get_expression_long(int n, std::int32_t& out) const {
+  const std::string* e = get_expression_def(n);
+  if (!e) return false;
+  std::int32_t v = 0;
+  auto [p, ec] = std::from_chars(e->data(), e->data() + e->size(), v);
+  out = ec == std::errc() ? v : 0;
+  return true;
 }
 
 const std::string* Column_definition_record::get_expression_def(int level, int id) const {
@@ -24,25 +34,21 @@ Presentation_component* Presentation_header::find(std::int16_t kind, const std::
 }
 
 Presentation_component* Presentation_header::put(const Presentation_component& component) {
-  auto place = [&](std::vector<std::unique_ptr<Presentation_component>>& list) {
-    auto copy = component.clone_component();
-    copy->flags |= component_flags::present | component_flags::held;
-    for (auto& c : list)
-      if (c->kind == copy->kind && c->entry_name == copy->entry_name) {
-        c = std::move(copy);
-        return c.get();
-      }
-    list.push_back(std::move(copy));
-    return list.back().get();
-  };
-  if (!component.is_transient()) place(m_stored);
-  return place(m_current);
+  return header_put(*this, component);
 }
 
 bool Presentation_header::remove(std::int16_t kind, const std::string& entry) {
   bool any = false;
   for (auto* list : {&m_current, &m_stored})
-    any |= std::erase_if(*list, [&](const auto& c) { return c->kind == kind && (entry.empty() || c->entry_name == entry); }) > 0;
+    for (auto it = list->begin(); it != list->end();) {
+      if ((*it)->kind == kind && (entry.empty() || (*it)->entry_name == entry)) {
+        retire(std::move(*it));
+        it = list->erase(it);
+        any = true;
+      } else {
+        ++it;
+      }
+    }
   return any;
 }
 
@@ -50,8 +56,9 @@ void Presentation_header::fill_current_content_array_if_needed() {
   if (m_filled) return;
   m_filled = true;
   for (const auto& c : m_stored) {
+    if (!c->is_present()) continue;  // named variants stay where they are
     bool there = false;
-    for (const auto& d : m_current) there |= d->kind == c->kind && d->entry_name == c->entry_name;
+    for (const auto& d : m_current) there |= d->same_key(*c);
     if (!there) {
       m_current.push_back(c->clone_component());
       m_current.back()->flags |= component_flags::held;
@@ -73,6 +80,7 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //   sum "Duration"                  an accumulator: sum, count, min, max
 //   expand 1                        auto expand level
 //   none "<none>"
+//   format 1010 10019               the auto code's format and number
 
 namespace {
 
@@ -115,6 +123,8 @@ int cell_type_from(const std::string& name) {
   if (name == "TEXT") return cell_type::text;
   if (name == "TREE") return cell_type::tree;
   if (name == "NUMBERING") return cell_type::numbering;
+  if (name == "ICON") return cell_type::icon;
+  if (name == "LTREE") return cell_type::ltree;
   int n = 0;
   auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
   return ec == std::errc() && p == name.data() + name.size() ? n : -1;
@@ -148,8 +158,11 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       if (!r.word(type) || !r.word(name) || !r.number(width) || !r.done()) return fail("column: type, name and width");
       const int t = cell_type_from(type);
       if (t < 0) return fail("unknown cell type");
-      columns.columns.push_back({name, t, 0, width, {}});
+      columns.columns.push_back({name, t, 0, width, true, {}});
       has_columns = true;
+    } else if (key == "hidden") {
+      if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
+      columns.columns.back().visible = false;
     } else if (key == "expr") {
       if (columns.columns.empty()) return fail("expr before any column");
       int a = 0, b = 0;
@@ -196,6 +209,11 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       collector.definition.accumulators.push_back({k, e});
     } else if (key == "expand") {
       if (!r.number(collector.definition.auto_expand_level)) return fail("expand: level");
+    } else if (key == "format") {
+      int f = 0, n = 0;
+      if (!r.number(f) || !r.number(n) || f < 0 || f > 0xffff || !r.done()) return fail("format: format and number");
+      collector.format = static_cast<std::uint16_t>(f);
+      collector.number = static_cast<std::uint32_t>(n);
     } else if (key == "none") {
       if (!r.word(collector.definition.none_group)) return fail("none: name");
     } else {
@@ -204,7 +222,11 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   }
   if (has_columns) out.put(columns);
   if (has_settings) out.put(settings);
-  if (has_collector) out.put(collector);
+  if (has_collector) {
+    // the text names its source: row type and collection
+    collector.key = collector.definition.row_type + "/" + collector.source_collection;
+    out.put(collector);
+  }
   return true;
 }
 
@@ -223,19 +245,53 @@ Presentation_header* Presentation_library::create_presentation(const Presentatio
 bool Presentation_library::add_stored(const std::string& name, const std::string& text, std::string& error) {
   auto header = std::make_unique<Presentation_header>(Presentation_signature_string(name));
   if (!parse_presentation(text, *header, error)) return false;
-  if (get_presentation(header->signature())) return true;  // the first of a name wins
-  m_headers.push_back(std::move(header));
+  // the first of a name is the one in use; later ones are its base versions
+  if (get_presentation(header->signature())) m_base.push_back(std::move(header));
+  else m_headers.push_back(std::move(header));
   return true;
 }
+
+std::vector<Presentation_header*> Presentation_library::init_iterator_for_base_repositories_iteration(
+    const Presentation_signature& signature) const {
+  std::vector<Presentation_header*> out;
+  for (const auto& h : m_base)
+    if (h->signature() == signature) out.push_back(h.get());
+  return out;
+}
+
+namespace {
+
+bool is_presentation_type(const qType* type) {
+  for (; type; type = type->GetParent())
+    if (type->GetName() == "sysPresentation") return true;
+  return false;
+}
+
+// The text of a stored presentation: its "Text" when the type has one, else
+// the bytes of its "Content".
+std::string stored_text(const qItem& item) {
+  if (item.GetType().get_property_index("Text") >= 0) {
+    std::string text = item.get_property_str("Text");
+    if (!text.empty()) return text;
+  }
+  if (item.GetType().get_property_index("Content") < 0) return {};
+  const q_binary bytes = item.get_property_bin("Content");
+  return std::string(bytes.bytes.begin(), bytes.bytes.end());
+}
+
+}  // namespace
 
 std::size_t Presentation_library::load_from_store(const qStore& store, std::vector<std::string>* errors) {
   std::size_t read = 0;
   for (std::size_t layer = 0; layer < store.layer_count(); ++layer) {
     for (qItem* item : store.items_of_layer(static_cast<std::uint32_t>(layer))) {
-      if (item->GetType().GetName() != "sysPresentation") continue;
+      if (item->is_deleted() || !is_presentation_type(&item->GetType())) continue;
+      const std::string text = stored_text(*item);
+      if (text.empty()) continue;  // a presentation of another kind (layout presets)
+      std::string name = item->GetType().get_property_index("Name") >= 0 ? item->get_property_str("Name") : std::string();
+      if (name.empty()) name = item->GetName();
       std::string error;
-      const std::string name = item->get_property_str("Name");
-      if (add_stored(name, item->get_property_str("Content"), error)) ++read;
+      if (add_stored(name, text, error)) ++read;
       else if (errors) errors->push_back(name + ": " + error);
     }
   }

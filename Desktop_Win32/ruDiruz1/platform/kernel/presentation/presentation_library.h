@@ -46,9 +46,17 @@ struct Presentation_component {
   std::int16_t kind = 0;
   std::uint16_t flags = 0;
   std::string entry_name;
+  // What versions of one thing share besides the kind (a number, a tree key).
+  std::string key;
   virtual ~Presentation_component() = default;
   [[nodiscard]] virtual std::unique_ptr<Presentation_component> clone_component() const = 0;
   [[nodiscard]] bool is_transient() const noexcept { return (static_cast<std::uint16_t>(kind) & component_kind::transient_bit) != 0; }
+  [[nodiscard]] bool is_present() const noexcept { return (flags & component_flags::present) != 0; }
+  // Columns presets are told apart by their entry names as well.
+  [[nodiscard]] bool same_key(std::int16_t k, const std::string& other_key, const std::string& entry) const {
+    return kind == k && key == other_key && (kind != component_kind::columns_preset || entry_name == entry);
+  }
+  [[nodiscard]] bool same_key(const Presentation_component& o) const { return same_key(o.kind, o.key, o.entry_name); }
 };
 
 template <class Self>
@@ -73,6 +81,24 @@ struct General_spreadsheet_presentation_settings : Component_base<General_spread
   std::map<int, std::string> expressions;
   std::int32_t custom_row_height = 0;  // HIMETRIC, 0 none
   bool save_scroll_position = false;
+  std::uint32_t orientation = 0;       // degrees
+  std::uint32_t hide_grid_lines = 0;
+  bool hide_navigation_lines = false;
+  bool exclusive_server = false;
+  bool floating_right_margin = false;
+  bool header_hidden = false;
+  bool context_menu_locked = false;
+  bool summary_lines_bold = false;
+  bool hide_empty_group_entries = false;
+  bool draw_not_editable_mark_disabled = false;
+  bool hide_group_summary_tasks = false;  // "Don't show summary tasks for group"
+  std::uint16_t style_flags = 0;
+  std::uint32_t style1_value1 = 0, style2_value1 = 0, style_further = 0;
+  std::int16_t style1_value2 = 0, style1_value3 = 0, style2_value2 = 0, style2_value3 = 0;
+  std::uint32_t combo_column_memory = 0;  // bits 28..31: column + 1; 0..27: width
+  // The number of an expression definition: false when there is none.
+  bool get_expression_long(int n, std::int32_t& out) const;
+  void add_expression_def_long(int n, std::int32_t value) { expressions[n] = std::to_string(value); }
   // The expression of number n, null when none.
   [[nodiscard]] const std::string* get_expression_def(int n) const;
   [[nodiscard]] std::int32_t get_custom_row_height() const noexcept { return custom_row_height; }
@@ -91,6 +117,8 @@ inline constexpr int state = 19;
 namespace cell_type {
 inline constexpr int text = 1;
 inline constexpr int tree = 4;
+inline constexpr int icon = 5;
+inline constexpr int ltree = 6;
 inline constexpr int numbering = 9;
 }  // namespace cell_type
 
@@ -99,6 +127,8 @@ struct Column_definition_record {
   int type = cell_type::text;
   std::uint32_t flags = 0;
   std::int32_t width = 2000;
+  bool visible = true;
+  [[nodiscard]] bool is_visible() const noexcept { return visible; }
   // expressions by (level, id); level -1 applies to every level
   std::map<std::pair<int, int>, std::string> expressions;
   [[nodiscard]] const std::string* get_expression_def(int level, int id) const;
@@ -111,10 +141,20 @@ struct Column_preset_definition : Component_base<Column_preset_definition> {
   int level_count = 1;
 };
 
+namespace auto_code {
+inline constexpr std::uint16_t current_format = 1010;
+inline constexpr std::uint32_t final_number = 10019;  // needs no rewriting
+}  // namespace auto_code
+
 struct Auto_collector_instructions : Component_base<Auto_collector_instructions> {
   Auto_collector_instructions() { kind = component_kind::auto_collector; }
   iTree_definition definition;
   std::string source_collection;  // collection of the root item, empty: the row type's instances
+  std::uint16_t format = auto_code::current_format;
+  std::uint32_t number = 0;
+  std::uint8_t default_expand_level = 1;
+  std::uint32_t flag_word = 0;      // bit 0: the group headlines flag
+  std::string options_source;       // what the rewriter was given
 };
 
 struct CE_Lookup : Component_base<CE_Lookup> {
@@ -130,6 +170,8 @@ struct Tree_path_component : Component_base<Tree_path_component> {
   std::vector<std::string> path;   // group values down to it
 };
 
+using Component_array = std::vector<std::unique_ptr<Presentation_component>>;
+
 // A presentation: its signature and its current and stored content.
 class Presentation_header {
  public:
@@ -142,7 +184,17 @@ class Presentation_header {
   Presentation_component* put(const Presentation_component& component);
   bool remove(std::int16_t kind, const std::string& entry = {});
   void fill_current_content_array_if_needed();
-  [[nodiscard]] const std::vector<std::unique_ptr<Presentation_component>>& stored() const noexcept { return m_stored; }
+  [[nodiscard]] const Component_array& stored() const noexcept { return m_stored; }
+  [[nodiscard]] Component_array& stored_content() noexcept { return m_stored; }
+  [[nodiscard]] Component_array& current_content() {
+    fill_current_content_array_if_needed();
+    return m_current;
+  }
+  // Components taken out of an array stay alive with the header: callers may
+  // still hold them.
+  void retire(std::unique_ptr<Presentation_component> component) {
+    if (component) m_retired.push_back(std::move(component));
+  }
 
   template <class T>
   [[nodiscard]] T* find_as(std::int16_t kind) const { return dynamic_cast<T*>(find(kind)); }
@@ -150,8 +202,9 @@ class Presentation_header {
  private:
   friend class Presentation_library;
   Presentation_signature m_signature;
-  std::vector<std::unique_ptr<Presentation_component>> m_current;
-  std::vector<std::unique_ptr<Presentation_component>> m_stored;
+  Component_array m_current;
+  Component_array m_stored;
+  Component_array m_retired;
   bool m_filled = false;
 };
 
@@ -163,14 +216,88 @@ class Presentation_library {
   // The stored header, null when none.
   [[nodiscard]] Presentation_header* get_presentation(const Presentation_signature& signature) const;
   Presentation_header* create_presentation(const Presentation_signature& signature);
-  // Reads every item of type "sysPresentation" (Name, Content) of the store,
-  // document first, then the base repositories; the first of a name wins.
-  // Returns the number read; errors are collected.
+  // Reads every item of type "sysPresentation" or a type derived from it
+  // (Name or the item's name; Text, or the bytes of Content) of the store,
+  // document first, then the base repositories; the first of a name is the
+  // presentation, later ones its base versions. Items without text are left
+  // out. Returns the number read; errors are collected.
   std::size_t load_from_store(const qStore& store, std::vector<std::string>* errors = nullptr);
   bool add_stored(const std::string& name, const std::string& text, std::string& error);
+  // The base-repository presentations of a signature, in load order.
+  [[nodiscard]] std::vector<Presentation_header*> init_iterator_for_base_repositories_iteration(
+      const Presentation_signature& signature) const;
 
  private:
   std::vector<std::unique_ptr<Presentation_header>> m_headers;
+  std::vector<std::unique_ptr<Presentation_header>> m_base;
 };
+
+// --- the component store: versions of a key in the content arrays ---
+
+// Index of the last present (or base) version of the key, -1 when none.
+int find_present_index(const Component_array& array, std::int16_t kind, const std::string& key,
+                       const std::string& entry = {});
+int find_base_index(const Component_array& array, std::int16_t kind, const std::string& key,
+                    const std::string& entry = {});
+// A clone of the last base version, present, neither base nor held; null when none.
+std::unique_ptr<Presentation_component> clone_base(const Component_array& array, std::int16_t kind,
+                                                   const std::string& key, const std::string& entry = {});
+// Puts the component as the present version of its key; true when another
+// version was replaced (it is retired into the header, not deleted).
+bool put_in_array(Presentation_header& header, Component_array& array, std::unique_ptr<Presentation_component> component);
+// Takes the component out when it is the present version of its key.
+bool remove_from_array(Presentation_header& header, Component_array& array, const Presentation_component& component);
+// Current content, and stored content unless transient; returns the current
+// content's copy and, in replaced, whether a version was replaced there.
+Presentation_component* header_put(Presentation_header& header, const Presentation_component& component,
+                                   bool* replaced = nullptr);
+// The version in use: current content; else a clone of a base version of the
+// header's stored content or of the base repositories; else a clone of a
+// present version of the base repositories. What it clones is put.
+Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library, std::int16_t kind,
+                                      const std::string& key, const std::string& entry = {});
+// Base versions first, then the version in use, then present versions of the
+// base repositories.
+Presentation_component* refresh_from_base(Presentation_header& header, const Presentation_library& library,
+                                          std::int16_t kind, const std::string& key, const std::string& entry = {});
+
+// Enumerates the absent versions (present flag clear) of a key: the header's
+// stored content, then the stored content of each base-repository presentation
+// of its signature. States: 0 before, 1 in the header, 2 in a base presentation,
+// 3 finished.
+class Absent_component_cursor {
+ public:
+  Absent_component_cursor(Presentation_header* header, const Presentation_library& library, std::int16_t kind,
+                          std::string key);
+  bool next();
+  [[nodiscard]] std::string current_name() const;
+  [[nodiscard]] int state() const noexcept { return m_state; }
+  [[nodiscard]] Presentation_component* current() const;
+
+ private:
+  bool scan();
+  int m_state = 0;
+  const Component_array* m_array = nullptr;
+  Presentation_header* m_header;
+  const Presentation_library* m_library;
+  std::vector<Presentation_header*> m_iteration;
+  std::size_t m_presentation = 0;
+  int m_index = -1;
+  std::int16_t m_kind;
+  std::string m_key;
+};
+
+// The next absent version after `start`, -1 when none. Every element is
+// visited, the last one included.
+int find_next_absent_index(const Component_array& array, int start, std::int16_t kind, const std::string& key);
+// The entry name at an index, "BAAD INDEX" past the end.
+std::string string_list_item(const Component_array& array, int index);
+// Removes the present version that is this component from the current content
+// (and from the stored content unless transient); the result is the current
+// content's.
+bool remove_auto_collector_instructions(Presentation_header& header, const Presentation_component& component);
+// Deletes the named version of a key from the stored content.
+bool delete_named_auto_collector_instructions(Presentation_header& header, std::int16_t kind, const std::string& key,
+                                              const std::string& name);
 
 }  // namespace kernel

@@ -86,6 +86,10 @@ class Auto_data_collector {
       : m_definition(std::move(definition)), m_evaluator(&evaluator) {}
 
   [[nodiscard]] const iTree_definition& definition() const noexcept { return m_definition; }
+  void set_auto_expand_level(int level) noexcept { m_expand_level = level; }
+  [[nodiscard]] int auto_expand_level() const noexcept { return m_expand_level; }
+  void set_removing_intermediate_accumulators(bool on) noexcept { m_removing_intermediate = on; }
+  [[nodiscard]] bool is_removing_intermediate_accumulators() const noexcept { return m_removing_intermediate; }
   // Groups the items (stably, by group text at each level; the none group last)
   // and accumulates every group. Items of other types are left out.
   [[nodiscard]] Collected_rows collect(const std::vector<qItem*>& items) const;
@@ -98,6 +102,8 @@ class Auto_data_collector {
 
   iTree_definition m_definition;
   iRow_evaluator* m_evaluator;
+  int m_expand_level = 0;
+  bool m_removing_intermediate = true;
 };
 
 // Work handed back to the main thread (the store thread of the windows),

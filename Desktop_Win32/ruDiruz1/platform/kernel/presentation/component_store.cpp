@@ -1,0 +1,207 @@
+#include "platform/kernel/presentation/presentation_library.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kernel {
+
+namespace {
+
+int find_flagged_index(const Component_array& array, std::uint16_t flag, std::int16_t kind, const std::string& key,
+                       const std::string& entry) {
+  for (int i = static_cast<int>(array.size()) - 1; i >= 0; --i) {
+    const Presentation_component& c = *array[static_cast<std::size_t>(i)];
+    if ((c.flags & flag) && c.same_key(kind, key, entry)) return i;
+  }
+  return -1;
+}
+
+std::unique_ptr<Presentation_component> cloned_present(const Presentation_component& from) {
+  auto copy = from.clone_component();
+  copy->flags = static_cast<std::uint16_t>((copy->flags | component_flags::present) &
+                                           ~(component_flags::base | component_flags::held));
+  return copy;
+}
+
+bool is_absent_match(const Presentation_component& c, std::int16_t kind, const std::string& key) {
+  return !c.is_present() && c.kind == kind && c.key == key;
+}
+
+}  // namespace
+
+int find_present_index(const Component_array& array, std::int16_t kind, const std::string& key, const std::string& entry) {
+  return find_flagged_index(array, component_flags::present, kind, key, entry);
+}
+
+int find_base_index(const Component_array& array, std::int16_t kind, const std::string& key, const std::string& entry) {
+  return find_flagged_index(array, component_flags::base, kind, key, entry);
+}
+
+std::unique_ptr<Presentation_component> clone_base(const Component_array& array, std::int16_t kind,
+                                                   const std::string& key, const std::string& entry) {
+  const int i = find_base_index(array, kind, key, entry);
+  return i < 0 ? nullptr : cloned_present(*array[static_cast<std::size_t>(i)]);
+}
+
+bool put_in_array(Presentation_header& header, Component_array& array, std::unique_ptr<Presentation_component> component) {
+  const int i = find_present_index(array, component->kind, component->key, component->entry_name);
+  component->flags |= component_flags::present | component_flags::held;
+  if (i < 0) {
+    array.push_back(std::move(component));
+    return false;
+  }
+  auto& place = array[static_cast<std::size_t>(i)];
+  place->flags &= static_cast<std::uint16_t>(~component_flags::held);
+  header.retire(std::exchange(place, std::move(component)));
+  return true;
+}
+
+bool remove_from_array(Presentation_header& header, Component_array& array, const Presentation_component& component) {
+  const int i = find_present_index(array, component.kind, component.key, component.entry_name);
+  if (i < 0 || array[static_cast<std::size_t>(i)].get() != &component) return false;
+  auto taken = std::move(array[static_cast<std::size_t>(i)]);
+  array.erase(array.begin() + i);
+  taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
+  header.retire(std::move(taken));
+  return true;
+}
+
+Presentation_component* header_put(Presentation_header& header, const Presentation_component& component, bool* replaced) {
+  auto copy = component.clone_component();
+  Presentation_component* in_use = copy.get();
+  const bool r = put_in_array(header, header.current_content(), std::move(copy));
+  if (replaced) *replaced = r;
+  if (!component.is_transient()) put_in_array(header, header.stored_content(), component.clone_component());
+  return in_use;
+}
+
+Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library, std::int16_t kind,
+                                      const std::string& key, const std::string& entry) {
+  Component_array& current = header.current_content();
+  if (const int i = find_present_index(current, kind, key, entry); i >= 0) return current[static_cast<std::size_t>(i)].get();
+  if (auto clone = clone_base(header.stored_content(), kind, key, entry)) return header_put(header, *clone);
+  const auto bases = library.init_iterator_for_base_repositories_iteration(header.signature());
+  for (Presentation_header* base : bases)
+    if (auto clone = clone_base(base->stored_content(), kind, key, entry)) return header_put(header, *clone);
+  for (Presentation_header* base : bases)
+    if (const int i = find_present_index(base->stored_content(), kind, key, entry); i >= 0)
+      return header_put(header, *cloned_present(*base->stored_content()[static_cast<std::size_t>(i)]));
+  return nullptr;
+}
+
+Presentation_component* refresh_from_base(Presentation_header& header, const Presentation_library& library,
+                                          std::int16_t kind, const std::string& key, const std::string& entry) {
+  if (auto clone = clone_base(header.stored_content(), kind, key, entry)) return header_put(header, *clone);
+  const auto bases = library.init_iterator_for_base_repositories_iteration(header.signature());
+  for (Presentation_header* base : bases)
+    if (auto clone = clone_base(base->stored_content(), kind, key, entry)) return header_put(header, *clone);
+  Component_array& current = header.current_content();
+  if (const int i = find_present_index(current, kind, key, entry); i >= 0) return current[static_cast<std::size_t>(i)].get();
+  for (Presentation_header* base : bases)
+    if (const int i = find_present_index(base->stored_content(), kind, key, entry); i >= 0)
+      return header_put(header, *cloned_present(*base->stored_content()[static_cast<std::size_t>(i)]));
+  return nullptr;
+}
+
+// --- absent versions ---
+
+int find_next_absent_index(const Component_array& array, int start, std::int16_t kind, const std::string& key) {
+  for (int i = std::max(start + 1, 0); i < static_cast<int>(array.size()); ++i)
+    if (is_absent_match(*array[static_cast<std::size_t>(i)], kind, key)) return i;
+  return -1;
+}
+
+std::string string_list_item(const Component_array& array, int index) {
+  if (index < 0 || index >= static_cast<int>(array.size())) return "BAAD INDEX";
+  return array[static_cast<std::size_t>(index)]->entry_name;
+}
+
+Absent_component_cursor::Absent_component_cursor(Presentation_header* header, const Presentation_library& library,
+                                                 std::int16_t kind, std::string key)
+    : m_array(header ? &header->stored_content() : nullptr), m_header(header), m_library(&library), m_kind(kind),
+      m_key(std::move(key)) {}
+
+bool Absent_component_cursor::scan() {
+  if (!m_array) return false;
+  m_index = find_next_absent_index(*m_array, m_index, m_kind, m_key);
+  return m_index >= 0;
+}
+
+bool Absent_component_cursor::next() {
+  if (m_state == 3) return false;
+  if (m_state != 2 && scan()) {
+    m_state = 1;
+    return true;
+  }
+  if (m_state != 2) {
+    // into the base repositories
+    if (m_header) m_iteration = m_library->init_iterator_for_base_repositories_iteration(m_header->signature());
+    m_presentation = 0;
+    m_index = -1;
+    if (m_iteration.empty()) {
+      m_state = 3;
+      return false;
+    }
+    m_state = 2;
+    m_array = &m_iteration[0]->stored_content();
+  }
+  for (;;) {
+    if (scan()) return true;
+    if (++m_presentation >= m_iteration.size()) {
+      m_state = 3;
+      m_array = nullptr;
+      return false;
+    }
+    m_array = &m_iteration[m_presentation]->stored_content();
+    m_index = -1;
+  }
+}
+
+std::string Absent_component_cursor::current_name() const {
+  switch (m_state) {
+    case 0: return "?";
+    case 1:
+    case 2: return m_array ? string_list_item(*m_array, m_index) : std::string("BAAD INDEX");
+    case 3: return "?!";
+    default: return "?*?";
+  }
+}
+
+Presentation_component* Absent_component_cursor::current() const {
+  if ((m_state != 1 && m_state != 2) || !m_array || m_index < 0 || m_index >= static_cast<int>(m_array->size()))
+    return nullptr;
+  return (*m_array)[static_cast<std::size_t>(m_index)].get();
+}
+
+bool remove_auto_collector_instructions(Presentation_header& header, const Presentation_component& component) {
+  const bool removed = remove_from_array(header, header.current_content(), component);
+  if (!component.is_transient()) {
+    // the stored version is a copy of its own: take the present one of the key
+    Component_array& stored = header.stored_content();
+    const int i = find_present_index(stored, component.kind, component.key, component.entry_name);
+    if (i >= 0) {
+      auto taken = std::move(stored[static_cast<std::size_t>(i)]);
+      stored.erase(stored.begin() + i);
+      taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
+      header.retire(std::move(taken));
+    }
+  }
+  return removed;
+}
+
+bool delete_named_auto_collector_instructions(Presentation_header& header, std::int16_t kind, const std::string& key,
+                                              const std::string& name) {
+  Component_array& stored = header.stored_content();
+  for (int i = static_cast<int>(stored.size()) - 1; i >= 0; --i) {
+    const Presentation_component& c = *stored[static_cast<std::size_t>(i)];
+    if (c.kind == kind && c.key == key && c.entry_name == name) {
+      auto taken = std::move(stored[static_cast<std::size_t>(i)]);
+      stored.erase(stored.begin() + i);
+      header.retire(std::move(taken));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kernel

@@ -1,0 +1,559 @@
+// The resolver's settings operations: auto code, columns preset and its
+// combo memory, view settings and the options item source.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "spreadsheet/presentation/presentation_contract.h"
+
+using namespace kernel;
+
+std::int32_t variant_to_long(const Property_value& value) {
+  switch (value.kind()) {
+    case Property_kind::i32: return *value.as_i32();
+    case Property_kind::number: {
+      const double d = *value.as_number();
+      if (!(d > -2147483649.0 && d < 2147483648.0)) return 0;  // out of range or not a number
+      return static_cast<std::int32_t>(d);
+    }
+    case Property_kind::string: return std::atoi(value.as_string()->c_str());
+    case Property_kind::date: return static_cast<std::int32_t>(value.as_date()->days);
+    default: return 0;
+  }
+}
+
+// --- auto code ---
+
+std::string Presentation_resolver::source_key() {
+  Presentation_contract& c = contract();
+  if (get_source_kind() == Source_kind::unresolved) return {};
+  Auto_collector_instructions* ins = get_collector_instructions();
+  if (c.root) return (ins ? ins->definition.row_type : std::string()) + "/" + (ins ? ins->source_collection : std::string());
+  return (!c.source_type.empty() ? c.source_type : ins ? ins->definition.row_type : std::string()) + "/";
+}
+
+namespace {
+
+std::string auto_code_name(const qStore& store, const Presentation_contract& c, const Auto_collector_instructions& code) {
+  std::int32_t type_id = 0, member = 0;
+  if (c.root) {
+    type_id = c.root->GetType().GetId();
+    member = c.root->GetType().get_property_index(code.source_collection);
+  } else if (const qType* t = store.GetEntityType(code.definition.row_type)) {
+    type_id = t->GetId();
+  }
+  return "AUTO " + std::to_string(type_id) + " " + std::to_string(member);
+}
+
+}  // namespace
+
+// The rewriter: code of the current format becomes final, carrying the
+// options item source (and the combo host's texts in mode 3).
+Auto_collector_instructions* Presentation_resolver::rewrite_and_put(const Auto_collector_instructions& code) {
+  Auto_collector_instructions rewritten(code);
+  rewritten.number = auto_code::final_number;
+  rewritten.options_source = get_options_source();
+  if (option(contract_option::combo_host)) rewritten.options_source += "\n" + contract().combo_columns_source;
+  return static_cast<Auto_collector_instructions*>(header_put(*get_header(), rewritten));
+}
+
+Auto_collector_instructions* Presentation_resolver::find_auto_code() {
+  Presentation_contract& c = contract();
+  Presentation_header* h = get_header();
+  const std::string key = source_key();
+  if (!h || get_source_kind() == Source_kind::unresolved) return nullptr;
+  Presentation_component* found = nullptr;
+  if (option(contract_option::auto_code_from_pattern)) {
+    contract_flag_clear(c.option_flags, contract_option::auto_code_from_pattern);
+    if (Presentation_header* pattern = get_pattern_header()) {
+      Presentation_component* p = find_or_clone(*pattern, *m_library, component_kind::auto_collector, key);
+      if (!p) return nullptr;
+      auto copy = p->clone_component();
+      copy->entry_name.clear();
+      found = header_put(*h, *copy);
+    } else {
+      found = refresh_from_base(*h, *m_library, component_kind::auto_collector, key);
+    }
+  } else {
+    found = find_or_clone(*h, *m_library, component_kind::auto_collector, key);
+  }
+  auto* code = dynamic_cast<Auto_collector_instructions*>(found);
+  if (!code) return nullptr;
+  if (code->format == auto_code::current_format) return rewrite_and_put(*code);
+  // Obsolete: every absent version of the key goes, then the code itself.
+  {
+    Absent_component_cursor cursor(h, *m_library, component_kind::auto_collector, key);
+    std::vector<std::string> names;
+    while (cursor.next()) names.push_back(cursor.current_name());
+    for (const std::string& n : names) delete_named_auto_collector_instructions(*h, component_kind::auto_collector, key, n);
+  }
+  remove_auto_collector_instructions(*h, *code);
+  return nullptr;
+}
+
+Auto_collector_instructions* Presentation_resolver::auto_code_from_pattern() {
+  Presentation_contract& c = contract();
+  mark(cache_mark::pattern_name);
+  if (c.pattern_name.empty()) return nullptr;
+  Presentation_header* pattern = m_library->get_presentation(Presentation_signature_string(c.pattern_name));
+  if (!pattern || get_source_kind() == Source_kind::unresolved) return nullptr;
+  auto* code = dynamic_cast<Auto_collector_instructions*>(
+      find_or_clone(*pattern, *m_library, component_kind::auto_collector, source_key()));
+  if (!code || code->format != auto_code::current_format) return nullptr;
+  Auto_collector_instructions result(*code);
+  if (code->number != auto_code::final_number) {
+    result.number = auto_code::final_number;
+    result.entry_name = auto_code_name(*m_store, c, *code);
+    put_in_array(*pattern, pattern->stored_content(), result.clone_component());
+  }
+  return static_cast<Auto_collector_instructions*>(header_put(*get_header(), result));
+}
+
+std::unique_ptr<Auto_collector_instructions> Presentation_resolver::build_auto_code() {
+  Presentation_contract& c = contract();
+  if (get_source_kind() == Source_kind::unresolved) return nullptr;
+  // the plain code of the source: its rows, ungrouped
+  auto code = std::make_unique<Auto_collector_instructions>();
+  if (Auto_collector_instructions* ins = get_collector_instructions()) {
+    code->definition.row_type = ins->definition.row_type;
+    code->source_collection = ins->source_collection;
+  }
+  if (!c.root && !c.source_type.empty()) code->definition.row_type = c.source_type;
+  code->key = source_key();
+  code->number = auto_code::final_number;
+  code->options_source = get_options_source();
+  return code;
+}
+
+Auto_collector_instructions* Presentation_resolver::get_auto_code() {
+  Presentation_contract& c = contract();
+  if (c.auto_code) return c.auto_code;
+  Presentation_header* h = get_header();
+  if (!h) return nullptr;
+  if ((c.auto_code = find_auto_code())) return c.auto_code;
+  auto take = [&](const Auto_collector_instructions& code) {
+    Auto_collector_instructions keyed(code);
+    keyed.key = source_key();
+    return c.auto_code = static_cast<Auto_collector_instructions*>(header_put(*h, keyed));
+  };
+  if (c.knob_auto_code && get_source_kind() != Source_kind::unresolved)
+    if (auto code = c.knob_auto_code()) return take(*code);
+  if ((c.auto_code = auto_code_from_pattern())) return c.auto_code;
+  if (auto code = build_auto_code()) return take(*code);
+  return nullptr;
+}
+
+int Presentation_resolver::get_auto_expand_level() {
+  Presentation_contract& c = contract();
+  if (marked(cache_mark::expand_level)) return c.auto_expand_level;
+  std::int32_t level = 0;
+  General_spreadsheet_presentation_settings* s = get_settings();
+  if (!s || !s->get_expression_long(setting_expr::auto_expand_level, level)) {
+    Auto_collector_instructions* code = get_auto_code();
+    if (!code) return 0;
+    level = code->default_expand_level;
+  } else {
+    level = static_cast<std::int16_t>(level);
+  }
+  mark(cache_mark::expand_level);
+  return c.auto_expand_level = std::clamp(level, 1, 63);
+}
+
+std::shared_ptr<Auto_data_collector> Presentation_resolver::create_auto_collector() {
+  Auto_collector_instructions* code = get_auto_code();
+  if (!code) return nullptr;
+  const int level = get_auto_expand_level();
+  auto collector = std::make_shared<Auto_data_collector>(code->definition, *m_evaluator);
+  collector->set_auto_expand_level(level);
+  const General_spreadsheet_presentation_settings* s = get_settings();
+  const std::string* extension = s ? s->get_expression_def(setting_expr::extension_class) : nullptr;
+  if (extension && *extension == "KavraGantt") collector->set_removing_intermediate_accumulators(false);
+  return collector;
+}
+
+bool Presentation_resolver::auto_code_flag() {
+  const Auto_collector_instructions* code = get_source_kind() == Source_kind::unresolved ? nullptr : get_auto_code();
+  return code && (code->flag_word & 1) != 0;
+}
+
+// --- columns preset ---
+
+Column_preset_definition* Presentation_resolver::get_column_preset() {
+  Presentation_contract& c = contract();
+  if (c.preset) return c.preset;
+  Presentation_header* h = get_header();
+  if (!h) h = c.header = m_library->create_presentation(Presentation_signature_string(c.presentation_name));
+  Presentation_component* found = nullptr;
+  if (option(contract_option::rebuild_preset)) {
+    // no search: built anew below
+  } else if (option(contract_option::preset_from_pattern)) {
+    contract_flag_clear(c.option_flags, contract_option::preset_from_pattern);
+    if (Presentation_header* pattern = get_pattern_header()) {
+      if (Presentation_component* p = find_or_clone(*pattern, *m_library, component_kind::columns_preset, {}))
+        found = header_put(*h, *p);
+    } else {
+      found = refresh_from_base(*h, *m_library, component_kind::columns_preset, {});
+    }
+  } else {
+    found = find_or_clone(*h, *m_library, component_kind::columns_preset, {});
+  }
+  contract_flag_clear(c.option_flags, contract_option::rebuild_preset);
+  if (auto* preset = dynamic_cast<Column_preset_definition*>(found)) return c.preset = preset;
+  if (c.knob_column_preset)
+    if (auto preset = c.knob_column_preset()) return c.preset = static_cast<Column_preset_definition*>(header_put(*h, *preset));
+  return nullptr;
+}
+
+bool Presentation_resolver::preset_shows_numbering_column(const Column_preset_definition* preset) {
+  if (!preset) return false;
+  return std::any_of(preset->columns.begin(), preset->columns.end(), [](const Column_definition_record& col) {
+    return col.type == cell_type::numbering && col.is_visible();
+  });
+}
+
+bool Presentation_resolver::shows_numbering_column() {
+  Presentation_contract& c = contract();
+  if (marked(cache_mark::numbering_column)) return c.has_numbering_column;
+  mark(cache_mark::numbering_column);
+  return c.has_numbering_column = preset_shows_numbering_column(get_column_preset());
+}
+
+std::uint8_t Presentation_resolver::get_settings_column_index() {
+  General_spreadsheet_presentation_settings* s = get_settings();
+  Column_preset_definition* preset = s ? get_column_preset() : nullptr;
+  if (!s || !preset) return 255;
+  const std::size_t n = preset->columns.size();
+  const std::uint32_t v = s->combo_column_memory >> 28;
+  if (v != 0 && v - 1 < n) return static_cast<std::uint8_t>(v - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Column_definition_record& col = preset->columns[i];
+    const bool kind = col.type == cell_type::text || col.type == cell_type::tree || col.type == cell_type::icon ||
+                      col.type == cell_type::ltree;
+    if (!kind || !col.is_visible()) continue;
+    // an index that does not fit the four bits is found again by the scan
+    if (i < 15) s->combo_column_memory = (s->combo_column_memory & 0x0fffffffu) | static_cast<std::uint32_t>(i + 1) << 28;
+    return i < 255 ? static_cast<std::uint8_t>(i) : 255;
+  }
+  return 255;
+}
+
+std::uint32_t Presentation_resolver::get_settings_extent() {
+  General_spreadsheet_presentation_settings* s = get_settings();
+  return s ? s->combo_column_memory & 0x0fffffffu : 0;
+}
+
+void Presentation_resolver::set_settings_extent(std::uint32_t width) {
+  if (General_spreadsheet_presentation_settings* s = get_settings())
+    s->combo_column_memory = (s->combo_column_memory & 0xf0000000u) | (width & 0x0fffffffu);
+}
+
+void Presentation_resolver::reset_settings_column_memory() {
+  if (General_spreadsheet_presentation_settings* s = get_settings()) s->combo_column_memory = 0;
+}
+
+std::int32_t Presentation_resolver::get_footer_graphics_height() {
+  std::int32_t v = 0;
+  General_spreadsheet_presentation_settings* s = get_settings();
+  return s && s->get_expression_long(77, v) ? v : 0;
+}
+
+std::int32_t Presentation_resolver::get_footer_graphics_height_unit() {
+  std::int32_t v = 0;
+  General_spreadsheet_presentation_settings* s = get_settings();
+  return s && s->get_expression_long(78, v) ? v : 0;
+}
+
+bool Presentation_resolver::shows_group_summary_tasks() {
+  Presentation_contract& c = contract();
+  if (!marked(cache_mark::group_summary)) {
+    General_spreadsheet_presentation_settings* s = get_settings();
+    c.hide_group_summary_tasks = s && s->hide_group_summary_tasks;
+    mark(cache_mark::group_summary);
+  }
+  return !c.hide_group_summary_tasks;
+}
+
+// --- view settings ---
+
+bool Presentation_resolver::get_floating_right_margin() {
+  Presentation_contract& c = contract();
+  if (!marked(cache_mark::floating_right_margin)) {
+    General_spreadsheet_presentation_settings* s = get_settings();
+    c.floating_right_margin = s && s->floating_right_margin;
+    mark(cache_mark::floating_right_margin);
+  }
+  return c.floating_right_margin;
+}
+
+bool Presentation_resolver::get_save_scroll_position() {
+  Presentation_contract& c = contract();
+  if (!marked(cache_mark::save_scroll)) {
+    General_spreadsheet_presentation_settings* s = get_settings();
+    c.save_scroll_position = s ? s->is_save_scroll_position_on() : true;
+    mark(cache_mark::save_scroll);
+  }
+  return c.save_scroll_position;
+}
+
+bool Presentation_resolver::get_condition_value() {
+  Presentation_contract& c = contract();
+  if (marked(cache_mark::condition)) return c.condition_value;
+  Property_value v;
+  const qItem* at = c.context_item ? c.context_item.get() : c.root.get();
+  // a failed evaluation counts as false
+  c.condition_value = at && m_evaluator->evaluate(*at, c.condition_expression, v) && variant_to_long(v) != 0;
+  mark(cache_mark::condition);
+  return c.condition_value;
+}
+
+void Presentation_resolver::set_host_exclusive_server(bool on) {
+  contract().exclusive_server = on;
+  mark(cache_mark::host_exclusive_server);
+  contract_flag_clear(m_contract->cache_flags, cache_mark::exclusive_server);
+}
+
+bool Presentation_resolver::get_exclusive_server() {
+  Presentation_contract& c = contract();
+  if (marked(cache_mark::exclusive_server)) return c.exclusive_server;
+  General_spreadsheet_presentation_settings* s = get_settings();
+  if (marked(cache_mark::host_exclusive_server)) {
+    if (s) s->exclusive_server = c.exclusive_server;
+  } else {
+    c.exclusive_server = s && s->exclusive_server;
+  }
+  mark(cache_mark::exclusive_server);
+  return c.exclusive_server;
+}
+
+void Presentation_resolver::set_host_layout_kind(std::int16_t kind) {
+  contract().layout_kind = kind;
+  mark(cache_mark::host_layout_kind);
+  contract_flag_clear(m_contract->cache_flags, cache_mark::layout_kind);
+}
+
+std::int16_t Presentation_resolver::get_layout_kind() {
+  Presentation_contract& c = contract();
+  if (marked(cache_mark::layout_kind)) return c.layout_kind;
+  General_spreadsheet_presentation_settings* s = get_settings();
+  if (marked(cache_mark::host_layout_kind)) {
+    if (s) switch (c.layout_kind) {
+        case 2: s->orientation = 0; break;
+        case 3: s->orientation = 180; break;
+        case 4: s->orientation = 90; break;
+        case 5: s->orientation = 270; break;
+        default: break;
+      }
+  } else if (!s) {
+    c.layout_kind = 2;
+  } else {
+    const std::uint32_t o = s->orientation;
+    c.layout_kind = o == 0 ? 2 : o <= 90 ? 4 : o <= 180 ? 3 : 5;
+  }
+  mark(cache_mark::layout_kind);
+  return c.layout_kind;
+}
+
+void Presentation_resolver::set_host_painter_flags(std::uint32_t flags) {
+  contract().painter_flags = flags;
+  mark(cache_mark::host_grid_lines);
+  mark(cache_mark::host_navigation_lines);
+}
+
+std::uint32_t Presentation_resolver::get_painter_flags() {
+  Presentation_contract& c = contract();
+  General_spreadsheet_presentation_settings* s = get_settings();
+  if (marked(cache_mark::host_grid_lines)) {
+    if (s) s->hide_grid_lines = c.painter_flags != painter_flag::all ? 1 : 0;
+    mark(cache_mark::grid_lines);
+  }
+  if (marked(cache_mark::host_navigation_lines)) {
+    if (s) s->hide_navigation_lines = c.painter_flags != painter_flag::all;
+    mark(cache_mark::navigation_lines);
+  }
+  c.painter_flags = painter_flag::all;
+  mark(cache_mark::grid_lines);
+  mark(cache_mark::navigation_lines);
+  if (!s) return c.painter_flags;
+  if (s->hide_grid_lines) c.painter_flags &= ~painter_flag::grid_lines;
+  if (s->hide_navigation_lines) c.painter_flags &= ~painter_flag::navigation_lines;
+  std::int32_t v = 0;
+  if (s->get_expression_long(116, v) && v != 0) c.painter_flags &= ~painter_flag::tree_icons;
+  if (s->draw_not_editable_mark_disabled) c.painter_flags &= ~painter_flag::not_editable_mark;
+  return c.painter_flags;
+}
+
+bool Presentation_resolver::get_default_cell_style(Default_cell_style& out) {
+  out = Default_cell_style{};
+  General_spreadsheet_presentation_settings* s = get_settings();
+  if (!s) return false;
+  const std::uint16_t f = s->style_flags;
+  if (f & 0x1) {
+    out.mask |= 0x1;
+    out.group1_value1 = s->style1_value1;
+    out.group1_value3 = s->style1_value3;
+    out.group1_value2 = s->style1_value2;
+    out.group1_option = (f >> 2) & 1;
+  }
+  if (f & 0x2) {
+    out.mask |= 0x2;
+    out.group2_value1 = s->style2_value1;
+    out.group2_value3 = s->style2_value3;
+    out.group2_value2 = s->style2_value2;
+    out.group2_option = (f >> 3) & 1;
+  }
+  if (f & 0x10) {
+    out.mask |= 0x4;
+    out.further_value = s->style_further;
+  }
+  if (const std::string* name = s->get_expression_def(59)) {
+    // cut to the field, never in the middle of a character
+    std::size_t n = std::min(name->size(), sizeof out.font_name - 1);
+    while (n > 0 && n < name->size() && (static_cast<unsigned char>((*name)[n]) & 0xc0) == 0x80) --n;
+    std::memcpy(out.font_name, name->data(), n);
+    out.font_name[n] = 0;
+    out.mask |= 0x8;
+  }
+  std::int32_t v = 0;
+  if (s->get_expression_long(60, v)) {
+    out.font_size = static_cast<std::uint16_t>(v);
+    out.mask |= 0x10;
+  }
+  const struct { int number; std::uint8_t bit; std::uint32_t mask; } styles[] = {{61, 1, 0x20}, {62, 2, 0x40}, {63, 4, 0x80}};
+  for (const auto& st : styles)
+    if (s->get_expression_long(st.number, v)) {
+      out.font_style = static_cast<std::uint8_t>(v ? out.font_style | st.bit : out.font_style & ~st.bit);
+      out.mask |= st.mask;
+    }
+  if (s->get_expression_long(65, v)) {
+    out.font_color = static_cast<std::uint32_t>(v);
+    out.mask |= 0x100;
+  }
+  if (s->get_expression_long(66, v)) {
+    out.background_color = static_cast<std::uint32_t>(v);
+    out.mask |= 0x200;
+  }
+  return out.mask != 0;
+}
+
+const std::string& Presentation_resolver::get_pattern_name() {
+  mark(cache_mark::pattern_name);
+  return contract().pattern_name;
+}
+
+Presentation_header* Presentation_resolver::get_pattern_header() {
+  Presentation_contract& c = contract();
+  if (marked(cache_mark::pattern_header)) return c.pattern_header;
+  const std::string& name = get_pattern_name();
+  c.pattern_header = name.empty() ? nullptr : m_library->get_presentation(Presentation_signature_string(name));
+  mark(cache_mark::pattern_header);
+  return c.pattern_header;
+}
+
+// --- options item source ---
+
+const std::string& Presentation_resolver::get_options_source() {
+  Presentation_contract& c = contract();
+  if (option(contract_option::combo_host)) return c.options_source = c.given_options_source;
+  if (marked(cache_mark::options_source)) return c.options_source;
+  if (General_spreadsheet_presentation_settings* s = get_settings()) {
+    const std::string* e = s->get_expression_def(setting_expr::options_item_source);
+    c.options_source = e ? *e : std::string();
+  }
+  mark(cache_mark::options_source);
+  return c.options_source;
+}
+
+namespace {
+
+enum Lexem { lex_end = 0, lex_name = 50, lex_keyword = 1071, lex_dot = 180, lex_equal = 140, lex_other = 800 };
+
+struct Options_lexer {
+  std::string_view text;
+  std::size_t at = 0;
+  std::size_t start = 0;
+  std::string_view word;
+
+  static bool name_char(char ch, bool first) {
+    const auto c = static_cast<unsigned char>(ch);
+    return std::isalpha(c) || ch == '_' || (!first && std::isdigit(c));
+  }
+  // White space, line ends and comments (' to the end of the line) are skipped.
+  int next() {
+    for (;;) {
+      while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
+      if (at < text.size() && text[at] == '\'') {
+        while (at < text.size() && text[at] != '\n') ++at;
+        continue;
+      }
+      break;
+    }
+    start = at;
+    if (at >= text.size()) return lex_end;
+    const char ch = text[at];
+    if (name_char(ch, true)) {
+      while (at < text.size() && name_char(text[at], false)) ++at;
+      word = text.substr(start, at - start);
+      auto is = [&](std::string_view k) {
+        return word.size() == k.size() &&
+               std::equal(word.begin(), word.end(), k.begin(), [](char a, char b) { return std::tolower(a) == b; });
+      };
+      return is("set") ? lex_keyword : lex_name;
+    }
+    ++at;
+    if (ch == '.') return lex_dot;
+    if (ch == '=') return lex_equal;
+    return lex_other;
+  }
+};
+
+// Reads "[Set] object.Type =" and leaves the lexer after the operator.
+bool read_options_head(Options_lexer& lex, std::string& type_name, std::size_t& operator_start) {
+  int l = lex.next();
+  if (l == lex_keyword) l = lex.next();
+  if (l != lex_name || lex.next() != lex_dot || lex.next() != lex_name) return false;
+  type_name = std::string(lex.word);
+  if (lex.next() != lex_equal) return false;
+  operator_start = lex.start;
+  return true;
+}
+
+}  // namespace
+
+bool Presentation_resolver::parse_options_source_head(const std::string& text, std::string& head) {
+  Options_lexer lex{text};
+  std::string type;
+  std::size_t op = 0;
+  if (!read_options_head(lex, type, op)) return false;
+  head = text.substr(0, op);
+  return true;
+}
+
+bool Presentation_resolver::parse_options_source(const std::string& text, std::string& value_expression,
+                                                 std::string& type_name) {
+  Options_lexer lex{text};
+  std::size_t op = 0;
+  if (!read_options_head(lex, type_name, op)) return false;
+  if (lex.next() == lex_end) return false;
+  value_expression = text.substr(lex.start);
+  return true;
+}
+
+std::string Presentation_resolver::get_source_text() {
+  std::string head;
+  return parse_options_source_head(get_options_source(), head) ? head : std::string();
+}
+
+qItem* Presentation_resolver::get_options_item() {
+  Presentation_contract& c = contract();
+  std::string expression, type;
+  if (!parse_options_source(get_options_source(), expression, type)) return nullptr;
+  const qItem* at = option(contract_option::combo_host) ? c.collector_item.get() : c.root.get();
+  if (!at) return nullptr;
+  Property_value v;
+  if (!m_evaluator->evaluate(*at, expression, v) || v.kind() != Property_kind::item_ref) return nullptr;
+  // the item is found by its id, never by an address taken from a value
+  qItem* item = m_store->find_item(*v.as_item_ref());
+  return item && !item->is_deleted() && item->GetType().GetName() == type ? item : nullptr;
+}
