@@ -1,0 +1,110 @@
+#include "platform/vudure/gdi_objects.h"
+
+#include <cstring>
+
+LOGFONTA to_logfont(const CLogFont& f) noexcept {
+  LOGFONTA lf{};
+  lf.lfHeight = f.height;
+  lf.lfWidth = f.width;
+  lf.lfEscapement = f.escapement;
+  lf.lfOrientation = f.orientation;
+  lf.lfWeight = f.weight;
+  lf.lfItalic = f.italic;
+  lf.lfUnderline = f.underline;
+  lf.lfStrikeOut = f.strike_out;
+  lf.lfCharSet = f.char_set;
+  lf.lfOutPrecision = f.out_precision;
+  lf.lfClipPrecision = f.clip_precision;
+  lf.lfQuality = f.quality;
+  lf.lfPitchAndFamily = f.pitch_and_family;
+  static_assert(sizeof(lf.lfFaceName) == 32);
+  std::memcpy(lf.lfFaceName, f.face_name.data(), 31);
+  lf.lfFaceName[31] = 0;
+  return lf;
+}
+
+bool CGDIObjectManager::Font_key::operator<(const Font_key& o) const noexcept {
+  return std::memcmp(&lf, &o.lf, sizeof lf) < 0;
+}
+
+CGDIObjectManager::~CGDIObjectManager() {
+  for (auto& [k, h] : m_pens) DeleteObject(h);
+  for (auto& [k, h] : m_brushes) DeleteObject(h);
+  for (auto& [k, h] : m_fonts) DeleteObject(h);
+}
+
+HPEN CGDIObjectManager::pen(int style, int width, COLORREF color) {
+  auto& h = m_pens[{style, width, color}];
+  if (!h) h = CreatePen(style, width, color);
+  return h;
+}
+
+HBRUSH CGDIObjectManager::brush(COLORREF color) {
+  auto& h = m_brushes[color];
+  if (!h) h = CreateSolidBrush(color);
+  return h;
+}
+
+HFONT CGDIObjectManager::font(const CLogFont& f) {
+  Font_key key{};
+  std::memset(&key.lf, 0, sizeof key.lf);
+  key.lf = to_logfont(f);
+  auto& h = m_fonts[key];
+  if (!h) h = CreateFontIndirectA(&key.lf);
+  return h;
+}
+
+HGDIOBJ CGDIObjectManager::SetPen(HDC dc, int style, int width, COLORREF color) {
+  HPEN h = pen(style, width, color);
+  return h ? SelectObject(dc, h) : nullptr;
+}
+
+HGDIOBJ CGDIObjectManager::SetBrush(HDC dc, COLORREF color) {
+  HBRUSH h = brush(color);
+  return h ? SelectObject(dc, h) : nullptr;
+}
+
+HGDIOBJ CGDIObjectManager::SetFont(HDC dc, const CLogFont& f) {
+  HFONT h = font(f);
+  if (!h) return nullptr;
+  SetTextColor(dc, f.text_color);
+  return SelectObject(dc, h);
+}
+
+CGDIObjectManager& gdi() {
+  static CGDIObjectManager manager;
+  return manager;
+}
+
+Memory_dc::Memory_dc(int width, int height) : m_width(width > 0 ? width : 1), m_height(height > 0 ? height : 1) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = m_width;
+  bi.bmiHeader.biHeight = -m_height;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  m_dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  m_bits = static_cast<std::uint32_t*>(bits);
+  if (m_dc && m_bitmap) m_old = SelectObject(m_dc, m_bitmap);
+}
+
+Memory_dc::~Memory_dc() {
+  if (m_dc && m_old) SelectObject(m_dc, m_old);
+  if (m_bitmap) DeleteObject(m_bitmap);
+  if (m_dc) DeleteDC(m_dc);
+}
+
+COLORREF Memory_dc::pixel(int x, int y) const {
+  if (!m_bits || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0xFFFFFFFF;
+  GdiFlush();
+  const std::uint32_t v = m_bits[static_cast<std::size_t>(y) * m_width + x];  // 0x00RRGGBB
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+void Memory_dc::fill(COLORREF color) {
+  RECT r{0, 0, m_width, m_height};
+  FillRect(m_dc, &r, gdi().brush(color));
+}

@@ -1,0 +1,68 @@
+// GDI side of the drawing framework: a cache of pens, brushes and fonts that
+// selects cached objects into a DC and hands back the previous one, and a
+// memory DC over a 32-bit DIB section whose pixels can be read.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+#include "platform/vudure/log_font.h"
+
+[[nodiscard]] LOGFONTA to_logfont(const CLogFont& font) noexcept;
+
+class CGDIObjectManager {
+ public:
+  CGDIObjectManager() = default;
+  ~CGDIObjectManager();
+  CGDIObjectManager(const CGDIObjectManager&) = delete;
+  CGDIObjectManager& operator=(const CGDIObjectManager&) = delete;
+
+  // Each selects a cached object (made on first use) and answers the previous one.
+  HGDIOBJ SetPen(HDC dc, int style, int width, COLORREF color);
+  HGDIOBJ SetBrush(HDC dc, COLORREF color);
+  HGDIOBJ SetFont(HDC dc, const CLogFont& font);
+
+  [[nodiscard]] HPEN pen(int style, int width, COLORREF color);
+  [[nodiscard]] HBRUSH brush(COLORREF color);
+  [[nodiscard]] HFONT font(const CLogFont& font);
+  [[nodiscard]] std::size_t object_count() const noexcept { return m_pens.size() + m_brushes.size() + m_fonts.size(); }
+
+ private:
+  struct Font_key {
+    LOGFONTA lf;
+    bool operator<(const Font_key& o) const noexcept;
+  };
+  std::map<std::tuple<int, int, COLORREF>, HPEN> m_pens;
+  std::map<COLORREF, HBRUSH> m_brushes;
+  std::map<Font_key, HFONT> m_fonts;
+};
+
+// The process's object cache, used on the user-interface thread.
+[[nodiscard]] CGDIObjectManager& gdi();
+
+// A memory DC drawing into a top-down 32-bit DIB section.
+class Memory_dc {
+ public:
+  Memory_dc(int width, int height);
+  ~Memory_dc();
+  Memory_dc(const Memory_dc&) = delete;
+  Memory_dc& operator=(const Memory_dc&) = delete;
+
+  [[nodiscard]] HDC dc() const noexcept { return m_dc; }
+  [[nodiscard]] int width() const noexcept { return m_width; }
+  [[nodiscard]] int height() const noexcept { return m_height; }
+  // The pixel as a COLORREF (0x00BBGGRR); 0xFFFFFFFF outside.
+  [[nodiscard]] COLORREF pixel(int x, int y) const;
+  void fill(COLORREF color);
+
+ private:
+  int m_width;
+  int m_height;
+  HDC m_dc = nullptr;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_old = nullptr;
+  std::uint32_t* m_bits = nullptr;
+};

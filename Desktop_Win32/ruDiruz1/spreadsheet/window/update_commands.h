@@ -1,0 +1,140 @@
+// Update commands: a window's repaints, scrolls and refresh codes described
+// as small commands, batched per target window and queued per thread. Batches
+// for one target merge while they wait; the target gets them when the
+// thread's queue window handles message 874, or at once from the poster.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/viz_os/spin_lock.h"
+#include "platform/vudure/vudure_geometry.h"
+
+namespace update_command_kind {
+inline constexpr std::uint32_t repaint_now = 4097;  // repaint with the collected commands
+inline constexpr std::uint32_t with_data = 0x10000000;
+inline constexpr std::uint32_t invalidate = 0x10101001;
+inline constexpr std::uint32_t scroll = 0x10101002;
+inline constexpr std::uint32_t scrollbar_redraw = 0x10201010;
+inline constexpr std::uint32_t column_move_frame = 0x10201020;
+inline constexpr std::uint32_t class_mask = 0x0FF00000;
+}  // namespace update_command_kind
+
+inline constexpr std::uint32_t all_layers = 4095;
+inline constexpr unsigned update_queue_message = 874;
+
+struct Update_content_command {
+  explicit Update_content_command(std::uint32_t code) noexcept : kind(code) {}
+  virtual ~Update_content_command() = default;
+  Update_content_command(const Update_content_command&) = delete;
+  Update_content_command& operator=(const Update_content_command&) = delete;
+
+  Update_content_command* next = nullptr;
+  Update_content_command* previous = nullptr;
+  std::uint32_t kind;
+};
+
+struct Invalidate_command final : Update_content_command {
+  Invalidate_command(const Vu_rect& r, std::uint32_t layer_mask) noexcept
+      : Update_content_command(update_command_kind::invalidate), rect(r), layers(layer_mask) {}
+  Vu_rect rect;
+  std::uint32_t layers;
+};
+
+struct Scroll_command final : Update_content_command {
+  Scroll_command(std::int32_t x, std::int32_t y, const Vu_rect& s, const Vu_rect& c) noexcept
+      : Update_content_command(update_command_kind::scroll), dx(x), dy(y), scroll(s), clip(c) {}
+  std::int32_t dx;
+  std::int32_t dy;
+  Vu_rect scroll;
+  Vu_rect clip;
+};
+
+struct Scrollbar_redraw_command final : Update_content_command {
+  Scrollbar_redraw_command(std::int32_t scrollbar_key, std::uint8_t b) noexcept
+      : Update_content_command(update_command_kind::scrollbar_redraw), key(scrollbar_key), byte(b) {}
+  std::int32_t key;
+  std::uint8_t byte;
+};
+
+// A doubly linked chain of commands; the nodes are owned by whoever holds it.
+struct Command_chain {
+  Update_content_command* first = nullptr;
+  Update_content_command* last = nullptr;
+};
+
+// Unlinks every node without freeing it and empties the chain.
+void command_list_clear(Command_chain& chain) noexcept;
+// Puts the nodes before the chain's first node and empties `nodes`; returns the chain's last node.
+Update_content_command* command_list_prepend(Command_chain& chain, Command_chain& nodes) noexcept;
+// Puts the nodes after the chain's last node and empties `nodes`; returns the chain's old first node.
+Update_content_command* command_list_append(Command_chain& chain, Command_chain& nodes) noexcept;
+
+inline void invalid_id_init(std::int32_t& word) noexcept { word = -1; }
+
+class Update_content_commands;
+
+// The window side of a target: it processes its batches and frees them.
+class User_assistance_interface {
+ public:
+  virtual ~User_assistance_interface() = default;
+  virtual void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) = 0;
+};
+
+// A batch of commands for one target window.
+class Update_content_commands {
+ public:
+  Update_content_commands(std::uint32_t code, User_assistance_interface* target);
+  Update_content_commands(std::unique_ptr<Update_content_command> command, User_assistance_interface* target);
+  ~Update_content_commands();
+  Update_content_commands(const Update_content_commands&) = delete;
+  Update_content_commands& operator=(const Update_content_commands&) = delete;
+
+  void add(std::unique_ptr<Update_content_command> command) noexcept;
+  // Moves the other batch's commands in front of this one's (they are older)
+  // and unites the class bits.
+  void join_commands(Update_content_commands& older) noexcept;
+  [[nodiscard]] std::vector<const Update_content_command*> commands() const;
+
+  Update_content_commands* next = nullptr;
+  std::uint32_t order = 0;
+  std::uint32_t class_bits = 0;
+  User_assistance_interface* target;
+  Command_chain chain;
+};
+
+// The update queue of one thread.
+class Thread_update_queue {
+ public:
+  Thread_update_queue() = default;
+  ~Thread_update_queue();
+  Thread_update_queue(const Thread_update_queue&) = delete;
+  Thread_update_queue& operator=(const Thread_update_queue&) = delete;
+
+  // Queues a batch, merging it with a pending batch of the same target.
+  void post(std::unique_ptr<Update_content_commands> batch);
+  void add_command(std::uint32_t code, User_assistance_interface* target);
+  [[nodiscard]] std::unique_ptr<Update_content_commands> take_for_target(const User_assistance_interface* target);
+  // Delivers every pending batch to its target, in queue order (message 874).
+  void deliver_pending();
+  // Asks the queue window for a delivery; without one, nothing happens until
+  // deliver_pending is called.
+  void wake();
+  void set_waker(std::function<void()> waker) { m_waker = std::move(waker); }
+  // Drops pending batches of a target that goes away.
+  void forget_target(const User_assistance_interface* target);
+
+  [[nodiscard]] std::vector<const Update_content_commands*> pending() const;
+
+ private:
+  std::unique_ptr<Update_content_commands> unlink_for_target(const User_assistance_interface* target) noexcept;
+
+  mutable Spin_lock_word m_lock{spin_lock_free};
+  Update_content_commands* m_first = nullptr;
+  std::function<void()> m_waker;
+};
+
+// The calling thread's queue, made on first use.
+[[nodiscard]] Thread_update_queue& thread_update_queue();

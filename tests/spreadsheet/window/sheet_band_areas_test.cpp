@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "spreadsheet/window/sheet_fixture.h"
+#include "spreadsheet/window/sheet_layout.h"
+
+namespace {
+
+using sheet_test::View;
+
+enum class Area { left, right, data };
+
+struct Case {
+  std::int16_t kind;
+  Area area;
+  std::uint32_t bits;
+  Vu_rect expected;
+};
+
+TEST(SheetBandAreas, DeviceRectanglesPerKindAndZone) {
+  constexpr std::uint32_t H = sheet_zone::header, D = sheet_zone::data_rows, S = sheet_zone::summary,
+                          L = sheet_zone::left, R = sheet_zone::right;
+  const Case cases[] = {
+      {2, Area::left, 0, {0, 0, 100, 390}},
+      {2, Area::left, D, {0, 50, 100, 350}},
+      {2, Area::left, H, {0, 0, 100, 50}},
+      {2, Area::left, S, {0, 350, 100, 390}},
+      {2, Area::left, D | S, {0, 50, 100, 390}},
+      {2, Area::left, H | D, {0, 0, 100, 350}},
+      {2, Area::right, 0, {700, 0, 800, 390}},
+      {2, Area::right, D, {700, 50, 800, 350}},
+      {2, Area::data, 0, {100, 50, 700, 350}},
+      {2, Area::data, H, {100, 0, 700, 350}},
+      {2, Area::data, H | S | L | R, {0, 0, 800, 390}},
+      {3, Area::left, 0, {700, 0, 800, 390}},
+      {3, Area::left, D, {700, 40, 800, 340}},
+      {3, Area::right, 0, {0, 0, 100, 390}},
+      {3, Area::data, 0, {100, 40, 700, 340}},
+      {3, Area::data, H, {100, 40, 700, 390}},
+      {4, Area::left, 0, {0, 0, 390, 100}},
+      {4, Area::left, D, {40, 0, 340, 100}},
+      {4, Area::right, 0, {0, 700, 390, 800}},
+      {4, Area::data, 0, {40, 100, 340, 700}},
+      {5, Area::left, 0, {0, 700, 390, 800}},
+      {5, Area::data, 0, {50, 100, 350, 700}},
+      {5, Area::data, S | L, {50, 100, 390, 800}},
+  };
+  for (const auto& k : cases) {
+    View v(k.kind);
+    Vu_rect r;
+    switch (k.area) {
+      case Area::left: v.layout.left_band_area_rect(r, k.bits); break;
+      case Area::right: v.layout.right_band_area_rect(r, k.bits); break;
+      case Area::data: v.layout.data_area_rect(r, k.bits); break;
+    }
+    EXPECT_EQ(r, k.expected) << "kind " << k.kind << " area " << static_cast<int>(k.area) << " bits " << std::hex
+                             << k.bits;
+  }
+}
+
+TEST(SheetBandAreas, NoFrozenBandGivesAnEmptyArea) {
+  View v;
+  v.settings.left_band_extent = 0;
+  v.build();
+  Vu_rect r;
+  v.layout.left_band_area_rect(r, 0);
+  EXPECT_TRUE(r.is_empty());
+}
+
+TEST(SheetBandAreas, DirectionVectors) {
+  View v(sheet_kind::three_quarter_turn);
+  Vu_point ca, ra, cd, rd;
+  v.layout.get_direction_vectors(ca, ra, cd, rd);
+  EXPECT_EQ(ca, (Vu_point{0, 1}));
+  EXPECT_EQ(ra, (Vu_point{1, 0}));
+  EXPECT_EQ(cd, (Vu_point{0, -1}));
+  EXPECT_EQ(rd, (Vu_point{1, 0}));
+}
+
+}  // namespace
