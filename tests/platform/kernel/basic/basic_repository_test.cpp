@@ -85,20 +85,25 @@ TEST_F(Repositories, ModulesLoadAndTheirProceduresAreFoundByName) {
   EXPECT_EQ(cmd.evaluate_ui("sys_Max(3, 5) & sys_Max(\"b\", \"a\")", nullptr), basic_value::from_string("5b"));
 }
 
+// The desktop asks "self.sys_OnGotoItem()" before it goes to an item and goes
+// on only when the answer is a store item; the hook itself does not go anywhere.
 TEST_F(Repositories, GotoItemHookOfAnActivity) {
   qItem* dig = store.create_item(*store.GetEntityType("Activity"), "Dig");
   ASSERT_NE(dig, nullptr);
   ASSERT_TRUE(store.set_property(*dig, "Name", Property_value("Dig")));
-  const basic_value result = cmd.evaluate_ui("self.sys_OnGotoItem()", host.object_of(*dig));
-  // The navigation procedure is a Sub: no object comes back, the request is finished.
-  EXPECT_TRUE(result.is_empty());
-  ASSERT_EQ(system->visited.size(), 1u);
-  // Its parameter was not given.
-  EXPECT_TRUE(system->visited[0].is_empty());
-  const basic_value args[] = {host.value_of(dig)};
-  (void)vi.runtime().call_method(host.object_of(*dig), "OnGotoItem", args);
-  ASSERT_EQ(system->visited.size(), 2u);
-  EXPECT_EQ(system->visited[1], host.value_of(dig));
+  for (const char* call : {"self.sys_OnGotoItem()", "self.OnGotoItem()", "self.sys_OnGotoItem"}) {
+    SCOPED_TRACE(call);
+    const basic_value result = cmd.evaluate_ui(call, host.object_of(*dig));
+    ASSERT_TRUE(result.is_object());
+    auto* answered = dynamic_cast<Basic_store_item*>(result.object().get());
+    ASSERT_NE(answered, nullptr);
+    EXPECT_EQ(&answered->item(), dig);
+  }
+  EXPECT_TRUE(system->visited.empty());
+  // Every parameter of the procedure would be Empty under this call.
+  const Basic_procedure* hook = vi.runtime().find_module("KavraNavigation")->find_procedure("sys_OnGotoItem");
+  ASSERT_NE(hook, nullptr);
+  EXPECT_EQ(hook->param_count, 0);
 }
 
 }  // namespace

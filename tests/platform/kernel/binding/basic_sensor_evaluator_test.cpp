@@ -85,6 +85,53 @@ TEST(Basic_sensors, CollectionsReadThroughBasicAreDependencies) {
   EXPECT_TRUE(k.SensorIsValid_Idx(value_index()));
 }
 
+// Children of A are B, C and D (durations 7, 9 and 11). A lookup by name
+// depends on the names it compared: those up to the element found, or all
+// (elements of other layers may share a name).
+TEST(Basic_sensors, ElementLookupByNameFollowsRenames) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* renamed;  // element renamed
+    const char* to;
+    bool invalidates;
+    long after;  // value after the edit (0: an error)
+  };
+  const Case cases[] = {
+      {"found element renamed", "self.Children(\"C\").Duration", "C", "X", true, 0},
+      {"earlier element renamed", "self.Children(\"C\").Duration", "B", "X", true, 9},
+      {"later element renamed", "self.Children(\"C\").Duration", "D", "X", false, 9},
+      {"missing key, element renamed to it", "self.Children(\"E\").Duration", "D", "E", true, 11},
+      {"member form, found element renamed", "self.Children.C.Duration", "C", "Y", true, 0},
+      {"member form, later element renamed", "self.Children.C.Duration", "D", "Y", false, 9},
+      {"Item form, earlier element renamed", "self.Children.Item(\"D\").Duration", "C", "X", true, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Basic_binding_fixture f;
+    qItem* d = nullptr;
+    f.change([&] {
+      d = f.t.make("D", 11);
+      qCollection* children = f.a->get_collection(f.t.children);
+      children->append(*f.b);
+      children->append(*f.c);
+      children->append(*d);
+    });
+    Bound_client& k = f.client(c.expression, f.a);
+    (void)k.sensor_get_value(value_index());
+    f.change([&] { ASSERT_TRUE(f.t.store.rename_item(*f.t.store.GetQItem(c.renamed), c.to)); });
+    EXPECT_EQ(!k.SensorIsValid_Idx(value_index()), c.invalidates);
+    f.controller.on_idle();
+    const iSensor& s = *k.get_sensors_container()->get(value_index());
+    if (c.after == 0) {
+      EXPECT_TRUE(s.has_error());
+    } else {
+      ASSERT_FALSE(s.has_error());
+      EXPECT_EQ(s.value().to_long(), c.after);
+    }
+  }
+}
+
 // A missing name waits for an item of that name; a name found in a base
 // repository also waits for one in the document, which would hide it.
 TEST(Basic_sensors, GlobalNamesFoundAndMissing) {
@@ -304,6 +351,49 @@ TEST(Basic_sensors, FailedWriteBackReportsTheError) {
     EXPECT_FALSE(k.last_error().empty());
     EXPECT_EQ(kernel_test::snapshot(f.t.store), before);
   }
+}
+
+TEST(Basic_sensors, WriteBackFailingPartWayCommitsNothing) {
+  struct Case {
+    const char* statement;
+    variant input;
+  };
+  // Each changes the store before it fails.
+  const Case cases[] = {
+      {"self.Title = UserInput: self.Duration = UserInput", variant("text")},
+      {"self.Title = UserInput: B.Duration = 1: Error \"stop\"", variant("x")},
+      {"self.Next.Title = UserInput: self.Next = UserInput", variant("y")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    Basic_binding_fixture f;
+    Bound_client& reader = f.client("A.Title & B.Title & B.Duration");
+    EXPECT_STREQ(reader.sensor_get_value(value_index()).GetString()->str().c_str(), "7");
+    Bound_client& k = f.client("", f.a);
+    const std::string before = kernel_test::snapshot(f.t.store);
+    EXPECT_FALSE(k.WriteUserInput(c.statement, c.input));
+    EXPECT_FALSE(k.last_error().empty());
+    EXPECT_EQ(kernel_test::snapshot(f.t.store), before);
+    EXPECT_EQ(f.thread->store_state->undo_count(), 0u);
+    EXPECT_FALSE(f.thread->store_state->has_open_transaction());
+    // Readers see the values as they are again.
+    f.controller.on_idle();
+    EXPECT_STREQ(reader.sensor_get_value(value_index()).GetString()->str().c_str(), "7");
+  }
+}
+
+TEST(Basic_sensors, FailedWriteBackKeepsEarlierOpenChanges) {
+  Basic_binding_fixture f;
+  Bound_client& k = f.client("", f.a);
+  {
+    kernel::Store_write_scope scope(*f.thread);
+    ASSERT_TRUE(f.t.store.set_property(*f.c, "Title", kernel::Property_value(std::string("open"))));
+  }
+  EXPECT_FALSE(k.WriteUserInput("self.Title = UserInput: self.Duration = UserInput", variant("text")));
+  EXPECT_EQ(f.a->get_property_str("Title"), "");
+  EXPECT_EQ(f.c->get_property_str("Title"), "open");
+  EXPECT_TRUE(f.thread->store_state->has_open_transaction());
+  EXPECT_EQ(f.thread->open_change_count(), 1u);
 }
 
 TEST(Basic_sensors, EvaluateAndRunOnTheClient) {

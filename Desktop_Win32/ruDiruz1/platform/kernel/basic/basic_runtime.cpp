@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/kernel/basic/basic_builtins.h"
+#include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_operators.h"
@@ -207,6 +208,8 @@ std::vector<std::pair<std::string, basic_value>> Basic_runtime::frame_locals(con
   return out;
 }
 
+std::atomic<bool> debugger_break_loop_active{false};
+
 void Basic_runtime::on_line(Basic_frame& frame) {
   const std::size_t depth = m_frames.size();
   bool stop = false;
@@ -228,12 +231,19 @@ void Basic_runtime::on_line(Basic_frame& frame) {
   m_in_break = true;
   update_debug_flag();
   debug_command cmd;
-  try {
-    cmd = m_break_handler->on_break(*this, frame);
-  } catch (...) {
-    m_in_break = false;
-    update_debug_flag();
-    throw;
+  {
+    // Set exactly while the break loop runs; a nested loop restores the outer one's.
+    struct Loop_flag {
+      bool outer = debugger_break_loop_active.exchange(true);
+      ~Loop_flag() { debugger_break_loop_active = outer; }
+    } loop_flag;
+    try {
+      cmd = m_break_handler->on_break(*this, frame);
+    } catch (...) {
+      m_in_break = false;
+      update_debug_flag();
+      throw;
+    }
   }
   m_in_break = false;
   m_step_from_stop = true;

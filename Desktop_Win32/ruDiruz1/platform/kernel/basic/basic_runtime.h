@@ -126,6 +126,8 @@ class Basic_runtime {
   [[nodiscard]] const std::vector<Basic_breakpoint>& breakpoints() const noexcept { return m_breakpoints; }
   // Stop at the next line that runs (the Break command).
   void request_break() noexcept;
+  // True while execution is held at a stop (the debugger's commands apply).
+  [[nodiscard]] bool is_stopped() const noexcept { return m_in_break; }
   // Innermost frame last.
   [[nodiscard]] const std::vector<const Basic_frame*>& call_stack() const noexcept { return m_frames; }
   // The value of an expression as seen from a frame of the call stack: its

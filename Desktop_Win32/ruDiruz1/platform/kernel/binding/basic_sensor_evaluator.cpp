@@ -55,6 +55,10 @@ void Basic_sensor_evaluator::on_name_found(const kernel::qItem& item) {
 
 void Basic_sensor_evaluator::on_name_missing(std::string_view) { Sensor_read_scope::note_missing_name(); }
 
+void Basic_sensor_evaluator::on_element_name_read(const kernel::qItem& element) {
+  Sensor_read_scope::note_name(element);
+}
+
 Basic_sensor_evaluator::Target_scope::Target_scope(Basic_sensor_evaluator& evaluator, kernel::qItem* page)
     : m_evaluator(&evaluator) {
   std::lock_guard lock(evaluator.m_mutex);

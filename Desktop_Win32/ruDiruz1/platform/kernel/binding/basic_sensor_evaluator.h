@@ -2,8 +2,8 @@
 // expressions, CFitClient::Evaluate and write-back of user input run as Basic
 // with "self" the client's data object. What an evaluation reads of the store
 // is recorded for the sensor being evaluated: each (item, property) through
-// the store's read observer, global names found or missing through the
-// store adapter's read notes.
+// the store's read observer, global names found or missing and the names of
+// collection elements looked up by name through the store adapter's read notes.
 #pragma once
 
 #include <mutex>
@@ -49,6 +49,7 @@ class Basic_sensor_evaluator final : public iSensor_evaluator, private kernel::i
  private:
   void on_name_found(const kernel::qItem& item) override;
   void on_name_missing(std::string_view name) override;
+  void on_element_name_read(const kernel::qItem& element) override;
   [[nodiscard]] basic_object_ref self_of(kernel::qItem* item);
 
   // One interpreter: evaluations from several threads take turns.

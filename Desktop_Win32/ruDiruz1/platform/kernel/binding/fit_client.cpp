@@ -203,16 +203,26 @@ bool CFitClient::WriteUserInput(std::string_view target_expression, const varian
   qThread* thread = kernel::current_calling_thread();
   if ((!thread || !thread->store_state) && m_controller->server()) thread = m_controller->server()->main_thread();
   bool ok = false;
-  try {
-    if (thread && thread->store_state) {
-      {
-        kernel::Store_write_scope scope(*thread);
-        ok = evaluator->run(what, m_error);
-      }
-      thread->commit_transaction(true, false);
-    } else {
+  if (thread && thread->store_state) {
+    // Changes already open before the statement are not its to take back.
+    const std::size_t mark = thread->open_change_count();
+    try {
+      kernel::Store_write_scope scope(*thread);
       ok = evaluator->run(what, m_error);
+    } catch (const std::exception& e) {
+      m_error = e.what();
+      ok = false;
     }
+    if (ok) {
+      thread->commit_transaction(true, false);
+    } else if (!thread->rollback_transaction(mark)) {
+      m_error += m_error.empty() ? "the partial changes could not be taken back"
+                                 : " (the partial changes could not be taken back)";
+    }
+    return ok;
+  }
+  try {
+    ok = evaluator->run(what, m_error);
   } catch (const std::exception& e) {
     m_error = e.what();
     ok = false;

@@ -109,7 +109,9 @@ class CFitClient : public CFitFace {
   // Writes user input back through a target expression: the statement runs as
   // it stands when it mentions UserInput, else with " = UserInput" appended;
   // the input is the value of UserInput, never part of the text. The change is
-  // committed as one transaction of the calling store thread.
+  // committed as one transaction of the calling store thread; when the
+  // statement fails part-way, what it changed is taken back and nothing is
+  // committed (false, last_error says why).
   bool WriteUserInput(std::string_view target_expression, const variant& input);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 

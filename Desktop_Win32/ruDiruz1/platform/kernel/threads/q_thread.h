@@ -70,6 +70,12 @@ public:
   // Closes the open transaction. `notify`: the server's commit listeners are
   // told; `checkpoint`: the undo and redo history ends here.
   bool commit_transaction(bool notify, bool checkpoint);
+  // Takes back the changes of the open transaction after its first `keep`,
+  // newest first, through the store's change path without recording them; the
+  // first `keep` stay open. false when the store refused a step.
+  bool rollback_transaction(std::size_t keep = 0);
+  // Changes in the open transaction (a mark for rollback_transaction).
+  [[nodiscard]] std::size_t open_change_count() const noexcept;
   // Undoes (redoes) the last committed transaction, committing an open one first.
   bool undo();
   bool redo();

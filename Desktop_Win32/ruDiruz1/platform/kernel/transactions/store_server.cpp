@@ -1,6 +1,7 @@
 #include "platform/kernel/transactions/store_server.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kernel {
 
@@ -201,6 +202,41 @@ void Store_server::on_collection_changed(qCollection& collection, const Collecti
 // --- the store work of qThread ---
 
 using kernel::qThread_store_state;
+
+std::size_t qThread::open_change_count() const noexcept {
+  return store_state ? store_state->m_open_size.load() : 0;
+}
+
+bool qThread::rollback_transaction(std::size_t keep) {
+  qThread_store_state* s = store_state;
+  if (!s) return false;
+  kernel::Store_server& server = s->server();
+  Rw_lock_guard hold(nullptr, &server.m_data_lock, Rw_lock_guard::exclusive);
+  auto& open = s->m_open.changes;
+  if (keep >= open.size()) return true;
+  kernel::qStore* store = server.store();
+  if (!store) return false;
+  kernel::Store_transaction tail;
+  tail.changes.assign(std::make_move_iterator(open.begin() + static_cast<std::ptrdiff_t>(keep)),
+                      std::make_move_iterator(open.end()));
+  open.resize(keep);
+  qThread* previous = kernel::current_calling_thread();
+  kernel::set_current_calling_thread(this);
+  s->m_replaying = true;
+  bool ok = false;
+  try {
+    ok = kernel::play_transaction(*store, tail, true);
+  } catch (...) {
+    ok = false;
+  }
+  s->m_replaying = false;
+  kernel::set_current_calling_thread(previous);
+  // A refused step leaves the store as it was, so the changes stay open.
+  if (!ok)
+    for (auto& r : tail.changes) open.push_back(std::move(r));
+  s->sync_sizes();
+  return ok;
+}
 
 bool qThread::commit_transaction(bool notify, bool checkpoint) {
   qThread_store_state* s = store_state;

@@ -83,10 +83,14 @@ basic_value Basic_store_collection::element(std::size_t index) const {
 
 bool Basic_store_collection::element_by_key(std::string_view key, basic_value& out) const {
   qCollection& c = collection();
+  iBasic_store_read_notes* notes = m_host->read_notes();
   const std::int32_t n = c.GetItemsNo();
   for (std::int32_t i = 0; i < n; ++i) {
     qItem* e = c.GetItemAtPos(i);
-    if (e && names_equal(e->GetName(), key)) {
+    if (!e) continue;
+    // Renaming any element compared so far can change the answer.
+    if (notes) notes->on_element_name_read(*e);
+    if (names_equal(e->GetName(), key)) {
       out = m_host->value_of(e);
       return true;
     }

@@ -27,6 +27,9 @@ class iBasic_store_read_notes {
   virtual ~iBasic_store_read_notes() = default;
   virtual void on_name_found(const qItem& item) = 0;
   virtual void on_name_missing(std::string_view name) = 0;
+  // A collection element whose name a lookup by name compared (coll("Name"),
+  // Settings.Colors.Red): every element up to the one found, or all of them.
+  virtual void on_element_name_read(const qItem& element) {}
 };
 
 // A store item in Basic: item.Property, item.Property = v, item.Method(...).
@@ -89,6 +92,7 @@ class Basic_store final : public Basic_global_resolver, public Basic_object_bind
   [[nodiscard]] qStore& store() const noexcept { return *m_store; }
   [[nodiscard]] Basic_runtime& runtime() const noexcept { return *m_runtime; }
   void set_read_notes(iBasic_store_read_notes* notes) noexcept { m_notes = notes; }
+  [[nodiscard]] iBasic_store_read_notes* read_notes() const noexcept { return m_notes; }
 
   // The Basic object of an item; Nothing for null.
   [[nodiscard]] basic_object_ref object_of(qItem& item);
