@@ -1,5 +1,6 @@
 #include "assistance/asr_message.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "common/locks/interlocked.h"
@@ -12,6 +13,19 @@ void check_slot(int slot) {
 }
 
 }  // namespace
+
+std::uint32_t asr_tick_count() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+Asr_message::Asr_message(std::uint32_t code, std::uint32_t class_flags)
+    : code(code), class_flags(class_flags), tick(asr_tick_count()) {}
+
+void release_asr_message(Asr_message* message) {
+  if (!message) return;
+  if (message->references.load() == 0 || interlocked_decrement_byte_is_zero(message->references)) delete message;
+}
 
 int Asr_message_queue::post(Asr_message* message, int slot) {
   check_slot(slot);

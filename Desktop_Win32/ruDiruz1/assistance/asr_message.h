@@ -8,6 +8,9 @@
 
 class Asr_message {
 public:
+  Asr_message() = default;
+  // A message with a code and its class flags, stamped with the tick count.
+  Asr_message(std::uint32_t code, std::uint32_t class_flags);
   virtual ~Asr_message() = default;
 
   Asr_message* to_head = nullptr;   // toward the queue's head
@@ -17,7 +20,16 @@ public:
   std::uint8_t unposted = 1;        // cleared on posting
   std::atomic<std::uint8_t> references{0};
   std::uint32_t ticket = 0;
+  std::uint32_t code = 0;
+  std::uint32_t class_flags = 0;
+  std::uint32_t tick = 0;           // milliseconds of the tick counter when built
 };
+
+// Gives back the reference a receiver took with the message.
+void release_asr_message(Asr_message* message);
+
+// Milliseconds of the system tick counter (wraps like it).
+std::uint32_t asr_tick_count();
 
 class Asr_message_queue {
 public:

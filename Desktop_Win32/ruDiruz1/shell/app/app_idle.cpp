@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "assistance/centre/user_assistance_center.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/qserver_exception.h"
 #include "platform/viz_os/process_point.h"
 #include "shell/app/loop/idle_order.h"
@@ -10,6 +12,8 @@
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
+#include "shell/neighbours/close_queue.h"
+#include "shell/neighbours/spreadsheet_win_interface.h"
 
 namespace {
 
@@ -35,7 +39,11 @@ public:
         }
     }
 
-    bool assistance_on_idle() override { return note("assistance"), false; }
+    bool assistance_on_idle() override
+    {
+        note("assistance");
+        return User_assistance::assistance_center().on_idle();
+    }
     bool http_commit_due() override { return false; }
     void run_http_commit() override { note("http_commit"); }
     void save_as(CVQSuperDoc*) override
@@ -105,12 +113,21 @@ public:
         note("frame_idle");
         m_app.RunFrameIdleStep();
     }
-    void activate_pending_focus() override { note("focus"); }
+    void activate_pending_focus() override
+    {
+        note("focus");
+        kernel::focus_activator.activate_pending(::GetTickCount());
+    }
     void documents_cursor_idle() override { note("doc_idle"); }
     bool has_timer_manager() override { return false; }
     bool timer_manager_on_idle() override { return note("timers"), false; }
     void sensor_controller_on_idle() override { note("sensors"); }
-    void documents_late_idle() override { note("late_idle"); }
+    void documents_late_idle() override
+    {
+        note("late_idle");
+        if (m_app.GetProjectDocument())
+            spreadsheet_interface.repaint_dirty_ranges_and_reset();
+    }
     void framework_on_idle(long count) override
     {
         note("mfc_idle");
@@ -149,6 +166,12 @@ BOOL CZeriVidApp::PumpMessage()
 BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg)
 {
     try {
+        // A guided lesson or the step recorder may take the input.
+        auto& centre = User_assistance::assistance_center();
+        if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg))
+            return TRUE;
+        if (centre.recording_steps && centre.record_lesson_step(pMsg))
+            return TRUE;
         if (pMsg->message == WM_MOUSEMOVE) {
             const POINT pt{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
             m_ptLastMouseMove = pt;
@@ -174,6 +197,7 @@ BOOL CZeriVidApp::IdleCore(LONG lCount)
 
 void CZeriVidApp::RunFrameIdleStep()
 {
-    // The frame's go-to requests and the close queue of drop-down dialogs belong
-    // to parts this program does not carry yet.
+    // The frame's go-to requests belong to parts this program does not carry yet.
+    if (g_pCloseQueue)
+        g_pCloseQueue->Flush();
 }

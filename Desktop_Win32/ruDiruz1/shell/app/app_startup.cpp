@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assistance/centre/user_assistance_center.h"
 #include "shell/app/loop/startup_sequence.h"
 #include "shell/app/loop/trace_log.h"
 #include "shell/app/project_files.h"
@@ -18,6 +19,7 @@
 #include "shell/frame/child_frame.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/zerivid_view.h"
+#include "shell/neighbours/close_queue.h"
 
 namespace {
 
@@ -90,8 +92,20 @@ public:
             m_app.m_pMainWnd = frame;
             return Step_result::next;
         }
+        case Startup_step::main_window_handles: {
+            auto& centre = User_assistance::assistance_center();
+            centre.set_main_window(m_app.m_pMainWnd->m_hWnd);
+            centre.set_window_poster(
+                [](void* window, unsigned message) { ::PostMessageA(static_cast<HWND>(window), message, 0, 0); });
+            centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
+            return Step_result::next;
+        }
         case Startup_step::window_placement:
             show_main_window();
+            return Step_result::next;
+        case Startup_step::process_monitor:
+            if (CMainFrame* frame = m_app.GetMainFrame())
+                frame->StartProcessMonitor();
             return Step_result::next;
         case Startup_step::unregister_file_types:
             return Step_result::next;
@@ -137,6 +151,9 @@ public:
                 m_dump = nullptr;
             }
             return Step_result::next;
+        case Startup_step::close_queue:
+            new CCloseQueue;
+            return Step_result::next;
         case Startup_step::refresh_frame_title:
             if (CMainFrame* frame = m_app.GetMainFrame())
                 frame->OnUpdateFrameTitle(FALSE);
@@ -145,6 +162,13 @@ public:
         case Startup_step::single_store_mode:
             GetStoreArchive().words.mode |= kernel::archive_mode::stay_open;
             GetStoreArchive().refresh();
+            return Step_result::next;
+        case Startup_step::assistance_threads:
+            // Without its threads the program cannot run: the start-up fails.
+            if (!User_assistance::start_assistance_threads(User_assistance::assistance_center())) {
+                m_app.DoMessageBox(" FAILED", MB_OK | MB_ICONERROR, 0);
+                return Step_result::fail;
+            }
             return Step_result::next;
         case Startup_step::default_repository: {
             const std::string folder(m_app.GetDefaultRepositoryPath());

@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "assistance/centre/user_assistance_center.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/app/loop/idle_order.h"
 #include "shell/app/loop/trace_log.h"
@@ -10,7 +11,10 @@
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/frame_title.h"
+#include "shell/frame/close_sequence.h"
 #include "shell/frame/main_frame.h"
+#include "shell/neighbours/close_queue.h"
+#include "shell/neighbours/process_monitor.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 
@@ -30,7 +34,10 @@ CZeriVidApp::CZeriVidApp()
     m_nClipFormatStoreRootItem = ::RegisterClipboardFormatA("Velor Store Root Item");
 }
 
-CZeriVidApp::~CZeriVidApp() = default;
+CZeriVidApp::~CZeriVidApp()
+{
+    delete_close_queue();
+}
 
 CZeriVidApp* GetZeriVidApp()
 {
@@ -124,6 +131,13 @@ void CZeriVidApp::ShowStartSheet(int mode)
 
 int CZeriVidApp::ExitInstance()
 {
+    // The frame's close asked the threads to stop; a start-up that failed did not.
+    if (!User_assistance::assistance_center().stop_threads(kServicesCloseWait))
+        TraceLine("assistance threads still running at exit");
+    if (process_monitor().is_running()) {
+        process_monitor().stop();
+        process_monitor().wait_for_thread(kProcessMonitorWait);
+    }
     ::CoUninitialize();
     viz_os_stop();
     TraceLine("exit");

@@ -1,12 +1,18 @@
 // Closing a project and the document's idle step.
 #include "shell/document/zerivid_doc.h"
 
+#include "assistance/centre/user_assistance_center.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/app/loop/trace_log.h"
 #include "shell/document/document_close.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/frame/main_frame.h"
+#include "shell/neighbours/dialog_entry_points.h"
+#include "shell/neighbours/selection_sync.h"
+#include "shell/neighbours/spreadsheet_win_interface.h"
 
 namespace {
 
@@ -25,10 +31,14 @@ public:
         if (CMainFrame* main = get_main_frame())
             main->ResetForDocumentClose(flags);
     }
-    // The focus activator, the selection sets, the editors and the item cache
-    // belong to parts this program does not carry yet.
-    void clear_focus_activator() override {}
-    void flush_edited_data(int) override {}
+    void clear_focus_activator() override
+    {
+        kernel::focus_activator.selected_item = {};
+        Selection_sync::release_cursor();
+    }
+    void flush_edited_data(int reason) override { (void)::flush_edited_data(reason); }
+    // The open transaction and the item cache belong to parts this program does
+    // not carry yet.
     void commit_open_transaction() override {}
     std::string on_close_program() const override { return {}; }
     void run_on_close_program(const std::string& program) override
@@ -39,10 +49,14 @@ public:
     }
     void report_basic_failure(const std::string& message) override { TraceLine("on-close program: " + message); }
     void clear_basic_global(const std::string&) override {}
-    void selection_sets_on_close() override {}
+    void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(GetStoreArchive().store()); }
     void begin_wait_cursor() override { AfxGetApp()->BeginWaitCursor(); }
     void end_wait_cursor() override { AfxGetApp()->EndWaitCursor(); }
-    void request_services_close() override { kernel::store_services.request_stop_all(); }
+    void request_services_close() override
+    {
+        kernel::store_services.request_stop_all();
+        User_assistance::assistance_center().request_services_close();
+    }
     bool wait_services_stopped(std::chrono::milliseconds timeout) override
     {
         return kernel::store_services.wait_until_stopped(timeout);
@@ -51,6 +65,7 @@ public:
     {
         kernel::store_services.request_stop_all();
         kernel::store_services.request_services_reset();
+        User_assistance::assistance_center().request_services_reset();
     }
     bool wait_services_responded(std::chrono::milliseconds timeout) override
     {
@@ -111,11 +126,11 @@ public:
     void graphics_on_idle() override {}
     void run_pending_callbacks() override {}
     void fire_due_event_handlers() override {}
-    void start_cell_edit() override {}
+    void start_cell_edit() override { spreadsheet_interface.start_cell_edit(); }
     void platform_document_idle() override { m_doc.COleDocument::OnIdle(); }
     int script_request_mode() const override { return m_doc.TakeScriptRequestMode(false); }
     bool eval_stack_empty() const override { return m_doc.IsEvalStackEmpty(); }
-    void refresh_entity_property_sheets() override {}
+    void refresh_entity_property_sheets() override { ::refresh_entity_property_sheets(&m_doc); }
     void refresh_user_interface() override
     {
         m_doc.RefreshUserInterface();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "assistance/centre/user_assistance_center.h"
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/app/loop/trace_log.h"
@@ -12,6 +13,8 @@
 #include "shell/frame/child_frame.h"
 #include "shell/frame/close_sequence.h"
 #include "shell/frame/frame_title.h"
+#include "shell/neighbours/process_monitor.h"
+#include "shell/neighbours/selection_sync.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CVQMDIFrame)
 
@@ -22,7 +25,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kIndicators[] = {0, IDS_POSITION_INDICATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+// Pane 4 carries the process monitor.
+constexpr UINT kIndicators[] = {0, IDS_POSITION_INDICATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, 0};
+constexpr int kProcessMonitorPane = 4;
 constexpr UINT_PTR kFrameTimerA = 131;
 constexpr UINT_PTR kFrameTimerB = 132;
 
@@ -36,7 +41,11 @@ public:
         return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0;
     }
     bool save_all_modified() override { return AfxGetApp()->SaveAllModified() != FALSE; }
-    void request_services_close() override { kernel::store_services.request_stop_all(); }
+    void request_services_close() override
+    {
+        kernel::store_services.request_stop_all();
+        User_assistance::assistance_center().request_services_close();
+    }
     bool wait_for_services(std::chrono::milliseconds timeout) override
     {
         return kernel::store_services.wait_until_stopped(timeout);
@@ -57,8 +66,13 @@ public:
         } catch (...) {
         }
     }
-    bool process_monitor_running() const override { return false; }
-    void stop_process_monitor(std::chrono::milliseconds) override {}
+    bool process_monitor_running() const override { return process_monitor().is_running(); }
+    void stop_process_monitor(std::chrono::milliseconds wait) override
+    {
+        process_monitor().stop();
+        if (!process_monitor().wait_for_thread(wait))
+            TraceLine("process monitor thread still running at close");
+    }
     void kill_frame_timers() override
     {
         m_frame.KillTimer(kFrameTimerA);
@@ -148,6 +162,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     }
     m_wndStatusBar.SetPaneText(1, "");
+    m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, SBPS_NORMAL, process_monitor_pane_width());
     m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC |
                              CBRS_FLOAT_MULTI);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
@@ -199,6 +214,7 @@ void CMainFrame::SetActiveDocument(CZeriVidDoc* pDoc, bool)
 
 void CMainFrame::ResetForDocumentClose(unsigned int)
 {
+    Selection_sync::select_item(nullptr, nullptr, Selection_sync::select_activate, ::GetTickCount());
     CMDIChildWnd* active = MDIGetActive();
     if (m_pActiveDoc) {
         std::vector<CFrameWnd*> others;
@@ -231,4 +247,39 @@ void CMainFrame::OnClose()
 {
     Frame_close_host host(*this);
     RunFrameClose(host);
+}
+
+void CMainFrame::StartProcessMonitor()
+{
+    if (process_monitor().is_running() || !m_wndStatusBar.m_hWnd)
+        return;
+    HWND window = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_SUNKEN, 0, 0, 0, 0,
+                                    m_wndStatusBar.m_hWnd, nullptr, AfxGetInstanceHandle(), nullptr);
+    if (!window) {
+        TraceLine("process monitor: the window could not be created");
+        return;
+    }
+    const bool started = process_monitor().start(window, [](void* w) {
+        if (::IsWindow(static_cast<HWND>(w)))
+            ::SendMessageA(static_cast<HWND>(w), WM_CLOSE, 0, 0);
+    });
+    TraceLine(started ? "process monitor: on" : "process monitor: the thread could not be made");
+    FitProcessMonitor();
+}
+
+void CMainFrame::FitProcessMonitor()
+{
+    HWND window = static_cast<HWND>(process_monitor().window());
+    if (!window || !m_wndStatusBar.m_hWnd)
+        return;
+    RECT pane{};
+    m_wndStatusBar.GetItemRect(kProcessMonitorPane, &pane);
+    ::InflateRect(&pane, -1, -1);
+    ::MoveWindow(window, pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top, TRUE);
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    CVQMDIFrame::RecalcLayout(bNotify);
+    FitProcessMonitor();
 }

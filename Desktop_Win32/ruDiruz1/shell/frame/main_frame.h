@@ -27,6 +27,10 @@ public:
     // the active child frame stays for the next open.
     void ResetForDocumentClose(unsigned int closeFlags);
     void OnDocumentOpened();
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    // The status-bar process monitor on pane 4; it stops with the frame's close.
+    void StartProcessMonitor();
+    void FitProcessMonitor();
 
     CZeriVidDoc* m_pActiveDoc = nullptr;
     CWnd* m_pDeveloperPanel = nullptr;

@@ -1,0 +1,227 @@
+#include "assistance/centre/user_assistance_center.h"
+
+#include <mutex>
+#include <system_error>
+
+#include "platform/kernel/transactions/store_services.h"
+
+bool g_bAssistanceThreadsEnabled = true;
+
+namespace User_assistance {
+
+namespace {
+
+constexpr std::chrono::milliseconds kStopCheck{50};
+constexpr std::chrono::milliseconds kIdleWait{1000};
+
+}  // namespace
+
+// What the threads share with the centre; they hold it, so a thread that
+// outlives the centre still has its queues.
+struct User_assistance_center::Shared {
+  Asr_mailbox main_queue{receiver_main};
+  std::mutex window_mutex;
+  void* main_window = nullptr;
+  void* tray_window = nullptr;
+  Window_poster poster;
+
+  void wake(int receiver) {
+    std::lock_guard lock(window_mutex);
+    if (!poster) return;
+    if (receiver == receiver_main && main_window)
+      poster(main_window, kWmKickIdle);
+    else if (receiver == receiver_animator && tray_window)
+      poster(tray_window, kWmTrayWake);
+  }
+};
+
+struct User_assistance_center::Thread_state {
+  struct Run {
+    Asr_mailbox queue{0};
+    std::atomic<bool> finished{false};
+  };
+  const char* name;
+  std::uint32_t start_code;
+  std::uint32_t end_code;
+  std::shared_ptr<Run> run;  // null while not started
+  std::thread thread;
+
+  Thread_state(const char* n, std::uint32_t start, std::uint32_t end) : name(n), start_code(start), end_code(end) {}
+  [[nodiscard]] bool running() const { return run && !run->finished.load(); }
+};
+
+namespace {
+
+void thread_body(std::shared_ptr<User_assistance_center::Shared> shared,
+                 std::shared_ptr<User_assistance_center::Thread_state::Run> run, std::string name,
+                 std::uint32_t start_code, std::uint32_t end_code) {
+  try {
+    kernel::Store_service_registration service(kernel::store_services, name);
+    shared->main_queue.post(new Asr_message(start_code, all_classes));
+    shared->wake(receiver_main);
+    // Ends at the stop message only: the services' stop bit also comes with a
+    // reset while the program keeps running.
+    for (;;) {
+      Asr_message* m = run->queue.wait(kIdleWait);
+      if (!m) continue;
+      const std::uint32_t code = m->code;
+      release_asr_message(m);
+      if (code == code_services_close || code == code_quit) break;
+      if (code == code_services_reset) service.respond();
+    }
+  } catch (...) {
+    shared->main_queue.post(new Asr_message(code_quit, all_classes));
+  }
+  shared->main_queue.post(new Asr_message(end_code, all_classes));
+  run->finished.store(true);
+  shared->wake(receiver_main);
+}
+
+bool launch_std_thread(std::function<void()> body, std::thread& thread) {
+  try {
+    thread = std::thread(std::move(body));
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+User_assistance_center::User_assistance_center()
+    : m_shared(std::make_shared<Shared>()),
+      m_assistant(std::make_unique<Thread_state>(kAssistantServiceName, code_assistant_started, code_assistant_ended)),
+      m_animator(std::make_unique<Thread_state>(kAnimatorServiceName, code_animator_started, code_animator_ended)),
+      m_launcher(launch_std_thread) {}
+
+User_assistance_center::~User_assistance_center() {
+  stop_threads(kDestroyWait);
+  for (Thread_state* t : {m_assistant.get(), m_animator.get()})
+    if (t->thread.joinable()) t->thread.detach();
+}
+
+void User_assistance_center::set_main_window(void* window) {
+  std::lock_guard lock(m_shared->window_mutex);
+  m_shared->main_window = window;
+}
+
+void* User_assistance_center::main_window() const {
+  std::lock_guard lock(m_shared->window_mutex);
+  return m_shared->main_window;
+}
+
+void User_assistance_center::set_tray_window(void* window) {
+  std::lock_guard lock(m_shared->window_mutex);
+  m_shared->tray_window = window;
+}
+
+void User_assistance_center::set_window_poster(Window_poster poster) {
+  std::lock_guard lock(m_shared->window_mutex);
+  m_shared->poster = std::move(poster);
+}
+
+void User_assistance_center::set_informer(Informer informer) { m_informer = std::move(informer); }
+
+void User_assistance_center::set_thread_launcher(Thread_launcher launcher) {
+  m_launcher = launcher ? std::move(launcher) : Thread_launcher(launch_std_thread);
+}
+
+bool User_assistance_center::has_assistant_thread() const { return m_assistant->running(); }
+bool User_assistance_center::has_animator_thread() const { return m_animator->running(); }
+
+bool User_assistance_center::start_assistant_thread() { return start_thread(*m_assistant); }
+bool User_assistance_center::start_animator_thread() { return start_thread(*m_animator); }
+
+bool User_assistance_center::start_thread(Thread_state& state) {
+  if (state.running()) return true;
+  join_finished();
+  auto run = std::make_shared<Thread_state::Run>();
+  if (!m_launcher(
+          [shared = m_shared, run, name = std::string(state.name), start = state.start_code, end = state.end_code] {
+            thread_body(shared, run, name, start, end);
+          },
+          state.thread))
+    return false;
+  state.run = run;
+  const auto deadline = std::chrono::steady_clock::now() + m_start_timeout;
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    Asr_message* m = m_shared->main_queue.wait(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    if (!m) continue;
+    const std::uint32_t code = m->code;
+    release_asr_message(m);
+    if (code == state.start_code) return true;
+    if (code == code_quit) {
+      if (m_informer) m_informer("Error");
+      return false;
+    }
+    // End messages of an earlier run are no news; anything else is.
+    if (code != code_assistant_ended && code != code_animator_ended && m_informer)
+      m_informer(state.start_code == code_assistant_started ? "Wrong message @@123@@" : "Wrong message @@124@@");
+  }
+}
+
+void User_assistance_center::join_finished() {
+  for (Thread_state* t : {m_assistant.get(), m_animator.get()}) {
+    if (t->run && t->run->finished.load()) {
+      if (t->thread.joinable()) t->thread.join();
+      t->run.reset();
+    }
+  }
+}
+
+bool User_assistance_center::on_idle() {
+  Asr_message* m = m_shared->main_queue.poll();
+  if (!m) return false;
+  release_asr_message(m);
+  join_finished();
+  return true;
+}
+
+void User_assistance_center::request_services_close() {
+  for (Thread_state* t : {m_assistant.get(), m_animator.get()})
+    if (t->run) t->run->queue.post(new Asr_message(code_services_close, all_classes));
+  wake_receiver_window(receiver_animator);
+}
+
+void User_assistance_center::request_services_reset() {
+  for (Thread_state* t : {m_assistant.get(), m_animator.get()})
+    if (t->run) t->run->queue.post(new Asr_message(code_services_reset, all_classes));
+}
+
+bool User_assistance_center::stop_threads(std::chrono::milliseconds timeout) {
+  if (!m_assistant->running() && !m_animator->running()) {
+    join_finished();
+    return true;
+  }
+  request_services_close();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (m_assistant->running() || m_animator->running()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      join_finished();
+      return false;
+    }
+    const auto slice = std::min(kStopCheck, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    release_asr_message(m_shared->main_queue.wait(slice));
+  }
+  join_finished();
+  return true;
+}
+
+void User_assistance_center::wake_receiver_window(int receiver) { m_shared->wake(receiver); }
+
+User_assistance_center& assistance_center() {
+  static User_assistance_center centre;
+  return centre;
+}
+
+bool start_assistance_threads(User_assistance_center& centre) {
+  if (!g_bAssistanceThreadsEnabled) return false;
+  if (!centre.has_assistant_thread() && !centre.start_assistant_thread()) return false;
+  if (!centre.has_animator_thread() && !centre.start_animator_thread()) return false;
+  return true;
+}
+
+}  // namespace User_assistance

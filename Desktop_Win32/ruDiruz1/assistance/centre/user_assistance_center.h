@@ -1,0 +1,118 @@
+#pragma once
+// The assistance centre: the assistant and animator threads, each a store
+// service with its own message queue, the main thread's queue that they
+// answer on, the wake-up of the receivers' windows and the lesson state that
+// decides whether the input hooks run.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "assistance/centre/asr_mailbox.h"
+
+// On from the start; when off, the assistance threads are not started.
+extern bool g_bAssistanceThreadsEnabled;
+
+namespace User_assistance {
+
+inline constexpr std::uint32_t code_assistant_started = 1;
+inline constexpr std::uint32_t code_animator_started = 2;
+inline constexpr std::uint32_t code_assistant_ended = 5;
+inline constexpr std::uint32_t code_animator_ended = 6;
+inline constexpr std::uint32_t code_quit = 0xFFFFFFFEu;  // -2
+inline constexpr std::uint32_t code_services_close = 0xEEEEEEEEu;
+inline constexpr std::uint32_t code_services_reset = 0x80000u;
+inline constexpr std::uint32_t all_classes = 0xFFFFu;
+
+inline constexpr int receiver_main = 1;
+inline constexpr int receiver_assistant = 2;
+inline constexpr int receiver_animator = 3;
+
+inline constexpr unsigned kWmKickIdle = 0x036A;
+inline constexpr unsigned kWmTrayWake = 0x8000 + 100;   // WM_APP + 100
+
+inline constexpr const char* kAssistantServiceName = "assistant";
+inline constexpr const char* kAnimatorServiceName = "animator";
+
+class User_assistance_center {
+public:
+  // Starts a thread running `body`; false when the thread could not be made.
+  using Thread_launcher = std::function<bool(std::function<void()> body, std::thread& thread)>;
+  using Window_poster = std::function<void(void* window, unsigned message)>;
+  using Informer = std::function<void(const std::string& text)>;
+
+  User_assistance_center();
+  User_assistance_center(const User_assistance_center&) = delete;
+  User_assistance_center& operator=(const User_assistance_center&) = delete;
+  // Stops the threads, waiting at most `kDestroyWait`.
+  ~User_assistance_center();
+
+  void set_main_window(void* window);
+  [[nodiscard]] void* main_window() const;
+  void set_tray_window(void* window);
+  void set_window_poster(Window_poster poster);
+  void set_informer(Informer informer);
+  void set_thread_launcher(Thread_launcher launcher);
+  void set_start_timeout(std::chrono::milliseconds timeout) { m_start_timeout = timeout; }
+
+  // Starts the thread when it does not run and waits for its start message;
+  // true when it runs.
+  bool start_assistant_thread();
+  bool start_animator_thread();
+  [[nodiscard]] bool has_assistant_thread() const;
+  [[nodiscard]] bool has_animator_thread() const;
+
+  // The main thread's share: carries out one message queued for it; true
+  // when it took one (more idle work wanted).
+  bool on_idle();
+
+  // The stop message to every assistance thread's queue.
+  void request_services_close();
+  // A services-reset request to every assistance thread's queue.
+  void request_services_reset();
+  // Stops the threads and waits for them, at most `timeout`; false when one
+  // still runs then (it is left to end on its own).
+  bool stop_threads(std::chrono::milliseconds timeout);
+
+  // After a message was queued for a receiver: wakes that receiver's window.
+  void wake_receiver_window(int receiver);
+
+  // Lesson state: the input hooks are called only while a lesson is guided
+  // or steps are recorded.
+  int guided_input_count = 0;
+  bool guided_button = false;
+  bool recording_steps = false;
+  [[nodiscard]] bool lesson_watches_input() const { return guided_input_count > 0 || guided_button; }
+  // No lesson is carried by this program: nothing is consumed.
+  bool watch_lesson_input(const void* msg) { return false; }
+  bool record_lesson_step(const void* msg) { return false; }
+
+  static constexpr std::chrono::milliseconds kDestroyWait{2000};
+
+  struct Shared;
+  struct Thread_state;
+
+private:
+  bool start_thread(Thread_state& state);
+  void join_finished();
+
+  std::shared_ptr<Shared> m_shared;
+  std::unique_ptr<Thread_state> m_assistant;
+  std::unique_ptr<Thread_state> m_animator;
+  Informer m_informer;
+  Thread_launcher m_launcher;
+  std::chrono::milliseconds m_start_timeout{10000};
+};
+
+// The program's assistance centre.
+User_assistance_center& assistance_center();
+
+// Start-up: the assistant thread and then the animator thread, each unless it
+// runs already; false when assistance is off or a start failed.
+bool start_assistance_threads(User_assistance_center& centre);
+
+}  // namespace User_assistance
