@@ -50,15 +50,19 @@ inline iSensor_class& Bound_client::sensor_class() {
   return c;
 }
 
-struct Binding_fixture {
+// A store, its server with a main store thread, and a sensor controller that
+// evaluates through `Evaluator`. A.Next is B, B.Next is C; durations 5, 7 and 9.
+template <class Evaluator>
+struct Bound_store {
   kernel_test::Test_store t;
   kernel::Store_server server;
   Viz_sensor_controller controller;
-  Path_evaluator evaluator{t.store};
+  Evaluator evaluator{t.store};
   qThread* thread = nullptr;
   kernel::qItem *a = nullptr, *b = nullptr, *c = nullptr;
+  std::vector<std::unique_ptr<Bound_client>> clients;
 
-  Binding_fixture() {
+  Bound_store() {
     server.attach(&t.store);
     thread = server.allocate_qthread("0", 2, nullptr);
     server.set_main_thread(thread);
@@ -71,12 +75,16 @@ struct Binding_fixture {
     t.store.set_property(*b, t.next, kernel::Property_value(c->GetId()));
     thread->commit_transaction(false, true);
   }
-  ~Binding_fixture() {
+  ~Bound_store() {
     clients.clear();
     controller.attach(nullptr);
     server.attach(nullptr);
   }
+  Bound_store(const Bound_store&) = delete;
+  Bound_store& operator=(const Bound_store&) = delete;
+};
 
+struct Binding_fixture : Bound_store<Path_evaluator> {
   Bound_client& client(const std::string& expression, std::int32_t id = Bound_client::value.id) {
     clients.push_back(std::make_unique<Bound_client>());
     Bound_client& k = *clients.back();
@@ -88,6 +96,4 @@ struct Binding_fixture {
     kernel::Store_write_scope scope(*thread);
     t.store.set_property(item, property, std::move(v));
   }
-
-  std::vector<std::unique_ptr<Bound_client>> clients;
 };
