@@ -1,0 +1,452 @@
+// Cell rendering: the dispatch by cell type and the renderer of each type.
+#include <algorithm>
+
+#include "spreadsheet/paint/sheet_painter.h"
+
+namespace {
+
+Vu_point move(Vu_point p, Vu_point dir, std::int32_t n) { return {p.x + dir.x * n, p.y + dir.y * n}; }
+
+// Sets the text colour to the highlight text colour while armed.
+class Highlight_text_guard {
+ public:
+  Highlight_text_guard(HDC dc, bool armed) : m_dc(dc), m_armed(armed) {
+    if (armed) m_saved = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  }
+  ~Highlight_text_guard() {
+    if (m_armed) SetTextColor(m_dc, m_saved);
+  }
+  Highlight_text_guard(const Highlight_text_guard&) = delete;
+  Highlight_text_guard& operator=(const Highlight_text_guard&) = delete;
+
+ private:
+  HDC m_dc;
+  bool m_armed;
+  COLORREF m_saved = 0;
+};
+
+}  // namespace
+
+int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect, std::int32_t column,
+                             std::int32_t row, std::uint32_t flags) {
+  std::int32_t type = column_def.cell_type;
+  if (type == 7) return 0;
+  const Sheet_row_paint rp = m_cells.row_paint(row);
+  if (rp.unnumbered && type != sheet_cell::ribbon) return 0;
+  m_last_painted_column = column;
+  m_last_painted_row = row;
+  m_current_row_depth = 0;
+  Sheet_cell_content content;
+  m_cells.cell(column, row, content);
+  if (type == 0) {
+    type = automatic_cell_type(content.value);
+    // decided once per column
+    if (m_layout.spreadsheet_columns && column < static_cast<std::int32_t>(m_layout.spreadsheet_columns->columns.size()))
+      m_layout.spreadsheet_columns->columns[column].cell_type = type;
+  }
+  if ((column_def.flags & column_flag_per_row_types) && content.cell_type > 0) type = content.cell_type;
+  const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
+  const std::uint32_t m = content.marks;
+  if ((m & cell_content_mark::not_editable) && (m_settings.flags & paint_setting::not_editable_marks))
+    flags |= cell_flag::not_editable;
+  if (column == m_layout.grip_column) flags |= cell_flag::grip_column;
+  const std::uint32_t icon = (m & cell_content_mark::show_icon) ? content.icon_color : transparent_color;
+  const Sheet_clip_guard clip(m_dc, rect);
+  switch (type) {
+    case sheet_cell::text:
+      if (m & cell_content_mark::hash_when_long) flags |= cell_flag::hash_when_long;
+      if (m & cell_content_mark::suppress_zero) flags |= cell_flag::suppress_zero;
+      if ((m & cell_content_mark::hide_on_summary) && sr && (sr->node_flags & sheet_node_flag::has_children))
+        flags |= cell_flag::hide_on_summary;
+      draw_text_cell(content.value, content.display, rect, icon, flags);
+      break;
+    case sheet_cell::combobox:
+    case sheet_cell::dictionary_box:
+    case sheet_cell::font:
+      draw_value_cell(content.value, content.display, rect, icon, flags);
+      break;
+    case sheet_cell::date:
+      draw_value_cell(content.value, content.display, rect, transparent_color, flags);
+      break;
+    case 3:
+      draw_check_box_cell(content.value, rect);
+      break;
+    case sheet_cell::tree:
+    case sheet_cell::ltree:
+      if (!sr) return 0;
+      draw_tree_cell(content, rect, row, flags);
+      break;
+    case sheet_cell::icon:
+      if (!sr) return 0;
+      draw_icon_cell(content.value, content.display, rect, content.icon_color, flags);
+      break;
+    case sheet_cell::numbering: {
+      const std::string n = numbering_text(m_settings.numbering_placeholder, m_settings.numbering_base, row,
+                                           m_settings.numbering_base < 0 ? 0 : unnumbered_up_to(row));
+      draw_text_cell(Cell_value::of_long(std::atoll(n.c_str())), n == "..." ? std::optional<std::string>(n) : std::nullopt,
+                     rect, transparent_color, flags);
+      return 1;
+    }
+    case sheet_cell::color: draw_color_cell(content.value, rect, flags); break;
+    case sheet_cell::pattern: draw_pattern_cell(content.value, rect, flags); break;
+    case sheet_cell::windows_line: draw_windows_line_cell(content.value, rect, flags); break;
+    case sheet_cell::sline:
+    case sheet_cell::bitmap: draw_named_graphic_cell(content.value, rect, flags); break;
+    case 17: draw_circle_cell(content.value, rect, flags, std::nullopt, false); break;
+    case 20: {
+      const COLORREF old = GetTextColor(m_dc);
+      if (content.text_color) SetTextColor(m_dc, *content.text_color);
+      draw_text_cell(content.value, std::nullopt, rect, transparent_color, flags);
+      SetTextColor(m_dc, old);
+      break;
+    }
+    case 21: draw_circle_cell(content.value, rect, flags, content.text_color, true); break;
+    case sheet_cell::ribbon: return 0;
+    default: return 0;
+  }
+  return cell_value_is_blank(&content.value) ? 0 : 1;
+}
+
+void Sheet_painter::draw_text(std::int32_t x, std::int32_t y, const std::string& text) {
+  SetTextAlign(m_dc, TA_LEFT);
+  TextOutA(m_dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+void Sheet_painter::draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_rect& clip, const std::string& text) {
+  SetTextAlign(m_dc, TA_LEFT);
+  RECT r{clip.left, clip.top, clip.right, clip.bottom};
+  ExtTextOutA(m_dc, x, y, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+}
+
+void Sheet_painter::draw_not_editable_mark(const Vu_rect& rect) {
+  Triangle t;
+  if (not_editable_mark({rect.right, rect.top}, 2, t)) polygon(t, 0x646464);
+}
+
+// An icon is the cell's colour swatch framed in black.
+void Sheet_painter::draw_icon(Vu_point top_left, std::int32_t size, std::uint32_t colour) {
+  if (IsTransparent(colour)) return;
+  const HGDIOBJ op = gdi().SetPen(m_dc, PS_SOLID, 1, 0);
+  const HGDIOBJ ob = gdi().SetBrush(m_dc, colour);
+  Rectangle(m_dc, top_left.x, top_left.y, top_left.x + size, top_left.y + size);
+  SelectObject(m_dc, op);
+  SelectObject(m_dc, ob);
+}
+
+void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<std::string>& display,
+                                   const Vu_rect& rect, std::uint32_t icon, std::uint32_t flags) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  Text_cell_decision d = text_cell_decision(value, display, flags);
+  if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
+  Vu_rect inner = rect;
+  const std::int32_t margin = margin_pixels();
+  inflate(inner, -margin, -margin);
+  const std::int32_t size = indent_pixels();
+  const bool has_icon = !IsTransparent(icon);
+  if (has_icon) {
+    Vu_point q;
+    m_layout.get_rect_corner(q, inner);
+    q = move(q, m_layout.column_axis, 2);
+    draw_icon(q, size, icon);
+  }
+  const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  SIZE sz{};
+  GetTextExtentPoint32A(m_dc, d.text.c_str(), static_cast<int>(d.text.size()), &sz);
+  if (d.numeric && text_too_long(m_layout.kind(), sz.cx, inner)) {
+    d.text.assign(d.text.size(), '#');
+    GetTextExtentPoint32A(m_dc, d.text.c_str(), static_cast<int>(d.text.size()), &sz);
+  }
+  Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, inner, d.align);
+  if (has_icon) o = move(o, m_layout.column_axis, size + 8);
+  draw_clipped_text(o.x, o.y, inner, d.text);
+}
+
+void Sheet_painter::draw_value_cell(const Cell_value& value, const std::optional<std::string>& display,
+                                    const Vu_rect& rect, std::uint32_t icon, std::uint32_t flags) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  const std::string text = display ? *display : value_text(value);
+  if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
+  const Kind_axes ax = kind_axes(m_layout.kind());
+  const Vu_point q = start_corner(m_layout.kind(), rect);
+  std::int32_t t = 2;
+  const std::int32_t size = indent_pixels();
+  if (!IsTransparent(icon)) {
+    t = size + 7;
+    const Vu_point c = move(move(q, ax.along, 2 + size / 2), ax.across, size / 2);
+    draw_icon({c.x - size / 2, c.y - size / 2}, size, icon);
+  }
+  const std::int32_t margin = margin_pixels();
+  Vu_rect tr = rect;
+  Vu_point s = move(move(q, ax.along, t + margin), ax.across, margin);
+  m_layout.set_rect_corner(s, tr);
+  switch (m_layout.kind()) {
+    case sheet_kind::half_turn: tr.left += margin; break;
+    case sheet_kind::quarter_turn: tr.bottom -= margin; break;
+    case sheet_kind::three_quarter_turn: tr.top += margin; break;
+    default: tr.right -= margin; break;
+  }
+  tr = normalized(tr);
+  std::uint32_t align = flags & cell_flag::align_mask;
+  if (align == cell_flag::align_automatic) align = 0;
+  SIZE sz{};
+  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, align);
+  draw_text(o.x, o.y, text);
+  if ((flags & cell_flag::current_cell) == cell_flag::current_cell && m_settings.current_cell_plain == 0)
+    draw_drop_button(rect, flags);
+}
+
+void Sheet_painter::draw_drop_button(const Vu_rect& rect, std::uint32_t flags) {
+  const Drop_button b = drop_button(m_layout.kind(), rect, (flags & cell_flag::grip_column) != 0);
+  const Vu_rect& r = b.box;
+  // outer 3-D frame, white shaded inside
+  RECT fr{r.left, r.top, r.right, r.bottom};
+  FillRect(m_dc, &fr, gdi().brush(0xFFFFFF));
+  const HGDIOBJ old = gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  line({r.left - 1, r.bottom}, {r.left - 1, r.top - 1});
+  LineTo(m_dc, r.right + 1, r.top - 1);
+  gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  line({r.right + 1, r.top - 1}, {r.right + 1, r.bottom + 1});
+  LineTo(m_dc, r.left - 2, r.bottom + 1);
+  gdi().SetPen(m_dc, PS_SOLID, 1, 0xFEFEFE);
+  line({r.left, r.bottom}, {r.left, r.top});
+  LineTo(m_dc, r.right, r.top);
+  gdi().SetPen(m_dc, PS_SOLID, 1, 0xA4A4A4);
+  LineTo(m_dc, r.right, r.bottom);
+  LineTo(m_dc, r.left, r.bottom);
+  SelectObject(m_dc, old);
+  polygon(b.arrow, 0x646464);
+}
+
+void Sheet_painter::draw_check_box_cell(const Cell_value& value, const Vu_rect& rect) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  const std::int32_t w = rect.width(), t = rect.height();
+  const std::int32_t h = check_box_half(w, t);
+  if (h <= 0) return;
+  const std::int32_t cx = rect.left + w / 2, cy = rect.top + t / 2;
+  // sunken box
+  const HGDIOBJ old = gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  const std::int32_t l = cx - h + 1, tp = cy - h + 1, r = l + 2 * h - 2, b = tp + 2 * h - 2;
+  line({l, b - 1}, {l, tp});
+  LineTo(m_dc, r, tp);
+  gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  line({r - 1, tp + 1}, {r - 1, b - 1});
+  LineTo(m_dc, l, b - 1);
+  if (!value.is_null && whole_number(value) != 0) {
+    gdi().SetPen(m_dc, PS_SOLID, 2, GetTextColor(m_dc));
+    const Kind_axes ax = kind_axes(m_layout.kind());
+    const Vu_rect box{cx - h, cy - h, cx + h, cy + h};
+    const Vu_point q = start_corner(m_layout.kind(), box);
+    const Vu_point a = move(q, ax.across, h);
+    const Vu_point bottom = move(move(q, ax.along, h), ax.across, 2 * h);
+    line(a, bottom);
+    line(move(bottom, ax.along, 1), move(q, ax.along, 2 * h));
+  }
+  SelectObject(m_dc, old);
+}
+
+void Sheet_painter::swatch_button(const Vu_rect& rect, std::uint32_t flags) {
+  if ((flags & cell_flag::current_cell) == cell_flag::current_cell &&
+      !(m_flags & painter_flag::highlight_current_row) && m_settings.current_cell_plain == 0)
+    draw_drop_button(rect, flags);
+}
+
+void Sheet_painter::draw_color_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
+  const auto c = static_cast<std::uint32_t>(whole_number(value));
+  Vu_rect r = rect;
+  inflate(r, -2, -2);
+  const COLORREF bk = GetBkColor(m_dc);
+  if (IsTransparent(c)) {
+    inflate(r, -1, -1);
+    const HGDIOBJ old = gdi().SetPen(m_dc, PS_SOLID, 1, 0);
+    line({r.left, r.top}, {r.right, r.top});
+    LineTo(m_dc, r.right, r.bottom);
+    LineTo(m_dc, r.left, r.bottom);
+    LineTo(m_dc, r.left, r.top);
+    SelectObject(m_dc, old);
+  } else {
+    RECT fr{r.left, r.top, r.right, r.bottom};
+    FillRect(m_dc, &fr, gdi().brush(c & 0xFFFFFF));
+  }
+  SetBkColor(m_dc, bk);
+  swatch_button(rect, flags);
+}
+
+void Sheet_painter::draw_pattern_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  const auto n = whole_number(value);
+  LOGBRUSH lb{BS_HATCHED, GetTextColor(m_dc), static_cast<ULONG_PTR>(n - 1)};
+  HBRUSH brush = n >= 1 && n <= 6 ? CreateBrushIndirect(&lb) : nullptr;
+  RECT r{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 2};
+  SetBkColor(m_dc, 0xFFFFFF);
+  SetBkMode(m_dc, OPAQUE);
+  if (brush) {
+    FillRect(m_dc, &r, brush);
+    DeleteObject(brush);
+  }
+  SetBkMode(m_dc, TRANSPARENT);
+  swatch_button(rect, flags);
+}
+
+void Sheet_painter::draw_windows_line_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  const HGDIOBJ old = gdi().SetPen(m_dc, static_cast<int>(whole_number(value)), 1, GetTextColor(m_dc));
+  const std::int32_t y = rect.top + (rect.bottom - rect.top) / 2;
+  line({rect.left, y}, {rect.right, y});
+  SelectObject(m_dc, old);
+  swatch_button(rect, flags);
+}
+
+// Super-line and bitmap cells: "<none>" is written as text; the graphic
+// itself comes from the project document, which the painter does not reach.
+void Sheet_painter::draw_named_graphic_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  if (value.kind == Cell_value::Kind::string && value.text == "<none>") {
+    draw_text_cell(value, std::nullopt, rect, transparent_color, flags);
+    return;
+  }
+  swatch_button(rect, flags);
+}
+
+void Sheet_painter::draw_circle_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags,
+                                     const std::optional<std::uint32_t>& colour, bool conditional) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  std::uint32_t fill = GetTextColor(m_dc);
+  if (!conditional) {
+    // kind, colour and text separated by line feeds
+    const std::string text = value_text(value);
+    std::string parts[3];
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+      const auto nl = text.find('\n', at);
+      parts[i] = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+      if (nl == std::string::npos) break;
+      at = nl + 1;
+    }
+    fill = static_cast<std::uint32_t>(std::atol(parts[1].c_str()));
+    if (std::atol(parts[0].c_str()) != 1) {
+      const COLORREF old = SetTextColor(m_dc, fill);
+      draw_text_cell(Cell_value::of_string(parts[2]), std::nullopt, rect, transparent_color, flags);
+      SetTextColor(m_dc, old);
+      return;
+    }
+  } else if (colour) {
+    fill = *colour;
+  }
+  Vu_rect r = rect;
+  inflate(r, -2, -2);
+  const std::int32_t d = indent_pixels(), w = r.width();
+  std::uint32_t a = flags & cell_flag::align_mask;
+  if (a == cell_flag::align_automatic) a = 0;
+  std::int32_t left = r.left;
+  if (a & cell_flag::align_end) left = r.right - d;
+  else if (a & cell_flag::align_centre) left = r.left + w / 2 - d / 2;
+  const HGDIOBJ op = gdi().SetPen(m_dc, PS_SOLID, 1, 0);
+  const HGDIOBJ ob = gdi().SetBrush(m_dc, fill & 0xFFFFFF);
+  Ellipse(m_dc, left, r.top, left + d, r.top + d);
+  SelectObject(m_dc, op);
+  SelectObject(m_dc, ob);
+}
+
+void Sheet_painter::draw_icon_cell(const Cell_value& value, const std::optional<std::string>& display,
+                                   const Vu_rect& rect, std::uint32_t icon, std::uint32_t flags) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  const std::string text = display ? *display : value_text(value);
+  if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
+  Vu_point q;
+  m_layout.get_rect_corner(q, rect);
+  const std::int32_t size = indent_pixels();
+  draw_icon(move(q, m_layout.column_axis, 2), size, icon);
+  Vu_rect tr = rect;
+  m_layout.set_rect_corner(move(move(q, m_layout.column_axis, size + 8), m_layout.row_axis, 2), tr);
+  tr = normalized(tr);
+  const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  SIZE sz{};
+  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);
+  draw_text(o.x, o.y, text);
+}
+
+void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_rect& rect, std::int32_t row,
+                                   std::uint32_t flags) {
+  const Sheet_row* sr = m_layout.row_window->row_at(row);
+  const std::int32_t d = sr->level;
+  m_current_row_depth = d;
+  const std::string text = content.display ? *content.display : value_text(content.value);
+  const Sheet_clip_guard clip(m_dc, rect);
+  const bool lines_on = m_settings.flags & paint_setting::tree_lines;
+  const bool icons_on = m_settings.flags & paint_setting::tree_icons;
+  const bool headline_band = flags & cell_flag::group_headline;
+  if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
+  const std::int32_t s = indent_pixels();
+  const Kind_axes ax = kind_axes(m_layout.kind());
+  const Vu_point q = start_corner(m_layout.kind(), rect);
+  const bool summary = sr->node_flags & sheet_node_flag::has_children;
+  const bool collapsed = sr->node_flags & sheet_node_flag::collapsed;
+  if (lines_on) {
+    Tree_row tr;
+    tr.depth = d;
+    tr.summary = summary;
+    tr.collapsed = collapsed;
+    const Sheet_row_paint rp = m_cells.row_paint(row);
+    tr.continuation[0] = rp.continuation[0];
+    tr.continuation[1] = rp.continuation[1];
+    // the following row at the same level or above
+    for (std::int32_t n = row + 1; n < m_layout.stored_row_count; ++n) {
+      const Sheet_row* next = m_layout.row_window->row_at(n);
+      if (!next) continue;
+      tr.has_next = true;
+      tr.next_depth = next->level;
+      break;
+    }
+    const COLORREF old_text = SetTextColor(m_dc, 0);
+    const COLORREF old_bk = SetBkColor(m_dc, 0xFFFFFF);
+    // halftone: every other pixel, aligned across cells
+    for (const Vu_rect& r : tree_lines(ax, q, s, rect.height(), tr)) {
+      for (std::int32_t y = r.top; y < r.bottom; ++y)
+        for (std::int32_t x = r.left; x < r.right; ++x)
+          if (((x + y) & 1) == 0) SetPixelV(m_dc, x, y, 0x808080);
+    }
+    SetTextColor(m_dc, old_text);
+    SetBkColor(m_dc, old_bk);
+  }
+  const bool expand_allowed = !headline_band;
+  if (summary && expand_allowed) {
+    std::int32_t w, h;
+    expand_box_size(w, h);
+    const Vu_point o = expand_box_origin(ax, q, s, d, w, h);
+    const bool transposed = m_layout.is_transposed();
+    const std::int32_t bw = transposed ? h : w, bh = transposed ? w : h;
+    // a framed box with a minus, and a plus when collapsed
+    const std::int32_t side = std::min(bw, bh) - 2;
+    const std::int32_t l = o.x + (bw - side) / 2, t = o.y + (bh - side) / 2;
+    const HGDIOBJ op = gdi().SetPen(m_dc, PS_SOLID, 1, 0x808080);
+    const HGDIOBJ ob = gdi().SetBrush(m_dc, 0xFFFFFF);
+    Rectangle(m_dc, l, t, l + side, t + side);
+    gdi().SetPen(m_dc, PS_SOLID, 1, 0);
+    const std::int32_t mx = l + side / 2, my = t + side / 2;
+    line({l + 2, my}, {l + side - 2, my});
+    if (collapsed) line({mx, t + 2}, {mx, t + side - 2});
+    SelectObject(m_dc, op);
+    SelectObject(m_dc, ob);
+  }
+  bool icon_drawn = false;
+  if (icons_on && !headline_band && !IsTransparent(content.icon_color)) {
+    const Vu_point a = move(move(q, ax.along, s * d + s / 2 - s / 2), ax.across, 1);
+    const Vu_point c = move(move(a, ax.along, s / 2), ax.across, s / 2);
+    draw_icon({c.x - s / 2, c.y - s / 2}, s, content.icon_color);
+    icon_drawn = true;
+  }
+  (void)icon_drawn;
+  const std::int32_t x = tree_text_offset(s, d, icons_on, lines_on);
+  Vu_rect tr = rect;
+  const std::int32_t margin = margin_pixels();
+  inflate(tr, -margin, -margin);
+  m_layout.set_rect_corner(move(move(q, ax.along, x), ax.across, 2), tr);
+  tr = normalized(tr);
+  const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  SIZE sz{};
+  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);
+  draw_text(o.x, o.y, text);
+}

@@ -1,0 +1,247 @@
+// The decisions of the sheet painter that need no device: text placement,
+// alignment and hashes, search ranges, the selection colour, fonts, the
+// update list, row numbering and the geometry of marks, buttons and tree
+// lines. Tested natively; the GDI painter only draws what these answer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vudure/log_font.h"
+#include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/paint/sheet_cell_source.h"
+
+// Layer bits of an update rectangle.
+namespace paint_layer {
+inline constexpr std::uint32_t background = 0x01;
+inline constexpr std::uint32_t grid_lines = 0x02;
+inline constexpr std::uint32_t cells = 0x04;
+inline constexpr std::uint32_t selection = 0x08;
+inline constexpr std::uint32_t header = 0x10;
+inline constexpr std::uint32_t summary_and_margins = 0x40;
+inline constexpr std::uint32_t margins = 0x80;
+inline constexpr std::uint32_t all = 4095;
+}  // namespace paint_layer
+
+// Painter flags.
+namespace painter_flag {
+inline constexpr std::uint32_t focus = 0x01;
+inline constexpr std::uint32_t type_to_search = 0x02;
+inline constexpr std::uint32_t updates_overflowed = 0x04;
+inline constexpr std::uint32_t highlight_current_row = 0x08;
+}  // namespace painter_flag
+
+// Cell flags handed to the renderers.
+namespace cell_flag {
+inline constexpr std::uint32_t align_mask = 0x0F;
+inline constexpr std::uint32_t align_centre = 0x01;
+inline constexpr std::uint32_t align_end = 0x02;
+inline constexpr std::uint32_t align_middle = 0x04;
+inline constexpr std::uint32_t align_far = 0x08;
+inline constexpr std::uint32_t align_automatic = 0x0F;
+inline constexpr std::uint32_t current_row = 0x10;
+inline constexpr std::uint32_t current_column = 0x20;
+inline constexpr std::uint32_t current_cell = 0x30;
+inline constexpr std::uint32_t grip_column = 0x200;
+inline constexpr std::uint32_t not_editable = 0x400;
+inline constexpr std::uint32_t hash_when_long = 0x800;
+inline constexpr std::uint32_t group_headline = 0x1000;
+inline constexpr std::uint32_t suppress_zero = 0x4000;
+inline constexpr std::uint32_t hide_on_summary = 0x8000;
+}  // namespace cell_flag
+
+// Flag word of the paint settings.
+namespace paint_setting {
+inline constexpr std::uint32_t custom_row_lines = 0x01;
+inline constexpr std::uint32_t custom_column_lines = 0x02;
+inline constexpr std::uint32_t custom_band_colour = 0x04;
+inline constexpr std::uint32_t tree_lines = 0x100;
+inline constexpr std::uint32_t not_editable_marks = 0x400;
+inline constexpr std::uint32_t tree_icons = 0x800;
+}  // namespace paint_setting
+
+// Default cell font fields given.
+namespace font_given {
+inline constexpr std::uint32_t face = 0x8;
+inline constexpr std::uint32_t size = 0x10;
+inline constexpr std::uint32_t bold = 0x20;
+inline constexpr std::uint32_t italic = 0x40;
+inline constexpr std::uint32_t underline = 0x80;
+inline constexpr std::uint32_t text_color = 0x100;
+inline constexpr std::uint32_t background = 0x200;
+}  // namespace font_given
+
+struct Line_setting {
+  std::uint8_t on = 1;
+  std::uint32_t color = 0;
+  std::int32_t width = 1;
+  std::int32_t style = 0;
+};
+
+// The painter's settings beside the layout's.
+struct Sheet_paint_settings {
+  std::uint32_t flags = paint_setting::tree_lines | paint_setting::tree_icons;
+  Line_setting row_lines;
+  Line_setting column_lines;
+  std::uint32_t band_colour = 0;
+  std::uint8_t current_cell_plain = 0;
+  std::uint8_t numbering_placeholder = 0;
+  std::int32_t numbering_base = 0;
+  bool column_run_selected = false;
+  std::int32_t run_first_column = -1;
+  std::int32_t run_last_column = -1;
+  bool bold_summary_lines = false;
+  // Default cell font.
+  std::uint32_t font_given = 0;
+  std::string font_face;
+  std::int32_t font_points = 8;
+  std::uint8_t font_style = 0;  // 1 bold, 2 italic, 4 underline
+  std::uint32_t font_text_color = 0;
+  std::uint32_t font_background = transparent_color;
+};
+
+// A CLogFont's extra words as cell fonts use them.
+inline constexpr int font_background_slot = 0;
+inline constexpr int font_alignment_slot = 1;
+[[nodiscard]] inline std::uint32_t font_background(const CLogFont& f) noexcept { return f.extra[font_background_slot]; }
+[[nodiscard]] inline std::uint32_t font_alignment(const CLogFont& f) noexcept { return f.extra[font_alignment_slot]; }
+
+[[nodiscard]] CLogFont default_cell_font(const Sheet_paint_settings& s, std::int32_t logpixels_y, std::int32_t zoom);
+// Applies a level's font settings over the default; true when any was set.
+bool column_font(CLogFont& out, const CLogFont& base, const Column_font_settings& settings, std::int32_t logpixels_y,
+                 std::int32_t zoom);
+// Escapement and orientation for the layout kind.
+void set_font_rotation(CLogFont& font, std::int16_t kind) noexcept;
+
+// Normal and group font indices per column level, refreshed when the store
+// ticket changes. Entry 0 of the table is the default cell font.
+class Column_font_indices {
+ public:
+  std::int32_t index(iSheet_cell_source& source, std::vector<CLogFont>& table, std::int32_t column,
+                     std::int32_t level, bool group_row, std::int32_t logpixels_y, std::int32_t zoom);
+  void invalidate(std::int32_t column, std::int32_t level);
+
+ private:
+  struct Entry {
+    std::int32_t column, level, normal, group, ticket;
+  };
+  Entry& refresh(iSheet_cell_source& source, std::vector<CLogFont>& table, std::int32_t column, std::int32_t level,
+                 std::int32_t logpixels_y, std::int32_t zoom);
+  std::vector<Entry> m_entries;
+};
+
+// Origin of a text of extent (cx, cy) in r for the alignment bits and kind.
+[[nodiscard]] Vu_point place_text(std::int16_t kind, std::int32_t cx, std::int32_t cy, const Vu_rect& r,
+                                  std::uint32_t align) noexcept;
+// True when a text of length cx along its direction does not fit r.
+[[nodiscard]] bool text_too_long(std::int16_t kind, std::int32_t cx, const Vu_rect& r) noexcept;
+
+struct Text_cell_decision {
+  std::string text;
+  std::uint32_t align = 0;
+  bool numeric = false;
+};
+// Text, alignment and numeric state of a text cell.
+[[nodiscard]] Text_cell_decision text_cell_decision(const Cell_value& value, const std::optional<std::string>& display,
+                                                    std::uint32_t flags);
+
+// Longest prefix of the search text found in the cell text, case-blind.
+void search_match_range(const std::string& search, const std::string& text, std::int32_t& start,
+                        std::int32_t& end);
+
+// Code for cell type 0 from the value.
+[[nodiscard]] std::int32_t automatic_cell_type(const Cell_value& value) noexcept;
+
+// Half side of a check box in a w x t cell.
+[[nodiscard]] std::int32_t check_box_half(std::int32_t w, std::int32_t t) noexcept;
+
+// Row number text of a NUMBERING cell.
+[[nodiscard]] std::string numbering_text(std::uint8_t placeholder, std::int32_t base, std::int32_t row,
+                                         std::int32_t unnumbered_up_to_row);
+
+// Colour of selected rows from a row's background: saturation x 50/100,
+// lightness x 94/100 in HSL.
+[[nodiscard]] std::uint32_t selection_colour(std::uint32_t rgb) noexcept;
+
+// Up to five update rectangles; a sixth collapses them into one, all layers.
+struct Update_entry {
+  Vu_rect rect;
+  std::uint32_t layers = 0;
+};
+class Update_list {
+ public:
+  void add(const Vu_rect& r, std::uint32_t layers, const Vu_rect& current);
+  [[nodiscard]] bool overflowed() const noexcept { return m_overflowed; }
+  [[nodiscard]] const std::vector<Update_entry>& entries() const noexcept { return m_entries; }
+  [[nodiscard]] Vu_rect bounds() const noexcept;
+
+ private:
+  std::vector<Update_entry> m_entries;
+  bool m_overflowed = false;
+};
+
+// Unnumbered rows among rows 0..n, cached across calls.
+class Unnumbered_counter {
+ public:
+  template <class Is_unnumbered>
+  std::int32_t count(std::int32_t n, Is_unnumbered&& unnumbered) {
+    if (n < m_last) m_last = -1, m_count = 0;
+    for (std::int32_t r = m_last + 1; r <= n; ++r) m_count += unnumbered(r) ? 1 : 0;
+    if (n > m_last) m_last = n;
+    return m_count;
+  }
+  [[nodiscard]] std::int32_t last_row() const noexcept { return m_last; }
+
+ private:
+  std::int32_t m_last = -1;
+  std::int32_t m_count = 0;
+};
+
+// Three corners of a triangle.
+using Triangle = std::array<Vu_point, 3>;
+
+// Not-editable mark at a corner: flag 1 opens to the right, 2 to the left.
+[[nodiscard]] bool not_editable_mark(Vu_point corner, std::uint32_t direction, Triangle& out) noexcept;
+
+// Start corner of a rectangle for the kind and the signed directions.
+struct Kind_axes {
+  std::int16_t kind = 2;
+  Vu_point along{1, 0};   // signed column direction
+  Vu_point across{0, 1};  // signed row direction
+};
+[[nodiscard]] Kind_axes kind_axes(std::int16_t kind) noexcept;
+[[nodiscard]] Vu_point start_corner(std::int16_t kind, const Vu_rect& r) noexcept;
+
+// Drop-down button box and arrow of a cell.
+struct Drop_button {
+  Vu_rect box;
+  Triangle arrow;
+};
+[[nodiscard]] Drop_button drop_button(std::int16_t kind, const Vu_rect& cell, bool grip_column) noexcept;
+
+// Sort mark after a title of extent (cx, cy) at origin x in a normal title
+// cell; false when it does not fit.
+bool sort_mark(const Vu_rect& cell, std::int32_t origin_x, std::int32_t cx, std::int32_t cy, bool descending,
+               Triangle& out) noexcept;
+
+// Tree cell geometry, in device pixels.
+struct Tree_row {
+  std::int32_t depth = 1;
+  bool summary = false;    // has children
+  bool collapsed = false;
+  std::uint32_t continuation[2] = {0, 0};
+  bool has_next = false;
+  std::int32_t next_depth = 0;
+};
+[[nodiscard]] bool continues_at_level(const Tree_row& row, std::int32_t level) noexcept;
+// Dotted line rectangles (normalised, each from one point to another).
+[[nodiscard]] std::vector<Vu_rect> tree_lines(const Kind_axes& axes, Vu_point q, std::int32_t s, std::int32_t height,
+                                              const Tree_row& row);
+// Top-left corner of the expand box of a summary row; the box is w x h.
+[[nodiscard]] Vu_point expand_box_origin(const Kind_axes& axes, Vu_point q, std::int32_t s, std::int32_t depth,
+                                         std::int32_t w, std::int32_t h) noexcept;
+// Text offset along the column axis from the cell's start corner.
+[[nodiscard]] std::int32_t tree_text_offset(std::int32_t s, std::int32_t depth, bool tree_icons,
+                                            bool tree_lines) noexcept;

@@ -1,0 +1,474 @@
+#include "spreadsheet/paint/sheet_painter.h"
+
+#include <algorithm>
+
+Sheet_clip_guard::Sheet_clip_guard(HDC dc, const Vu_rect& r) : m_dc(dc), m_saved(SaveDC(dc)) {
+  IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+}
+
+Sheet_clip_guard::~Sheet_clip_guard() { RestoreDC(m_dc, m_saved); }
+
+namespace {
+
+Screen_ratios dc_ratios(HDC dc) {
+  const int px = GetDeviceCaps(dc, LOGPIXELSX), py = GetDeviceCaps(dc, LOGPIXELSY);
+  return {himetric_ratio_for_dpi(px > 0 ? px : 96), himetric_ratio_for_dpi(py > 0 ? py : 96)};
+}
+
+bool overlaps(const Vu_rect& a, const Vu_rect& b) {
+  Vu_rect out;
+  return intersect(out, normalized(a), normalized(b));
+}
+
+}  // namespace
+
+Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells,
+                             std::vector<CLogFont>& font_cache, const Sheet_paint_settings& settings,
+                             const Vu_rect& client, const Vu_rect& update, std::uint32_t flags)
+    : m_dc(dc), m_layout(layout), m_cells(cells), m_fonts(font_cache), m_settings(settings), m_flags(flags),
+      m_client(client), m_current(update) {
+  m_layout.ratio = dc_ratios(dc);
+  m_layout.compute_margins();
+  m_layout.compute_areas();
+  m_layout.compute_axes();
+  m_layout.row_start_tolerance = 1;
+  m_layout.row_end_tolerance = 3;
+  m_layout.scale_pair(m_layout.row_start_tolerance, m_layout.row_end_tolerance);
+  m_layout.tree_indent = 449;
+  m_layout.tree_box = 238;
+  m_printer = GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
+  m_logpixels_y = GetDeviceCaps(dc, LOGPIXELSY);
+  if (m_logpixels_y <= 0) m_logpixels_y = 96;
+  m_last_column = m_layout.column_count - 1;
+  m_last_row = m_layout.stored_row_count - 1;
+  m_current_layers = m_layout.column_count > 0 ? paint_layer::all : paint_layer::background;
+  if (m_fonts.empty()) m_fonts.push_back(default_cell_font(m_settings, m_logpixels_y, m_layout.zoom));
+}
+
+Vu_rect Sheet_painter::cell_rect(std::int32_t column, std::int32_t row) const {
+  Vu_rect r;
+  const auto code = m_layout.get_cells_rect({column, row, column, row}, r, 0);
+  m_layout.to_device_rect(r, code);
+  return normalized(r);
+}
+
+Vu_rect Sheet_painter::header_cell_rect(std::int32_t column) const {
+  Vu_rect r;
+  const auto code = m_layout.get_cells_rect({column, -1, column, -1}, r, sheet_zone::header);
+  m_layout.to_device_rect(r, code | sheet_zone::header);
+  return normalized(r);
+}
+
+Vu_rect Sheet_painter::summary_cell_rect(std::int32_t column) const {
+  Vu_rect r;
+  const auto code = m_layout.get_cells_rect({column, -1, column, -1}, r, sheet_zone::summary);
+  m_layout.to_device_rect(r, code | sheet_zone::summary);
+  return normalized(r);
+}
+
+Vu_rect Sheet_painter::row_run_rect(std::int32_t first_column, std::int32_t last_column, std::int32_t row) const {
+  Vu_rect r;
+  const auto code = m_layout.get_cells_rect({first_column, row, last_column, row}, r, 0);
+  m_layout.to_device_rect(r, code);
+  return normalized(r);
+}
+
+void Sheet_painter::expand_box_size(std::int32_t& w, std::int32_t& h) const noexcept {
+  w = m_layout.pixels_x(530);
+  h = m_layout.pixels_x(425);
+}
+
+void Sheet_painter::paint(std::span<const Update_entry> invalidates, std::uint32_t caller_layers) {
+  if (caller_layers == 0) caller_layers = paint_layer::all;
+  for (const auto& e : invalidates) m_updates.add(e.rect, e.layers, m_current);
+  if (invalidates.empty() && !m_updates.overflowed()) m_updates.add(m_current, caller_layers, m_current);
+  m_last_painted_column = m_last_painted_row = m_current_row_depth = -1;
+  const Sheet_clip_guard whole(m_dc, m_updates.bounds());
+  for (const auto& e : m_updates.entries()) {
+    m_current = e.rect;
+    m_current_layers = m_layout.column_count > 0 ? e.layers : paint_layer::background;
+    Vu_rect inner = e.rect;
+    inflate(inner, -1, -1);
+    find_visible_range(inner);
+    m_painted = {std::min(m_painted.left, e.rect.left), std::min(m_painted.top, e.rect.top),
+                 std::max(m_painted.right, e.rect.right), std::max(m_painted.bottom, e.rect.bottom)};
+    paint_rect(caller_layers);
+  }
+}
+
+// Rows and scrolling columns whose device rectangles meet the rectangle.
+void Sheet_painter::find_visible_range(const Vu_rect& device) {
+  if (m_layout.column_count <= 0) {
+    m_first_column = 0, m_last_column = -1, m_first_row = 0, m_last_row = -1;
+    return;
+  }
+  const std::int32_t fs = m_layout.first_scrolling_column, ls = m_layout.last_scrolling_column;
+  std::int32_t first = -1, last = -1;
+  for (std::int32_t c = fs; c <= ls; ++c) {
+    Vu_rect r;
+    const auto code = m_layout.get_cells_rect({c, -1, c, -1}, r, sheet_zone::header | sheet_zone::data_rows | sheet_zone::summary);
+    m_layout.to_device_rect(r, code | sheet_zone::header | sheet_zone::data_rows | sheet_zone::summary);
+    if (overlaps(r, device)) {
+      if (first < 0) first = c;
+      last = c;
+    }
+  }
+  m_first_column = first < 0 ? fs : first;
+  m_last_column = std::max(last < 0 ? fs : last, m_first_column);
+  first = last = -1;
+  for (std::int32_t row = 0; row < m_layout.stored_row_count; ++row) {
+    Vu_rect r = row_run_rect(0, m_layout.column_count - 1, row);
+    if (r.top == r.bottom && r.left != r.right) continue;
+    if (overlaps(r, device)) {
+      if (first < 0) first = row;
+      last = row;
+    }
+  }
+  m_first_row = std::max(first, 0);
+  m_last_row = std::min(std::max(last, m_first_row), m_layout.stored_row_count - 1);
+  // the unnumbered rows that follow belong to the last row
+  while (m_last_row + 1 < m_layout.stored_row_count && m_cells.row_paint(m_last_row + 1).unnumbered) ++m_last_row;
+}
+
+void Sheet_painter::paint_rect(std::uint32_t caller_layers) {
+  const Sheet_clip_guard clip(m_dc, m_current);
+  const std::uint32_t layers = caller_layers & m_current_layers;
+  if (layers & paint_layer::background) paint_background();
+  if (layers & paint_layer::selection) paint_selection();
+  if (layers & paint_layer::cells) paint_cell_area(0);
+  if (layers & paint_layer::grid_lines) paint_grid_lines();
+  if (layers & (paint_layer::header | paint_layer::summary_and_margins)) paint_bands();
+  if (layers & (paint_layer::summary_and_margins | paint_layer::margins)) paint_margin_bands();
+}
+
+std::uint32_t Sheet_painter::cell_background_color(std::int32_t row) {
+  const std::uint32_t c = m_cells.row_paint(row).background;
+  return IsTransparent(c) ? 0xFFFFFF : c;
+}
+
+void Sheet_painter::paint_background() {
+  RECT all{m_current.left, m_current.top, m_current.right, m_current.bottom};
+  FillRect(m_dc, &all, gdi().brush(0xFFFFFF));
+  m_background = 0xFFFFFF;
+  if (m_layout.stored_row_count <= 0 || m_layout.last_scrolling_column < m_layout.first_scrolling_column) return;
+  Vu_rect area;
+  m_layout.data_area_rect(area, 0);
+  const Sheet_clip_guard clip(m_dc, area);
+  for (std::int32_t row = m_first_row; row <= m_last_row; ++row) {
+    const std::uint32_t c = m_cells.row_paint(row).background;
+    if (IsTransparent(c)) continue;
+    const Vu_rect r = row_run_rect(m_layout.first_scrolling_column, m_layout.last_scrolling_column, row);
+    RECT band{r.left, r.top, r.right, r.bottom};
+    FillRect(m_dc, &band, gdi().brush(c));
+  }
+}
+
+void Sheet_painter::paint_selection() {
+  if (m_printer) return;
+  const std::int32_t first = m_settings.column_run_selected ? m_settings.run_first_column : -1;
+  const std::int32_t last = m_settings.column_run_selected ? m_settings.run_last_column : -1;
+  const std::int32_t current_row = m_layout.settings.current_row;
+  for (std::int32_t row = m_first_row; row <= m_last_row && row < m_layout.stored_row_count; ++row) {
+    if (!m_layout.row_window || !m_layout.row_window->row_at(row)) continue;
+    const bool is_current = row == current_row;
+    if (!m_cells.row_paint(row).selected && !is_current) continue;
+    const Vu_rect run = row_run_rect(first, last, row);
+    Vu_rect cur;
+    const std::int32_t cc = m_layout.settings.current_column;
+    if (cc >= 0 && cc < m_layout.column_count) cur = cell_rect(cc, row);
+    draw_row_selection(row, cur, run, is_current);
+  }
+}
+
+void Sheet_painter::draw_row_selection(std::int32_t row, const Vu_rect& current, const Vu_rect& run,
+                                       bool is_current) {
+  const bool highlight = m_flags & painter_flag::highlight_current_row;
+  const std::uint32_t fill = highlight ? GetSysColor(COLOR_HIGHLIGHT) : selection_colour(cell_background_color(row));
+  RECT r{run.left, run.top, run.right, run.bottom};
+  FillRect(m_dc, &r, gdi().brush(fill));
+  if (current.is_empty() || highlight || !is_current) return;
+  std::uint32_t inner = fill;
+  if ((m_flags & painter_flag::focus) && m_settings.current_cell_plain == 0) inner = cell_background_color(row);
+  const HGDIOBJ old_brush = gdi().SetBrush(m_dc, inner);
+  HGDIOBJ old_pen = gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  Rectangle(m_dc, current.left, current.top + 1, current.right - 1, current.bottom);
+  gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+  Rectangle(m_dc, current.left + 1, current.top + 2, current.right - 2, current.bottom - 1);
+  SelectObject(m_dc, old_pen);
+  SelectObject(m_dc, old_brush);
+}
+
+bool Sheet_painter::row_line_pen(Line_setting& out) const {
+  if (m_settings.flags & paint_setting::custom_row_lines) {
+    out = m_settings.row_lines;
+    return out.on != 0;
+  }
+  out = {1, GetSysColor(COLOR_BTNSHADOW), 1, PS_SOLID};
+  return true;
+}
+
+bool Sheet_painter::select_column_line_pen() {
+  Line_setting l{1, GetSysColor(COLOR_BTNSHADOW), 1, PS_SOLID};
+  if (m_settings.flags & paint_setting::custom_column_lines) {
+    l = m_settings.column_lines;
+    if (!l.on) return false;
+  }
+  gdi().SetPen(m_dc, l.style, l.width, l.color);
+  return true;
+}
+
+std::uint32_t Sheet_painter::header_colour() const {
+  return (m_settings.flags & paint_setting::custom_band_colour) ? m_settings.band_colour : GetSysColor(COLOR_BTNFACE);
+}
+
+void Sheet_painter::line(Vu_point a, Vu_point b) {
+  MoveToEx(m_dc, a.x, a.y, nullptr);
+  LineTo(m_dc, b.x, b.y);
+}
+
+// A line at the start edge of every row and one after the last, over the run.
+void Sheet_painter::row_lines(std::int32_t first_column, std::int32_t last_column) {
+  Line_setting pen;
+  if (!row_line_pen(pen)) return;
+  const HGDIOBJ old = gdi().SetPen(m_dc, pen.style, pen.width, pen.color);
+  const bool transposed = m_layout.is_transposed();
+  const bool reversed = (m_layout.kind() & sheet_kind::reversed_bit) && m_layout.kind() != sheet_kind::quarter_turn;
+  std::int32_t previous = INT_MIN;
+  for (std::int32_t row = m_first_row; row <= m_last_row + 1 && m_last_row >= 0; ++row) {
+    const bool after_last = row > m_last_row;
+    const Vu_rect r = row_run_rect(first_column, last_column, after_last ? m_last_row : row);
+    // start edge along the row direction; after the last row its end edge
+    const bool at_far = reversed != after_last;
+    if (transposed) {
+      const bool far_x = m_layout.kind() == sheet_kind::quarter_turn ? !after_last : after_last;
+      const std::int32_t x = far_x ? r.right - (after_last ? 0 : 1) : r.left;
+      if (x == previous) continue;
+      previous = x;
+      line({x, r.top}, {x, r.bottom});
+    } else {
+      const std::int32_t y = at_far ? (after_last ? r.top - 1 : r.bottom - 1) : (after_last ? r.bottom : r.top);
+      if (y == previous) continue;
+      previous = y;
+      line({r.left, y}, {r.right, y});
+    }
+  }
+  SelectObject(m_dc, old);
+}
+
+// A line at the end edge of every column but the last scrolling one.
+void Sheet_painter::column_lines(std::int32_t first_column, std::int32_t last_column) {
+  const HGDIOBJ old = GetCurrentObject(m_dc, OBJ_PEN);
+  if (!select_column_line_pen()) return;
+  const Vu_rect rows = row_run_rect(first_column, last_column, m_first_row);
+  const Vu_rect rows_end = row_run_rect(first_column, last_column, m_last_row);
+  for (std::int32_t c = first_column; c <= last_column; ++c) {
+    if (c == m_layout.last_scrolling_column) continue;
+    const Vu_rect cr = cell_rect(c, m_first_row);
+    if (cr.is_empty()) continue;
+    const Vu_point end = start_corner(m_layout.kind(), cr);
+    const Kind_axes ax = kind_axes(m_layout.kind());
+    const std::int32_t len = m_layout.is_transposed() ? cr.bottom - cr.top : cr.right - cr.left;
+    Vu_point p{end.x + ax.along.x * (len - 1), end.y + ax.along.y * (len - 1)};
+    if (ax.along.x < 0 || ax.along.y < 0) p = {end.x + ax.along.x * len, end.y + ax.along.y * len};
+    if (m_layout.is_transposed())
+      line({std::min(rows.left, rows_end.left), p.y}, {std::max(rows.right, rows_end.right), p.y});
+    else
+      line({p.x, std::min(rows.top, rows_end.top)}, {p.x, std::max(rows.bottom, rows_end.bottom)});
+  }
+  SelectObject(m_dc, old);
+}
+
+void Sheet_painter::paint_grid_lines() {
+  if (m_layout.stored_row_count <= 0 || m_layout.last_scrolling_column < m_layout.first_scrolling_column) return;
+  Vu_rect area;
+  m_layout.data_area_rect(area, 0);
+  const Sheet_clip_guard clip(m_dc, area);
+  row_lines(m_layout.first_scrolling_column, m_layout.last_scrolling_column);
+  column_lines(m_first_column, m_last_column);
+}
+
+std::int32_t Sheet_painter::unnumbered_up_to(std::int32_t row) {
+  return m_unnumbered.count(row, [this](std::int32_t r) { return m_cells.row_paint(r).unnumbered; });
+}
+
+std::uint32_t Sheet_painter::cell_font_index(std::int32_t column, std::int32_t row) {
+  const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
+  const std::int32_t level = sr ? sr->expression_set : 0;
+  const bool group = sr && (sr->node_flags & sheet_node_flag::group_row);
+  std::int32_t i = m_font_indices.index(m_cells, m_fonts, column, level, group, m_logpixels_y, m_layout.zoom);
+  if (i < 0 || i >= static_cast<std::int32_t>(m_fonts.size())) {
+    m_font_indices.invalidate(column, level);
+    i = m_font_indices.index(m_cells, m_fonts, column, level, group, m_logpixels_y, m_layout.zoom);
+    if (i < 0 || i >= static_cast<std::int32_t>(m_fonts.size())) i = 0;
+  }
+  return static_cast<std::uint32_t>(i);
+}
+
+void Sheet_painter::select_font(const CLogFont& font, bool bold) {
+  CLogFont f = font;
+  set_font_rotation(f, m_layout.kind());
+  if (bold) f.weight = 700;
+  gdi().SetFont(m_dc, f);
+  SetBkMode(m_dc, TRANSPARENT);
+}
+
+void Sheet_painter::paint_cell_area(int area) {
+  Vu_rect clip_rect;
+  std::int32_t first = m_first_column, last = m_last_column;
+  if (area == 8) {
+    if (m_layout.first_scrolling_column <= 0) return;
+    m_layout.left_band_area_rect(clip_rect, sheet_zone::data_rows);
+    first = 0;
+    last = m_layout.first_scrolling_column - 1;
+  } else if (area == 16) {
+    const std::int32_t fr = m_layout.first_right_band_column;
+    if (fr <= 0 || fr >= m_layout.column_count) return;
+    m_layout.right_band_area_rect(clip_rect, sheet_zone::data_rows);
+    first = fr;
+    last = m_layout.column_count - 1;
+  } else {
+    m_layout.data_area_rect(clip_rect, 0);
+  }
+  const Sheet_clip_guard clip(m_dc, clip_rect);
+  paint_cells(first, last);
+}
+
+void Sheet_painter::paint_cells(std::int32_t first_column, std::int32_t last_column) {
+  if (m_layout.stored_row_count <= 0 || !m_layout.column_array) return;
+  const HGDIOBJ old_font = GetCurrentObject(m_dc, OBJ_FONT);
+  const COLORREF old_text = GetTextColor(m_dc);
+  for (std::int32_t row = m_first_row; row <= m_last_row; ++row) {
+    const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
+    for (std::int32_t c = first_column; c <= last_column; ++c) {
+      const Sheet_column& column = (*m_layout.column_array)[c];
+      if (!column.is_visible()) continue;
+      const Vu_rect r = cell_rect(c, row);
+      if (r.is_empty()) continue;
+      std::uint32_t flags = 0;
+      if (c == m_layout.settings.current_column) flags |= cell_flag::current_column;
+      if (row == m_layout.settings.current_row) flags |= cell_flag::current_row;
+      const CLogFont& font = m_fonts[cell_font_index(c, row)];
+      const bool bold = m_settings.bold_summary_lines && sr && (sr->node_flags & sheet_node_flag::has_children);
+      select_font(font, bold);
+      flags |= font_alignment(font) & cell_flag::align_mask;
+      draw_cell(column, r, c, row, flags);
+    }
+  }
+  SelectObject(m_dc, old_font);
+  SetTextColor(m_dc, old_text);
+}
+
+void Sheet_painter::paint_bands() {
+  paint_band(0x1C, m_first_column, m_last_column);
+  paint_band(0x2C, m_first_column, m_last_column);
+}
+
+void Sheet_painter::paint_margin_bands() {
+  const std::int32_t fs = m_layout.first_scrolling_column;
+  if (fs > 0) {
+    Vu_rect band;
+    m_layout.left_band_area_rect(band, sheet_zone::data_rows);
+    {
+      const Sheet_clip_guard clip(m_dc, band);
+      row_lines(0, fs - 1);
+      paint_cells(0, fs - 1);
+      column_lines(0, fs - 1);
+    }
+    paint_band(0x14, 0, fs - 1);
+    paint_band(0x00, 0, fs - 1);
+  }
+  const std::int32_t fr = m_layout.first_right_band_column;
+  if (fr > 0 && fr < m_layout.column_count) {
+    Vu_rect band;
+    m_layout.right_band_area_rect(band, sheet_zone::data_rows);
+    const std::int32_t last = m_layout.grip_column > fr ? m_layout.grip_column : m_layout.column_count - 1;
+    {
+      const Sheet_clip_guard clip(m_dc, band);
+      row_lines(fr, m_layout.column_count - 1);
+      paint_cells(fr, m_layout.column_count - 1);
+      column_lines(fr, last);
+    }
+    paint_band(0x16, fr, last);
+    paint_band(0x02, fr, last);
+  }
+}
+
+// A band over a run of columns: shaded background, separators, titles with
+// sort marks (kind 0x14) or summary values (kind 0x24).
+void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int32_t last) {
+  if (last < first) return;
+  const bool is_header = kind & 0x10;
+  Vu_rect band;
+  {
+    Vu_rect a = is_header ? header_cell_rect(first) : summary_cell_rect(first);
+    Vu_rect b = is_header ? header_cell_rect(last) : summary_cell_rect(last);
+    band = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    if (kind & 0x08) {
+      // over the scrolling columns the band spans the data area along the column axis
+      Vu_rect area;
+      m_layout.data_area_rect(area, 0);
+      if (m_layout.is_transposed()) band.top = area.top, band.bottom = area.bottom;
+      else band.left = area.left, band.right = area.right;
+    }
+  }
+  if (band.is_empty()) return;
+  const Sheet_clip_guard clip(m_dc, band);
+  // shaded: from the header colour to a lighter tone along the row axis
+  const std::uint32_t base = header_colour();
+  TRIVERTEX v[2];
+  auto light = [](std::uint32_t c, int shift) { return static_cast<COLOR16>(std::min(255, static_cast<int>(c) + shift) << 8); };
+  v[0] = {band.left, band.top, light(base & 0xFF, 70), light((base >> 8) & 0xFF, 70), light((base >> 16) & 0xFF, 70), 0};
+  v[1] = {band.right, band.bottom, static_cast<COLOR16>((base & 0xFF) << 8), static_cast<COLOR16>(((base >> 8) & 0xFF) << 8),
+          static_cast<COLOR16>(((base >> 16) & 0xFF) << 8), 0};
+  GRADIENT_RECT gr{0, 1};
+  GradientFill(m_dc, v, 2, &gr, 1, m_layout.is_transposed() ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
+  const HGDIOBJ old_pen = GetCurrentObject(m_dc, OBJ_PEN);
+  if (select_column_line_pen()) {
+    for (std::int32_t c = first; c <= last; ++c) {
+      if (c == m_layout.last_scrolling_column) continue;
+      const Vu_rect cr = is_header ? header_cell_rect(c) : summary_cell_rect(c);
+      if (cr.is_empty()) continue;
+      if (m_layout.is_transposed()) line({cr.left, cr.bottom - 1}, {cr.right, cr.bottom - 1});
+      else line({cr.right - 1, cr.top}, {cr.right - 1, cr.bottom});
+    }
+  }
+  SelectObject(m_dc, old_pen);
+  if (!(kind & 0x04)) return;
+  const HGDIOBJ old_font = GetCurrentObject(m_dc, OBJ_FONT);
+  const COLORREF old_text = GetTextColor(m_dc);
+  select_font(m_fonts.front(), false);
+  for (std::int32_t c = first; c <= last; ++c) {
+    if (!(*m_layout.column_array)[c].is_visible()) continue;
+    const Vu_rect cr = is_header ? header_cell_rect(c) : summary_cell_rect(c);
+    if (cr.is_empty()) continue;
+    std::string text;
+    if (is_header) {
+      text = m_cells.column_title(c);
+    } else if (auto v = m_cells.summary_value(c)) {
+      text = *v;
+    }
+    SIZE sz{};
+    GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+    std::uint32_t align = cell_flag::align_middle;
+    if (!text_too_long(m_layout.kind(), sz.cx, cr)) align |= cell_flag::align_centre;
+    const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, cr, align);
+    draw_clipped_text(o.x, o.y, cr, text);
+    if (!is_header) continue;
+    const std::uint32_t sort = m_cells.column_sort_flags(c);
+    Triangle t;
+    if ((sort & 0x3000) && m_layout.kind() == sheet_kind::normal &&
+        sort_mark(cr, o.x, sz.cx, sz.cy, (sort & 0x2000) != 0, t))
+      polygon(t, 0xC8C8C8);
+  }
+  SelectObject(m_dc, old_font);
+  SetTextColor(m_dc, old_text);
+}
+
+void Sheet_painter::polygon(const Triangle& t, std::uint32_t colour) {
+  const HGDIOBJ op = gdi().SetPen(m_dc, PS_SOLID, 1, colour);
+  const HGDIOBJ ob = gdi().SetBrush(m_dc, colour);
+  POINT p[3] = {{t[0].x, t[0].y}, {t[1].x, t[1].y}, {t[2].x, t[2].y}};
+  Polygon(m_dc, p, 3);
+  SelectObject(m_dc, op);
+  SelectObject(m_dc, ob);
+}

@@ -1,0 +1,124 @@
+// The sheet painter: draws one table (its layout, rows and cells) into a
+// device context for one paint, layer by layer per update rectangle.
+#pragma once
+
+#include <windows.h>
+
+#include <climits>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/vudure/gdi_objects.h"
+#include "spreadsheet/paint/paint_rules.h"
+#include "spreadsheet/paint/sheet_cell_source.h"
+#include "spreadsheet/window/sheet_layout.h"
+
+// Narrows the clip region of a DC to a rectangle for its lifetime.
+class Sheet_clip_guard {
+ public:
+  Sheet_clip_guard(HDC dc, const Vu_rect& r);
+  ~Sheet_clip_guard();
+  Sheet_clip_guard(const Sheet_clip_guard&) = delete;
+  Sheet_clip_guard& operator=(const Sheet_clip_guard&) = delete;
+
+ private:
+  HDC m_dc;
+  int m_saved;
+};
+
+class Sheet_painter {
+ public:
+  // The layout is copied and set up again with the DC's own pixel ratios.
+  Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& font_cache,
+                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
+                std::uint32_t flags);
+  Sheet_painter(const Sheet_painter&) = delete;
+  Sheet_painter& operator=(const Sheet_painter&) = delete;
+
+  // Paints the invalidated rectangles, or the update rectangle when there are none.
+  void paint(std::span<const Update_entry> invalidates, std::uint32_t caller_layers);
+
+  [[nodiscard]] const Sheet_layout& layout() const noexcept { return m_layout; }
+  [[nodiscard]] Vu_rect cell_rect(std::int32_t column, std::int32_t row) const;
+  [[nodiscard]] Vu_rect header_cell_rect(std::int32_t column) const;
+  [[nodiscard]] Vu_rect summary_cell_rect(std::int32_t column) const;
+  [[nodiscard]] std::int32_t indent_pixels() const noexcept { return m_layout.pixels_x(m_layout.tree_indent); }
+  [[nodiscard]] std::int32_t margin_pixels() const noexcept { return m_layout.pixels_x(53); }
+  [[nodiscard]] Vu_rect painted_bounds() const noexcept { return m_painted; }
+  [[nodiscard]] std::uint32_t background_colour() const noexcept { return m_background; }
+  // Expand box size in pixels (530 x 425 HIMETRIC).
+  void expand_box_size(std::int32_t& w, std::int32_t& h) const noexcept;
+  [[nodiscard]] std::int32_t current_row_depth() const noexcept { return m_current_row_depth; }
+
+  // Returns 1 when the cell's value is not blank.
+  int draw_cell(const Sheet_column& column, const Vu_rect& rect, std::int32_t column_index, std::int32_t row,
+                std::uint32_t flags);
+
+ private:
+  void find_visible_range(const Vu_rect& device);
+  void paint_rect(std::uint32_t layers);
+  void paint_background();
+  void paint_selection();
+  void paint_cell_area(int area);
+  void paint_cells(std::int32_t first_column, std::int32_t last_column);
+  void paint_grid_lines();
+  void paint_bands();
+  void paint_margin_bands();
+  void paint_band(std::uint32_t kind, std::int32_t first_column, std::int32_t last_column);
+  bool row_line_pen(Line_setting& out) const;
+  bool select_column_line_pen();
+  [[nodiscard]] std::uint32_t header_colour() const;
+  [[nodiscard]] std::uint32_t cell_background_color(std::int32_t row);
+  void draw_row_selection(std::int32_t row, const Vu_rect& current, const Vu_rect& run, bool is_current);
+  void line(Vu_point a, Vu_point b);
+  void row_lines(std::int32_t first_column, std::int32_t last_column);
+  void column_lines(std::int32_t first_column, std::int32_t last_column);
+  [[nodiscard]] Vu_rect row_run_rect(std::int32_t first_column, std::int32_t last_column, std::int32_t row) const;
+  [[nodiscard]] std::uint32_t cell_font_index(std::int32_t column, std::int32_t row);
+  void select_font(const CLogFont& font, bool bold);
+  [[nodiscard]] std::int32_t unnumbered_up_to(std::int32_t row);
+
+  // Renderers (cell_renderers.cpp).
+  void draw_text_cell(const Cell_value& value, const std::optional<std::string>& display, const Vu_rect& rect,
+                      std::uint32_t icon, std::uint32_t flags);
+  void draw_value_cell(const Cell_value& value, const std::optional<std::string>& display, const Vu_rect& rect,
+                       std::uint32_t icon, std::uint32_t flags);
+  void draw_drop_button(const Vu_rect& rect, std::uint32_t flags);
+  void draw_check_box_cell(const Cell_value& value, const Vu_rect& rect);
+  void draw_color_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
+  void draw_pattern_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
+  void draw_windows_line_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
+  void draw_named_graphic_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
+  void draw_circle_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags,
+                        const std::optional<std::uint32_t>& colour, bool conditional);
+  void draw_icon_cell(const Cell_value& value, const std::optional<std::string>& display, const Vu_rect& rect,
+                      std::uint32_t icon, std::uint32_t flags);
+  void draw_tree_cell(const Sheet_cell_content& content, const Vu_rect& rect, std::int32_t row, std::uint32_t flags);
+  void draw_not_editable_mark(const Vu_rect& rect);
+  void draw_icon(Vu_point top_left, std::int32_t size, std::uint32_t colour);
+  void draw_text(std::int32_t x, std::int32_t y, const std::string& text);
+  void draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_rect& clip, const std::string& text);
+  void swatch_button(const Vu_rect& rect, std::uint32_t flags);
+  void polygon(const Triangle& t, std::uint32_t colour);
+
+  HDC m_dc;
+  Sheet_layout m_layout;
+  iSheet_cell_source& m_cells;
+  std::vector<CLogFont>& m_fonts;
+  Sheet_paint_settings m_settings;
+  std::uint32_t m_flags;
+  Vu_rect m_client;
+  Vu_rect m_current;
+  std::uint32_t m_current_layers = paint_layer::all;
+  Update_list m_updates;
+  Vu_rect m_painted{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  std::int32_t m_first_column = 0, m_last_column = -1, m_first_row = 0, m_last_row = -1;
+  std::uint32_t m_background = 0xFFFFFF;
+  std::int32_t m_last_painted_column = -1, m_last_painted_row = -1, m_current_row_depth = -1;
+  Column_font_indices m_font_indices;
+  Unnumbered_counter m_unnumbered;
+  std::int32_t m_logpixels_y = 96;
+  bool m_printer = false;
+};
