@@ -117,6 +117,47 @@ TEST(ThreadUpdateQueue, TakeAndDeliver) {
   EXPECT_TRUE(q.pending().empty());
 }
 
+TEST(ThreadUpdateQueue, DeliveryEndsWhenATargetPostsAgain) {
+  // a target that queues more work while handling its batch
+  struct Reposter : User_assistance_interface {
+    Thread_update_queue* queue = nullptr;
+    int handled = 0;
+    void on_update_commands(std::unique_ptr<Update_content_commands>, std::int32_t) override {
+      ++handled;
+      queue->add_command(4097, this);
+    }
+  };
+  Thread_update_queue q;
+  Reposter r;
+  r.queue = &q;
+  Recorder other;
+  q.add_command(1, &r);
+  q.add_command(2, &other);
+  EXPECT_EQ(q.deliver_pending(), 2u);
+  EXPECT_EQ(r.handled, 1);
+  ASSERT_EQ(q.pending().size(), 1u);
+  EXPECT_EQ(q.pending()[0]->target, &r);
+  EXPECT_EQ(q.deliver_pending(), 1u);
+  EXPECT_EQ(r.handled, 2);
+}
+
+TEST(ThreadUpdateQueue, ATargetForgottenDuringDeliveryGetsNothing) {
+  struct Forgetter : User_assistance_interface {
+    Thread_update_queue* queue = nullptr;
+    const User_assistance_interface* victim = nullptr;
+    void on_update_commands(std::unique_ptr<Update_content_commands>, std::int32_t) override { queue->forget_target(victim); }
+  };
+  Thread_update_queue q;
+  Forgetter f;
+  Recorder gone;
+  f.queue = &q;
+  f.victim = &gone;
+  q.add_command(1, &f);
+  q.add_command(2, &gone);
+  EXPECT_EQ(q.deliver_pending(), 1u);
+  EXPECT_TRUE(gone.batches.empty());
+}
+
 TEST(ThreadUpdateQueue, WakeCallsTheQueueWindow) {
   Thread_update_queue q;
   int woken = 0;

@@ -1,12 +1,42 @@
 #include "shell/frame/zerivid_view.h"
 
+#include <string>
+
+#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
+#include "spreadsheet/window/spreadsheet_control.h"
 
 IMPLEMENT_DYNCREATE(CZeriVidView, CView)
 
+namespace {
+
+// The project item whose activities the table lists: the one with the most.
+kernel::qItem* activity_root(kernel::qStore& store)
+{
+    kernel::qItem* best = nullptr;
+    std::size_t most = 0;
+    for (kernel::qItem* item : store.items_of_layer(0)) {
+        kernel::qCollection* activities = item ? item->get_collection("Activities") : nullptr;
+        if (!activities) continue;
+        const std::size_t n = static_cast<std::size_t>(activities->GetItemsNo());
+        if (!best || n > most || (n == most && item->GetName() < best->GetName())) {
+            best = item;
+            most = n;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+CZeriVidView::CZeriVidView() = default;
+
+CZeriVidView::~CZeriVidView() { CloseActivityTable(); }
+
 void CZeriVidView::OnDraw(CDC* pDC)
 {
+    if (m_table) return;  // the table covers the client
     CRect rc;
     ::GetClientRect(m_hWnd, &rc);
     ::FillRect(pDC->m_hDC, &rc, ::GetSysColorBrush(COLOR_WINDOW));
@@ -23,6 +53,65 @@ void CZeriVidView::OnInitialUpdate()
     CView::OnInitialUpdate();
     if (CMainFrame* main = get_main_frame())
         main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
+    OpenActivityTable();
+}
+
+void CZeriVidView::OpenActivityTable()
+{
+    CloseActivityTable();
+    CDocument* doc = GetDocument();
+    if (!doc || doc->GetPathName().IsEmpty()) return;
+    kernel::qStore& store = GetStoreArchive().store();
+    kernel::qItem* root = activity_root(store);
+    if (!root) return;
+    m_library = kernel::Presentation_library();
+    if (m_library.load_from_store(store, nullptr) == 0) return;
+
+    auto table = std::make_unique<Spreadsheet_control>();
+    CRect rc;
+    ::GetClientRect(m_hWnd, &rc);
+    if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
+                       table_control_id))
+        return;
+    if (!table->frame().open_presentation(m_library, store, activity_presentation, root)) {
+        table->DestroyWindow();
+        return;
+    }
+    m_table = std::move(table);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CZeriVidView::CloseActivityTable()
+{
+    if (!m_table) return;
+    // the presenter and its data set go before the store can be unloaded
+    m_table->frame().close_presentation();
+    m_table.reset();
+}
+
+LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        if (m_table && m_table->m_hWnd)
+            ::MoveWindow(m_table->m_hWnd, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        break;
+    case WM_SETFOCUS:
+        if (m_table && m_table->m_hWnd) {
+            ::SetFocus(m_table->m_hWnd);
+            return 0;
+        }
+        break;
+    case WM_ERASEBKGND:
+        if (m_table) return 1;
+        break;
+    case WM_DESTROY:
+        CloseActivityTable();
+        break;
+    default:
+        break;
+    }
+    return CView::WindowProc(message, wParam, lParam);
 }
 
 void CZeriVidView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)

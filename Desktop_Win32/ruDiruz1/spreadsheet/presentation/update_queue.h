@@ -1,58 +1,22 @@
-// The per-thread queue of update commands: commands for one target window are
-// merged into one node while they wait; the queue's window is woken to take
-// them. Projector registration of the store's spreadsheet presentations.
+// Update targets that read their commands as codes, over the one per-thread
+// queue of update commands (spreadsheet/window/update_commands.h).
+// Projector registration of the store's spreadsheet presentations.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-// A window that receives update commands.
-class iUpdate_target {
+#include "spreadsheet/window/update_commands.h"
+
+// A window that takes its update commands as their codes, with the union of
+// their class bits (bits 20..27).
+class iUpdate_target : public User_assistance_interface {
  public:
-  virtual ~iUpdate_target() = default;
   virtual void on_update_commands(const std::vector<std::uint32_t>& codes, std::uint32_t command_flags) = 0;
+  void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) final;
 };
-
-struct Update_content_commands {
-  std::uint32_t order = 0;
-  std::uint32_t command_flags = 0;  // union of bits 20..27 of the codes
-  iUpdate_target* target = nullptr;
-  std::vector<std::uint32_t> commands;
-};
-
-class Thread_update_queue {
- public:
-  static constexpr std::uint32_t flags_mask = 0x0FF00000;
-  static constexpr unsigned wake_message = 874;
-
-  // Queues one command; an older node of the same target is merged into the
-  // new one, its commands first.
-  void add_command(std::uint32_t code, iUpdate_target* target);
-  // Hands every pending node to its target, in queue order.
-  std::size_t deliver();
-  // Forgets a target's pending commands (a window going away).
-  void remove_target(const iUpdate_target* target);
-  [[nodiscard]] std::vector<Update_content_commands> pending() const;
-  // Wakes the queue's window; the default does nothing.
-  std::function<void()> wake;
-
- private:
-  struct Spin_guard {
-    explicit Spin_guard(std::atomic_flag& f) : flag(f) { while (flag.test_and_set(std::memory_order_acquire)) {} }
-    ~Spin_guard() { flag.clear(std::memory_order_release); }
-    std::atomic_flag& flag;
-  };
-  mutable std::atomic_flag m_lock = ATOMIC_FLAG_INIT;
-  std::vector<std::unique_ptr<Update_content_commands>> m_nodes;
-};
-
-// The calling thread's queue, made on first use.
-Thread_update_queue& thread_update_queue();
-// Queues the command on the calling thread's queue and wakes its window.
-void post_update_command(iUpdate_target* target, std::uint32_t code);
 
 // --- projectors ---
 

@@ -107,6 +107,7 @@ void Thread_update_queue::post(std::unique_ptr<Update_content_commands> batch) {
       if (merged) batch->join_commands(*merged);
     }
     Update_content_commands* b = batch.release();
+    b->posted = ++m_posts;
     if (!m_first) {
       m_first = b;
     } else {
@@ -135,16 +136,26 @@ void Thread_update_queue::forget_target(const User_assistance_interface* target)
   }
 }
 
-void Thread_update_queue::deliver_pending() {
+std::size_t Thread_update_queue::deliver_pending() {
+  // A target that posts again while it handles its batch must not keep this
+  // loop going: only what was queued before the call is delivered. Taking
+  // the batches one by one lets a target forget another on the way.
+  std::uint64_t limit;
+  {
+    Spin_lock_guard guard(m_lock);
+    limit = m_posts;
+  }
+  std::size_t delivered = 0;
   for (;;) {
     std::unique_ptr<Update_content_commands> b;
     {
       Spin_lock_guard guard(m_lock);
-      if (!m_first) return;
+      if (!m_first || m_first->posted > limit) return delivered;
       b.reset(m_first);
       m_first = b->next;
       b->next = nullptr;
     }
+    ++delivered;
     if (User_assistance_interface* t = b->target) t->on_update_commands(std::move(b), 0);
   }
 }
@@ -163,4 +174,16 @@ std::vector<const Update_content_commands*> Thread_update_queue::pending() const
 Thread_update_queue& thread_update_queue() {
   thread_local Thread_update_queue queue;
   return queue;
+}
+
+std::vector<std::uint32_t> update_command_codes(const Update_content_commands& batch) {
+  std::vector<std::uint32_t> out;
+  for (const Update_content_command* n = batch.chain.first; n; n = n->next) out.push_back(n->kind);
+  return out;
+}
+
+void post_update_command(User_assistance_interface* target, std::uint32_t code) {
+  Thread_update_queue& q = thread_update_queue();
+  q.add_command(code, target);
+  q.wake();
 }

@@ -2,8 +2,11 @@
 // as small commands, batched per target window and queued per thread. Batches
 // for one target merge while they wait; the target gets them when the
 // thread's queue window handles message 874, or at once from the poster.
+// The one per-thread queue of the program: spreadsheets, frames and controls
+// all post here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -99,6 +102,7 @@ class Update_content_commands {
   [[nodiscard]] std::vector<const Update_content_command*> commands() const;
 
   Update_content_commands* next = nullptr;
+  std::uint64_t posted = 0;  // the queue's post count when it was queued
   std::uint32_t order = 0;
   std::uint32_t class_bits = 0;
   User_assistance_interface* target;
@@ -117,8 +121,10 @@ class Thread_update_queue {
   void post(std::unique_ptr<Update_content_commands> batch);
   void add_command(std::uint32_t code, User_assistance_interface* target);
   [[nodiscard]] std::unique_ptr<Update_content_commands> take_for_target(const User_assistance_interface* target);
-  // Delivers every pending batch to its target, in queue order (message 874).
-  void deliver_pending();
+  // Delivers the batches pending when called to their targets, in queue order
+  // (message 874); batches posted meanwhile wait for the next delivery.
+  // Answers how many were delivered.
+  std::size_t deliver_pending();
   // Asks the queue window for a delivery; without one, nothing happens until
   // deliver_pending is called.
   void wake();
@@ -133,8 +139,15 @@ class Thread_update_queue {
 
   mutable Spin_lock_word m_lock{spin_lock_free};
   Update_content_commands* m_first = nullptr;
+  std::uint64_t m_posts = 0;
   std::function<void()> m_waker;
 };
 
 // The calling thread's queue, made on first use.
 [[nodiscard]] Thread_update_queue& thread_update_queue();
+
+// The codes of a batch's commands, oldest first.
+[[nodiscard]] std::vector<std::uint32_t> update_command_codes(const Update_content_commands& batch);
+
+// Queues one bare command on the calling thread's queue and wakes its window.
+void post_update_command(User_assistance_interface* target, std::uint32_t code);

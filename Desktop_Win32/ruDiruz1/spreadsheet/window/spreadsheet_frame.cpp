@@ -1,0 +1,203 @@
+#include "spreadsheet/window/spreadsheet_frame.h"
+
+#include <algorithm>
+
+bool Spreadsheet_frame::open_presentation(kernel::Presentation_library& library, kernel::qStore& store,
+                                          const std::string& name, kernel::qItem* root,
+                                          const std::string& source_type) {
+  Contract_ptr contract(new Presentation_contract);
+  contract->presentation_name = name;
+  if (root) contract->root = kernel::qItem_ptr(root);
+  contract->source_type = source_type;
+  m_scroll_x = 0;
+  const bool ok = m_table.attach_presentation(contract, library, store, 0) > 0 || m_table.attached();
+  changed();
+  return ok;
+}
+
+void Spreadsheet_frame::close_presentation() {
+  m_table.detach();
+  m_scroll_x = 0;
+  changed();
+}
+
+Sheet_zoom Spreadsheet_frame::sheet_zoom() const {
+  Sheet_zoom z;
+  z.zoom = m_zoom * 100;
+  return z;
+}
+
+int Spreadsheet_frame::data_height() const {
+  const Sheet_zoom z = sheet_zoom();
+  const std::int64_t pixels = std::max(0, m_view.height() - z.pixels_y(header_extent));
+  // HIMETRIC = pixels x ratio / zoom
+  return static_cast<int>(pixels * z.ratio.y / std::max(1, z.zoom));
+}
+
+void Spreadsheet_frame::invalidate_view() {
+  if (m_host) m_host->invalidate();
+}
+
+void Spreadsheet_frame::changed() {
+  if (!m_host) return;
+  m_host->scrollbars_changed();
+  m_host->invalidate();
+}
+
+void Spreadsheet_frame::set_view_rect(const Vu_rect& client) {
+  if (client == m_view) return;
+  m_view = client;
+  m_table.refresh();
+  m_scroll_x = std::clamp(m_scroll_x, 0, horizontal_scrollbar().max - std::max(0, horizontal_scrollbar().page - 1));
+  m_scroll_x = std::max(0, m_scroll_x);
+  changed();
+}
+
+void Spreadsheet_frame::set_zoom(int percent) {
+  percent = std::clamp(percent, min_zoom, max_zoom);
+  if (percent == m_zoom) return;
+  m_zoom = percent;
+  m_table.refresh();
+  changed();
+}
+
+long Spreadsheet_frame::rows_in_view() const {
+  // whole rows only: the last, cut row does not count for paging
+  long rows = 0;
+  const Sheet_zoom z = sheet_zoom();
+  std::int32_t y = z.pixels_y(header_extent);
+  iSheet_rows& r = const_cast<Spreadsheet_table&>(m_table).rows();
+  for (std::int32_t n = 0; n < r.row_count(); ++n) {
+    const Sheet_row* row = r.row_at(n);
+    y += std::max(1, z.pixels_y(row && row->extent > 0 ? row->extent : header_extent));
+    if (y > m_view.height()) break;
+    ++rows;
+  }
+  return std::max<long>(1, rows);
+}
+
+bool Spreadsheet_frame::scroll_rows(long delta) {
+  const long before = m_table.top_row();
+  // downwards no further than a full last page (or where the view already is)
+  const long last_top = std::max(before, std::max<long>(0, m_table.total_rows() - rows_in_view()));
+  const long to = delta > 0 ? std::min(before + delta, last_top) : std::max<long>(0, before + delta);
+  if (to == before) return false;
+  m_table.scroll_to(to);
+  if (m_table.top_row() == before) return false;
+  changed();
+  return true;
+}
+
+bool Spreadsheet_frame::scroll_x_to(std::int32_t pixels) {
+  const Frame_scrollbar h = horizontal_scrollbar();
+  const std::int32_t to = std::clamp(pixels, 0, std::max(0, h.max - h.page + 1));
+  if (to == m_scroll_x) return false;
+  m_scroll_x = to;
+  changed();
+  return true;
+}
+
+bool Spreadsheet_frame::move_current(long to) {
+  const long total = m_table.total_rows();
+  if (total == 0) return false;
+  to = std::clamp<long>(to, 0, total - 1);
+  const long top = m_table.top_row();
+  const long shown = rows_in_view();
+  if (to < top) m_table.scroll_to(to);
+  else if (to >= top + shown) m_table.scroll_to(std::max<long>(0, to - shown + 1));
+  m_table.set_current_row(to);
+  changed();
+  return true;
+}
+
+bool Spreadsheet_frame::on_key_down(unsigned key, bool control) {
+  const long current = m_table.current_row();
+  const long page = rows_in_view();
+  switch (key) {
+    case frame_key::down: return move_current(current + 1);
+    case frame_key::up: return move_current(std::max<long>(0, current - 1));
+    case frame_key::page_down: return move_current(std::max<long>(0, current) + page);
+    case frame_key::page_up: return move_current(std::max<long>(0, current - page));
+    case frame_key::home: return control ? move_current(0) : scroll_x_to(0);
+    case frame_key::end: return control ? move_current(m_table.total_rows() - 1) : scroll_x_to(horizontal_scrollbar().max);
+    case frame_key::left: return scroll_x_to(m_scroll_x - std::max(1, m_view.width() / 10));
+    case frame_key::right: return scroll_x_to(m_scroll_x + std::max(1, m_view.width() / 10));
+    default: return false;
+  }
+}
+
+bool Spreadsheet_frame::on_wheel(int delta, bool control, bool shift) {
+  // whole notches of 120; a forward turn scrolls up, zooms in, or goes left
+  const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : delta < 0 ? -1 : 0);
+  if (notches == 0) return false;
+  if (control) {
+    const int before = m_zoom;
+    set_zoom(m_zoom + 10 * notches);
+    return m_zoom != before;
+  }
+  if (shift) return scroll_x_to(m_scroll_x - notches * std::max(1, m_view.width() / 10));
+  return scroll_rows(-static_cast<long>(notches) * wheel_rows);
+}
+
+bool Spreadsheet_frame::on_vscroll(unsigned code, int thumb) {
+  const long page = rows_in_view();
+  switch (code) {
+    case frame_scroll::line_up: return scroll_rows(-1);
+    case frame_scroll::line_down: return scroll_rows(1);
+    case frame_scroll::page_up: return scroll_rows(-page);
+    case frame_scroll::page_down: return scroll_rows(page);
+    case frame_scroll::thumb_position:
+    case frame_scroll::thumb_track: return scroll_rows(static_cast<long>(thumb) - m_table.top_row());
+    case frame_scroll::top: return scroll_rows(-m_table.top_row());
+    case frame_scroll::bottom: return scroll_rows(m_table.total_rows());
+    default: return false;
+  }
+}
+
+bool Spreadsheet_frame::on_hscroll(unsigned code, int thumb) {
+  const std::int32_t line = std::max(1, sheet_zoom().pixels_x(500));
+  const std::int32_t page = std::max(1, m_view.width());
+  switch (code) {
+    case frame_scroll::line_up: return scroll_x_to(m_scroll_x - line);
+    case frame_scroll::line_down: return scroll_x_to(m_scroll_x + line);
+    case frame_scroll::page_up: return scroll_x_to(m_scroll_x - page);
+    case frame_scroll::page_down: return scroll_x_to(m_scroll_x + page);
+    case frame_scroll::thumb_position:
+    case frame_scroll::thumb_track: return scroll_x_to(thumb);
+    case frame_scroll::top: return scroll_x_to(0);
+    case frame_scroll::bottom: return scroll_x_to(horizontal_scrollbar().max);
+    default: return false;
+  }
+}
+
+Frame_scrollbar Spreadsheet_frame::vertical_scrollbar() const {
+  const long total = m_table.total_rows();
+  if (total <= 0) return {};
+  Frame_scrollbar v;
+  v.max = static_cast<std::int32_t>(std::min<long>(total - 1, INT32_MAX));
+  v.page = static_cast<std::int32_t>(rows_in_view());
+  v.pos = static_cast<std::int32_t>(m_table.top_row());
+  return v;
+}
+
+Frame_scrollbar Spreadsheet_frame::horizontal_scrollbar() const {
+  const std::int32_t width = sheet_columns_width(paint_geometry());
+  if (width <= 0) return {};
+  return {width - 1, std::max(0, m_view.width()), m_scroll_x};
+}
+
+Sheet_paint_geometry Spreadsheet_frame::paint_geometry() const {
+  Sheet_paint_geometry g;
+  g.view = m_view;
+  g.zoom = sheet_zoom();
+  g.header_extent = header_extent;
+  for (int c = 0; c < m_table.column_count(); ++c) g.column_widths.push_back(m_table.column_width(c));
+  g.scroll_x = m_scroll_x;
+  g.first_row = 0;  // the presenter's window starts at the top row
+  g.default_row_extent = Data_set_spreadsheet_presenter_with_sensors::default_row_height;
+  return g;
+}
+
+void Spreadsheet_frame::build_paint_list(Sheet_paint_list& out) {
+  build_sheet_paint_list(m_table.rows(), paint_geometry(), out);
+}
