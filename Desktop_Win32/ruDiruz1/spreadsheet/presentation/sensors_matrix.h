@@ -1,0 +1,181 @@
+// The cell sensors of the visible rows: one record per window row, in window
+// order, each holding the row's sensors container (one sensor per column).
+// Rows removed at either end keep their containers in their ring positions,
+// forgotten; a row appended there later takes the container into use again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/zoZE010/variant.h"
+#include "spreadsheet/presentation/block_ring.h"
+
+// Container head flags the matrix uses.
+namespace matrix_container_flag {
+inline constexpr std::uint16_t bound = 0x0002;
+inline constexpr std::uint16_t values_set = 0x0008;  // set directly: never forgotten, deactivated or detached
+inline constexpr std::uint16_t unbound_mark = 0x0010;
+inline constexpr std::uint16_t forgotten = 0x8000;
+}  // namespace matrix_container_flag
+
+struct Matrix_sensor {
+  std::uint16_t flags = 0;  // bit 0: the value is valid
+  std::int16_t index = 0;   // its column
+  variant value;
+};
+
+class Sensors_matrix;
+
+// The kernel's part of a row's container.
+class iMatrix_sensors_container {
+ public:
+  virtual ~iMatrix_sensors_container() = default;
+  virtual void run_forget_me_for_every_sensor() = 0;
+  virtual void deactivate_sensors() = 0;
+  // The container is no longer the matrix's.
+  virtual void detach_container() = 0;
+  [[nodiscard]] virtual bool is_valid(int column) const { return (sensors[column].flags & 1) != 0; }
+  virtual void invalidate(int column) { sensors[column].flags &= static_cast<std::uint16_t>(~1u); }
+
+  [[nodiscard]] bool is_flag_set(std::uint16_t f) const noexcept { return (flags & f) != 0; }
+  std::uint16_t flags = 0;
+  kernel::qItem_ptr target;
+  const void* data = nullptr;
+  std::vector<Matrix_sensor> sensors;
+};
+
+// Handler flags of the matrix's sensor class.
+namespace matrix_handler_flag {
+[[nodiscard]] std::uint32_t compute(std::uint32_t base, std::uint32_t options, std::uint32_t extra) noexcept;
+inline constexpr std::uint32_t no_callback = 0x1;
+}  // namespace matrix_handler_flag
+
+class Matrix_sensor_class {
+ public:
+  using Callback = void (*)(Sensors_matrix& matrix, iMatrix_sensors_container& container, int column);
+  struct Handler {
+    std::uint32_t word = 0;
+    std::uint16_t class_word = 0;
+    std::uint16_t flags = 0;
+    Callback callback = nullptr;
+  };
+  Matrix_sensor_class(std::string name, std::int32_t number, int capacity);
+  [[nodiscard]] const std::string& name() const noexcept { return m_name; }
+  [[nodiscard]] std::int32_t number() const noexcept { return m_number; }
+  [[nodiscard]] int capacity() const noexcept { return m_capacity; }
+  [[nodiscard]] int handler_count() const noexcept { return static_cast<int>(m_handlers.size()); }
+  [[nodiscard]] const Handler& handler(int n) const { return m_handlers.at(static_cast<std::size_t>(n)); }
+  [[nodiscard]] std::uint32_t flags() const noexcept { return m_flags; }
+  [[nodiscard]] bool is_active() const noexcept { return m_active; }
+  void set_max_sensors_no(int n) { m_capacity = n; }
+  void reset_handlers() { m_handlers.clear(); }
+  bool append(const Handler& h);
+  void activate() noexcept { m_active = true; }
+
+ private:
+  std::string m_name;
+  std::int32_t m_number;
+  int m_capacity;
+  std::uint32_t m_flags = 0x0c;
+  bool m_active = false;
+  std::vector<Handler> m_handlers;
+};
+
+[[nodiscard]] std::unique_ptr<Matrix_sensor_class> create_matrix_sensor_class(const std::string& name,
+                                                                            std::int32_t number, int n);
+
+// Builds or resizes a class; a class never taken is destroyed with the builder.
+class Sensor_class_builder {
+ public:
+  // Starts from the current class (moved in) or a new one of n handlers.
+  void start(std::unique_ptr<Matrix_sensor_class> current, int n);
+  void add_handler(Matrix_sensor_class::Callback callback, std::uint32_t base, std::uint32_t options,
+                   std::uint32_t extra);
+  [[nodiscard]] std::unique_ptr<Matrix_sensor_class> finish();
+  [[nodiscard]] int added() const noexcept { return m_added; }
+
+ private:
+  std::unique_ptr<Matrix_sensor_class> m_class;
+  int m_added = 0;
+};
+
+class iMatrix_container_kernel {
+ public:
+  virtual ~iMatrix_container_kernel() = default;
+  // A container with one sensor per handler of the class; null when none.
+  virtual iMatrix_sensors_container* build_sensors_container(const Matrix_sensor_class* sensor_class,
+                                                            Sensors_matrix& matrix) = 0;
+};
+
+class iCell_sensor_owner {
+ public:
+  virtual ~iCell_sensor_owner() = default;
+  virtual void on_cell_sensor_changed(int column, int row) = 0;
+};
+
+struct Sensor_row_record {
+  std::uint32_t flags = 0;  // bit 0: container set, bit 1: extra set
+  iMatrix_sensors_container* container = nullptr;
+  std::uint32_t extra = 0;
+
+  void forget() noexcept;
+  void deactivate() noexcept;
+  void detach() noexcept;
+};
+
+class Sensors_matrix {
+ public:
+  Sensors_matrix(iMatrix_container_kernel& kernel, iCell_sensor_owner* owner);
+  Sensors_matrix(const Sensors_matrix&) = delete;
+  Sensors_matrix& operator=(const Sensors_matrix&) = delete;
+  ~Sensors_matrix();
+
+  [[nodiscard]] int count() const noexcept { return m_rows.size(); }
+  [[nodiscard]] const Matrix_sensor_class* sensor_class() const noexcept { return m_class.get(); }
+  [[nodiscard]] Sensor_row_record& sensor_store_row_cells(int row) { return m_rows.at(row); }
+  [[nodiscard]] const Block_ring<Sensor_row_record>& ring() const noexcept { return m_rows; }
+
+  // Rebuilds the class for n columns: every container is detached for good.
+  void rebuild_class(int n);
+
+  iMatrix_sensors_container* get_row_container(int row);
+  void store_cell(int column, int row, const variant& value);
+  [[nodiscard]] variant get_cell_value(int column, int row) const;
+  void reset_row(int row);
+  // options 1: only `count` values; 4: the rest become empty.
+  void set_row_values(int row, const std::vector<variant>& values, std::uint32_t options, int count);
+
+  static void bind_row_container(iMatrix_sensors_container& container, kernel::qItem* target, const void* data,
+                                 bool forget_first);
+  static void rebind_row_container(iMatrix_sensors_container& container, kernel::qItem* target, bool forget_first);
+
+  int push_back_record();
+  void insert_row(int row);
+  void pop_front(int n);
+  void pop_back(int n);
+  void erase_rows(int row, int n);
+  // Callers release the records first and lower the count afterwards.
+  void close_gap(int row, int n);
+  void lower_count(int n) { m_rows.pop_back(n); }
+  void detach_all();
+
+  // The handlers' callback: finds the row holding the container.
+  void on_sensor_changed(iMatrix_sensors_container& container, int column);
+  [[nodiscard]] int find_row(const iMatrix_sensors_container& container) const;
+
+  bool check(std::string* why = nullptr) const;
+
+ private:
+  static void sensor_changed(Sensors_matrix& matrix, iMatrix_sensors_container& container, int column);
+  void grow(int n);
+  [[nodiscard]] int positions() const noexcept { return m_rows.block_count() * m_rows.block_size(); }
+  void take_into_use(Sensor_row_record& r);
+
+  iMatrix_container_kernel* m_kernel;
+  iCell_sensor_owner* m_owner;
+  std::unique_ptr<Matrix_sensor_class> m_class;
+  Block_ring<Sensor_row_record> m_rows{32, 0, 4};
+};

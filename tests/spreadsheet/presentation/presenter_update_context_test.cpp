@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "spreadsheet/presentation/presenter_update_context.h"
+
+namespace {
+
+struct Fake_host : iUpdate_context_host {
+  int rows = 5;
+  std::vector<std::string> log;
+  std::vector<std::uint32_t> posted;
+  std::vector<bool> flushes;
+  Presenter_layout stored;
+  bool preset = true, knob = false;
+  int window_rows() const override { return rows; }
+  void remove_bottom_rows(int n) override { rows -= n; log.push_back("bottom " + std::to_string(n)); }
+  void remove_top_rows(int n) override { rows -= n; log.push_back("top " + std::to_string(n)); }
+  void erase_row(int r) override { --rows; log.push_back("erase " + std::to_string(r)); }
+  bool row_has_entry(int r) const override { return r >= 0 && r < rows; }
+  void project_rows(int f, int l) override { log.push_back("project " + std::to_string(f) + ".." + std::to_string(l)); }
+  bool has_knob() const override { return knob; }
+  void knob_move_row_graphics(int r, int o) override { log.push_back("move " + std::to_string(r) + " " + std::to_string(o)); }
+  void clear_selected_entry() override { log.push_back("clear entry"); }
+  void clear_selection() override { log.push_back("clear selection"); }
+  void select_row_entry(int r) override { log.push_back("select " + std::to_string(r)); }
+  Presenter_layout stored_layout() const override { return stored; }
+  void store_layout(const Presenter_layout& l) override { stored = l; }
+  bool has_column_preset() const override { return preset; }
+  void post_update(std::uint32_t k) override { posted.push_back(k); }
+  void flush_updates(bool at_once) override { flushes.push_back(at_once); }
+};
+
+TEST(Presenter_layout, RowSplit) {
+  struct Case { int c, offset, extent, before, visible, after, hidden; } cases[] = {
+      {1000, 500, 300, 0, -200, 1000, 0},    // B < 0
+      {1000, 100, 2000, 0, 1000, 0, 900},    // c < B, O >= 0
+      {1000, -300, 2000, 300, 700, 0, 1300}, // c < B, 0 < -O < c
+      {1000, -1000, 2000, 1000, -2000, 0, 2000},  // c < B, -O >= c
+      {1000, -200, 500, 200, 500, 300, 0},   // c >= B, O < 0
+      {1000, 100, 500, 0, 400, 600, 0},      // c >= B, O >= 0
+  };
+  for (const Case& k : cases) {
+    Presenter_layout l;
+    l.view_height = k.c;
+    l.row_offset = k.offset;
+    l.rows_extent = k.extent;
+    l.compute_areas();
+    l.compute_row_split();
+    SCOPED_TRACE(std::to_string(k.offset) + " " + std::to_string(k.extent));
+    EXPECT_EQ(l.space_before_rows, k.before);
+    EXPECT_EQ(l.visible_rows_extent, k.visible);
+    EXPECT_EQ(l.space_after_rows, k.after);
+    EXPECT_EQ(l.hidden_rows_extent, k.hidden);
+  }
+}
+
+TEST(Presenter_layout, AreasInBothOrientations) {
+  Presenter_layout l;
+  l.view_height = 10000, l.view_width = 8000;
+  l.row_header_band = 500, l.column_header_band = 300;
+  l.footer_is_percentage = true, l.footer_percentage = 1000;  // a tenth
+  l.floating_right_margin = true, l.min_data_width = 7000, l.right_margin_width = 2000;
+  l.compute_areas();
+  EXPECT_EQ(l.row_footer_band, 1000);
+  EXPECT_EQ(l.column_footer_band, 1000);  // gives way to the data
+  EXPECT_EQ(l.data_height, 10000 - 1000 - 500);
+  EXPECT_EQ(l.data_width, 8000 - 1000 - 300);
+  l.layout_kind = 4;
+  l.compute_areas();
+  EXPECT_EQ(l.row_footer_band, 800);
+  EXPECT_EQ(l.data_width, 8000 - 800 - 500);
+  EXPECT_EQ(l.data_height, 10000 - l.column_footer_band - 300);
+}
+
+TEST(Presenter_layout, ScrollPercentages) {
+  struct Case { int n, above, first, second, end, rows, height; std::array<std::int32_t, 4> want; } cases[] = {
+      {0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 10000}},
+      {100, 10, 20, 30, 40, 0, 0, {1000, 2000, 3000, 4000}},
+      {100, 10, 0, 30, 100, 2, 900, {0, 0, 3000, 10000}},
+      {3, 1, 1, 2, 2, 4, 1800, {3333, 3333, 6666, 6666}},
+      // rows measured with a sum below their count: an average of 0
+      {100, 10, 20, 30, 40, 5, 3, {1000, 2000, 3000, 4000}},
+  };
+  for (const Case& c : cases) {
+    Presenter_layout l;
+    l.index_entry_count = c.n, l.entries_above = c.above, l.first_row_ordinal = c.first;
+    l.second_row_ordinal = c.second, l.end_ordinal = c.end, l.measured_rows = c.rows, l.measured_height = c.height;
+    l.compute_scroll_percentages();
+    EXPECT_EQ(l.scroll_percentages, c.want) << c.n << " " << c.height;
+  }
+}
+
+TEST(Update_context, TopChangesCorrectThePositionByNonHiddenRows) {
+  Fake_host h;
+  h.rows = 8;
+  h.stored.first_row_position = 50;
+  Presenter_update_context c(h, context_flag::correct_position);
+  c.removed_top_rows = 3, c.removed_hidden_top_rows = 1, c.prepended_rows = 4, c.prepended_hidden_rows = 2;
+  c.position_adjustment = 1;
+  c.commit();
+  EXPECT_EQ(h.stored.first_row_position, 50 + 1 + 3 - 1 - 4 + 2);
+}
+
+TEST(Update_context, AddedCurrentEntryBecomesCurrent) {
+  struct Case { bool append; int loaded, added, pending; std::uint32_t flags; int want; } cases[] = {
+      {true, 5, 3, 3, 0, 7}, {false, 0, 3, 2, 0, 1}, {true, 5, 3, 3, context_flag::keep_current_row, 0}};
+  for (const Case& k : cases) {
+    Fake_host h;
+    h.rows = k.loaded;
+    Presenter_update_context c(h, k.flags);
+    h.rows += k.added;  // the rows were added to the window by the operation
+    c.last_row = h.rows - 1;
+    (k.append ? c.appended_rows : c.prepended_rows) = k.added;
+    c.pending_current_row = k.pending;
+    c.commit();
+    EXPECT_EQ(h.stored.current_row, k.want) << k.append;
+  }
+}
+
+TEST(Update_context, CurrentRowOutsideTheRows) {
+  Fake_host h;
+  Presenter_update_context c(h, context_flag::read_cell_state);
+  c.set_current_row(9, true);
+  c.commit();
+  EXPECT_EQ(h.stored.current_row, row_outside);
+  EXPECT_EQ(h.log, (std::vector<std::string>{"clear entry", "clear selection"}));
+}
+
+TEST(Update_context, UpdateKinds) {
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    int appended, scroll;
+    bool move;
+    std::vector<std::uint32_t> posted;
+    std::vector<bool> flushes;
+  } cases[] = {
+      {"current row moved", 0, 0, 0, true, {0x4}, {false}},
+      {"rows added", 0, 1, 0, false, {0x40}, {false}},
+      {"rows added and scrolled", 0, 1, 450, false, {0x1}, {true}},
+      {"no update", context_flag::no_update, 1, 0, true, {}, {}},
+      {"nothing", 0, 0, 0, false, {}, {}},
+      {"at once", context_flag::update_at_once, 0, 0, true, {0x4}, {true}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Fake_host h;
+    h.stored.view_height = 4500;
+    h.stored.current_row = 1;
+    Presenter_update_context c(h, k.flags);
+    if (k.appended) {
+      ++h.rows;
+      c.appended_rows = k.appended;
+      c.last_row = h.rows - 1;
+    }
+    if (k.scroll) c.scroll_rows_by(k.scroll);
+    if (k.move) c.set_current_row(2, true);
+    c.commit();
+    EXPECT_EQ(h.posted, k.posted);
+    EXPECT_EQ(h.flushes, k.flushes);
+    EXPECT_EQ(h.stored.row_scroll_delta, 0);
+    if (k.flags & context_flag::no_update) {
+      EXPECT_EQ(h.stored.current_row, 2);  // stored all the same
+    }
+  }
+}
+
+TEST(Update_context, CommitAppliesRowEditsInOrder) {
+  Fake_host h;
+  h.rows = 10;
+  h.knob = true;
+  Presenter_update_context c(h, 0);
+  c.removed_bottom_rows = 2;
+  c.removed_top_rows = 1;
+  c.removed_first_row = 2, c.removed_last_row = 3;
+  c.shift_last_row = 3, c.shift_offset = -900;
+  c.changed_first_row = 3, c.changed_last_row = 4, c.dropped_top_rows = 1;
+  c.last_row = 4;
+  c.commit();
+  c.commit();  // once only
+  EXPECT_EQ(h.log, (std::vector<std::string>{"bottom 2", "top 1", "erase 2", "erase 2", "move 2 -900", "move 3 -900",
+                                             "project 2..3", "move 4 -900"}));
+}
+
+TEST(Update_context, WithoutPresetStoresAndPostsNothing) {
+  Fake_host h;
+  h.preset = false;
+  Presenter_update_context c(h, 0);
+  c.scroll_rows_by(100);
+  c.set_current_row(1, true);
+  c.commit();
+  EXPECT_TRUE(h.posted.empty());
+  EXPECT_FALSE(h.stored.current_changed());
+  EXPECT_EQ(h.stored.row_scroll_position, 100);
+}
+
+TEST(Update_context, PageDownAndReset) {
+  Fake_host h;
+  h.stored.view_height = 3000;
+  h.stored.row_offset = 200;
+  h.stored.rows_extent = 5000;
+  Presenter_update_context c(h, 0);
+  c.scroll_rows_page_down();
+  EXPECT_EQ(c.layout.row_offset, -3000);
+  EXPECT_EQ(c.layout.row_scroll_delta, 3200);
+  c.reset_row_extents();
+  EXPECT_EQ(c.layout.space_after_rows, 3000);
+  EXPECT_EQ(c.layout.visible_rows_extent, 0);
+  c.layout.rows_extent = 1200;
+  c.fit_view_to_rows();
+  EXPECT_EQ(c.layout.view_height, 1200);
+}
+
+}  // namespace
