@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/zoZE010/vq_date.h"
 #include "spreadsheet/presentation/presenter.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -208,6 +209,29 @@ TEST_F(Activity_table, PropertyChangeUpdatesExactlyItsCells) {
   std::vector<Update_command> want = {{update_code::cell, 1, 3, 1}, {update_code::cell, 0, 3, 1}};
   for (const auto& w : want) EXPECT_NE(std::find(view.commands.begin(), view.commands.end(), w), view.commands.end());
   EXPECT_EQ(cell(4, 1), "24");
+  expect_ok();
+}
+
+TEST(DateText, StoredDaysShowInTheCurrentPattern) {
+  vq_date::ResetFormats();
+  // 45355.3: 4 March 2024, 07:12
+  EXPECT_EQ(date_text(45355.3), vq_date(2024, 3, 4, 7, 12).GetString().str());
+  EXPECT_EQ(date_text(2.0), vq_date(1900, 1, 1).GetString().str());
+  EXPECT_NE(date_text(45355.3).find("2024"), std::string::npos);
+  EXPECT_EQ(date_text(45355.3).find("45355"), std::string::npos);
+}
+
+TEST(DateText, DaysOutsideThePlatformDatesStayNumbers) {
+  EXPECT_EQ(date_text(-5.0), "-5");
+  EXPECT_EQ(date_text(1.5), "1.5");
+}
+
+TEST_F(Activity_table, DateCellsShowFormattedDates) {
+  vq_date::ResetFormats();
+  open();
+  qItem* a11 = store->GetQItem("A11");
+  edit([&] { store->set_property(*a11, "Start", Property_value(q_date{45355.0})); });
+  EXPECT_EQ(cell(2, 2), vq_date(2024, 3, 4).GetString().str());
   expect_ok();
 }
 

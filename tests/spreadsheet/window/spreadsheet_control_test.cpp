@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/spreadsheet_control.h"
+#include "spreadsheet/window/table_cell_source.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
 
 namespace {
 
@@ -88,6 +91,97 @@ TEST(SpreadsheetControl, KeysAndWheelOnAnEmptyTableChangeNothing) {
   EXPECT_EQ(control->frame().table().top_row(), 0);
   ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
   EXPECT_EQ(control->frame().zoom(), 110);
+}
+
+
+// The sample's activity table in a control, painted into its back buffer.
+class Activity_control : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
+    control = make_control(parent, 600, 400);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  }
+  void TearDown() override {
+    if (control) control->frame().close_presentation();
+    control.reset();
+  }
+  void paint() {
+    paint_now(control->m_hWnd);
+    ASSERT_TRUE(control->back_buffer_valid());
+    columns = Sheet_column_set{};
+    Sheet_layout_settings settings;
+    frame_layout(control->frame(), columns, settings);
+    layout.setup(settings, &columns, &control->frame().table().rows(), true);
+  }
+  Vu_rect cell_rect(int column, int row) const {
+    Vu_rect r;
+    const auto code = layout.get_cells_rect({column, row, column, row}, r, 0);
+    layout.to_device_rect(r, code);
+    return normalized(r);
+  }
+  int count(const Vu_rect& r, COLORREF c) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += ::GetPixel(control->back_buffer(), x, y) == c;
+    return n;
+  }
+  int count_dark(const Vu_rect& r) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const COLORREF p = ::GetPixel(control->back_buffer(), x, y);
+        n += GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80;
+      }
+    return n;
+  }
+
+  std::unique_ptr<kernel::qStore> store;
+  kernel::Presentation_library library;
+  Parent parent;
+  std::unique_ptr<Spreadsheet_control> control;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+};
+
+TEST_F(Activity_control, TheCurrentRowCarriesTheSelectionColour) {
+  control->frame().table().set_current_row(1);
+  paint();
+  const COLORREF sel = selection_colour(0xFFFFFF);
+  const Vu_rect selected = cell_rect(1, 1);
+  ASSERT_GT(selected.width(), 10);
+  // most of the row's cells is the selection colour; the next row has none
+  EXPECT_GT(count(selected, sel), selected.width() * selected.height() / 2);
+  EXPECT_EQ(count(cell_rect(1, 2), sel), 0);
+  control->frame().table().set_current_row(2);
+  paint();
+  EXPECT_EQ(count(cell_rect(1, 1), sel), 0);
+  EXPECT_GT(count(cell_rect(1, 2), sel), 0);
+}
+
+TEST_F(Activity_control, GroupRowTreeCellDrawsItsExpandBox) {
+  paint();
+  const Sheet_row* group = control->frame().table().rows().row_at(0);
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(group->node_flags & sheet_node_flag::group_row);
+  const Vu_rect cell = cell_rect(0, 0);
+  const int indent = layout.pixels_x(layout.tree_indent);
+  const Vu_rect box{cell.left, cell.top + 1, cell.left + indent, cell.bottom - 1};
+  // the grey frame and the dark minus of the box
+  EXPECT_GT(count(box, RGB(128, 128, 128)), 8);
+  EXPECT_GT(count_dark(box), 2);
+}
+
+TEST_F(Activity_control, CellsShowTheTableTexts) {
+  paint();
+  // the text of a filled cell leaves dark pixels; a cell past the last row none
+  EXPECT_FALSE(control->frame().table().cell_text(0, 1).empty());
+  EXPECT_GT(count_dark(cell_rect(0, 1)), 10);
+  EXPECT_GT(count_dark(cell_rect(1, 1)), 10);
 }
 
 }  // namespace

@@ -73,12 +73,19 @@ void CZeriVidView::OpenActivityTable()
     if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
                        table_control_id))
         return;
+    table->frame().table().set_store_server(m_server);
     if (!table->frame().open_presentation(m_library, store, activity_presentation, root)) {
         table->DestroyWindow();
         return;
     }
     m_table = std::move(table);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CZeriVidView::SetStoreServer(kernel::Store_server* server)
+{
+    m_server = server;
+    if (m_table) m_table->frame().table().set_store_server(server);
 }
 
 void CZeriVidView::CloseActivityTable()

@@ -7,6 +7,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/kernel/transactions/store_server.h"
 
 class Spreadsheet_control;
 
@@ -25,6 +26,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     [[nodiscard]] Spreadsheet_control* GetTableControl() const noexcept { return m_table.get(); }
+    // The store server whose commits update the table's cells as they are
+    // made; without one the table shows edits when it is refreshed.
+    void SetStoreServer(kernel::Store_server* server);
 
 private:
     void OpenActivityTable();
@@ -32,4 +36,5 @@ private:
 
     kernel::Presentation_library m_library;
     std::unique_ptr<Spreadsheet_control> m_table;
+    kernel::Store_server* m_server = nullptr;
 };

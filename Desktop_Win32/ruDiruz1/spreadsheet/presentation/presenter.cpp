@@ -1,7 +1,10 @@
 #include "spreadsheet/presentation/presenter.h"
 
+#include "platform/zoZE010/vq_date.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
 using namespace kernel;
@@ -21,6 +24,20 @@ std::vector<Update_command> Update_command_queue::take() { return std::exchange(
 
 // --- property-path sensors ---
 
+std::string date_text(double days) {
+  // days from 1899-12-30; the platform counts minutes from 1900-01-01
+  constexpr double first_day = 2.0;
+  constexpr double minutes_per_day = 1440.0;
+  static const double last = vq_date(vq_date::max_year, 12, 31, 23, 59).GetData();
+  const double minutes = std::isfinite(days) ? std::round((days - first_day) * minutes_per_day) : -1.0;
+  if (minutes < 0 || minutes > last) {
+    std::ostringstream s;
+    s << days;
+    return s.str();
+  }
+  return vq_date::FromData(static_cast<std::uint32_t>(minutes)).GetString().str();
+}
+
 class Property_cell_sensors::Sensor : public iCell_sensor {
  public:
   Sensor(Property_cell_sensors& owner, qItem& item, std::string expression, std::function<void()> changed)
@@ -36,11 +53,7 @@ class Property_cell_sensors::Sensor : public iCell_sensor {
       qItem* target = m_item->store().find_item(*v.as_item_ref());
       return target ? target->GetDisplayText() : std::string();
     }
-    if (v.kind() == Property_kind::date) {
-      std::ostringstream s;
-      s << v.as_date()->days;
-      return s.str();
-    }
+    if (v.kind() == Property_kind::date) return date_text(v.as_date()->days);
     return group_text(v);
   }
   // Depends on its item and on the items its path goes through.

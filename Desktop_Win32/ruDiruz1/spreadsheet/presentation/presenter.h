@@ -64,6 +64,10 @@ class iCell_sensor_factory {
                                                std::function<void()> changed) = 0;
 };
 
+// A stored date (days from 1899-12-30, time as the fraction) in the current
+// date pattern; a day outside the platform's dates as its number.
+[[nodiscard]] std::string date_text(double days);
+
 // Sensors over property paths, woken by the store's change path.
 class Property_cell_sensors : public iCell_sensor_factory, public kernel::iStore_change_listener {
  public:

@@ -5,38 +5,9 @@
 
 #include <windowsx.h>
 
-namespace {
+#include "spreadsheet/paint/sheet_painter.h"
+#include "spreadsheet/window/table_cell_source.h"
 
-constexpr COLORREF grid_colour = RGB(216, 216, 216);
-constexpr COLORREF caption_colour = RGB(236, 236, 236);
-constexpr COLORREF current_colour = RGB(204, 224, 255);
-constexpr COLORREF group_colour = RGB(246, 246, 240);
-constexpr int tree_indent = 400;  // HIMETRIC per tree level
-constexpr int text_margin = 3;    // pixels
-
-RECT to_rect(const Vu_rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-
-void fill(HDC dc, const RECT& r, COLORREF colour) {
-  HBRUSH brush = ::CreateSolidBrush(colour);
-  ::FillRect(dc, &r, brush);
-  ::DeleteObject(brush);
-}
-
-HFONT make_font(const Sheet_zoom& zoom, bool bold) {
-  const int height = std::max(6, zoom.pixels_y(300));
-  return ::CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
-}
-
-void draw_text(HDC dc, const std::string& text, RECT r, UINT align) {
-  r.left += text_margin;
-  r.right -= text_margin;
-  if (r.right <= r.left || text.empty()) return;
-  ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-}
-
-}  // namespace
 
 Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {}
 
@@ -151,56 +122,16 @@ void Spreadsheet_control::on_paint() {
 }
 
 void Spreadsheet_control::paint_table(HDC dc, const RECT& client) {
-  fill(dc, client, RGB(255, 255, 255));
-  Sheet_paint_list list;
-  m_frame.build_paint_list(list);
-  const Spreadsheet_table& table = m_frame.table();
-  const Sheet_zoom zoom = m_frame.paint_geometry().zoom;
-  HFONT normal = make_font(zoom, false);
-  HFONT bold = make_font(zoom, true);
-  HGDIOBJ old_font = ::SelectObject(dc, normal);
-  HPEN pen = ::CreatePen(PS_SOLID, 1, grid_colour);
-  HGDIOBJ old_pen = ::SelectObject(dc, pen);
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, RGB(0, 0, 0));
-
-  const auto frame_rect = [&](const RECT& r) {
-    ::MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-    ::LineTo(dc, r.right - 1, r.bottom - 1);
-    ::LineTo(dc, r.right - 1, r.top - 1);
-  };
-
-  for (const Sheet_paint_row& row : list.rows) {
-    const RECT r = to_rect(row.rect);
-    if (row.marks & sheet_row_mark::current) fill(dc, r, current_colour);
-    else if (row.node_flags & sheet_node_flag::group_row) fill(dc, r, group_colour);
-  }
-  std::size_t row_at = 0;
-  for (const Sheet_paint_cell& cell : list.cells) {
-    while (row_at < list.rows.size() && list.rows[row_at].row != cell.row) ++row_at;
-    const bool group = row_at < list.rows.size() && (list.rows[row_at].node_flags & sheet_node_flag::group_row);
-    const int level = row_at < list.rows.size() ? list.rows[row_at].level : 1;
-    RECT r = to_rect(cell.rect);
-    frame_rect(r);
-    RECT text = r;
-    if (cell.column == 0) text.left += zoom.pixels_x(tree_indent * std::max(0, level - 1));
-    ::SelectObject(dc, group ? bold : normal);
-    const bool numeric_column = cell.column > 0;
-    draw_text(dc, table.cell_text(cell.column, cell.row), text, numeric_column ? DT_RIGHT : DT_LEFT);
-  }
-  ::SelectObject(dc, bold);
-  for (const Sheet_paint_cell& cap : list.captions) {
-    RECT r = to_rect(cap.rect);
-    fill(dc, r, caption_colour);
-    frame_rect(r);
-    draw_text(dc, table.column_title(cap.column), r, DT_LEFT);
-  }
-
-  ::SelectObject(dc, old_pen);
-  ::SelectObject(dc, old_font);
-  ::DeleteObject(pen);
-  ::DeleteObject(normal);
-  ::DeleteObject(bold);
+  Sheet_column_set columns;
+  Sheet_layout_settings settings;
+  frame_layout(m_frame, columns, settings);
+  Sheet_layout layout;
+  layout.setup(settings, &columns, &m_frame.table().rows(), true);
+  Table_cell_source cells(m_frame.table());
+  m_fonts.clear();  // made for this paint's zoom
+  const Vu_rect area{client.left, client.top, client.right, client.bottom};
+  Sheet_painter painter(dc, layout, cells, m_fonts, m_paint_settings, area, area, 0);
+  painter.paint({}, paint_layer::all);
 }
 
 LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

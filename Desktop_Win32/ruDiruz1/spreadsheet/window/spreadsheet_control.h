@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/update_commands.h"
 
@@ -55,4 +57,6 @@ class Spreadsheet_control : public CWnd, public User_assistance_interface, priva
   SIZE m_buffer_size{0, 0};
   bool m_buffer_valid = false;
   int m_paints = 0;
+  std::vector<CLogFont> m_fonts;  // the painter's cell fonts
+  Sheet_paint_settings m_paint_settings;
 };

@@ -36,7 +36,31 @@ Spreadsheet_table::Spreadsheet_table(Spreadsheet_holder& holder) : m_holder(&hol
 
 Spreadsheet_table::~Spreadsheet_table() { detach(); }
 
+void Spreadsheet_table::set_store_server(kernel::Store_server* server) {
+  if (server == m_server) return;
+  stop_listening();
+  m_server = server;
+  listen();
+}
+
+void Spreadsheet_table::listen() {
+  if (!m_server || !m_presenter) return;
+  m_server->add_change_listener(&m_sensors);
+  if (m_contract && m_contract->data_set) {
+    m_set_listener = &m_contract->data_set->change_listener();
+    m_server->add_change_listener(m_set_listener);
+  }
+}
+
+void Spreadsheet_table::stop_listening() {
+  if (!m_server) return;
+  m_server->remove_change_listener(&m_sensors);
+  if (m_set_listener) m_server->remove_change_listener(m_set_listener);
+  m_set_listener = nullptr;
+}
+
 void Spreadsheet_table::detach() {
+  stop_listening();
   // the rows read the presenter, the presenter the contract's data set
   m_rows.reset();
   m_presenter.reset();
@@ -59,6 +83,7 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter->set_contract(resolver);
   m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter);
   m_presenter->refresh(top_row);
+  listen();
   return m_presenter->visible_rows();
 }
 

@@ -11,6 +11,7 @@
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
+#include "platform/kernel/transactions/store_server.h"
 
 // What the table asks of the window that hosts it (the frame's holder side).
 class Spreadsheet_holder {
@@ -55,6 +56,10 @@ class Spreadsheet_table {
                           long top_row = 0);
   // Forgets the presenter and the contract (before the store goes away).
   void detach();
+  // The store server whose commits wake the cell sensors and the data set's
+  // index; null: none (edits show at the next refresh). Kept over attaches.
+  void set_store_server(kernel::Store_server* server);
+  [[nodiscard]] kernel::Store_server* store_server() const noexcept { return m_server; }
 
   [[nodiscard]] bool attached() const noexcept { return m_presenter != nullptr; }
   [[nodiscard]] Data_set_spreadsheet_presenter_with_sensors* presenter() noexcept { return m_presenter.get(); }
@@ -86,4 +91,8 @@ class Spreadsheet_table {
   std::unique_ptr<Data_set_spreadsheet_presenter_with_sensors> m_presenter;
   std::unique_ptr<Presenter_sheet_rows> m_rows;
   Sheet_row_list m_no_rows;
+  kernel::Store_server* m_server = nullptr;
+  kernel::iStore_change_listener* m_set_listener = nullptr;  // registered with m_server
+  void listen();
+  void stop_listening();
 };
