@@ -10,6 +10,7 @@
 #include "shell/app/loop/idle_order.h"
 #include "shell/app/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
+#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
 #include "shell/neighbours/close_queue.h"
@@ -77,7 +78,10 @@ public:
             m_app.m_pMainWnd->PostMessage(WM_CLOSE);
         doc->OnCloseDocument();
         GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | 0x40;
-        GetStoreArchive().reset();
+        {
+            Store_replacement replacing(GetStoreService(), GetStoreArchive());
+            GetStoreArchive().reset();
+        }
         m_app.OpenDocumentFile(path);
     }
     bool report_kernel_failure(std::exception_ptr failure) override
@@ -121,7 +125,11 @@ public:
     void documents_cursor_idle() override { note("doc_idle"); }
     bool has_timer_manager() override { return false; }
     bool timer_manager_on_idle() override { return note("timers"), false; }
-    void sensor_controller_on_idle() override { note("sensors"); }
+    void sensor_controller_on_idle() override
+    {
+        note("sensors");
+        GetStoreService().on_idle();
+    }
     void documents_late_idle() override
     {
         note("late_idle");

@@ -15,6 +15,7 @@
 #include "shell/app/resource.h"
 #include "shell/app/user_config.h"
 #include "shell/document/store_archive_instance.h"
+#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
 #include "shell/frame/main_frame.h"
@@ -163,6 +164,13 @@ public:
             GetStoreArchive().words.mode |= kernel::archive_mode::stay_open;
             GetStoreArchive().refresh();
             return Step_result::next;
+        case Startup_step::data_service:
+            GetStoreService().start();
+            GetStoreService().bind(GetStoreArchive().store());
+            return Step_result::next;
+        case Startup_step::main_store_thread:
+            GetStoreService().start_main_thread();
+            return Step_result::next;
         case Startup_step::assistance_threads:
             // Without its threads the program cannot run: the start-up fails.
             if (!User_assistance::start_assistance_threads(User_assistance::assistance_center())) {
@@ -173,6 +181,7 @@ public:
         case Startup_step::default_repository: {
             const std::string folder(m_app.GetDefaultRepositoryPath());
             const std::string path = folder + (folder.empty() || folder.back() == '\\' ? "" : "\\") + "Kavra20.vsr";
+            Store_replacement replacing(GetStoreService(), GetStoreArchive());
             const int result = GetStoreArchive().open(path, folder, kernel::archive_mode::open_repository);
             TraceLine("default repository: " + path + " result " + std::to_string(result));
             return Step_result::next;

@@ -9,6 +9,7 @@
 #include "shell/app/loop/trace_log.h"
 #include "shell/document/document_close.h"
 #include "shell/document/store_archive_instance.h"
+#include "shell/document/store_service.h"
 #include "shell/frame/main_frame.h"
 #include "shell/neighbours/dialog_entry_points.h"
 #include "shell/neighbours/selection_sync.h"
@@ -85,7 +86,10 @@ public:
     void free_item_cache() override {}
     void unload_project() override
     {
-        GetStoreArchive().unload();
+        {
+            Store_replacement replacing(GetStoreService(), GetStoreArchive());
+            GetStoreArchive().unload();
+        }
         m_doc.ForgetBasic();
     }
     void mark_closed_keep_running() override { words().open_state |= kernel::archive_open_state::closed_keep_running; }
@@ -94,7 +98,11 @@ public:
         words().open_state &= ~(kernel::archive_open_state::loaded_by_archive | kernel::archive_open_state::close_pending);
         words().mode &= 0x00FFFFFFu;
     }
-    void reset_archive() override { GetStoreArchive().reset(); }
+    void reset_archive() override
+    {
+        Store_replacement replacing(GetStoreService(), GetStoreArchive());
+        GetStoreArchive().reset();
+    }
     void set_empty_title() override { m_doc.SetTitle(""); }
     void destroy_document() override
     {

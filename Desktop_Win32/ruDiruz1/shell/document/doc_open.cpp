@@ -8,6 +8,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "shell/app/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
+#include "shell/document/store_service.h"
 #include "shell/document/workspace_file.h"
 #include "shell/frame/main_frame.h"
 
@@ -47,7 +48,19 @@ void CZeriVidDoc::RefreshUserInterface()
 
 Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements)
 {
-    return m_basic.run_code(GetStoreArchive().store(), statements);
+    kernel::qStore& store = GetStoreArchive().store();
+    Store_service& service = GetStoreService();
+    qThread* thread = service.main_thread();
+    if (!thread || service.bound_store() != &store)
+        return m_basic.run_code(store, statements);
+    // The changes go into the main thread's transaction, committed for the listeners.
+    Basic_run_result result;
+    {
+        kernel::Store_write_scope scope(*thread);
+        result = m_basic.run_code(store, statements);
+    }
+    thread->commit_transaction(true, false);
+    return result;
 }
 
 void CZeriVidDoc::LoadWorkspace(const std::string& path)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/kernel/store/store_archive.h"
+#include "shell/document/store_service.h"
 
 class iDocument_store {
 public:
@@ -39,15 +40,18 @@ public:
 
     int open(const std::string& path, const std::string& folder, std::uint32_t mode) override
     {
+        Store_replacement replacing(GetStoreService(), *m_archive);
         return m_archive->open(path, folder, mode);
     }
     int convert(const std::string& path, const std::string& folder, std::uint32_t mode) override
     {
+        Store_replacement replacing(GetStoreService(), *m_archive);
         return m_archive->convert(path, folder, mode);
     }
     void after_load() override { m_archive->after_load(); }
     bool read_document(const std::string& path, const std::string& folder) override
     {
+        Store_replacement replacing(GetStoreService(), *m_archive);
         return m_archive->read_document(path, folder);
     }
     int save(const std::string& path, int mode, std::uint32_t option) override
@@ -57,7 +61,11 @@ public:
     void before_write() override { m_archive->before_write(); }
     bool write_document(const std::string& path) override { return m_archive->write_document(path); }
     void after_write() override { m_archive->after_write(); }
-    void unload() override { m_archive->unload(); }
+    void unload() override
+    {
+        Store_replacement replacing(GetStoreService(), *m_archive);
+        m_archive->unload();
+    }
     void reset() override { m_archive->reset(); }
     void refresh() override { m_archive->refresh(); }
     kernel::Store_archive_words& words() override { return m_archive->words; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/document/store_archive_instance.h"
+#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
 #include "spreadsheet/window/spreadsheet_control.h"
@@ -51,6 +52,8 @@ void CZeriVidView::OnDraw(CDC* pDC)
 void CZeriVidView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    if (GetStoreService().bound_store() == &GetStoreArchive().store())
+        SetStoreServer(&GetStoreService().server());
     if (CMainFrame* main = get_main_frame())
         main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
     OpenActivityTable();
