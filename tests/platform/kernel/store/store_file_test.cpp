@@ -182,13 +182,12 @@ TEST(StoreFile, MissingRepositoryOrTypeOrDanglingReferenceIsRefused) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("\"things.vsr\""), std::string::npos) << r.error;
   }
-  {
-    // A repository of the same name without the types.
-    qStore empty_repo;
-    empty_repo.layer(0).name = "things.vsr";
+  // Reads the project over a "things.vsr" written from `repo`.
+  auto read_over = [&](qStore& repo, std::string& failure) {
+    repo.layer(0).name = "things.vsr";
     std::vector<std::uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(write_store_layer(empty_repo, 0, Store_file_kind::repository, bytes, error));
+    ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, bytes, error)) << error;
     qStore store;
     Store_layer l;
     l.name = "things.vsr";
@@ -197,25 +196,22 @@ TEST(StoreFile, MissingRepositoryOrTypeOrDanglingReferenceIsRefused) {
     ASSERT_TRUE(read_store_file(store, bytes, "things.vsr", &rk, origin).ok());
     auto r = read_store_file(store, files.project, "plan.vsp", &kind, 0);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("unknown type \"Thing\""), std::string::npos) << r.error;
+    failure = r.error;
+  };
+  {
+    // A repository of the same name without the types.
+    qStore empty_repo;
+    std::string error;
+    read_over(empty_repo, error);
+    EXPECT_NE(error.find("unknown type \"Thing\""), std::string::npos) << error;
   }
   {
     // The repository lost the item the project refers to.
     qStore repo;
-    repo.layer(0).name = "things.vsr";
     test_support::define_thing_types(repo, 0);
-    std::vector<std::uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, bytes, error));
-    qStore store;
-    Store_layer l;
-    l.name = "things.vsr";
-    auto origin = store.add_layer(l);
-    const auto rk = Store_file_kind::repository;
-    ASSERT_TRUE(read_store_file(store, bytes, "things.vsr", &rk, origin).ok());
-    auto r = read_store_file(store, files.project, "plan.vsp", &kind, 0);
-    EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("missing item"), std::string::npos) << r.error;
+    read_over(repo, error);
+    EXPECT_NE(error.find("missing item"), std::string::npos) << error;
   }
 }
 
