@@ -122,6 +122,20 @@ function(kavra_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
 endfunction()
 
+# kavra_frame_timing(name SOURCES ... [DEPS ...]): a timing program of window
+# code (GDI), built in the Windows configuration and run by hand under Wine;
+# Google Benchmark has no Windows build here. Not a test.
+function(kavra_frame_timing name)
+  if(NOT KAVRA_WINDOWS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kavra_flags ${A_DEPS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+endfunction()
+
 # kavra_fuzzer(name SOURCES ... [DEPS ...] [SECONDS n] [CORPUS dir])
 # A libFuzzer target, built in the fuzz configuration and run for a bounded time as a test.
 function(kavra_fuzzer name)

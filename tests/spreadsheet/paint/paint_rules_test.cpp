@@ -164,11 +164,15 @@ class Font_source : public iSheet_cell_source {
  public:
   void cell(std::int32_t, std::int32_t, Sheet_cell_content&) override {}
   bool column_font(std::int32_t column, std::int32_t level, bool group, Column_font_settings& out) override {
-    if (column == 1 && level == 0 && !group) return out.bold = "1", true;
+    if (column == 1 && level == 0 && !group) return out.bold = "1", out.size = size, true;
+    if (column == 2 && level == 0 && group) return out.italic = "1", true;
+    if (column == 3 && level == 0 && group) return out.bold = "0", true;  // the default's weight, set explicitly
+    if (column == 3 && level == 0 && !group) return out.bold = "1", true;
     return false;
   }
   std::int32_t store_ticket() override { return ticket; }
   std::int32_t ticket = 1;
+  std::string size;
 };
 
 TEST(Fonts, LevelWithoutOwnFontTakesLevelZero) {
@@ -176,6 +180,7 @@ TEST(Fonts, LevelWithoutOwnFontTakesLevelZero) {
   std::vector<CLogFont> table{default_cell_font({}, 96, 10000)};
   Column_font_indices ix;
   EXPECT_EQ(ix.index(src, table, 0, 0, false, 96, 10000), 0);
+  EXPECT_EQ(ix.index(src, table, 0, 3, true, 96, 10000), 0);
   const std::int32_t i = ix.index(src, table, 1, 2, false, 96, 10000);
   ASSERT_GT(i, 0);
   EXPECT_EQ(table[i].weight, 700);
@@ -184,9 +189,140 @@ TEST(Fonts, LevelWithoutOwnFontTakesLevelZero) {
   const auto size = table.size();
   EXPECT_EQ(ix.index(src, table, 1, 2, false, 96, 10000), i);
   EXPECT_EQ(table.size(), size);
-  src.ticket = 2;  // the store changed: new records
-  EXPECT_NE(ix.index(src, table, 1, 2, false, 96, 10000), i);
-  EXPECT_GT(table.size(), size);
+}
+
+TEST(Fonts, GroupFontOnlyForGroupRowsAndOnlyAboveZero) {
+  Font_source src;
+  std::vector<CLogFont> table{default_cell_font({}, 96, 10000)};
+  Column_font_indices ix;
+  const std::int32_t g = ix.index(src, table, 2, 0, true, 96, 10000);
+  ASSERT_GT(g, 0);
+  EXPECT_EQ(table[g].italic, 1);
+  EXPECT_EQ(ix.index(src, table, 2, 0, false, 96, 10000), 0);
+  // level 1 has nothing of its own: level 0's group font
+  EXPECT_EQ(ix.index(src, table, 2, 1, true, 96, 10000), g);
+  // a group font equal to the default still wins over the bold normal font
+  const std::int32_t n3 = ix.index(src, table, 3, 0, false, 96, 10000);
+  const std::int32_t g3 = ix.index(src, table, 3, 0, true, 96, 10000);
+  ASSERT_GT(g3, 0);
+  EXPECT_NE(g3, n3);
+  EXPECT_EQ(table[g3].weight, 400);
+  EXPECT_EQ(table[n3].weight, 700);
+}
+
+// Every saved change of the store is a new ticket; the table must not grow
+// with them while the fonts stay the same, and stays bounded when they do not.
+TEST(Fonts, NewTicketsReuseEqualRecordsAndTheTableStaysBounded) {
+  Font_source src;
+  std::vector<CLogFont> table;
+  Column_font_indices ix;
+  ix.prepare(table, default_cell_font({}, 96, 10000));
+  ASSERT_EQ(table.size(), 1u);
+  const std::int32_t first = ix.index(src, table, 1, 2, false, 96, 10000);
+  const auto size = table.size();
+  for (int t = 2; t < 2000; ++t) {
+    src.ticket = t;
+    ASSERT_EQ(ix.index(src, table, 1, 2, false, 96, 10000), first);
+  }
+  EXPECT_EQ(table.size(), size);
+  // a changed font after a new ticket gets its record
+  src.ticket = 5000;
+  src.size = "14";
+  const std::int32_t bigger = ix.index(src, table, 1, 0, false, 96, 10000);
+  EXPECT_NE(bigger, first);
+  EXPECT_EQ(table[bigger].height, -19);
+  // a font changed with every ticket: bounded, and every answer is right
+  for (int t = 0; t < 3000; ++t) {
+    src.ticket = 6000 + t;
+    src.size = std::to_string(6 + t % 900);
+    const std::int32_t i = ix.index(src, table, 1, t % 3, false, 96, 10000);
+    ASSERT_GE(i, 1);
+    ASSERT_LT(static_cast<std::size_t>(i), table.size());
+    ASSERT_EQ(table[i].height, -static_cast<std::int32_t>(mul_div(6 + t % 900, 96, 72)));
+    ASSERT_LE(table.size(), Column_font_indices::max_fonts + 4);
+  }
+  EXPECT_EQ(table.front(), default_cell_font({}, 96, 10000));
+}
+
+TEST(Fonts, PrepareStartsAnewForAnotherDefault) {
+  Font_source src;
+  std::vector<CLogFont> table;
+  Column_font_indices ix;
+  ix.prepare(table, default_cell_font({}, 96, 10000));
+  const std::int32_t i = ix.index(src, table, 1, 0, false, 96, 10000);
+  ASSERT_EQ(table.size(), 2u);
+  ix.prepare(table, default_cell_font({}, 96, 10000));  // same default: kept
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_EQ(ix.index(src, table, 1, 0, false, 96, 10000), i);
+  ix.prepare(table, default_cell_font({}, 96, 20000));  // another zoom: rebuilt at it
+  EXPECT_EQ(table.size(), 1u);
+  const std::int32_t j = ix.index(src, table, 1, 0, false, 96, 20000);
+  EXPECT_EQ(table[j].height, -22);
+  EXPECT_EQ(table[j].weight, 700);
+}
+
+TEST(Colour_intervals, ParsedEntriesAndTheFirstThatHoldsTheValue) {
+  std::vector<Colour_interval> v;
+  ASSERT_TRUE(parse_colour_intervals("0 9 255; 10 19 65280;5 30 16711680 ;", v));
+  ASSERT_EQ(v.size(), 3u);
+  struct Case {
+    std::int64_t value;
+    std::int64_t colour;  // -1: none
+  };
+  for (const Case& c : {Case{-1, -1}, Case{0, 255}, Case{9, 255}, Case{10, 65280}, Case{25, 16711680}, Case{31, -1}}) {
+    const Colour_interval* i = find_colour_interval(v, c.value);
+    if (c.colour < 0) {
+      EXPECT_EQ(i, nullptr) << c.value;
+    } else {
+      ASSERT_NE(i, nullptr) << c.value;
+      EXPECT_EQ(i->colour, static_cast<std::uint32_t>(c.colour)) << c.value;
+    }
+  }
+  ASSERT_TRUE(parse_colour_intervals("", v));
+  EXPECT_TRUE(v.empty());
+  for (const char* bad : {"1 2", "1 2 x", "5 1 255", "1 2 3 4", "0 1 16777216", "0 1 -5", "99999999999999999999 1 1"}) {
+    v.assign(1, {});
+    EXPECT_FALSE(parse_colour_intervals(bad, v)) << bad;
+    EXPECT_TRUE(v.empty()) << bad;
+  }
+}
+
+TEST(Sample_cell, EveryValueFollowedByASeparator) {
+  EXPECT_EQ(sample_text({}), "");
+  EXPECT_EQ(sample_text({"A", "B"}), "A, B, ");
+  EXPECT_EQ(sample_text({""}), ", ");
+}
+
+TEST(Super_line, PartsFromText) {
+  struct Case {
+    const char* text;
+    Super_line_parts want;
+  };
+  const Case cases[] = {
+      {"", {0, 0, 0}},        {"2", {2, 0, 0}},          {"0;1;2", {0, 1, 2}}, {"1 3 1 9", {1, 3, 1}},
+      {"a-1,+2", {-1, 2, 0}}, {"-", {0, 0, 0}},          {"99999999999;1", {INT32_MAX, 1, 0}},
+      {"<none>", {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const Super_line_parts p = parse_super_line(c.text);
+    EXPECT_EQ(p.style, c.want.style) << c.text;
+    EXPECT_EQ(p.start_figure, c.want.start_figure) << c.text;
+    EXPECT_EQ(p.end_figure, c.want.end_figure) << c.text;
+  }
+}
+
+TEST(Super_line, FiguresPointAwayFromTheLine) {
+  const auto end = super_line_figure_points(super_line_figure::arrow, {100, 10}, 1, 8);
+  ASSERT_EQ(end.size(), 3u);
+  EXPECT_EQ(end[0].x, 100);  // the tip at the end point
+  EXPECT_EQ(end[1].x, 92);
+  EXPECT_EQ(end[1].y, 6);
+  EXPECT_EQ(end[2].y, 14);
+  const auto start = super_line_figure_points(super_line_figure::arrow, {2, 10}, -1, 8);
+  EXPECT_EQ(start[1].x, 10);
+  EXPECT_EQ(super_line_figure_points(super_line_figure::disc, {100, 10}, 1, 8).size(), 2u);
+  EXPECT_TRUE(super_line_figure_points(super_line_figure::none, {0, 0}, 1, 8).empty());
+  EXPECT_TRUE(super_line_figure_points(77, {0, 0}, 1, 8).empty());
 }
 
 TEST(Marks, NotEditableTriangleAndSortMark) {

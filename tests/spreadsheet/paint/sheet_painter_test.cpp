@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "spreadsheet/paint/cell_bitmap_fixtures.h"
+
 namespace {
 
 class Fake_cells : public iSheet_cell_source {
@@ -21,6 +23,37 @@ class Fake_cells : public iSheet_cell_source {
   Sheet_row_paint row_paint(std::int32_t r) override { return rows.count(r) ? rows[r] : Sheet_row_paint{}; }
   std::string column_title(std::int32_t c) override { return titles[c]; }
   std::uint32_t column_sort_flags(std::int32_t c) override { return sort[c]; }
+  std::map<int, std::string> summaries;
+  std::optional<std::string> summary_value(std::int32_t c) override {
+    auto it = summaries.find(c);
+    return it == summaries.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  std::map<int, Column_font_settings> fonts;  // level 0, normal rows
+  bool column_font(std::int32_t c, std::int32_t level, bool group, Column_font_settings& out) override {
+    auto it = fonts.find(c);
+    if (it == fonts.end() || level != 0 || group) return false;
+    out = it->second;
+    return true;
+  }
+  std::int32_t ticket = 1;
+  std::int32_t store_ticket() override { return ticket; }
+  std::map<std::int64_t, std::vector<std::uint8_t>> bitmaps;
+  bool bitmap_bytes(std::int64_t id, std::vector<std::uint8_t>& out) override {
+    auto it = bitmaps.find(id);
+    if (it == bitmaps.end()) return false;
+    out = it->second;
+    return true;
+  }
+  std::string search;
+  std::int32_t search_row = -1;
+  bool search_state(std::string& text, std::int32_t& row) override {
+    if (search_row < 0) return false;
+    text = search;
+    row = search_row;
+    return true;
+  }
+  std::map<std::pair<int, int>, std::vector<std::string>> samples;
+  std::vector<std::string> sample_values(std::int32_t c, std::int32_t r) override { return samples[{c, r}]; }
 };
 
 // Three scrolling columns of 100 pixels at 96 dpi, rows of 20 pixels.
@@ -254,6 +287,231 @@ TEST(Sheet_painter, TableWithoutColumnsPaintsOnlyWhite) {
   t.dc.fill(RGB(1, 2, 3));
   t.paint_all();
   EXPECT_EQ(t.count({0, 0, 400, 200}, 0xFFFFFF), 400 * 200);
+}
+
+TEST(Sheet_painter, BitmapCellStretchesItsPicture) {
+  Table t;
+  t.columns.columns[2].cell_type = sheet_cell::bitmap;
+  // 2 x 2: red, green / blue, white
+  t.cells.bitmaps[7] = cell_bitmap_fixtures::packed_dib(2, 2, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+  t.cells.contents[{2, 0}].value = Cell_value::of_long(7);
+  t.cells.contents[{2, 1}].value = Cell_value::of_string("7");  // the number as text reads the same
+  t.cells.contents[{2, 2}].value = Cell_value::of_long(8);      // the project has no bitmap 8
+  Sheet_painter& p = t.paint_all();
+  for (int row = 0; row < 2; ++row) {
+    const Vu_rect c = p.cell_rect(2, row);
+    // the picture fills the cell less 1 pixel at the start and 2 at the end
+    const Vu_rect r{c.left + 1, c.top + 1, c.right - 2, c.bottom - 2};
+    const int qx = r.width() / 4, qy = r.height() / 4;
+    EXPECT_EQ(t.dc.pixel(r.left + qx, r.top + qy), RGB(255, 0, 0)) << row;
+    EXPECT_EQ(t.dc.pixel(r.right - 1 - qx, r.top + qy), RGB(0, 255, 0)) << row;
+    EXPECT_EQ(t.dc.pixel(r.left + qx, r.bottom - 1 - qy), RGB(0, 0, 255)) << row;
+  }
+  const Vu_rect none = p.cell_rect(2, 2);
+  EXPECT_EQ(t.count({none.left + 2, none.top + 2, none.right - 3, none.bottom - 3}, 0xFFFFFF),
+            (none.width() - 5) * (none.height() - 5));
+}
+
+TEST(Sheet_painter, NoneBitmapAndSuperLineAreTextWithoutButton) {
+  for (std::int32_t type : {sheet_cell::bitmap, sheet_cell::sline}) {
+    Table t;
+    t.columns.columns[2].cell_type = type;
+    t.cells.contents[{2, 1}].value = Cell_value::of_string("<none>");
+    t.settings.current_row = 1;
+    t.settings.current_column = 2;
+    Sheet_painter& p = t.paint_all(painter_flag::focus);
+    const Vu_rect c = p.cell_rect(2, 1);
+    EXPECT_GT(t.count_dark({c.left, c.top + 1, c.left + 50, c.bottom - 1}), 5) << type;
+    const Drop_button b = drop_button(2, c, false);
+    EXPECT_EQ(t.count(Vu_rect{b.box.left, b.box.top, b.box.right + 1, b.box.bottom + 1}, 0x646464), 0) << type;
+  }
+}
+
+TEST(Sheet_painter, SuperLineRunsAcrossTheMiddleWithItsFigures) {
+  Table t;
+  t.columns.columns[2].cell_type = sheet_cell::sline;
+  t.cells.contents[{2, 0}].value = Cell_value::of_string("0;0;0");
+  t.cells.contents[{2, 1}].value = Cell_value::of_string("0;1;1");  // arrows at both ends
+  t.settings.current_row = 1;
+  t.settings.current_column = 2;
+  Sheet_painter& p = t.paint_all(painter_flag::focus);
+  const Vu_rect plain = p.cell_rect(2, 0);
+  const int y = plain.top + (plain.bottom - plain.top) / 2;
+  EXPECT_GT(t.count_dark({plain.left + 5, y - 1, plain.right - 5, y + 2}), 2 * (plain.width() - 10) - 4);
+  EXPECT_EQ(t.count_dark({plain.left + 2, plain.top + 2, plain.right - 2, y - 3}), 0);
+  const Vu_rect arrows = p.cell_rect(2, 1);
+  const Vu_rect start_end{arrows.left + 2, arrows.top + 2, arrows.left + 12, arrows.bottom - 2};
+  EXPECT_GT(t.count_dark(start_end), t.count_dark({plain.left + 2, plain.top + 2, plain.left + 12, plain.bottom - 2}) + 6);
+  // the current cell carries the drop-down button
+  const Drop_button b = drop_button(2, arrows, false);
+  EXPECT_GT(t.count(Vu_rect{b.box.left, b.box.top, b.box.right + 1, b.box.bottom + 1}, 0x646464), 4);
+}
+
+TEST(Sheet_painter, SampleCellWritesTheChildrensValues) {
+  Table t;
+  t.columns.columns[2].cell_type = 8;
+  t.rows.rows[0].node_flags = sheet_node_flag::has_children;
+  t.cells.samples[{2, 0}] = {"Alpha", "Beta"};
+  Sheet_painter& p = t.paint_all();
+  const Vu_rect c = p.cell_rect(2, 0);
+  EXPECT_GT(t.count_dark({c.left + 2, c.top + 2, c.left + 60, c.bottom - 2}), 20);
+  const Vu_rect empty = p.cell_rect(2, 1);
+  EXPECT_EQ(t.count_dark({empty.left + 1, empty.top + 1, empty.right - 1, empty.bottom - 1}), 0);
+}
+
+TEST(Sheet_painter, BoldColumnFontWritesWider) {
+  Table t;
+  t.cells.contents[{0, 0}].value = Cell_value::of_string("filliterr");
+  t.cells.contents[{2, 0}].value = Cell_value::of_string("filliterr");
+  t.cells.fonts[2].bold = "1";
+  Sheet_painter& p = t.paint_all();
+  // columns of the cell with ink: wider glyphs or wider strokes (a
+  // fixed-pitch face keeps its advances in bold)
+  const auto inked_columns = [&](const Vu_rect& c) {
+    int n = 0;
+    for (int x = c.left; x < c.right - 1; ++x) {
+      bool ink = false;
+      for (int y = c.top + 1; y < c.bottom - 1 && !ink; ++y) {
+        const COLORREF px = t.dc.pixel(x, y);
+        ink = GetRValue(px) < 80 && GetGValue(px) < 80 && GetBValue(px) < 80;
+      }
+      n += ink;
+    }
+    return n;
+  };
+  const int normal = inked_columns(p.cell_rect(0, 0)), bold = inked_columns(p.cell_rect(2, 0));
+  EXPECT_GT(normal, 10);
+  EXPECT_GT(bold, normal);
+  EXPECT_GT(t.count_dark(p.cell_rect(2, 0)), t.count_dark(p.cell_rect(0, 0)));
+}
+
+TEST(Sheet_painter, TableFontTableOutlivesPaintsAndNewTickets) {
+  Table t;
+  t.cells.contents[{0, 0}].value = Cell_value::of_string("x");
+  t.cells.fonts[0].bold = "1";
+  Cell_font_table fonts;
+  for (int paint = 0; paint < 50; ++paint) {
+    t.cells.ticket = paint;
+    t.layout.setup(t.settings, &t.columns, &t.rows, true);
+    Sheet_painter p(t.dc.dc(), t.layout, t.cells, fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200}, 0);
+    p.paint({}, paint_layer::all);
+    ASSERT_EQ(fonts.fonts.size(), 2u) << paint;
+  }
+  EXPECT_EQ(fonts.fonts[1].weight, 700);
+  // another zoom starts the table anew
+  t.settings.zoom = 20000;
+  t.layout.setup(t.settings, &t.columns, &t.rows, true);
+  Sheet_painter p(t.dc.dc(), t.layout, t.cells, fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200}, 0);
+  p.paint({}, paint_layer::all);
+  ASSERT_EQ(fonts.fonts.size(), 2u);
+  EXPECT_EQ(fonts.fonts[0].height, -22);
+}
+
+TEST(Sheet_painter, TypeToSearchHighlightsTheMatchedPartOfTheCurrentCell) {
+  const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  struct Case {
+    std::uint32_t flags;
+    std::int32_t search_row;
+    bool highlighted;
+  };
+  const Case cases[] = {
+      {painter_flag::type_to_search, 1, true},
+      {0, 1, false},                              // no search going on
+      {painter_flag::type_to_search, 2, false},   // the found entry is not the current row
+  };
+  for (const Case& c : cases) {
+    Table t;
+    t.cells.contents[{0, 1}].value = Cell_value::of_string("Xabc");
+    t.cells.search = "ABx";
+    t.cells.search_row = c.search_row;
+    t.settings.current_row = 1;
+    t.settings.current_column = 0;
+    Sheet_painter& p = t.paint_all(c.flags);
+    const Vu_rect r = p.cell_rect(0, 1);
+    const int n = t.count({r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, hl);
+    if (c.highlighted) {
+      EXPECT_GT(n, 20);
+      // "ab" only: the highlight ends well before the end of the text
+      int last = -1;
+      for (int x = r.left; x < r.right; ++x)
+        if (t.count({x, r.top + 2, x + 1, r.bottom - 2}, hl) > 0) last = x;
+      EXPECT_LT(last - r.left, 40);
+      EXPECT_GT(t.count_dark({r.left + 2, r.top + 2, r.left + 40, r.bottom - 2}), 5);  // X and c as usual
+    } else {
+      EXPECT_EQ(n, 0) << c.flags << " " << c.search_row;
+    }
+  }
+}
+
+TEST(Sheet_painter, NotEditableMarkOnlyWithTheLayoutSwitch) {
+  for (bool shown : {true, false}) {
+    Table t;
+    t.cells.contents[{2, 1}].value = Cell_value::of_string("locked");
+    t.cells.contents[{2, 1}].marks = cell_content_mark::not_editable;
+    if (shown) t.paint.flags |= paint_setting::not_editable_marks;
+    Sheet_painter& p = t.paint_all();
+    const Vu_rect r = p.cell_rect(2, 1);
+    EXPECT_EQ(t.count({r.right - 6, r.top, r.right, r.top + 6}, 0x646464) > 3, shown);
+    EXPECT_EQ(t.count(p.cell_rect(2, 2), 0x646464), 0);
+  }
+}
+
+TEST(Sheet_painter, ConditionalCirclesAndTextsInTheirIntervalColour) {
+  Table t;
+  t.columns.columns[2].cell_type = 21;
+  t.columns.columns[0].cell_type = 20;
+  t.cells.contents[{2, 0}].value = Cell_value::of_long(5);
+  t.cells.contents[{2, 0}].text_color = RGB(255, 0, 0);
+  t.cells.contents[{2, 1}].value = Cell_value::of_long(50);  // in no interval: the text colour
+  t.cells.contents[{0, 0}].value = Cell_value::of_string("Late");
+  t.cells.contents[{0, 0}].text_color = RGB(0, 0, 255);
+  Sheet_painter& p = t.paint_all();
+  const Vu_rect red = p.cell_rect(2, 0), black = p.cell_rect(2, 1);
+  const int d = p.indent_pixels();
+  const Vu_rect disc{red.left + 2 + d / 4, red.top + 2 + d / 4, red.left + 2 + 3 * d / 4, red.top + 2 + 3 * d / 4};
+  EXPECT_GT(t.count(disc, RGB(255, 0, 0)), 4);
+  const Vu_rect disc2{black.left + 2 + d / 4, black.top + 2 + d / 4, black.left + 2 + 3 * d / 4,
+                      black.top + 2 + 3 * d / 4};
+  EXPECT_GT(t.count(disc2, RGB(0, 0, 0)), 4);
+  EXPECT_GT(t.count(p.cell_rect(0, 0), RGB(0, 0, 255)), 5);
+}
+
+TEST(Sheet_painter, SummaryBandShowsTheAccumulatedValue) {
+  Table t;
+  t.cells.summaries[1] = "12345";
+  Sheet_painter& p = t.paint_all();
+  const Vu_rect s = p.summary_cell_rect(1);
+  ASSERT_GT(s.height(), 5);
+  EXPECT_GT(t.count_dark(s), 10);
+  EXPECT_EQ(t.count_dark(p.summary_cell_rect(0)), 0);
+  EXPECT_EQ(t.count_dark(p.summary_cell_rect(2)), 0);
+}
+
+TEST(Sheet_painter, DescendingSortMarkPointsDown) {
+  Table t;
+  t.cells.titles[0] = "Id";
+  t.cells.titles[1] = "Id";
+  t.cells.sort[0] = 0x1000;
+  t.cells.sort[1] = 0x3000;
+  Sheet_painter& p = t.paint_all();
+  // grey pixels in the top and bottom halves of each mark's rows
+  const auto halves = [&](const Vu_rect& h, int& top, int& bottom) {
+    int first = -1, last = -1;
+    for (int y = h.top; y < h.bottom; ++y)
+      if (t.count({h.left, y, h.right, y + 1}, 0xC8C8C8) > 0) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    ASSERT_GE(first, 0);
+    const int m = (first + last + 1) / 2;
+    top = t.count({h.left, first, h.right, m}, 0xC8C8C8);
+    bottom = t.count({h.left, m, h.right, last + 1}, 0xC8C8C8);
+  };
+  int up_top = 0, up_bottom = 0, down_top = 0, down_bottom = 0;
+  halves(p.header_cell_rect(0), up_top, up_bottom);
+  halves(p.header_cell_rect(1), down_top, down_bottom);
+  EXPECT_LT(up_top, up_bottom);      // apex at the top
+  EXPECT_GT(down_top, down_bottom);  // apex at the bottom
 }
 
 }  // namespace

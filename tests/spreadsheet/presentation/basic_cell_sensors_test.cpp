@@ -8,6 +8,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/presentation/basic_cell_sensors.h"
+#include "spreadsheet/presentation/presenter.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
 using namespace kernel;
@@ -105,7 +106,7 @@ class Basic_cells : public ::testing::Test {
   qThread* thread = nullptr;
   Viz_sensor_controller controller;
   std::unique_ptr<Basic_sensor_evaluator> basic;
-  Basic_cell_sensors cells{controller};
+  Binding_matrix_kernel cells{controller};
   Recording_view view;
   Contract_ptr contract;
   std::unique_ptr<Data_set_spreadsheet_presenter_with_sensors> presenter;
@@ -155,6 +156,42 @@ TEST_F(Basic_cells, TransactionUpdatesExactlyTheCellThatReadIt) {
   controller.on_idle();
   for (const Cell_write& w : view.writes) EXPECT_NE(w.row, r + 1);
   EXPECT_EQ(cell(3, other + 1), "2");
+}
+
+// Rows leave and enter at both ends of the window: the containers they leave
+// behind stop listening, the rows that take them up watch their own items.
+TEST_F(Basic_cells, PagedRowsReportAtTheRowThatShowsThemNow) {
+  qItem* a11 = store->GetQItem("A11");
+  ASSERT_GE(row_of("A11"), 0);
+  ASSERT_TRUE(presenter->page_down());
+  ASSERT_LT(row_of("A11"), 0);
+  edit([&] { store->set_property(*a11, "Duration", Property_value(40.0)); });
+  EXPECT_EQ(controller.on_idle(), 0u);  // its row's container was forgotten
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(presenter->page_up());
+    ASSERT_TRUE(presenter->page_down());
+  }
+  std::string why;
+  EXPECT_TRUE(presenter->check(&why)) << why;
+  int r = 0;
+  while (r < presenter->visible_rows() && presenter->row(r).item.is_group_entry()) ++r;
+  ASSERT_LT(r, presenter->visible_rows());
+  qItem* shown = presenter->row(r).item.item;
+  view.writes.clear();
+  view.commands.clear();
+  edit([&] { store->set_property(*shown, "Duration", Property_value(21.0)); });
+  view.writes.clear();
+  view.commands.clear();
+  EXPECT_EQ(controller.on_idle(), 1u);
+  ASSERT_EQ(view.writes.size(), 1u);
+  EXPECT_EQ(view.writes[0], (Cell_write{3, r + 1, "42"}));
+  ASSERT_EQ(view.commands.size(), 1u);
+  EXPECT_EQ(view.commands[0], (Update_command{update_code::cell, r, 2, 1}));
+  // back up: A11 is shown again with its new value
+  ASSERT_TRUE(presenter->page_up());
+  const int again = row_of("A11");
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(cell(3, again + 1), "80");
 }
 
 TEST_F(Basic_cells, ScrolledOutRowsNoLongerListen) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
+#include <set>
 
 #include "spreadsheet/presentation/block_ring.h"
 
@@ -120,6 +122,83 @@ TEST(BlockRing, RandomAgainstDeque) {
       ASSERT_TRUE(ring.check(&why)) << why;
       ASSERT_EQ(ring.size(), static_cast<int>(model.size()));
       for (std::size_t i = 0; i < model.size(); ++i) ASSERT_EQ(ring.at(static_cast<int>(i)), model[i]) << step;
+    }
+  }
+}
+
+// A window that scrolls both ways and changes its height: the ring wraps,
+// grows while wrapped (also with a full pointer array) and never gives a
+// block back; a block once placed keeps its address.
+TEST(BlockRing, ScrollingWindowAgainstDequeKeepsItsBlocks) {
+  std::mt19937 rng(3172);
+  for (int round = 0; round < 30; ++round) {
+    Block_ring<int> ring(32, 0, 1 + round % 5);
+    std::deque<int> model;
+    std::set<const int*> blocks;
+    int next = 0;
+    int target = 10 + static_cast<int>(rng() % 200);
+    for (int step = 0; step < 600; ++step) {
+      const int k = 1 + static_cast<int>(rng() % 40);
+      const unsigned op = rng() % 5;
+      const bool had_rows = !ring.empty();
+      switch (op) {
+        case 0:  // scroll down by k
+          ring.pop_front(std::min<int>(k, ring.size()));
+          model.erase(model.begin(), model.begin() + std::min<std::size_t>(k, model.size()));
+          while (static_cast<int>(model.size()) < target) {
+            ring.push_back(next);
+            model.push_back(next++);
+          }
+          break;
+        case 1:  // scroll up by k
+          ring.pop_back(std::min<int>(k, ring.size()));
+          model.erase(model.end() - std::min<std::size_t>(k, model.size()), model.end());
+          while (static_cast<int>(model.size()) < target) {
+            ring.push_front(next);
+            model.push_front(next++);
+          }
+          break;
+        case 2:  // the view changes height
+          target = static_cast<int>(rng() % 300);
+          while (static_cast<int>(model.size()) > target) {
+            ring.pop_back(1);
+            model.pop_back();
+          }
+          break;
+        case 3: {  // room for many at once, then fill part of it
+          ring.reserve_back(k * 3);
+          ASSERT_GE(ring.block_count() * ring.block_size(), ring.size() + k * 3);
+          for (int i = 0; i < k; ++i) {
+            ring.push_back(next);
+            model.push_back(next++);
+          }
+          break;
+        }
+        default: {  // a row in the middle comes or goes
+          if (!model.empty() && rng() % 2) {
+            const int p = static_cast<int>(rng() % model.size());
+            ring.erase(p, 1);
+            model.erase(model.begin() + p);
+          } else {
+            const int p = static_cast<int>(rng() % (model.size() + 1));
+            ring.insert(p, next);
+            model.insert(model.begin() + p, next++);
+          }
+          break;
+        }
+      }
+      std::string why;
+      ASSERT_TRUE(ring.check(&why)) << why;
+      ASSERT_EQ(ring.size(), static_cast<int>(model.size()));
+      for (std::size_t i = 0; i < model.size(); ++i) ASSERT_EQ(ring.at(static_cast<int>(i)), model[i]) << step;
+      std::set<const int*> now;
+      for (int b = 0; b < ring.block_count(); ++b) now.insert(ring.block(b));
+      ASSERT_TRUE(std::includes(now.begin(), now.end(), blocks.begin(), blocks.end())) << "a block was freed";
+      blocks = std::move(now);
+      if (op <= 2 && had_rows && ring.empty()) {  // emptied by pops
+        EXPECT_EQ(ring.first_block(), 0);
+        EXPECT_EQ(ring.first_offset(), 0);
+      }
     }
   }
 }

@@ -124,4 +124,52 @@ TEST_F(Library_with_base, RemovalAndDeletionByName) {
   EXPECT_GE(find_present_index(header->current_content(), lookup.kind, ""), 0);
 }
 
+TEST_F(Library_with_base, ReadOnlySearchCopiesWithoutPutting) {
+  base_header->stored_content().push_back(code("k", base, "from base"));
+  const std::size_t current = header->current_content().size(), stored = header->stored_content().size();
+  auto copy = find_copy_of(*header, library, component_kind::auto_collector, "k");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->entry_name, "from base");
+  EXPECT_EQ(copy->flags & (present | base | component_flags::held), present);
+  EXPECT_EQ(header->current_content().size(), current);
+  EXPECT_EQ(header->stored_content().size(), stored);
+  // the version in use is copied, not handed out
+  Presentation_component* in_use = header_put(*header, *code("k", present, "own"));
+  auto again = find_copy_of(*header, library, component_kind::auto_collector, "k");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again.get(), in_use);
+  EXPECT_EQ(again->entry_name, "own");
+  EXPECT_EQ(find_copy_of(*header, library, component_kind::auto_collector, "nowhere"), nullptr);
+}
+
+TEST_F(Library_with_base, ColumnPresetCopiesByName) {
+  Column_preset_definition preset;
+  preset.columns.push_back({"a", cell_type::text, 0, 100, true, {}, {}});
+  Component_array& stored = header->stored_content();
+  const auto copies = [&](const char* entry) {
+    int n = 0;
+    for (const auto& c : stored) n += c->kind == component_kind::columns_preset && c->entry_name == entry;
+    return n;
+  };
+  EXPECT_FALSE(store_column_preset_copy(*header, preset, "wide"));
+  preset.columns[0].name = "b";
+  EXPECT_TRUE(store_column_preset_copy(*header, preset, "wide"));  // the older copy goes
+  EXPECT_EQ(copies("wide"), 1);
+  const int i = find_column_preset_by_name(stored, preset.key, "wide");
+  ASSERT_GE(i, 0);
+  const auto& kept = static_cast<const Column_preset_definition&>(*stored[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(kept.columns[0].name, "b");
+  EXPECT_EQ(kept.flags & (present | base | component_flags::held), component_flags::held);
+  // the base form takes the base flag from the previous base version
+  EXPECT_FALSE(store_column_preset_copy(*header, preset, "first", true));
+  EXPECT_FALSE(store_column_preset_copy(*header, preset, "second", true));
+  EXPECT_EQ(find_base_index(stored, preset.kind, preset.key), find_column_preset_by_name(stored, preset.key, "second"));
+  EXPECT_EQ(copies("first"), 1);
+  // a transient kind never reaches the stored content
+  Column_preset_definition transient = preset;
+  transient.kind = static_cast<std::int16_t>(component_kind::transient_bit | 1);
+  EXPECT_FALSE(store_column_preset_copy(*header, transient, "t"));
+  EXPECT_EQ(copies("t"), 0);
+}
+
 }  // namespace

@@ -99,6 +99,41 @@ void BM_PageAt(benchmark::State& state) {
 }
 BENCHMARK(BM_PageAt)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// A page down and back up from the top, the middle or the end of the index:
+// each steps from the window's rows, none walks from the start.
+void BM_PageDownAndUpAt(benchmark::State& state) {
+  Property_path_evaluator evaluator;
+  static auto collector = std::make_shared<Auto_data_collector>(definition(), evaluator);
+  static iData_set set(project().store, collector);
+  static bool collected = false;
+  if (!collected) {
+    set.set_source(project().project, "Activities");
+    set.collect_data();
+    collected = true;
+  }
+  static Presentation_library library;
+  std::string error;
+  if (!library.get_presentation(Presentation_signature_string("c")))
+    library.add_stored("c", "columns\ncolumn TREE \"Name\" 3000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"Name\"\n", error);
+  Contract_ptr contract(new Presentation_contract);
+  contract->presentation_name = "c";
+  Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);
+  resolver.get_columns_preset();
+  contract->data_set = std::shared_ptr<iData_set>(&set, [](iData_set*) {});
+  Bench_view view;
+  Property_cell_sensors sensors(evaluator);
+  Data_set_spreadsheet_presenter_with_sensors presenter(view, sensors, evaluator);
+  presenter.set_contract(resolver);
+  const long rows = set.get_active_set().count();
+  presenter.refresh(state.range(0) * (rows - 81) / 100);
+  for (auto _ : state) {
+    presenter.page_down();
+    presenter.page_up();
+  }
+  state.counters["top"] = static_cast<double>(presenter.top_row());
+}
+BENCHMARK(BM_PageDownAndUpAt)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 void BM_ScrollTopToBottom(benchmark::State& state) {
   Property_path_evaluator evaluator;
   auto collector = std::make_shared<Auto_data_collector>(definition(), evaluator);

@@ -190,7 +190,11 @@ TEST_F(Activity_table, FillsVisibleRowsWithGroupsAndSums) {
   EXPECT_EQ(cell(1, 2), "Site clearing, section 1");
   EXPECT_EQ(cell(4, 2), "3");
   EXPECT_TRUE(presenter->row(0).item.is_group_entry());
-  EXPECT_EQ(presenter->row(1).sensors.size(), 4u);
+  // one sensors container per row, one sensor per column
+  ASSERT_EQ(presenter->sensors().count(), presenter->visible_rows());
+  const Sensor_row_record& record = presenter->sensors().ring().at(1);
+  ASSERT_NE(record.container, nullptr);
+  EXPECT_EQ(record.container->sensors.size(), 4u);
   ASSERT_FALSE(view.commands.empty());
   EXPECT_EQ(view.commands.back().code, update_code::layout);
 }
@@ -208,7 +212,13 @@ TEST_F(Activity_table, PropertyChangeUpdatesExactlyItsCells) {
   // its own cell and the group's sum
   std::vector<Update_command> want = {{update_code::cell, 1, 3, 1}, {update_code::cell, 0, 3, 1}};
   for (const auto& w : want) EXPECT_NE(std::find(view.commands.begin(), view.commands.end(), w), view.commands.end());
+  EXPECT_EQ(view.commands.size(), want.size());  // nothing else redrawn
   EXPECT_EQ(cell(4, 1), "24");
+  EXPECT_EQ(cell(4, 2), "10");
+  // an edit that changes nothing shown posts nothing
+  view.commands.clear();
+  edit([&] { store->set_property(*a11, "Duration", Property_value(10.0)); });
+  EXPECT_TRUE(view.commands.empty());
   expect_ok();
 }
 
@@ -361,17 +371,496 @@ TEST_F(Activity_table, StartEntryLookupsByItemAndText) {
   ASSERT_TRUE(index.locate(found + 1, after));
   EXPECT_FALSE(presenter->find_entry_of_item(*a14, after));  // nothing after it
   EXPECT_EQ(after.row_number(), found + 1);                   // and the cursor stays
-  // text: groups match unless skipped
+  // text: group entries are invalid positions of this index (its flag
+  // groups_invalid) and never match; without the flag they do
   Index_cursor top;
+  ASSERT_TRUE(index.first(top));
+  EXPECT_FALSE(presenter->find_entry_matching_text("section 2", 0, top));
+  EXPECT_EQ(top.row_number(), 0);
+  ASSERT_TRUE(presenter->find_entry_matching_text("EXCAVATION, section 2", 0, top));
+  EXPECT_FALSE(top.item()->is_group_entry());
+  EXPECT_FALSE(presenter->find_entry_matching_text("x", 99, top));
+  const std::uint32_t flags = index.flags();
+  index.set_flags(flags & ~Index_set::groups_invalid);
   ASSERT_TRUE(index.first(top));
   ASSERT_TRUE(presenter->find_entry_matching_text("SECTION 2", 0, top));
   EXPECT_TRUE(top.item()->is_group_entry());
-  ASSERT_TRUE(index.first(top));
-  EXPECT_FALSE(presenter->find_entry_matching_text("section 2", 0, top, true));
-  ASSERT_TRUE(index.first(top));
-  ASSERT_TRUE(presenter->find_entry_matching_text("excavation, section 2", 0, top, true));
-  EXPECT_FALSE(top.item()->is_group_entry());
-  EXPECT_FALSE(presenter->find_entry_matching_text("x", 99, top));
+  index.set_flags(flags);
+}
+
+TEST_F(Activity_table, ItemLookupFollowsTheIndexFlag) {
+  open();
+  Index_set& index = contract->data_set->get_active_set();
+  Index_cursor at;
+  ASSERT_TRUE(index.first(at));
+  ASSERT_TRUE(at.item()->is_group_entry());
+  // a group entry whose item is looked for is passed over under the flag
+  qItem* road = store->GetQItem("Road");
+  Tree_data_item* group = at.item();
+  qItem* before = group->item;
+  group->item = road;
+  Index_cursor from = at;
+  EXPECT_FALSE(presenter->find_entry_of_item(*road, from));
+  index.set_flags(index.flags() & ~Index_set::groups_invalid);
+  EXPECT_TRUE(presenter->find_entry_of_item(*road, from));
+  EXPECT_EQ(from.row_number(), 0);
+  index.set_flags(index.flags() | Index_set::groups_invalid);
+  group->item = before;
+}
+
+TEST_F(Activity_table, RowsFillTheViewAndLeaveTheDataCellsTidy) {
+  view.height = 450 * 3 + 10;  // a partly shown fourth row is filled too
+  open();
+  EXPECT_EQ(presenter->visible_rows(), 4);
+  EXPECT_EQ(presenter->layout().rows_extent, 4 * 450);
+  EXPECT_EQ(presenter->layout().index_entry_count, contract->data_set->get_active_set().count());
+  EXPECT_EQ(cell(1, 4), presenter->row(3).values[0]);
+  // a smaller view drops the rows below it, and their data cells
+  view.height = 450;
+  presenter->refresh(presenter->top_row());
+  EXPECT_EQ(presenter->visible_rows(), 1);
+  EXPECT_EQ(view.cells.count({1, 2}), 0u);
+  EXPECT_EQ(view.cells.count({1, 4}), 0u);
+  expect_ok();
+}
+
+TEST_F(Activity_table, PagingMovesTheWindowWithoutWalkingFromTheStart) {
+  open();
+  const long count = contract->data_set->get_active_set().count();
+  view.commands.clear();
+  ASSERT_TRUE(presenter->page_down());
+  EXPECT_EQ(presenter->top_row(), 10);
+  EXPECT_EQ(presenter->layout().first_row_position, 10);
+  EXPECT_EQ(presenter->layout().scroll_percentages[1], static_cast<std::int32_t>(10 * (10000.0 / count)));
+  // one scroll, posted once
+  ASSERT_EQ(view.commands.size(), 1u);
+  EXPECT_EQ(view.commands[0].code, update_code::layout);
+  expect_ok();
+  ASSERT_TRUE(presenter->page_up());
+  EXPECT_EQ(presenter->top_row(), 0);
+  EXPECT_FALSE(presenter->page_up());
+  expect_ok();
+}
+
+// Cell expressions run with the index unlocked: Basic code that changes the
+// data set would otherwise wait for the search forever.
+struct Lock_watching_evaluator : Property_path_evaluator {
+  Rw_lock* watched = nullptr;
+  int evaluated_locked = 0;
+  bool evaluate(const qItem& item, const std::string& expression, Property_value& out) override {
+    if (watched && watched->readers != 0) ++evaluated_locked;
+    return Property_path_evaluator::evaluate(item, expression, out);
+  }
+};
+
+TEST_F(Activity_table, SearchesWrapOnceAndStopWhereTheyStarted) {
+  open();
+  // below the window: the window is rebuilt, the match second from the bottom
+  ASSERT_TRUE(presenter->search_text("asphalt paving, section 3", 0));
+  const long third = presenter->current_row();
+  EXPECT_EQ(presenter->last_found_row(), third);
+  EXPECT_EQ(third - presenter->top_row(), presenter->visible_rows() - 2);
+  EXPECT_EQ(selection.count(), 0u);  // another store's set: nothing of ours
+  EXPECT_EQ(presenter->row(static_cast<int>(third - presenter->top_row())).values[0], "Asphalt paving, section 3");
+  // search_text finds the current row itself; search_next the one after
+  EXPECT_TRUE(presenter->search_text("ASPHALT", 0));
+  EXPECT_EQ(presenter->current_row(), third);
+  ASSERT_TRUE(presenter->search_next("asphalt", 0));
+  const long fourth = presenter->current_row();
+  EXPECT_GT(fourth, third);
+  // backwards, round from the end
+  ASSERT_TRUE(presenter->search_previous("asphalt paving, section 1", 0));
+  const long first = presenter->current_row();
+  EXPECT_LT(first, third);
+  EXPECT_EQ(first - presenter->top_row(), 1);  // above the window: second row
+  ASSERT_TRUE(presenter->search_previous("asphalt", 0));
+  EXPECT_GT(presenter->current_row(), fourth);  // wrapped to the last one
+  expect_ok();
+  // nothing found: the current row stays unless asked to clear it
+  const long now = presenter->current_row();
+  EXPECT_FALSE(presenter->search_next("zzz", 0));
+  EXPECT_EQ(presenter->current_row(), now);
+  EXPECT_EQ(presenter->last_found_row(), -1);
+  EXPECT_FALSE(presenter->search_next("zzz", 0, search_flag::clear_when_not_found));
+  EXPECT_EQ(presenter->current_row(), -1);
+  // an empty text matches every row unless refused
+  EXPECT_TRUE(presenter->search_text("", 0));
+  EXPECT_FALSE(presenter->search_text("", 0, search_flag::empty_finds_nothing));
+}
+
+TEST_F(Activity_table, SearchEvaluatesCellsWithTheIndexUnlocked) {
+  Lock_watching_evaluator watching;
+  Presentation_resolver resolver(*contract.get(), library, *store, watching);
+  ASSERT_NE(resolver.get_data_set(), nullptr);
+  contract->data_set->collect_data();
+  view.height = 450 * 2;
+  presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, sensors, watching, &selection);
+  presenter->set_contract(resolver);
+  presenter->refresh();
+  watching.watched = &contract->data_set->get_active_set().lock();
+  ASSERT_TRUE(presenter->search_text("asphalt paving, section 3", 0));
+  Index_cursor at;
+  ASSERT_TRUE(contract->data_set->get_active_set().first(at));
+  EXPECT_TRUE(presenter->find_entry_matching_text("asphalt", 0, at));
+  EXPECT_EQ(watching.evaluated_locked, 0);
+  EXPECT_EQ(watching.watched->readers, 0);
+}
+
+TEST_F(Activity_table, SelectionFollowsSearchesAndSkipsGroupRows) {
+  iSelection_set sel(*store);
+  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+  resolver.get_data_set();
+  contract->data_set->collect_data();
+  presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, sensors, evaluator, &sel);
+  presenter->set_contract(resolver);
+  presenter->refresh();
+  ASSERT_TRUE(presenter->search_text("excavation, section 2", 0));
+  ASSERT_EQ(sel.count(), 1u);
+  EXPECT_EQ(sel.first_selected()->GetName(), "A22");
+  // a group row as the current row: the selection is cleared, nothing selected
+  presenter->set_current_row(0);
+  EXPECT_EQ(presenter->current_row(), 0);
+  EXPECT_EQ(sel.count(), 0u);
+  // moving out of the window keeps following
+  const long far = contract->data_set->get_active_set().count() - 1;
+  presenter->set_current_row(far);
+  EXPECT_EQ(presenter->current_row(), far);
+  ASSERT_EQ(sel.count(), 1u);
+  EXPECT_EQ(sel.first_selected(), presenter->row(0).item.item);
+  expect_ok();
+}
+
+TEST_F(Activity_table, SavedPathRestoresTheTopRow) {
+  contract->set_mode_flags(contract_option::restore_scroll_path);
+  open();
+  ASSERT_TRUE(presenter->page_down());
+  const long top = presenter->top_row();
+  const std::string shown = presenter->row(0).values[0];
+  {
+    Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+    presenter->save_top_row_path(resolver);
+    ASSERT_NE(contract->path_component, nullptr);
+    EXPECT_FALSE(contract->path_component->path.empty());
+  }
+  server.remove_change_listener(&contract->data_set->change_listener());
+  presenter.reset();
+  contract = Presentation_resolver::derive_contract(*contract.get());
+  open(0);  // the path decides, not the row asked for
+  EXPECT_EQ(presenter->top_row(), top);
+  EXPECT_EQ(presenter->row(0).values[0], shown);
+  // rows inserted above it: the path still finds the same row
+  qItem* road = store->GetQItem("Road");
+  edit([&] {
+    qItem* fresh = store->create_item(*store->GetEntityType("Activity"), "A10");
+    store->set_property(*fresh, "Name", Property_value(std::string("Survey, section 1")));
+    store->set_property(*fresh, "Location", Property_value(store->GetQItem("L1")->GetId()));
+    store->collection_insert(*road, road->GetType().get_property_index("Activities"), 0, {fresh->GetId()});
+  });
+  presenter->refresh(0);
+  EXPECT_EQ(presenter->top_row(), top + 1);
+  EXPECT_EQ(presenter->row(0).values[0], shown);
+  // its item gone: the first entry
+  edit([&] { store->delete_item(*presenter->row(0).item.item); });
+  presenter->refresh(5);
+  EXPECT_EQ(presenter->top_row(), 0);
+  expect_ok();
+}
+
+TEST_F(Activity_table, NoModeFillsFromTheTopWithoutACurrentRow) {
+  open();
+  presenter->set_current_row(3);
+  ASSERT_EQ(presenter->current_row(), 3);
+  contract->set_mode_flags(contract_option::no_mode);
+  presenter->refresh(12);
+  EXPECT_EQ(presenter->top_row(), 0);
+  EXPECT_EQ(presenter->current_row(), -1);
+  EXPECT_EQ(presenter->layout().current_row, -1);
+  expect_ok();
+}
+
+// --- the sensors matrix of the visible rows ---
+
+// The row of the index that shows the item, -1 none.
+long index_row_of(Index_set& index, const qItem* item) {
+  Index_cursor at;
+  if (!index.first(at)) return -1;
+  do
+    if (!at.item()->is_group_entry() && at.item()->item == item) return at.row_number();
+  while (at.step_next(at));
+  return -1;
+}
+
+TEST_F(Activity_table, RowsLeavingAndEnteringAtBothEndsKeepTheirSensorsInStep) {
+  open();
+  const Sensors_matrix& m = presenter->sensors();
+  auto positions = [&] { return static_cast<std::size_t>(m.ring().block_count() * m.ring().block_size()); };
+  for (int round = 0; round < 3; ++round) {
+    while (presenter->page_down()) expect_ok();
+    while (presenter->page_up()) expect_ok();
+    presenter->scroll_to(7);
+    expect_ok();
+    EXPECT_EQ(presenter->top_row(), 7);
+  }
+  // a container lives in one ring position: none is lost or made twice
+  EXPECT_LE(sensors.live_containers(), positions());
+  ASSERT_TRUE(presenter->page_down());
+  const long top = presenter->top_row();
+  // an item scrolled away wakes nothing; one shown now is redrawn at its row
+  qItem* gone = store->GetQItem("A11");
+  ASSERT_LT(index_row_of(contract->data_set->get_active_set(), gone), top);
+  view.commands.clear();
+  edit([&] { store->set_property(*gone, "Name", Property_value(std::string("Away"))); });
+  EXPECT_TRUE(view.commands.empty());
+  int r = 0;
+  while (r < presenter->visible_rows() && presenter->row(r).item.is_group_entry()) ++r;
+  ASSERT_LT(r, presenter->visible_rows());
+  qItem* shown = presenter->row(r).item.item;
+  edit([&] { store->set_property(*shown, "Name", Property_value(std::string("Shown"))); });
+  ASSERT_EQ(view.commands.size(), 1u);
+  EXPECT_EQ(view.commands[0], (Update_command{update_code::cell, r, 0, 1}));
+  EXPECT_EQ(cell(1, r + 1), "Shown");
+  EXPECT_EQ(presenter->row(r).values[0], "Shown");
+  expect_ok();
+}
+
+// The presenter over a kernel of its own: the matrix's handler reports a
+// changed sensor, the presenter writes it into its data cell.
+struct Fake_container : iMatrix_sensors_container {
+  void run_forget_me_for_every_sensor() override {}
+  void deactivate_sensors() override {}
+  void detach_container() override {}
+};
+
+struct Fake_kernel : iMatrix_container_kernel {
+  std::vector<std::unique_ptr<Fake_container>> built;
+  Sensors_matrix* matrix = nullptr;
+  iMatrix_sensors_container* build_sensors_container(const Matrix_sensor_class* c, Sensors_matrix& m) override {
+    matrix = &m;
+    auto k = std::make_unique<Fake_container>();
+    k->sensors.resize(static_cast<std::size_t>(c ? c->handler_count() : 0));
+    built.push_back(std::move(k));
+    return built.back().get();
+  }
+  // The kernel changes a sensor's value and calls its column's handler.
+  void change(iMatrix_sensors_container& c, int column, const char* value) {
+    c.sensors[static_cast<std::size_t>(column)].value = variant(value);
+    matrix->sensor_class()->handler(column).callback(*matrix, c, column);
+  }
+};
+
+TEST_F(Activity_table, AFakeKernelsChangedSensorReachesItsDataCell) {
+  Fake_kernel fake;
+  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+  ASSERT_NE(resolver.get_data_set(), nullptr);
+  contract->data_set->collect_data();
+  presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, fake, evaluator, &selection);
+  presenter->set_contract(resolver);
+  presenter->refresh();
+  const Sensors_matrix& m = presenter->sensors();
+  ASSERT_EQ(m.count(), presenter->visible_rows());
+  ASSERT_FALSE(presenter->row(2).item.is_group_entry());
+  // the item row's container is bound to its item with the level's expressions
+  iMatrix_sensors_container* c = m.ring().at(2).container;
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->target.get(), presenter->row(2).item.item);
+  ASSERT_NE(c->data, nullptr);
+  EXPECT_EQ(static_cast<const Cell_source_expressions*>(c->data), &presenter->expressions_of_level(1));
+  EXPECT_EQ(presenter->expressions_of_level(1)[0], "self.Name");
+  EXPECT_TRUE(presenter->expressions_of_level(7).empty());  // beyond the levels: none
+  // a group row holds its values directly
+  EXPECT_EQ(cell_value_text(m.get_cell_value(0, 0)), "Section 1");
+  view.commands.clear();
+  fake.change(*c, 3, "99");
+  EXPECT_EQ(cell(4, 3), "99");
+  EXPECT_EQ(presenter->row(2).values[3], "99");
+  ASSERT_EQ(view.commands.size(), 1u);
+  EXPECT_EQ(view.commands[0], (Update_command{update_code::cell, 2, 3, 1}));
+  // a container no row holds any more is not reported
+  ASSERT_TRUE(presenter->page_down());
+  view.commands.clear();
+  const auto before = view.cells;
+  ASSERT_LT(m.find_row(*c), 0);  // kept forgotten in a position past the rows
+  fake.change(*c, 0, "stale");
+  EXPECT_TRUE(view.commands.empty());
+  EXPECT_EQ(view.cells, before);
+  expect_ok();
+  presenter.reset();  // before its kernel
+}
+
+// --- start modes ---
+
+TEST_F(Activity_table, RowTextModeStartsAtTheFirstMatchingRow) {
+  contract->set_mode_flags(contract_option::show_row_text);
+  contract->row_text = "excavation, SECTION 2";
+  contract->row_text_column = 0;
+  open(0);
+  Index_set& index = contract->data_set->get_active_set();
+  const long a22 = index_row_of(index, store->GetQItem("A22"));
+  ASSERT_GT(a22, 0);
+  EXPECT_TRUE(contract->row_text_found);
+  EXPECT_EQ(presenter->top_row(), a22);
+  EXPECT_EQ(presenter->current_row(), a22);
+  EXPECT_EQ(presenter->row(0).item.item, store->GetQItem("A22"));
+  // no row matches: the first entry stands for the text row
+  contract->row_text = "no such row";
+  presenter->refresh(9);
+  EXPECT_FALSE(contract->row_text_found);
+  EXPECT_EQ(presenter->top_row(), 0);
+  EXPECT_EQ(presenter->current_row(), 0);
+  // a column out of range matches nothing
+  contract->row_text = "excavation";
+  contract->row_text_column = 17;
+  presenter->refresh(9);
+  EXPECT_FALSE(contract->row_text_found);
+  // scrolling is not a refresh: the window goes where it is sent
+  presenter->scroll_to(5);
+  EXPECT_EQ(presenter->top_row(), 5);
+  expect_ok();
+}
+
+TEST_F(Activity_table, StartItemModeStartsAtTheItemsRow) {
+  Index_set* index = nullptr;
+  auto row_of = [&](const char* name) { return index_row_of(*index, store->GetQItem(name)); };
+  struct Case {
+    const char* what;
+    const char* start;     // null: none
+    const char* reselect;  // null: none
+    std::uint32_t options;
+    long current_before;   // -1: none
+    const char* top;       // the item the window starts at, null: the first entry
+    const char* current;   // the current row's item, null: the first entry
+  } cases[] = {
+      {"start item", "A14", nullptr, 0, -1, "A14", "A14"},
+      {"start item, reselect another", "A14", "A12", contract_option::refresh_reselect, -1, "A14", "A12"},
+      {"reselect without the option", "A14", "A12", 0, -1, "A14", "A14"},
+      {"no start item, from the current row", nullptr, nullptr, contract_option::refresh_from_selection, 4,
+       "A14", "A14"},
+      {"no start item, nothing current", nullptr, nullptr, contract_option::refresh_from_selection, -1, nullptr,
+       nullptr},
+      {"no start item, no option", nullptr, nullptr, 0, 4, nullptr, nullptr},
+      {"start item not shown", "L1", nullptr, 0, -1, nullptr, nullptr},
+  };
+  contract->set_mode_flags(contract_option::start_from_item);
+  open(0);
+  index = &contract->data_set->get_active_set();
+  ASSERT_EQ(row_of("A14"), 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    contract->start_item = qItem_ptr(c.start ? store->GetQItem(c.start) : nullptr);
+    contract->reselect_item = qItem_ptr(c.reselect ? store->GetQItem(c.reselect) : nullptr);
+    contract->set_option(contract_option::refresh_reselect, (c.options & 0x2000000) != 0);
+    contract->set_option(contract_option::refresh_from_selection, (c.options & 0x1000000) != 0);
+    if (c.current_before >= 0) {
+      presenter->set_current_row(c.current_before);
+    } else {
+      // no current row: a search that finds nothing clears it
+      EXPECT_FALSE(presenter->search_next("zzz no such", 0, search_flag::clear_when_not_found));
+      ASSERT_EQ(presenter->current_row(), -1);
+    }
+    presenter->refresh(9);
+    EXPECT_EQ(presenter->top_row(), c.top ? row_of(c.top) : 0);
+    EXPECT_EQ(presenter->current_row(), c.current ? row_of(c.current) : 0);
+    expect_ok();
+  }
+  // a derived contract keeps what the host asked for
+  contract->start_item = qItem_ptr(store->GetQItem("A14"));
+  contract->reselect_item = qItem_ptr(store->GetQItem("A12"));
+  contract->row_text = "x";
+  contract->row_text_column = 2;
+  Contract_ptr derived = Presentation_resolver::derive_contract(*contract.get());
+  EXPECT_EQ(derived->start_item.get(), store->GetQItem("A14"));
+  EXPECT_EQ(derived->reselect_item.get(), store->GetQItem("A12"));
+  EXPECT_EQ(derived->row_text, "x");
+  EXPECT_EQ(derived->row_text_column, 2);
+}
+
+const char* kNumberedTable = R"(columns
+column NUMBERING "No" 500
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+collect Activity Activities
+group "self.Location.Name"
+)";
+
+class Numbered_table : public Activity_table {
+ protected:
+  void SetUp() override {
+    Activity_table::SetUp();
+    std::string error;
+    ASSERT_TRUE(library.add_stored("Numbered", kNumberedTable, error)) << error;
+    contract->presentation_name = "Numbered";
+  }
+  // The auto code asks for the rows to be numbered.
+  void number_rows() {
+    Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+    ASSERT_NE(resolver.get_auto_code(), nullptr);
+    resolver.get_auto_code()->flag_word |= 1;
+  }
+};
+
+TEST_F(Numbered_table, RowNumbersComeFromTheJobsOnTheMainThread) {
+  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+  ASSERT_NE(resolver.get_data_set(), nullptr);
+  contract->data_set->collect_data();
+  number_rows();
+  Data_set_worker worker;
+  Main_thread_queue main;
+  presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, sensors, evaluator, &selection);
+  presenter->set_row_number_services(worker, main);
+  presenter->set_contract(resolver);
+  presenter->refresh(3);
+  ASSERT_EQ(presenter->row_number_jobs().collection_jobs().size(), 1u);
+  auto job = presenter->row_number_jobs().collection_jobs()[0];
+  worker.drain();
+  view.commands.clear();
+  ASSERT_TRUE(main.wait(std::chrono::seconds(5)));
+  EXPECT_EQ(main.pump(), 1u);
+  EXPECT_TRUE(presenter->row_number_jobs().collection_jobs().empty());
+  EXPECT_TRUE(job->abandoned);
+  EXPECT_EQ(presenter->counted_rows(), contract->data_set->get_active_set().count());
+  EXPECT_EQ(cell(1, 1), "4");
+  EXPECT_EQ(cell(1, 10), "13");
+  EXPECT_EQ(cell(2, 1), presenter->row(0).values[1]);
+  // only the numbering column is redrawn
+  ASSERT_FALSE(view.commands.empty());
+  for (const Update_command& c : view.commands) {
+    EXPECT_EQ(c.code, update_code::cell);
+    EXPECT_EQ(c.column, 0);
+  }
+  // a presenter that goes away abandons what is still out
+  presenter->page_down();
+  ASSERT_EQ(presenter->row_number_jobs().collection_jobs().size(), 1u);
+  job = presenter->row_number_jobs().collection_jobs()[0];
+  presenter.reset();
+  EXPECT_TRUE(job->abandoned);
+  worker.drain();
+  main.pump();
+}
+
+TEST_F(Numbered_table, WithoutTheAutoCodeFlagNoJobIsStarted) {
+  Data_set_worker worker;
+  Main_thread_queue main;
+  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+  ASSERT_NE(resolver.get_data_set(), nullptr);
+  contract->data_set->collect_data();
+  presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, sensors, evaluator, &selection);
+  presenter->set_row_number_services(worker, main);
+  presenter->set_contract(resolver);
+  presenter->refresh(3);
+  EXPECT_TRUE(presenter->row_number_jobs().collection_jobs().empty());
+  EXPECT_EQ(cell(1, 1), "4");  // the position the window knows
+  EXPECT_EQ(presenter->counted_rows(), -1);
+}
+
+TEST_F(Numbered_table, SynchronousContractCountsAtOnce) {
+  contract->synchronous = true;
+  number_rows();
+  open(2);
+  EXPECT_EQ(cell(1, 1), "3");
+  EXPECT_EQ(cell(1, 2), "4");
+  EXPECT_EQ(presenter->counted_rows(), contract->data_set->get_active_set().count());
+  EXPECT_TRUE(presenter->row_number_jobs().collection_jobs().empty());
 }
 
 }  // namespace

@@ -128,6 +128,33 @@ TEST(Update_context, CurrentRowOutsideTheRows) {
   EXPECT_EQ(h.log, (std::vector<std::string>{"clear entry", "clear selection"}));
 }
 
+// The state of the current cell is read again only when the operation moved
+// it, wherever it was (not whenever it is not (0, 0)).
+TEST(Update_context, CellStateIsReadWhenTheCurrentCellMoved) {
+  struct Counting_host : Fake_host {
+    int reads = 0;
+    int sensor_columns() const override { return 4; }
+    int cell_state(int, int) override { return ++reads, 1; }
+  };
+  struct Case { int row, column, new_row; std::uint32_t flags; int want_reads; } cases[] = {
+      {3, 2, -1, 0, 0},                                       // unmoved, away from (0, 0)
+      {0, 0, -1, 0, 0},                                       // unmoved at (0, 0)
+      {0, 0, -1, context_flag::always_read_cell_state, 1},
+      {3, 2, 1, 0, 1},                                        // moved
+  };
+  for (const Case& k : cases) {
+    Counting_host h;
+    h.stored.current_row = k.row;
+    h.stored.current_column = k.column;
+    Presenter_update_context c(h, k.flags);
+    EXPECT_EQ(c.saved_current_row, k.row);
+    EXPECT_EQ(c.saved_current_column, k.column);
+    if (k.new_row >= 0) c.set_current_row(k.new_row, true);
+    c.commit();
+    EXPECT_EQ(h.reads, k.want_reads) << k.row << "," << k.column << " to " << k.new_row;
+  }
+}
+
 TEST(Update_context, UpdateKinds) {
   struct Case {
     const char* name;

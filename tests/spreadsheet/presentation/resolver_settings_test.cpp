@@ -174,7 +174,7 @@ TEST_F(Resolver_fixture, AutoCodeOfTheCurrentFormatIsRewrittenAndCached) {
   EXPECT_NE(r.create_auto_collector(), nullptr);
 }
 
-TEST_F(Resolver_fixture, ObsoleteAutoCodeIsRemovedWithItsVersions) {
+TEST_F(Resolver_fixture, AutoCodeOfAnotherFormatIsReplacedButKeptStored) {
   add("t", std::string(kTable) + "format 900 1\n");
   Presentation_header* h = library.get_presentation(Presentation_signature_string("t"));
   auto variant = std::make_unique<Auto_collector_instructions>();
@@ -195,8 +195,25 @@ TEST_F(Resolver_fixture, ObsoleteAutoCodeIsRemovedWithItsVersions) {
   ASSERT_NE(code, nullptr);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(code->format, auto_code::current_format);
-  EXPECT_TRUE(code->definition.group_by.empty());  // the knob's, not the obsolete one
-  for (const auto& c : h->stored_content())
+  EXPECT_TRUE(code->definition.group_by.empty());  // the knob's, not the other format's
+  // the code of the other format stays stored as named, absent versions; the
+  // one in use is the knob's
+  std::vector<std::string> kept;
+  int present = 0;
+  for (const auto& c : h->stored_content()) {
+    if (c->kind != component_kind::auto_collector) continue;
+    const auto& a = static_cast<const Auto_collector_instructions&>(*c);
+    if (a.is_present()) {
+      ++present;
+      EXPECT_EQ(a.format, auto_code::current_format);
+    } else {
+      EXPECT_EQ(a.format, 900);
+      kept.push_back(a.entry_name);
+    }
+  }
+  EXPECT_EQ(present, 1);
+  EXPECT_EQ(kept, (std::vector<std::string>{"FORMAT 900", "old"}));
+  for (const auto& c : h->current_content())
     if (c->kind == component_kind::auto_collector) EXPECT_EQ(static_cast<Auto_collector_instructions&>(*c).format, 1010);
 }
 

@@ -227,7 +227,35 @@ TEST_F(Row_number_jobs_test, JobOfAReplacedIndexOnlyLeavesTheList) {
   EXPECT_TRUE(jobs.collection_jobs().empty());
 }
 
-TEST_F(Row_number_jobs_test, JobWithoutRowsStaysListedAndIsAbandoned) {
+// An emptied index is used again as a later active set: the same object, so
+// only its generation tells a job of its former rows from a new one.
+TEST_F(Row_number_jobs_test, JobOfAnIndexEmptiedAndReusedOnlyLeavesTheList) {
+  for (const bool counted_before : {true, false}) {
+    SCOPED_TRACE(counted_before ? "counted before the reuse" : "counted after it");
+    Index_set* const before = &set->get_active_set();
+    host.active = before;
+    host.first = at(10);
+    host.stored.first_row_position = -5;
+    host.total = -1;
+    host.marks_cleared = 0;
+    Row_number_jobs jobs(host, worker, main);
+    jobs.post_row_number_job(set, at(10), 10);
+    if (counted_before) worker.drain();
+    for (int i = 0; i < 3 && (i == 0 || &set->get_active_set() != before); ++i) set->collect_data();
+    ASSERT_EQ(&set->get_active_set(), before);  // the emptied index is the active set again
+    for (int i = 0; i < 1200; ++i) before->push_back(Tree_data_item{});
+    host.first = at(10);
+    worker.drain();
+    main.pump();
+    EXPECT_EQ(host.stored.first_row_position, -5);
+    EXPECT_EQ(host.total, -1);
+    EXPECT_EQ(host.marks_cleared, 0);
+    EXPECT_TRUE(jobs.collection_jobs().empty());
+  }
+}
+
+// Nothing to apply, but the job must not stay listed for good.
+TEST_F(Row_number_jobs_test, JobWithoutRowsLeavesTheListAndIsAbandoned) {
   host.rows = 0;
   host.first = at(4);
   Row_number_jobs jobs(host, worker, main);
@@ -237,7 +265,7 @@ TEST_F(Row_number_jobs_test, JobWithoutRowsStaysListedAndIsAbandoned) {
   main.pump();
   EXPECT_EQ(host.stored.first_row_position, -5);
   EXPECT_EQ(host.total, -1);
-  ASSERT_EQ(jobs.collection_jobs().size(), 1u);
+  EXPECT_TRUE(jobs.collection_jobs().empty());
   EXPECT_TRUE(job->abandoned);
 }
 
@@ -250,6 +278,7 @@ TEST_F(Row_number_jobs_test, UnlistedJobIsOnlyMarkedAbandoned) {
   stray->state = 1;
   EXPECT_EQ(jobs.run_assistance_action(stray), 0);
   EXPECT_TRUE(stray->abandoned);
+  EXPECT_EQ(host.total, -1);  // nothing applied
   ASSERT_EQ(jobs.collection_jobs().size(), 1u);
   EXPECT_EQ(jobs.collection_jobs()[0], listed);
 }

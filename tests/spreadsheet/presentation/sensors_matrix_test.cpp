@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <random>
 #include <vector>
 
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "spreadsheet/presentation/basic_cell_sensors.h"
 #include "spreadsheet/presentation/sensors_matrix.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
 
 namespace {
 
@@ -104,6 +110,38 @@ TEST_F(Matrix, PoppedContainerIsReusedWhenARowComesBack) {
   EXPECT_EQ(first->forgets, 1);
   EXPECT_EQ(m->count(), 2);
   expect_ok();
+}
+
+// Rows scrolled out at the top come back at the top: the position before
+// row 0 still holds the forgotten container.
+TEST_F(Matrix, RowOpenedAtTheFrontTakesTheContainerPoppedThere) {
+  rows(4);
+  Fake_container* first = row(0);
+  Fake_container* second = row(1);
+  m->pop_front(2);
+  const auto built = kernel.built.size();
+  m->push_front_record();
+  EXPECT_EQ(m->count(), 3);
+  EXPECT_EQ(row(0), second);
+  m->push_front_record();
+  EXPECT_EQ(row(0), first);
+  EXPECT_EQ(kernel.built.size(), built);
+  EXPECT_FALSE(first->is_flag_set(matrix_container_flag::forgotten));
+  expect_ok();
+  // at the front of a full ring a new block opens: a new container
+  {
+    Sensors_matrix fresh(kernel, &owner);
+    fresh.rebuild_class(3);
+    for (int i = 0; i < 32; ++i) fresh.get_row_container(fresh.push_back_record());
+    const auto before = kernel.built.size();
+    fresh.push_front_record();
+    EXPECT_EQ(fresh.count(), 33);
+    ASSERT_NE(fresh.get_row_container(0), nullptr);
+    EXPECT_EQ(kernel.built.size(), before + 1);
+    EXPECT_EQ(fresh.find_row(*fresh.get_row_container(1)), 1);
+    std::string why;
+    EXPECT_TRUE(fresh.check(&why)) << why;
+  }
 }
 
 TEST_F(Matrix, PoppingAllRowsDeactivates) {
@@ -242,6 +280,256 @@ TEST_F(Matrix, GrowingAWrappedRingKeepsEachContainerOnce) {
     }
     for (auto& c : k.built) EXPECT_EQ(c->detaches, 1);
   }
+}
+
+// --- over the binding: real sensors, real store changes ---
+
+using namespace kernel;
+
+class Binding_matrix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    server.attach(store.get());
+    thread = server.allocate_qthread("0", 2, nullptr);
+    server.set_main_thread(thread);
+    set_current_calling_thread(thread);
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    controller.attach(&server);
+    controller.set_evaluator(basic.get());
+    kernel = std::make_unique<Binding_matrix_kernel>(controller);
+    matrix = std::make_unique<Sensors_matrix>(*kernel, &owner);
+    matrix->rebuild_class(static_cast<int>(sources.size()));
+    qCollection* acts = store->GetQItem("Road")->get_collection("Activities");
+    for (int i = 0; i < acts->GetItemsNo(); ++i) activities.push_back(acts->GetItemAtPos(i));
+    ASSERT_GE(activities.size(), 30u);
+  }
+  void TearDown() override {
+    matrix.reset();
+    kernel.reset();
+    controller.attach(nullptr);
+    set_current_calling_thread(nullptr);
+    server.attach(nullptr);
+  }
+
+  // The row's container bound to the activity, as the presenter binds item rows.
+  void bind(int row, qItem* item) {
+    iMatrix_sensors_container* c = matrix->get_row_container(row);
+    ASSERT_NE(c, nullptr);
+    Sensors_matrix::bind_row_container(*c, item, &sources, false);
+  }
+  void append(qItem* item) { bind(matrix->push_back_record(), item); }
+  void prepend(qItem* item) {
+    matrix->insert_row(0);
+    bind(0, item);
+  }
+  void set_duration(qItem& item, double days) {
+    {
+      Store_write_scope scope(*thread);
+      store->set_property(item, "Duration", Property_value(days));
+    }
+    thread->commit_transaction(true, false);
+  }
+  double duration(qItem& item) { return item.get_property_num("Duration"); }
+
+  std::unique_ptr<qStore> store;
+  Store_server server;
+  qThread* thread = nullptr;
+  Viz_sensor_controller controller;
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  std::unique_ptr<Binding_matrix_kernel> kernel;
+  Owner owner;
+  std::unique_ptr<Sensors_matrix> matrix;
+  Cell_source_expressions sources{"self.Name", "self.Duration * 2", "\"fixed\""};
+  std::vector<qItem*> activities;
+};
+
+TEST_F(Binding_matrix, CellsHoldTheExpressionsOfTheirRowsItem) {
+  for (int i = 0; i < 4; ++i) append(activities[static_cast<std::size_t>(i)]);
+  for (int r = 0; r < 4; ++r) {
+    qItem* a = activities[static_cast<std::size_t>(r)];
+    EXPECT_EQ(matrix->get_cell_value(0, r).to_string().str(), a->get_property_str("Name"));
+    EXPECT_DOUBLE_EQ(matrix->get_cell_value(1, r).to_double(), duration(*a) * 2);
+    EXPECT_EQ(matrix->get_cell_value(2, r).to_string().str(), "fixed");
+  }
+  EXPECT_TRUE(owner.changed.empty());  // binding evaluates, it reports nothing
+}
+
+TEST_F(Binding_matrix, TransactionReportsExactlyTheCellThatReadIt) {
+  for (int i = 0; i < 6; ++i) append(activities[static_cast<std::size_t>(i)]);
+  qItem& a = *activities[3];
+  set_duration(a, duration(a) + 5);
+  EXPECT_TRUE(owner.changed.empty());  // nothing before the idle pass
+  controller.on_idle();
+  ASSERT_EQ(owner.changed.size(), 1u);
+  EXPECT_EQ(owner.changed[0], std::make_pair(1, 3));
+  EXPECT_DOUBLE_EQ(matrix->get_cell_value(1, 3).to_double(), duration(a) * 2);
+  // the same value again is no change
+  owner.changed.clear();
+  set_duration(a, duration(a));
+  controller.on_idle();
+  EXPECT_TRUE(owner.changed.empty());
+}
+
+TEST_F(Binding_matrix, RebindingToAnotherItemWatchesTheNewOne) {
+  append(activities[0]);
+  iMatrix_sensors_container* c = matrix->get_row_container(0);
+  Sensors_matrix::bind_row_container(*c, activities[1], &sources, false);
+  EXPECT_DOUBLE_EQ(matrix->get_cell_value(1, 0).to_double(), duration(*activities[1]) * 2);
+  set_duration(*activities[0], duration(*activities[0]) + 1);
+  controller.on_idle();
+  EXPECT_TRUE(owner.changed.empty());
+  set_duration(*activities[1], duration(*activities[1]) + 1);
+  controller.on_idle();
+  ASSERT_EQ(owner.changed.size(), 1u);
+  EXPECT_EQ(owner.changed[0], std::make_pair(1, 0));
+}
+
+// Rows leave and enter at both ends (the ring wraps, its blocks split as it
+// grows) and in the middle; a change of any shown item is reported at the
+// row that shows it now, a change of an item scrolled away at none.
+TEST_F(Binding_matrix, ChangesFindTheirRowAfterRowsLeftAndEnteredAtEitherEnd) {
+  std::deque<qItem*> shown;  // the model: the item of each row
+  std::size_t next_below = 0, next_above = activities.size();
+  auto take_below = [&] { return activities[next_below++ % activities.size()]; };
+  auto take_above = [&] { return activities[--next_above % activities.size()]; };
+  for (int i = 0; i < 12; ++i) {
+    shown.push_back(take_below());
+    append(shown.back());
+  }
+  std::mt19937 rng(171);
+  std::vector<qItem*> gone;
+  bool grew_wrapped = false;
+  for (int step = 0; step < 60; ++step) {
+    SCOPED_TRACE(step);
+    const int k = 1 + static_cast<int>(rng() % 5);
+    if (step == 30) {
+      // the view grows past one block while the ring is wrapped: its block splits
+      for (int i = 0; i < 64 && !matrix->ring().is_wrapped(); ++i) {  // scroll down until it wraps
+        gone.push_back(shown.front());
+        shown.pop_front();
+        matrix->pop_front(1);
+        shown.push_back(take_below());
+        append(shown.back());
+      }
+      const bool wrapped = matrix->ring().is_wrapped();
+      const int blocks = matrix->ring().block_count();
+      for (int i = 0; i < 30; ++i) {
+        shown.push_back(take_below());
+        append(shown.back());
+      }
+      grew_wrapped = wrapped && matrix->ring().block_count() > blocks;
+    }
+    switch (rng() % 4) {
+      case 0:  // scroll down
+        for (int i = 0; i < k && shown.size() > 1; ++i) {
+          gone.push_back(shown.front());
+          shown.pop_front();
+          matrix->pop_front(1);
+        }
+        for (int i = 0; i < k; ++i) {
+          shown.push_back(take_below());
+          append(shown.back());
+        }
+        break;
+      case 1:  // scroll up
+        for (int i = 0; i < k && shown.size() > 1; ++i) {
+          gone.push_back(shown.back());
+          shown.pop_back();
+          matrix->pop_back(1);
+        }
+        for (int i = 0; i < k; ++i) {
+          shown.push_front(take_above());
+          prepend(shown.front());
+        }
+        break;
+      case 2: {  // a row removed in the middle
+        if (shown.size() < 3) break;
+        const int r = 1 + static_cast<int>(rng() % (shown.size() - 2));
+        gone.push_back(shown[static_cast<std::size_t>(r)]);
+        shown.erase(shown.begin() + r);
+        matrix->erase_rows(r, 1);
+        break;
+      }
+      default: {  // a row inserted in the middle
+        const int r = static_cast<int>(rng() % shown.size());
+        qItem* item = take_below();
+        shown.insert(shown.begin() + r, item);
+        matrix->insert_row(r);
+        bind(r, item);
+        break;
+      }
+    }
+    ASSERT_EQ(matrix->count(), static_cast<int>(shown.size()));
+    std::string why;
+    ASSERT_TRUE(matrix->check(&why)) << why;
+    // an item may be shown in several rows (the list wraps): each reports
+    qItem* item = shown[rng() % shown.size()];
+    std::vector<std::pair<int, int>> expected;
+    for (int r = 0; r < static_cast<int>(shown.size()); ++r)
+      if (shown[static_cast<std::size_t>(r)] == item) expected.emplace_back(1, r);
+    owner.changed.clear();
+    set_duration(*item, duration(*item) + 1);
+    controller.on_idle();
+    std::sort(owner.changed.begin(), owner.changed.end());
+    ASSERT_EQ(owner.changed, expected);
+    for (const auto& [column, r] : expected)
+      EXPECT_DOUBLE_EQ(matrix->get_cell_value(column, r).to_double(), duration(*item) * 2);
+    // an item that left the view and is not shown again reports nothing
+    for (qItem* left : gone) {
+      if (std::find(shown.begin(), shown.end(), left) != shown.end()) continue;
+      owner.changed.clear();
+      set_duration(*left, duration(*left) + 1);
+      controller.on_idle();
+      EXPECT_TRUE(owner.changed.empty());
+      break;
+    }
+  }
+  EXPECT_TRUE(grew_wrapped);
+  // every container still held is freed with the matrix; none is left listening
+  matrix.reset();
+  EXPECT_EQ(controller.dependency_key_count(), 0u);
+}
+
+TEST_F(Binding_matrix, ForgottenAndDirectlySetRowsStayQuietUntilBoundAgain) {
+  for (int i = 0; i < 3; ++i) append(activities[static_cast<std::size_t>(i)]);
+  iMatrix_sensors_container* last = matrix->get_row_container(2);
+  matrix->pop_back(1);  // forgotten, kept at its position
+  set_duration(*activities[2], duration(*activities[2]) + 1);
+  controller.on_idle();
+  EXPECT_TRUE(owner.changed.empty());
+  const std::size_t live = kernel->live_containers();
+  append(activities[2]);  // the position's container is taken into use and listens again
+  EXPECT_EQ(matrix->get_row_container(2), last);
+  EXPECT_EQ(kernel->live_containers(), live);
+  EXPECT_DOUBLE_EQ(matrix->get_cell_value(1, 2).to_double(), duration(*activities[2]) * 2);
+  set_duration(*activities[2], duration(*activities[2]) + 1);
+  controller.on_idle();
+  ASSERT_EQ(owner.changed.size(), 1u);
+  EXPECT_EQ(owner.changed[0], std::make_pair(1, 2));
+  // values set directly are not overwritten by the sensors
+  owner.changed.clear();
+  matrix->set_row_values(0, {variant(std::string("<none>"))}, 1 | 4, 1);
+  set_duration(*activities[0], duration(*activities[0]) + 1);
+  controller.on_idle();
+  EXPECT_TRUE(owner.changed.empty());
+  EXPECT_EQ(matrix->get_cell_value(0, 0).to_string().str(), "<none>");
+  EXPECT_TRUE(matrix->get_cell_value(1, 0).IsEmpty());
+}
+
+TEST_F(Binding_matrix, DetachedContainersAreFreedAndStopListening) {
+  for (int i = 0; i < 3; ++i) append(activities[static_cast<std::size_t>(i)]);
+  const std::size_t live = kernel->live_containers();
+  matrix->erase_rows(1, 1);
+  EXPECT_EQ(kernel->live_containers(), live - 1);
+  set_duration(*activities[1], duration(*activities[1]) + 1);
+  controller.on_idle();
+  EXPECT_TRUE(owner.changed.empty());
+  matrix->rebuild_class(2);  // detaches every container for good
+  EXPECT_EQ(kernel->live_containers(), 0u);
+  EXPECT_EQ(controller.dependency_key_count(), 0u);
 }
 
 }  // namespace

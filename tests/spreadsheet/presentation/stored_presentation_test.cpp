@@ -2,9 +2,12 @@
 
 #include <filesystem>
 
+#include "platform/kernel/store/repository_source.h"
 #include "platform/kernel/store/store_archive.h"
+#include "platform/kernel/store/store_file.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "support/test_paths.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
 
 using namespace kernel;
 
@@ -40,6 +43,12 @@ TEST(BuiltRepositories, ActivityTableIsStoredInTheDefaultRepository) {
   const char* names[] = {"Name", "Start", "Finish", "Duration"};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(preset->columns[i].name, names[i]);
   EXPECT_EQ(resolver.get_source_kind(), Source_kind::member_collection);
+  // the Gantt coordinates come from the start and finish columns
+  EXPECT_EQ(resolver.get_start_coordinate_column(), 1);
+  EXPECT_EQ(resolver.get_end_coordinate_column(), 2);
+  const Group_display_options* display = resolver.get_group_display_options();
+  EXPECT_EQ(display->root, store.GetQItem("Road"));
+  EXPECT_EQ(display->auto_code, resolver.get_auto_code());
   iData_set* set = resolver.get_data_set();
   ASSERT_NE(set, nullptr);
   set->collect_data();
@@ -63,6 +72,196 @@ TEST(BuiltRepositories, ActivityTableIsStoredInTheDefaultRepository) {
   EXPECT_EQ(items, store.GetQItem("Road")->get_collection("Activities")->GetItemsNo());
   EXPECT_GE(groups, 2);
   EXPECT_DOUBLE_EQ(total, durations);
+}
+
+// The project written to its file and read again over fresh base repositories.
+std::unique_ptr<qStore> saved_and_reopened(const qStore& project, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!store::write_store_layer(project, 0, store::Store_file_kind::project, bytes, error)) return nullptr;
+  auto reopened = std::make_unique<qStore>();
+  for (const char* base : {"system", "Kavra20"}) {
+    Store_layer layer;
+    layer.name = std::string(base) + ".vsr";
+    const std::uint32_t origin = reopened->add_layer(layer);
+    if (!store::compile_source(*reopened, origin, kernel_test::read_repository_source(std::string(base) + ".kvs"),
+                               std::string(base) + ".kvs", error))
+      return nullptr;
+    reopened->layer(origin).read_only = true;
+  }
+  const auto kind = store::Store_file_kind::project;
+  const store::Read_result read = store::read_store_file(*reopened, bytes, "sample.vsp", &kind, 0);
+  if (!read.ok()) {
+    error = read.error;
+    return nullptr;
+  }
+  return reopened;
+}
+
+// The activity table of the sample over the road, in the restore mode.
+struct Saved_view : ::testing::Test {
+  std::unique_ptr<qStore> store;
+  Presentation_library library;
+  Property_path_evaluator evaluator;
+  Contract_ptr contract;
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_GE(library.load_from_store(*store), 1u);
+    contract = open(*store, library);
+  }
+  static Contract_ptr open(qStore& s, Presentation_library& lib) {
+    Contract_ptr c(new Presentation_contract);
+    c->presentation_name = "Activities by location";
+    c->root = qItem_ptr(s.GetQItem("Road"));
+    c->set_mode_flags(contract_option::restore_scroll_path);
+    return c;
+  }
+  Presentation_resolver resolver(Contract_ptr& c, Presentation_library& lib, qStore& s) {
+    return Presentation_resolver(*c.get(), lib, s, evaluator);
+  }
+  static std::vector<const Tree_path_component*> stored_paths(Presentation_header& h) {
+    std::vector<const Tree_path_component*> out;
+    for (const auto& c : h.stored_content())
+      if (const auto* p = dynamic_cast<const Tree_path_component*>(c.get()); p && p->is_present()) out.push_back(p);
+    return out;
+  }
+};
+
+TEST_F(Saved_view, TheTopRowPathComesBackFromTheSavedProject) {
+  auto r = resolver(contract, library, *store);
+  iData_set* set = r.get_data_set();
+  ASSERT_NE(set, nullptr);
+  set->collect_data();
+  // a row inside the second location group
+  Index_set& index = set->get_active_set();
+  Index_cursor at;
+  long row = 0, groups = 0;
+  for (bool more = index.first(at); more; more = at.step_next(at), ++row)
+    if (at.item()->is_group_entry() && ++groups == 2) break;
+  ASSERT_EQ(groups, 2);
+  ASSERT_TRUE(at.step_next(at));
+  ++row;
+  std::vector<std::string> path = set->row_path(*at.item());
+  ASSERT_EQ(path.size(), 1u);
+  const Item_id id = at.item()->item->GetId();
+  path.push_back("#" + std::to_string(id.origin) + ":" + std::to_string(id.number));
+  path.push_back("a \"quoted\" value\\ over\ntwo lines");  // whatever a group value holds comes back
+  r.save_scroll_path(static_cast<std::int32_t>(row), path);
+  // a path saved in another format stays beside ours
+  Tree_path_component other;
+  other.version = 2;
+  other.key = path_component_key(r.get_path_key(), 2);
+  other.top_row = 7;
+  other.path = {"kept"};
+  header_put(*r.get_header(), other);
+
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  auto reopened = saved_and_reopened(*store, error);
+  ASSERT_TRUE(reopened) << error;
+  Presentation_library again;
+  std::vector<std::string> errors;
+  ASSERT_GE(again.load_from_store(*reopened, &errors), 1u);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+
+  Contract_ptr next = open(*reopened, again);
+  auto r2 = resolver(next, again, *reopened);
+  const Tree_path_component* restored = r2.resolve_path_component();
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->path, path);
+  EXPECT_EQ(restored->top_row, row);
+  EXPECT_EQ(r2.saved_top_row(), row);
+  // the columns and rows are still the repository's
+  ASSERT_NE(r2.get_columns_preset(), nullptr);
+  EXPECT_EQ(r2.get_columns_preset()->columns.size(), 4u);
+  ASSERT_NE(r2.get_data_set(), nullptr);
+  r2.get_data_set()->collect_data();
+  Index_cursor found;
+  ASSERT_TRUE(r2.get_data_set()->find_row_by_path({path[0]}, found));
+  const auto paths = stored_paths(*r2.get_header());
+  ASSERT_EQ(paths.size(), 2u);
+  bool theirs = false;
+  for (const Tree_path_component* p : paths)
+    if (p->version == 2) theirs = p->top_row == 7 && p->path == std::vector<std::string>{"kept"};
+  EXPECT_TRUE(theirs);
+}
+
+TEST_F(Saved_view, SavingTwiceWritesOneItemAndAnUnchangedStateLeavesTheProjectAlone) {
+  auto r = resolver(contract, library, *store);
+  ASSERT_NE(r.get_data_set(), nullptr);
+  // the path filled in after the save, as the presenter does it, reaches the stored version
+  r.save_scroll_path(3);
+  contract->path_component->path = {"Section 2"};
+  r.store_scroll_path();
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  const std::uint64_t changes = store->change_count();
+  const std::size_t items = store->item_count(0);
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  EXPECT_EQ(store->change_count(), changes);
+  EXPECT_EQ(store->item_count(0), items);
+
+  auto reopened = saved_and_reopened(*store, error);
+  ASSERT_TRUE(reopened) << error;
+  Presentation_library again;
+  ASSERT_GE(again.load_from_store(*reopened), 1u);
+  Contract_ptr next = open(*reopened, again);
+  auto r2 = resolver(next, again, *reopened);
+  ASSERT_NE(r2.resolve_path_component(), nullptr);
+  EXPECT_EQ(r2.resolve_path_component()->path, std::vector<std::string>{"Section 2"});
+
+  // a path taken out (the view back at the top) is gone from the next saved project
+  r2.reset_path_component();
+  ASSERT_TRUE(again.save_state_to_store(*reopened, error)) << error;
+  EXPECT_EQ(reopened->item_count(0), items);
+  auto third = saved_and_reopened(*reopened, error);
+  ASSERT_TRUE(third) << error;
+  Presentation_library last;
+  ASSERT_GE(last.load_from_store(*third), 1u);
+  Contract_ptr final_contract = open(*third, last);
+  EXPECT_EQ(resolver(final_contract, last, *third).resolve_path_component(), nullptr);
+}
+
+TEST(SavedViewState, StateTextsApplyInAnyOrderAndRefuseWhatTheyCannotCarry) {
+  const std::string state = "state\npath \"k#v1\" 1 12 \"A\" \"#0:3\"\n";
+  for (bool state_first : {true, false}) {
+    SCOPED_TRACE(state_first ? "state first" : "presentation first");
+    Presentation_library lib;
+    std::string error;
+    if (state_first) {
+      ASSERT_TRUE(lib.add_stored("p", state, error)) << error;
+    }
+    ASSERT_TRUE(lib.add_stored("p", "settings\nsave_scroll\n", error)) << error;
+    if (!state_first) {
+      ASSERT_TRUE(lib.add_stored("p", state, error)) << error;
+    }
+    Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(lib.init_iterator_for_base_repositories_iteration(h->signature()).empty());
+    auto* path = dynamic_cast<Tree_path_component*>(find_or_clone(*h, lib, component_kind::tree_path, "k#v1"));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->top_row, 12);
+    EXPECT_EQ(path->path, (std::vector<std::string>{"A", "#0:3"}));
+    EXPECT_NE(h->find(component_kind::general_settings), nullptr);
+    EXPECT_EQ(write_presentation_state(*h), state);
+  }
+  struct Case {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"state\ncolumns\n", "line 2: only saved view state follows state"},
+      {"state\npath \"k\" 1\n", "line 2: path: key, version and top row"},
+      {"state\npath \"k\" 1 -4\n", "line 2: path: key, version and top row"},
+      {"state\npath \"k\" 1 2 \"open\n", "line 2: path: unterminated text"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.text);
+    Presentation_library lib;
+    std::string error;
+    EXPECT_FALSE(lib.add_stored("p", c.text, error));
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 }  // namespace

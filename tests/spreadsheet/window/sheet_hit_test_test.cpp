@@ -97,7 +97,7 @@ TEST(SheetHitTest, CurrentCellButtonsByCellType) {
   };
   const Case cases[] = {
       {sheet_cell::combobox, 4096},    {sheet_cell::date, 8192},          {sheet_cell::dictionary_box, 0x4000},
-      {sheet_cell::color, 0x10000},    {sheet_cell::pattern, 0x20000},    {sheet_cell::sline, 0x40000},
+      {sheet_cell::color, 0x800000},   {sheet_cell::pattern, 0x20000},    {sheet_cell::sline, 0x40000},
       {sheet_cell::windows_line, 0x80000}, {sheet_cell::bitmap, 0x100000}, {sheet_cell::font, 0x200000},
       {sheet_cell::text, 0x400000},    {sheet_cell::icon, 0x400000},      {7, 1},
   };
@@ -110,6 +110,104 @@ TEST(SheetHitTest, CurrentCellButtonsByCellType) {
     check(v, {{450, 117}, k.code, {2, 1}, 0x1100, 0});
     check(v, {{305, 117}, k.code, {2, 1}, 0x1100, 0});  // anywhere in the cell
     check(v, {{450, 162}, 1u, {2, 2}, 0x1100, 0});  // not the current row
+  }
+}
+
+// 0x10000 is the table's code for a graphics container: no point of the
+// sheet itself may answer it, whatever the type of the current cell.
+TEST(SheetHitTest, NoCellAnswersTheGraphicsContainerCode) {
+  EXPECT_NE(sheet_hit::color_button, sheet_hit::graphics_container);
+  // near the end of a frozen cell, inside a data cell, near the end of a docked cell
+  const struct {
+    std::int32_t column;
+    Vu_point point;
+  } places[] = {{0, {88, 117}}, {2, {450, 117}}, {4, {788, 117}}};
+  for (std::int32_t type = 0; type <= 22; ++type) {
+    for (const auto& place : places) {
+      View v;
+      v.columns.columns[place.column].cell_type = type;
+      v.settings.current_column = place.column;
+      v.settings.current_row = 1;
+      v.build();
+      std::uint32_t zone = 0;
+      Sheet_cell_ref cell;
+      Vu_rect rect;
+      const auto code = v.layout.hit_test(place.point, zone, cell, rect, 0, nullptr);
+      EXPECT_NE(code, sheet_hit::graphics_container) << "type " << type << " column " << place.column;
+      EXPECT_EQ(code == sheet_hit::color_button, type == sheet_cell::color) << "type " << type;
+    }
+  }
+}
+
+// Docked cells: the button only near the cell's end, and there a type
+// without a button answers nothing.
+TEST(SheetHitTest, ButtonsOfDockedCellsOnlyNearTheirEnd) {
+  struct Case {
+    std::int32_t type;
+    std::int32_t x;
+    std::uint32_t code;
+  };
+  const Case cases[] = {
+      {sheet_cell::combobox, 788, 4096}, {sheet_cell::combobox, 750, 1}, {sheet_cell::date, 788, 8192},
+      {sheet_cell::date, 750, 1},        {7, 788, 0},                    {7, 750, 1},
+  };
+  for (const auto& k : cases) {
+    View v;
+    v.columns.columns[4].cell_type = k.type;
+    v.settings.current_column = 4;
+    v.settings.current_row = 1;
+    v.build();
+    check(v, {{k.x, 117}, k.code, {4, 1}, 0x110, 0});
+  }
+}
+
+// The band boundaries in the turned kinds: a point exactly on the end of the
+// header belongs to the header, one on the end of the data rows to the rows.
+TEST(SheetHitTest, BandBoundariesInTheTurnedKinds) {
+  struct Case {
+    std::int16_t kind;
+    Hit hit;
+  };
+  const Case cases[] = {
+      // half turn: rows run upward from y 340, columns leftward from x 700
+      {3, {{600, 340}, 2, {1, 0}, 0x101000, 0}},
+      {3, {{600, 339}, 1, {1, 0}, 0x1100, 0}},
+      {3, {{600, 40}, 1, {1, 4}, 0x1100, 1}},
+      {3, {{600, 39}, 0, {1, -1}, 0x1001, 4}},
+      // quarter turn: rows run leftward from x 340, columns downward from y 100
+      {4, {{340, 200}, 2, {1, 0}, 0x101000, 0}},
+      {4, {{339, 200}, 1, {1, 0}, 0x1100, 0}},
+      {4, {{40, 200}, 1, {1, 4}, 0x1100, 1}},
+      {4, {{39, 200}, 0, {1, -1}, 0x1001, 4}},
+      // three-quarter turn: rows run rightward from x 50, columns upward from y 700
+      {5, {{50, 600}, 2, {1, 0}, 0x101000, 0}},
+      {5, {{51, 600}, 1, {1, 0}, 0x1100, 0}},
+      {5, {{350, 600}, 1, {1, 4}, 0x1100, 1}},
+      {5, {{351, 600}, 0, {1, -1}, 0x1001, 4}},
+  };
+  for (const auto& k : cases) {
+    View v(k.kind);
+    check(v, k.hit);
+  }
+}
+
+// Grips are measured in device pixels, so they keep their width at any zoom
+// and in every kind.
+TEST(SheetHitTest, ColumnGripsInEveryKind) {
+  struct Case {
+    std::int16_t kind;
+    Vu_point header_near_column_1_end, header_in_column_1;
+  };
+  const Case cases[] = {
+      {2, {295, 25}, {200, 25}},
+      {3, {505, 365}, {600, 365}},
+      {4, {365, 295}, {365, 200}},
+      {5, {25, 505}, {25, 600}},
+  };
+  for (const auto& k : cases) {
+    View v(k.kind);
+    check(v, {k.header_near_column_1_end, 32, {1, 0}, 0x101000, 0});
+    check(v, {k.header_in_column_1, 2, {1, 0}, 0x101000, 0});
   }
 }
 
@@ -215,6 +313,32 @@ TEST(SheetHitTest, TheFourKindsFindTheSameCells) {
         Vu_rect rect;
         EXPECT_EQ(v.layout.hit_test(p, zone, ref, rect, 0, nullptr), 1u) << "kind " << kind << " " << c << "," << r;
         EXPECT_EQ(ref, (Sheet_cell_ref{c, r})) << "kind " << kind;
+      }
+    }
+  }
+}
+
+TEST(SheetHitTest, TheFourKindsFindTheSameCellsAtZoomAndADeviceOrigin) {
+  for (const std::int16_t kind : {sheet_kind::normal, sheet_kind::half_turn, sheet_kind::quarter_turn,
+                                  sheet_kind::three_quarter_turn}) {
+    for (const std::int32_t zoom : {5000, 20000}) {
+      View v(kind);
+      v.settings.zoom = zoom;
+      v.settings.device_origin_x = 13;
+      v.settings.device_origin_y = 7;
+      v.build();
+      for (int c = 0; c < 5; ++c) {
+        for (int r = 0; r < 5; ++r) {
+          const Vu_rect device = v.cell_rect(c, r);
+          std::uint32_t zone = 0;
+          Sheet_cell_ref ref;
+          Vu_rect rect;
+          v.layout.hit_test(sheet_test::centre(device), zone, ref, rect, 0, nullptr);
+          EXPECT_EQ(ref, (Sheet_cell_ref{c, r})) << "kind " << kind << " zoom " << zoom;
+          // the cell rectangle comes in content coordinates
+          v.layout.rect_to_pixels(rect);
+          EXPECT_EQ(normalized(rect), device) << "kind " << kind << " zoom " << zoom << " cell " << c << "," << r;
+        }
       }
     }
   }

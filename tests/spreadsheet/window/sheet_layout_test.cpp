@@ -42,6 +42,25 @@ TEST(SheetLayout, CellsReachTheirDevicePlaceInEveryKind) {
   }
 }
 
+// At 200 % every place doubles; the device origin is added last, after any
+// mirroring, so it moves the cells without turning them.
+TEST(SheetLayout, CellsFollowZoomAndTheDeviceOriginInEveryKind) {
+  for (const auto& k : kind_cases) {
+    View v(k.kind);
+    v.settings.zoom = 20000;
+    v.settings.device_origin_x = 13;
+    v.settings.device_origin_y = 7;
+    v.build();
+    for (int c = 0; c < 5; ++c) {
+      for (const int row : {0, 2}) {
+        const Vu_rect e = expected_cell(k, c, row == 0 ? k.row0 : k.row2);
+        EXPECT_EQ(v.cell_rect(c, row), (Vu_rect{2 * e.left + 13, 2 * e.top + 7, 2 * e.right + 13, 2 * e.bottom + 7}))
+            << "kind " << k.kind << " column " << c << " row " << row;
+      }
+    }
+  }
+}
+
 TEST(SheetLayout, AxesDirectionsAndMirroringPerKind) {
   struct Case {
     std::int16_t kind;
@@ -165,6 +184,58 @@ TEST(SheetZoom, ConversionsAtScreenRatios) {
   }
 }
 
+// Zoom rounds to nearest with halves away from zero; the ratio then
+// truncates toward zero.
+TEST(SheetZoom, ZoomRoundsHalvesAwayFromZeroAndTheRatioTruncates) {
+  struct Case {
+    std::int32_t ratio, zoom, value, pixels;
+  };
+  const Case cases[] = {
+      {10000, 15000, 1, 2},     {10000, 15000, -1, -2},  {10000, 5000, 3, 2},    {10000, 5000, -3, -2},
+      {10000, 12500, 2, 3},     {10000, 1, 4999, 0},     {10000, 1, 5000, 1},    {10000, 1, -5000, -1},
+      {30000, 10000, 10, 3},    {30000, 10000, -10, -3}, {30000, 15000, 3, 1},   {30000, 15000, -3, -1},
+      {264583, 10000, 2540, 96}, {264583, 10000, 26, 0},  {264583, 10000, 27, 1}, {264583, 30000, 2540, 288},
+  };
+  for (const auto& k : cases) {
+    Sheet_zoom z(Screen_ratios{k.ratio, k.ratio});
+    z.zoom = k.zoom;
+    EXPECT_EQ(z.pixels_x(k.value), k.pixels) << k.ratio << " " << k.zoom << " " << k.value;
+    EXPECT_EQ(z.pixels_y(k.value), k.pixels) << k.ratio << " " << k.zoom << " " << k.value;
+  }
+  // scale_pair applies the zoom alone
+  Sheet_zoom z(sheet_test::ten_per_pixel);
+  z.zoom = 15000;
+  std::int32_t a = 3, b = -3;
+  z.scale_pair(a, b);
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, -5);
+}
+
+// The screen's ratios are set once and never change while the program runs;
+// a printer's layouts carry the printer's ratios themselves.
+TEST(SheetZoom, ScreenRatiosStayWhileAnotherDeviceIsPainted) {
+  EXPECT_TRUE(setup_screen_density(96, 96));
+  const Screen_ratios screen = screen_ratios();
+  EXPECT_EQ(screen.x, himetric_ratio_for_dpi(96));
+  EXPECT_TRUE(setup_screen_density(96, 96));     // the same density again
+  EXPECT_FALSE(setup_screen_density(600, 600));  // another device does not replace it
+  EXPECT_EQ(screen_ratios().x, screen.x);
+  EXPECT_EQ(screen_ratios().y, screen.y);
+
+  const Screen_ratios printer{himetric_ratio_for_dpi(600), himetric_ratio_for_dpi(600)};
+  Sheet_column_set columns;
+  columns.columns = {{2540}};
+  Sheet_layout_settings s;
+  s.view_width = s.data_width = 2540;
+  Sheet_layout page(printer);
+  page.setup(s, &columns, nullptr, true);  // a reset keeps the device's ratios
+  EXPECT_EQ(page.ratio.x, printer.x);
+  EXPECT_EQ(page.pixels_x(2540), 600);
+  Sheet_layout on_screen;
+  on_screen.setup(s, &columns, nullptr, true);
+  EXPECT_EQ(on_screen.pixels_x(2540), 96);
+}
+
 TEST(SheetZoom, InverseTransformReturnsToLayoutUnits) {
   for (const auto& k : kind_cases) {
     View v(k.kind);
@@ -189,6 +260,23 @@ TEST(SheetZoom, SetMirrorKeepsTheOtherFlagBits) {
   z.set_mirror({5, 6}, 2 | 8);
   EXPECT_EQ(z.mirror_flags, 0x10u | 2u);
   EXPECT_EQ(z.mirror_extent, (Vu_point{5, 6}));
+}
+
+TEST(SheetLayout, ScalePointFollowsTheSignedColumnDirection) {
+  struct Case {
+    std::int16_t kind;
+    Vu_point scaled;
+  };
+  const Case cases[] = {{2, {250, 0}}, {3, {-250, 0}}, {4, {0, 250}}, {5, {0, -250}}};
+  for (const auto& k : cases) {
+    View v(k.kind);
+    Vu_point p{9, 9};
+    v.layout.scale_point(p, 250);
+    EXPECT_EQ(p, k.scaled) << k.kind;
+  }
+  Vu_point out;
+  offset_point({10, -20}, out, 3, 4);
+  EXPECT_EQ(out, (Vu_point{13, -16}));
 }
 
 TEST(SheetLayout, LastScrollingColumnStretchesToTheDataEnd) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "spreadsheet/window/sheet_paint_pass.h"
+#include "spreadsheet/window/sheet_print.h"
 
 namespace {
 
@@ -91,6 +92,79 @@ TEST(SheetPaintPass, ZoomScalesRowsAndColumns) {
   EXPECT_EQ(out.data_top, 40);
   EXPECT_EQ(out.rows.size(), 2u);  // 40 + 2 x 40 = 120 > 100
   EXPECT_EQ(sheet_columns_width(g), 700);
+}
+
+// --- the printing entry ---
+
+TEST(PrintClip, PartsAreTakenIndependentlyAndAnEqualPairIsOff) {
+  Vu_rect clip{1, 2, 3, 4};
+  const Vu_rect r{10, 20, 110, 220};
+  EXPECT_EQ(set_print_clip(clip, 0, r), r);
+  EXPECT_EQ(clip, (Vu_rect{0, 0, 0, 0}));
+  set_print_clip(clip, print_clip_part::horizontal, r);
+  EXPECT_EQ(clip, (Vu_rect{10, 0, 110, 0}));
+  set_print_clip(clip, print_clip_part::vertical, r);
+  EXPECT_EQ(clip, (Vu_rect{0, 20, 0, 220}));
+
+  struct Case {
+    const char* name;
+    Vu_rect clip;
+    bool printing;
+    Vu_rect expected;
+  } cases[] = {
+      {"no clip", {0, 0, 0, 0}, false, {5, 6, 50, 60}},
+      {"equal left and right keep the cell's width", {30, 0, 30, 0}, false, {5, 6, 50, 60}},
+      {"horizontal on screen", {10, 0, 40, 0}, false, {10, 6, 40, 60}},
+      {"vertical on screen, reversed", {0, 90, 0, 70}, false, {5, 70, 50, 90}},
+      {"horizontal on a 600 dpi printer", {96, 0, 192, 0}, true, {600, 6, 1200, 60}},
+      {"both on a printer, 300 dpi down", {96, 96, 192, 96 * 2}, true, {600, 300, 1200, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(apply_print_clip({5, 6, 50, 60}, c.clip, c.printing, 600, 300), c.expected);
+  }
+}
+
+TEST(CombineRects, IntersectionUnionOrTheSecond) {
+  Vu_rect out;
+  combine_rects(out, {0, 0, 10, 10}, {5, 5, 20, 20}, 1);
+  EXPECT_EQ(out, (Vu_rect{5, 5, 10, 10}));
+  combine_rects(out, {0, 0, 10, 10}, {20, 20, 30, 30}, 1);
+  EXPECT_TRUE(out.is_empty());
+  combine_rects(out, {0, 0, 10, 10}, {5, 5, 20, 20}, 2);
+  EXPECT_EQ(out, (Vu_rect{0, 0, 20, 20}));
+  combine_rects(out, {}, {5, 5, 20, 20}, 2);
+  EXPECT_EQ(out, (Vu_rect{5, 5, 20, 20}));
+  combine_rects(out, {0, 0, 10, 10}, {5, 5, 20, 20}, 0);
+  EXPECT_EQ(out, (Vu_rect{5, 5, 20, 20}));
+}
+
+TEST(PageLayout, UsesTheDevicesRatiosAndLeavesTheScreensAlone) {
+  setup_screen_density(96, 96);
+  const Screen_ratios screen_before = screen_ratios();
+  Sheet_layout_settings screen;
+  screen.zoom = 20000;  // 200 %
+  screen.header_extent = 450;
+  screen.view_width = 5000;
+  screen.view_height = 3000;
+  screen.data_width = 9000;
+  screen.column_offset = 700;
+  const Screen_ratios printer{himetric_ratio_for_dpi(600), himetric_ratio_for_dpi(600)};
+  // a page of 4800 x 2400 printer pixels: 8 x 4 inches = 20320 x 10160 HIMETRIC, halved by the zoom
+  const Sheet_layout_settings page = page_layout_settings(screen, {100, 200, 4900, 2600}, printer);
+  EXPECT_NEAR(page.view_width, 10160, 2);
+  EXPECT_NEAR(page.view_height, 5080, 2);
+  EXPECT_EQ(page.data_width, std::max(9000, page.view_width));
+  EXPECT_EQ(page.data_height, page.view_height - 450);
+  EXPECT_EQ(page.device_origin_x, 100);
+  EXPECT_EQ(page.device_origin_y, 200);
+  EXPECT_EQ(page.column_offset, 0);  // a page starts at the first column
+  EXPECT_EQ(page.zoom, 20000);
+  EXPECT_EQ(screen_ratios().x, screen_before.x);
+  EXPECT_EQ(screen_ratios().y, screen_before.y);
+  // a device that reports no ratios is taken as 96 dots per inch
+  const Sheet_layout_settings plain = page_layout_settings(screen, {0, 0, 96, 96}, Screen_ratios{0, 0});
+  EXPECT_NEAR(plain.view_width, 1270, 2);
 }
 
 }  // namespace

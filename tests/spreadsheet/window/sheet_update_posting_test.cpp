@@ -113,6 +113,67 @@ TEST(SheetUpdatePosting, VerticalScrollMovesPixelsAndRepaintsTheStrip) {
   }
 }
 
+// Kind 1 always scrolls along y: under y mirroring the pixels move the other
+// way, and in the transposed kinds a column scroll runs along y.
+TEST(SheetUpdatePosting, ScrollsAlongYInTheTurnedKinds) {
+  struct Case {
+    std::int16_t kind;
+    bool columns;  // the column offset changes, not the row offset
+    std::int32_t dy;
+    Vu_rect scroll, clip, strip;
+  };
+  const Case cases[] = {
+      // half turn: data rows at y 40..340, growing upward
+      {3, false, -45, {0, 85, 800, 339}, {0, 40, 800, 340}, {0, 294, 800, 341}},
+      // quarter turn: data columns at y 100..700
+      {4, true, 100, {0, 101, 390, 600}, {0, 100, 390, 700}, {0, 99, 390, 201}},
+      // three-quarter turn: data columns at y 100..700, growing upward
+      {5, true, -100, {0, 200, 390, 699}, {0, 100, 390, 700}, {0, 599, 390, 701}},
+  };
+  for (const auto& k : cases) {
+    Pass p(k.kind);
+    if (k.columns) {
+      p.settings.column_offset = 1000;
+      p.settings.column_offset_change = 1000;
+    } else {
+      p.settings.row_offset = 450;
+      p.settings.row_offset_change = 450;
+    }
+    p.attach();
+    EXPECT_EQ(p.layout.run_update_pass(), 1u) << k.kind;
+    ASSERT_EQ(p.target.batches.size(), 1u) << k.kind;  // delivered at once
+    const auto cmds = p.target.batches[0]->commands();
+    ASSERT_EQ(cmds.size(), 3u) << k.kind;
+    ASSERT_EQ(cmds[0]->kind, update_command_kind::scroll);
+    const auto& s = static_cast<const Scroll_command&>(*cmds[0]);
+    EXPECT_EQ(s.dx, 0) << k.kind;
+    EXPECT_EQ(s.dy, k.dy) << k.kind;
+    EXPECT_EQ(s.scroll, k.scroll) << k.kind;
+    EXPECT_EQ(s.clip, k.clip) << k.kind;
+    EXPECT_EQ(as_invalidate(cmds[1]).rect, k.strip) << k.kind;
+    EXPECT_EQ(cmds[2]->kind, update_command_kind::repaint_now);
+  }
+}
+
+// In the transposed kinds a row scroll runs along x.
+TEST(SheetUpdatePosting, RowScrollAlongXWhenTransposed) {
+  Pass p(sheet_kind::quarter_turn);
+  p.settings.row_offset = 450;
+  p.settings.row_offset_change = 450;
+  p.attach();
+  EXPECT_EQ(p.layout.get_update_kind(), 2u);
+  p.layout.post_horizontal_scroll();
+  const auto cmds = p.pending();
+  ASSERT_EQ(cmds.size(), 2u);
+  const auto& s = static_cast<const Scroll_command&>(*cmds[0]);
+  // data rows at x 40..340, growing leftward
+  EXPECT_EQ(s.dx, -45);
+  EXPECT_EQ(s.dy, 0);
+  EXPECT_EQ(s.clip, (Vu_rect{40, 0, 340, 800}));
+  EXPECT_EQ(s.scroll, (Vu_rect{85, 0, 340, 800}));
+  EXPECT_EQ(as_invalidate(cmds[1]).rect, (Vu_rect{293, 0, 342, 800}));
+}
+
 TEST(SheetUpdatePosting, ScrollLongerThanTheAreaInvalidatesItWhole) {
   Pass p;
   p.settings.row_offset = 4000;

@@ -5,6 +5,7 @@
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "spreadsheet/window/table_cell_source.h"
+#include "spreadsheet/window/update_queue_window.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
 namespace {
@@ -24,6 +25,15 @@ std::unique_ptr<Spreadsheet_control> make_control(Parent& parent, int width, int
                        CWnd::FromHandle(parent.hwnd), 100))
     return nullptr;
   return control;
+}
+
+// Runs the thread's messages until none is left (the queue window's 874s too).
+void pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
 }
 
 void paint_now(HWND hwnd) {
@@ -130,6 +140,33 @@ class Activity_control : public ::testing::Test {
       for (int x = r.left; x < r.right; ++x) n += ::GetPixel(control->back_buffer(), x, y) == c;
     return n;
   }
+  template <class Test>
+  int count_where(const Vu_rect& r, Test test) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += test(::GetPixel(control->back_buffer(), x, y));
+    return n;
+  }
+  int count_red(const Vu_rect& r) const {
+    return count_where(r, [](COLORREF p) { return GetRValue(p) > 180 && GetGValue(p) < 90 && GetBValue(p) < 90; });
+  }
+  int count_blue(const Vu_rect& r) const {
+    return count_where(r, [](COLORREF p) { return GetBValue(p) > 180 && GetRValue(p) < 90 && GetGValue(p) < 90; });
+  }
+  kernel::Column_definition_record& column(int c) {
+    return control->frame().table().contract()->preset->columns[static_cast<std::size_t>(c)];
+  }
+  int first_group_row() {
+    iSheet_rows& rows = control->frame().table().rows();
+    for (int r = 0; r < rows.row_count(); ++r)
+      if (rows.row_at(r) && (rows.row_at(r)->node_flags & sheet_node_flag::group_row)) return r;
+    return -1;
+  }
+  // Any saved change of the store gives the fonts a new ticket.
+  void touch_store() {
+    static int n = 0;
+    store->set_property(*store->GetQItem("Road"), "Name", kernel::Property_value("Road " + std::to_string(++n)));
+  }
   int count_dark(const Vu_rect& r) const {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
@@ -182,6 +219,314 @@ TEST_F(Activity_control, CellsShowTheTableTexts) {
   EXPECT_FALSE(control->frame().table().cell_text(0, 1).empty());
   EXPECT_GT(count_dark(cell_rect(0, 1)), 10);
   EXPECT_GT(count_dark(cell_rect(1, 1)), 10);
+}
+
+TEST(SpreadsheetControl, TheQueueWindowDeliversPostedBatchesWithMessage874) {
+  Parent parent;
+  auto control = make_control(parent, 300, 200);
+  ASSERT_NE(control, nullptr);
+  HWND queue_window = update_queue_window();
+  ASSERT_NE(queue_window, nullptr);
+  EXPECT_EQ(install_update_queue_window(), queue_window);  // one per thread
+  pump();
+  paint_now(control->m_hWnd);
+  const int paints = control->paints();
+  // a repaint for the frame waits in the queue until 874 is handled
+  post_update_command(control->frame().update_target(), frame_update::repaint);
+  post_update_command(control->frame().update_target(), frame_update::repaint);
+  EXPECT_EQ(thread_update_queue().pending().size(), 1u);
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageA(&msg, queue_window, update_queue_message, update_queue_message, PM_NOREMOVE));
+  pump();
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  EXPECT_GT(control->paints(), paints);
+  // with nothing queued, no 874 is left waiting
+  EXPECT_FALSE(::PeekMessageA(&msg, queue_window, update_queue_message, update_queue_message, PM_NOREMOVE));
+}
+
+TEST(SpreadsheetControl, OnlyAControlWithADropProcedureAcceptsFilesAndAdmitsOnlyTheDrop) {
+  Parent parent;
+  auto plain = make_control(parent, 100, 100);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(::GetWindowLongA(plain->m_hWnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  EXPECT_EQ(plain->admitted_message_count(), 0);
+
+  auto dropping = std::make_unique<Spreadsheet_control>();
+  dropping->set_drop_files_procedure("ImportFile");
+  const RECT rc{0, 0, 100, 100};
+  ASSERT_TRUE(dropping->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(parent.hwnd), 101));
+  EXPECT_NE(::GetWindowLongA(dropping->m_hWnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  // the drop and its global data; never WM_COPYDATA
+  std::vector<UINT> admitted(std::begin(Spreadsheet_control::admitted_drop_messages),
+                             std::end(Spreadsheet_control::admitted_drop_messages));
+  EXPECT_EQ(admitted, (std::vector<UINT>{WM_DROPFILES, 0x49}));
+  EXPECT_LE(dropping->admitted_message_count(), 2);
+}
+
+TEST_F(Activity_control, ScrollbarsWheelKeysAndZoomMoveTheTable) {
+  ::MoveWindow(control->m_hWnd, 0, 0, 400, 120, TRUE);  // a few rows only
+  pump();
+  Spreadsheet_frame& f = control->frame();
+  Spreadsheet_table& t = f.table();
+  ASSERT_GE(t.total_rows(), 8);
+  const auto vpos = [&] {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS | SIF_RANGE | SIF_PAGE;
+    ::GetScrollInfo(control->m_hWnd, SB_VERT, &si);
+    return si.nPos;
+  };
+  struct Step {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+    long top;  // -1: not checked
+    long current;
+  } steps[] = {
+      {"line down", WM_VSCROLL, SB_LINEDOWN, 1, -1},
+      {"wheel back", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 4, -1},
+      {"wheel forward", WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 1, -1},
+      {"line up", WM_VSCROLL, SB_LINEUP, 0, -1},
+      {"line up at the top", WM_VSCROLL, SB_LINEUP, 0, -1},
+      {"key down", WM_KEYDOWN, VK_DOWN, 0, 0},
+      {"key down again", WM_KEYDOWN, VK_DOWN, 0, 1},
+      {"page down", WM_KEYDOWN, VK_NEXT, -1, -1},
+      {"to the top", WM_VSCROLL, SB_TOP, 0, -1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    ::SendMessageA(control->m_hWnd, s.message, s.wparam, 0);
+    pump();
+    if (s.top >= 0) EXPECT_EQ(t.top_row(), s.top);
+    if (s.current >= 0) EXPECT_EQ(t.current_row(), s.current);
+    EXPECT_EQ(vpos(), t.top_row());  // the window's scrollbar follows
+  }
+  // the painted rows follow the scroll: the first row's text moves up
+  paint();
+  const Vu_rect second = cell_rect(0, 1);
+  const int dark_before = count_dark(second);
+  ::SendMessageA(control->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  pump();
+  EXPECT_EQ(t.top_row(), 1);
+  paint();
+  EXPECT_NE(count_dark(second), dark_before);
+
+  // columns: scrollbar and Shift + wheel, in a view narrower than the columns
+  ::MoveWindow(control->m_hWnd, 0, 0, 150, 120, TRUE);
+  pump();
+  ASSERT_GT(f.horizontal_scrollbar().max, f.view_rect().width());
+  ::SendMessageA(control->m_hWnd, WM_HSCROLL, SB_LINEDOWN, 0);
+  const std::int32_t x = f.scroll_x();
+  EXPECT_GT(x, 0);
+  SCROLLINFO hs{};
+  hs.cbSize = sizeof hs;
+  hs.fMask = SIF_POS;
+  ::GetScrollInfo(control->m_hWnd, SB_HORZ, &hs);
+  EXPECT_EQ(hs.nPos, x);
+  ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, 120), 0);
+  EXPECT_LT(f.scroll_x(), x);
+  ::SendMessageA(control->m_hWnd, WM_HSCROLL, SB_TOP, 0);
+  EXPECT_EQ(f.scroll_x(), 0);
+
+  // zoom: Ctrl + wheel
+  const int rows = t.rows().row_count();
+  ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
+  ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
+  EXPECT_EQ(f.zoom(), 120);
+  EXPECT_LE(t.rows().row_count(), rows);
+  ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-240)), 0);
+  EXPECT_EQ(f.zoom(), 100);
+}
+
+TEST_F(Activity_control, PrintingDrawsOnAPageAndLeavesTheScreenRatiosAlone) {
+  const Screen_ratios before = screen_ratios();
+  // a memory page
+  HDC screen = ::GetDC(nullptr);
+  HDC page_dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 700, 500);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(page_dc, bitmap);
+  const RECT all{0, 0, 700, 500};
+  ::FillRect(page_dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  EXPECT_FALSE(control->print(page_dc, RECT{10, 10, 10, 300}));  // an empty page
+  ASSERT_TRUE(control->print(page_dc, RECT{50, 40, 650, 460}));
+  // outside the page nothing was drawn; inside, the white sheet and its texts
+  EXPECT_EQ(::GetPixel(page_dc, 20, 20), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(page_dc, 660, 470), RGB(0, 0, 0));
+  int white = 0, dark = 0;
+  for (int y = 40; y < 460; y += 2)
+    for (int x = 50; x < 650; x += 2) {
+      const COLORREF p = ::GetPixel(page_dc, x, y);
+      white += p == RGB(255, 255, 255);
+      dark += GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80;
+    }
+  EXPECT_GT(white, 1000);
+  EXPECT_GT(dark, 20);
+  ::SelectObject(page_dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(page_dc);
+
+  // a metafile page records the drawing
+  HDC meta = ::CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(meta, nullptr);
+  ASSERT_TRUE(control->print(meta, RECT{0, 0, 800, 600}));
+  HENHMETAFILE file = ::CloseEnhMetaFile(meta);
+  ASSERT_NE(file, nullptr);
+  ENHMETAHEADER header{};
+  ASSERT_NE(::GetEnhMetaFileHeader(file, sizeof header, &header), 0u);
+  EXPECT_GT(header.nRecords, 20u);
+  ::DeleteEnhMetaFile(file);
+
+  EXPECT_EQ(screen_ratios().x, before.x);
+  EXPECT_EQ(screen_ratios().y, before.y);
+  // the screen's table still paints as before
+  paint();
+  EXPECT_GT(count_dark(cell_rect(0, 1)), 10);
+}
+
+TEST(SpreadsheetControl, FocusIsPaintedAndRepeatedMouseMovesAreDroppedAfterTheFirstRepeat) {
+  Parent parent;
+  auto control = make_control(parent, 200, 100);
+  ASSERT_NE(control, nullptr);
+  // the focus messages themselves: parallel test processes share Wine's
+  // foreground window, so a real SetFocus can be taken away meanwhile
+  ::SendMessageA(control->m_hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
+  EXPECT_TRUE(control->frame().table().has_focus());
+  EXPECT_EQ(control->frame().table().painter_flags() & 1u, 1u);
+  ::SendMessageA(control->m_hWnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
+  EXPECT_FALSE(control->frame().table().has_focus());
+  EXPECT_EQ(control->frame().table().painter_flags(), 0u);
+
+  auto other = make_control(parent, 100, 100);  // the filter is shared by all controls
+  ASSERT_NE(other, nullptr);
+  MSG move{control->m_hWnd, WM_MOUSEMOVE, 0, 0, 0, {123, 45}};
+  MSG key{control->m_hWnd, WM_KEYDOWN, VK_DOWN, 0, 0, {123, 45}};
+  EXPECT_FALSE(control->PreTranslateMessage(&move));  // a new point
+  EXPECT_FALSE(control->PreTranslateMessage(&move));  // the first repeat passes
+  EXPECT_TRUE(other->PreTranslateMessage(&move));     // further repeats do not
+  EXPECT_TRUE(control->PreTranslateMessage(&move));
+  EXPECT_FALSE(control->PreTranslateMessage(&key));
+  move.pt = {124, 45};
+  EXPECT_FALSE(control->PreTranslateMessage(&move));
+  EXPECT_FALSE(control->PreTranslateMessage(&move));
+}
+
+TEST_F(Activity_control, CellFontsAreKeptAcrossPaintsAndFollowTheStoresTicket) {
+  paint();
+  const Cell_font_table& fonts = control->cell_fonts();
+  ASSERT_FALSE(fonts.fonts.empty());
+  const CLogFont default_font = fonts.fonts.front();
+  const std::size_t made = fonts.fonts.size();
+  paint();
+  EXPECT_EQ(fonts.fonts.size(), made);
+  EXPECT_TRUE(fonts.fonts.front() == default_font);
+
+  const int activity = first_group_row() + 1;
+  ASSERT_GT(activity, 0);
+  const Vu_rect cell = cell_rect(1, activity);
+  ASSERT_GT(count_dark(cell), 10);
+  EXPECT_EQ(count_red(cell), 0);
+  // a level's text colour set in the preset: the kept indices serve until
+  // the store's ticket moves, then the new font shows
+  column(1).expressions[{1, 12}] = "255";
+  paint();
+  EXPECT_EQ(count_red(cell), 0);
+  touch_store();
+  paint();
+  EXPECT_GT(count_red(cell), 5);
+  EXPECT_EQ(count_dark(cell), 0);
+
+  // many changes of the store keep the table small
+  for (int i = 0; i < 40; ++i) {
+    column(1).expressions[{1, 12}] = i % 2 ? "255" : "16711680";
+    touch_store();
+    paint();
+  }
+  EXPECT_LE(fonts.fonts.size(), made + 3);
+  EXPECT_GT(count_red(cell), 5);
+
+  // another zoom starts the table anew with the default at that zoom
+  control->frame().set_zoom(200);
+  paint();
+  ASSERT_FALSE(fonts.fonts.empty());
+  EXPECT_EQ(fonts.fonts.front().height, 2 * default_font.height);
+  EXPECT_GT(count_red(cell_rect(1, activity)), 5);
+}
+
+TEST_F(Activity_control, GroupRowsAndActivityRowsUseTheirOwnLevelsFonts) {
+  const int group = first_group_row();
+  ASSERT_GE(group, 0);
+  const int activity = group + 1;
+  ASSERT_FALSE(control->frame().table().rows().row_at(activity)->node_flags & sheet_node_flag::group_row);
+  column(0).expressions[{0, 12}] = "255";       // groups: red
+  column(0).expressions[{1, 12}] = "16711680";  // activities: blue
+  touch_store();
+  paint();
+  const Vu_rect group_cell = cell_rect(0, group), activity_cell = cell_rect(0, activity);
+  EXPECT_GT(count_red(group_cell), 5);
+  EXPECT_EQ(count_blue(group_cell), 0);
+  EXPECT_GT(count_blue(activity_cell), 5);
+  EXPECT_EQ(count_red(activity_cell), 0);
+
+  // a set's own cell type: check boxes in the activities' cells of column 1,
+  // the group row's cell as it was
+  const Vu_rect group_one = cell_rect(1, group), activity_one = cell_rect(1, activity);
+  const auto pixels = [&](const Vu_rect& r) {
+    std::vector<COLORREF> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(::GetPixel(control->back_buffer(), x, y));
+    return out;
+  };
+  const auto group_before = pixels(group_one), activity_before = pixels(activity_one);
+  column(1).set_cell_types[1] = 3;
+  paint();
+  EXPECT_EQ(pixels(activity_one), activity_before);  // the column does not allow it
+  column(1).flags |= column_flag_per_row_types;
+  paint();
+  EXPECT_EQ(pixels(group_one), group_before);
+  EXPECT_NE(pixels(activity_one), activity_before);
+}
+
+TEST_F(Activity_control, TheFoundRowShowsTheMatchedTextHighlighted) {
+  Spreadsheet_table& table = control->frame().table();
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  ASSERT_NE(highlight, selection_colour(0xFFFFFF));
+  const int activity = first_group_row() + 1;
+  const std::string wanted = table.cell_text(0, activity);
+  ASSERT_GE(wanted.size(), 3u);
+  ::SendMessageA(control->m_hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
+  paint();
+  const int before = count(Vu_rect{0, 0, 600, 400}, highlight);
+
+  ASSERT_TRUE(table.type_to_search(wanted.substr(0, 1), 0));
+  const int found = static_cast<int>(table.current_row() - table.top_row());
+  const std::string text = table.cell_text(0, found);
+  ASSERT_GT(text.size(), 2u);
+  paint();
+  Sheet_column_set columns;
+  Sheet_layout_settings settings;
+  frame_layout(control->frame(), columns, settings);
+  EXPECT_EQ(settings.current_column, 0);  // the searched column is the current cell's
+  EXPECT_EQ(settings.current_row, found);
+  const Vu_rect cell = cell_rect(0, found);
+  const int one = count(cell, highlight);
+  EXPECT_GT(one, 5);
+  EXPECT_EQ(count(cell_rect(1, found), highlight), 0);  // only the searched cell
+
+  // typing the row's next character through the control widens the match
+  ::SendMessageA(control->m_hWnd, WM_CHAR, static_cast<unsigned char>(text[1]), 0);
+  pump();
+  EXPECT_EQ(table.current_search_text().size(), 2u);
+  paint();
+  EXPECT_GT(count(cell, highlight), one);
+
+  // losing the focus ends the search: no highlight is left
+  ::SendMessageA(control->m_hWnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
+  EXPECT_FALSE(table.searching());
+  paint();
+  EXPECT_EQ(count(Vu_rect{0, 0, 600, 400}, highlight), before);
+  frame_layout(control->frame(), columns, settings);
+  EXPECT_EQ(settings.current_column, -1);
 }
 
 }  // namespace

@@ -181,4 +181,193 @@ TEST(TableDataSheet, CellsOutsideTheSheetAreIgnored) {
   EXPECT_EQ(sheet.view_height(), 1000);
 }
 
+// --- update commands addressed to the frame ---
+
+std::unique_ptr<Update_content_commands> batch_of(std::initializer_list<std::uint32_t> codes,
+                                                  User_assistance_interface* target) {
+  auto b = std::make_unique<Update_content_commands>(*codes.begin(), target);
+  for (auto it = codes.begin() + 1; it != codes.end(); ++it) {
+    if (*it == update_command_kind::invalidate) b->add(std::make_unique<Invalidate_command>(Vu_rect{0, 0, 5, 5}, all_layers));
+    else b->add(std::make_unique<Update_content_command>(*it));
+  }
+  return b;
+}
+
+TEST(FrameUpdateCode, RepaintAndRefreshCodesRaiseOthersReplace) {
+  struct Case {
+    std::initializer_list<std::uint32_t> codes;
+    std::uint32_t expected;
+  } cases[] = {
+      {{4113, 4097}, 4113},
+      {{4097, 4113}, 4113},
+      {{4104, 4097}, 4104},
+      {{4101, 4106}, 4106},
+      {{4106, 4101}, 4106},
+      {{4097, update_command_kind::invalidate}, 4097},
+      {{4102, 4103}, 4103},
+      {{4130, 4102}, 4102},
+  };
+  for (const Case& c : cases) {
+    auto b = batch_of(c.codes, nullptr);
+    EXPECT_EQ(effective_update_code(*b), c.expected) << *c.codes.begin();
+  }
+}
+
+TEST_F(Activity_frame, OpeningQueuesOneContentBatchThatTheDeliveryActsOn) {
+  // the fixture's opening queued a content-opened batch for the frame
+  auto pending = thread_update_queue().take_for_target(frame.update_target());
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(effective_update_code(*pending), frame_update::content_opened);
+  EXPECT_EQ(thread_update_queue().take_for_target(frame.update_target()), nullptr);
+
+  // a presenter change repaints only when the queue delivers it
+  const int before = host.invalidated;
+  frame.table().refresh();
+  EXPECT_EQ(host.invalidated, before);
+  const int scrollbars = host.scrollbars;
+  frame.on_update_commands(batch_of({frame_update::content_opened, update_command_kind::invalidate},
+                                    frame.update_target()), 0);
+  EXPECT_EQ(host.scrollbars, scrollbars + 1);
+  EXPECT_EQ(host.invalidated, before + 1);
+  post_update_command(frame.update_target(), frame_update::repaint);
+  post_update_command(frame.update_target(), frame_update::repaint);
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 1u);  // merged into one
+  EXPECT_EQ(host.invalidated, before + 2);
+
+  frame.table().set_current_row(2);
+  frame.set_mode_and_refresh(true, -1);  // -1 leaves the current row alone
+  EXPECT_EQ(frame.table().current_row(), 2);
+  frame.set_mode_and_refresh(false, 4);
+  EXPECT_EQ(frame.table().current_row(), 4);
+  EXPECT_FALSE(frame.table().has_focus());
+}
+
+TEST_F(Activity_frame, RefreshCodesOpenTheSamePresentationOnANewContract) {
+  thread_update_queue().forget_target(frame.update_target());
+  frame.set_view_rect({0, 0, 400, 80});
+  frame.on_vscroll(frame_scroll::line_down, 0);
+  const long top = frame.table().top_row();
+  ASSERT_EQ(top, 1);
+  for (std::uint32_t code : {frame_update::columns_changed, frame_update::reload, frame_update::presets_changed,
+                             frame_update::reset_to_default}) {
+    SCOPED_TRACE(code);
+    const Presentation_contract* before = frame.table().contract();
+    frame.on_update_commands(batch_of({code}, frame.update_target()), 0);
+    ASSERT_NE(frame.table().contract(), nullptr);
+    EXPECT_NE(frame.table().contract(), before);
+    EXPECT_EQ(frame.table().contract()->root.get(), store->GetQItem("Road"));
+    EXPECT_EQ(frame.table().top_row(), top);
+    EXPECT_TRUE(frame.is_open());
+    // and it announced the new content
+    auto opened = thread_update_queue().take_for_target(frame.update_target());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(effective_update_code(*opened), frame_update::content_opened);
+  }
+  // a bare repaint changes no contract
+  const Presentation_contract* kept = frame.table().contract();
+  frame.on_update_commands(batch_of({frame_update::repaint}, frame.update_target()), 0);
+  EXPECT_EQ(frame.table().contract(), kept);
+}
+
+TEST_F(Activity_frame, DataServerChangesToAnotherOwnerCoalesceUntilDelivered) {
+  thread_update_queue().forget_target(frame.update_target());
+  qItem* other = store->GetQItem("A11");
+  ASSERT_NE(other, nullptr);
+  frame.on_data_server_changed(1, other);
+  frame.on_data_server_changed(2, other);
+  EXPECT_TRUE(frame.data_server_change_pending());
+  auto pending = thread_update_queue().take_for_target(frame.update_target());
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(update_command_codes(*pending), std::vector<std::uint32_t>{frame_update::data_server_changed});
+  EXPECT_EQ(thread_update_queue().take_for_target(frame.update_target()), nullptr);
+  // until the command arrives the table shows the old owner's rows
+  EXPECT_EQ(frame.table().contract()->root.get(), store->GetQItem("Road"));
+  frame.on_update_commands(std::move(pending), 0);
+  EXPECT_FALSE(frame.data_server_change_pending());
+  // an activity has no activities of its own: opened over it, nothing to show
+  EXPECT_TRUE(frame.table().contract() == nullptr || frame.table().contract()->root.get() == other);
+  EXPECT_EQ(frame.table().total_rows(), 0);
+  thread_update_queue().forget_target(frame.update_target());
+}
+
+TEST_F(Activity_frame, FocusSetsThePainterFlagAndRepaints) {
+  const int before = host.invalidated;
+  frame.on_set_focus();
+  EXPECT_TRUE(frame.table().has_focus());
+  EXPECT_EQ(frame.table().painter_flags(), 1u);
+  frame.table().set_drop_down_list_mode(true);
+  EXPECT_EQ(frame.table().painter_flags(), 9u);
+  frame.table().set_drop_down_list_mode(false);
+  frame.on_kill_focus();
+  EXPECT_FALSE(frame.table().has_focus());
+  EXPECT_EQ(frame.table().painter_flags(), 0u);
+  EXPECT_EQ(host.invalidated, before + 2);
+}
+
+TEST_F(Activity_frame, ShiftWheelScrollsSevenPercentOfTheColumnsPerMessage) {
+  frame.set_view_rect({0, 0, 100, 200});
+  const std::int32_t width = sheet_columns_width(frame.paint_geometry());
+  const std::int32_t step = width * Spreadsheet_frame::shift_wheel_share / 10000;
+  ASSERT_GT(step, 1);
+  EXPECT_TRUE(frame.on_wheel(-120, false, true));
+  EXPECT_EQ(frame.scroll_x(), step);
+  EXPECT_TRUE(frame.on_wheel(-480, false, true));  // one step whatever the turn
+  EXPECT_EQ(frame.scroll_x(), 2 * step);
+  EXPECT_TRUE(frame.on_wheel(0, false, true));  // a zero turn goes left
+  EXPECT_EQ(frame.scroll_x(), step);
+  EXPECT_TRUE(frame.on_wheel(120, false, true));
+  EXPECT_EQ(frame.scroll_x(), 0);
+  EXPECT_FALSE(frame.on_wheel(120, false, true));
+}
+
+TEST_F(Activity_frame, ChangesWhileDeactivatedWaitForTheActivation) {
+  frame.activate();
+  thread_update_queue().forget_target(frame.update_target());
+  frame.deactivate();
+  EXPECT_FALSE(frame.is_active());
+  qItem* other = store->GetQItem("A11");
+  frame.on_data_server_changed(5, other);
+  // only remembered: nothing is queued while deactivated
+  EXPECT_EQ(thread_update_queue().take_for_target(frame.update_target()), nullptr);
+  EXPECT_EQ(frame.table().contract()->root.get(), store->GetQItem("Road"));
+  frame.activate();
+  EXPECT_TRUE(frame.is_active());
+  EXPECT_FALSE(frame.data_server_change_pending());
+  EXPECT_EQ(frame.table().total_rows(), 0);  // opened over the activity
+
+  // activating an open frame again refreshes it on a new contract
+  Spreadsheet_frame second(host);
+  second.set_view_rect({0, 0, 400, 300});
+  ASSERT_TRUE(second.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  const Presentation_contract* before = second.table().contract();
+  second.activate();
+  EXPECT_NE(second.table().contract(), before);
+  EXPECT_GT(second.table().total_rows(), 0);
+  const Presentation_contract* kept = second.table().contract();
+  second.activate();  // already active
+  EXPECT_EQ(second.table().contract(), kept);
+}
+
+TEST_F(Activity_frame, AClosedFrameIgnoresDataServerChanges) {
+  frame.close_presentation();
+  EXPECT_FALSE(frame.is_open());
+  EXPECT_EQ(thread_update_queue().take_for_target(frame.update_target()), nullptr);
+  frame.on_data_server_changed(3, store->GetQItem("A11"));
+  EXPECT_FALSE(frame.data_server_change_pending());
+  EXPECT_EQ(thread_update_queue().take_for_target(frame.update_target()), nullptr);
+}
+
+TEST(FrameLifetime, ADestroyedFrameLeavesNothingQueued) {
+  Host host;
+  User_assistance_interface* target = nullptr;
+  {
+    Spreadsheet_frame frame(host);
+    target = frame.update_target();
+    post_update_command(target, frame_update::repaint);
+    ASSERT_NE(thread_update_queue().pending().size(), 0u);
+  }
+  for (const Update_content_commands* b : thread_update_queue().pending()) EXPECT_NE(b->target, target);
+  thread_update_queue().deliver_pending();
+}
+
 }  // namespace

@@ -2,8 +2,11 @@
 // its cells and ask its holder to repaint.
 #include <gtest/gtest.h>
 
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/spreadsheet_table.h"
+#include "spreadsheet/window/ui_delay_queue.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
 using namespace kernel;
@@ -111,6 +114,285 @@ TEST_F(Served_table, DetachStopsListening) {
   edit([&] { store->set_property(*item, "Name", Property_value(std::string("After detach"))); });
   EXPECT_EQ(holder.invalidated, 0);
   EXPECT_EQ(table.store_server(), &server);
+}
+
+// The frame's owner is reported again unchanged (its data server changed,
+// the item did not): the table must go on following the store.
+TEST_F(Served_table, SameOwnerAfterADataServerChangeKeepsTheViewLive) {
+  struct Host : Spreadsheet_frame::iHost {
+    void invalidate() override {}
+    void scrollbars_changed() override {}
+  } host;
+  Spreadsheet_frame frame(host);
+  frame.set_view_rect({0, 0, 600, 400});
+  frame.table().set_store_server(&server);
+  ASSERT_TRUE(frame.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  thread_update_queue().deliver_pending();
+  const Presentation_contract* contract = frame.table().contract();
+  EXPECT_EQ(frame.on_data_server_changed(7, store->GetQItem("Road")), 0);
+  EXPECT_FALSE(frame.data_server_change_pending());
+  EXPECT_EQ(thread_update_queue().take_for_target(frame.update_target()), nullptr);
+  EXPECT_EQ(frame.table().contract(), contract);
+
+  int row = -1;
+  for (int r = 0; r < frame.table().rows().row_count() && row < 0; ++r)
+    if (!(frame.table().rows().row_at(r)->node_flags & sheet_node_flag::group_row)) row = r;
+  ASSERT_GE(row, 0);
+  qItem* item = frame.table().presenter()->row(row).item.item;
+  ASSERT_NE(item, nullptr);
+  edit([&] { store->set_property(*item, "Name", Property_value(std::string("Still followed"))); });
+  EXPECT_EQ(frame.table().cell_text(0, row), "Still followed");
+  frame.close_presentation();
+}
+
+// --- script tools ---
+
+// The tools object: its Basic methods note what they were given.
+class Tools_object final : public Basic_object {
+ public:
+  explicit Tools_object(std::string type) : m_type(std::move(type)) {}
+  std::string_view basic_type_name() const override { return m_type; }
+  bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
+    if (!basic_names_equal(name, "Note")) return false;
+    std::string line;
+    for (const basic_value& a : args) line += (line.empty() ? "" : "|") + (a.is_string() ? a.raw_string() : std::to_string(a.to_long()));
+    notes.push_back(line);
+    result = {};
+    return true;
+  }
+  std::vector<std::string> notes;
+
+ private:
+  std::string m_type;
+};
+
+// Nine operations, positions 0 to 8; each notes its position and what it can
+// tell about its arguments.
+constexpr const char* nine_tools = R"(
+Method Tools::Op0()
+End Method
+Method Tools::Op1(root, p, owner, id)
+  self.Note("1", id, p.Name)
+End Method
+Method Tools::Op2()
+End Method
+Method Tools::Op3()
+End Method
+Method Tools::Op4()
+End Method
+Method Tools::Op5(owner, p)
+  self.Note("5", p.ViewWidth)
+End Method
+Method Tools::Op6(root, p, owner, criteria)
+  self.Note("6")
+End Method
+Method Tools::Op7(owner, p)
+  self.Note("7", p.ViewWidth)
+End Method
+Method Tools::Op8(root, p, owner)
+  self.Note("8", p.Name)
+End Method
+)";
+
+struct Tool_holder : Spreadsheet_holder {
+  std::string multi_select;
+  void invalidate_view() override {}
+  int data_height() const override { return 4500; }
+  int view_width() const override { return 12345; }
+  std::string multi_select_expression() const override { return multi_select; }
+};
+
+class Tool_table : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
+    table.set_interpreter(&vi);
+  }
+  void TearDown() override { table.detach(); }
+  void install(const char* type, const char* source) {
+    vi.runtime().load_module("ToolsModule", source);
+    tools = std::make_shared<Tools_object>(type);
+    vi.runtime().set_variable(script_tool::variable, basic_value::from_object(tools));
+  }
+  int open() {
+    Contract_ptr contract(new Presentation_contract);
+    contract->presentation_name = "Activities by location";
+    contract->root = qItem_ptr(store->GetQItem("Road"));
+    return table.attach_presentation(contract, library, *store);
+  }
+  bool stored_settings() {
+    Contract_ptr c(new Presentation_contract);
+    c->presentation_name = "Activities by location";
+    Presentation_resolver r(*c.get(), library, *store, evaluator);
+    Presentation_header* h = r.get_header();
+    return h && h->find(component_kind::general_settings);
+  }
+
+  std::unique_ptr<qStore> store;
+  Presentation_library library;
+  Property_path_evaluator evaluator;
+  Viz_interpreter vi;
+  std::shared_ptr<Tools_object> tools;
+  Tool_holder holder;
+  Spreadsheet_table table{holder};
+};
+
+TEST_F(Tool_table, AttachRunsToolOneOnlyWithoutStoredSettingsThenToolEight) {
+  install("Tools", nine_tools);
+  ASSERT_GT(open(), 1);
+  std::vector<std::string> expected;
+  if (!stored_settings()) expected.push_back("1|Activities by location|Activities by location");
+  expected.push_back("8|Activities by location");
+  EXPECT_EQ(tools->notes, expected);
+  // the owner is Basic's Target from now on
+  const basic_value* target = vi.runtime().variable("Target");
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(target->is_object() && target->object());
+}
+
+TEST_F(Tool_table, ColumnToolsRunOnceAtTheEndOfTheInteractionAndSeeTheViewWidth) {
+  install("Tools", nine_tools);
+  ASSERT_GT(open(), 1);
+  tools->notes.clear();
+  table.finish_left_button_interaction();  // nothing asked for
+  EXPECT_TRUE(tools->notes.empty());
+  table.request_tool_after_click(true, false);
+  table.request_tool_after_click(false, true);
+  table.finish_left_button_interaction();
+  EXPECT_EQ(tools->notes, (std::vector<std::string>{"5|12345", "7|12345"}));
+  table.finish_left_button_interaction();  // the requests were used up
+  EXPECT_EQ(tools->notes.size(), 2u);
+}
+
+TEST_F(Tool_table, PositionsBeyondTheTableOrPrivateAreSkipped) {
+  // five operations: position 5 needs a sixth
+  install("Few", R"(
+Method Few::A()
+End Method
+Method Few::B(root, p, owner, id)
+  self.Note("1")
+End Method
+Method Few::C()
+End Method
+Method Few::D()
+End Method
+Method Few::E()
+End Method
+)");
+  ASSERT_GT(open(), 1);
+  tools->notes.clear();
+  table.request_tool_after_click(true, true);
+  table.finish_left_button_interaction();
+  EXPECT_TRUE(tools->notes.empty());
+  const Sheet_script_tools runner(&vi);
+  EXPECT_TRUE(runner.has_operation(4));
+  EXPECT_FALSE(runner.has_operation(5));
+  EXPECT_FALSE(runner.has_operation(-1));
+
+  // a private method holds its place but is never called
+  vi.runtime().unload_module("ToolsModule");
+  install("Hidden", R"(
+Method Hidden::A()
+End Method
+Private Method Hidden::B(root, p, owner, id)
+  self.Note("1")
+End Method
+)");
+  EXPECT_EQ(script_tool_operations(vi.runtime(), "Hidden").size(), 2u);
+  EXPECT_FALSE(runner.has_operation(1));
+  const basic_value args[] = {basic_value(), basic_value(), basic_value(), basic_value()};
+  EXPECT_FALSE(runner.run(1, args));
+  EXPECT_TRUE(tools->notes.empty());
+}
+
+TEST_F(Tool_table, WithoutToolsNothingRunsAndNoVariableIsMade) {
+  ASSERT_GT(open(), 1);
+  EXPECT_EQ(vi.runtime().variable(script_tool::variable), nullptr);
+  // a value that is no object is no tools object either
+  vi.runtime().set_variable(script_tool::variable, basic_value::from_int(0x1000));
+  const Sheet_script_tools runner(&vi);
+  EXPECT_FALSE(runner.has_operation(8));
+  ASSERT_GT(open(), 1);
+}
+
+TEST_F(Tool_table, MultipleSelectionFollowsTheHoldersExpression) {
+  struct Case {
+    const char* text;
+    bool multi;
+  } cases[] = {{"", false}, {"0", false}, {"1", true}, {"\"12 rows\"", true}, {"1 = 2", false}, {"Target", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    holder.multi_select = c.text;
+    Spreadsheet_table t(holder);
+    t.set_interpreter(&vi);
+    Contract_ptr contract(new Presentation_contract);
+    contract->presentation_name = "Activities by location";
+    contract->root = qItem_ptr(store->GetQItem("Road"));
+    ASSERT_GT(t.attach_presentation(contract, library, *store), 1);
+    EXPECT_EQ(t.multi_select(), c.multi);
+    t.detach();
+  }
+}
+
+TEST(ScriptFlagValue, EveryKindReadsAsANumberAndNothingAsAnAddress) {
+  struct Case {
+    const char* name;
+    basic_value value;
+    std::int64_t expected;
+  } cases[] = {
+      {"integer", basic_value::from_int(42), 42},
+      {"boolean", basic_value::from_bool(true), 1},
+      {"text", basic_value::from_string("  -17 apples"), -17},
+      {"text without digits", basic_value::from_string("none"), 0},
+      {"number", basic_value::from_number(2.9), 2},
+      {"currency", basic_value::from_currency(-3.5), -3},
+      {"span", basic_value::from_span(1.25), 1},
+      {"object", basic_value::from_object(std::make_shared<Tools_object>("X")), 1},
+      {"nothing", basic_value::nothing(), 0},
+      {"null", basic_value::null(), 0},
+      {"empty", basic_value(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(script_flag_value(c.value), c.expected);
+  }
+}
+
+TEST(PresentationIdentifier, NameOrNumber) {
+  EXPECT_EQ(presentation_identifier_text("Activities", 7), "Activities");
+  EXPECT_EQ(presentation_identifier_text("", 1234), "1234");
+  EXPECT_EQ(presentation_identifier_text("", -5), "-5");
+}
+
+}  // namespace
+
+namespace {
+
+// The delayed click-to-edit start reaches a live table, and never one that
+// went away during the pause.
+TEST_F(Served_table, DelayedEditorStartReachesTheTableAndSparesADestroyedOne) {
+  open();
+  std::uint32_t now = 0;
+  Ui_delay_queue queue([&] { return now; });
+  Ascii_editor_delayed_runner runner(&queue);
+  runner.schedule(Ascii_editor_delayed_runner::click_delay_ms, &table, 1, 2, "text", 8, {3, 4});
+  now = Ascii_editor_delayed_runner::click_delay_ms;
+  queue.run_due();
+  ASSERT_TRUE(table.editor_request().has_value());
+  EXPECT_EQ(table.editor_request()->column, 1);
+  EXPECT_EQ(table.editor_request()->row, 2);
+  EXPECT_EQ(table.editor_request()->text, "text");
+
+  Recording_holder other_holder;
+  auto gone = std::make_unique<Spreadsheet_table>(other_holder);
+  runner.schedule(Ascii_editor_delayed_runner::click_delay_ms, gone.get(), 0, 0, "", 8, {});
+  gone.reset();
+  now += Ascii_editor_delayed_runner::click_delay_ms;
+  EXPECT_NO_FATAL_FAILURE(queue.run_due());
+  EXPECT_EQ(other_holder.invalidated, 0);
 }
 
 }  // namespace

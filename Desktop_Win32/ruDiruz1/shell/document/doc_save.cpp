@@ -28,6 +28,14 @@ BOOL CZeriVidDoc::DoSave(LPCSTR lpszPathName, BOOL)
     return saved ? TRUE : FALSE;
 }
 
+void CZeriVidDoc::commit_pending_edits()
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos)))
+            view->StoreViewState();
+}
+
 BOOL CZeriVidDoc::DoFileSave()
 {
     return Save();

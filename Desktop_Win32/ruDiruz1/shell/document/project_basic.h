@@ -41,6 +41,8 @@ public:
     [[nodiscard]] std::string application_name(kernel::qStore& store) { return text_of(store, kApplicationNameExpression); }
     [[nodiscard]] long app_icon_id(kernel::qStore& store) { return long_of(store, kAppIconIdExpression); }
     [[nodiscard]] bool eval_stack_empty() const noexcept { return m_interpreter->IsEvalStackEmpty(); }
+    // The interpreter bound to the store, for views that run the project's script tools.
+    [[nodiscard]] Viz_interpreter& interpreter_for(kernel::qStore& store) { return bound_to(store); }
 
 private:
     Viz_interpreter& bound_to(kernel::qStore& store);

@@ -17,6 +17,14 @@
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
 
+// A view that keeps part of the project's state outside the store (the
+// activity table's scroll path) writes it in before the project is saved.
+class iProject_state_view {
+public:
+    virtual ~iProject_state_view() = default;
+    virtual void StoreViewState() = 0;
+};
+
 class CZeriVidDoc : public COleDocument, private iDocument_host {
     DECLARE_DYNCREATE(CZeriVidDoc)
 public:
@@ -51,6 +59,7 @@ public:
     // The document's Basic over the open store; an error ends only the code given.
     Basic_run_result RunBasicCode(const std::string& statements);
     void ForgetBasic() { m_basic.reset(); }
+    [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
     [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
     // The script request for this document (set_current_exp_doc); 0 when none.
     int TakeScriptRequestMode(bool clear) const;
@@ -92,7 +101,8 @@ private:
     void refresh_frame_title() override;
     void write_recent_file_list() override;
     void initialize_opened_document(bool reinitialise) override { InitializeOpenedDocument(reinitialise); }
-    void commit_pending_edits() override {}
+    // Views write what they keep of the project (a table's scroll path) into the store.
+    void commit_pending_edits() override;
     bool make_backup() const override;
     int data_file_part_count() const override { return 0; }
     bool is_data_file_loaded(int) const override { return false; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/app/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
@@ -77,6 +78,9 @@ void CZeriVidView::OpenActivityTable()
                        table_control_id))
         return;
     table->frame().table().set_store_server(m_server);
+    if (auto* project = DYNAMIC_DOWNCAST(CZeriVidDoc, doc))
+        table->frame().table().set_interpreter(&project->ProjectBasic().interpreter_for(store));
+    table->frame().activate();
     if (!table->frame().open_presentation(m_library, store, activity_presentation, root)) {
         table->DestroyWindow();
         return;
@@ -89,6 +93,15 @@ void CZeriVidView::SetStoreServer(kernel::Store_server* server)
 {
     m_server = server;
     if (m_table) m_table->frame().table().set_store_server(server);
+}
+
+void CZeriVidView::StoreViewState()
+{
+    if (!m_table || !m_table->frame().is_open()) return;
+    m_table->frame().table().save_top_row_path();
+    std::string error;
+    if (!m_library.save_state_to_store(GetStoreArchive().store(), error))
+        TraceLine("table state not stored: " + error);
 }
 
 void CZeriVidView::CloseActivityTable()
@@ -127,6 +140,11 @@ LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CZeriVidView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    // a deactivated table only remembers what changed; activation brings it up to date
+    if (m_table) {
+        if (bActivate) m_table->frame().activate();
+        else m_table->frame().deactivate();
+    }
     if (bActivate)
         if (CMainFrame* main = get_main_frame())
             main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));

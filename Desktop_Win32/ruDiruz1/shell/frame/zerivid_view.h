@@ -8,10 +8,11 @@
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "shell/document/zerivid_doc.h"
 
 class Spreadsheet_control;
 
-class CZeriVidView : public CView {
+class CZeriVidView : public CView, public iProject_state_view {
     DECLARE_DYNCREATE(CZeriVidView)
 public:
     static constexpr const char* activity_presentation = "Activities by location";
@@ -29,6 +30,8 @@ public:
     // The store server whose commits update the table's cells as they are
     // made; without one the table shows edits when it is refreshed.
     void SetStoreServer(kernel::Store_server* server);
+    // The table's scroll path goes into the project's presentation state.
+    void StoreViewState() override;
 
 private:
     void OpenActivityTable();

@@ -1,9 +1,29 @@
 // Cell rendering: the dispatch by cell type and the renderer of each type.
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
+#include "spreadsheet/paint/cell_bitmap.h"
 #include "spreadsheet/paint/sheet_painter.h"
 
 namespace {
+
+// Cell type codes the window geometry has no name for.
+constexpr std::int32_t check_box_type = 3;
+constexpr std::int32_t graphics_type = 7;
+constexpr std::int32_t sample_type = 8;
+constexpr std::int32_t circle_type = 17;
+constexpr std::int32_t conditional_text_type = 20;
+constexpr std::int32_t conditional_circle_type = 21;
+
+// "<none>", which SLINE and BITMAP cells write as text; letter case aside.
+bool is_none_text(const Cell_value& v) {
+  static constexpr std::string_view none = "<none>";
+  if (v.is_null || v.kind != Cell_value::Kind::string || v.text.size() != none.size()) return false;
+  for (std::size_t i = 0; i < none.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(v.text[i])) != none[i]) return false;
+  return true;
+}
 
 Vu_point move(Vu_point p, Vu_point dir, std::int32_t n) { return {p.x + dir.x * n, p.y + dir.y * n}; }
 
@@ -30,7 +50,7 @@ class Highlight_text_guard {
 int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect, std::int32_t column,
                              std::int32_t row, std::uint32_t flags) {
   std::int32_t type = column_def.cell_type;
-  if (type == 7) return 0;
+  if (type == graphics_type) return 0;
   const Sheet_row_paint rp = m_cells.row_paint(row);
   if (rp.unnumbered && type != sheet_cell::ribbon) return 0;
   m_last_painted_column = column;
@@ -68,7 +88,7 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
     case sheet_cell::date:
       draw_value_cell(content.value, content.display, rect, transparent_color, flags);
       break;
-    case 3:
+    case check_box_type:
       draw_check_box_cell(content.value, rect);
       break;
     case sheet_cell::tree:
@@ -90,17 +110,21 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
     case sheet_cell::color: draw_color_cell(content.value, rect, flags); break;
     case sheet_cell::pattern: draw_pattern_cell(content.value, rect, flags); break;
     case sheet_cell::windows_line: draw_windows_line_cell(content.value, rect, flags); break;
-    case sheet_cell::sline:
-    case sheet_cell::bitmap: draw_named_graphic_cell(content.value, rect, flags); break;
-    case 17: draw_circle_cell(content.value, rect, flags, std::nullopt, false); break;
-    case 20: {
+    case sheet_cell::sline: draw_super_line_cell(content.value, rect, flags); break;
+    case sheet_cell::bitmap: draw_bitmap_cell(content.value, rect, flags); break;
+    case sample_type:
+      if (!sr) return 0;
+      draw_sample_cell(column, rect, row, flags);
+      break;
+    case circle_type: draw_circle_cell(content.value, rect, flags, std::nullopt, false); break;
+    case conditional_text_type: {
       const COLORREF old = GetTextColor(m_dc);
       if (content.text_color) SetTextColor(m_dc, *content.text_color);
       draw_text_cell(content.value, std::nullopt, rect, transparent_color, flags);
       SetTextColor(m_dc, old);
       break;
     }
-    case 21: draw_circle_cell(content.value, rect, flags, content.text_color, true); break;
+    case conditional_circle_type: draw_circle_cell(content.value, rect, flags, content.text_color, true); break;
     case sheet_cell::ribbon: return 0;
     default: return 0;
   }
@@ -116,6 +140,59 @@ void Sheet_painter::draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_r
   SetTextAlign(m_dc, TA_LEFT);
   RECT r{clip.left, clip.top, clip.right, clip.bottom};
   ExtTextOutA(m_dc, x, y, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+}
+
+bool Sheet_painter::is_search_row() {
+  if (!(m_flags & painter_flag::type_to_search)) return false;
+  if (!m_search_known) {
+    m_search_known = 1;
+    if (!m_cells.search_state(m_search_text, m_search_row)) m_search_row = -1;
+  }
+  const std::int32_t current = m_layout.settings.current_row;
+  return current >= 0 && current < m_layout.stored_row_count && m_search_row == current;
+}
+
+// Three runs: before the match, the match on the highlight colour, after it.
+void Sheet_painter::draw_search_text(const std::string& text, const Vu_rect& rect, std::uint32_t align) {
+  const COLORREF saved_text = GetTextColor(m_dc), saved_bk = GetBkColor(m_dc);
+  const int saved_mode = GetBkMode(m_dc);
+  const bool highlight_row = m_flags & painter_flag::highlight_current_row;
+  std::int32_t start = 0, end = 0;
+  search_match_range(m_search_text, text, start, end);
+  const auto length = static_cast<std::int32_t>(text.size());
+  SIZE sz{};
+  GetTextExtentPoint32A(m_dc, text.c_str(), length, &sz);
+  Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, rect, align);
+  const Vu_point along = kind_axes(m_layout.kind()).along;
+  const auto run = [&](std::int32_t from, std::int32_t to) {
+    const std::string part = text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    draw_clipped_text(o.x, o.y, rect, part);
+    SIZE e{};
+    GetTextExtentPoint32A(m_dc, part.c_str(), static_cast<int>(part.size()), &e);
+    o = move(o, along, e.cx);
+  };
+  if (start > 0) {
+    const Highlight_text_guard guard(m_dc, highlight_row);
+    run(0, start);
+  }
+  if (end > start) {
+    SetTextColor(m_dc, highlight_row ? saved_text : GetSysColor(COLOR_HIGHLIGHTTEXT));
+    SetBkColor(m_dc, highlight_row ? 0xFFFFFF : GetSysColor(COLOR_HIGHLIGHT));
+    SetBkMode(m_dc, OPAQUE);
+    run(start, end);
+  }
+  if (end < length) {
+    if (end != start) {
+      SetTextColor(m_dc, saved_text);
+      SetBkColor(m_dc, saved_bk);
+      SetBkMode(m_dc, saved_mode);
+    }
+    const Highlight_text_guard guard(m_dc, highlight_row);
+    run(end, length);
+  }
+  SetTextColor(m_dc, saved_text);
+  SetBkColor(m_dc, saved_bk);
+  SetBkMode(m_dc, saved_mode);
 }
 
 void Sheet_painter::draw_not_editable_mark(const Vu_rect& rect) {
@@ -148,6 +225,10 @@ void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<
     m_layout.get_rect_corner(q, inner);
     q = move(q, m_layout.column_axis, 2);
     draw_icon(q, size, icon);
+  }
+  if (is_search_row() && (flags & cell_flag::current_cell) == cell_flag::current_cell) {
+    draw_search_text(d.text, inner, d.align);
+    return;
   }
   const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
@@ -297,15 +378,82 @@ void Sheet_painter::draw_windows_line_cell(const Cell_value& value, const Vu_rec
   swatch_button(rect, flags);
 }
 
-// Super-line and bitmap cells: "<none>" is written as text; the graphic
-// itself comes from the project document, which the painter does not reach.
-void Sheet_painter::draw_named_graphic_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
+// A line in the text colour across the middle of the cell, in the value's
+// pen style, with its start and end figures.
+void Sheet_painter::draw_super_line_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
   const Sheet_clip_guard clip(m_dc, rect);
-  if (value.kind == Cell_value::Kind::string && value.text == "<none>") {
+  if (is_none_text(value)) {
     draw_text_cell(value, std::nullopt, rect, transparent_color, flags);
     return;
   }
+  const Super_line_parts parts = parse_super_line(value_text(value));
+  const COLORREF colour = GetTextColor(m_dc);
+  const std::int32_t y = rect.top + (rect.bottom - rect.top) / 2;
+  const std::int32_t size = std::clamp<std::int32_t>(rect.height() / 2, 4, 8);
+  const Vu_point from{rect.left + 2, y}, to{rect.right - 3, y};
+  // dashed styles only draw with one-pixel pens
+  const int style = parts.style >= PS_SOLID && parts.style <= PS_DASHDOTDOT ? parts.style : PS_SOLID;
+  const HGDIOBJ old_pen = gdi().SetPen(m_dc, style, style == PS_SOLID ? 2 : 1, colour);
+  line(from, to);
+  gdi().SetPen(m_dc, PS_SOLID, 1, colour);
+  const HGDIOBJ old_brush = gdi().SetBrush(m_dc, colour);
+  const auto figure = [&](std::int32_t kind, Vu_point at, std::int32_t dir) {
+    const std::vector<Vu_point> p = super_line_figure_points(kind, at, dir, size);
+    if (kind == super_line_figure::arrow && p.size() == 3) {
+      POINT pts[3] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}};
+      Polygon(m_dc, pts, 3);
+    } else if (kind == super_line_figure::disc && p.size() == 2) {
+      const Vu_rect box = normalized({p[0].x, p[0].y, p[1].x, p[1].y});
+      Ellipse(m_dc, box.left, box.top, box.right + 1, box.bottom + 1);
+    } else if (kind == super_line_figure::bar && p.size() == 2) {
+      gdi().SetPen(m_dc, PS_SOLID, 2, colour);
+      line(p[0], p[1]);
+      gdi().SetPen(m_dc, PS_SOLID, 1, colour);
+    }
+  };
+  figure(parts.start_figure, from, -1);
+  figure(parts.end_figure, to, 1);
+  SelectObject(m_dc, old_brush);
+  SelectObject(m_dc, old_pen);
   swatch_button(rect, flags);
+}
+
+// The project's bitmap of the value's number, stretched into the cell.
+void Sheet_painter::draw_bitmap_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
+  const Sheet_clip_guard clip(m_dc, rect);
+  if (is_none_text(value)) {
+    draw_text_cell(value, std::nullopt, rect, transparent_color, flags);
+    return;
+  }
+  const Vu_rect r{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
+  std::vector<std::uint8_t> bytes;
+  Cell_bitmap picture;
+  if (r.width() > 0 && r.height() > 0 && m_cells.bitmap_bytes(whole_number(value), bytes) && !bytes.empty() &&
+      decode_cell_bitmap(bytes, picture)) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const int old_mode = SetStretchBltMode(m_dc, COLORONCOLOR);
+    StretchDIBits(m_dc, r.left, r.top, r.width(), r.height(), 0, 0, picture.width, picture.height,
+                  picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    if (old_mode) SetStretchBltMode(m_dc, old_mode);
+  }
+  swatch_button(r, flags);
+}
+
+// The values of the row's children in one line; no clip of its own.
+void Sheet_painter::draw_sample_cell(std::int32_t column, const Vu_rect& rect, std::int32_t row, std::uint32_t flags) {
+  const std::string text = sample_text(m_cells.sample_values(column, row));
+  Vu_rect r = rect;
+  inflate(r, -2, -2);
+  SIZE sz{};
+  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, r, 0);
+  draw_text(o.x, o.y, text);
 }
 
 void Sheet_painter::draw_circle_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags,
@@ -360,6 +508,10 @@ void Sheet_painter::draw_icon_cell(const Cell_value& value, const std::optional<
   Vu_rect tr = rect;
   m_layout.set_rect_corner(move(move(q, m_layout.column_axis, size + 8), m_layout.row_axis, 2), tr);
   tr = normalized(tr);
+  if (is_search_row() && (flags & cell_flag::current_cell) == cell_flag::current_cell) {
+    draw_search_text(text, tr, 0);
+    return;
+  }
   const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
   GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
@@ -444,6 +596,10 @@ void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_r
   inflate(tr, -margin, -margin);
   m_layout.set_rect_corner(move(move(q, ax.along, x), ax.across, 2), tr);
   tr = normalized(tr);
+  if (is_search_row() && (flags & cell_flag::current_cell) == cell_flag::current_cell) {
+    draw_search_text(text, tr, 0);
+    return;
+  }
   const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
   GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);

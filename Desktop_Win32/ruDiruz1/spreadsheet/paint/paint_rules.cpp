@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -62,6 +63,21 @@ void set_font_rotation(CLogFont& f, std::int16_t kind) noexcept {
   f.escapement = f.orientation = a;
 }
 
+void Column_font_indices::prepare(std::vector<CLogFont>& table, const CLogFont& default_font) {
+  if (!table.empty() && table.front() == default_font) return;
+  table.assign(1, default_font);
+  m_entries.clear();
+}
+
+// Entry 0 is never shared: a level whose own font equals the default still
+// has an index above 0, which a group row needs to tell it from "none".
+std::int32_t Column_font_indices::intern(std::vector<CLogFont>& table, const CLogFont& font) {
+  for (std::size_t i = 1; i < table.size(); ++i)
+    if (table[i] == font) return static_cast<std::int32_t>(i);
+  table.push_back(font);
+  return static_cast<std::int32_t>(table.size()) - 1;
+}
+
 Column_font_indices::Entry& Column_font_indices::refresh(iSheet_cell_source& source, std::vector<CLogFont>& table,
                                                          std::int32_t column, std::int32_t level,
                                                          std::int32_t logpixels_y, std::int32_t zoom) {
@@ -70,19 +86,17 @@ Column_font_indices::Entry& Column_font_indices::refresh(iSheet_cell_source& sou
                          [&](const Entry& e) { return e.column == column && e.level == level; });
   if (it != m_entries.end() && it->ticket == ticket) return *it;
   Entry e{column, level, 0, 0, ticket};
-  const CLogFont& base = table.front();
+  const CLogFont base = table.front();
   Column_font_settings settings;
   CLogFont f;
   if (source.column_font(column, level, false, settings) && column_font(f, base, settings, logpixels_y, zoom)) {
-    table.push_back(f);
-    e.normal = static_cast<std::int32_t>(table.size()) - 1;
+    e.normal = intern(table, f);
   } else if (level > 0) {
     e.normal = refresh(source, table, column, 0, logpixels_y, zoom).normal;
   }
   settings = {};
   if (source.column_font(column, level, true, settings) && column_font(f, base, settings, logpixels_y, zoom)) {
-    table.push_back(f);
-    e.group = static_cast<std::int32_t>(table.size()) - 1;
+    e.group = intern(table, f);
   } else if (level > 0) {
     const Entry& zero = refresh(source, table, column, 0, logpixels_y, zoom);
     e.group = zero.group > 0 ? zero.group : zero.normal;
@@ -99,12 +113,98 @@ std::int32_t Column_font_indices::index(iSheet_cell_source& source, std::vector<
                                         std::int32_t column, std::int32_t level, bool group_row,
                                         std::int32_t logpixels_y, std::int32_t zoom) {
   if (table.empty()) return 0;
+  if (table.size() > max_fonts) {
+    // fonts of levels and tickets long gone: keep the default, rebuild the rest
+    table.resize(1);
+    m_entries.clear();
+  }
   const Entry& e = refresh(source, table, column, level, logpixels_y, zoom);
   return group_row && e.group > 0 ? e.group : e.normal;
 }
 
 void Column_font_indices::invalidate(std::int32_t column, std::int32_t level) {
   std::erase_if(m_entries, [&](const Entry& e) { return e.column == column && e.level == level; });
+}
+
+bool parse_colour_intervals(const std::string& text, std::vector<Colour_interval>& out) {
+  out.clear();
+  std::vector<Colour_interval> parsed;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t semi = std::min(text.find(';', at), text.size());
+    const std::string entry = text.substr(at, semi - at);
+    at = semi + 1;
+    if (entry.find_first_not_of(" \t") == std::string::npos) continue;
+    long long v[3];
+    const char* p = entry.c_str();
+    for (long long& x : v) {
+      char* end = nullptr;
+      errno = 0;
+      x = std::strtoll(p, &end, 10);
+      if (end == p || errno == ERANGE) return false;
+      p = end;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p || v[0] > v[1] || v[2] < 0 || v[2] > 0xFFFFFF) return false;
+    parsed.push_back({v[0], v[1], static_cast<std::uint32_t>(v[2])});
+  }
+  out = std::move(parsed);
+  return true;
+}
+
+const Colour_interval* find_colour_interval(const std::vector<Colour_interval>& intervals,
+                                            std::int64_t value) noexcept {
+  for (const Colour_interval& i : intervals)
+    if (i.from <= value && value <= i.to) return &i;
+  return nullptr;
+}
+
+std::string sample_text(const std::vector<std::string>& values) {
+  std::string out;
+  for (const auto& v : values) {
+    out += v;
+    out += ", ";
+  }
+  return out;
+}
+
+Super_line_parts parse_super_line(const std::string& text) noexcept {
+  std::int32_t parts[3] = {0, 0, 0};
+  int n = 0;
+  std::size_t i = 0;
+  while (i < text.size() && n < 3) {
+    const char c = text[i];
+    const bool sign = (c == '-' || c == '+') && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]));
+    if (!sign && !std::isdigit(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    const bool negative = c == '-';
+    if (sign) ++i;
+    std::int64_t v = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      if (v < INT32_MAX) v = v * 10 + (text[i] - '0');
+      ++i;
+    }
+    v = std::min<std::int64_t>(v, INT32_MAX);
+    parts[n++] = static_cast<std::int32_t>(negative ? -v : v);
+  }
+  return {parts[0], parts[1], parts[2]};
+}
+
+std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at, std::int32_t dir,
+                                               std::int32_t size) {
+  const std::int32_t d = dir < 0 ? -1 : 1, half = std::max(size / 2, 1);
+  switch (figure) {
+    case super_line_figure::arrow:
+      return {at, {at.x - d * size, at.y - half}, {at.x - d * size, at.y + half}};
+    case super_line_figure::disc:
+      // the bounding box of the disc, ending at the end point
+      return {{at.x - d * size, at.y - half}, {at.x, at.y + half}};
+    case super_line_figure::bar:
+      return {{at.x, at.y - half}, {at.x, at.y + half}};
+    default: return {};
+  }
 }
 
 Vu_point place_text(std::int16_t kind, std::int32_t cx, std::int32_t cy, const Vu_rect& r,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -116,12 +117,21 @@ bool column_font(CLogFont& out, const CLogFont& base, const Column_font_settings
 void set_font_rotation(CLogFont& font, std::int16_t kind) noexcept;
 
 // Normal and group font indices per column level, refreshed when the store
-// ticket changes. Entry 0 of the table is the default cell font.
+// ticket changes. Entry 0 of the table is the default cell font. A rebuilt
+// record that equals one already in the table takes that one's index, and a
+// table grown past max_fonts is started anew, so the table stays bounded
+// however often the store changes.
 class Column_font_indices {
  public:
+  static constexpr std::size_t max_fonts = 256;
+
+  // Starts the table anew when its entry 0 is not the default font (another
+  // zoom, resolution or default font); an empty table gets the default.
+  void prepare(std::vector<CLogFont>& table, const CLogFont& default_font);
   std::int32_t index(iSheet_cell_source& source, std::vector<CLogFont>& table, std::int32_t column,
                      std::int32_t level, bool group_row, std::int32_t logpixels_y, std::int32_t zoom);
   void invalidate(std::int32_t column, std::int32_t level);
+  void clear() noexcept { m_entries.clear(); }
 
  private:
   struct Entry {
@@ -129,7 +139,14 @@ class Column_font_indices {
   };
   Entry& refresh(iSheet_cell_source& source, std::vector<CLogFont>& table, std::int32_t column, std::int32_t level,
                  std::int32_t logpixels_y, std::int32_t zoom);
+  static std::int32_t intern(std::vector<CLogFont>& table, const CLogFont& font);
   std::vector<Entry> m_entries;
+};
+
+// The cell fonts of a table with their column-level indices, kept across paints.
+struct Cell_font_table {
+  std::vector<CLogFont> fonts;
+  Column_font_indices indices;
 };
 
 // Origin of a text of extent (cx, cy) in r for the alignment bits and kind.
@@ -225,6 +242,43 @@ struct Drop_button {
 // cell; false when it does not fit.
 bool sort_mark(const Vu_rect& cell, std::int32_t origin_x, std::int32_t cx, std::int32_t cy, bool descending,
                Triangle& out) noexcept;
+
+// Colour intervals of CONDITIONAL TEXT and CONDITIONAL CIRCLE cells, stored
+// as "from to colour" entries separated by ';' (colours as RGB numbers).
+struct Colour_interval {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  std::uint32_t colour = 0;
+};
+// False, with nothing kept, when an entry is not three whole numbers or its
+// bounds are reversed.
+bool parse_colour_intervals(const std::string& text, std::vector<Colour_interval>& out);
+// The first interval with from <= value <= to; null when none holds it.
+[[nodiscard]] const Colour_interval* find_colour_interval(const std::vector<Colour_interval>& intervals,
+                                                          std::int64_t value) noexcept;
+
+// Text of a SAMPLE cell: every value followed by ", ".
+[[nodiscard]] std::string sample_text(const std::vector<std::string>& values);
+
+// A super-line value: up to three numbers (line style, start figure, end
+// figure); missing parts are 0.
+struct Super_line_parts {
+  std::int32_t style = 0;
+  std::int32_t start_figure = 0;
+  std::int32_t end_figure = 0;
+};
+[[nodiscard]] Super_line_parts parse_super_line(const std::string& text) noexcept;
+namespace super_line_figure {
+inline constexpr std::int32_t none = 0;
+inline constexpr std::int32_t arrow = 1;
+inline constexpr std::int32_t disc = 2;
+inline constexpr std::int32_t bar = 3;
+}  // namespace super_line_figure
+// Corners of the figure at the end point `at` of a horizontal line that
+// arrives from direction `dir` (+1 from the left, -1 from the right); size is
+// the figure's length along the line. Empty for no figure.
+[[nodiscard]] std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at, std::int32_t dir,
+                                                             std::int32_t size);
 
 // Tree cell geometry, in device pixels.
 struct Tree_row {

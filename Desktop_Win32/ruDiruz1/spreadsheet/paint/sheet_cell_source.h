@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/vudure/vudure_geometry.h"
 
@@ -67,6 +68,10 @@ struct Column_font_settings {
   std::string face, size, bold, italic, underline, alignment, text_color, background;
 };
 
+struct Row_grouping;
+struct Sheet_grouping_settings;
+struct Group_attributes;
+
 class iSheet_cell_source {
  public:
   virtual ~iSheet_cell_source() = default;
@@ -81,4 +86,22 @@ class iSheet_cell_source {
   virtual bool column_font(std::int32_t column, std::int32_t level, bool group, Column_font_settings& out) { return false; }
   // Store-wide ticket; font indices computed with another ticket are stale.
   [[nodiscard]] virtual std::int32_t store_ticket() { return 0; }
+  // Type-to-search: the text typed so far and the visible row of the entry it
+  // found last; false when there is none.
+  virtual bool search_state(std::string& text, std::int32_t& row) { return false; }
+  // The stored bytes of the project's bitmap number id (a device-independent
+  // bitmap or an image file); false when the project has none of that number.
+  virtual bool bitmap_bytes(std::int64_t id, std::vector<std::uint8_t>& out) { return false; }
+  // A SAMPLE cell: the column's source expression evaluated on every child
+  // of the row that has a store item, in order.
+  [[nodiscard]] virtual std::vector<std::string> sample_values(std::int32_t column, std::int32_t row) { return {}; }
+  // Grouping of the presentation, read once per paint; false: not grouped.
+  virtual bool grouping_settings(Sheet_grouping_settings& out) { return false; }
+  // Grouping key values and count bytes of a row; false when it has none.
+  virtual bool row_grouping(std::int32_t row, Row_grouping& out) { return false; }
+  // A long setting of a column: 63 "Ribbon group level", 71 "Ribbon label
+  // space" (layout units); 0 when not set.
+  [[nodiscard]] virtual std::int32_t column_long(std::int32_t column, std::int32_t id) { return 0; }
+  // The attributes of a group headline row; null when it gets none.
+  [[nodiscard]] virtual const Group_attributes* group_attributes(std::int32_t row) { return nullptr; }
 };

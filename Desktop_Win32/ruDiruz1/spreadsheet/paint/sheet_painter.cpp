@@ -25,8 +25,20 @@ bool overlaps(const Vu_rect& a, const Vu_rect& b) {
 Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells,
                              std::vector<CLogFont>& font_cache, const Sheet_paint_settings& settings,
                              const Vu_rect& client, const Vu_rect& update, std::uint32_t flags)
+    : Sheet_painter(dc, layout, cells, font_cache, nullptr, settings, client, update, flags) {}
+
+Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, Cell_font_table& fonts,
+                             const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
+                             std::uint32_t flags)
+    : Sheet_painter(dc, layout, cells, fonts.fonts, &fonts.indices, settings, client, update, flags) {}
+
+Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells,
+                             std::vector<CLogFont>& font_cache, Column_font_indices* indices,
+                             const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
+                             std::uint32_t flags)
     : m_dc(dc), m_layout(layout), m_cells(cells), m_fonts(font_cache), m_settings(settings), m_flags(flags),
       m_client(client), m_current(update) {
+  if (indices) m_font_indices = indices;
   m_layout.ratio = dc_ratios(dc);
   m_layout.compute_margins();
   m_layout.compute_areas();
@@ -42,7 +54,8 @@ Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_sou
   m_last_column = m_layout.column_count - 1;
   m_last_row = m_layout.stored_row_count - 1;
   m_current_layers = m_layout.column_count > 0 ? paint_layer::all : paint_layer::background;
-  if (m_fonts.empty()) m_fonts.push_back(default_cell_font(m_settings, m_logpixels_y, m_layout.zoom));
+  m_font_indices->prepare(m_fonts, default_cell_font(m_settings, m_logpixels_y, m_layout.zoom));
+  read_grouping();
 }
 
 Vu_rect Sheet_painter::cell_rect(std::int32_t column, std::int32_t row) const {
@@ -295,10 +308,10 @@ std::uint32_t Sheet_painter::cell_font_index(std::int32_t column, std::int32_t r
   const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
   const std::int32_t level = sr ? sr->expression_set : 0;
   const bool group = sr && (sr->node_flags & sheet_node_flag::group_row);
-  std::int32_t i = m_font_indices.index(m_cells, m_fonts, column, level, group, m_logpixels_y, m_layout.zoom);
+  std::int32_t i = m_font_indices->index(m_cells, m_fonts, column, level, group, m_logpixels_y, m_layout.zoom);
   if (i < 0 || i >= static_cast<std::int32_t>(m_fonts.size())) {
-    m_font_indices.invalidate(column, level);
-    i = m_font_indices.index(m_cells, m_fonts, column, level, group, m_logpixels_y, m_layout.zoom);
+    m_font_indices->invalidate(column, level);
+    i = m_font_indices->index(m_cells, m_fonts, column, level, group, m_logpixels_y, m_layout.zoom);
     if (i < 0 || i >= static_cast<std::int32_t>(m_fonts.size())) i = 0;
   }
   return static_cast<std::uint32_t>(i);
@@ -337,13 +350,18 @@ void Sheet_painter::paint_cells(std::int32_t first_column, std::int32_t last_col
   if (m_layout.stored_row_count <= 0 || !m_layout.column_array) return;
   const HGDIOBJ old_font = GetCurrentObject(m_dc, OBJ_FONT);
   const COLORREF old_text = GetTextColor(m_dc);
+  m_groups.clear();
   for (std::int32_t row = m_first_row; row <= m_last_row; ++row) {
     const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
+    Row_grouping grouping;
+    const bool grouped = m_grouped && m_cells.row_grouping(row, grouping);
+    const bool headline = sr && (sr->node_flags & sheet_node_flag::group_row);
     for (std::int32_t c = first_column; c <= last_column; ++c) {
       const Sheet_column& column = (*m_layout.column_array)[c];
       if (!column.is_visible()) continue;
       const Vu_rect r = cell_rect(c, row);
       if (r.is_empty()) continue;
+      if (m_grouped && collect_group_cell(column, c, row, grouped ? &grouping : nullptr, headline)) continue;
       std::uint32_t flags = 0;
       if (c == m_layout.settings.current_column) flags |= cell_flag::current_column;
       if (row == m_layout.settings.current_row) flags |= cell_flag::current_row;
@@ -354,6 +372,7 @@ void Sheet_painter::paint_cells(std::int32_t first_column, std::int32_t last_col
       draw_cell(column, r, c, row, flags);
     }
   }
+  if (m_grouped) paint_groups(first_column, last_column);
   SelectObject(m_dc, old_font);
   SetTextColor(m_dc, old_text);
 }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "platform/vudure/gdi_objects.h"
+#include "spreadsheet/paint/group_attributes.h"
+#include "spreadsheet/paint/group_rows.h"
 #include "spreadsheet/paint/paint_rules.h"
+#include "spreadsheet/paint/ribbon_layout.h"
 #include "spreadsheet/paint/sheet_cell_source.h"
 #include "spreadsheet/window/sheet_layout.h"
 
@@ -32,6 +35,11 @@ class Sheet_painter {
  public:
   // The layout is copied and set up again with the DC's own pixel ratios.
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& font_cache,
+                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
+                std::uint32_t flags);
+  // The same over a table's font table whose column-level indices outlive
+  // the paint: fonts are rebuilt only for a new store ticket.
+  Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, Cell_font_table& fonts,
                 const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
                 std::uint32_t flags);
   Sheet_painter(const Sheet_painter&) = delete;
@@ -57,6 +65,9 @@ class Sheet_painter {
                 std::uint32_t flags);
 
  private:
+  Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& fonts,
+                Column_font_indices* indices, const Sheet_paint_settings& settings, const Vu_rect& client,
+                const Vu_rect& update, std::uint32_t flags);
   void find_visible_range(const Vu_rect& device);
   void paint_rect(std::uint32_t layers);
   void paint_background();
@@ -80,6 +91,29 @@ class Sheet_painter {
   void select_font(const CLogFont& font, bool bold);
   [[nodiscard]] std::int32_t unnumbered_up_to(std::int32_t row);
 
+  // Group headlines and ribbons (group_painting.cpp).
+  void read_grouping();
+  // Collects a cell of a group headline row or a "RIBBON" column; true when
+  // the cell loop draws nothing more for it.
+  bool collect_group_cell(const Sheet_column& column, std::int32_t column_index, std::int32_t row,
+                          const Row_grouping* grouping, bool headline);
+  // After the cells of an area: its headlines, then its ribbons.
+  void paint_groups(std::int32_t first_column, std::int32_t last_column);
+  void paint_group_headlines(std::uint32_t band_flags);
+  void draw_group_headline(const Group_row_entry& entry, const Row_grouping& grouping, const Group_attributes& a,
+                           std::uint32_t band_flags);
+  void draw_group_headline_name(std::int32_t row, const Group_attributes& a, std::int32_t name_column,
+                                std::uint32_t band_flags);
+  std::int32_t paint_group_headline_cells(std::int32_t row, std::int32_t name_column, std::uint32_t band_flags);
+  void paint_ribbons(std::int32_t first_column, std::int32_t last_column);
+  void draw_ribbon_group(const Ribbon_group& group, std::int32_t column, std::uint32_t ribbon_flags,
+                         std::span<const Ribbon_row> rows);
+  [[nodiscard]] const Group_attributes* ribbon_group_attributes(const Ribbon_group& group);
+  void select_group_font(const Group_attributes& a, bool rotate);
+  [[nodiscard]] Ribbon_row ribbon_row(std::int32_t row);
+  void ribbon_label(const Group_attributes& a, const Ribbon_label_format& format, const Vu_rect& band,
+                    const Vu_rect& extent, std::int32_t column, Ribbon_label_rects& label);
+
   // Renderers (cell_renderers.cpp).
   void draw_text_cell(const Cell_value& value, const std::optional<std::string>& display, const Vu_rect& rect,
                       std::uint32_t icon, std::uint32_t flags);
@@ -90,7 +124,9 @@ class Sheet_painter {
   void draw_color_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
   void draw_pattern_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
   void draw_windows_line_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
-  void draw_named_graphic_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
+  void draw_super_line_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
+  void draw_bitmap_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
+  void draw_sample_cell(std::int32_t column, const Vu_rect& rect, std::int32_t row, std::uint32_t flags);
   void draw_circle_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags,
                         const std::optional<std::uint32_t>& colour, bool conditional);
   void draw_icon_cell(const Cell_value& value, const std::optional<std::string>& display, const Vu_rect& rect,
@@ -100,6 +136,9 @@ class Sheet_painter {
   void draw_icon(Vu_point top_left, std::int32_t size, std::uint32_t colour);
   void draw_text(std::int32_t x, std::int32_t y, const std::string& text);
   void draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_rect& clip, const std::string& text);
+  // Type-to-search: the current cell's text with the matched part highlighted.
+  [[nodiscard]] bool is_search_row();
+  void draw_search_text(const std::string& text, const Vu_rect& rect, std::uint32_t align);
   void swatch_button(const Vu_rect& rect, std::uint32_t flags);
   void polygon(const Triangle& t, std::uint32_t colour);
 
@@ -117,8 +156,15 @@ class Sheet_painter {
   std::int32_t m_first_column = 0, m_last_column = -1, m_first_row = 0, m_last_row = -1;
   std::uint32_t m_background = 0xFFFFFF;
   std::int32_t m_last_painted_column = -1, m_last_painted_row = -1, m_current_row_depth = -1;
-  Column_font_indices m_font_indices;
+  Column_font_indices m_own_font_indices;
+  Column_font_indices* m_font_indices = &m_own_font_indices;
+  std::int8_t m_search_known = 0;  // the source's search state read in this paint
+  std::string m_search_text;
+  std::int32_t m_search_row = -1;
   Unnumbered_counter m_unnumbered;
   std::int32_t m_logpixels_y = 96;
   bool m_printer = false;
+  Sheet_grouping_settings m_grouping;
+  bool m_grouped = false;
+  Group_collection m_groups;
 };

@@ -1,31 +1,49 @@
-// Cell sensors over the binding: each cell is a client with one sensor whose
-// Basic expression is evaluated with "self" the row's item. The controller
-// invalidates a cell only when something its last evaluation read changes,
-// and at its idle pass re-evaluates it and tells the presenter once.
+// Cell sensors over the binding: the kernel side of the presenter's sensors
+// matrix, whose containers are binding clients evaluating Basic.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/binding/fit_client.h"
-#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/sensors_matrix.h"
 
-class Basic_cell_sensors final : public iCell_sensor_factory {
+// The kernel side of a Sensors_matrix over the binding: each row's container
+// is a client with one sensor per column, evaluating the column's source
+// expression (the Cell_source_expressions it is bound with) with "self" the
+// row's item. A store change invalidates the sensors whose evaluation read
+// it; the controller's idle pass re-evaluates them, and each changed value
+// goes to the matrix's handler of its column, which reports the cell.
+// A forgotten or deactivated container stops listening until bound again;
+// a detached one is freed. The kernel outlives the matrices it serves.
+class Binding_matrix_kernel final : public iMatrix_container_kernel {
  public:
-  // Cells evaluate through the controller's evaluator unless one is given.
-  explicit Basic_cell_sensors(Viz_sensor_controller& controller, iSensor_evaluator* evaluator = nullptr)
-      : m_controller(&controller), m_evaluator(evaluator) {}
+  explicit Binding_matrix_kernel(Viz_sensor_controller& controller, iSensor_evaluator* evaluator = nullptr);
+  Binding_matrix_kernel(const Binding_matrix_kernel&) = delete;
+  Binding_matrix_kernel& operator=(const Binding_matrix_kernel&) = delete;
+  ~Binding_matrix_kernel() override;
 
-  std::unique_ptr<iCell_sensor> create(kernel::qItem& item, const std::string& expression,
-                                       std::function<void()> changed) override;
+  iMatrix_sensors_container* build_sensors_container(const Matrix_sensor_class* sensor_class,
+                                                    Sensors_matrix& matrix) override;
 
-  // The one-sensor class of cells.
-  static const iSensor_class& cell_class();
-  // Text of a cell value: item references by their display text, failures empty.
-  static std::string cell_text(const variant& value);
+  // Containers built and not yet freed.
+  [[nodiscard]] std::size_t live_containers() const noexcept { return m_containers.size(); }
+  // The binding sensor of a container's column, null when none.
+  [[nodiscard]] static const iSensor* binding_sensor(const iMatrix_sensors_container& container, int column);
+
+  class Container;
 
  private:
+  friend class Container;
+  const iSensor_class& binding_class(int sensors);
+  void release(Container& container);
+  void free_released();
+
   Viz_sensor_controller* m_controller;
   iSensor_evaluator* m_evaluator;
+  std::vector<std::unique_ptr<iSensor_class>> m_classes;  // by sensor count
+  std::vector<std::unique_ptr<Container>> m_containers;
+  std::vector<std::unique_ptr<Container>> m_released;  // freed once no handler of theirs runs
+  int m_dispatching = 0;
 };

@@ -1,33 +1,103 @@
 #include "spreadsheet/presentation/presentation_contract.h"
 
+#include <utility>
+
 using namespace kernel;
+
+Presentation_resolver::Presentation_resolver(const std::string& presentation_name, Presentation_library& library,
+                                             qStore& store, iRow_evaluator& evaluator)
+    : m_contract(new Presentation_contract), m_library(&library), m_store(&store), m_evaluator(&evaluator) {
+  m_contract->presentation_name = presentation_name;
+}
+
+std::optional<Presentation_signature> Presentation_resolver::make_signature() const {
+  const Presentation_contract& c = *m_contract.get();
+  if (!c.presentation_name.empty()) return Presentation_signature_string(c.presentation_name);
+  if (c.presentation_id != 0) return Presentation_signature_id(c.presentation_id);
+  return std::nullopt;
+}
 
 Presentation_header* Presentation_resolver::get_header() {
   Presentation_contract& c = contract();
   if (c.header || tried(contract_mark::header)) return c.header;
   attempt(contract_mark::header);
-  c.header = m_library->get_presentation(Presentation_signature_string(c.presentation_name));
-  if (c.header) {
+  const auto signature = make_signature();
+  if (!signature) return nullptr;
+  if ((c.header = m_library->get_presentation(*signature))) {
     c.header->fill_current_content_array_if_needed();
     contract_flag_set(c.cache_flags, contract_mark::header);
   }
   return c.header;
 }
 
+Presentation_header* Presentation_resolver::get_presentation_header() {
+  Presentation_contract& c = contract();
+  if (Presentation_header* h = get_header()) return h;
+  const auto signature = make_signature();
+  if (!signature) return nullptr;
+  c.header = m_library->create_presentation(*signature);
+  c.header->fill_current_content_array_if_needed();
+  contract_flag_set(c.cache_flags, contract_mark::header);
+  return c.header;
+}
+
+bool Presentation_resolver::has_presentation() const {
+  if (m_contract->header) return true;
+  const auto signature = make_signature();
+  return signature && m_library->get_presentation(*signature);
+}
+
 General_spreadsheet_presentation_settings* Presentation_resolver::get_settings() {
   Presentation_contract& c = contract();
   if (c.settings || tried(contract_mark::settings)) return c.settings;
+  Presentation_header* h = get_header();
+  if (!h) return nullptr;
   attempt(contract_mark::settings);
-  if (Presentation_header* h = get_header())
-    c.settings = h->find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
+  const std::string key = General_spreadsheet_presentation_settings{}.key;
+  Presentation_component* found = nullptr;
+  if (option(contract_option::settings_from_pattern)) {
+    // taken again: a copy of the pattern's, else the presentation's base version
+    contract_flag_clear(c.option_flags, contract_option::settings_from_pattern);
+    if (Presentation_header* pattern = get_pattern_header()) {
+      if (auto copy = find_copy_of(*pattern, *m_library, component_kind::general_settings, key)) {
+        copy->entry_name.clear();
+        found = header_put(*h, *copy);
+      }
+    } else {
+      found = refresh_from_base(*h, *m_library, component_kind::general_settings, key);
+    }
+  }
+  if (!found) found = find_or_clone(*h, *m_library, component_kind::general_settings, key);
+  if (!found) {
+    // none anywhere: the pattern's, else the defaults, kept in the presentation
+    std::unique_ptr<Presentation_component> made;
+    if (Presentation_header* pattern = get_pattern_header())
+      made = find_copy_of(*pattern, *m_library, component_kind::general_settings, key);
+    if (!made) made = std::make_unique<General_spreadsheet_presentation_settings>();
+    made->entry_name.clear();
+    found = header_put(*h, *made);
+  }
+  c.settings = dynamic_cast<General_spreadsheet_presentation_settings*>(found);
   return c.settings;
+}
+
+const std::string& Presentation_resolver::get_extension_class() {
+  Presentation_contract& c = contract();
+  if (marked(cache_mark::extension_class)) return c.extension_class;
+  General_spreadsheet_presentation_settings* s = get_settings();
+  if (marked(cache_mark::host_extension_class)) {
+    if (s) s->expressions[setting_expr::extension_class] = c.extension_class;
+  } else if (const std::string* e = s ? s->get_expression_def(setting_expr::extension_class) : nullptr) {
+    c.extension_class = *e;
+  }
+  mark(cache_mark::extension_class);
+  return c.extension_class;
 }
 
 Column_preset_definition* Presentation_resolver::get_columns_preset() {
   Presentation_contract& c = contract();
   if (c.preset || tried(contract_mark::preset)) return c.preset;
   attempt(contract_mark::preset);
-  if (!get_header() && c.presentation_name.empty()) return nullptr;
   return get_column_preset();
 }
 
@@ -40,83 +110,505 @@ Auto_collector_instructions* Presentation_resolver::get_collector_instructions()
   return c.collector_instructions;
 }
 
+std::string Presentation_resolver::source_collection_name() {
+  Presentation_contract& c = contract();
+  if (!c.source_collection.empty()) return c.source_collection;
+  Auto_collector_instructions* ins = get_collector_instructions();
+  return ins ? ins->source_collection : std::string();
+}
+
+// A root with a collection shows that collection (kind 4); no root shows the
+// instances of a type (kind 3). The kind is worked out again on every call
+// while it is not known.
 Source_kind Presentation_resolver::get_source_kind() {
   Presentation_contract& c = contract();
-  if (c.source_kind != Source_kind::unresolved || tried(contract_mark::source)) return c.source_kind;
-  attempt(contract_mark::source);
-  Auto_collector_instructions* ins = get_collector_instructions();
-  if (c.root && !c.root->is_deleted()) {
-    const std::string member = ins ? ins->source_collection : std::string();
-    if (!member.empty() && c.root->get_collection(member)) c.source_kind = Source_kind::member_collection;
+  if (c.source_kind != Source_kind::unresolved) return c.source_kind;
+  if (c.root) {
+    const std::string member = source_collection_name();
+    if (!c.root->is_deleted() && !member.empty() && c.root->get_collection(member))
+      c.source_kind = Source_kind::member_collection;
   } else {
+    Auto_collector_instructions* ins = get_collector_instructions();
     const std::string type = !c.source_type.empty() ? c.source_type : ins ? ins->definition.row_type : std::string();
     if (!type.empty() && m_store->GetEntityType(type)) c.source_kind = Source_kind::store_collection;
   }
   return c.source_kind;
 }
 
+const qType* Presentation_resolver::get_row_type() {
+  Presentation_contract& c = contract();
+  const qType* type = nullptr;
+  switch (get_source_kind()) {
+    case Source_kind::member_collection: {
+      const Property_def* def = c.root->GetType().Lookup(source_collection_name());
+      if (def && !def->target_type.empty()) type = m_store->GetEntityType(def->target_type);
+      break;
+    }
+    case Source_kind::store_collection: {
+      Auto_collector_instructions* ins = get_collector_instructions();
+      type = m_store->GetEntityType(!c.source_type.empty() ? c.source_type : ins->definition.row_type);
+      break;
+    }
+    default: break;
+  }
+  if (!type && !c.row_type_name.empty()) type = m_store->GetEntityType(c.row_type_name);
+  if (!type) type = m_store->GetEntityType("EMPTY_TYPE");
+  return type;
+}
+
 iData_set* Presentation_resolver::get_data_set() {
   Presentation_contract& c = contract();
   if (c.data_set || tried(contract_mark::data_set)) return c.data_set.get();
-  attempt(contract_mark::data_set);
-  Auto_collector_instructions* ins = get_collector_instructions();
   const Source_kind kind = get_source_kind();
-  if (!ins || kind == Source_kind::unresolved) return nullptr;
-  c.collector = create_auto_collector();
-  if (!c.collector) return nullptr;
-  c.data_set = std::make_shared<iData_set>(*m_store, c.collector);
-  if (kind == Source_kind::member_collection) c.data_set->set_source(c.root.get(), ins->source_collection);
-  else c.data_set->set_source_type(m_store->GetEntityType(!c.source_type.empty() ? c.source_type : ins->definition.row_type));
+  if (kind == Source_kind::unresolved) return nullptr;
+  std::shared_ptr<Auto_data_collector> collector = get_collector();
+  if (!collector) return nullptr;
+  attempt(contract_mark::data_set);
+  c.data_set = std::make_shared<iData_set>(*m_store, collector);
+  if (kind == Source_kind::member_collection) {
+    c.data_set->set_source(c.root.get(), source_collection_name());
+  } else {
+    const qType* type = get_row_type();
+    c.data_set->set_source_type(type);
+  }
   contract_flag_set(c.cache_flags, contract_mark::data_set);
+  if (c.data_container && !option(contract_option::combo_host)) {
+    c.group_display_options.state |= Group_display_options::registered;
+    // a presentation that keeps its scroll position restores its saved path
+    contract_flag_clear(c.option_flags, contract_option::restore_scroll_path);
+    if (c.get_mode_flags() == 1 && get_save_scroll_position()) c.set_mode_flags(contract_option::restore_scroll_path);
+  }
   restore_expand_state();
   return c.data_set.get();
 }
 
-void Presentation_resolver::save_expand_state() {
+bool Presentation_resolver::collects_in_background() {
+  Presentation_contract& c = contract();
+  if (option(contract_option::combo_host) || c.synchronous) return false;
+  std::int32_t thread = 0;
+  General_spreadsheet_presentation_settings* s = get_settings();
+  return s && s->get_expression_long(setting_expr::collector_thread, thread) && thread != 0 && thread != -1;
+}
+
+bool Presentation_resolver::collect_rows(Data_set_worker& worker, Main_thread_queue& main, std::function<void()> done) {
+  iData_set* set = get_data_set();
+  if (!set) return false;
+  if (collects_in_background()) {
+    contract().collection_job = set->collect_data_asynch(worker, main, std::move(done));
+  } else {
+    set->collect_data();
+    if (done) done();
+  }
+  return true;
+}
+
+void Presentation_resolver::get_none_group_name(std::string& out) {
+  const General_spreadsheet_presentation_settings* s = get_settings();
+  const std::string* e = s ? s->get_expression_def(setting_expr::none_group_name) : nullptr;
+  out = e ? *e : "none";
+}
+
+void Presentation_resolver::get_others_group_name(std::string& out) {
+  const General_spreadsheet_presentation_settings* s = get_settings();
+  const std::string* e = s ? s->get_expression_def(setting_expr::others_group_name) : nullptr;
+  out = e ? *e : "others";
+}
+
+// --- expand state and scroll path ---
+
+namespace {
+
+// The source key followed by the root's identity.
+std::string rooted_key(const std::string& source_key, const qItem* root) {
+  const Item_id id = root ? root->GetId() : Item_id{};
+  return source_key + "@" + std::to_string(id.origin) + ":" + std::to_string(id.number);
+}
+
+}  // namespace
+
+const std::string& Presentation_resolver::get_expand_key() {
+  Presentation_contract& c = contract();
+  if (!marked(cache_mark::expand_key)) {
+    const std::string source = source_key();
+    if (source.empty()) return c.expand_key;  // no source, no key: asked again
+    mark(cache_mark::expand_key);
+    c.expand_key = rooted_key(source, c.root.get());
+  }
+  return c.expand_key;
+}
+
+const std::string& Presentation_resolver::get_path_key() {
+  Presentation_contract& c = contract();
+  if (!marked(cache_mark::path_key)) {
+    const std::string source = source_key();
+    if (source.empty()) return c.path_key;
+    mark(cache_mark::path_key);
+    c.path_key = rooted_key(source, c.root.get());
+  }
+  return c.path_key;
+}
+
+CE_Lookup* Presentation_resolver::get_expand_lookup() {
+  Presentation_contract& c = contract();
+  if (c.expand_lookup) return c.expand_lookup;
   Presentation_header* h = get_header();
+  const std::string& key = get_expand_key();
+  if (!h || key.empty()) return nullptr;
+  mark(cache_mark::expand_lookup_tried);
+  auto* found = dynamic_cast<CE_Lookup*>(find_or_clone(*h, *m_library, component_kind::expand_lookup, key));
+  if (!found) {
+    CE_Lookup fresh;
+    fresh.key = key;
+    found = static_cast<CE_Lookup*>(header_put(*h, fresh));
+  }
+  return c.expand_lookup = found;
+}
+
+void Presentation_resolver::reset_expand_lookup() {
+  Presentation_contract& c = contract();
+  if (!c.expand_lookup) return;
+  if (Presentation_header* h = get_header()) {
+    remove_from_array(*h, h->current_content(), *c.expand_lookup);
+    if (!c.expand_lookup->is_transient()) {
+      Component_array& stored = h->stored_content();
+      if (const int i = find_present_index(stored, c.expand_lookup->kind, c.expand_lookup->key); i >= 0)
+        remove_from_array(*h, stored, *stored[static_cast<std::size_t>(i)]);
+    }
+  }
+  c.expand_lookup = nullptr;
+  contract_flag_clear(c.cache_flags, cache_mark::expand_lookup_tried);
+}
+
+bool Presentation_resolver::scroll_path_restored() {
+  return contract().get_mode_flags() == contract_option::restore_scroll_path;
+}
+
+Tree_path_component* Presentation_resolver::get_path_component() {
+  return scroll_path_restored() ? path_component(true) : nullptr;
+}
+
+Tree_path_component* Presentation_resolver::resolve_path_component() {
+  return scroll_path_restored() ? path_component(false) : nullptr;
+}
+
+Tree_path_component* Presentation_resolver::path_component(bool create) {
+  Presentation_contract& c = contract();
+  if (c.path_component) return c.path_component;
+  if (!create) {
+    if (marked(cache_mark::path_component_tried)) return nullptr;
+    mark(cache_mark::path_component_tried);
+  }
+  Presentation_header* h = get_header();
+  const std::string& path_key = get_path_key();
+  if (!h || path_key.empty()) return nullptr;
+  // only our version is read or replaced; a path of another version stays stored
+  const std::string key = path_component_key(path_key, 1);
+  auto* found = dynamic_cast<Tree_path_component*>(find_or_clone(*h, *m_library, component_kind::tree_path, key));
+  if (found && found->version != 1) found = nullptr;
+  if (!found && create) {
+    Tree_path_component fresh;
+    fresh.key = key;
+    found = static_cast<Tree_path_component*>(header_put(*h, fresh));
+  }
+  return c.path_component = found;
+}
+
+void Presentation_resolver::reset_path_component() {
+  Presentation_contract& c = contract();
+  if (!c.path_component) return;
+  if (Presentation_header* h = get_header()) {
+    remove_from_array(*h, h->current_content(), *c.path_component);
+    Component_array& stored = h->stored_content();
+    if (const int i = find_present_index(stored, c.path_component->kind, c.path_component->key); i >= 0)
+      remove_from_array(*h, stored, *stored[static_cast<std::size_t>(i)]);
+  }
+  c.path_component = nullptr;
+  contract_flag_clear(c.cache_flags, cache_mark::path_component_tried);
+}
+
+Grid_rows_attributes* Presentation_resolver::get_grid_rows_attributes(bool create) {
+  Presentation_contract& c = contract();
+  if (c.grid_rows_attributes) return c.grid_rows_attributes;
+  const std::string key = source_key();
+  Presentation_header* h = key.empty() ? nullptr : get_header();
+  if (!h) return nullptr;
+  auto* found =
+      dynamic_cast<Grid_rows_attributes*>(find_or_clone(*h, *m_library, component_kind::grid_rows_attributes, key));
+  if (!found && create) {
+    Grid_rows_attributes fresh;
+    fresh.key = key;
+    found = static_cast<Grid_rows_attributes*>(header_put(*h, fresh));
+  }
+  return c.grid_rows_attributes = found;
+}
+
+Id_presentation_filter* Presentation_resolver::get_id_filter() {
+  Presentation_contract& c = contract();
+  if (c.id_filter) return c.id_filter;
+  Presentation_header* h = get_presentation_header();
+  if (!h) return nullptr;
+  const std::string key = Id_presentation_filter{}.key;
+  auto* found = dynamic_cast<Id_presentation_filter*>(find_or_clone(*h, *m_library, component_kind::id_filter, key));
+  if (!found) {
+    Id_presentation_filter fresh;
+    if (Presentation_header* pattern = get_pattern_header())
+      if (auto copy = find_copy_of(*pattern, *m_library, component_kind::id_filter, key))
+        fresh.ids = static_cast<Id_presentation_filter&>(*copy).ids;
+    found = static_cast<Id_presentation_filter*>(header_put(*h, fresh));
+  }
+  return c.id_filter = found;
+}
+
+// The stored versions follow the one in use.
+namespace {
+
+template <class T>
+void store_in_use(Presentation_header& h, const T& in_use) {
+  if (in_use.is_transient()) return;
+  Component_array& stored = h.stored_content();
+  if (const int i = find_present_index(stored, in_use.kind, in_use.key); i >= 0) {
+    auto& place = stored[static_cast<std::size_t>(i)];
+    auto copy = in_use.clone_component();
+    copy->flags = place->flags;
+    h.retire(std::exchange(place, std::move(copy)));
+  }
+}
+
+}  // namespace
+
+void Presentation_resolver::save_expand_state() {
   iData_set* set = contract().data_set.get();
-  if (!h || !set) return;
-  CE_Lookup lookup;
-  lookup.collapsed = set->collapsed_paths();
-  h->put(lookup);
+  if (!set) return;
+  CE_Lookup* lookup = get_expand_lookup();
+  if (!lookup) return;
+  lookup->collapsed = set->collapsed_paths();
+  store_in_use(*get_header(), *lookup);
 }
 
 void Presentation_resolver::restore_expand_state() {
-  Presentation_header* h = get_header();
   iData_set* set = contract().data_set.get();
-  if (!h || !set) return;
-  if (auto* lookup = h->find_as<CE_Lookup>(component_kind::expand_lookup)) set->set_collapsed_paths(lookup->collapsed);
+  if (!set) return;
+  if (CE_Lookup* lookup = get_expand_lookup()) set->set_collapsed_paths(lookup->collapsed);
 }
 
-void Presentation_resolver::save_scroll_path(std::int32_t top_row) {
+void Presentation_resolver::save_scroll_path(std::int32_t top_row, std::vector<std::string> path) {
+  // a fresh path each time: the old one is taken out first
+  if (!contract().path_component) path_component(false);
+  reset_path_component();
+  Tree_path_component* saved = path_component(true);
+  if (!saved) return;
+  saved->top_row = top_row;
+  saved->path = std::move(path);
+  store_in_use(*get_header(), *saved);
+}
+
+void Presentation_resolver::save_scroll_path(std::int32_t top_row) { save_scroll_path(top_row, {}); }
+
+void Presentation_resolver::store_scroll_path() {
+  const Tree_path_component* in_use = contract().path_component;
   Presentation_header* h = get_header();
-  if (!h) return;
-  Tree_path_component path;
-  path.top_row = top_row;
-  h->put(path);
+  if (in_use && h) store_in_use(*h, *in_use);
 }
 
 std::int32_t Presentation_resolver::saved_top_row() {
-  Presentation_header* h = get_header();
-  if (!h) return 0;
-  auto* path = h->find_as<Tree_path_component>(component_kind::tree_path);
-  // another version of the path is not ours to read
-  return path && path->version == 1 ? path->top_row : 0;
+  const Tree_path_component* path = path_component(false);
+  return path ? path->top_row : 0;
 }
 
 Contract_ptr Presentation_resolver::derive_contract(const Presentation_contract& from) {
   Contract_ptr fresh(new Presentation_contract);
   fresh->presentation_name = from.presentation_name;
+  fresh->presentation_id = from.presentation_id;
   fresh->root = from.root;
   fresh->source_type = from.source_type;
+  fresh->source_collection = from.source_collection;
   fresh->option_flags = from.option_flags;
+  // the take-again requests are served by the contract they were made for
+  for (std::uint32_t request : {0x13u, 0x23u, 0x43u, 0x83u}) contract_flag_clear(fresh->option_flags, request);
   fresh->pattern_name = from.pattern_name;
   fresh->context_item = from.context_item;
   fresh->collector_item = from.collector_item;
   fresh->given_options_source = from.given_options_source;
   fresh->combo_columns_source = from.combo_columns_source;
+  fresh->collector_text = from.collector_text;
+  fresh->collector_text2 = from.collector_text2;
   fresh->condition_expression = from.condition_expression;
   fresh->knob_column_preset = from.knob_column_preset;
   fresh->knob_auto_code = from.knob_auto_code;
+  fresh->column_build_mode = from.column_build_mode;
+  fresh->row_type_name = from.row_type_name;
+  fresh->synchronous = from.synchronous;
+  fresh->start_item = from.start_item;
+  fresh->row_text = from.row_text;
+  fresh->row_text_column = from.row_text_column;
+  fresh->reselect_item = from.reselect_item;
+  // the painter item goes with the resolved source; the criterions stay shared
+  fresh->grouping_criterions = from.grouping_criterions;
+  return fresh;
+}
+
+namespace {
+
+void clear_mark(Presentation_contract& c, std::uint32_t mark) {
+  contract_flag_clear(c.cache_flags, mark);
+  contract_flag_clear(c.cache_flags, contract_mark::attempted(mark));
+}
+
+// The source and everything built on it.
+void reset_source(Presentation_contract& c, bool keep_resolution) {
+  c.auto_code = nullptr;
+  c.collector_instructions = nullptr;
+  c.settings = nullptr;
+  c.expand_lookup = nullptr;
+  c.path_component = nullptr;
+  c.collector.reset();
+  c.data_set.reset();
+  c.collection_job.reset();
+  c.cache_flags[0] = 0;  // keys, lookups tried, numbering column, expand level
+  clear_mark(c, contract_mark::collector);
+  clear_mark(c, contract_mark::settings);
+  clear_mark(c, contract_mark::data_set);
+  contract_flag_clear(c.cache_flags, cache_mark::condition);
+  contract_flag_clear(c.cache_flags, cache_mark::options_source);
+  if (keep_resolution) return;
+  c.source_kind = Source_kind::unresolved;
+  clear_mark(c, contract_mark::source);
+  c.group_display_options = Group_display_options{};
+  c.painter_item = kernel::qItem_ptr();
+}
+
+void reset_columns(Presentation_contract& c) {
+  c.preset = nullptr;
+  clear_mark(c, contract_mark::preset);
+  for (std::uint32_t m : {cache_mark::layout_kind, cache_mark::coordinate_columns, cache_mark::floating_right_margin,
+                          cache_mark::save_scroll, cache_mark::exclusive_server, cache_mark::group_summary})
+    contract_flag_clear(c.cache_flags, m);
+}
+
+}  // namespace
+
+Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uint32_t, std::uint32_t) {
+  Presentation_contract& from = contract();
+  Contract_ptr fresh(new Presentation_contract);
+  Presentation_contract& d = *fresh.get();
+  d.presentation_name = from.presentation_name;
+  d.presentation_id = from.presentation_id;
+  d.root = from.root;
+  d.source_type = from.source_type;
+  d.source_collection = from.source_collection;
+  d.option_flags = from.option_flags;
+  d.cache_flags = from.cache_flags;
+  d.header = from.header;
+  d.settings = from.settings;
+  d.preset = from.preset;
+  d.collector_instructions = from.collector_instructions;
+  d.collector = from.collector;
+  d.data_set = from.data_set;
+  d.source_kind = from.source_kind;
+  d.pattern_name = from.pattern_name;
+  d.pattern_header = from.pattern_header;
+  d.context_item = from.context_item;
+  d.collector_item = from.collector_item;
+  d.given_options_source = from.given_options_source;
+  d.options_source = from.options_source;
+  d.combo_columns_source = from.combo_columns_source;
+  d.condition_expression = from.condition_expression;
+  d.condition_value = from.condition_value;
+  d.exclusive_server = from.exclusive_server;
+  d.save_scroll_position = from.save_scroll_position;
+  d.floating_right_margin = from.floating_right_margin;
+  d.has_numbering_column = from.has_numbering_column;
+  d.hide_group_summary_tasks = from.hide_group_summary_tasks;
+  d.layout_kind = from.layout_kind;
+  d.painter_flags = from.painter_flags;
+  d.auto_expand_level = from.auto_expand_level;
+  d.auto_code = from.auto_code;
+  d.knob_column_preset = from.knob_column_preset;
+  d.knob_auto_code = from.knob_auto_code;
+  if (from.combo_preset) {
+    // the combo preset belongs to its contract: the copy gets one of its own
+    d.combo_preset.reset(static_cast<Column_preset_definition*>(from.combo_preset->clone_component().release()));
+    if (from.preset == from.combo_preset.get()) d.preset = d.combo_preset.get();
+  }
+  d.column_build_mode = from.column_build_mode;
+  d.row_type_name = from.row_type_name;
+  d.extension_class = from.extension_class;
+  d.collector_text = from.collector_text;
+  d.collector_text2 = from.collector_text2;
+  d.synchronous = from.synchronous;
+  d.data_container = from.data_container;
+  d.start_coordinate_column = from.start_coordinate_column;
+  d.end_coordinate_column = from.end_coordinate_column;
+  d.group_display_options = from.group_display_options;
+  d.painter_item = from.painter_item;
+  d.grouping_criterions = from.grouping_criterions;
+  d.expand_lookup = from.expand_lookup;
+  d.path_component = from.path_component;
+  d.expand_key = from.expand_key;
+  d.path_key = from.path_key;
+  d.grid_rows_attributes = from.grid_rows_attributes;
+  d.id_filter = from.id_filter;
+  d.start_item = from.start_item;
+  d.row_text = from.row_text;
+  d.row_text_column = from.row_text_column;
+  d.row_text_found = from.row_text_found;
+  d.reselect_item = from.reselect_item;
+
+  // a started collection is cancelled; its data set would never get the rows
+  if (kernel::Collection_job_ptr job = std::move(from.collection_job)) {
+    job->cancel();
+    if (!job->is_installed()) {
+      d.data_set.reset();
+      d.collector.reset();
+      clear_mark(d, contract_mark::data_set);
+    }
+  }
+
+  // the take-again requests are served by the contract they were made for
+  for (std::uint32_t request : {contract_option::auto_code_from_pattern, contract_option::preset_from_pattern,
+                                contract_option::settings_from_pattern, contract_option::rebuild_preset})
+    contract_flag_clear(d.option_flags, request);
+
+  if (mask & derive_mask::source) {
+    reset_source(d, false);
+    contract_flag_clear(d.cache_flags, cache_mark::pattern_header);
+  }
+  if (mask & (derive_mask::columns | derive_mask::columns_from_pattern | derive_mask::rebuild_columns))
+    reset_columns(d);
+  if (mask & derive_mask::presentation) {
+    d.header = nullptr;
+    clear_mark(d, contract_mark::header);
+    d.grid_rows_attributes = nullptr;
+  }
+  if (mask & derive_mask::knob) {
+    d.extension_class.clear();
+    // an emptied class is not the host's: it must not overwrite the stored one
+    contract_flag_clear(d.cache_flags, cache_mark::extension_class);
+    contract_flag_clear(d.cache_flags, cache_mark::host_extension_class);
+  }
+  if (mask & derive_mask::collector) {
+    d.collector.reset();
+    d.data_set.reset();
+    clear_mark(d, contract_mark::data_set);
+    d.auto_code = nullptr;
+  }
+  if (mask & derive_mask::source_from_pattern) {
+    reset_source(d, false);
+    contract_flag_set(d.option_flags, contract_option::auto_code_from_pattern);
+  }
+  if (mask & derive_mask::columns_from_pattern) {
+    contract_flag_set(d.option_flags, contract_option::preset_from_pattern);
+    contract_flag_clear(d.cache_flags, cache_mark::grid_lines);
+  }
+  if (mask & derive_mask::settings_from_pattern) {
+    d.settings = nullptr;
+    clear_mark(d, contract_mark::settings);
+    contract_flag_set(d.option_flags, contract_option::settings_from_pattern);
+  }
+  if (mask & derive_mask::rebuild_columns) contract_flag_set(d.option_flags, contract_option::rebuild_preset);
+  if (mask & derive_mask::collection) {
+    reset_source(d, true);
+    contract_flag_set(d.option_flags, contract_option::auto_code_from_pattern);
+  }
   return fresh;
 }

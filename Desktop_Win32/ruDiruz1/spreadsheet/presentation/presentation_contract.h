@@ -6,9 +6,13 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/locks/counted_ptr.h"
+#include "platform/kernel/presentation/data_columns_builder.h"
+#include "platform/kernel/presentation/gantt_grouping_criterions.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/zoZE010/h_target.h"
@@ -21,6 +25,20 @@ inline void contract_flag_set(Contract_flag_words& w, std::uint32_t c) noexcept 
 inline void contract_flag_clear(Contract_flag_words& w, std::uint32_t c) noexcept { w[c & 7] &= ~c; }
 inline bool contract_flag_test(const Contract_flag_words& w, std::uint32_t c) noexcept { return (w[c & 7] & c & ~7u) != 0; }
 
+// What a derived contract drops (Presentation_resolver::derive_contract).
+namespace derive_mask {
+inline constexpr std::uint32_t source = 0x1;
+inline constexpr std::uint32_t columns = 0x2;
+inline constexpr std::uint32_t collector = 0x4;
+inline constexpr std::uint32_t presentation = 0x8;
+inline constexpr std::uint32_t knob = 0x10;
+inline constexpr std::uint32_t source_from_pattern = 0x100;    // as source, keeping the pattern header; auto code again
+inline constexpr std::uint32_t columns_from_pattern = 0x200;   // as columns; preset again from the pattern
+inline constexpr std::uint32_t settings_from_pattern = 0x400;
+inline constexpr std::uint32_t rebuild_columns = 0x800;        // as columns; the preset built again
+inline constexpr std::uint32_t collection = 0x1000;            // as source, keeping its resolution; auto code again
+}  // namespace derive_mask
+
 // The resolver's own marks: resolved in word 6, attempted in word 7.
 namespace contract_mark {
 inline constexpr std::uint32_t header = 0x16, settings = 0x26, preset = 0x46, collector = 0x86, data_set = 0x106,
@@ -31,7 +49,19 @@ inline constexpr std::uint32_t attempted(std::uint32_t mark) noexcept { return (
 // Host options (A) and cache marks (B) of the settings operations.
 namespace contract_option {
 inline constexpr std::uint32_t combo_host = 0x11;          // the combo host supplies options
-inline constexpr std::uint32_t combo_flag8 = 0x21;
+inline constexpr std::uint32_t combo_flag8 = 0x21;         // the combo column flag
+inline constexpr std::uint32_t restore_scroll_path = 0x101;
+inline constexpr std::uint32_t show_row_text = 0x201;
+inline constexpr std::uint32_t start_from_item = 0x401;
+// Refresh state of the index-change handling in mode 0x401: start from the
+// current row's item, and select the reselect item again.
+inline constexpr std::uint32_t refresh_from_selection = 0x1000001;
+inline constexpr std::uint32_t refresh_reselect = 0x2000001;
+inline constexpr std::uint32_t no_mode = 0x801;
+inline constexpr std::uint32_t sizes_to_content = 0x1001;
+inline constexpr std::uint32_t build_none_row = 0x10001;
+inline constexpr std::uint32_t mode_bits = 0xf00, host_bits = 0xf000;
+inline constexpr std::uint32_t settings_from_pattern = 0x43;
 inline constexpr std::uint32_t auto_code_from_pattern = 0x13;
 inline constexpr std::uint32_t preset_from_pattern = 0x23;
 inline constexpr std::uint32_t rebuild_preset = 0x83;
@@ -52,7 +82,32 @@ inline constexpr std::uint32_t condition = 0x400006;
 inline constexpr std::uint32_t options_source = 0x402;
 inline constexpr std::uint32_t host_grid_lines = 0x20001, grid_lines = 0x40001;
 inline constexpr std::uint32_t host_navigation_lines = 0x200001, navigation_lines = 0x100001;
+inline constexpr std::uint32_t coordinate_columns = 0x80001;
+inline constexpr std::uint32_t extension_class = 0x12, host_extension_class = 0x22;
+inline constexpr std::uint32_t expand_lookup_tried = 0x40, path_component_tried = 0x200;
+inline constexpr std::uint32_t path_key = 0x2000, expand_key = 0x4000;
 }  // namespace cache_mark
+
+// Expression numbers of the view options in the general settings.
+namespace view_option {
+inline constexpr int group_attributes_handler = 98;
+inline constexpr int show_headlines = 99;
+inline constexpr int show_tree_on_headlines = 100;
+inline constexpr int gantt_grouping_expressions = 101;
+inline constexpr int summaries_background_mode = 115;
+inline constexpr int hide_tree_icons = 116;
+}  // namespace view_option
+
+// What the painter and the tree walk are given about group rows.
+struct Group_display_options {
+  static constexpr std::uint16_t valid = 0x1, registered = 0x10;
+  static constexpr std::uint32_t hide_empty_groups = 0x2;
+  std::uint16_t state = 0;
+  std::uint16_t version = 0;
+  std::uint32_t options = 0;
+  const kernel::Auto_collector_instructions* auto_code = nullptr;  // null without auto code
+  kernel::qItem* root = nullptr;
+};
 
 // Painter flags: everything shown, and the bits the settings clear.
 namespace painter_flag {
@@ -82,11 +137,17 @@ std::int32_t variant_to_long(const kernel::Property_value& value);
 
 enum class Source_kind : std::int32_t { unresolved = 0, store_collection = 3, member_collection = 4 };
 
+class Spreadsheet_table;
+
 class Presentation_contract : public h_target {
  public:
   std::string presentation_name;
+  std::int32_t presentation_id = 0;  // the signature when the name is empty
   kernel::qItem_ptr root;         // the source item, null for a type's instances
   std::string source_type;        // when no root: the type whose instances are shown
+  // The collection of the root that is shown; empty: the one the stored auto
+  // code names.
+  std::string source_collection;
   Contract_flag_words option_flags{};
   Contract_flag_words cache_flags{};
 
@@ -97,6 +158,7 @@ class Presentation_contract : public h_target {
   kernel::Auto_collector_instructions* collector_instructions = nullptr;
   std::shared_ptr<kernel::Auto_data_collector> collector;
   std::shared_ptr<kernel::iData_set> data_set;
+  kernel::Collection_job_ptr collection_job;  // the background collection started for the data set
   Source_kind source_kind = Source_kind::unresolved;
 
   // Settings the host gives and the values the resolver caches.
@@ -122,6 +184,63 @@ class Presentation_contract : public h_target {
   std::function<std::unique_ptr<kernel::Column_preset_definition>()> knob_column_preset;
   // Gives auto code when the presentation has none of the current format.
   std::function<std::unique_ptr<kernel::Auto_collector_instructions>()> knob_auto_code;
+
+  // The preset the combo builder made for a combo host (belongs to the contract).
+  std::unique_ptr<kernel::Column_preset_definition> combo_preset;
+  std::int32_t column_build_mode = 0;  // handed to the presentation's column builder
+  std::string row_type_name;           // the row type when the source gives none
+  std::string extension_class;
+  std::string collector_text, collector_text2;  // the combo host's collector parameters
+  bool synchronous = false;            // never collect in the background
+  // The table whose tree-data container holds the rows (set by the table);
+  // such a spreadsheet restores its saved scroll path.
+  Spreadsheet_table* data_container = nullptr;
+  // Start entries: the row item of mode 0x401; the text row of mode 0x201,
+  // matched in column `row_text_column`, and whether the last refresh found
+  // it; the row item to select again after an index change.
+  kernel::qItem_ptr start_item;
+  std::string row_text;
+  std::int32_t row_text_column = 0;
+  bool row_text_found = false;
+  kernel::qItem_ptr reselect_item;
+  std::int32_t start_coordinate_column = -1, end_coordinate_column = -1;
+  Group_display_options group_display_options;
+  kernel::qItem_ptr painter_item;      // handles the group attributes
+  counted_ptr<kernel::iGantt_grouping_criterions> grouping_criterions;
+  // The saved expand state and scroll path in use (owned by the presentation).
+  kernel::CE_Lookup* expand_lookup = nullptr;
+  kernel::Tree_path_component* path_component = nullptr;
+  std::string expand_key, path_key;
+  kernel::Grid_rows_attributes* grid_rows_attributes = nullptr;
+  kernel::Id_presentation_filter* id_filter = nullptr;
+
+  // Mode (0xf00) and host (0xf000) bits of word 1 are replaced as groups; the
+  // getters answer the group ORed with 1, comparable with the constants.
+  void set_mode_flags(std::uint32_t constant) noexcept { set_group(contract_option::mode_bits, constant); }
+  [[nodiscard]] std::uint32_t get_mode_flags() const noexcept { return (option_flags[1] & contract_option::mode_bits) | 1; }
+  void set_host_flags(std::uint32_t constant) noexcept { set_group(contract_option::host_bits, constant); }
+  [[nodiscard]] std::uint32_t get_host_flags() const noexcept { return (option_flags[1] & contract_option::host_bits) | 1; }
+  void set_option(std::uint32_t constant, bool on) noexcept {
+    if (on) contract_flag_set(option_flags, constant);
+    else contract_flag_clear(option_flags, constant);
+  }
+  void set_combo_options(bool on) noexcept { set_option(contract_option::combo_host, on); }
+  [[nodiscard]] bool has_combo_options() const noexcept { return contract_flag_test(option_flags, contract_option::combo_host); }
+  void set_combo_column_flag(bool on) noexcept { set_option(contract_option::combo_flag8, on); }
+  void set_build_none_row(bool on) noexcept { set_option(contract_option::build_none_row, on); }
+  // A different text is the host's: the resolver writes it into the settings.
+  void set_extension_class(const std::string& text) {
+    if (text == extension_class) return;
+    extension_class = text;
+    contract_flag_set(cache_flags, cache_mark::host_extension_class);
+  }
+  void release_collector() { collector.reset(); }
+
+ private:
+  void set_group(std::uint32_t bits, std::uint32_t constant) noexcept {
+    option_flags[1] &= ~(bits | 1u);
+    option_flags[1] |= constant & (bits | 1u);
+  }
 };
 
 using Contract_ptr = counted_ptr<Presentation_contract>;
@@ -135,19 +254,67 @@ class Presentation_resolver {
                         kernel::iRow_evaluator& evaluator)
       : m_contract(&contract), m_library(&library), m_store(&store), m_evaluator(&evaluator) {}
 
+  // A resolver on a contract of its own (the script object's): the contract
+  // is counted like any other and lives on while someone else holds it.
+  Presentation_resolver(const std::string& presentation_name, kernel::Presentation_library& library,
+                        kernel::qStore& store, kernel::iRow_evaluator& evaluator);
+
   [[nodiscard]] Presentation_contract& contract() const noexcept { return *m_contract.get(); }
+  [[nodiscard]] Contract_ptr contract_ptr() const { return m_contract; }
+  // By name, else by id; null for neither.
+  [[nodiscard]] std::optional<kernel::Presentation_signature> make_signature() const;
+  // The presentation as stored; a missing one is not asked for again.
   kernel::Presentation_header* get_header();
+  // The same, created in the library when missing; null without signature.
+  kernel::Presentation_header* get_presentation_header();
+  [[nodiscard]] bool has_presentation() const;
   kernel::General_spreadsheet_presentation_settings* get_settings();
   kernel::Column_preset_definition* get_columns_preset();
   kernel::Auto_collector_instructions* get_collector_instructions();
   Source_kind get_source_kind();
   // The data set with its collector, built on first use; rows not collected.
   kernel::iData_set* get_data_set();
+  // The shown collection of a member-collection source.
+  [[nodiscard]] std::string source_collection_name();
+  // The type of the rows: the source's, else `row_type_name`, else "EMPTY_TYPE".
+  const kernel::qType* get_row_type();
+  const std::string& get_extension_class();
+
+  // --- rows: at once or on the data-set worker ---
+  [[nodiscard]] bool collects_in_background();
+  // Collects the data set's rows: on the worker when the settings ask for a
+  // collector thread (rows installed when `main` is pumped, then `done`),
+  // else at once. False without a data set.
+  bool collect_rows(kernel::Data_set_worker& worker, kernel::Main_thread_queue& main,
+                    std::function<void()> done = {});
+  void get_none_group_name(std::string& out);
+  void get_others_group_name(std::string& out);
+
+  // --- saved expand state and scroll path, per source ---
+  const std::string& get_expand_key();
+  const std::string& get_path_key();
+  kernel::CE_Lookup* get_expand_lookup();
+  void reset_expand_lookup();
+  // Only in mode 0x101 (restore the scroll path); created when missing.
+  kernel::Tree_path_component* get_path_component();
+  // The saved one, never created; looked up once.
+  kernel::Tree_path_component* resolve_path_component();
+  void reset_path_component();
+  // The per-row attributes of the source; made only when `create`.
+  kernel::Grid_rows_attributes* get_grid_rows_attributes(bool create);
+  // The presentation's id filter: its own, else a copy of the pattern's, else
+  // a new empty one; null without presentation.
+  kernel::Id_presentation_filter* get_id_filter();
 
   // Saves and restores the expand state and the scroll path in the header.
   void save_expand_state();
   void restore_expand_state();
+  // A fresh saved path of the top row (its tree path from the outermost group
+  // down), in use and stored alike.
+  void save_scroll_path(std::int32_t top_row, std::vector<std::string> path);
   void save_scroll_path(std::int32_t top_row);
+  // The stored version takes the path in use as it is now.
+  void store_scroll_path();
   [[nodiscard]] std::int32_t saved_top_row();
 
   // --- auto code (the collector's instructions) ---
@@ -157,6 +324,11 @@ class Presentation_resolver {
   kernel::Auto_collector_instructions* find_auto_code();
   kernel::Auto_collector_instructions* auto_code_from_pattern();
   [[nodiscard]] std::unique_ptr<kernel::Auto_collector_instructions> build_auto_code();
+  // The column editor's: knob, then the stored code, then built; nothing is
+  // cached or put.
+  [[nodiscard]] std::unique_ptr<kernel::Auto_collector_instructions> make_auto_code();
+  // The collector on the auto code, made once (shared with the data set).
+  std::shared_ptr<kernel::Auto_data_collector> get_collector();
   int get_auto_expand_level();
   [[nodiscard]] std::shared_ptr<kernel::Auto_data_collector> create_auto_collector();
   bool auto_code_flag();
@@ -187,6 +359,24 @@ class Presentation_resolver {
   bool get_default_cell_style(Default_cell_style& out);
   const std::string& get_pattern_name();
   kernel::Presentation_header* get_pattern_header();
+  std::int32_t get_start_coordinate_column();
+  std::int32_t get_end_coordinate_column();
+  Group_display_options* get_group_display_options();
+  kernel::qItem* get_display_root_item();
+  [[nodiscard]] bool is_header_hidden();
+  [[nodiscard]] bool is_context_menu_locked();
+  [[nodiscard]] bool are_summary_lines_bold();
+  [[nodiscard]] kernel::qItem* get_painter_item() const noexcept { return m_contract->painter_item.get(); }
+  void set_painter_item(kernel::qItem* item);
+  bool has_group_attributes_handler();
+  bool needs_group_attributes_handler();
+  void store_group_attributes_flag();
+  bool is_option_99_set() { return option_set(view_option::show_headlines); }
+  bool is_option_100_set() { return option_set(view_option::show_tree_on_headlines); }
+  bool is_option_116_set() { return option_set(view_option::hide_tree_icons); }
+  std::uint8_t get_option_115();
+  std::int32_t get_option_101();
+  kernel::iGantt_grouping_criterions* get_grouping_criterions();
 
   // --- options item source ---
   const std::string& get_options_source();
@@ -197,6 +387,10 @@ class Presentation_resolver {
 
   // A new contract with the same host settings and nothing resolved.
   [[nodiscard]] static Contract_ptr derive_contract(const Presentation_contract& from);
+  // A copy of the contract with the parts the mask names dropped (derive_mask);
+  // the other two words are not used. A background collection the contract
+  // started is cancelled, and its data set not carried over.
+  [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask, std::uint32_t = 0, std::uint32_t = 0);
 
  private:
   bool tried(std::uint32_t mark) {
@@ -207,6 +401,10 @@ class Presentation_resolver {
   void mark(std::uint32_t mark) { contract_flag_set(m_contract->cache_flags, mark); }
   bool option(std::uint32_t o) const { return contract_flag_test(m_contract->option_flags, o); }
   kernel::Auto_collector_instructions* rewrite_and_put(const kernel::Auto_collector_instructions& code);
+  bool option_set(int number);
+  void resolve_coordinate_columns();
+  bool scroll_path_restored();
+  kernel::Tree_path_component* path_component(bool create);
 
   Contract_ptr m_contract;
   kernel::Presentation_library* m_library;

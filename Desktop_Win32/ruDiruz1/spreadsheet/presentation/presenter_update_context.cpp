@@ -58,8 +58,6 @@ void Presenter_layout::compute_scroll_percentages() noexcept {
 Presenter_update_context::Presenter_update_context(iUpdate_context_host& host, std::uint32_t f)
     : flags(f), m_host(&host) {
   if ((flags & cf::knob_state) && m_host->has_knob()) m_host->knob_set_state_flags(1);
-  saved_current_row = layout.current_row;
-  saved_current_column = layout.current_column;
   if (!(flags & cf::no_load)) {
     loaded_rows = m_host->window_rows();
     last_row = loaded_rows - 1;
@@ -67,6 +65,10 @@ Presenter_update_context::Presenter_update_context(iUpdate_context_host& host, s
     loaded_last_row = last_row;
     m_host->mark_visible_rows(layout.current_row);
   }
+  // The current cell as loaded: the commit re-reads its state only when the
+  // operation moved it (not whenever it differs from (0, 0)).
+  saved_current_row = layout.current_row;
+  saved_current_column = layout.current_column;
   first_row_position_at_load = m_host->first_row_position();
 }
 
@@ -263,7 +265,7 @@ void Presenter_update_context::commit() {
   const std::uint32_t k = update_kind();
   const bool scrolled = layout.row_scroll_delta != 0 || layout.column_scroll_delta != 0;
   for (std::uint32_t bit : {0x1u, 0x2u, 0x4u, 0x8u, 0x40u})
-    if (k & bit) h.post_update(bit);
+    if (k & bit) h.post_layout_update(bit, layout);
   reset_changes(k);
   store_layout();
   if (k) h.flush_updates((flags & cf::update_at_once) || scrolled);

@@ -109,6 +109,8 @@ class iUpdate_context_host {
   [[nodiscard]] virtual bool has_column_preset() const { return true; }
   // One posting operation per update-kind bit, then the flush.
   virtual void post_update(std::uint32_t) {}
+  // The same with the layout as it stands then (before its changes are reset).
+  virtual void post_layout_update(std::uint32_t bit, const Presenter_layout&) { post_update(bit); }
   virtual void flush_updates(bool /*at_once*/) {}
 };
 

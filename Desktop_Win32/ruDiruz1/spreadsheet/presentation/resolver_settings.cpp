@@ -28,23 +28,42 @@ std::int32_t variant_to_long(const Property_value& value) {
 
 std::string Presentation_resolver::source_key() {
   Presentation_contract& c = contract();
-  if (get_source_kind() == Source_kind::unresolved) return {};
+  const Source_kind kind = get_source_kind();
+  if (kind == Source_kind::unresolved) return {};
   Auto_collector_instructions* ins = get_collector_instructions();
-  if (c.root) return (ins ? ins->definition.row_type : std::string()) + "/" + (ins ? ins->source_collection : std::string());
+  if (kind == Source_kind::member_collection) {
+    std::string row_type = ins ? ins->definition.row_type : std::string();
+    if (row_type.empty())
+      if (const Property_def* def = c.root->GetType().Lookup(source_collection_name())) row_type = def->target_type;
+    return row_type + "/" + source_collection_name();
+  }
   return (!c.source_type.empty() ? c.source_type : ins ? ins->definition.row_type : std::string()) + "/";
 }
 
 namespace {
 
-std::string auto_code_name(const qStore& store, const Presentation_contract& c, const Auto_collector_instructions& code) {
+std::string auto_code_name(const qStore& store, const Presentation_contract& c, const std::string& collection,
+                           const Auto_collector_instructions& code) {
   std::int32_t type_id = 0, member = 0;
   if (c.root) {
     type_id = c.root->GetType().GetId();
-    member = c.root->GetType().get_property_index(code.source_collection);
+    member = c.root->GetType().get_property_index(collection);
   } else if (const qType* t = store.GetEntityType(code.definition.row_type)) {
     type_id = t->GetId();
   }
   return "AUTO " + std::to_string(type_id) + " " + std::to_string(member);
+}
+
+// An auto code of another format is kept: its stored version in use becomes a
+// named, absent version, so the next save still holds it.
+void keep_other_format(Presentation_header& h, const Auto_collector_instructions& code) {
+  Component_array& stored = h.stored_content();
+  if (const int i = find_present_index(stored, code.kind, code.key); i >= 0) {
+    Presentation_component& kept = *stored[static_cast<std::size_t>(i)];
+    kept.flags &= static_cast<std::uint16_t>(~(component_flags::present | component_flags::base));
+    if (kept.entry_name.empty()) kept.entry_name = "FORMAT " + std::to_string(code.format);
+  }
+  remove_from_array(h, h.current_content(), code);
 }
 
 }  // namespace
@@ -52,10 +71,12 @@ std::string auto_code_name(const qStore& store, const Presentation_contract& c, 
 // The rewriter: code of the current format becomes final, carrying the
 // options item source (and the combo host's texts in mode 3).
 Auto_collector_instructions* Presentation_resolver::rewrite_and_put(const Auto_collector_instructions& code) {
+  Presentation_contract& c = contract();
   Auto_collector_instructions rewritten(code);
   rewritten.number = auto_code::final_number;
   rewritten.options_source = get_options_source();
-  if (option(contract_option::combo_host)) rewritten.options_source += "\n" + contract().combo_columns_source;
+  if (option(contract_option::combo_host))
+    rewritten.options_source += "\n" + c.collector_text + "\n" + c.collector_text2;
   return static_cast<Auto_collector_instructions*>(header_put(*get_header(), rewritten));
 }
 
@@ -63,14 +84,14 @@ Auto_collector_instructions* Presentation_resolver::find_auto_code() {
   Presentation_contract& c = contract();
   Presentation_header* h = get_header();
   const std::string key = source_key();
-  if (!h || get_source_kind() == Source_kind::unresolved) return nullptr;
+  if (!h || key.empty()) return nullptr;
   Presentation_component* found = nullptr;
   if (option(contract_option::auto_code_from_pattern)) {
     contract_flag_clear(c.option_flags, contract_option::auto_code_from_pattern);
     if (Presentation_header* pattern = get_pattern_header()) {
-      Presentation_component* p = find_or_clone(*pattern, *m_library, component_kind::auto_collector, key);
-      if (!p) return nullptr;
-      auto copy = p->clone_component();
+      // the pattern is only read
+      auto copy = find_copy_of(*pattern, *m_library, component_kind::auto_collector, key);
+      if (!copy) return nullptr;
       copy->entry_name.clear();
       found = header_put(*h, *copy);
     } else {
@@ -82,14 +103,7 @@ Auto_collector_instructions* Presentation_resolver::find_auto_code() {
   auto* code = dynamic_cast<Auto_collector_instructions*>(found);
   if (!code) return nullptr;
   if (code->format == auto_code::current_format) return rewrite_and_put(*code);
-  // Obsolete: every absent version of the key goes, then the code itself.
-  {
-    Absent_component_cursor cursor(h, *m_library, component_kind::auto_collector, key);
-    std::vector<std::string> names;
-    while (cursor.next()) names.push_back(cursor.current_name());
-    for (const std::string& n : names) delete_named_auto_collector_instructions(*h, component_kind::auto_collector, key, n);
-  }
-  remove_auto_collector_instructions(*h, *code);
+  keep_other_format(*h, *code);
   return nullptr;
 }
 
@@ -98,33 +112,66 @@ Auto_collector_instructions* Presentation_resolver::auto_code_from_pattern() {
   mark(cache_mark::pattern_name);
   if (c.pattern_name.empty()) return nullptr;
   Presentation_header* pattern = m_library->get_presentation(Presentation_signature_string(c.pattern_name));
-  if (!pattern || get_source_kind() == Source_kind::unresolved) return nullptr;
-  auto* code = dynamic_cast<Auto_collector_instructions*>(
-      find_or_clone(*pattern, *m_library, component_kind::auto_collector, source_key()));
+  const std::string key = source_key();
+  if (!pattern || key.empty()) return nullptr;
+  auto copy = find_copy_of(*pattern, *m_library, component_kind::auto_collector, key);
+  auto* code = dynamic_cast<Auto_collector_instructions*>(copy.get());
   if (!code || code->format != auto_code::current_format) return nullptr;
   Auto_collector_instructions result(*code);
   if (code->number != auto_code::final_number) {
+    // rewritten and kept in the pattern under its source's name
     result.number = auto_code::final_number;
-    result.entry_name = auto_code_name(*m_store, c, *code);
-    put_in_array(*pattern, pattern->stored_content(), result.clone_component());
+    result.entry_name = auto_code_name(*m_store, c, source_collection_name(), *code);
+    if (!result.is_transient()) {
+      Component_array& stored = pattern->stored_content();
+      for (int i = static_cast<int>(stored.size()) - 1; i >= 0; --i)
+        if (stored[static_cast<std::size_t>(i)]->same_key(result) &&
+            stored[static_cast<std::size_t>(i)]->entry_name == result.entry_name) {
+          pattern->retire(std::move(stored[static_cast<std::size_t>(i)]));
+          stored.erase(stored.begin() + i);
+        }
+      auto named = result.clone_component();
+      named->flags = static_cast<std::uint16_t>(component_flags::held);
+      stored.push_back(std::move(named));
+    }
   }
   return static_cast<Auto_collector_instructions*>(header_put(*get_header(), result));
 }
 
 std::unique_ptr<Auto_collector_instructions> Presentation_resolver::build_auto_code() {
   Presentation_contract& c = contract();
-  if (get_source_kind() == Source_kind::unresolved) return nullptr;
+  const std::string key = source_key();
+  if (key.empty()) return nullptr;
   // the plain code of the source: its rows, ungrouped
   auto code = std::make_unique<Auto_collector_instructions>();
-  if (Auto_collector_instructions* ins = get_collector_instructions()) {
-    code->definition.row_type = ins->definition.row_type;
-    code->source_collection = ins->source_collection;
-  }
-  if (!c.root && !c.source_type.empty()) code->definition.row_type = c.source_type;
-  code->key = source_key();
+  code->definition.row_type = key.substr(0, key.find('/'));
+  code->source_collection = get_source_kind() == Source_kind::member_collection ? source_collection_name() : std::string();
+  code->key = key;
   code->number = auto_code::final_number;
   code->options_source = get_options_source();
+  if (option(contract_option::combo_host))
+    code->options_source += "\n" + c.collector_text + "\n" + c.collector_text2;
   return code;
+}
+
+std::unique_ptr<Auto_collector_instructions> Presentation_resolver::make_auto_code() {
+  Presentation_contract& c = contract();
+  if (!get_header()) return nullptr;
+  const std::string key = source_key();
+  if (c.knob_auto_code && !key.empty())
+    if (auto code = c.knob_auto_code()) return code;
+  // the stored code as it would be used, without touching the presentation
+  if (!key.empty())
+    if (auto copy = find_copy_of(*get_header(), *m_library, component_kind::auto_collector, key)) {
+      auto* code = static_cast<Auto_collector_instructions*>(copy.get());
+      if (code->format == auto_code::current_format) {
+        code->number = auto_code::final_number;
+        code->options_source = get_options_source();
+        copy.release();
+        return std::unique_ptr<Auto_collector_instructions>(code);
+      }
+    }
+  return build_auto_code();
 }
 
 Auto_collector_instructions* Presentation_resolver::get_auto_code() {
@@ -138,7 +185,7 @@ Auto_collector_instructions* Presentation_resolver::get_auto_code() {
     keyed.key = source_key();
     return c.auto_code = static_cast<Auto_collector_instructions*>(header_put(*h, keyed));
   };
-  if (c.knob_auto_code && get_source_kind() != Source_kind::unresolved)
+  if (c.knob_auto_code && !source_key().empty())
     if (auto code = c.knob_auto_code()) return take(*code);
   if ((c.auto_code = auto_code_from_pattern())) return c.auto_code;
   if (auto code = build_auto_code()) return take(*code);
@@ -165,12 +212,22 @@ std::shared_ptr<Auto_data_collector> Presentation_resolver::create_auto_collecto
   Auto_collector_instructions* code = get_auto_code();
   if (!code) return nullptr;
   const int level = get_auto_expand_level();
-  auto collector = std::make_shared<Auto_data_collector>(code->definition, *m_evaluator);
+  iTree_definition definition = code->definition;
+  // the settings name the none group; else the auto code's own name stays
+  if (const General_spreadsheet_presentation_settings* s = get_settings())
+    if (const std::string* none = s->get_expression_def(setting_expr::none_group_name)) definition.none_group = *none;
+  auto collector = std::make_shared<Auto_data_collector>(std::move(definition), *m_evaluator);
   collector->set_auto_expand_level(level);
-  const General_spreadsheet_presentation_settings* s = get_settings();
-  const std::string* extension = s ? s->get_expression_def(setting_expr::extension_class) : nullptr;
-  if (extension && *extension == "KavraGantt") collector->set_removing_intermediate_accumulators(false);
+  if (get_extension_class() == "KavraGantt") collector->set_removing_intermediate_accumulators(false);
   return collector;
+}
+
+std::shared_ptr<Auto_data_collector> Presentation_resolver::get_collector() {
+  Presentation_contract& c = contract();
+  if (c.collector) return c.collector;
+  if (!get_header()) return nullptr;
+  c.collector = create_auto_collector();  // null is asked for again
+  return c.collector;
 }
 
 bool Presentation_resolver::auto_code_flag() {
@@ -183,26 +240,47 @@ bool Presentation_resolver::auto_code_flag() {
 Column_preset_definition* Presentation_resolver::get_column_preset() {
   Presentation_contract& c = contract();
   if (c.preset) return c.preset;
-  Presentation_header* h = get_header();
-  if (!h) h = c.header = m_library->create_presentation(Presentation_signature_string(c.presentation_name));
+  Presentation_header* h = get_presentation_header();
+  if (option(contract_option::combo_host)) {
+    // the combo host's columns text; nothing stored is searched
+    std::uint32_t flags = option(contract_option::combo_flag8) ? combo_build_flag::tree_column : 0;
+    if (get_source_kind() == Source_kind::member_collection) flags |= combo_build_flag::member_collection;
+    auto built = Data_columns_builder().build_column_preset_for_combobox(c.combo_columns_source, flags);
+    if (!built) return nullptr;
+    c.combo_preset = std::move(built);
+    return c.preset = c.combo_preset.get();
+  }
+  if (!h) return nullptr;
+  const std::string key = column_preset_key(0, {});
   Presentation_component* found = nullptr;
   if (option(contract_option::rebuild_preset)) {
     // no search: built anew below
   } else if (option(contract_option::preset_from_pattern)) {
     contract_flag_clear(c.option_flags, contract_option::preset_from_pattern);
     if (Presentation_header* pattern = get_pattern_header()) {
-      if (Presentation_component* p = find_or_clone(*pattern, *m_library, component_kind::columns_preset, {}))
-        found = header_put(*h, *p);
+      if (auto copy = find_copy_of(*pattern, *m_library, component_kind::columns_preset, key)) found = header_put(*h, *copy);
     } else {
-      found = refresh_from_base(*h, *m_library, component_kind::columns_preset, {});
+      found = refresh_from_base(*h, *m_library, component_kind::columns_preset, key);
     }
   } else {
-    found = find_or_clone(*h, *m_library, component_kind::columns_preset, {});
+    found = find_or_clone(*h, *m_library, component_kind::columns_preset, key);
   }
   contract_flag_clear(c.option_flags, contract_option::rebuild_preset);
   if (auto* preset = dynamic_cast<Column_preset_definition*>(found)) return c.preset = preset;
+  // built anew: the knob, the pattern's variants, the collector, the row type
   if (c.knob_column_preset)
     if (auto preset = c.knob_column_preset()) return c.preset = static_cast<Column_preset_definition*>(header_put(*h, *preset));
+  if (Presentation_header* pattern = get_pattern_header())
+    if (auto variant = copy_pattern_column_presets(*h, *pattern, *m_library))
+      return c.preset = static_cast<Column_preset_definition*>(header_put(*h, *variant));
+  const Data_columns_builder builder;
+  auto search = [&] {
+    return c.preset = dynamic_cast<Column_preset_definition*>(
+               find_or_clone(*h, *m_library, component_kind::columns_preset, key));
+  };
+  std::shared_ptr<Auto_data_collector> collector = get_collector();
+  if (builder.build_columns_for_presentation(*h, c.column_build_mode, collector.get()) && search()) return c.preset;
+  if (builder.build_columns_from_type(*h, get_row_type()) && search()) return c.preset;
   return nullptr;
 }
 

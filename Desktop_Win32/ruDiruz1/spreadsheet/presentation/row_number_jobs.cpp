@@ -16,6 +16,7 @@ void verify_row_number(Row_number_job& job) {
   kernel::Index_set& active = job.data_set->get_active_set();
   if (&active != job.index) return;
   Rw_lock_guard hold(nullptr, &active.lock(), Rw_lock_guard::shared);
+  if (active.generation() != job.index_generation) return;
   job.total_rows = active.count();
   if (job.start_entry.points_somewhere() && job.start_entry.index() == &active) {
     job.verified_entry = job.start_entry;
@@ -54,8 +55,11 @@ bool mark_numbering_columns(const kernel::Column_preset_definition* preset, int 
   return marked;
 }
 
-Row_number_jobs::~Row_number_jobs() {
+Row_number_jobs::~Row_number_jobs() { abandon_all(); }
+
+void Row_number_jobs::abandon_all() {
   for (const Job_ptr& job : m_jobs) job->abandoned = true;
+  m_jobs.clear();
 }
 
 void Row_number_jobs::fill(Row_number_job& job, const std::shared_ptr<kernel::iData_set>& set,
@@ -68,18 +72,20 @@ void Row_number_jobs::fill(Row_number_job& job, const std::shared_ptr<kernel::iD
   kernel::Index_set& index = set->get_active_set();
   Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
   job.index = &index;
+  job.index_generation = index.generation();
   if (entry.points_somewhere() && entry.index() == &index) job.start_entry = entry;
 }
 
 void Row_number_jobs::start_row_number_verification(bool synchronous, Presenter_update_context& context,
                                                     const std::shared_ptr<kernel::iData_set>& set,
                                                     const Index_cursor& entry, long row_number) {
-  if (synchronous) verify_row_number_now(context, set, entry, row_number);
+  if (synchronous || !runs_jobs()) verify_row_number_now(context, set, entry, row_number);
   else post_row_number_job(set, entry, row_number);
 }
 
 void Row_number_jobs::post_row_number_job(const std::shared_ptr<kernel::iData_set>& set, const Index_cursor& entry,
                                           long row_number) {
+  if (!runs_jobs()) return;
   auto job = std::make_shared<Row_number_job>(1);
   fill(*job, set, entry, row_number);
   job->state = 1;
@@ -106,7 +112,8 @@ void Row_number_jobs::verify_row_number_now(Presenter_update_context& context,
 }
 
 void Row_number_jobs::apply(Presenter_update_context& context, const Row_number_job& job) {
-  if (job.index != m_host->active_index()) return;
+  const kernel::Index_set* active = m_host->active_index();
+  if (!active || job.index != active || job.index_generation != active->generation()) return;
   m_host->clear_row_number_mark();
   if (job.result_flags & Row_number_job::row_number_valid) {
     Index_cursor first;
@@ -120,12 +127,14 @@ void Row_number_jobs::apply(Presenter_update_context& context, const Row_number_
 
 int Row_number_jobs::run_assistance_action(const Job_ptr& job) {
   if (!job || job->state != 1) return 0;
-  if (m_host->window_rows() > 0) {
+  const auto at = std::find(m_jobs.begin(), m_jobs.end(), job);
+  const bool listed = at != m_jobs.end();
+  // Taken out before anything else: nothing else ever would (a job that
+  // comes back to an empty window would stay listed for good).
+  if (listed) m_jobs.erase(at);
+  if (listed && m_host->window_rows() > 0) {
     Presenter_update_context context(*m_host, 0);
-    context.load_layout();
     apply(context, *job);
-    const auto at = std::find(m_jobs.begin(), m_jobs.end(), job);
-    if (at != m_jobs.end()) m_jobs.erase(at);
     context.commit();
   }
   job->abandoned = true;

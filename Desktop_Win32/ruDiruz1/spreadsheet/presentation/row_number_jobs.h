@@ -32,6 +32,9 @@ struct Row_number_job {
   kernel::Index_cursor start_entry;  // unguarded copy; nowhere when none
   long row_number = -1;              // known number of the start entry, -1 none
   kernel::Index_set* index = nullptr;
+  // The index's generation when the job was filled: an index emptied since
+  // (and perhaps the active set again) is another index to the job.
+  std::uint32_t index_generation = 0;
   std::uint32_t iteration_flags = 0;
   int iteration_depth = 0;
   std::shared_ptr<kernel::iData_set> data_set;
@@ -47,7 +50,8 @@ struct Row_number_job {
 
 // The worker's count: under the index's shared lock, the start entry's row
 // number and the index's row count. Invalid when the index is no longer the
-// data set's active set, or there is neither a start entry nor a known number.
+// data set's active set (or was emptied since the job was filled), or there is
+// neither a start entry nor a known number.
 void verify_row_number(Row_number_job& job);
 
 // The number of first_row from the job's verified entry and number.
@@ -76,12 +80,15 @@ class Row_number_jobs {
 
   Row_number_jobs(iRow_number_host& host, kernel::Data_set_worker& worker, kernel::Main_thread_queue& main)
       : m_host(&host), m_worker(&worker), m_main(&main) {}
+  // Without a worker and a main-thread queue every count is made at once.
+  explicit Row_number_jobs(iRow_number_host& host) : m_host(&host) {}
   Row_number_jobs(const Row_number_jobs&) = delete;
   Row_number_jobs& operator=(const Row_number_jobs&) = delete;
   // Jobs still out are abandoned: they come back to nobody.
   ~Row_number_jobs();
 
-  // Counts at once into the context when synchronous, else posts a job.
+  // Counts at once into the context when synchronous (or nothing runs jobs),
+  // else posts a job.
   void start_row_number_verification(bool synchronous, Presenter_update_context& context,
                                      const std::shared_ptr<kernel::iData_set>& set, const kernel::Index_cursor& entry,
                                      long row_number);
@@ -89,10 +96,15 @@ class Row_number_jobs {
                            long row_number);
   void verify_row_number_now(Presenter_update_context& context, const std::shared_ptr<kernel::iData_set>& set,
                              const kernel::Index_cursor& entry, long row_number);
-  // A finished job back on the main thread; answers 0.
+  // A finished job back on the main thread; answers 0. The job always leaves
+  // the list, also when the window has no rows any more. Its result applies
+  // only while its index, at the generation it was filled at, is the active set.
   int run_assistance_action(const Job_ptr& job);
 
   [[nodiscard]] const std::vector<Job_ptr>& collection_jobs() const noexcept { return m_jobs; }
+  [[nodiscard]] bool runs_jobs() const noexcept { return m_worker && m_main; }
+  // Every job still out is abandoned and forgotten.
+  void abandon_all();
 
  private:
   void fill(Row_number_job& job, const std::shared_ptr<kernel::iData_set>& set, const kernel::Index_cursor& entry,
@@ -100,7 +112,7 @@ class Row_number_jobs {
   void apply(Presenter_update_context& context, const Row_number_job& job);
 
   iRow_number_host* m_host;
-  kernel::Data_set_worker* m_worker;
-  kernel::Main_thread_queue* m_main;
+  kernel::Data_set_worker* m_worker = nullptr;
+  kernel::Main_thread_queue* m_main = nullptr;
   std::vector<Job_ptr> m_jobs;
 };

@@ -64,6 +64,19 @@ std::unique_ptr<Matrix_sensor_class> Sensor_class_builder::finish() {
   return taken;
 }
 
+std::string cell_value_text(const variant& value) {
+  if (value.GetTypeCode() == variant::vt_item) {
+    auto* item = dynamic_cast<kernel::qItem*>(value.GetItem());
+    return item ? item->GetDisplayText() : std::string();
+  }
+  if (value.IsEmpty()) return {};
+  try {
+    return value.to_string().str();
+  } catch (const variant_error&) {
+    return {};
+  }
+}
+
 // --- records ---
 
 void Sensor_row_record::forget() noexcept {
@@ -225,12 +238,14 @@ void Sensors_matrix::bind_row_container(iMatrix_sensors_container& c, kernel::qI
     c.run_forget_me_for_every_sensor();
     c.target = nullptr;
   }
-  kernel::qItem* old = c.target.get();
+  kernel::qItem_ptr old = c.target;
   c.target = kernel::qItem_ptr(target);
   c.flags &= static_cast<std::uint16_t>(~mcf::unbound_mark);
-  if (target == old) return;
-  for (int i = 0; i < static_cast<int>(c.sensors.size()); ++i)
-    if (c.is_valid(i)) c.invalidate(i);
+  if (target != old.get()) {
+    for (int i = 0; i < static_cast<int>(c.sensors.size()); ++i)
+      if (c.is_valid(i)) c.invalidate(i);
+  }
+  c.on_bound(old.get());
 }
 
 void Sensors_matrix::rebind_row_container(iMatrix_sensors_container& c, kernel::qItem* target, bool forget_first) {
@@ -239,12 +254,20 @@ void Sensors_matrix::rebind_row_container(iMatrix_sensors_container& c, kernel::
     c.run_forget_me_for_every_sensor();
     c.target = nullptr;
   }
-  kernel::qItem* old = c.target.get();
+  kernel::qItem_ptr old = c.target;
   c.target = kernel::qItem_ptr(target);
   c.flags &= static_cast<std::uint16_t>(~mcf::unbound_mark);
-  if (target == old) return;
-  for (Matrix_sensor& s : c.sensors)
-    if (s.flags & 1) s.flags &= static_cast<std::uint16_t>(~3u);
+  if (target != old.get()) {
+    for (Matrix_sensor& s : c.sensors)
+      if (s.flags & 1) s.flags &= static_cast<std::uint16_t>(~3u);
+  }
+  c.on_bound(old.get());
+}
+
+void Sensors_matrix::push_front_record() {
+  grow(1);
+  const Sensor_row_record kept = m_rows.at(positions() - 1);
+  m_rows.push_front(kept);
 }
 
 int Sensors_matrix::push_back_record() {

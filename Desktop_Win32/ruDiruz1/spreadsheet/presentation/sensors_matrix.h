@@ -39,6 +39,9 @@ class iMatrix_sensors_container {
   virtual void detach_container() = 0;
   [[nodiscard]] virtual bool is_valid(int column) const { return (sensors[column].flags & 1) != 0; }
   virtual void invalidate(int column) { sensors[column].flags &= static_cast<std::uint16_t>(~1u); }
+  // Told at the end of bind_row_container and rebind_row_container, with the
+  // target bound before; the kernel's containers start watching here.
+  virtual void on_bound(kernel::qItem* previous_target) { (void)previous_target; }
 
   [[nodiscard]] bool is_flag_set(std::uint16_t f) const noexcept { return (flags & f) != 0; }
   std::uint16_t flags = 0;
@@ -102,6 +105,14 @@ class Sensor_class_builder {
   int m_added = 0;
 };
 
+// The text a cell shows for a sensor value: an item by its display text,
+// no value and a value that has no text as nothing.
+[[nodiscard]] std::string cell_value_text(const variant& value);
+
+// The data a row's container is bound with (bind_row_container): the source
+// expressions of the row's tree level, one per column.
+using Cell_source_expressions = std::vector<std::string>;
+
 class iMatrix_container_kernel {
  public:
   virtual ~iMatrix_container_kernel() = default;
@@ -153,6 +164,8 @@ class Sensors_matrix {
   static void rebind_row_container(iMatrix_sensors_container& container, kernel::qItem* target, bool forget_first);
 
   int push_back_record();
+  // Opens a record before row 0: the record keeps what that position held.
+  void push_front_record();
   void insert_row(int row);
   void pop_front(int n);
   void pop_back(int n);

@@ -77,6 +77,11 @@ struct Sheet_column_set {
   std::int32_t grip = -1;
 };
 
+// (x + offset x, y + offset y).
+inline void offset_point(const Vu_point& offset, Vu_point& out, std::int32_t x, std::int32_t y) noexcept {
+  out = {x + offset.x, y + offset.y};
+}
+
 [[nodiscard]] const Sheet_column* column_array_data(const std::vector<Sheet_column>* columns) noexcept;
 
 struct Sheet_layout_settings {
@@ -153,7 +158,10 @@ inline constexpr std::uint32_t combo_button = 4096;
 inline constexpr std::uint32_t date_button = 8192;
 inline constexpr std::uint32_t numbering = 0x8000;
 inline constexpr std::uint32_t dictionary_button = 0x4000;
-inline constexpr std::uint32_t color_button = 0x10000;
+// The current COLOR cell's button has a code of its own: 0x10000 is the
+// table's answer for a point inside a graphics container.
+inline constexpr std::uint32_t color_button = 0x800000;
+inline constexpr std::uint32_t graphics_container = 0x10000;
 inline constexpr std::uint32_t pattern_button = 0x20000;
 inline constexpr std::uint32_t sline_button = 0x40000;
 inline constexpr std::uint32_t windows_line_button = 0x80000;
@@ -208,6 +216,8 @@ class Sheet_layout : public Sheet_zoom {
   explicit Sheet_layout(Screen_ratios ratios) : Sheet_zoom(ratios) {}
 
   void copy_from(const Sheet_layout_settings& s) { settings = s; }
+  // A reset clears the transform but keeps the layout's ratios: the screen's,
+  // or those of the device the layout was made for.
   Sheet_layout& setup(const Sheet_layout_settings& s, Sheet_column_set* columns, iSheet_rows* rows, bool reset);
   void compute_margins() noexcept;
   void compute_areas() noexcept;
@@ -225,6 +235,10 @@ class Sheet_layout : public Sheet_zoom {
   void set_row_axis(Vu_point& p, std::int32_t v) const noexcept;
   [[nodiscard]] std::int32_t column_axis_of(const Vu_point& p) const noexcept { return is_transposed() ? p.y : p.x; }
   [[nodiscard]] std::int32_t row_axis_of(const Vu_point& p) const noexcept { return is_transposed() ? p.x : p.y; }
+  // Length along the signed column direction.
+  void scale_point(Vu_point& out, std::int32_t length) const noexcept {
+    out = {column_direction.x * length, column_direction.y * length};
+  }
   void set_oriented_rect(Vu_rect& out, std::int32_t column_start, std::int32_t row_start, std::int32_t column_end,
                          std::int32_t row_end) const noexcept;
   [[nodiscard]] std::int32_t column_extent(std::int32_t index, std::int32_t position) const noexcept;

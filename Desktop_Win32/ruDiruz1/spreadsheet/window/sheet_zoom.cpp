@@ -3,8 +3,12 @@
 #include <atomic>
 
 namespace {
-std::atomic<std::int32_t> g_ratio_x{0};  // 0: not set up, 96 pixels per inch
-std::atomic<std::int32_t> g_ratio_y{0};
+// Both screen ratios in one word (x high, y low); 0: not set up, 96 pixels per inch.
+std::atomic<std::uint64_t> g_screen_ratios{0};
+
+std::uint64_t pack(std::int32_t x, std::int32_t y) noexcept {
+  return (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
+}
 
 std::int32_t ratio_scale(std::int32_t value, std::int32_t ratio) noexcept {
   if (ratio == 0) return 0;
@@ -27,14 +31,19 @@ std::int32_t himetric_ratio_for_dpi(std::int32_t pixels_per_inch) noexcept {
 
 Screen_ratios screen_ratios() noexcept {
   Screen_ratios r;
-  if (const auto x = g_ratio_x.load(std::memory_order_relaxed)) r.x = x;
-  if (const auto y = g_ratio_y.load(std::memory_order_relaxed)) r.y = y;
+  if (const std::uint64_t w = g_screen_ratios.load(std::memory_order_acquire)) {
+    r.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(w >> 32));
+    r.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(w));
+  }
   return r;
 }
 
-void setup_screen_density(std::int32_t pixels_per_inch_x, std::int32_t pixels_per_inch_y) noexcept {
-  g_ratio_x.store(himetric_ratio_for_dpi(pixels_per_inch_x), std::memory_order_relaxed);
-  g_ratio_y.store(himetric_ratio_for_dpi(pixels_per_inch_y), std::memory_order_relaxed);
+bool setup_screen_density(std::int32_t pixels_per_inch_x, std::int32_t pixels_per_inch_y) noexcept {
+  const std::uint64_t w = pack(himetric_ratio_for_dpi(pixels_per_inch_x), himetric_ratio_for_dpi(pixels_per_inch_y));
+  std::uint64_t unset = 0;
+  if (g_screen_ratios.compare_exchange_strong(unset, w, std::memory_order_acq_rel)) return true;
+  // Already set: the same density again is fine, another one is refused.
+  return unset == w;
 }
 
 void Sheet_zoom::init(Screen_ratios ratios) noexcept {

@@ -13,8 +13,12 @@ struct Screen_ratios {
 };
 
 [[nodiscard]] Screen_ratios screen_ratios() noexcept;
-// Sets the process ratios from pixels per inch; layouts built later use them.
-void setup_screen_density(std::int32_t pixels_per_inch_x, std::int32_t pixels_per_inch_y) noexcept;
+// Sets the screen's ratios from its pixels per inch, once, at start-up: they
+// never change while the program runs, so every layout on screen agrees.
+// A later call that would change them is refused (false). Another device
+// (a printer) gives its own ratios to the layouts it paints with instead,
+// through Sheet_zoom(Screen_ratios) or Sheet_zoom::init(Screen_ratios).
+bool setup_screen_density(std::int32_t pixels_per_inch_x, std::int32_t pixels_per_inch_y) noexcept;
 [[nodiscard]] std::int32_t himetric_ratio_for_dpi(std::int32_t pixels_per_inch) noexcept;
 
 namespace sheet_mirror {

@@ -1,12 +1,17 @@
 #include "spreadsheet/window/spreadsheet_control.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include <windowsx.h>
 
 #include "spreadsheet/paint/sheet_painter.h"
+#include "spreadsheet/window/delayed_editor_start.h"
+#include "spreadsheet/window/sheet_print.h"
 #include "spreadsheet/window/table_cell_source.h"
+#include "spreadsheet/window/ui_delay_timer_win.h"
+#include "spreadsheet/window/update_queue_window.h"
 
 
 Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {}
@@ -34,6 +39,21 @@ BOOL Spreadsheet_control::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, 
                                  CCreateContext*) {
   if (!register_window_class()) return FALSE;
   if (!CreateEx(WS_EX_COMPOSITED, window_class, nullptr, style, rect, parent, id, nullptr)) return FALSE;
+  // the thread's queued repaints and refreshes reach their targets through it
+  install_update_queue_window();
+  // delayed starts (the click-to-edit pause) come back through the thread's timer
+  install_ui_delay_timer(thread_delay_queue());
+  if (!m_drop_files_procedure.empty()) {
+    ::DragAcceptFiles(m_hWnd, TRUE);
+    using Filter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    if (HMODULE user32 = ::LoadLibraryA("user32.dll")) {
+      if (auto filter = reinterpret_cast<Filter>(
+              reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilterEx"))))
+        for (UINT message : admitted_drop_messages)
+          if (filter(m_hWnd, message, 1 /* allow */, nullptr)) ++m_admitted_messages;
+      ::FreeLibrary(user32);
+    }
+  }
   on_size();
   return TRUE;
 }
@@ -127,14 +147,60 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client) {
   frame_layout(m_frame, columns, settings);
   Sheet_layout layout;
   layout.setup(settings, &columns, &m_frame.table().rows(), true);
-  Table_cell_source cells(m_frame.table());
-  m_fonts.clear();  // made for this paint's zoom
+  // fonts follow the store's change ticket; the painter starts the table anew
+  // for another zoom, resolution or default font
+  Table_cell_source cells(m_frame.table(), m_frame.store());
+  const Presentation_contract* contract = m_frame.table().contract();
+  const void* preset = contract ? contract->preset : nullptr;
+  if (preset != m_fonts_preset || contract != m_fonts_contract) {
+    m_fonts.indices.clear();  // column levels of another preset
+    m_fonts_preset = preset;
+    m_fonts_contract = contract;
+  }
   const Vu_rect area{client.left, client.top, client.right, client.bottom};
-  Sheet_painter painter(dc, layout, cells, m_fonts, m_paint_settings, area, area, 0);
+  Sheet_painter painter(dc, layout, cells, m_fonts, m_paint_settings, area, area,
+                        m_frame.table().painter_flags());
   painter.paint({}, paint_layer::all);
 }
 
+bool Spreadsheet_control::print(HDC dc, const RECT& page) {
+  if (!dc || page.right <= page.left || page.bottom <= page.top) return false;
+  Sheet_column_set columns;
+  Sheet_layout_settings screen;
+  frame_layout(m_frame, columns, screen);
+  // the page's own ratios; the screen's stay as every other layout uses them
+  const int dpi_x = ::GetDeviceCaps(dc, LOGPIXELSX), dpi_y = ::GetDeviceCaps(dc, LOGPIXELSY);
+  const Screen_ratios device{himetric_ratio_for_dpi(dpi_x), himetric_ratio_for_dpi(dpi_y)};
+  const Vu_rect area{page.left, page.top, page.right, page.bottom};
+  const Sheet_layout_settings settings = page_layout_settings(screen, area, device);
+  Sheet_layout layout;
+  layout.ratio = device;
+  layout.setup(settings, &columns, &m_frame.table().rows(), true);
+  Table_cell_source cells(m_frame.table(), m_frame.store());
+  std::vector<CLogFont> fonts;  // made for the device, not shared with the screen's
+  const int saved = ::SaveDC(dc);
+  Sheet_painter painter(dc, layout, cells, fonts, m_paint_settings, area, area, m_frame.table().painter_flags());
+  painter.paint({}, paint_layer::all);
+  ::RestoreDC(dc, saved);
+  return true;
+}
+
+BOOL Spreadsheet_control::PreTranslateMessage(MSG* msg) {
+  if (!msg || msg->message != WM_MOUSEMOVE) return FALSE;
+  static POINT last{LONG_MIN, LONG_MIN};
+  static int repeats = 0;
+  if (msg->pt.x == last.x && msg->pt.y == last.y) return repeats++ > 0 ? TRUE : FALSE;
+  last = msg->pt;
+  repeats = 0;
+  return FALSE;
+}
+
 LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // any input to the table disarms a pending click-to-edit start
+  if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST &&
+                                                              message != WM_MOUSEMOVE) ||
+      message == WM_VSCROLL || message == WM_HSCROLL)
+    Ascii_editor_delayed_runner::instance().cancel();
   switch (message) {
     case WM_PAINT:
       on_paint();
@@ -154,6 +220,9 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       return dialog_code;
     case WM_KEYDOWN:
       m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0);
+      break;
+    case WM_CHAR:
+      m_frame.on_char(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0);
       break;
     case WM_MOUSEWHEEL: {
       const auto keys = GET_KEYSTATE_WPARAM(wParam);
@@ -185,6 +254,15 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         }
       break;
     }
+    case WM_SETFOCUS: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      m_frame.on_set_focus();
+      return r;
+    }
+    case WM_KILLFOCUS:
+      m_frame.table().end_type_to_search();  // losing the focus ends a search
+      m_frame.on_kill_focus();
+      break;
     case WM_NCDESTROY:
       release_back_buffer();
       break;

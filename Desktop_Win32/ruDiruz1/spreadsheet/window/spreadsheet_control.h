@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/afx/afxwin.h"
@@ -26,6 +27,9 @@ class Spreadsheet_control : public CWnd, public User_assistance_interface, priva
   BOOL Create(LPCSTR class_name, LPCSTR window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               CCreateContext* context = nullptr) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Drops a mouse move repeated at one screen point after its first repeat
+  // (the point and count are shared by every spreadsheet control).
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // User_assistance_interface: the batch is freed; the view is repainted.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
@@ -37,8 +41,25 @@ class Spreadsheet_control : public CWnd, public User_assistance_interface, priva
   [[nodiscard]] SIZE back_buffer_size() const noexcept { return m_buffer_size; }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
 
-  // Draws the frame's table into a DC (the back buffer, or a print DC).
+  // Draws the frame's table into a DC of the screen's resolution (the back
+  // buffer, a memory DC of a test or a tool) over the client rectangle, with
+  // the control's cell fonts.
   void paint_table(HDC dc, const RECT& client);
+  // The cell fonts kept across paints: rebuilt for another zoom, resolution
+  // or default font, refreshed per column level when the store changes.
+  [[nodiscard]] const Cell_font_table& cell_fonts() const noexcept { return m_fonts; }
+  // Prints the table onto a page of a device (a printer, a metafile or a
+  // memory DC) in that device's pixels, laid out with its own pixel ratios.
+  // False when there is no DC or the page is empty.
+  bool print(HDC dc, const RECT& page);
+
+  // The Basic procedure run for each file dropped on the control; set before
+  // Create. Only with one does the control accept dropped files.
+  void set_drop_files_procedure(std::string procedure) { m_drop_files_procedure = std::move(procedure); }
+  // The messages a control that accepts files admits from processes of a
+  // lower integrity level: the drop and the global data it carries, no more.
+  static constexpr UINT admitted_drop_messages[] = {WM_DROPFILES, 0x49 /* WM_COPYGLOBALDATA */};
+  [[nodiscard]] int admitted_message_count() const noexcept { return m_admitted_messages; }
 
  private:
   // Spreadsheet_frame::iHost
@@ -57,6 +78,11 @@ class Spreadsheet_control : public CWnd, public User_assistance_interface, priva
   SIZE m_buffer_size{0, 0};
   bool m_buffer_valid = false;
   int m_paints = 0;
-  std::vector<CLogFont> m_fonts;  // the painter's cell fonts
+  Cell_font_table m_fonts;
+  // the contract and columns preset m_fonts' indices are for
+  const void* m_fonts_contract = nullptr;
+  const void* m_fonts_preset = nullptr;
   Sheet_paint_settings m_paint_settings;
+  std::string m_drop_files_procedure;
+  int m_admitted_messages = 0;
 };

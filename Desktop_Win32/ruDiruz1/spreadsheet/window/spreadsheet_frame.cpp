@@ -2,6 +2,45 @@
 
 #include <algorithm>
 
+std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept {
+  std::uint32_t code = 0;
+  for (const Update_content_command* n = batch.chain.first; n; n = n->next) {
+    const std::uint32_t k = n->kind;
+    switch (k) {
+      case frame_update::repaint:
+      case frame_update::content_opened:
+      case frame_update::columns_changed:
+      case frame_update::reload:
+      case frame_update::presets_changed:
+      case frame_update::default_presentation_changed:
+      case frame_update::reset_to_default:
+      case frame_update::reset_to_pattern:
+        if (k > code) code = k;
+        break;
+      default:
+        if (k < update_command_kind::with_data) code = k;
+        break;
+    }
+  }
+  return code;
+}
+
+Spreadsheet_frame::~Spreadsheet_frame() {
+  m_host = nullptr;  // from here on nothing is posted for the frame
+  m_table.detach();
+  // a batch still queued for the frame must never reach it
+  thread_update_queue().forget_target(this);
+}
+
+int Spreadsheet_frame::attach(Contract_ptr contract, long top_row) {
+  if (!m_library || !m_store) return 0;
+  const int rows = m_table.attach_presentation(contract, *m_library, *m_store, top_row);
+  m_open = m_table.attached();
+  return rows;
+}
+
+void Spreadsheet_frame::post_to_self(std::uint32_t code) { post_update_command(this, code); }
+
 bool Spreadsheet_frame::open_presentation(kernel::Presentation_library& library, kernel::qStore& store,
                                           const std::string& name, kernel::qItem* root,
                                           const std::string& source_type) {
@@ -9,16 +48,109 @@ bool Spreadsheet_frame::open_presentation(kernel::Presentation_library& library,
   contract->presentation_name = name;
   if (root) contract->root = kernel::qItem_ptr(root);
   contract->source_type = source_type;
+  m_library = &library;
+  m_store = &store;
   m_scroll_x = 0;
-  const bool ok = m_table.attach_presentation(contract, library, store, 0) > 0 || m_table.attached();
+  m_server_change_pending = false;
+  const bool ok = attach(contract, 0) > 0 || m_table.attached();
   changed();
+  post_to_self(frame_update::content_opened);
   return ok;
 }
 
 void Spreadsheet_frame::close_presentation() {
+  m_table.save_top_row_path();  // the next opening starts where this one was left
   m_table.detach();
+  m_open = false;
+  m_library = nullptr;
+  m_store = nullptr;
+  m_new_owner = kernel::qItem_ptr();
+  m_server_change_pending = false;
   m_scroll_x = 0;
+  thread_update_queue().forget_target(this);
   changed();
+}
+
+int Spreadsheet_frame::refresh() {
+  const Presentation_contract* old = m_table.contract();
+  if (!old || !m_library || !m_store) return 0;
+  m_table.save_top_row_path();
+  // the host's settings carry over; the source, its columns and the
+  // presentation are resolved again
+  Contract_ptr contract =
+      m_table.derive_contract(derive_mask::source | derive_mask::columns | derive_mask::presentation);
+  if (!contract) return 0;
+  const long top = m_table.top_row();
+  const long current = m_table.current_row();
+  const int rows = attach(contract, top);
+  if (current >= 0) m_table.set_current_row(current);
+  changed();
+  post_to_self(frame_update::content_opened);
+  return rows;
+}
+
+void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
+  if (!batch) return;
+  const std::uint32_t code = effective_update_code(*batch);
+  const bool paints = (batch->class_bits & update_command_kind::class_mask) != 0;
+  batch.reset();  // the commands carry nothing the host repaints by
+  switch (code) {
+    case frame_update::repaint:
+      if (m_host) m_host->invalidate();
+      break;
+    case frame_update::content_opened:
+      if (m_host) {
+        m_host->scrollbars_changed();
+        if (paints) m_host->invalidate();
+      }
+      break;
+    case frame_update::rows_expanded:
+    case frame_update::rows_collapsed:
+      m_table.refresh();
+      changed();
+      break;
+    case frame_update::columns_changed:
+    case frame_update::reload:
+    case frame_update::presets_changed:
+    case frame_update::default_presentation_changed:
+    case frame_update::reset_to_default:
+    case frame_update::reset_to_pattern:
+      refresh();
+      break;
+    case frame_update::data_server_changed:
+      m_server_change_pending = false;
+      if (const Presentation_contract* old = m_table.contract();
+          old && m_new_owner &&
+          (m_new_server_value != m_applied_server_value || m_new_owner.get() != old->root.get())) {
+        m_applied_server_value = m_new_server_value;
+        Contract_ptr contract(new Presentation_contract);
+        contract->presentation_name = old->presentation_name;
+        contract->presentation_id = old->presentation_id;
+        contract->root = m_new_owner;
+        contract->source_type = old->source_type;
+        m_scroll_x = 0;
+        attach(contract, 0);
+        changed();
+        post_to_self(frame_update::content_opened);
+      }
+      m_new_owner = kernel::qItem_ptr();
+      break;
+    default:
+      break;
+  }
+}
+
+int Spreadsheet_frame::on_data_server_changed(std::int32_t value, kernel::qItem* owner) {
+  const Presentation_contract* contract = m_table.contract();
+  if (!m_open || !contract) return 0;
+  // The same owner: the table stays registered with the store and keeps
+  // following it; there is nothing to open again.
+  if (owner == contract->root.get()) return 0;
+  if (!m_server_change_pending) post_to_self(frame_update::data_server_changed);
+  m_server_change_pending = true;
+  m_new_server_value = value;
+  m_new_owner = kernel::qItem_ptr(owner);
+  return 0;
 }
 
 Sheet_zoom Spreadsheet_frame::sheet_zoom() const {
@@ -34,8 +166,53 @@ int Spreadsheet_frame::data_height() const {
   return static_cast<int>(pixels * z.ratio.y / std::max(1, z.zoom));
 }
 
-void Spreadsheet_frame::invalidate_view() {
+void Spreadsheet_frame::activate() {
+  m_server_change_pending = false;
+  if (m_active) return;
+  m_active = true;
+  if (!m_open) return;
+  m_applied_server_value = m_new_server_value;
+  const Presentation_contract* old = m_table.contract();
+  if (old && m_new_owner && m_new_owner.get() != old->root.get()) {
+    Contract_ptr contract(new Presentation_contract);
+    contract->presentation_name = old->presentation_name;
+    contract->presentation_id = old->presentation_id;
+    contract->root = m_new_owner;
+    contract->source_type = old->source_type;
+    m_new_owner = kernel::qItem_ptr();
+    m_scroll_x = 0;
+    attach(contract, 0);
+    changed();
+    post_to_self(frame_update::content_opened);
+    return;
+  }
+  m_new_owner = kernel::qItem_ptr();
+  refresh();
+}
+
+void Spreadsheet_frame::deactivate() {
+  m_active = false;
+  m_server_change_pending = true;  // changes wait for the next activation
+}
+
+void Spreadsheet_frame::set_mode_and_refresh(bool focused, long row) {
+  m_table.set_focus_flag(focused);
+  if (row != -1) m_table.set_current_row(row);
   if (m_host) m_host->invalidate();
+}
+
+void Spreadsheet_frame::on_set_focus() { set_mode_and_refresh(true, -1); }
+
+void Spreadsheet_frame::on_kill_focus() { set_mode_and_refresh(false, -1); }
+
+int Spreadsheet_frame::view_width() const {
+  const Sheet_zoom z = sheet_zoom();
+  return static_cast<int>(std::int64_t{std::max(0, m_view.width())} * z.ratio.x / 10000);
+}
+
+void Spreadsheet_frame::invalidate_view() {
+  // the presenter changed rows: repaint when the queue delivers
+  if (m_host) post_to_self(frame_update::repaint);
 }
 
 void Spreadsheet_frame::changed() {
@@ -110,6 +287,8 @@ bool Spreadsheet_frame::move_current(long to) {
   return true;
 }
 
+bool Spreadsheet_frame::on_char(unsigned character, bool control) { return m_table.search_char(character, control); }
+
 bool Spreadsheet_frame::on_key_down(unsigned key, bool control) {
   const long current = m_table.current_row();
   const long page = rows_in_view();
@@ -127,7 +306,14 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control) {
 }
 
 bool Spreadsheet_frame::on_wheel(int delta, bool control, bool shift) {
-  // whole notches of 120; a forward turn scrolls up, zooms in, or goes left
+  if (shift && !control) {
+    // a share of the columns' extent per message, to the left for a forward turn
+    const std::int32_t step =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(std::int64_t{sheet_columns_width(paint_geometry())} *
+                                                            shift_wheel_share / 10000));
+    return scroll_x_to(m_scroll_x + (delta >= 0 ? -step : step));
+  }
+  // whole notches of 120; a forward turn scrolls up or zooms in
   const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : delta < 0 ? -1 : 0);
   if (notches == 0) return false;
   if (control) {
@@ -135,7 +321,6 @@ bool Spreadsheet_frame::on_wheel(int delta, bool control, bool shift) {
     set_zoom(m_zoom + 10 * notches);
     return m_zoom != before;
   }
-  if (shift) return scroll_x_to(m_scroll_x - notches * std::max(1, m_view.width() / 10));
   return scroll_rows(-static_cast<long>(notches) * wheel_rows);
 }
 

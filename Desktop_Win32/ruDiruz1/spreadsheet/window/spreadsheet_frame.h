@@ -9,6 +9,7 @@
 
 #include "spreadsheet/window/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
+#include "spreadsheet/window/update_commands.h"
 
 namespace frame_key {
 inline constexpr unsigned page_up = 0x21, page_down = 0x22, end = 0x23, home = 0x24;
@@ -20,6 +21,26 @@ inline constexpr unsigned line_up = 0, line_down = 1, page_up = 2, page_down = 3
 inline constexpr unsigned thumb_position = 4, thumb_track = 5, top = 6, bottom = 7;
 }  // namespace frame_scroll
 
+// Codes of the update commands a frame acts on.
+namespace frame_update {
+inline constexpr std::uint32_t repaint = 4097;
+inline constexpr std::uint32_t content_opened = 4101;
+inline constexpr std::uint32_t rows_expanded = 4102;
+inline constexpr std::uint32_t rows_collapsed = 4103;
+inline constexpr std::uint32_t columns_changed = 4104;
+inline constexpr std::uint32_t reload = 4106;
+inline constexpr std::uint32_t presets_changed = 4112;
+inline constexpr std::uint32_t data_server_changed = 4113;
+inline constexpr std::uint32_t default_presentation_changed = 4127;
+inline constexpr std::uint32_t reset_to_default = 4130;
+inline constexpr std::uint32_t reset_to_pattern = 4133;
+inline constexpr std::uint32_t complete_index = 8177;
+}  // namespace frame_update
+
+// The code a batch stands for: the repaint and refresh codes raise it, any
+// other bare code replaces it; commands with data do not count.
+[[nodiscard]] std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept;
+
 struct Frame_scrollbar {
   std::int32_t max = 0;   // range 0..max
   std::int32_t page = 0;  // part of the range in view
@@ -27,12 +48,16 @@ struct Frame_scrollbar {
   friend bool operator==(const Frame_scrollbar&, const Frame_scrollbar&) = default;
 };
 
-class Spreadsheet_frame : private Spreadsheet_holder {
+// Also the update target of its table: opening, refreshing and the
+// presenter's changes post commands for it on the thread's queue, and it
+// acts on them when the queue delivers them (message 874).
+class Spreadsheet_frame : public User_assistance_interface, private Spreadsheet_holder {
  public:
   static constexpr int min_zoom = 25;   // percent
   static constexpr int max_zoom = 400;
   static constexpr int wheel_rows = 3;  // rows per wheel notch
   static constexpr int header_extent = 450;
+  static constexpr int shift_wheel_share = 700;  // of 10000, per Shift + wheel message
 
   // The window side: told to repaint and to set its scrollbars.
   class iHost {
@@ -43,6 +68,9 @@ class Spreadsheet_frame : private Spreadsheet_holder {
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
+  ~Spreadsheet_frame() override;
+  Spreadsheet_frame(const Spreadsheet_frame&) = delete;
+  Spreadsheet_frame& operator=(const Spreadsheet_frame&) = delete;
 
   // Opens a stored presentation by its name over the root item's members (or
   // a type's instances when the root is null). False when it gives no rows
@@ -50,6 +78,28 @@ class Spreadsheet_frame : private Spreadsheet_holder {
   bool open_presentation(kernel::Presentation_library& library, kernel::qStore& store, const std::string& name,
                          kernel::qItem* root, const std::string& source_type = {});
   void close_presentation();
+  [[nodiscard]] bool is_open() const noexcept { return m_open; }
+  // The store of the open presentation; null when none was opened.
+  [[nodiscard]] kernel::qStore* store() const noexcept { return m_store; }
+  // Opens the presentation again on a contract derived from the current one
+  // (source, columns and presentation resolved anew), keeping the top row.
+  // Posts a content-opened batch; answers the rows shown.
+  int refresh();
+
+  // User_assistance_interface: acts on the batch's effective code.
+  void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
+  [[nodiscard]] User_assistance_interface* update_target() noexcept { return this; }
+
+  // The data server of the frame's owner now names `owner`. The same owner
+  // keeps the table as it is (it still follows the store); another owner
+  // queues one data-server command, and the frame opens the presentation
+  // over it when the command is delivered. Calls before delivery coalesce;
+  // the last value wins.
+  int on_data_server_changed(std::int32_t value, kernel::qItem* owner);
+  [[nodiscard]] bool data_server_change_pending() const noexcept { return m_server_change_pending; }
+
+  // The "_ppMultiSelect" text of the host's configuration, read at the next opening.
+  void set_multi_select_expression(std::string text) { m_multi_select_expression = std::move(text); }
 
   void set_view_rect(const Vu_rect& client);
   [[nodiscard]] const Vu_rect& view_rect() const noexcept { return m_view; }
@@ -58,8 +108,25 @@ class Spreadsheet_frame : private Spreadsheet_holder {
   void set_zoom(int percent);
   [[nodiscard]] int zoom() const noexcept { return m_zoom; }
 
+  // Activation of the host: while deactivated, data-server changes are only
+  // remembered; activating an open frame opens its presentation again (over
+  // the owner last reported, when that changed).
+  void activate();
+  void deactivate();
+  [[nodiscard]] bool is_active() const noexcept { return m_active; }
+
+  // Focus of the host window: the table's focus flag, and the current row
+  // repainted in its new look.
+  void on_set_focus();
+  void on_kill_focus();
+  // Sets the focus flag; a row other than -1 becomes the current row; the
+  // current row is repainted.
+  void set_mode_and_refresh(bool focused, long row);
+
   // Input; each answers whether the view changed (and was invalidated).
   bool on_key_down(unsigned key, bool control);
+  // A typed character goes to the table (the running type-to-search).
+  bool on_char(unsigned character, bool control);
   bool on_wheel(int delta, bool control, bool shift);
   bool on_vscroll(unsigned code, int thumb);
   bool on_hscroll(unsigned code, int thumb);
@@ -81,15 +148,28 @@ class Spreadsheet_frame : private Spreadsheet_holder {
   // Spreadsheet_holder
   void invalidate_view() override;
   [[nodiscard]] int data_height() const override;
+  [[nodiscard]] int view_width() const override;
+  [[nodiscard]] std::string multi_select_expression() const override { return m_multi_select_expression; }
 
   [[nodiscard]] Sheet_zoom sheet_zoom() const;
   [[nodiscard]] long rows_in_view() const;
   bool move_current(long to);
   void changed();
+  int attach(Contract_ptr contract, long top_row);
+  void post_to_self(std::uint32_t code);
 
   iHost* m_host;
   Spreadsheet_table m_table;
   Vu_rect m_view;
   int m_zoom = 100;
   std::int32_t m_scroll_x = 0;
+  bool m_open = false;
+  kernel::Presentation_library* m_library = nullptr;  // of the open presentation
+  kernel::qStore* m_store = nullptr;
+  bool m_server_change_pending = false;
+  std::int32_t m_new_server_value = 0;
+  std::int32_t m_applied_server_value = 0;
+  kernel::qItem_ptr m_new_owner;
+  std::string m_multi_select_expression;
+  bool m_active = false;
 };

@@ -1,6 +1,32 @@
 #include "spreadsheet/window/spreadsheet_table.h"
 
 #include <algorithm>
+#include <cctype>
+
+#include "spreadsheet/window/sheet_print.h"
+
+std::int64_t script_flag_value(const basic_value& v) noexcept {
+  switch (v.kind()) {
+    case value_kind::integer:
+    case value_kind::boolean: return v.raw_int();
+    case value_kind::number:
+    case value_kind::currency:
+    case value_kind::span: return static_cast<std::int64_t>(v.raw_double());
+    case value_kind::string: {
+      const std::string& s = v.raw_string();
+      std::size_t i = 0;
+      while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+      bool negative = false;
+      if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+      std::int64_t n = 0;
+      for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < (INT64_MAX - 9) / 10; ++i)
+        n = n * 10 + (s[i] - '0');
+      return negative ? -n : n;
+    }
+    case value_kind::object: return v.object() ? 1 : 0;
+    default: return 0;
+  }
+}
 
 void Table_data_sheet::apply_update_commands(const std::vector<Update_command>& commands) {
   if (commands.empty()) return;
@@ -36,6 +62,13 @@ Spreadsheet_table::Spreadsheet_table(Spreadsheet_holder& holder) : m_holder(&hol
 
 Spreadsheet_table::~Spreadsheet_table() { detach(); }
 
+void Spreadsheet_table::start_text_editor(int column, int row, const std::string& text, int options,
+                                          const Editor_start_extra& extra) {
+  if (!m_presenter || column < 0 || column >= column_count() || row < 0) return;
+  m_editor_request = Table_editor_request{column, row, text, options, extra};
+  m_holder->invalidate_view();
+}
+
 void Spreadsheet_table::set_store_server(kernel::Store_server* server) {
   if (server == m_server) return;
   stop_listening();
@@ -61,10 +94,33 @@ void Spreadsheet_table::stop_listening() {
 
 void Spreadsheet_table::detach() {
   stop_listening();
+  m_search = {};
   // the rows read the presenter, the presenter the contract's data set
   m_rows.reset();
   m_presenter.reset();
   m_contract = Contract_ptr();
+  m_library = nullptr;
+  m_store = nullptr;
+}
+
+void Spreadsheet_table::save_top_row_path() {
+  if (!m_presenter || !m_contract || !m_library || !m_store) return;
+  if (m_contract->get_mode_flags() != contract_option::restore_scroll_path) return;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  if (m_presenter->top_row() == 0) {
+    // the view starts at the top: nothing to restore
+    resolver.resolve_path_component();
+    resolver.reset_path_component();
+    return;
+  }
+  m_presenter->save_top_row_path(resolver);
+  resolver.store_scroll_path();
+}
+
+Contract_ptr Spreadsheet_table::derive_contract(std::uint32_t mask) {
+  if (!m_contract || !m_library || !m_store) return Contract_ptr();
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  return resolver.derive_contract(mask);
 }
 
 int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presentation_library& library,
@@ -72,16 +128,26 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   detach();
   if (!contract) return 0;
   m_contract = contract;
+  // the rows live in this table's container: the data set then restores the saved scroll path
+  m_contract->data_container = this;
   Presentation_resolver resolver(*m_contract.get(), library, store, m_evaluator);
   kernel::iData_set* set = resolver.get_data_set();
   if (!set || !resolver.get_columns_preset()) {
     m_contract = Contract_ptr();
     return 0;
   }
+  m_library = &library;
+  m_store = &store;
   set->collect_data();
-  m_presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(m_sheet, m_sensors, m_evaluator);
+  m_binding.reset();
+  if (m_server && viz_sensor_controller.server() == m_server)
+    m_binding = std::make_unique<Binding_matrix_kernel>(viz_sensor_controller);
+  iMatrix_container_kernel& cells = m_binding ? static_cast<iMatrix_container_kernel&>(*m_binding) : m_sensors;
+  m_presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(m_sheet, cells, m_evaluator);
+  run_attach_tools(resolver);
+  evaluate_multi_select();
   m_presenter->set_contract(resolver);
-  m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter);
+  m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter, m_contract.get());
   m_presenter->refresh(top_row);
   listen();
   return m_presenter->visible_rows();
@@ -101,6 +167,36 @@ void Spreadsheet_table::scroll_to(long top) {
 void Spreadsheet_table::set_current_row(long row) {
   if (!m_presenter || total_rows() == 0) return;
   m_presenter->set_current_row(std::clamp<long>(row, 0, total_rows() - 1));
+}
+
+bool Spreadsheet_table::type_to_search(const std::string& text, int column) {
+  if (!m_presenter) return false;
+  if (!m_search.running || m_search.column != column) m_search = {true, {}, column, -1};
+  if (!m_presenter->search_text(text, column)) return false;
+  m_search.text = text;
+  m_search.found = m_presenter->last_found_row();
+  m_holder->invalidate_view();
+  return true;
+}
+
+bool Spreadsheet_table::search_char(unsigned character, bool control) {
+  if (!m_search.running || control) return false;
+  if (character == 8) {
+    if (!m_search.text.empty()) {
+      m_search.text.pop_back();
+      m_holder->invalidate_view();
+    }
+    return true;
+  }
+  if (character < 32 || character > 255) return true;
+  type_to_search(m_search.text + static_cast<char>(character), m_search.column);
+  return true;
+}
+
+void Spreadsheet_table::end_type_to_search() {
+  if (!m_search.running) return;
+  m_search = {};
+  m_holder->invalidate_view();
 }
 
 void Spreadsheet_table::refresh() {
@@ -123,4 +219,81 @@ std::int32_t Spreadsheet_table::column_width(int column) const {
 
 std::string Spreadsheet_table::cell_text(int column, int row) const {
   return m_rows ? m_rows->cell_text(row, column) : std::string();
+}
+
+basic_value Spreadsheet_table::presentation_value() const {
+  const std::int32_t id = m_contract ? m_contract->presentation_id : 0;
+  const std::string name = m_contract ? m_contract->presentation_name : std::string();
+  return basic_value::from_object(std::make_shared<Script_presentation>(name, id, m_holder->view_width()));
+}
+
+basic_value Spreadsheet_table::owner_value(const Sheet_script_tools& tools) const {
+  return tools.item_value(m_contract ? m_contract->root.get() : nullptr);
+}
+
+void Spreadsheet_table::run_attach_tools(Presentation_resolver& resolver) {
+  if (!m_interpreter || !m_contract) return;
+  const Sheet_script_tools tools(m_interpreter);
+  // root and owner are the same item here: the frame's source is its owner
+  const basic_value owner = owner_value(tools);
+  const basic_value& root = owner;
+  kernel::Presentation_header* header = resolver.get_header();
+  const bool stored_settings = header && header->find(kernel::component_kind::general_settings);
+  const basic_value presentation = presentation_value();
+  if (!stored_settings) {
+    const basic_value args[] = {root, presentation, owner,
+                                basic_value::from_string(presentation_identifier_text(
+                                    m_contract->presentation_name, m_contract->presentation_id))};
+    tools.run(script_tool::presentation_created, args);
+  }
+  {
+    const basic_value args[] = {root, presentation, owner};
+    tools.run(script_tool::presentation_attached, args);
+  }
+  const kernel::General_spreadsheet_presentation_settings* settings = resolver.get_settings();
+  bool grouping = false;
+  if (settings && !resolver.get_painter_item()) {
+    const auto it = settings->expressions.find(view_option::group_attributes_handler);
+    grouping = it != settings->expressions.end() && !it->second.empty();
+  }
+  if (grouping && tools.has_operation(script_tool::grouping))
+    if (kernel::iGantt_grouping_criterions* criteria = resolver.get_grouping_criterions()) {
+      const basic_value args[] = {root, presentation, owner, tools.item_value(criteria)};
+      tools.run(script_tool::grouping, args);
+    }
+  // the holder's owner becomes Basic's "Target"
+  if (owner.is_object() && owner.object()) m_interpreter->runtime().set_variable(vm_names::target, owner);
+}
+
+void Spreadsheet_table::evaluate_multi_select() {
+  const std::string text = m_holder->multi_select_expression();
+  if (!m_interpreter || text.empty()) return;
+  Store_vm vm(*m_interpreter);
+  Store_vm_commander commander(vm);
+  basic_value result;
+  const basic_value owner = owner_value(Sheet_script_tools(m_interpreter));
+  if (!commander.evaluate_ui(result, text, owner.is_object() ? owner.object() : basic_object_ref())) return;
+  if (script_flag_value(result) != 0) m_multi_select = true;  // never cleared here
+}
+
+void Spreadsheet_table::request_tool_after_click(bool column_resized, bool columns_moved) noexcept {
+  m_run_tool_5_after_click = m_run_tool_5_after_click || column_resized;
+  m_run_tool_7_after_click = m_run_tool_7_after_click || columns_moved;
+}
+
+void Spreadsheet_table::finish_left_button_interaction() {
+  const bool resized = m_run_tool_5_after_click, moved = m_run_tool_7_after_click;
+  m_run_tool_5_after_click = m_run_tool_7_after_click = false;
+  if (!m_interpreter || !m_contract || (!resized && !moved)) return;
+  const Sheet_script_tools tools(m_interpreter);
+  const basic_value owner = owner_value(tools);
+  // both calls see the view's width
+  const basic_value presentation = presentation_value();
+  const basic_value args[] = {owner, presentation};
+  if (resized) tools.run(script_tool::column_resized, args);
+  if (moved) tools.run(script_tool::columns_moved, args);
+}
+
+Vu_rect Spreadsheet_table::set_print_clip(unsigned parts, const Vu_rect& rect) noexcept {
+  return ::set_print_clip(m_print_clip, parts, rect);
 }

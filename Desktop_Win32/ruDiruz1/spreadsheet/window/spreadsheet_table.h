@@ -5,13 +5,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "spreadsheet/presentation/presentation_contract.h"
+#include "spreadsheet/presentation/basic_cell_sensors.h"
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "spreadsheet/window/delayed_editor_start.h"
+#include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/window/sheet_script_tools.h"
 
 // What the table asks of the window that hosts it (the frame's holder side).
 class Spreadsheet_holder {
@@ -21,7 +26,17 @@ class Spreadsheet_holder {
   virtual void invalidate_view() = 0;
   // Height of the data area in HIMETRIC, for the presenter's row window.
   [[nodiscard]] virtual int data_height() const = 0;
+  // Width of the view in HIMETRIC at 100 %, handed to the script tools.
+  [[nodiscard]] virtual int view_width() const { return 0; }
+  // The Basic text whose nonzero value allows selecting several rows; empty: none.
+  [[nodiscard]] virtual std::string multi_select_expression() const { return {}; }
 };
+
+// The number a script value stands for where a flag is read: integers and
+// booleans as they are, texts by their decimal reading, numbers, currency
+// and spans truncated, an object 1 when there is one. Nothing a script hands
+// back is ever taken for an address.
+[[nodiscard]] std::int64_t script_flag_value(const basic_value& value) noexcept;
 
 // The presenter's cell values by visible row and column (both from 0).
 class Table_data_sheet final : public iSpreadsheet_view {
@@ -42,10 +57,24 @@ class Table_data_sheet final : public iSpreadsheet_view {
   std::uint64_t m_updates = 0;
 };
 
-class Spreadsheet_table {
+// A pending start of the in-place editor on a cell.
+struct Table_editor_request {
+  int column = -1;
+  int row = -1;
+  std::string text;
+  int options = 0;
+  Editor_start_extra extra;
+};
+
+class Spreadsheet_table : public Delayed_editor_target {
  public:
   explicit Spreadsheet_table(Spreadsheet_holder& holder);
   ~Spreadsheet_table();
+
+  // The delayed click-to-edit start arrived: the editor opens on the cell.
+  void start_text_editor(int column, int row, const std::string& text, int options,
+                         const Editor_start_extra& extra) override;
+  [[nodiscard]] const std::optional<Table_editor_request>& editor_request() const noexcept { return m_editor_request; }
   Spreadsheet_table(const Spreadsheet_table&) = delete;
   Spreadsheet_table& operator=(const Spreadsheet_table&) = delete;
 
@@ -54,8 +83,61 @@ class Spreadsheet_table {
   // gives no data set (the table then shows nothing).
   int attach_presentation(Contract_ptr contract, kernel::Presentation_library& library, kernel::qStore& store,
                           long top_row = 0);
+  // The interpreter of the document the table shows; null: no script tools,
+  // no "Target" and no multiple-selection expression.
+  void set_interpreter(Viz_interpreter* interpreter) noexcept { m_interpreter = interpreter; }
+  [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter; }
+  // Set when the holder's multiple-selection expression gave a nonzero value
+  // at the last attach.
+  [[nodiscard]] bool multi_select() const noexcept { return m_multi_select; }
+
+  // Requests raised during a left-button interaction (a column resized,
+  // columns moved); the end of the interaction runs script tools 5 and 7.
+  void request_tool_after_click(bool column_resized, bool columns_moved) noexcept;
+  void finish_left_button_interaction();
+
+  // Set while the host window has the keyboard focus; painted as painter flag 1.
+  void set_focus_flag(bool focused) noexcept { m_has_focus = focused; }
+  [[nodiscard]] bool has_focus() const noexcept { return m_has_focus; }
+  // Set while the table shows a combo's drop-down list; painter flag 8.
+  void set_drop_down_list_mode(bool on) noexcept { m_drop_down_list_mode = on; }
+  // The flags a paint hands the sheet painter: 1 focus, 2 type-to-search
+  // running, 8 drop-down list.
+  [[nodiscard]] std::uint32_t painter_flags() const noexcept {
+    return (m_has_focus ? 0x01u : 0u) | (m_search.running ? 0x02u : 0u) | (m_drop_down_list_mode ? 0x08u : 0u);
+  }
+
+  // Type-to-search as the paint shows it: the text typed so far in a column.
+  // Each step asks the presenter for the first row from the current one whose
+  // text in the column begins with the text; the row found becomes current.
+  // False when no row matches (or there is no presenter): the text and the
+  // row found stay those of the last match.
+  bool type_to_search(const std::string& text, int column);
+  // Ends the search; the found row is painted plainly again.
+  void end_type_to_search();
+  // A character typed while a search runs: Backspace drops the last one (no
+  // new search); any other is kept only when the text with it still finds a
+  // row. With Ctrl held, or while no search runs, nothing; false then.
+  bool search_char(unsigned character, bool control);
+  [[nodiscard]] bool searching() const noexcept { return m_search.running; }
+  // The text typed so far; empty while no search runs.
+  [[nodiscard]] const std::string& current_search_text() const noexcept { return m_search.text; }
+  [[nodiscard]] int search_column() const noexcept { return m_search.running ? m_search.column : -1; }
+  // The row (of the data set) the text last matched, -1 none.
+  [[nodiscard]] long search_found_row() const noexcept { return m_search.running ? m_search.found : -1; }
+
+  // Print clip: parts 1 (left and right) and 2 (top and bottom) of the
+  // rectangle; the clip is cleared first. Answers the rectangle.
+  Vu_rect set_print_clip(unsigned parts, const Vu_rect& rect) noexcept;
+  [[nodiscard]] const Vu_rect& print_clip() const noexcept { return m_print_clip; }
+
   // Forgets the presenter and the contract (before the store goes away).
   void detach();
+  // In the contract's restore mode (0x101): keeps the tree path of the top
+  // row in the presentation, or forgets it when the rows start at the top.
+  void save_top_row_path();
+  // A contract derived from the attached one (derive_mask); null when none.
+  [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask);
   // The store server whose commits wake the cell sensors and the data set's
   // index; null: none (edits show at the next refresh). Kept over attaches.
   void set_store_server(kernel::Store_server* server);
@@ -86,13 +168,36 @@ class Spreadsheet_table {
   Spreadsheet_holder* m_holder;
   Table_data_sheet m_sheet;
   Contract_ptr m_contract;
+  kernel::Presentation_library* m_library = nullptr;  // of the attached contract
+  kernel::qStore* m_store = nullptr;
   kernel::Property_path_evaluator m_evaluator;
   Property_cell_sensors m_sensors{m_evaluator};
+  // Basic cell sensors when the process's sensor controller follows the
+  // store server (the live program); else the property paths above.
+  std::unique_ptr<Binding_matrix_kernel> m_binding;
   std::unique_ptr<Data_set_spreadsheet_presenter_with_sensors> m_presenter;
   std::unique_ptr<Presenter_sheet_rows> m_rows;
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
+  std::optional<Table_editor_request> m_editor_request;
   kernel::iStore_change_listener* m_set_listener = nullptr;  // registered with m_server
+  Viz_interpreter* m_interpreter = nullptr;
+  bool m_multi_select = false;
+  bool m_run_tool_5_after_click = false;
+  bool m_run_tool_7_after_click = false;
+  Vu_rect m_print_clip{};
+  bool m_has_focus = false;
+  bool m_drop_down_list_mode = false;
+  struct Search_state {
+    bool running = false;
+    std::string text;
+    int column = -1;
+    long found = -1;
+  } m_search;
   void listen();
   void stop_listening();
+  void run_attach_tools(Presentation_resolver& resolver);
+  void evaluate_multi_select();
+  [[nodiscard]] basic_value presentation_value() const;
+  [[nodiscard]] basic_value owner_value(const Sheet_script_tools& tools) const;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/kernel/transactions/store_server.h"
@@ -172,6 +174,49 @@ TEST_F(Sample_data_set, FollowsStoreChangesThroughTheServer) {
   server.attach(nullptr);
 }
 
+// New rows go into another index; the former one is emptied, never freed
+// while the set lives, so a cursor left on it reads no freed node.
+TEST_F(Sample_data_set, CursorsOfReplacedRowsPointNowhere) {
+  auto set = make(by_location());
+  set->collect_data();
+  Index_set* first = &set->get_active_set();
+  Index_cursor loose, guarded(true);
+  ASSERT_TRUE(first->locate(10, loose));
+  ASSERT_TRUE(first->locate(12, guarded));
+  const Index_cursor copy = loose;
+  set->collect_data();
+  Index_set* second = &set->get_active_set();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(first->count(), 0);
+  EXPECT_EQ(second->count(), 44);
+  for (const Index_cursor* c : std::initializer_list<const Index_cursor*>{&loose, &guarded, &copy}) {
+    EXPECT_FALSE(c->points_somewhere());
+    EXPECT_EQ(c->item(), nullptr);
+    EXPECT_EQ(c->row_number(), -1);
+    EXPECT_FALSE(c->is_valid());
+    Index_cursor to;
+    EXPECT_FALSE(c->step_next(to));
+    EXPECT_FALSE(c->next_valid(to));
+    EXPECT_FALSE(to.points_somewhere());
+  }
+  EXPECT_TRUE(guarded.is_guarded());
+  Index_cursor assigned(true);
+  assigned = loose;  // a stale position is not taken over
+  EXPECT_FALSE(assigned.points_somewhere());
+  EXPECT_FALSE(tIndex_entry_less(loose, guarded));
+  // an emptied index is used again only after two more replacements
+  set->collect_data();
+  EXPECT_NE(&set->get_active_set(), first);
+  EXPECT_NE(&set->get_active_set(), second);
+  set->collect_data();
+  EXPECT_EQ(&set->get_active_set(), first);
+  EXPECT_FALSE(loose.points_somewhere());  // same index object, later generation
+  ASSERT_TRUE(first->locate(10, loose));
+  EXPECT_TRUE(loose.points_somewhere());
+  std::string why;
+  EXPECT_TRUE(first->check(&why)) << why;
+}
+
 TEST_F(Sample_data_set, BackgroundCollectionInstallsOnTheMainThread) {
   Data_set_worker worker;
   Main_thread_queue main;
@@ -198,6 +243,163 @@ TEST_F(Sample_data_set, BackgroundCollectionInstallsOnTheMainThread) {
   set.reset();
   main.pump();
   EXPECT_EQ(installs, 1);
+}
+
+// The job comes back on the main thread: the rows are installed and the
+// observers told there, with the expand state the job took when it started.
+TEST_F(Sample_data_set, BackgroundCollectionFinishesOnTheMainThreadWithItsExpandState) {
+  Data_set_worker worker;
+  Main_thread_queue main;
+  auto set = make(by_location());
+  set->collect_data();
+  Index_cursor first;
+  ASSERT_TRUE(set->get_active_set().first(first));
+  ASSERT_TRUE(set->collapse(first));
+  const long collapsed_rows = set->get_active_set().count();
+  ASSERT_LT(collapsed_rows, 44);
+
+  struct Thread_observer : iIndex_observer {
+    std::thread::id seen;
+    int calls = 0;
+    void on_index_changed(iData_set&, bool) override {
+      seen = std::this_thread::get_id();
+      ++calls;
+    }
+  } observer;
+  set->add_observer(&observer);
+  std::thread::id done_on;
+  Collection_job_ptr job = set->collect_data_asynch(worker, main, [&] { done_on = std::this_thread::get_id(); });
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->expand_state(), std::vector<std::string>{"Section 1"});
+  worker.drain();
+  EXPECT_FALSE(job->is_closing());
+  EXPECT_EQ(observer.calls, 0);
+  ASSERT_EQ(main.pump(), 1u);
+  EXPECT_TRUE(job->is_closing());
+  EXPECT_TRUE(job->is_installed());
+  EXPECT_EQ(observer.calls, 1);
+  EXPECT_EQ(observer.seen, std::this_thread::get_id());
+  EXPECT_EQ(done_on, std::this_thread::get_id());
+  EXPECT_EQ(set->get_active_set().count(), collapsed_rows);
+  EXPECT_EQ(set->collapsed_paths(), std::vector<std::string>{"Section 1"});
+  set->remove_observer(&observer);
+}
+
+TEST_F(Sample_data_set, CancelledOrReplacedJobsInstallNothing) {
+  Data_set_worker worker;
+  Main_thread_queue main;
+  auto set = make(by_location());
+  int installs = 0;
+  struct Case {
+    const char* what;
+    bool cancel_before_work;  // else after the work, before the main thread
+  } cases[] = {{"cancelled before it ran", true}, {"cancelled after it ran", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::mutex hold_worker;
+    std::unique_lock blocked(hold_worker);
+    worker.add_job([&] { std::lock_guard wait(hold_worker); });
+    Collection_job_ptr job = set->collect_data_asynch(worker, main, [&] { ++installs; });
+    if (c.cancel_before_work) job->cancel();
+    blocked.unlock();
+    worker.drain();
+    if (!c.cancel_before_work) job->cancel();
+    main.pump();
+    EXPECT_TRUE(job->is_cancel_requested());
+    EXPECT_TRUE(job->is_closing());
+    EXPECT_FALSE(job->is_installed());
+    EXPECT_EQ(set->get_active_set().count(), 0);
+  }
+  EXPECT_EQ(installs, 0);
+  // a synchronous collection makes a running job's result stale
+  Collection_job_ptr late = set->collect_data_asynch(worker, main, [&] { ++installs; });
+  worker.drain();
+  set->collect_data();
+  main.pump();
+  EXPECT_FALSE(late->is_installed());
+  EXPECT_TRUE(late->is_closing());
+  EXPECT_EQ(installs, 0);
+  EXPECT_EQ(set->get_active_set().count(), 44);
+}
+
+// A store change inside a write scope regroups the rows at once while a
+// background collection waits for the store lock that the scope holds: the
+// change must not wait for that job, and the job's rows come to nothing.
+TEST_F(Sample_data_set, RegroupingInsideAWriteScopeDoesNotWaitForTheJob) {
+  Store_server server;
+  server.attach(store.get());
+  qThread* thread = server.allocate_qthread("0", 2, nullptr);
+  server.set_main_thread(thread);
+  set_current_calling_thread(thread);
+  auto set = make(by_location());
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  Data_set_worker worker;
+  Main_thread_queue main;
+  bool installed = false;
+  Collection_job_ptr job;
+  qItem* a11 = store->GetQItem("A11");
+  const int before = structure_changes;
+  {
+    Store_write_scope scope(*thread);
+    job = set->collect_data_asynch(worker, main, [&] { installed = true; }, &server.data_lock());
+    ASSERT_TRUE(store->set_property(*a11, "Location", Property_value(store->GetQItem("L2")->GetId())));
+    EXPECT_EQ(structure_changes, before + 1);  // regrouped now, inside the scope
+  }
+  thread->commit_transaction(true, false);
+  worker.drain();
+  main.pump();
+  EXPECT_FALSE(installed);
+  EXPECT_FALSE(job->is_installed());
+  EXPECT_TRUE(job->is_closing());
+  server.remove_change_listener(&set->change_listener());
+  set_current_calling_thread(nullptr);
+  server.attach(nullptr);
+}
+
+// The scroll path of a row names its groups; looked up again it finds the
+// deepest shown group on it, also after the rows were collected anew.
+TEST_F(Sample_data_set, RowPathsFindTheirGroupAgain) {
+  iTree_definition def = by_location();
+  def.group_by = {"Kind", "Location.Name"};
+  auto set = make(def);
+  set->collect_data();
+  Index_set& index = set->get_active_set();
+  std::vector<long> last_group_at(3, -1);  // row of the latest group entry per level
+  Index_cursor c;
+  int checked = 0;
+  for (bool more = index.first(c); more; more = c.step_next(c)) {
+    const Tree_data_item& row = *c.item();
+    if (row.is_group_entry()) last_group_at[static_cast<std::size_t>(row.level)] = c.row_number();
+    const std::vector<std::string> path = set->row_path(row);
+    ASSERT_EQ(path.size(), row.is_group_entry() ? static_cast<std::size_t>(row.level) : 2u);
+    Index_cursor found;
+    ASSERT_TRUE(set->find_row_by_path(path, found));
+    EXPECT_EQ(found.row_number(), last_group_at[path.size()]) << c.row_number();
+    ++checked;
+  }
+  EXPECT_EQ(checked, index.count());
+  Index_cursor top, none;
+  ASSERT_TRUE(index.first(top));
+  const std::vector<std::string> first_path = set->row_path(*top.item());
+  EXPECT_FALSE(set->find_row_by_path({"no such kind"}, none));
+  EXPECT_FALSE(none.points_somewhere());
+  Index_cursor partial;
+  ASSERT_TRUE(set->find_row_by_path({first_path[0], "no such location"}, partial));
+  EXPECT_EQ(partial.row_number(), 0);
+  // a path into a collapsed group finds the group; after a new collection, again
+  Index_cursor second;
+  ASSERT_TRUE(top.step_next(second));
+  const std::vector<std::string> inner = set->row_path(*second.item());
+  ASSERT_EQ(inner.size(), 2u);
+  ASSERT_TRUE(set->collapse(top));
+  Index_cursor at;
+  ASSERT_TRUE(set->find_row_by_path(inner, at));
+  EXPECT_EQ(at.row_number(), 0);
+  ASSERT_TRUE(set->expand(top));
+  set->collect_data();
+  ASSERT_TRUE(set->find_row_by_path(inner, at));
+  EXPECT_EQ(set->row_path(*at.item()), inner);
 }
 
 }  // namespace

@@ -228,4 +228,64 @@ TEST(IndexRandom, AgainstVectorModel) {
     EXPECT_EQ(payload_at(set, r), model[r]);
 }
 
+// insert_after (also across leaf ends), the validity scans and row order of
+// cursors against a vector model; group entries are not valid positions.
+TEST(IndexRandom, InsertAfterScansAndOrderAgainstVectorModel) {
+  std::mt19937 rng(5173);
+  Index_set set;
+  set.set_flags(Index_set::groups_invalid);
+  std::vector<int> model;
+  auto is_group = [](int id) { return id % 5 == 0; };
+  for (int id = 0; id < 3000; ++id) {
+    Index_cursor c, out;
+    const Tree_data_item it = row(id, is_group(id) ? tree_flags::group_entry : 0);
+    if (model.empty()) {
+      set.insert_after(it, c, &out);
+      model.push_back(id);
+      ASSERT_FALSE(c.points_somewhere());
+      ASSERT_EQ(out.row_number(), 0);
+      continue;
+    }
+    // after a leaf's last item now and then, where the next leaf starts
+    long pos = static_cast<long>(rng() % model.size());
+    if (rng() % 4 == 0) {
+      Index_cursor probe;
+      ASSERT_TRUE(set.locate(pos, probe));
+      pos += probe.leaf()->item_count - 1 - probe.slot();
+    }
+    ASSERT_TRUE(set.locate(pos, c));
+    set.insert_after(it, c, &out);
+    ASSERT_TRUE(c.points_somewhere());
+    EXPECT_EQ(c.item()->group, model[static_cast<std::size_t>(pos)]);  // c stays on its item
+    EXPECT_EQ(out.row_number(), pos + 1);
+    EXPECT_TRUE(tIndex_entry_less(c, out));
+    EXPECT_FALSE(tIndex_entry_less(out, c));
+    model.insert(model.begin() + pos + 1, id);
+    if (id % 200 == 0) expect_ok(set);
+  }
+  expect_ok(set);
+  ASSERT_EQ(set.count(), static_cast<long>(model.size()));
+  // next_valid from every row reaches the model's next item that is not a group
+  for (int k = 0; k < 400; ++k) {
+    const long r = static_cast<long>(rng() % model.size());
+    Index_cursor from, to;
+    ASSERT_TRUE(set.locate(r, from));
+    long want = r + 1;
+    while (want < static_cast<long>(model.size()) && is_group(model[static_cast<std::size_t>(want)])) ++want;
+    const bool found = from.next_valid(to);
+    ASSERT_EQ(found, want < static_cast<long>(model.size())) << r;
+    EXPECT_EQ(to.row_number(), found ? want : r);
+    long back = r - 1;
+    while (back >= 0 && is_group(model[static_cast<std::size_t>(back)])) --back;
+    const bool found_back = from.prev_valid(to);
+    ASSERT_EQ(found_back, back >= 0) << r;
+    EXPECT_EQ(to.row_number(), found_back ? back : r);
+    EXPECT_EQ(from.is_valid(), !is_group(model[static_cast<std::size_t>(r)]));
+    Index_cursor other;
+    const long s2 = static_cast<long>(rng() % model.size());
+    ASSERT_TRUE(set.locate(s2, other));
+    EXPECT_EQ(tIndex_entry_less(from, other), r < s2);
+  }
+}
+
 }  // namespace

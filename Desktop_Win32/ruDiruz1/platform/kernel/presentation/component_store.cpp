@@ -7,11 +7,10 @@ namespace kernel {
 
 namespace {
 
-int find_flagged_index(const Component_array& array, std::uint16_t flag, std::int16_t kind, const std::string& key,
-                       const std::string& entry) {
+int find_flagged_index(const Component_array& array, std::uint16_t flag, std::int16_t kind, const std::string& key) {
   for (int i = static_cast<int>(array.size()) - 1; i >= 0; --i) {
     const Presentation_component& c = *array[static_cast<std::size_t>(i)];
-    if ((c.flags & flag) && c.same_key(kind, key, entry)) return i;
+    if ((c.flags & flag) && c.same_key(kind, key)) return i;
   }
   return -1;
 }
@@ -29,22 +28,22 @@ bool is_absent_match(const Presentation_component& c, std::int16_t kind, const s
 
 }  // namespace
 
-int find_present_index(const Component_array& array, std::int16_t kind, const std::string& key, const std::string& entry) {
-  return find_flagged_index(array, component_flags::present, kind, key, entry);
+int find_present_index(const Component_array& array, std::int16_t kind, const std::string& key) {
+  return find_flagged_index(array, component_flags::present, kind, key);
 }
 
-int find_base_index(const Component_array& array, std::int16_t kind, const std::string& key, const std::string& entry) {
-  return find_flagged_index(array, component_flags::base, kind, key, entry);
+int find_base_index(const Component_array& array, std::int16_t kind, const std::string& key) {
+  return find_flagged_index(array, component_flags::base, kind, key);
 }
 
 std::unique_ptr<Presentation_component> clone_base(const Component_array& array, std::int16_t kind,
-                                                   const std::string& key, const std::string& entry) {
-  const int i = find_base_index(array, kind, key, entry);
+                                                   const std::string& key) {
+  const int i = find_base_index(array, kind, key);
   return i < 0 ? nullptr : cloned_present(*array[static_cast<std::size_t>(i)]);
 }
 
 bool put_in_array(Presentation_header& header, Component_array& array, std::unique_ptr<Presentation_component> component) {
-  const int i = find_present_index(array, component->kind, component->key, component->entry_name);
+  const int i = find_present_index(array, component->kind, component->key);
   component->flags |= component_flags::present | component_flags::held;
   if (i < 0) {
     array.push_back(std::move(component));
@@ -57,7 +56,7 @@ bool put_in_array(Presentation_header& header, Component_array& array, std::uniq
 }
 
 bool remove_from_array(Presentation_header& header, Component_array& array, const Presentation_component& component) {
-  const int i = find_present_index(array, component.kind, component.key, component.entry_name);
+  const int i = find_present_index(array, component.kind, component.key);
   if (i < 0 || array[static_cast<std::size_t>(i)].get() != &component) return false;
   auto taken = std::move(array[static_cast<std::size_t>(i)]);
   array.erase(array.begin() + i);
@@ -75,30 +74,55 @@ Presentation_component* header_put(Presentation_header& header, const Presentati
   return in_use;
 }
 
-Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library, std::int16_t kind,
-                                      const std::string& key, const std::string& entry) {
+namespace {
+
+// The current-first search without putting anything: the version in use, or
+// a copy of what the clone steps would take.
+std::unique_ptr<Presentation_component> current_first_copy(Presentation_header& header, const Presentation_library& library,
+                                                            std::int16_t kind, const std::string& key,
+                                                            Presentation_component** in_use) {
   Component_array& current = header.current_content();
-  if (const int i = find_present_index(current, kind, key, entry); i >= 0) return current[static_cast<std::size_t>(i)].get();
-  if (auto clone = clone_base(header.stored_content(), kind, key, entry)) return header_put(header, *clone);
+  if (const int i = find_present_index(current, kind, key); i >= 0) {
+    *in_use = current[static_cast<std::size_t>(i)].get();
+    return nullptr;
+  }
+  if (auto clone = clone_base(header.stored_content(), kind, key)) return clone;
   const auto bases = library.init_iterator_for_base_repositories_iteration(header.signature());
   for (Presentation_header* base : bases)
-    if (auto clone = clone_base(base->stored_content(), kind, key, entry)) return header_put(header, *clone);
+    if (auto clone = clone_base(base->stored_content(), kind, key)) return clone;
   for (Presentation_header* base : bases)
-    if (const int i = find_present_index(base->stored_content(), kind, key, entry); i >= 0)
-      return header_put(header, *cloned_present(*base->stored_content()[static_cast<std::size_t>(i)]));
+    if (const int i = find_present_index(base->stored_content(), kind, key); i >= 0)
+      return cloned_present(*base->stored_content()[static_cast<std::size_t>(i)]);
   return nullptr;
 }
 
+}  // namespace
+
+Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library, std::int16_t kind,
+                                      const std::string& key) {
+  Presentation_component* in_use = nullptr;
+  auto clone = current_first_copy(header, library, kind, key, &in_use);
+  if (in_use) return in_use;
+  return clone ? header_put(header, *clone) : nullptr;
+}
+
+std::unique_ptr<Presentation_component> find_copy_of(Presentation_header& header, const Presentation_library& library,
+                                                     std::int16_t kind, const std::string& key) {
+  Presentation_component* in_use = nullptr;
+  auto clone = current_first_copy(header, library, kind, key, &in_use);
+  return in_use ? cloned_present(*in_use) : std::move(clone);
+}
+
 Presentation_component* refresh_from_base(Presentation_header& header, const Presentation_library& library,
-                                          std::int16_t kind, const std::string& key, const std::string& entry) {
-  if (auto clone = clone_base(header.stored_content(), kind, key, entry)) return header_put(header, *clone);
+                                          std::int16_t kind, const std::string& key) {
+  if (auto clone = clone_base(header.stored_content(), kind, key)) return header_put(header, *clone);
   const auto bases = library.init_iterator_for_base_repositories_iteration(header.signature());
   for (Presentation_header* base : bases)
-    if (auto clone = clone_base(base->stored_content(), kind, key, entry)) return header_put(header, *clone);
+    if (auto clone = clone_base(base->stored_content(), kind, key)) return header_put(header, *clone);
   Component_array& current = header.current_content();
-  if (const int i = find_present_index(current, kind, key, entry); i >= 0) return current[static_cast<std::size_t>(i)].get();
+  if (const int i = find_present_index(current, kind, key); i >= 0) return current[static_cast<std::size_t>(i)].get();
   for (Presentation_header* base : bases)
-    if (const int i = find_present_index(base->stored_content(), kind, key, entry); i >= 0)
+    if (const int i = find_present_index(base->stored_content(), kind, key); i >= 0)
       return header_put(header, *cloned_present(*base->stored_content()[static_cast<std::size_t>(i)]));
   return nullptr;
 }
@@ -178,7 +202,7 @@ bool remove_auto_collector_instructions(Presentation_header& header, const Prese
   if (!component.is_transient()) {
     // the stored version is a copy of its own: take the present one of the key
     Component_array& stored = header.stored_content();
-    const int i = find_present_index(stored, component.kind, component.key, component.entry_name);
+    const int i = find_present_index(stored, component.kind, component.key);
     if (i >= 0) {
       auto taken = std::move(stored[static_cast<std::size_t>(i)]);
       stored.erase(stored.begin() + i);
@@ -202,6 +226,92 @@ bool delete_named_auto_collector_instructions(Presentation_header& header, std::
     }
   }
   return false;
+}
+
+// --- columns presets: named variants and templates ---
+
+int find_column_preset_by_name(const Component_array& array, const std::string& key, const std::string& entry) {
+  for (int i = static_cast<int>(array.size()) - 1; i >= 0; --i) {
+    const Presentation_component& c = *array[static_cast<std::size_t>(i)];
+    if (!c.is_present() && c.same_key(component_kind::columns_preset, key) && c.entry_name == entry) return i;
+  }
+  return -1;
+}
+
+bool store_column_preset_copy(Presentation_header& header, const Column_preset_definition& preset,
+                              const std::string& entry, bool as_base) {
+  if (preset.is_transient()) return false;
+  Component_array& stored = header.stored_content();
+  if (as_base)
+    if (const int b = find_base_index(stored, preset.kind, preset.key); b >= 0)
+      stored[static_cast<std::size_t>(b)]->flags &= static_cast<std::uint16_t>(~component_flags::base);
+  bool deleted = false;
+  if (const int i = find_column_preset_by_name(stored, preset.key, entry); i >= 0) {
+    auto taken = std::move(stored[static_cast<std::size_t>(i)]);
+    stored.erase(stored.begin() + i);
+    taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
+    header.retire(std::move(taken));
+    deleted = true;
+  }
+  auto copy = preset.clone_component();
+  copy->entry_name = entry;
+  copy->flags = static_cast<std::uint16_t>((copy->flags & ~(component_flags::present | component_flags::base)) |
+                                           component_flags::held | (as_base ? component_flags::base : 0));
+  stored.push_back(std::move(copy));
+  return deleted;
+}
+
+namespace {
+
+std::unique_ptr<Column_preset_definition> named_variant_copy(const Component_array& array, const std::string& key,
+                                                             const std::string& entry) {
+  const int i = find_column_preset_by_name(array, key, entry);
+  if (i < 0) return nullptr;
+  auto copy = cloned_present(*array[static_cast<std::size_t>(i)]);
+  return std::unique_ptr<Column_preset_definition>(static_cast<Column_preset_definition*>(copy.release()));
+}
+
+}  // namespace
+
+std::unique_ptr<Column_preset_definition> copy_pattern_column_presets(Presentation_header& header,
+                                                                      Presentation_header& pattern,
+                                                                      const Presentation_library& library) {
+  const std::string key = column_preset_key(0, {});
+  std::unique_ptr<Column_preset_definition> result;
+  Absent_component_cursor cursor(&pattern, library, component_kind::columns_preset, key);
+  std::vector<std::string> seen;
+  while (cursor.next()) {
+    const std::string name = cursor.current_name();
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;  // a name already carried
+    seen.push_back(name);
+    // the pattern's own variant first, then the base repositories'
+    auto variant = named_variant_copy(pattern.stored_content(), key, name);
+    if (!variant)
+      for (Presentation_header* base : library.init_iterator_for_base_repositories_iteration(pattern.signature()))
+        if ((variant = named_variant_copy(base->stored_content(), key, name))) break;
+    if (!variant) continue;
+    variant->entry_name.clear();
+    store_column_preset_copy(header, *variant, name);
+    if (!result) result = std::move(variant);
+  }
+  copy_pattern_column_templates(header, pattern, library);
+  return result;
+}
+
+void copy_pattern_column_templates(Presentation_header& header, Presentation_header& pattern,
+                                   const Presentation_library& library) {
+  auto from = find_copy_of(pattern, library, component_kind::column_templates, "0");
+  if (!from) return;
+  auto* templates = dynamic_cast<Column_templates_definition*>(
+      find_or_clone(header, library, component_kind::column_templates, "0"));
+  if (!templates) templates = static_cast<Column_templates_definition*>(header_put(header, Column_templates_definition{}));
+  const auto& add = static_cast<const Column_templates_definition&>(*from).columns;
+  templates->columns.insert(templates->columns.end(), add.begin(), add.end());
+  // the stored version follows the one in use
+  if (!templates->is_transient())
+    if (const int i = find_present_index(header.stored_content(), templates->kind, templates->key); i >= 0)
+      static_cast<Column_templates_definition&>(*header.stored_content()[static_cast<std::size_t>(i)]).columns =
+          templates->columns;
 }
 
 }  // namespace kernel

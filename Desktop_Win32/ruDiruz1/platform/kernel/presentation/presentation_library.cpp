@@ -70,6 +70,8 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //
 //   columns                         a columns preset; then column lines
 //   column TEXT "Name" 3000         cell type, name, width
+//   role start                      the column's coordinate role: start, end, none
+//   prop 7 1                        a column property: number, value
 //   expr 1 "self.Name"              an expression of the last column: id, text
 //   expr 2 1 "self.Name"            the same for one tree level: level, id, text
 //   settings                        the general settings; then setting lines
@@ -93,7 +95,14 @@ struct Line_reader {
     if (rest.front() == '"') {
       rest.remove_prefix(1);
       while (!rest.empty() && rest.front() != '"') {
-        if (rest.front() == '\\' && rest.size() > 1) rest.remove_prefix(1);
+        if (rest.front() == '\\' && rest.size() > 1) {
+          rest.remove_prefix(1);
+          if (rest.front() == 'n') {  // a line break inside a word
+            out += '\n';
+            rest.remove_prefix(1);
+            continue;
+          }
+        }
         out += rest.front();
         rest.remove_prefix(1);
       }
@@ -130,9 +139,47 @@ int cell_type_from(const std::string& name) {
   return ec == std::errc() && p == name.data() + name.size() ? n : -1;
 }
 
+// A word as the reader takes it back: quoted, with '"', '\\' and line breaks escaped.
+std::string quoted(const std::string& word) {
+  std::string out = "\"";
+  for (char ch : word) {
+    if (ch == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (ch == '"' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + '"';
+}
+
+bool is_state_text(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    Line_reader r{line};
+    std::string key;
+    if (!r.word(key) || key.starts_with("#")) continue;
+    return key == "state";
+  }
+  return false;
+}
+
 }  // namespace
 
-bool parse_presentation(const std::string& text, Presentation_header& out, std::string& error) {
+std::string write_presentation_state(const Presentation_header& header) {
+  std::string out = "state\n";
+  for (const auto& c : header.stored()) {
+    const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
+    if (!path || !path->is_present()) continue;
+    out += "path " + quoted(path->key) + " " + std::to_string(path->version) + " " + std::to_string(path->top_row);
+    for (const std::string& e : path->path) out += " " + quoted(e);
+    out += "\n";
+  }
+  return out;
+}
+
+bool parse_presentation(const std::string& text, Presentation_header& out, std::string& error, bool* state) {
   Column_preset_definition columns;
   General_spreadsheet_presentation_settings settings;
   Auto_collector_instructions collector;
@@ -144,13 +191,34 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     error = "line " + std::to_string(number) + ": " + what;
     return false;
   };
+  const bool state_text = is_state_text(text);
+  if (state) *state = state_text;
+  std::vector<Tree_path_component> paths;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     Line_reader r{line};
     std::string key;
     if (!r.word(key) || key.starts_with("#")) continue;
-    if (key == "columns") {
+    if (key == "state") {
+      if (!r.done()) return fail("state: nothing after it");
+    } else if (key == "path") {
+      Tree_path_component path;
+      if (!r.word(path.key) || !r.number(path.version) || !r.number(path.top_row) || path.top_row < 0)
+        return fail("path: key, version and top row");
+      for (std::string e;;) {
+        const std::string_view before = r.rest;
+        if (r.word(e)) {
+          path.path.push_back(e);
+          continue;
+        }
+        if (before.find_first_not_of(" \t") != std::string_view::npos) return fail("path: unterminated text");
+        break;
+      }
+      paths.push_back(std::move(path));
+    } else if (state_text) {
+      return fail("only saved view state follows state");
+    } else if (key == "columns") {
       has_columns = true;
     } else if (key == "column") {
       std::string type, name;
@@ -158,11 +226,22 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       if (!r.word(type) || !r.word(name) || !r.number(width) || !r.done()) return fail("column: type, name and width");
       const int t = cell_type_from(type);
       if (t < 0) return fail("unknown cell type");
-      columns.columns.push_back({name, t, 0, width, true, {}});
+      columns.columns.push_back({name, t, 0, width, true, {}, {}});
       has_columns = true;
     } else if (key == "hidden") {
       if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
       columns.columns.back().visible = false;
+    } else if (key == "role") {
+      std::string role;
+      if (columns.columns.empty() || !r.word(role) || !r.done()) return fail("role: after a column, start, end or none");
+      const std::int32_t v = role == "start" ? column_property::role_start : role == "end" ? column_property::role_end
+                           : role == "none" ? column_property::role_none : -1;
+      if (v < 0) return fail("role: start, end or none");
+      columns.columns.back().properties.push_back({column_property::coordinate_role, v});
+    } else if (key == "prop") {
+      int n = 0, v = 0;
+      if (columns.columns.empty() || !r.number(n) || !r.number(v) || !r.done()) return fail("prop: number and value");
+      columns.columns.back().properties.push_back({n, v});
     } else if (key == "expr") {
       if (columns.columns.empty()) return fail("expr before any column");
       int a = 0, b = 0;
@@ -227,6 +306,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     collector.key = collector.definition.row_type + "/" + collector.source_collection;
     out.put(collector);
   }
+  for (const Tree_path_component& path : paths) out.put(path);
   return true;
 }
 
@@ -242,12 +322,34 @@ Presentation_header* Presentation_library::create_presentation(const Presentatio
   return m_headers.back().get();
 }
 
+void Presentation_library::apply_saved_state(Presentation_header& target, const Presentation_header& state) const {
+  for (const auto& c : state.stored()) header_put(target, *c);
+}
+
 bool Presentation_library::add_stored(const std::string& name, const std::string& text, std::string& error) {
   auto header = std::make_unique<Presentation_header>(Presentation_signature_string(name));
-  if (!parse_presentation(text, *header, error)) return false;
+  bool state = false;
+  if (!parse_presentation(text, *header, error, &state)) return false;
+  if (state) {
+    // the project's saved state of a presentation: onto it, or kept until it comes
+    if (Presentation_header* target = get_presentation(header->signature())) apply_saved_state(*target, *header);
+    else m_pending_state.push_back(std::move(header));
+    return true;
+  }
   // the first of a name is the one in use; later ones are its base versions
-  if (get_presentation(header->signature())) m_base.push_back(std::move(header));
-  else m_headers.push_back(std::move(header));
+  if (get_presentation(header->signature())) {
+    m_base.push_back(std::move(header));
+    return true;
+  }
+  Presentation_header& added = *m_headers.emplace_back(std::move(header));
+  for (auto it = m_pending_state.begin(); it != m_pending_state.end();) {
+    if ((*it)->signature() == added.signature()) {
+      apply_saved_state(added, **it);
+      it = m_pending_state.erase(it);
+    } else {
+      ++it;
+    }
+  }
   return true;
 }
 
@@ -280,6 +382,67 @@ std::string stored_text(const qItem& item) {
 }
 
 }  // namespace
+
+namespace {
+
+// The type of the items that carry saved view state: one of the presentation
+// types with a Name and a Text.
+const qType* state_item_type(const qStore& store) {
+  const qType* found = nullptr;
+  for (const qType* type : store.resources().types())
+    if (is_presentation_type(type) && type->get_property_index("Name") >= 0 && type->get_property_index("Text") >= 0 &&
+        (!found || type->GetName() < found->GetName()))
+      found = type;
+  return found;
+}
+
+// The layer-0 item of saved view state of a presentation name, null when none.
+qItem* state_item_of(const qStore& store, const std::string& name) {
+  for (qItem* item : store.items_of_layer(0)) {
+    if (item->is_deleted() || !is_presentation_type(&item->GetType())) continue;
+    if (item->GetType().get_property_index("Name") < 0 || item->get_property_str("Name") != name) continue;
+    if (is_state_text(stored_text(*item))) return item;
+  }
+  return nullptr;
+}
+
+bool write_state_item(qStore& store, const qType* type, const std::string& name, const std::string& text,
+                      std::string& error) {
+  qItem* item = state_item_of(store, name);
+  if (!item) {
+    if (text.find("\npath ") == std::string::npos) return true;  // nothing saved, nothing to clear
+    if (!type) {
+      error = "no presentation type with a Name and a Text to save \"" + name + "\" in";
+      return false;
+    }
+    item = store.create_item(*type, {}, 0);
+    if (!item || !store.set_property(*item, "Name", Property_value(name)) ||
+        (type->get_property_index("Kind") >= 0 &&
+         !store.set_property(*item, "Kind", Property_value(view_state_item_kind)))) {
+      error = "the saved state of \"" + name + "\" cannot be written";
+      return false;
+    }
+  }
+  if (item->get_property_str("Text") == text) return true;  // unchanged: the project stays as it is
+  if (!store.set_property(*item, "Text", Property_value(text))) {
+    error = "the saved state of \"" + name + "\" cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Presentation_library::save_state_to_store(qStore& store, std::string& error) const {
+  const qType* type = state_item_type(store);
+  for (const auto* list : {&m_headers, &m_pending_state})
+    for (const auto& h : *list) {
+      // presentations known by number only have no name to find their state by
+      if (h->signature().kind != Presentation_signature::by_name) continue;
+      if (!write_state_item(store, type, h->signature().name, write_presentation_state(*h), error)) return false;
+    }
+  return true;
+}
 
 std::size_t Presentation_library::load_from_store(const qStore& store, std::vector<std::string>* errors) {
   std::size_t read = 0;

@@ -29,11 +29,12 @@ namespace component_kind {
 inline constexpr std::int16_t columns_preset = 1;
 inline constexpr std::int16_t column_templates = 2;
 inline constexpr std::int16_t general_settings = 9;
+inline constexpr std::int16_t auto_collector = 3;
 inline constexpr std::int16_t grid_rows_attributes = 12;
-inline constexpr std::int16_t auto_collector = 13;
-inline constexpr std::int16_t expand_lookup = 16391;  // transient: bit 15
+inline constexpr std::int16_t id_filter = 13;
+inline constexpr std::int16_t expand_lookup = 16391;
 inline constexpr std::int16_t tree_path = 16392;
-inline constexpr std::uint16_t transient_bit = 0x8000;
+inline constexpr std::uint16_t transient_bit = 0x8000;  // never put into the stored content
 }  // namespace component_kind
 
 namespace component_flags {
@@ -52,11 +53,12 @@ struct Presentation_component {
   [[nodiscard]] virtual std::unique_ptr<Presentation_component> clone_component() const = 0;
   [[nodiscard]] bool is_transient() const noexcept { return (static_cast<std::uint16_t>(kind) & component_kind::transient_bit) != 0; }
   [[nodiscard]] bool is_present() const noexcept { return (flags & component_flags::present) != 0; }
-  // Columns presets are told apart by their entry names as well.
-  [[nodiscard]] bool same_key(std::int16_t k, const std::string& other_key, const std::string& entry) const {
-    return kind == k && key == other_key && (kind != component_kind::columns_preset || entry_name == entry);
+  // Versions of one thing share kind and key; the entry names of absent
+  // versions (a preset's named variants) tell those apart.
+  [[nodiscard]] bool same_key(std::int16_t k, const std::string& other_key) const {
+    return kind == k && key == other_key;
   }
-  [[nodiscard]] bool same_key(const Presentation_component& o) const { return same_key(o.kind, o.key, o.entry_name); }
+  [[nodiscard]] bool same_key(const Presentation_component& o) const { return same_key(o.kind, o.key); }
 };
 
 template <class Self>
@@ -122,6 +124,17 @@ inline constexpr int ltree = 6;
 inline constexpr int numbering = 9;
 }  // namespace cell_type
 
+// Column properties by number; number 1 carries the coordinate role.
+namespace column_property {
+inline constexpr int coordinate_role = 1;
+inline constexpr std::int32_t role_none = 0, role_start = 1, role_end = 2;
+}  // namespace column_property
+
+struct Column_property {
+  int number = 0;
+  std::int32_t value = 0;
+};
+
 struct Column_definition_record {
   std::string name;
   int type = cell_type::text;
@@ -132,13 +145,39 @@ struct Column_definition_record {
   // expressions by (level, id); level -1 applies to every level
   std::map<std::pair<int, int>, std::string> expressions;
   [[nodiscard]] const std::string* get_expression_def(int level, int id) const;
+  std::vector<Column_property> properties;  // in order
+  // Cell types of expression sets that have their own (the type byte of the
+  // set's source expression), read when flags carry 0x4000; 0: the column's.
+  std::map<int, int> set_cell_types{};
+  [[nodiscard]] int get_set_cell_type(int set) const {
+    const auto it = set_cell_types.find(set);
+    return it == set_cell_types.end() ? 0 : it->second;
+  }
 };
 
+// Keyed by number and preset name ("0/" for a presentation's own preset).
+inline std::string column_preset_key(std::int32_t number, const std::string& preset_name) {
+  return std::to_string(number) + "/" + preset_name;
+}
+
 struct Column_preset_definition : Component_base<Column_preset_definition> {
-  Column_preset_definition() { kind = component_kind::columns_preset; }
+  Column_preset_definition() {
+    kind = component_kind::columns_preset;
+    key = column_preset_key(0, {});
+  }
   std::vector<Column_definition_record> columns;
   int fixed_left = 0;
   int level_count = 1;
+  std::uint32_t build_flags = 0;  // what the combo builder was asked for
+};
+
+// Column templates of a presentation (kind 2, number 0).
+struct Column_templates_definition : Component_base<Column_templates_definition> {
+  Column_templates_definition() {
+    kind = component_kind::column_templates;
+    key = "0";
+  }
+  std::vector<Column_definition_record> columns;
 };
 
 namespace auto_code {
@@ -162,6 +201,28 @@ struct CE_Lookup : Component_base<CE_Lookup> {
   std::vector<std::string> collapsed;
   [[nodiscard]] bool is_empty() const noexcept { return collapsed.empty(); }
 };
+
+// Per-row display attributes of a source (keyed by its tree key): by the
+// row's path of group values or item id.
+struct Grid_rows_attributes : Component_base<Grid_rows_attributes> {
+  Grid_rows_attributes() { kind = component_kind::grid_rows_attributes; }
+  std::map<std::string, std::uint32_t> attributes;
+};
+
+// The ids of the items a presentation leaves out (number 0).
+struct Id_presentation_filter : Component_base<Id_presentation_filter> {
+  Id_presentation_filter() {
+    kind = component_kind::id_filter;
+    key = "0";
+  }
+  std::vector<Item_id> ids;
+};
+
+// A path component's key carries its version: a path saved in another
+// format stays stored beside ours instead of being replaced.
+inline std::string path_component_key(const std::string& path_key, std::int32_t version) {
+  return path_key + "#v" + std::to_string(version);
+}
 
 struct Tree_path_component : Component_base<Tree_path_component> {
   Tree_path_component() { kind = component_kind::tree_path; }
@@ -209,7 +270,15 @@ class Presentation_header {
 };
 
 // Reads a presentation from its stored text. On failure, false with "line n: what".
-bool parse_presentation(const std::string& text, Presentation_header& out, std::string& error);
+// A text that begins with the statement "state" carries only the saved view
+// state of a presentation (its scroll paths); `state` (when given) tells so.
+bool parse_presentation(const std::string& text, Presentation_header& out, std::string& error, bool* state = nullptr);
+// The saved view state of a presentation as stored text: every scroll path of
+// its stored content, whatever its version.
+[[nodiscard]] std::string write_presentation_state(const Presentation_header& header);
+
+// The Kind of the store items that carry a presentation's saved view state.
+inline constexpr std::int32_t view_state_item_kind = 3;
 
 class Presentation_library {
  public:
@@ -222,26 +291,36 @@ class Presentation_library {
   // presentation, later ones its base versions. Items without text are left
   // out. Returns the number read; errors are collected.
   std::size_t load_from_store(const qStore& store, std::vector<std::string>* errors = nullptr);
+  // A text of saved view state goes onto the presentation of that name (now,
+  // or when the presentation is added later).
   bool add_stored(const std::string& name, const std::string& text, std::string& error);
+  // Writes the saved view state of every presentation into items of layer 0
+  // (one per presentation, made when missing), so that it is saved with the
+  // project; state read for presentations not loaded is written back as read.
+  // False, with the reason, when the store has no presentation type with a
+  // Name and a Text or an item cannot be written.
+  bool save_state_to_store(qStore& store, std::string& error) const;
   // The base-repository presentations of a signature, in load order.
   [[nodiscard]] std::vector<Presentation_header*> init_iterator_for_base_repositories_iteration(
       const Presentation_signature& signature) const;
 
  private:
+  void apply_saved_state(Presentation_header& target, const Presentation_header& state) const;
+
   std::vector<std::unique_ptr<Presentation_header>> m_headers;
   std::vector<std::unique_ptr<Presentation_header>> m_base;
+  // Saved view state read for a presentation not (yet) in the library.
+  std::vector<std::unique_ptr<Presentation_header>> m_pending_state;
 };
 
 // --- the component store: versions of a key in the content arrays ---
 
 // Index of the last present (or base) version of the key, -1 when none.
-int find_present_index(const Component_array& array, std::int16_t kind, const std::string& key,
-                       const std::string& entry = {});
-int find_base_index(const Component_array& array, std::int16_t kind, const std::string& key,
-                    const std::string& entry = {});
+int find_present_index(const Component_array& array, std::int16_t kind, const std::string& key);
+int find_base_index(const Component_array& array, std::int16_t kind, const std::string& key);
 // A clone of the last base version, present, neither base nor held; null when none.
 std::unique_ptr<Presentation_component> clone_base(const Component_array& array, std::int16_t kind,
-                                                   const std::string& key, const std::string& entry = {});
+                                                   const std::string& key);
 // Puts the component as the present version of its key; true when another
 // version was replaced (it is retired into the header, not deleted).
 bool put_in_array(Presentation_header& header, Component_array& array, std::unique_ptr<Presentation_component> component);
@@ -255,11 +334,36 @@ Presentation_component* header_put(Presentation_header& header, const Presentati
 // header's stored content or of the base repositories; else a clone of a
 // present version of the base repositories. What it clones is put.
 Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library, std::int16_t kind,
-                                      const std::string& key, const std::string& entry = {});
+                                      const std::string& key);
+// The same search on a presentation that is only read (a pattern): nothing is
+// put into it; the result is the caller's copy (present, neither base nor
+// held), null when none.
+std::unique_ptr<Presentation_component> find_copy_of(Presentation_header& header, const Presentation_library& library,
+                                                     std::int16_t kind, const std::string& key);
 // Base versions first, then the version in use, then present versions of the
 // base repositories.
 Presentation_component* refresh_from_base(Presentation_header& header, const Presentation_library& library,
-                                          std::int16_t kind, const std::string& key, const std::string& entry = {});
+                                          std::int16_t kind, const std::string& key);
+
+// --- columns presets: named variants and templates ---
+
+// Index of the last absent version of the key with that entry name, -1 when none.
+int find_column_preset_by_name(const Component_array& array, const std::string& key, const std::string& entry);
+// Stores a copy of the preset under the entry name in the stored content as an
+// absent version (base too with `as_base`), deleting an older copy of that
+// name; true when one was deleted. A transient kind is refused (false).
+bool store_column_preset_copy(Presentation_header& header, const Column_preset_definition& preset,
+                              const std::string& entry, bool as_base = false);
+// Carries the pattern's named variants of the presentation's preset into the
+// header's stored content (each made the version in use of the header) and
+// the pattern's column templates into the header; the pattern is only read.
+// Returns a copy of the first variant carried over, null when none.
+std::unique_ptr<Column_preset_definition> copy_pattern_column_presets(Presentation_header& header,
+                                                                      Presentation_header& pattern,
+                                                                      const Presentation_library& library);
+// Appends the pattern's column templates to the header's (created when missing).
+void copy_pattern_column_templates(Presentation_header& header, Presentation_header& pattern,
+                                   const Presentation_library& library);
 
 // Enumerates the absent versions (present flag clear) of a key: the header's
 // stored content, then the stored content of each base-repository presentation

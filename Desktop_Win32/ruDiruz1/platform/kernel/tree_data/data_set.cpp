@@ -232,12 +232,16 @@ void Data_set_worker::run() {
 // --- the data set ---
 
 iData_set::iData_set(qStore& store, std::shared_ptr<Auto_data_collector> collector)
-    : m_store(&store), m_collector(std::move(collector)), m_index(std::make_unique<Index_set>()) {
-  m_index->set_flags(Index_set::groups_invalid);
+    : m_store(&store), m_collector(std::move(collector)) {
+  m_indexes.push_back(std::make_unique<Index_set>());
+  m_indexes.back()->set_flags(Index_set::groups_invalid);
+  m_active.store(m_indexes.back().get(), std::memory_order_release);
 }
 
+// A job still running holds no reference to the set (its result is looked at
+// on the main thread, against the ticket), so nothing waits for it here: the
+// caller may hold the store lock the job is waiting for.
 iData_set::~iData_set() {
-  wait_for_collect_data_asynch_lock_release();
   std::lock_guard hold(m_async->mutex);
   m_async->ticket = ~std::uint64_t{0};  // pending installs find the set gone
 }
@@ -293,13 +297,57 @@ std::string iData_set::group_path(const Tree_data_item& group_entry) const {
   return path;
 }
 
-void iData_set::install(Collected_rows rows) {
+Index_set* iData_set::spare_index() {
+  // Two emptied ones wait before one is used again, so that a reader that
+  // still compares the active set with the one it saw tells them apart.
+  if (m_retired.size() >= 2) {
+    Index_set* spare = m_retired.front();
+    m_retired.pop_front();
+    return spare;
+  }
+  m_indexes.push_back(std::make_unique<Index_set>());
+  return m_indexes.back().get();
+}
+
+std::vector<std::string> iData_set::expand_state_for_next_rows() const {
+  if (m_collapsed_given || m_active.load(std::memory_order_acquire)->count() == 0) return m_collapsed;
+  return collapsed_paths();
+}
+
+std::vector<std::string> iData_set::row_path(const Tree_data_item& row) const {
+  std::vector<std::string> path;
+  for (int g = row.group; g >= 0 && static_cast<std::size_t>(g) < m_groups.size(); g = m_groups[g].parent)
+    path.push_back(m_groups[g].value);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+bool iData_set::find_row_by_path(const std::vector<std::string>& path, Index_cursor& out) const {
+  const Index_set& index = *m_active.load(std::memory_order_acquire);
+  Index_cursor c, best;
+  std::size_t matched = 0;
+  for (bool more = index.first(c); more && matched < path.size(); more = c.step_next(c)) {
+    const Tree_data_item& row = *c.item();
+    if (matched > 0 && row.level <= static_cast<int>(matched)) break;  // past the matched group's rows
+    if (!row.is_group_entry() || row.level < 1 || static_cast<std::size_t>(row.level) != matched + 1) continue;
+    const Group_record* g = group(row);
+    if (!g || g->value != path[matched]) continue;
+    // its enclosing groups are the ones matched so far: it lies inside the last match
+    best = c;
+    ++matched;
+  }
+  if (matched == 0) return false;
+  out = best;
+  return true;
+}
+
+void iData_set::install(Collected_rows rows, std::vector<std::string> collapsed) {
+  Index_set* old = &get_active_set();
   {
-    Rw_lock_guard hold(nullptr, &m_index->lock(), Rw_lock_guard::exclusive);
+    Rw_lock_guard hold(nullptr, &old->lock(), Rw_lock_guard::exclusive);
     m_groups = std::move(rows.groups);
   }
-  auto index = std::make_unique<Index_set>();
-  index->set_flags(Index_set::groups_invalid);
+  Index_set* index = spare_index();
   m_hidden.assign(m_groups.size(), {});
   m_item_group.clear();
   const int expand_level = m_collector->definition().auto_expand_level;
@@ -307,41 +355,59 @@ void iData_set::install(Collected_rows rows) {
     int level;
     int group;
   };
-  std::vector<Open> collapsed;
-  Index_cursor tail;
-  for (Tree_data_item& row : rows.rows) {
-    if (row.item) m_item_group[row.item] = row.group;
-    while (!collapsed.empty() && collapsed.back().level >= row.level) collapsed.pop_back();
-    bool collapse = false;
-    if (row.is_group_entry()) {
-      const std::string path = group_path(row);
-      collapse = std::find(m_collapsed.begin(), m_collapsed.end(), path) != m_collapsed.end() ||
-                 (expand_level >= 0 && row.level > expand_level);
-      if (collapse) row.flags |= tree_flags::collapsed;
+  std::vector<Open> collapsed_groups;
+  {
+    // a reader that took this index when it was active before may still hold it
+    Rw_lock_guard build(nullptr, &index->lock(), Rw_lock_guard::exclusive);
+    index->clear();
+    index->set_flags(Index_set::groups_invalid);
+    Index_cursor tail;
+    for (Tree_data_item& row : rows.rows) {
+      if (row.item) m_item_group[row.item] = row.group;
+      while (!collapsed_groups.empty() && collapsed_groups.back().level >= row.level) collapsed_groups.pop_back();
+      bool collapse = false;
+      if (row.is_group_entry()) {
+        const std::string path = group_path(row);
+        collapse = std::find(collapsed.begin(), collapsed.end(), path) != collapsed.end() ||
+                   (expand_level >= 0 && row.level > expand_level);
+        if (collapse) row.flags |= tree_flags::collapsed;
+      }
+      if (collapsed_groups.empty()) {
+        Index_cursor placed;
+        index->insert_after(row, tail, &placed);
+        tail = placed;
+      } else {
+        m_hidden[collapsed_groups.back().group].push_back(row);
+      }
+      if (collapse) collapsed_groups.push_back({row.level, row.group});
     }
-    if (collapsed.empty()) {
-      Index_cursor placed;
-      index->insert_after(row, tail, &placed);
-      tail = placed;
-    }
-    else m_hidden[collapsed.back().group].push_back(row);
-    if (collapse) collapsed.push_back({row.level, row.group});
   }
-  m_index = std::move(index);
+  {
+    Rw_lock_guard hold(nullptr, &old->lock(), Rw_lock_guard::exclusive);
+    m_active.store(index, std::memory_order_release);
+    old->clear();
+  }
+  m_retired.push_back(old);
+  m_collapsed = std::move(collapsed);
+  m_collapsed_given = false;
   notify(true);
 }
 
+// Does not wait for a background collection: the change that asks for new
+// rows may come while the caller holds the store lock that the job waits for.
+// The job's result is stale from now on.
 void iData_set::collect_data() {
-  wait_for_collect_data_asynch_lock_release();
   {
     std::lock_guard hold(m_async->mutex);
     ++m_async->ticket;  // an earlier background result is stale now
   }
-  install(m_collector->collect(source_items()));
+  install(m_collector->collect(source_items()), expand_state_for_next_rows());
 }
 
-void iData_set::collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main, std::function<void()> done,
-                                    Rw_lock* store_lock) {
+Collection_job_ptr iData_set::collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main,
+                                                  std::function<void()> done, Rw_lock* store_lock) {
+  auto job = std::make_shared<Data_set_collection_job>();
+  job->m_expand_state = expand_state_for_next_rows();
   std::vector<qItem_ptr> items;
   for (qItem* item : source_items()) items.emplace_back(item);
   std::uint64_t ticket;
@@ -352,10 +418,10 @@ void iData_set::collect_data_asynch(Data_set_worker& worker, Main_thread_queue& 
   }
   std::shared_ptr<Async_state> state = m_async;
   std::shared_ptr<Auto_data_collector> collector = m_collector;
-  worker.add_job([this, state, collector, items = std::move(items), ticket, store_lock, &main,
+  worker.add_job([this, state, collector, job, items = std::move(items), ticket, store_lock, &main,
                   done = std::move(done)]() mutable {
     auto rows = std::make_shared<Collected_rows>();
-    {
+    if (!job->is_cancel_requested()) {
       Rw_lock_guard hold(nullptr, store_lock, Rw_lock_guard::shared);
       std::vector<qItem*> raw;
       raw.reserve(items.size());
@@ -367,15 +433,22 @@ void iData_set::collect_data_asynch(Data_set_worker& worker, Main_thread_queue& 
       --state->running;
     }
     state->released.notify_all();
-    main.post([this, state, rows, ticket, done = std::move(done), items = std::move(items)]() mutable {
+    main.post([this, state, job, rows, ticket, done = std::move(done), items = std::move(items)]() mutable {
+      struct Close {
+        Data_set_collection_job& job;
+        ~Close() { job.m_closing.store(true, std::memory_order_release); }
+      } close{*job};
+      if (job->is_cancel_requested()) return;
       {
         std::lock_guard hold(state->mutex);
         if (state->ticket != ticket) return;  // replaced, or the data set is gone
       }
-      install(std::move(*rows));
+      install(std::move(*rows), job->m_expand_state);
+      job->m_installed.store(true, std::memory_order_release);
       if (done) done();
     });
   });
+  return job;
 }
 
 bool iData_set::is_collecting() const {
@@ -398,9 +471,10 @@ void iData_set::append_hidden(int group, std::vector<Tree_data_item>& out) const
 
 std::vector<Tree_data_item> iData_set::all_rows() const {
   std::vector<Tree_data_item> rows;
-  rows.reserve(static_cast<std::size_t>(m_index->count()));
+  const Index_set& index = *m_active.load(std::memory_order_acquire);
+  rows.reserve(static_cast<std::size_t>(index.count()));
   Index_cursor c;
-  for (bool more = m_index->first(c); more; more = c.step_next(c)) {
+  for (bool more = index.first(c); more; more = c.step_next(c)) {
     rows.push_back(*c.item());
     if (c.item()->is_group_entry() && (c.item()->flags & tree_flags::collapsed)) append_hidden(c.item()->group, rows);
   }
@@ -409,20 +483,21 @@ std::vector<Tree_data_item> iData_set::all_rows() const {
 
 bool iData_set::collapse(Index_cursor& entry) {
   Tree_data_item* item = entry.item();
-  if (!item || !item->is_group_entry() || (item->flags & tree_flags::collapsed) || entry.index() != m_index.get())
+  Index_set& index = get_active_set();
+  if (!item || !item->is_group_entry() || (item->flags & tree_flags::collapsed) || entry.index() != &index)
     return false;
   const int level = item->level;
   const int g = item->group;
   if (g < 0 || static_cast<std::size_t>(g) >= m_hidden.size()) return false;
-  item->flags |= tree_flags::collapsed;
   Index_cursor next;
   std::vector<Tree_data_item> taken;
   {
-    Rw_lock_guard hold(nullptr, &m_index->lock(), Rw_lock_guard::exclusive);
+    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
+    item->flags |= tree_flags::collapsed;
     if (entry.step_next(next) && next.row_number() != entry.row_number()) {
       while (next.points_somewhere() && next.item()->level > level) {
         taken.push_back(*next.item());
-        m_index->erase(next);
+        index.erase(next);
       }
     }
   }
@@ -433,16 +508,17 @@ bool iData_set::collapse(Index_cursor& entry) {
 
 bool iData_set::expand(Index_cursor& entry) {
   Tree_data_item* item = entry.item();
-  if (!item || !(item->flags & tree_flags::collapsed) || entry.index() != m_index.get()) return false;
+  Index_set& index = get_active_set();
+  if (!item || !(item->flags & tree_flags::collapsed) || entry.index() != &index) return false;
   const int g = item->group;
-  item->flags &= static_cast<std::uint16_t>(~tree_flags::collapsed);
   {
-    Rw_lock_guard hold(nullptr, &m_index->lock(), Rw_lock_guard::exclusive);
+    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
+    item->flags &= static_cast<std::uint16_t>(~tree_flags::collapsed);
     Index_cursor at(entry);
     if (g >= 0 && static_cast<std::size_t>(g) < m_hidden.size()) {
       for (const Tree_data_item& row : m_hidden[g]) {
         Index_cursor placed;
-        m_index->insert_after(row, at, &placed);
+        index.insert_after(row, at, &placed);
         at = placed;
       }
       m_hidden[g].clear();
@@ -459,7 +535,10 @@ std::vector<std::string> iData_set::collapsed_paths() const {
   return paths;
 }
 
-void iData_set::set_collapsed_paths(const std::vector<std::string>& paths) { m_collapsed = paths; }
+void iData_set::set_collapsed_paths(const std::vector<std::string>& paths) {
+  m_collapsed = paths;
+  m_collapsed_given = true;
+}
 
 void iData_set::add_observer(iIndex_observer* observer) {
   if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
@@ -474,10 +553,7 @@ void iData_set::notify(bool structure) {
     if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end()) o->on_index_changed(*this, structure);
 }
 
-void iData_set::recollect() {
-  m_collapsed = collapsed_paths();
-  collect_data();
-}
+void iData_set::recollect() { collect_data(); }
 
 void iData_set::reaccumulate() {
   m_collector->accumulate(all_rows(), m_groups);

@@ -2,6 +2,7 @@
 // items, grouped by expressions and accumulated per group, kept in an index.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -144,7 +145,43 @@ class Data_set_worker {
   std::thread m_thread;
 };
 
+// A background collection of a data set's rows, shared by the data set, the
+// worker and whoever started it. It carries a copy of the expand state taken
+// when it started; its result is installed on the main thread unless it was
+// cancelled or replaced meanwhile.
+class Data_set_collection_job {
+ public:
+  static constexpr std::uint32_t cancel_request = 0x1;
+
+  // Asks that the result be dropped; any thread.
+  void cancel() noexcept { m_state.fetch_or(cancel_request, std::memory_order_acq_rel); }
+  [[nodiscard]] bool is_cancel_requested() const noexcept {
+    return (m_state.load(std::memory_order_acquire) & cancel_request) != 0;
+  }
+  // Set on the main thread once the result was handled: installed, or dropped.
+  [[nodiscard]] bool is_closing() const noexcept { return m_closing.load(std::memory_order_acquire); }
+  [[nodiscard]] bool is_installed() const noexcept { return m_installed.load(std::memory_order_acquire); }
+  // The collapsed group paths the rows are installed with.
+  [[nodiscard]] const std::vector<std::string>& expand_state() const noexcept { return m_expand_state; }
+
+ private:
+  friend class iData_set;
+  std::atomic<std::uint32_t> m_state{0};
+  std::atomic<bool> m_closing{false};
+  std::atomic<bool> m_installed{false};
+  std::vector<std::string> m_expand_state;
+};
+
+using Collection_job_ptr = std::shared_ptr<Data_set_collection_job>;
+
 // A data set: its source items, its collector and the active set of rows.
+//
+// The active set is read by other threads (the worker's row counts) under its
+// lock in shared mode. New rows never go into an index that a reader may
+// hold: they are built in another index, which then becomes the active set,
+// and the former one is emptied under its exclusive lock (waiting for its
+// readers) and kept, empty, so that a reader that took it just before the
+// change still locks a live object and finds no rows there.
 class iData_set : private iStore_change_listener {
  public:
   // store_lock, when given, is held shared while the worker reads the store.
@@ -158,8 +195,9 @@ class iData_set : private iStore_change_listener {
   void set_source_type(const qType* type);
   [[nodiscard]] std::vector<qItem*> source_items() const;
 
-  // The active set: the index the spreadsheet shows.
-  [[nodiscard]] Index_set& get_active_set() noexcept { return *m_index; }
+  // The active set: the index the spreadsheet shows. Another thread takes
+  // its lock before reading it, and checks that it is still the active set.
+  [[nodiscard]] Index_set& get_active_set() noexcept { return *m_active.load(std::memory_order_acquire); }
   [[nodiscard]] const std::vector<Group_record>& groups() const noexcept { return m_groups; }
   [[nodiscard]] const Group_record* group(const Tree_data_item& item) const;
   [[nodiscard]] Auto_data_collector& collector() noexcept { return *m_collector; }
@@ -167,13 +205,16 @@ class iData_set : private iStore_change_listener {
   // Accumulated value k of a group entry; false for items or missing values.
   bool get_accumulated_value(const Tree_data_item& item, std::size_t k, double& out) const;
 
-  // Collects now, on the calling thread.
+  // Collects now, on the calling thread; a background collection still
+  // running is replaced (its rows are never installed).
   void collect_data();
   // Collects on the worker; the rows are installed on the main thread when it
-  // pumps the queue, then `done` runs there. A later request replaces an
-  // earlier one that has not finished.
-  void collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main, std::function<void()> done = {},
-                           Rw_lock* store_lock = nullptr);
+  // pumps the queue, then `done` runs there. A later request (or a
+  // synchronous collection) replaces an earlier one that has not finished;
+  // a cancelled job installs nothing. The job takes a copy of the expand
+  // state now; the rows are installed with it.
+  Collection_job_ptr collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main,
+                                         std::function<void()> done = {}, Rw_lock* store_lock = nullptr);
   [[nodiscard]] bool is_collecting() const;
   // Returns once no background collection holds the data.
   void wait_for_collect_data_asynch_lock_release();
@@ -183,8 +224,16 @@ class iData_set : private iStore_change_listener {
   bool expand(Index_cursor& group_entry);
   // The collapsed groups by their path of group values ("A/B"), for saving.
   [[nodiscard]] std::vector<std::string> collapsed_paths() const;
+  // The expand state for the next collection (the rows shown keep theirs).
   void set_collapsed_paths(const std::vector<std::string>& paths);
   [[nodiscard]] std::string group_path(const Tree_data_item& group_entry) const;
+  // The group values down to a row (the scroll path of a top row): those of
+  // its enclosing groups, and its own when it is a group entry.
+  [[nodiscard]] std::vector<std::string> row_path(const Tree_data_item& row) const;
+  // The shown group entry that names the longest part of the path from its
+  // start (a group collapsed on the way stands for its hidden rows). False,
+  // out unchanged, when not even the first value is shown.
+  bool find_row_by_path(const std::vector<std::string>& path, Index_cursor& out) const;
 
   // Follows the store: attach to the store server's change listeners.
   [[nodiscard]] iStore_change_listener& change_listener() noexcept { return *this; }
@@ -192,7 +241,11 @@ class iData_set : private iStore_change_listener {
   void remove_observer(iIndex_observer* observer);
 
  private:
-  void install(Collected_rows rows);
+  void install(Collected_rows rows, std::vector<std::string> collapsed);
+  // The expand state the next rows take: the one given, else that of the rows shown.
+  [[nodiscard]] std::vector<std::string> expand_state_for_next_rows() const;
+  // An index that no reader can be walking, for the next rows.
+  Index_set* spare_index();
   void recollect();
   void reaccumulate();
   // Index rows with the rows of collapsed groups put back, in row order.
@@ -218,10 +271,13 @@ class iData_set : private iStore_change_listener {
   qItem_ptr m_owner;
   std::string m_collection;
   const qType* m_type = nullptr;
-  std::unique_ptr<Index_set> m_index;
+  std::vector<std::unique_ptr<Index_set>> m_indexes;  // every index made, kept for the set's life
+  std::atomic<Index_set*> m_active{nullptr};
+  std::deque<Index_set*> m_retired;                    // former active sets, emptied
   std::vector<Group_record> m_groups;
   std::vector<std::vector<Tree_data_item>> m_hidden;  // per group: rows of a collapsed group
   std::vector<std::string> m_collapsed;                // paths to apply to the next rows
+  bool m_collapsed_given = false;                      // set_collapsed_paths since the last install
   std::vector<iIndex_observer*> m_observers;
   std::shared_ptr<Async_state> m_async = std::make_shared<Async_state>();
   const qItem* m_leaving = nullptr;

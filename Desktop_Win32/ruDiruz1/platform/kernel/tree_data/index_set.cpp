@@ -32,6 +32,7 @@ Index_node::~Index_node() {
     Index_cursor* next = c->m_next;
     c->m_prev = c->m_next = nullptr;
     c->m_leaf = nullptr;
+    c->m_index = nullptr;
     c->m_slot = -1;
     c->m_mode = Index_cursor::guarded;
     c = next;
@@ -85,13 +86,21 @@ void Index_cursor::unlink() noexcept {
   m_mode = guarded;
 }
 
+bool Index_cursor::is_current() const noexcept {
+  return m_leaf && m_index && m_index->generation() == m_generation;
+}
+
 void Index_cursor::set(Index_node* leaf, int slot) {
-  if (leaf == m_leaf) {
-    m_slot = leaf ? slot : -1;
+  // a registered cursor's leaf is always current; an unregistered one may be
+  // a stale address that a new leaf now reuses
+  if (leaf && leaf == m_leaf && m_mode == registered) {
+    m_slot = slot;
     return;
   }
   unlink();
   m_leaf = leaf;
+  m_index = leaf ? leaf->owner : nullptr;
+  m_generation = m_index ? m_index->generation() : 0;
   m_slot = leaf ? slot : -1;
   if (m_leaf && m_mode == guarded) link(m_leaf);
 }
@@ -99,16 +108,18 @@ void Index_cursor::set(Index_node* leaf, int slot) {
 void Index_cursor::release() {
   unlink();
   m_leaf = nullptr;
+  m_index = nullptr;
   m_slot = -1;
 }
 
 Index_cursor& Index_cursor::init_from(const Index_cursor& source) {
-  Index_node* leaf = source.m_leaf;
-  int slot = source.m_slot;
+  const Index_cursor copy(source);
   unlink();
   m_mode = unguarded;
-  m_leaf = leaf;
-  m_slot = slot;
+  m_leaf = copy.m_leaf;
+  m_index = copy.m_index;
+  m_generation = copy.m_generation;
+  m_slot = copy.m_slot;
   return *this;
 }
 
@@ -123,7 +134,7 @@ void Index_cursor::move_unlocked(Index_node* leaf, int slot) noexcept {
 }
 
 bool Index_cursor::step_next(Index_cursor& to) const {
-  if (!m_leaf) {
+  if (!is_current()) {
     to.release();
     return false;
   }
@@ -140,7 +151,7 @@ bool Index_cursor::step_next(Index_cursor& to) const {
 }
 
 bool Index_cursor::step_prev(Index_cursor& to) const {
-  if (!m_leaf) {
+  if (!is_current()) {
     to.release();
     return false;
   }
@@ -159,10 +170,14 @@ bool Index_cursor::step_prev(Index_cursor& to) const {
 bool Index_cursor::is_valid() const noexcept {
   const Tree_data_item* it = item();
   if (!it) return false;
-  return !((m_leaf->owner->flags() & Index_set::groups_invalid) && it->is_group_entry());
+  return !((m_index->flags() & Index_set::groups_invalid) && it->is_group_entry());
 }
 
 bool Index_cursor::next_valid(Index_cursor& to) const {
+  if (!is_current()) {
+    to.release();
+    return false;
+  }
   Index_cursor walk(*this);
   while (walk.step_next(walk)) {
     if (walk.is_valid()) {
@@ -175,6 +190,10 @@ bool Index_cursor::next_valid(Index_cursor& to) const {
 }
 
 bool Index_cursor::prev_valid(Index_cursor& to) const {
+  if (!is_current()) {
+    to.release();
+    return false;
+  }
   Index_cursor walk(*this);
   while (walk.step_prev(walk)) {
     if (walk.is_valid()) {
@@ -195,7 +214,7 @@ long Index_cursor::row_number() const noexcept {
 }
 
 bool tIndex_entry_less(const Index_cursor& a, const Index_cursor& b) noexcept {
-  if (!a.leaf() || !b.leaf()) return false;
+  if (!a.is_current() || !b.is_current()) return false;
   if (a.leaf() == b.leaf()) return a.slot() < b.slot();
   return a.row_number() < b.row_number();
 }
@@ -209,6 +228,11 @@ Index_set::~Index_set() { clear(); }
 void Index_set::clear() {
   Process_point_region region(Process_point::rw_lock_guard_construction);
   Rw_lock_guard hold(nullptr, &m_lock, Rw_lock_guard::exclusive);
+  delete_nodes();
+}
+
+void Index_set::delete_nodes() {
+  m_generation.fetch_add(1, std::memory_order_acq_rel);
   delete_subtree(m_root);
   m_root = nullptr;
   m_count = 0;
@@ -413,6 +437,7 @@ void Index_set::erase(Index_cursor& p) {
         c->m_prev = c->m_next = nullptr;
         c->m_mode = Index_cursor::guarded;
         c->m_leaf = nullptr;
+        c->m_index = nullptr;
         c->m_slot = -1;
       } else if (c->m_slot > s) {
         --c->m_slot;
@@ -491,6 +516,7 @@ bool Index_set::check(std::string* why) const {
     for (const Index_cursor* c = n->guard.first; c; c = c->m_next) {
       if (c->m_prev != prev) return fail(why, "cursor list back link");
       if (c->m_leaf != n) return fail(why, "registered cursor on another leaf");
+      if (c->m_index != this || c->m_generation != generation()) return fail(why, "registered cursor of another index");
       if (c->m_mode != Index_cursor::registered) return fail(why, "listed cursor not registered");
       if (c->m_slot < 0 || c->m_slot >= n->item_count) return fail(why, "registered cursor past the leaf's items");
       prev = c;

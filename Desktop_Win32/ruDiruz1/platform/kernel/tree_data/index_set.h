@@ -4,6 +4,7 @@
 // keeps registered cursors on their items when items move.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,7 +56,11 @@ Index_node* index_tree_prev_leaf(Index_node* leaf, bool skip_empty) noexcept;
 Index_node* tree_index_find_next_leaf(Index_node* leaf, bool skip_empty) noexcept;
 
 // A position in an index: a leaf and a slot in it. Unguarded cursors never
-// register; guarded ones register with the leaf they are bound to.
+// register; guarded ones register with the leaf they are bound to. A cursor
+// remembers the generation of its index: once the index's nodes are deleted
+// (clear, contents replaced), an unregistered cursor left on them points
+// nowhere and its leaf is never read again. Another thread uses a cursor
+// only while it holds the lock of the cursor's index (index()).
 class Index_cursor {
  public:
   enum Mode : std::uint8_t { registered = 0, guarded = 1, unguarded = 2 };
@@ -63,10 +68,15 @@ class Index_cursor {
   explicit Index_cursor(bool is_guarded = false) noexcept : m_mode(is_guarded ? guarded : unguarded) {}
   // A copy is unguarded: same leaf and slot, not registered.
   Index_cursor(const Index_cursor& other) noexcept
-      : m_leaf(other.m_leaf), m_slot(other.m_slot), m_mode(unguarded) {}
-  // Keeps this cursor's guarding; takes the other's position.
+      : m_leaf(other.m_leaf), m_index(other.m_index), m_generation(other.m_generation), m_slot(other.m_slot),
+        m_mode(unguarded) {}
+  // Keeps this cursor's guarding; takes the other's position (nowhere when
+  // the other's nodes are gone).
   Index_cursor& operator=(const Index_cursor& other) {
-    if (this != &other) set(other.m_leaf, other.m_slot);
+    if (this != &other) {
+      if (other.is_current()) set(other.m_leaf, other.m_slot);
+      else release();
+    }
     return *this;
   }
   ~Index_cursor() { release(); }
@@ -75,8 +85,12 @@ class Index_cursor {
   [[nodiscard]] int slot() const noexcept { return m_slot; }
   [[nodiscard]] Mode mode() const noexcept { return m_mode; }
   [[nodiscard]] bool is_guarded() const noexcept { return m_mode != unguarded; }
-  [[nodiscard]] bool points_somewhere() const noexcept { return m_leaf && m_slot >= 0 && m_slot < m_leaf->item_count; }
-  [[nodiscard]] Index_set* index() const noexcept { return m_leaf ? m_leaf->owner : nullptr; }
+  // The cursor's leaf still belongs to its index (the index was not cleared since).
+  [[nodiscard]] bool is_current() const noexcept;
+  [[nodiscard]] bool points_somewhere() const noexcept {
+    return is_current() && m_slot >= 0 && m_slot < m_leaf->item_count;
+  }
+  [[nodiscard]] Index_set* index() const noexcept { return m_leaf ? m_index : nullptr; }
   // The item under the cursor, null when it points nowhere.
   [[nodiscard]] Tree_data_item* item() const noexcept { return points_somewhere() ? &m_leaf->slots[m_slot] : nullptr; }
 
@@ -110,6 +124,8 @@ class Index_cursor {
   void move_unlocked(Index_node* leaf, int slot) noexcept;
 
   Index_node* m_leaf = nullptr;
+  Index_set* m_index = nullptr;   // m_leaf's owner, kept apart: read without touching the leaf
+  std::uint32_t m_generation = 0;  // the index's generation when bound
   int m_slot = -1;
   Mode m_mode;
   Index_cursor* m_prev = nullptr;
@@ -136,6 +152,9 @@ class Index_set {
   void set_flags(std::uint32_t flags) noexcept { m_flags = flags; }
   [[nodiscard]] Rw_lock& lock() noexcept { return m_lock; }
   [[nodiscard]] Index_node* root() const noexcept { return m_root; }
+  // Raised each time the index's nodes are deleted (under the exclusive lock);
+  // cursors bound before then point nowhere.
+  [[nodiscard]] std::uint32_t generation() const noexcept { return m_generation.load(std::memory_order_acquire); }
 
   // Inserts a copy of item right after c (c pointing nowhere: into an empty
   // index). out, when given, is set on the new item; c stays on its item
@@ -150,7 +169,8 @@ class Index_set {
   // ones stay guarded); cursors after it in its leaf move down with their items.
   // p itself is set on the following item, nowhere at the end. Leaves are kept.
   void erase(Index_cursor& p);
-  // Removes every item; nodes are deleted, cursors left pointing nowhere.
+  // Removes every item under the exclusive lock; nodes are deleted, cursors
+  // left pointing nowhere.
   void clear();
 
   // The cursor on row `row` (0-based); false (to unchanged) out of range.
@@ -175,8 +195,10 @@ class Index_set {
   void rotate_right(Index_node* x);
   void replace_child(Index_node* parent, Index_node* old_child, Index_node* new_child);
   void delete_subtree(Index_node* node);
+  void delete_nodes();
   static void update(Index_node* node) noexcept;
 
+  std::atomic<std::uint32_t> m_generation{0};
   std::uint32_t m_flags = 0;
   Index_node* m_root = nullptr;
   long m_count = 0;

@@ -1,0 +1,34 @@
+// The kernel's column builders: a columns preset from a combo host's columns
+// text, from a presentation's collector, or from the properties of a type.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/kernel/presentation/presentation_library.h"
+
+namespace kernel {
+
+namespace combo_build_flag {
+inline constexpr std::uint32_t tree_column = 0x8;         // the first column draws the tree
+inline constexpr std::uint32_t member_collection = 0x10;  // the rows come from a collection of an item
+}  // namespace combo_build_flag
+
+class Data_columns_builder {
+ public:
+  // "Name; Start, Finish": one TEXT column per name showing "self.<name>";
+  // null for a text without names. The preset is put nowhere.
+  [[nodiscard]] std::unique_ptr<Column_preset_definition> build_column_preset_for_combobox(const std::string& columns,
+                                                                                         std::uint32_t flags) const;
+  // The presentation's preset (kind 1, number 0) from its collector: a TREE
+  // column with the group values and the item's name, then one column per
+  // accumulator; put into the header. False without a collector definition.
+  bool build_columns_for_presentation(Presentation_header& header, int build_mode,
+                                      const Auto_data_collector* collector) const;
+  // The same from the plain properties of a type (references and collections
+  // are left out); false without a type or without such properties.
+  bool build_columns_from_type(Presentation_header& header, const qType* type) const;
+};
+
+}  // namespace kernel

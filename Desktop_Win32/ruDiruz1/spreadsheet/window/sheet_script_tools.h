@@ -1,0 +1,78 @@
+// Script tools: a repository hooks into spreadsheets through the Basic global
+// "kavraTools". Its value is an object whose type defines Basic methods; at
+// fixed moments the table runs one of them by its position in the type's
+// method table, handing it a Presentation object of the spreadsheet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/basic/basic_object.h"
+#include "platform/kernel/basic/basic_runtime.h"
+#include "platform/kernel/basic/store_vm.h"
+
+namespace script_tool {
+inline constexpr int presentation_created = 1;  // attach, no stored general settings
+inline constexpr int column_resized = 5;         // after a column was resized with the mouse
+inline constexpr int grouping = 6;               // attach, Gantt grouping criteria defined
+inline constexpr int columns_moved = 7;          // after columns were moved with the mouse
+inline constexpr int presentation_attached = 8;  // every attach
+inline constexpr std::string_view variable = "kavraTools";
+inline constexpr std::uint32_t lookup_flags = 0x130000;
+}  // namespace script_tool
+
+// What Basic sees of the spreadsheet during one tool call.
+class Script_presentation final : public Basic_object {
+ public:
+  Script_presentation(std::string name, std::int32_t id, std::int32_t view_width)
+      : m_name(std::move(name)), m_id(id), m_view_width(view_width) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return "Presentation"; }
+  // Name, Id and ViewWidth (HIMETRIC); all read-only.
+  bool get_property(std::string_view name, basic_value& out) override;
+  [[nodiscard]] std::int32_t view_width() const noexcept { return m_view_width; }
+
+ private:
+  std::string m_name;
+  std::int32_t m_id;
+  std::int32_t m_view_width;
+};
+
+// One method of a type's method table.
+struct Script_tool_operation {
+  const Basic_module* module = nullptr;
+  const Basic_procedure* procedure = nullptr;  // null: no operation at this position
+};
+
+// The Basic methods of a type in the order the loaded modules declare them;
+// private methods hold their place but cannot be called.
+[[nodiscard]] std::vector<Script_tool_operation> script_tool_operations(const Basic_runtime& runtime,
+                                                                         std::string_view type_name);
+
+// The identifier text of a presentation for tool 1: its name when it is
+// named, else its number in decimal.
+[[nodiscard]] std::string presentation_identifier_text(const std::string& name, std::int32_t id);
+
+class Sheet_script_tools {
+ public:
+  explicit Sheet_script_tools(Viz_interpreter* interpreter) noexcept : m_interpreter(interpreter) {}
+
+  // Runs the operation at `position` of the tools object with the arguments
+  // in order; the result is dropped. False, and nothing is run, without an
+  // interpreter, without an object in "kavraTools" (the variable is not
+  // made), or when the type's table holds no callable operation there. A
+  // Basic failure inside the operation propagates as basic_exeption.
+  bool run(int position, std::span<const basic_value> args) const;
+  [[nodiscard]] bool has_operation(int position) const;
+
+  // A store item (or any platform object) as a Basic value: through the
+  // interpreter's binder, else as the plain platform object.
+  [[nodiscard]] basic_value item_value(h_target* item) const;
+
+ private:
+  [[nodiscard]] basic_value tools_object() const;
+  Viz_interpreter* m_interpreter;
+};

@@ -1,0 +1,67 @@
+#include "spreadsheet/window/update_queue_window.h"
+
+#include "spreadsheet/window/update_commands.h"
+
+namespace {
+
+constexpr const char* queue_window_class = "KavraUpdateQueueWnd";
+
+struct Queue_window_state {
+  HWND hwnd = nullptr;
+  bool wake_posted = false;  // one 874 in the message queue is enough
+};
+
+Queue_window_state& state() {
+  thread_local Queue_window_state s;
+  return s;
+}
+
+LRESULT CALLBACK queue_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == update_queue_message) {
+    state().wake_posted = false;
+    thread_update_queue().deliver_pending();
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool register_queue_window_class() {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = queue_window_proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = queue_window_class;
+    return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+HWND install_update_queue_window() {
+  Queue_window_state& s = state();
+  if (s.hwnd && ::IsWindow(s.hwnd)) return s.hwnd;
+  s.hwnd = nullptr;
+  if (!register_queue_window_class()) return nullptr;
+  s.hwnd = ::CreateWindowExA(0, queue_window_class, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             ::GetModuleHandleA(nullptr), nullptr);
+  if (!s.hwnd) return nullptr;
+  s.wake_posted = false;
+  thread_update_queue().set_waker([] {
+    Queue_window_state& st = state();
+    if (!st.hwnd || st.wake_posted) return;
+    st.wake_posted = ::PostMessageA(st.hwnd, update_queue_message, 0, 0) != FALSE;
+  });
+  // batches that waited for a window go out with the first message
+  if (!thread_update_queue().pending().empty()) thread_update_queue().wake();
+  return s.hwnd;
+}
+
+HWND update_queue_window() noexcept { return state().hwnd; }
+
+void remove_update_queue_window() {
+  Queue_window_state& s = state();
+  thread_update_queue().set_waker(nullptr);
+  if (s.hwnd && ::IsWindow(s.hwnd)) ::DestroyWindow(s.hwnd);
+  s = Queue_window_state{};
+}

@@ -1,0 +1,16 @@
+// The queue window of a user-interface thread: a message-only window that
+// delivers the thread's pending update commands when it gets message 874.
+// Installing it makes the thread's queue post 874 to it whenever a batch
+// waits for delivery.
+#pragma once
+
+#include <windows.h>
+
+// Creates the calling thread's queue window once and sets the queue's waker.
+// Answers the window, or null when it could not be made (batches then wait
+// for an explicit delivery).
+HWND install_update_queue_window();
+// The calling thread's queue window, or null before it is installed.
+[[nodiscard]] HWND update_queue_window() noexcept;
+// Removes the calling thread's queue window and its waker.
+void remove_update_queue_window();

@@ -1,0 +1,107 @@
+// The table's cells over the process's sensor controller, as in the program:
+// when the controller follows the table's store server, the cells are Basic
+// sensors of the binding, brought up to date by the controller's idle pass.
+#include <gtest/gtest.h>
+
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "spreadsheet/window/spreadsheet_table.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
+
+using namespace kernel;
+
+namespace {
+
+struct Recording_holder : Spreadsheet_holder {
+  int invalidated = 0;
+  void invalidate_view() override { ++invalidated; }
+  int data_height() const override { return 4500; }
+};
+
+class Controlled_table : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
+    server.attach(store.get());
+    thread = server.allocate_qthread("0", 2, nullptr);
+    server.set_main_thread(thread);
+    set_current_calling_thread(thread);
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+  }
+  void TearDown() override {
+    table.detach();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+    set_current_calling_thread(nullptr);
+    server.attach(nullptr);
+  }
+  void follow() {
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
+  }
+  void open() {
+    table.set_store_server(&server);
+    Contract_ptr contract(new Presentation_contract);
+    contract->presentation_name = "Activities by location";
+    contract->root = qItem_ptr(store->GetQItem("Road"));
+    ASSERT_GT(table.attach_presentation(contract, library, *store), 1);
+  }
+  int activity_row() {
+    for (int r = 0; r < table.rows().row_count(); ++r)
+      if (!(table.rows().row_at(r)->node_flags & sheet_node_flag::group_row)) return r;
+    return -1;
+  }
+  void rename(qItem& item, const char* name) {
+    {
+      Store_write_scope scope(*thread);
+      store->set_property(item, "Name", Property_value(std::string(name)));
+    }
+    thread->commit_transaction(true, false);
+  }
+
+  std::unique_ptr<qStore> store;
+  Presentation_library library;
+  Store_server server;
+  qThread* thread = nullptr;
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  Recording_holder holder;
+  Spreadsheet_table table{holder};
+};
+
+TEST_F(Controlled_table, CellsFollowTheControllersIdlePass) {
+  follow();
+  open();
+  const int row = activity_row();
+  ASSERT_GE(row, 0);
+  qItem* item = table.presenter()->row(row).item.item;
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(table.cell_text(0, row), item->get_property_str("Name"));
+  EXPECT_GT(viz_sensor_controller.dependency_key_count(), 0u);
+  holder.invalidated = 0;
+  rename(*item, "Clearing, edited");
+  // the binding's sensors report at the idle pass, once, for that cell
+  EXPECT_NE(table.cell_text(0, row), "Clearing, edited");
+  EXPECT_EQ(viz_sensor_controller.on_idle(), 1u);
+  EXPECT_EQ(table.cell_text(0, row), "Clearing, edited");
+  EXPECT_GT(holder.invalidated, 0);
+  // a detached table's cells no longer listen
+  table.detach();
+  EXPECT_EQ(viz_sensor_controller.dependency_key_count(), 0u);
+  rename(*item, "After detach");
+  EXPECT_EQ(viz_sensor_controller.on_idle(), 0u);
+}
+
+TEST_F(Controlled_table, WithoutTheControllerCellsFollowTheStoreAtOnce) {
+  open();
+  const int row = activity_row();
+  ASSERT_GE(row, 0);
+  qItem* item = table.presenter()->row(row).item.item;
+  rename(*item, "At once");
+  EXPECT_EQ(table.cell_text(0, row), "At once");
+  EXPECT_EQ(viz_sensor_controller.dependency_key_count(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The grouping that a table gives its painter, over the sample project: the
+// presentation's headline options, the key values and count bytes of each
+// shown row, the ribbon settings of the columns and the group attributes.
+#include "spreadsheet/window/table_grouping.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "spreadsheet/window/spreadsheet_table.h"
+#include "spreadsheet/window/table_cell_source.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
+
+using namespace kernel;
+
+namespace {
+
+struct Quiet_holder : Spreadsheet_holder {
+  void invalidate_view() override {}
+  int data_height() const override { return 40000; }
+};
+
+// Location, then kind: two grouping levels.
+const char* kTwoLevels = R"(columns
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "=group"
+expr 2 1 "self.Name"
+column TEXT "Start" 2000
+expr 2 1 "self.Start"
+settings
+setting 99 "1"
+setting 101 "2"
+collect Activity Activities
+group "self.Location.Name"
+group "self.Kind"
+)";
+
+class Grouped_table : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
+    ASSERT_TRUE(library.add_stored("two levels", kTwoLevels, error)) << error;
+  }
+  void TearDown() override { table.detach(); }
+  void open(const char* name) {
+    Contract_ptr contract(new Presentation_contract);
+    contract->presentation_name = name;
+    contract->root = qItem_ptr(store->GetQItem("Road"));
+    ASSERT_GT(table.attach_presentation(contract, library, *store), 1);
+  }
+  const Tree_data_item& item(int row) { return table.presenter()->row(row).item; }
+  std::string text(const std::string& expression, int row) {
+    Property_value v;
+    if (!item(row).item || !evaluator.evaluate(*item(row).item, expression, v)) return "<none>";
+    const std::string t = group_text(v);
+    return t.empty() ? "<none>" : t;
+  }
+  static std::vector<std::string> key_texts(const Row_grouping& g) {
+    std::vector<std::string> out;
+    for (const auto& k : g.keys) out.push_back(k ? value_text(*k) : "(missing)");
+    return out;
+  }
+  static std::vector<int> counts(const Row_grouping& g) { return {g.counts.begin(), g.counts.end()}; }
+  void touch_store() {
+    static int n = 0;
+    store->set_property(*store->GetQItem("Road"), "Name", Property_value("Road " + std::to_string(++n)));
+  }
+
+  std::unique_ptr<qStore> store;
+  Presentation_library library;
+  Property_path_evaluator evaluator;
+  Quiet_holder holder;
+  Spreadsheet_table table{holder};
+};
+
+TEST_F(Grouped_table, HeadlineOptionsComeFromThePresentationSettings) {
+  struct Case {
+    const char* presentation;
+    bool headlines;
+    std::int32_t levels;
+  };
+  for (const Case& c : {Case{"Activities with location headlines", true, 1}, Case{"Activities by location", false, 0},
+                        Case{"two levels", true, 2}}) {
+    open(c.presentation);
+    Table_grouping grouping(table, store.get());
+    Sheet_grouping_settings s;
+    s.levels = 99;
+    EXPECT_TRUE(grouping.grouping_settings(s)) << c.presentation;
+    EXPECT_TRUE(s.grouping_active) << c.presentation;
+    EXPECT_EQ(s.show_headlines, c.headlines) << c.presentation;
+    EXPECT_FALSE(s.show_tree_on_headlines) << c.presentation;
+    EXPECT_EQ(s.levels, c.levels) << c.presentation;
+    EXPECT_TRUE(s.exceptions.list.empty()) << c.presentation;
+    table.detach();
+  }
+}
+
+TEST_F(Grouped_table, RowsCarryTheirLocationAsTheKeyOfLevelOne) {
+  open("Activities with location headlines");
+  Table_cell_source cells(table, store.get());
+  const int rows = table.presenter()->visible_rows();
+  ASSERT_GT(rows, 4);
+  std::set<std::string> headlines, locations;
+  std::string location;  // of the last group row
+  for (int r = 0; r < rows; ++r) {
+    Row_grouping g;
+    ASSERT_TRUE(cells.row_grouping(r, g)) << r;
+    EXPECT_EQ(counts(g), std::vector<int>{1}) << r;
+    ASSERT_EQ(g.keys.size(), 1u) << r;
+    if (item(r).is_group_entry()) {
+      location = key_texts(g)[0];
+      EXPECT_TRUE(headlines.insert(location).second) << r;  // one headline per location
+      // the headline's key is what its tree cell shows
+      EXPECT_EQ(location, table.cell_text(0, r)) << r;
+      EXPECT_EQ(key_value_count(g, 1), 1) << r;
+    } else {
+      EXPECT_EQ(key_texts(g)[0], text("self.Location.Name", r)) << r;
+      EXPECT_EQ(key_texts(g)[0], location) << r;  // the group above it
+      locations.insert(location);
+    }
+  }
+  EXPECT_EQ(headlines, locations);
+  EXPECT_TRUE(headlines.contains("Section 1"));
+  // the painter's collection of a cell loop lists exactly the group rows
+  Sheet_grouping_settings s;
+  ASSERT_TRUE(cells.grouping_settings(s));
+  Group_collection collected;
+  std::vector<int> group_rows;
+  for (int r = 0; r < rows; ++r) {
+    Row_grouping g;
+    ASSERT_TRUE(cells.row_grouping(r, g));
+    if (!item(r).is_group_entry()) continue;
+    group_rows.push_back(r);
+    for (int column = 0; column < 4; ++column) collected.add_headline_row(r, g, s.levels);
+  }
+  std::vector<int> listed;
+  for (const Group_row_entry& e : collected.group_rows()) {
+    listed.push_back(e.row);
+    EXPECT_EQ(e.key_count, 1);
+  }
+  EXPECT_EQ(listed, group_rows);
+  Row_grouping none;
+  EXPECT_FALSE(cells.row_grouping(rows, none));
+  EXPECT_FALSE(cells.row_grouping(-1, none));
+}
+
+TEST_F(Grouped_table, NestedGroupsGiveOneKeyPerLevel) {
+  open("two levels");
+  Table_grouping grouping(table, store.get());
+  const int rows = table.presenter()->visible_rows();
+  int level_two = 0;
+  for (int r = 0; r < rows; ++r) {
+    Row_grouping g;
+    ASSERT_TRUE(grouping.row_grouping(r, g)) << r;
+    const std::vector<std::string> keys = key_texts(g);
+    if (item(r).is_group_entry() && item(r).level == 1) {
+      EXPECT_EQ(counts(g), std::vector<int>{1}) << r;
+      EXPECT_EQ(keys[0], table.cell_text(0, r)) << r;
+      EXPECT_EQ(key_value_count(g, 2), 1) << r;
+    } else {
+      // a kind group and the activities in it: location, then kind
+      EXPECT_EQ(counts(g), (std::vector<int>{1, 2})) << r;
+      ASSERT_EQ(keys.size(), 2u) << r;
+      if (item(r).is_group_entry()) {
+        ++level_two;
+        EXPECT_EQ(keys[1], table.cell_text(0, r)) << r;
+        EXPECT_EQ(key_value_count(g, 2), 2) << r;
+        EXPECT_EQ(key_value_count(g, 1), 1) << r;  // only as many levels as the setting counts
+        EXPECT_EQ(group_level_difference(g, 2), 1) << r;
+      } else {
+        EXPECT_EQ(keys[0], text("self.Location.Name", r)) << r;
+        EXPECT_EQ(keys[1], text("self.Kind", r)) << r;
+      }
+    }
+  }
+  EXPECT_GE(level_two, 3);
+}
+
+TEST_F(Grouped_table, ColumnLongsAreLevelZeroExpressions) {
+  open("Activities with location headlines");
+  Table_grouping grouping(table, store.get());
+  auto& columns = table.contract()->preset->columns;
+  EXPECT_EQ(grouping.column_long(0, 63), 0);
+  columns[0].expressions[{0, 63}] = "2";
+  columns[1].expressions[{-1, 71}] = "350";  // every level, so level 0 too
+  columns[2].expressions[{1, 63}] = "4";     // another level only
+  columns[3].expressions[{0, 63}] = "two";
+  EXPECT_EQ(grouping.column_long(0, 63), 2);
+  EXPECT_EQ(grouping.column_long(1, 71), 350);
+  EXPECT_EQ(grouping.column_long(2, 63), 0);
+  EXPECT_EQ(grouping.column_long(3, 63), 0);
+  EXPECT_EQ(grouping.column_long(-1, 63), 0);
+  EXPECT_EQ(grouping.column_long(99, 63), 0);
+}
+
+TEST_F(Grouped_table, GroupRowsGetLightColoursThatLastFromPaintToPaint) {
+  open("Activities with location headlines");
+  const int rows = table.presenter()->visible_rows();
+  std::vector<std::uint32_t> colours;
+  {
+    Table_cell_source first(table, store.get());
+    Table_cell_source second(table, store.get());  // the next paint's source
+    for (int r = 0; r < rows; ++r) {
+      const Group_attributes* a = first.group_attributes(r);
+      if (!item(r).is_group_entry()) {
+        EXPECT_EQ(a, nullptr) << r;
+        continue;
+      }
+      ASSERT_NE(a, nullptr) << r;
+      const std::uint32_t c = a->back_color;
+      EXPECT_GE(c & 0xFF, 100u);
+      EXPECT_LE(c & 0xFF, 249u);
+      EXPECT_GE((c >> 8) & 0xFF, 150u);
+      EXPECT_LE((c >> 8) & 0xFF, 249u);
+      EXPECT_GE((c >> 16) & 0xFF, 200u);
+      EXPECT_LE((c >> 16) & 0xFF, 254u);
+      EXPECT_EQ(a->label, "");
+      EXPECT_EQ(first.group_attributes(r), a);  // kept, not made again
+      ASSERT_NE(second.group_attributes(r), nullptr);
+      EXPECT_EQ(second.group_attributes(r)->back_color, c) << r;
+      colours.push_back(c);
+    }
+  }
+  ASSERT_GE(colours.size(), 3u);
+  EXPECT_FALSE(colours[0] == colours[1] && colours[1] == colours[2]);
+  // a longer-lived grouping keeps its records over the sources that use it
+  Table_grouping kept(table, store.get());
+  const Group_attributes* before = nullptr;
+  {
+    Table_cell_source cells(table, store.get());
+    cells.set_grouping(&kept);
+    before = cells.group_attributes(0);
+  }
+  Table_cell_source cells(table, store.get());
+  cells.set_grouping(&kept);
+  EXPECT_EQ(cells.group_attributes(0), before);
+  cells.set_grouping(nullptr);  // back to its own
+  EXPECT_NE(cells.group_attributes(0), before);
+  // a new store generation makes them again, still light
+  touch_store();
+  const Group_attributes* again = kept.group_attributes(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_GE(again->back_color & 0xFF, 100u);
+  EXPECT_GE((again->back_color >> 16) & 0xFF, 200u);
+}
+
+TEST_F(Grouped_table, AGroupKeepsItsColourWhenTheGroupAboveItCollapses) {
+  open("Activities with location headlines");
+  auto group_rows = [&] {
+    std::vector<int> out;
+    for (int r = 0; r < table.presenter()->visible_rows(); ++r)
+      if (item(r).is_group_entry()) out.push_back(r);
+    return out;
+  };
+  Table_grouping kept(table, store.get());
+  const std::vector<int> before = group_rows();
+  ASSERT_GE(before.size(), 2u);
+  ASSERT_NE(kept.group_attributes(before[0]), nullptr);
+  ASSERT_NE(kept.group_attributes(before[1]), nullptr);
+  const std::uint32_t second = kept.group_attributes(before[1])->back_color;
+  const std::string second_name = table.cell_text(0, before[1]);
+  {
+    Index_set& index = table.contract()->data_set->get_active_set();
+    Index_cursor first;
+    ASSERT_TRUE(index.locate(table.presenter()->top_row() + before[0], first));
+    ASSERT_TRUE(table.contract()->data_set->collapse(first));
+  }
+  table.refresh();
+  const std::vector<int> after = group_rows();
+  ASSERT_GE(after.size(), 2u);
+  ASSERT_LT(after[1], before[1]);  // moved up into the rows of the collapsed group
+  ASSERT_EQ(table.cell_text(0, after[1]), second_name);
+  const Group_attributes* a = kept.group_attributes(after[1]);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->back_color, second);
+}
+
+TEST_F(Grouped_table, WithoutAPresentationNothingIsGrouped) {
+  Table_grouping grouping(table, store.get());
+  Sheet_grouping_settings s;
+  EXPECT_FALSE(grouping.grouping_settings(s));
+  EXPECT_FALSE(s.grouping_active);
+  Row_grouping g;
+  EXPECT_FALSE(grouping.row_grouping(0, g));
+  EXPECT_EQ(grouping.column_long(0, 63), 0);
+  EXPECT_EQ(grouping.group_attributes(0), nullptr);
+}
+
+TEST(GroupingExceptions, CriterionAndDepthPairs) {
+  const Grouping_exceptions e = parse_grouping_exceptions({"1 3", "2,4", " 5 , 0 ", "x 2", "7", "3 2 1", "", "-2 6"});
+  ASSERT_EQ(e.list.size(), 4u);
+  EXPECT_EQ(e.find(1), 3);
+  EXPECT_EQ(e.find(2), 4);
+  EXPECT_EQ(e.find(5), 0);
+  EXPECT_EQ(e.find(-2), 6);
+  EXPECT_FALSE(e.find(3).has_value());  // "3 2 1" is not a pair
+  EXPECT_FALSE(e.find(7).has_value());
+}
+
+}  // namespace
