@@ -4,6 +4,7 @@
 #include <map>
 
 #include "spreadsheet/paint/sheet_painter.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -96,15 +97,13 @@ struct Grouped_table {
     return *painter;
   }
 
-  int count(const Vu_rect& r, COLORREF c) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += dc.pixel(x, y) == c;
-    return n;
-  }
+  int count(const Vu_rect& r, COLORREF c) const { return pixel_test::count(dc, r, c); }
 };
 
 Vu_point mid(const Vu_rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Pixels of texts and lines: every channel below 100.
+int dark_pixels(const Grouped_table& t, const Vu_rect& r) { return pixel_test::count_dark(t.dc, r, 100); }
 
 TEST(Group_painting, HeadlineRowShowsItsBandColourAcrossTheRow) {
   Grouped_table t;
@@ -131,12 +130,7 @@ TEST(Group_painting, HeadlineLabelDrawnInTheNameColumn) {
   Sheet_painter& p = t.paint_all();
   // the label sits in the name column, after the label offset
   const Vu_rect name = p.cell_rect(1, 0);
-  int dark = 0;
-  for (int y = name.top; y < name.bottom; ++y)
-    for (int x = name.left; x < name.right; ++x) {
-      const COLORREF c = t.dc.pixel(x, y);
-      dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
-    }
+  const int dark = dark_pixels(t, name);
   EXPECT_GT(dark, 10);
 }
 
@@ -146,12 +140,7 @@ TEST(Group_painting, NoLabelWithoutGroupNameColumn) {
   t.cells.attributes[0].label = "MMMM";
   Sheet_painter& p = t.paint_all();
   const Vu_rect name = p.cell_rect(1, 0);
-  int dark = 0;
-  for (int y = name.top; y < name.bottom; ++y)
-    for (int x = name.left; x < name.right; ++x) {
-      const COLORREF c = t.dc.pixel(x, y);
-      dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
-    }
+  const int dark = dark_pixels(t, name);
   EXPECT_EQ(dark, 0);
   EXPECT_EQ(t.dc.pixel(name.left + 5, name.top + 5), Grouped_table::a_colour);
 }
@@ -192,27 +181,12 @@ TEST_P(Ribbon_label, DrawnWhenHeadlinesAreOff) {
   EXPECT_EQ(t.dc.pixel(h.x, h.y), 0xFFFFFFu);
   Vu_rect band = p.cell_rect(0, 0);
   band.bottom = p.cell_rect(0, 2).bottom;
-  int dark = 0;
-  for (int y = band.top; y < band.bottom; ++y)
-    for (int x = band.left; x < band.right; ++x) {
-      const COLORREF c = t.dc.pixel(x, y);
-      dark += GetRValue(c) < 30 && GetGValue(c) < 30 && GetBValue(c) < 30;
-    }
+  const int dark = pixel_test::count_dark(t.dc, band, 30);
   EXPECT_GT(dark, 10);
   EXPECT_GT(t.count(band, Grouped_table::a_colour), band.width() * band.height() / 2);
 }
 // turned (the default) and horizontal
 INSTANTIATE_TEST_SUITE_P(Group_painting, Ribbon_label, ::testing::Values(0u, group_option::label_horizontal));
-
-int dark_pixels(const Grouped_table& t, const Vu_rect& r) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      const COLORREF c = t.dc.pixel(x, y);
-      n += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
-    }
-  return n;
-}
 
 TEST(Group_painting, HeadlineCellsAfterTheLabelAreDrawnOverTheBand) {
   Grouped_table t;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "spreadsheet/paint/cell_bitmap_fixtures.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -97,21 +98,8 @@ struct Table {
   std::unique_ptr<Sheet_painter> painter;
 
   // Count of pixels of a colour inside a rectangle.
-  int count(const Vu_rect& r, COLORREF c) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += dc.pixel(x, y) == c;
-    return n;
-  }
-  int count_dark(const Vu_rect& r) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        const COLORREF p = dc.pixel(x, y);
-        n += GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80;
-      }
-    return n;
-  }
+  int count(const Vu_rect& r, COLORREF c) const { return pixel_test::count(dc, r, c); }
+  int count_dark(const Vu_rect& r) const { return pixel_test::count_dark(dc, r); }
 };
 
 Vu_point mid(const Vu_rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -372,8 +360,7 @@ TEST(Sheet_painter, BoldColumnFontWritesWider) {
     for (int x = c.left; x < c.right - 1; ++x) {
       bool ink = false;
       for (int y = c.top + 1; y < c.bottom - 1 && !ink; ++y) {
-        const COLORREF px = t.dc.pixel(x, y);
-        ink = GetRValue(px) < 80 && GetGValue(px) < 80 && GetBValue(px) < 80;
+        ink = pixel_test::dark(t.dc.pixel(x, y));
       }
       n += ink;
     }

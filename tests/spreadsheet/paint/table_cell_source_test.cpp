@@ -7,7 +7,7 @@
 #include "common/locks/rw_lock_guard.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/spreadsheet_table.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -64,17 +64,11 @@ struct Quiet_holder : Spreadsheet_holder {
   int data_height() const override { return 20000; }
 };
 
-class Sample_table : public ::testing::Test {
+class Sample_table : public sample_test::Sample_project {
  protected:
   void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
-    Contract_ptr contract(new Presentation_contract);
-    contract->presentation_name = "Activities by location";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
-    ASSERT_GT(table.attach_presentation(contract, library, *store), 1);
+    ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
+    ASSERT_GT(table.attach_presentation(sample_test::road_contract(*store), library, *store), 1);
   }
   void TearDown() override { table.detach(); }
   Column_definition_record& column(int c) { return table.contract()->preset->columns[static_cast<std::size_t>(c)]; }
@@ -84,8 +78,6 @@ class Sample_table : public ::testing::Test {
     return -1;
   }
 
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
   Quiet_holder holder;
   Spreadsheet_table table{holder};
 };

@@ -9,7 +9,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/presentation/basic_cell_sensors.h"
 #include "spreadsheet/presentation/presenter.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -52,23 +52,17 @@ struct Recording_view : iSpreadsheet_view {
   int view_height() const override { return 450 * 10; }
 };
 
-class Basic_cells : public ::testing::Test {
+class Basic_cells : public sample_test::Served_sample {
  protected:
+  Basic_cells() : Served_sample(sample_test::Library::empty) {}
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
     std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
     ASSERT_TRUE(library.add_stored("Basic activities", kBasicTable, error)) << error;
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    set_current_calling_thread(thread);
     basic = std::make_unique<Basic_sensor_evaluator>(*store);
     controller.attach(&server);
     controller.set_evaluator(basic.get());
-    contract = Contract_ptr(new Presentation_contract);
-    contract->presentation_name = "Basic activities";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
+    contract = sample_test::road_contract(*store, "Basic activities");
     Presentation_resolver resolver(*contract.get(), library, *store, paths);
     ASSERT_NE(resolver.get_data_set(), nullptr);
     server.add_change_listener(&contract->data_set->change_listener());
@@ -81,16 +75,7 @@ class Basic_cells : public ::testing::Test {
     presenter.reset();
     if (contract && contract->data_set) server.remove_change_listener(&contract->data_set->change_listener());
     controller.attach(nullptr);
-    set_current_calling_thread(nullptr);
-    server.attach(nullptr);
-  }
-  template <class F>
-  void edit(F f) {
-    {
-      Store_write_scope scope(*thread);
-      f();
-    }
-    thread->commit_transaction(true, false);
+    Served_sample::TearDown();
   }
   std::string cell(int column, int row) { return view.cells[{column, row}]; }
   int row_of(const char* name) {
@@ -99,11 +84,7 @@ class Basic_cells : public ::testing::Test {
     return -1;
   }
 
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
   Property_path_evaluator paths;
-  Store_server server;
-  qThread* thread = nullptr;
   Viz_sensor_controller controller;
   std::unique_ptr<Basic_sensor_evaluator> basic;
   Binding_matrix_kernel cells{controller};

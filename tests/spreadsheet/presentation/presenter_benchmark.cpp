@@ -65,22 +65,29 @@ void BM_CollectGroupAccumulate(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectGroupAccumulate)->Unit(benchmark::kMillisecond);
 
-// One page at the top, in the middle or at the bottom: the same cost.
-void BM_PageAt(benchmark::State& state) {
+// The activities collected once for a paging benchmark, and its presentation.
+// The collector's evaluator lives as long as the set.
+struct Collected_activities {
   Property_path_evaluator evaluator;
-  static auto collector = std::make_shared<Auto_data_collector>(definition(), evaluator);
-  static iData_set set(project().store, collector);
-  static bool collected = false;
-  if (!collected) {
+  std::shared_ptr<Auto_data_collector> collector = std::make_shared<Auto_data_collector>(definition(), evaluator);
+  iData_set set{project().store, collector};
+  Presentation_library library;
+  Collected_activities(const char* name, const char* presentation) {
     set.set_source(project().project, "Activities");
     set.collect_data();
-    collected = true;
+    std::string error;
+    library.add_stored(name, presentation, error);
   }
-  static Presentation_library library;
-  std::string error;
-  if (!library.get_presentation(Presentation_signature_string("b")))
-    library.add_stored("b", "columns\ncolumn TREE \"Name\" 3000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"Name\"\n"
-                            "column TEXT \"Duration\" 1000\nexpr 2 1 \"Duration\"\nexpr 0 1 \"=acc 0\"\n", error);
+};
+
+// One page at the top, in the middle or at the bottom: the same cost.
+void BM_PageAt(benchmark::State& state) {
+  static Collected_activities collected(
+      "b", "columns\ncolumn TREE \"Name\" 3000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"Name\"\n"
+           "column TEXT \"Duration\" 1000\nexpr 2 1 \"Duration\"\nexpr 0 1 \"=acc 0\"\n");
+  iData_set& set = collected.set;
+  Presentation_library& library = collected.library;
+  Property_path_evaluator evaluator;
   Contract_ptr contract(new Presentation_contract);
   contract->presentation_name = "b";
   Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);
@@ -102,19 +109,11 @@ BENCHMARK(BM_PageAt)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 // A page down and back up from the top, the middle or the end of the index:
 // each steps from the window's rows, none walks from the start.
 void BM_PageDownAndUpAt(benchmark::State& state) {
+  static Collected_activities collected(
+      "c", "columns\ncolumn TREE \"Name\" 3000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"Name\"\n");
+  iData_set& set = collected.set;
+  Presentation_library& library = collected.library;
   Property_path_evaluator evaluator;
-  static auto collector = std::make_shared<Auto_data_collector>(definition(), evaluator);
-  static iData_set set(project().store, collector);
-  static bool collected = false;
-  if (!collected) {
-    set.set_source(project().project, "Activities");
-    set.collect_data();
-    collected = true;
-  }
-  static Presentation_library library;
-  std::string error;
-  if (!library.get_presentation(Presentation_signature_string("c")))
-    library.add_stored("c", "columns\ncolumn TREE \"Name\" 3000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"Name\"\n", error);
   Contract_ptr contract(new Presentation_contract);
   contract->presentation_name = "c";
   Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);

@@ -5,7 +5,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/zoZE010/vq_date.h"
 #include "spreadsheet/presentation/presenter.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -65,28 +65,21 @@ TEST(PresentationText, ParsesAndRefusesBadLines) {
   }
 }
 
-class Activity_table : public ::testing::Test {
+class Activity_table : public sample_test::Served_sample {
  protected:
+  Activity_table() : Served_sample(sample_test::Library::empty) {}
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
     std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
     ASSERT_TRUE(library.add_stored("Activities by location", kActivityTable, error)) << error;
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    set_current_calling_thread(thread);
     server.add_change_listener(&sensors);
-    contract = Contract_ptr(new Presentation_contract);
-    contract->presentation_name = "Activities by location";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
+    contract = sample_test::road_contract(*store);
   }
   void TearDown() override {
     presenter.reset();
     if (contract && contract->data_set) server.remove_change_listener(&contract->data_set->change_listener());
     server.remove_change_listener(&sensors);
-    set_current_calling_thread(nullptr);
-    server.attach(nullptr);
+    Served_sample::TearDown();
   }
   void open(long top = 0) {
     Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
@@ -98,26 +91,23 @@ class Activity_table : public ::testing::Test {
     presenter->refresh(top);
     expect_ok();
   }
+  // Opens the table with a presenter that keeps `sel` following its current row.
+  void open_selecting(iSelection_set& sel) {
+    Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+    resolver.get_data_set();
+    contract->data_set->collect_data();
+    presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, sensors, evaluator, &sel);
+    presenter->set_contract(resolver);
+    presenter->refresh();
+  }
   std::string cell(int column, int row) { return view.cells[std::make_pair(column, row)]; }
   void expect_ok() {
     std::string why;
     EXPECT_TRUE(presenter->check(&why)) << why;
   }
-  template <class F>
-  void edit(F f) {
-    {
-      Store_write_scope scope(*thread);
-      f();
-    }
-    thread->commit_transaction(true, false);
-  }
 
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
   Property_path_evaluator evaluator;
   Property_cell_sensors sensors{evaluator};
-  Store_server server;
-  qThread* thread = nullptr;
   Recording_view view;
   qStore other_store;
   iSelection_set selection{other_store};
@@ -341,12 +331,7 @@ TEST_F(Activity_table, BackgroundCollectionFinishesOnTheMainThread) {
 
 TEST_F(Activity_table, SelectionFollowsTheCurrentRow) {
   iSelection_set sel(*store);
-  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
-  resolver.get_data_set();
-  contract->data_set->collect_data();
-  presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, sensors, evaluator, &sel);
-  presenter->set_contract(resolver);
-  presenter->refresh();
+  open_selecting(sel);
   presenter->set_current_row(2);
   ASSERT_EQ(sel.count(), 1u);
   EXPECT_EQ(sel.first_selected(), store->GetQItem("A12"));
@@ -508,12 +493,7 @@ TEST_F(Activity_table, SearchEvaluatesCellsWithTheIndexUnlocked) {
 
 TEST_F(Activity_table, SelectionFollowsSearchesAndSkipsGroupRows) {
   iSelection_set sel(*store);
-  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
-  resolver.get_data_set();
-  contract->data_set->collect_data();
-  presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, sensors, evaluator, &sel);
-  presenter->set_contract(resolver);
-  presenter->refresh();
+  open_selecting(sel);
   ASSERT_TRUE(presenter->search_text("excavation, section 2", 0));
   ASSERT_EQ(sel.count(), 1u);
   EXPECT_EQ(sel.first_selected()->GetName(), "A22");

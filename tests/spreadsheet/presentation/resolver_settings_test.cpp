@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "spreadsheet/presentation/presentation_contract.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -17,23 +16,7 @@ collect Activity Activities
 group "self.Location.Name"
 )";
 
-struct Resolver_fixture : ::testing::Test {
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
-  Property_path_evaluator evaluator;
-  Contract_ptr contract{new Presentation_contract};
-  void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    contract->presentation_name = "t";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
-  }
-  void add(const std::string& name, const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(library.add_stored(name, text, error)) << error;
-  }
-  Presentation_resolver resolver() { return Presentation_resolver(*contract.get(), library, *store, evaluator); }
+struct Resolver_fixture : sample_test::Road_resolver {
   General_spreadsheet_presentation_settings& settings() {
     return *library.get_presentation(Presentation_signature_string("t"))
                 ->find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "spreadsheet/presentation/presentation_contract.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -28,26 +27,10 @@ sum "Duration"
 
 const char* kNoColumns = "settings\ncollect Activity Activities\ngroup \"self.Location.Name\"\nsum \"Duration\"\n";
 
-struct Sources : ::testing::Test {
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
-  Property_path_evaluator evaluator;
-  Contract_ptr contract{new Presentation_contract};
-  void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    contract->presentation_name = "t";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
-  }
-  void add(const std::string& name, const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(library.add_stored(name, text, error)) << error;
-  }
+struct Sources : sample_test::Road_resolver {
   Presentation_header& header(const std::string& name = "t") {
     return *library.get_presentation(Presentation_signature_string(name));
   }
-  Presentation_resolver resolver() { return Presentation_resolver(*contract.get(), library, *store, evaluator); }
   static std::vector<std::string> names(const Column_preset_definition* preset) {
     std::vector<std::string> out;
     if (preset)

@@ -9,7 +9,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/presentation/basic_cell_sensors.h"
 #include "spreadsheet/presentation/sensors_matrix.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 namespace {
 
@@ -286,16 +286,11 @@ TEST_F(Matrix, GrowingAWrappedRingKeepsEachContainerOnce) {
 
 using namespace kernel;
 
-class Binding_matrix : public ::testing::Test {
+class Binding_matrix : public sample_test::Served_sample {
  protected:
+  Binding_matrix() : Served_sample(sample_test::Library::empty) {}
   void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    set_current_calling_thread(thread);
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
     basic = std::make_unique<Basic_sensor_evaluator>(*store);
     controller.attach(&server);
     controller.set_evaluator(basic.get());
@@ -310,8 +305,7 @@ class Binding_matrix : public ::testing::Test {
     matrix.reset();
     kernel.reset();
     controller.attach(nullptr);
-    set_current_calling_thread(nullptr);
-    server.attach(nullptr);
+    Served_sample::TearDown();
   }
 
   // The row's container bound to the activity, as the presenter binds item rows.
@@ -326,17 +320,10 @@ class Binding_matrix : public ::testing::Test {
     bind(0, item);
   }
   void set_duration(qItem& item, double days) {
-    {
-      Store_write_scope scope(*thread);
-      store->set_property(item, "Duration", Property_value(days));
-    }
-    thread->commit_transaction(true, false);
+    edit([&] { store->set_property(item, "Duration", Property_value(days)); });
   }
   double duration(qItem& item) { return item.get_property_num("Duration"); }
 
-  std::unique_ptr<qStore> store;
-  Store_server server;
-  qThread* thread = nullptr;
   Viz_sensor_controller controller;
   std::unique_ptr<Basic_sensor_evaluator> basic;
   std::unique_ptr<Binding_matrix_kernel> kernel;

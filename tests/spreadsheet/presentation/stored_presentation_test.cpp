@@ -2,12 +2,10 @@
 
 #include <filesystem>
 
-#include "platform/kernel/store/repository_source.h"
 #include "platform/kernel/store/store_archive.h"
-#include "platform/kernel/store/store_file.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "support/test_paths.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -74,46 +72,16 @@ TEST(BuiltRepositories, ActivityTableIsStoredInTheDefaultRepository) {
   EXPECT_DOUBLE_EQ(total, durations);
 }
 
-// The project written to its file and read again over fresh base repositories.
-std::unique_ptr<qStore> saved_and_reopened(const qStore& project, std::string& error) {
-  std::vector<std::uint8_t> bytes;
-  if (!store::write_store_layer(project, 0, store::Store_file_kind::project, bytes, error)) return nullptr;
-  auto reopened = std::make_unique<qStore>();
-  for (const char* base : {"system", "Kavra20"}) {
-    Store_layer layer;
-    layer.name = std::string(base) + ".vsr";
-    const std::uint32_t origin = reopened->add_layer(layer);
-    if (!store::compile_source(*reopened, origin, kernel_test::read_repository_source(std::string(base) + ".kvs"),
-                               std::string(base) + ".kvs", error))
-      return nullptr;
-    reopened->layer(origin).read_only = true;
-  }
-  const auto kind = store::Store_file_kind::project;
-  const store::Read_result read = store::read_store_file(*reopened, bytes, "sample.vsp", &kind, 0);
-  if (!read.ok()) {
-    error = read.error;
-    return nullptr;
-  }
-  return reopened;
-}
-
 // The activity table of the sample over the road, in the restore mode.
-struct Saved_view : ::testing::Test {
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
+struct Saved_view : sample_test::Sample_project {
   Property_path_evaluator evaluator;
   Contract_ptr contract;
   void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store), 1u);
+    ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     contract = open(*store, library);
   }
   static Contract_ptr open(qStore& s, Presentation_library& lib) {
-    Contract_ptr c(new Presentation_contract);
-    c->presentation_name = "Activities by location";
-    c->root = qItem_ptr(s.GetQItem("Road"));
+    Contract_ptr c = sample_test::road_contract(s);
     c->set_mode_flags(contract_option::restore_scroll_path);
     return c;
   }
@@ -158,7 +126,7 @@ TEST_F(Saved_view, TheTopRowPathComesBackFromTheSavedProject) {
 
   std::string error;
   ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
-  auto reopened = saved_and_reopened(*store, error);
+  auto reopened = kernel_test::saved_and_reopened(*store, error);
   ASSERT_TRUE(reopened) << error;
   Presentation_library again;
   std::vector<std::string> errors;
@@ -202,7 +170,7 @@ TEST_F(Saved_view, SavingTwiceWritesOneItemAndAnUnchangedStateLeavesTheProjectAl
   EXPECT_EQ(store->change_count(), changes);
   EXPECT_EQ(store->item_count(0), items);
 
-  auto reopened = saved_and_reopened(*store, error);
+  auto reopened = kernel_test::saved_and_reopened(*store, error);
   ASSERT_TRUE(reopened) << error;
   Presentation_library again;
   ASSERT_GE(again.load_from_store(*reopened), 1u);
@@ -215,7 +183,7 @@ TEST_F(Saved_view, SavingTwiceWritesOneItemAndAnUnchangedStateLeavesTheProjectAl
   r2.reset_path_component();
   ASSERT_TRUE(again.save_state_to_store(*reopened, error)) << error;
   EXPECT_EQ(reopened->item_count(0), items);
-  auto third = saved_and_reopened(*reopened, error);
+  auto third = kernel_test::saved_and_reopened(*reopened, error);
   ASSERT_TRUE(third) << error;
   Presentation_library last;
   ASSERT_GE(last.load_from_store(*third), 1u);

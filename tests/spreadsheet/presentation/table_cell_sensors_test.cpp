@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
-#include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/window/spreadsheet_table.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -18,25 +17,17 @@ struct Recording_holder : Spreadsheet_holder {
   int data_height() const override { return 4500; }
 };
 
-class Controlled_table : public ::testing::Test {
+class Controlled_table : public sample_test::Served_sample {
  protected:
   void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    set_current_calling_thread(thread);
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
     basic = std::make_unique<Basic_sensor_evaluator>(*store);
   }
   void TearDown() override {
     table.detach();
     viz_sensor_controller.attach(nullptr);
     viz_sensor_controller.set_evaluator(nullptr);
-    set_current_calling_thread(nullptr);
-    server.attach(nullptr);
+    Served_sample::TearDown();
   }
   void follow() {
     viz_sensor_controller.set_evaluator(basic.get());
@@ -44,10 +35,7 @@ class Controlled_table : public ::testing::Test {
   }
   void open() {
     table.set_store_server(&server);
-    Contract_ptr contract(new Presentation_contract);
-    contract->presentation_name = "Activities by location";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
-    ASSERT_GT(table.attach_presentation(contract, library, *store), 1);
+    ASSERT_GT(table.attach_presentation(sample_test::road_contract(*store), library, *store), 1);
   }
   int activity_row() {
     for (int r = 0; r < table.rows().row_count(); ++r)
@@ -55,17 +43,9 @@ class Controlled_table : public ::testing::Test {
     return -1;
   }
   void rename(qItem& item, const char* name) {
-    {
-      Store_write_scope scope(*thread);
-      store->set_property(item, "Name", Property_value(std::string(name)));
-    }
-    thread->commit_transaction(true, false);
+    edit([&] { store->set_property(item, "Name", Property_value(std::string(name))); });
   }
 
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
-  Store_server server;
-  qThread* thread = nullptr;
   std::unique_ptr<Basic_sensor_evaluator> basic;
   Recording_holder holder;
   Spreadsheet_table table{holder};

@@ -2,10 +2,8 @@
 // the project when its presentation saves the scroll position.
 #include <gtest/gtest.h>
 
-#include "platform/kernel/store/repository_source.h"
-#include "platform/kernel/store/store_file.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -16,36 +14,11 @@ struct Host : Spreadsheet_frame::iHost {
   void scrollbars_changed() override {}
 };
 
-std::unique_ptr<qStore> saved_and_reopened(const qStore& project, std::string& error) {
-  std::vector<std::uint8_t> bytes;
-  if (!store::write_store_layer(project, 0, store::Store_file_kind::project, bytes, error)) return nullptr;
-  auto reopened = std::make_unique<qStore>();
-  for (const char* base : {"system", "Kavra20"}) {
-    Store_layer layer;
-    layer.name = std::string(base) + ".vsr";
-    const std::uint32_t origin = reopened->add_layer(layer);
-    if (!store::compile_source(*reopened, origin, kernel_test::read_repository_source(std::string(base) + ".kvs"),
-                               std::string(base) + ".kvs", error))
-      return nullptr;
-    reopened->layer(origin).read_only = true;
-  }
-  const auto kind = store::Store_file_kind::project;
-  const store::Read_result read = store::read_store_file(*reopened, bytes, "sample.vsp", &kind, 0);
-  if (!read.ok()) {
-    error = read.error;
-    return nullptr;
-  }
-  return reopened;
-}
-
-class Scroll_saving_frame : public ::testing::Test {
+class Scroll_saving_frame : public sample_test::Sample_project {
  protected:
   static constexpr const char* presentation = "Activities by location";
   void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
+    ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     save_scroll_position(library, *store);
     frame.set_view_rect({0, 0, 400, 80});  // a few rows only
     ASSERT_TRUE(frame.open_presentation(library, *store, presentation, store->GetQItem("Road")));
@@ -64,8 +37,6 @@ class Scroll_saving_frame : public ::testing::Test {
     ASSERT_TRUE(f.open_presentation(lib, s, presentation, s.GetQItem("Road")));
   }
 
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
   Property_path_evaluator evaluator;
   Host host;
   Spreadsheet_frame frame{host};
@@ -113,7 +84,7 @@ TEST_F(Scroll_saving_frame, TheSavedProjectOpensAtTheSameRow) {
   frame.close_presentation();
   std::string error;
   ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
-  auto reopened = saved_and_reopened(*store, error);
+  auto reopened = kernel_test::saved_and_reopened(*store, error);
   ASSERT_TRUE(reopened) << error;
 
   Presentation_library again;

@@ -8,6 +8,14 @@ namespace sheet_test {
 
 inline constexpr Screen_ratios ten_per_pixel{100000, 100000};
 
+// Device rectangle of one cell, normalised.
+inline Vu_rect device_cell_rect(const Sheet_layout& layout, int column, int row) {
+  Vu_rect r;
+  const auto code = layout.get_cells_rect({column, row, column, row}, r, 0);
+  layout.to_device_rect(r, code);
+  return normalized(r);
+}
+
 struct View {
   Sheet_column_set columns;
   Sheet_row_list rows;
@@ -50,13 +58,7 @@ struct View {
     return layout;
   }
 
-  // Device rectangle of one cell, normalised.
-  Vu_rect cell_rect(int column, int row) const {
-    Vu_rect r;
-    const auto code = layout.get_cells_rect({column, row, column, row}, r, 0);
-    layout.to_device_rect(r, code);
-    return normalized(r);
-  }
+  Vu_rect cell_rect(int column, int row) const { return device_cell_rect(layout, column, row); }
 };
 
 // Centre of a rectangle.

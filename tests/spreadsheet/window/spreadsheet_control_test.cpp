@@ -3,29 +3,14 @@
 #include <windows.h>
 
 #include "spreadsheet/paint/paint_rules.h"
-#include "spreadsheet/window/spreadsheet_control.h"
-#include "spreadsheet/window/table_cell_source.h"
 #include "spreadsheet/window/update_queue_window.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_control.h"
 
 namespace {
 
-struct Parent {
-  HWND hwnd = ::CreateWindowExA(0, "STATIC", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                nullptr, ::GetModuleHandleA(nullptr), nullptr);
-  ~Parent() {
-    if (hwnd) ::DestroyWindow(hwnd);
-  }
-};
-
-std::unique_ptr<Spreadsheet_control> make_control(Parent& parent, int width, int height) {
-  auto control = std::make_unique<Spreadsheet_control>();
-  const RECT rc{0, 0, width, height};
-  if (!control->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc,
-                       CWnd::FromHandle(parent.hwnd), 100))
-    return nullptr;
-  return control;
-}
+using control_test::make_control;
+using control_test::paint_now;
+using control_test::Parent;
 
 // Runs the thread's messages until none is left (the queue window's 874s too).
 void pump() {
@@ -34,11 +19,6 @@ void pump() {
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
   }
-}
-
-void paint_now(HWND hwnd) {
-  ::InvalidateRect(hwnd, nullptr, FALSE);
-  ::UpdateWindow(hwnd);
 }
 
 TEST(SpreadsheetControl, ClassNeverErasesAndAsksForAllKeys) {
@@ -105,47 +85,11 @@ TEST(SpreadsheetControl, KeysAndWheelOnAnEmptyTableChangeNothing) {
 
 
 // The sample's activity table in a control, painted into its back buffer.
-class Activity_control : public ::testing::Test {
+class Activity_control : public control_test::Sample_control {
  protected:
   void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
-    control = make_control(parent, 600, 400);
-    ASSERT_NE(control, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Sample_control::SetUp());
     ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
-  }
-  void TearDown() override {
-    if (control) control->frame().close_presentation();
-    control.reset();
-  }
-  void paint() {
-    paint_now(control->m_hWnd);
-    ASSERT_TRUE(control->back_buffer_valid());
-    columns = Sheet_column_set{};
-    Sheet_layout_settings settings;
-    frame_layout(control->frame(), columns, settings);
-    layout.setup(settings, &columns, &control->frame().table().rows(), true);
-  }
-  Vu_rect cell_rect(int column, int row) const {
-    Vu_rect r;
-    const auto code = layout.get_cells_rect({column, row, column, row}, r, 0);
-    layout.to_device_rect(r, code);
-    return normalized(r);
-  }
-  int count(const Vu_rect& r, COLORREF c) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += ::GetPixel(control->back_buffer(), x, y) == c;
-    return n;
-  }
-  template <class Test>
-  int count_where(const Vu_rect& r, Test test) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += test(::GetPixel(control->back_buffer(), x, y));
-    return n;
   }
   int count_red(const Vu_rect& r) const {
     return count_where(r, [](COLORREF p) { return GetRValue(p) > 180 && GetGValue(p) < 90 && GetBValue(p) < 90; });
@@ -167,22 +111,7 @@ class Activity_control : public ::testing::Test {
     static int n = 0;
     store->set_property(*store->GetQItem("Road"), "Name", kernel::Property_value("Road " + std::to_string(++n)));
   }
-  int count_dark(const Vu_rect& r) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        const COLORREF p = ::GetPixel(control->back_buffer(), x, y);
-        n += GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80;
-      }
-    return n;
-  }
-
-  std::unique_ptr<kernel::qStore> store;
-  kernel::Presentation_library library;
-  Parent parent;
-  std::unique_ptr<Spreadsheet_control> control;
-  Sheet_column_set columns;
-  Sheet_layout layout;
+  int count_dark(const Vu_rect& r) const { return pixel_test::count_dark(control->back_buffer(), r); }
 };
 
 TEST_F(Activity_control, TheCurrentRowCarriesTheSelectionColour) {

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/basic/store_vm.h"
-#include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/window/ui_delay_queue.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -19,37 +18,13 @@ struct Recording_holder : Spreadsheet_holder {
   int data_height() const override { return 4500; }
 };
 
-class Served_table : public ::testing::Test {
+class Served_table : public sample_test::Served_sample {
  protected:
-  void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
-    server.attach(store.get());
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    set_current_calling_thread(thread);
-  }
   void TearDown() override {
     table.detach();
-    set_current_calling_thread(nullptr);
-    server.attach(nullptr);
+    Served_sample::TearDown();
   }
-  void open() {
-    Contract_ptr contract(new Presentation_contract);
-    contract->presentation_name = "Activities by location";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
-    ASSERT_GT(table.attach_presentation(contract, library, *store), 1);
-  }
-  template <class F>
-  void edit(F f) {
-    {
-      Store_write_scope scope(*thread);
-      f();
-    }
-    thread->commit_transaction(true, false);
-  }
+  void open() { ASSERT_GT(table.attach_presentation(sample_test::road_contract(*store), library, *store), 1); }
   // The first activity row shown and its item.
   int activity_row() {
     for (int r = 0; r < table.rows().row_count(); ++r)
@@ -58,10 +33,6 @@ class Served_table : public ::testing::Test {
   }
   qItem* item_of(int row) { return table.presenter()->row(row).item.item; }
 
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
-  Store_server server;
-  qThread* thread = nullptr;
   Recording_holder holder;
   Spreadsheet_table table{holder};
 };
@@ -202,13 +173,10 @@ struct Tool_holder : Spreadsheet_holder {
   std::string multi_select_expression() const override { return multi_select; }
 };
 
-class Tool_table : public ::testing::Test {
+class Tool_table : public sample_test::Sample_project {
  protected:
   void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
+    ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     table.set_interpreter(&vi);
   }
   void TearDown() override { table.detach(); }
@@ -217,12 +185,7 @@ class Tool_table : public ::testing::Test {
     tools = std::make_shared<Tools_object>(type);
     vi.runtime().set_variable(script_tool::variable, basic_value::from_object(tools));
   }
-  int open() {
-    Contract_ptr contract(new Presentation_contract);
-    contract->presentation_name = "Activities by location";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
-    return table.attach_presentation(contract, library, *store);
-  }
+  int open() { return table.attach_presentation(sample_test::road_contract(*store), library, *store); }
   bool stored_settings() {
     Contract_ptr c(new Presentation_contract);
     c->presentation_name = "Activities by location";
@@ -231,8 +194,6 @@ class Tool_table : public ::testing::Test {
     return h && h->find(component_kind::general_settings);
   }
 
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
   Property_path_evaluator evaluator;
   Viz_interpreter vi;
   std::shared_ptr<Tools_object> tools;
@@ -328,10 +289,7 @@ TEST_F(Tool_table, MultipleSelectionFollowsTheHoldersExpression) {
     holder.multi_select = c.text;
     Spreadsheet_table t(holder);
     t.set_interpreter(&vi);
-    Contract_ptr contract(new Presentation_contract);
-    contract->presentation_name = "Activities by location";
-    contract->root = qItem_ptr(store->GetQItem("Road"));
-    ASSERT_GT(t.attach_presentation(contract, library, *store), 1);
+    ASSERT_GT(t.attach_presentation(sample_test::road_contract(*store), library, *store), 1);
     EXPECT_EQ(t.multi_select(), c.multi);
     t.detach();
   }

@@ -9,7 +9,7 @@
 
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/window/table_cell_source.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_fixtures.h"
 
 using namespace kernel;
 
@@ -36,21 +36,16 @@ group "self.Location.Name"
 group "self.Kind"
 )";
 
-class Grouped_table : public ::testing::Test {
+class Grouped_table : public sample_test::Sample_project {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
     ASSERT_TRUE(library.add_stored("two levels", kTwoLevels, error)) << error;
   }
   void TearDown() override { table.detach(); }
   void open(const char* name) {
-    Contract_ptr contract(new Presentation_contract);
-    contract->presentation_name = name;
-    contract->root = qItem_ptr(store->GetQItem("Road"));
-    ASSERT_GT(table.attach_presentation(contract, library, *store), 1);
+    ASSERT_GT(table.attach_presentation(sample_test::road_contract(*store, name), library, *store), 1);
   }
   const Tree_data_item& item(int row) { return table.presenter()->row(row).item; }
   std::string text(const std::string& expression, int row) {
@@ -70,8 +65,6 @@ class Grouped_table : public ::testing::Test {
     store->set_property(*store->GetQItem("Road"), "Name", Property_value("Road " + std::to_string(++n)));
   }
 
-  std::unique_ptr<qStore> store;
-  Presentation_library library;
   Property_path_evaluator evaluator;
   Quiet_holder holder;
   Spreadsheet_table table{holder};

@@ -4,57 +4,16 @@
 
 #include <windows.h>
 
-#include "spreadsheet/window/spreadsheet_control.h"
-#include "spreadsheet/window/table_cell_source.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/sample_control.h"
 
 namespace {
 
-struct Parent {
-  HWND hwnd = ::CreateWindowExA(0, "STATIC", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
-                                nullptr, ::GetModuleHandleA(nullptr), nullptr);
-  ~Parent() {
-    if (hwnd) ::DestroyWindow(hwnd);
-  }
-};
-
-class Headline_control : public ::testing::Test {
+class Headline_control : public control_test::Sample_control {
  protected:
-  void SetUp() override {
-    std::string error;
-    store = kernel_test::load_sample_project(error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
-    control = std::make_unique<Spreadsheet_control>();
-    const RECT rc{0, 0, 600, 400};
-    ASSERT_TRUE(control->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc,
-                                CWnd::FromHandle(parent.hwnd), 100));
-  }
-  void TearDown() override {
-    if (control) control->frame().close_presentation();
-    control.reset();
-  }
+  Headline_control() : Sample_control(700, 500) {}
   void open(const char* presentation) {
     ASSERT_TRUE(control->frame().open_presentation(library, *store, presentation, store->GetQItem("Road")));
-    ::InvalidateRect(control->m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(control->m_hWnd);
-    ASSERT_TRUE(control->back_buffer_valid());
-    columns = Sheet_column_set{};
-    Sheet_layout_settings settings;
-    frame_layout(control->frame(), columns, settings);
-    layout.setup(settings, &columns, &control->frame().table().rows(), true);
-  }
-  Vu_rect cell_rect(int column, int row) const {
-    Vu_rect r;
-    const auto code = layout.get_cells_rect({column, row, column, row}, r, 0);
-    layout.to_device_rect(r, code);
-    return normalized(r);
-  }
-  int count(const Vu_rect& r, COLORREF c) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += ::GetPixel(control->back_buffer(), x, y) == c;
-    return n;
+    ASSERT_NO_FATAL_FAILURE(paint());
   }
   std::vector<int> group_rows() {
     std::vector<int> out;
@@ -69,13 +28,6 @@ class Headline_control : public ::testing::Test {
     const Group_attributes* a = cells.group_attributes(row);
     return a ? a->back_color : CLR_INVALID;
   }
-
-  std::unique_ptr<kernel::qStore> store;
-  kernel::Presentation_library library;
-  Parent parent;
-  std::unique_ptr<Spreadsheet_control> control;
-  Sheet_column_set columns;
-  Sheet_layout layout;
 };
 
 TEST_F(Headline_control, HeadlineRowsAreBandsOfTheirGroupColour) {

@@ -7,6 +7,7 @@
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "sample_project.h"
+#include "support/main_store_thread.h"
 
 using namespace kernel;
 
@@ -136,10 +137,7 @@ TEST_F(Sample_data_set, CollapseAndExpandKeepTheRowsAndSums) {
 
 TEST_F(Sample_data_set, FollowsStoreChangesThroughTheServer) {
   Store_server server;
-  server.attach(store.get());
-  qThread* thread = server.allocate_qthread("0", 2, nullptr);
-  server.set_main_thread(thread);
-  set_current_calling_thread(thread);
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
   auto set = make(by_location());
   server.add_change_listener(&set->change_listener());
   set->collect_data();
@@ -327,10 +325,7 @@ TEST_F(Sample_data_set, CancelledOrReplacedJobsInstallNothing) {
 // change must not wait for that job, and the job's rows come to nothing.
 TEST_F(Sample_data_set, RegroupingInsideAWriteScopeDoesNotWaitForTheJob) {
   Store_server server;
-  server.attach(store.get());
-  qThread* thread = server.allocate_qthread("0", 2, nullptr);
-  server.set_main_thread(thread);
-  set_current_calling_thread(thread);
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
   auto set = make(by_location());
   server.add_change_listener(&set->change_listener());
   set->collect_data();

@@ -6,9 +6,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/store/repository_source.h"
+#include "platform/kernel/store/store_file.h"
 
 namespace kernel_test {
 
@@ -20,6 +22,20 @@ inline std::string read_repository_source(const std::string& name) {
   return s.str();
 }
 
+// Adds system.vsr and Kavra20.vsr, read-only, as layers 1 and 2.
+inline bool add_base_repositories(kernel::qStore& store, std::string& error) {
+  for (const char* base : {"system", "Kavra20"}) {
+    kernel::Store_layer layer;
+    layer.name = std::string(base) + ".vsr";
+    const std::uint32_t origin = store.add_layer(layer);
+    if (!kernel::store::compile_source(store, origin, read_repository_source(std::string(base) + ".kvs"),
+                                       std::string(base) + ".kvs", error))
+      return false;
+    store.layer(origin).read_only = true;
+  }
+  return true;
+}
+
 // Layers: 0 the project, 1 system.vsr, 2 Kavra20.vsr. Empty error when loaded.
 inline std::unique_ptr<kernel::qStore> load_sample_project(std::string& error) {
   auto store = std::make_unique<kernel::qStore>();
@@ -27,19 +43,26 @@ inline std::unique_ptr<kernel::qStore> load_sample_project(std::string& error) {
     error = "no repository sources in " KAVRA_REPOSITORY_SOURCES;
     return nullptr;
   }
-  const char* bases[] = {"system", "Kavra20"};
-  for (const char* base : bases) {
-    kernel::Store_layer layer;
-    layer.name = std::string(base) + ".vsr";
-    const std::uint32_t origin = store->add_layer(layer);
-    if (!kernel::store::compile_source(*store, origin, read_repository_source(std::string(base) + ".kvs"),
-                                       std::string(base) + ".kvs", error))
-      return nullptr;
-    store->layer(origin).read_only = true;
-  }
+  if (!add_base_repositories(*store, error)) return nullptr;
   if (!kernel::store::compile_source(*store, 0, read_repository_source("sample.kvs"), "sample.kvs", error))
     return nullptr;
   return store;
+}
+
+// The project written to its file and read again over fresh base repositories.
+inline std::unique_ptr<kernel::qStore> saved_and_reopened(const kernel::qStore& project, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!kernel::store::write_store_layer(project, 0, kernel::store::Store_file_kind::project, bytes, error))
+    return nullptr;
+  auto reopened = std::make_unique<kernel::qStore>();
+  if (!add_base_repositories(*reopened, error)) return nullptr;
+  const auto kind = kernel::store::Store_file_kind::project;
+  const kernel::store::Read_result read = kernel::store::read_store_file(*reopened, bytes, "sample.vsp", &kind, 0);
+  if (!read.ok()) {
+    error = read.error;
+    return nullptr;
+  }
+  return reopened;
 }
 
 }  // namespace kernel_test

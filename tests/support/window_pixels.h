@@ -1,0 +1,39 @@
+// Counting painted pixels in a rectangle of a DC or a memory DC, for paint
+// tests under Wine.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/vudure_geometry.h"
+
+namespace pixel_test {
+
+inline COLORREF pixel_at(HDC dc, int x, int y) { return ::GetPixel(dc, x, y); }
+inline COLORREF pixel_at(const Memory_dc& dc, int x, int y) { return dc.pixel(x, y); }
+
+// Pixels of `r` for which `test` holds.
+template <class Surface, class Test>
+int count_where(const Surface& surface, const Vu_rect& r, Test test) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += test(pixel_at(surface, x, y)) ? 1 : 0;
+  return n;
+}
+
+template <class Surface>
+int count(const Surface& surface, const Vu_rect& r, COLORREF c) {
+  return count_where(surface, r, [c](COLORREF p) { return p == c; });
+}
+
+// Every channel below `limit`: ink of texts and lines.
+inline bool dark(COLORREF p, int limit = 80) {
+  return GetRValue(p) < limit && GetGValue(p) < limit && GetBValue(p) < limit;
+}
+
+template <class Surface>
+int count_dark(const Surface& surface, const Vu_rect& r, int limit = 80) {
+  return count_where(surface, r, [limit](COLORREF p) { return dark(p, limit); });
+}
+
+}  // namespace pixel_test
