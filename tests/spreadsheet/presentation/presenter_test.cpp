@@ -843,4 +843,173 @@ TEST_F(Numbered_table, SynchronousContractCountsAtOnce) {
   EXPECT_TRUE(presenter->row_number_jobs().collection_jobs().empty());
 }
 
+// --- selection marks and the selection set ---
+
+struct Table_container : iSelection_container {};
+
+TEST_F(Activity_table, SelectedMarksLiveInTheIndexAndSurviveScrolling) {
+  iSelection_set sel(*store);
+  open_selecting(sel);
+  presenter->set_selection_flags(selection_flag::additive_allowed);
+  presenter->set_current_row(2);
+  presenter->set_current_row(4, true);
+  ASSERT_EQ(sel.count(), 2u);
+  EXPECT_TRUE(presenter->is_row_selected(2));
+  EXPECT_TRUE(presenter->is_row_selected(4));
+  EXPECT_TRUE(presenter->row(2).item.flags & tree_flags::selected);
+  // out of the window and back: the rows come from the index with their marks
+  const long far = contract->data_set->get_active_set().count() - 1;
+  presenter->scroll_to(far);
+  ASSERT_GT(presenter->top_row(), 4);
+  EXPECT_TRUE(presenter->is_row_selected(2));
+  presenter->scroll_to(0);
+  EXPECT_TRUE(presenter->row(2).item.flags & tree_flags::selected);
+  EXPECT_TRUE(presenter->row(4).item.flags & tree_flags::selected);
+  EXPECT_FALSE(presenter->row(3).item.flags & tree_flags::selected);
+  // an additive move onto a marked row: kept with keep-mark, else toggled off
+  presenter->set_current_row(4, true, true);
+  EXPECT_EQ(sel.count(), 2u);
+  EXPECT_TRUE(presenter->is_row_selected(4));
+  presenter->set_current_row(4, true);
+  EXPECT_EQ(sel.count(), 1u);
+  EXPECT_FALSE(presenter->is_row_selected(4));
+  EXPECT_FALSE(presenter->row(4).item.flags & tree_flags::selected);
+  // a plain move onto a selected row clears the rest and selects it again
+  presenter->set_current_row(4, true);
+  ASSERT_EQ(sel.count(), 2u);
+  presenter->set_current_row(2);
+  ASSERT_EQ(sel.count(), 1u);
+  EXPECT_EQ(sel.first_selected(), store->GetQItem("A12"));
+  EXPECT_TRUE(presenter->is_row_selected(2));
+  EXPECT_FALSE(presenter->is_row_selected(4));
+  expect_ok();
+}
+
+TEST_F(Activity_table, AdditiveMovesNeedTheSpreadsheetsPermission) {
+  iSelection_set sel(*store);
+  open_selecting(sel);
+  presenter->set_current_row(2);
+  presenter->set_current_row(4, true);  // not allowed: a plain move
+  ASSERT_EQ(sel.count(), 1u);
+  EXPECT_EQ(sel.first_selected(), store->GetQItem("A14"));
+  EXPECT_FALSE(presenter->is_row_selected(2));
+}
+
+TEST_F(Activity_table, SelectionSetMovesTheCurrentRowAndBack) {
+  iSelection_set sel(*store);
+  open_selecting(sel);
+  presenter->set_current_row(2);
+  // an item far below the window: the window moves to it and marks it
+  const long far = contract->data_set->get_active_set().count() - 1;
+  Index_cursor at;
+  ASSERT_TRUE(contract->data_set->get_active_set().locate(far, at));
+  qItem* far_item = at.item()->item;
+  ASSERT_NE(far_item, nullptr);
+  sel.clear();
+  sel.add(*far_item);
+  ASSERT_TRUE(presenter->sync_from_selection());
+  EXPECT_EQ(presenter->current_row(), far);
+  EXPECT_EQ(presenter->row(static_cast<int>(far - presenter->top_row())).item.item, far_item);
+  EXPECT_TRUE(presenter->is_row_selected(far));
+  EXPECT_FALSE(presenter->is_row_selected(2));  // the set no longer holds it
+  EXPECT_EQ(sel.count(), 1u);
+  // and back: the current row's item becomes the set
+  presenter->set_current_row(2);
+  ASSERT_EQ(sel.count(), 1u);
+  EXPECT_EQ(sel.first_selected(), store->GetQItem("A12"));
+  EXPECT_FALSE(presenter->is_row_selected(far));
+  // an item the index does not show moves nothing
+  sel.clear();
+  sel.add(*store->GetQItem("Road"));
+  EXPECT_FALSE(presenter->sync_from_selection());
+  EXPECT_EQ(presenter->current_row(), 2);
+  expect_ok();
+}
+
+TEST_F(Activity_table, GroupRowsSelectNothingAndQueueNoSelectionChange) {
+  iSelection_set sel(*store);
+  open_selecting(sel);
+  Table_container container;
+  presenter->set_selection_container(&container);
+  presenter->set_current_row(2);
+  EXPECT_EQ(presenter->selection_change_posts(), 1);
+  ASSERT_TRUE(presenter->row(0).item.is_group_entry());
+  presenter->set_current_row(0);
+  EXPECT_EQ(presenter->current_row(), 0);
+  EXPECT_EQ(sel.count(), 0u);
+  EXPECT_FALSE(presenter->is_row_selected(0));
+  EXPECT_FALSE(presenter->is_row_selected(2));
+  EXPECT_EQ(presenter->selection_change_posts(), 1);
+}
+
+TEST_F(Activity_table, ASpreadsheetOutsideTheSelectionLeavesTheSetAlone) {
+  iSelection_set sel(*store);
+  open_selecting(sel);
+  sel.add(*store->GetQItem("A14"));
+  presenter->set_selection_flags(selection_flag::no_part);
+  presenter->set_current_row(2);
+  EXPECT_EQ(presenter->current_row(), 2);
+  ASSERT_EQ(sel.count(), 1u);
+  EXPECT_EQ(sel.first_selected(), store->GetQItem("A14"));
+  EXPECT_FALSE(presenter->is_row_selected(2));
+  presenter->clear_selection();
+  EXPECT_EQ(sel.count(), 1u);
+  EXPECT_FALSE(presenter->sync_from_selection());
+}
+
+TEST_F(Activity_table, ClearSelectionUnmarksEveryRow) {
+  iSelection_set sel(*store);
+  open_selecting(sel);
+  presenter->set_selection_flags(selection_flag::additive_allowed);
+  presenter->set_current_row(2);
+  presenter->set_current_row(4, true);
+  presenter->clear_selection();
+  EXPECT_EQ(sel.count(), 0u);
+  EXPECT_FALSE(presenter->is_row_selected(2));
+  EXPECT_FALSE(presenter->is_row_selected(4));
+  EXPECT_FALSE(presenter->row(4).item.flags & tree_flags::selected);
+  EXPECT_EQ(presenter->layout().marked_first_column, -1);
+  EXPECT_FALSE(presenter->layout().column_range_marked);
+}
+
+// --- contract switch ---
+
+TEST_F(Activity_table, ContractSwitchTakesTheNewOptionsAndCollector) {
+  contract->group_display_options.state = Group_display_options::valid;
+  contract->group_display_options.options = 0x7;
+  open();
+  EXPECT_EQ(presenter->iteration_depth(), 0x7u);
+  EXPECT_EQ(presenter->iteration_instructions(), &contract->group_display_options);
+  ASSERT_NE(presenter->data_collector(), nullptr);
+  EXPECT_EQ(presenter->data_collector(), contract->collector);
+  presenter->set_current_row(2);
+
+  Contract_ptr second = sample_test::road_contract(*store);
+  Presentation_resolver resolver(*second.get(), library, *store, evaluator);
+  ASSERT_NE(resolver.get_data_set(), nullptr);
+  server.add_change_listener(&second->data_set->change_listener());
+  second->data_set->collect_data();
+  presenter->set_contract(resolver);
+  presenter->refresh();
+  // the new record's options, the new collector; the old contract lives on with us
+  EXPECT_EQ(presenter->iteration_instructions(), &second->group_display_options);
+  EXPECT_EQ(presenter->iteration_depth(), second->group_display_options.options);
+  EXPECT_EQ(presenter->data_collector(), second->collector);
+  EXPECT_NE(presenter->data_collector(), contract->collector);
+  EXPECT_NE(contract->collector, nullptr);
+  EXPECT_EQ(presenter->current_row(), -1);
+  EXPECT_GT(presenter->column_count(), 0);
+  expect_ok();
+
+  // only the collector is replaced; the columns stay
+  const int columns = presenter->column_count();
+  auto replacement = contract->collector;
+  presenter->set_data_collector(replacement);
+  EXPECT_EQ(presenter->data_collector(), replacement);
+  EXPECT_EQ(presenter->column_count(), columns);
+  presenter->empty_hook_a();
+  server.remove_change_listener(&second->data_set->change_listener());
+  presenter.reset();
+}
+
 }  // namespace

@@ -232,17 +232,18 @@ class Data_set_spreadsheet_presenter_with_sensors::Host final : public iRow_numb
   void select_row_entry(int row) override {
     if (row >= 0 && row < m_p->m_rows.size()) m_p->m_current = m_p->m_top + row;
   }
-  void clear_selection() override {
-    if (m_p->m_selection) m_p->m_selection->clear();
+  void clear_selection() override { m_p->clear_selection(); }
+  bool has_selection_container() const override { return m_p->m_container != nullptr; }
+  void post_to_selection_container(std::uint32_t code) override {
+    if (code == update_code::cell) ++m_p->m_selection_posts;
   }
-  // A plain move: the row's item becomes the only selected one; a group row
-  // selects nothing.
-  void sync_selection(int row) override {
-    if (!m_p->m_selection || row < 0 || row >= m_p->m_rows.size()) return;
-    m_p->m_selection->clear();
+  void sync_selection(int row) override { m_p->sync_row_selection(row); }
+  // Only a row with a store item of its own changes the container's selection.
+  void post_selection_change(int row, std::uint32_t) override {
+    if (row < 0 || row >= m_p->m_rows.size() || !m_p->m_container) return;
     const Tree_data_item& item = m_p->m_rows.at(row)->item;
-    if (!(item.flags & tree_flags::no_item_row) && !item.is_group_entry() && item.item)
-      m_p->m_selection->add(*item.item);
+    if ((item.flags & tree_flags::no_item_row) || item.is_group_entry() || !item.item) return;
+    post_to_selection_container(update_code::cell);
   }
   Presenter_layout stored_layout() const override {
     Presenter_layout l = m_p->m_layout;
@@ -379,8 +380,18 @@ void Data_set_spreadsheet_presenter_with_sensors::set_contract(Presentation_reso
   m_current = -1;
   m_layout = Presenter_layout{};
   m_layout.current_row = -1;
+  // the depth stays as it was when the source has no group display options
+  m_iteration = resolver.get_group_display_options();
+  if (m_iteration) m_iteration_depth = m_iteration->options;
+  m_collector = resolver.get_collector();
   // rows may come before the first refresh (a background collection)
   build_sensor_expressions();
+}
+
+void Data_set_spreadsheet_presenter_with_sensors::set_data_collector(std::shared_ptr<Auto_data_collector> collector) {
+  // the previous collector lives until the operation ends
+  const std::shared_ptr<Auto_data_collector> previous = std::move(m_collector);
+  m_collector = std::move(collector);
 }
 
 void Data_set_spreadsheet_presenter_with_sensors::detach_rows() {
@@ -757,7 +768,7 @@ void Data_set_spreadsheet_presenter_with_sensors::on_index_changed(iData_set&, b
   finish(context);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::set_current_row(long row) {
+void Data_set_spreadsheet_presenter_with_sensors::set_current_row(long row, bool additive, bool keep_mark) {
   if (!m_set) return;
   Index_set& index = m_set->get_active_set();
   Presenter_update_context context(*m_host, 0);
@@ -775,22 +786,111 @@ void Data_set_spreadsheet_presenter_with_sensors::set_current_row(long row) {
   // the row's item becomes the selection
   context.selection_marks |= 1;
   context.set_current_row(static_cast<int>(row - m_top), true);
+  m_additive_move = additive;
+  m_keep_mark = keep_mark;
   finish(context);
+  m_additive_move = m_keep_mark = false;
 }
 
 bool Data_set_spreadsheet_presenter_with_sensors::sync_from_selection() {
-  if (!m_selection) return false;
+  if (!m_selection || !m_set || (m_selection_flags & selection_flag::no_part)) return false;
   qItem* first = m_selection->first_selected();
-  if (!first) return false;
-  for (int r = 0; r < m_rows.size(); ++r)
-    if (m_rows.at(r)->item.item == first) {
-      Presenter_update_context context(*m_host, 0);
-      m_context = &context;
-      context.set_current_row(r, true);
-      finish(context);
-      return true;
+  Index_set& index = m_set->get_active_set();
+  long row = -1;
+  {
+    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
+    // the marks follow the set, in the index and in the window's copies
+    Index_cursor at;
+    for (bool more = index.first(at); more; more = at.step_next(at)) {
+      Tree_data_item& item = *at.item();
+      const bool on = item.item && !(item.flags & tree_flags::no_item_row) && !item.is_group_entry() &&
+                      m_selection->is_selected(*item.item);
+      item.flags = static_cast<std::uint16_t>(on ? item.flags | tree_flags::selected : item.flags & ~tree_flags::selected);
+      if (on && item.item == first && row < 0) row = at.row_number();
     }
-  return false;
+    for (int r = 0; r < m_rows.size(); ++r)
+      if (const Tree_data_item* item = m_rows.at(r)->cursor.item()) {
+        m_rows.at(r)->item.flags = static_cast<std::uint16_t>((m_rows.at(r)->item.flags & ~tree_flags::selected) |
+                                                              (item->flags & tree_flags::selected));
+      }
+  }
+  if (row < 0) return false;
+  Presenter_update_context context(*m_host, 0);
+  m_context = &context;
+  if (window_row_of(row) < 0) {
+    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
+    Index_cursor at;
+    if (index.locate(row, at)) fill_rows_from(context, at, row);
+  }
+  // no selection step: the set already holds what it should
+  context.set_current_row(static_cast<int>(row - m_top), true);
+  finish(context);
+  return true;
+}
+
+// --- selection ---
+
+bool Data_set_spreadsheet_presenter_with_sensors::is_row_selected(long row) const {
+  if (!m_set) return false;
+  Index_set& index = m_set->get_active_set();
+  Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
+  Index_cursor at;
+  return index.locate(row, at) && (at.item()->flags & tree_flags::selected) != 0;
+}
+
+// Through the index, so that the mark stays when the row leaves the window.
+void Data_set_spreadsheet_presenter_with_sensors::set_mark(int row, bool on) {
+  Row_window_entry& entry = *m_rows.at(row);
+  const auto mark = [on](std::uint16_t& f) {
+    f = static_cast<std::uint16_t>(on ? f | tree_flags::selected : f & ~tree_flags::selected);
+  };
+  if (Tree_data_item* item = entry.cursor.item()) mark(item->flags);
+  mark(entry.item.flags);
+}
+
+void Data_set_spreadsheet_presenter_with_sensors::unmark_selection() {
+  // the marks are the window's own: cleared whoever holds the set
+  if (!m_set) return;
+  Index_set& index = m_set->get_active_set();
+  Index_cursor at;
+  for (bool more = index.first(at); more; more = at.step_next(at)) at.item()->flags &= ~tree_flags::selected;
+  for (int r = 0; r < m_rows.size(); ++r) m_rows.at(r)->item.flags &= ~tree_flags::selected;
+  m_layout.marked_first_column = m_layout.marked_last_column = -1;
+  m_layout.column_range_marked = false;
+  if (m_context) {
+    m_context->layout.marked_first_column = m_context->layout.marked_last_column = -1;
+    m_context->layout.column_range_marked = false;
+  }
+}
+
+void Data_set_spreadsheet_presenter_with_sensors::clear_selection_set() {
+  unmark_selection();
+  if (!m_selection) return;
+  m_selection->clear();
+}
+
+void Data_set_spreadsheet_presenter_with_sensors::clear_selection() {
+  if (m_selection_flags & selection_flag::no_part) return;
+  clear_selection_set();
+}
+
+void Data_set_spreadsheet_presenter_with_sensors::sync_row_selection(int row) {
+  if (m_selection_flags & selection_flag::no_part) return;
+  if (!m_selection || row < 0 || row >= m_rows.size()) return;
+  const bool additive = m_additive_move && (m_selection_flags & selection_flag::additive_allowed);
+  const Tree_data_item& item = m_rows.at(row)->item;
+  qItem* own = (item.flags & tree_flags::no_item_row) || item.is_group_entry() ? nullptr : item.item;
+  const bool active = m_selection->get_active_container() == this;
+  if (!additive || !active) clear_selection_set();
+  if (additive && active && (item.flags & tree_flags::selected)) {
+    if (!m_keep_mark) {
+      set_mark(row, false);
+      if (own) m_selection->remove(*own);
+    }
+    return;
+  }
+  m_selection->set_active_container(this);
+  if (own && (m_selection->add(*own) || m_selection->is_selected(*own))) set_mark(row, true);
 }
 
 // --- type-to-search ---
@@ -905,7 +1005,7 @@ bool Data_set_spreadsheet_presenter_with_sensors::run_search(const std::string& 
     Presenter_update_context context(*m_host, cf::select_4);
     m_context = &context;
     m_current = -1;
-    if (m_selection) m_selection->clear();
+    clear_selection();
     context.layout.set_current_changed(true);
     finish(context);
   }

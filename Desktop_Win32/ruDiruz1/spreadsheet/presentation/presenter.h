@@ -104,6 +104,13 @@ struct Row_window_entry {
   bool projected = false;  // its values are in the data cells
 };
 
+// Selection flags of the spreadsheet, set by its table.
+namespace selection_flag {
+inline constexpr std::uint32_t no_part = 0x1;           // takes no part in the selection
+inline constexpr std::uint32_t additive_allowed = 0x2;
+inline constexpr std::uint32_t multi = 0x8;             // selections made here are multi selections
+}  // namespace selection_flag
+
 // Type-to-search flags.
 namespace search_flag {
 inline constexpr std::uint32_t after_current = 0x1;        // start after the current row
@@ -111,7 +118,9 @@ inline constexpr std::uint32_t empty_finds_nothing = 0x2;
 inline constexpr std::uint32_t clear_when_not_found = 0x4;  // no match: no current row
 }  // namespace search_flag
 
-class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_observer, private iCell_sensor_owner {
+class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_observer,
+                                                    private iCell_sensor_owner,
+                                                    public kernel::iSelection_container {
  public:
   static constexpr int default_row_height = 450;
 
@@ -123,8 +132,18 @@ class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_obser
   Data_set_spreadsheet_presenter_with_sensors& operator=(const Data_set_spreadsheet_presenter_with_sensors&) = delete;
   ~Data_set_spreadsheet_presenter_with_sensors() override;
 
-  // Takes the contract's columns preset, data set and saved scroll path.
+  // Takes the contract's columns preset, data set, saved scroll path, group
+  // display options (the iteration depth kept when there are none) and data
+  // collector.
   void set_contract(Presentation_resolver& resolver);
+  // Replaces only the data collector; the columns preset is kept.
+  void set_data_collector(std::shared_ptr<kernel::Auto_data_collector> collector);
+  void empty_hook_a() {}
+  [[nodiscard]] const Group_display_options* iteration_instructions() const noexcept { return m_iteration; }
+  [[nodiscard]] std::uint32_t iteration_depth() const noexcept { return m_iteration_depth; }
+  [[nodiscard]] const std::shared_ptr<kernel::Auto_data_collector>& data_collector() const noexcept {
+    return m_collector;
+  }
   // Row numbers of numbering columns are then counted on the worker and
   // applied when `main` is pumped; without them they are counted at once.
   void set_row_number_services(kernel::Data_set_worker& worker, kernel::Main_thread_queue& main);
@@ -168,10 +187,25 @@ class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_obser
   // The saved path of the first visible row.
   [[nodiscard]] Saved_tree_path top_row_path();
 
-  void set_current_row(long row);
+  // A plain move makes the row's item the only selected one; an additive
+  // move (when the selection flags allow it) toggles it, unless `keep_mark`
+  // keeps a marked row as it is. Group and summary rows select nothing.
+  void set_current_row(long row, bool additive = false, bool keep_mark = false);
   [[nodiscard]] long current_row() const noexcept { return m_current; }
-  // Makes the first selected item of the selection set current when shown.
+  // Makes the first selected item of the selection set current, the window
+  // moving to show it, and marks the rows of every selected item.
   bool sync_from_selection();
+  void set_selection_flags(std::uint32_t flags) noexcept { m_selection_flags = flags; }
+  [[nodiscard]] std::uint32_t selection_flags() const noexcept { return m_selection_flags; }
+  // Unmarks every row and empties the selection set (nothing happens when the
+  // spreadsheet takes no part in the selection).
+  void clear_selection();
+  // The selected mark of the row's tree item in the index.
+  [[nodiscard]] bool is_row_selected(long row) const;
+  // The container the table reports for selection changes, null none.
+  void set_selection_container(kernel::iSelection_container* container) noexcept { m_container = container; }
+  // Selection-change commands (0x4001) queued for the container.
+  [[nodiscard]] int selection_change_posts() const noexcept { return m_selection_posts; }
 
   [[nodiscard]] int visible_rows() const noexcept { return m_rows.size(); }
   [[nodiscard]] long top_row() const noexcept { return m_top; }
@@ -230,10 +264,22 @@ class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_obser
   long search_index(const std::string& upper, int column, long from, long stop, bool forward);
   bool run_search(const std::string& text, int column, std::uint32_t flags, int kind);
   void show_found_row(long row);
+  // Selection steps of the update contexts.
+  void sync_row_selection(int row);
+  void unmark_selection();
+  void clear_selection_set();
+  void set_mark(int row, bool on);
 
   iSpreadsheet_view* m_view;
   kernel::iRow_evaluator* m_evaluator;
   kernel::iSelection_set* m_selection;
+  kernel::iSelection_container* m_container = nullptr;
+  std::uint32_t m_selection_flags = 0;
+  int m_selection_posts = 0;
+  bool m_additive_move = false, m_keep_mark = false;  // of the operation running
+  const Group_display_options* m_iteration = nullptr;
+  std::uint32_t m_iteration_depth = 0;
+  std::shared_ptr<kernel::Auto_data_collector> m_collector;
   Contract_ptr m_contract;
   kernel::Column_preset_definition* m_preset = nullptr;
   kernel::General_spreadsheet_presentation_settings* m_settings = nullptr;

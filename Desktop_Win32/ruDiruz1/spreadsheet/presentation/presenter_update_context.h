@@ -47,6 +47,8 @@ struct Presenter_layout {
   std::int32_t measured_rows = 0, measured_height = 0;
   std::int32_t first_row_position = 0, current_position = 0;
   std::int32_t current_row = 0, current_column = 0, current_cell_state = 0;
+  std::int32_t marked_first_column = -1, marked_last_column = -1;
+  bool column_range_marked = false;
   std::array<std::uint8_t, 17> update_marks{};  // the last: current_changed
   std::uint32_t update_word = 0;
   std::int32_t row_scroll_delta = 0, column_scroll_delta = 0;
