@@ -32,7 +32,9 @@ class Sample_project : public ::testing::Test {
     std::string error;
     store = kernel_test::load_sample_project(error);
     ASSERT_TRUE(store) << error;
-    if (m_presentations == Library::stored_presentations) ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
+    if (m_presentations == Library::stored_presentations) {
+      ASSERT_GE(library.load_from_store(*store, nullptr), 1u);
+    }
   }
 
   std::unique_ptr<kernel::qStore> store;

@@ -197,7 +197,9 @@ TEST_F(Resolver_fixture, AutoCodeOfAnotherFormatIsReplacedButKeptStored) {
   EXPECT_EQ(present, 1);
   EXPECT_EQ(kept, (std::vector<std::string>{"FORMAT 900", "old"}));
   for (const auto& c : h->current_content())
-    if (c->kind == component_kind::auto_collector) EXPECT_EQ(static_cast<Auto_collector_instructions&>(*c).format, 1010);
+    if (c->kind == component_kind::auto_collector) {
+      EXPECT_EQ(static_cast<Auto_collector_instructions&>(*c).format, 1010);
+    }
 }
 
 TEST_F(Resolver_fixture, PatternAutoCodeIsNamedAndRewritten) {
@@ -248,7 +250,9 @@ TEST(OptionsSource, Forms) {
   for (const Case& c : cases) {
     std::string head, type, value;
     EXPECT_EQ(Presentation_resolver::parse_options_source_head(c.text, head), c.head_ok) << c.text;
-    if (c.head_ok) EXPECT_EQ(head, c.head) << c.text;
+    if (c.head_ok) {
+      EXPECT_EQ(head, c.head) << c.text;
+    }
     EXPECT_EQ(Presentation_resolver::parse_options_source(c.text, value, type), c.full_ok) << c.text;
     if (c.full_ok) {
       EXPECT_EQ(type, c.type);
@@ -276,7 +280,9 @@ TEST_F(Resolver_fixture, OptionsItemIsOfTheNamedType) {
     Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
     Presentation_resolver r(*k.get(), fresh, *store, evaluator);
     EXPECT_EQ(r.get_options_item() != nullptr, c.found) << c.source;
-    if (c.found) EXPECT_EQ(r.get_options_item(), store->GetQItem("Road")->get_property_item("Calendar"));
+    if (c.found) {
+      EXPECT_EQ(r.get_options_item(), store->GetQItem("Road")->get_property_item("Calendar"));
+    }
   }
   // the combo host's text is taken on every call
   contract->option_flags = {};

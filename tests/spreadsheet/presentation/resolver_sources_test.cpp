@@ -82,7 +82,9 @@ TEST_F(Sources, SourceKindsAndRowTypes) {
     iData_set* set = r.get_data_set();
     EXPECT_EQ(set != nullptr, c.kind != Source_kind::unresolved);
     EXPECT_EQ(r.get_data_set(), set);  // cached
-    if (set) EXPECT_EQ(&set->collector(), r.get_collector().get());
+    if (set) {
+      EXPECT_EQ(&set->collector(), r.get_collector().get());
+    }
   }
   // a deleted root is no source, asked again on every call
   Contract_ptr k(new Presentation_contract);

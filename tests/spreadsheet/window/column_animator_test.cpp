@@ -440,7 +440,9 @@ TEST(ColumnMover, SlowsDownAndStopsExactlyOnTheTarget) {
     m.advance(15);
     const float step = m.x() - last;
     EXPECT_GT(step, 0.0f);
-    if (!m.stopped()) EXPECT_LE(step, last_step + 0.001f);  // the last step snaps
+    if (!m.stopped()) {
+      EXPECT_LE(step, last_step + 0.001f);  // the last step snaps
+    }
     last_step = step;
     last = m.x();
     ++steps;

@@ -105,8 +105,12 @@ TEST_F(Activity_frame, KeysWheelAndScrollbarsMoveWithinTheRows) {
     if (s.kind == 0) frame.on_key_down(s.code, s.control);
     else if (s.kind == 1) frame.on_wheel(s.amount, s.control, false);
     else frame.on_vscroll(s.code, s.amount);
-    if (s.top != -2) EXPECT_EQ(t.top_row(), s.top);
-    if (s.current != -2) EXPECT_EQ(t.current_row(), s.current);
+    if (s.top != -2) {
+      EXPECT_EQ(t.top_row(), s.top);
+    }
+    if (s.current != -2) {
+      EXPECT_EQ(t.current_row(), s.current);
+    }
     // the current row, when set, is always among the rows shown
     if (s.current != -2) {
       EXPECT_GE(t.current_row(), t.top_row());

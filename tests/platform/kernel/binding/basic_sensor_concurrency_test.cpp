@@ -53,14 +53,16 @@ TEST(Basic_sensors_concurrency, StoreThreadsChangeWhileSensorsEvaluate) {
   }
   std::atomic<int> reader_successes{0};
   pool.emplace_back([&] {
-    while (running > 0) {
+    // at least one pass: on a loaded machine the writers may finish before
+    // this thread first runs
+    do {
       QRead_context context;
       EXPECT_TRUE(reader_thread->register_read_context(context));
       for (int i = 0; i < items; ++i) {
         variant v;
         if (reader_client.Evaluate(v, expression(i))) ++reader_successes;
       }
-    }
+    } while (running > 0);
   });
   std::size_t calls = 0;
   while (running > 0) {

@@ -104,7 +104,9 @@ TEST_F(Sample_data_set, ThreeLevelsAccumulateIntoEveryEnclosingGroup) {
       ASSERT_TRUE(set->get_accumulated_value(*c.item(), 0, v));
       top_sum += v;
     }
-    if (!c.item()->is_group_entry()) EXPECT_EQ(c.item()->level, 3);
+    if (!c.item()->is_group_entry()) {
+      EXPECT_EQ(c.item()->level, 3);
+    }
   }
   EXPECT_DOUBLE_EQ(top_sum, total);
 }
