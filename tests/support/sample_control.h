@@ -44,7 +44,7 @@ inline void paint_now(HWND hwnd) {
 // The sample project and a 600 x 400 control; `paint` paints it and lays out
 // the frame's sheet again so that cells can be found in the back buffer.
 class Sample_control : public sample_test::Sample_project {
- protected:
+protected:
   explicit Sample_control(int parent_width = 640, int parent_height = 480) : parent(parent_width, parent_height) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());

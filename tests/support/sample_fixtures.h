@@ -26,7 +26,7 @@ enum class Library { stored_presentations, empty };
 
 // The sample project, loaded for each test.
 class Sample_project : public ::testing::Test {
- protected:
+protected:
   explicit Sample_project(Library presentations = Library::stored_presentations) : m_presentations(presentations) {}
   void SetUp() override {
     std::string error;
@@ -40,13 +40,13 @@ class Sample_project : public ::testing::Test {
   std::unique_ptr<kernel::qStore> store;
   kernel::Presentation_library library;
 
- private:
+private:
   Library m_presentations;
 };
 
 // The sample project over a store server, its main store thread the test's.
 class Served_sample : public Sample_project {
- protected:
+protected:
   using Sample_project::Sample_project;
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());

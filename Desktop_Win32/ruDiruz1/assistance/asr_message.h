@@ -13,16 +13,16 @@ public:
   Asr_message(std::uint32_t code, std::uint32_t class_flags);
   virtual ~Asr_message() = default;
 
-  Asr_message* to_head = nullptr;   // toward the queue's head
-  Asr_message* to_tail = nullptr;   // toward the tail; chains a group posted together
-  std::uint32_t flags = 0;          // bit 23 + slot: posted for that slot
+  Asr_message* to_head = nullptr;  // toward the queue's head
+  Asr_message* to_tail = nullptr;  // toward the tail; chains a group posted together
+  std::uint32_t flags = 0;         // bit 23 + slot: posted for that slot
   std::uint8_t queued = 0;
-  std::uint8_t unposted = 1;        // cleared on posting
+  std::uint8_t unposted = 1;  // cleared on posting
   std::atomic<std::uint8_t> references{0};
   std::uint32_t ticket = 0;
   std::uint32_t code = 0;
   std::uint32_t class_flags = 0;
-  std::uint32_t tick = 0;           // milliseconds of the tick counter when built
+  std::uint32_t tick = 0;  // milliseconds of the tick counter when built
 };
 
 // Gives back the reference a receiver took with the message.
@@ -33,7 +33,7 @@ std::uint32_t asr_tick_count();
 
 class Asr_message_queue {
 public:
-  static constexpr int slot_count = 9;   // flag bits 23 to 31
+  static constexpr int slot_count = 9;  // flag bits 23 to 31
   static constexpr std::int32_t ticket_limit = 0x0FFFFFFF;
 
   Asr_message_queue() = default;

@@ -93,7 +93,7 @@ TEST_F(Centre, StartFailures) {
   struct Case {
     const char* name;
     bool enabled;
-    int failing_launch;   // 1: the first thread cannot be made, 2: the second, 0: none
+    int failing_launch;  // 1: the first thread cannot be made, 2: the second, 0: none
     bool started;
     int launches;
     bool assistant_runs;

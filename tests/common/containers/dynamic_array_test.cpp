@@ -121,7 +121,7 @@ TEST_F(Array_growth, RemoveCutsTheCountAndPointerArraysFreeStorage) {
 }
 
 class Sorted_columns : public Live_blocks {
- protected:
+protected:
   Column_definition* def(const char* name) {
     defs.push_back(std::make_unique<Column_definition>());
     defs.back()->name = name;

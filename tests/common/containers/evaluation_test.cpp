@@ -96,7 +96,7 @@ struct Record {
 std::vector<int> Record::destroyed;
 
 class PoolMarks : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { Record::destroyed.clear(); }
   void fill(int from, int to) {
     for (int i = from; i < to; ++i) pool.create(i);

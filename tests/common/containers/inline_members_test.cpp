@@ -65,9 +65,7 @@ TEST(VqStringToUpper, LeavesTheSourceAndItsSharersUnchanged) {
 }
 
 TEST(Mover2d, GetPositionWritesXThenYAndReturnsTheOutPair) {
-  const struct {
-    float x, y;
-  } cases[] = {{0.0f, 0.0f}, {1.5f, -2.25f}, {-1e6f, 3e-7f}};
+  const struct { float x, y; } cases[] = {{0.0f, 0.0f}, {1.5f, -2.25f}, {-1e6f, 3e-7f}};
   for (const auto& c : cases) {
     Mover2d mover(c.x, c.y);
     Mover2d::position_type out{99.0f, 99.0f};

@@ -12,7 +12,7 @@ TEST(COperationSet, BucketIsTheKeyShiftedRightByFourModuloTheTableSize) {
     UINT bucket;
   } cases[] = {
       {0, 17, 0, 0},
-      {15, 17, 0, 0},            // the low four bits do not count
+      {15, 17, 0, 0},  // the low four bits do not count
       {16, 17, 1, 1},
       {17 * 16, 17, 17, 0},
       {1000, 17, 62, 11},

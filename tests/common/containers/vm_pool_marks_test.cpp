@@ -50,7 +50,7 @@ struct Logged_pools {
 };
 
 class VmStateMarks : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     g_events.clear();
     g_plain_seen = false;
@@ -62,22 +62,22 @@ class VmStateMarks : public ::testing::Test {
 
 TEST_F(VmStateMarks, RestoreRewindsOclThenPlainThenExpressionContextNodeContextInfoSymbol) {
   pools.add_one_each();
-  const Marks marks(pools.symbols, pools.context_infos, pools.context_nodes, pools.expression_nodes,
-                    pools.ocls, pools.plain);
+  const Marks marks(pools.symbols, pools.context_infos, pools.context_nodes, pools.expression_nodes, pools.ocls,
+                    pools.plain);
   g_plain_marked_free = marks.plain.free_slot;
   pools.add_one_each();
   pools.add_one_each();
   restore_vm_state(marks);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"ocl", "ocl", "plain", "expression_node", "expression_node",
-                                                "context_node", "context_node", "context_info", "context_info",
-                                                "symbol", "symbol"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"ocl", "ocl", "plain", "expression_node", "expression_node", "context_node",
+                                      "context_node", "context_info", "context_info", "symbol", "symbol"}));
 }
 
 TEST_F(VmStateMarks, RestoreRightAfterTheMarksDestroysNothing) {
   pools.add_one_each();
   pools.add_one_each();
-  const Marks marks(pools.symbols, pools.context_infos, pools.context_nodes, pools.expression_nodes,
-                    pools.ocls, pools.plain);
+  const Marks marks(pools.symbols, pools.context_infos, pools.context_nodes, pools.expression_nodes, pools.ocls,
+                    pools.plain);
   g_plain_marked_free = marks.plain.free_slot;
   restore_vm_state(marks);
   EXPECT_TRUE(g_events.empty());
@@ -107,19 +107,29 @@ TEST(VmPoolRewinds, EachNamedRewindRestoresItsPool) {
   const std::string text(64, 'x');
   check_named_rewind<kernel::Symbol_info>(
       rewind_symbol_info_pool,
-      [&](auto& p, int i) { return p.create(kernel::Symbol_info{kernel::Symbol_kind::property, text, i}); },
+      [&](auto& p, int i) {
+        return p.create(kernel::Symbol_info{kernel::Symbol_kind::property, text, i});
+      },
       "symbol_info");
   check_named_rewind<Context_info>(
-      rewind_context_info_pool, [](auto& p, int i) { return p.create(Context_info{nullptr, i}); },
+      rewind_context_info_pool,
+      [](auto& p, int i) {
+        return p.create(Context_info{nullptr, i});
+      },
       "context_info");
   check_named_rewind<Context_node>(
       rewind_context_node_pool, [](auto& p, int) { return p.create(); }, "context_node");
   check_named_rewind<Expression_node>(
       rewind_expression_node_pool,
-      [&](auto& p, int i) { return p.create(Expression_node{i, vq_string(text)}); }, "expression_node");
+      [&](auto& p, int i) {
+        return p.create(Expression_node{i, vq_string(text)});
+      },
+      "expression_node");
   check_named_rewind<Ocl_read_context_info>(
       rewind_ocl_read_context_info_pool,
-      [&](auto& p, int i) { return p.create(Ocl_read_context_info{i, vq_string(text)}); },
+      [&](auto& p, int i) {
+        return p.create(Ocl_read_context_info{i, vq_string(text)});
+      },
       "ocl_read_context_info");
 }
 

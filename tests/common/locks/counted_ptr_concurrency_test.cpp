@@ -26,8 +26,7 @@ TEST(CountedPtrConcurrency, TwoLastReleasesRemoveOnce) {
     std::atomic<int> ready{0};
     auto drop = [&](counted_ptr<Counted>& p) {
       ready.fetch_add(1);
-      while (ready.load() < 2) {
-      }
+      while (ready.load() < 2) {}
       counted_ptr_release(p);
     };
     std::thread a(drop, std::ref(p1)), b(drop, std::ref(p2));
@@ -49,9 +48,8 @@ TEST(SpinLockConcurrency, ExcludesAndShowsSpinSection) {
     got = true;
     spin_lock_release(w);
   });
-  ASSERT_TRUE(lock_test::eventually([&] {
-    return slot.load() >= 0 && Process_point::in_section[slot.load()].load() == Process_point::spin;
-  }));
+  ASSERT_TRUE(lock_test::eventually(
+      [&] { return slot.load() >= 0 && Process_point::in_section[slot.load()].load() == Process_point::spin; }));
   EXPECT_FALSE(got.load());
   spin_lock_release(w);
   waiter.join();

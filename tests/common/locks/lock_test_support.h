@@ -16,7 +16,8 @@ namespace lock_test {
 inline constexpr auto patience = std::chrono::seconds(10);
 
 template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds limit = std::chrono::duration_cast<std::chrono::milliseconds>(patience)) {
+bool eventually(Pred pred,
+                std::chrono::milliseconds limit = std::chrono::duration_cast<std::chrono::milliseconds>(patience)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -26,9 +27,7 @@ bool eventually(Pred pred, std::chrono::milliseconds limit = std::chrono::durati
 }
 
 // True once the thread is blocked (or about to block) on the variable.
-inline bool blocked_on(const qThread* t, const qConditional_variable& cv) {
-  return t && t->waiting_on.load() == &cv;
-}
+inline bool blocked_on(const qThread* t, const qConditional_variable& cv) { return t && t->waiting_on.load() == &cv; }
 
 // A thread that can no longer be woken leaves the process stuck; end it with
 // a clear message rather than wait for the test time-out.

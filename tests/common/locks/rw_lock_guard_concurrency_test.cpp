@@ -72,8 +72,7 @@ TEST(RwLockConcurrency, QueuedReadersEnterTogether) {
       Tree_data_read_lock r(nullptr, &lock);
       inside.fetch_add(1);
       // Stay inside until every reader is in.
-      if (!eventually([&] { return inside.load() == readers; }, std::chrono::milliseconds(5000)))
-        all_together = false;
+      if (!eventually([&] { return inside.load() == readers; }, std::chrono::milliseconds(5000))) all_together = false;
     });
   ASSERT_TRUE(eventually([&] {
     if (started.load() < readers) return false;
@@ -121,7 +120,7 @@ TEST(RwLockConcurrency, StressKeepsExclusionAndLosesNoWakeUp) {
           writes.fetch_add(1);
           {
             Rw_lock_guard again(nullptr, &lock, Rw_lock_guard::exclusive);  // nested
-            Tree_data_read_lock own_read(nullptr, &lock);                  // owner reads too
+            Tree_data_read_lock own_read(nullptr, &lock);                   // owner reads too
             ++protected_value;
             writes.fetch_add(1);
           }

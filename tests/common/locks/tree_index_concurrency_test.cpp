@@ -57,9 +57,15 @@ TEST(TreeIndexConcurrency, EntriesSurviveConcurrentRegisterAndUnregister) {
       for (int i = 0; i < 4000 && std::chrono::steady_clock::now() < deadline; ++i) {
         Entry& e = entries[rng() % per_thread];
         switch (rng() % 5) {
-          case 0: e.set_index(&indexes[rng() % 2]); break;
-          case 1: e.release(); break;
-          case 2: e.detach(); break;
+          case 0:
+            e.set_index(&indexes[rng() % 2]);
+            break;
+          case 1:
+            e.release();
+            break;
+          case 2:
+            e.detach();
+            break;
           case 3: {
             Entry& other = entries[rng() % per_thread];
             e.assign(other);

@@ -93,8 +93,7 @@ TEST_F(ProfileTest, ValuesRoundTripUnderTheApplicationKey) {
 
   // The value sits where other programs look for it.
   HKEY h;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Kavra 10.1\\Settings").c_str(), 0, KEY_READ, &h),
-            ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Kavra 10.1\\Settings").c_str(), 0, KEY_READ, &h), ERROR_SUCCESS);
   DWORD v = 0, cb = sizeof v;
   EXPECT_EQ(RegQueryValueExA(h, "WarningLevel", nullptr, nullptr, reinterpret_cast<LPBYTE>(&v), &cb), ERROR_SUCCESS);
   EXPECT_EQ(v, 3u);

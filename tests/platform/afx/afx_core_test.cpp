@@ -79,7 +79,8 @@ class CShape : public CObject {
 public:
   CShape() = default;
   void Serialize(CArchive& ar) override {
-    if (ar.IsStoring()) ar << m_name << m_size << static_cast<CObject*>(m_pNext);
+    if (ar.IsStoring())
+      ar << m_name << m_size << static_cast<CObject*>(m_pNext);
     else {
       CObject* next = nullptr;
       ar >> m_name >> m_size >> next;

@@ -36,8 +36,8 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-  ON_COMMAND(1001, OnAppCmd)
-  ON_COMMAND(1004, OnAppCmd)
+ON_COMMAND(1001, OnAppCmd)
+ON_COMMAND(1004, OnAppCmd)
 END_MESSAGE_MAP()
 
 class CProbeWnd : public CWnd {
@@ -55,11 +55,11 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_TIMER()
-  ON_MESSAGE(WM_APP + 1, OnPing)
-  ON_MESSAGE(WM_APP + 2, OnThrow)
-  ON_MESSAGE(WM_APP + 3, OnThrowStd)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_MESSAGE(WM_APP + 1, OnPing)
+ON_MESSAGE(WM_APP + 2, OnThrow)
+ON_MESSAGE(WM_APP + 3, OnThrowStd)
 END_MESSAGE_MAP()
 
 class CDerivedProbe : public CProbeWnd {
@@ -68,7 +68,7 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CDerivedProbe, CProbeWnd)
-  ON_MESSAGE(WM_APP + 1, OnPing2)
+ON_MESSAGE(WM_APP + 1, OnPing2)
 END_MESSAGE_MAP()
 
 class WindowTest : public ::testing::Test {
@@ -164,11 +164,11 @@ public:
 };
 IMPLEMENT_DYNCREATE(CRouteDoc, CDocument)
 BEGIN_MESSAGE_MAP(CRouteDoc, CDocument)
-  ON_COMMAND(1001, OnDocCmd)
-  ON_COMMAND(1002, OnDocCmd)
-  ON_COMMAND(1003, OnDocCmd)
-  ON_UPDATE_COMMAND_UI(1003, OnUpdateDisabled)
-  ON_UPDATE_COMMAND_UI(1005, OnUpdatePass)
+ON_COMMAND(1001, OnDocCmd)
+ON_COMMAND(1002, OnDocCmd)
+ON_COMMAND(1003, OnDocCmd)
+ON_UPDATE_COMMAND_UI(1003, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(1005, OnUpdatePass)
 END_MESSAGE_MAP()
 
 class CRouteView : public CView {
@@ -184,7 +184,7 @@ public:
 };
 IMPLEMENT_DYNCREATE(CRouteView, CView)
 BEGIN_MESSAGE_MAP(CRouteView, CView)
-  ON_COMMAND(1001, OnViewCmd)
+ON_COMMAND(1001, OnViewCmd)
 END_MESSAGE_MAP()
 
 class CRouteChild : public CMDIChildWnd {
@@ -198,9 +198,9 @@ public:
 };
 IMPLEMENT_DYNCREATE(CRouteChild, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(CRouteChild, CMDIChildWnd)
-  ON_COMMAND(1002, OnChildCmd)
-  ON_COMMAND(1004, OnChildCmd)
-  ON_UPDATE_COMMAND_UI(1005, OnUpdateChild)
+ON_COMMAND(1002, OnChildCmd)
+ON_COMMAND(1004, OnChildCmd)
+ON_UPDATE_COMMAND_UI(1005, OnUpdateChild)
 END_MESSAGE_MAP()
 
 class CRouteMain : public CMDIFrameWnd {
@@ -211,8 +211,8 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CRouteMain, CMDIFrameWnd)
-  ON_COMMAND(1006, OnMainCmd)
-  ON_COMMAND(1004, OnMainCmd)
+ON_COMMAND(1006, OnMainCmd)
+ON_COMMAND(1004, OnMainCmd)
 END_MESSAGE_MAP()
 
 class MdiTest : public WindowTest {
@@ -222,7 +222,8 @@ protected:
     main = new CRouteMain;
     ASSERT_TRUE(main->LoadFrame(IDR_TEST));
     app.m_pMainWnd = main;
-    tmpl = new CMultiDocTemplate(IDR_TEST, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteChild), RUNTIME_CLASS(CRouteView));
+    tmpl = new CMultiDocTemplate(IDR_TEST, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteChild),
+                                 RUNTIME_CLASS(CRouteView));
     app.AddDocTemplate(tmpl);
   }
   void TearDown() override {
@@ -264,11 +265,10 @@ TEST_F(MdiTest, CommandsRouteViewFirstThenDocumentThenFramesThenApp) {
     UINT id;
     const char* handledBy;
   } cases[] = {
-      {1001, "view"},   // view, document and application all handle it
-      {1002, "doc"},    // document before the child frame
-      {1004, "child"},  // child frame before main frame and application
-      {1006, "main"},
-      {1003, ""},       // the update handler disables it: not run
+      {1001, "view"},               // view, document and application all handle it
+      {1002, "doc"},                // document before the child frame
+      {1004, "child"},              // child frame before main frame and application
+      {1006, "main"},  {1003, ""},  // the update handler disables it: not run
       {1099, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Route(c.id), c.handledBy) << c.id;
@@ -425,7 +425,7 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestDialog, CDialog)
-  ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 TEST_F(WindowTest, ModalDialogExchangesDataAndEnds) {

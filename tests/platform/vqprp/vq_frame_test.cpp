@@ -22,8 +22,14 @@ TEST(VQFrameTest, ModalCounterDockIdsAndLayoutLock) {
   EXPECT_EQ(frame->IncModalCounter(), 1);
   EXPECT_EQ(frame->DecModalCounter(), 0);
   EXPECT_EQ(frame->DecModalCounter(), 0);  // never below zero
-  const struct { DWORD style; int id; } ids[] = {{CBRS_ALIGN_LEFT, 59420}, {CBRS_ALIGN_TOP, 59419},
-                                                {CBRS_ALIGN_RIGHT, 59421}, {CBRS_ALIGN_BOTTOM, 59422}, {0, -1}};
+  const struct {
+    DWORD style;
+    int id;
+  } ids[] = {{CBRS_ALIGN_LEFT, 59420},
+             {CBRS_ALIGN_TOP, 59419},
+             {CBRS_ALIGN_RIGHT, 59421},
+             {CBRS_ALIGN_BOTTOM, 59422},
+             {0, -1}};
   for (auto& c : ids) EXPECT_EQ(frame->GetDockBarID(c.style), c.id);
   frame->EnableDocking(CBRS_ALIGN_ANY);
   EXPECT_NE(frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT), nullptr);

@@ -11,7 +11,7 @@ namespace {
 
 // Installs a cache of its own as g_h_entry_Cache for one test.
 class HEntry : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { saved = g_h_entry_Cache; }
   void TearDown() override { g_h_entry_Cache = saved; }
   h_entry__MemoryCache* saved = nullptr;

@@ -6,16 +6,16 @@
 namespace {
 
 class Counted_item : public h_target {
- public:
+public:
   explicit Counted_item(int* removed) : m_pRemoved(removed) {}
   void last_reference_removed() override { ++*m_pRemoved; }
 
- private:
+private:
   int* m_pRemoved;
 };
 
 class VariantFormats : public ::testing::Test {
- protected:
+protected:
   void TearDown() override {
     vq_number::ResetFormats();
     vq_date::ResetFormats();

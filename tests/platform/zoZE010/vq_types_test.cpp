@@ -8,7 +8,7 @@
 namespace {
 
 class ValueFormats : public ::testing::Test {
- protected:
+protected:
   void TearDown() override {
     vq_number::ResetFormats();
     vq_date::ResetFormats();
@@ -76,10 +76,9 @@ TEST_F(ValueFormats, NumberFormatPatterns) {
     const char* format;
     const char* text;
   } cases[] = {
-      {0.5, "0.00", "0.50"},        {0.5, "#.##", ".5"},        {-3.14159, "0.0", "-3.1"},
-      {1234.0, "#,##0", "1,234"},   {0.256, "0%", "26%"},       {-2.0, "0;(0)", "(2)"},
-      {7.0, "\"EUR \"0.00", "EUR 7.00"}, {12.0, "000", "012"}, {-0.001, "0.00", "0.00"},
-      {2.6, "0", "3"},
+      {0.5, "0.00", "0.50"},    {0.5, "#.##", ".5"},    {-3.14159, "0.0", "-3.1"},         {1234.0, "#,##0", "1,234"},
+      {0.256, "0%", "26%"},     {-2.0, "0;(0)", "(2)"}, {7.0, "\"EUR \"0.00", "EUR 7.00"}, {12.0, "000", "012"},
+      {-0.001, "0.00", "0.00"}, {2.6, "0", "3"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(vq_number(c.value).GetFormattedNumber(c.format).str(), c.text) << c.format << " " << c.value;
@@ -139,8 +138,11 @@ TEST_F(ValueFormats, DateFormatsRoundTripThroughTheCurrentPattern) {
     const char* pattern;
     const char* text;
   } cases[] = {
-      {"dd.MM.yyyy", "05.06.1973"}, {"M/d/yyyy", "6/5/1973"}, {"yyyy-mm-dd hh:nn", "1973-06-05 07:09"},
-      {"d mmm yy", "5 Jun 73"},     {"dddd, d mmmm yyyy", "Tuesday, 5 June 1973"},
+      {"dd.MM.yyyy", "05.06.1973"},
+      {"M/d/yyyy", "6/5/1973"},
+      {"yyyy-mm-dd hh:nn", "1973-06-05 07:09"},
+      {"d mmm yy", "5 Jun 73"},
+      {"dddd, d mmmm yyyy", "Tuesday, 5 June 1973"},
       {"dd.mm.yyyy h:mm tt", "05.06.1973 7:09 AM"},
   };
   for (const Case& c : cases) {

@@ -18,373 +18,355 @@
 
 namespace {
 
-TEST(DocumentPaths, TitleAndWorkspace)
-{
-    struct Case {
-        const char* path;
-        const char* title;
-        const char* workspace;
-    };
-    const Case cases[] = {
-        {"C:\\Plans\\plan.vsp", "plan.vsp", "C:\\Plans\\plan.vsw"},
-        {"/tmp/a.b/plan.vst", "plan.vst", "/tmp/a.b/plan.vsw"},
-        {"D:plan.vsp", "plan.vsp", "D:plan.vsw"},
-        {"C:\\dir.x\\noext", "noext", "C:\\dir.x\\noext.vsw"},
-        {"plan", "plan", "plan.vsw"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(TitleFromPath(c.path), c.title) << c.path;
-        EXPECT_EQ(WorkspacePathFor(c.path), c.workspace) << c.path;
-    }
+TEST(DocumentPaths, TitleAndWorkspace) {
+  struct Case {
+    const char* path;
+    const char* title;
+    const char* workspace;
+  };
+  const Case cases[] = {
+      {"C:\\Plans\\plan.vsp", "plan.vsp", "C:\\Plans\\plan.vsw"},
+      {"/tmp/a.b/plan.vst", "plan.vst", "/tmp/a.b/plan.vsw"},
+      {"D:plan.vsp", "plan.vsp", "D:plan.vsw"},
+      {"C:\\dir.x\\noext", "noext", "C:\\dir.x\\noext.vsw"},
+      {"plan", "plan", "plan.vsw"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TitleFromPath(c.path), c.title) << c.path;
+    EXPECT_EQ(WorkspacePathFor(c.path), c.workspace) << c.path;
+  }
 }
 
-TEST(DocumentPaths, BackupsOfLoadedPartsOnly)
-{
-    const auto copies = BackupCopies("C:\\a.vsp", 3, [](int part) { return part != 2; });
-    const std::vector<Backup_copy> expected = {
-        {"C:\\a.vsp", "C:\\a.vsp_bak"}, {"C:\\a.vs1", "C:\\a.vs1_bak"}, {"C:\\a.vs3", "C:\\a.vs3_bak"}};
-    EXPECT_EQ(copies, expected);
-    EXPECT_EQ(DataFilePartPath("plan.vsp", 2), "plan.vs2");
-    EXPECT_EQ(BackupCopies("x.vsp", 0, nullptr).size(), 1u);
+TEST(DocumentPaths, BackupsOfLoadedPartsOnly) {
+  const auto copies = BackupCopies("C:\\a.vsp", 3, [](int part) { return part != 2; });
+  const std::vector<Backup_copy> expected = {
+      {"C:\\a.vsp", "C:\\a.vsp_bak"}, {"C:\\a.vs1", "C:\\a.vs1_bak"}, {"C:\\a.vs3", "C:\\a.vs3_bak"}};
+  EXPECT_EQ(copies, expected);
+  EXPECT_EQ(DataFilePartPath("plan.vsp", 2), "plan.vs2");
+  EXPECT_EQ(BackupCopies("x.vsp", 0, nullptr).size(), 1u);
 }
 
-TEST(DocumentPaths, SaveAsDialogFollowsExactExtension)
-{
-    struct Case {
-        const char* initial;
-        const char* kavra;
-        const char* ext;
-        const char* filter;
-    };
-    const Case cases[] = {
-        {"C:\\r\\base.vsr", "K", "vsr", kRepositoryFileFilter},
-        {"C:\\r\\base.VSR", "K", "vsp", "K"},
-        {"C:\\p\\*.vsp", "K", "vsp", "K"},
-        {"C:\\p\\*.vsp", "", "vsp", "P"},
-    };
-    for (const auto& c : cases) {
-        const auto choice = ChooseSaveAsDialog(c.initial, c.kavra, "P");
-        EXPECT_EQ(choice.default_extension, c.ext) << c.initial;
-        EXPECT_EQ(choice.filter, c.filter) << c.initial;
-    }
+TEST(DocumentPaths, SaveAsDialogFollowsExactExtension) {
+  struct Case {
+    const char* initial;
+    const char* kavra;
+    const char* ext;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {"C:\\r\\base.vsr", "K", "vsr", kRepositoryFileFilter},
+      {"C:\\r\\base.VSR", "K", "vsp", "K"},
+      {"C:\\p\\*.vsp", "K", "vsp", "K"},
+      {"C:\\p\\*.vsp", "", "vsp", "P"},
+  };
+  for (const auto& c : cases) {
+    const auto choice = ChooseSaveAsDialog(c.initial, c.kavra, "P");
+    EXPECT_EQ(choice.default_extension, c.ext) << c.initial;
+    EXPECT_EQ(choice.filter, c.filter) << c.initial;
+  }
 }
 
-TEST(WorkspaceFile, BytesAndHeaders)
-{
-    const std::vector<std::uint8_t> view = {0xAA, 0xBB};
-    const auto bytes = EncodeWorkspace(&view, EmptyEditWorkspace());
-    const std::vector<std::uint8_t> expected = {0xEF, 0x03, 0, 0, 1, 0, 0, 0, 0xAA, 0xBB, 0, 0, 0, 0};
-    EXPECT_EQ(bytes, expected);
-    EXPECT_EQ(EncodeWorkspace(nullptr, {}).size(), 8u);
+TEST(WorkspaceFile, BytesAndHeaders) {
+  const std::vector<std::uint8_t> view = {0xAA, 0xBB};
+  const auto bytes = EncodeWorkspace(&view, EmptyEditWorkspace());
+  const std::vector<std::uint8_t> expected = {0xEF, 0x03, 0, 0, 1, 0, 0, 0, 0xAA, 0xBB, 0, 0, 0, 0};
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(EncodeWorkspace(nullptr, {}).size(), 8u);
 
-    auto header = ReadWorkspaceHeader(bytes);
-    ASSERT_TRUE(header);
-    EXPECT_EQ(header->version, 1007);
-    EXPECT_EQ(header->view_count, 1);
-    EXPECT_EQ(header->body_offset, 8u);
+  auto header = ReadWorkspaceHeader(bytes);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->version, 1007);
+  EXPECT_EQ(header->view_count, 1);
+  EXPECT_EQ(header->body_offset, 8u);
 
-    auto with = [](std::int32_t version, std::optional<std::int32_t> count) {
-        std::vector<std::uint8_t> b;
-        AppendInt32(b, version);
-        if (count)
-            AppendInt32(b, *count);
-        return ReadWorkspaceHeader(b);
-    };
-    auto old = with(999, 7);
-    ASSERT_TRUE(old);
-    EXPECT_EQ(old->view_count, 1);
-    EXPECT_EQ(old->body_offset, 4u);
-    auto three = with(1007, 3);
-    ASSERT_TRUE(three);
-    EXPECT_EQ(three->view_count, 3);
-    // damaged counts would create windows without end
-    EXPECT_FALSE(with(1007, 0));
-    EXPECT_FALSE(with(1007, -5));
-    EXPECT_FALSE(with(1007, 1000000));
-    EXPECT_FALSE(with(1007, std::nullopt));
-    EXPECT_FALSE(ReadWorkspaceHeader({1, 2}));
+  auto with = [](std::int32_t version, std::optional<std::int32_t> count) {
+    std::vector<std::uint8_t> b;
+    AppendInt32(b, version);
+    if (count) AppendInt32(b, *count);
+    return ReadWorkspaceHeader(b);
+  };
+  auto old = with(999, 7);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->view_count, 1);
+  EXPECT_EQ(old->body_offset, 4u);
+  auto three = with(1007, 3);
+  ASSERT_TRUE(three);
+  EXPECT_EQ(three->view_count, 3);
+  // damaged counts would create windows without end
+  EXPECT_FALSE(with(1007, 0));
+  EXPECT_FALSE(with(1007, -5));
+  EXPECT_FALSE(with(1007, 1000000));
+  EXPECT_FALSE(with(1007, std::nullopt));
+  EXPECT_FALSE(ReadWorkspaceHeader({1, 2}));
 }
 
 // A store that answers with scripted results.
 class Scripted_store : public iDocument_store {
 public:
-    int open_result = kernel::open_loaded;
-    int convert_result = kernel::convert_loaded;
-    bool read_ok = true;
-    int save_result = kernel::save_done;
-    bool write_ok = true;
-    bool throw_on_open = false;
-    std::string error = "bad header";
-    std::vector<std::string> calls;
-    kernel::Store_archive_words w;
-    kernel::Store_archive_auto_save_timer timer;
+  int open_result = kernel::open_loaded;
+  int convert_result = kernel::convert_loaded;
+  bool read_ok = true;
+  int save_result = kernel::save_done;
+  bool write_ok = true;
+  bool throw_on_open = false;
+  std::string error = "bad header";
+  std::vector<std::string> calls;
+  kernel::Store_archive_words w;
+  kernel::Store_archive_auto_save_timer timer;
 
-    int open(const std::string& p, const std::string&, std::uint32_t) override
-    {
-        calls.push_back("open:" + p);
-        if (throw_on_open)
-            throw kernel::qserver_exception(0, "failed");
-        return open_result;
-    }
-    int convert(const std::string&, const std::string&, std::uint32_t) override
-    {
-        calls.push_back("convert");
-        return convert_result;
-    }
-    void after_load() override { calls.push_back("after_load"); }
-    bool read_document(const std::string&, const std::string&) override
-    {
-        calls.push_back("read_document");
-        return read_ok;
-    }
-    int save(const std::string& p, int mode, std::uint32_t option) override
-    {
-        calls.push_back("save:" + p + ":" + std::to_string(mode) + ":" + std::to_string(option));
-        return save_result;
-    }
-    void before_write() override { calls.push_back("before_write"); }
-    bool write_document(const std::string&) override
-    {
-        calls.push_back("write_document");
-        return write_ok;
-    }
-    void after_write() override { calls.push_back("after_write"); }
-    void unload() override {}
-    void reset() override {}
-    void refresh() override {}
-    kernel::Store_archive_words& words() override { return w; }
-    kernel::Store_archive_auto_save_timer& auto_save_timer() override { return timer; }
-    bool is_modified() const override { return false; }
-    std::string last_error() const override { return error; }
+  int open(const std::string& p, const std::string&, std::uint32_t) override {
+    calls.push_back("open:" + p);
+    if (throw_on_open) throw kernel::qserver_exception(0, "failed");
+    return open_result;
+  }
+  int convert(const std::string&, const std::string&, std::uint32_t) override {
+    calls.push_back("convert");
+    return convert_result;
+  }
+  void after_load() override { calls.push_back("after_load"); }
+  bool read_document(const std::string&, const std::string&) override {
+    calls.push_back("read_document");
+    return read_ok;
+  }
+  int save(const std::string& p, int mode, std::uint32_t option) override {
+    calls.push_back("save:" + p + ":" + std::to_string(mode) + ":" + std::to_string(option));
+    return save_result;
+  }
+  void before_write() override { calls.push_back("before_write"); }
+  bool write_document(const std::string&) override {
+    calls.push_back("write_document");
+    return write_ok;
+  }
+  void after_write() override { calls.push_back("after_write"); }
+  void unload() override {}
+  void reset() override {}
+  void refresh() override {}
+  kernel::Store_archive_words& words() override { return w; }
+  kernel::Store_archive_auto_save_timer& auto_save_timer() override { return timer; }
+  bool is_modified() const override { return false; }
+  std::string last_error() const override { return error; }
 };
 
-TEST(ProjectOpen, ResultDispatch)
-{
-    struct Case {
-        const char* name;
-        int open_result;
-        int convert_result;
-        bool stay_open;
-        bool expect_return;
-        Open_road road;
-        bool expect_close_posted;
-        bool expect_message;
-        bool expect_init;
-    };
-    const Case cases[] = {
-        {"loaded", kernel::open_loaded, 0, true, true, Open_road::loaded, false, false, true},
-        {"already done", kernel::open_already_done, 0, true, true, Open_road::already_done, false, false, false},
-        {"close, stay open", kernel::open_close_application, 0, true, true, Open_road::close_request, true, false, false},
-        {"close, single", kernel::open_close_application, 0, false, false, Open_road::close_request, true, false, false},
-        {"damaged names the file", kernel::open_failed, 0, true, false, Open_road::failed, false, true, false},
-        {"converted", kernel::open_needs_conversion, kernel::convert_loaded, true, true, Open_road::loaded, false, false, true},
-        {"conversion refused", kernel::open_needs_conversion, kernel::convert_failed, true, false, Open_road::failed, false, true, false},
-        {"conversion asks close", kernel::open_needs_conversion, kernel::convert_close_application, true, false, Open_road::close_request, true, false, false},
-        {"cannot open, stay open", kernel::open_cannot_open, 0, true, false, Open_road::failed, false, true, false},
-        {"cannot open, single", kernel::open_cannot_open, 0, false, false, Open_road::failed, true, true, false},
-        {"ordinary", kernel::open_ordinary_document, 0, true, true, Open_road::ordinary_file, false, false, true},
-    };
-    for (const auto& c : cases) {
-        Recording_document_host host;
-        Scripted_store store;
-        store.open_result = c.open_result;
-        store.convert_result = c.convert_result;
-        store.w.mode = c.stay_open ? kernel::archive_mode::stay_open : 0;
-        store.w.open_state = kernel::archive_open_state::closed_keep_running;
-        Project_document_rules rules(host, store);
-        EXPECT_EQ(rules.OnOpenDocument("C:\\p\\plan.vsp"), c.expect_return) << c.name;
-        EXPECT_EQ(rules.last_open_road(), c.road) << c.name;
-        EXPECT_EQ(host.called("post_close"), c.expect_close_posted) << c.name;
-        EXPECT_EQ(!host.messages.empty(), c.expect_message) << c.name;
-        EXPECT_EQ(host.called("init"), c.expect_init) << c.name;
-        EXPECT_EQ(store.w.open_state & kernel::archive_open_state::closed_keep_running, 0u) << c.name;
-        if (c.road == Open_road::loaded) {
-            EXPECT_TRUE(store.w.open_state & kernel::archive_open_state::loaded_by_archive) << c.name;
-        }
-        if (c.open_result == kernel::open_cannot_open) {
-            EXPECT_EQ(host.messages.at(0), std::string(kTextCannotOpenFile) + "plan.vsp" + kTextWriteProtected);
-        }
-        if (c.open_result == kernel::open_failed) {
-            EXPECT_NE(host.messages.at(0).find("plan.vsp"), std::string::npos);
-        }
-        if (c.road != Open_road::close_request) {
-            EXPECT_EQ(host.title, "plan.vsp") << c.name;
-        }
-    }
-}
-
-TEST(ProjectOpen, KernelFailureAndConversionSwitch)
-{
-    {
-        Recording_document_host host;
-        Scripted_store store;
-        store.throw_on_open = true;
-        store.w.mode = kernel::archive_mode::stay_open;
-        Project_document_rules rules(host, store);
-        EXPECT_TRUE(rules.OnOpenDocument("x.vsp"));
-        EXPECT_TRUE(host.called("closing"));
-        EXPECT_TRUE(host.called("post_close"));
-    }
-    {
-        Recording_document_host host;
-        host.close_on_conversion = true;
-        Scripted_store store;
-        store.open_result = kernel::open_needs_conversion;
-        Project_document_rules rules(host, store);
-        EXPECT_FALSE(rules.OnOpenDocument("x.vsp"));
-        EXPECT_TRUE(host.called("post_close"));
-        for (auto& call : store.calls)
-            EXPECT_NE(call, "convert");
-    }
-    {
-        // an initialised document is not initialised again
-        Recording_document_host host;
-        Scripted_store store;
-        store.w.open_state = kernel::archive_open_state::document_initialised;
-        Project_document_rules rules(host, store);
-        EXPECT_TRUE(rules.OnOpenDocument("x.vsp"));
-        EXPECT_FALSE(host.called("init"));
-    }
-}
-
-TEST(ProjectOpen, RepositoryFileAsksFirst)
-{
-    for (bool yes : {false, true}) {
-        Recording_document_host host;
-        host.yes = yes;
-        Scripted_store store;
-        store.open_result = kernel::open_ordinary_document;
-        Project_document_rules rules(host, store);
-        EXPECT_EQ(rules.OnOpenDocument("C:\\r\\Base.VSR"), yes);
-        ASSERT_FALSE(host.messages.empty());
-        EXPECT_EQ(host.messages[0], kTextOpenRepositoryQuestion);
-        EXPECT_EQ(std::find(store.calls.begin(), store.calls.end(), "read_document") != store.calls.end(), yes);
-    }
-}
-
-TEST(ProjectSave, FailedSaveAsKeepsOldPathAndModifiedFlag)
-{
-    for (int failure : {kernel::save_cannot_write, kernel::save_failed}) {
-        Recording_document_host host;
-        host.path = "C:\\p\\old.vsp";
-        host.save_name = "C:\\p\\new.vsp";
-        Scripted_store store;
-        store.save_result = failure;
-        Project_document_rules rules(host, store);
-        EXPECT_FALSE(rules.SaveAs());
-        EXPECT_EQ(host.path, "C:\\p\\old.vsp");
-        EXPECT_TRUE(host.modified);
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_NE(host.messages[0].find("new.vsp"), std::string::npos);
-        EXPECT_TRUE(host.workspaces.empty());
-    }
-}
-
-TEST(ProjectSave, FailedFirstSaveLeavesDocumentUnnamed)
-{
-    Recording_document_host host;
-    host.save_name = "C:\\p\\first.vsp";
-    Scripted_store store;
-    store.save_result = kernel::save_failed;
-    Project_document_rules rules(host, store);
-    EXPECT_FALSE(rules.Save());
-    EXPECT_EQ(host.path, "");
-    EXPECT_TRUE(host.modified);
-}
-
-TEST(ProjectSave, CancelledDialogSavesNothing)
-{
+TEST(ProjectOpen, ResultDispatch) {
+  struct Case {
+    const char* name;
+    int open_result;
+    int convert_result;
+    bool stay_open;
+    bool expect_return;
+    Open_road road;
+    bool expect_close_posted;
+    bool expect_message;
+    bool expect_init;
+  };
+  const Case cases[] = {
+      {"loaded", kernel::open_loaded, 0, true, true, Open_road::loaded, false, false, true},
+      {"already done", kernel::open_already_done, 0, true, true, Open_road::already_done, false, false, false},
+      {"close, stay open", kernel::open_close_application, 0, true, true, Open_road::close_request, true, false, false},
+      {"close, single", kernel::open_close_application, 0, false, false, Open_road::close_request, true, false, false},
+      {"damaged names the file", kernel::open_failed, 0, true, false, Open_road::failed, false, true, false},
+      {"converted", kernel::open_needs_conversion, kernel::convert_loaded, true, true, Open_road::loaded, false, false,
+       true},
+      {"conversion refused", kernel::open_needs_conversion, kernel::convert_failed, true, false, Open_road::failed,
+       false, true, false},
+      {"conversion asks close", kernel::open_needs_conversion, kernel::convert_close_application, true, false,
+       Open_road::close_request, true, false, false},
+      {"cannot open, stay open", kernel::open_cannot_open, 0, true, false, Open_road::failed, false, true, false},
+      {"cannot open, single", kernel::open_cannot_open, 0, false, false, Open_road::failed, true, true, false},
+      {"ordinary", kernel::open_ordinary_document, 0, true, true, Open_road::ordinary_file, false, false, true},
+  };
+  for (const auto& c : cases) {
     Recording_document_host host;
     Scripted_store store;
+    store.open_result = c.open_result;
+    store.convert_result = c.convert_result;
+    store.w.mode = c.stay_open ? kernel::archive_mode::stay_open : 0;
+    store.w.open_state = kernel::archive_open_state::closed_keep_running;
     Project_document_rules rules(host, store);
-    EXPECT_FALSE(rules.Save());
+    EXPECT_EQ(rules.OnOpenDocument("C:\\p\\plan.vsp"), c.expect_return) << c.name;
+    EXPECT_EQ(rules.last_open_road(), c.road) << c.name;
+    EXPECT_EQ(host.called("post_close"), c.expect_close_posted) << c.name;
+    EXPECT_EQ(!host.messages.empty(), c.expect_message) << c.name;
+    EXPECT_EQ(host.called("init"), c.expect_init) << c.name;
+    EXPECT_EQ(store.w.open_state & kernel::archive_open_state::closed_keep_running, 0u) << c.name;
+    if (c.road == Open_road::loaded) {
+      EXPECT_TRUE(store.w.open_state & kernel::archive_open_state::loaded_by_archive) << c.name;
+    }
+    if (c.open_result == kernel::open_cannot_open) {
+      EXPECT_EQ(host.messages.at(0), std::string(kTextCannotOpenFile) + "plan.vsp" + kTextWriteProtected);
+    }
+    if (c.open_result == kernel::open_failed) {
+      EXPECT_NE(host.messages.at(0).find("plan.vsp"), std::string::npos);
+    }
+    if (c.road != Open_road::close_request) {
+      EXPECT_EQ(host.title, "plan.vsp") << c.name;
+    }
+  }
+}
+
+TEST(ProjectOpen, KernelFailureAndConversionSwitch) {
+  {
+    Recording_document_host host;
+    Scripted_store store;
+    store.throw_on_open = true;
+    store.w.mode = kernel::archive_mode::stay_open;
+    Project_document_rules rules(host, store);
+    EXPECT_TRUE(rules.OnOpenDocument("x.vsp"));
+    EXPECT_TRUE(host.called("closing"));
+    EXPECT_TRUE(host.called("post_close"));
+  }
+  {
+    Recording_document_host host;
+    host.close_on_conversion = true;
+    Scripted_store store;
+    store.open_result = kernel::open_needs_conversion;
+    Project_document_rules rules(host, store);
+    EXPECT_FALSE(rules.OnOpenDocument("x.vsp"));
+    EXPECT_TRUE(host.called("post_close"));
+    for (auto& call : store.calls) EXPECT_NE(call, "convert");
+  }
+  {
+    // an initialised document is not initialised again
+    Recording_document_host host;
+    Scripted_store store;
+    store.w.open_state = kernel::archive_open_state::document_initialised;
+    Project_document_rules rules(host, store);
+    EXPECT_TRUE(rules.OnOpenDocument("x.vsp"));
+    EXPECT_FALSE(host.called("init"));
+  }
+}
+
+TEST(ProjectOpen, RepositoryFileAsksFirst) {
+  for (bool yes : {false, true}) {
+    Recording_document_host host;
+    host.yes = yes;
+    Scripted_store store;
+    store.open_result = kernel::open_ordinary_document;
+    Project_document_rules rules(host, store);
+    EXPECT_EQ(rules.OnOpenDocument("C:\\r\\Base.VSR"), yes);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages[0], kTextOpenRepositoryQuestion);
+    EXPECT_EQ(std::find(store.calls.begin(), store.calls.end(), "read_document") != store.calls.end(), yes);
+  }
+}
+
+TEST(ProjectSave, FailedSaveAsKeepsOldPathAndModifiedFlag) {
+  for (int failure : {kernel::save_cannot_write, kernel::save_failed}) {
+    Recording_document_host host;
+    host.path = "C:\\p\\old.vsp";
+    host.save_name = "C:\\p\\new.vsp";
+    Scripted_store store;
+    store.save_result = failure;
+    Project_document_rules rules(host, store);
     EXPECT_FALSE(rules.SaveAs());
-    EXPECT_TRUE(store.calls.empty());
-    ASSERT_EQ(host.dialog_filters.size(), 2u);
-    EXPECT_EQ(host.dialog_filters[0], std::string("|") + "Project Files (*.vsp)|*.vsp|Template Files (*.vst)|*.vst||" +
-                                          "|C:\\Projects\\*.vsp");
-}
-
-TEST(ProjectSave, ScriptNameIsUsedOnce)
-{
-    Recording_document_host host;
-    host.path = "C:\\p\\a.vsp";
-    host.name_for_save_as = "C:\\p\\script.vsp";
-    Scripted_store store;
-    Project_document_rules rules(host, store);
-    EXPECT_TRUE(rules.SaveAs());
-    EXPECT_EQ(host.path, "C:\\p\\script.vsp");
-    EXPECT_TRUE(host.dialog_filters.empty());
-    EXPECT_FALSE(rules.SaveAs());  // asks now; the dialog is cancelled
-    EXPECT_EQ(host.dialog_filters.size(), 1u);
-}
-
-TEST(ProjectSave, WriteThroughDocumentClearsModifiedOnlyOnSuccess)
-{
-    for (bool ok : {false, true}) {
-        Recording_document_host host;
-        host.path = "C:\\r\\base.vsr";
-        Scripted_store store;
-        store.save_result = kernel::save_by_document;
-        store.write_ok = ok;
-        Project_document_rules rules(host, store);
-        EXPECT_EQ(rules.Save(), ok);
-        EXPECT_EQ(host.modified, !ok);
-        const std::vector<std::string> order = {"save:C:\\r\\base.vsr:0:0", "before_write", "write_document", "after_write"};
-        EXPECT_EQ(store.calls, order);
-        EXPECT_EQ(host.workspaces.size(), ok ? 1u : 0u);
-        if (ok) {
-            EXPECT_EQ(host.workspaces[0], "C:\\r\\base.vsw");
-        }
-    }
-}
-
-TEST(ProjectSave, ModeBitAndTimer)
-{
-    Recording_document_host host;
-    host.path = "C:\\p\\a.vsp";
-    Scripted_store store;
-    store.w.mode = kernel::archive_mode::save_keep_flag;
-    store.timer.period = 500;
-    Project_document_rules rules(host, store);
-    EXPECT_TRUE(rules.Save());
-    EXPECT_EQ(store.calls.at(0), "save:C:\\p\\a.vsp:1:0");
-    EXPECT_EQ(store.timer.due, 1500u);
-    EXPECT_TRUE(host.called("title"));
-    EXPECT_FALSE(host.modified);
-}
-
-TEST(ProjectSave, BackupFailureWarnsAndSaves)
-{
-    Recording_document_host host;
-    host.path = "C:\\p\\a.vsp";
-    host.backup = true;
-    host.copies_fail = true;
-    Scripted_store store;
-    Project_document_rules rules(host, store);
-    EXPECT_TRUE(rules.Save());
+    EXPECT_EQ(host.path, "C:\\p\\old.vsp");
+    EXPECT_TRUE(host.modified);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], kTextCantMakeBackup);
-    EXPECT_EQ(store.calls.size(), 1u);
+    EXPECT_NE(host.messages[0].find("new.vsp"), std::string::npos);
+    EXPECT_TRUE(host.workspaces.empty());
+  }
 }
 
-TEST(ProjectSave, SaveModifiedQuestion)
-{
-    struct Case {
-        std::uint32_t mode;
-        std::uint32_t pending;
-        bool without_asking;
-    };
-    const Case cases[] = {{0, 0, true}, {kernel::archive_mode::ask_to_save, 0, false}, {kernel::archive_mode::ask_to_save, 3, true}};
-    for (const auto& c : cases) {
-        Recording_document_host host;
-        Scripted_store store;
-        store.w.mode = c.mode;
-        store.w.pending_save = c.pending;
-        Project_document_rules rules(host, store);
-        EXPECT_EQ(rules.SaveModifiedWithoutAsking(), c.without_asking);
-        EXPECT_EQ(host.modified, !c.without_asking);
+TEST(ProjectSave, FailedFirstSaveLeavesDocumentUnnamed) {
+  Recording_document_host host;
+  host.save_name = "C:\\p\\first.vsp";
+  Scripted_store store;
+  store.save_result = kernel::save_failed;
+  Project_document_rules rules(host, store);
+  EXPECT_FALSE(rules.Save());
+  EXPECT_EQ(host.path, "");
+  EXPECT_TRUE(host.modified);
+}
+
+TEST(ProjectSave, CancelledDialogSavesNothing) {
+  Recording_document_host host;
+  Scripted_store store;
+  Project_document_rules rules(host, store);
+  EXPECT_FALSE(rules.Save());
+  EXPECT_FALSE(rules.SaveAs());
+  EXPECT_TRUE(store.calls.empty());
+  ASSERT_EQ(host.dialog_filters.size(), 2u);
+  EXPECT_EQ(host.dialog_filters[0],
+            std::string("|") + "Project Files (*.vsp)|*.vsp|Template Files (*.vst)|*.vst||" + "|C:\\Projects\\*.vsp");
+}
+
+TEST(ProjectSave, ScriptNameIsUsedOnce) {
+  Recording_document_host host;
+  host.path = "C:\\p\\a.vsp";
+  host.name_for_save_as = "C:\\p\\script.vsp";
+  Scripted_store store;
+  Project_document_rules rules(host, store);
+  EXPECT_TRUE(rules.SaveAs());
+  EXPECT_EQ(host.path, "C:\\p\\script.vsp");
+  EXPECT_TRUE(host.dialog_filters.empty());
+  EXPECT_FALSE(rules.SaveAs());  // asks now; the dialog is cancelled
+  EXPECT_EQ(host.dialog_filters.size(), 1u);
+}
+
+TEST(ProjectSave, WriteThroughDocumentClearsModifiedOnlyOnSuccess) {
+  for (bool ok : {false, true}) {
+    Recording_document_host host;
+    host.path = "C:\\r\\base.vsr";
+    Scripted_store store;
+    store.save_result = kernel::save_by_document;
+    store.write_ok = ok;
+    Project_document_rules rules(host, store);
+    EXPECT_EQ(rules.Save(), ok);
+    EXPECT_EQ(host.modified, !ok);
+    const std::vector<std::string> order = {"save:C:\\r\\base.vsr:0:0", "before_write", "write_document",
+                                            "after_write"};
+    EXPECT_EQ(store.calls, order);
+    EXPECT_EQ(host.workspaces.size(), ok ? 1u : 0u);
+    if (ok) {
+      EXPECT_EQ(host.workspaces[0], "C:\\r\\base.vsw");
     }
+  }
+}
+
+TEST(ProjectSave, ModeBitAndTimer) {
+  Recording_document_host host;
+  host.path = "C:\\p\\a.vsp";
+  Scripted_store store;
+  store.w.mode = kernel::archive_mode::save_keep_flag;
+  store.timer.period = 500;
+  Project_document_rules rules(host, store);
+  EXPECT_TRUE(rules.Save());
+  EXPECT_EQ(store.calls.at(0), "save:C:\\p\\a.vsp:1:0");
+  EXPECT_EQ(store.timer.due, 1500u);
+  EXPECT_TRUE(host.called("title"));
+  EXPECT_FALSE(host.modified);
+}
+
+TEST(ProjectSave, BackupFailureWarnsAndSaves) {
+  Recording_document_host host;
+  host.path = "C:\\p\\a.vsp";
+  host.backup = true;
+  host.copies_fail = true;
+  Scripted_store store;
+  Project_document_rules rules(host, store);
+  EXPECT_TRUE(rules.Save());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], kTextCantMakeBackup);
+  EXPECT_EQ(store.calls.size(), 1u);
+}
+
+TEST(ProjectSave, SaveModifiedQuestion) {
+  struct Case {
+    std::uint32_t mode;
+    std::uint32_t pending;
+    bool without_asking;
+  };
+  const Case cases[] = {
+      {0, 0, true}, {kernel::archive_mode::ask_to_save, 0, false}, {kernel::archive_mode::ask_to_save, 3, true}};
+  for (const auto& c : cases) {
+    Recording_document_host host;
+    Scripted_store store;
+    store.w.mode = c.mode;
+    store.w.pending_save = c.pending;
+    Project_document_rules rules(host, store);
+    EXPECT_EQ(rules.SaveModifiedWithoutAsking(), c.without_asking);
+    EXPECT_EQ(host.modified, !c.without_asking);
+  }
 }
 
 // --- with the kernel's archive and real files
@@ -392,127 +374,117 @@ TEST(ProjectSave, SaveModifiedQuestion)
 namespace fs = std::filesystem;
 
 // The build folder: from the environment, else three folders above this test program.
-fs::path build_folder()
-{
-    if (const char* build = std::getenv("KAVRA_BUILD_DIR"); build && *build)
-        return build;
+fs::path build_folder() {
+  if (const char* build = std::getenv("KAVRA_BUILD_DIR"); build && *build) return build;
 #ifdef _WIN32
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    fs::path program = self;
+  char self[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+  fs::path program = self;
 #else
-    std::error_code ec;
-    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  std::error_code ec;
+  fs::path program = fs::read_symlink("/proc/self/exe", ec);
 #endif
-    return program.parent_path().parent_path().parent_path().parent_path();
+  return program.parent_path().parent_path().parent_path().parent_path();
 }
 
 class ArchiveSave : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const fs::path build = build_folder();
-        bin = build / "bin";
-        sample = build / "samples" / "sample.vsp";
-        if (!fs::exists(bin / "Kavra20.vsr") || !fs::exists(sample))
-            GTEST_SKIP() << "the repositories are not built";
-        dir = fs::temp_directory_path() /
-              ("kavra-doc-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(sample, dir / "plan.vsp");
-        host.repository_folder = bin.string();
-        host.path = (dir / "plan.vsp").string();
-        archive.words.mode = kernel::archive_mode::stay_open;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::vector<char> bytes_of(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void open_and_change()
-    {
-        Project_document_rules rules(host, store);
-        ASSERT_TRUE(rules.OnOpenDocument(host.path)) << archive.last_error();
-        auto items = archive.store().items_of_layer(0);
-        ASSERT_FALSE(items.empty());
-        ASSERT_TRUE(archive.store().rename_item(*items.front(), "Renamed by the test"));
-        host.modified = true;
-    }
+  void SetUp() override {
+    const fs::path build = build_folder();
+    bin = build / "bin";
+    sample = build / "samples" / "sample.vsp";
+    if (!fs::exists(bin / "Kavra20.vsr") || !fs::exists(sample)) GTEST_SKIP() << "the repositories are not built";
+    dir =
+        fs::temp_directory_path() / ("kavra-doc-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(sample, dir / "plan.vsp");
+    host.repository_folder = bin.string();
+    host.path = (dir / "plan.vsp").string();
+    archive.words.mode = kernel::archive_mode::stay_open;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::vector<char> bytes_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void open_and_change() {
+    Project_document_rules rules(host, store);
+    ASSERT_TRUE(rules.OnOpenDocument(host.path)) << archive.last_error();
+    auto items = archive.store().items_of_layer(0);
+    ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(archive.store().rename_item(*items.front(), "Renamed by the test"));
+    host.modified = true;
+  }
 
-    fs::path bin, sample, dir;
-    kernel::store::File_system files;
-    kernel::Store_archive archive{&files};
-    Kernel_document_store store{archive};
-    Recording_document_host host;
+  fs::path bin, sample, dir;
+  kernel::store::File_system files;
+  kernel::Store_archive archive{&files};
+  Kernel_document_store store{archive};
+  Recording_document_host host;
 };
 
-TEST_F(ArchiveSave, SaveAndReopen)
-{
-    open_and_change();
-    Project_document_rules rules(host, store);
-    host.backup = true;
-    ASSERT_TRUE(rules.Save());
-    EXPECT_TRUE(fs::exists(dir / "plan.vsp_bak"));
-    EXPECT_EQ(bytes_of(dir / "plan.vsp_bak"), bytes_of(sample));
-    EXPECT_FALSE(host.modified);
-    EXPECT_FALSE(archive.is_modified());
+TEST_F(ArchiveSave, SaveAndReopen) {
+  open_and_change();
+  Project_document_rules rules(host, store);
+  host.backup = true;
+  ASSERT_TRUE(rules.Save());
+  EXPECT_TRUE(fs::exists(dir / "plan.vsp_bak"));
+  EXPECT_EQ(bytes_of(dir / "plan.vsp_bak"), bytes_of(sample));
+  EXPECT_FALSE(host.modified);
+  EXPECT_FALSE(archive.is_modified());
 
-    kernel::Store_archive again{&files};
-    Kernel_document_store store2{again};
-    Recording_document_host host2;
-    host2.repository_folder = bin.string();
-    Project_document_rules rules2(host2, store2);
-    ASSERT_TRUE(rules2.OnOpenDocument((dir / "plan.vsp").string()));
-    EXPECT_NE(again.store().GetQItem("Renamed by the test"), nullptr);
+  kernel::Store_archive again{&files};
+  Kernel_document_store store2{again};
+  Recording_document_host host2;
+  host2.repository_folder = bin.string();
+  Project_document_rules rules2(host2, store2);
+  ASSERT_TRUE(rules2.OnOpenDocument((dir / "plan.vsp").string()));
+  EXPECT_NE(again.store().GetQItem("Renamed by the test"), nullptr);
 }
 
-TEST_F(ArchiveSave, FailedSaveAsOverExistingProjectKeepsIt)
-{
-    open_and_change();
-    const fs::path target = dir / "other.vsp";
-    fs::copy_file(sample, target);
-    const auto before = bytes_of(target);
-    for (auto step : {kernel::store::Write_step::create_temp, kernel::store::Write_step::write,
-                      kernel::store::Write_step::flush, kernel::store::Write_step::replace}) {
-        files.fail_step = [step](kernel::store::Write_step s, const std::string&) { return s == step; };
-        host.save_name = target.string();
-        host.messages.clear();
-        Project_document_rules rules(host, store);
-        EXPECT_FALSE(rules.SaveAs());
-        EXPECT_EQ(host.path, (dir / "plan.vsp").string());
-        EXPECT_TRUE(host.modified);
-        EXPECT_TRUE(archive.is_modified());
-        EXPECT_EQ(host.messages.size(), 1u);
-        ASSERT_TRUE(fs::exists(target));
-        EXPECT_EQ(bytes_of(target), before);
-        EXPECT_FALSE(fs::exists(dir / "other.vsp.tmp"));
-    }
-    files.fail_step = nullptr;
-    Project_document_rules rules(host, store);
+TEST_F(ArchiveSave, FailedSaveAsOverExistingProjectKeepsIt) {
+  open_and_change();
+  const fs::path target = dir / "other.vsp";
+  fs::copy_file(sample, target);
+  const auto before = bytes_of(target);
+  for (auto step : {kernel::store::Write_step::create_temp, kernel::store::Write_step::write,
+                    kernel::store::Write_step::flush, kernel::store::Write_step::replace}) {
+    files.fail_step = [step](kernel::store::Write_step s, const std::string&) { return s == step; };
     host.save_name = target.string();
-    EXPECT_TRUE(rules.SaveAs());
-    EXPECT_EQ(host.path, target.string());
-    EXPECT_NE(bytes_of(target), before);
+    host.messages.clear();
+    Project_document_rules rules(host, store);
+    EXPECT_FALSE(rules.SaveAs());
+    EXPECT_EQ(host.path, (dir / "plan.vsp").string());
+    EXPECT_TRUE(host.modified);
+    EXPECT_TRUE(archive.is_modified());
+    EXPECT_EQ(host.messages.size(), 1u);
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(bytes_of(target), before);
+    EXPECT_FALSE(fs::exists(dir / "other.vsp.tmp"));
+  }
+  files.fail_step = nullptr;
+  Project_document_rules rules(host, store);
+  host.save_name = target.string();
+  EXPECT_TRUE(rules.SaveAs());
+  EXPECT_EQ(host.path, target.string());
+  EXPECT_NE(bytes_of(target), before);
 }
 
-TEST_F(ArchiveSave, DamagedProjectIsNamedAndNothingCloses)
-{
-    {
-        std::ofstream out(dir / "broken.vsp", std::ios::binary);
-        out << "this is not a store file";
-    }
-    Project_document_rules rules(host, store);
-    EXPECT_FALSE(rules.OnOpenDocument((dir / "broken.vsp").string()));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].find("broken.vsp"), std::string::npos);
-    EXPECT_FALSE(host.called("post_close"));
+TEST_F(ArchiveSave, DamagedProjectIsNamedAndNothingCloses) {
+  {
+    std::ofstream out(dir / "broken.vsp", std::ios::binary);
+    out << "this is not a store file";
+  }
+  Project_document_rules rules(host, store);
+  EXPECT_FALSE(rules.OnOpenDocument((dir / "broken.vsp").string()));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("broken.vsp"), std::string::npos);
+  EXPECT_FALSE(host.called("post_close"));
 }
 
 }  // namespace

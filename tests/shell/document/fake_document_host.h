@@ -13,82 +13,77 @@
 
 class Recording_document_host : public iDocument_host {
 public:
-    std::string path;
-    std::string title;
-    bool modified = true;
-    std::optional<std::string> save_name;   // the dialog's answer
-    bool yes = true;
-    bool backup = false;
-    int part_count = 0;
-    std::vector<int> loaded_parts;
-    bool ui = true;
-    bool workspace = true;
-    bool close_on_conversion = false;
-    std::string name_for_save_as;
-    bool copies_fail = false;
+  std::string path;
+  std::string title;
+  bool modified = true;
+  std::optional<std::string> save_name;  // the dialog's answer
+  bool yes = true;
+  bool backup = false;
+  int part_count = 0;
+  std::vector<int> loaded_parts;
+  bool ui = true;
+  bool workspace = true;
+  bool close_on_conversion = false;
+  std::string name_for_save_as;
+  bool copies_fail = false;
 
-    std::vector<std::string> messages;
-    std::vector<std::string> calls;
-    std::vector<std::string> workspaces;
-    std::vector<std::string> dialog_filters;
+  std::vector<std::string> messages;
+  std::vector<std::string> calls;
+  std::vector<std::string> workspaces;
+  std::vector<std::string> dialog_filters;
 
-    std::string path_name() const override { return path; }
-    void set_path_name(const std::string& p, bool) override { path = p; calls.push_back("set_path:" + p); }
-    void set_title(const std::string& t) override { title = t; }
-    bool modified_flag() const override { return modified; }
-    void set_modified_flag(bool m) override { modified = m; }
-    std::optional<std::string> ask_save_name(const std::string& ext, const std::string& filter,
-                                             const std::string& initial) override
-    {
-        dialog_filters.push_back(ext + "|" + filter + "|" + initial);
-        return save_name;
-    }
-    void show_message(const std::string& text) override { messages.push_back(text); }
-    bool ask_yes_no(const std::string& text) override
-    {
-        messages.push_back(text);
-        return yes;
-    }
-    void status_text(const std::string& text) override { calls.push_back("status:" + text); }
-    bool copy_file(const std::string& from, const std::string& to) override
-    {
-        calls.push_back("copy:" + from + ">" + to);
-        if (copies_fail)
-            return false;
-        std::error_code ec;
-        return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    }
-    void save_workspace(const std::string& p) override { workspaces.push_back(p); }
-    void set_application_closing() override { calls.push_back("closing"); }
-    void post_close_main_window() override { calls.push_back("post_close"); }
-    void refresh_frame_title() override { calls.push_back("title"); }
-    void write_recent_file_list() override { calls.push_back("mru"); }
-    void initialize_opened_document(bool reinit) override { calls.push_back(reinit ? "init:re" : "init"); }
-    void commit_pending_edits() override { calls.push_back("commit"); }
-    bool make_backup() const override { return backup; }
-    int data_file_part_count() const override { return part_count; }
-    bool is_data_file_loaded(int part) const override
-    {
-        for (int p : loaded_parts)
-            if (p == part)
-                return true;
-        return false;
-    }
-    bool has_user_interface() const override { return ui; }
-    bool keeps_workspace() const override { return workspace; }
-    std::string default_project_path() const override { return "C:\\Projects\\"; }
-    std::string default_repository_path() const override { return repository_folder; }
-    std::string take_name_for_save_as() override { return std::exchange(name_for_save_as, {}); }
-    bool close_instead_of_conversion() const override { return close_on_conversion; }
-    std::uint32_t tick_count() const override { return 1000; }
+  std::string path_name() const override { return path; }
+  void set_path_name(const std::string& p, bool) override {
+    path = p;
+    calls.push_back("set_path:" + p);
+  }
+  void set_title(const std::string& t) override { title = t; }
+  bool modified_flag() const override { return modified; }
+  void set_modified_flag(bool m) override { modified = m; }
+  std::optional<std::string> ask_save_name(const std::string& ext, const std::string& filter,
+                                           const std::string& initial) override {
+    dialog_filters.push_back(ext + "|" + filter + "|" + initial);
+    return save_name;
+  }
+  void show_message(const std::string& text) override { messages.push_back(text); }
+  bool ask_yes_no(const std::string& text) override {
+    messages.push_back(text);
+    return yes;
+  }
+  void status_text(const std::string& text) override { calls.push_back("status:" + text); }
+  bool copy_file(const std::string& from, const std::string& to) override {
+    calls.push_back("copy:" + from + ">" + to);
+    if (copies_fail) return false;
+    std::error_code ec;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  void save_workspace(const std::string& p) override { workspaces.push_back(p); }
+  void set_application_closing() override { calls.push_back("closing"); }
+  void post_close_main_window() override { calls.push_back("post_close"); }
+  void refresh_frame_title() override { calls.push_back("title"); }
+  void write_recent_file_list() override { calls.push_back("mru"); }
+  void initialize_opened_document(bool reinit) override { calls.push_back(reinit ? "init:re" : "init"); }
+  void commit_pending_edits() override { calls.push_back("commit"); }
+  bool make_backup() const override { return backup; }
+  int data_file_part_count() const override { return part_count; }
+  bool is_data_file_loaded(int part) const override {
+    for (int p : loaded_parts)
+      if (p == part) return true;
+    return false;
+  }
+  bool has_user_interface() const override { return ui; }
+  bool keeps_workspace() const override { return workspace; }
+  std::string default_project_path() const override { return "C:\\Projects\\"; }
+  std::string default_repository_path() const override { return repository_folder; }
+  std::string take_name_for_save_as() override { return std::exchange(name_for_save_as, {}); }
+  bool close_instead_of_conversion() const override { return close_on_conversion; }
+  std::uint32_t tick_count() const override { return 1000; }
 
-    std::string repository_folder;
+  std::string repository_folder;
 
-    bool called(const std::string& name) const
-    {
-        for (auto& c : calls)
-            if (c == name)
-                return true;
-        return false;
-    }
+  bool called(const std::string& name) const {
+    for (auto& c : calls)
+      if (c == name) return true;
+    return false;
+  }
 };

@@ -8,95 +8,111 @@
 
 namespace {
 
-TEST(FrameTitle, Rules)
-{
-    struct Case {
-        const char* name;
-        Frame_title_input in;
-        const char* title;
-    };
-    auto input = [](bool doc, bool desktop, bool child, bool maximized) {
-        Frame_title_input in;
-        in.has_document = doc;
-        in.application_name = "Planner";
-        in.desktop_manager_enabled = desktop;
-        in.has_active_child = child;
-        in.child_maximized = maximized;
-        in.child_title = "plan.vsp";
-        in.child_title_text = "Explorer";
-        return in;
-    };
-    const Case cases[] = {
-        {"document, child not maximized", input(true, false, true, false), "Planner Kavra 10.1 "},
-        {"document, child maximized", input(true, false, true, true), "Planner plan.vspKavra 10.1 "},
-        {"no document", input(false, false, false, false), "Kavra 10.1 "},
-        {"no document, child", input(false, false, true, false), "plan.vspKavra 10.1 "},
-        {"desktop manager", input(true, true, true, false), "Planner Kavra 10.1 [Explorer]"},
-        {"desktop manager, no child", input(true, true, false, false), "Planner Kavra 10.1 "},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ComposeFrameTitle(c.in), c.title) << c.name;
+TEST(FrameTitle, Rules) {
+  struct Case {
+    const char* name;
+    Frame_title_input in;
+    const char* title;
+  };
+  auto input = [](bool doc, bool desktop, bool child, bool maximized) {
+    Frame_title_input in;
+    in.has_document = doc;
+    in.application_name = "Planner";
+    in.desktop_manager_enabled = desktop;
+    in.has_active_child = child;
+    in.child_maximized = maximized;
+    in.child_title = "plan.vsp";
+    in.child_title_text = "Explorer";
+    return in;
+  };
+  const Case cases[] = {
+      {"document, child not maximized", input(true, false, true, false), "Planner Kavra 10.1 "},
+      {"document, child maximized", input(true, false, true, true), "Planner plan.vspKavra 10.1 "},
+      {"no document", input(false, false, false, false), "Kavra 10.1 "},
+      {"no document, child", input(false, false, true, false), "plan.vspKavra 10.1 "},
+      {"desktop manager", input(true, true, true, false), "Planner Kavra 10.1 [Explorer]"},
+      {"desktop manager, no child", input(true, true, false, false), "Planner Kavra 10.1 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComposeFrameTitle(c.in), c.title) << c.name;
 }
 
 class Recording_close_host : public iFrame_close_host {
 public:
-    bool open = true, save_ok = true, services_stop = true, monitor = false;
-    bool closing = false;
-    std::vector<std::string> log;
-    std::chrono::milliseconds waited{0};
+  bool open = true, save_ok = true, services_stop = true, monitor = false;
+  bool closing = false;
+  std::vector<std::string> log;
+  std::chrono::milliseconds waited{0};
 
-    void set_closing(bool on) override { closing = on; log.push_back(on ? "closing" : "not_closing"); }
-    bool store_open() const override { return open; }
-    bool save_all_modified() override { log.push_back("save_all"); return save_ok; }
-    void request_services_close() override { log.push_back("services_close"); }
-    bool wait_for_services(std::chrono::milliseconds timeout) override
-    {
-        waited = timeout;
-        log.push_back("wait");
-        return services_stop;
-    }
-    void report_services_still_running() override { log.push_back("still_running"); }
-    void close_all_documents() override { log.push_back("close_docs"); }
-    bool process_monitor_running() const override { return monitor; }
-    void stop_process_monitor(std::chrono::milliseconds wait) override
-    {
-        EXPECT_EQ(wait.count(), 100);
-        log.push_back("monitor");
-    }
-    void kill_frame_timers() override { log.push_back("timers"); }
-    void destroy_window() override { log.push_back("destroy"); }
+  void set_closing(bool on) override {
+    closing = on;
+    log.push_back(on ? "closing" : "not_closing");
+  }
+  bool store_open() const override { return open; }
+  bool save_all_modified() override {
+    log.push_back("save_all");
+    return save_ok;
+  }
+  void request_services_close() override { log.push_back("services_close"); }
+  bool wait_for_services(std::chrono::milliseconds timeout) override {
+    waited = timeout;
+    log.push_back("wait");
+    return services_stop;
+  }
+  void report_services_still_running() override { log.push_back("still_running"); }
+  void close_all_documents() override { log.push_back("close_docs"); }
+  bool process_monitor_running() const override { return monitor; }
+  void stop_process_monitor(std::chrono::milliseconds wait) override {
+    EXPECT_EQ(wait.count(), 100);
+    log.push_back("monitor");
+  }
+  void kill_frame_timers() override { log.push_back("timers"); }
+  void destroy_window() override { log.push_back("destroy"); }
 };
 
-TEST(FrameClose, Sequences)
-{
-    struct Case {
-        const char* name;
-        bool open, save_ok, services_stop, monitor, closed;
-        std::vector<std::string> log;
-    };
-    const Case cases[] = {
-        {"saved", true, true, true, false, true,
-         {"closing", "save_all", "services_close", "wait", "close_docs", "timers", "destroy"}},
-        {"no store: no prompt", false, true, true, true, true,
-         {"closing", "services_close", "wait", "close_docs", "monitor", "timers", "destroy"}},
-        {"cancelled", true, false, true, false, false, {"closing", "save_all", "not_closing"}},
-        {"services hang", true, true, false, false, true,
-         {"closing", "save_all", "services_close", "wait", "still_running", "close_docs", "timers", "destroy"}},
-    };
-    for (const auto& c : cases) {
-        Recording_close_host host;
-        host.open = c.open;
-        host.save_ok = c.save_ok;
-        host.services_stop = c.services_stop;
-        host.monitor = c.monitor;
-        EXPECT_EQ(RunFrameClose(host), c.closed) << c.name;
-        EXPECT_EQ(host.log, c.log) << c.name;
-        EXPECT_EQ(host.closing, c.closed) << c.name;
-    }
+TEST(FrameClose, Sequences) {
+  struct Case {
+    const char* name;
+    bool open, save_ok, services_stop, monitor, closed;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"saved",
+       true,
+       true,
+       true,
+       false,
+       true,
+       {"closing", "save_all", "services_close", "wait", "close_docs", "timers", "destroy"}},
+      {"no store: no prompt",
+       false,
+       true,
+       true,
+       true,
+       true,
+       {"closing", "services_close", "wait", "close_docs", "monitor", "timers", "destroy"}},
+      {"cancelled", true, false, true, false, false, {"closing", "save_all", "not_closing"}},
+      {"services hang",
+       true,
+       true,
+       false,
+       false,
+       true,
+       {"closing", "save_all", "services_close", "wait", "still_running", "close_docs", "timers", "destroy"}},
+  };
+  for (const auto& c : cases) {
     Recording_close_host host;
-    RunFrameClose(host);
-    EXPECT_GT(host.waited.count(), 0);
-    EXPECT_LE(host.waited.count(), 10000);
+    host.open = c.open;
+    host.save_ok = c.save_ok;
+    host.services_stop = c.services_stop;
+    host.monitor = c.monitor;
+    EXPECT_EQ(RunFrameClose(host), c.closed) << c.name;
+    EXPECT_EQ(host.log, c.log) << c.name;
+    EXPECT_EQ(host.closing, c.closed) << c.name;
+  }
+  Recording_close_host host;
+  RunFrameClose(host);
+  EXPECT_GT(host.waited.count(), 0);
+  EXPECT_LE(host.waited.count(), 10000);
 }
 
 }  // namespace

@@ -17,290 +17,277 @@ CVQSuperDoc* fake_doc(int n) { return reinterpret_cast<CVQSuperDoc*>(static_cast
 
 class Logging_steps : public iIdle_steps {
 public:
-    std::vector<std::string> log;
-    bool commit_due = true, draw = true, auto_due = false, bound = true, open = true, timers = true,
-         timer_more = false, assistance_more = false, throw_in_core = false;
-    CVQSuperDoc* set_close_during_save_as = nullptr;
+  std::vector<std::string> log;
+  bool commit_due = true, draw = true, auto_due = false, bound = true, open = true, timers = true, timer_more = false,
+       assistance_more = false, throw_in_core = false;
+  CVQSuperDoc* set_close_during_save_as = nullptr;
 
-    bool assistance_on_idle() override { log.push_back("assistance"); return assistance_more; }
-    bool http_commit_due() override { return commit_due; }
-    void run_http_commit() override { log.push_back("http_commit"); }
-    void save_as(CVQSuperDoc*) override
-    {
-        log.push_back("save_as");
-        if (set_close_during_save_as)
-            g_pDocument2Close = set_close_during_save_as;
+  bool assistance_on_idle() override {
+    log.push_back("assistance");
+    return assistance_more;
+  }
+  bool http_commit_due() override { return commit_due; }
+  void run_http_commit() override { log.push_back("http_commit"); }
+  void save_as(CVQSuperDoc*) override {
+    log.push_back("save_as");
+    if (set_close_during_save_as) g_pDocument2Close = set_close_during_save_as;
+  }
+  void save(CVQSuperDoc*) override { log.push_back("save"); }
+  void close(CVQSuperDoc*) override { log.push_back("close"); }
+  bool draw_areas_allowed() override { return draw; }
+  void draw_areas_on_idle() override { log.push_back("draw_areas"); }
+  void reload(CVQSuperDoc*) override { log.push_back("reload"); }
+  bool report_kernel_failure(std::exception_ptr p) override {
+    try {
+      std::rethrow_exception(p);
+    } catch (const kernel::qserver_exception&) {
+      log.push_back("reported");
+      return true;
+    } catch (...) {
+      return false;
     }
-    void save(CVQSuperDoc*) override { log.push_back("save"); }
-    void close(CVQSuperDoc*) override { log.push_back("close"); }
-    bool draw_areas_allowed() override { return draw; }
-    void draw_areas_on_idle() override { log.push_back("draw_areas"); }
-    void reload(CVQSuperDoc*) override { log.push_back("reload"); }
-    bool report_kernel_failure(std::exception_ptr p) override
-    {
-        try {
-            std::rethrow_exception(p);
-        } catch (const kernel::qserver_exception&) {
-            log.push_back("reported");
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
-    void show_due_tooltips() override
-    {
-        log.push_back("tooltips");
-        if (throw_in_core)
-            throw kernel::qserver_exception(0, "x");
-    }
-    bool auto_save_due() override { return auto_due; }
-    void auto_save() override { log.push_back("auto_save"); }
-    bool main_thread_bound() override { return bound; }
-    bool store_open() override { return open; }
-    void frame_idle_step() override { log.push_back("frame_idle"); }
-    void activate_pending_focus() override { log.push_back("focus"); }
-    void documents_cursor_idle() override { log.push_back("doc_idle"); }
-    bool has_timer_manager() override { return timers; }
-    bool timer_manager_on_idle() override { log.push_back("timers"); return timer_more; }
-    void sensor_controller_on_idle() override { log.push_back("sensors"); }
-    void documents_late_idle() override { log.push_back("late_idle"); }
-    void framework_on_idle(long) override { log.push_back("mfc_idle"); }
-    void process_documents_on_idle(long) override { log.push_back("platform_doc_idle"); }
-    void set_in_idle(bool on) override { log.push_back(on ? "in_idle" : "out_idle"); }
+  }
+  void show_due_tooltips() override {
+    log.push_back("tooltips");
+    if (throw_in_core) throw kernel::qserver_exception(0, "x");
+  }
+  bool auto_save_due() override { return auto_due; }
+  void auto_save() override { log.push_back("auto_save"); }
+  bool main_thread_bound() override { return bound; }
+  bool store_open() override { return open; }
+  void frame_idle_step() override { log.push_back("frame_idle"); }
+  void activate_pending_focus() override { log.push_back("focus"); }
+  void documents_cursor_idle() override { log.push_back("doc_idle"); }
+  bool has_timer_manager() override { return timers; }
+  bool timer_manager_on_idle() override {
+    log.push_back("timers");
+    return timer_more;
+  }
+  void sensor_controller_on_idle() override { log.push_back("sensors"); }
+  void documents_late_idle() override { log.push_back("late_idle"); }
+  void framework_on_idle(long) override { log.push_back("mfc_idle"); }
+  void process_documents_on_idle(long) override { log.push_back("platform_doc_idle"); }
+  void set_in_idle(bool on) override { log.push_back(on ? "in_idle" : "out_idle"); }
 };
 
 class IdleOrder : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset()
-    {
-        g_pDocument2SaveAs = nullptr;
-        g_pDocument2Save = nullptr;
-        g_pDocument2Close = nullptr;
-        g_pDocument2Reload = nullptr;
-        run_http_xml_import_export_after_modals_are_closed = 0;
-        g_bMessageBoxActive = false;
-        g_bDeferredSaveRunning = false;
-        g_bDebuggerLoopActive = 0;
-        g_bAboutBoxOpen = false;
-    }
-    Logging_steps steps;
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    g_pDocument2SaveAs = nullptr;
+    g_pDocument2Save = nullptr;
+    g_pDocument2Close = nullptr;
+    g_pDocument2Reload = nullptr;
+    run_http_xml_import_export_after_modals_are_closed = 0;
+    g_bMessageBoxActive = false;
+    g_bDeferredSaveRunning = false;
+    g_bDebuggerLoopActive = 0;
+    g_bAboutBoxOpen = false;
+  }
+  Logging_steps steps;
 };
 
-TEST_F(IdleOrder, FullPassInOrder)
-{
-    run_http_xml_import_export_after_modals_are_closed = 1;
-    g_pDocument2SaveAs = fake_doc(1);
-    g_pDocument2Save = fake_doc(1);
-    g_pDocument2Close = fake_doc(1);
-    g_pDocument2Reload = fake_doc(1);
-    steps.auto_due = true;
-    EXPECT_TRUE(RunOnIdle(steps, 0));
-    const std::vector<std::string> expected = {
-        "assistance", "http_commit", "save_as", "save", "close", "draw_areas", "in_idle", "tooltips", "auto_save",
-        "frame_idle", "focus", "doc_idle", "timers", "sensors", "late_idle", "mfc_idle", "platform_doc_idle",
-        "out_idle", "reload"};
-    EXPECT_EQ(steps.log, expected);
-    EXPECT_EQ(g_pDocument2SaveAs.load(), nullptr);
-    EXPECT_EQ(g_pDocument2Reload.load(), nullptr);
-    EXPECT_EQ(run_http_xml_import_export_after_modals_are_closed.load(), 0);
+TEST_F(IdleOrder, FullPassInOrder) {
+  run_http_xml_import_export_after_modals_are_closed = 1;
+  g_pDocument2SaveAs = fake_doc(1);
+  g_pDocument2Save = fake_doc(1);
+  g_pDocument2Close = fake_doc(1);
+  g_pDocument2Reload = fake_doc(1);
+  steps.auto_due = true;
+  EXPECT_TRUE(RunOnIdle(steps, 0));
+  const std::vector<std::string> expected = {"assistance", "http_commit",       "save_as",  "save",      "close",
+                                             "draw_areas", "in_idle",           "tooltips", "auto_save", "frame_idle",
+                                             "focus",      "doc_idle",          "timers",   "sensors",   "late_idle",
+                                             "mfc_idle",   "platform_doc_idle", "out_idle", "reload"};
+  EXPECT_EQ(steps.log, expected);
+  EXPECT_EQ(g_pDocument2SaveAs.load(), nullptr);
+  EXPECT_EQ(g_pDocument2Reload.load(), nullptr);
+  EXPECT_EQ(run_http_xml_import_export_after_modals_are_closed.load(), 0);
 }
 
-TEST_F(IdleOrder, MoreIdleTimeOnlyWhenSomeoneWantsIt)
-{
-    struct Case {
-        long count;
-        bool timer_more;
-        bool assistance_more;
-        bool expected;
-    };
-    const Case cases[] = {{0, false, false, true}, {1, false, false, false}, {2, true, false, true},
-                          {5, false, true, true}, {7, false, false, false}};
-    for (const auto& c : cases) {
-        Logging_steps s;
-        s.timer_more = c.timer_more;
-        s.assistance_more = c.assistance_more;
-        EXPECT_EQ(RunOnIdle(s, c.count), c.expected) << c.count;
-        const bool mfc = std::find(s.log.begin(), s.log.end(), "mfc_idle") != s.log.end();
-        EXPECT_EQ(mfc, c.count <= 1) << c.count;
-        const bool late = std::find(s.log.begin(), s.log.end(), "late_idle") != s.log.end();
-        EXPECT_EQ(late, !c.timer_more) << c.count;
-    }
+TEST_F(IdleOrder, MoreIdleTimeOnlyWhenSomeoneWantsIt) {
+  struct Case {
+    long count;
+    bool timer_more;
+    bool assistance_more;
+    bool expected;
+  };
+  const Case cases[] = {{0, false, false, true},
+                        {1, false, false, false},
+                        {2, true, false, true},
+                        {5, false, true, true},
+                        {7, false, false, false}};
+  for (const auto& c : cases) {
+    Logging_steps s;
+    s.timer_more = c.timer_more;
+    s.assistance_more = c.assistance_more;
+    EXPECT_EQ(RunOnIdle(s, c.count), c.expected) << c.count;
+    const bool mfc = std::find(s.log.begin(), s.log.end(), "mfc_idle") != s.log.end();
+    EXPECT_EQ(mfc, c.count <= 1) << c.count;
+    const bool late = std::find(s.log.begin(), s.log.end(), "late_idle") != s.log.end();
+    EXPECT_EQ(late, !c.timer_more) << c.count;
+  }
 }
 
-TEST_F(IdleOrder, DebuggerLoopSkipsEverything)
-{
-    g_bDebuggerLoopActive = 1;
-    g_pDocument2Save = fake_doc(1);
-    EXPECT_FALSE(RunOnIdle(steps, 0));
-    EXPECT_TRUE(steps.log.empty());
-    EXPECT_EQ(g_pDocument2Save.load(), fake_doc(1));
+TEST_F(IdleOrder, DebuggerLoopSkipsEverything) {
+  g_bDebuggerLoopActive = 1;
+  g_pDocument2Save = fake_doc(1);
+  EXPECT_FALSE(RunOnIdle(steps, 0));
+  EXPECT_TRUE(steps.log.empty());
+  EXPECT_EQ(g_pDocument2Save.load(), fake_doc(1));
 }
 
-TEST_F(IdleOrder, MessageBoxHoldsDeferredWork)
-{
-    g_bMessageBoxActive = true;
-    g_pDocument2Save = fake_doc(1);
-    g_pDocument2Reload = fake_doc(1);
-    RunOnIdle(steps, 3);
-    EXPECT_EQ(steps.log, std::vector<std::string>{"assistance"});
-    g_bMessageBoxActive = false;
-    RunOnIdle(steps, 3);
-    EXPECT_EQ(steps.log.at(2), "save");
-    EXPECT_EQ(steps.log.back(), "reload");
+TEST_F(IdleOrder, MessageBoxHoldsDeferredWork) {
+  g_bMessageBoxActive = true;
+  g_pDocument2Save = fake_doc(1);
+  g_pDocument2Reload = fake_doc(1);
+  RunOnIdle(steps, 3);
+  EXPECT_EQ(steps.log, std::vector<std::string>{"assistance"});
+  g_bMessageBoxActive = false;
+  RunOnIdle(steps, 3);
+  EXPECT_EQ(steps.log.at(2), "save");
+  EXPECT_EQ(steps.log.back(), "reload");
 }
 
-TEST_F(IdleOrder, CloseRequestedDuringSaveAsWaitsForNextPass)
-{
-    g_pDocument2SaveAs = fake_doc(1);
-    steps.set_close_during_save_as = fake_doc(2);
-    RunOnIdle(steps, 3);
-    // cleared before it ran, so the close set by the Save As runs in this pass after it
-    EXPECT_EQ(steps.log.at(1), "save_as");
-    EXPECT_EQ(steps.log.at(2), "close");
+TEST_F(IdleOrder, CloseRequestedDuringSaveAsWaitsForNextPass) {
+  g_pDocument2SaveAs = fake_doc(1);
+  steps.set_close_during_save_as = fake_doc(2);
+  RunOnIdle(steps, 3);
+  // cleared before it ran, so the close set by the Save As runs in this pass after it
+  EXPECT_EQ(steps.log.at(1), "save_as");
+  EXPECT_EQ(steps.log.at(2), "close");
 }
 
-TEST_F(IdleOrder, CoreConditions)
-{
-    steps.bound = false;
-    steps.auto_due = true;
-    g_bAboutBoxOpen = true;
-    EXPECT_TRUE(RunIdleCore(steps, 0));  // count 0 always asks for more
-    const std::vector<std::string> expected = {"in_idle", "tooltips", "mfc_idle", "platform_doc_idle", "out_idle"};
-    EXPECT_EQ(steps.log, expected);
-    Logging_steps closed;
-    closed.open = false;
-    closed.timers = false;
-    EXPECT_TRUE(RunIdleCore(closed, 4));  // no timer manager: result stays TRUE
-    EXPECT_EQ(std::count(closed.log.begin(), closed.log.end(), "frame_idle"), 0);
-    EXPECT_EQ(std::count(closed.log.begin(), closed.log.end(), "late_idle"), 0);
+TEST_F(IdleOrder, CoreConditions) {
+  steps.bound = false;
+  steps.auto_due = true;
+  g_bAboutBoxOpen = true;
+  EXPECT_TRUE(RunIdleCore(steps, 0));  // count 0 always asks for more
+  const std::vector<std::string> expected = {"in_idle", "tooltips", "mfc_idle", "platform_doc_idle", "out_idle"};
+  EXPECT_EQ(steps.log, expected);
+  Logging_steps closed;
+  closed.open = false;
+  closed.timers = false;
+  EXPECT_TRUE(RunIdleCore(closed, 4));  // no timer manager: result stays TRUE
+  EXPECT_EQ(std::count(closed.log.begin(), closed.log.end(), "frame_idle"), 0);
+  EXPECT_EQ(std::count(closed.log.begin(), closed.log.end(), "late_idle"), 0);
 }
 
-TEST_F(IdleOrder, KernelFailureEndsThePassQuietly)
-{
-    steps.throw_in_core = true;
-    steps.assistance_more = true;
-    EXPECT_FALSE(RunOnIdle(steps, 0));
-    EXPECT_EQ(steps.log.back(), "reported");
-    EXPECT_EQ(std::count(steps.log.begin(), steps.log.end(), "out_idle"), 1);
+TEST_F(IdleOrder, KernelFailureEndsThePassQuietly) {
+  steps.throw_in_core = true;
+  steps.assistance_more = true;
+  EXPECT_FALSE(RunOnIdle(steps, 0));
+  EXPECT_EQ(steps.log.back(), "reported");
+  EXPECT_EQ(std::count(steps.log.begin(), steps.log.end(), "out_idle"), 1);
 }
 
 class Logging_startup : public iStartup_steps {
 public:
-    std::vector<int> ran;
-    bool default_repository = true;
-    bool open = false;
-    Startup_step failing = static_cast<Startup_step>(0);
-    Step_result failing_result = Step_result::fail;
-    Step_result run(Startup_step step) override
-    {
-        ran.push_back(static_cast<int>(step));
-        return step == failing ? failing_result : Step_result::next;
-    }
-    bool opens_default_repository() const override { return default_repository; }
-    bool store_open() const override { return open; }
+  std::vector<int> ran;
+  bool default_repository = true;
+  bool open = false;
+  Startup_step failing = static_cast<Startup_step>(0);
+  Step_result failing_result = Step_result::fail;
+  Step_result run(Startup_step step) override {
+    ran.push_back(static_cast<int>(step));
+    return step == failing ? failing_result : Step_result::next;
+  }
+  bool opens_default_repository() const override { return default_repository; }
+  bool store_open() const override { return open; }
 };
 
-TEST(Startup, StepsInOrderForEachCommandLine)
-{
-    struct Case {
-        const char* name;
-        bool default_repository;
-        bool store_open;
-        std::vector<int> skipped;
-    };
-    const Case cases[] = {
-        {"no file, nothing opened", true, false, {}},
-        {"project opened", true, true, {41}},
-        {"repository on the command line", false, false, {34, 35, 36, 37, 38}},
-    };
-    for (const auto& c : cases) {
-        Logging_startup s;
-        s.default_repository = c.default_repository;
-        s.open = c.store_open;
-        EXPECT_TRUE(RunStartup(s)) << c.name;
-        std::vector<int> expected;
-        for (int n = 1; n <= kStartupStepCount; ++n)
-            if (std::find(c.skipped.begin(), c.skipped.end(), n) == c.skipped.end())
-                expected.push_back(n);
-        EXPECT_EQ(s.ran, expected) << c.name;
-    }
+TEST(Startup, StepsInOrderForEachCommandLine) {
+  struct Case {
+    const char* name;
+    bool default_repository;
+    bool store_open;
+    std::vector<int> skipped;
+  };
+  const Case cases[] = {
+      {"no file, nothing opened", true, false, {}},
+      {"project opened", true, true, {41}},
+      {"repository on the command line", false, false, {34, 35, 36, 37, 38}},
+  };
+  for (const auto& c : cases) {
+    Logging_startup s;
+    s.default_repository = c.default_repository;
+    s.open = c.store_open;
+    EXPECT_TRUE(RunStartup(s)) << c.name;
+    std::vector<int> expected;
+    for (int n = 1; n <= kStartupStepCount; ++n)
+      if (std::find(c.skipped.begin(), c.skipped.end(), n) == c.skipped.end()) expected.push_back(n);
+    EXPECT_EQ(s.ran, expected) << c.name;
+  }
 }
 
-TEST(Startup, FailureAndEarlyFinish)
-{
-    struct Case {
-        Startup_step step;
-        Step_result result;
-        bool expected;
-    };
-    const Case cases[] = {{Startup_step::ole_init, Step_result::fail, false},
-                          {Startup_step::main_frame, Step_result::fail, false},
-                          {Startup_step::assistance_threads, Step_result::finish, true},
-                          {Startup_step::after_shell_command, Step_result::fail, false}};
-    for (const auto& c : cases) {
-        Logging_startup s;
-        s.failing = c.step;
-        s.failing_result = c.result;
-        EXPECT_EQ(RunStartup(s), c.expected) << StartupStepName(c.step);
-        EXPECT_EQ(s.ran.back(), static_cast<int>(c.step)) << StartupStepName(c.step);
-    }
-    EXPECT_STREQ(StartupStepName(Startup_step::exception_filter), "exception_filter");
-    EXPECT_STREQ(StartupStepName(Startup_step::locale_and_com), "locale_and_com");
+TEST(Startup, FailureAndEarlyFinish) {
+  struct Case {
+    Startup_step step;
+    Step_result result;
+    bool expected;
+  };
+  const Case cases[] = {{Startup_step::ole_init, Step_result::fail, false},
+                        {Startup_step::main_frame, Step_result::fail, false},
+                        {Startup_step::assistance_threads, Step_result::finish, true},
+                        {Startup_step::after_shell_command, Step_result::fail, false}};
+  for (const auto& c : cases) {
+    Logging_startup s;
+    s.failing = c.step;
+    s.failing_result = c.result;
+    EXPECT_EQ(RunStartup(s), c.expected) << StartupStepName(c.step);
+    EXPECT_EQ(s.ran.back(), static_cast<int>(c.step)) << StartupStepName(c.step);
+  }
+  EXPECT_STREQ(StartupStepName(Startup_step::exception_filter), "exception_filter");
+  EXPECT_STREQ(StartupStepName(Startup_step::locale_and_com), "locale_and_com");
 }
 
-TEST(Startup, LocaleGroupingAndInfoMask)
-{
-    const std::pair<const char*, int> groupings[] = {{"3;0", 3}, {"0", 3}, {";3", 3}, {"", 3}, {"4", 4}, {"2;3", 2}};
-    for (auto [text, digits] : groupings)
-        EXPECT_EQ(GroupDigitsFromLocale(text), digits) << text;
-    EXPECT_EQ(ApplyInfoMask(0x12345678u, "1FF00"), 0x1234FF78u);
-    EXPECT_EQ(ApplyInfoMask(0x12345678u, "FF"), 0x12340078u);
-    EXPECT_EQ(ApplyInfoMask(0x12345678u, "junk"), 0x12340078u);
+TEST(Startup, LocaleGroupingAndInfoMask) {
+  const std::pair<const char*, int> groupings[] = {{"3;0", 3}, {"0", 3}, {";3", 3}, {"", 3}, {"4", 4}, {"2;3", 2}};
+  for (auto [text, digits] : groupings) EXPECT_EQ(GroupDigitsFromLocale(text), digits) << text;
+  EXPECT_EQ(ApplyInfoMask(0x12345678u, "1FF00"), 0x1234FF78u);
+  EXPECT_EQ(ApplyInfoMask(0x12345678u, "FF"), 0x12340078u);
+  EXPECT_EQ(ApplyInfoMask(0x12345678u, "junk"), 0x12340078u);
 }
 
 class Recording_files : public iReload_files {
 public:
-    bool move_ok = true, replace_ok = true;
-    std::vector<std::string> log;
-    bool move(const std::string& a, const std::string& b) override
-    {
-        log.push_back("move " + a + ">" + b);
-        return move_ok;
-    }
-    bool move_replace(const std::string& a, const std::string& b) override
-    {
-        log.push_back("replace " + a + ">" + b);
-        return replace_ok;
-    }
+  bool move_ok = true, replace_ok = true;
+  std::vector<std::string> log;
+  bool move(const std::string& a, const std::string& b) override {
+    log.push_back("move " + a + ">" + b);
+    return move_ok;
+  }
+  bool move_replace(const std::string& a, const std::string& b) override {
+    log.push_back("replace " + a + ">" + b);
+    return replace_ok;
+  }
 };
 
-TEST(Reload, FileMoves)
-{
-    EXPECT_EQ(ReloadBackupPath("C:\\p\\a.vsp"), "C:\\p\\a.vsb");
-    {
-        Recording_files f;
-        EXPECT_TRUE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
-        EXPECT_EQ(f.log, (std::vector<std::string>{"move a.vsp>a.vsb", "replace new.vsp>a.vsp"}));
-    }
-    {
-        Recording_files f;  // locked document file: the replacement is not moved in
-        f.move_ok = false;
-        EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
-        EXPECT_EQ(f.log.size(), 1u);
-    }
-    {
-        Recording_files f;
-        f.replace_ok = false;
-        EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
-        EXPECT_EQ(f.log.back(), "move a.vsb>a.vsp");
-    }
-    {
-        Recording_files f;
-        EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "", true));
-        EXPECT_TRUE(f.log.empty());
-    }
+TEST(Reload, FileMoves) {
+  EXPECT_EQ(ReloadBackupPath("C:\\p\\a.vsp"), "C:\\p\\a.vsb");
+  {
+    Recording_files f;
+    EXPECT_TRUE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
+    EXPECT_EQ(f.log, (std::vector<std::string>{"move a.vsp>a.vsb", "replace new.vsp>a.vsp"}));
+  }
+  {
+    Recording_files f;  // locked document file: the replacement is not moved in
+    f.move_ok = false;
+    EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
+    EXPECT_EQ(f.log.size(), 1u);
+  }
+  {
+    Recording_files f;
+    f.replace_ok = false;
+    EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "new.vsp", true));
+    EXPECT_EQ(f.log.back(), "move a.vsb>a.vsp");
+  }
+  {
+    Recording_files f;
+    EXPECT_FALSE(ReplaceForReload(f, "a.vsp", "", true));
+    EXPECT_TRUE(f.log.empty());
+  }
 }
 
 }  // namespace
@@ -311,59 +298,57 @@ namespace {
 // and asks for itself once more.
 class Rerequesting_steps : public Logging_steps {
 public:
-    struct Seen {
-        std::string name;
-        CVQSuperDoc* document;
-        CVQSuperDoc* global_during;
-        bool save_running;
-    };
-    std::vector<Seen> seen;
+  struct Seen {
+    std::string name;
+    CVQSuperDoc* document;
+    CVQSuperDoc* global_during;
+    bool save_running;
+  };
+  std::vector<Seen> seen;
 
-    void save_as(CVQSuperDoc* d) override { note("save_as", d, g_pDocument2SaveAs); }
-    void save(CVQSuperDoc* d) override { note("save", d, g_pDocument2Save); }
-    void close(CVQSuperDoc* d) override { note("close", d, g_pDocument2Close); }
-    void reload(CVQSuperDoc* d) override { note("reload", d, g_pDocument2Reload); }
+  void save_as(CVQSuperDoc* d) override { note("save_as", d, g_pDocument2SaveAs); }
+  void save(CVQSuperDoc* d) override { note("save", d, g_pDocument2Save); }
+  void close(CVQSuperDoc* d) override { note("close", d, g_pDocument2Close); }
+  void reload(CVQSuperDoc* d) override { note("reload", d, g_pDocument2Reload); }
 
 private:
-    void note(const char* name, CVQSuperDoc* d, std::atomic<CVQSuperDoc*>& global)
-    {
-        seen.push_back({name, d, global.load(), g_bDeferredSaveRunning});
-        global = fake_doc(9);
-    }
+  void note(const char* name, CVQSuperDoc* d, std::atomic<CVQSuperDoc*>& global) {
+    seen.push_back({name, d, global.load(), g_bDeferredSaveRunning});
+    global = fake_doc(9);
+  }
 };
 
 }  // namespace
 
-TEST_F(IdleOrder, DeferredWorkIsTakenOnceAndClearedBeforeItRuns)
-{
-    struct Case {
-        const char* name;
-        std::atomic<CVQSuperDoc*>* global;
-        bool save_running;
-    } cases[] = {
-        {"save_as", &g_pDocument2SaveAs, true},
-        {"save", &g_pDocument2Save, true},
-        {"close", &g_pDocument2Close, false},
-        {"reload", &g_pDocument2Reload, false},
-    };
-    for (const Case& c : cases) {
-        reset();
-        Rerequesting_steps s;
-        *c.global = fake_doc(3);
-        RunOnIdle(s, 3);
-        ASSERT_EQ(s.seen.size(), 1u) << c.name;
-        EXPECT_EQ(s.seen[0].name, c.name);
-        EXPECT_EQ(s.seen[0].document, fake_doc(3)) << c.name;
-        EXPECT_EQ(s.seen[0].global_during, nullptr) << c.name << ": the request was still set while it ran";
-        EXPECT_EQ(s.seen[0].save_running, c.save_running) << c.name;
-        EXPECT_FALSE(g_bDeferredSaveRunning);
-        // asked again while running: kept for the next pass, run there once
-        EXPECT_EQ(c.global->load(), fake_doc(9)) << c.name;
-        RunOnIdle(s, 3);
-        ASSERT_EQ(s.seen.size(), 2u) << c.name;
-        EXPECT_EQ(s.seen[1].document, fake_doc(9)) << c.name;
-        *c.global = nullptr;
-        RunOnIdle(s, 3);
-        EXPECT_EQ(s.seen.size(), 2u) << c.name << ": a cleared request ran again";
-    }
+TEST_F(IdleOrder, DeferredWorkIsTakenOnceAndClearedBeforeItRuns) {
+  struct Case {
+    const char* name;
+    std::atomic<CVQSuperDoc*>* global;
+    bool save_running;
+  } cases[] = {
+      {"save_as", &g_pDocument2SaveAs, true},
+      {"save", &g_pDocument2Save, true},
+      {"close", &g_pDocument2Close, false},
+      {"reload", &g_pDocument2Reload, false},
+  };
+  for (const Case& c : cases) {
+    reset();
+    Rerequesting_steps s;
+    *c.global = fake_doc(3);
+    RunOnIdle(s, 3);
+    ASSERT_EQ(s.seen.size(), 1u) << c.name;
+    EXPECT_EQ(s.seen[0].name, c.name);
+    EXPECT_EQ(s.seen[0].document, fake_doc(3)) << c.name;
+    EXPECT_EQ(s.seen[0].global_during, nullptr) << c.name << ": the request was still set while it ran";
+    EXPECT_EQ(s.seen[0].save_running, c.save_running) << c.name;
+    EXPECT_FALSE(g_bDeferredSaveRunning);
+    // asked again while running: kept for the next pass, run there once
+    EXPECT_EQ(c.global->load(), fake_doc(9)) << c.name;
+    RunOnIdle(s, 3);
+    ASSERT_EQ(s.seen.size(), 2u) << c.name;
+    EXPECT_EQ(s.seen[1].document, fake_doc(9)) << c.name;
+    *c.global = nullptr;
+    RunOnIdle(s, 3);
+    EXPECT_EQ(s.seen.size(), 2u) << c.name << ": a cleared request ran again";
+  }
 }

@@ -63,8 +63,7 @@ TEST(DebuggerLoop, IdleSkipsWhileTheBreakLoopRunsOnEveryWayOut) {
   try {
     Debugger_loop_scope loop;
     throw std::runtime_error("stop");
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   EXPECT_EQ(g_bDebuggerLoopActive.load(), 0);
   EXPECT_GT(idle_steps_run(), 0);
 }

@@ -14,7 +14,8 @@ TEST(ProcessMonitor, StartsWithItsWindowAndStopsWithinTheBound) {
   int window = 0;
   int closed = 0;
   EXPECT_FALSE(monitor.is_running());
-  ASSERT_TRUE(monitor.start(&window, [&](void* w) { closed += w == &window; }, 1ms));
+  ASSERT_TRUE(monitor.start(
+      &window, [&](void* w) { closed += w == &window; }, 1ms));
   EXPECT_TRUE(monitor.is_running());
   EXPECT_EQ(monitor.window(), &window);
   const auto deadline = std::chrono::steady_clock::now() + 5s;

@@ -44,7 +44,7 @@ TEST(SpreadsheetWinInterface, DirtyRangesAreJoinedRepaintedAndReset) {
   ui.register_window(&b);
   ui.mark_dirty(&a, {2, 3, 4, 5});
   ui.mark_dirty(&a, {1, 4, 2, 9});
-  ui.mark_dirty(&b, {});               // empty: nothing
+  ui.mark_dirty(&b, {});  // empty: nothing
   ui.mark_dirty(&unregistered, {0, 0, 1, 1});
   EXPECT_TRUE(ui.repaint_pending());
   ui.repaint_dirty_ranges_and_reset();

@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr std::int32_t px = 2646;  // HIMETRIC of 100 pixels at 96 dpi
+constexpr std::int32_t px = 2646;         // HIMETRIC of 100 pixels at 96 dpi
 constexpr std::int32_t row_extent = 529;  // 20 pixels
 
 // Rows: 0 headline A, 1-2 data of A, 3 headline B, 4 data of B.
 class Grouped_cells : public iSheet_cell_source {
- public:
+public:
   std::map<int, Row_grouping> grouping;
   std::map<int, Group_attributes> attributes;
   std::map<std::pair<int, int>, std::string> texts;

@@ -36,7 +36,14 @@ TEST(Variant_equals_variant, ComparesKindsAndValues) {
       {Cell_value::of_number(2.5), Cell_value::of_number(2.5), true},
       {Cell_value::of_date(3), Cell_value::of_date(4), false},
       {Cell_value{}, Cell_value{}, true},
-      {Cell_value::of_long(7), [] { Cell_value v; v.kind = Cell_value::Kind::item_reference; v.integer = 7; return v; }(), false},
+      {Cell_value::of_long(7),
+       [] {
+         Cell_value v;
+         v.kind = Cell_value::Kind::item_reference;
+         v.integer = 7;
+         return v;
+       }(),
+       false},
   };
   for (const auto& c : cases) EXPECT_EQ(variant_equals_variant(c.a, c.b), c.equal);
 }
@@ -60,13 +67,13 @@ TEST(Grouping_levels, CountsAndLevels) {
     std::int32_t levels, keys, group_level, difference;
   } cases[] = {
       {row({s("A"), s("B")}, {1, 2}), 2, 2, 2, 1},
-      {row({s("A"), s("B")}, {1, 2}), 1, 1, 1, 1},     // L limits the walk
+      {row({s("A"), s("B")}, {1, 2}), 1, 1, 1, 1},  // L limits the walk
       {row({s("A"), s("B")}, {1, 2}), 0, 0, 0, 0},
-      {row({s("A")}, {1, 1}), 2, 2, 1, 0},             // both levels point at slot 0
-      {row({std::nullopt, s("B")}, {1, 2}), 2, 0, 2, 1},  // missing key ends the count
+      {row({s("A")}, {1, 1}), 2, 2, 1, 0},                  // both levels point at slot 0
+      {row({std::nullopt, s("B")}, {1, 2}), 2, 0, 2, 1},    // missing key ends the count
       {row({s("A"), s("B"), s("C")}, {1, 3}), 5, 2, 3, 2},  // L beyond the row's bytes
-      {row({s("A")}, {0, 1}), 2, 0, 0, 0},             // first 0 ends the list
-      {row({s("A")}, {1, 4}), 2, 1, 4, 3},             // count beyond the keys: missing
+      {row({s("A")}, {0, 1}), 2, 0, 0, 0},                  // first 0 ends the list
+      {row({s("A")}, {1, 4}), 2, 1, 4, 3},                  // count beyond the keys: missing
       {row({}, {}), 10, 0, 0, 0},
   };
   for (const auto& c : cases) {

@@ -11,10 +11,10 @@ TEST(Place_text, FollowsTheKindTable) {
     std::uint32_t align;
     Vu_point origin;
   } rows[] = {
-      {2, 0, {10, 20}},      {2, 0x02, {80, 20}},    {2, 0x01 | 0x04, {45, 35}}, {2, 0x08, {10, 50}},
-      {3, 0, {110, 60}},     {3, 0x02, {40, 60}},    {3, 0x01 | 0x08, {75, 30}},
-      {4, 0, {110, 20}},     {4, 0x08, {20, 20}},    {4, 0x02 | 0x04, {65, 30}},
-      {5, 0, {10, 60}},      {5, 0x08, {100, 60}},   {5, 0x01 | 0x04, {55, 55}},
+      {2, 0, {10, 20}},           {2, 0x02, {80, 20}},        {2, 0x01 | 0x04, {45, 35}}, {2, 0x08, {10, 50}},
+      {3, 0, {110, 60}},          {3, 0x02, {40, 60}},        {3, 0x01 | 0x08, {75, 30}}, {4, 0, {110, 20}},
+      {4, 0x08, {20, 20}},        {4, 0x02 | 0x04, {65, 30}}, {5, 0, {10, 60}},           {5, 0x08, {100, 60}},
+      {5, 0x01 | 0x04, {55, 55}},
   };
   for (const auto& row : rows) {
     const Vu_point p = place_text(row.kind, 30, 10, r, row.align);
@@ -96,7 +96,10 @@ TEST(Unnumbered_counter, LowerRowRecountsFromZero) {
   std::vector<bool> un{false, true, false, true, false, true, false, false, false, false, true};
   int calls = 0;
   Unnumbered_counter c;
-  auto f = [&](std::int32_t r) { ++calls; return static_cast<bool>(un[r]); };
+  auto f = [&](std::int32_t r) {
+    ++calls;
+    return static_cast<bool>(un[r]);
+  };
   EXPECT_EQ(c.count(10, f), 4);
   EXPECT_EQ(calls, 11);
   EXPECT_EQ(c.count(10, f), 4);
@@ -161,7 +164,7 @@ TEST(Fonts, ColumnFontSizeTextZeroKeepsHeight) {
 }
 
 class Font_source : public iSheet_cell_source {
- public:
+public:
   void cell(std::int32_t, std::int32_t, Sheet_cell_content&) override {}
   bool column_font(std::int32_t column, std::int32_t level, bool group, Column_font_settings& out) override {
     if (column == 1 && level == 0 && !group) return out.bold = "1", out.size = size, true;
@@ -299,8 +302,13 @@ TEST(Super_line, PartsFromText) {
     Super_line_parts want;
   };
   const Case cases[] = {
-      {"", {0, 0, 0}},        {"2", {2, 0, 0}},          {"0;1;2", {0, 1, 2}}, {"1 3 1 9", {1, 3, 1}},
-      {"a-1,+2", {-1, 2, 0}}, {"-", {0, 0, 0}},          {"99999999999;1", {INT32_MAX, 1, 0}},
+      {"", {0, 0, 0}},
+      {"2", {2, 0, 0}},
+      {"0;1;2", {0, 1, 2}},
+      {"1 3 1 9", {1, 3, 1}},
+      {"a-1,+2", {-1, 2, 0}},
+      {"-", {0, 0, 0}},
+      {"99999999999;1", {INT32_MAX, 1, 0}},
       {"<none>", {0, 0, 0}},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,7 @@
 namespace {
 
 class Fake_cells : public iSheet_cell_source {
- public:
+public:
   std::map<std::pair<int, int>, Sheet_cell_content> contents;
   std::map<int, Sheet_row_paint> rows;
   std::map<int, std::string> titles;
@@ -329,7 +329,8 @@ TEST(Sheet_painter, SuperLineRunsAcrossTheMiddleWithItsFigures) {
   EXPECT_EQ(t.count_dark({plain.left + 2, plain.top + 2, plain.right - 2, y - 3}), 0);
   const Vu_rect arrows = p.cell_rect(2, 1);
   const Vu_rect start_end{arrows.left + 2, arrows.top + 2, arrows.left + 12, arrows.bottom - 2};
-  EXPECT_GT(t.count_dark(start_end), t.count_dark({plain.left + 2, plain.top + 2, plain.left + 12, plain.bottom - 2}) + 6);
+  EXPECT_GT(t.count_dark(start_end),
+            t.count_dark({plain.left + 2, plain.top + 2, plain.left + 12, plain.bottom - 2}) + 6);
   // the current cell carries the drop-down button
   const Drop_button b = drop_button(2, arrows, false);
   EXPECT_GT(t.count(Vu_rect{b.box.left, b.box.top, b.box.right + 1, b.box.bottom + 1}, 0x646464), 4);
@@ -403,8 +404,8 @@ TEST(Sheet_painter, TypeToSearchHighlightsTheMatchedPartOfTheCurrentCell) {
   };
   const Case cases[] = {
       {painter_flag::type_to_search, 1, true},
-      {0, 1, false},                              // no search going on
-      {painter_flag::type_to_search, 2, false},   // the found entry is not the current row
+      {0, 1, false},                             // no search going on
+      {painter_flag::type_to_search, 2, false},  // the found entry is not the current row
   };
   for (const Case& c : cases) {
     Table t;

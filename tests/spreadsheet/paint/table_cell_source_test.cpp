@@ -65,7 +65,7 @@ struct Quiet_holder : Spreadsheet_holder {
 };
 
 class Sample_table : public sample_test::Sample_project {
- protected:
+protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     ASSERT_GT(table.attach_presentation(sample_test::road_contract(*store), library, *store), 1);
@@ -223,7 +223,8 @@ TEST_F(Sample_table, SampleValuesAreTheChildrensValues) {
   const std::vector<std::string> values = cells.sample_values(0, group);
   ASSERT_FALSE(values.empty());
   // the rows under the group, in order, as column 0 shows them
-  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], table.cell_text(0, group + 1 + static_cast<int>(i)));
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(values[i], table.cell_text(0, group + 1 + static_cast<int>(i)));
   // a leaf row has none
   EXPECT_TRUE(cells.sample_values(0, group + 1).empty());
   EXPECT_TRUE(cells.sample_values(0, -1).empty());

@@ -53,7 +53,7 @@ struct Recording_view : iSpreadsheet_view {
 };
 
 class Basic_cells : public sample_test::Served_sample {
- protected:
+protected:
   Basic_cells() : Served_sample(sample_test::Library::empty) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());

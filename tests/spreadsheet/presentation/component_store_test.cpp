@@ -40,7 +40,10 @@ TEST_F(Library_with_base, AbsentCursorVisitsEveryAbsentVersionLastOnesIncluded) 
   base_header->stored_content().push_back(code("k", 0, "c"));
   Absent_component_cursor cursor(header, library, component_kind::auto_collector, "k");
   EXPECT_EQ(cursor.current_name(), "?");
-  struct Step { int state; const char* name; } want[] = {{1, "a"}, {1, "b"}, {2, "c"}};
+  struct Step {
+    int state;
+    const char* name;
+  } want[] = {{1, "a"}, {1, "b"}, {2, "c"}};
   for (const Step& w : want) {
     ASSERT_TRUE(cursor.next()) << w.name;
     EXPECT_EQ(cursor.state(), w.state);

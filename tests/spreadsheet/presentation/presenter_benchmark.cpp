@@ -83,8 +83,9 @@ struct Collected_activities {
 // One page at the top, in the middle or at the bottom: the same cost.
 void BM_PageAt(benchmark::State& state) {
   static Collected_activities collected(
-      "b", "columns\ncolumn TREE \"Name\" 3000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"Name\"\n"
-           "column TEXT \"Duration\" 1000\nexpr 2 1 \"Duration\"\nexpr 0 1 \"=acc 0\"\n");
+      "b",
+      "columns\ncolumn TREE \"Name\" 3000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"Name\"\n"
+      "column TEXT \"Duration\" 1000\nexpr 2 1 \"Duration\"\nexpr 0 1 \"=acc 0\"\n");
   iData_set& set = collected.set;
   Presentation_library& library = collected.library;
   Property_path_evaluator evaluator;
@@ -138,7 +139,10 @@ void BM_ScrollTopToBottom(benchmark::State& state) {
   auto collector = std::make_shared<Auto_data_collector>(definition(), evaluator);
   Presentation_library library;
   std::string error;
-  library.add_stored("b", "columns\ncolumn TREE \"Name\" 3000\nexpr 2 1 \"Name\"\ncollect Activity Activities\ngroup \"Phase\"\ngroup \"Crew\"\nsum \"Duration\"\n", error);
+  library.add_stored("b",
+                     "columns\ncolumn TREE \"Name\" 3000\nexpr 2 1 \"Name\"\ncollect Activity Activities\ngroup "
+                     "\"Phase\"\ngroup \"Crew\"\nsum \"Duration\"\n",
+                     error);
   Contract_ptr contract(new Presentation_contract);
   contract->presentation_name = "b";
   contract->root = qItem_ptr(project().project);

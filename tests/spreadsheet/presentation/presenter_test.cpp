@@ -34,7 +34,9 @@ struct Recording_view : iSpreadsheet_view {
   std::vector<Update_command> commands;
   std::map<std::pair<int, int>, std::string> cells;
   int height = 450 * 10;
-  void apply_update_commands(const std::vector<Update_command>& c) override { commands.insert(commands.end(), c.begin(), c.end()); }
+  void apply_update_commands(const std::vector<Update_command>& c) override {
+    commands.insert(commands.end(), c.begin(), c.end());
+  }
   void set_data_cell_value(int column, int row, const std::string& value) override { cells[{column, row}] = value; }
   void remove_data_rows_at(int row, int count) override {
     for (int r = row; r < row + count; ++r)
@@ -54,10 +56,18 @@ TEST(PresentationText, ParsesAndRefusesBadLines) {
   EXPECT_EQ(*preset->columns[3].get_expression_def(0, column_expr::source), "=acc 0");
   const std::string long_name(5000, 'x');  // no fixed buffer for stored text
   ASSERT_TRUE(parse_presentation("settings\nsetting 9 \"" + long_name + "\"\n", h, error));
-  EXPECT_EQ(h.find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)->get_expression_def(9)->size(), 5000u);
-  struct Bad { const char* text; const char* error; } bad[] = {
-      {"column TEXT \"Name\"\n", "line 1"}, {"columns\nexpr 1 \"x\"\n", "line 2"},
-      {"setting 9 \"open\n", "line 1"}, {"column WHAT \"a\" 1\n", "unknown cell type"}, {"frobnicate\n", "unknown"}};
+  EXPECT_EQ(h.find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)
+                ->get_expression_def(9)
+                ->size(),
+            5000u);
+  struct Bad {
+    const char* text;
+    const char* error;
+  } bad[] = {{"column TEXT \"Name\"\n", "line 1"},
+             {"columns\nexpr 1 \"x\"\n", "line 2"},
+             {"setting 9 \"open\n", "line 1"},
+             {"column WHAT \"a\" 1\n", "unknown cell type"},
+             {"frobnicate\n", "unknown"}};
   for (const Bad& b : bad) {
     Presentation_header x(Presentation_signature_string("x"));
     EXPECT_FALSE(parse_presentation(b.text, x, error)) << b.text;
@@ -66,7 +76,7 @@ TEST(PresentationText, ParsesAndRefusesBadLines) {
 }
 
 class Activity_table : public sample_test::Served_sample {
- protected:
+protected:
   Activity_table() : Served_sample(sample_test::Library::empty) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
@@ -355,7 +365,7 @@ TEST_F(Activity_table, StartEntryLookupsByItemAndText) {
   Index_cursor after;
   ASSERT_TRUE(index.locate(found + 1, after));
   EXPECT_FALSE(presenter->find_entry_of_item(*a14, after));  // nothing after it
-  EXPECT_EQ(after.row_number(), found + 1);                   // and the cursor stays
+  EXPECT_EQ(after.row_number(), found + 1);                  // and the cursor stays
   // text: group entries are invalid positions of this index (its flag
   // groups_invalid) and never match; without the flag they do
   Index_cursor top;
@@ -706,15 +716,15 @@ TEST_F(Activity_table, StartItemModeStartsAtTheItemsRow) {
     const char* start;     // null: none
     const char* reselect;  // null: none
     std::uint32_t options;
-    long current_before;   // -1: none
-    const char* top;       // the item the window starts at, null: the first entry
-    const char* current;   // the current row's item, null: the first entry
+    long current_before;  // -1: none
+    const char* top;      // the item the window starts at, null: the first entry
+    const char* current;  // the current row's item, null: the first entry
   } cases[] = {
       {"start item", "A14", nullptr, 0, -1, "A14", "A14"},
       {"start item, reselect another", "A14", "A12", contract_option::refresh_reselect, -1, "A14", "A12"},
       {"reselect without the option", "A14", "A12", 0, -1, "A14", "A14"},
-      {"no start item, from the current row", nullptr, nullptr, contract_option::refresh_from_selection, 4,
-       "A14", "A14"},
+      {"no start item, from the current row", nullptr, nullptr, contract_option::refresh_from_selection, 4, "A14",
+       "A14"},
       {"no start item, nothing current", nullptr, nullptr, contract_option::refresh_from_selection, -1, nullptr,
        nullptr},
       {"no start item, no option", nullptr, nullptr, 0, 4, nullptr, nullptr},
@@ -764,7 +774,7 @@ group "self.Location.Name"
 )";
 
 class Numbered_table : public Activity_table {
- protected:
+protected:
   void SetUp() override {
     Activity_table::SetUp();
     std::string error;

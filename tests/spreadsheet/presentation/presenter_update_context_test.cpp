@@ -15,13 +15,24 @@ struct Fake_host : iUpdate_context_host {
   Presenter_layout stored;
   bool preset = true, knob = false;
   int window_rows() const override { return rows; }
-  void remove_bottom_rows(int n) override { rows -= n; log.push_back("bottom " + std::to_string(n)); }
-  void remove_top_rows(int n) override { rows -= n; log.push_back("top " + std::to_string(n)); }
-  void erase_row(int r) override { --rows; log.push_back("erase " + std::to_string(r)); }
+  void remove_bottom_rows(int n) override {
+    rows -= n;
+    log.push_back("bottom " + std::to_string(n));
+  }
+  void remove_top_rows(int n) override {
+    rows -= n;
+    log.push_back("top " + std::to_string(n));
+  }
+  void erase_row(int r) override {
+    --rows;
+    log.push_back("erase " + std::to_string(r));
+  }
   bool row_has_entry(int r) const override { return r >= 0 && r < rows; }
   void project_rows(int f, int l) override { log.push_back("project " + std::to_string(f) + ".." + std::to_string(l)); }
   bool has_knob() const override { return knob; }
-  void knob_move_row_graphics(int r, int o) override { log.push_back("move " + std::to_string(r) + " " + std::to_string(o)); }
+  void knob_move_row_graphics(int r, int o) override {
+    log.push_back("move " + std::to_string(r) + " " + std::to_string(o));
+  }
   void clear_selected_entry() override { log.push_back("clear entry"); }
   void clear_selection() override { log.push_back("clear selection"); }
   void select_row_entry(int r) override { log.push_back("select " + std::to_string(r)); }
@@ -33,13 +44,15 @@ struct Fake_host : iUpdate_context_host {
 };
 
 TEST(Presenter_layout, RowSplit) {
-  struct Case { int c, offset, extent, before, visible, after, hidden; } cases[] = {
-      {1000, 500, 300, 0, -200, 1000, 0},    // B < 0
-      {1000, 100, 2000, 0, 1000, 0, 900},    // c < B, O >= 0
-      {1000, -300, 2000, 300, 700, 0, 1300}, // c < B, 0 < -O < c
+  struct Case {
+    int c, offset, extent, before, visible, after, hidden;
+  } cases[] = {
+      {1000, 500, 300, 0, -200, 1000, 0},         // B < 0
+      {1000, 100, 2000, 0, 1000, 0, 900},         // c < B, O >= 0
+      {1000, -300, 2000, 300, 700, 0, 1300},      // c < B, 0 < -O < c
       {1000, -1000, 2000, 1000, -2000, 0, 2000},  // c < B, -O >= c
-      {1000, -200, 500, 200, 500, 300, 0},   // c >= B, O < 0
-      {1000, 100, 500, 0, 400, 600, 0},      // c >= B, O >= 0
+      {1000, -200, 500, 200, 500, 300, 0},        // c >= B, O < 0
+      {1000, 100, 500, 0, 400, 600, 0},           // c >= B, O >= 0
   };
   for (const Case& k : cases) {
     Presenter_layout l;
@@ -75,7 +88,10 @@ TEST(Presenter_layout, AreasInBothOrientations) {
 }
 
 TEST(Presenter_layout, ScrollPercentages) {
-  struct Case { int n, above, first, second, end, rows, height; std::array<std::int32_t, 4> want; } cases[] = {
+  struct Case {
+    int n, above, first, second, end, rows, height;
+    std::array<std::int32_t, 4> want;
+  } cases[] = {
       {0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 10000}},
       {100, 10, 20, 30, 40, 0, 0, {1000, 2000, 3000, 4000}},
       {100, 10, 0, 30, 100, 2, 900, {0, 0, 3000, 10000}},
@@ -104,8 +120,12 @@ TEST(Update_context, TopChangesCorrectThePositionByNonHiddenRows) {
 }
 
 TEST(Update_context, AddedCurrentEntryBecomesCurrent) {
-  struct Case { bool append; int loaded, added, pending; std::uint32_t flags; int want; } cases[] = {
-      {true, 5, 3, 3, 0, 7}, {false, 0, 3, 2, 0, 1}, {true, 5, 3, 3, context_flag::keep_current_row, 0}};
+  struct Case {
+    bool append;
+    int loaded, added, pending;
+    std::uint32_t flags;
+    int want;
+  } cases[] = {{true, 5, 3, 3, 0, 7}, {false, 0, 3, 2, 0, 1}, {true, 5, 3, 3, context_flag::keep_current_row, 0}};
   for (const Case& k : cases) {
     Fake_host h;
     h.rows = k.loaded;
@@ -136,11 +156,15 @@ TEST(Update_context, CellStateIsReadWhenTheCurrentCellMoved) {
     int sensor_columns() const override { return 4; }
     int cell_state(int, int) override { return ++reads, 1; }
   };
-  struct Case { int row, column, new_row; std::uint32_t flags; int want_reads; } cases[] = {
-      {3, 2, -1, 0, 0},                                       // unmoved, away from (0, 0)
-      {0, 0, -1, 0, 0},                                       // unmoved at (0, 0)
+  struct Case {
+    int row, column, new_row;
+    std::uint32_t flags;
+    int want_reads;
+  } cases[] = {
+      {3, 2, -1, 0, 0},  // unmoved, away from (0, 0)
+      {0, 0, -1, 0, 0},  // unmoved at (0, 0)
       {0, 0, -1, context_flag::always_read_cell_state, 1},
-      {3, 2, 1, 0, 1},                                        // moved
+      {3, 2, 1, 0, 1},  // moved
   };
   for (const Case& k : cases) {
     Counting_host h;

@@ -24,7 +24,10 @@ struct Resolver_fixture : sample_test::Road_resolver {
 };
 
 TEST(VariantToLong, Kinds) {
-  struct Case { Property_value value; std::int32_t want; } cases[] = {
+  struct Case {
+    Property_value value;
+    std::int32_t want;
+  } cases[] = {
       {Property_value(), 0},
       {Property_value(std::int32_t{42}), 42},
       {Property_value(12.9), 12},
@@ -38,8 +41,10 @@ TEST(VariantToLong, Kinds) {
 
 TEST_F(Resolver_fixture, LayoutKindFromOrientation) {
   add("t", kTable);
-  struct Case { std::uint32_t orientation; std::int16_t kind; } cases[] = {
-      {0, 2}, {1, 4}, {90, 4}, {91, 3}, {180, 3}, {181, 5}, {360, 5}};
+  struct Case {
+    std::uint32_t orientation;
+    std::int16_t kind;
+  } cases[] = {{0, 2}, {1, 4}, {90, 4}, {91, 3}, {180, 3}, {181, 5}, {360, 5}};
   for (const Case& c : cases) {
     settings().orientation = c.orientation;
     contract = Presentation_resolver::derive_contract(*contract.get());
@@ -134,7 +139,10 @@ TEST_F(Resolver_fixture, NumberingColumnIsCachedUntilForgotten) {
 }
 
 TEST_F(Resolver_fixture, AutoExpandLevelIsClamped) {
-  struct Case { const char* setting; int want; } cases[] = {{"0", 1}, {"200", 63}, {"5", 5}, {nullptr, 1}};
+  struct Case {
+    const char* setting;
+    int want;
+  } cases[] = {{"0", 1}, {"200", 63}, {"5", 5}, {nullptr, 1}};
   for (const Case& c : cases) {
     Presentation_library fresh;
     std::string error, text = kTable;
@@ -266,7 +274,10 @@ TEST(OptionsSource, Forms) {
 }
 
 TEST_F(Resolver_fixture, OptionsItemIsOfTheNamedType) {
-  struct Case { const char* source; bool found; } cases[] = {
+  struct Case {
+    const char* source;
+    bool found;
+  } cases[] = {
       {"o.Calendar = self.Calendar", true},
       {"o.Location = self.Calendar", false},
       {"o.Calendarx = self.Calendar", false},

@@ -62,8 +62,10 @@ TEST_F(Sources, SourceKindsAndRowTypes) {
   } cases[] = {
       {"collection of the root", "Road", "Activities", "", "", Source_kind::member_collection, activity},
       {"collection named by the auto code", "Road", "", "", "", Source_kind::member_collection, activity},
-      {"no such collection", "Road", "NoSuch", "", "Location", Source_kind::unresolved, store->GetEntityType("Location")},
-      {"instances of a type", nullptr, "", "Location", "", Source_kind::store_collection, store->GetEntityType("Location")},
+      {"no such collection", "Road", "NoSuch", "", "Location", Source_kind::unresolved,
+       store->GetEntityType("Location")},
+      {"instances of a type", nullptr, "", "Location", "", Source_kind::store_collection,
+       store->GetEntityType("Location")},
       {"instances of the auto code's type", nullptr, "", "", "", Source_kind::store_collection, activity},
       {"unknown type", nullptr, "", "NoSuchType", "", Source_kind::unresolved, store->GetEntityType("EMPTY_TYPE")},
   };
@@ -127,9 +129,9 @@ TEST_F(Sources, GeneralSettingsFromThePresentationThePatternOrTheDefaults) {
   struct Case {
     const char* name;
     const char* text;
-    const char* pattern;      // pattern name, or ""
-    bool again;               // A 0x43
-    const char* extension;    // what the settings in use say
+    const char* pattern;    // pattern name, or ""
+    bool again;             // A 0x43
+    const char* extension;  // what the settings in use say
   } cases[] = {
       {"own settings", "settings\nsetting 0 \"Own\"\n", "pattern", false, "Own"},
       {"none stored: the pattern's", "columns\n", "pattern", false, "Pattern class"},
@@ -266,7 +268,8 @@ TEST_F(Sources, ColumnsPresetFromTheRowTypeWithoutCollector) {
   const std::vector<std::string> got = names(preset);
   EXPECT_NE(std::find(got.begin(), got.end(), "Name"), got.end());
   EXPECT_NE(std::find(got.begin(), got.end(), "From"), got.end());
-  for (const auto& col : preset->columns) EXPECT_EQ(col.get_expression_def(1, column_expr::source)->rfind("self.", 0), 0u);
+  for (const auto& col : preset->columns)
+    EXPECT_EQ(col.get_expression_def(1, column_expr::source)->rfind("self.", 0), 0u);
 }
 
 TEST_F(Sources, NamedVariantsOfThePatternAreCarriedOver) {
@@ -297,8 +300,8 @@ TEST_F(Sources, NamedVariantsOfThePatternAreCarriedOver) {
     ASSERT_GE(i, 0) << entry;
     EXPECT_FALSE(h.stored_content()[static_cast<std::size_t>(i)]->is_present());
   }
-  auto* own = dynamic_cast<Column_templates_definition*>(
-      find_or_clone(h, library, component_kind::column_templates, "0"));
+  auto* own =
+      dynamic_cast<Column_templates_definition*>(find_or_clone(h, library, component_kind::column_templates, "0"));
   ASSERT_NE(own, nullptr);
   ASSERT_EQ(own->columns.size(), 1u);
   EXPECT_EQ(own->columns[0].name, "Template");
@@ -347,7 +350,8 @@ TEST_F(Sources, CoordinateColumns) {
     std::int32_t start, end;
   } cases[] = {
       {"start and end", "column TEXT \"a\" 1\ncolumn TEXT \"s\" 1\nrole start\ncolumn TEXT \"e\" 1\nrole end\n", 1, 2},
-      {"two starts, no end", "column TEXT \"s\" 1\nrole start\ncolumn TEXT \"e\" 1\nrole none\ncolumn TEXT \"t\" 1\nrole start\n", 2, -1},
+      {"two starts, no end",
+       "column TEXT \"s\" 1\nrole start\ncolumn TEXT \"e\" 1\nrole none\ncolumn TEXT \"t\" 1\nrole start\n", 2, -1},
       {"role on another property", "column TEXT \"s\" 1\nprop 7 1\ncolumn TEXT \"e\" 1\nprop 1 2\n", -1, 1},
       {"no roles", "column TEXT \"a\" 1\n", -1, -1},
   };
@@ -373,8 +377,9 @@ TEST_F(Sources, CoordinateColumns) {
 
 TEST_F(Sources, GroupDisplayOptionsAndViewOptions) {
   add("t", std::string(kGrouped) + "setting 99 \"1\"\nsetting 100 \"0\"\nsetting 115 \"259\"\nsetting 101 \"3\"\n");
-  header().find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)->hide_empty_group_entries =
-      true;
+  header()
+      .find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)
+      ->hide_empty_group_entries = true;
   auto r = resolver();
   Group_display_options* o = r.get_group_display_options();
   ASSERT_NE(o, nullptr);
@@ -623,7 +628,8 @@ TEST_F(Sources, ContractFlagGroupsAndOwnedResolver) {
   add("t", kGrouped);
   auto r = resolver();
   EXPECT_EQ(r.get_extension_class(), "KavraGantt");
-  EXPECT_EQ(*header().find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)
+  EXPECT_EQ(*header()
+                 .find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)
                  ->get_expression_def(setting_expr::extension_class),
             "KavraGantt");
   EXPECT_FALSE(r.create_auto_collector()->is_removing_intermediate_accumulators());
@@ -654,16 +660,46 @@ TEST_F(Sources, DerivingDropsWhatTheMaskNamesAndTheRestCarriesOver) {
       {"columns", derive_mask::columns, false, true, false, false, false, {}},
       {"collector", derive_mask::collector, false, false, true, false, false, {}},
       {"presentation", derive_mask::presentation, false, false, false, true, false, {}},
-      {"source from the pattern", derive_mask::source_from_pattern, true, false, true, false, true,
+      {"source from the pattern",
+       derive_mask::source_from_pattern,
+       true,
+       false,
+       true,
+       false,
+       true,
        {contract_option::auto_code_from_pattern}},
-      {"columns from the pattern", derive_mask::columns_from_pattern, false, true, false, false, false,
+      {"columns from the pattern",
+       derive_mask::columns_from_pattern,
+       false,
+       true,
+       false,
+       false,
+       false,
        {contract_option::preset_from_pattern}},
-      {"settings from the pattern", derive_mask::settings_from_pattern, false, false, false, false, true,
+      {"settings from the pattern",
+       derive_mask::settings_from_pattern,
+       false,
+       false,
+       false,
+       false,
+       true,
        {contract_option::settings_from_pattern}},
-      {"columns rebuilt", derive_mask::rebuild_columns, false, true, false, false, false,
+      {"columns rebuilt",
+       derive_mask::rebuild_columns,
+       false,
+       true,
+       false,
+       false,
+       false,
        {contract_option::rebuild_preset}},
       {"the frame's refresh", 0xb, true, true, true, true, true, {}},
-      {"the histogram's", 0x140a, true, true, true, true, true,
+      {"the histogram's",
+       0x140a,
+       true,
+       true,
+       true,
+       true,
+       true,
        {contract_option::auto_code_from_pattern, contract_option::settings_from_pattern}},
   };
   for (const Case& c : cases) {
@@ -787,7 +823,8 @@ TEST_F(Sources, DerivedContractsOwnTheirComboPresetAndKeepTheStoredExtensionClas
   EXPECT_TRUE(d->extension_class.empty());
   Presentation_resolver again(*d.get(), library, *store, evaluator);
   EXPECT_EQ(again.get_extension_class(), "KavraGantt");
-  EXPECT_EQ(*header().find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)
+  EXPECT_EQ(*header()
+                 .find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings)
                  ->get_expression_def(setting_expr::extension_class),
             "KavraGantt");
 }

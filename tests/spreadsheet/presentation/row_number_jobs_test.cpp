@@ -32,14 +32,10 @@ TEST_P(Row_number_mode_cases, Answers) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, Row_number_mode_cases,
                          ::testing::Values(Mode_case{3, 0x101, false, true, 0},  // no numbering column: never
-                                           Mode_case{0, 2, false, true, 0},
-                                           Mode_case{3, 0x101, true, false, 1},
-                                           Mode_case{2, 0x101, true, true, 0},
-                                           Mode_case{0, 0x101, true, true, 0},
-                                           Mode_case{0, 2, true, true, 2},
-                                           Mode_case{3, 2, true, true, 2},
-                                           Mode_case{3, 2, true, false, 0},
-                                           Mode_case{1, 0x100, true, true, 2}));
+                                           Mode_case{0, 2, false, true, 0}, Mode_case{3, 0x101, true, false, 1},
+                                           Mode_case{2, 0x101, true, true, 0}, Mode_case{0, 0x101, true, true, 0},
+                                           Mode_case{0, 2, true, true, 2}, Mode_case{3, 2, true, true, 2},
+                                           Mode_case{3, 2, true, false, 0}, Mode_case{1, 0x100, true, true, 2}));
 
 // --- mark_numbering_columns ---
 
@@ -66,8 +62,10 @@ TEST_P(Mark_cases, MarksTheLastVisibleNumberingColumn) {
   std::array<std::int32_t, 5> cells{0, 77, 77, 77, 77};
   const int marked = GetParam().marked;
   EXPECT_EQ(mark_numbering_columns(&preset, 12, cells), marked >= 0);
-  if (marked >= 0) EXPECT_EQ(cells, (std::array<std::int32_t, 5>{1, marked, 0, marked, 12}));
-  else EXPECT_EQ(cells, (std::array<std::int32_t, 5>{0, 77, 77, 77, 77}));
+  if (marked >= 0)
+    EXPECT_EQ(cells, (std::array<std::int32_t, 5>{1, marked, 0, marked, 12}));
+  else
+    EXPECT_EQ(cells, (std::array<std::int32_t, 5>{0, 77, 77, 77, 77}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Mark_case{"two visible: the later",
                                 {column(cell_type::numbering), column(cell_type::text), column(cell_type::numbering)},
                                 2},
-                      Mark_case{"later one hidden",
-                                {column(cell_type::numbering), column(cell_type::numbering, false)}, 0}),
+                      Mark_case{
+                          "later one hidden", {column(cell_type::numbering), column(cell_type::numbering, false)}, 0}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& ch : name)
@@ -95,7 +93,7 @@ TEST(Mark_numbering_columns, NoPresetMarksNothing) {
 // --- jobs ---
 
 class Host : public iRow_number_host {
- public:
+public:
   int window_rows() const override { return rows; }
   void remove_bottom_rows(int) override {}
   void remove_top_rows(int) override {}
@@ -124,7 +122,7 @@ class Host : public iRow_number_host {
 };
 
 class Row_number_jobs_test : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     set = std::make_shared<iData_set>(store, std::make_shared<Auto_data_collector>(iTree_definition{}, evaluator));
     Index_set& index = set->get_active_set();
@@ -133,7 +131,10 @@ class Row_number_jobs_test : public ::testing::Test {
     host.preset.columns = {column(cell_type::text), column(cell_type::numbering)};
     host.stored.first_row_position = -5;
   }
-  void TearDown() override { worker.drain(); main.pump(); }
+  void TearDown() override {
+    worker.drain();
+    main.pump();
+  }
 
   Index_cursor at(long row) {
     Index_cursor c;
@@ -157,9 +158,9 @@ class Row_number_jobs_test : public ::testing::Test {
 };
 
 struct Count_case {
-  long start;       // -1: no start entry
-  long known;       // the caller's row number
-  long first_row;   // the first visible row
+  long start;      // -1: no start entry
+  long known;      // the caller's row number
+  long first_row;  // the first visible row
   long expected;
 };
 
@@ -193,11 +194,10 @@ TEST_P(Row_number_count_cases, PostedJobSetsTheFirstRowOnTheMainThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, Row_number_count_cases,
-                         ::testing::Values(Count_case{40, 40, 40, 40},
-                                           Count_case{40, -1, 40, 40},      // unknown: counted
-                                           Count_case{40, 7, 42, 42},       // a wrong guess is corrected
-                                           Count_case{600, 600, 3, 3},      // first row before the start
-                                           Count_case{3, 3, 1100, 1100},    // after it, another leaf
+                         ::testing::Values(Count_case{40, 40, 40, 40}, Count_case{40, -1, 40, 40},  // unknown: counted
+                                           Count_case{40, 7, 42, 42},      // a wrong guess is corrected
+                                           Count_case{600, 600, 3, 3},     // first row before the start
+                                           Count_case{3, 3, 1100, 1100},   // after it, another leaf
                                            Count_case{-1, 10, 900, 10}));  // no start entry: the known number
 
 TEST_F(Row_number_jobs_test, NoStartEntryAndNoNumberOnlySetsTheTotal) {

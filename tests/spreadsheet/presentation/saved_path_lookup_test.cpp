@@ -22,7 +22,7 @@ struct Row {
 };
 
 class Fake_items : public iSaved_path_resolver {
- public:
+public:
   qItem* item(const std::string& name) {
     auto [at, fresh] = m_ids.try_emplace(name, static_cast<int>(m_ids.size()) + 1);
     return reinterpret_cast<qItem*>(&m_slots[at->second]);
@@ -33,10 +33,15 @@ class Fake_items : public iSaved_path_resolver {
       if (id == second) return reinterpret_cast<qItem*>(&m_slots[id]);
     return nullptr;
   }
-  std::uint32_t group_hash(const Tree_data_item& entry) const override { return static_cast<std::uint32_t>(entry.group); }
-  Saved_path_element id(const std::string& name) { item(name); return {7, m_ids.at(name)}; }
+  std::uint32_t group_hash(const Tree_data_item& entry) const override {
+    return static_cast<std::uint32_t>(entry.group);
+  }
+  Saved_path_element id(const std::string& name) {
+    item(name);
+    return {7, m_ids.at(name)};
+  }
 
- private:
+private:
   std::map<std::string, int> m_ids;
   mutable char m_slots[64]{};
 };
@@ -63,8 +68,10 @@ void fill(Index_set& index, Fake_items& items, const std::vector<Row>& rows) {
 Saved_tree_path path_of(Fake_items& items, const std::vector<std::string>& names) {
   Saved_tree_path p;
   for (const std::string& n : names) {
-    if (n[0] == '#') p.push_back({-1, static_cast<std::int32_t>(hash_of(n.substr(1)))});
-    else p.push_back(items.id(n));
+    if (n[0] == '#')
+      p.push_back({-1, static_cast<std::int32_t>(hash_of(n.substr(1)))});
+    else
+      p.push_back(items.id(n));
   }
   return p;
 }
@@ -103,12 +110,10 @@ const std::vector<Row> tree = {
 INSTANTIATE_TEST_SUITE_P(
     Paths, Saved_path_cases,
     ::testing::Values(
-        Path_case{"top level item", tree, 0, {"B"}, 4},
-        Path_case{"two levels", tree, 0, {"B", "B1"}, 5},
+        Path_case{"top level item", tree, 0, {"B"}, 4}, Path_case{"two levels", tree, 0, {"B", "B1"}, 5},
         Path_case{"three levels", tree, 0, {"A", "A2", "A2x"}, 3},
         Path_case{"the start entry itself", tree, 4, {"B"}, 4},
-        Path_case{"before the cursor is not seen", tree, 4, {"A"}, -1},
-        Path_case{"empty path", tree, 0, {}, -1},
+        Path_case{"before the cursor is not seen", tree, 4, {"A"}, -1}, Path_case{"empty path", tree, 0, {}, -1},
         Path_case{"deleted top-level item", tree, 0, {"gone", "A2"}, -1},
         Path_case{"deleted child", tree, 0, {"A", "gone"}, -1},
         // A2 under C, not under B: the walk leaving B's subtree does not
@@ -117,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         Path_case{"child under its own parent only", tree, 0, {"C", "A2"}, 7},
         Path_case{"an item at another level", tree, 0, {"A2"}, -1},
         Path_case{"item twice at level 2 from C", tree, 6, {"C", "A2"}, 7},
-        Path_case{"group level by hash",
-                  {{"#north", 1}, {"X", 2}, {"#south", 1}, {"X", 2}, {"Y", 2}}, 0, {"#south", "X"}, 3},
+        Path_case{
+            "group level by hash", {{"#north", 1}, {"X", 2}, {"#south", 1}, {"X", 2}, {"Y", 2}}, 0, {"#south", "X"}, 3},
         Path_case{"group hash 0 never matches", {{"#zero", 1}, {"X", 2}}, 0, {"#zero", "X"}, -1},
         Path_case{"item id never matches a group level", {{"#north", 1}, {"X", 2}}, 0, {"X"}, -1},
         Path_case{"summary rows passed over", {{"!", 1}, {"#north", 1}, {"X", 2}}, 0, {"#north", "X"}, 2},

@@ -57,7 +57,9 @@ struct Matrix : ::testing::Test {
 };
 
 TEST(Matrix_handler_flags, FromOptions) {
-  struct Case { std::uint32_t base, options, extra, flags; } cases[] = {
+  struct Case {
+    std::uint32_t base, options, extra, flags;
+  } cases[] = {
       {0x800, 0x2000, 0, 0x1808},  // the matrix's handlers
       {0, 0, 0, 0x8},
       {0, 0x10000, 0, 0xc},
@@ -287,7 +289,7 @@ TEST_F(Matrix, GrowingAWrappedRingKeepsEachContainerOnce) {
 using namespace kernel;
 
 class Binding_matrix : public sample_test::Served_sample {
- protected:
+protected:
   Binding_matrix() : Served_sample(sample_test::Library::empty) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());

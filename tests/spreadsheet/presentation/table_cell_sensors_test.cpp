@@ -18,7 +18,7 @@ struct Recording_holder : Spreadsheet_holder {
 };
 
 class Controlled_table : public sample_test::Served_sample {
- protected:
+protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
     basic = std::make_unique<Basic_sensor_evaluator>(*store);

@@ -31,7 +31,10 @@ TEST(ThreadUpdateQueue, CommandsOfOneTargetMergeInPostedOrder) {
 }
 
 TEST(ThreadUpdateQueue, MergedNodeMovesDirectlyBehindTheHead) {
-  struct Case { const char* name; int again; } cases[] = {{"middle", 2}, {"head", 0}, {"last", 1}};
+  struct Case {
+    const char* name;
+    int again;
+  } cases[] = {{"middle", 2}, {"head", 0}, {"last", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Thread_update_queue q;

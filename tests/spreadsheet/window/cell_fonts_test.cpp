@@ -39,8 +39,8 @@ TEST(CellFonts, FontHeightFromPointsDeviceAndZoom) {
     std::int16_t points;
     std::int32_t dpi, zoom, height;
   };
-  const Case cases[] = {{10, 96, 20000, -26}, {10, 96, 10000, -13}, {8, 96, 10000, -11}, {12, 120, 15000, -30},
-                        {9, 96, 12500, -15}};
+  const Case cases[] = {
+      {10, 96, 20000, -26}, {10, 96, 10000, -13}, {8, 96, 10000, -11}, {12, 120, 15000, -30}, {9, 96, 12500, -15}};
   for (const auto& k : cases) {
     const auto r = build_row_font(style(0, k.points), k.dpi, k.zoom);
     EXPECT_EQ(r.font.height, k.height) << k.points << "pt " << k.dpi << "dpi " << k.zoom;
@@ -158,9 +158,9 @@ TEST(RowFontTable, InsertPositions) {
   c.background = 3;
   d.background = 4;
   EXPECT_EQ(t.insert(a, -1), 0);
-  EXPECT_EQ(t.insert(b, 1), 1);   // the count: appends
-  EXPECT_EQ(t.insert(c, 0), 2);   // inside: moves the rest up
-  EXPECT_EQ(t.insert(d, 5), 5);   // beyond: grows with zero records
+  EXPECT_EQ(t.insert(b, 1), 1);  // the count: appends
+  EXPECT_EQ(t.insert(c, 0), 2);  // inside: moves the rest up
+  EXPECT_EQ(t.insert(d, 5), 5);  // beyond: grows with zero records
   EXPECT_EQ(t[0].background, 3u);
   EXPECT_EQ(t[1].background, 1u);
   EXPECT_EQ(t[2].background, 2u);

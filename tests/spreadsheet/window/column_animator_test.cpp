@@ -9,7 +9,9 @@
 
 #include "spreadsheet/window/sheet_layout.h"
 
-void PrintTo(const Vu_rect& r, std::ostream* os) { *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}"; }
+void PrintTo(const Vu_rect& r, std::ostream* os) {
+  *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
 void PrintTo(const Vu_point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 
 namespace {
@@ -236,7 +238,8 @@ TEST(ColumnAnimator, ShiftStepsPaintThroughTheFrameUntilArrival) {
   auto& frames = d.target.frames;
   ASSERT_GE(frames.size(), 2u);
   for (const Frame& f : frames) {
-    EXPECT_EQ(f.codes, (std::vector<std::uint32_t>{update_command_kind::column_move_frame, update_command_kind::repaint_now}));
+    EXPECT_EQ(f.codes,
+              (std::vector<std::uint32_t>{update_command_kind::column_move_frame, update_command_kind::repaint_now}));
     EXPECT_EQ(f.move.source, (Vu_rect{300, 0, 400, 350}));  // the whole column
   }
   for (std::size_t i = 0; i + 1 < frames.size(); ++i) EXPECT_EQ(frames[i].move.fill, 1) << i;

@@ -16,14 +16,14 @@ struct Start {
 };
 
 class Recording_table final : public Delayed_editor_target {
- public:
+public:
   explicit Recording_table(std::vector<Start>& log) : m_log(&log) {}
   void start_text_editor(int column, int row, const std::string& text, int options,
                          const Editor_start_extra& extra) override {
     m_log->push_back({column, row, text, options, extra});
   }
 
- private:
+private:
   std::vector<Start>* m_log;
 };
 

@@ -20,8 +20,8 @@ struct Fake_cell final : Print_cell_host {
   bool throw_on_paint = false;
   std::vector<std::string> log;
 
-  int next_row = 0;      // first row not laid out yet
-  Vu_rect view;          // last view rect set or placed
+  int next_row = 0;  // first row not laid out yet
+  Vu_rect view;      // last view rect set or placed
 
   Vu_rect grabbed_rect() const override { return grabbed; }
   Print_units units() const override {
@@ -54,7 +54,8 @@ struct Fake_cell final : Print_cell_host {
   std::vector<double> container_sheet_widths() const override { return {1234.9}; }
 
   int rows_in(const Vu_rect& view_pixels) const {
-    const std::int32_t extent = (kind == sheet_kind::three_quarter_turn ? view_pixels.width() : view_pixels.height()) * 10;
+    const std::int32_t extent =
+        (kind == sheet_kind::three_quarter_turn ? view_pixels.width() : view_pixels.height()) * 10;
     return std::max(0, extent / row_extent);
   }
   void lay_out(Page_cursor& c, int fit) {
@@ -93,7 +94,9 @@ struct Fake_cell final : Print_cell_host {
     if (throw_on_paint) throw std::runtime_error("paint");
     log.push_back("paint " + std::to_string(r.page_number));
   }
-  void end_page_print(const Print_request& r) override { log.push_back("dc restored " + std::to_string(r.page_number)); }
+  void end_page_print(const Print_request& r) override {
+    log.push_back("dc restored " + std::to_string(r.page_number));
+  }
 };
 
 // Page `n` (from 1) of a print of one-inch pages stacked down the grid.
@@ -117,9 +120,13 @@ TEST(XyCellPrint, ASecondPrintGivesTheSamePagesAsTheFirst) {
   Xy_cell_print_state state(cell);
   const auto first = print_pages(state, cell, 1, 3);
   const std::vector<std::string> expected = {
-      "dc saved 1", "open", "fit", "containers set", "paint 1", "dc restored 1", "containers cleared",
-      "dc saved 2", "page 2040..5080", "containers set", "paint 2", "dc restored 2", "containers cleared",
-      "dc saved 3", "page 4580..7620", "containers set", "paint 3", "dc restored 3", "containers cleared",
+      "dc saved 1",         "open",       "fit",
+      "containers set",     "paint 1",    "dc restored 1",
+      "containers cleared", "dc saved 2", "page 2040..5080",
+      "containers set",     "paint 2",    "dc restored 2",
+      "containers cleared", "dc saved 3", "page 4580..7620",
+      "containers set",     "paint 3",    "dc restored 3",
+      "containers cleared",
   };
   EXPECT_EQ(first, expected);
   // A second print (or a preview) of the same cell: the open presentation is
@@ -150,7 +157,8 @@ TEST(XyCellPrint, APageMissingTheCellPaintsNothingAndRestoresEverything) {
   Print_request r = page(1, 1);
   r.page_rect = {0, 9000, 5000, 11540};  // below the cell
   EXPECT_FALSE(state.print(r));
-  EXPECT_EQ(cell.log, (std::vector<std::string>{"dc saved 1", "containers set", "dc restored 1", "containers cleared"}));
+  EXPECT_EQ(cell.log,
+            (std::vector<std::string>{"dc saved 1", "containers set", "dc restored 1", "containers cleared"}));
   EXPECT_EQ(state.laid_out_page(), -1);
 }
 
@@ -195,8 +203,8 @@ TEST(XyCellPrint, ScenePagesAdvanceOncePerSceneIndexInEveryPrint) {
       if (e.rfind("scene", 0) == 0 || e.rfind("paint", 0) == 0) layout.push_back(e);
     return layout;
   };
-  const std::vector<std::string> expected = {"scene begin", "paint 1", "scene next", "paint 2", "scene next",
-                                             "paint 3"};
+  const std::vector<std::string> expected = {"scene begin", "paint 1",    "scene next",
+                                             "paint 2",     "scene next", "paint 3"};
   EXPECT_EQ(scene_print(1), expected);
   EXPECT_EQ(scene_print(2), expected);
 }

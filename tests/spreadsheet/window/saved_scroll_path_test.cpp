@@ -15,7 +15,7 @@ struct Host : Spreadsheet_frame::iHost {
 };
 
 class Scroll_saving_frame : public sample_test::Sample_project {
- protected:
+protected:
   static constexpr const char* presentation = "Activities by location";
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());

@@ -48,9 +48,15 @@ const Case cases[] = {
 Vu_rect area_rect(const View& v, Area area, std::uint32_t bits) {
   Vu_rect r;
   switch (area) {
-    case Area::left: v.layout.left_band_area_rect(r, bits); break;
-    case Area::right: v.layout.right_band_area_rect(r, bits); break;
-    case Area::data: v.layout.data_area_rect(r, bits); break;
+    case Area::left:
+      v.layout.left_band_area_rect(r, bits);
+      break;
+    case Area::right:
+      v.layout.right_band_area_rect(r, bits);
+      break;
+    case Area::data:
+      v.layout.data_area_rect(r, bits);
+      break;
   }
   return r;
 }
@@ -58,8 +64,8 @@ Vu_rect area_rect(const View& v, Area area, std::uint32_t bits) {
 TEST(SheetBandAreas, DeviceRectanglesPerKindAndZone) {
   for (const auto& k : cases) {
     View v(k.kind);
-    EXPECT_EQ(area_rect(v, k.area, k.bits), k.expected) << "kind " << k.kind << " area " << static_cast<int>(k.area) << " bits " << std::hex
-                             << k.bits;
+    EXPECT_EQ(area_rect(v, k.area, k.bits), k.expected)
+        << "kind " << k.kind << " area " << static_cast<int>(k.area) << " bits " << std::hex << k.bits;
   }
 }
 
@@ -74,7 +80,8 @@ TEST(SheetBandAreas, FollowZoomAndTheDeviceOrigin) {
     v.settings.device_origin_y = 7;
     v.build();
     const Vu_rect e = k.expected;
-    EXPECT_EQ(area_rect(v, k.area, k.bits), (Vu_rect{2 * e.left + 13, 2 * e.top + 7, 2 * e.right + 13, 2 * e.bottom + 7}))
+    EXPECT_EQ(area_rect(v, k.area, k.bits),
+              (Vu_rect{2 * e.left + 13, 2 * e.top + 7, 2 * e.right + 13, 2 * e.bottom + 7}))
         << "kind " << k.kind << " area " << static_cast<int>(k.area) << " bits " << std::hex << k.bits;
   }
 }

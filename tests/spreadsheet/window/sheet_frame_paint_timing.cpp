@@ -66,8 +66,7 @@ int main() {
   if (!control.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc, CWnd::FromHandle(parent),
                       100))
     return 1;
-  if (!control.frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")))
-    return 1;
+  if (!control.frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road"))) return 1;
   Spreadsheet_frame& frame = control.frame();
   const long rows = frame.table().total_rows();
   std::printf("rows %ld, %dx%d\n", rows, width, height);

@@ -96,10 +96,10 @@ TEST(SheetHitTest, CurrentCellButtonsByCellType) {
     std::uint32_t code;
   };
   const Case cases[] = {
-      {sheet_cell::combobox, 4096},    {sheet_cell::date, 8192},          {sheet_cell::dictionary_box, 0x4000},
-      {sheet_cell::color, 0x800000},   {sheet_cell::pattern, 0x20000},    {sheet_cell::sline, 0x40000},
+      {sheet_cell::combobox, 4096},        {sheet_cell::date, 8192},       {sheet_cell::dictionary_box, 0x4000},
+      {sheet_cell::color, 0x800000},       {sheet_cell::pattern, 0x20000}, {sheet_cell::sline, 0x40000},
       {sheet_cell::windows_line, 0x80000}, {sheet_cell::bitmap, 0x100000}, {sheet_cell::font, 0x200000},
-      {sheet_cell::text, 0x400000},    {sheet_cell::icon, 0x400000},      {7, 1},
+      {sheet_cell::text, 0x400000},        {sheet_cell::icon, 0x400000},   {7, 1},
   };
   for (const auto& k : cases) {
     View v;
@@ -109,7 +109,7 @@ TEST(SheetHitTest, CurrentCellButtonsByCellType) {
     v.build();
     check(v, {{450, 117}, k.code, {2, 1}, 0x1100, 0});
     check(v, {{305, 117}, k.code, {2, 1}, 0x1100, 0});  // anywhere in the cell
-    check(v, {{450, 162}, 1u, {2, 2}, 0x1100, 0});  // not the current row
+    check(v, {{450, 162}, 1u, {2, 2}, 0x1100, 0});      // not the current row
   }
 }
 
@@ -148,8 +148,12 @@ TEST(SheetHitTest, ButtonsOfDockedCellsOnlyNearTheirEnd) {
     std::uint32_t code;
   };
   const Case cases[] = {
-      {sheet_cell::combobox, 788, 4096}, {sheet_cell::combobox, 750, 1}, {sheet_cell::date, 788, 8192},
-      {sheet_cell::date, 750, 1},        {7, 788, 0},                    {7, 750, 1},
+      {sheet_cell::combobox, 788, 4096},
+      {sheet_cell::combobox, 750, 1},
+      {sheet_cell::date, 788, 8192},
+      {sheet_cell::date, 750, 1},
+      {7, 788, 0},
+      {7, 750, 1},
   };
   for (const auto& k : cases) {
     View v;
@@ -255,10 +259,15 @@ TEST(SheetHitTest, ExpandBoxesOfTreeNodes) {
     std::uint32_t code;
   };
   const Case cases[] = {
-      {0x20 | 0x100, 1, 20, 0, 256},  {0x20, 1, 20, 0, 512},          {0x20 | 0x100, 1, 2, 0, 256},
-      {0x20 | 0x100, 1, 1, 0, 1},     {0x20 | 0x100, 1, 37, 0, 256},  {0x20 | 0x100, 1, 38, 0, 1},
+      {0x20 | 0x100, 1, 20, 0, 256},
+      {0x20, 1, 20, 0, 512},
+      {0x20 | 0x100, 1, 2, 0, 256},
+      {0x20 | 0x100, 1, 1, 0, 1},
+      {0x20 | 0x100, 1, 37, 0, 256},
+      {0x20 | 0x100, 1, 38, 0, 1},
       {0x100, 1, 20, 0, 1},  // no children: no box
-      {0x20 | 0x100, 2, 60, 0, 256},  {0x20 | 0x100, 2, 20, 0, 1},
+      {0x20 | 0x100, 2, 60, 0, 256},
+      {0x20 | 0x100, 2, 20, 0, 1},
       {0x20 | 0x100, 2, 60, sheet_hit_option::level_one_boxes, 1},
       {0x20 | 0x100, 2, 20, sheet_hit_option::level_one_boxes, 256},
   };
@@ -302,8 +311,8 @@ TEST(SheetHitTest, CellMarks) {
 }
 
 TEST(SheetHitTest, TheFourKindsFindTheSameCells) {
-  for (const std::int16_t kind : {sheet_kind::normal, sheet_kind::half_turn, sheet_kind::quarter_turn,
-                                  sheet_kind::three_quarter_turn}) {
+  for (const std::int16_t kind :
+       {sheet_kind::normal, sheet_kind::half_turn, sheet_kind::quarter_turn, sheet_kind::three_quarter_turn}) {
     View v(kind);
     for (int c = 0; c < 5; ++c) {
       for (int r = 0; r < 5; ++r) {
@@ -319,8 +328,8 @@ TEST(SheetHitTest, TheFourKindsFindTheSameCells) {
 }
 
 TEST(SheetHitTest, TheFourKindsFindTheSameCellsAtZoomAndADeviceOrigin) {
-  for (const std::int16_t kind : {sheet_kind::normal, sheet_kind::half_turn, sheet_kind::quarter_turn,
-                                  sheet_kind::three_quarter_turn}) {
+  for (const std::int16_t kind :
+       {sheet_kind::normal, sheet_kind::half_turn, sheet_kind::quarter_turn, sheet_kind::three_quarter_turn}) {
     for (const std::int32_t zoom : {5000, 20000}) {
       View v(kind);
       v.settings.zoom = zoom;

@@ -171,7 +171,7 @@ TEST(SheetZoom, ConversionsAtScreenRatios) {
     std::int32_t zoom, value, pixels;
   };
   const Case cases[] = {
-      {10000, 2540, 96}, {10000, 1000, 37}, {10000, -1000, -37},  // truncated toward zero
+      {10000, 2540, 96}, {10000, 1000, 37},  {10000, -1000, -37},  // truncated toward zero
       {15000, 449, 25},  {20000, 2540, 192}, {5000, 2540, 48},
   };
   for (const auto& k : cases) {
@@ -191,9 +191,9 @@ TEST(SheetZoom, ZoomRoundsHalvesAwayFromZeroAndTheRatioTruncates) {
     std::int32_t ratio, zoom, value, pixels;
   };
   const Case cases[] = {
-      {10000, 15000, 1, 2},     {10000, 15000, -1, -2},  {10000, 5000, 3, 2},    {10000, 5000, -3, -2},
-      {10000, 12500, 2, 3},     {10000, 1, 4999, 0},     {10000, 1, 5000, 1},    {10000, 1, -5000, -1},
-      {30000, 10000, 10, 3},    {30000, 10000, -10, -3}, {30000, 15000, 3, 1},   {30000, 15000, -3, -1},
+      {10000, 15000, 1, 2},      {10000, 15000, -1, -2},  {10000, 5000, 3, 2},    {10000, 5000, -3, -2},
+      {10000, 12500, 2, 3},      {10000, 1, 4999, 0},     {10000, 1, 5000, 1},    {10000, 1, -5000, -1},
+      {30000, 10000, 10, 3},     {30000, 10000, -10, -3}, {30000, 15000, 3, 1},   {30000, 15000, -3, -1},
       {264583, 10000, 2540, 96}, {264583, 10000, 26, 0},  {264583, 10000, 27, 1}, {264583, 30000, 2540, 288},
   };
   for (const auto& k : cases) {
@@ -298,11 +298,12 @@ TEST(SheetLayout, ColumnSpanBandCodes) {
     std::uint32_t code;
   };
   const Case cases[] = {
-      {0, 0, 0x10000}, {1, 3, 0x1000}, {4, 4, 0x10},    {0, 4, 0x10010},
+      {0, 0, 0x10000}, {1, 3, 0x1000},  {4, 4, 0x10},      {0, 4, 0x10010},
       {2, 4, 0x1010},  {0, 2, 0x11000}, {-1, -1, 0x10010}, {-3, 99, 0x10010},
   };
   View v;
-  for (const auto& k : cases) EXPECT_EQ(v.layout.column_span_bands(k.first, k.last), k.code) << k.first << ".." << k.last;
+  for (const auto& k : cases)
+    EXPECT_EQ(v.layout.column_span_bands(k.first, k.last), k.code) << k.first << ".." << k.last;
 }
 
 TEST(SheetLayout, NoFrozenAndNoDockedColumns) {
@@ -402,7 +403,7 @@ TEST(SheetLayout, TreeSizesAndTolerancesFollowZoom) {
   View v;
   v.settings.zoom = 20000;
   v.build();
-  EXPECT_EQ(v.layout.scaled_width(), 89);    // 898 / 10
+  EXPECT_EQ(v.layout.scaled_width(), 89);     // 898 / 10
   EXPECT_EQ(v.layout.box_size_pixels(), 47);  // 476 / 10
   EXPECT_EQ(v.layout.row_start_tolerance, 2);
   EXPECT_EQ(v.layout.row_end_tolerance, 6);
@@ -413,8 +414,8 @@ TEST(RowStore, LocatesRowsAcrossBlocksAndTheRingEnd) {
     std::int32_t first_block, row, block, slot;
   };
   const Case cases[] = {
-      {1, 0, 1, 3}, {1, 4, 1, 7}, {1, 5, 2, 0}, {1, 13, 3, 0}, {1, 12, 2, 7},
-      {3, 4, 3, 7}, {3, 5, 0, 0},  // the next block after the last ring position wraps to 0
+      {1, 0, 1, 3},  {1, 4, 1, 7}, {1, 5, 2, 0}, {1, 13, 3, 0},
+      {1, 12, 2, 7}, {3, 4, 3, 7}, {3, 5, 0, 0},  // the next block after the last ring position wraps to 0
       {3, 13, 1, 0},
   };
   for (const auto& k : cases) {

@@ -29,11 +29,11 @@ TEST(SheetPaintPass, VisibleColumnsAndRows) {
     int width, height, scroll_x, first_row;
     int first_column, end_column, first_left, row_count, first_row_shown;
   } cases[] = {
-      {"all columns", 400, 100, 0, 0, 0, 3, 0, 4, 0},        // 20 header + 4 rows of 20
-      {"cut at the right", 150, 100, 0, 0, 0, 2, 0, 4, 0},   // 100 + 200 starts at 100 < 150
+      {"all columns", 400, 100, 0, 0, 0, 3, 0, 4, 0},       // 20 header + 4 rows of 20
+      {"cut at the right", 150, 100, 0, 0, 0, 2, 0, 4, 0},  // 100 + 200 starts at 100 < 150
       {"scrolled past the first", 400, 100, 120, 0, 1, 3, -20, 4, 0},
       {"scrolled to the edge", 400, 100, 100, 0, 1, 3, 0, 4, 0},
-      {"from row 8", 400, 100, 0, 8, 0, 3, 0, 2, 8},          // rows 8 and 9 only
+      {"from row 8", 400, 100, 0, 8, 0, 3, 0, 2, 8},  // rows 8 and 9 only
       {"past the last row", 400, 100, 0, 12, 0, 3, 0, 0, 0},
       {"partial last row", 400, 101, 0, 0, 0, 3, 0, 5, 0},
   };

@@ -50,20 +50,14 @@ TEST(SheetUpdateKind, FromFlagsAndSettings) {
     bool posted_now;
   };
   const Case cases[] = {
-      {2, 0, 0, 0, 0, 0, 0, 0, false},
-      {2, 2, 450, 100, 1, 1, 1, 0, false},  // no redraw at all
-      {2, 4, 0, 0, 0, 0, 0, 64, false},
-      {2, 0x80, 0, 0, 0, 0, 0, 0, true},
-      {2, 0, 450, 0, 0, 0, 0, 1, true},
-      {2, 0, 0, 100, 0, 0, 0, 2, true},
+      {2, 0, 0, 0, 0, 0, 0, 0, false},         {2, 2, 450, 100, 1, 1, 1, 0, false},  // no redraw at all
+      {2, 4, 0, 0, 0, 0, 0, 64, false},        {2, 0x80, 0, 0, 0, 0, 0, 0, true},
+      {2, 0, 450, 0, 0, 0, 0, 1, true},        {2, 0, 0, 100, 0, 0, 0, 2, true},
       {4, 0, 0, 100, 0, 0, 0, 1, true},  // transposed: a column scroll runs along y
-      {4, 0, 450, 0, 0, 0, 0, 2, true},
-      {2, 0, 0, 0, 0, 0, 0x0100, 64, false},
-      {2, 0, 0, 0, 0, 0, 0x0001, 64, false},
-      {2, 0x40, 0, 0, 0, 0, 0, 64, false},
+      {4, 0, 450, 0, 0, 0, 0, 2, true},        {2, 0, 0, 0, 0, 0, 0x0100, 64, false},
+      {2, 0, 0, 0, 0, 0, 0x0001, 64, false},   {2, 0x40, 0, 0, 0, 0, 0, 64, false},
       {2, 0x40, 450, 0, 0, 0, 0, 1, true},  // another redraw found
-      {2, 0x40, 0, 0, 1, 0, 0, 64 | 4, false},
-      {2, 0, 0, 0, 1, 1, 0, 4 | 8, false},
+      {2, 0x40, 0, 0, 1, 0, 0, 64 | 4, false}, {2, 0, 0, 0, 1, 1, 0, 4 | 8, false},
       {2, 0, 0, 0, 0, 2, 0, 0, false},  // range flag is bit 0 only
   };
   for (const auto& k : cases) {
@@ -224,10 +218,8 @@ TEST(SheetUpdatePosting, MarkedRowsRule) {
       {0x00, true, false, 0, true},   // only changed
       {0x10, true, false, 0, false},  // marked and changed, not current
       {0x10, true, false, 1, true},   // ... unless asked always
-      {0x10, false, false, 0, true},
-      {0x00, false, false, 0, false},
-      {0x00, false, false, 1, false},
-      {0x00, true, true, 0, true},  // the settings' current row
+      {0x10, false, false, 0, true},  {0x00, false, false, 0, false},
+      {0x00, false, false, 1, false}, {0x00, true, true, 0, true},  // the settings' current row
   };
   for (const auto& k : cases) {
     Pass p(sheet_kind::normal);

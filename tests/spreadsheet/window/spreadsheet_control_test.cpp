@@ -50,7 +50,11 @@ TEST(SpreadsheetControl, BackBufferIsMadeByThePaintAfterAResize) {
 
   ::MoveWindow(control->m_hWnd, 0, 0, 500, 300, FALSE);
   EXPECT_FALSE(control->back_buffer_valid());  // WM_SIZE only marks it
-  EXPECT_EQ(control->frame().view_rect().width(), [&] { RECT r{}; ::GetClientRect(control->m_hWnd, &r); return r.right; }());
+  EXPECT_EQ(control->frame().view_rect().width(), [&] {
+    RECT r{};
+    ::GetClientRect(control->m_hWnd, &r);
+    return r.right;
+  }());
   paint_now(control->m_hWnd);
   ASSERT_TRUE(control->back_buffer_valid());
   ::GetClientRect(control->m_hWnd, &client);
@@ -83,10 +87,9 @@ TEST(SpreadsheetControl, KeysAndWheelOnAnEmptyTableChangeNothing) {
   EXPECT_EQ(control->frame().zoom(), 110);
 }
 
-
 // The sample's activity table in a control, painted into its back buffer.
 class Activity_control : public control_test::Sample_control {
- protected:
+protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Sample_control::SetUp());
     ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));

@@ -16,7 +16,7 @@ struct Host : Spreadsheet_frame::iHost {
 
 // The sample project's stored activity table over the road's activities.
 class Activity_frame : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     std::string error;
     store = kernel_test::load_sample_project(error);
@@ -102,9 +102,12 @@ TEST_F(Activity_frame, KeysWheelAndScrollbarsMoveWithinTheRows) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    if (s.kind == 0) frame.on_key_down(s.code, s.control);
-    else if (s.kind == 1) frame.on_wheel(s.amount, s.control, false);
-    else frame.on_vscroll(s.code, s.amount);
+    if (s.kind == 0)
+      frame.on_key_down(s.code, s.control);
+    else if (s.kind == 1)
+      frame.on_wheel(s.amount, s.control, false);
+    else
+      frame.on_vscroll(s.code, s.amount);
     if (s.top != -2) {
       EXPECT_EQ(t.top_row(), s.top);
     }
@@ -191,8 +194,10 @@ std::unique_ptr<Update_content_commands> batch_of(std::initializer_list<std::uin
                                                   User_assistance_interface* target) {
   auto b = std::make_unique<Update_content_commands>(*codes.begin(), target);
   for (auto it = codes.begin() + 1; it != codes.end(); ++it) {
-    if (*it == update_command_kind::invalidate) b->add(std::make_unique<Invalidate_command>(Vu_rect{0, 0, 5, 5}, all_layers));
-    else b->add(std::make_unique<Update_content_command>(*it));
+    if (*it == update_command_kind::invalidate)
+      b->add(std::make_unique<Invalidate_command>(Vu_rect{0, 0, 5, 5}, all_layers));
+    else
+      b->add(std::make_unique<Update_content_command>(*it));
   }
   return b;
 }
@@ -202,14 +207,9 @@ TEST(FrameUpdateCode, RepaintAndRefreshCodesRaiseOthersReplace) {
     std::initializer_list<std::uint32_t> codes;
     std::uint32_t expected;
   } cases[] = {
-      {{4113, 4097}, 4113},
-      {{4097, 4113}, 4113},
-      {{4104, 4097}, 4104},
-      {{4101, 4106}, 4106},
-      {{4106, 4101}, 4106},
-      {{4097, update_command_kind::invalidate}, 4097},
-      {{4102, 4103}, 4103},
-      {{4130, 4102}, 4102},
+      {{4113, 4097}, 4113}, {{4097, 4113}, 4113}, {{4104, 4097}, 4104},
+      {{4101, 4106}, 4106}, {{4106, 4101}, 4106}, {{4097, update_command_kind::invalidate}, 4097},
+      {{4102, 4103}, 4103}, {{4130, 4102}, 4102},
   };
   for (const Case& c : cases) {
     auto b = batch_of(c.codes, nullptr);
@@ -229,8 +229,8 @@ TEST_F(Activity_frame, OpeningQueuesOneContentBatchThatTheDeliveryActsOn) {
   frame.table().refresh();
   EXPECT_EQ(host.invalidated, before);
   const int scrollbars = host.scrollbars;
-  frame.on_update_commands(batch_of({frame_update::content_opened, update_command_kind::invalidate},
-                                    frame.update_target()), 0);
+  frame.on_update_commands(
+      batch_of({frame_update::content_opened, update_command_kind::invalidate}, frame.update_target()), 0);
   EXPECT_EQ(host.scrollbars, scrollbars + 1);
   EXPECT_EQ(host.invalidated, before + 1);
   post_update_command(frame.update_target(), frame_update::repaint);

@@ -19,7 +19,7 @@ struct Recording_holder : Spreadsheet_holder {
 };
 
 class Served_table : public sample_test::Served_sample {
- protected:
+protected:
   void TearDown() override {
     table.detach();
     Served_sample::TearDown();
@@ -120,20 +120,21 @@ TEST_F(Served_table, SameOwnerAfterADataServerChangeKeepsTheViewLive) {
 
 // The tools object: its Basic methods note what they were given.
 class Tools_object final : public Basic_object {
- public:
+public:
   explicit Tools_object(std::string type) : m_type(std::move(type)) {}
   std::string_view basic_type_name() const override { return m_type; }
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
     if (!basic_names_equal(name, "Note")) return false;
     std::string line;
-    for (const basic_value& a : args) line += (line.empty() ? "" : "|") + (a.is_string() ? a.raw_string() : std::to_string(a.to_long()));
+    for (const basic_value& a : args)
+      line += (line.empty() ? "" : "|") + (a.is_string() ? a.raw_string() : std::to_string(a.to_long()));
     notes.push_back(line);
     result = {};
     return true;
   }
   std::vector<std::string> notes;
 
- private:
+private:
   std::string m_type;
 };
 
@@ -174,7 +175,7 @@ struct Tool_holder : Spreadsheet_holder {
 };
 
 class Tool_table : public sample_test::Sample_project {
- protected:
+protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     table.set_interpreter(&vi);

@@ -37,7 +37,7 @@ group "self.Kind"
 )";
 
 class Grouped_table : public sample_test::Sample_project {
- protected:
+protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     std::string error;

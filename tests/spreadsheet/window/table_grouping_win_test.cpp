@@ -9,7 +9,7 @@
 namespace {
 
 class Headline_control : public control_test::Sample_control {
- protected:
+protected:
   Headline_control() : Sample_control(700, 500) {}
   void open(const char* presentation) {
     ASSERT_TRUE(control->frame().open_presentation(library, *store, presentation, store->GetQItem("Road")));

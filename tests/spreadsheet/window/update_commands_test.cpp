@@ -56,7 +56,8 @@ TEST(CommandList, PrependAppendAndClear) {
 TEST(ThreadUpdateQueue, MergesBatchesOfOneTargetOlderFirst) {
   Thread_update_queue q;
   Recorder a;
-  q.post(std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(Vu_rect{0, 0, 1, 1}, 4095), &a));
+  q.post(
+      std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(Vu_rect{0, 0, 1, 1}, 4095), &a));
   q.post(std::make_unique<Update_content_commands>(0x00200000 | 5u, &a));
   ASSERT_EQ(q.pending().size(), 1u);
   const auto* b = q.pending()[0];
@@ -145,7 +146,9 @@ TEST(ThreadUpdateQueue, ATargetForgottenDuringDeliveryGetsNothing) {
   struct Forgetter : User_assistance_interface {
     Thread_update_queue* queue = nullptr;
     const User_assistance_interface* victim = nullptr;
-    void on_update_commands(std::unique_ptr<Update_content_commands>, std::int32_t) override { queue->forget_target(victim); }
+    void on_update_commands(std::unique_ptr<Update_content_commands>, std::int32_t) override {
+      queue->forget_target(victim);
+    }
   };
   Thread_update_queue q;
   Forgetter f;

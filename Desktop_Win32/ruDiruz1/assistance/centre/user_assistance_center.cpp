@@ -136,11 +136,9 @@ bool User_assistance_center::start_thread(Thread_state& state) {
   if (state.running()) return true;
   join_finished();
   auto run = std::make_shared<Thread_state::Run>();
-  if (!m_launcher(
-          [shared = m_shared, run, name = std::string(state.name), start = state.start_code, end = state.end_code] {
-            thread_body(shared, run, name, start, end);
-          },
-          state.thread))
+  if (!m_launcher([shared = m_shared, run, name = std::string(state.name), start = state.start_code,
+                   end = state.end_code] { thread_body(shared, run, name, start, end); },
+                  state.thread))
     return false;
   state.run = run;
   const auto deadline = std::chrono::steady_clock::now() + m_start_timeout;

@@ -33,7 +33,7 @@ inline constexpr int receiver_assistant = 2;
 inline constexpr int receiver_animator = 3;
 
 inline constexpr unsigned kWmKickIdle = 0x036A;
-inline constexpr unsigned kWmTrayWake = 0x8000 + 100;   // WM_APP + 100
+inline constexpr unsigned kWmTrayWake = 0x8000 + 100;  // WM_APP + 100
 
 inline constexpr const char* kAssistantServiceName = "assistant";
 inline constexpr const char* kAnimatorServiceName = "animator";

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 struct block_ring {
-  int block_size = 0;           // B
-  int first_offset = 0;         // F
-  int first_block = 0;          // FB
-  std::int16_t block_count = 0; // N
+  int block_size = 0;            // B
+  int first_offset = 0;          // F
+  int first_block = 0;           // FB
+  std::int16_t block_count = 0;  // N
 };
 
 // True when B and N are positive, 0 <= F < B and 0 <= FB < N.

@@ -42,10 +42,10 @@ template <class T>
 class dynamic_array {
   static_assert(alignof(T) <= dynamic_array_detail::elements_offset);
 
- public:
+public:
   explicit dynamic_array(unsigned growth_exponent = 3) noexcept
-      : m_pHeader(empty_header(growth_exponent > dynamic_array_max_growth ? dynamic_array_max_growth
-                                                                          : growth_exponent)) {}
+      : m_pHeader(
+            empty_header(growth_exponent > dynamic_array_max_growth ? dynamic_array_max_growth : growth_exponent)) {}
   dynamic_array(const dynamic_array&) = delete;
   dynamic_array& operator=(const dynamic_array&) = delete;
   dynamic_array(dynamic_array&& other) noexcept : m_pHeader(other.m_pHeader) {
@@ -178,13 +178,13 @@ class dynamic_array {
     for (int i = 0; i < count; ++i) ::new (static_cast<void*>(first + i)) T();
   }
 
- private:
+private:
   static dynamic_array_header* empty_header(unsigned g) noexcept {
     return const_cast<dynamic_array_header*>(&realloc_factors[g]);
   }
   static T* elements(dynamic_array_header* h) noexcept {
-    return std::launder(reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(h) +
-                                             dynamic_array_detail::elements_offset));
+    return std::launder(
+        reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(h) + dynamic_array_detail::elements_offset));
   }
 
   static dynamic_array_header* allocate(int n, std::size_t spare, unsigned g, bool plain) {
@@ -192,8 +192,8 @@ class dynamic_array {
     if (total > 0xFFFFFFFFu || spare > 0xFFFFFFFFu) throw std::bad_alloc();
     const std::size_t bytes = dynamic_array_detail::block_bytes(total, sizeof(T));
     void* p = plain ? dynamic_array_detail::alloc_plain_block(bytes) : dynamic_array_detail::alloc_sized_block(bytes);
-    auto* h = ::new (p) dynamic_array_header{n, static_cast<std::uint32_t>(spare),
-                                             dynamic_array_header::owned_block, static_cast<std::uint8_t>(g)};
+    auto* h = ::new (p) dynamic_array_header{n, static_cast<std::uint32_t>(spare), dynamic_array_header::owned_block,
+                                             static_cast<std::uint8_t>(g)};
     return h;
   }
 

@@ -15,7 +15,7 @@ using Item_expression_evaluator = std::function<variant(const vq_string& express
 // The entries of a multiple data server: read from first_index() while the
 // index stays below entry_bound(); an entry may have no item.
 class Multiple_data_server {
- public:
+public:
   virtual ~Multiple_data_server() = default;
   virtual int first_index() const = 0;
   virtual int entry_bound() const = 0;

@@ -4,7 +4,7 @@
 #include <utility>
 
 class Mover2d {
- public:
+public:
   using position_type = std::pair<float, float>;
 
   Mover2d() noexcept = default;
@@ -21,7 +21,7 @@ class Mover2d {
     return out;
   }
 
- private:
+private:
   float m_x = 0.0f;
   float m_y = 0.0f;
 };

@@ -6,7 +6,7 @@
 #include "platform/afx/afx_coll.h"
 
 class COperationSet : public CMap<long, long, long, long> {
- public:
+public:
   static constexpr UINT default_hash_table_size = 17;
 
   COperationSet() = default;
@@ -24,6 +24,6 @@ class COperationSet : public CMap<long, long, long, long> {
   // hash, whether or not the key is present.
   long* GetAssocAt(long key, UINT& nHashBucket, UINT& nHashValue) const;
 
- private:
+private:
   UINT m_nHashTableSize = default_hash_table_size;
 };

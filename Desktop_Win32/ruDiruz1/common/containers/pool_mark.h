@@ -17,7 +17,7 @@ struct plain_pool_slot {
 
 template <class T>
 class Stack_pool {
- public:
+public:
   struct Block {
     T* next_free;
     T* slots_end;
@@ -70,7 +70,7 @@ class Stack_pool {
       for (T* p = first; p < end; ++p) p->~T();
   }
 
- private:
+private:
   Block* new_block() {
     const std::size_t bytes = offsetof(Block, storage) + sizeof(T) * m_nSlotsPerBlock;
     void* raw = ::operator new(bytes < sizeof(Block) ? sizeof(Block) : bytes);
@@ -91,10 +91,7 @@ struct Pool_mark {
   using Block = typename Stack_pool<T>::Block;
 
   explicit Pool_mark(Stack_pool<T>& p) noexcept
-      : pool(&p),
-        block(p.current_block()),
-        free_slot(block ? block->next_free : nullptr),
-        records(p.record_count()) {}
+      : pool(&p), block(p.current_block()), free_slot(block ? block->next_free : nullptr), records(p.record_count()) {}
 
   Stack_pool<T>* pool;
   Block* block;

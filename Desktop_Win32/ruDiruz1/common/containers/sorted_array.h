@@ -17,7 +17,7 @@ struct sorted_array_traits<Column_definition*> {
 
 template <class P, class Traits = sorted_array_traits<P>>
 class sorted_array : public dynamic_array<P> {
- public:
+public:
   using dynamic_array<P>::dynamic_array;
 
   // Inserts before the first element that is not smaller than the key (an
@@ -38,8 +38,10 @@ class sorted_array : public dynamic_array<P> {
     int lo = 0, hi = n - 1;
     while (hi - lo > 1) {
       const int mid = lo + (hi - lo) / 2;
-      if (less(mid, key)) lo = mid;
-      else hi = mid;
+      if (less(mid, key))
+        lo = mid;
+      else
+        hi = mid;
     }
     if (less(lo, key)) lo = hi;
     if (less(lo, key)) lo = lo + 1;
@@ -56,15 +58,17 @@ class sorted_array : public dynamic_array<P> {
       const int mid = lo + (hi - lo) / 2;
       const int c = Traits::compare(&(*this)[mid], key);
       if (c == 0) return mid;
-      if (c < 0) lo = mid;
-      else hi = mid;
+      if (c < 0)
+        lo = mid;
+      else
+        hi = mid;
     }
     if (equal(lo, key)) return lo;
     if (equal(hi, key)) return hi;
     return -1;
   }
 
- private:
+private:
   bool less(int i, const P* key) const { return Traits::compare(&(*this)[i], key) < 0; }
   bool equal(int i, const P* key) const { return Traits::compare(&(*this)[i], key) == 0; }
 };

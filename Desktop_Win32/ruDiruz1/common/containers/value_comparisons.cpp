@@ -18,14 +18,22 @@ enum class answer { no, yes, error };
 // Whether long and v differ; flagged is handled by the callers.
 answer long_difference(long value, const variant& v) {
   switch (v.GetTypeCode()) {
-    case variant::vt_empty: case variant::vt_null: return value != 0 ? answer::yes : answer::no;
-    case variant::vt_number: case variant::vt_number_22:
+    case variant::vt_empty:
+    case variant::vt_null:
+      return value != 0 ? answer::yes : answer::no;
+    case variant::vt_number:
+    case variant::vt_number_22:
       return vq_number(value) != number_of(v) ? answer::yes : answer::no;
-    case variant::vt_long: case variant::vt_long_19: case variant::vt_long_21:
-    case variant::vt_long_ref: case variant::vt_span:
+    case variant::vt_long:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+    case variant::vt_long_ref:
+    case variant::vt_span:
       return value != comparison_long(v) ? answer::yes : answer::no;
-    case variant::vt_bool: return (value != 0) != (v.GetLongPayload() != 0) ? answer::yes : answer::no;
-    default: return answer::error;
+    case variant::vt_bool:
+      return (value != 0) != (v.GetLongPayload() != 0) ? answer::yes : answer::no;
+    default:
+      return answer::error;
   }
 }
 
@@ -76,11 +84,19 @@ bool variant_equals_string(const variant& v, const vq_string& value) { return st
 bool number_differs_from_variant(const vq_number& value, const variant& v) {
   if (flagged(v)) return false;
   switch (v.GetTypeCode()) {
-    case variant::vt_empty: case variant::vt_null: return value != vq_number(0);
-    case variant::vt_long: case variant::vt_long_21: return vq_number(comparison_long(v)) != value;
-    case variant::vt_number: case variant::vt_number_22: return number_of(v) != value;
-    case variant::vt_span: return comparison_long(v) != value.GetLong();
-    default: variant::_Throw(variant_error::type_mismatch);
+    case variant::vt_empty:
+    case variant::vt_null:
+      return value != vq_number(0);
+    case variant::vt_long:
+    case variant::vt_long_21:
+      return vq_number(comparison_long(v)) != value;
+    case variant::vt_number:
+    case variant::vt_number_22:
+      return number_of(v) != value;
+    case variant::vt_span:
+      return comparison_long(v) != value.GetLong();
+    default:
+      variant::_Throw(variant_error::type_mismatch);
   }
 }
 
@@ -100,16 +116,24 @@ bool variant_values_differ(const variant& a, const variant& b) {
   const unsigned c = a.GetTypeCode();
   if (c != b.GetTypeCode()) return true;
   switch (c) {
-    case variant::vt_empty: case variant::vt_null: return false;
-    case variant::vt_long: case variant::vt_long_19: case variant::vt_long_21: case variant::vt_long_ref:
+    case variant::vt_empty:
+    case variant::vt_null:
+      return false;
+    case variant::vt_long:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+    case variant::vt_long_ref:
       return a.to_long() != b.to_long();
-    case variant::vt_bool: return (a.GetLongPayload() != 0) != (b.GetLongPayload() != 0);
+    case variant::vt_bool:
+      return (a.GetLongPayload() != 0) != (b.GetLongPayload() != 0);
     case variant::vt_string: {
       const vq_string* sa = a.GetString();
       const vq_string* sb = b.GetString();
       return !vq_string_compare(sa ? *sa : g_aEmptyStr, sb ? *sb : g_aEmptyStr);
     }
-    case variant::vt_number: case variant::vt_number_22: return number_of(a) != number_of(b);
+    case variant::vt_number:
+    case variant::vt_number_22:
+      return number_of(a) != number_of(b);
     case variant::vt_date: {
       const vq_date* da = a.GetDate();
       const vq_date* db = b.GetDate();
@@ -120,8 +144,10 @@ bool variant_values_differ(const variant& a, const variant& b) {
       const vq_memory* mb = b.GetMemory();
       return !((ma ? *ma : vq_memory()) == (mb ? *mb : vq_memory()));
     }
-    case variant::vt_span: return a.to_long() != b.to_long();
-    default: variant::_Throw(variant_error::type_mismatch);
+    case variant::vt_span:
+      return a.to_long() != b.to_long();
+    default:
+      variant::_Throw(variant_error::type_mismatch);
   }
 }
 

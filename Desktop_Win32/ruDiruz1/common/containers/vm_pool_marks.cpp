@@ -12,6 +12,4 @@ void rewind_symbol_info_pool(const Pool_mark<kernel::Symbol_info>& mark) noexcep
 void rewind_context_info_pool(const Pool_mark<Context_info>& mark) noexcept { rewind_pool(mark); }
 void rewind_context_node_pool(const Pool_mark<Context_node>& mark) noexcept { rewind_pool(mark); }
 void rewind_expression_node_pool(const Pool_mark<Expression_node>& mark) noexcept { rewind_pool(mark); }
-void rewind_ocl_read_context_info_pool(const Pool_mark<Ocl_read_context_info>& mark) noexcept {
-  rewind_pool(mark);
-}
+void rewind_ocl_read_context_info_pool(const Pool_mark<Ocl_read_context_info>& mark) noexcept { rewind_pool(mark); }

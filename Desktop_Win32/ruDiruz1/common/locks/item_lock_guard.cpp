@@ -22,10 +22,17 @@ qItem_lock_guard::qItem_lock_guard(qThread* thread, qItem_lockable* item, std::u
   interlocked_increment(item_->reference_count);
   try {
     switch (mode & hold_kind_mask) {
-      case read_hold: acquire_read(); break;
-      case write_hold: acquire_write(); break;
-      case third_hold: acquire_third(); break;
-      default: break;
+      case read_hold:
+        acquire_read();
+        break;
+      case write_hold:
+        acquire_write();
+        break;
+      case third_hold:
+        acquire_third();
+        break;
+      default:
+        break;
     }
   } catch (...) {
     item_->reference_count.fetch_sub(1);
@@ -118,10 +125,17 @@ void qItem_lock_guard::release_third() {
 
 void qItem_lock_guard::give_back() {
   switch (hold_kind()) {
-    case read_hold: release_read(); break;
-    case write_hold: release_write(); break;
-    case third_hold: release_third(); break;
-    default: break;
+    case read_hold:
+      release_read();
+      break;
+    case write_hold:
+      release_write();
+      break;
+    case third_hold:
+      release_third();
+      break;
+    default:
+      break;
   }
 }
 

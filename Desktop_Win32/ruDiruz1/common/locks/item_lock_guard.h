@@ -18,8 +18,8 @@ struct qItem_owner_ref {
 struct qItem_lock {
   std::atomic<qItem_owner_ref*> owner{nullptr};
   qConditional_variable cv;
-  int readers = 0;   // changed under the spin lock
-  int writer = 0;    // 0 or 1
+  int readers = 0;  // changed under the spin lock
+  int writer = 0;   // 0 or 1
   int third = 0;
 
   bool owned_by(const qThread* t) const noexcept {

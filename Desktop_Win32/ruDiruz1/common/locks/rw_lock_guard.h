@@ -16,8 +16,8 @@
 
 struct Rw_lock {
   std::atomic<qThread*> owner{nullptr};  // exclusive owner; written under the spin lock
-  std::int32_t readers = 0;     // shared holds, the owner's own included
-  int recursion = 0;            // the owner's exclusive recursion
+  std::int32_t readers = 0;              // shared holds, the owner's own included
+  int recursion = 0;                     // the owner's exclusive recursion
   qConditional_variable cv;
 
   bool is_free() const noexcept { return owner == nullptr && readers == 0; }

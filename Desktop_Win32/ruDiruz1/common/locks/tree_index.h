@@ -95,15 +95,15 @@ struct tIndex_node {
   tIndex_node* second_child = nullptr;
   tIndex_node* parent = nullptr;
   Kind kind = leaf;
-  int row_count = 0;          // leaf: rows held
-  int first_child_rows = 0;   // inner: rows under the first child
-  Row* rows = nullptr;        // leaf: its rows
+  int row_count = 0;         // leaf: rows held
+  int first_child_rows = 0;  // inner: rows under the first child
+  Row* rows = nullptr;       // leaf: its rows
 };
 
 template <class Row>
 class tIndex : public Rw_lock {
 public:
-  Rw_lock* data_lock = nullptr;          // protects the data collection
+  Rw_lock* data_lock = nullptr;  // protects the data collection
   tIndex_node<Row>* root = nullptr;
   long row_count = 0;
   tIndex_guard<Row> guard;

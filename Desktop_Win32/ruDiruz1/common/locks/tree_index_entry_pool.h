@@ -13,8 +13,8 @@ public:
   using Entry = tIndex_entry<Tree_data_item>;
 
   struct Block {
-    Entry* next_free;   // next slot to hand out
-    Entry* last_slot;   // last whole slot of the block
+    Entry* next_free;  // next slot to hand out
+    Entry* last_slot;  // last whole slot of the block
     Block* next_block;
     void* unused;
 

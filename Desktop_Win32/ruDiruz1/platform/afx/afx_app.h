@@ -91,7 +91,7 @@ public:
   // named by m_pszProfileName when no registry key is set.
   void SetRegistryKey(LPCSTR lpszRegistryKey);
   void SetRegistryKey(UINT nIDRegistryKey);
-  HKEY GetAppRegistryKey();           // caller closes the key
+  HKEY GetAppRegistryKey();  // caller closes the key
   HKEY GetSectionKey(LPCSTR lpszSection);
   UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
   BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
@@ -107,7 +107,9 @@ public:
   void Enable3dControlsStatic() {}
   void AddDocTemplate(CDocTemplate* pTemplate);
   POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
-  CDocTemplate* GetNextDocTemplate(POSITION& pos) const { return static_cast<CDocTemplate*>(m_templateList.GetNext(pos)); }
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const {
+    return static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+  }
   int GetOpenDocumentCount();
   void ParseCommandLine(CCommandLineInfo& rCmdInfo);
   static void ParseArguments(CCommandLineInfo& rCmdInfo, int argc, char** argv);
@@ -165,7 +167,7 @@ public:
   CString m_strEntryFormat;
   UINT m_nStart;
   int m_nMaxDisplayLength;
-  CString m_strOriginal;    // the menu text shown when the list is empty
+  CString m_strOriginal;  // the menu text shown when the list is empty
 };
 
 CWinApp* AfxGetApp();

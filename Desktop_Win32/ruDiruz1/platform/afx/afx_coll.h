@@ -29,7 +29,9 @@ public:
   INT_PTR GetCount() const { return GetSize(); }
   bool IsEmpty() const { return m_data.empty(); }
   INT_PTR GetUpperBound() const { return GetSize() - 1; }
-  void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1) { m_data.resize(nNewSize < 0 ? 0 : static_cast<size_t>(nNewSize)); }
+  void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1) {
+    m_data.resize(nNewSize < 0 ? 0 : static_cast<size_t>(nNewSize));
+  }
   void FreeExtra() { m_data.shrink_to_fit(); }
   void RemoveAll() { m_data.clear(); }
 
@@ -46,8 +48,15 @@ public:
     if (n >= GetSize()) m_data.resize(static_cast<size_t>(n) + 1);
     m_data[static_cast<size_t>(n)] = e;
   }
-  INT_PTR Add(ARG_TYPE e) { m_data.push_back(e); return GetSize() - 1; }
-  INT_PTR Append(const CArray& src) { INT_PTR old = GetSize(); m_data.insert(m_data.end(), src.m_data.begin(), src.m_data.end()); return old; }
+  INT_PTR Add(ARG_TYPE e) {
+    m_data.push_back(e);
+    return GetSize() - 1;
+  }
+  INT_PTR Append(const CArray& src) {
+    INT_PTR old = GetSize();
+    m_data.insert(m_data.end(), src.m_data.begin(), src.m_data.end());
+    return old;
+  }
   void Copy(const CArray& src) { m_data = src.m_data; }
   void InsertAt(INT_PTR n, ARG_TYPE e, INT_PTR nCount = 1) {
     if (n > GetSize()) m_data.resize(static_cast<size_t>(n));
@@ -88,20 +97,48 @@ public:
 
   POSITION AddHead(ARG_TYPE e) { return InsertBefore(nullptr, e); }
   POSITION AddTail(ARG_TYPE e) { return InsertAfter(nullptr, e); }
-  TYPE RemoveHead() { TYPE v = m_pHead->data; RemoveAt(m_pHead); return v; }
-  TYPE RemoveTail() { TYPE v = m_pTail->data; RemoveAt(m_pTail); return v; }
+  TYPE RemoveHead() {
+    TYPE v = m_pHead->data;
+    RemoveAt(m_pHead);
+    return v;
+  }
+  TYPE RemoveTail() {
+    TYPE v = m_pTail->data;
+    RemoveAt(m_pTail);
+    return v;
+  }
   void RemoveAll() {
-    for (CNode* p = m_pHead; p;) { CNode* n = p->pNext; delete p; p = n; }
+    for (CNode* p = m_pHead; p;) {
+      CNode* n = p->pNext;
+      delete p;
+      p = n;
+    }
     m_pHead = m_pTail = nullptr;
     m_nCount = 0;
   }
 
   POSITION GetHeadPosition() const { return m_pHead; }
   POSITION GetTailPosition() const { return m_pTail; }
-  TYPE& GetNext(POSITION& pos) { CNode* p = Node(pos); pos = p->pNext; return p->data; }
-  const TYPE& GetNext(POSITION& pos) const { CNode* p = Node(pos); pos = p->pNext; return p->data; }
-  TYPE& GetPrev(POSITION& pos) { CNode* p = Node(pos); pos = p->pPrev; return p->data; }
-  const TYPE& GetPrev(POSITION& pos) const { CNode* p = Node(pos); pos = p->pPrev; return p->data; }
+  TYPE& GetNext(POSITION& pos) {
+    CNode* p = Node(pos);
+    pos = p->pNext;
+    return p->data;
+  }
+  const TYPE& GetNext(POSITION& pos) const {
+    CNode* p = Node(pos);
+    pos = p->pNext;
+    return p->data;
+  }
+  TYPE& GetPrev(POSITION& pos) {
+    CNode* p = Node(pos);
+    pos = p->pPrev;
+    return p->data;
+  }
+  const TYPE& GetPrev(POSITION& pos) const {
+    CNode* p = Node(pos);
+    pos = p->pPrev;
+    return p->data;
+  }
   TYPE& GetAt(POSITION pos) { return Node(pos)->data; }
   const TYPE& GetAt(POSITION pos) const { return Node(pos)->data; }
   void SetAt(POSITION pos, ARG_TYPE e) { Node(pos)->data = e; }
@@ -110,23 +147,41 @@ public:
   POSITION InsertBefore(POSITION pos, ARG_TYPE e) {
     CNode* at = pos ? Node(pos) : m_pHead;
     CNode* n = new CNode{{}, at, at ? at->pPrev : nullptr, e};
-    if (n->pPrev) n->pPrev->pNext = n; else m_pHead = n;
-    if (at) at->pPrev = n; else m_pTail = n;
+    if (n->pPrev)
+      n->pPrev->pNext = n;
+    else
+      m_pHead = n;
+    if (at)
+      at->pPrev = n;
+    else
+      m_pTail = n;
     ++m_nCount;
     return n;
   }
   POSITION InsertAfter(POSITION pos, ARG_TYPE e) {
     CNode* at = pos ? Node(pos) : m_pTail;
     CNode* n = new CNode{{}, at ? at->pNext : nullptr, at, e};
-    if (n->pNext) n->pNext->pPrev = n; else m_pTail = n;
-    if (at) at->pNext = n; else m_pHead = n;
+    if (n->pNext)
+      n->pNext->pPrev = n;
+    else
+      m_pTail = n;
+    if (at)
+      at->pNext = n;
+    else
+      m_pHead = n;
     ++m_nCount;
     return n;
   }
   void RemoveAt(POSITION pos) {
     CNode* p = Node(pos);
-    if (p->pPrev) p->pPrev->pNext = p->pNext; else m_pHead = p->pNext;
-    if (p->pNext) p->pNext->pPrev = p->pPrev; else m_pTail = p->pPrev;
+    if (p->pPrev)
+      p->pPrev->pNext = p->pNext;
+    else
+      m_pHead = p->pNext;
+    if (p->pNext)
+      p->pNext->pPrev = p->pPrev;
+    else
+      m_pTail = p->pPrev;
     delete p;
     --m_nCount;
   }

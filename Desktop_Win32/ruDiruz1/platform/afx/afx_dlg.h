@@ -53,7 +53,9 @@ public:
   virtual void OnCancel();
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-  void GotoDlgCtrl(CWnd* pWndCtrl) { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWndCtrl)), TRUE); }
+  void GotoDlgCtrl(CWnd* pWndCtrl) {
+    ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWndCtrl)), TRUE);
+  }
 
   LPCSTR m_lpszTemplateName;
   UINT m_nIDHelp = 0;
@@ -98,7 +100,9 @@ class CListBox : public CWnd {
 public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int AddString(LPCSTR s) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
-  int InsertString(int n, LPCSTR s) { return static_cast<int>(SendMessage(LB_INSERTSTRING, n, reinterpret_cast<LPARAM>(s))); }
+  int InsertString(int n, LPCSTR s) {
+    return static_cast<int>(SendMessage(LB_INSERTSTRING, n, reinterpret_cast<LPARAM>(s)));
+  }
   int DeleteString(int n) { return static_cast<int>(SendMessage(LB_DELETESTRING, n)); }
   void ResetContent() { SendMessage(LB_RESETCONTENT); }
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
@@ -106,7 +110,9 @@ public:
   int SetCurSel(int n) { return static_cast<int>(SendMessage(LB_SETCURSEL, n)); }
   void GetText(int n, CString& s) const;
   DWORD_PTR GetItemData(int n) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, n)); }
-  int SetItemData(int n, DWORD_PTR d) { return static_cast<int>(SendMessage(LB_SETITEMDATA, n, static_cast<LPARAM>(d))); }
+  int SetItemData(int n, DWORD_PTR d) {
+    return static_cast<int>(SendMessage(LB_SETITEMDATA, n, static_cast<LPARAM>(d)));
+  }
 };
 
 #endif

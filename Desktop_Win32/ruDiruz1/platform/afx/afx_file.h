@@ -139,31 +139,57 @@ public:
   CArchive& operator<<(LONGLONG ll) { return Put(ll); }
   CArchive& operator<<(ULONGLONG ull) { return Put(ull); }
   CArchive& operator<<(const CString& s);
-  CArchive& operator<<(const CObject* pOb) { WriteObject(pOb); return *this; }
+  CArchive& operator<<(const CObject* pOb) {
+    WriteObject(pOb);
+    return *this;
+  }
 
   CArchive& operator>>(BYTE& by) { return Get(by); }
   CArchive& operator>>(WORD& w) { return Get(w); }
   CArchive& operator>>(LONG& l) { return Get(l); }
   CArchive& operator>>(DWORD& dw) { return Get(dw); }
-  CArchive& operator>>(int& i) { LONG l; Get(l); i = l; return *this; }
-  CArchive& operator>>(UINT& u) { DWORD d; Get(d); u = d; return *this; }
+  CArchive& operator>>(int& i) {
+    LONG l;
+    Get(l);
+    i = l;
+    return *this;
+  }
+  CArchive& operator>>(UINT& u) {
+    DWORD d;
+    Get(d);
+    u = d;
+    return *this;
+  }
   CArchive& operator>>(short& s) { return Get(s); }
   CArchive& operator>>(char& ch) { return Get(ch); }
-  CArchive& operator>>(bool& b) { BYTE by; Get(by); b = by != 0; return *this; }
+  CArchive& operator>>(bool& b) {
+    BYTE by;
+    Get(by);
+    b = by != 0;
+    return *this;
+  }
   CArchive& operator>>(float& f) { return Get(f); }
   CArchive& operator>>(double& d) { return Get(d); }
   CArchive& operator>>(LONGLONG& ll) { return Get(ll); }
   CArchive& operator>>(ULONGLONG& ull) { return Get(ull); }
   CArchive& operator>>(CString& s);
-  CArchive& operator>>(CObject*& pOb) { pOb = ReadObject(nullptr); return *this; }
+  CArchive& operator>>(CObject*& pOb) {
+    pOb = ReadObject(nullptr);
+    return *this;
+  }
 
   CDocument* m_pDocument = nullptr;
-  UINT m_nObjectSchema = 0xFFFFFFFF;   // schema of the object being read
+  UINT m_nObjectSchema = 0xFFFFFFFF;  // schema of the object being read
   CString m_strFileName;
 
 private:
-  template <class T> CArchive& Put(const T& v) { Write(&v, sizeof v); return *this; }
-  template <class T> CArchive& Get(T& v) {
+  template <class T>
+  CArchive& Put(const T& v) {
+    Write(&v, sizeof v);
+    return *this;
+  }
+  template <class T>
+  CArchive& Get(T& v) {
     if (Read(&v, sizeof v) != sizeof v) AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
     return *this;
   }
@@ -172,8 +198,8 @@ private:
   CFile* m_pFile;
   UINT m_nMode;
   std::vector<BYTE> m_buf;
-  size_t m_nCur = 0;     // read position (load) or fill level (store)
-  size_t m_nMax = 0;     // valid bytes in the buffer (load)
+  size_t m_nCur = 0;  // read position (load) or fill level (store)
+  size_t m_nMax = 0;  // valid bytes in the buffer (load)
   bool m_bClosed = false;
   std::vector<const CRuntimeClass*> m_loadClasses;
   std::vector<CObject*> m_loadObjects;

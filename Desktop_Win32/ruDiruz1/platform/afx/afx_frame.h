@@ -114,10 +114,10 @@ public:
   CString m_strTitle;
   CPtrList m_listControlBars;
   BOOL m_bAutoMenuEnable = TRUE;
-  int m_nWindow = -1;            // window number in the title (0 when alone)
+  int m_nWindow = -1;  // window number in the title (0 when alone)
   BOOL m_bHelpMode = FALSE;
   DWORD m_dwDockStyle = 0;
-  void* m_pNotifyHook = nullptr; // in-place activation hook; none in this program
+  void* m_pNotifyHook = nullptr;  // in-place activation hook; none in this program
   BOOL (*m_lpfnCloseProc)(CFrameWnd*) = nullptr;
   enum { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
   UINT m_nIdleFlags = 0;
@@ -176,9 +176,15 @@ public:
   virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
 
   CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
-  void MDIActivate(CWnd* pWndActivate) { ::SendMessageA(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWndActivate)), 0); }
-  void MDIMaximize(CWnd* pWnd) { ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWnd)), 0); }
-  void MDIRestore(CWnd* pWnd) { ::SendMessageA(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWnd)), 0); }
+  void MDIActivate(CWnd* pWndActivate) {
+    ::SendMessageA(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWndActivate)), 0);
+  }
+  void MDIMaximize(CWnd* pWnd) {
+    ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWnd)), 0);
+  }
+  void MDIRestore(CWnd* pWnd) {
+    ::SendMessageA(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(AfxGetSafeHwnd(pWnd)), 0);
+  }
   void MDINext() { ::SendMessageA(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
   void MDICascade() { ::SendMessageA(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
   void MDITile(int nType = MDITILE_HORIZONTAL) { ::SendMessageA(m_hWndMDIClient, WM_MDITILE, nType, 0); }
@@ -209,9 +215,8 @@ class CMDIChildWnd : public CFrameWnd {
 public:
   HMENU m_hMenuShared = nullptr;  // the document type's menu (owned by the template)
 
-  BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName,
-              DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
-              CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+  BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+              const RECT& rect = rectDefault, CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
   BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                  CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
   BOOL DestroyWindow() override;

@@ -27,7 +27,10 @@ public:
   CPoint(int x_, int y_) : POINT{x_, y_} {}
   CPoint(POINT p) : POINT(p) {}
   explicit CPoint(LPARAM lParam) : POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))} {}
-  void Offset(int dx, int dy) { x += dx; y += dy; }
+  void Offset(int dx, int dy) {
+    x += dx;
+    y += dy;
+  }
   bool operator==(const POINT& p) const { return x == p.x && y == p.y; }
   bool operator!=(const POINT& p) const { return !(*this == p); }
   CPoint operator+(SIZE s) const { return CPoint(x + s.cx, y + s.cy); }
@@ -50,10 +53,25 @@ public:
   bool IsRectEmpty() const { return right <= left || bottom <= top; }
   bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+  void SetRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-  void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-  void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+  void OffsetRect(int dx, int dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
+  void InflateRect(int dx, int dy) {
+    left -= dx;
+    right += dx;
+    top -= dy;
+    bottom += dy;
+  }
   void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
   void NormalizeRect() {
     if (left > right) std::swap(left, right);
@@ -73,8 +91,15 @@ public:
   ~CGdiObject() override { DeleteObject(); }
   operator HGDIOBJ() const { return m_hObject; }
   HGDIOBJ GetSafeHandle() const { return m_hObject; }
-  BOOL Attach(HGDIOBJ h) { m_hObject = h; return h != nullptr; }
-  HGDIOBJ Detach() { HGDIOBJ h = m_hObject; m_hObject = nullptr; return h; }
+  BOOL Attach(HGDIOBJ h) {
+    m_hObject = h;
+    return h != nullptr;
+  }
+  HGDIOBJ Detach() {
+    HGDIOBJ h = m_hObject;
+    m_hObject = nullptr;
+    return h;
+  }
   BOOL DeleteObject() {
     if (!m_hObject) return FALSE;
     BOOL ok = ::DeleteObject(m_hObject);
@@ -124,8 +149,15 @@ public:
 
   // A temporary wrapper for a handle, released at the next idle pass.
   static CDC* FromHandle(HDC hDC);
-  BOOL Attach(HDC hDC) { m_hDC = m_hAttribDC = hDC; return hDC != nullptr; }
-  HDC Detach() { HDC h = m_hDC; m_hDC = m_hAttribDC = nullptr; return h; }
+  BOOL Attach(HDC hDC) {
+    m_hDC = m_hAttribDC = hDC;
+    return hDC != nullptr;
+  }
+  HDC Detach() {
+    HDC h = m_hDC;
+    m_hDC = m_hAttribDC = nullptr;
+    return h;
+  }
   HDC GetSafeHdc() const { return m_hDC; }
   operator HDC() const { return m_hDC; }
   BOOL CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr)); }
@@ -140,10 +172,26 @@ public:
   int SetBkMode(int m) { return ::SetBkMode(m_hDC, m); }
   int SetMapMode(int m) { return ::SetMapMode(m_hDC, m); }
   int GetMapMode() const { return ::GetMapMode(m_hDC); }
-  CSize SetViewportExt(int cx, int cy) { SIZE s{}; ::SetViewportExtEx(m_hDC, cx, cy, &s); return s; }
-  CSize SetWindowExt(int cx, int cy) { SIZE s{}; ::SetWindowExtEx(m_hDC, cx, cy, &s); return s; }
-  CPoint SetViewportOrg(int x, int y) { POINT p{}; ::SetViewportOrgEx(m_hDC, x, y, &p); return p; }
-  CPoint SetWindowOrg(int x, int y) { POINT p{}; ::SetWindowOrgEx(m_hDC, x, y, &p); return p; }
+  CSize SetViewportExt(int cx, int cy) {
+    SIZE s{};
+    ::SetViewportExtEx(m_hDC, cx, cy, &s);
+    return s;
+  }
+  CSize SetWindowExt(int cx, int cy) {
+    SIZE s{};
+    ::SetWindowExtEx(m_hDC, cx, cy, &s);
+    return s;
+  }
+  CPoint SetViewportOrg(int x, int y) {
+    POINT p{};
+    ::SetViewportOrgEx(m_hDC, x, y, &p);
+    return p;
+  }
+  CPoint SetWindowOrg(int x, int y) {
+    POINT p{};
+    ::SetWindowOrgEx(m_hDC, x, y, &p);
+    return p;
+  }
   int GetDeviceCaps(int n) const { return ::GetDeviceCaps(m_hAttribDC, n); }
   BOOL IsPrinting() const { return m_bPrinting; }
 
@@ -208,8 +256,15 @@ public:
 
   // A temporary wrapper for a handle, released at the next idle pass.
   static CMenu* FromHandle(HMENU hMenu);
-  BOOL Attach(HMENU h) { m_hMenu = h; return h != nullptr; }
-  HMENU Detach() { HMENU h = m_hMenu; m_hMenu = nullptr; return h; }
+  BOOL Attach(HMENU h) {
+    m_hMenu = h;
+    return h != nullptr;
+  }
+  HMENU Detach() {
+    HMENU h = m_hMenu;
+    m_hMenu = nullptr;
+    return h;
+  }
   HMENU GetSafeHmenu() const { return m_hMenu; }
   operator HMENU() const { return m_hMenu; }
   BOOL CreateMenu() { return Attach(::CreateMenu()); }
@@ -227,9 +282,15 @@ public:
   UINT GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
   int GetMenuString(UINT nID, CString& s, UINT nFlags) const;
   CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
-  BOOL AppendMenu(UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) { return ::AppendMenuA(m_hMenu, nFlags, nID, text); }
-  BOOL InsertMenu(UINT nPos, UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) { return ::InsertMenuA(m_hMenu, nPos, nFlags, nID, text); }
-  BOOL ModifyMenu(UINT nPos, UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) { return ::ModifyMenuA(m_hMenu, nPos, nFlags, nID, text); }
+  BOOL AppendMenu(UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
+    return ::AppendMenuA(m_hMenu, nFlags, nID, text);
+  }
+  BOOL InsertMenu(UINT nPos, UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
+    return ::InsertMenuA(m_hMenu, nPos, nFlags, nID, text);
+  }
+  BOOL ModifyMenu(UINT nPos, UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
+    return ::ModifyMenuA(m_hMenu, nPos, nFlags, nID, text);
+  }
   BOOL RemoveMenu(UINT nPos, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPos, nFlags); }
   BOOL DeleteMenu(UINT nPos, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPos, nFlags); }
   UINT EnableMenuItem(UINT nID, UINT nEnable) { return ::EnableMenuItem(m_hMenu, nID, nEnable); }

@@ -45,22 +45,22 @@ struct AFX_CALL {
   UINT nMessage;
   WPARAM wParam;
   LPARAM lParam;
-  UINT nID;         // command or control id
-  UINT nCode;       // notification code
-  void* pExtra;     // CCmdUI* for updates, NMHDR* for notifications
-  LRESULT* pResult; // notification result
-  LRESULT lResult;  // window-message result
+  UINT nID;          // command or control id
+  UINT nCode;        // notification code
+  void* pExtra;      // CCmdUI* for updates, NMHDR* for notifications
+  LRESULT* pResult;  // notification result
+  LRESULT lResult;   // window-message result
 };
 
 // Returns FALSE when the handler declines (ON_COMMAND_EX and ON_NOTIFY_EX handlers).
 using AFX_HANDLER = BOOL (*)(CCmdTarget* pTarget, AFX_CALL& call);
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;   // WM_COMMAND / WM_NOTIFY for command and notification entries
-  UINT nCode;      // CN_COMMAND, CN_UPDATE_COMMAND_UI or a notification code
-  UINT nID;        // first id (0 for plain window messages)
-  UINT nLastID;    // last id of a range
-  AFX_HANDLER pfn; // null in the terminating entry
+  UINT nMessage;    // WM_COMMAND / WM_NOTIFY for command and notification entries
+  UINT nCode;       // CN_COMMAND, CN_UPDATE_COMMAND_UI or a notification code
+  UINT nID;         // first id (0 for plain window messages)
+  UINT nLastID;     // last id of a range
+  AFX_HANDLER pfn;  // null in the terminating entry
 };
 
 struct AFX_MSGMAP {
@@ -80,52 +80,69 @@ struct AFX_NOTIFY {
   NMHDR* pNMHDR;
 };
 
-#define DECLARE_MESSAGE_MAP()                     \
-public:                                           \
-  static const AFX_MSGMAP* GetThisMessageMap();   \
+#define DECLARE_MESSAGE_MAP()                   \
+public:                                         \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }   \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                   \
-    using ThisClass [[maybe_unused]] = theClass;                                      \
-    using TheBaseClass = baseClass;                                                   \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    using ThisClass [[maybe_unused]] = theClass;                                    \
+    using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                             \
-    {0, 0, 0, 0, nullptr}};                                                           \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-    return &messageMap;                                                               \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr }                                                                       \
+  }                                                                                             \
+  ;                                                                                             \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  return &messageMap;                                                                           \
   }
 
 #define AFX_THIS static_cast<ThisClass*>(t)
 
 // ---- Commands ----
-#define ON_COMMAND(id, memberFxn) \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), \
-   [](CCmdTarget* t, AFX_CALL&) -> BOOL { AFX_THIS->memberFxn(); return TRUE; }},
-#define ON_COMMAND_EX(id, memberFxn) \
+#define ON_COMMAND(id, memberFxn)                                                                               \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), [](CCmdTarget* t, AFX_CALL&) -> BOOL { \
+     AFX_THIS->memberFxn();                                                                                     \
+     return TRUE;                                                                                               \
+   }},
+#define ON_COMMAND_EX(id, memberFxn)                                     \
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), \
    [](CCmdTarget* t, AFX_CALL& c) -> BOOL { return AFX_THIS->memberFxn(c.nID); }},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), \
-   [](CCmdTarget* t, AFX_CALL& c) -> BOOL { AFX_THIS->memberFxn(c.nID); return TRUE; }},
-#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                       \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), [](CCmdTarget* t, AFX_CALL& c) -> BOOL { \
+     AFX_THIS->memberFxn(c.nID);                                                                                      \
+     return TRUE;                                                                                                     \
+   }},
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                           \
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), \
    [](CCmdTarget* t, AFX_CALL& c) -> BOOL { return AFX_THIS->memberFxn(c.nID); }},
-#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                        \
   {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id), \
-   [](CCmdTarget* t, AFX_CALL& c) -> BOOL { AFX_THIS->memberFxn(static_cast<CCmdUI*>(c.pExtra)); return TRUE; }},
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
+   [](CCmdTarget* t, AFX_CALL& c) -> BOOL {                                        \
+     AFX_THIS->memberFxn(static_cast<CCmdUI*>(c.pExtra));                          \
+     return TRUE;                                                                  \
+   }},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                              \
   {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(idLast), \
-   [](CCmdTarget* t, AFX_CALL& c) -> BOOL { AFX_THIS->memberFxn(static_cast<CCmdUI*>(c.pExtra)); return TRUE; }},
+   [](CCmdTarget* t, AFX_CALL& c) -> BOOL {                                            \
+     AFX_THIS->memberFxn(static_cast<CCmdUI*>(c.pExtra));                              \
+     return TRUE;                                                                      \
+   }},
 // Control notifications through WM_COMMAND (BN_CLICKED and the like).
-#define ON_CONTROL(wNotifyCode, id, memberFxn) \
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                               \
   {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), \
-   [](CCmdTarget* t, AFX_CALL&) -> BOOL { AFX_THIS->memberFxn(); return TRUE; }},
-#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn) \
+   [](CCmdTarget* t, AFX_CALL&) -> BOOL {                                                    \
+     AFX_THIS->memberFxn();                                                                  \
+     return TRUE;                                                                            \
+   }},
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                     \
   {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), \
-   [](CCmdTarget* t, AFX_CALL& c) -> BOOL { AFX_THIS->memberFxn(c.nID); return TRUE; }},
+   [](CCmdTarget* t, AFX_CALL& c) -> BOOL {                                                      \
+     AFX_THIS->memberFxn(c.nID);                                                                 \
+     return TRUE;                                                                                \
+   }},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
@@ -133,75 +150,145 @@ public:                                           \
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 
 // ---- WM_NOTIFY ----
-#define ON_NOTIFY(wNotifyCode, id, memberFxn) \
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                               \
   {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), \
-   [](CCmdTarget* t, AFX_CALL& c) -> BOOL { AFX_THIS->memberFxn(static_cast<NMHDR*>(c.pExtra), c.pResult); return TRUE; }},
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
+   [](CCmdTarget* t, AFX_CALL& c) -> BOOL {                                                 \
+     AFX_THIS->memberFxn(static_cast<NMHDR*>(c.pExtra), c.pResult);                         \
+     return TRUE;                                                                           \
+   }},
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                     \
   {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), \
-   [](CCmdTarget* t, AFX_CALL& c) -> BOOL { AFX_THIS->memberFxn(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult); return TRUE; }},
-#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn) \
+   [](CCmdTarget* t, AFX_CALL& c) -> BOOL {                                                     \
+     AFX_THIS->memberFxn(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult);                      \
+     return TRUE;                                                                               \
+   }},
+#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                            \
   {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), \
-   [](CCmdTarget* t, AFX_CALL& c) -> BOOL { return AFX_THIS->memberFxn(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult); }},
-#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn) \
+   [](CCmdTarget* t, AFX_CALL& c) -> BOOL {                                                 \
+     return AFX_THIS->memberFxn(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult);           \
+   }},
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                  \
   {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), \
-   [](CCmdTarget* t, AFX_CALL& c) -> BOOL { return AFX_THIS->memberFxn(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult); }},
+   [](CCmdTarget* t, AFX_CALL& c) -> BOOL {                                                     \
+     return AFX_THIS->memberFxn(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult);               \
+   }},
 
 // ---- Window messages ----
-#define AFX_WM_ENTRY(msg, body) \
-  {static_cast<UINT>(msg), 0, 0, 0, [](CCmdTarget* t, AFX_CALL& c) -> BOOL { body; return TRUE; }},
+#define AFX_WM_ENTRY(msg, body)                                              \
+  {static_cast<UINT>(msg), 0, 0, 0, [](CCmdTarget* t, AFX_CALL& c) -> BOOL { \
+     body;                                                                   \
+     return TRUE;                                                            \
+   }},
 
 #define ON_MESSAGE(message, memberFxn) AFX_WM_ENTRY(message, c.lResult = AFX_THIS->memberFxn(c.wParam, c.lParam))
 #define ON_THREAD_MESSAGE(message, memberFxn) AFX_WM_ENTRY(message, AFX_THIS->memberFxn(c.wParam, c.lParam))
 
-#define ON_WM_CREATE() AFX_WM_ENTRY(WM_CREATE, c.lResult = AFX_THIS->OnCreate(reinterpret_cast<LPCREATESTRUCT>(c.lParam)))
+#define ON_WM_CREATE() \
+  AFX_WM_ENTRY(WM_CREATE, c.lResult = AFX_THIS->OnCreate(reinterpret_cast<LPCREATESTRUCT>(c.lParam)))
 #define ON_WM_DESTROY() AFX_WM_ENTRY(WM_DESTROY, AFX_THIS->OnDestroy())
 #define ON_WM_NCDESTROY() AFX_WM_ENTRY(WM_NCDESTROY, AFX_THIS->OnNcDestroy())
 #define ON_WM_CLOSE() AFX_WM_ENTRY(WM_CLOSE, AFX_THIS->OnClose())
 #define ON_WM_PAINT() AFX_WM_ENTRY(WM_PAINT, AFX_THIS->OnPaint())
 #define ON_WM_NCPAINT() AFX_WM_ENTRY(WM_NCPAINT, AFX_THIS->OnNcPaint())
-#define ON_WM_NCHITTEST() AFX_WM_ENTRY(WM_NCHITTEST, c.lResult = AFX_THIS->OnNcHitTest(CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
-#define ON_WM_ERASEBKGND() AFX_WM_ENTRY(WM_ERASEBKGND, c.lResult = AFX_THIS->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam))))
-#define ON_WM_SIZE() AFX_WM_ENTRY(WM_SIZE, AFX_THIS->OnSize(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
+#define ON_WM_NCHITTEST() \
+  AFX_WM_ENTRY(WM_NCHITTEST, c.lResult = AFX_THIS->OnNcHitTest(CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
+#define ON_WM_ERASEBKGND() \
+  AFX_WM_ENTRY(WM_ERASEBKGND, c.lResult = AFX_THIS->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam))))
+#define ON_WM_SIZE() \
+  AFX_WM_ENTRY(WM_SIZE, AFX_THIS->OnSize(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
 #define ON_WM_MOVE() AFX_WM_ENTRY(WM_MOVE, AFX_THIS->OnMove(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam)))
 #define ON_WM_TIMER() AFX_WM_ENTRY(WM_TIMER, AFX_THIS->OnTimer(static_cast<UINT_PTR>(c.wParam)))
-#define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, AFX_THIS->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))))
-#define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, AFX_THIS->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))))
-#define ON_WM_SHOWWINDOW() AFX_WM_ENTRY(WM_SHOWWINDOW, AFX_THIS->OnShowWindow(static_cast<BOOL>(c.wParam), static_cast<UINT>(c.lParam)))
-#define ON_WM_ACTIVATE() AFX_WM_ENTRY(WM_ACTIVATE, AFX_THIS->OnActivate(LOWORD(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), HIWORD(c.wParam)))
-#define ON_WM_MDIACTIVATE() AFX_WM_ENTRY(WM_MDIACTIVATE, AFX_THIS->OnMDIActivate(reinterpret_cast<HWND>(c.lParam) == AFX_THIS->m_hWnd, CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))))
-#define ON_WM_GETMINMAXINFO() AFX_WM_ENTRY(WM_GETMINMAXINFO, AFX_THIS->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(c.lParam)))
+#define ON_WM_SETFOCUS() \
+  AFX_WM_ENTRY(WM_SETFOCUS, AFX_THIS->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))))
+#define ON_WM_KILLFOCUS() \
+  AFX_WM_ENTRY(WM_KILLFOCUS, AFX_THIS->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))))
+#define ON_WM_SHOWWINDOW() \
+  AFX_WM_ENTRY(WM_SHOWWINDOW, AFX_THIS->OnShowWindow(static_cast<BOOL>(c.wParam), static_cast<UINT>(c.lParam)))
+#define ON_WM_ACTIVATE()                                                                                               \
+  AFX_WM_ENTRY(WM_ACTIVATE, AFX_THIS->OnActivate(LOWORD(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), \
+                                                 HIWORD(c.wParam)))
+#define ON_WM_MDIACTIVATE()                                                                                  \
+  AFX_WM_ENTRY(WM_MDIACTIVATE, AFX_THIS->OnMDIActivate(reinterpret_cast<HWND>(c.lParam) == AFX_THIS->m_hWnd, \
+                                                       CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)),   \
+                                                       CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))))
+#define ON_WM_GETMINMAXINFO() \
+  AFX_WM_ENTRY(WM_GETMINMAXINFO, AFX_THIS->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(c.lParam)))
 #define ON_WM_SYSCOLORCHANGE() AFX_WM_ENTRY(WM_SYSCOLORCHANGE, AFX_THIS->OnSysColorChange())
-#define ON_WM_INITMENU() AFX_WM_ENTRY(WM_INITMENU, AFX_THIS->OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(c.wParam))))
-#define ON_WM_INITMENUPOPUP() AFX_WM_ENTRY(WM_INITMENUPOPUP, AFX_THIS->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(c.wParam)), LOWORD(c.lParam), HIWORD(c.lParam)))
-#define ON_WM_MENUSELECT() AFX_WM_ENTRY(WM_MENUSELECT, AFX_THIS->OnMenuSelect(LOWORD(c.wParam), HIWORD(c.wParam), reinterpret_cast<HMENU>(c.lParam)))
-#define ON_WM_MENUCHAR() AFX_WM_ENTRY(WM_MENUCHAR, c.lResult = AFX_THIS->OnMenuChar(LOWORD(c.wParam), HIWORD(c.wParam), CMenu::FromHandle(reinterpret_cast<HMENU>(c.lParam))))
-#define ON_WM_MEASUREITEM() AFX_WM_ENTRY(WM_MEASUREITEM, AFX_THIS->OnMeasureItem(static_cast<int>(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)))
-#define ON_WM_DRAWITEM() AFX_WM_ENTRY(WM_DRAWITEM, AFX_THIS->OnDrawItem(static_cast<int>(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)))
-#define ON_WM_ENTERIDLE() AFX_WM_ENTRY(WM_ENTERIDLE, AFX_THIS->OnEnterIdle(static_cast<UINT>(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam))))
+#define ON_WM_INITMENU() \
+  AFX_WM_ENTRY(WM_INITMENU, AFX_THIS->OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(c.wParam))))
+#define ON_WM_INITMENUPOPUP()                                                                                    \
+  AFX_WM_ENTRY(WM_INITMENUPOPUP, AFX_THIS->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(c.wParam)), \
+                                                           LOWORD(c.lParam), HIWORD(c.lParam)))
+#define ON_WM_MENUSELECT()    \
+  AFX_WM_ENTRY(WM_MENUSELECT, \
+               AFX_THIS->OnMenuSelect(LOWORD(c.wParam), HIWORD(c.wParam), reinterpret_cast<HMENU>(c.lParam)))
+#define ON_WM_MENUCHAR()                                                                         \
+  AFX_WM_ENTRY(WM_MENUCHAR, c.lResult = AFX_THIS->OnMenuChar(LOWORD(c.wParam), HIWORD(c.wParam), \
+                                                             CMenu::FromHandle(reinterpret_cast<HMENU>(c.lParam))))
+#define ON_WM_MEASUREITEM()    \
+  AFX_WM_ENTRY(WM_MEASUREITEM, \
+               AFX_THIS->OnMeasureItem(static_cast<int>(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)))
+#define ON_WM_DRAWITEM()    \
+  AFX_WM_ENTRY(WM_DRAWITEM, \
+               AFX_THIS->OnDrawItem(static_cast<int>(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)))
+#define ON_WM_ENTERIDLE()    \
+  AFX_WM_ENTRY(WM_ENTERIDLE, \
+               AFX_THIS->OnEnterIdle(static_cast<UINT>(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam))))
 #define ON_WM_RENDERFORMAT() AFX_WM_ENTRY(WM_RENDERFORMAT, AFX_THIS->OnRenderFormat(static_cast<UINT>(c.wParam)))
 #define ON_WM_RENDERALLFORMATS() AFX_WM_ENTRY(WM_RENDERALLFORMATS, AFX_THIS->OnRenderAllFormats())
 #define ON_WM_DESTROYCLIPBOARD() AFX_WM_ENTRY(WM_DESTROYCLIPBOARD, AFX_THIS->OnDestroyClipboard())
-#define ON_WM_COPYDATA() AFX_WM_ENTRY(WM_COPYDATA, c.lResult = AFX_THIS->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), reinterpret_cast<PCOPYDATASTRUCT>(c.lParam)))
-#define ON_WM_MOUSEMOVE() AFX_WM_ENTRY(WM_MOUSEMOVE, AFX_THIS->OnMouseMove(static_cast<UINT>(c.wParam), CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
-#define ON_WM_LBUTTONDOWN() AFX_WM_ENTRY(WM_LBUTTONDOWN, AFX_THIS->OnLButtonDown(static_cast<UINT>(c.wParam), CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
-#define ON_WM_LBUTTONUP() AFX_WM_ENTRY(WM_LBUTTONUP, AFX_THIS->OnLButtonUp(static_cast<UINT>(c.wParam), CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
-#define ON_WM_LBUTTONDBLCLK() AFX_WM_ENTRY(WM_LBUTTONDBLCLK, AFX_THIS->OnLButtonDblClk(static_cast<UINT>(c.wParam), CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
-#define ON_WM_RBUTTONDOWN() AFX_WM_ENTRY(WM_RBUTTONDOWN, AFX_THIS->OnRButtonDown(static_cast<UINT>(c.wParam), CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
-#define ON_WM_RBUTTONUP() AFX_WM_ENTRY(WM_RBUTTONUP, AFX_THIS->OnRButtonUp(static_cast<UINT>(c.wParam), CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
-#define ON_WM_KEYDOWN() AFX_WM_ENTRY(WM_KEYDOWN, AFX_THIS->OnKeyDown(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
-#define ON_WM_KEYUP() AFX_WM_ENTRY(WM_KEYUP, AFX_THIS->OnKeyUp(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
-#define ON_WM_CHAR() AFX_WM_ENTRY(WM_CHAR, AFX_THIS->OnChar(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
-#define ON_WM_CONTEXTMENU() AFX_WM_ENTRY(WM_CONTEXTMENU, AFX_THIS->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
-#define ON_WM_SETCURSOR() AFX_WM_ENTRY(WM_SETCURSOR, c.lResult = AFX_THIS->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), LOWORD(c.lParam), HIWORD(c.lParam)))
-#define ON_WM_HSCROLL() AFX_WM_ENTRY(WM_HSCROLL, AFX_THIS->OnHScroll(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam)), reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))))
-#define ON_WM_VSCROLL() AFX_WM_ENTRY(WM_VSCROLL, AFX_THIS->OnVScroll(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam)), reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))))
-#define ON_WM_MOUSEACTIVATE() AFX_WM_ENTRY(WM_MOUSEACTIVATE, c.lResult = AFX_THIS->OnMouseActivate(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), LOWORD(c.lParam), HIWORD(c.lParam)))
+#define ON_WM_COPYDATA()                                                                                         \
+  AFX_WM_ENTRY(WM_COPYDATA, c.lResult = AFX_THIS->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), \
+                                                             reinterpret_cast<PCOPYDATASTRUCT>(c.lParam)))
+#define ON_WM_MOUSEMOVE()                                                       \
+  AFX_WM_ENTRY(WM_MOUSEMOVE, AFX_THIS->OnMouseMove(static_cast<UINT>(c.wParam), \
+                                                   CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
+#define ON_WM_LBUTTONDOWN()                                                         \
+  AFX_WM_ENTRY(WM_LBUTTONDOWN, AFX_THIS->OnLButtonDown(static_cast<UINT>(c.wParam), \
+                                                       CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
+#define ON_WM_LBUTTONUP()                                                       \
+  AFX_WM_ENTRY(WM_LBUTTONUP, AFX_THIS->OnLButtonUp(static_cast<UINT>(c.wParam), \
+                                                   CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
+#define ON_WM_LBUTTONDBLCLK()                                                           \
+  AFX_WM_ENTRY(WM_LBUTTONDBLCLK, AFX_THIS->OnLButtonDblClk(static_cast<UINT>(c.wParam), \
+                                                           CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
+#define ON_WM_RBUTTONDOWN()                                                         \
+  AFX_WM_ENTRY(WM_RBUTTONDOWN, AFX_THIS->OnRButtonDown(static_cast<UINT>(c.wParam), \
+                                                       CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
+#define ON_WM_RBUTTONUP()                                                       \
+  AFX_WM_ENTRY(WM_RBUTTONUP, AFX_THIS->OnRButtonUp(static_cast<UINT>(c.wParam), \
+                                                   CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
+#define ON_WM_KEYDOWN() \
+  AFX_WM_ENTRY(WM_KEYDOWN, AFX_THIS->OnKeyDown(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
+#define ON_WM_KEYUP() \
+  AFX_WM_ENTRY(WM_KEYUP, AFX_THIS->OnKeyUp(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
+#define ON_WM_CHAR() \
+  AFX_WM_ENTRY(WM_CHAR, AFX_THIS->OnChar(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
+#define ON_WM_CONTEXTMENU()                                                                                \
+  AFX_WM_ENTRY(WM_CONTEXTMENU, AFX_THIS->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), \
+                                                       CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))))
+#define ON_WM_SETCURSOR()                                                                                          \
+  AFX_WM_ENTRY(WM_SETCURSOR, c.lResult = AFX_THIS->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), \
+                                                               LOWORD(c.lParam), HIWORD(c.lParam)))
+#define ON_WM_HSCROLL()                                                                    \
+  AFX_WM_ENTRY(WM_HSCROLL,                                                                 \
+               AFX_THIS->OnHScroll(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam)), \
+                                   reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))))
+#define ON_WM_VSCROLL()                                                                    \
+  AFX_WM_ENTRY(WM_VSCROLL,                                                                 \
+               AFX_THIS->OnVScroll(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam)), \
+                                   reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))))
+#define ON_WM_MOUSEACTIVATE()                                                                            \
+  AFX_WM_ENTRY(WM_MOUSEACTIVATE,                                                                         \
+               c.lResult = AFX_THIS->OnMouseActivate(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), \
+                                                     LOWORD(c.lParam), HIWORD(c.lParam)))
 #define ON_WM_QUERYENDSESSION() AFX_WM_ENTRY(WM_QUERYENDSESSION, c.lResult = AFX_THIS->OnQueryEndSession())
 #define ON_WM_ENDSESSION() AFX_WM_ENTRY(WM_ENDSESSION, AFX_THIS->OnEndSession(static_cast<BOOL>(c.wParam)))
 #define ON_WM_DROPFILES() AFX_WM_ENTRY(WM_DROPFILES, AFX_THIS->OnDropFiles(reinterpret_cast<HDROP>(c.wParam)))
 #define ON_WM_ENTERMENULOOP() AFX_WM_ENTRY(WM_ENTERMENULOOP, AFX_THIS->OnEnterMenuLoop(static_cast<BOOL>(c.wParam)))
 #define ON_WM_EXITMENULOOP() AFX_WM_ENTRY(WM_EXITMENULOOP, AFX_THIS->OnExitMenuLoop(static_cast<BOOL>(c.wParam)))
-#define ON_WM_HELPINFO() AFX_WM_ENTRY(WM_HELPINFO, c.lResult = AFX_THIS->OnHelpInfo(reinterpret_cast<HELPINFO*>(c.lParam)))
+#define ON_WM_HELPINFO() \
+  AFX_WM_ENTRY(WM_HELPINFO, c.lResult = AFX_THIS->OnHelpInfo(reinterpret_cast<HELPINFO*>(c.lParam)))
 
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
@@ -253,10 +340,16 @@ public:
 // Records what update handlers set, without touching any user interface.
 class CTestCmdUI : public CCmdUI {
 public:
-  void Enable(BOOL bOn = TRUE) override { m_bEnabled = bOn; m_bEnableChanged = TRUE; }
+  void Enable(BOOL bOn = TRUE) override {
+    m_bEnabled = bOn;
+    m_bEnableChanged = TRUE;
+  }
   void SetCheck(int nCheck = 1) override { m_nCheck = nCheck; }
   void SetRadio(BOOL bOn = TRUE) override { m_nCheck = bOn ? 1 : 0; }
-  void SetText(LPCSTR lpszText) override { m_strText = lpszText; m_bTextSet = TRUE; }
+  void SetText(LPCSTR lpszText) override {
+    m_strText = lpszText;
+    m_bTextSet = TRUE;
+  }
   BOOL m_bEnabled = TRUE;
   int m_nCheck = -1;
   BOOL m_bTextSet = FALSE;

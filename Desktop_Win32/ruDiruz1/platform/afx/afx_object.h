@@ -12,10 +12,10 @@ class CArchive;
 struct CRuntimeClass {
   LPCSTR m_lpszClassName;
   int m_nObjectSize;
-  UINT m_wSchema;                       // 0xFFFF when the class is not serializable
-  CObject* (*m_pfnCreateObject)();      // null when the class cannot be created dynamically
+  UINT m_wSchema;                   // 0xFFFF when the class is not serializable
+  CObject* (*m_pfnCreateObject)();  // null when the class cannot be created dynamically
   const CRuntimeClass* m_pBaseClass;
-  const CRuntimeClass* m_pNextClass;    // registration list
+  const CRuntimeClass* m_pNextClass;  // registration list
 
   CObject* CreateObject() const;
   BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
@@ -47,8 +47,8 @@ protected:
 
 #define RUNTIME_CLASS(class_name) (static_cast<const CRuntimeClass*>(&class_name::class##class_name))
 
-#define DECLARE_DYNAMIC(class_name) \
-public:                             \
+#define DECLARE_DYNAMIC(class_name)       \
+public:                                   \
   static CRuntimeClass class##class_name; \
   const CRuntimeClass* GetRuntimeClass() const override;
 
@@ -60,33 +60,33 @@ public:                             \
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
-#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew) \
-  CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), wSchema, pfnNew, \
-                                                 RUNTIME_CLASS(base_class_name), nullptr}; \
-  static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name); \
+#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                  \
+  CRuntimeClass class_name::class##class_name = {                                                 \
+      #class_name, sizeof(class_name), wSchema, pfnNew, RUNTIME_CLASS(base_class_name), nullptr}; \
+  static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                        \
   const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)         \
   CObject* class_name::CreateObject() { return new class_name; } \
   AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
-  CObject* class_name::CreateObject() { return new class_name; } \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                               \
+  CObject* class_name::CreateObject() { return new class_name; }                             \
   AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-  CArchive& operator>>(CArchive& ar, class_name*& pOb) { \
-    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name))); \
-    return ar; }
+  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                     \
+    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));                \
+    return ar;                                                                               \
+  }
 
 // Checked casts over the run-time class information.
 template <class T>
 T* AfxDynamicDownCast(CObject* p, const CRuntimeClass* pClass) {
   return p && p->IsKindOf(pClass) ? static_cast<T*>(p) : nullptr;
 }
-#define DYNAMIC_DOWNCAST(class_name, object) \
-  AfxDynamicDownCast<class_name>(object, RUNTIME_CLASS(class_name))
+#define DYNAMIC_DOWNCAST(class_name, object) AfxDynamicDownCast<class_name>(object, RUNTIME_CLASS(class_name))
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))
 
 // ---- Exceptions, thrown as heap pointers and released with Delete() ----
@@ -124,9 +124,21 @@ class CFileException : public CException {
   DECLARE_DYNAMIC(CFileException)
 public:
   enum {
-    none, generic, fileNotFound, badPath, tooManyOpenFiles, accessDenied, invalidFile,
-    removeCurrentDir, directoryFull, badSeek, hardIO, sharingViolation, lockViolation,
-    diskFull, endOfFile
+    none,
+    generic,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile
   };
   explicit CFileException(int cause = none, LONG lOsError = -1, LPCSTR lpszFileName = nullptr)
       : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName) {}

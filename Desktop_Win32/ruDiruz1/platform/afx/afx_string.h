@@ -23,8 +23,14 @@ public:
 
   CString& operator=(const CString&) = default;
   CString& operator=(CString&&) noexcept = default;
-  CString& operator=(const char* psz) { m_s = psz ? psz : ""; return *this; }
-  CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
+  CString& operator=(const char* psz) {
+    m_s = psz ? psz : "";
+    return *this;
+  }
+  CString& operator=(char ch) {
+    m_s.assign(1, ch);
+    return *this;
+  }
 
   int GetLength() const { return static_cast<int>(m_s.size()); }
   bool IsEmpty() const { return m_s.empty(); }
@@ -36,16 +42,43 @@ public:
   LPCSTR GetString() const { return m_s.c_str(); }
   const std::string& str() const { return m_s; }
 
-  CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-  CString& operator+=(const char* psz) { if (psz) m_s += psz; return *this; }
-  CString& operator+=(char ch) { m_s += ch; return *this; }
-  void Append(const char* psz, int n) { if (psz && n > 0) m_s.append(psz, n); }
+  CString& operator+=(const CString& s) {
+    m_s += s.m_s;
+    return *this;
+  }
+  CString& operator+=(const char* psz) {
+    if (psz) m_s += psz;
+    return *this;
+  }
+  CString& operator+=(char ch) {
+    m_s += ch;
+    return *this;
+  }
+  void Append(const char* psz, int n) {
+    if (psz && n > 0) m_s.append(psz, n);
+  }
 
   friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
-  friend CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
-  friend CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
-  friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
-  friend CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
+  friend CString operator+(const CString& a, const char* b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(const char* a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(const CString& a, char b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(char a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
 
   int Compare(const char* psz) const { return std::strcmp(m_s.c_str(), psz ? psz : ""); }
   int CompareNoCase(const char* psz) const { return lstrcmpiA(m_s.c_str(), psz ? psz : ""); }
@@ -85,7 +118,10 @@ public:
   CString& TrimRight();
   CString& TrimRight(char ch);
   CString& TrimRight(const char* pszTargets);
-  CString& Trim() { TrimRight(); return TrimLeft(); }
+  CString& Trim() {
+    TrimRight();
+    return TrimLeft();
+  }
 
   int Find(char ch, int nStart = 0) const;
   int Find(const char* psz, int nStart = 0) const;
@@ -121,7 +157,8 @@ void AfxFormatString1(CString& rString, UINT nIDS, LPCSTR lpsz1);
 void AfxFormatString2(CString& rString, UINT nIDS, LPCSTR lpsz1, LPCSTR lpsz2);
 void AfxFormatStrings(CString& rString, LPCSTR lpszFormat, LPCSTR const* rglpsz, int nString);
 
-template <> struct std::hash<CString> {
+template <>
+struct std::hash<CString> {
   size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };
 

@@ -11,7 +11,9 @@ public:
   explicit CSyncObject(LPCSTR) {}
   CSyncObject(const CSyncObject&) = delete;
   CSyncObject& operator=(const CSyncObject&) = delete;
-  ~CSyncObject() override { if (m_hObject) CloseHandle(m_hObject); }
+  ~CSyncObject() override {
+    if (m_hObject) CloseHandle(m_hObject);
+  }
   operator HANDLE() const { return m_hObject; }
   virtual BOOL Lock(DWORD dwTimeout = INFINITE) { return WaitForSingleObject(m_hObject, dwTimeout) == WAIT_OBJECT_0; }
   virtual BOOL Unlock() = 0;
@@ -59,8 +61,14 @@ public:
   CCriticalSection() : CSyncObject(nullptr) { InitializeCriticalSection(&m_sect); }
   ~CCriticalSection() override { DeleteCriticalSection(&m_sect); }
   operator CRITICAL_SECTION*() { return &m_sect; }
-  BOOL Lock(DWORD = INFINITE) override { EnterCriticalSection(&m_sect); return TRUE; }
-  BOOL Unlock() override { LeaveCriticalSection(&m_sect); return TRUE; }
+  BOOL Lock(DWORD = INFINITE) override {
+    EnterCriticalSection(&m_sect);
+    return TRUE;
+  }
+  BOOL Unlock() override {
+    LeaveCriticalSection(&m_sect);
+    return TRUE;
+  }
   CRITICAL_SECTION m_sect;
 };
 

@@ -56,7 +56,7 @@ struct AFX_THREAD_STATE {
   HWND m_hWndInit = nullptr;         // that window, once the creation hook saw it
   WNDPROC m_pfnInitSuper = nullptr;  // its window procedure before subclassing
   HHOOK m_hHookCbt = nullptr;
-  MSG m_lastSentMsg{};               // the message being handled (for Default)
+  MSG m_lastSentMsg{};  // the message being handled (for Default)
   CFrameWnd* m_pRoutingFrame = nullptr;
   CView* m_pRoutingView = nullptr;
   HWND m_hLockoutNotifyWindow = nullptr;
@@ -67,7 +67,7 @@ struct AFX_THREAD_STATE {
   std::unordered_map<HDC, CDC*> m_temporaryDC;
   int m_nWaitCursorCount = 0;
   HCURSOR m_hcurWaitCursorRestore = nullptr;
-  int m_nExceptionsCaught = 0;       // exceptions stopped at the window-procedure boundary
+  int m_nExceptionsCaught = 0;  // exceptions stopped at the window-procedure boundary
 };
 
 AFX_THREAD_STATE* AfxGetThreadState();
@@ -81,10 +81,10 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
 // Window classes registered on demand, all with AfxWndProc.
-extern const char AFX_WND_CLASS[];           // "AfxWnd"
-extern const char AFX_FRAME_CLASS[];         // "AfxFrameOrView"
-extern const char AFX_MDIFRAME_CLASS[];      // "AfxMDIFrame"
-extern const char AFX_CONTROLBAR_CLASS[];    // "AfxControlBar"
+extern const char AFX_WND_CLASS[];         // "AfxWnd"
+extern const char AFX_FRAME_CLASS[];       // "AfxFrameOrView"
+extern const char AFX_MDIFRAME_CLASS[];    // "AfxMDIFrame"
+extern const char AFX_CONTROLBAR_CLASS[];  // "AfxControlBar"
 BOOL AfxEnsureWndClasses();
 // A class with DefWindowProc as window procedure; the name is made from the arguments.
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
@@ -120,10 +120,10 @@ public:
   HWND UnsubclassWindow();
 
   virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
-  virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                      CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr);
-  BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+  virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                      UINT nID, CCreateContext* pContext = nullptr);
+  BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y, int nWidth,
+                int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
   BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                 CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
   virtual BOOL DestroyWindow();
@@ -183,7 +183,9 @@ public:
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
   BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
   void MoveWindow(int x, int y, int w, int h, BOOL bRepaint = TRUE) { ::MoveWindow(m_hWnd, x, y, w, h, bRepaint); }
-  void MoveWindow(LPCRECT r, BOOL bRepaint = TRUE) { MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint); }
+  void MoveWindow(LPCRECT r, BOOL bRepaint = TRUE) {
+    MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint);
+  }
   BOOL SetWindowPos(const CWnd* pAfter, int x, int y, int cx, int cy, UINT nFlags) {
     return ::SetWindowPos(m_hWnd, AfxGetSafeHwnd(pAfter), x, y, cx, cy, nFlags);
   }
@@ -193,7 +195,10 @@ public:
   void ScreenToClient(LPRECT r) const;
   void ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
   void ClientToScreen(LPRECT r) const;
-  BOOL GetWindowPlacement(WINDOWPLACEMENT* p) const { p->length = sizeof *p; return ::GetWindowPlacement(m_hWnd, p); }
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* p) const {
+    p->length = sizeof *p;
+    return ::GetWindowPlacement(m_hWnd, p);
+  }
   BOOL SetWindowPlacement(const WINDOWPLACEMENT* p) { return ::SetWindowPlacement(m_hWnd, p); }
   void CenterWindow(CWnd* pAlternateOwner = nullptr);
   void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
@@ -210,7 +215,9 @@ public:
   int GetWindowText(LPSTR lpsz, int nMax) const { return ::GetWindowTextA(m_hWnd, lpsz, nMax); }
   void GetWindowText(CString& s) const;
   int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
-  void SetFont(CFont* pFont, BOOL bRedraw = TRUE) { ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), bRedraw); }
+  void SetFont(CFont* pFont, BOOL bRedraw = TRUE) {
+    ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), bRedraw);
+  }
   HFONT GetFontHandle() const { return reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)); }
   CMenu* GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
   BOOL SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
@@ -218,7 +225,9 @@ public:
   void SetDlgItemText(int nID, LPCSTR lpsz) { ::SetDlgItemTextA(m_hWnd, nID, lpsz); }
   int GetDlgItemText(int nID, CString& s) const;
   void SetDlgItemInt(int nID, UINT n, BOOL bSigned = TRUE) { ::SetDlgItemInt(m_hWnd, nID, n, bSigned); }
-  UINT GetDlgItemInt(int nID, BOOL* pTrans = nullptr, BOOL bSigned = TRUE) const { return ::GetDlgItemInt(m_hWnd, nID, pTrans, bSigned); }
+  UINT GetDlgItemInt(int nID, BOOL* pTrans = nullptr, BOOL bSigned = TRUE) const {
+    return ::GetDlgItemInt(m_hWnd, nID, pTrans, bSigned);
+  }
   void CheckDlgButton(int nID, UINT nCheck) { ::CheckDlgButton(m_hWnd, nID, nCheck); }
   UINT IsDlgButtonChecked(int nID) const { return ::IsDlgButtonChecked(m_hWnd, nID); }
   int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
@@ -226,7 +235,9 @@ public:
   // Messages and timers
   LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::SendMessageA(m_hWnd, m, w, l); }
   BOOL PostMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::PostMessageA(m_hWnd, m, w, l); }
-  UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfn = nullptr) { return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfn); }
+  UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfn = nullptr) {
+    return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfn);
+  }
   BOOL KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
 
   // Dialog data and layout

@@ -44,9 +44,7 @@ CWnd* AfxGetMainWnd() {
 
 // ---- CWinThread ----
 
-CWinThread::CWinThread() {
-  m_nThreadID = ::GetCurrentThreadId();
-}
+CWinThread::CWinThread() { m_nThreadID = ::GetCurrentThreadId(); }
 
 CWinThread::~CWinThread() {
   AFX_THREAD_STATE* st = AfxGetThreadState();
@@ -132,19 +130,24 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {
     if (e->GetErrorMessage(text, sizeof text)) ::OutputDebugStringA(text);
   }
   switch (pMsg->message) {
-  case WM_NCCREATE: return FALSE;
-  case WM_CREATE: return -1;
-  case WM_PAINT: ::ValidateRect(pMsg->hwnd, nullptr); return 0;
-  default: return 0;
+    case WM_NCCREATE:
+      return FALSE;
+    case WM_CREATE:
+      return -1;
+    case WM_PAINT:
+      ::ValidateRect(pMsg->hwnd, nullptr);
+      return 0;
+    default:
+      return 0;
   }
 }
 
 // ---- CWinApp ----
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
-  ON_COMMAND(ID_APP_EXIT, OnAppExit)
-  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
-  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
@@ -196,8 +199,10 @@ int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT) {
   }
   if (!(nType & MB_ICONMASK)) {
     UINT button = nType & MB_TYPEMASK;
-    if (button == MB_OK || button == MB_OKCANCEL) nType |= MB_ICONEXCLAMATION;
-    else if (button == MB_YESNO || button == MB_YESNOCANCEL) nType |= MB_ICONQUESTION;
+    if (button == MB_OK || button == MB_OKCANCEL)
+      nType |= MB_ICONEXCLAMATION;
+    else if (button == MB_YESNO || button == MB_YESNOCANCEL)
+      nType |= MB_ICONQUESTION;
   }
   return ::MessageBoxA(hOwner, lpszPrompt, m_pszAppName ? m_pszAppName : "", nType);
 }
@@ -423,24 +428,24 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
   switch (rCmdInfo.m_nShellCommand) {
-  case CCommandLineInfo::FileNew:
-    if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
-    return m_pMainWnd != nullptr;
-  case CCommandLineInfo::FileOpen:
-    return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
-  case CCommandLineInfo::FilePrintTo:
-  case CCommandLineInfo::FilePrint:
-    if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd)
-      m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
-    return FALSE;  // printing from the command line ends the program
-  case CCommandLineInfo::FileDDE:
-    m_nCmdShow = SW_HIDE;
-    return TRUE;
-  case CCommandLineInfo::AppUnregister:
-    UnregisterShellFileTypes();
-    return FALSE;
-  default:
-    return TRUE;
+    case CCommandLineInfo::FileNew:
+      if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
+      return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+      return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::FilePrintTo:
+    case CCommandLineInfo::FilePrint:
+      if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+      return FALSE;  // printing from the command line ends the program
+    case CCommandLineInfo::FileDDE:
+      m_nCmdShow = SW_HIDE;
+      return TRUE;
+    case CCommandLineInfo::AppUnregister:
+      UnregisterShellFileTypes();
+      return FALSE;
+    default:
+      return TRUE;
   }
 }
 
@@ -456,8 +461,10 @@ void CWinApp::RegisterShellFileTypes(BOOL) {
     ::RegSetValueA(HKEY_CLASSES_ROOT, id, REG_SZ, name, static_cast<DWORD>(name.GetLength()));
     CString open;
     open.Format("\"%s\" \"%%1\"", exe);
-    ::RegSetValueA(HKEY_CLASSES_ROOT, id + "\\shell\\open\\command", REG_SZ, open, static_cast<DWORD>(open.GetLength()));
-    if (!ext.IsEmpty()) ::RegSetValueA(HKEY_CLASSES_ROOT, ext.SpanExcluding(";"), REG_SZ, id, static_cast<DWORD>(id.GetLength()));
+    ::RegSetValueA(HKEY_CLASSES_ROOT, id + "\\shell\\open\\command", REG_SZ, open,
+                   static_cast<DWORD>(open.GetLength()));
+    if (!ext.IsEmpty())
+      ::RegSetValueA(HKEY_CLASSES_ROOT, ext.SpanExcluding(";"), REG_SZ, id, static_cast<DWORD>(id.GetLength()));
   }
 }
 
@@ -532,8 +539,8 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
     e->ReportError();
     e->Delete();
   } catch (...) {
-    ::MessageBoxA(nullptr, "An unexpected error ended the program.", pApp && pApp->m_pszAppName ? pApp->m_pszAppName : "",
-                  MB_ICONSTOP);
+    ::MessageBoxA(nullptr, "An unexpected error ended the program.",
+                  pApp && pApp->m_pszAppName ? pApp->m_pszAppName : "", MB_ICONSTOP);
   }
   AfxDeleteTempMaps();
   return code;

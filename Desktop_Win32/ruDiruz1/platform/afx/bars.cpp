@@ -24,9 +24,9 @@ CFrameWnd* FrameOf(CWnd* pParent) {
 // ---- CControlBar ----
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
-  ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-  ON_WM_DESTROY()
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar() {
@@ -64,21 +64,21 @@ void CControlBar::PostNcDestroy() {
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-  case WM_COMMAND:
-  case WM_NOTIFY:
-  case WM_DRAWITEM:
-  case WM_MEASUREITEM:
-  case WM_DELETEITEM:
-  case WM_COMPAREITEM: {
-    // What the bar does not handle goes to its owner (the frame): commands from buttons.
-    LRESULT lResult = 0;
-    if (OnWndMsg(message, wParam, lParam, &lResult)) return lResult;
-    HWND hOwner = m_hWndOwner ? m_hWndOwner : ::GetParent(m_hWnd);
-    if (hOwner && hOwner != m_hWnd) return ::SendMessageA(hOwner, message, wParam, lParam);
-    return DefWindowProc(message, wParam, lParam);
-  }
-  default:
-    return CWnd::WindowProc(message, wParam, lParam);
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM: {
+      // What the bar does not handle goes to its owner (the frame): commands from buttons.
+      LRESULT lResult = 0;
+      if (OnWndMsg(message, wParam, lParam, &lResult)) return lResult;
+      HWND hOwner = m_hWndOwner ? m_hWndOwner : ::GetParent(m_hWnd);
+      if (hOwner && hOwner != m_hWnd) return ::SendMessageA(hOwner, message, wParam, lParam);
+      return DefWindowProc(message, wParam, lParam);
+    }
+    default:
+      return CWnd::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -134,10 +134,10 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
 // ---- CStatusBar ----
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
-  ON_MESSAGE(WM_SETTEXT, OnSetText)
-  ON_MESSAGE(WM_GETTEXT, OnGetText)
-  ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
-  ON_WM_SIZE()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_GETTEXT, OnGetText)
+ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateEx(pParentWnd, 0, dwStyle, nID); }
@@ -411,8 +411,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
     }
     buttons.push_back(b);
   }
-  if (!buttons.empty() &&
-      !SendMessage(TB_ADDBUTTONSA, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())))
+  if (!buttons.empty() && !SendMessage(TB_ADDBUTTONSA, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())))
     return FALSE;
   if (m_pDockSite) m_pDockSite->DelayRecalcLayout();
   return TRUE;
@@ -420,9 +419,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
 
 int CToolBar::GetCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }
 
-int CToolBar::CommandToIndex(UINT nIDFind) const {
-  return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, nIDFind));
-}
+int CToolBar::CommandToIndex(UINT nIDFind) const { return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, nIDFind)); }
 
 UINT CToolBar::GetItemID(int nIndex) const {
   TBBUTTON b{};
@@ -452,9 +449,11 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
   TBBUTTONINFOA bi{};
   bi.cbSize = sizeof bi;
   bi.dwMask = TBIF_STATE | TBIF_STYLE;
-  bi.fsStyle = static_cast<BYTE>((nStyle & TBBS_CHECKBOX ? TBSTYLE_CHECK : TBSTYLE_BUTTON) | (nStyle & TBBS_GROUP ? TBSTYLE_GROUP : 0));
-  bi.fsState = static_cast<BYTE>((nStyle & TBBS_DISABLED ? 0 : TBSTATE_ENABLED) | (nStyle & TBBS_CHECKED ? TBSTATE_CHECKED : 0) |
-                                 (nStyle & TBBS_PRESSED ? TBSTATE_PRESSED : 0) | (nStyle & TBBS_HIDDEN ? TBSTATE_HIDDEN : 0));
+  bi.fsStyle = static_cast<BYTE>((nStyle & TBBS_CHECKBOX ? TBSTYLE_CHECK : TBSTYLE_BUTTON) |
+                                 (nStyle & TBBS_GROUP ? TBSTYLE_GROUP : 0));
+  bi.fsState =
+      static_cast<BYTE>((nStyle & TBBS_DISABLED ? 0 : TBSTATE_ENABLED) | (nStyle & TBBS_CHECKED ? TBSTATE_CHECKED : 0) |
+                        (nStyle & TBBS_PRESSED ? TBSTATE_PRESSED : 0) | (nStyle & TBBS_HIDDEN ? TBSTATE_HIDDEN : 0));
   SendMessage(TB_SETBUTTONINFOA, id, reinterpret_cast<LPARAM>(&bi));
 }
 
@@ -480,7 +479,9 @@ public:
     m_bEnableChanged = TRUE;
     m_pOther->SendMessage(TB_ENABLEBUTTON, m_nID, MAKELONG(bOn ? TRUE : FALSE, 0));
   }
-  void SetCheck(int nCheck) override { m_pOther->SendMessage(TB_CHECKBUTTON, m_nID, MAKELONG(nCheck ? TRUE : FALSE, 0)); }
+  void SetCheck(int nCheck) override {
+    m_pOther->SendMessage(TB_CHECKBUTTON, m_nID, MAKELONG(nCheck ? TRUE : FALSE, 0));
+  }
   void SetRadio(BOOL bOn) override { SetCheck(bOn); }
   void SetText(LPCSTR) override {}
 };
@@ -501,16 +502,16 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
 // ---- CDockBar ----
 
 BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
-  ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
-  ON_WM_SIZE()
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   InitBar(pParentWnd, dwStyle);
   AfxEnsureWndClasses();
-  if (!CWnd::CreateEx(0, AFX_CONTROLBAR_CLASS, nullptr, (dwStyle & ~CBRS_ALL) | WS_CHILD | WS_CLIPSIBLINGS |
-                      WS_CLIPCHILDREN, 0, 0, 0, 0, AfxGetSafeHwnd(pParentWnd),
-                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)))) {
+  if (!CWnd::CreateEx(0, AFX_CONTROLBAR_CLASS, nullptr,
+                      (dwStyle & ~CBRS_ALL) | WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                      AfxGetSafeHwnd(pParentWnd), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)))) {
     if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
     m_pDockSite = nullptr;
     return FALSE;
@@ -570,8 +571,10 @@ void CDockBar::LayoutBars() {
     auto* pBar = static_cast<CControlBar*>(m_arrBars[i]);
     if (!pBar->m_hWnd || !(pBar->GetStyle() & WS_VISIBLE)) continue;
     CSize s = pBar->CalcFixedLayout(FALSE, horz);
-    if (horz) ::SetWindowPos(pBar->m_hWnd, nullptr, 0, offset, s.cx, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    else ::SetWindowPos(pBar->m_hWnd, nullptr, offset, 0, s.cx, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (horz)
+      ::SetWindowPos(pBar->m_hWnd, nullptr, 0, offset, s.cx, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      ::SetWindowPos(pBar->m_hWnd, nullptr, offset, 0, s.cx, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     offset += horz ? s.cy : s.cx;
   }
 }
@@ -596,7 +599,7 @@ void CDockBar::OnSize(UINT nType, int cx, int cy) {
 // ---- CMiniDockFrameWnd ----
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
-  ON_WM_CLOSE()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {

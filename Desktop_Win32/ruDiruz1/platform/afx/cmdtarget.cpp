@@ -70,8 +70,7 @@ void CCmdTarget::RestoreWaitCursor() {
 
 void CCmdUI::Enable(BOOL bOn) {
   if (m_pMenu) {
-    if (!m_pSubMenu)
-      m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+    if (!m_pSubMenu) m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
   } else if (m_pOther) {
     // A disabled control that has the focus would trap the keyboard: move it on first.
     if (!bOn && ::GetFocus() == m_pOther->m_hWnd) {

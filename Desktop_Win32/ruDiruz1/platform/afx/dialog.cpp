@@ -18,8 +18,7 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM, LPARAM) {
     return pDlg->OnInitDialog();
   } catch (CException* e) {
     e->Delete();
-  } catch (...) {
-  }
+  } catch (...) {}
   ++AfxGetThreadState()->m_nExceptionsCaught;
   pDlg->EndDialog(IDABORT);
   return FALSE;
@@ -45,8 +44,8 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
 }
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_COMMAND(IDOK, OnOK)
-  ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 INT_PTR CDialog::DoModal() {
@@ -71,8 +70,11 @@ INT_PTR CDialog::DoModal() {
   AfxHookWindowCreate(this);
   HWND hWnd = ::CreateDialogIndirectParamA(AfxGetInstanceHandle(), pTemplate, hParent, AfxDlgProc, 0);
   AfxUnhookWindowCreate(this);
-  if (hWnd && (m_nFlags & WF_CONTINUEMODAL)) RunModalLoop(MLF_SHOWONIDLE | ((GetStyle() & DS_NOIDLEMSG) ? MLF_NOIDLEMSG : 0));
-  if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+  if (hWnd && (m_nFlags & WF_CONTINUEMODAL))
+    RunModalLoop(MLF_SHOWONIDLE | ((GetStyle() & DS_NOIDLEMSG) ? MLF_NOIDLEMSG : 0));
+  if (m_hWnd)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
   if (enableParent) ::EnableWindow(hParent, TRUE);
   if (hParent && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(hParent);
   if (m_hWnd) ::DestroyWindow(m_hWnd);
@@ -84,15 +86,18 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   m_lpszTemplateName = MAKEINTRESOURCEA(nIDTemplate);
   m_pParentWnd = pParentWnd;
   AfxHookWindowCreate(this);
-  HWND hWnd = ::CreateDialogParamA(AfxGetResourceHandle(), m_lpszTemplateName, AfxGetSafeHwnd(pParentWnd), AfxDlgProc, 0);
+  HWND hWnd =
+      ::CreateDialogParamA(AfxGetResourceHandle(), m_lpszTemplateName, AfxGetSafeHwnd(pParentWnd), AfxDlgProc, 0);
   bool bound = AfxUnhookWindowCreate(this);
   if (!hWnd && !bound) PostNcDestroy();
   return hWnd != nullptr;
 }
 
 void CDialog::EndDialog(int nResult) {
-  if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) EndModalLoop(nResult);
-  else if (m_hWnd) ::EndDialog(m_hWnd, nResult);
+  if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL))
+    EndModalLoop(nResult);
+  else if (m_hWnd)
+    ::EndDialog(m_hWnd, nResult);
   m_nModalResult = nResult;
 }
 
@@ -150,8 +155,10 @@ void ParseFail(CDataExchange* pDX, UINT nID, LPCSTR fallback) {
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = ControlText(h);
-  else ::SetWindowTextA(h, value);
+  if (pDX->m_bSaveAndValidate)
+    value = ControlText(h);
+  else
+    ::SetWindowTextA(h, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
@@ -213,8 +220,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
   HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = static_cast<int>(::SendMessageA(h, BM_GETCHECK, 0, 0));
-  else ::SendMessageA(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+  if (pDX->m_bSaveAndValidate)
+    value = static_cast<int>(::SendMessageA(h, BM_GETCHECK, 0, 0));
+  else
+    ::SendMessageA(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
@@ -235,14 +244,18 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
   HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessageA(h, CB_GETCURSEL, 0, 0));
-  else ::SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (pDX->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessageA(h, CB_GETCURSEL, 0, 0));
+  else
+    ::SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
   HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessageA(h, LB_GETCURSEL, 0, 0));
-  else ::SendMessageA(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (pDX->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessageA(h, LB_GETCURSEL, 0, 0));
+  else
+    ::SendMessageA(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
@@ -273,8 +286,8 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
 
 // ---- CFileDialog ----
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
-                         LPCSTR lpszFilter, CWnd* pParentWnd)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags, LPCSTR lpszFilter,
+                         CWnd* pParentWnd)
     : CDialog(0u, pParentWnd), m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(lpszDefExt) {
   if (lpszFileName) lstrcpynA(m_szFileName, lpszFileName, MAX_PATH);
   // "Text (*.txt)|*.txt|All (*.*)|*.*||" becomes the NUL-separated form.

@@ -11,9 +11,9 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
-  ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
-  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 CDocument::~CDocument() {
@@ -199,8 +199,7 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
     prompt = text;
   } else {
     CString fmt;
-    if (!fmt.LoadString(nIDPDefault))
-      fmt = bSaving ? "Failed to save document %1." : "Failed to open document %1.";
+    if (!fmt.LoadString(nIDPDefault)) fmt = bSaving ? "Failed to save document %1." : "Failed to open document %1.";
     AfxFormatStrings(prompt, fmt, &lpszPathName, 1);
   }
   AfxMessageBox(prompt, MB_ICONEXCLAMATION, nIDPDefault);
@@ -224,9 +223,12 @@ BOOL CDocument::SaveModified() {
   LPCSTR arg = name;
   AfxFormatStrings(prompt, fmt, &arg, 1);
   switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
-  case IDCANCEL: return FALSE;
-  case IDYES: return DoFileSave();
-  default: return TRUE;  // IDNO: discard
+    case IDCANCEL:
+      return FALSE;
+    case IDYES:
+      return DoFileSave();
+    default:
+      return TRUE;  // IDNO: discard
   }
 }
 
@@ -364,8 +366,7 @@ bool ExtensionMatches(const CString& path, const CString& filterExt) {
     CString ext = semi < 0 ? exts.Mid(start) : exts.Mid(start, semi - start);
     ext.Trim();
     if (!ext.IsEmpty() && ext[0] == '*') ext = ext.Mid(1);
-    if (!ext.IsEmpty() && path.GetLength() >= ext.GetLength() &&
-        path.Right(ext.GetLength()).CompareNoCase(ext) == 0)
+    if (!ext.IsEmpty() && path.GetLength() >= ext.GetLength() && path.Right(ext.GetLength()).CompareNoCase(ext) == 0)
       return true;
     if (semi < 0) break;
     start = semi + 1;

@@ -27,18 +27,36 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   m_strFileName = lpszFileName;
   DWORD access = 0;
   switch (nOpenFlags & 3) {
-  case modeRead: access = GENERIC_READ; break;
-  case modeWrite: access = GENERIC_WRITE; break;
-  case modeReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
-  default: access = GENERIC_READ; break;
+    case modeRead:
+      access = GENERIC_READ;
+      break;
+    case modeWrite:
+      access = GENERIC_WRITE;
+      break;
+    case modeReadWrite:
+      access = GENERIC_READ | GENERIC_WRITE;
+      break;
+    default:
+      access = GENERIC_READ;
+      break;
   }
   DWORD share = 0;
   switch (nOpenFlags & 0x70) {
-  case shareExclusive: share = 0; break;
-  case shareDenyWrite: share = FILE_SHARE_READ; break;
-  case shareDenyRead: share = FILE_SHARE_WRITE; break;
-  case shareDenyNone: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
-  default: share = 0; break;
+    case shareExclusive:
+      share = 0;
+      break;
+    case shareDenyWrite:
+      share = FILE_SHARE_READ;
+      break;
+    case shareDenyRead:
+      share = FILE_SHARE_WRITE;
+      break;
+    case shareDenyNone:
+      share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+      break;
+    default:
+      share = 0;
+      break;
   }
   DWORD create = OPEN_EXISTING;
   if (nOpenFlags & modeCreate) create = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
@@ -191,8 +209,9 @@ void CMemFile::Write(const void* lpBuf, UINT nCount) {
 }
 
 ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom) {
-  LONGLONG base = nFrom == begin ? 0 : nFrom == current ? static_cast<LONGLONG>(m_nPosition)
-                                                        : static_cast<LONGLONG>(m_nFileSize);
+  LONGLONG base = nFrom == begin     ? 0
+                  : nFrom == current ? static_cast<LONGLONG>(m_nPosition)
+                                     : static_cast<LONGLONG>(m_nFileSize);
   LONGLONG pos = base + lOff;
   if (pos < 0) AfxThrowFileException(CFileException::badSeek, -1, m_strFileName);
   if (static_cast<size_t>(pos) > m_nFileSize) GrowFile(static_cast<size_t>(pos));

@@ -22,7 +22,7 @@ CFrameWnd* CWnd::GetParentFrame() const {
 
 CFrameWnd* CWnd::GetTopLevelFrame() const {
   CFrameWnd* pFrame = IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? const_cast<CFrameWnd*>(static_cast<const CFrameWnd*>(this))
-                                                          : GetParentFrame();
+                                                         : GetParentFrame();
   while (pFrame) {
     CFrameWnd* next = pFrame->GetParentFrame();
     if (!next) break;
@@ -40,29 +40,29 @@ CPushRoutingFrame::CPushRoutingFrame(CFrameWnd* pNewFrame) {
 CPushRoutingFrame::~CPushRoutingFrame() { AfxGetThreadState()->m_pRoutingFrame = m_pOldRoutingFrame; }
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_CLOSE()
-  ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_WM_SETFOCUS()
-  ON_WM_ERASEBKGND()
-  ON_WM_INITMENUPOPUP()
-  ON_WM_MENUSELECT()
-  ON_WM_ENTERIDLE()
-  ON_WM_QUERYENDSESSION()
-  ON_WM_ENDSESSION()
-  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
-  ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
-  ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
-  ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
-  ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
-  ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
-  ON_UPDATE_COMMAND_UI(ID_INDICATOR_KANA, OnUpdateKeyIndicator)
-  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
-  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_ERASEBKGND()
+ON_WM_INITMENUPOPUP()
+ON_WM_MENUSELECT()
+ON_WM_ENTERIDLE()
+ON_WM_QUERYENDSESSION()
+ON_WM_ENDSESSION()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_KANA, OnUpdateKeyIndicator)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd() {
@@ -79,8 +79,8 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
   return TRUE;
 }
 
-BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
+BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
   m_strTitle = lpszWindowName;
   HMENU hMenu = nullptr;
   if (lpszMenuName) {
@@ -109,8 +109,7 @@ LPCSTR IconWndClass(CFrameWnd* pFrame, DWORD dwDefaultStyle, UINT nIDResource) {
   cs.style = static_cast<LONG>(dwDefaultStyle);
   pFrame->PreCreateWindow(cs);
   WNDCLASSA wc{};
-  if (!cs.lpszClass || !::GetClassInfoA(AfxGetInstanceHandle(), cs.lpszClass, &wc) || wc.hIcon == hIcon)
-    return nullptr;
+  if (!cs.lpszClass || !::GetClassInfoA(AfxGetInstanceHandle(), cs.lpszClass, &wc) || wc.hIcon == hIcon) return nullptr;
   return AfxRegisterWndClass(wc.style, wc.hCursor, wc.hbrBackground, hIcon);
 }
 }  // namespace
@@ -182,12 +181,14 @@ void CFrameWnd::RecalcLayout(BOOL) {
 
 void CFrameWnd::ActivateFrame(int nCmdShow) {
   if (nCmdShow == -1) {
-    if (!IsWindowVisible()) nCmdShow = SW_SHOWNORMAL;
-    else if (IsIconic()) nCmdShow = SW_RESTORE;
+    if (!IsWindowVisible())
+      nCmdShow = SW_SHOWNORMAL;
+    else if (IsIconic())
+      nCmdShow = SW_RESTORE;
   }
   if (nCmdShow != -1) ShowWindow(nCmdShow);
-  if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE &&
-      nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
+  if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE && nCmdShow != SW_SHOWNA &&
+      nCmdShow != SW_SHOWNOACTIVATE)
     BringWindowToTop();
 }
 
@@ -267,8 +268,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT nID = LOWORD(wParam);
   CFrameWnd* pTop = GetTopLevelFrame();
-  if (pTop && pTop->m_bHelpMode && lParam == 0 && nID != ID_HELP && nID != ID_DEFAULT_HELP &&
-      nID != ID_CONTEXT_HELP) {
+  if (pTop && pTop->m_bHelpMode && lParam == 0 && nID != ID_HELP && nID != ID_DEFAULT_HELP && nID != ID_CONTEXT_HELP) {
     pTop->m_bHelpMode = FALSE;
     if (!SendMessage(WM_COMMANDHELP, 0, 0x10000 + nID)) SendMessage(WM_COMMAND, ID_DEFAULT_HELP);
     return TRUE;
@@ -326,8 +326,10 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
-  if (m_pViewActive && m_pViewActive->m_hWnd) m_pViewActive->SetFocus();
-  else CWnd::OnSetFocus(pOldWnd);
+  if (m_pViewActive && m_pViewActive->m_hWnd)
+    m_pViewActive->SetFocus();
+  else
+    CWnd::OnSetFocus(pOldWnd);
 }
 
 BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {
@@ -368,9 +370,12 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu) {
 
 void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
   UINT nMessage;
-  if (nFlags == 0xFFFF && !hSysMenu) nMessage = m_bHelpMode ? AFX_IDS_HELPMODEMESSAGE : AFX_IDS_IDLEMESSAGE;
-  else if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP))) nMessage = 0;
-  else nMessage = nItemID;
+  if (nFlags == 0xFFFF && !hSysMenu)
+    nMessage = m_bHelpMode ? AFX_IDS_HELPMODEMESSAGE : AFX_IDS_IDLEMESSAGE;
+  else if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP)))
+    nMessage = 0;
+  else
+    nMessage = nItemID;
   m_nLastMessageId = nMessage;
   SendMessage(WM_SETMESSAGESTRING, nMessage);
 }
@@ -402,7 +407,9 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void CFrameWnd::SetMessageText(LPCSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
+void CFrameWnd::SetMessageText(LPCSTR lpszText) {
+  SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText));
+}
 
 void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, nID); }
 
@@ -449,9 +456,12 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
   if (!pBar || !pBar->m_hWnd) return;
   CFrameWnd* pParentFrame = pBar->GetDockingFrameWnd();
   pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
-  if (pParentFrame && pParentFrame != this && pBar->IsFloating()) pParentFrame->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
-  if (bDelay) DelayRecalcLayout();
-  else RecalcLayout();
+  if (pParentFrame && pParentFrame != this && pBar->IsFloating())
+    pParentFrame->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+  if (bDelay)
+    DelayRecalcLayout();
+  else
+    RecalcLayout();
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
@@ -471,10 +481,10 @@ BOOL CFrameWnd::OnBarCheck(UINT nID) {
 }
 
 void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
-  int vk = pCmdUI->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL
-           : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK
+  int vk = pCmdUI->m_nID == ID_INDICATOR_CAPS   ? VK_CAPITAL
+           : pCmdUI->m_nID == ID_INDICATOR_NUM  ? VK_NUMLOCK
            : pCmdUI->m_nID == ID_INDICATOR_SCRL ? VK_SCROLL
-                                                 : VK_KANA;
+                                                : VK_KANA;
   pCmdUI->Enable(::GetKeyState(vk) & 1);
 }
 

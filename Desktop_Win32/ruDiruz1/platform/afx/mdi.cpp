@@ -8,17 +8,17 @@ IMPLEMENT_DYNAMIC(CView, CWnd)
 // ---- CMDIFrameWnd ----
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
-  ON_WM_SIZE()
-  ON_WM_DESTROY()
-  ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_CASCADE, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
-  ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_CASCADE, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
+ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
 END_MESSAGE_MAP()
 
 BOOL CMDIFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
@@ -45,11 +45,10 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
   CLIENTCREATESTRUCT ccs{pWindowMenu ? pWindowMenu->m_hMenu : nullptr, AFX_IDM_FIRST_MDICHILD};
-  m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL,
-                                      0, 0, 0, 0, m_hWnd,
-                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
-                                      AfxGetInstanceHandle(), &ccs);
+  m_hWndMDIClient = ::CreateWindowExA(
+      WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, m_hWnd,
+      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)), AfxGetInstanceHandle(), &ccs);
   return m_hWndMDIClient != nullptr;
 }
 
@@ -74,16 +73,17 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
     return nullptr;
   }
   BOOL maximized = FALSE;
-  HWND h = reinterpret_cast<HWND>(::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized)));
+  HWND h =
+      reinterpret_cast<HWND>(::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized)));
   if (pbMaximized) *pbMaximized = maximized;
   CWnd* p = FromHandlePermanent(h);
   return p && p->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)) ? static_cast<CMDIChildWnd*>(p) : nullptr;
 }
 
 CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu) {
-  HMENU old = reinterpret_cast<HMENU>(::SendMessageA(m_hWndMDIClient, WM_MDISETMENU,
-                                                      reinterpret_cast<WPARAM>(pFrameMenu ? pFrameMenu->m_hMenu : nullptr),
-                                                      reinterpret_cast<LPARAM>(pWindowMenu ? pWindowMenu->m_hMenu : nullptr)));
+  HMENU old = reinterpret_cast<HMENU>(::SendMessageA(
+      m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(pFrameMenu ? pFrameMenu->m_hMenu : nullptr),
+      reinterpret_cast<LPARAM>(pWindowMenu ? pWindowMenu->m_hMenu : nullptr)));
   return CMenu::FromHandle(old);
 }
 
@@ -155,11 +155,20 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
 
 BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID) {
   switch (nID) {
-  case ID_WINDOW_ARRANGE: MDIIconArrange(); return TRUE;
-  case ID_WINDOW_CASCADE: MDICascade(); return TRUE;
-  case ID_WINDOW_TILE_HORZ: MDITile(MDITILE_HORIZONTAL); return TRUE;
-  case ID_WINDOW_TILE_VERT: MDITile(MDITILE_VERTICAL); return TRUE;
-  default: return FALSE;
+    case ID_WINDOW_ARRANGE:
+      MDIIconArrange();
+      return TRUE;
+    case ID_WINDOW_CASCADE:
+      MDICascade();
+      return TRUE;
+    case ID_WINDOW_TILE_HORZ:
+      MDITile(MDITILE_HORIZONTAL);
+      return TRUE;
+    case ID_WINDOW_TILE_VERT:
+      MDITile(MDITILE_VERTICAL);
+      return TRUE;
+    default:
+      return FALSE;
   }
 }
 
@@ -177,10 +186,10 @@ void CMDIFrameWnd::OnWindowNew() {
 // ---- CMDIChildWnd ----
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
-  ON_WM_CREATE()
-  ON_WM_MDIACTIVATE()
-  ON_WM_MOUSEACTIVATE()
-  ON_WM_SIZE()
+ON_WM_CREATE()
+ON_WM_MDIACTIVATE()
+ON_WM_MOUSEACTIVATE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCTA& cs) {
@@ -226,7 +235,8 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
   mcs.style = static_cast<DWORD>(cs.style) & ~(WS_MAXIMIZE | WS_VISIBLE);
   mcs.lParam = reinterpret_cast<LPARAM>(pContext);
   AfxHookWindowCreate(this);
-  HWND hWnd = reinterpret_cast<HWND>(::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  HWND hWnd = reinterpret_cast<HWND>(
+      ::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
   bool bound = AfxUnhookWindowCreate(this);
   if (!hWnd) {
     if (!bound) PostNcDestroy();
@@ -234,9 +244,12 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
   }
   if (dwStyle & WS_VISIBLE) {
     ::BringWindowToTop(hWnd);
-    if (dwStyle & WS_MINIMIZE) ::ShowWindow(hWnd, SW_SHOWMINIMIZED);
-    else if (dwStyle & WS_MAXIMIZE) ::ShowWindow(hWnd, SW_SHOWMAXIMIZED);
-    else ::ShowWindow(hWnd, SW_SHOWNORMAL);
+    if (dwStyle & WS_MINIMIZE)
+      ::ShowWindow(hWnd, SW_SHOWMINIMIZED);
+    else if (dwStyle & WS_MAXIMIZE)
+      ::ShowWindow(hWnd, SW_SHOWMAXIMIZED);
+    else
+      ::ShowWindow(hWnd, SW_SHOWNORMAL);
     ::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
   }
   return TRUE;
@@ -252,12 +265,14 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     m_hAccelTable = pContext->m_pNewDocTemplate->m_hAccelTable;
   }
   CMDIFrameWnd* pParent = pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))
-                              ? static_cast<CMDIFrameWnd*>(pParentWnd) : nullptr;
+                              ? static_cast<CMDIFrameWnd*>(pParentWnd)
+                              : nullptr;
   HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
   LPCSTR cls = nullptr;
   if (hIcon) {
     AfxEnsureWndClasses();
-    cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
+    cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
+                              hIcon);
   }
   return Create(cls, m_strTitle, dwDefaultStyle, rectDefault, pParent, pContext);
 }
@@ -361,11 +376,11 @@ void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
 // ---- CView ----
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_WM_MOUSEACTIVATE()
-  ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_MOUSEACTIVATE()
+ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
 CView::~CView() {
@@ -408,8 +423,10 @@ int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
   int r = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
   if (r == MA_NOACTIVATE || r == MA_NOACTIVATEANDEAT) return r;
   if (CFrameWnd* pFrame = GetParentFrame()) {
-    if (pFrame->GetActiveView() != this) pFrame->SetActiveView(this);
-    else SetFocus();
+    if (pFrame->GetActiveView() != this)
+      pFrame->SetActiveView(this);
+    else
+      SetFocus();
   }
   return r;
 }

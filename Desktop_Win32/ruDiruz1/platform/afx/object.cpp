@@ -17,9 +17,7 @@ AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) {
   g_firstClass = pNewClass;
 }
 
-CObject* CRuntimeClass::CreateObject() const {
-  return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
-}
+CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
 
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
   for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
@@ -39,9 +37,7 @@ const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
 void CObject::Serialize(CArchive&) {}
 
-BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
-  return GetRuntimeClass()->IsDerivedFrom(pClass);
-}
+BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
@@ -82,38 +78,58 @@ BOOL CMemoryException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pn
 
 int CFileException::OsErrorToException(LONG lOsError) {
   switch (lOsError) {
-  case NO_ERROR: return none;
-  case ERROR_FILE_NOT_FOUND: return fileNotFound;
-  case ERROR_PATH_NOT_FOUND:
-  case ERROR_INVALID_NAME:
-  case ERROR_BAD_PATHNAME: return badPath;
-  case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
-  case ERROR_ACCESS_DENIED:
-  case ERROR_WRITE_PROTECT: return accessDenied;
-  case ERROR_INVALID_HANDLE: return invalidFile;
-  case ERROR_CURRENT_DIRECTORY: return removeCurrentDir;
-  case ERROR_CANNOT_MAKE: return directoryFull;
-  case ERROR_SEEK:
-  case ERROR_NEGATIVE_SEEK: return badSeek;
-  case ERROR_SHARING_VIOLATION: return sharingViolation;
-  case ERROR_LOCK_VIOLATION: return lockViolation;
-  case ERROR_DISK_FULL:
-  case ERROR_HANDLE_DISK_FULL: return diskFull;
-  case ERROR_HANDLE_EOF: return endOfFile;
-  default: return generic;
+    case NO_ERROR:
+      return none;
+    case ERROR_FILE_NOT_FOUND:
+      return fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return accessDenied;
+    case ERROR_INVALID_HANDLE:
+      return invalidFile;
+    case ERROR_CURRENT_DIRECTORY:
+      return removeCurrentDir;
+    case ERROR_CANNOT_MAKE:
+      return directoryFull;
+    case ERROR_SEEK:
+    case ERROR_NEGATIVE_SEEK:
+      return badSeek;
+    case ERROR_SHARING_VIOLATION:
+      return sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+      return lockViolation;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return diskFull;
+    case ERROR_HANDLE_EOF:
+      return endOfFile;
+    default:
+      return generic;
   }
 }
 
 BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-  static const char* const texts[] = {
-      "No error occurred.", "An unspecified error occurred while accessing %1.", "%1 was not found.",
-      "%1 contains an invalid path.", "%1 could not be opened because there are too many open files.",
-      "Access to %1 was denied.", "An invalid file handle was associated with %1.",
-      "%1 could not be removed because it is the current directory.",
-      "%1 could not be created because the directory is full.", "Seek failed on %1.",
-      "A hardware I/O error was reported while accessing %1.", "A sharing violation occurred while accessing %1.",
-      "A locking violation occurred while accessing %1.", "Disk full while accessing %1.",
-      "An attempt was made to access %1 past its end."};
+  static const char* const texts[] = {"No error occurred.",
+                                      "An unspecified error occurred while accessing %1.",
+                                      "%1 was not found.",
+                                      "%1 contains an invalid path.",
+                                      "%1 could not be opened because there are too many open files.",
+                                      "Access to %1 was denied.",
+                                      "An invalid file handle was associated with %1.",
+                                      "%1 could not be removed because it is the current directory.",
+                                      "%1 could not be created because the directory is full.",
+                                      "Seek failed on %1.",
+                                      "A hardware I/O error was reported while accessing %1.",
+                                      "A sharing violation occurred while accessing %1.",
+                                      "A locking violation occurred while accessing %1.",
+                                      "Disk full while accessing %1.",
+                                      "An attempt was made to access %1 past its end."};
   if (pnHelpContext) *pnHelpContext = 0;
   int i = (m_cause >= 0 && m_cause <= endOfFile) ? m_cause : generic;
   CString msg;
@@ -123,11 +139,14 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHe
 }
 
 BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-  static const char* const texts[] = {
-      "No error occurred.", "An unexpected error occurred while reading %1.",
-      "An attempt was made to write to the reading %1.", "An unexpected end of file was found while reading %1.",
-      "An attempt was made to read from the writing %1.", "%1 has an invalid format.",
-      "%1 contained an unexpected object.", "%1 contains an incorrect schema."};
+  static const char* const texts[] = {"No error occurred.",
+                                      "An unexpected error occurred while reading %1.",
+                                      "An attempt was made to write to the reading %1.",
+                                      "An unexpected end of file was found while reading %1.",
+                                      "An attempt was made to read from the writing %1.",
+                                      "%1 has an invalid format.",
+                                      "%1 contained an unexpected object.",
+                                      "%1 contains an incorrect schema."};
   if (pnHelpContext) *pnHelpContext = 0;
   int i = (m_cause >= 0 && m_cause <= badSchema) ? m_cause : generic;
   CString msg;

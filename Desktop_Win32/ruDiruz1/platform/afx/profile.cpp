@@ -23,8 +23,8 @@ HKEY CWinApp::GetAppRegistryKey() {
   if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_WRITE | KEY_READ, &hSoftware) != ERROR_SUCCESS)
     return nullptr;
   DWORD dw;
-  if (::RegCreateKeyExA(hSoftware, m_pszRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ,
-                        nullptr, &hCompany, &dw) == ERROR_SUCCESS) {
+  if (::RegCreateKeyExA(hSoftware, m_pszRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, nullptr,
+                        &hCompany, &dw) == ERROR_SUCCESS) {
     ::RegCreateKeyExA(hCompany, m_pszProfileName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, nullptr,
                       &hApp, &dw);
   }
@@ -38,7 +38,8 @@ HKEY CWinApp::GetSectionKey(LPCSTR lpszSection) {
   if (!hApp) return nullptr;
   HKEY hSection = nullptr;
   DWORD dw;
-  ::RegCreateKeyExA(hApp, lpszSection, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, nullptr, &hSection, &dw);
+  ::RegCreateKeyExA(hApp, lpszSection, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, nullptr, &hSection,
+                    &dw);
   ::RegCloseKey(hApp);
   return hSection;
 }
@@ -105,9 +106,11 @@ BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lp
     HKEY hSection = GetSectionKey(lpszSection);
     if (!hSection) return FALSE;
     LONG r;
-    if (!lpszValue) r = ::RegDeleteValueA(hSection, lpszEntry);
-    else r = ::RegSetValueExA(hSection, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
-                              static_cast<DWORD>(std::strlen(lpszValue) + 1));
+    if (!lpszValue)
+      r = ::RegDeleteValueA(hSection, lpszEntry);
+    else
+      r = ::RegSetValueExA(hSection, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
+                           static_cast<DWORD>(std::strlen(lpszValue) + 1));
     ::RegCloseKey(hSection);
     return r == ERROR_SUCCESS;
   }
@@ -129,7 +132,7 @@ BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE* ppD
     }
     ::RegCloseKey(hSection);
     if (r != ERROR_SUCCESS || type != REG_BINARY) {
-      delete[] *ppData;
+      delete[] * ppData;
       *ppData = nullptr;
       return FALSE;
     }
@@ -141,7 +144,8 @@ BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE* ppD
   UINT n = static_cast<UINT>(text.GetLength() / 2);
   *ppData = new BYTE[n];
   for (UINT i = 0; i < n; ++i)
-    (*ppData)[i] = static_cast<BYTE>(((text[static_cast<int>(2 * i)] - 'A') << 4) | (text[static_cast<int>(2 * i + 1)] - 'A'));
+    (*ppData)[i] =
+        static_cast<BYTE>(((text[static_cast<int>(2 * i)] - 'A') << 4) | (text[static_cast<int>(2 * i + 1)] - 'A'));
   *pBytes = n;
   return TRUE;
 }
@@ -165,8 +169,11 @@ BOOL CWinApp::WriteProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pD
 // ---- CRecentFileList ----
 
 CRecentFileList::CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize, int nMaxDispLen)
-    : m_nSize(nSize < 0 ? 0 : nSize), m_strSectionName(lpszSection), m_strEntryFormat(lpszEntryFormat),
-      m_nStart(nStart), m_nMaxDisplayLength(nMaxDispLen) {
+    : m_nSize(nSize < 0 ? 0 : nSize),
+      m_strSectionName(lpszSection),
+      m_strEntryFormat(lpszEntryFormat),
+      m_nStart(nStart),
+      m_nMaxDisplayLength(nMaxDispLen) {
   m_arrNames.SetSize(m_nSize);
 }
 
@@ -258,24 +265,31 @@ void CRecentFileList::WriteList() {
   for (int i = 0; i < m_nSize; ++i) {
     CString entry;
     entry.Format(m_strEntryFormat, i + 1);
-    pApp->WriteProfileString(m_strSectionName, entry, m_arrNames[i].IsEmpty() ? nullptr : static_cast<LPCSTR>(m_arrNames[i]));
+    pApp->WriteProfileString(m_strSectionName, entry,
+                             m_arrNames[i].IsEmpty() ? nullptr : static_cast<LPCSTR>(m_arrNames[i]));
   }
 }
 
 // ---- command line ----
 
 void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) {
-  if (bFlag) ParseParamFlag(pszParam);
-  else ParseParamNotFlag(pszParam);
+  if (bFlag)
+    ParseParamFlag(pszParam);
+  else
+    ParseParamNotFlag(pszParam);
   ParseLast(bLast);
 }
 
 void CCommandLineInfo::ParseParamFlag(const char* pszParam) {
   CString p(pszParam);
-  if (p.CompareNoCase("pt") == 0) m_nShellCommand = FilePrintTo;
-  else if (p.CompareNoCase("p") == 0) m_nShellCommand = FilePrint;
-  else if (p.CompareNoCase("Unregister") == 0 || p.CompareNoCase("Unregserver") == 0) m_nShellCommand = AppUnregister;
-  else if (p.CompareNoCase("dde") == 0) m_nShellCommand = FileDDE;
+  if (p.CompareNoCase("pt") == 0)
+    m_nShellCommand = FilePrintTo;
+  else if (p.CompareNoCase("p") == 0)
+    m_nShellCommand = FilePrint;
+  else if (p.CompareNoCase("Unregister") == 0 || p.CompareNoCase("Unregserver") == 0)
+    m_nShellCommand = AppUnregister;
+  else if (p.CompareNoCase("dde") == 0)
+    m_nShellCommand = FileDDE;
   else if (p.CompareNoCase("Embedding") == 0) {
     m_bRunEmbedded = TRUE;
     m_bShowSplash = FALSE;
@@ -286,10 +300,14 @@ void CCommandLineInfo::ParseParamFlag(const char* pszParam) {
 }
 
 void CCommandLineInfo::ParseParamNotFlag(const char* pszParam) {
-  if (m_strFileName.IsEmpty()) m_strFileName = pszParam;
-  else if (m_nShellCommand == FilePrintTo && m_strPrinterName.IsEmpty()) m_strPrinterName = pszParam;
-  else if (m_nShellCommand == FilePrintTo && m_strDriverName.IsEmpty()) m_strDriverName = pszParam;
-  else if (m_nShellCommand == FilePrintTo && m_strPortName.IsEmpty()) m_strPortName = pszParam;
+  if (m_strFileName.IsEmpty())
+    m_strFileName = pszParam;
+  else if (m_nShellCommand == FilePrintTo && m_strPrinterName.IsEmpty())
+    m_strPrinterName = pszParam;
+  else if (m_nShellCommand == FilePrintTo && m_strDriverName.IsEmpty())
+    m_strDriverName = pszParam;
+  else if (m_nShellCommand == FilePrintTo && m_strPortName.IsEmpty())
+    m_strPortName = pszParam;
 }
 
 void CCommandLineInfo::ParseLast(BOOL bLast) {

@@ -60,7 +60,10 @@ CString& CString::MakeReverse() {
 int CString::Replace(char chOld, char chNew) {
   int n = 0;
   for (char& c : m_s)
-    if (c == chOld) { c = chNew; ++n; }
+    if (c == chOld) {
+      c = chNew;
+      ++n;
+    }
   return n;
 }
 
@@ -162,12 +165,18 @@ int CString::FindOneOf(const char* pszSet) const {
 }
 
 void CString::FormatV(const char* pszFormat, va_list args) {
-  if (!pszFormat) { m_s.clear(); return; }
+  if (!pszFormat) {
+    m_s.clear();
+    return;
+  }
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(nullptr, 0, pszFormat, copy);
   va_end(copy);
-  if (n < 0) { m_s.clear(); return; }
+  if (n < 0) {
+    m_s.clear();
+    return;
+  }
   std::string out(static_cast<size_t>(n) + 1, '\0');
   std::vsnprintf(out.data(), out.size(), pszFormat, args);
   out.resize(static_cast<size_t>(n));
@@ -232,8 +241,10 @@ LPSTR CString::GetBufferSetLength(int nNewLength) {
 }
 
 void CString::ReleaseBuffer(int nNewLength) {
-  if (nNewLength < 0) m_s.resize(std::strlen(m_s.c_str()));
-  else m_s.resize(static_cast<size_t>(nNewLength));
+  if (nNewLength < 0)
+    m_s.resize(std::strlen(m_s.c_str()));
+  else
+    m_s.resize(static_cast<size_t>(nNewLength));
 }
 
 BOOL AfxExtractSubString(CString& rString, LPCSTR lpszFullString, int iSubString, char chSep) {

@@ -21,10 +21,15 @@ namespace {
 
 LRESULT ResultAfterException(const MSG& msg) {
   switch (msg.message) {
-  case WM_NCCREATE: return FALSE;   // the window is not created
-  case WM_CREATE: return -1;
-  case WM_PAINT: ::ValidateRect(msg.hwnd, nullptr); return 0;  // else WM_PAINT comes back forever
-  default: return 0;
+    case WM_NCCREATE:
+      return FALSE;  // the window is not created
+    case WM_CREATE:
+      return -1;
+    case WM_PAINT:
+      ::ValidateRect(msg.hwnd, nullptr);
+      return 0;  // else WM_PAINT comes back forever
+    default:
+      return 0;
   }
 }
 
@@ -37,8 +42,7 @@ LRESULT HandleException(CException* e, const MSG& msg) {
       return pThread->ProcessWndProcException(e, &msg);
     } catch (CException* e2) {
       e2->Delete();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   return ResultAfterException(msg);
 }
@@ -80,8 +84,7 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
 // Announces the object whose window the next CreateWindowEx on this thread makes.
 void AfxHookWindowCreate(CWnd* pWnd) {
   AFX_THREAD_STATE* st = AfxGetThreadState();
-  if (!st->m_hHookCbt)
-    st->m_hHookCbt = ::SetWindowsHookExA(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
+  if (!st->m_hHookCbt) st->m_hHookCbt = ::SetWindowsHookExA(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
   st->m_pWndInit = pWnd;
   st->m_hWndInit = nullptr;
   st->m_pfnInitSuper = nullptr;
@@ -174,8 +177,8 @@ BOOL RegisterOne(LPCSTR name, UINT style, HBRUSH brush, HICON icon) {
 
 BOOL AfxEnsureWndClasses() {
   BOOL ok = RegisterOne(AFX_WND_CLASS, CS_DBLCLKS, nullptr, nullptr);
-  ok &= RegisterOne(AFX_FRAME_CLASS, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
-                    reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), ::LoadIcon(nullptr, IDI_APPLICATION));
+  ok &= RegisterOne(AFX_FRAME_CLASS, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
+                    ::LoadIcon(nullptr, IDI_APPLICATION));
   ok &= RegisterOne(AFX_MDIFRAME_CLASS, CS_DBLCLKS, nullptr, ::LoadIcon(nullptr, IDI_APPLICATION));
   ok &= RegisterOne(AFX_CONTROLBAR_CLASS, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
   return ok;
@@ -288,8 +291,8 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCTA& cs) {
 
 BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                   UINT nID, CCreateContext* pContext) {
-  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, AfxGetSafeHwnd(pParentWnd),
+  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, AfxGetSafeHwnd(pParentWnd),
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), pContext);
 }
 
@@ -471,7 +474,8 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   DWORD next = (style & ~dwRemove) | dwAdd;
   if (style == next) return FALSE;
   ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(next));
-  if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+  if (nFlags)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
 }
 
@@ -480,7 +484,8 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   DWORD next = (style & ~dwRemove) | dwAdd;
   if (style == next) return FALSE;
   ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(next));
-  if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+  if (nFlags)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
 }
 
@@ -498,8 +503,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   HWND hOwner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
   if (!hOwner) hOwner = ::GetParent(m_hWnd);
   RECT rcOwner, rc;
-  if (hOwner) ::GetWindowRect(hOwner, &rcOwner);
-  else ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcOwner, 0);
+  if (hOwner)
+    ::GetWindowRect(hOwner, &rcOwner);
+  else
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcOwner, 0);
   ::GetWindowRect(m_hWnd, &rc);
   int x = (rcOwner.left + rcOwner.right - (rc.right - rc.left)) / 2;
   int y = (rcOwner.top + rcOwner.bottom - (rc.bottom - rc.top)) / 2;
@@ -614,7 +621,8 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
     }
     state.m_pOther = pCtrl;
     // Only push buttons take part, as the other controls have no command.
-    bool isButton = (::SendMessageA(h, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+    bool isButton =
+        (::SendMessageA(h, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
     if (isButton) state.DoUpdate(pTarget, bDisableIfNoHndler);
   }
   wndTemp.m_hWnd = nullptr;
@@ -625,20 +633,24 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
   AFX_SIZEPARENTPARAMS layout{};
   layout.bStretch = bStretch;
   layout.sizeTotal = SIZE{0, 0};
-  if (lpRectClient) layout.rect = *lpRectClient;
-  else ::GetClientRect(m_hWnd, &layout.rect);
+  if (lpRectClient)
+    layout.rect = *lpRectClient;
+  else
+    ::GetClientRect(m_hWnd, &layout.rect);
   layout.hDWP = nFlag == reposQuery ? nullptr : ::BeginDeferWindowPos(8);
   HWND hLeftOver = nullptr;
   std::vector<HWND> children;
   for (HWND h = ::GetTopWindow(m_hWnd); h; h = ::GetNextWindow(h, GW_HWNDNEXT)) children.push_back(h);
   for (HWND h : children) {
     UINT nID = static_cast<UINT>(::GetDlgCtrlID(h));
-    if (nID == nIDLeftOver) hLeftOver = h;
+    if (nID == nIDLeftOver)
+      hLeftOver = h;
     else if (nID >= nIDFirst && nID <= nIDLast && FromHandlePermanent(h))
       ::SendMessageA(h, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   }
   if (nFlag == reposQuery) {
-    if (bStretch && lpRectParam) *lpRectParam = layout.rect;
+    if (bStretch && lpRectParam)
+      *lpRectParam = layout.rect;
     else if (lpRectParam) {
       lpRectParam->left = lpRectParam->top = 0;
       lpRectParam->right = layout.sizeTotal.cx;
@@ -657,8 +669,8 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     if (layout.hDWP)
-      layout.hDWP = ::DeferWindowPos(layout.hDWP, hLeftOver, nullptr, r.left, r.top, r.right - r.left,
-                                     r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
+      layout.hDWP = ::DeferWindowPos(layout.hDWP, hLeftOver, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                     SWP_NOACTIVATE | SWP_NOZORDER);
   }
   if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
 }

@@ -12,13 +12,13 @@
 
 struct qConditional_variable_adapter {
   qConditional_variable_adapter* next = nullptr;
-  qConditional_variable_adapter* last = nullptr;      // tail of the queue, valid in the first waiter
+  qConditional_variable_adapter* last = nullptr;  // tail of the queue, valid in the first waiter
   qConditional_variable_adapter* previous = nullptr;
-  Wake_event* event = nullptr;                         // the waiting thread's wake-up event
-  int in_queue = 0;                                    // cleared when the waiter leaves the queue
-  unsigned queued_count = 0;                           // waiters queued, valid in the first waiter
-  unsigned broadcast_count = 0;                        // waiters still to wake, valid in the first waiter
-  void* owner = nullptr;                               // the waiting thread's record
+  Wake_event* event = nullptr;   // the waiting thread's wake-up event
+  int in_queue = 0;              // cleared when the waiter leaves the queue
+  unsigned queued_count = 0;     // waiters queued, valid in the first waiter
+  unsigned broadcast_count = 0;  // waiters still to wake, valid in the first waiter
+  void* owner = nullptr;         // the waiting thread's record
 };
 
 class qConditional_variable {

@@ -53,8 +53,8 @@ void* Memory_manager::alloc_large_block(std::size_t size, std::size_t* granted) 
   return p;
 }
 
-void* Memory_manager::alloc_large_block_short_term(std::size_t size, int, std::size_t min_size,
-                                                   std::size_t max_size, std::size_t* granted) {
+void* Memory_manager::alloc_large_block_short_term(std::size_t size, int, std::size_t min_size, std::size_t max_size,
+                                                   std::size_t* granted) {
   std::size_t want = std::max(size, min_size);
   if (max_size != 0 && max_size >= size) want = std::min(want, max_size);
   void* p = allocate(want, 0);

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 struct VM_block_header {
-  unsigned flags;     // VM_block_header::given_back_by_array, ::large_by_strategy
-  std::size_t size;   // usable size granted
+  unsigned flags;    // VM_block_header::given_back_by_array, ::large_by_strategy
+  std::size_t size;  // usable size granted
 
   static constexpr unsigned given_back_by_array = 1;
   static constexpr unsigned large_by_strategy = 2;
@@ -33,8 +33,8 @@ public:
 
   // Large blocks (flags 0); `granted` receives the usable size.
   void* alloc_large_block(std::size_t size, std::size_t* granted);
-  void* alloc_large_block_short_term(std::size_t size, int flags, std::size_t min_size,
-                                     std::size_t max_size, std::size_t* granted);
+  void* alloc_large_block_short_term(std::size_t size, int flags, std::size_t min_size, std::size_t max_size,
+                                     std::size_t* granted);
   void free_large_block(void* p) noexcept;
 
   // Large blocks chosen by strategy (flags 1 | 2).

@@ -23,9 +23,7 @@ void Process_point_scope::leave() noexcept {
   Process_point::in_section[slot].store(previous, std::memory_order_relaxed);
 }
 
-Process_point_region::Process_point_region(int row_entry) {
-  scope_.enter(thread_heap()->slot(), row_entry);
-}
+Process_point_region::Process_point_region(int row_entry) { scope_.enter(thread_heap()->slot(), row_entry); }
 
 int current_process_section() {
   return Process_point::in_section[thread_heap()->slot()].load(std::memory_order_relaxed);

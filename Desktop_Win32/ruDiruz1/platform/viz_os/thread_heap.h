@@ -19,7 +19,7 @@ public:
 };
 
 enum class Thread_heap_part_kind : unsigned {
-  q_thread,       // the kernel's qThread record
+  q_thread,  // the kernel's qThread record
   store_thread,
   update_queue,
   count_

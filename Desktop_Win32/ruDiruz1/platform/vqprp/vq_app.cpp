@@ -53,7 +53,8 @@ DWORD CVQApp::GetPageSize() const {
 }
 
 CSize CVQBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-  CSize size = bHorz ? CSize(m_sizeDockedHorz.cx, m_sizeDockedHorz.cy) : CSize(m_sizeDockedVert.cx, m_sizeDockedVert.cy);
+  CSize size =
+      bHorz ? CSize(m_sizeDockedHorz.cx, m_sizeDockedHorz.cy) : CSize(m_sizeDockedVert.cx, m_sizeDockedVert.cy);
   if (bStretch) (bHorz ? size.cx : size.cy) = 32767;
   return size;
 }
@@ -63,11 +64,16 @@ END_MESSAGE_MAP()
 
 int CVQMDIFrame::GetDockBarID(DWORD dwStyle) {
   switch (dwStyle & CBRS_ALIGN_ANY) {
-  case CBRS_ALIGN_LEFT: return AFX_IDW_DOCKBAR_LEFT;
-  case CBRS_ALIGN_TOP: return AFX_IDW_DOCKBAR_TOP;
-  case CBRS_ALIGN_RIGHT: return AFX_IDW_DOCKBAR_RIGHT;
-  case CBRS_ALIGN_BOTTOM: return AFX_IDW_DOCKBAR_BOTTOM;
-  default: return -1;
+    case CBRS_ALIGN_LEFT:
+      return AFX_IDW_DOCKBAR_LEFT;
+    case CBRS_ALIGN_TOP:
+      return AFX_IDW_DOCKBAR_TOP;
+    case CBRS_ALIGN_RIGHT:
+      return AFX_IDW_DOCKBAR_RIGHT;
+    case CBRS_ALIGN_BOTTOM:
+      return AFX_IDW_DOCKBAR_BOTTOM;
+    default:
+      return -1;
   }
 }
 
@@ -79,8 +85,10 @@ void CVQMDIFrame::DockControlBar(DWORD dwStyle, CControlBar* pBar, int, int) {
 void CVQMDIFrame::DeleteUserBar(CVQBar* pBar, int) {
   if (!pBar) return;
   for (auto it = m_userBars.begin(); it != m_userBars.end();) {
-    if (it->second == pBar) it = m_userBars.erase(it);
-    else ++it;
+    if (it->second == pBar)
+      it = m_userBars.erase(it);
+    else
+      ++it;
   }
   bool autoDelete = pBar->m_bAutoDelete;
   pBar->DestroyWindow();  // an auto-delete bar is gone after this

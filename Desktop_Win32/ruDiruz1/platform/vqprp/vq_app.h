@@ -16,7 +16,9 @@ class CUIServer {
 public:
   virtual ~CUIServer() = default;
   virtual BOOL LoginDataEntry() { return ++m_nLogins > 0; }
-  virtual void LogoutDataEntry() { if (m_nLogins > 0) --m_nLogins; }
+  virtual void LogoutDataEntry() {
+    if (m_nLogins > 0) --m_nLogins;
+  }
   virtual void RejectUI(CFrameWnd* pFrame) { m_pLastRejected = pFrame; }
   int m_nLogins = 0;
   CFrameWnd* m_pLastRejected = nullptr;
@@ -49,7 +51,9 @@ public:
 
   // Folders: the program's own and the defaults for repositories, projects and templates.
   CString GetProgramPath() const;
-  CString GetDefaultRepositoryPath() const { return m_strRepositoryPath.IsEmpty() ? GetProgramPath() : m_strRepositoryPath; }
+  CString GetDefaultRepositoryPath() const {
+    return m_strRepositoryPath.IsEmpty() ? GetProgramPath() : m_strRepositoryPath;
+  }
   CString GetDefaultProjectPath() const { return m_strProjectPath.IsEmpty() ? GetProgramPath() : m_strProjectPath; }
   CString GetDefaultTemplatePath() const { return m_strTemplatePath.IsEmpty() ? GetProgramPath() : m_strTemplatePath; }
   void SetDefaultRepositoryPath(LPCSTR p) { m_strRepositoryPath = p; }
@@ -100,7 +104,10 @@ public:
   CPoint GetLastFloatingPt() const { return m_ptLastFloating; }
   void SetFloatingBarFocusTrace(bool b) { m_bFocusTrace = b; }
   void DisableFloatingBarFocusTrace() { m_bFocusTrace = false; }
-  void SetActivationKey(long key, long sub) { m_nActivationKey = key; m_nActivationSub = sub; }
+  void SetActivationKey(long key, long sub) {
+    m_nActivationKey = key;
+    m_nActivationSub = sub;
+  }
   long GetActivationKey() const { return m_nActivationKey; }
   virtual void ActualizeBar() {}
   virtual void Restore() {}
@@ -167,7 +174,10 @@ public:
   virtual void PanelFloat(int, int) {}
   virtual void PanelHide(CVQBar* pBar) { ShowControlBar(pBar, FALSE, FALSE); }
   virtual void PanelHide(int) {}
-  virtual void PanelPin(CVQBar* pBar, bool b) { pBar->DisableFloatingBarFocusTrace(); pBar->SetPinned(b); }
+  virtual void PanelPin(CVQBar* pBar, bool b) {
+    pBar->DisableFloatingBarFocusTrace();
+    pBar->SetPinned(b);
+  }
   virtual void PanelPin(int, bool) {}
   virtual void PanelRedock(CVQBar* pBar) { PanelDock(pBar, pBar->GetDockingStyle(), pBar->m_nDockArea); }
   virtual void PanelShow(CVQBar* pBar);

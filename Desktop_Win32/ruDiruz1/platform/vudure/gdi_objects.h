@@ -14,7 +14,7 @@
 [[nodiscard]] LOGFONTA to_logfont(const CLogFont& font) noexcept;
 
 class CGDIObjectManager {
- public:
+public:
   CGDIObjectManager() = default;
   ~CGDIObjectManager();
   CGDIObjectManager(const CGDIObjectManager&) = delete;
@@ -30,7 +30,7 @@ class CGDIObjectManager {
   [[nodiscard]] HFONT font(const CLogFont& font);
   [[nodiscard]] std::size_t object_count() const noexcept { return m_pens.size() + m_brushes.size() + m_fonts.size(); }
 
- private:
+private:
   struct Font_key {
     LOGFONTA lf;
     bool operator<(const Font_key& o) const noexcept;
@@ -45,7 +45,7 @@ class CGDIObjectManager {
 
 // A memory DC drawing into a top-down 32-bit DIB section.
 class Memory_dc {
- public:
+public:
   Memory_dc(int width, int height);
   ~Memory_dc();
   Memory_dc(const Memory_dc&) = delete;
@@ -58,7 +58,7 @@ class Memory_dc {
   [[nodiscard]] COLORREF pixel(int x, int y) const;
   void fill(COLORREF color);
 
- private:
+private:
   int m_width;
   int m_height;
   HDC m_dc = nullptr;

@@ -7,10 +7,9 @@
 #include "platform/zoZE010/vq_string.h"
 
 class date_time_span {
- public:
+public:
   constexpr date_time_span() noexcept = default;
-  constexpr explicit date_time_span(long minutes) noexcept
-      : m_nMinutes(static_cast<std::int32_t>(minutes)) {}
+  constexpr explicit date_time_span(long minutes) noexcept : m_nMinutes(static_cast<std::int32_t>(minutes)) {}
   static constexpr date_time_span FromDays(long days, long hours = 0, long minutes = 0) noexcept {
     return date_time_span(days * 1440 + hours * 60 + minutes);
   }
@@ -40,6 +39,6 @@ class date_time_span {
   friend constexpr bool operator==(date_time_span a, date_time_span b) noexcept = default;
   friend constexpr auto operator<=>(date_time_span a, date_time_span b) noexcept = default;
 
- private:
+private:
   std::int32_t m_nMinutes = 0;
 };

@@ -20,7 +20,7 @@ struct h_entry {
 // Fixed-size blocks for entries: given-back blocks are kept and handed out
 // again before new memory is taken.
 class h_entry__MemoryCache {
- public:
+public:
   h_entry__MemoryCache() = default;
   h_entry__MemoryCache(const h_entry__MemoryCache&) = delete;
   h_entry__MemoryCache& operator=(const h_entry__MemoryCache&) = delete;
@@ -36,7 +36,7 @@ class h_entry__MemoryCache {
 
   std::size_t kept_blocks() const noexcept;
 
- private:
+private:
   struct Free_block {
     Free_block* next;
   };

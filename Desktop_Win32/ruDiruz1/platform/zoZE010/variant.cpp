@@ -184,31 +184,46 @@ std::int32_t variant::GetLongPayload() const noexcept {
 long variant::to_long() const noexcept {
   if (IsFlagOn(null_flag)) return 0;
   switch (GetTypeCode()) {
-    case vt_long: case vt_long_19: case vt_long_21: case vt_bool: return GetLongPayload();
+    case vt_long:
+    case vt_long_19:
+    case vt_long_21:
+    case vt_bool:
+      return GetLongPayload();
     case vt_string: {
       const vq_string* s = GetString();
       return s ? static_cast<std::int32_t>(std::atol(s->c_str())) : 0;
     }
-    case vt_number: case vt_number_22: {
+    case vt_number:
+    case vt_number_22: {
       const vq_number* n = GetNumber();
       return n ? n->GetLong() : 0;
     }
-    case vt_long_ref: return read_long_ref(GetLongRef());
+    case vt_long_ref:
+      return read_long_ref(GetLongRef());
     case vt_span: {
       const date_time_span* s = GetSpan();
       return s ? s->to_long() : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 double variant::to_double() const {
   if (IsFlagOn(null_flag)) return 0.0;
   switch (GetTypeCode()) {
-    case vt_empty: case vt_null: return 0.0;
-    case vt_long: case vt_long_19: case vt_long_21: case vt_bool: case vt_long_ref: case vt_span:
+    case vt_empty:
+    case vt_null:
+      return 0.0;
+    case vt_long:
+    case vt_long_19:
+    case vt_long_21:
+    case vt_bool:
+    case vt_long_ref:
+    case vt_span:
       return static_cast<double>(to_long());
-    case vt_number: case vt_number_22:
+    case vt_number:
+    case vt_number_22:
       if (const vq_number* n = GetNumber()) return n->GetDouble();
       break;
     case vt_string: {
@@ -216,7 +231,8 @@ double variant::to_double() const {
       if (const vq_string* s = GetString(); s && vq_number::Parse(*s, n)) return n.GetDouble();
       break;
     }
-    default: break;
+    default:
+      break;
   }
   _Throw(variant_error::type_mismatch);
 }
@@ -226,27 +242,38 @@ vq_number variant::to_number() const { return vq_number(to_double()); }
 bool variant::to_bool() const {
   if (IsFlagOn(null_flag)) return false;
   switch (GetTypeCode()) {
-    case vt_empty: case vt_null: return false;
+    case vt_empty:
+    case vt_null:
+      return false;
     case vt_string: {
       const vq_string* s = GetString();
       if (s && text_is(s->view(), "true")) return true;
       if (s && text_is(s->view(), "false")) return false;
       return to_double() != 0.0;
     }
-    default: return to_double() != 0.0;
+    default:
+      return to_double() != 0.0;
   }
 }
 
 vq_string variant::to_string() const {
   if (IsFlagOn(null_flag)) return vq_string(std::string_view());
   switch (GetTypeCode()) {
-    case vt_empty: case vt_null: return vq_string(std::string_view());
-    case vt_long: case vt_long_19: case vt_long_21: case vt_long_ref: return vq_string::FromLong(to_long());
-    case vt_bool: return vq_string(GetLongPayload() ? "True" : "False");
+    case vt_empty:
+    case vt_null:
+      return vq_string(std::string_view());
+    case vt_long:
+    case vt_long_19:
+    case vt_long_21:
+    case vt_long_ref:
+      return vq_string::FromLong(to_long());
+    case vt_bool:
+      return vq_string(GetLongPayload() ? "True" : "False");
     case vt_string:
       if (const vq_string* s = GetString()) return *s;
       return vq_string(std::string_view());
-    case vt_number: case vt_number_22:
+    case vt_number:
+    case vt_number_22:
       if (const vq_number* n = GetNumber()) return n->GetString();
       break;
     case vt_date:
@@ -255,7 +282,8 @@ vq_string variant::to_string() const {
     case vt_span:
       if (const date_time_span* s = GetSpan()) return s->GetText();
       break;
-    default: break;
+    default:
+      break;
   }
   _Throw(variant_error::type_mismatch);
 }
@@ -263,7 +291,9 @@ vq_string variant::to_string() const {
 vq_date variant::to_date() const {
   if (IsFlagOn(null_flag)) return vq_date();
   switch (GetTypeCode()) {
-    case vt_empty: case vt_null: return vq_date();
+    case vt_empty:
+    case vt_null:
+      return vq_date();
     case vt_date:
       if (const vq_date* d = GetDate()) return *d;
       return vq_date();
@@ -272,29 +302,38 @@ vq_date variant::to_date() const {
       if (const vq_string* s = GetString(); s && vq_date::Parse(*s, d)) return d;
       break;
     }
-    default: break;
+    default:
+      break;
   }
   _Throw(variant_error::type_mismatch);
 }
 
 variant variant::converted_to(unsigned code) const {
   switch (code) {
-    case vt_long: case vt_long_19: case vt_long_21: {
+    case vt_long:
+    case vt_long_19:
+    case vt_long_21: {
       const unsigned c = GetTypeCode();
       if (c == vt_string || is_number_kind(c)) return from_long(to_number().GetLong(), code);
       if (c == vt_date || c == vt_memory || c == vt_item) _Throw(variant_error::type_mismatch);
       return from_long(to_long(), code);
     }
-    case vt_bool: return variant(to_bool());
-    case vt_string: return variant(to_string());
-    case vt_number: case vt_number_22: return from_number(to_number(), code);
-    case vt_date: return variant(to_date());
+    case vt_bool:
+      return variant(to_bool());
+    case vt_string:
+      return variant(to_string());
+    case vt_number:
+    case vt_number_22:
+      return from_number(to_number(), code);
+    case vt_date:
+      return variant(to_date());
     case vt_span: {
       const unsigned c = GetTypeCode();
       if (c == vt_date || c == vt_memory || c == vt_item) _Throw(variant_error::type_mismatch);
       return variant(date_time_span(static_cast<long>(to_number().GetLong())));
     }
-    default: _Throw(variant_error::type_mismatch);
+    default:
+      _Throw(variant_error::type_mismatch);
   }
 }
 

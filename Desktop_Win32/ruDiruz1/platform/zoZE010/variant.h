@@ -38,19 +38,19 @@ void h_target_release(h_target* target) noexcept;
 
 // The error of the value type, carrying its code.
 class variant_error : public std::runtime_error {
- public:
+public:
   static constexpr int type_mismatch = 50;
   static constexpr int division_by_zero = 11;
 
   explicit variant_error(int code);
   int code() const noexcept { return m_nCode; }
 
- private:
+private:
   int m_nCode;
 };
 
 class variant {
- public:
+public:
   enum : unsigned {
     vt_empty = 0,
     vt_null = 1,
@@ -75,16 +75,16 @@ class variant {
     return (static_cast<std::uint32_t>(code) << type_shift) & type_mask;
   }
 
-  variant() noexcept = default;  // no memory
-  variant(int value) noexcept;    // code 3
-  variant(long value) noexcept;   // code 3, narrowed to 32 bits
-  variant(bool value) noexcept;   // code 9
-  variant(double value) noexcept;  // code 14
-  variant(const vq_number& value) noexcept;  // code 14
-  variant(const vq_string& value) noexcept;  // code 13
-  variant(const char* text);                 // code 13
-  variant(const vq_date& value) noexcept;    // code 15; a null date gets the null flag
-  variant(const vq_memory& value) noexcept;  // code 24
+  variant() noexcept = default;                   // no memory
+  variant(int value) noexcept;                    // code 3
+  variant(long value) noexcept;                   // code 3, narrowed to 32 bits
+  variant(bool value) noexcept;                   // code 9
+  variant(double value) noexcept;                 // code 14
+  variant(const vq_number& value) noexcept;       // code 14
+  variant(const vq_string& value) noexcept;       // code 13
+  variant(const char* text);                      // code 13
+  variant(const vq_date& value) noexcept;         // code 15; a null date gets the null flag
+  variant(const vq_memory& value) noexcept;       // code 24
   variant(const date_time_span& value) noexcept;  // code 25
 
   // Integer of code 3, 19 or 21.
@@ -158,15 +158,15 @@ class variant {
   // through the date patterns, other values as to_string.
   vq_string get_formatted_variant(const vq_string& format) const;
 
- private:
+private:
   struct long_ref_payload {
     std::int32_t* target;
   };
   struct item_payload {
     h_target* target;
   };
-  using payload = std::variant<std::monostate, std::int32_t, vq_string, vq_number, vq_date,
-                               long_ref_payload, vq_memory, date_time_span, item_payload>;
+  using payload = std::variant<std::monostate, std::int32_t, vq_string, vq_number, vq_date, long_ref_payload, vq_memory,
+                               date_time_span, item_payload>;
 
   void set(unsigned code, payload value) noexcept;
   void release_item() noexcept;

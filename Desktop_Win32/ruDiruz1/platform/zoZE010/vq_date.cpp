@@ -65,11 +65,9 @@ date_names built_in_names() {
   }
   n.am = "AM";
   n.pm = "PM";
-  const char* formats[vq_date::format_count] = {"dd.mm.yyyy hh:nn", "dd.mm.yyyy", "dd.mm.yy",
-                                                "d mmm yyyy",       "dddd, d mmmm yyyy",
-                                                "mm/dd/yyyy",       "yyyy-mm-dd",
-                                                "yyyy-mm-dd hh:nn", "hh:nn",
-                                                "dd.mm.yyyy"};
+  const char* formats[vq_date::format_count] = {
+      "dd.mm.yyyy hh:nn", "dd.mm.yyyy", "dd.mm.yy",         "d mmm yyyy", "dddd, d mmmm yyyy",
+      "mm/dd/yyyy",       "yyyy-mm-dd", "yyyy-mm-dd hh:nn", "hh:nn",      "dd.mm.yyyy"};
   for (int i = 0; i < vq_date::format_count; ++i) n.formats[i] = formats[i];
   return n;
 }
@@ -87,8 +85,8 @@ date_names names_snapshot() {
 enum class field { literal, day, day_name, month, month_name, year, hour, minute, ampm };
 struct token {
   field kind;
-  int width;          // letters in the pattern
-  std::string text;   // literal text
+  int width;         // letters in the pattern
+  std::string text;  // literal text
 };
 
 std::vector<token> tokenize(std::string_view f) {
@@ -107,16 +105,32 @@ std::vector<token> tokenize(std::string_view f) {
       continue;
     }
     switch (c) {
-      case 'd': out.push_back({w >= 3 ? field::day_name : field::day, w, {}}); after_hour = false; break;
-      case 'm':
-        if (after_hour && w <= 2) out.push_back({field::minute, w, {}});
-        else out.push_back({w >= 3 ? field::month_name : field::month, w, {}});
+      case 'd':
+        out.push_back({w >= 3 ? field::day_name : field::day, w, {}});
         after_hour = false;
         break;
-      case 'y': out.push_back({field::year, w >= 3 ? 4 : 2, {}}); after_hour = false; break;
-      case 'h': out.push_back({field::hour, w, {}}); after_hour = true; break;
-      case 'n': out.push_back({field::minute, w, {}}); after_hour = false; break;
-      case 't': out.push_back({field::ampm, w, {}}); break;
+      case 'm':
+        if (after_hour && w <= 2)
+          out.push_back({field::minute, w, {}});
+        else
+          out.push_back({w >= 3 ? field::month_name : field::month, w, {}});
+        after_hour = false;
+        break;
+      case 'y':
+        out.push_back({field::year, w >= 3 ? 4 : 2, {}});
+        after_hour = false;
+        break;
+      case 'h':
+        out.push_back({field::hour, w, {}});
+        after_hour = true;
+        break;
+      case 'n':
+        out.push_back({field::minute, w, {}});
+        after_hour = false;
+        break;
+      case 't':
+        out.push_back({field::ampm, w, {}});
+        break;
       default:
         if (!out.empty() && out.back().kind == field::literal && out.back().width == 0)
           out.back().text.append(f.substr(i, w));
@@ -146,12 +160,11 @@ bool starts_with_ci(std::string_view text, std::string_view word) {
 }  // namespace
 
 vq_date::vq_date(int year, int month, int day, int hour, int minute) noexcept {
-  if (year < min_year || year > max_year || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+  if (year < min_year || year > max_year || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+      hour < 0 || hour > 23 || minute < 0 || minute > 59)
     return;
   const std::int64_t m =
-      (days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - epoch_days) *
-          minutes_per_day +
+      (days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - epoch_days) * minutes_per_day +
       hour * 60 + minute;
   if (fits(m)) m_nData = static_cast<std::uint32_t>(m);
 }
@@ -169,13 +182,21 @@ int vq_date::DaysInMonth(int year, int month) noexcept {
   return month == 2 && leap ? 29 : days[month - 1];
 }
 
-int vq_date::GetYear() const noexcept { return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).y; }
-int vq_date::GetMonth() const noexcept { return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).m; }
-int vq_date::GetDay() const noexcept { return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).d; }
+int vq_date::GetYear() const noexcept {
+  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).y;
+}
+int vq_date::GetMonth() const noexcept {
+  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).m;
+}
+int vq_date::GetDay() const noexcept {
+  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).d;
+}
 int vq_date::GetHour() const noexcept { return IsNull() ? 0 : static_cast<int>(m_nData % minutes_per_day / 60); }
 int vq_date::GetMinute() const noexcept { return IsNull() ? 0 : static_cast<int>(m_nData % 60); }
 // 1 January 1900 was a Monday.
-int vq_date::GetDayOfWeek() const noexcept { return IsNull() ? -1 : static_cast<int>((m_nData / minutes_per_day + 1) % 7); }
+int vq_date::GetDayOfWeek() const noexcept {
+  return IsNull() ? -1 : static_cast<int>((m_nData / minutes_per_day + 1) % 7);
+}
 
 namespace {
 std::uint32_t shifted(std::uint32_t data, std::int64_t minutes) {
@@ -187,7 +208,9 @@ std::uint32_t shifted(std::uint32_t data, std::int64_t minutes) {
 
 void vq_date::AddMinute(long minutes) noexcept { m_nData = shifted(m_nData, minutes); }
 void vq_date::AddHour(long hours) noexcept { m_nData = shifted(m_nData, static_cast<std::int64_t>(hours) * 60); }
-void vq_date::AddDay(long days) noexcept { m_nData = shifted(m_nData, static_cast<std::int64_t>(days) * minutes_per_day); }
+void vq_date::AddDay(long days) noexcept {
+  m_nData = shifted(m_nData, static_cast<std::int64_t>(days) * minutes_per_day);
+}
 
 void vq_date::AddMonth(long months) noexcept {
   if (IsNull()) return;
@@ -225,20 +248,36 @@ vq_string vq_date::GetFormattedDate(const vq_string& format) const {
   const int hour = GetHour();
   for (const token& t : tokens) {
     switch (t.kind) {
-      case field::literal: out += t.text; break;
-      case field::day: append_number(out, GetDay(), t.width >= 2 ? 2 : 1); break;
-      case field::day_name: out += (t.width >= 4 ? n.days : n.abbrev_days)[GetDayOfWeek()].view(); break;
-      case field::month: append_number(out, GetMonth(), t.width >= 2 ? 2 : 1); break;
-      case field::month_name: out += (t.width >= 4 ? n.months : n.abbrev_months)[GetMonth() - 1].view(); break;
-      case field::year: append_number(out, t.width == 4 ? GetYear() : GetYear() % 100, t.width); break;
+      case field::literal:
+        out += t.text;
+        break;
+      case field::day:
+        append_number(out, GetDay(), t.width >= 2 ? 2 : 1);
+        break;
+      case field::day_name:
+        out += (t.width >= 4 ? n.days : n.abbrev_days)[GetDayOfWeek()].view();
+        break;
+      case field::month:
+        append_number(out, GetMonth(), t.width >= 2 ? 2 : 1);
+        break;
+      case field::month_name:
+        out += (t.width >= 4 ? n.months : n.abbrev_months)[GetMonth() - 1].view();
+        break;
+      case field::year:
+        append_number(out, t.width == 4 ? GetYear() : GetYear() % 100, t.width);
+        break;
       case field::hour: {
         int h = hour;
         if (twelve) h = h % 12 == 0 ? 12 : h % 12;
         append_number(out, h, t.width >= 2 ? 2 : 1);
         break;
       }
-      case field::minute: append_number(out, GetMinute(), t.width >= 2 ? 2 : 1); break;
-      case field::ampm: out += (hour < 12 ? n.am : n.pm).view(); break;
+      case field::minute:
+        append_number(out, GetMinute(), t.width >= 2 ? 2 : 1);
+        break;
+      case field::ampm:
+        out += (hour < 12 ? n.am : n.pm).view();
+        break;
     }
   }
   return vq_string(out);
@@ -295,13 +334,19 @@ bool vq_date::ScanByFormat(const vq_string& text, const vq_string& format, vq_da
       return false;
     }
     switch (t.kind) {
-      case field::day: if (!read_number(2, d)) return false; date_seen = true; break;
+      case field::day:
+        if (!read_number(2, d)) return false;
+        date_seen = true;
+        break;
       case field::day_name: {
         int ignored;
         if (!read_name(n.days, n.abbrev_days, ignored)) return false;
         break;
       }
-      case field::month: if (!read_number(2, mo)) return false; date_seen = true; break;
+      case field::month:
+        if (!read_number(2, mo)) return false;
+        date_seen = true;
+        break;
       case field::month_name: {
         int i;
         if (!read_name(n.months, n.abbrev_months, i)) return false;
@@ -316,14 +361,22 @@ bool vq_date::ScanByFormat(const vq_string& text, const vq_string& format, vq_da
         date_seen = true;
         break;
       }
-      case field::hour: if (!read_number(2, h)) return false; break;
-      case field::minute: if (!read_number(2, mi)) return false; break;
-      case field::ampm:
-        if (starts_with_ci(s.substr(pos), n.am.view())) pm = 0, pos += static_cast<std::size_t>(n.am.GetLength());
-        else if (starts_with_ci(s.substr(pos), n.pm.view())) pm = 1, pos += static_cast<std::size_t>(n.pm.GetLength());
-        else return false;
+      case field::hour:
+        if (!read_number(2, h)) return false;
         break;
-      case field::literal: break;
+      case field::minute:
+        if (!read_number(2, mi)) return false;
+        break;
+      case field::ampm:
+        if (starts_with_ci(s.substr(pos), n.am.view()))
+          pm = 0, pos += static_cast<std::size_t>(n.am.GetLength());
+        else if (starts_with_ci(s.substr(pos), n.pm.view()))
+          pm = 1, pos += static_cast<std::size_t>(n.pm.GetLength());
+        else
+          return false;
+        break;
+      case field::literal:
+        break;
     }
   }
   skip_separators();
@@ -406,7 +459,9 @@ vq_string get_name(std::array<vq_string, N> date_names::*table, int index) {
 void vq_date::SetDayName(int index, const vq_string& name) { set_name(&date_names::days, index, name); }
 void vq_date::SetAbbrevDayName(int index, const vq_string& name) { set_name(&date_names::abbrev_days, index, name); }
 void vq_date::SetMonthName(int index, const vq_string& name) { set_name(&date_names::months, index, name); }
-void vq_date::SetAbbrevMonthName(int index, const vq_string& name) { set_name(&date_names::abbrev_months, index, name); }
+void vq_date::SetAbbrevMonthName(int index, const vq_string& name) {
+  set_name(&date_names::abbrev_months, index, name);
+}
 vq_string vq_date::GetDayName(int index) { return get_name(&date_names::days, index); }
 vq_string vq_date::GetAbbrevDayName(int index) { return get_name(&date_names::abbrev_days, index); }
 vq_string vq_date::GetMonthName(int index) { return get_name(&date_names::months, index); }

@@ -19,7 +19,7 @@
 #include "platform/zoZE010/vq_string.h"
 
 class vq_date {
- public:
+public:
   static constexpr std::uint32_t null_data = 0x80000000u;
   static constexpr int min_year = 1900;
   static constexpr int max_year = 5983;
@@ -83,8 +83,8 @@ class vq_date {
   static vq_string GetAbbrevDayName(int index);
   static vq_string GetMonthName(int index);
   static vq_string GetAbbrevMonthName(int index);
-  static void SetAMPMSymbols(const vq_string& am, const vq_string& pm,
-                             const vq_string& am_short, const vq_string& pm_short);
+  static void SetAMPMSymbols(const vq_string& am, const vq_string& pm, const vq_string& am_short,
+                             const vq_string& pm_short);
   // Back to the built-in patterns, English names and format 9 current.
   static void ResetFormats();
 
@@ -96,14 +96,10 @@ class vq_date {
   }
 
   // All null dates are equal and come before every other date.
-  friend bool operator==(const vq_date& a, const vq_date& b) noexcept {
-    return a.key() == b.key();
-  }
-  friend std::strong_ordering operator<=>(const vq_date& a, const vq_date& b) noexcept {
-    return a.key() <=> b.key();
-  }
+  friend bool operator==(const vq_date& a, const vq_date& b) noexcept { return a.key() == b.key(); }
+  friend std::strong_ordering operator<=>(const vq_date& a, const vq_date& b) noexcept { return a.key() <=> b.key(); }
 
- private:
+private:
   std::int64_t key() const noexcept { return IsNull() ? -1 : static_cast<std::int64_t>(m_nData); }
 
   std::uint32_t m_nData = null_data;

@@ -7,7 +7,7 @@
 #include <vector>
 
 class vq_memory {
- public:
+public:
   vq_memory() noexcept = default;
   vq_memory(const void* data, std::size_t size, std::uint32_t mem_type = 0);
 
@@ -22,7 +22,7 @@ class vq_memory {
   // Equal when type, size and bytes are equal.
   friend bool operator==(const vq_memory& a, const vq_memory& b) noexcept;
 
- private:
+private:
   std::shared_ptr<const std::vector<std::uint8_t>> m_data;
   std::uint32_t m_nMemType = 0;
 };

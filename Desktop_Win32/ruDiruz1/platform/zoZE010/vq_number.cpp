@@ -39,10 +39,18 @@ void prepare_defaults(vq_number_formats& f) {
   if (!f.currency_symbol.IsEmpty()) {
     const std::string sym = "\"" + f.currency_symbol.str() + "\"";
     switch (f.currency_placement) {
-      case 0: cur = sym + cur; break;
-      case 1: cur = cur + sym; break;
-      case 2: cur = sym + " " + cur; break;
-      default: cur = cur + " " + sym; break;
+      case 0:
+        cur = sym + cur;
+        break;
+      case 1:
+        cur = cur + sym;
+        break;
+      case 2:
+        cur = sym + " " + cur;
+        break;
+      default:
+        cur = cur + " " + sym;
+        break;
     }
   }
   f.default_currency_format = vq_string(cur);
@@ -70,9 +78,9 @@ std::string group(const std::string& int_digits, char sep, int grouping) {
 
 struct format_section {
   std::string prefix, suffix;
-  int int_zeros = 0;   // '0' before the point
-  int frac_zeros = 0;  // '0' after the point
-  int frac_hashes = 0; // '#' after the point
+  int int_zeros = 0;    // '0' before the point
+  int frac_zeros = 0;   // '0' after the point
+  int frac_hashes = 0;  // '#' after the point
   bool has_point = false;
   bool grouping = false;
   bool percent = false;
@@ -88,21 +96,34 @@ format_section parse_section(std::string_view f) {
     if (c == '"') {
       std::size_t e = f.find('"', i + 1);
       if (e == std::string_view::npos) e = f.size();
-      if (in_number) { in_number = false; after_number = true; }
+      if (in_number) {
+        in_number = false;
+        after_number = true;
+      }
       (after_number ? s.suffix : s.prefix).append(f.substr(i + 1, e - i - 1));
       i = e;
     } else if (c == '\\' && i + 1 < f.size()) {
-      if (in_number) { in_number = false; after_number = true; }
+      if (in_number) {
+        in_number = false;
+        after_number = true;
+      }
       (after_number ? s.suffix : s.prefix) += f[++i];
     } else if (!after_number && (c == '0' || c == '#' || c == '.' || (c == ',' && in_number))) {
       in_number = true;
       s.has_digits = true;
-      if (c == '.') s.has_point = true;
-      else if (c == ',') s.grouping = true;
-      else if (s.has_point) (c == '0' ? s.frac_zeros : s.frac_hashes)++;
-      else if (c == '0') s.int_zeros++;
+      if (c == '.')
+        s.has_point = true;
+      else if (c == ',')
+        s.grouping = true;
+      else if (s.has_point)
+        (c == '0' ? s.frac_zeros : s.frac_hashes)++;
+      else if (c == '0')
+        s.int_zeros++;
     } else {
-      if (in_number) { in_number = false; after_number = true; }
+      if (in_number) {
+        in_number = false;
+        after_number = true;
+      }
       if (c == '%') s.percent = true;
       (after_number ? s.suffix : lit) += c;
     }
@@ -136,8 +157,8 @@ std::string format_with(double value, std::string_view format, const vq_number_f
   while (static_cast<int>(int_part.size()) < s.int_zeros) int_part.insert(int_part.begin(), '0');
   if (s.grouping) int_part = group(int_part, chars.thousands, chars.grouping);
   std::string out = s.prefix;
-  if (sign && (int_part.find_first_not_of("0") != std::string::npos ||
-               frac.find_first_not_of('0') != std::string::npos))
+  if (sign &&
+      (int_part.find_first_not_of("0") != std::string::npos || frac.find_first_not_of('0') != std::string::npos))
     out.insert(out.begin(), '-');
   out += int_part;
   if (!frac.empty()) out += chars.decimal, out += frac;

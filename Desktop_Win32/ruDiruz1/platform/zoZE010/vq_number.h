@@ -28,7 +28,7 @@ struct vq_number_formats {
 };
 
 class vq_number {
- public:
+public:
   constexpr vq_number() noexcept = default;
   constexpr explicit vq_number(int value) noexcept : m_dValue(value) {}
   constexpr explicit vq_number(long value) noexcept : m_dValue(static_cast<double>(value)) {}
@@ -54,8 +54,7 @@ class vq_number {
   // section. An empty format gives the plain text. currency selects the
   // currency separators instead of the number separators.
   vq_string GetFormattedNumber(const vq_string& format, bool currency = false) const;
-  vq_string GetFormattedNumber(const vq_string& format, const vq_number_formats& formats,
-                               bool currency = false) const;
+  vq_string GetFormattedNumber(const vq_string& format, const vq_number_formats& formats, bool currency = false) const;
   // The currency text: currency digits, grouping and the currency symbol.
   vq_string GetFormattedCurrency() const;
 
@@ -91,6 +90,6 @@ class vq_number {
   friend bool operator>(vq_number a, vq_number b) noexcept { return a.m_dValue > b.m_dValue; }
   friend bool operator>=(vq_number a, vq_number b) noexcept { return a.m_dValue >= b.m_dValue; }
 
- private:
+private:
   double m_dValue = 0.0;
 };

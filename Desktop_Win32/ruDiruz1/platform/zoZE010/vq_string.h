@@ -11,7 +11,7 @@
 #include <string_view>
 
 class vq_string {
- public:
+public:
   constexpr vq_string() noexcept = default;
   vq_string(const char* text);  // null: a string without text
   vq_string(const char* text, int length);
@@ -30,9 +30,7 @@ class vq_string {
   const char* GetText() const noexcept { return m_text ? m_text->c_str() : nullptr; }
   // The text, "" for a string without text.
   const char* c_str() const noexcept { return m_text ? m_text->c_str() : ""; }
-  std::string_view view() const noexcept {
-    return m_text ? std::string_view(*m_text) : std::string_view();
-  }
+  std::string_view view() const noexcept { return m_text ? std::string_view(*m_text) : std::string_view(); }
   std::string str() const { return std::string(view()); }
 
   // Character at index, '\0' outside the text.
@@ -63,14 +61,12 @@ class vq_string {
   }
 
   // Byte-wise comparisons; a string without text equals the empty text.
-  friend bool operator==(const vq_string& a, const vq_string& b) noexcept {
-    return a.view() == b.view();
-  }
+  friend bool operator==(const vq_string& a, const vq_string& b) noexcept { return a.view() == b.view(); }
   friend std::strong_ordering operator<=>(const vq_string& a, const vq_string& b) noexcept {
     return a.view() <=> b.view();
   }
 
- private:
+private:
   std::string& writable();
 
   std::shared_ptr<std::string> m_text;

@@ -10,8 +10,7 @@ CAbstractIniSettings* GetIniSettings() noexcept { return g_ini_settings.load(); 
 
 void SetIniSettings(CAbstractIniSettings* settings) noexcept { g_ini_settings.store(settings); }
 
-bool IsIniFileParsed() noexcept
-{
-    CAbstractIniSettings* settings = g_ini_settings.load();
-    return settings != nullptr && settings->IsParsed();
+bool IsIniFileParsed() noexcept {
+  CAbstractIniSettings* settings = g_ini_settings.load();
+  return settings != nullptr && settings->IsParsed();
 }

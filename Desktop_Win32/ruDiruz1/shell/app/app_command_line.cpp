@@ -7,67 +7,62 @@
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 
-BOOL CZeriVidApp::ApplyCommandLine(const CVQCommandLineInfo& cmdInfo)
-{
-    const Command_line_values& values = cmdInfo.values();
-    Command_line_settings settings = ::ApplyCommandLine(values);
-    m_strDefaultPathsSection = DefaultPathsSection(settings).c_str();
-    m_bChangeDatabase = settings.change_database;
-    auto& archive = GetStoreArchive();
-    archive.words.mode = ApplyArchiveMode(archive.words.mode, values);
-    m_bReplaceRepository = settings.replace_repository;
-    if (settings.replace_repository) {
-        m_strRepositoryToReplace = settings.repository_to_replace;
-        m_strReplacementRepository = settings.replacement_repository;
-    }
-    m_bUpgrade = settings.upgrade;
-    m_strLoginUser = settings.login_user;
-    m_strLoginPassword = settings.login_password;
-    if (settings.settings_default_section)
-        m_iniSettings.SetDefaultSection(*settings.settings_default_section);
-    m_bNoLog = settings.no_log;
-    m_bRevive = settings.revive;
-    return TRUE;
+BOOL CZeriVidApp::ApplyCommandLine(const CVQCommandLineInfo& cmdInfo) {
+  const Command_line_values& values = cmdInfo.values();
+  Command_line_settings settings = ::ApplyCommandLine(values);
+  m_strDefaultPathsSection = DefaultPathsSection(settings).c_str();
+  m_bChangeDatabase = settings.change_database;
+  auto& archive = GetStoreArchive();
+  archive.words.mode = ApplyArchiveMode(archive.words.mode, values);
+  m_bReplaceRepository = settings.replace_repository;
+  if (settings.replace_repository) {
+    m_strRepositoryToReplace = settings.repository_to_replace;
+    m_strReplacementRepository = settings.replacement_repository;
+  }
+  m_bUpgrade = settings.upgrade;
+  m_strLoginUser = settings.login_user;
+  m_strLoginPassword = settings.login_password;
+  if (settings.settings_default_section) m_iniSettings.SetDefaultSection(*settings.settings_default_section);
+  m_bNoLog = settings.no_log;
+  m_bRevive = settings.revive;
+  return TRUE;
 }
 
-BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo)
-{
-    CZeriVidDoc* pDoc = GetProjectDocument();
-    const After_shell_plan plan = ::AfterShellCommand(cmdInfo.values(), pDoc != nullptr);
-    g_bBatchMode = plan.batch_mode;
-    m_strLoginUser.clear();
-    m_strLoginPassword.clear();
-    if (!pDoc)
-        return TRUE;
-    for (const Shell_step& step : plan.steps) {
-        TraceLine(std::string("batch: ") + ShellStepName(step.kind));
-        switch (step.kind) {
-        case Shell_step_kind::save_as:
-            pDoc->DoSave(step.text.c_str(), TRUE);
-            break;
-        case Shell_step_kind::save_as_prompt:
-            pDoc->DoSave(nullptr, TRUE);
-            break;
-        case Shell_step_kind::save:
-            pDoc->DoFileSave();
-            break;
-        case Shell_step_kind::release_project:
-            pDoc->ReleaseProject(FALSE, step.text);
-            break;
-        case Shell_step_kind::evaluate_code:
-        case Shell_step_kind::evaluate_empty_code: {
-            const Basic_run_result result = pDoc->RunBasicCode(step.text);
-            if (!result.ok)
-                TraceLine("batch: the code stopped: " + result.error);
-            break;
-        }
-        case Shell_step_kind::quit:
-            global_app_state.set_state(Global_app_state::closing, true);
-            return FALSE;
-        default:
-            // Builds, scans and release dates belong to parts this program does not carry yet.
-            break;
-        }
+BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
+  CZeriVidDoc* pDoc = GetProjectDocument();
+  const After_shell_plan plan = ::AfterShellCommand(cmdInfo.values(), pDoc != nullptr);
+  g_bBatchMode = plan.batch_mode;
+  m_strLoginUser.clear();
+  m_strLoginPassword.clear();
+  if (!pDoc) return TRUE;
+  for (const Shell_step& step : plan.steps) {
+    TraceLine(std::string("batch: ") + ShellStepName(step.kind));
+    switch (step.kind) {
+      case Shell_step_kind::save_as:
+        pDoc->DoSave(step.text.c_str(), TRUE);
+        break;
+      case Shell_step_kind::save_as_prompt:
+        pDoc->DoSave(nullptr, TRUE);
+        break;
+      case Shell_step_kind::save:
+        pDoc->DoFileSave();
+        break;
+      case Shell_step_kind::release_project:
+        pDoc->ReleaseProject(FALSE, step.text);
+        break;
+      case Shell_step_kind::evaluate_code:
+      case Shell_step_kind::evaluate_empty_code: {
+        const Basic_run_result result = pDoc->RunBasicCode(step.text);
+        if (!result.ok) TraceLine("batch: the code stopped: " + result.error);
+        break;
+      }
+      case Shell_step_kind::quit:
+        global_app_state.set_state(Global_app_state::closing, true);
+        return FALSE;
+      default:
+        // Builds, scans and release dates belong to parts this program does not carry yet.
+        break;
     }
-    return plan.continue_start_up ? TRUE : FALSE;
+  }
+  return plan.continue_start_up ? TRUE : FALSE;
 }

@@ -28,184 +28,152 @@ constexpr int kTracedIdlePasses = 2;
 
 class App_idle_steps final : public iIdle_steps {
 public:
-    explicit App_idle_steps(CZeriVidApp& app) : m_app(app), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
-    ~App_idle_steps() override
-    {
-        if (m_trace) {
-            ++g_tracedIdlePasses;
-            std::string line = "idle:";
-            for (auto* name : m_log)
-                line += std::string(" ") + name;
-            TraceLine(line);
-        }
+  explicit App_idle_steps(CZeriVidApp& app)
+      : m_app(app), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
+  ~App_idle_steps() override {
+    if (m_trace) {
+      ++g_tracedIdlePasses;
+      std::string line = "idle:";
+      for (auto* name : m_log) line += std::string(" ") + name;
+      TraceLine(line);
     }
+  }
 
-    bool assistance_on_idle() override
+  bool assistance_on_idle() override {
+    note("assistance");
+    return User_assistance::assistance_center().on_idle();
+  }
+  bool http_commit_due() override { return false; }
+  void run_http_commit() override { note("http_commit"); }
+  void save_as(CVQSuperDoc*) override {
+    note("save_as");
+    if (CZeriVidDoc* doc = m_app.GetProjectDocument()) doc->SaveAs();
+  }
+  void save(CVQSuperDoc*) override {
+    note("save");
+    if (CZeriVidDoc* doc = m_app.GetProjectDocument()) doc->Save();
+  }
+  void close(CVQSuperDoc*) override {
+    note("close");
+    if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
+  }
+  bool draw_areas_allowed() override { return m_app.GetProjectDocument() != nullptr; }
+  void draw_areas_on_idle() override { note("draw_areas"); }
+  void reload(CVQSuperDoc*) override {
+    note("reload");
+    CZeriVidDoc* doc = m_app.GetProjectDocument();
+    if (!doc) return;
+    const CString path = doc->GetPathName();
+    if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
+    doc->OnCloseDocument();
+    GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | 0x40;
     {
-        note("assistance");
-        return User_assistance::assistance_center().on_idle();
+      Store_replacement replacing(GetStoreService(), GetStoreArchive());
+      GetStoreArchive().reset();
     }
-    bool http_commit_due() override { return false; }
-    void run_http_commit() override { note("http_commit"); }
-    void save_as(CVQSuperDoc*) override
-    {
-        note("save_as");
-        if (CZeriVidDoc* doc = m_app.GetProjectDocument())
-            doc->SaveAs();
+    m_app.OpenDocumentFile(path);
+  }
+  bool report_kernel_failure(std::exception_ptr failure) override {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const kernel::qserver_exception& e) {
+      TraceLine(std::string("kernel failure: ") + e.what());
+      return true;
+    } catch (...) {
+      return false;
     }
-    void save(CVQSuperDoc*) override
-    {
-        note("save");
-        if (CZeriVidDoc* doc = m_app.GetProjectDocument())
-            doc->Save();
-    }
-    void close(CVQSuperDoc*) override
-    {
-        note("close");
-        if (m_app.m_pMainWnd)
-            m_app.m_pMainWnd->PostMessage(WM_CLOSE);
-    }
-    bool draw_areas_allowed() override { return m_app.GetProjectDocument() != nullptr; }
-    void draw_areas_on_idle() override { note("draw_areas"); }
-    void reload(CVQSuperDoc*) override
-    {
-        note("reload");
-        CZeriVidDoc* doc = m_app.GetProjectDocument();
-        if (!doc)
-            return;
-        const CString path = doc->GetPathName();
-        if (m_app.m_pMainWnd)
-            m_app.m_pMainWnd->PostMessage(WM_CLOSE);
-        doc->OnCloseDocument();
-        GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | 0x40;
-        {
-            Store_replacement replacing(GetStoreService(), GetStoreArchive());
-            GetStoreArchive().reset();
-        }
-        m_app.OpenDocumentFile(path);
-    }
-    bool report_kernel_failure(std::exception_ptr failure) override
-    {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const kernel::qserver_exception& e) {
-            TraceLine(std::string("kernel failure: ") + e.what());
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
-    void show_due_tooltips() override { note("tooltips"); }
-    bool auto_save_due() override
-    {
-        auto& archive = GetStoreArchive();
-        const auto& w = archive.words;
-        return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open) &&
-               archive.auto_save_timer.is_due(::GetTickCount());
-    }
-    void auto_save() override
-    {
-        note("auto_save");
-        auto& archive = GetStoreArchive();
-        (void)archive.save(archive.path(), 2, 0);
-        archive.auto_save_timer.restart(::GetTickCount());
-    }
-    bool main_thread_bound() override { return m_app.GetProjectDocument() != nullptr; }
-    bool store_open() override { return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0; }
-    void frame_idle_step() override
-    {
-        note("frame_idle");
-        m_app.RunFrameIdleStep();
-    }
-    void activate_pending_focus() override
-    {
-        note("focus");
-        kernel::focus_activator.activate_pending(::GetTickCount());
-    }
-    void documents_cursor_idle() override { note("doc_idle"); }
-    bool has_timer_manager() override { return false; }
-    bool timer_manager_on_idle() override { return note("timers"), false; }
-    void sensor_controller_on_idle() override
-    {
-        note("sensors");
-        GetStoreService().on_idle();
-    }
-    void documents_late_idle() override
-    {
-        note("late_idle");
-        if (m_app.GetProjectDocument())
-            spreadsheet_interface.repaint_dirty_ranges_and_reset();
-    }
-    void framework_on_idle(long count) override
-    {
-        note("mfc_idle");
-        m_app.CWinThread::OnIdle(count);
-    }
-    void process_documents_on_idle(long count) override
-    {
-        note("platform_doc_idle");
-        m_app.ProcessDocumentsOnIdle(count);
-    }
-    void set_in_idle(bool in_idle) override { m_app.m_bInIdle = in_idle ? TRUE : FALSE; }
+  }
+  void show_due_tooltips() override { note("tooltips"); }
+  bool auto_save_due() override {
+    auto& archive = GetStoreArchive();
+    const auto& w = archive.words;
+    return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open) &&
+           archive.auto_save_timer.is_due(::GetTickCount());
+  }
+  void auto_save() override {
+    note("auto_save");
+    auto& archive = GetStoreArchive();
+    (void)archive.save(archive.path(), 2, 0);
+    archive.auto_save_timer.restart(::GetTickCount());
+  }
+  bool main_thread_bound() override { return m_app.GetProjectDocument() != nullptr; }
+  bool store_open() override { return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0; }
+  void frame_idle_step() override {
+    note("frame_idle");
+    m_app.RunFrameIdleStep();
+  }
+  void activate_pending_focus() override {
+    note("focus");
+    kernel::focus_activator.activate_pending(::GetTickCount());
+  }
+  void documents_cursor_idle() override { note("doc_idle"); }
+  bool has_timer_manager() override { return false; }
+  bool timer_manager_on_idle() override { return note("timers"), false; }
+  void sensor_controller_on_idle() override {
+    note("sensors");
+    GetStoreService().on_idle();
+  }
+  void documents_late_idle() override {
+    note("late_idle");
+    if (m_app.GetProjectDocument()) spreadsheet_interface.repaint_dirty_ranges_and_reset();
+  }
+  void framework_on_idle(long count) override {
+    note("mfc_idle");
+    m_app.CWinThread::OnIdle(count);
+  }
+  void process_documents_on_idle(long count) override {
+    note("platform_doc_idle");
+    m_app.ProcessDocumentsOnIdle(count);
+  }
+  void set_in_idle(bool in_idle) override { m_app.m_bInIdle = in_idle ? TRUE : FALSE; }
 
 private:
-    void note(const char* name)
-    {
-        if (m_trace)
-            m_log.push_back(name);
-    }
+  void note(const char* name) {
+    if (m_trace) m_log.push_back(name);
+  }
 
-    CZeriVidApp& m_app;
-    bool m_trace;
-    std::vector<const char*> m_log;
+  CZeriVidApp& m_app;
+  bool m_trace;
+  std::vector<const char*> m_log;
 };
 
-BOOL CZeriVidApp::PumpMessage()
-{
-    if (!::GetMessageA(&m_msgCur, nullptr, 0, 0))
-        return FALSE;
-    if (m_msgCur.message != kWmKickIdle && !PreTranslateMessage(&m_msgCur)) {
-        ::TranslateMessage(&m_msgCur);
-        ::DispatchMessageA(&m_msgCur);
+BOOL CZeriVidApp::PumpMessage() {
+  if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) return FALSE;
+  if (m_msgCur.message != kWmKickIdle && !PreTranslateMessage(&m_msgCur)) {
+    ::TranslateMessage(&m_msgCur);
+    ::DispatchMessageA(&m_msgCur);
+  }
+  return TRUE;
+}
+
+BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
+  try {
+    // A guided lesson or the step recorder may take the input.
+    auto& centre = User_assistance::assistance_center();
+    if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg)) return TRUE;
+    if (centre.recording_steps && centre.record_lesson_step(pMsg)) return TRUE;
+    if (pMsg->message == WM_MOUSEMOVE) {
+      const POINT pt{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
+      m_ptLastMouseMove = pt;
     }
+    return CVQApp::PreTranslateMessage(pMsg);
+  } catch (const kernel::qserver_exception& e) {
+    TraceLine(std::string("kernel failure: ") + e.what());
     return TRUE;
+  }
 }
 
-BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg)
-{
-    try {
-        // A guided lesson or the step recorder may take the input.
-        auto& centre = User_assistance::assistance_center();
-        if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg))
-            return TRUE;
-        if (centre.recording_steps && centre.record_lesson_step(pMsg))
-            return TRUE;
-        if (pMsg->message == WM_MOUSEMOVE) {
-            const POINT pt{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
-            m_ptLastMouseMove = pt;
-        }
-        return CVQApp::PreTranslateMessage(pMsg);
-    } catch (const kernel::qserver_exception& e) {
-        TraceLine(std::string("kernel failure: ") + e.what());
-        return TRUE;
-    }
+BOOL CZeriVidApp::OnIdle(LONG lCount) {
+  App_idle_steps steps(*this);
+  return RunOnIdle(steps, lCount) ? TRUE : FALSE;
 }
 
-BOOL CZeriVidApp::OnIdle(LONG lCount)
-{
-    App_idle_steps steps(*this);
-    return RunOnIdle(steps, lCount) ? TRUE : FALSE;
+BOOL CZeriVidApp::IdleCore(LONG lCount) {
+  App_idle_steps steps(*this);
+  return RunIdleCore(steps, lCount) ? TRUE : FALSE;
 }
 
-BOOL CZeriVidApp::IdleCore(LONG lCount)
-{
-    App_idle_steps steps(*this);
-    return RunIdleCore(steps, lCount) ? TRUE : FALSE;
-}
-
-void CZeriVidApp::RunFrameIdleStep()
-{
-    // The frame's go-to requests belong to parts this program does not carry yet.
-    if (g_pCloseQueue)
-        g_pCloseQueue->Flush();
+void CZeriVidApp::RunFrameIdleStep() {
+  // The frame's go-to requests belong to parts this program does not carry yet.
+  if (g_pCloseQueue) g_pCloseQueue->Flush();
 }

@@ -8,24 +8,24 @@
 #include <string>
 
 struct App_settings {
-    std::string repositories;  // also the kernel's repositories path
-    std::string basic_modules;
-    std::string templates;
-    std::string projects;
-    std::string upgrade_repositories;
-    std::string update_exe;
-    bool make_backup = false;
-    bool windows_mode = true;
-    std::optional<int> charset;  // for vqSetDefaultCharSet, when given and not negative
-    bool show_topic_id = false;
+  std::string repositories;  // also the kernel's repositories path
+  std::string basic_modules;
+  std::string templates;
+  std::string projects;
+  std::string upgrade_repositories;
+  std::string update_exe;
+  bool make_backup = false;
+  bool windows_mode = true;
+  std::optional<int> charset;  // for vqSetDefaultCharSet, when given and not negative
+  bool show_topic_id = false;
 };
 
 // Where the user configuration ini is looked for, and how its folders are
 // made absolute (xfile::MakeAbsolutePath on the window side).
 struct User_config_location {
-    std::string user_folder;     // ends with a separator
-    std::string program_folder;  // ends with a separator
-    std::function<std::string(const std::string&)> make_absolute;
+  std::string user_folder;     // ends with a separator
+  std::string program_folder;  // ends with a separator
+  std::function<std::string(const std::string&)> make_absolute;
 };
 
 // Relative paths joined to the current folder; absolute ones unchanged.

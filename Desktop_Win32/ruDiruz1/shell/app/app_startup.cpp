@@ -24,259 +24,237 @@
 
 namespace {
 
-std::string program_folder(const std::string& program)
-{
-    const auto slash = program.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+std::string program_folder(const std::string& program) {
+  const auto slash = program.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
 
-std::string locale_text(LCTYPE type)
-{
-    char buffer[40] = {};
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer) <= 0)
-        return {};
-    return buffer;
+std::string locale_text(LCTYPE type) {
+  char buffer[40] = {};
+  if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer) <= 0) return {};
+  return buffer;
 }
 
 }  // namespace
 
 class App_startup_steps final : public iStartup_steps {
 public:
-    explicit App_startup_steps(CZeriVidApp& app) : m_app(app) {}
+  explicit App_startup_steps(CZeriVidApp& app) : m_app(app) {}
 
-    bool opens_default_repository() const override
-    {
-        const CString& file = m_cmd.m_strFileName;
-        return file.IsEmpty() || is_project_or_template_file(std::string(file));
-    }
-    // A project or template is open; the default repository alone does not count.
-    bool store_open() const override { return GetStoreArchive().has_document(); }
+  bool opens_default_repository() const override {
+    const CString& file = m_cmd.m_strFileName;
+    return file.IsEmpty() || is_project_or_template_file(std::string(file));
+  }
+  // A project or template is open; the default repository alone does not count.
+  bool store_open() const override { return GetStoreArchive().has_document(); }
 
-    Step_result run(Startup_step step) override
-    {
-        TraceLine(std::string("step ") + std::to_string(static_cast<int>(step)) + " " + StartupStepName(step));
-        switch (step) {
-        case Startup_step::locale_and_com:
-            std::setlocale(LC_COLLATE, ".ACP");
-            ::CoInitialize(nullptr);
-            return Step_result::next;
-        case Startup_step::locate_settings:
-            m_app.m_strProgramPath = program_name();
-            m_app.m_iniSettings.LocateConfigFile(m_app.m_strProgramPath);
-            return Step_result::next;
-        case Startup_step::registry_key:
-            m_app.SetRegistryKey("Kavra Software");
-            return Step_result::next;
-        case Startup_step::ole_init:
-            if (!AfxOleInit()) {
-                AfxMessageBox("OLE Itialization Error !", MB_OK);
-                return Step_result::fail;
-            }
-            return Step_result::next;
-        case Startup_step::profile_settings:
-            m_app.Enable3dControls();
-            m_app.LoadStdProfileSettings(10);
-            m_app.m_nStartupValue = 0;
-            return Step_result::next;
-        case Startup_step::vq_app_init:
-            return m_app.CVQApp::InitInstance() ? Step_result::next : Step_result::fail;
-        case Startup_step::document_templates:
-            m_app.AddDocTemplate(new CMultiDocTemplate(IDR_PROJECT_TYPE, RUNTIME_CLASS(CZeriVidDoc),
-                                                       RUNTIME_CLASS(CZeriVidChildFrame), RUNTIME_CLASS(CZeriVidView)));
-            m_app.AddDocTemplate(new CMultiDocTemplate(IDR_TEMPLATE_TYPE, RUNTIME_CLASS(CZeriVidDoc),
-                                                       RUNTIME_CLASS(CZeriVidChildFrame), RUNTIME_CLASS(CZeriVidView)));
-            return Step_result::next;
-        case Startup_step::main_frame: {
-            auto* frame = new CMainFrame;
-            if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr))
-                return Step_result::fail;
-            m_app.m_pMainWnd = frame;
-            return Step_result::next;
+  Step_result run(Startup_step step) override {
+    TraceLine(std::string("step ") + std::to_string(static_cast<int>(step)) + " " + StartupStepName(step));
+    switch (step) {
+      case Startup_step::locale_and_com:
+        std::setlocale(LC_COLLATE, ".ACP");
+        ::CoInitialize(nullptr);
+        return Step_result::next;
+      case Startup_step::locate_settings:
+        m_app.m_strProgramPath = program_name();
+        m_app.m_iniSettings.LocateConfigFile(m_app.m_strProgramPath);
+        return Step_result::next;
+      case Startup_step::registry_key:
+        m_app.SetRegistryKey("Kavra Software");
+        return Step_result::next;
+      case Startup_step::ole_init:
+        if (!AfxOleInit()) {
+          AfxMessageBox("OLE Itialization Error !", MB_OK);
+          return Step_result::fail;
         }
-        case Startup_step::main_window_handles: {
-            auto& centre = User_assistance::assistance_center();
-            centre.set_main_window(m_app.m_pMainWnd->m_hWnd);
-            centre.set_window_poster(
-                [](void* window, unsigned message) { ::PostMessageA(static_cast<HWND>(window), message, 0, 0); });
-            centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
-            return Step_result::next;
+        return Step_result::next;
+      case Startup_step::profile_settings:
+        m_app.Enable3dControls();
+        m_app.LoadStdProfileSettings(10);
+        m_app.m_nStartupValue = 0;
+        return Step_result::next;
+      case Startup_step::vq_app_init:
+        return m_app.CVQApp::InitInstance() ? Step_result::next : Step_result::fail;
+      case Startup_step::document_templates:
+        m_app.AddDocTemplate(new CMultiDocTemplate(IDR_PROJECT_TYPE, RUNTIME_CLASS(CZeriVidDoc),
+                                                   RUNTIME_CLASS(CZeriVidChildFrame), RUNTIME_CLASS(CZeriVidView)));
+        m_app.AddDocTemplate(new CMultiDocTemplate(IDR_TEMPLATE_TYPE, RUNTIME_CLASS(CZeriVidDoc),
+                                                   RUNTIME_CLASS(CZeriVidChildFrame), RUNTIME_CLASS(CZeriVidView)));
+        return Step_result::next;
+      case Startup_step::main_frame: {
+        auto* frame = new CMainFrame;
+        if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr))
+          return Step_result::fail;
+        m_app.m_pMainWnd = frame;
+        return Step_result::next;
+      }
+      case Startup_step::main_window_handles: {
+        auto& centre = User_assistance::assistance_center();
+        centre.set_main_window(m_app.m_pMainWnd->m_hWnd);
+        centre.set_window_poster(
+            [](void* window, unsigned message) { ::PostMessageA(static_cast<HWND>(window), message, 0, 0); });
+        centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
+        return Step_result::next;
+      }
+      case Startup_step::window_placement:
+        show_main_window();
+        return Step_result::next;
+      case Startup_step::process_monitor:
+        if (CMainFrame* frame = m_app.GetMainFrame()) frame->StartProcessMonitor();
+        return Step_result::next;
+      case Startup_step::unregister_file_types:
+        return Step_result::next;
+      case Startup_step::parse_command_line:
+        m_app.ParseCommandLine(m_cmd);
+        if (m_cmd.m_nShellCommand == CCommandLineInfo::FileNew) m_cmd.m_nShellCommand = CCommandLineInfo::FileNothing;
+        TraceLine("command line: " + m_cmd.values().Describe() + " file=" + std::string(m_cmd.m_strFileName));
+        return Step_result::next;
+      case Startup_step::apply_command_line:
+        return m_app.ApplyCommandLine(m_cmd) ? Step_result::next : Step_result::fail;
+      case Startup_step::logging_and_settings:
+        read_settings();
+        return Step_result::next;
+      case Startup_step::keep_command_line:
+        m_app.m_cmdInfo = m_cmd;
+        m_app.m_cmdInfo.values().password.clear();
+        return Step_result::next;
+      case Startup_step::locale_dump_open:
+        if (m_cmd.values().writesettings)
+          m_dump = std::fopen((program_folder(m_app.m_strProgramPath) + "os_settings.txt").c_str(), "w");
+        return Step_result::next;
+      case Startup_step::date_format:
+        dump("windows date format = \"%s\"\n", locale_text(LOCALE_SSHORTDATE));
+        return Step_result::next;
+      case Startup_step::language:
+        dump("full english name of the language = \"%s\"\n", locale_text(LOCALE_SENGLANGUAGE));
+        return Step_result::next;
+      case Startup_step::separators:
+        dump_char("monetary decimal separator = \"%c\"\n", locale_text(LOCALE_SMONDECIMALSEP));
+        dump_char("monetary thousand separator = \"%c\"\n", locale_text(LOCALE_SMONTHOUSANDSEP));
+        return Step_result::next;
+      case Startup_step::grouping:
+        dump_int("group digits no = \"%d\"\n", GroupDigitsFromLocale(locale_text(LOCALE_SMONGROUPING)));
+        return Step_result::next;
+      case Startup_step::digits:
+        dump_int("currency fraction digits no = \"%d\"\n", std::atoi(locale_text(LOCALE_ICURRDIGITS).c_str()));
+        dump_int("number fraction digits no = \"%d\"\n", std::atoi(locale_text(LOCALE_IDIGITS).c_str()));
+        return Step_result::next;
+      case Startup_step::locale_dump_close:
+        if (m_dump) {
+          std::fclose(m_dump);
+          m_dump = nullptr;
         }
-        case Startup_step::window_placement:
-            show_main_window();
-            return Step_result::next;
-        case Startup_step::process_monitor:
-            if (CMainFrame* frame = m_app.GetMainFrame())
-                frame->StartProcessMonitor();
-            return Step_result::next;
-        case Startup_step::unregister_file_types:
-            return Step_result::next;
-        case Startup_step::parse_command_line:
-            m_app.ParseCommandLine(m_cmd);
-            if (m_cmd.m_nShellCommand == CCommandLineInfo::FileNew)
-                m_cmd.m_nShellCommand = CCommandLineInfo::FileNothing;
-            TraceLine("command line: " + m_cmd.values().Describe() + " file=" + std::string(m_cmd.m_strFileName));
-            return Step_result::next;
-        case Startup_step::apply_command_line:
-            return m_app.ApplyCommandLine(m_cmd) ? Step_result::next : Step_result::fail;
-        case Startup_step::logging_and_settings:
-            read_settings();
-            return Step_result::next;
-        case Startup_step::keep_command_line:
-            m_app.m_cmdInfo = m_cmd;
-            m_app.m_cmdInfo.values().password.clear();
-            return Step_result::next;
-        case Startup_step::locale_dump_open:
-            if (m_cmd.values().writesettings)
-                m_dump = std::fopen((program_folder(m_app.m_strProgramPath) + "os_settings.txt").c_str(), "w");
-            return Step_result::next;
-        case Startup_step::date_format:
-            dump("windows date format = \"%s\"\n", locale_text(LOCALE_SSHORTDATE));
-            return Step_result::next;
-        case Startup_step::language:
-            dump("full english name of the language = \"%s\"\n", locale_text(LOCALE_SENGLANGUAGE));
-            return Step_result::next;
-        case Startup_step::separators:
-            dump_char("monetary decimal separator = \"%c\"\n", locale_text(LOCALE_SMONDECIMALSEP));
-            dump_char("monetary thousand separator = \"%c\"\n", locale_text(LOCALE_SMONTHOUSANDSEP));
-            return Step_result::next;
-        case Startup_step::grouping:
-            dump_int("group digits no = \"%d\"\n", GroupDigitsFromLocale(locale_text(LOCALE_SMONGROUPING)));
-            return Step_result::next;
-        case Startup_step::digits:
-            dump_int("currency fraction digits no = \"%d\"\n", std::atoi(locale_text(LOCALE_ICURRDIGITS).c_str()));
-            dump_int("number fraction digits no = \"%d\"\n", std::atoi(locale_text(LOCALE_IDIGITS).c_str()));
-            return Step_result::next;
-        case Startup_step::locale_dump_close:
-            if (m_dump) {
-                std::fclose(m_dump);
-                m_dump = nullptr;
-            }
-            return Step_result::next;
-        case Startup_step::close_queue:
-            new CCloseQueue;
-            return Step_result::next;
-        case Startup_step::refresh_frame_title:
-            if (CMainFrame* frame = m_app.GetMainFrame())
-                frame->OnUpdateFrameTitle(FALSE);
-            GetStoreArchive().refresh();
-            return Step_result::next;
-        case Startup_step::single_store_mode:
-            GetStoreArchive().words.mode |= kernel::archive_mode::stay_open;
-            GetStoreArchive().refresh();
-            return Step_result::next;
-        case Startup_step::data_service:
-            GetStoreService().start();
-            GetStoreService().bind(GetStoreArchive().store());
-            return Step_result::next;
-        case Startup_step::main_store_thread:
-            GetStoreService().start_main_thread();
-            return Step_result::next;
-        case Startup_step::assistance_threads:
-            // Without its threads the program cannot run: the start-up fails.
-            if (!User_assistance::start_assistance_threads(User_assistance::assistance_center())) {
-                m_app.DoMessageBox(" FAILED", MB_OK | MB_ICONERROR, 0);
-                return Step_result::fail;
-            }
-            return Step_result::next;
-        case Startup_step::default_repository: {
-            const std::string folder(m_app.GetDefaultRepositoryPath());
-            const std::string path = folder + (folder.empty() || folder.back() == '\\' ? "" : "\\") + "Kavra20.vsr";
-            Store_replacement replacing(GetStoreService(), GetStoreArchive());
-            const int result = GetStoreArchive().open(path, folder, kernel::archive_mode::open_repository);
-            TraceLine("default repository: " + path + " result " + std::to_string(result));
-            return Step_result::next;
+        return Step_result::next;
+      case Startup_step::close_queue:
+        new CCloseQueue;
+        return Step_result::next;
+      case Startup_step::refresh_frame_title:
+        if (CMainFrame* frame = m_app.GetMainFrame()) frame->OnUpdateFrameTitle(FALSE);
+        GetStoreArchive().refresh();
+        return Step_result::next;
+      case Startup_step::single_store_mode:
+        GetStoreArchive().words.mode |= kernel::archive_mode::stay_open;
+        GetStoreArchive().refresh();
+        return Step_result::next;
+      case Startup_step::data_service:
+        GetStoreService().start();
+        GetStoreService().bind(GetStoreArchive().store());
+        return Step_result::next;
+      case Startup_step::main_store_thread:
+        GetStoreService().start_main_thread();
+        return Step_result::next;
+      case Startup_step::assistance_threads:
+        // Without its threads the program cannot run: the start-up fails.
+        if (!User_assistance::start_assistance_threads(User_assistance::assistance_center())) {
+          m_app.DoMessageBox(" FAILED", MB_OK | MB_ICONERROR, 0);
+          return Step_result::fail;
         }
-        case Startup_step::shell_command:
-            if (!m_app.ProcessShellCommand(m_cmd)) {
-                // A project that cannot be opened leaves the program running when it
-                // stays open without a project; the message has been shown.
-                const bool stay_open = GetStoreArchive().words.mode & kernel::archive_mode::stay_open;
-                if (!(m_cmd.m_nShellCommand == CCommandLineInfo::FileOpen && stay_open && m_app.m_pMainWnd))
-                    return Step_result::fail;
-            }
-            return Step_result::next;
-        case Startup_step::after_shell_command:
-            return m_app.AfterShellCommand(m_cmd) ? Step_result::next : Step_result::fail;
-        case Startup_step::start_sheet:
-            m_app.ShowStartSheet(0);
-            return Step_result::next;
-        default:
-            // Platform services that this program does not carry yet.
-            return Step_result::next;
+        return Step_result::next;
+      case Startup_step::default_repository: {
+        const std::string folder(m_app.GetDefaultRepositoryPath());
+        const std::string path = folder + (folder.empty() || folder.back() == '\\' ? "" : "\\") + "Kavra20.vsr";
+        Store_replacement replacing(GetStoreService(), GetStoreArchive());
+        const int result = GetStoreArchive().open(path, folder, kernel::archive_mode::open_repository);
+        TraceLine("default repository: " + path + " result " + std::to_string(result));
+        return Step_result::next;
+      }
+      case Startup_step::shell_command:
+        if (!m_app.ProcessShellCommand(m_cmd)) {
+          // A project that cannot be opened leaves the program running when it
+          // stays open without a project; the message has been shown.
+          const bool stay_open = GetStoreArchive().words.mode & kernel::archive_mode::stay_open;
+          if (!(m_cmd.m_nShellCommand == CCommandLineInfo::FileOpen && stay_open && m_app.m_pMainWnd))
+            return Step_result::fail;
         }
+        return Step_result::next;
+      case Startup_step::after_shell_command:
+        return m_app.AfterShellCommand(m_cmd) ? Step_result::next : Step_result::fail;
+      case Startup_step::start_sheet:
+        m_app.ShowStartSheet(0);
+        return Step_result::next;
+      default:
+        // Platform services that this program does not carry yet.
+        return Step_result::next;
     }
+  }
 
 private:
-    static std::string program_name()
-    {
-        if (__argc > 0 && __argv && __argv[0])
-            return __argv[0];
-        char path[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-        return path;
-    }
+  static std::string program_name() {
+    if (__argc > 0 && __argv && __argv[0]) return __argv[0];
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return path;
+  }
 
-    void show_main_window()
-    {
-        CWnd* frame = m_app.m_pMainWnd;
-        if (m_app.m_nCmdShow == SW_SHOWNORMAL) {
-            LPBYTE data = nullptr;
-            UINT size = 0;
-            if (m_app.GetProfileBinary("Settings", "Application state", &data, &size) && size == sizeof(WINDOWPLACEMENT)) {
-                WINDOWPLACEMENT placement;
-                std::memcpy(&placement, data, sizeof placement);
-                placement.length = sizeof placement;
-                ::SetWindowPlacement(frame->m_hWnd, &placement);
-            }
-            delete[] data;
-        }
-        frame->ShowWindow(m_app.m_nCmdShow == SW_SHOWNORMAL ? SW_SHOW : m_app.m_nCmdShow);
-        frame->UpdateWindow();
-        if (CMainFrame* main = m_app.GetMainFrame())
-            main->OnUpdateFrameTitle(FALSE);
+  void show_main_window() {
+    CWnd* frame = m_app.m_pMainWnd;
+    if (m_app.m_nCmdShow == SW_SHOWNORMAL) {
+      LPBYTE data = nullptr;
+      UINT size = 0;
+      if (m_app.GetProfileBinary("Settings", "Application state", &data, &size) && size == sizeof(WINDOWPLACEMENT)) {
+        WINDOWPLACEMENT placement;
+        std::memcpy(&placement, data, sizeof placement);
+        placement.length = sizeof placement;
+        ::SetWindowPlacement(frame->m_hWnd, &placement);
+      }
+      delete[] data;
     }
+    frame->ShowWindow(m_app.m_nCmdShow == SW_SHOWNORMAL ? SW_SHOW : m_app.m_nCmdShow);
+    frame->UpdateWindow();
+    if (CMainFrame* main = m_app.GetMainFrame()) main->OnUpdateFrameTitle(FALSE);
+  }
 
-    void read_settings()
-    {
-        const std::string folder = program_folder(m_app.m_strProgramPath);
-        User_config_location location{folder, folder, MakeAbsolutePathDefault};
-        ReadStartUpSettings(m_app.m_iniSettings, location, m_app.m_appSettings);
-        m_app.m_bWindowsMode = m_app.m_appSettings.windows_mode;
-        m_app.m_bShowTopicId = m_app.m_appSettings.show_topic_id;
-        if (!m_app.m_appSettings.repositories.empty())
-            m_app.SetDefaultRepositoryPath(m_app.m_appSettings.repositories.c_str());
-        if (!m_app.m_appSettings.projects.empty())
-            m_app.SetDefaultProjectPath(m_app.m_appSettings.projects.c_str());
-        if (!m_app.m_appSettings.templates.empty())
-            m_app.SetDefaultTemplatePath(m_app.m_appSettings.templates.c_str());
-        m_app.m_hHelpProcess = nullptr;
-    }
+  void read_settings() {
+    const std::string folder = program_folder(m_app.m_strProgramPath);
+    User_config_location location{folder, folder, MakeAbsolutePathDefault};
+    ReadStartUpSettings(m_app.m_iniSettings, location, m_app.m_appSettings);
+    m_app.m_bWindowsMode = m_app.m_appSettings.windows_mode;
+    m_app.m_bShowTopicId = m_app.m_appSettings.show_topic_id;
+    if (!m_app.m_appSettings.repositories.empty())
+      m_app.SetDefaultRepositoryPath(m_app.m_appSettings.repositories.c_str());
+    if (!m_app.m_appSettings.projects.empty()) m_app.SetDefaultProjectPath(m_app.m_appSettings.projects.c_str());
+    if (!m_app.m_appSettings.templates.empty()) m_app.SetDefaultTemplatePath(m_app.m_appSettings.templates.c_str());
+    m_app.m_hHelpProcess = nullptr;
+  }
 
-    void dump(const char* format, const std::string& value)
-    {
-        if (m_dump)
-            std::fprintf(m_dump, format, value.c_str());
-    }
-    void dump_char(const char* format, const std::string& value)
-    {
-        if (m_dump)
-            std::fprintf(m_dump, format, value.empty() ? ' ' : value[0]);
-    }
-    void dump_int(const char* format, int value)
-    {
-        if (m_dump)
-            std::fprintf(m_dump, format, value);
-    }
+  void dump(const char* format, const std::string& value) {
+    if (m_dump) std::fprintf(m_dump, format, value.c_str());
+  }
+  void dump_char(const char* format, const std::string& value) {
+    if (m_dump) std::fprintf(m_dump, format, value.empty() ? ' ' : value[0]);
+  }
+  void dump_int(const char* format, int value) {
+    if (m_dump) std::fprintf(m_dump, format, value);
+  }
 
-    CZeriVidApp& m_app;
-    CVQCommandLineInfo m_cmd;
-    FILE* m_dump = nullptr;
+  CZeriVidApp& m_app;
+  CVQCommandLineInfo m_cmd;
+  FILE* m_dump = nullptr;
 };
 
-BOOL CZeriVidApp::InitInstance()
-{
-    App_startup_steps steps(*this);
-    const bool ok = RunStartup(steps);
-    TraceLine(ok ? "started" : "start-up ended");
-    return ok ? TRUE : FALSE;
+BOOL CZeriVidApp::InitInstance() {
+  App_startup_steps steps(*this);
+  const bool ok = RunStartup(steps);
+  TraceLine(ok ? "started" : "start-up ended");
+  return ok ? TRUE : FALSE;
 }

@@ -10,9 +10,8 @@
 inline constexpr std::uint32_t kProcessCallbackFilterEnabled = 0x1;
 
 // The policy with that bit cleared, so the exceptions reach the filter.
-[[nodiscard]] constexpr std::uint32_t ExceptionPolicyForFilter(std::uint32_t current) noexcept
-{
-    return current & ~kProcessCallbackFilterEnabled;
+[[nodiscard]] constexpr std::uint32_t ExceptionPolicyForFilter(std::uint32_t current) noexcept {
+  return current & ~kProcessCallbackFilterEnabled;
 }
 
 // The line the unhandled-exception filter writes; each number as a signed

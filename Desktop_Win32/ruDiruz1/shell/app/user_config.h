@@ -9,10 +9,10 @@
 
 // What the copies need of the platform and the window side.
 struct User_config_services {
-    // creates a folder (also when it exists)
-    std::function<void(const std::string& folder)> create_directory;
-    // shows a message to the user
-    std::function<void(const std::string& text)> show_message;
+  // creates a folder (also when it exists)
+  std::function<void(const std::string& folder)> create_directory;
+  // shows a message to the user
+  std::function<void(const std::string& text)> show_message;
 };
 
 // The error log file that the settings ask for; empty when logging is off.

@@ -20,79 +20,78 @@ class CZeriVidDoc;
 class CMainFrame;
 
 class CZeriVidApp : public CVQApp {
-    DECLARE_DYNAMIC(CZeriVidApp)
+  DECLARE_DYNAMIC(CZeriVidApp)
 public:
-    CZeriVidApp();
-    ~CZeriVidApp() override;
+  CZeriVidApp();
+  ~CZeriVidApp() override;
 
-    BOOL InitInstance() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    BOOL PumpMessage() override;
-    BOOL OnIdle(LONG lCount) override;
-    int ExitInstance() override;
-    CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
-    int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
-    void RunFrameIdleStep() override;
+  BOOL InitInstance() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL PumpMessage() override;
+  BOOL OnIdle(LONG lCount) override;
+  int ExitInstance() override;
+  CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
+  int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+  void RunFrameIdleStep() override;
 
-    BOOL ApplyCommandLine(const CVQCommandLineInfo& cmdInfo);
-    BOOL AfterShellCommand(const CVQCommandLineInfo& cmdInfo);
-    BOOL IdleCore(LONG lCount);
-    void ShowStartSheet(int mode);
+  BOOL ApplyCommandLine(const CVQCommandLineInfo& cmdInfo);
+  BOOL AfterShellCommand(const CVQCommandLineInfo& cmdInfo);
+  BOOL IdleCore(LONG lCount);
+  void ShowStartSheet(int mode);
 
-    // The project document: the first document of the first template.
-    [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
-    [[nodiscard]] CMainFrame* GetMainFrame() const;
+  // The project document: the first document of the first template.
+  [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
+  [[nodiscard]] CMainFrame* GetMainFrame() const;
 
-    [[nodiscard]] bool GetMakeBackup() const noexcept { return m_appSettings.make_backup; }
-    [[nodiscard]] bool IsUpgradeMode() const noexcept { return m_bUpgrade; }
-    [[nodiscard]] bool IsReviveMode() const noexcept { return m_bRevive; }
-    BOOL TakeChangeDbFlag() { return std::exchange(m_bChangeDatabase, FALSE); }
-    BOOL TakeChangeRepositoryFlag() { return std::exchange(m_bReplaceRepository, FALSE); }
-    void GetChangeRepository(std::string& toReplace, std::string& replacement) const
-    {
-        toReplace = m_strRepositoryToReplace;
-        replacement = m_strReplacementRepository;
-    }
-    [[nodiscard]] const std::string& GetProgramPathName() const noexcept { return m_strProgramPath; }
-    [[nodiscard]] const CVQCommandLineInfo& GetCommandLine() const noexcept { return m_cmdInfo; }
-    [[nodiscard]] bool HoldsLoginSecret() const noexcept { return !m_strLoginPassword.empty(); }
+  [[nodiscard]] bool GetMakeBackup() const noexcept { return m_appSettings.make_backup; }
+  [[nodiscard]] bool IsUpgradeMode() const noexcept { return m_bUpgrade; }
+  [[nodiscard]] bool IsReviveMode() const noexcept { return m_bRevive; }
+  BOOL TakeChangeDbFlag() { return std::exchange(m_bChangeDatabase, FALSE); }
+  BOOL TakeChangeRepositoryFlag() { return std::exchange(m_bReplaceRepository, FALSE); }
+  void GetChangeRepository(std::string& toReplace, std::string& replacement) const {
+    toReplace = m_strRepositoryToReplace;
+    replacement = m_strReplacementRepository;
+  }
+  [[nodiscard]] const std::string& GetProgramPathName() const noexcept { return m_strProgramPath; }
+  [[nodiscard]] const CVQCommandLineInfo& GetCommandLine() const noexcept { return m_cmdInfo; }
+  [[nodiscard]] bool HoldsLoginSecret() const noexcept { return !m_strLoginPassword.empty(); }
 
-    CAppIniSettings m_iniSettings;
-    CVQCommandLineInfo m_cmdInfo;
-    App_settings m_appSettings;
-    BOOL m_bNoLog = FALSE;
-    BOOL m_bRevive = FALSE;
-    BOOL m_bWindowsMode = TRUE;
-    int m_nStartupValue = 0;
-    UINT m_nClipFormatStoreData = 0;
-    UINT m_nClipFormatStoreRootItem = 0;
-    CString m_strDefaultPathsSection;
-    BOOL m_bChangeDatabase = FALSE;
-    BOOL m_bReplaceRepository = FALSE;
-    std::string m_strRepositoryToReplace, m_strReplacementRepository;
-    BOOL m_bUpgrade = FALSE;
-    std::string m_strLoginUser;
-    Secret_text m_strLoginPassword;
-    std::string m_strProgramPath;
-    BOOL m_bSuppressMessageBoxes = FALSE;
-    BOOL m_bOpenAsTemplate = FALSE;
-    BOOL m_bShowTopicId = FALSE;
-    HANDLE m_hHelpProcess = nullptr;
+  CAppIniSettings m_iniSettings;
+  CVQCommandLineInfo m_cmdInfo;
+  App_settings m_appSettings;
+  BOOL m_bNoLog = FALSE;
+  BOOL m_bRevive = FALSE;
+  BOOL m_bWindowsMode = TRUE;
+  int m_nStartupValue = 0;
+  UINT m_nClipFormatStoreData = 0;
+  UINT m_nClipFormatStoreRootItem = 0;
+  CString m_strDefaultPathsSection;
+  BOOL m_bChangeDatabase = FALSE;
+  BOOL m_bReplaceRepository = FALSE;
+  std::string m_strRepositoryToReplace, m_strReplacementRepository;
+  BOOL m_bUpgrade = FALSE;
+  std::string m_strLoginUser;
+  Secret_text m_strLoginPassword;
+  std::string m_strProgramPath;
+  BOOL m_bSuppressMessageBoxes = FALSE;
+  BOOL m_bOpenAsTemplate = FALSE;
+  BOOL m_bShowTopicId = FALSE;
+  HANDLE m_hHelpProcess = nullptr;
 
 protected:
-    afx_msg void OnConnectToServer() {}
-    afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
-    DECLARE_MESSAGE_MAP()
+  afx_msg void OnConnectToServer() {}
+  afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
+  DECLARE_MESSAGE_MAP()
 
-    // Mode bit of the store archive: a reload reopens its document.
-    static constexpr unsigned int kReloadReopens = 0x40;
+  // Mode bit of the store archive: a reload reopens its document.
+  static constexpr unsigned int kReloadReopens = 0x40;
 
 private:
-    void OpenInNewInstance(const std::string& path, bool asTemplate);
+  void OpenInNewInstance(const std::string& path, bool asTemplate);
 
-    friend class App_startup_steps;
-    friend class App_idle_steps;
-    POINT m_ptLastMouseMove{0, 0};
+  friend class App_startup_steps;
+  friend class App_idle_steps;
+  POINT m_ptLastMouseMove{0, 0};
 };
 
 [[nodiscard]] CZeriVidApp* GetZeriVidApp();

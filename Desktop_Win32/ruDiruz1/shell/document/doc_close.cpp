@@ -19,136 +19,116 @@ namespace {
 
 class Document_close_host final : public iDocument_close_host {
 public:
-    explicit Document_close_host(CZeriVidDoc& doc) : m_doc(doc) {}
+  explicit Document_close_host(CZeriVidDoc& doc) : m_doc(doc) {}
 
-    bool application_closing() const override { return global_app_state.is_state(Global_app_state::closing); }
-    bool stay_open_mode() const override { return (words().mode & kernel::archive_mode::stay_open) != 0; }
-    bool project_loaded() const override
+  bool application_closing() const override { return global_app_state.is_state(Global_app_state::closing); }
+  bool stay_open_mode() const override { return (words().mode & kernel::archive_mode::stay_open) != 0; }
+  bool project_loaded() const override {
+    return (words().open_state & kernel::archive_open_state::loaded_by_archive) != 0;
+  }
+  void reset_main_frame(std::uint32_t flags) override {
+    if (CMainFrame* main = get_main_frame()) main->ResetForDocumentClose(flags);
+  }
+  void clear_focus_activator() override {
+    kernel::focus_activator.selected_item = {};
+    Selection_sync::release_cursor();
+  }
+  void flush_edited_data(int reason) override { (void)::flush_edited_data(reason); }
+  // The open transaction and the item cache belong to parts this program does
+  // not carry yet.
+  void commit_open_transaction() override {}
+  std::string on_close_program() const override { return {}; }
+  void run_on_close_program(const std::string& program) override {
+    const Basic_run_result result = m_doc.RunBasicCode(program);
+    if (!result.ok) report_basic_failure(result.error);
+  }
+  void report_basic_failure(const std::string& message) override { TraceLine("on-close program: " + message); }
+  void clear_basic_global(const std::string&) override {}
+  void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(GetStoreArchive().store()); }
+  void begin_wait_cursor() override { AfxGetApp()->BeginWaitCursor(); }
+  void end_wait_cursor() override { AfxGetApp()->EndWaitCursor(); }
+  void request_services_close() override {
+    kernel::store_services.request_stop_all();
+    User_assistance::assistance_center().request_services_close();
+  }
+  bool wait_services_stopped(std::chrono::milliseconds timeout) override {
+    return kernel::store_services.wait_until_stopped(timeout);
+  }
+  void request_services_reset() override {
+    kernel::store_services.request_stop_all();
+    kernel::store_services.request_services_reset();
+    User_assistance::assistance_center().request_services_reset();
+  }
+  bool wait_services_responded(std::chrono::milliseconds timeout) override {
+    return kernel::store_services.wait_until_responded(timeout);
+  }
+  void report_services_waited_out(bool closing) override {
+    std::string names;
+    for (const auto& name : kernel::store_services.names()) names += " " + name;
+    TraceLine(
+        std::string(closing ? "services still running at document close:" : "services did not answer the reset:") +
+        names);
+  }
+  void clear_input_editor() override {}
+  void data_service_closing() override {}
+  void reset_basic_sensors() override {}
+  void free_item_cache() override {}
+  void unload_project() override {
     {
-        return (words().open_state & kernel::archive_open_state::loaded_by_archive) != 0;
+      Store_replacement replacing(GetStoreService(), GetStoreArchive());
+      GetStoreArchive().unload();
     }
-    void reset_main_frame(std::uint32_t flags) override
-    {
-        if (CMainFrame* main = get_main_frame())
-            main->ResetForDocumentClose(flags);
-    }
-    void clear_focus_activator() override
-    {
-        kernel::focus_activator.selected_item = {};
-        Selection_sync::release_cursor();
-    }
-    void flush_edited_data(int reason) override { (void)::flush_edited_data(reason); }
-    // The open transaction and the item cache belong to parts this program does
-    // not carry yet.
-    void commit_open_transaction() override {}
-    std::string on_close_program() const override { return {}; }
-    void run_on_close_program(const std::string& program) override
-    {
-        const Basic_run_result result = m_doc.RunBasicCode(program);
-        if (!result.ok)
-            report_basic_failure(result.error);
-    }
-    void report_basic_failure(const std::string& message) override { TraceLine("on-close program: " + message); }
-    void clear_basic_global(const std::string&) override {}
-    void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(GetStoreArchive().store()); }
-    void begin_wait_cursor() override { AfxGetApp()->BeginWaitCursor(); }
-    void end_wait_cursor() override { AfxGetApp()->EndWaitCursor(); }
-    void request_services_close() override
-    {
-        kernel::store_services.request_stop_all();
-        User_assistance::assistance_center().request_services_close();
-    }
-    bool wait_services_stopped(std::chrono::milliseconds timeout) override
-    {
-        return kernel::store_services.wait_until_stopped(timeout);
-    }
-    void request_services_reset() override
-    {
-        kernel::store_services.request_stop_all();
-        kernel::store_services.request_services_reset();
-        User_assistance::assistance_center().request_services_reset();
-    }
-    bool wait_services_responded(std::chrono::milliseconds timeout) override
-    {
-        return kernel::store_services.wait_until_responded(timeout);
-    }
-    void report_services_waited_out(bool closing) override
-    {
-        std::string names;
-        for (const auto& name : kernel::store_services.names())
-            names += " " + name;
-        TraceLine(std::string(closing ? "services still running at document close:" : "services did not answer the reset:") +
-                  names);
-    }
-    void clear_input_editor() override {}
-    void data_service_closing() override {}
-    void reset_basic_sensors() override {}
-    void free_item_cache() override {}
-    void unload_project() override
-    {
-        {
-            Store_replacement replacing(GetStoreService(), GetStoreArchive());
-            GetStoreArchive().unload();
-        }
-        m_doc.ForgetBasic();
-    }
-    void mark_closed_keep_running() override { words().open_state |= kernel::archive_open_state::closed_keep_running; }
-    void clear_open_state() override
-    {
-        words().open_state &= ~(kernel::archive_open_state::loaded_by_archive | kernel::archive_open_state::close_pending);
-        words().mode &= 0x00FFFFFFu;
-    }
-    void reset_archive() override
-    {
-        Store_replacement replacing(GetStoreService(), GetStoreArchive());
-        GetStoreArchive().reset();
-    }
-    void set_empty_title() override { m_doc.SetTitle(""); }
-    void destroy_document() override
-    {
-        TraceLine("document closed: shut-down");
-        m_doc.COleDocument::OnCloseDocument();
-    }
+    m_doc.ForgetBasic();
+  }
+  void mark_closed_keep_running() override { words().open_state |= kernel::archive_open_state::closed_keep_running; }
+  void clear_open_state() override {
+    words().open_state &= ~(kernel::archive_open_state::loaded_by_archive | kernel::archive_open_state::close_pending);
+    words().mode &= 0x00FFFFFFu;
+  }
+  void reset_archive() override {
+    Store_replacement replacing(GetStoreService(), GetStoreArchive());
+    GetStoreArchive().reset();
+  }
+  void set_empty_title() override { m_doc.SetTitle(""); }
+  void destroy_document() override {
+    TraceLine("document closed: shut-down");
+    m_doc.COleDocument::OnCloseDocument();
+  }
 
 private:
-    static kernel::Store_archive_words& words() { return GetStoreArchive().words; }
-    CZeriVidDoc& m_doc;
+  static kernel::Store_archive_words& words() { return GetStoreArchive().words; }
+  CZeriVidDoc& m_doc;
 };
 
 class Document_idle_host final : public iDocument_idle_host {
 public:
-    explicit Document_idle_host(CZeriVidDoc& doc) : m_doc(doc) {}
+  explicit Document_idle_host(CZeriVidDoc& doc) : m_doc(doc) {}
 
-    void data_service_was_message_send() override {}
-    int pending_hide_panel() const override
-    {
-        const CMainFrame* main = get_main_frame();
-        return main ? main->m_nPendingHidePanel : 0;
-    }
-    void hide_panel(int) override
-    {
-        // Panels are not part of this program yet; the request is dropped.
-        if (CMainFrame* main = get_main_frame())
-            main->m_nPendingHidePanel = 0;
-    }
-    void graphics_on_idle() override {}
-    void run_pending_callbacks() override {}
-    void fire_due_event_handlers() override {}
-    void start_cell_edit() override { spreadsheet_interface.start_cell_edit(); }
-    void platform_document_idle() override { m_doc.COleDocument::OnIdle(); }
-    int script_request_mode() const override { return m_doc.TakeScriptRequestMode(false); }
-    bool eval_stack_empty() const override { return m_doc.IsEvalStackEmpty(); }
-    void refresh_entity_property_sheets() override { ::refresh_entity_property_sheets(&m_doc); }
-    void refresh_user_interface() override
-    {
-        m_doc.RefreshUserInterface();
-        if (CMainFrame* main = get_main_frame())
-            main->RecalcLayout(TRUE);
-    }
-    void clear_script_request() override { (void)m_doc.TakeScriptRequestMode(true); }
+  void data_service_was_message_send() override {}
+  int pending_hide_panel() const override {
+    const CMainFrame* main = get_main_frame();
+    return main ? main->m_nPendingHidePanel : 0;
+  }
+  void hide_panel(int) override {
+    // Panels are not part of this program yet; the request is dropped.
+    if (CMainFrame* main = get_main_frame()) main->m_nPendingHidePanel = 0;
+  }
+  void graphics_on_idle() override {}
+  void run_pending_callbacks() override {}
+  void fire_due_event_handlers() override {}
+  void start_cell_edit() override { spreadsheet_interface.start_cell_edit(); }
+  void platform_document_idle() override { m_doc.COleDocument::OnIdle(); }
+  int script_request_mode() const override { return m_doc.TakeScriptRequestMode(false); }
+  bool eval_stack_empty() const override { return m_doc.IsEvalStackEmpty(); }
+  void refresh_entity_property_sheets() override { ::refresh_entity_property_sheets(&m_doc); }
+  void refresh_user_interface() override {
+    m_doc.RefreshUserInterface();
+    if (CMainFrame* main = get_main_frame()) main->RecalcLayout(TRUE);
+  }
+  void clear_script_request() override { (void)m_doc.TakeScriptRequestMode(true); }
 
 private:
-    CZeriVidDoc& m_doc;
+  CZeriVidDoc& m_doc;
 };
 
 }  // namespace
@@ -156,47 +136,38 @@ private:
 int g_nScriptRequestMode = 0;
 CZeriVidDoc* g_pScriptRequestDocument = nullptr;
 
-void set_current_exp_doc(CZeriVidDoc* doc, int mode)
-{
-    g_pScriptRequestDocument = doc;
-    g_nScriptRequestMode = mode;
+void set_current_exp_doc(CZeriVidDoc* doc, int mode) {
+  g_pScriptRequestDocument = doc;
+  g_nScriptRequestMode = mode;
 }
 
-int CZeriVidDoc::TakeScriptRequestMode(bool clear) const
-{
-    if (g_pScriptRequestDocument != this)
-        return 0;
-    const int mode = g_nScriptRequestMode;
-    if (clear)
-        set_current_exp_doc(nullptr, 0);
-    return mode;
+int CZeriVidDoc::TakeScriptRequestMode(bool clear) const {
+  if (g_pScriptRequestDocument != this) return 0;
+  const int mode = g_nScriptRequestMode;
+  if (clear) set_current_exp_doc(nullptr, 0);
+  return mode;
 }
 
-void CZeriVidDoc::OnCloseDocument()
-{
-    Document_close_host host(*this);
-    const bool closing = global_app_state.is_state(Global_app_state::closing);
-    TraceLine(closing ? "document close: shut-down" : "document close: keep running");
-    // After the shut-down form the object is gone.
-    if (RunDocumentClose(host) == Document_close_form::shut_down)
-        return;
-    if (GetFirstViewPosition() == nullptr) {
-        // Its last frame went (a first open that failed): nothing could show it again.
-        TraceLine("document closed: no frame left");
-        COleDocument::OnCloseDocument();
-        return;
-    }
-    TraceLine("document closed: kept for the next open");
+void CZeriVidDoc::OnCloseDocument() {
+  Document_close_host host(*this);
+  const bool closing = global_app_state.is_state(Global_app_state::closing);
+  TraceLine(closing ? "document close: shut-down" : "document close: keep running");
+  // After the shut-down form the object is gone.
+  if (RunDocumentClose(host) == Document_close_form::shut_down) return;
+  if (GetFirstViewPosition() == nullptr) {
+    // Its last frame went (a first open that failed): nothing could show it again.
+    TraceLine("document closed: no frame left");
+    COleDocument::OnCloseDocument();
+    return;
+  }
+  TraceLine("document closed: kept for the next open");
 }
 
-void CZeriVidDoc::OnFileCloseCommand()
-{
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(WM_CLOSE);
+void CZeriVidDoc::OnFileCloseCommand() {
+  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
 }
 
-void CZeriVidDoc::OnIdle()
-{
-    Document_idle_host host(*this);
-    RunDocumentIdle(host);
+void CZeriVidDoc::OnIdle() {
+  Document_idle_host host(*this);
+  RunDocumentIdle(host);
 }

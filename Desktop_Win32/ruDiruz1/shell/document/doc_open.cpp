@@ -12,63 +12,54 @@
 #include "shell/document/workspace_file.h"
 #include "shell/frame/main_frame.h"
 
-BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName)
-{
-    // The variables of an earlier project do not carry over.
-    m_basic.reset();
-    const bool opened = m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
-    if (opened)
-        SetModifiedFlag(FALSE);
-    return opened ? TRUE : FALSE;
+BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
+  // The variables of an earlier project do not carry over.
+  m_basic.reset();
+  const bool opened = m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
+  if (opened) SetModifiedFlag(FALSE);
+  return opened ? TRUE : FALSE;
 }
 
-BOOL CZeriVidDoc::OnNewDocument()
-{
-    // A new project is made from the start sheet, which this program does not carry yet.
-    return FALSE;
+BOOL CZeriVidDoc::OnNewDocument() {
+  // A new project is made from the start sheet, which this program does not carry yet.
+  return FALSE;
 }
 
-void CZeriVidDoc::InitializeOpenedDocument(BOOL)
-{
-    auto& store = GetStoreArchive().store();
-    m_strAppName = m_basic.application_name(store).c_str();
-    TraceLine("application name: " + std::string(m_strAppName));
-    RefreshUserInterface();
-    TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
+void CZeriVidDoc::InitializeOpenedDocument(BOOL) {
+  auto& store = GetStoreArchive().store();
+  m_strAppName = m_basic.application_name(store).c_str();
+  TraceLine("application name: " + std::string(m_strAppName));
+  RefreshUserInterface();
+  TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
 }
 
-void CZeriVidDoc::RefreshUserInterface()
-{
-    const long icon_id = m_basic.app_icon_id(GetStoreArchive().store());
-    m_hAppIcon = icon_id > 0 && icon_id <= 0xFFFF
-                     ? static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, 16,
-                                                       16, LR_SHARED))
-                     : nullptr;
+void CZeriVidDoc::RefreshUserInterface() {
+  const long icon_id = m_basic.app_icon_id(GetStoreArchive().store());
+  m_hAppIcon = icon_id > 0 && icon_id <= 0xFFFF
+                   ? static_cast<HICON>(
+                         ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, 16, 16, LR_SHARED))
+                   : nullptr;
 }
 
-Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements)
-{
-    kernel::qStore& store = GetStoreArchive().store();
-    Store_service& service = GetStoreService();
-    qThread* thread = service.main_thread();
-    if (!thread || service.bound_store() != &store)
-        return m_basic.run_code(store, statements);
-    // The changes go into the main thread's transaction, committed for the listeners.
-    Basic_run_result result;
-    {
-        kernel::Store_write_scope scope(*thread);
-        result = m_basic.run_code(store, statements);
-    }
-    thread->commit_transaction(true, false);
-    return result;
+Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
+  kernel::qStore& store = GetStoreArchive().store();
+  Store_service& service = GetStoreService();
+  qThread* thread = service.main_thread();
+  if (!thread || service.bound_store() != &store) return m_basic.run_code(store, statements);
+  // The changes go into the main thread's transaction, committed for the listeners.
+  Basic_run_result result;
+  {
+    kernel::Store_write_scope scope(*thread);
+    result = m_basic.run_code(store, statements);
+  }
+  thread->commit_transaction(true, false);
+  return result;
 }
 
-void CZeriVidDoc::LoadWorkspace(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (auto header = ReadWorkspaceHeader(bytes))
-        TraceLine("workspace: " + std::to_string(header->view_count) + " view(s)");
+void CZeriVidDoc::LoadWorkspace(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (auto header = ReadWorkspaceHeader(bytes))
+    TraceLine("workspace: " + std::to_string(header->view_count) + " view(s)");
 }

@@ -7,73 +7,51 @@
 #include "shell/document/document_paths.h"
 #include "shell/document/workspace_file.h"
 
-BOOL CZeriVidDoc::Save()
-{
-    const bool saved = m_rules.Save();
-    TraceLine(std::string("save: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
-    return saved ? TRUE : FALSE;
+BOOL CZeriVidDoc::Save() {
+  const bool saved = m_rules.Save();
+  TraceLine(std::string("save: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  return saved ? TRUE : FALSE;
 }
 
-BOOL CZeriVidDoc::SaveAs()
-{
-    const bool saved = m_rules.SaveAs();
-    TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
-    return saved ? TRUE : FALSE;
+BOOL CZeriVidDoc::SaveAs() {
+  const bool saved = m_rules.SaveAs();
+  TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  return saved ? TRUE : FALSE;
 }
 
-BOOL CZeriVidDoc::DoSave(LPCSTR lpszPathName, BOOL)
-{
-    const bool saved = m_rules.DoSave(lpszPathName ? lpszPathName : "");
-    TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
-    return saved ? TRUE : FALSE;
+BOOL CZeriVidDoc::DoSave(LPCSTR lpszPathName, BOOL) {
+  const bool saved = m_rules.DoSave(lpszPathName ? lpszPathName : "");
+  TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
+  return saved ? TRUE : FALSE;
 }
 
-void CZeriVidDoc::commit_pending_edits()
-{
-    POSITION pos = GetFirstViewPosition();
-    while (pos)
-        if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos)))
-            view->StoreViewState();
+void CZeriVidDoc::commit_pending_edits() {
+  POSITION pos = GetFirstViewPosition();
+  while (pos)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->StoreViewState();
 }
 
-BOOL CZeriVidDoc::DoFileSave()
-{
-    return Save();
+BOOL CZeriVidDoc::DoFileSave() { return Save(); }
+
+BOOL CZeriVidDoc::OnSaveDocument(LPCSTR lpszPathName) {
+  return m_rules.OnSaveDocument(lpszPathName ? lpszPathName : "") ? TRUE : FALSE;
 }
 
-BOOL CZeriVidDoc::OnSaveDocument(LPCSTR lpszPathName)
-{
-    return m_rules.OnSaveDocument(lpszPathName ? lpszPathName : "") ? TRUE : FALSE;
+BOOL CZeriVidDoc::SaveModified() {
+  if (m_rules.SaveModifiedWithoutAsking()) return TRUE;
+  return COleDocument::SaveModified();
 }
 
-BOOL CZeriVidDoc::SaveModified()
-{
-    if (m_rules.SaveModifiedWithoutAsking())
-        return TRUE;
-    return COleDocument::SaveModified();
+std::string CZeriVidDoc::GetWorkspacePath(const std::string& path) const { return WorkspacePathFor(path); }
+
+void CZeriVidDoc::SaveWorkspace(const std::string& path) {
+  const auto bytes = EncodeWorkspace(nullptr, EmptyEditWorkspace());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
 }
 
-std::string CZeriVidDoc::GetWorkspacePath(const std::string& path) const
-{
-    return WorkspacePathFor(path);
-}
+void CZeriVidDoc::OnFileSaveCommand() { Save(); }
 
-void CZeriVidDoc::SaveWorkspace(const std::string& path)
-{
-    const auto bytes = EncodeWorkspace(nullptr, EmptyEditWorkspace());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-void CZeriVidDoc::OnFileSaveCommand()
-{
-    Save();
-}
-
-void CZeriVidDoc::OnFileSaveAsCommand()
-{
-    SaveAs();
-}
+void CZeriVidDoc::OnFileSaveAsCommand() { SaveAs(); }

@@ -13,9 +13,9 @@
 [[nodiscard]] std::string WorkspacePathFor(const std::string& path);
 
 struct Backup_copy {
-    std::string from;
-    std::string to;
-    friend bool operator==(const Backup_copy&, const Backup_copy&) = default;
+  std::string from;
+  std::string to;
+  friend bool operator==(const Backup_copy&, const Backup_copy&) = default;
 };
 
 // The path of data-file part i: the project path without its last character,
@@ -28,14 +28,13 @@ struct Backup_copy {
                                                     const std::function<bool(int)>& is_part_loaded);
 
 struct Save_as_dialog_choice {
-    std::string default_extension;
-    std::string filter;
+  std::string default_extension;
+  std::string filter;
 };
 
 // "vsr" as the exact last three characters offers the repository filter;
 // anything else the project filter (string 14, else string 13).
-[[nodiscard]] Save_as_dialog_choice ChooseSaveAsDialog(const std::string& initial_name,
-                                                       const std::string& kavra_filter,
+[[nodiscard]] Save_as_dialog_choice ChooseSaveAsDialog(const std::string& initial_name, const std::string& kavra_filter,
                                                        const std::string& project_filter);
 
 // String 5.

@@ -11,70 +11,65 @@
 
 class iDocument_store {
 public:
-    virtual ~iDocument_store() = default;
+  virtual ~iDocument_store() = default;
 
-    virtual int open(const std::string& path, const std::string& repository_folder, std::uint32_t mode) = 0;
-    virtual int convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode) = 0;
-    virtual void after_load() = 0;
-    virtual bool read_document(const std::string& path, const std::string& repository_folder) = 0;
+  virtual int open(const std::string& path, const std::string& repository_folder, std::uint32_t mode) = 0;
+  virtual int convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode) = 0;
+  virtual void after_load() = 0;
+  virtual bool read_document(const std::string& path, const std::string& repository_folder) = 0;
 
-    virtual int save(const std::string& path, int mode, std::uint32_t option) = 0;
-    virtual void before_write() = 0;
-    virtual bool write_document(const std::string& path) = 0;
-    virtual void after_write() = 0;
+  virtual int save(const std::string& path, int mode, std::uint32_t option) = 0;
+  virtual void before_write() = 0;
+  virtual bool write_document(const std::string& path) = 0;
+  virtual void after_write() = 0;
 
-    virtual void unload() = 0;
-    virtual void reset() = 0;
-    virtual void refresh() = 0;
+  virtual void unload() = 0;
+  virtual void reset() = 0;
+  virtual void refresh() = 0;
 
-    [[nodiscard]] virtual kernel::Store_archive_words& words() = 0;
-    [[nodiscard]] virtual kernel::Store_archive_auto_save_timer& auto_save_timer() = 0;
-    [[nodiscard]] virtual bool is_modified() const = 0;
-    [[nodiscard]] virtual std::string last_error() const = 0;
+  [[nodiscard]] virtual kernel::Store_archive_words& words() = 0;
+  [[nodiscard]] virtual kernel::Store_archive_auto_save_timer& auto_save_timer() = 0;
+  [[nodiscard]] virtual bool is_modified() const = 0;
+  [[nodiscard]] virtual std::string last_error() const = 0;
 };
 
 // The kernel's archive behind the document's face.
 class Kernel_document_store final : public iDocument_store {
 public:
-    explicit Kernel_document_store(kernel::Store_archive& archive) noexcept : m_archive(&archive) {}
+  explicit Kernel_document_store(kernel::Store_archive& archive) noexcept : m_archive(&archive) {}
 
-    int open(const std::string& path, const std::string& folder, std::uint32_t mode) override
-    {
-        Store_replacement replacing(GetStoreService(), *m_archive);
-        return m_archive->open(path, folder, mode);
-    }
-    int convert(const std::string& path, const std::string& folder, std::uint32_t mode) override
-    {
-        Store_replacement replacing(GetStoreService(), *m_archive);
-        return m_archive->convert(path, folder, mode);
-    }
-    void after_load() override { m_archive->after_load(); }
-    bool read_document(const std::string& path, const std::string& folder) override
-    {
-        Store_replacement replacing(GetStoreService(), *m_archive);
-        return m_archive->read_document(path, folder);
-    }
-    int save(const std::string& path, int mode, std::uint32_t option) override
-    {
-        return m_archive->save(path, mode, option);
-    }
-    void before_write() override { m_archive->before_write(); }
-    bool write_document(const std::string& path) override { return m_archive->write_document(path); }
-    void after_write() override { m_archive->after_write(); }
-    void unload() override
-    {
-        Store_replacement replacing(GetStoreService(), *m_archive);
-        m_archive->unload();
-    }
-    void reset() override { m_archive->reset(); }
-    void refresh() override { m_archive->refresh(); }
-    kernel::Store_archive_words& words() override { return m_archive->words; }
-    kernel::Store_archive_auto_save_timer& auto_save_timer() override { return m_archive->auto_save_timer; }
-    bool is_modified() const override { return m_archive->is_modified(); }
-    std::string last_error() const override { return m_archive->last_error(); }
+  int open(const std::string& path, const std::string& folder, std::uint32_t mode) override {
+    Store_replacement replacing(GetStoreService(), *m_archive);
+    return m_archive->open(path, folder, mode);
+  }
+  int convert(const std::string& path, const std::string& folder, std::uint32_t mode) override {
+    Store_replacement replacing(GetStoreService(), *m_archive);
+    return m_archive->convert(path, folder, mode);
+  }
+  void after_load() override { m_archive->after_load(); }
+  bool read_document(const std::string& path, const std::string& folder) override {
+    Store_replacement replacing(GetStoreService(), *m_archive);
+    return m_archive->read_document(path, folder);
+  }
+  int save(const std::string& path, int mode, std::uint32_t option) override {
+    return m_archive->save(path, mode, option);
+  }
+  void before_write() override { m_archive->before_write(); }
+  bool write_document(const std::string& path) override { return m_archive->write_document(path); }
+  void after_write() override { m_archive->after_write(); }
+  void unload() override {
+    Store_replacement replacing(GetStoreService(), *m_archive);
+    m_archive->unload();
+  }
+  void reset() override { m_archive->reset(); }
+  void refresh() override { m_archive->refresh(); }
+  kernel::Store_archive_words& words() override { return m_archive->words; }
+  kernel::Store_archive_auto_save_timer& auto_save_timer() override { return m_archive->auto_save_timer; }
+  bool is_modified() const override { return m_archive->is_modified(); }
+  std::string last_error() const override { return m_archive->last_error(); }
 
-    [[nodiscard]] kernel::Store_archive& archive() noexcept { return *m_archive; }
+  [[nodiscard]] kernel::Store_archive& archive() noexcept { return *m_archive; }
 
 private:
-    kernel::Store_archive* m_archive;
+  kernel::Store_archive* m_archive;
 };

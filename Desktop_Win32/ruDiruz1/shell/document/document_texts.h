@@ -2,12 +2,12 @@
 // Texts of the project document's open and save messages (string resources and
 // literals), declared once.
 
-inline constexpr const char* kTextCannotOpenFile = "Cannot open the file ";                      // 62869
-inline constexpr const char* kTextCannotSaveFile = "Cannot save the file ";                      // 62870
+inline constexpr const char* kTextCannotOpenFile = "Cannot open the file ";  // 62869
+inline constexpr const char* kTextCannotSaveFile = "Cannot save the file ";  // 62870
 inline constexpr const char* kTextWriteProtected =
-    " because it is write protected or it is already opened by another process.";               // 62871
-inline constexpr const char* kTextSavingProjectFile = "Saving project file";                     // 62853
-inline constexpr const char* kTextReady = "Ready";                                               // 32833
+    " because it is write protected or it is already opened by another process.";  // 62871
+inline constexpr const char* kTextSavingProjectFile = "Saving project file";       // 62853
+inline constexpr const char* kTextReady = "Ready";                                 // 32833
 inline constexpr const char* kTextCantMakeBackup = "Can't make backup";
 inline constexpr const char* kTextOpenRepositoryQuestion =
     "You are opening the repository (.vsr) file with the end user version of application.\n"

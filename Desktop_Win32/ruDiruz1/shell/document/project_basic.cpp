@@ -5,54 +5,46 @@
 
 Project_basic::Project_basic() : m_interpreter(std::make_unique<Viz_interpreter>()) {}
 
-Project_basic::~Project_basic()
-{
-    m_binding.reset();
+Project_basic::~Project_basic() { m_binding.reset(); }
+
+void Project_basic::reset() {
+  m_binding.reset();
+  m_bound_store = nullptr;
+  m_interpreter = std::make_unique<Viz_interpreter>();
 }
 
-void Project_basic::reset()
-{
-    m_binding.reset();
-    m_bound_store = nullptr;
-    m_interpreter = std::make_unique<Viz_interpreter>();
+Viz_interpreter& Project_basic::bound_to(kernel::qStore& store) {
+  if (m_bound_store != &store) {
+    reset();
+    m_binding = std::make_unique<kernel::Basic_store>(store, *m_interpreter);
+    m_bound_store = &store;
+  }
+  return *m_interpreter;
 }
 
-Viz_interpreter& Project_basic::bound_to(kernel::qStore& store)
-{
-    if (m_bound_store != &store) {
-        reset();
-        m_binding = std::make_unique<kernel::Basic_store>(store, *m_interpreter);
-        m_bound_store = &store;
-    }
-    return *m_interpreter;
+std::string Project_basic::text_of(kernel::qStore& store, std::string_view expression) {
+  try {
+    const basic_value value = bound_to(store).Evaluate(expression);
+    return value.is_empty() || value.is_null() ? std::string() : value.to_string();
+  } catch (const basic_exeption&) {
+    return {};
+  }
 }
 
-std::string Project_basic::text_of(kernel::qStore& store, std::string_view expression)
-{
-    try {
-        const basic_value value = bound_to(store).Evaluate(expression);
-        return value.is_empty() || value.is_null() ? std::string() : value.to_string();
-    } catch (const basic_exeption&) {
-        return {};
-    }
+long Project_basic::long_of(kernel::qStore& store, std::string_view expression) {
+  try {
+    const basic_value value = bound_to(store).Evaluate(expression);
+    return value.is_empty() || value.is_null() ? 0 : value.to_long();
+  } catch (const basic_exeption&) {
+    return 0;
+  }
 }
 
-long Project_basic::long_of(kernel::qStore& store, std::string_view expression)
-{
-    try {
-        const basic_value value = bound_to(store).Evaluate(expression);
-        return value.is_empty() || value.is_null() ? 0 : value.to_long();
-    } catch (const basic_exeption&) {
-        return 0;
-    }
-}
-
-Basic_run_result Project_basic::run_code(kernel::qStore& store, std::string_view statements)
-{
-    try {
-        bound_to(store).EvaluateCode(statements);
-        return {};
-    } catch (const basic_exeption& e) {
-        return {false, e.what()};
-    }
+Basic_run_result Project_basic::run_code(kernel::qStore& store, std::string_view statements) {
+  try {
+    bound_to(store).EvaluateCode(statements);
+    return {};
+  } catch (const basic_exeption& e) {
+    return {false, e.what()};
+  }
 }

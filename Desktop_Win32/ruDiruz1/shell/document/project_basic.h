@@ -17,38 +17,40 @@ inline constexpr std::string_view kApplicationNameExpression = "settings.Applica
 inline constexpr std::string_view kAppIconIdExpression = "settings.ApplicationProps.AppIconId";
 
 struct Basic_run_result {
-    bool ok = true;
-    std::string error;  // the Basic error's text when not ok
+  bool ok = true;
+  std::string error;  // the Basic error's text when not ok
 };
 
 class Project_basic {
 public:
-    Project_basic();
-    ~Project_basic();
-    Project_basic(const Project_basic&) = delete;
-    Project_basic& operator=(const Project_basic&) = delete;
+  Project_basic();
+  ~Project_basic();
+  Project_basic(const Project_basic&) = delete;
+  Project_basic& operator=(const Project_basic&) = delete;
 
-    // Forgets the variables and the store binding: the archive's store was replaced.
-    void reset();
+  // Forgets the variables and the store binding: the archive's store was replaced.
+  void reset();
 
-    // The value of an expression as text; empty when it fails.
-    [[nodiscard]] std::string text_of(kernel::qStore& store, std::string_view expression);
-    // The value as an integer; 0 when it fails or is not a number.
-    [[nodiscard]] long long_of(kernel::qStore& store, std::string_view expression);
-    // Runs statements; a Basic error ends only them.
-    Basic_run_result run_code(kernel::qStore& store, std::string_view statements);
+  // The value of an expression as text; empty when it fails.
+  [[nodiscard]] std::string text_of(kernel::qStore& store, std::string_view expression);
+  // The value as an integer; 0 when it fails or is not a number.
+  [[nodiscard]] long long_of(kernel::qStore& store, std::string_view expression);
+  // Runs statements; a Basic error ends only them.
+  Basic_run_result run_code(kernel::qStore& store, std::string_view statements);
 
-    [[nodiscard]] std::string application_name(kernel::qStore& store) { return text_of(store, kApplicationNameExpression); }
-    [[nodiscard]] long app_icon_id(kernel::qStore& store) { return long_of(store, kAppIconIdExpression); }
-    [[nodiscard]] bool eval_stack_empty() const noexcept { return m_interpreter->IsEvalStackEmpty(); }
-    // The interpreter bound to the store, for views that run the project's script tools.
-    [[nodiscard]] Viz_interpreter& interpreter_for(kernel::qStore& store) { return bound_to(store); }
+  [[nodiscard]] std::string application_name(kernel::qStore& store) {
+    return text_of(store, kApplicationNameExpression);
+  }
+  [[nodiscard]] long app_icon_id(kernel::qStore& store) { return long_of(store, kAppIconIdExpression); }
+  [[nodiscard]] bool eval_stack_empty() const noexcept { return m_interpreter->IsEvalStackEmpty(); }
+  // The interpreter bound to the store, for views that run the project's script tools.
+  [[nodiscard]] Viz_interpreter& interpreter_for(kernel::qStore& store) { return bound_to(store); }
 
 private:
-    Viz_interpreter& bound_to(kernel::qStore& store);
+  Viz_interpreter& bound_to(kernel::qStore& store);
 
-    // Values the interpreter keeps may hold objects of the binding: both go together.
-    std::unique_ptr<Viz_interpreter> m_interpreter;
-    std::unique_ptr<kernel::Basic_store> m_binding;
-    kernel::qStore* m_bound_store = nullptr;
+  // Values the interpreter keeps may hold objects of the binding: both go together.
+  std::unique_ptr<Viz_interpreter> m_interpreter;
+  std::unique_ptr<kernel::Basic_store> m_binding;
+  kernel::qStore* m_bound_store = nullptr;
 };

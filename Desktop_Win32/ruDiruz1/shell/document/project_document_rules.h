@@ -15,46 +15,46 @@
 
 // Outcome of OnOpenDocument's result dispatch, for the window side.
 enum class Open_road {
-    loaded,          // the archive loaded the file (100, converted 2)
-    already_done,    // 200
-    ordinary_file,   // read as an ordinary document file
-    close_request,   // 101
-    failed,
+  loaded,         // the archive loaded the file (100, converted 2)
+  already_done,   // 200
+  ordinary_file,  // read as an ordinary document file
+  close_request,  // 101
+  failed,
 };
 
 class Project_document_rules {
 public:
-    Project_document_rules(iDocument_host& host, iDocument_store& store) noexcept : m_host(&host), m_store(&store) {}
+  Project_document_rules(iDocument_host& host, iDocument_store& store) noexcept : m_host(&host), m_store(&store) {}
 
-    // --- opening
-    // TRUE when the document now holds the file.
-    bool OnOpenDocument(const std::string& path);
-    [[nodiscard]] Open_road last_open_road() const noexcept { return m_last_road; }
+  // --- opening
+  // TRUE when the document now holds the file.
+  bool OnOpenDocument(const std::string& path);
+  [[nodiscard]] Open_road last_open_road() const noexcept { return m_last_road; }
 
-    // --- saving
-    // File Save (57603). True when the file was written.
-    bool Save();
-    // File Save As (57604, 33086).
-    bool SaveAs();
-    // MFC's write (archive result 11 and repositories).
-    bool OnSaveDocument(const std::string& path);
-    // Saves under a path, or asks for one when it is empty (DoSave). Never removes
-    // a file when the save fails.
-    bool DoSave(const std::string& path);
-    // Reaction to the archive's save result; true for success. A failure puts the
-    // old path back.
-    bool SaveResultReport(int result, const std::string& new_path, const std::string& old_path);
-    // MFC's question before closing; true to go on without asking.
-    [[nodiscard]] bool SaveModifiedWithoutAsking();
+  // --- saving
+  // File Save (57603). True when the file was written.
+  bool Save();
+  // File Save As (57604, 33086).
+  bool SaveAs();
+  // MFC's write (archive result 11 and repositories).
+  bool OnSaveDocument(const std::string& path);
+  // Saves under a path, or asks for one when it is empty (DoSave). Never removes
+  // a file when the save fails.
+  bool DoSave(const std::string& path);
+  // Reaction to the archive's save result; true for success. A failure puts the
+  // old path back.
+  bool SaveResultReport(int result, const std::string& new_path, const std::string& old_path);
+  // MFC's question before closing; true to go on without asking.
+  [[nodiscard]] bool SaveModifiedWithoutAsking();
 
-    // The "_bak" copies of Save; false when the project file itself could not be copied.
-    bool MakeBackups(const std::string& path);
+  // The "_bak" copies of Save; false when the project file itself could not be copied.
+  bool MakeBackups(const std::string& path);
 
 private:
-    int save_through_archive(const std::string& path, bool keep_mode_bit);
-    bool report_open_failure(const std::string& path);
+  int save_through_archive(const std::string& path, bool keep_mode_bit);
+  bool report_open_failure(const std::string& path);
 
-    iDocument_host* m_host;
-    iDocument_store* m_store;
-    Open_road m_last_road = Open_road::failed;
+  iDocument_host* m_host;
+  iDocument_store* m_store;
+  Open_road m_last_road = Open_road::failed;
 };

@@ -4,125 +4,110 @@
 #include "shell/document/document_paths.h"
 #include "shell/document/document_texts.h"
 
-bool Project_document_rules::MakeBackups(const std::string& path)
-{
-    const auto copies = BackupCopies(path, m_host->data_file_part_count(),
-                                     [this](int part) { return m_host->is_data_file_loaded(part); });
-    if (!m_host->copy_file(copies.front().from, copies.front().to)) {
-        m_host->show_message(kTextCantMakeBackup);
-        return false;
-    }
-    for (std::size_t i = 1; i < copies.size(); ++i)
-        (void)m_host->copy_file(copies[i].from, copies[i].to);
-    return true;
+bool Project_document_rules::MakeBackups(const std::string& path) {
+  const auto copies = BackupCopies(path, m_host->data_file_part_count(),
+                                   [this](int part) { return m_host->is_data_file_loaded(part); });
+  if (!m_host->copy_file(copies.front().from, copies.front().to)) {
+    m_host->show_message(kTextCantMakeBackup);
+    return false;
+  }
+  for (std::size_t i = 1; i < copies.size(); ++i) (void)m_host->copy_file(copies[i].from, copies[i].to);
+  return true;
 }
 
-int Project_document_rules::save_through_archive(const std::string& path, bool save_as)
-{
-    const auto& words = m_store->words();
-    const int mode = (words.mode & kernel::archive_mode::save_keep_flag) ? 1 : 0;
-    int result = m_store->save(path, save_as ? 0 : mode, save_as ? kernel::archive_option::save_as : 0);
-    m_store->auto_save_timer().restart(m_host->tick_count());
-    if (result == kernel::save_by_document) {
-        m_store->before_write();
-        const bool written = OnSaveDocument(path);
-        m_store->after_write();
-        result = written ? kernel::save_done : kernel::save_failed;
-    } else if (result == kernel::save_done && m_host->has_user_interface() && m_host->keeps_workspace()) {
-        m_host->save_workspace(WorkspacePathFor(path));
-    }
-    return result;
+int Project_document_rules::save_through_archive(const std::string& path, bool save_as) {
+  const auto& words = m_store->words();
+  const int mode = (words.mode & kernel::archive_mode::save_keep_flag) ? 1 : 0;
+  int result = m_store->save(path, save_as ? 0 : mode, save_as ? kernel::archive_option::save_as : 0);
+  m_store->auto_save_timer().restart(m_host->tick_count());
+  if (result == kernel::save_by_document) {
+    m_store->before_write();
+    const bool written = OnSaveDocument(path);
+    m_store->after_write();
+    result = written ? kernel::save_done : kernel::save_failed;
+  } else if (result == kernel::save_done && m_host->has_user_interface() && m_host->keeps_workspace()) {
+    m_host->save_workspace(WorkspacePathFor(path));
+  }
+  return result;
 }
 
-bool Project_document_rules::Save()
-{
-    const std::string old_path = m_host->path_name();
-    std::string path = old_path;
-    if (path.empty()) {
-        auto name = m_host->ask_save_name("", kProjectFileFilter, m_host->default_project_path() + "*.vsp");
-        if (!name)
-            return false;
-        path = *name;
-        m_host->set_path_name(path, true);
-    } else if (m_host->make_backup()) {
-        (void)MakeBackups(path);
-    }
-    m_host->commit_pending_edits();
-    const int result = save_through_archive(path, false);
-    return SaveResultReport(result, path, old_path);
-}
-
-bool Project_document_rules::SaveAs()
-{
-    const std::string old_path = m_host->path_name();
-    const std::string initial = old_path.empty() ? m_host->default_project_path() + "*.vsp" : old_path;
-    const auto choice = ChooseSaveAsDialog(initial, kKavraFileFilter, kProjectFileFilter);
-    std::string name = m_host->take_name_for_save_as();
-    if (name.empty()) {
-        auto asked = m_host->ask_save_name(choice.default_extension, choice.filter, initial);
-        if (!asked)
-            return false;
-        name = *asked;
-    }
-    m_host->set_path_name(name, true);
-    const int result = save_through_archive(name, true);
-    m_host->write_recent_file_list();
-    return SaveResultReport(result, name, old_path);
-}
-
-bool Project_document_rules::DoSave(const std::string& path)
-{
-    if (path.empty())
-        return SaveAs();
-    const std::string old_path = m_host->path_name();
+bool Project_document_rules::Save() {
+  const std::string old_path = m_host->path_name();
+  std::string path = old_path;
+  if (path.empty()) {
+    auto name = m_host->ask_save_name("", kProjectFileFilter, m_host->default_project_path() + "*.vsp");
+    if (!name) return false;
+    path = *name;
     m_host->set_path_name(path, true);
-    m_host->commit_pending_edits();
-    const int result = save_through_archive(path, true);
-    m_host->write_recent_file_list();
-    return SaveResultReport(result, path, old_path);
+  } else if (m_host->make_backup()) {
+    (void)MakeBackups(path);
+  }
+  m_host->commit_pending_edits();
+  const int result = save_through_archive(path, false);
+  return SaveResultReport(result, path, old_path);
 }
 
-bool Project_document_rules::OnSaveDocument(const std::string& path)
-{
-    m_host->commit_pending_edits();
-    m_host->status_text(kTextSavingProjectFile);
-    const bool written = m_store->write_document(path);
-    if (written && m_host->has_user_interface() && m_host->keeps_workspace())
-        m_host->save_workspace(WorkspacePathFor(path));
-    m_host->status_text(kTextReady);
-    // Only a file that was written is no longer modified.
-    if (written)
-        m_host->set_modified_flag(false);
-    return written;
+bool Project_document_rules::SaveAs() {
+  const std::string old_path = m_host->path_name();
+  const std::string initial = old_path.empty() ? m_host->default_project_path() + "*.vsp" : old_path;
+  const auto choice = ChooseSaveAsDialog(initial, kKavraFileFilter, kProjectFileFilter);
+  std::string name = m_host->take_name_for_save_as();
+  if (name.empty()) {
+    auto asked = m_host->ask_save_name(choice.default_extension, choice.filter, initial);
+    if (!asked) return false;
+    name = *asked;
+  }
+  m_host->set_path_name(name, true);
+  const int result = save_through_archive(name, true);
+  m_host->write_recent_file_list();
+  return SaveResultReport(result, name, old_path);
 }
 
-bool Project_document_rules::SaveResultReport(int result, const std::string& new_path, const std::string& old_path)
-{
-    if (result == kernel::save_done) {
-        m_host->set_modified_flag(false);
-        m_host->refresh_frame_title();
-        return true;
-    }
-    if (result == kernel::save_cannot_write) {
-        m_host->show_message(std::string(kTextCannotSaveFile) + TitleFromPath(new_path) + kTextWriteProtected);
-    } else {
-        std::string reason = m_store->last_error();
-        if (reason.empty())
-            reason = "the store could not be written";
-        m_host->show_message(TitleFromPath(new_path) + kTextNotSaved + reason);
-    }
-    // The document stays where it was; the file it came from is untouched.
-    if (new_path != old_path)
-        m_host->set_path_name(old_path, !old_path.empty());
-    return false;
+bool Project_document_rules::DoSave(const std::string& path) {
+  if (path.empty()) return SaveAs();
+  const std::string old_path = m_host->path_name();
+  m_host->set_path_name(path, true);
+  m_host->commit_pending_edits();
+  const int result = save_through_archive(path, true);
+  m_host->write_recent_file_list();
+  return SaveResultReport(result, path, old_path);
 }
 
-bool Project_document_rules::SaveModifiedWithoutAsking()
-{
-    const auto& words = m_store->words();
-    if (!(words.mode & kernel::archive_mode::ask_to_save) || words.pending_save != 0) {
-        m_host->set_modified_flag(false);
-        return true;
-    }
-    return false;
+bool Project_document_rules::OnSaveDocument(const std::string& path) {
+  m_host->commit_pending_edits();
+  m_host->status_text(kTextSavingProjectFile);
+  const bool written = m_store->write_document(path);
+  if (written && m_host->has_user_interface() && m_host->keeps_workspace())
+    m_host->save_workspace(WorkspacePathFor(path));
+  m_host->status_text(kTextReady);
+  // Only a file that was written is no longer modified.
+  if (written) m_host->set_modified_flag(false);
+  return written;
+}
+
+bool Project_document_rules::SaveResultReport(int result, const std::string& new_path, const std::string& old_path) {
+  if (result == kernel::save_done) {
+    m_host->set_modified_flag(false);
+    m_host->refresh_frame_title();
+    return true;
+  }
+  if (result == kernel::save_cannot_write) {
+    m_host->show_message(std::string(kTextCannotSaveFile) + TitleFromPath(new_path) + kTextWriteProtected);
+  } else {
+    std::string reason = m_store->last_error();
+    if (reason.empty()) reason = "the store could not be written";
+    m_host->show_message(TitleFromPath(new_path) + kTextNotSaved + reason);
+  }
+  // The document stays where it was; the file it came from is untouched.
+  if (new_path != old_path) m_host->set_path_name(old_path, !old_path.empty());
+  return false;
+}
+
+bool Project_document_rules::SaveModifiedWithoutAsking() {
+  const auto& words = m_store->words();
+  if (!(words.mode & kernel::archive_mode::ask_to_save) || words.pending_save != 0) {
+    m_host->set_modified_flag(false);
+    return true;
+  }
+  return false;
 }

@@ -1,7 +1,6 @@
 #include "shell/document/store_archive_instance.h"
 
-kernel::Store_archive& GetStoreArchive()
-{
-    static kernel::Store_archive archive;
-    return archive;
+kernel::Store_archive& GetStoreArchive() {
+  static kernel::Store_archive archive;
+  return archive;
 }

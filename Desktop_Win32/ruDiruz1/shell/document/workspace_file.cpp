@@ -1,55 +1,45 @@
 #include "shell/document/workspace_file.h"
 
-void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>(bits >> shift));
+void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
-bool ReadInt32(const std::vector<std::uint8_t>& in, std::size_t& offset, std::int32_t& value)
-{
-    if (offset > in.size() || in.size() - offset < 4)
-        return false;
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<std::uint32_t>(in[offset + i]) << (8 * i);
-    value = static_cast<std::int32_t>(bits);
-    offset += 4;
-    return true;
+bool ReadInt32(const std::vector<std::uint8_t>& in, std::size_t& offset, std::int32_t& value) {
+  if (offset > in.size() || in.size() - offset < 4) return false;
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(in[offset + i]) << (8 * i);
+  value = static_cast<std::int32_t>(bits);
+  offset += 4;
+  return true;
 }
 
 std::vector<std::uint8_t> EncodeWorkspace(const std::vector<std::uint8_t>* view_state,
-                                          const std::vector<std::uint8_t>& edit_workspace)
-{
-    std::vector<std::uint8_t> out;
-    AppendInt32(out, kWorkspaceVersion);
-    AppendInt32(out, 1);
-    if (view_state)
-        out.insert(out.end(), view_state->begin(), view_state->end());
-    out.insert(out.end(), edit_workspace.begin(), edit_workspace.end());
-    return out;
+                                          const std::vector<std::uint8_t>& edit_workspace) {
+  std::vector<std::uint8_t> out;
+  AppendInt32(out, kWorkspaceVersion);
+  AppendInt32(out, 1);
+  if (view_state) out.insert(out.end(), view_state->begin(), view_state->end());
+  out.insert(out.end(), edit_workspace.begin(), edit_workspace.end());
+  return out;
 }
 
-std::optional<Workspace_header> ReadWorkspaceHeader(const std::vector<std::uint8_t>& bytes)
-{
-    Workspace_header header;
-    std::size_t offset = 0;
-    if (!ReadInt32(bytes, offset, header.version))
-        return std::nullopt;
-    if (header.version < kWorkspaceCountedVersion) {
-        header.view_count = 1;
-    } else if (!ReadInt32(bytes, offset, header.view_count) || header.view_count < 1 ||
-               header.view_count > kWorkspaceMaxViews) {
-        return std::nullopt;
-    }
-    header.body_offset = offset;
-    return header;
+std::optional<Workspace_header> ReadWorkspaceHeader(const std::vector<std::uint8_t>& bytes) {
+  Workspace_header header;
+  std::size_t offset = 0;
+  if (!ReadInt32(bytes, offset, header.version)) return std::nullopt;
+  if (header.version < kWorkspaceCountedVersion) {
+    header.view_count = 1;
+  } else if (!ReadInt32(bytes, offset, header.view_count) || header.view_count < 1 ||
+             header.view_count > kWorkspaceMaxViews) {
+    return std::nullopt;
+  }
+  header.body_offset = offset;
+  return header;
 }
 
-std::vector<std::uint8_t> EmptyEditWorkspace()
-{
-    std::vector<std::uint8_t> out;
-    AppendInt32(out, 0);
-    return out;
+std::vector<std::uint8_t> EmptyEditWorkspace() {
+  std::vector<std::uint8_t> out;
+  AppendInt32(out, 0);
+  return out;
 }

@@ -20,9 +20,9 @@ inline constexpr std::int32_t kWorkspaceMaxViews = 64;
                                                         const std::vector<std::uint8_t>& edit_workspace);
 
 struct Workspace_header {
-    std::int32_t version = 0;
-    std::int32_t view_count = 0;
-    std::size_t body_offset = 0;  // where the first view's state starts
+  std::int32_t version = 0;
+  std::int32_t view_count = 0;
+  std::size_t body_offset = 0;  // where the first view's state starts
 };
 
 // Empty when the file is too short or names an impossible number of views.

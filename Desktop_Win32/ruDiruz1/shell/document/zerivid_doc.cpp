@@ -12,156 +12,107 @@
 IMPLEMENT_DYNCREATE(CZeriVidDoc, COleDocument)
 
 BEGIN_MESSAGE_MAP(CZeriVidDoc, COleDocument)
-    ON_COMMAND(ID_FILE_CLOSE_CMD, OnFileCloseCommand)
-    ON_COMMAND(ID_FILE_SAVE_CMD, OnFileSaveCommand)
-    ON_COMMAND(ID_FILE_SAVE_AS_CMD, OnFileSaveAsCommand)
-    ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
-    ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
+ON_COMMAND(ID_FILE_CLOSE_CMD, OnFileCloseCommand)
+ON_COMMAND(ID_FILE_SAVE_CMD, OnFileSaveCommand)
+ON_COMMAND(ID_FILE_SAVE_AS_CMD, OnFileSaveAsCommand)
+ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
+ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
 END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;
 
-CZeriVidDoc::CZeriVidDoc() : m_store(GetStoreArchive()), m_rules(*this, m_store)
-{
-    m_msgBoxReporter.show = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONERROR); };
-    m_debugReporter.SetReportFile(kErrorReportFile, 1);
-    m_debugReporter.SetDocument(this);
-    m_fileReporter.SetReportFile(kErrorReportFile, 1);
+CZeriVidDoc::CZeriVidDoc() : m_store(GetStoreArchive()), m_rules(*this, m_store) {
+  m_msgBoxReporter.show = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONERROR); };
+  m_debugReporter.SetReportFile(kErrorReportFile, 1);
+  m_debugReporter.SetDocument(this);
+  m_fileReporter.SetReportFile(kErrorReportFile, 1);
 }
 
-CZeriVidDoc::~CZeriVidDoc()
-{
-    CMainFrame* main = get_main_frame();
-    if (main && main->m_pActiveDoc == this)
-        main->m_pActiveDoc = nullptr;
-    if (!(GetStoreArchive().words.mode & kernel::archive_mode::stay_open) && main && main->m_hWnd)
-        main->PostMessage(WM_CLOSE);
+CZeriVidDoc::~CZeriVidDoc() {
+  CMainFrame* main = get_main_frame();
+  if (main && main->m_pActiveDoc == this) main->m_pActiveDoc = nullptr;
+  if (!(GetStoreArchive().words.mode & kernel::archive_mode::stay_open) && main && main->m_hWnd)
+    main->PostMessage(WM_CLOSE);
 }
 
-std::string CZeriVidDoc::TitleFromPath(const std::string& path)
-{
-    return ::TitleFromPath(path);
-}
+std::string CZeriVidDoc::TitleFromPath(const std::string& path) { return ::TitleFromPath(path); }
 
-BOOL CZeriVidDoc::IsModified()
-{
-    // A change the kernel made counts as well as one the framework was told about.
-    return m_bModified || GetStoreArchive().is_modified();
+BOOL CZeriVidDoc::IsModified() {
+  // A change the kernel made counts as well as one the framework was told about.
+  return m_bModified || GetStoreArchive().is_modified();
 }
 
 // --- host face of the open and save rules
 
-std::string CZeriVidDoc::path_name() const
-{
-    return std::string(m_strPathName);
+std::string CZeriVidDoc::path_name() const { return std::string(m_strPathName); }
+
+void CZeriVidDoc::set_path_name(const std::string& path, bool add_to_recent_files) {
+  if (path.empty()) {
+    m_strPathName.Empty();
+    return;
+  }
+  SetPathName(path.c_str(), add_to_recent_files ? TRUE : FALSE);
 }
 
-void CZeriVidDoc::set_path_name(const std::string& path, bool add_to_recent_files)
-{
-    if (path.empty()) {
-        m_strPathName.Empty();
-        return;
-    }
-    SetPathName(path.c_str(), add_to_recent_files ? TRUE : FALSE);
-}
-
-void CZeriVidDoc::set_title(const std::string& title)
-{
-    SetTitle(title.c_str());
-}
+void CZeriVidDoc::set_title(const std::string& title) { SetTitle(title.c_str()); }
 
 std::optional<std::string> CZeriVidDoc::ask_save_name(const std::string& default_extension, const std::string& filter,
-                                                      const std::string& initial_name)
-{
-    CFileDialog dialog(FALSE, default_extension.empty() ? nullptr : default_extension.c_str(), initial_name.c_str(),
-                       0x1006, filter.c_str(), AfxGetMainWnd());
-    if (dialog.DoModal() != IDOK)
-        return std::nullopt;
-    return std::string(dialog.GetPathName());
+                                                      const std::string& initial_name) {
+  CFileDialog dialog(FALSE, default_extension.empty() ? nullptr : default_extension.c_str(), initial_name.c_str(),
+                     0x1006, filter.c_str(), AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  return std::string(dialog.GetPathName());
 }
 
-void CZeriVidDoc::show_message(const std::string& text)
-{
-    AfxMessageBox(text.c_str(), MB_OK);
+void CZeriVidDoc::show_message(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); }
+
+bool CZeriVidDoc::ask_yes_no(const std::string& text) { return AfxMessageBox(text.c_str(), MB_YESNO) == IDYES; }
+
+void CZeriVidDoc::status_text(const std::string& text) {
+  if (CMainFrame* main = get_main_frame()) main->SetStatusText(text.c_str());
 }
 
-bool CZeriVidDoc::ask_yes_no(const std::string& text)
-{
-    return AfxMessageBox(text.c_str(), MB_YESNO) == IDYES;
+bool CZeriVidDoc::copy_file(const std::string& from, const std::string& to) {
+  return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
-void CZeriVidDoc::status_text(const std::string& text)
-{
-    if (CMainFrame* main = get_main_frame())
-        main->SetStatusText(text.c_str());
+void CZeriVidDoc::set_application_closing() { global_app_state.set_state(Global_app_state::closing, true); }
+
+void CZeriVidDoc::post_close_main_window() {
+  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
 }
 
-bool CZeriVidDoc::copy_file(const std::string& from, const std::string& to)
-{
-    return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+void CZeriVidDoc::refresh_frame_title() {
+  if (CMainFrame* main = get_main_frame()) main->OnUpdateFrameTitle(TRUE);
 }
 
-void CZeriVidDoc::set_application_closing()
-{
-    global_app_state.set_state(Global_app_state::closing, true);
+void CZeriVidDoc::write_recent_file_list() {
+  if (CWinApp* app = AfxGetApp(); app && app->m_pRecentFileList) app->m_pRecentFileList->WriteList();
 }
 
-void CZeriVidDoc::post_close_main_window()
-{
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(WM_CLOSE);
+bool CZeriVidDoc::make_backup() const {
+  const CZeriVidApp* app = GetZeriVidApp();
+  return app && app->GetMakeBackup();
 }
 
-void CZeriVidDoc::refresh_frame_title()
-{
-    if (CMainFrame* main = get_main_frame())
-        main->OnUpdateFrameTitle(TRUE);
+std::string CZeriVidDoc::default_project_path() const {
+  const CZeriVidApp* app = GetZeriVidApp();
+  std::string path = app ? std::string(app->GetDefaultProjectPath()) : std::string();
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path;
 }
 
-void CZeriVidDoc::write_recent_file_list()
-{
-    if (CWinApp* app = AfxGetApp(); app && app->m_pRecentFileList)
-        app->m_pRecentFileList->WriteList();
+std::string CZeriVidDoc::default_repository_path() const {
+  const CZeriVidApp* app = GetZeriVidApp();
+  return app ? std::string(app->GetDefaultRepositoryPath()) : std::string();
 }
 
-bool CZeriVidDoc::make_backup() const
-{
-    const CZeriVidApp* app = GetZeriVidApp();
-    return app && app->GetMakeBackup();
+std::string CZeriVidDoc::take_name_for_save_as() { return std::exchange(document_name_for_save_as, {}); }
+
+bool CZeriVidDoc::close_instead_of_conversion() const { return g_bCloseInsteadOfConversion; }
+
+void CZeriVidDoc::ReleaseProject(BOOL bConfirm, const std::string&) {
+  if (bConfirm) (void)AfxMessageBox("Do you want release this project?", MB_ICONWARNING | MB_YESNO);
 }
 
-std::string CZeriVidDoc::default_project_path() const
-{
-    const CZeriVidApp* app = GetZeriVidApp();
-    std::string path = app ? std::string(app->GetDefaultProjectPath()) : std::string();
-    if (!path.empty() && path.back() != '\\')
-        path += '\\';
-    return path;
-}
-
-std::string CZeriVidDoc::default_repository_path() const
-{
-    const CZeriVidApp* app = GetZeriVidApp();
-    return app ? std::string(app->GetDefaultRepositoryPath()) : std::string();
-}
-
-std::string CZeriVidDoc::take_name_for_save_as()
-{
-    return std::exchange(document_name_for_save_as, {});
-}
-
-bool CZeriVidDoc::close_instead_of_conversion() const
-{
-    return g_bCloseInsteadOfConversion;
-}
-
-void CZeriVidDoc::ReleaseProject(BOOL bConfirm, const std::string&)
-{
-    if (bConfirm)
-        (void)AfxMessageBox("Do you want release this project?", MB_ICONWARNING | MB_YESNO);
-}
-
-void CZeriVidDoc::OnReleaseProject()
-{
-    ReleaseProject(TRUE, {});
-}
+void CZeriVidDoc::OnReleaseProject() { ReleaseProject(TRUE, {}); }

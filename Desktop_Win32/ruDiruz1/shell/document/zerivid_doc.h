@@ -21,102 +21,102 @@
 // activity table's scroll path) writes it in before the project is saved.
 class iProject_state_view {
 public:
-    virtual ~iProject_state_view() = default;
-    virtual void StoreViewState() = 0;
+  virtual ~iProject_state_view() = default;
+  virtual void StoreViewState() = 0;
 };
 
 class CZeriVidDoc : public COleDocument, private iDocument_host {
-    DECLARE_DYNCREATE(CZeriVidDoc)
+  DECLARE_DYNCREATE(CZeriVidDoc)
 public:
-    CZeriVidDoc();
-    ~CZeriVidDoc() override;
+  CZeriVidDoc();
+  ~CZeriVidDoc() override;
 
-    BOOL IsModified() override;
-    void SetModifiedFlag(BOOL bModified = TRUE) override { m_bModified = bModified; }
-    BOOL OnNewDocument() override;
-    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
-    BOOL OnSaveDocument(LPCSTR lpszPathName) override;
-    void OnCloseDocument() override;
-    BOOL SaveModified() override;
-    BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
-    BOOL DoFileSave() override;
-    void OnIdle() override;
+  BOOL IsModified() override;
+  void SetModifiedFlag(BOOL bModified = TRUE) override { m_bModified = bModified; }
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+  BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+  void OnCloseDocument() override;
+  BOOL SaveModified() override;
+  BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
+  BOOL DoFileSave() override;
+  void OnIdle() override;
 
-    // File commands, also called by the idle work for scripts.
-    BOOL Save();
-    BOOL SaveAs();
+  // File commands, also called by the idle work for scripts.
+  BOOL Save();
+  BOOL SaveAs();
 
-    [[nodiscard]] CString GetAppName() const { return m_strAppName; }
-    [[nodiscard]] HICON GetAppIcon() const { return m_hAppIcon; }
-    [[nodiscard]] static std::string TitleFromPath(const std::string& path);
-    void InitializeOpenedDocument(BOOL bReinitialise);
-    void LoadWorkspace(const std::string& path);
-    void SaveWorkspace(const std::string& path);
-    [[nodiscard]] std::string GetWorkspacePath(const std::string& path) const;
-    void ReleaseProject(BOOL bConfirm, const std::string& value);
-    void RefreshUserInterface();
+  [[nodiscard]] CString GetAppName() const { return m_strAppName; }
+  [[nodiscard]] HICON GetAppIcon() const { return m_hAppIcon; }
+  [[nodiscard]] static std::string TitleFromPath(const std::string& path);
+  void InitializeOpenedDocument(BOOL bReinitialise);
+  void LoadWorkspace(const std::string& path);
+  void SaveWorkspace(const std::string& path);
+  [[nodiscard]] std::string GetWorkspacePath(const std::string& path) const;
+  void ReleaseProject(BOOL bConfirm, const std::string& value);
+  void RefreshUserInterface();
 
-    // The document's Basic over the open store; an error ends only the code given.
-    Basic_run_result RunBasicCode(const std::string& statements);
-    void ForgetBasic() { m_basic.reset(); }
-    [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
-    [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
-    // The script request for this document (set_current_exp_doc); 0 when none.
-    int TakeScriptRequestMode(bool clear) const;
+  // The document's Basic over the open store; an error ends only the code given.
+  Basic_run_result RunBasicCode(const std::string& statements);
+  void ForgetBasic() { m_basic.reset(); }
+  [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
+  [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
+  // The script request for this document (set_current_exp_doc); 0 when none.
+  int TakeScriptRequestMode(bool clear) const;
 
-    CMsgBoxReporter m_msgBoxReporter;
-    CToFileReporter m_fileReporter;
-    CDebugErrReporter m_debugReporter;
-    BOOL m_bShowHiddenProps = FALSE;
-    BOOL m_bOldInterface = FALSE;
-    UINT m_nNextBarId = 60000;
-    int m_nPendingGotoLine = -1;
-    int m_nPendingGotoPage = 0;
-    CString m_strAppName;
-    HICON m_hAppIcon = nullptr;
+  CMsgBoxReporter m_msgBoxReporter;
+  CToFileReporter m_fileReporter;
+  CDebugErrReporter m_debugReporter;
+  BOOL m_bShowHiddenProps = FALSE;
+  BOOL m_bOldInterface = FALSE;
+  UINT m_nNextBarId = 60000;
+  int m_nPendingGotoLine = -1;
+  int m_nPendingGotoPage = 0;
+  CString m_strAppName;
+  HICON m_hAppIcon = nullptr;
 
 protected:
-    afx_msg void OnFileSaveCommand();
-    afx_msg void OnFileSaveAsCommand();
-    afx_msg void OnFileCloseCommand();
-    afx_msg void OnReleaseProject();
-    DECLARE_MESSAGE_MAP()
+  afx_msg void OnFileSaveCommand();
+  afx_msg void OnFileSaveAsCommand();
+  afx_msg void OnFileCloseCommand();
+  afx_msg void OnReleaseProject();
+  DECLARE_MESSAGE_MAP()
 
 private:
-    // iDocument_host
-    std::string path_name() const override;
-    void set_path_name(const std::string& path, bool add_to_recent_files) override;
-    void set_title(const std::string& title) override;
-    bool modified_flag() const override { return m_bModified != FALSE; }
-    void set_modified_flag(bool modified) override { SetModifiedFlag(modified ? TRUE : FALSE); }
-    std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
-                                             const std::string& initial_name) override;
-    void show_message(const std::string& text) override;
-    bool ask_yes_no(const std::string& text) override;
-    void status_text(const std::string& text) override;
-    bool copy_file(const std::string& from, const std::string& to) override;
-    void save_workspace(const std::string& workspace_path) override { SaveWorkspace(workspace_path); }
-    void set_application_closing() override;
-    void post_close_main_window() override;
-    void refresh_frame_title() override;
-    void write_recent_file_list() override;
-    void initialize_opened_document(bool reinitialise) override { InitializeOpenedDocument(reinitialise); }
-    // Views write what they keep of the project (a table's scroll path) into the store.
-    void commit_pending_edits() override;
-    bool make_backup() const override;
-    int data_file_part_count() const override { return 0; }
-    bool is_data_file_loaded(int) const override { return false; }
-    bool has_user_interface() const override { return true; }
-    bool keeps_workspace() const override { return true; }
-    std::string default_project_path() const override;
-    std::string default_repository_path() const override;
-    std::string take_name_for_save_as() override;
-    bool close_instead_of_conversion() const override;
-    std::uint32_t tick_count() const override { return ::GetTickCount(); }
+  // iDocument_host
+  std::string path_name() const override;
+  void set_path_name(const std::string& path, bool add_to_recent_files) override;
+  void set_title(const std::string& title) override;
+  bool modified_flag() const override { return m_bModified != FALSE; }
+  void set_modified_flag(bool modified) override { SetModifiedFlag(modified ? TRUE : FALSE); }
+  std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
+                                           const std::string& initial_name) override;
+  void show_message(const std::string& text) override;
+  bool ask_yes_no(const std::string& text) override;
+  void status_text(const std::string& text) override;
+  bool copy_file(const std::string& from, const std::string& to) override;
+  void save_workspace(const std::string& workspace_path) override { SaveWorkspace(workspace_path); }
+  void set_application_closing() override;
+  void post_close_main_window() override;
+  void refresh_frame_title() override;
+  void write_recent_file_list() override;
+  void initialize_opened_document(bool reinitialise) override { InitializeOpenedDocument(reinitialise); }
+  // Views write what they keep of the project (a table's scroll path) into the store.
+  void commit_pending_edits() override;
+  bool make_backup() const override;
+  int data_file_part_count() const override { return 0; }
+  bool is_data_file_loaded(int) const override { return false; }
+  bool has_user_interface() const override { return true; }
+  bool keeps_workspace() const override { return true; }
+  std::string default_project_path() const override;
+  std::string default_repository_path() const override;
+  std::string take_name_for_save_as() override;
+  bool close_instead_of_conversion() const override;
+  std::uint32_t tick_count() const override { return ::GetTickCount(); }
 
-    Kernel_document_store m_store;
-    Project_document_rules m_rules;
-    Project_basic m_basic;
+  Kernel_document_store m_store;
+  Project_document_rules m_rules;
+  Project_basic m_basic;
 };
 
 // A script's request for a document: 1 refreshes the property sheets, 2 the user interface.

@@ -4,21 +4,21 @@
 #include "platform/afx/afxwin.h"
 
 class CZeriVidChildFrame : public CMDIChildWnd {
-    DECLARE_DYNCREATE(CZeriVidChildFrame)
+  DECLARE_DYNCREATE(CZeriVidChildFrame)
 public:
-    void ActivateFrame(int nCmdShow = -1) override;
-    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  void ActivateFrame(int nCmdShow = -1) override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
-    void SetDeferActivation(bool defer) noexcept { m_bDeferActivation = defer; }
-    void ApplyDeferredActivation() { CMDIChildWnd::ActivateFrame(m_nDeferredShow); }
-    void BeginUpdate() {}
-    void EndUpdate() {}
-    [[nodiscard]] CString GetTitleText() const;
+  void SetDeferActivation(bool defer) noexcept { m_bDeferActivation = defer; }
+  void ApplyDeferredActivation() { CMDIChildWnd::ActivateFrame(m_nDeferredShow); }
+  void BeginUpdate() {}
+  void EndUpdate() {}
+  [[nodiscard]] CString GetTitleText() const;
 
-    long m_nKey = 0;
-    bool m_bPlacementRestored = false;
+  long m_nKey = 0;
+  bool m_bPlacementRestored = false;
 
 private:
-    bool m_bDeferActivation = false;
-    int m_nDeferredShow = -1;
+  bool m_bDeferActivation = false;
+  int m_nDeferredShow = -1;
 };

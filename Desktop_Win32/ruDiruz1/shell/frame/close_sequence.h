@@ -9,19 +9,19 @@
 
 class iFrame_close_host {
 public:
-    virtual ~iFrame_close_host() = default;
-    virtual void set_closing(bool closing) = 0;          // global_app_state 1
-    [[nodiscard]] virtual bool store_open() const = 0;   // archive state bit 4
-    virtual bool save_all_modified() = 0;                // false: the user cancelled
-    virtual void request_services_close() = 0;           // the two stop messages and the wake-up
-    // Waits for every store service to unregister, at most `timeout`; false when some still run.
-    virtual bool wait_for_services(std::chrono::milliseconds timeout) = 0;
-    virtual void report_services_still_running() = 0;
-    virtual void close_all_documents() = 0;              // exceptions are swallowed by the host
-    [[nodiscard]] virtual bool process_monitor_running() const = 0;
-    virtual void stop_process_monitor(std::chrono::milliseconds thread_wait) = 0;
-    virtual void kill_frame_timers() = 0;
-    virtual void destroy_window() = 0;
+  virtual ~iFrame_close_host() = default;
+  virtual void set_closing(bool closing) = 0;         // global_app_state 1
+  [[nodiscard]] virtual bool store_open() const = 0;  // archive state bit 4
+  virtual bool save_all_modified() = 0;               // false: the user cancelled
+  virtual void request_services_close() = 0;          // the two stop messages and the wake-up
+  // Waits for every store service to unregister, at most `timeout`; false when some still run.
+  virtual bool wait_for_services(std::chrono::milliseconds timeout) = 0;
+  virtual void report_services_still_running() = 0;
+  virtual void close_all_documents() = 0;  // exceptions are swallowed by the host
+  [[nodiscard]] virtual bool process_monitor_running() const = 0;
+  virtual void stop_process_monitor(std::chrono::milliseconds thread_wait) = 0;
+  virtual void kill_frame_timers() = 0;
+  virtual void destroy_window() = 0;
 };
 
 // How long the main thread waits for the store services before it goes on.

@@ -9,15 +9,15 @@
 inline constexpr const char* kProductTitle = "Kavra 10.1";
 
 struct Frame_title_input {
-    bool has_document = false;
-    std::string application_name;          // the document's m_strAppName
-    bool add_to_title = true;
-    bool desktop_manager_enabled = false;
-    bool has_active_child = false;         // MDIGetActive is a CZeriVidChildFrame
-    bool child_maximized = false;
-    std::string child_title;               // the child frame's m_strTitle
-    std::string child_title_text;          // CZeriVidChildFrame::GetTitleText
-    std::string product_prefix = std::string(kProductTitle) + " ";
+  bool has_document = false;
+  std::string application_name;  // the document's m_strAppName
+  bool add_to_title = true;
+  bool desktop_manager_enabled = false;
+  bool has_active_child = false;  // MDIGetActive is a CZeriVidChildFrame
+  bool child_maximized = false;
+  std::string child_title;       // the child frame's m_strTitle
+  std::string child_title_text;  // CZeriVidChildFrame::GetTitleText
+  std::string product_prefix = std::string(kProductTitle) + " ";
 };
 
 [[nodiscard]] std::string ComposeFrameTitle(const Frame_title_input& in);

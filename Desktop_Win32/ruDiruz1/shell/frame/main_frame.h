@@ -10,41 +10,41 @@ class CZeriVidDoc;
 inline constexpr const char* kMainWindowClass = "ruDiruzMainWndClass";
 
 class CMainFrame : public CVQMDIFrame {
-    DECLARE_DYNCREATE(CMainFrame)
+  DECLARE_DYNCREATE(CMainFrame)
 public:
-    CMainFrame();
-    ~CMainFrame() override;
+  CMainFrame();
+  ~CMainFrame() override;
 
-    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
-    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
-    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+  BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
-    void SetActiveDocument(CZeriVidDoc* pDoc, bool bActivate = true);
-    [[nodiscard]] CZeriVidDoc* GetActiveProjectDocument() const noexcept { return m_pActiveDoc; }
-    void SetStatusText(LPCSTR text);
-    // A project closes while the application runs: the document's other frames go,
-    // the active child frame stays for the next open.
-    void ResetForDocumentClose(unsigned int closeFlags);
-    void OnDocumentOpened();
-    void RecalcLayout(BOOL bNotify = TRUE) override;
-    // The status-bar process monitor on pane 4; it stops with the frame's close.
-    void StartProcessMonitor();
-    void FitProcessMonitor();
+  void SetActiveDocument(CZeriVidDoc* pDoc, bool bActivate = true);
+  [[nodiscard]] CZeriVidDoc* GetActiveProjectDocument() const noexcept { return m_pActiveDoc; }
+  void SetStatusText(LPCSTR text);
+  // A project closes while the application runs: the document's other frames go,
+  // the active child frame stays for the next open.
+  void ResetForDocumentClose(unsigned int closeFlags);
+  void OnDocumentOpened();
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  // The status-bar process monitor on pane 4; it stops with the frame's close.
+  void StartProcessMonitor();
+  void FitProcessMonitor();
 
-    CZeriVidDoc* m_pActiveDoc = nullptr;
-    CWnd* m_pDeveloperPanel = nullptr;
-    CStatusBar m_wndStatusBar;
-    CVQToolBar m_wndToolBar;
-    bool m_bInMenuLoop = false;
-    UINT m_nMenuSelectId = 0;
-    int m_nPendingHidePanel = 0;
-    bool m_bPaintEmpty = false;
+  CZeriVidDoc* m_pActiveDoc = nullptr;
+  CWnd* m_pDeveloperPanel = nullptr;
+  CStatusBar m_wndStatusBar;
+  CVQToolBar m_wndToolBar;
+  bool m_bInMenuLoop = false;
+  UINT m_nMenuSelectId = 0;
+  int m_nPendingHidePanel = 0;
+  bool m_bPaintEmpty = false;
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-    afx_msg void OnClose();
-    DECLARE_MESSAGE_MAP()
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnClose();
+  DECLARE_MESSAGE_MAP()
 };
 
 [[nodiscard]] CMainFrame* get_main_frame();

@@ -14,20 +14,19 @@ IMPLEMENT_DYNCREATE(CZeriVidView, CView)
 namespace {
 
 // The project item whose activities the table lists: the one with the most.
-kernel::qItem* activity_root(kernel::qStore& store)
-{
-    kernel::qItem* best = nullptr;
-    std::size_t most = 0;
-    for (kernel::qItem* item : store.items_of_layer(0)) {
-        kernel::qCollection* activities = item ? item->get_collection("Activities") : nullptr;
-        if (!activities) continue;
-        const std::size_t n = static_cast<std::size_t>(activities->GetItemsNo());
-        if (!best || n > most || (n == most && item->GetName() < best->GetName())) {
-            best = item;
-            most = n;
-        }
+kernel::qItem* activity_root(kernel::qStore& store) {
+  kernel::qItem* best = nullptr;
+  std::size_t most = 0;
+  for (kernel::qItem* item : store.items_of_layer(0)) {
+    kernel::qCollection* activities = item ? item->get_collection("Activities") : nullptr;
+    if (!activities) continue;
+    const std::size_t n = static_cast<std::size_t>(activities->GetItemsNo());
+    if (!best || n > most || (n == most && item->GetName() < best->GetName())) {
+      best = item;
+      most = n;
     }
-    return best;
+  }
+  return best;
 }
 
 }  // namespace
@@ -36,116 +35,105 @@ CZeriVidView::CZeriVidView() = default;
 
 CZeriVidView::~CZeriVidView() { CloseActivityTable(); }
 
-void CZeriVidView::OnDraw(CDC* pDC)
-{
-    if (m_table) return;  // the table covers the client
-    CRect rc;
-    ::GetClientRect(m_hWnd, &rc);
-    ::FillRect(pDC->m_hDC, &rc, ::GetSysColorBrush(COLOR_WINDOW));
-    if (CDocument* pDoc = GetDocument()) {
-        ::SetBkMode(pDC->m_hDC, TRANSPARENT);
-        ::SetTextColor(pDC->m_hDC, ::GetSysColor(COLOR_WINDOWTEXT));
-        CString text = pDoc->GetPathName();
-        ::DrawTextA(pDC->m_hDC, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
-    }
+void CZeriVidView::OnDraw(CDC* pDC) {
+  if (m_table) return;  // the table covers the client
+  CRect rc;
+  ::GetClientRect(m_hWnd, &rc);
+  ::FillRect(pDC->m_hDC, &rc, ::GetSysColorBrush(COLOR_WINDOW));
+  if (CDocument* pDoc = GetDocument()) {
+    ::SetBkMode(pDC->m_hDC, TRANSPARENT);
+    ::SetTextColor(pDC->m_hDC, ::GetSysColor(COLOR_WINDOWTEXT));
+    CString text = pDoc->GetPathName();
+    ::DrawTextA(pDC->m_hDC, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+  }
 }
 
-void CZeriVidView::OnInitialUpdate()
-{
-    CView::OnInitialUpdate();
-    if (GetStoreService().bound_store() == &GetStoreArchive().store())
-        SetStoreServer(&GetStoreService().server());
-    if (CMainFrame* main = get_main_frame())
-        main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
-    OpenActivityTable();
+void CZeriVidView::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
+  if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
+  OpenActivityTable();
 }
 
-void CZeriVidView::OpenActivityTable()
-{
-    CloseActivityTable();
-    CDocument* doc = GetDocument();
-    if (!doc || doc->GetPathName().IsEmpty()) return;
-    kernel::qStore& store = GetStoreArchive().store();
-    kernel::qItem* root = activity_root(store);
-    if (!root) return;
-    m_library = kernel::Presentation_library();
-    if (m_library.load_from_store(store, nullptr) == 0) return;
+void CZeriVidView::OpenActivityTable() {
+  CloseActivityTable();
+  CDocument* doc = GetDocument();
+  if (!doc || doc->GetPathName().IsEmpty()) return;
+  kernel::qStore& store = GetStoreArchive().store();
+  kernel::qItem* root = activity_root(store);
+  if (!root) return;
+  m_library = kernel::Presentation_library();
+  if (m_library.load_from_store(store, nullptr) == 0) return;
 
-    auto table = std::make_unique<Spreadsheet_control>();
-    CRect rc;
-    ::GetClientRect(m_hWnd, &rc);
-    if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
-                       table_control_id))
-        return;
-    table->frame().table().set_store_server(m_server);
-    if (auto* project = DYNAMIC_DOWNCAST(CZeriVidDoc, doc))
-        table->frame().table().set_interpreter(&project->ProjectBasic().interpreter_for(store));
-    table->frame().activate();
-    if (!table->frame().open_presentation(m_library, store, activity_presentation, root)) {
-        table->DestroyWindow();
-        return;
-    }
-    m_table = std::move(table);
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  auto table = std::make_unique<Spreadsheet_control>();
+  CRect rc;
+  ::GetClientRect(m_hWnd, &rc);
+  if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
+                     table_control_id))
+    return;
+  table->frame().table().set_store_server(m_server);
+  if (auto* project = DYNAMIC_DOWNCAST(CZeriVidDoc, doc))
+    table->frame().table().set_interpreter(&project->ProjectBasic().interpreter_for(store));
+  table->frame().activate();
+  if (!table->frame().open_presentation(m_library, store, activity_presentation, root)) {
+    table->DestroyWindow();
+    return;
+  }
+  m_table = std::move(table);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CZeriVidView::SetStoreServer(kernel::Store_server* server)
-{
-    m_server = server;
-    if (m_table) m_table->frame().table().set_store_server(server);
+void CZeriVidView::SetStoreServer(kernel::Store_server* server) {
+  m_server = server;
+  if (m_table) m_table->frame().table().set_store_server(server);
 }
 
-void CZeriVidView::StoreViewState()
-{
-    if (!m_table || !m_table->frame().is_open()) return;
-    m_table->frame().table().save_top_row_path();
-    std::string error;
-    if (!m_library.save_state_to_store(GetStoreArchive().store(), error))
-        TraceLine("table state not stored: " + error);
+void CZeriVidView::StoreViewState() {
+  if (!m_table || !m_table->frame().is_open()) return;
+  m_table->frame().table().save_top_row_path();
+  std::string error;
+  if (!m_library.save_state_to_store(GetStoreArchive().store(), error)) TraceLine("table state not stored: " + error);
 }
 
-void CZeriVidView::CloseActivityTable()
-{
-    if (!m_table) return;
-    // the presenter and its data set go before the store can be unloaded
-    m_table->frame().close_presentation();
-    m_table.reset();
+void CZeriVidView::CloseActivityTable() {
+  if (!m_table) return;
+  // the presenter and its data set go before the store can be unloaded
+  m_table->frame().close_presentation();
+  m_table.reset();
 }
 
-LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
+LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case WM_SIZE:
-        if (m_table && m_table->m_hWnd)
-            ::MoveWindow(m_table->m_hWnd, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-        break;
+      if (m_table && m_table->m_hWnd) ::MoveWindow(m_table->m_hWnd, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      break;
     case WM_SETFOCUS:
-        if (m_table && m_table->m_hWnd) {
-            ::SetFocus(m_table->m_hWnd);
-            return 0;
-        }
-        break;
+      if (m_table && m_table->m_hWnd) {
+        ::SetFocus(m_table->m_hWnd);
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
-        if (m_table) return 1;
-        break;
+      if (m_table) return 1;
+      break;
     case WM_DESTROY:
-        CloseActivityTable();
-        break;
+      CloseActivityTable();
+      break;
     default:
-        break;
-    }
-    return CView::WindowProc(message, wParam, lParam);
+      break;
+  }
+  return CView::WindowProc(message, wParam, lParam);
 }
 
-void CZeriVidView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
-{
-    CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
-    // a deactivated table only remembers what changed; activation brings it up to date
-    if (m_table) {
-        if (bActivate) m_table->frame().activate();
-        else m_table->frame().deactivate();
-    }
+void CZeriVidView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  // a deactivated table only remembers what changed; activation brings it up to date
+  if (m_table) {
     if (bActivate)
-        if (CMainFrame* main = get_main_frame())
-            main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
+      m_table->frame().activate();
+    else
+      m_table->frame().deactivate();
+  }
+  if (bActivate)
+    if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
 }

@@ -13,31 +13,31 @@
 class Spreadsheet_control;
 
 class CZeriVidView : public CView, public iProject_state_view {
-    DECLARE_DYNCREATE(CZeriVidView)
+  DECLARE_DYNCREATE(CZeriVidView)
 public:
-    static constexpr const char* activity_presentation = "Activities by location";
-    static constexpr UINT table_control_id = 0xE900;
+  static constexpr const char* activity_presentation = "Activities by location";
+  static constexpr UINT table_control_id = 0xE900;
 
-    CZeriVidView();
-    ~CZeriVidView() override;
+  CZeriVidView();
+  ~CZeriVidView() override;
 
-    void OnDraw(CDC* pDC) override;
-    void OnInitialUpdate() override;
-    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnDraw(CDC* pDC) override;
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    [[nodiscard]] Spreadsheet_control* GetTableControl() const noexcept { return m_table.get(); }
-    // The store server whose commits update the table's cells as they are
-    // made; without one the table shows edits when it is refreshed.
-    void SetStoreServer(kernel::Store_server* server);
-    // The table's scroll path goes into the project's presentation state.
-    void StoreViewState() override;
+  [[nodiscard]] Spreadsheet_control* GetTableControl() const noexcept { return m_table.get(); }
+  // The store server whose commits update the table's cells as they are
+  // made; without one the table shows edits when it is refreshed.
+  void SetStoreServer(kernel::Store_server* server);
+  // The table's scroll path goes into the project's presentation state.
+  void StoreViewState() override;
 
 private:
-    void OpenActivityTable();
-    void CloseActivityTable();
+  void OpenActivityTable();
+  void CloseActivityTable();
 
-    kernel::Presentation_library m_library;
-    std::unique_ptr<Spreadsheet_control> m_table;
-    kernel::Store_server* m_server = nullptr;
+  kernel::Presentation_library m_library;
+  std::unique_ptr<Spreadsheet_control> m_table;
+  kernel::Store_server* m_server = nullptr;
 };

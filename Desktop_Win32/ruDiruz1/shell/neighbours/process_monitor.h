@@ -23,7 +23,8 @@ public:
 
   // Takes the created window (null: none could be made) and starts the
   // thread; false when either is missing.
-  bool start(void* window, Window_closer closer, std::chrono::milliseconds scan_period = std::chrono::milliseconds(500));
+  bool start(void* window, Window_closer closer,
+             std::chrono::milliseconds scan_period = std::chrono::milliseconds(500));
   [[nodiscard]] bool is_running() const { return m_window != nullptr && m_thread.joinable(); }
   [[nodiscard]] void* window() const { return m_window; }
   [[nodiscard]] unsigned scans() const { return m_run ? m_run->scans.load() : 0; }

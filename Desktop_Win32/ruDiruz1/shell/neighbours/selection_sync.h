@@ -9,8 +9,8 @@
 
 namespace Selection_sync {
 
-inline constexpr std::uint32_t select_activate = 0x1;       // the container becomes the active one
-inline constexpr std::uint32_t select_add_remembered = 0x2; // the remembered item joins the set first
+inline constexpr std::uint32_t select_activate = 0x1;        // the container becomes the active one
+inline constexpr std::uint32_t select_add_remembered = 0x2;  // the remembered item joins the set first
 inline constexpr std::uint32_t select_multi = 0x10;
 
 // `now`: the tick count, from which the activation is due 500 ms later.

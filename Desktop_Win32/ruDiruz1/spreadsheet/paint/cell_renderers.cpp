@@ -29,7 +29,7 @@ Vu_point move(Vu_point p, Vu_point dir, std::int32_t n) { return {p.x + dir.x * 
 
 // Sets the text colour to the highlight text colour while armed.
 class Highlight_text_guard {
- public:
+public:
   Highlight_text_guard(HDC dc, bool armed) : m_dc(dc), m_armed(armed) {
     if (armed) m_saved = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   }
@@ -39,7 +39,7 @@ class Highlight_text_guard {
   Highlight_text_guard(const Highlight_text_guard&) = delete;
   Highlight_text_guard& operator=(const Highlight_text_guard&) = delete;
 
- private:
+private:
   HDC m_dc;
   bool m_armed;
   COLORREF m_saved = 0;
@@ -47,8 +47,8 @@ class Highlight_text_guard {
 
 }  // namespace
 
-int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect, std::int32_t column,
-                             std::int32_t row, std::uint32_t flags) {
+int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect, std::int32_t column, std::int32_t row,
+                             std::uint32_t flags) {
   std::int32_t type = column_def.cell_type;
   if (type == graphics_type) return 0;
   const Sheet_row_paint rp = m_cells.row_paint(row);
@@ -61,7 +61,8 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
   if (type == 0) {
     type = automatic_cell_type(content.value);
     // decided once per column
-    if (m_layout.spreadsheet_columns && column < static_cast<std::int32_t>(m_layout.spreadsheet_columns->columns.size()))
+    if (m_layout.spreadsheet_columns &&
+        column < static_cast<std::int32_t>(m_layout.spreadsheet_columns->columns.size()))
       m_layout.spreadsheet_columns->columns[column].cell_type = type;
   }
   if ((column_def.flags & column_flag_per_row_types) && content.cell_type > 0) type = content.cell_type;
@@ -103,20 +104,32 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
     case sheet_cell::numbering: {
       const std::string n = numbering_text(m_settings.numbering_placeholder, m_settings.numbering_base, row,
                                            m_settings.numbering_base < 0 ? 0 : unnumbered_up_to(row));
-      draw_text_cell(Cell_value::of_long(std::atoll(n.c_str())), n == "..." ? std::optional<std::string>(n) : std::nullopt,
-                     rect, transparent_color, flags);
+      draw_text_cell(Cell_value::of_long(std::atoll(n.c_str())),
+                     n == "..." ? std::optional<std::string>(n) : std::nullopt, rect, transparent_color, flags);
       return 1;
     }
-    case sheet_cell::color: draw_color_cell(content.value, rect, flags); break;
-    case sheet_cell::pattern: draw_pattern_cell(content.value, rect, flags); break;
-    case sheet_cell::windows_line: draw_windows_line_cell(content.value, rect, flags); break;
-    case sheet_cell::sline: draw_super_line_cell(content.value, rect, flags); break;
-    case sheet_cell::bitmap: draw_bitmap_cell(content.value, rect, flags); break;
+    case sheet_cell::color:
+      draw_color_cell(content.value, rect, flags);
+      break;
+    case sheet_cell::pattern:
+      draw_pattern_cell(content.value, rect, flags);
+      break;
+    case sheet_cell::windows_line:
+      draw_windows_line_cell(content.value, rect, flags);
+      break;
+    case sheet_cell::sline:
+      draw_super_line_cell(content.value, rect, flags);
+      break;
+    case sheet_cell::bitmap:
+      draw_bitmap_cell(content.value, rect, flags);
+      break;
     case sample_type:
       if (!sr) return 0;
       draw_sample_cell(column, rect, row, flags);
       break;
-    case circle_type: draw_circle_cell(content.value, rect, flags, std::nullopt, false); break;
+    case circle_type:
+      draw_circle_cell(content.value, rect, flags, std::nullopt, false);
+      break;
     case conditional_text_type: {
       const COLORREF old = GetTextColor(m_dc);
       if (content.text_color) SetTextColor(m_dc, *content.text_color);
@@ -124,9 +137,13 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
       SetTextColor(m_dc, old);
       break;
     }
-    case conditional_circle_type: draw_circle_cell(content.value, rect, flags, content.text_color, true); break;
-    case sheet_cell::ribbon: return 0;
-    default: return 0;
+    case conditional_circle_type:
+      draw_circle_cell(content.value, rect, flags, content.text_color, true);
+      break;
+    case sheet_cell::ribbon:
+      return 0;
+    default:
+      return 0;
   }
   return cell_value_is_blank(&content.value) ? 0 : 1;
 }
@@ -230,7 +247,8 @@ void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<
     draw_search_text(d.text, inner, d.align);
     return;
   }
-  const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  const Highlight_text_guard guard(m_dc,
+                                   (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
   GetTextExtentPoint32A(m_dc, d.text.c_str(), static_cast<int>(d.text.size()), &sz);
   if (d.numeric && text_too_long(m_layout.kind(), sz.cx, inner)) {
@@ -261,10 +279,18 @@ void Sheet_painter::draw_value_cell(const Cell_value& value, const std::optional
   Vu_point s = move(move(q, ax.along, t + margin), ax.across, margin);
   m_layout.set_rect_corner(s, tr);
   switch (m_layout.kind()) {
-    case sheet_kind::half_turn: tr.left += margin; break;
-    case sheet_kind::quarter_turn: tr.bottom -= margin; break;
-    case sheet_kind::three_quarter_turn: tr.top += margin; break;
-    default: tr.right -= margin; break;
+    case sheet_kind::half_turn:
+      tr.left += margin;
+      break;
+    case sheet_kind::quarter_turn:
+      tr.bottom -= margin;
+      break;
+    case sheet_kind::three_quarter_turn:
+      tr.top += margin;
+      break;
+    default:
+      tr.right -= margin;
+      break;
   }
   tr = normalized(tr);
   std::uint32_t align = flags & cell_flag::align_mask;
@@ -487,8 +513,10 @@ void Sheet_painter::draw_circle_cell(const Cell_value& value, const Vu_rect& rec
   std::uint32_t a = flags & cell_flag::align_mask;
   if (a == cell_flag::align_automatic) a = 0;
   std::int32_t left = r.left;
-  if (a & cell_flag::align_end) left = r.right - d;
-  else if (a & cell_flag::align_centre) left = r.left + w / 2 - d / 2;
+  if (a & cell_flag::align_end)
+    left = r.right - d;
+  else if (a & cell_flag::align_centre)
+    left = r.left + w / 2 - d / 2;
   const HGDIOBJ op = gdi().SetPen(m_dc, PS_SOLID, 1, 0);
   const HGDIOBJ ob = gdi().SetBrush(m_dc, fill & 0xFFFFFF);
   Ellipse(m_dc, left, r.top, left + d, r.top + d);
@@ -512,7 +540,8 @@ void Sheet_painter::draw_icon_cell(const Cell_value& value, const std::optional<
     draw_search_text(text, tr, 0);
     return;
   }
-  const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  const Highlight_text_guard guard(m_dc,
+                                   (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
   GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);
@@ -600,7 +629,8 @@ void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_r
     draw_search_text(text, tr, 0);
     return;
   }
-  const Highlight_text_guard guard(m_dc, (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  const Highlight_text_guard guard(m_dc,
+                                   (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
   GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);

@@ -9,12 +9,15 @@ std::int64_t whole_number(const Cell_value& v) noexcept {
   switch (v.kind) {
     case Cell_value::Kind::integer:
     case Cell_value::Kind::boolean:
-    case Cell_value::Kind::item_reference: return v.integer;
-    case Cell_value::Kind::string: return std::atoi(v.text.c_str());
+    case Cell_value::Kind::item_reference:
+      return v.integer;
+    case Cell_value::Kind::string:
+      return std::atoi(v.text.c_str());
     case Cell_value::Kind::number:
       if (!std::isfinite(v.number) || std::fabs(v.number) > 9.2e18) return 0;
       return static_cast<std::int64_t>(v.number);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -35,12 +38,15 @@ std::string value_text(const Cell_value& v) {
     case Cell_value::Kind::item_reference:
       std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.integer));
       return buf;
-    case Cell_value::Kind::boolean: return v.integer ? "True" : "False";
-    case Cell_value::Kind::string: return v.text;
+    case Cell_value::Kind::boolean:
+      return v.integer ? "True" : "False";
+    case Cell_value::Kind::string:
+      return v.text;
     case Cell_value::Kind::number:
     case Cell_value::Kind::date:
       std::snprintf(buf, sizeof buf, "%.15g", v.number);
       return buf;
-    default: return {};
+    default:
+      return {};
   }
 }

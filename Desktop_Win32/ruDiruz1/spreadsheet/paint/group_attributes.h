@@ -41,7 +41,7 @@ struct Group_attributes {
   std::uint8_t border_line_width = 1, border_line_style = 0;
   std::uint32_t border_line_color = transparent_color;
   std::string font_name;
-  std::int32_t font_size = 8;           // points
+  std::int32_t font_size = 8;  // points
   std::uint32_t font_color = 0;
   std::int32_t picture_fixed_height = 0;  // HIMETRIC; 0 fills the picture area
   std::uint32_t generation = 0;
@@ -63,7 +63,7 @@ struct Group_attributes {
 // key text, the key count, the level difference, the group's number (from 1)
 // and the record it fills; a non-zero answer keeps what it wrote.
 class iGroup_attributes_handler {
- public:
+public:
   virtual ~iGroup_attributes_handler() = default;
   virtual std::int64_t run(const std::string& key, std::int32_t key_count, std::int32_t level_difference,
                            std::int32_t number, Group_attributes& attributes) = 0;
@@ -71,7 +71,7 @@ class iGroup_attributes_handler {
 
 // The entries of the active set in display order, as numbering walks them.
 class iGroup_row_sequence {
- public:
+public:
   virtual ~iGroup_row_sequence() = default;
   [[nodiscard]] virtual std::int32_t entry_count() const = 0;
   [[nodiscard]] virtual bool is_group_row(std::int32_t entry) const = 0;
@@ -81,7 +81,7 @@ class iGroup_row_sequence {
 // attributes. Entries are positions in display order; forget() drops the
 // numbers when the order changes.
 class Group_attributes_resolver {
- public:
+public:
   explicit Group_attributes_resolver(std::function<unsigned()> random = {});
 
   // The attributes of a group row; null for a row without key values when a
@@ -93,7 +93,7 @@ class Group_attributes_resolver {
   std::int32_t groups_above(std::int32_t entry, const iGroup_row_sequence& sequence);
   void forget() { m_memos.clear(); }
 
- private:
+private:
   struct Memo {
     bool number_known = false;
     std::int32_t number = 0;

@@ -25,17 +25,19 @@ void fill(HDC dc, const Vu_rect& r, std::uint32_t colour) {
 
 // Moves the start side of r by d along the column direction of the kind.
 void move_start_side(Vu_rect& r, const Kind_axes& ax, std::int32_t d) {
-  if (ax.along.x > 0) r.left += d;
-  else if (ax.along.x < 0) r.right -= d;
-  else if (ax.along.y > 0) r.top += d;
-  else r.bottom -= d;
+  if (ax.along.x > 0)
+    r.left += d;
+  else if (ax.along.x < 0)
+    r.right -= d;
+  else if (ax.along.y > 0)
+    r.top += d;
+  else
+    r.bottom -= d;
 }
 
 }  // namespace
 
-void Sheet_painter::read_grouping() {
-  m_grouped = m_cells.grouping_settings(m_grouping) && m_grouping.grouping_active;
-}
+void Sheet_painter::read_grouping() { m_grouped = m_cells.grouping_settings(m_grouping) && m_grouping.grouping_active; }
 
 bool Sheet_painter::collect_group_cell(const Sheet_column& column, std::int32_t c, std::int32_t row,
                                        const Row_grouping* grouping, bool headline) {
@@ -58,8 +60,10 @@ bool Sheet_painter::collect_group_cell(const Sheet_column& column, std::int32_t 
 void Sheet_painter::paint_groups(std::int32_t first_column, std::int32_t last_column) {
   std::uint32_t band = 0;
   const std::int32_t fr = m_layout.first_right_band_column;
-  if (last_column < m_layout.first_scrolling_column) band = left_band;
-  else if (fr > 0 && fr < m_layout.column_count && first_column >= fr) band = right_band;
+  if (last_column < m_layout.first_scrolling_column)
+    band = left_band;
+  else if (fr > 0 && fr < m_layout.column_count && first_column >= fr)
+    band = right_band;
   paint_group_headlines(band);
   paint_ribbons(first_column, last_column);
 }
@@ -127,7 +131,8 @@ void Sheet_painter::draw_group_headline_name(std::int32_t row, const Group_attri
     Sheet_cell_content content;
     content.value = Cell_value::of_string(a.label);
     content.display = a.label;
-    if (m_layout.row_window && m_layout.row_window->row_at(row)) draw_tree_cell(content, r, row, cell_flag::group_headline);
+    if (m_layout.row_window && m_layout.row_window->row_at(row))
+      draw_tree_cell(content, r, row, cell_flag::group_headline);
     SelectObject(m_dc, old_font);
     SetTextColor(m_dc, old_text);
     return;
@@ -279,9 +284,9 @@ void Sheet_painter::draw_ribbon_group(const Ribbon_group& group, std::int32_t co
     const Vu_rect margins{m_layout.pixels_x(a->picture_margin_left), m_layout.pixels_y(a->picture_margin_top),
                           m_layout.pixels_x(a->picture_margin_right), m_layout.pixels_y(a->picture_margin_bottom)};
     // no picture tool tells a picture's size: only a filling picture is laid out
-    const auto picture = ribbon_picture_layout(position, area, extent, label.clip,
-                                               a->picture_fixed_height ? m_layout.pixels_y(a->picture_fixed_height) : 0,
-                                               0, 0, margins);
+    const auto picture =
+        ribbon_picture_layout(position, area, extent, label.clip,
+                              a->picture_fixed_height ? m_layout.pixels_y(a->picture_fixed_height) : 0, 0, 0, margins);
     if (picture) {
       if ((a->options & group_option::picture_frame_white) && !picture->clip.is_empty()) {
         const Sheet_clip_guard clip(m_dc, picture->clip);
@@ -371,8 +376,10 @@ void Sheet_painter::ribbon_label(const Group_attributes& a, const Ribbon_label_f
   for (const std::string& line : lines) widths.push_back(measure(line));
   const std::int32_t h = line_height * static_cast<std::int32_t>(lines.size());
   std::int32_t y = r.top;
-  if (format.format & 4) y = ref.top + (ref.height() - h) / 2;
-  else if (format.format & 8) y = ref.bottom - h;
+  if (format.format & 4)
+    y = ref.top + (ref.height() - h) / 2;
+  else if (format.format & 8)
+    y = ref.bottom - h;
   // the turned space drawn with a font turned by the same angle: a point
   // (x, y) of the turned space is (y, -x) on the device
   HFONT turned_font = nullptr;
@@ -388,8 +395,10 @@ void Sheet_painter::ribbon_label(const Group_attributes& a, const Ribbon_label_f
     const std::string& line = lines[i];
     const std::int32_t cx = widths[i];
     std::int32_t x = r.left;
-    if (format.format & 1) x = r.left + (r.width() - cx) / 2;
-    else if (format.format & 2) x = r.right - cx;
+    if (format.format & 1)
+      x = r.left + (r.width() - cx) / 2;
+    else if (format.format & 2)
+      x = r.right - cx;
     const Vu_point o = turned ? Vu_point{y, -x} : Vu_point{x, y};
     ExtTextOutA(m_dc, o.x, o.y, 0, nullptr, line.c_str(), static_cast<UINT>(line.size()), nullptr);
     y += line_height;

@@ -15,14 +15,18 @@ bool variant_equals_variant(const Group_key_value& a, const Group_key_value& b) 
   if (a->kind != b->kind || a->is_null != b->is_null) return false;
   using K = Cell_value::Kind;
   switch (a->kind) {
-    case K::empty: return true;
+    case K::empty:
+      return true;
     case K::integer:
-    case K::item_reference: return a->integer == b->integer;
-    case K::boolean: return (a->integer != 0) == (b->integer != 0);
+    case K::item_reference:
+      return a->integer == b->integer;
+    case K::boolean:
+      return (a->integer != 0) == (b->integer != 0);
     case K::string:
       return a->text.size() == b->text.size() && string_collate_fun(a->text.c_str(), b->text.c_str()) == 0;
     case K::number:
-    case K::date: return a->number == b->number;
+    case K::date:
+      return a->number == b->number;
   }
   return false;
 }

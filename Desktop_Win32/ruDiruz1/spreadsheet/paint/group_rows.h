@@ -38,10 +38,10 @@ struct Grouping_exceptions {
 
 // What the painter reads of a presentation's grouping once per paint.
 struct Sheet_grouping_settings {
-  bool grouping_active = false;          // the painter item's type has a group list
-  bool show_headlines = false;           // "Show headlines"
-  bool show_tree_on_headlines = false;   // "Show tree on headlines"
-  std::int32_t levels = 0;               // "Gantt grouping expressions amount"
+  bool grouping_active = false;         // the painter item's type has a group list
+  bool show_headlines = false;          // "Show headlines"
+  bool show_tree_on_headlines = false;  // "Show tree on headlines"
+  std::int32_t levels = 0;              // "Gantt grouping expressions amount"
   Grouping_exceptions exceptions;
 };
 
@@ -62,11 +62,11 @@ struct Sheet_grouping_settings {
 struct Ribbon_key {
   std::array<Group_key_value, group_key_slots> slots{};
   std::array<bool, group_key_slots> filler{};  // slot padded by a criterion exception
-  std::int32_t placed = 0;       // slots filled, fillers included
-  std::int32_t own = 0;          // the row's own key values copied
-  std::int32_t label_level = 0;  // grouping level at which n slots were placed
-  std::vector<std::int32_t> level_fillers;  // filler slots per grouping level
-  bool joins = false;            // the row belongs to a group of the column
+  std::int32_t placed = 0;                     // slots filled, fillers included
+  std::int32_t own = 0;                        // the row's own key values copied
+  std::int32_t label_level = 0;                // grouping level at which n slots were placed
+  std::vector<std::int32_t> level_fillers;     // filler slots per grouping level
+  bool joins = false;                          // the row belongs to a group of the column
   // Label count of a group that this key opens.
   [[nodiscard]] std::int32_t label_count(std::int32_t n) const noexcept;
 };
@@ -82,7 +82,7 @@ struct Ribbon_group {
 };
 
 class Ribbon_group_list {
- public:
+public:
   [[nodiscard]] Ribbon_group* find(const Ribbon_key& key, std::int32_t n) noexcept;
   Ribbon_group& append(const Ribbon_key& key, std::int32_t n);
   // Adds the row to the group of its key (a new one at the end when none).
@@ -90,7 +90,7 @@ class Ribbon_group_list {
   [[nodiscard]] const std::vector<Ribbon_group>& groups() const noexcept { return m_groups; }
   [[nodiscard]] bool empty() const noexcept { return m_groups.empty(); }
 
- private:
+private:
   std::vector<Ribbon_group> m_groups;
 };
 
@@ -102,7 +102,7 @@ struct Group_row_entry {
 // The group headline rows and ribbon groups collected in one cell loop.
 // Ribbon lists exist for any column index; a row is listed at most once.
 class Group_collection {
- public:
+public:
   void clear() noexcept;
   // A group headline row; listed when it has at least one key value.
   void add_headline_row(std::int32_t row, const Row_grouping& grouping, std::int32_t levels);
@@ -116,7 +116,7 @@ class Group_collection {
   Ribbon_group_list* ribbon_list_node(std::int32_t column);
   [[nodiscard]] bool has_ribbon_lists() const noexcept;
 
- private:
+private:
   std::vector<Group_row_entry> m_rows;
   std::vector<std::optional<Ribbon_group_list>> m_ribbons;
 };

@@ -49,17 +49,22 @@ bool column_font(CLogFont& out, const CLogFont& base, const Column_font_settings
   if (given(c.bold)) out.weight = std::atoi(c.bold.c_str()) ? 700 : 400, changed = true;
   if (given(c.italic)) out.italic = std::atoi(c.italic.c_str()) ? 1 : 0, changed = true;
   if (given(c.underline)) out.underline = std::atoi(c.underline.c_str()) ? 1 : 0, changed = true;
-  if (given(c.alignment)) out.extra[font_alignment_slot] = static_cast<std::uint32_t>(std::atoi(c.alignment.c_str())), changed = true;
+  if (given(c.alignment))
+    out.extra[font_alignment_slot] = static_cast<std::uint32_t>(std::atoi(c.alignment.c_str())), changed = true;
   if (given(c.text_color)) out.text_color = static_cast<std::uint32_t>(std::atoi(c.text_color.c_str())), changed = true;
-  if (given(c.background)) out.extra[font_background_slot] = static_cast<std::uint32_t>(std::atoi(c.background.c_str())), changed = true;
+  if (given(c.background))
+    out.extra[font_background_slot] = static_cast<std::uint32_t>(std::atoi(c.background.c_str())), changed = true;
   return changed;
 }
 
 void set_font_rotation(CLogFont& f, std::int16_t kind) noexcept {
   std::int32_t a = 0;
-  if (kind == k_quarter) a = -900;
-  else if (kind == k_three_quarter) a = 900;
-  else if (kind == k_half) a = 1800;
+  if (kind == k_quarter)
+    a = -900;
+  else if (kind == k_three_quarter)
+    a = 900;
+  else if (kind == k_half)
+    a = 1800;
   f.escapement = f.orientation = a;
 }
 
@@ -109,9 +114,9 @@ Column_font_indices::Entry& Column_font_indices::refresh(iSheet_cell_source& sou
   return *it;
 }
 
-std::int32_t Column_font_indices::index(iSheet_cell_source& source, std::vector<CLogFont>& table,
-                                        std::int32_t column, std::int32_t level, bool group_row,
-                                        std::int32_t logpixels_y, std::int32_t zoom) {
+std::int32_t Column_font_indices::index(iSheet_cell_source& source, std::vector<CLogFont>& table, std::int32_t column,
+                                        std::int32_t level, bool group_row, std::int32_t logpixels_y,
+                                        std::int32_t zoom) {
   if (table.empty()) return 0;
   if (table.size() > max_fonts) {
     // fonts of levels and tickets long gone: keep the default, rebuild the rest
@@ -174,7 +179,8 @@ Super_line_parts parse_super_line(const std::string& text) noexcept {
   std::size_t i = 0;
   while (i < text.size() && n < 3) {
     const char c = text[i];
-    const bool sign = (c == '-' || c == '+') && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]));
+    const bool sign =
+        (c == '-' || c == '+') && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]));
     if (!sign && !std::isdigit(static_cast<unsigned char>(c))) {
       ++i;
       continue;
@@ -192,8 +198,7 @@ Super_line_parts parse_super_line(const std::string& text) noexcept {
   return {parts[0], parts[1], parts[2]};
 }
 
-std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at, std::int32_t dir,
-                                               std::int32_t size) {
+std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at, std::int32_t dir, std::int32_t size) {
   const std::int32_t d = dir < 0 ? -1 : 1, half = std::max(size / 2, 1);
   switch (figure) {
     case super_line_figure::arrow:
@@ -203,12 +208,12 @@ std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at,
       return {{at.x - d * size, at.y - half}, {at.x, at.y + half}};
     case super_line_figure::bar:
       return {{at.x, at.y - half}, {at.x, at.y + half}};
-    default: return {};
+    default:
+      return {};
   }
 }
 
-Vu_point place_text(std::int16_t kind, std::int32_t cx, std::int32_t cy, const Vu_rect& r,
-                    std::uint32_t a) noexcept {
+Vu_point place_text(std::int16_t kind, std::int32_t cx, std::int32_t cy, const Vu_rect& r, std::uint32_t a) noexcept {
   const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
   Vu_point p;
   switch (kind) {
@@ -254,8 +259,7 @@ Text_cell_decision text_cell_decision(const Cell_value& value, const std::option
   return d;
 }
 
-void search_match_range(const std::string& search, const std::string& text, std::int32_t& start,
-                        std::int32_t& end) {
+void search_match_range(const std::string& search, const std::string& text, std::int32_t& start, std::int32_t& end) {
   start = end = 0;
   if (search.empty() || text.empty()) return;
   auto lower = [](std::string s) {
@@ -275,10 +279,14 @@ void search_match_range(const std::string& search, const std::string& text, std:
 
 std::int32_t automatic_cell_type(const Cell_value& v) noexcept {
   switch (v.kind) {
-    case Cell_value::Kind::boolean: return 3;
-    case Cell_value::Kind::date: return 10;
-    case Cell_value::Kind::item_reference: return 2;
-    default: return 1;
+    case Cell_value::Kind::boolean:
+      return 3;
+    case Cell_value::Kind::date:
+      return 10;
+    case Cell_value::Kind::item_reference:
+      return 2;
+    default:
+      return 1;
   }
 }
 
@@ -315,9 +323,12 @@ void rgb_to_hsl(int r, int g, int b, int& h, int& s, int& l) {
   const int rd = ((mx - r) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
   const int gd = ((mx - g) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
   const int bd = ((mx - b) * (hsl_max / 6) + (mx - mn) / 2) / (mx - mn);
-  if (r == mx) h = bd - gd;
-  else if (g == mx) h = hsl_max / 3 + rd - bd;
-  else h = 2 * hsl_max / 3 + gd - rd;
+  if (r == mx)
+    h = bd - gd;
+  else if (g == mx)
+    h = hsl_max / 3 + rd - bd;
+  else
+    h = 2 * hsl_max / 3 + gd - rd;
   if (h < 0) h += hsl_max;
   if (h > hsl_max) h -= hsl_max;
 }
@@ -344,7 +355,8 @@ std::uint32_t selection_colour(std::uint32_t rgb) noexcept {
   if (s == 0) {
     r = g = b = l * rgb_max / hsl_max;
   } else {
-    const int m2 = l <= hsl_max / 2 ? (l * (hsl_max + s) + hsl_max / 2) / hsl_max : l + s - (l * s + hsl_max / 2) / hsl_max;
+    const int m2 =
+        l <= hsl_max / 2 ? (l * (hsl_max + s) + hsl_max / 2) / hsl_max : l + s - (l * s + hsl_max / 2) / hsl_max;
     const int m1 = 2 * l - m2;
     r = (hue_to_rgb(m1, m2, h + hsl_max / 3) * rgb_max + hsl_max / 2) / hsl_max;
     g = (hue_to_rgb(m1, m2, h) * rgb_max + hsl_max / 2) / hsl_max;
@@ -390,19 +402,27 @@ bool not_editable_mark(Vu_point p, std::uint32_t direction, Triangle& out) noexc
 
 Kind_axes kind_axes(std::int16_t kind) noexcept {
   switch (kind) {
-    case k_half: return {kind, {-1, 0}, {0, -1}};
-    case k_quarter: return {kind, {0, 1}, {-1, 0}};
-    case k_three_quarter: return {kind, {0, -1}, {1, 0}};
-    default: return {k_normal, {1, 0}, {0, 1}};
+    case k_half:
+      return {kind, {-1, 0}, {0, -1}};
+    case k_quarter:
+      return {kind, {0, 1}, {-1, 0}};
+    case k_three_quarter:
+      return {kind, {0, -1}, {1, 0}};
+    default:
+      return {k_normal, {1, 0}, {0, 1}};
   }
 }
 
 Vu_point start_corner(std::int16_t kind, const Vu_rect& r) noexcept {
   switch (kind) {
-    case k_half: return {r.right, r.bottom};
-    case k_quarter: return {r.right, r.top};
-    case k_three_quarter: return {r.left, r.bottom};
-    default: return {r.left, r.top};
+    case k_half:
+      return {r.right, r.bottom};
+    case k_quarter:
+      return {r.right, r.top};
+    case k_three_quarter:
+      return {r.left, r.bottom};
+    default:
+      return {r.left, r.top};
   }
 }
 
@@ -427,7 +447,8 @@ Drop_button drop_button(std::int16_t kind, const Vu_rect& cell, bool grip_column
   const Vu_point q2 = start_corner(kind, b);
   const std::int32_t a = transposed ? b.bottom - b.top : b.right - b.left;
   const std::int32_t c = transposed ? b.right - b.left : b.bottom - b.top;
-  out.arrow = {step(step(q2, ax.along, a / 3), ax.across, c / 3), step(step(q2, ax.along, 2 * (a / 3)), ax.across, c / 3),
+  out.arrow = {step(step(q2, ax.along, a / 3), ax.across, c / 3),
+               step(step(q2, ax.along, 2 * (a / 3)), ax.across, c / 3),
                step(step(q2, ax.along, a / 2), ax.across, (2 * c) / 3)};
   return out;
 }
@@ -478,7 +499,8 @@ std::vector<Vu_rect> tree_lines(const Kind_axes& ax, Vu_point q, std::int32_t s,
   }
   if (row.summary && !row.collapsed) {
     const std::int32_t e = s * std::max(d, 1) + s / 2;
-    line(step(step(q, ax.along, e), ax.across, s / 2), step(step(step(q, ax.along, e), ax.across, height), ax.along, 1));
+    line(step(step(q, ax.along, e), ax.across, s / 2),
+         step(step(step(q, ax.along, e), ax.across, height), ax.along, 1));
   }
   return out;
 }

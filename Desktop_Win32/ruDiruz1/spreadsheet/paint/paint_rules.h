@@ -122,18 +122,18 @@ void set_font_rotation(CLogFont& font, std::int16_t kind) noexcept;
 // table grown past max_fonts is started anew, so the table stays bounded
 // however often the store changes.
 class Column_font_indices {
- public:
+public:
   static constexpr std::size_t max_fonts = 256;
 
   // Starts the table anew when its entry 0 is not the default font (another
   // zoom, resolution or default font); an empty table gets the default.
   void prepare(std::vector<CLogFont>& table, const CLogFont& default_font);
-  std::int32_t index(iSheet_cell_source& source, std::vector<CLogFont>& table, std::int32_t column,
-                     std::int32_t level, bool group_row, std::int32_t logpixels_y, std::int32_t zoom);
+  std::int32_t index(iSheet_cell_source& source, std::vector<CLogFont>& table, std::int32_t column, std::int32_t level,
+                     bool group_row, std::int32_t logpixels_y, std::int32_t zoom);
   void invalidate(std::int32_t column, std::int32_t level);
   void clear() noexcept { m_entries.clear(); }
 
- private:
+private:
   struct Entry {
     std::int32_t column, level, normal, group, ticket;
   };
@@ -165,8 +165,7 @@ struct Text_cell_decision {
                                                     std::uint32_t flags);
 
 // Longest prefix of the search text found in the cell text, case-blind.
-void search_match_range(const std::string& search, const std::string& text, std::int32_t& start,
-                        std::int32_t& end);
+void search_match_range(const std::string& search, const std::string& text, std::int32_t& start, std::int32_t& end);
 
 // Code for cell type 0 from the value.
 [[nodiscard]] std::int32_t automatic_cell_type(const Cell_value& value) noexcept;
@@ -188,20 +187,20 @@ struct Update_entry {
   std::uint32_t layers = 0;
 };
 class Update_list {
- public:
+public:
   void add(const Vu_rect& r, std::uint32_t layers, const Vu_rect& current);
   [[nodiscard]] bool overflowed() const noexcept { return m_overflowed; }
   [[nodiscard]] const std::vector<Update_entry>& entries() const noexcept { return m_entries; }
   [[nodiscard]] Vu_rect bounds() const noexcept;
 
- private:
+private:
   std::vector<Update_entry> m_entries;
   bool m_overflowed = false;
 };
 
 // Unnumbered rows among rows 0..n, cached across calls.
 class Unnumbered_counter {
- public:
+public:
   template <class Is_unnumbered>
   std::int32_t count(std::int32_t n, Is_unnumbered&& unnumbered) {
     if (n < m_last) m_last = -1, m_count = 0;
@@ -211,7 +210,7 @@ class Unnumbered_counter {
   }
   [[nodiscard]] std::int32_t last_row() const noexcept { return m_last; }
 
- private:
+private:
   std::int32_t m_last = -1;
   std::int32_t m_count = 0;
 };
@@ -283,7 +282,7 @@ inline constexpr std::int32_t bar = 3;
 // Tree cell geometry, in device pixels.
 struct Tree_row {
   std::int32_t depth = 1;
-  bool summary = false;    // has children
+  bool summary = false;  // has children
   bool collapsed = false;
   std::uint32_t continuation[2] = {0, 0};
   bool has_next = false;

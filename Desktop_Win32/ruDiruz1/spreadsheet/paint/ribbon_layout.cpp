@@ -60,15 +60,27 @@ Ribbon_label_format ribbon_label_format(std::uint32_t options, std::uint32_t rib
   f.horizontal = (options & 0x200) || transposed;
   const bool h = f.horizontal;
   switch (options & 0x3000) {
-    case 0x1000: f.format = h ? 1 : 4; break;
-    case 0x2000: f.format = h ? 2 : 8; break;
-    default: break;
+    case 0x1000:
+      f.format = h ? 1 : 4;
+      break;
+    case 0x2000:
+      f.format = h ? 2 : 8;
+      break;
+    default:
+      break;
   }
   switch (options & 0xC000) {
-    case 0x4000: f.format += h ? 4 : 1; break;
-    case 0x8000: f.format += h ? 8 : 0; break;
-    case 0: f.format += h ? 0 : 2; break;
-    default: break;
+    case 0x4000:
+      f.format += h ? 4 : 1;
+      break;
+    case 0x8000:
+      f.format += h ? 8 : 0;
+      break;
+    case 0:
+      f.format += h ? 0 : 2;
+      break;
+    default:
+      break;
   }
   f.angle = h ? 0 : -90;
   return f;
@@ -78,10 +90,14 @@ std::uint32_t ribbon_picture_position(std::uint32_t options, bool transposed) no
   const std::uint32_t m = options & 0x30000;
   if (!transposed) return m;
   switch (m) {
-    case 0x30000: return 0x10000;
-    case 0x20000: return 0;
-    case 0: return 0x30000;
-    default: return 0x20000;
+    case 0x30000:
+      return 0x10000;
+    case 0x20000:
+      return 0;
+    case 0:
+      return 0x30000;
+    default:
+      return 0x20000;
   }
 }
 
@@ -101,31 +117,44 @@ Ribbon_label_rects ribbon_label_layout(std::uint32_t options, std::uint32_t posi
   const std::int32_t ux = picture_shown ? std::max(0, e.width() - space.x) : 0;
   const std::int32_t uy = picture_shown ? std::max(0, e.height() - space.y) : 0;
   switch (position) {
-    case 0: out.rect = {e.left, a.top, e.right - ux, a.bottom}; break;
-    case 0x10000: out.rect = {e.left + ux, a.top, e.right, a.bottom}; break;
-    case 0x20000: out.rect = {e.left, e.top, e.right, e.bottom - uy}; break;
-    default: out.rect = {e.left, e.top + uy, e.right, e.bottom}; break;
+    case 0:
+      out.rect = {e.left, a.top, e.right - ux, a.bottom};
+      break;
+    case 0x10000:
+      out.rect = {e.left + ux, a.top, e.right, a.bottom};
+      break;
+    case 0x20000:
+      out.rect = {e.left, e.top, e.right, e.bottom - uy};
+      break;
+    default:
+      out.rect = {e.left, e.top + uy, e.right, e.bottom};
+      break;
   }
   out.clip = within(out.rect, e);
   if (!(options & 0x200) && position != 0x20000 && position != 0x30000) {
     const std::int32_t d = e.height() - out.rect.height();
     switch (options & 0xC000) {
-      case 0x8000: out.rect.top -= d; break;
+      case 0x8000:
+        out.rect.top -= d;
+        break;
       case 0x4000:
         out.rect.top -= d / 2;
         out.rect.bottom += d - d / 2;
         break;
-      case 0: out.rect.bottom += d; break;
-      default: break;
+      case 0:
+        out.rect.bottom += d;
+        break;
+      default:
+        break;
     }
   }
   return out;
 }
 
-std::optional<Ribbon_picture_rects> ribbon_picture_layout(std::uint32_t position, const Vu_rect& area,
-                                                          const Vu_rect& e, const Vu_rect& label_clip,
-                                                          std::int32_t fixed_height, std::int32_t picture_w,
-                                                          std::int32_t picture_h, const Vu_rect& margins) noexcept {
+std::optional<Ribbon_picture_rects> ribbon_picture_layout(std::uint32_t position, const Vu_rect& area, const Vu_rect& e,
+                                                          const Vu_rect& label_clip, std::int32_t fixed_height,
+                                                          std::int32_t picture_w, std::int32_t picture_h,
+                                                          const Vu_rect& margins) noexcept {
   const bool fill = fixed_height == 0;
   std::int32_t b = 0, c = 0;
   if (!fill) {

@@ -63,8 +63,8 @@ struct Ribbon_label_rects {
   Vu_rect clip;  // rect within the group extent
 };
 // area: the band or the group extent; space: "Ribbon label space" in pixels.
-[[nodiscard]] Ribbon_label_rects ribbon_label_layout(std::uint32_t options, std::uint32_t position,
-                                                     const Vu_rect& area, const Vu_rect& extent, Vu_point space,
+[[nodiscard]] Ribbon_label_rects ribbon_label_layout(std::uint32_t options, std::uint32_t position, const Vu_rect& area,
+                                                     const Vu_rect& extent, Vu_point space,
                                                      bool picture_shown) noexcept;
 
 struct Ribbon_picture_rects {

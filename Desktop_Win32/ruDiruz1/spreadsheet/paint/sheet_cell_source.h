@@ -20,11 +20,36 @@ struct Cell_value {
   double number = 0;         // number, date (days)
   std::string text;          // string
 
-  [[nodiscard]] static Cell_value of_long(std::int64_t v) { Cell_value c; c.kind = Kind::integer; c.integer = v; return c; }
-  [[nodiscard]] static Cell_value of_bool(bool v) { Cell_value c; c.kind = Kind::boolean; c.integer = v ? 1 : 0; return c; }
-  [[nodiscard]] static Cell_value of_number(double v) { Cell_value c; c.kind = Kind::number; c.number = v; return c; }
-  [[nodiscard]] static Cell_value of_date(double v) { Cell_value c; c.kind = Kind::date; c.number = v; return c; }
-  [[nodiscard]] static Cell_value of_string(std::string v) { Cell_value c; c.kind = Kind::string; c.text = std::move(v); return c; }
+  [[nodiscard]] static Cell_value of_long(std::int64_t v) {
+    Cell_value c;
+    c.kind = Kind::integer;
+    c.integer = v;
+    return c;
+  }
+  [[nodiscard]] static Cell_value of_bool(bool v) {
+    Cell_value c;
+    c.kind = Kind::boolean;
+    c.integer = v ? 1 : 0;
+    return c;
+  }
+  [[nodiscard]] static Cell_value of_number(double v) {
+    Cell_value c;
+    c.kind = Kind::number;
+    c.number = v;
+    return c;
+  }
+  [[nodiscard]] static Cell_value of_date(double v) {
+    Cell_value c;
+    c.kind = Kind::date;
+    c.number = v;
+    return c;
+  }
+  [[nodiscard]] static Cell_value of_string(std::string v) {
+    Cell_value c;
+    c.kind = Kind::string;
+    c.text = std::move(v);
+    return c;
+  }
 };
 
 // The value as a whole number: integers as they are, strings through atoi,
@@ -38,8 +63,8 @@ struct Cell_value {
 
 // Column settings a cell carries into its renderer.
 namespace cell_content_mark {
-inline constexpr std::uint32_t not_editable = 0x01;     // the state expression says so
-inline constexpr std::uint32_t hash_when_long = 0x02;   // "Draw hash when text too long"
+inline constexpr std::uint32_t not_editable = 0x01;    // the state expression says so
+inline constexpr std::uint32_t hash_when_long = 0x02;  // "Draw hash when text too long"
 inline constexpr std::uint32_t suppress_zero = 0x04;
 inline constexpr std::uint32_t hide_on_summary = 0x08;
 inline constexpr std::uint32_t show_icon = 0x10;
@@ -47,9 +72,9 @@ inline constexpr std::uint32_t show_icon = 0x10;
 
 struct Sheet_cell_content {
   Cell_value value;
-  std::optional<std::string> display;  // the presenter's display text
-  std::int32_t cell_type = -1;         // a level's own cell type; -1 the column's
-  std::uint32_t marks = 0;             // cell_content_mark
+  std::optional<std::string> display;            // the presenter's display text
+  std::int32_t cell_type = -1;                   // a level's own cell type; -1 the column's
+  std::uint32_t marks = 0;                       // cell_content_mark
   std::uint32_t icon_color = transparent_color;  // the cell's icon, drawn as a swatch; none when transparent
   std::optional<std::uint32_t> text_color;       // conditional texts and circles: the interval colour
 };
@@ -58,9 +83,9 @@ struct Sheet_cell_content {
 struct Sheet_row_paint {
   bool selected = false;
   bool unnumbered = false;
-  std::uint32_t background = transparent_color;   // the row's cell font background
-  std::uint32_t continuation[2] = {0, 0};         // tree-line continuation masks
-  bool has_following_same_depth = false;          // the next row is a sibling at the same depth
+  std::uint32_t background = transparent_color;  // the row's cell font background
+  std::uint32_t continuation[2] = {0, 0};        // tree-line continuation masks
+  bool has_following_same_depth = false;         // the next row is a sibling at the same depth
 };
 
 // Font settings of a column level as the store holds them (texts; empty: not set).
@@ -73,7 +98,7 @@ struct Sheet_grouping_settings;
 struct Group_attributes;
 
 class iSheet_cell_source {
- public:
+public:
   virtual ~iSheet_cell_source() = default;
   virtual void cell(std::int32_t column, std::int32_t row, Sheet_cell_content& out) = 0;
   [[nodiscard]] virtual Sheet_row_paint row_paint(std::int32_t row) { return {}; }
@@ -83,7 +108,9 @@ class iSheet_cell_source {
   // The accumulated value shown in the summary band; none when not bound.
   [[nodiscard]] virtual std::optional<std::string> summary_value(std::int32_t column) { return std::nullopt; }
   // Normal (group false) or group font settings of a column level; false: none.
-  virtual bool column_font(std::int32_t column, std::int32_t level, bool group, Column_font_settings& out) { return false; }
+  virtual bool column_font(std::int32_t column, std::int32_t level, bool group, Column_font_settings& out) {
+    return false;
+  }
   // Store-wide ticket; font indices computed with another ticket are stale.
   [[nodiscard]] virtual std::int32_t store_ticket() { return 0; }
   // Type-to-search: the text typed so far and the visible row of the entry it

@@ -36,8 +36,14 @@ Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_sou
                              std::vector<CLogFont>& font_cache, Column_font_indices* indices,
                              const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
                              std::uint32_t flags)
-    : m_dc(dc), m_layout(layout), m_cells(cells), m_fonts(font_cache), m_settings(settings), m_flags(flags),
-      m_client(client), m_current(update) {
+    : m_dc(dc),
+      m_layout(layout),
+      m_cells(cells),
+      m_fonts(font_cache),
+      m_settings(settings),
+      m_flags(flags),
+      m_client(client),
+      m_current(update) {
   if (indices) m_font_indices = indices;
   m_layout.ratio = dc_ratios(dc);
   m_layout.compute_margins();
@@ -119,7 +125,8 @@ void Sheet_painter::find_visible_range(const Vu_rect& device) {
   std::int32_t first = -1, last = -1;
   for (std::int32_t c = fs; c <= ls; ++c) {
     Vu_rect r;
-    const auto code = m_layout.get_cells_rect({c, -1, c, -1}, r, sheet_zone::header | sheet_zone::data_rows | sheet_zone::summary);
+    const auto code =
+        m_layout.get_cells_rect({c, -1, c, -1}, r, sheet_zone::header | sheet_zone::data_rows | sheet_zone::summary);
     m_layout.to_device_rect(r, code | sheet_zone::header | sheet_zone::data_rows | sheet_zone::summary);
     if (overlaps(r, device)) {
       if (first < 0) first = c;
@@ -193,8 +200,7 @@ void Sheet_painter::paint_selection() {
   }
 }
 
-void Sheet_painter::draw_row_selection(std::int32_t row, const Vu_rect& current, const Vu_rect& run,
-                                       bool is_current) {
+void Sheet_painter::draw_row_selection(std::int32_t row, const Vu_rect& current, const Vu_rect& run, bool is_current) {
   const bool highlight = m_flags & painter_flag::highlight_current_row;
   const std::uint32_t fill = highlight ? GetSysColor(COLOR_HIGHLIGHT) : selection_colour(cell_background_color(row));
   RECT r{run.left, run.top, run.right, run.bottom};
@@ -426,8 +432,10 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
       // over the scrolling columns the band spans the data area along the column axis
       Vu_rect area;
       m_layout.data_area_rect(area, 0);
-      if (m_layout.is_transposed()) band.top = area.top, band.bottom = area.bottom;
-      else band.left = area.left, band.right = area.right;
+      if (m_layout.is_transposed())
+        band.top = area.top, band.bottom = area.bottom;
+      else
+        band.left = area.left, band.right = area.right;
     }
   }
   if (band.is_empty()) return;
@@ -435,10 +443,17 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
   // shaded: from the header colour to a lighter tone along the row axis
   const std::uint32_t base = header_colour();
   TRIVERTEX v[2];
-  auto light = [](std::uint32_t c, int shift) { return static_cast<COLOR16>(std::min(255, static_cast<int>(c) + shift) << 8); };
-  v[0] = {band.left, band.top, light(base & 0xFF, 70), light((base >> 8) & 0xFF, 70), light((base >> 16) & 0xFF, 70), 0};
-  v[1] = {band.right, band.bottom, static_cast<COLOR16>((base & 0xFF) << 8), static_cast<COLOR16>(((base >> 8) & 0xFF) << 8),
-          static_cast<COLOR16>(((base >> 16) & 0xFF) << 8), 0};
+  auto light = [](std::uint32_t c, int shift) {
+    return static_cast<COLOR16>(std::min(255, static_cast<int>(c) + shift) << 8);
+  };
+  v[0] = {band.left, band.top, light(base & 0xFF, 70), light((base >> 8) & 0xFF, 70), light((base >> 16) & 0xFF, 70),
+          0};
+  v[1] = {band.right,
+          band.bottom,
+          static_cast<COLOR16>((base & 0xFF) << 8),
+          static_cast<COLOR16>(((base >> 8) & 0xFF) << 8),
+          static_cast<COLOR16>(((base >> 16) & 0xFF) << 8),
+          0};
   GRADIENT_RECT gr{0, 1};
   GradientFill(m_dc, v, 2, &gr, 1, m_layout.is_transposed() ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
   const HGDIOBJ old_pen = GetCurrentObject(m_dc, OBJ_PEN);
@@ -447,8 +462,10 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
       if (c == m_layout.last_scrolling_column) continue;
       const Vu_rect cr = is_header ? header_cell_rect(c) : summary_cell_rect(c);
       if (cr.is_empty()) continue;
-      if (m_layout.is_transposed()) line({cr.left, cr.bottom - 1}, {cr.right, cr.bottom - 1});
-      else line({cr.right - 1, cr.top}, {cr.right - 1, cr.bottom});
+      if (m_layout.is_transposed())
+        line({cr.left, cr.bottom - 1}, {cr.right, cr.bottom - 1});
+      else
+        line({cr.right - 1, cr.top}, {cr.right - 1, cr.bottom});
     }
   }
   SelectObject(m_dc, old_pen);

@@ -20,19 +20,19 @@
 
 // Narrows the clip region of a DC to a rectangle for its lifetime.
 class Sheet_clip_guard {
- public:
+public:
   Sheet_clip_guard(HDC dc, const Vu_rect& r);
   ~Sheet_clip_guard();
   Sheet_clip_guard(const Sheet_clip_guard&) = delete;
   Sheet_clip_guard& operator=(const Sheet_clip_guard&) = delete;
 
- private:
+private:
   HDC m_dc;
   int m_saved;
 };
 
 class Sheet_painter {
- public:
+public:
   // The layout is copied and set up again with the DC's own pixel ratios.
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& font_cache,
                 const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
@@ -64,7 +64,7 @@ class Sheet_painter {
   int draw_cell(const Sheet_column& column, const Vu_rect& rect, std::int32_t column_index, std::int32_t row,
                 std::uint32_t flags);
 
- private:
+private:
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& fonts,
                 Column_font_indices* indices, const Sheet_paint_settings& settings, const Vu_rect& client,
                 const Vu_rect& update, std::uint32_t flags);

@@ -7,7 +7,7 @@
 // --- the sensors matrix over the binding ---
 
 class Binding_matrix_kernel::Container final : public iMatrix_sensors_container, public CFitClient {
- public:
+public:
   Container(Binding_matrix_kernel& kernel, Sensors_matrix& matrix, const iSensor_class& binding, int columns)
       : m_kernel(&kernel), m_matrix(&matrix) {
     sensors.resize(static_cast<std::size_t>(columns));
@@ -32,7 +32,8 @@ class Binding_matrix_kernel::Container final : public iMatrix_sensors_container,
     for (int c = 0; c < static_cast<int>(sensors.size()); ++c) {
       // without an item there is nothing to evaluate "self" on
       std::string source;
-      if (item && sources && static_cast<std::size_t>(c) < sources->size()) source = (*sources)[static_cast<std::size_t>(c)];
+      if (item && sources && static_cast<std::size_t>(c) < sources->size())
+        source = (*sources)[static_cast<std::size_t>(c)];
       const iSensor* s = sensors_container().get(c);
       if (!moved && s && s->expression() == source) continue;
       SensorSetExpression_Idx(c, std::move(source), true);
@@ -63,7 +64,7 @@ class Binding_matrix_kernel::Container final : public iMatrix_sensors_container,
     }
   }
 
- private:
+private:
   // The matrix's cell holds what the binding sensor holds; a failure shows empty.
   void take_value(int column) {
     Matrix_sensor& cell = sensors[static_cast<std::size_t>(column)];
@@ -109,7 +110,7 @@ const iSensor_class& Binding_matrix_kernel::binding_class(int n) {
 }
 
 iMatrix_sensors_container* Binding_matrix_kernel::build_sensors_container(const Matrix_sensor_class* sensor_class,
-                                                                         Sensors_matrix& matrix) {
+                                                                          Sensors_matrix& matrix) {
   if (!sensor_class) return nullptr;
   const int n = sensor_class->handler_count();
   m_containers.push_back(std::make_unique<Container>(*this, matrix, binding_class(n), n));

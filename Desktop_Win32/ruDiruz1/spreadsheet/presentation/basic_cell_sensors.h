@@ -18,14 +18,14 @@
 // A forgotten or deactivated container stops listening until bound again;
 // a detached one is freed. The kernel outlives the matrices it serves.
 class Binding_matrix_kernel final : public iMatrix_container_kernel {
- public:
+public:
   explicit Binding_matrix_kernel(Viz_sensor_controller& controller, iSensor_evaluator* evaluator = nullptr);
   Binding_matrix_kernel(const Binding_matrix_kernel&) = delete;
   Binding_matrix_kernel& operator=(const Binding_matrix_kernel&) = delete;
   ~Binding_matrix_kernel() override;
 
   iMatrix_sensors_container* build_sensors_container(const Matrix_sensor_class* sensor_class,
-                                                    Sensors_matrix& matrix) override;
+                                                     Sensors_matrix& matrix) override;
 
   // Containers built and not yet freed.
   [[nodiscard]] std::size_t live_containers() const noexcept { return m_containers.size(); }
@@ -34,7 +34,7 @@ class Binding_matrix_kernel final : public iMatrix_container_kernel {
 
   class Container;
 
- private:
+private:
   friend class Container;
   const iSensor_class& binding_class(int sensors);
   void release(Container& container);

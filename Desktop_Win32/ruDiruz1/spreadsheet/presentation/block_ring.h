@@ -14,7 +14,7 @@ template <class T>
 class Block_ring {
   static_assert(std::is_trivially_copyable_v<T>, "elements move with memory moves");
 
- public:
+public:
   explicit Block_ring(int block_size = 32, std::uint8_t tag = 0, int capacity = 0)
       : m_tag(tag), m_block_size(block_size > 0 ? block_size : 32) {
     m_blocks.resize(capacity > 0 ? capacity : 4);
@@ -92,7 +92,8 @@ class Block_ring {
     const int new_capacity = (capacity() - spare) + needed + 4;
     if (wrapped) split_wrapped_block_into_order();
     std::vector<std::unique_ptr<T[]>> carried(new_capacity);
-    for (int i = 0; i < m_block_count; ++i) carried[i] = std::move(m_blocks[(i + std::max(m_first_block, 0)) % m_block_count]);
+    for (int i = 0; i < m_block_count; ++i)
+      carried[i] = std::move(m_blocks[(i + std::max(m_first_block, 0)) % m_block_count]);
     int count = m_block_count;
     for (int i = 0; i < needed; ++i) carried[count++] = new_block();
     m_blocks = std::move(carried);
@@ -148,8 +149,10 @@ class Block_ring {
 
   void pop_back(int n) {
     if (n <= 0) return;
-    if (n >= m_count) clear();
-    else m_count -= n;
+    if (n >= m_count)
+      clear();
+    else
+      m_count -= n;
   }
 
   void clear() noexcept {
@@ -178,7 +181,7 @@ class Block_ring {
     return true;
   }
 
- private:
+private:
   std::unique_ptr<T[]> new_block() { return std::make_unique<T[]>(m_block_size); }
 
   // Splits the block that holds both the head (from first_offset) and the
@@ -190,7 +193,8 @@ class Block_ring {
     auto fresh = new_block();
     std::move_backward(m_blocks.begin() + b, m_blocks.begin() + m_block_count, m_blocks.begin() + m_block_count + 1);
     if (m_block_size - m_first_offset < e + 1) {
-      std::copy(m_blocks[b + 1].get() + m_first_offset, m_blocks[b + 1].get() + m_block_size, fresh.get() + m_first_offset);
+      std::copy(m_blocks[b + 1].get() + m_first_offset, m_blocks[b + 1].get() + m_block_size,
+                fresh.get() + m_first_offset);
       // slot b keeps the old block (the tail), b + 1 the head
       m_blocks[b] = std::move(m_blocks[b + 1]);
       m_blocks[b + 1] = std::move(fresh);

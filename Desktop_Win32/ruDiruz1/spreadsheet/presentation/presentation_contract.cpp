@@ -149,7 +149,8 @@ const qType* Presentation_resolver::get_row_type() {
       type = m_store->GetEntityType(!c.source_type.empty() ? c.source_type : ins->definition.row_type);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   if (!type && !c.row_type_name.empty()) type = m_store->GetEntityType(c.row_type_name);
   if (!type) type = m_store->GetEntityType("EMPTY_TYPE");

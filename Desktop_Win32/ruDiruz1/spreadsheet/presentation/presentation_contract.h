@@ -23,7 +23,9 @@
 using Contract_flag_words = std::array<std::uint32_t, 8>;
 inline void contract_flag_set(Contract_flag_words& w, std::uint32_t c) noexcept { w[c & 7] |= c; }
 inline void contract_flag_clear(Contract_flag_words& w, std::uint32_t c) noexcept { w[c & 7] &= ~c; }
-inline bool contract_flag_test(const Contract_flag_words& w, std::uint32_t c) noexcept { return (w[c & 7] & c & ~7u) != 0; }
+inline bool contract_flag_test(const Contract_flag_words& w, std::uint32_t c) noexcept {
+  return (w[c & 7] & c & ~7u) != 0;
+}
 
 // What a derived contract drops (Presentation_resolver::derive_contract).
 namespace derive_mask {
@@ -32,11 +34,11 @@ inline constexpr std::uint32_t columns = 0x2;
 inline constexpr std::uint32_t collector = 0x4;
 inline constexpr std::uint32_t presentation = 0x8;
 inline constexpr std::uint32_t knob = 0x10;
-inline constexpr std::uint32_t source_from_pattern = 0x100;    // as source, keeping the pattern header; auto code again
-inline constexpr std::uint32_t columns_from_pattern = 0x200;   // as columns; preset again from the pattern
+inline constexpr std::uint32_t source_from_pattern = 0x100;   // as source, keeping the pattern header; auto code again
+inline constexpr std::uint32_t columns_from_pattern = 0x200;  // as columns; preset again from the pattern
 inline constexpr std::uint32_t settings_from_pattern = 0x400;
-inline constexpr std::uint32_t rebuild_columns = 0x800;        // as columns; the preset built again
-inline constexpr std::uint32_t collection = 0x1000;            // as source, keeping its resolution; auto code again
+inline constexpr std::uint32_t rebuild_columns = 0x800;  // as columns; the preset built again
+inline constexpr std::uint32_t collection = 0x1000;      // as source, keeping its resolution; auto code again
 }  // namespace derive_mask
 
 // The resolver's own marks: resolved in word 6, attempted in word 7.
@@ -48,8 +50,8 @@ inline constexpr std::uint32_t attempted(std::uint32_t mark) noexcept { return (
 
 // Host options (A) and cache marks (B) of the settings operations.
 namespace contract_option {
-inline constexpr std::uint32_t combo_host = 0x11;          // the combo host supplies options
-inline constexpr std::uint32_t combo_flag8 = 0x21;         // the combo column flag
+inline constexpr std::uint32_t combo_host = 0x11;   // the combo host supplies options
+inline constexpr std::uint32_t combo_flag8 = 0x21;  // the combo column flag
 inline constexpr std::uint32_t restore_scroll_path = 0x101;
 inline constexpr std::uint32_t show_row_text = 0x201;
 inline constexpr std::uint32_t start_from_item = 0x401;
@@ -112,7 +114,8 @@ struct Group_display_options {
 // Painter flags: everything shown, and the bits the settings clear.
 namespace painter_flag {
 inline constexpr std::uint32_t all = 4095;
-inline constexpr std::uint32_t grid_lines = 0x2, navigation_lines = 0x100, not_editable_mark = 0x400, tree_icons = 0x800;
+inline constexpr std::uint32_t grid_lines = 0x2, navigation_lines = 0x100, not_editable_mark = 0x400,
+                               tree_icons = 0x800;
 }  // namespace painter_flag
 
 struct Default_cell_style {
@@ -140,11 +143,11 @@ enum class Source_kind : std::int32_t { unresolved = 0, store_collection = 3, me
 class Spreadsheet_table;
 
 class Presentation_contract : public h_target {
- public:
+public:
   std::string presentation_name;
   std::int32_t presentation_id = 0;  // the signature when the name is empty
-  kernel::qItem_ptr root;         // the source item, null for a type's instances
-  std::string source_type;        // when no root: the type whose instances are shown
+  kernel::qItem_ptr root;            // the source item, null for a type's instances
+  std::string source_type;           // when no root: the type whose instances are shown
   // The collection of the root that is shown; empty: the one the stored auto
   // code names.
   std::string source_collection;
@@ -191,7 +194,7 @@ class Presentation_contract : public h_target {
   std::string row_type_name;           // the row type when the source gives none
   std::string extension_class;
   std::string collector_text, collector_text2;  // the combo host's collector parameters
-  bool synchronous = false;            // never collect in the background
+  bool synchronous = false;                     // never collect in the background
   // The table whose tree-data container holds the rows (set by the table);
   // such a spreadsheet restores its saved scroll path.
   Spreadsheet_table* data_container = nullptr;
@@ -205,7 +208,7 @@ class Presentation_contract : public h_target {
   kernel::qItem_ptr reselect_item;
   std::int32_t start_coordinate_column = -1, end_coordinate_column = -1;
   Group_display_options group_display_options;
-  kernel::qItem_ptr painter_item;      // handles the group attributes
+  kernel::qItem_ptr painter_item;  // handles the group attributes
   counted_ptr<kernel::iGantt_grouping_criterions> grouping_criterions;
   // The saved expand state and scroll path in use (owned by the presentation).
   kernel::CE_Lookup* expand_lookup = nullptr;
@@ -217,15 +220,23 @@ class Presentation_contract : public h_target {
   // Mode (0xf00) and host (0xf000) bits of word 1 are replaced as groups; the
   // getters answer the group ORed with 1, comparable with the constants.
   void set_mode_flags(std::uint32_t constant) noexcept { set_group(contract_option::mode_bits, constant); }
-  [[nodiscard]] std::uint32_t get_mode_flags() const noexcept { return (option_flags[1] & contract_option::mode_bits) | 1; }
+  [[nodiscard]] std::uint32_t get_mode_flags() const noexcept {
+    return (option_flags[1] & contract_option::mode_bits) | 1;
+  }
   void set_host_flags(std::uint32_t constant) noexcept { set_group(contract_option::host_bits, constant); }
-  [[nodiscard]] std::uint32_t get_host_flags() const noexcept { return (option_flags[1] & contract_option::host_bits) | 1; }
+  [[nodiscard]] std::uint32_t get_host_flags() const noexcept {
+    return (option_flags[1] & contract_option::host_bits) | 1;
+  }
   void set_option(std::uint32_t constant, bool on) noexcept {
-    if (on) contract_flag_set(option_flags, constant);
-    else contract_flag_clear(option_flags, constant);
+    if (on)
+      contract_flag_set(option_flags, constant);
+    else
+      contract_flag_clear(option_flags, constant);
   }
   void set_combo_options(bool on) noexcept { set_option(contract_option::combo_host, on); }
-  [[nodiscard]] bool has_combo_options() const noexcept { return contract_flag_test(option_flags, contract_option::combo_host); }
+  [[nodiscard]] bool has_combo_options() const noexcept {
+    return contract_flag_test(option_flags, contract_option::combo_host);
+  }
   void set_combo_column_flag(bool on) noexcept { set_option(contract_option::combo_flag8, on); }
   void set_build_none_row(bool on) noexcept { set_option(contract_option::build_none_row, on); }
   // A different text is the host's: the resolver writes it into the settings.
@@ -236,7 +247,7 @@ class Presentation_contract : public h_target {
   }
   void release_collector() { collector.reset(); }
 
- private:
+private:
   void set_group(std::uint32_t bits, std::uint32_t constant) noexcept {
     option_flags[1] &= ~(bits | 1u);
     option_flags[1] |= constant & (bits | 1u);
@@ -249,7 +260,7 @@ using Contract_ptr = counted_ptr<Presentation_contract>;
 // contract; it holds a counted reference and never destroys a contract that
 // others still hold.
 class Presentation_resolver {
- public:
+public:
   Presentation_resolver(Presentation_contract& contract, kernel::Presentation_library& library, kernel::qStore& store,
                         kernel::iRow_evaluator& evaluator)
       : m_contract(&contract), m_library(&library), m_store(&store), m_evaluator(&evaluator) {}
@@ -285,8 +296,7 @@ class Presentation_resolver {
   // Collects the data set's rows: on the worker when the settings ask for a
   // collector thread (rows installed when `main` is pumped, then `done`),
   // else at once. False without a data set.
-  bool collect_rows(kernel::Data_set_worker& worker, kernel::Main_thread_queue& main,
-                    std::function<void()> done = {});
+  bool collect_rows(kernel::Data_set_worker& worker, kernel::Main_thread_queue& main, std::function<void()> done = {});
   void get_none_group_name(std::string& out);
   void get_others_group_name(std::string& out);
 
@@ -392,10 +402,8 @@ class Presentation_resolver {
   // started is cancelled, and its data set not carried over.
   [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask, std::uint32_t = 0, std::uint32_t = 0);
 
- private:
-  bool tried(std::uint32_t mark) {
-    return contract_flag_test(m_contract->cache_flags, contract_mark::attempted(mark));
-  }
+private:
+  bool tried(std::uint32_t mark) { return contract_flag_test(m_contract->cache_flags, contract_mark::attempted(mark)); }
   void attempt(std::uint32_t mark) { contract_flag_set(m_contract->cache_flags, contract_mark::attempted(mark)); }
   bool marked(std::uint32_t mark) const { return contract_flag_test(m_contract->cache_flags, mark); }
   void mark(std::uint32_t mark) { contract_flag_set(m_contract->cache_flags, mark); }

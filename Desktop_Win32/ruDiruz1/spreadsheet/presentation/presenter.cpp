@@ -55,7 +55,7 @@ std::string property_cell_text(kernel::iRow_evaluator& evaluator, qItem& item, c
 }  // namespace
 
 class Property_cell_sensors::Container final : public iMatrix_sensors_container {
- public:
+public:
   Container(Property_cell_sensors& kernel, Sensors_matrix& matrix, int columns) : m_kernel(&kernel), m_matrix(&matrix) {
     sensors.resize(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) sensors[static_cast<std::size_t>(c)].index = static_cast<std::int16_t>(c);
@@ -76,8 +76,8 @@ class Property_cell_sensors::Container final : public iMatrix_sensors_container 
   }
   [[nodiscard]] bool listening() const noexcept { return m_listening; }
   [[nodiscard]] std::size_t sources() const noexcept {
-    return static_cast<std::size_t>(std::count_if(m_sources.begin(), m_sources.end(),
-                                                  [](const std::string& e) { return !e.empty(); }));
+    return static_cast<std::size_t>(
+        std::count_if(m_sources.begin(), m_sources.end(), [](const std::string& e) { return !e.empty(); }));
   }
 
   // Sensors whose path reads the item are evaluated again; each changed
@@ -95,7 +95,7 @@ class Property_cell_sensors::Container final : public iMatrix_sensors_container 
     }
   }
 
- private:
+private:
   void take_value(std::size_t c) {
     qItem* item = target.get();
     const std::string text =
@@ -132,7 +132,7 @@ Property_cell_sensors::~Property_cell_sensors() {
 }
 
 iMatrix_sensors_container* Property_cell_sensors::build_sensors_container(const Matrix_sensor_class* sensor_class,
-                                                                         Sensors_matrix& matrix) {
+                                                                          Sensors_matrix& matrix) {
   if (!sensor_class) return nullptr;
   m_containers.push_back(std::make_unique<Container>(*this, matrix, sensor_class->handler_count()));
   return m_containers.back().get();
@@ -166,7 +166,8 @@ void Property_cell_sensors::wake(const qItem& item) {
   if (--m_dispatching == 0) m_released.clear();
 }
 
-void Property_cell_sensors::on_property_changed(qItem& item, std::size_t, const Property_value&, const Property_value&) {
+void Property_cell_sensors::on_property_changed(qItem& item, std::size_t, const Property_value&,
+                                                const Property_value&) {
   wake(item);
 }
 
@@ -177,7 +178,7 @@ void Property_cell_sensors::on_item_renamed(qItem& item, const std::string&) { w
 namespace cf = context_flag;
 
 class Data_set_spreadsheet_presenter_with_sensors::Host final : public iRow_number_host {
- public:
+public:
   explicit Host(Data_set_spreadsheet_presenter_with_sensors& p) : m_p(&p) {}
 
   int window_rows() const override { return m_p->m_rows.size(); }
@@ -294,7 +295,7 @@ class Data_set_spreadsheet_presenter_with_sensors::Host final : public iRow_numb
   const Column_preset_definition* column_preset() const override { return m_p->m_preset; }
   void set_total_row_count(long n) override { m_p->m_counted_rows = n; }
 
- private:
+private:
   Data_set_spreadsheet_presenter_with_sensors* m_p;
 };
 
@@ -332,8 +333,7 @@ Saved_path_element path_element(const std::string& text) {
       try {
         return {static_cast<std::int32_t>(std::stol(text.substr(1, colon - 1))),
                 static_cast<std::int32_t>(std::stol(text.substr(colon + 1)))};
-      } catch (const std::exception&) {
-      }
+      } catch (const std::exception&) {}
     }
     // not an item's: never matches
     return {-1, 0};
@@ -345,8 +345,11 @@ Saved_path_element path_element(const std::string& text) {
 
 Data_set_spreadsheet_presenter_with_sensors::Data_set_spreadsheet_presenter_with_sensors(
     iSpreadsheet_view& view, iMatrix_container_kernel& sensors, iRow_evaluator& evaluator, iSelection_set* selection)
-    : m_view(&view), m_evaluator(&evaluator), m_selection(selection),
-      m_host(std::make_unique<Host>(*this)), m_jobs(std::make_unique<Row_number_jobs>(*m_host)),
+    : m_view(&view),
+      m_evaluator(&evaluator),
+      m_selection(selection),
+      m_host(std::make_unique<Host>(*this)),
+      m_jobs(std::make_unique<Row_number_jobs>(*m_host)),
       m_matrix(std::make_unique<Sensors_matrix>(sensors, static_cast<iCell_sensor_owner*>(this))) {
   m_layout.current_row = -1;
 }
@@ -556,14 +559,15 @@ void Data_set_spreadsheet_presenter_with_sensors::finish(Presenter_update_contex
 
 bool Data_set_spreadsheet_presenter_with_sensors::shows_numbering_column() const {
   if (!m_preset) return false;
-  return std::any_of(m_preset->columns.begin(), m_preset->columns.end(),
-                     [](const Column_definition_record& c) { return c.type == cell_type::numbering && c.is_visible(); });
+  return std::any_of(m_preset->columns.begin(), m_preset->columns.end(), [](const Column_definition_record& c) {
+    return c.type == cell_type::numbering && c.is_visible();
+  });
 }
 
 // Numbering columns show the first row's number as the count on the worker
 // found it (at once when the contract is synchronous).
-void Data_set_spreadsheet_presenter_with_sensors::start_row_numbers(Presenter_update_context& context,
-                                                                    int start_result, long known) {
+void Data_set_spreadsheet_presenter_with_sensors::start_row_numbers(Presenter_update_context& context, int start_result,
+                                                                    long known) {
   if (m_rows.size() == 0 || !m_contract) return;
   const int mode =
       row_number_mode(start_result, m_contract->get_mode_flags(), shows_numbering_column(), m_auto_code_flag);
@@ -671,12 +675,16 @@ Data_set_spreadsheet_presenter_with_sensors::Start_entry Data_set_spreadsheet_pr
   };
   Index_cursor again;
   bool found_again = false;
-  if (reselect) found_again = entry_of(c.reselect_item.get(), again);
-  else if (from_selection && selected) found_again = entry_of(selected, again);
+  if (reselect)
+    found_again = entry_of(c.reselect_item.get(), again);
+  else if (from_selection && selected)
+    found_again = entry_of(selected, again);
   Index_cursor at;
   long row = -1;
-  if (entry_of(c.start_item.get(), at)) row = row_of(at);
-  else if (from_selection && selected && entry_of(selected, at)) row = row_of(at);
+  if (entry_of(c.start_item.get(), at))
+    row = row_of(at);
+  else if (from_selection && selected && entry_of(selected, at))
+    row = row_of(at);
   if (row < 0) return {2, 0, 0};  // the first entry
   return {3, row, reselect && found_again ? row_of(again) : row};
 }
@@ -805,7 +813,8 @@ bool Data_set_spreadsheet_presenter_with_sensors::sync_from_selection() {
       Tree_data_item& item = *at.item();
       const bool on = item.item && !(item.flags & tree_flags::no_item_row) && !item.is_group_entry() &&
                       m_selection->is_selected(*item.item);
-      item.flags = static_cast<std::uint16_t>(on ? item.flags | tree_flags::selected : item.flags & ~tree_flags::selected);
+      item.flags =
+          static_cast<std::uint16_t>(on ? item.flags | tree_flags::selected : item.flags & ~tree_flags::selected);
       if (on && item.item == first && row < 0) row = at.row_number();
     }
     for (int r = 0; r < m_rows.size(); ++r)

@@ -18,9 +18,9 @@
 #include "spreadsheet/presentation/sensors_matrix.h"
 
 namespace update_code {
-inline constexpr std::uint32_t cell = 0x4001;    // one cell
-inline constexpr std::uint32_t rows = 4097;      // rows from `row`, `count` of them
-inline constexpr std::uint32_t layout = 4106;    // the whole view
+inline constexpr std::uint32_t cell = 0x4001;  // one cell
+inline constexpr std::uint32_t rows = 4097;    // rows from `row`, `count` of them
+inline constexpr std::uint32_t layout = 4106;  // the whole view
 }  // namespace update_code
 
 struct Update_command {
@@ -34,18 +34,18 @@ struct Update_command {
 // Commands queued per operation and merged: repeats dropped, a layout
 // command takes the place of every other.
 class Update_command_queue {
- public:
+public:
   void post(const Update_command& command);
   [[nodiscard]] std::vector<Update_command> take();
   [[nodiscard]] bool empty() const noexcept { return m_commands.empty(); }
 
- private:
+private:
   std::vector<Update_command> m_commands;
 };
 
 // What the presenter needs of its window.
 class iSpreadsheet_view {
- public:
+public:
   virtual ~iSpreadsheet_view() = default;
   virtual void apply_update_commands(const std::vector<Update_command>& commands) = 0;
   // Data cells, addressed from 1, column first.
@@ -66,14 +66,14 @@ class iSpreadsheet_view {
 // forgotten or deactivated container stops listening until bound again; a
 // detached one is freed. The kernel outlives the matrices it serves.
 class Property_cell_sensors final : public iMatrix_container_kernel, public kernel::iStore_change_listener {
- public:
+public:
   explicit Property_cell_sensors(kernel::iRow_evaluator& evaluator);
   Property_cell_sensors(const Property_cell_sensors&) = delete;
   Property_cell_sensors& operator=(const Property_cell_sensors&) = delete;
   ~Property_cell_sensors() override;
 
   iMatrix_sensors_container* build_sensors_container(const Matrix_sensor_class* sensor_class,
-                                                    Sensors_matrix& matrix) override;
+                                                     Sensors_matrix& matrix) override;
   void on_property_changed(kernel::qItem& item, std::size_t property, const kernel::Property_value& old_value,
                            const kernel::Property_value& new_value) override;
   void on_item_renamed(kernel::qItem& item, const std::string&) override;
@@ -85,7 +85,7 @@ class Property_cell_sensors final : public iMatrix_container_kernel, public kern
 
   class Container;
 
- private:
+private:
   friend class Container;
   void wake(const kernel::qItem& item);
   void release(Container& container);
@@ -101,19 +101,19 @@ struct Row_window_entry {
   kernel::Tree_data_item item;        // the item as it was placed
   int height = 0;
   std::vector<std::string> values;  // the texts of its cells, as projected
-  bool projected = false;  // its values are in the data cells
+  bool projected = false;           // its values are in the data cells
 };
 
 // Selection flags of the spreadsheet, set by its table.
 namespace selection_flag {
-inline constexpr std::uint32_t no_part = 0x1;           // takes no part in the selection
+inline constexpr std::uint32_t no_part = 0x1;  // takes no part in the selection
 inline constexpr std::uint32_t additive_allowed = 0x2;
-inline constexpr std::uint32_t multi = 0x8;             // selections made here are multi selections
+inline constexpr std::uint32_t multi = 0x8;  // selections made here are multi selections
 }  // namespace selection_flag
 
 // Type-to-search flags.
 namespace search_flag {
-inline constexpr std::uint32_t after_current = 0x1;        // start after the current row
+inline constexpr std::uint32_t after_current = 0x1;  // start after the current row
 inline constexpr std::uint32_t empty_finds_nothing = 0x2;
 inline constexpr std::uint32_t clear_when_not_found = 0x4;  // no match: no current row
 }  // namespace search_flag
@@ -121,7 +121,7 @@ inline constexpr std::uint32_t clear_when_not_found = 0x4;  // no match: no curr
 class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_observer,
                                                     private iCell_sensor_owner,
                                                     public kernel::iSelection_container {
- public:
+public:
   static constexpr int default_row_height = 450;
 
   // The matrix's containers come from `sensors`, which outlives the presenter.
@@ -223,7 +223,7 @@ class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_obser
   // Checks the window against the index; false with what is wrong.
   bool check(std::string* why = nullptr) const;
 
- private:
+private:
   class Host;
   friend class Host;
   struct Search_start;
@@ -289,10 +289,10 @@ class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_obser
   long m_current = -1;
   long m_last_found = -1;
   long m_counted_rows = -1;
-  int m_data_rows = 0;  // rows written into the data cells
+  int m_data_rows = 0;            // rows written into the data cells
   bool m_auto_code_flag = false;  // row numbers of a restored path are counted without it
   Presenter_layout m_layout;
-  Presenter_update_context* m_context = nullptr;  // the operation's, while it runs
+  Presenter_update_context* m_context = nullptr;     // the operation's, while it runs
   std::vector<std::pair<int, int>> m_changed_cells;  // (row, column) the operation changed
   Update_command_queue m_queue;
   std::unique_ptr<Host> m_host;

@@ -10,7 +10,7 @@
 #include "spreadsheet/window/sheet_rows.h"
 
 class Presenter_sheet_rows final : public iSheet_rows {
- public:
+public:
   // The contract's columns preset gives the cell types of expression sets.
   explicit Presenter_sheet_rows(const Data_set_spreadsheet_presenter_with_sensors& presenter,
                                 const Presentation_contract* contract = nullptr)
@@ -25,7 +25,7 @@ class Presenter_sheet_rows final : public iSheet_rows {
   // Cell text of a visible row, columns from 0; empty outside.
   [[nodiscard]] const std::string& cell_text(std::int32_t row, std::int32_t column) const;
 
- private:
+private:
   const Data_set_spreadsheet_presenter_with_sensors* m_presenter;
   const Presentation_contract* m_contract;
   Sheet_row m_row;

@@ -28,14 +28,19 @@ void Presenter_layout::compute_row_split() noexcept {
   } else if (c < b) {
     hidden_rows_extent = b - c;
     space_after_rows = 0;
-    if (o >= 0) space_before_rows = 0, visible_rows_extent = c;
-    else if (-o < c) space_before_rows = -o, visible_rows_extent = c + o;
-    else space_before_rows = c, visible_rows_extent = c - b;
+    if (o >= 0)
+      space_before_rows = 0, visible_rows_extent = c;
+    else if (-o < c)
+      space_before_rows = -o, visible_rows_extent = c + o;
+    else
+      space_before_rows = c, visible_rows_extent = c - b;
   } else {
     hidden_rows_extent = 0;
     space_after_rows = c - b;
-    if (o < 0) space_before_rows = -o, visible_rows_extent = rows_extent;
-    else space_before_rows = 0, visible_rows_extent = b;
+    if (o < 0)
+      space_before_rows = -o, visible_rows_extent = rows_extent;
+    else
+      space_before_rows = 0, visible_rows_extent = b;
   }
 }
 
@@ -144,8 +149,10 @@ void Presenter_update_context::scroll_rows_page_down() noexcept {
 
 void Presenter_update_context::fit_view_to_rows() noexcept {
   const std::int32_t e = layout.row_header_band + layout.rows_extent + layout.row_footer_band;
-  if (layout.transposed()) layout.view_width = e;
-  else layout.view_height = e;
+  if (layout.transposed())
+    layout.view_width = e;
+  else
+    layout.view_height = e;
   compute_visible_extent();
 }
 
@@ -240,8 +247,8 @@ void Presenter_update_context::commit() {
   }
   // 7-9: positions
   if (flags & cf::correct_position)
-    layout.first_row_position += position_adjustment + removed_top_rows - removed_hidden_top_rows - prepended_rows +
-                                 prepended_hidden_rows;
+    layout.first_row_position +=
+        position_adjustment + removed_top_rows - removed_hidden_top_rows - prepended_rows + prepended_hidden_rows;
   h.compute_scroll_metrics(*this);
   layout.compute_scroll_percentages();
   // 10-14: knob, cell state, current row

@@ -73,7 +73,7 @@ class Presenter_update_context;
 // What a context needs of its presenter, the spreadsheet, the knob and the
 // table; everything but the rows is optional.
 class iUpdate_context_host {
- public:
+public:
   virtual ~iUpdate_context_host() = default;
   // Window rows and the sensor records beside them.
   [[nodiscard]] virtual int window_rows() const = 0;
@@ -117,7 +117,7 @@ class iUpdate_context_host {
 };
 
 class Presenter_update_context {
- public:
+public:
   Presenter_update_context(iUpdate_context_host& host, std::uint32_t flags);
   Presenter_update_context(const Presenter_update_context&) = delete;
   Presenter_update_context& operator=(const Presenter_update_context&) = delete;
@@ -165,7 +165,7 @@ class Presenter_update_context {
   int shift_last_row = 0, shift_offset = 0;
   int first_row_position_at_load = 0;
 
- private:
+private:
   void current_row_step();
   iUpdate_context_host* m_host;
   bool m_committed = false;

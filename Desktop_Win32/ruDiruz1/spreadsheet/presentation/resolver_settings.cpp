@@ -12,15 +12,19 @@ using namespace kernel;
 
 std::int32_t variant_to_long(const Property_value& value) {
   switch (value.kind()) {
-    case Property_kind::i32: return *value.as_i32();
+    case Property_kind::i32:
+      return *value.as_i32();
     case Property_kind::number: {
       const double d = *value.as_number();
       if (!(d > -2147483649.0 && d < 2147483648.0)) return 0;  // out of range or not a number
       return static_cast<std::int32_t>(d);
     }
-    case Property_kind::string: return std::atoi(value.as_string()->c_str());
-    case Property_kind::date: return static_cast<std::int32_t>(value.as_date()->days);
-    default: return 0;
+    case Property_kind::string:
+      return std::atoi(value.as_string()->c_str());
+    case Property_kind::date:
+      return static_cast<std::int32_t>(value.as_date()->days);
+    default:
+      return 0;
   }
 }
 
@@ -145,12 +149,12 @@ std::unique_ptr<Auto_collector_instructions> Presentation_resolver::build_auto_c
   // the plain code of the source: its rows, ungrouped
   auto code = std::make_unique<Auto_collector_instructions>();
   code->definition.row_type = key.substr(0, key.find('/'));
-  code->source_collection = get_source_kind() == Source_kind::member_collection ? source_collection_name() : std::string();
+  code->source_collection =
+      get_source_kind() == Source_kind::member_collection ? source_collection_name() : std::string();
   code->key = key;
   code->number = auto_code::final_number;
   code->options_source = get_options_source();
-  if (option(contract_option::combo_host))
-    code->options_source += "\n" + c.collector_text + "\n" + c.collector_text2;
+  if (option(contract_option::combo_host)) code->options_source += "\n" + c.collector_text + "\n" + c.collector_text2;
   return code;
 }
 
@@ -258,7 +262,8 @@ Column_preset_definition* Presentation_resolver::get_column_preset() {
   } else if (option(contract_option::preset_from_pattern)) {
     contract_flag_clear(c.option_flags, contract_option::preset_from_pattern);
     if (Presentation_header* pattern = get_pattern_header()) {
-      if (auto copy = find_copy_of(*pattern, *m_library, component_kind::columns_preset, key)) found = header_put(*h, *copy);
+      if (auto copy = find_copy_of(*pattern, *m_library, component_kind::columns_preset, key))
+        found = header_put(*h, *copy);
     } else {
       found = refresh_from_base(*h, *m_library, component_kind::columns_preset, key);
     }
@@ -269,7 +274,8 @@ Column_preset_definition* Presentation_resolver::get_column_preset() {
   if (auto* preset = dynamic_cast<Column_preset_definition*>(found)) return c.preset = preset;
   // built anew: the knob, the pattern's variants, the collector, the row type
   if (c.knob_column_preset)
-    if (auto preset = c.knob_column_preset()) return c.preset = static_cast<Column_preset_definition*>(header_put(*h, *preset));
+    if (auto preset = c.knob_column_preset())
+      return c.preset = static_cast<Column_preset_definition*>(header_put(*h, *preset));
   if (Presentation_header* pattern = get_pattern_header())
     if (auto variant = copy_pattern_column_presets(*h, *pattern, *m_library))
       return c.preset = static_cast<Column_preset_definition*>(header_put(*h, *variant));
@@ -311,7 +317,8 @@ std::uint8_t Presentation_resolver::get_settings_column_index() {
                       col.type == cell_type::ltree;
     if (!kind || !col.is_visible()) continue;
     // an index that does not fit the four bits is found again by the scan
-    if (i < 15) s->combo_column_memory = (s->combo_column_memory & 0x0fffffffu) | static_cast<std::uint32_t>(i + 1) << 28;
+    if (i < 15)
+      s->combo_column_memory = (s->combo_column_memory & 0x0fffffffu) | static_cast<std::uint32_t>(i + 1) << 28;
     return i < 255 ? static_cast<std::uint8_t>(i) : 255;
   }
   return 255;
@@ -417,11 +424,20 @@ std::int16_t Presentation_resolver::get_layout_kind() {
   General_spreadsheet_presentation_settings* s = get_settings();
   if (marked(cache_mark::host_layout_kind)) {
     if (s) switch (c.layout_kind) {
-        case 2: s->orientation = 0; break;
-        case 3: s->orientation = 180; break;
-        case 4: s->orientation = 90; break;
-        case 5: s->orientation = 270; break;
-        default: break;
+        case 2:
+          s->orientation = 0;
+          break;
+        case 3:
+          s->orientation = 180;
+          break;
+        case 4:
+          s->orientation = 90;
+          break;
+        case 5:
+          s->orientation = 270;
+          break;
+        default:
+          break;
       }
   } else if (!s) {
     c.layout_kind = 2;
@@ -498,7 +514,11 @@ bool Presentation_resolver::get_default_cell_style(Default_cell_style& out) {
     out.font_size = static_cast<std::uint16_t>(v);
     out.mask |= 0x10;
   }
-  const struct { int number; std::uint8_t bit; std::uint32_t mask; } styles[] = {{61, 1, 0x20}, {62, 2, 0x40}, {63, 4, 0x80}};
+  const struct {
+    int number;
+    std::uint8_t bit;
+    std::uint32_t mask;
+  } styles[] = {{61, 1, 0x20}, {62, 2, 0x40}, {63, 4, 0x80}};
   for (const auto& st : styles)
     if (s->get_expression_long(st.number, v)) {
       out.font_style = static_cast<std::uint8_t>(v ? out.font_style | st.bit : out.font_style & ~st.bit);

@@ -80,7 +80,8 @@ bool Presentation_resolver::option_set(int number) {
 std::uint8_t Presentation_resolver::get_option_115() {
   std::int32_t v = 0;
   const General_spreadsheet_presentation_settings* s = get_settings();
-  return s && s->get_expression_long(view_option::summaries_background_mode, v) ? static_cast<std::uint8_t>(v & 0xff) : 0;
+  return s && s->get_expression_long(view_option::summaries_background_mode, v) ? static_cast<std::uint8_t>(v & 0xff)
+                                                                                : 0;
 }
 
 std::int32_t Presentation_resolver::get_option_101() {

@@ -79,8 +79,10 @@ void Row_number_jobs::fill(Row_number_job& job, const std::shared_ptr<kernel::iD
 void Row_number_jobs::start_row_number_verification(bool synchronous, Presenter_update_context& context,
                                                     const std::shared_ptr<kernel::iData_set>& set,
                                                     const Index_cursor& entry, long row_number) {
-  if (synchronous || !runs_jobs()) verify_row_number_now(context, set, entry, row_number);
-  else post_row_number_job(set, entry, row_number);
+  if (synchronous || !runs_jobs())
+    verify_row_number_now(context, set, entry, row_number);
+  else
+    post_row_number_job(set, entry, row_number);
 }
 
 void Row_number_jobs::post_row_number_job(const std::shared_ptr<kernel::iData_set>& set, const Index_cursor& entry,
@@ -118,8 +120,8 @@ void Row_number_jobs::apply(Presenter_update_context& context, const Row_number_
   if (job.result_flags & Row_number_job::row_number_valid) {
     Index_cursor first;
     const bool has_first = m_host->first_row_entry(first);
-    context.layout.first_row_position = static_cast<std::int32_t>(
-        has_first ? count_rows_to_first_row(job, first) : job.verified_row_number);
+    context.layout.first_row_position =
+        static_cast<std::int32_t>(has_first ? count_rows_to_first_row(job, first) : job.verified_row_number);
     mark_numbering_columns(m_host->column_preset(), m_host->window_rows(), context.layout.changed_cells);
   }
   m_host->set_total_row_count(job.total_rows);

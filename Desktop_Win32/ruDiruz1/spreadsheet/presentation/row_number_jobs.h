@@ -64,7 +64,7 @@ bool mark_numbering_columns(const kernel::Column_preset_definition* preset, int 
 
 // What the jobs need of their presenter, besides the context's host.
 class iRow_number_host : public iUpdate_context_host {
- public:
+public:
   [[nodiscard]] virtual kernel::Index_set* active_index() = 0;
   // The entry of the first visible row; false when none.
   virtual bool first_row_entry(kernel::Index_cursor& out) = 0;
@@ -75,7 +75,7 @@ class iRow_number_host : public iUpdate_context_host {
 
 // The presenter's jobs; used on the main thread only.
 class Row_number_jobs {
- public:
+public:
   using Job_ptr = std::shared_ptr<Row_number_job>;
 
   Row_number_jobs(iRow_number_host& host, kernel::Data_set_worker& worker, kernel::Main_thread_queue& main)
@@ -106,7 +106,7 @@ class Row_number_jobs {
   // Every job still out is abandoned and forgotten.
   void abandon_all();
 
- private:
+private:
   void fill(Row_number_job& job, const std::shared_ptr<kernel::iData_set>& set, const kernel::Index_cursor& entry,
             long row_number);
   void apply(Presenter_update_context& context, const Row_number_job& job);

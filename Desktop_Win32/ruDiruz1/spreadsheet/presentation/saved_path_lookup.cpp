@@ -28,8 +28,7 @@ bool entry_matches(const Tree_data_item& entry, const Saved_path_element& e, con
 
 }  // namespace
 
-bool find_entry_by_saved_path(const Saved_tree_path& path, const iSaved_path_resolver& resolver,
-                              Index_cursor& cursor) {
+bool find_entry_by_saved_path(const Saved_tree_path& path, const iSaved_path_resolver& resolver, Index_cursor& cursor) {
   if (path.empty() || !cursor.points_somewhere()) return false;
   kernel::Index_set& index = *cursor.index();
   Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);

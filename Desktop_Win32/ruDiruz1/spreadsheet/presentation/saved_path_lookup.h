@@ -12,7 +12,7 @@ namespace kernel {
 class qItem;
 class qStore;
 class iData_set;
-}
+}  // namespace kernel
 
 // One tree level: an item's two identifiers, or -1 and a group's hash.
 struct Saved_path_element {
@@ -29,7 +29,7 @@ std::uint32_t group_hash_32(std::string_view value) noexcept;
 
 // What the walk needs to know of the entries.
 class iSaved_path_resolver {
- public:
+public:
   virtual ~iSaved_path_resolver() = default;
   // The stored item the two identifiers name; null when gone.
   [[nodiscard]] virtual kernel::qItem* get_qitem(std::int32_t first, std::int32_t second) const = 0;
@@ -47,14 +47,14 @@ bool find_entry_by_saved_path(const Saved_tree_path& path, const iSaved_path_res
 
 // Items by their store identifiers, groups by the hash of their value.
 class Data_set_path_resolver : public iSaved_path_resolver {
- public:
+public:
   Data_set_path_resolver(const kernel::qStore& store, const kernel::iData_set& set) : m_store(&store), m_set(&set) {}
   [[nodiscard]] kernel::qItem* get_qitem(std::int32_t first, std::int32_t second) const override;
   [[nodiscard]] std::uint32_t group_hash(const kernel::Tree_data_item& entry) const override;
   // The element that names the entry again.
   [[nodiscard]] Saved_path_element element_of(const kernel::Tree_data_item& entry) const;
 
- private:
+private:
   const kernel::qStore* m_store;
   const kernel::iData_set* m_set;
 };

@@ -11,8 +11,10 @@ std::uint32_t matrix_handler_flag::compute(std::uint32_t base, std::uint32_t o, 
   if (o & 0x12410000u) f |= 0x4;
   if (o & 0x80000u) f |= 0x10;
   if (o & 0x100u) f |= 0x1;
-  struct Pair { std::uint32_t option, flag; };
-  static constexpr Pair option_flags[] = {{0x400, 0x40}, {0x200, 0x80}, {0x4, 0x400}, {0x800, 0x2},
+  struct Pair {
+    std::uint32_t option, flag;
+  };
+  static constexpr Pair option_flags[] = {{0x400, 0x40},    {0x200, 0x80},    {0x4, 0x400},    {0x800, 0x2},
                                           {0x2000, 0x1000}, {0x1000, 0x2000}, {0x4000, 0x4000}};
   for (const Pair& p : option_flags)
     if (o & p.option) f |= p.flag;
@@ -164,8 +166,10 @@ void Sensors_matrix::grow(int n) {
 void Sensors_matrix::take_into_use(Sensor_row_record& r) {
   if (!(r.flags & 1) || !r.container) {
     r.container = m_kernel->build_sensors_container(m_class.get(), *this);
-    if (r.container) r.flags |= 1;
-    else r.flags &= ~1u;
+    if (r.container)
+      r.flags |= 1;
+    else
+      r.flags &= ~1u;
   }
   if (r.container && r.container->is_flag_set(mcf::forgotten))
     r.container->flags &= static_cast<std::uint16_t>(~mcf::forgotten);

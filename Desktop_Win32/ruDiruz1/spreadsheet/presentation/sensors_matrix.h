@@ -31,7 +31,7 @@ class Sensors_matrix;
 
 // The kernel's part of a row's container.
 class iMatrix_sensors_container {
- public:
+public:
   virtual ~iMatrix_sensors_container() = default;
   virtual void run_forget_me_for_every_sensor() = 0;
   virtual void deactivate_sensors() = 0;
@@ -57,7 +57,7 @@ inline constexpr std::uint32_t no_callback = 0x1;
 }  // namespace matrix_handler_flag
 
 class Matrix_sensor_class {
- public:
+public:
   using Callback = void (*)(Sensors_matrix& matrix, iMatrix_sensors_container& container, int column);
   struct Handler {
     std::uint32_t word = 0;
@@ -78,7 +78,7 @@ class Matrix_sensor_class {
   bool append(const Handler& h);
   void activate() noexcept { m_active = true; }
 
- private:
+private:
   std::string m_name;
   std::int32_t m_number;
   int m_capacity;
@@ -88,11 +88,11 @@ class Matrix_sensor_class {
 };
 
 [[nodiscard]] std::unique_ptr<Matrix_sensor_class> create_matrix_sensor_class(const std::string& name,
-                                                                            std::int32_t number, int n);
+                                                                              std::int32_t number, int n);
 
 // Builds or resizes a class; a class never taken is destroyed with the builder.
 class Sensor_class_builder {
- public:
+public:
   // Starts from the current class (moved in) or a new one of n handlers.
   void start(std::unique_ptr<Matrix_sensor_class> current, int n);
   void add_handler(Matrix_sensor_class::Callback callback, std::uint32_t base, std::uint32_t options,
@@ -100,7 +100,7 @@ class Sensor_class_builder {
   [[nodiscard]] std::unique_ptr<Matrix_sensor_class> finish();
   [[nodiscard]] int added() const noexcept { return m_added; }
 
- private:
+private:
   std::unique_ptr<Matrix_sensor_class> m_class;
   int m_added = 0;
 };
@@ -114,15 +114,15 @@ class Sensor_class_builder {
 using Cell_source_expressions = std::vector<std::string>;
 
 class iMatrix_container_kernel {
- public:
+public:
   virtual ~iMatrix_container_kernel() = default;
   // A container with one sensor per handler of the class; null when none.
   virtual iMatrix_sensors_container* build_sensors_container(const Matrix_sensor_class* sensor_class,
-                                                            Sensors_matrix& matrix) = 0;
+                                                             Sensors_matrix& matrix) = 0;
 };
 
 class iCell_sensor_owner {
- public:
+public:
   virtual ~iCell_sensor_owner() = default;
   virtual void on_cell_sensor_changed(int column, int row) = 0;
 };
@@ -138,7 +138,7 @@ struct Sensor_row_record {
 };
 
 class Sensors_matrix {
- public:
+public:
   Sensors_matrix(iMatrix_container_kernel& kernel, iCell_sensor_owner* owner);
   Sensors_matrix(const Sensors_matrix&) = delete;
   Sensors_matrix& operator=(const Sensors_matrix&) = delete;
@@ -181,7 +181,7 @@ class Sensors_matrix {
 
   bool check(std::string* why = nullptr) const;
 
- private:
+private:
   static void sensor_changed(Sensors_matrix& matrix, iMatrix_sensors_container& container, int column);
   void grow(int n);
   [[nodiscard]] int positions() const noexcept { return m_rows.block_count() * m_rows.block_size(); }

@@ -1,6 +1,5 @@
 #include "spreadsheet/presentation/update_queue.h"
 
-
 void iUpdate_target::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   if (!batch) return;
   const std::vector<std::uint32_t> codes = update_command_codes(*batch);
@@ -43,7 +42,8 @@ void Register_store_projectors::register_projectors(Projector_registry& registry
 
 void projectors_controller::register_all(Projector_registry& registry, std::uint32_t flags) const {
   for (const Entry& e : m_entries) {
-    if (Register_projector_interface* r = Register_projector_interface::instance()) r->register_projectors(registry, flags);
+    if (Register_projector_interface* r = Register_projector_interface::instance())
+      r->register_projectors(registry, flags);
     if (e) e(registry);
   }
 }

@@ -13,7 +13,7 @@
 // A window that takes its update commands as their codes, with the union of
 // their class bits (bits 20..27).
 class iUpdate_target : public User_assistance_interface {
- public:
+public:
   virtual void on_update_commands(const std::vector<std::uint32_t>& codes, std::uint32_t command_flags) = 0;
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) final;
 };
@@ -21,7 +21,7 @@ class iUpdate_target : public User_assistance_interface {
 // --- projectors ---
 
 class Projector_interface {
- public:
+public:
   virtual ~Projector_interface() = default;
 };
 
@@ -44,7 +44,7 @@ struct Projector_registry {
 // The current registration object: constructing one makes it current,
 // destroying it clears the instance.
 class Register_projector_interface {
- public:
+public:
   Register_projector_interface();
   Register_projector_interface(const Register_projector_interface&) = delete;
   Register_projector_interface& operator=(const Register_projector_interface&) = delete;
@@ -55,7 +55,7 @@ class Register_projector_interface {
 
 // Registers the store projector for spreadsheet presentations of kinds 2 and 3.
 class Register_store_projectors : public Register_projector_interface {
- public:
+public:
   static const void* spreadsheet_type();
   static Projector_interface& store_projector();
   void register_projectors(Projector_registry& registry, std::uint32_t flags) override;
@@ -63,12 +63,12 @@ class Register_store_projectors : public Register_projector_interface {
 
 // The kernel's list of those who ask for projectors at start-up.
 class projectors_controller {
- public:
+public:
   using Entry = std::function<void(Projector_registry&)>;
   void add(Entry entry) { m_entries.push_back(std::move(entry)); }
   // Each entry, in list order, is answered by the current registration object.
   void register_all(Projector_registry& registry, std::uint32_t flags) const;
 
- private:
+private:
   std::vector<Entry> m_entries;
 };

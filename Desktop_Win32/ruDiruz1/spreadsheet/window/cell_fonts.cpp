@@ -25,8 +25,10 @@ std::int32_t Row_style_table::find(std::uint16_t key) const noexcept {
   while (lo <= hi) {
     const std::int32_t mid = lo + (hi - lo) / 2;
     if (styles[mid].key == key) return mid;
-    if (styles[mid].key < key) lo = mid + 1;
-    else hi = mid - 1;
+    if (styles[mid].key < key)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   return -1;
 }
@@ -80,8 +82,10 @@ const Row_font_record* Cell_font_context::lookup(const Cell_font_row& row, std::
   if (style.ticket != ticket || style.cached_index < 0) {
     // One record per style: a rebuild replaces the style's own record.
     const Row_font_record record = build_row_font(style, logpixels_y, zoom);
-    if (style.cached_index >= 0) table[style.cached_index] = record;
-    else style.cached_index = table.insert(record, -1);
+    if (style.cached_index >= 0)
+      table[style.cached_index] = record;
+    else
+      style.cached_index = table.insert(record, -1);
     style.ticket = ticket;
     style.table_generation = table.generation();
   }

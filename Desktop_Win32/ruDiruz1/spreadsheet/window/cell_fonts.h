@@ -32,7 +32,7 @@ struct Row_font_record {
 };
 
 class Row_font_table {
- public:
+public:
   // Appends for a negative position or the count, inserts inside the table,
   // grows the table for a position beyond it; answers the last index.
   std::int32_t insert(const Row_font_record& record, std::int32_t position);
@@ -43,7 +43,7 @@ class Row_font_table {
   [[nodiscard]] Row_font_record& operator[](std::int32_t i) { return m_records[i]; }
   [[nodiscard]] const Row_font_record& operator[](std::int32_t i) const { return m_records[i]; }
 
- private:
+private:
   std::vector<Row_font_record> m_records;
   std::uint32_t m_generation = 0;
 };
@@ -57,7 +57,7 @@ struct Row_style {
   std::int32_t cached_index = -1;
   std::int32_t ticket = -1;
   std::uint32_t table_generation = 0;  // of the row font table the index points into
-  std::uint16_t key = 0;  // (group level << 8) | expression set
+  std::uint16_t key = 0;               // (group level << 8) | expression set
   std::uint8_t flags = 0;
   std::uint32_t background = 0;
   std::uint32_t pen_color = 0;
@@ -86,8 +86,8 @@ struct Cell_font_row {
 struct Cell_font_cache {
   std::vector<CLogFont> cell_fonts;  // entry 0 the default cell font
   Row_font_table row_fonts;
-  Row_style_table* styles = nullptr;     // the presentation's row styles
-  std::int32_t grouping_amount = 0;      // "Gantt grouping expressions amount"
+  Row_style_table* styles = nullptr;  // the presentation's row styles
+  std::int32_t grouping_amount = 0;   // "Gantt grouping expressions amount"
   std::uint8_t summaries_background_mode = 0;
   const std::int32_t* store_ticket = nullptr;
 };
@@ -104,6 +104,6 @@ struct Cell_font_context {
   // record was built with an older ticket is rebuilt in its own slot.
   [[nodiscard]] const Row_font_record* cell_font_resolve(const Cell_font_row* row, std::uint32_t mode);
 
- private:
+private:
   [[nodiscard]] const Row_font_record* lookup(const Cell_font_row& row, std::uint32_t mode);
 };

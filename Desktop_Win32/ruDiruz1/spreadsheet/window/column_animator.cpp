@@ -29,7 +29,8 @@ void Column_mover::advance(std::uint32_t elapsed_ms) noexcept {
   const float k = std::min(1.0f, static_cast<float>(elapsed_ms) / settle_time_ms);
   m_x += (m_tx - m_x) * k;
   m_y += (m_ty - m_y) * k;
-  if (m_moving_ms >= longest_move_ms || (std::fabs(m_tx - m_x) < snap_distance && std::fabs(m_ty - m_y) < snap_distance)) {
+  if (m_moving_ms >= longest_move_ms ||
+      (std::fabs(m_tx - m_x) < snap_distance && std::fabs(m_ty - m_y) < snap_distance)) {
     m_x = m_tx;
     m_y = m_ty;
     m_stopped = true;
@@ -66,17 +67,18 @@ void Calling_thread_job_runner::poll() {
     job.mover.advance(elapsed);
     Column_animator* owner = r.owner;
     Column_job_ptr keep = r.job;  // the callback may drop the animator's references
-    if (job.kind == Column_animator_job::Kind::shift) owner->shift_step(job);
-    else owner->flight_step(job);
+    if (job.kind == Column_animator_job::Kind::shift)
+      owner->shift_step(job);
+    else
+      owner->flight_step(job);
     if (job.arrived) {
       job.closed = true;
       finished.push_back(keep);
     }
   }
   if (finished.empty()) return;
-  std::erase_if(m_running, [&](const Running& r) {
-    return std::find(finished.begin(), finished.end(), r.job) != finished.end();
-  });
+  std::erase_if(m_running,
+                [&](const Running& r) { return std::find(finished.begin(), finished.end(), r.job) != finished.end(); });
 }
 
 // --- pure decisions ---
@@ -298,8 +300,7 @@ bool Column_animator::finish(const Ui_tick_clock& clock) {
     const Sheet_layout& layout = m_host->working_layout();
     Vu_point units{0, 0};
     if (m_current_slot <= layout.last_scrolling_column)
-      units = {column_start_units(layout, m_current_slot),
-               -layout.settings.row_offset - layout.settings.header_extent};
+      units = {column_start_units(layout, m_current_slot), -layout.settings.row_offset - layout.settings.header_extent};
     Vu_point target;
     layout.point_to_pixels(target, units);
     target = m_host->client_to_screen(target);

@@ -25,8 +25,8 @@ namespace column_animation {
 inline constexpr int slot_count = 120;  // only columns below this index move
 inline constexpr std::uint32_t message_code = 307;
 inline constexpr std::uint32_t white = 0xFFFFFF;
-inline constexpr float snap_distance = 0.5f;      // pixels: closer than this is there
-inline constexpr float settle_time_ms = 60.0f;    // time constant of the approach
+inline constexpr float snap_distance = 0.5f;            // pixels: closer than this is there
+inline constexpr float settle_time_ms = 60.0f;          // time constant of the approach
 inline constexpr std::uint32_t longest_move_ms = 1500;  // a move ends by then whatever happens
 inline constexpr std::uint32_t longest_finish_ms = 5000;
 }  // namespace column_animation
@@ -34,7 +34,7 @@ inline constexpr std::uint32_t longest_finish_ms = 5000;
 // A point moving towards its target; it slows down near the target and stops
 // exactly on it.
 class Column_mover {
- public:
+public:
   void set_position(float x, float y) noexcept;
   void set_target(float x, float y) noexcept;
   // Moves by `elapsed_ms`; stops on the target when close or when the move
@@ -46,7 +46,7 @@ class Column_mover {
   [[nodiscard]] float target_y() const noexcept { return m_ty; }
   [[nodiscard]] bool stopped() const noexcept { return m_stopped; }
 
- private:
+private:
   float m_x = 0, m_y = 0, m_tx = 0, m_ty = 0;
   std::uint32_t m_moving_ms = 0;
   bool m_stopped = true;
@@ -69,7 +69,7 @@ struct Column_animator_job {
   int to_slot = -1;
   float start_x = 0, start_y = 0;
   float end_x = 0, end_y = 0;
-  Vu_rect picture;        // where the column stood at start (back buffer)
+  Vu_rect picture;  // where the column stood at start (back buffer)
   bool reversed = false;
 };
 using Column_job_ptr = std::shared_ptr<Column_animator_job>;
@@ -77,7 +77,7 @@ using Column_job_ptr = std::shared_ptr<Column_animator_job>;
 // Who steps the movers and calls the animator back on the user-interface
 // thread.
 class Animation_job_runner {
- public:
+public:
   virtual ~Animation_job_runner() = default;
   virtual void start(Column_job_ptr job, Column_animator* owner) = 0;
   // The user-interface thread's share: one step for each running job that
@@ -88,13 +88,13 @@ class Animation_job_runner {
 
 // Steps the movers on the thread that polls, by the time passed on the clock.
 class Calling_thread_job_runner final : public Animation_job_runner {
- public:
+public:
   explicit Calling_thread_job_runner(Ui_tick_clock clock, std::uint32_t step_ms = 15);
   void start(Column_job_ptr job, Column_animator* owner) override;
   void poll() override;
   [[nodiscard]] bool idle() const override { return m_running.empty(); }
 
- private:
+private:
   struct Running {
     Column_job_ptr job;
     Column_animator* owner;
@@ -107,7 +107,7 @@ class Calling_thread_job_runner final : public Animation_job_runner {
 
 // The window side of a column move.
 class Column_animator_host {
- public:
+public:
   virtual ~Column_animator_host() = default;
   // Fills the pressed column white, copies `picture` (client pixels) of the
   // back buffer into the popup and shows it at `popup_screen`.
@@ -158,7 +158,7 @@ int plan_slot_steps(int current, int hit, std::int32_t centre_x, std::int32_t le
                     const std::function<void(int from, int to)>& step);
 
 class Column_animator {
- public:
+public:
   Column_animator(Column_animator_host& host, Animation_job_runner& runner, User_assistance_interface* update_target,
                   Thread_update_queue* queue = nullptr);
   ~Column_animator();
@@ -191,7 +191,7 @@ class Column_animator {
   [[nodiscard]] const std::vector<Column_job_ptr>& jobs() const noexcept { return m_jobs; }
   [[nodiscard]] const Column_job_ptr& current_job() const noexcept { return m_current_job; }
 
- private:
+private:
   [[nodiscard]] Column_animator_job* slot_job_at(int slot) const noexcept;
   void post_frame(std::unique_ptr<Update_content_command> command);
   void repaint_now();

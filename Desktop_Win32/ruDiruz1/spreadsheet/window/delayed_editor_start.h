@@ -21,11 +21,11 @@ struct Editor_start_extra {
 // The table side of a delayed start. Its destructor disarms every runner
 // that would start an editor on it.
 class Delayed_editor_target {
- public:
+public:
   virtual void start_text_editor(int column, int row, const std::string& text, int options,
                                  const Editor_start_extra& extra) = 0;
 
- protected:
+protected:
   Delayed_editor_target() = default;
   Delayed_editor_target(const Delayed_editor_target&) = default;
   Delayed_editor_target& operator=(const Delayed_editor_target&) = default;
@@ -33,7 +33,7 @@ class Delayed_editor_target {
 };
 
 class Ascii_editor_delayed_runner {
- public:
+public:
   static constexpr std::uint32_t click_delay_ms = 500;
   static constexpr int click_options = 8;
 
@@ -74,7 +74,7 @@ class Ascii_editor_delayed_runner {
   [[nodiscard]] const Asr_assistance_win_message* pending() const noexcept { return m_pending.get(); }
   [[nodiscard]] std::uint32_t ticket_counter() const noexcept { return m_ticket_counter; }
 
- private:
+private:
   Ui_delay_queue* m_queue;
   Delayed_editor_target* m_table = nullptr;
   int m_column = -1;

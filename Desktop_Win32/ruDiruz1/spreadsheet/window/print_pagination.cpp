@@ -15,8 +15,8 @@ std::int32_t to_himetric(std::int32_t v, const Print_units& u) noexcept {
 
 }  // namespace
 
-Print_units make_print_units(bool has_factory, std::int32_t factory_zoom, std::int32_t scale_divider,
-                             bool print_layout, std::int32_t system_dpi, Screen_ratios ratios) noexcept {
+Print_units make_print_units(bool has_factory, std::int32_t factory_zoom, std::int32_t scale_divider, bool print_layout,
+                             std::int32_t system_dpi, Screen_ratios ratios) noexcept {
   Print_units u;
   u.scale_divider = has_factory ? scale_divider : 1;
   u.dpi = has_factory && print_layout ? 96 : system_dpi;
@@ -43,9 +43,13 @@ std::int32_t print_required_width(const std::vector<Sheet_column>& columns,
   return width;
 }
 
-Vu_rect Xy_cell_print_state::grabbed_himetric() const { return grid_to_himetric(m_host->grabbed_rect(), m_host->units()); }
+Vu_rect Xy_cell_print_state::grabbed_himetric() const {
+  return grid_to_himetric(m_host->grabbed_rect(), m_host->units());
+}
 
-Vu_rect Xy_cell_print_state::view_of(const Vu_rect& himetric) const { return himetric_to_view(himetric, m_host->units()); }
+Vu_rect Xy_cell_print_state::view_of(const Vu_rect& himetric) const {
+  return himetric_to_view(himetric, m_host->units());
+}
 
 int Xy_cell_print_state::open_or_refresh(bool fit_after_open) {
   if (m_host->presentation_opened()) return m_host->refresh_presentation();
@@ -62,8 +66,10 @@ std::int32_t Xy_cell_print_state::calculate_print_required_width() {
 std::int32_t Xy_cell_print_state::calculate_print_required_height() {
   const bool across = m_host->layout_kind() == sheet_kind::three_quarter_turn;
   Vu_rect strip = grabbed_himetric();
-  if (across) strip.right = strip.left + print_strip_extent;
-  else strip.bottom = strip.top + print_strip_extent;
+  if (across)
+    strip.right = strip.left + print_strip_extent;
+  else
+    strip.bottom = strip.top + print_strip_extent;
   m_host->set_view_rect(view_of(strip));
   open_or_refresh(false);
 
@@ -86,7 +92,8 @@ std::int32_t Xy_cell_print_state::calculate_print_required_height() {
   return total + m_host->column_header_height();
 }
 
-std::int32_t Xy_cell_print_state::calculate_paginated_scene_pages_no(std::int32_t page_width, std::int32_t page_height) {
+std::int32_t Xy_cell_print_state::calculate_paginated_scene_pages_no(std::int32_t page_width,
+                                                                     std::int32_t page_height) {
   const Vu_rect g = grabbed_himetric();
   const Vu_rect page{g.left, g.top, g.left + page_width, g.top + page_height};
   m_host->set_view_rect(view_of(page));

@@ -19,7 +19,7 @@ inline constexpr std::int32_t longest_pagination = 65536;  // pages or strips as
 // Exchanged with the presenter's page operations; zero-filled before use.
 struct Page_cursor {
   std::int32_t first = 0;
-  Vu_rect page;               // HIMETRIC
+  Vu_rect page;  // HIMETRIC
   std::int32_t used_extent = 0;
   std::int32_t spare = 0;
   std::uint8_t last_page = 0;
@@ -33,7 +33,7 @@ struct Print_request {
   std::int32_t page_number = 0;
   std::int32_t page_column = 0;
   std::int32_t page_row = 0;
-  Vu_rect page_rect;      // grid units; x scale divider is HIMETRIC
+  Vu_rect page_rect;  // grid units; x scale divider is HIMETRIC
   bool scene_mode = false;
   std::int32_t scene_page = 0;
 };
@@ -57,7 +57,7 @@ struct Print_units {
                                                 const std::vector<double>& container_sheet_widths) noexcept;
 
 class Print_cell_host {
- public:
+public:
   virtual ~Print_cell_host() = default;
   [[nodiscard]] virtual Vu_rect grabbed_rect() const = 0;  // grid pixels
   [[nodiscard]] virtual Print_units units() const = 0;
@@ -90,7 +90,7 @@ class Print_cell_host {
 };
 
 class Xy_cell_print_state {
- public:
+public:
   explicit Xy_cell_print_state(Print_cell_host& host) : m_host(&host) {}
 
   [[nodiscard]] std::int32_t calculate_print_required_width();
@@ -107,7 +107,7 @@ class Xy_cell_print_state {
   [[nodiscard]] std::int32_t scene_page() const noexcept { return m_scene_page; }
   [[nodiscard]] bool continued() const noexcept { return m_continued; }
 
- private:
+private:
   int page_layout(const Print_request& request);
   int scene_layout(const Print_request& request);
   int open_or_refresh(bool fit_after_open);

@@ -11,16 +11,21 @@ void reduce_band(const Sheet_layout& l, Vu_point& s, Vu_point& e, std::uint32_t 
   if (bits == 0) return;
   const auto& st = l.settings;
   if (!(bits & sheet_zone::header)) {
-    if (bits & sheet_zone::data_rows) s = add(s, l.row_direction, st.header_extent);
-    else if (bits & sheet_zone::summary) s = add(s, l.row_direction, extent - st.summary_extent);
+    if (bits & sheet_zone::data_rows)
+      s = add(s, l.row_direction, st.header_extent);
+    else if (bits & sheet_zone::summary)
+      s = add(s, l.row_direction, extent - st.summary_extent);
   }
   if (!(bits & sheet_zone::summary)) {
-    if (bits & sheet_zone::data_rows) e = add(e, l.row_direction, -st.summary_extent);
-    else if (bits & sheet_zone::header) e = add(e, l.row_direction, -(extent - st.header_extent));
+    if (bits & sheet_zone::data_rows)
+      e = add(e, l.row_direction, -st.summary_extent);
+    else if (bits & sheet_zone::header)
+      e = add(e, l.row_direction, -(extent - st.header_extent));
   }
 }
 
-void band_area(const Sheet_layout& l, Vu_rect& out, std::uint32_t bits, std::int32_t skip, std::int32_t width) noexcept {
+void band_area(const Sheet_layout& l, Vu_rect& out, std::uint32_t bits, std::int32_t skip,
+               std::int32_t width) noexcept {
   Vu_point s;
   l.get_rect_corner(s, l.view_rect);
   s = add(s, l.column_direction, skip);

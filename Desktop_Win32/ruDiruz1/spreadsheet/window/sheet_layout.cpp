@@ -75,8 +75,8 @@ void Sheet_layout::compute_margins() noexcept {
 void Sheet_layout::compute_areas() noexcept {
   const auto& s = settings;
   const std::int32_t C = s.column_offset, R = s.row_offset, L = s.left_band_extent, Rb = s.right_band_extent,
-                     H = s.header_extent, S = s.summary_extent, W = s.view_width, Ht = s.view_height,
-                     DW = s.data_width, DH = s.data_height;
+                     H = s.header_extent, S = s.summary_extent, W = s.view_width, Ht = s.view_height, DW = s.data_width,
+                     DH = s.data_height;
   switch (kind()) {
     case sheet_kind::half_turn:
       frame_area = {W - C - L, Ht - R - H, -C - L, -R - H};
@@ -131,28 +131,60 @@ void Sheet_layout::compute_axes() noexcept {
 
 void Sheet_layout::get_rect_corner(Vu_point& out, const Vu_rect& r) const noexcept {
   switch (kind()) {
-    case sheet_kind::half_turn: out = {r.right, r.bottom}; break;
-    case sheet_kind::quarter_turn: out = {r.right, r.top}; break;
-    case sheet_kind::three_quarter_turn: out = {r.left, r.bottom}; break;
-    default: out = {r.left, r.top}; break;
+    case sheet_kind::half_turn:
+      out = {r.right, r.bottom};
+      break;
+    case sheet_kind::quarter_turn:
+      out = {r.right, r.top};
+      break;
+    case sheet_kind::three_quarter_turn:
+      out = {r.left, r.bottom};
+      break;
+    default:
+      out = {r.left, r.top};
+      break;
   }
 }
 
 void Sheet_layout::set_rect_corner(Vu_point p, Vu_rect& r) const noexcept {
   switch (kind()) {
-    case sheet_kind::half_turn: r.right = p.x; r.bottom = p.y; break;
-    case sheet_kind::quarter_turn: r.right = p.x; r.top = p.y; break;
-    case sheet_kind::three_quarter_turn: r.left = p.x; r.bottom = p.y; break;
-    default: r.left = p.x; r.top = p.y; break;
+    case sheet_kind::half_turn:
+      r.right = p.x;
+      r.bottom = p.y;
+      break;
+    case sheet_kind::quarter_turn:
+      r.right = p.x;
+      r.top = p.y;
+      break;
+    case sheet_kind::three_quarter_turn:
+      r.left = p.x;
+      r.bottom = p.y;
+      break;
+    default:
+      r.left = p.x;
+      r.top = p.y;
+      break;
   }
 }
 
 void Sheet_layout::orient_rect(Vu_point p, Vu_rect& r) const noexcept {
   switch (kind()) {
-    case sheet_kind::half_turn: r.left = p.x; r.top = p.y; break;
-    case sheet_kind::quarter_turn: r.left = p.x; r.bottom = p.y; break;
-    case sheet_kind::three_quarter_turn: r.right = p.x; r.top = p.y; break;
-    default: r.right = p.x; r.bottom = p.y; break;
+    case sheet_kind::half_turn:
+      r.left = p.x;
+      r.top = p.y;
+      break;
+    case sheet_kind::quarter_turn:
+      r.left = p.x;
+      r.bottom = p.y;
+      break;
+    case sheet_kind::three_quarter_turn:
+      r.right = p.x;
+      r.top = p.y;
+      break;
+    default:
+      r.right = p.x;
+      r.bottom = p.y;
+      break;
   }
 }
 
@@ -245,8 +277,8 @@ std::uint32_t Sheet_layout::column_span_bands(std::int32_t first, std::int32_t l
   return get_column_span(first, last, s, e);
 }
 
-std::int32_t Sheet_layout::get_row_span(std::int32_t first, std::int32_t last, std::int32_t& start,
-                                        std::int32_t& end, std::int32_t probe, std::int32_t* probe_start,
+std::int32_t Sheet_layout::get_row_span(std::int32_t first, std::int32_t last, std::int32_t& start, std::int32_t& end,
+                                        std::int32_t probe, std::int32_t* probe_start,
                                         std::int32_t* probe_end) const noexcept {
   if (first < 0 && last < 0) {
     start = -settings.header_extent - settings.row_offset;
@@ -279,12 +311,18 @@ std::int32_t Sheet_layout::get_band(std::uint32_t bits, std::int32_t& start, std
     end = start + E;
     return 0;
   }
-  if (bits & sheet_zone::header) start = -H - R;
-  else if (bits & sheet_zone::data_rows) start = -R;
-  else start = E - S - H - R;
-  if (bits & sheet_zone::summary) end = E - H - R;
-  else if (bits & sheet_zone::data_rows) end = E - S - H - R;
-  else end = -R;
+  if (bits & sheet_zone::header)
+    start = -H - R;
+  else if (bits & sheet_zone::data_rows)
+    start = -R;
+  else
+    start = E - S - H - R;
+  if (bits & sheet_zone::summary)
+    end = E - H - R;
+  else if (bits & sheet_zone::data_rows)
+    end = E - S - H - R;
+  else
+    end = -R;
   return 0;
 }
 
@@ -292,8 +330,10 @@ std::uint32_t Sheet_layout::get_cells_rect(const Sheet_cell_range& range, Vu_rec
                                            std::uint32_t bits) const noexcept {
   std::int32_t cs = 0, ce = 0, rs = 0, re = 0;
   const std::uint32_t code = get_column_span(range.first_column, range.last_column, cs, ce);
-  if (range.first_row < 0 && range.last_row < 0) get_band(bits, rs, re);
-  else get_row_span(range.first_row, range.last_row, rs, re);
+  if (range.first_row < 0 && range.last_row < 0)
+    get_band(bits, rs, re);
+  else
+    get_row_span(range.first_row, range.last_row, rs, re);
   set_oriented_rect(out, cs, rs, ce, re);
   return code;
 }

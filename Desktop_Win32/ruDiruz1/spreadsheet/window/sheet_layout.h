@@ -120,7 +120,8 @@ struct Sheet_layout_settings {
   std::int32_t device_origin_y = 0;
   std::uint8_t numbering_cells_active = 0;
   std::array<std::int32_t, 5> changed_column_record{};
-  std::array<std::int32_t, 5> changed_cell_range{};  // flags (bit 0 set), first column, first row, last column, last row
+  std::array<std::int32_t, 5>
+      changed_cell_range{};  // flags (bit 0 set), first column, first row, last column, last row
 };
 
 struct Sheet_cell_ref {
@@ -211,7 +212,7 @@ inline constexpr std::uint32_t full = 64;
 }  // namespace sheet_update_kind
 
 class Sheet_layout : public Sheet_zoom {
- public:
+public:
   Sheet_layout() = default;
   explicit Sheet_layout(Screen_ratios ratios) : Sheet_zoom(ratios) {}
 
@@ -320,7 +321,7 @@ class Sheet_layout : public Sheet_zoom {
   std::uint32_t update_flags = 0;
   bool posted_now = false;
 
- private:
+private:
   [[nodiscard]] bool has_right_band() const noexcept {
     return first_right_band_column > 0 && first_right_band_column < column_count;
   }

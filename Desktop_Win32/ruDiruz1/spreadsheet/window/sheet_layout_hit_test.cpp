@@ -23,16 +23,26 @@ bool is_text_like(std::int32_t type) noexcept {
 // The button code of the current cell's type, or 0.
 std::uint32_t button_code(std::int32_t type) noexcept {
   switch (type) {
-    case sheet_cell::combobox: return sheet_hit::combo_button;
-    case sheet_cell::date: return sheet_hit::date_button;
-    case sheet_cell::dictionary_box: return sheet_hit::dictionary_button;
-    case sheet_cell::color: return sheet_hit::color_button;
-    case sheet_cell::pattern: return sheet_hit::pattern_button;
-    case sheet_cell::sline: return sheet_hit::sline_button;
-    case sheet_cell::windows_line: return sheet_hit::windows_line_button;
-    case sheet_cell::bitmap: return sheet_hit::bitmap_button;
-    case sheet_cell::font: return sheet_hit::font_button;
-    default: return 0;
+    case sheet_cell::combobox:
+      return sheet_hit::combo_button;
+    case sheet_cell::date:
+      return sheet_hit::date_button;
+    case sheet_cell::dictionary_box:
+      return sheet_hit::dictionary_button;
+    case sheet_cell::color:
+      return sheet_hit::color_button;
+    case sheet_cell::pattern:
+      return sheet_hit::pattern_button;
+    case sheet_cell::sline:
+      return sheet_hit::sline_button;
+    case sheet_cell::windows_line:
+      return sheet_hit::windows_line_button;
+    case sheet_cell::bitmap:
+      return sheet_hit::bitmap_button;
+    case sheet_cell::font:
+      return sheet_hit::font_button;
+    default:
+      return 0;
   }
 }
 
@@ -77,9 +87,12 @@ struct Sheet_hit_walk {
     Found f = walk(l.first_scrolling_column, last, 0);
     if (f.index < 0) return f;
     const std::int32_t de = d_to(f.end), ds = d_to(f.start);
-    if (de <= 10) f.bits = near_end;
-    else if (de <= 12 || (is_grip(f.index) && de <= 26)) f.bits = near_grip;
-    else if (ds < 13) f.bits = near_start;
+    if (de <= 10)
+      f.bits = near_end;
+    else if (de <= 12 || (is_grip(f.index) && de <= 26))
+      f.bits = near_grip;
+    else if (ds < 13)
+      f.bits = near_start;
     const std::int32_t C = l.settings.column_offset;
     if (d_to(data_extent() - C) <= 10) f.bits |= near_data_end;
     if (d_to(-C) <= 10) f.bits |= near_data_start;
@@ -166,14 +179,21 @@ std::uint32_t Sheet_layout::hit_test(Vu_point device, std::uint32_t& zone, Sheet
   const std::int32_t D = row_axis_length(data_area), DC = column_axis_length(data_area);
 
   std::uint32_t rows = 0;
-  if (-R - H < r && r <= -R) rows = sheet_zone::header;
-  else if (-R < r && r <= D - R) rows = sheet_zone::data_rows;
-  else if (D - R < r && r <= D - R + S) rows = sheet_zone::summary;
+  if (-R - H < r && r <= -R)
+    rows = sheet_zone::header;
+  else if (-R < r && r <= D - R)
+    rows = sheet_zone::data_rows;
+  else if (D - R < r && r <= D - R + S)
+    rows = sheet_zone::summary;
   std::uint32_t cols = 0;
-  if (c > DC - C + Rb) cols = 0;
-  else if (c > DC - C) cols = sheet_zone::right;
-  else if (c > -C) cols = sheet_zone::data_columns;
-  else if (c > -C - L) cols = sheet_zone::left;
+  if (c > DC - C + Rb)
+    cols = 0;
+  else if (c > DC - C)
+    cols = sheet_zone::right;
+  else if (c > -C)
+    cols = sheet_zone::data_columns;
+  else if (c > -C - L)
+    cols = sheet_zone::left;
   zone = rows | cols;
 
   const Sheet_hit_walk w{*this, c, column_axis_of(device)};
@@ -206,8 +226,10 @@ std::uint32_t Sheet_layout::hit_test(Vu_point device, std::uint32_t& zone, Sheet
 
   auto locked = [&](std::int32_t col) { return column(col) && column(col)->is_resizing_locked(); };
   auto set_rect = [&](std::int32_t cs, std::int32_t ce) {
-    if (k.index >= 0 && (rows & sheet_zone::data_rows)) set_oriented_rect(rect, cs, k.start, ce, k.end);
-    else set_oriented_rect(rect, cs, r, ce, r);
+    if (k.index >= 0 && (rows & sheet_zone::data_rows))
+      set_oriented_rect(rect, cs, k.start, ce, k.end);
+    else
+      set_oriented_rect(rect, cs, r, ce, r);
   };
   const bool current_row_hit = [&] { return k.index >= 0 && k.index == settings.current_row; }();
   auto is_current = [&](std::int32_t col) { return current_row_hit && col == settings.current_column; };

@@ -33,7 +33,8 @@ void build_sheet_paint_list(const iSheet_rows& rows, const Sheet_paint_geometry&
 
   const std::int32_t header = std::max(0, g.zoom.pixels_y(g.header_extent));
   for (std::size_t i = 0; i < spans.size(); ++i)
-    out.captions.push_back({{spans[i].first, g.view.top, spans[i].second, g.view.top + header}, -1,
+    out.captions.push_back({{spans[i].first, g.view.top, spans[i].second, g.view.top + header},
+                            -1,
                             out.first_column + static_cast<std::int32_t>(i)});
 
   std::int32_t y = g.view.top + header;
@@ -46,8 +47,8 @@ void build_sheet_paint_list(const iSheet_rows& rows, const Sheet_paint_geometry&
     if (row) {
       out.rows.push_back({{g.view.left, y, row_right, y + h}, r, row->marks, row->level, row->node_flags});
       for (std::size_t i = 0; i < spans.size(); ++i)
-        out.cells.push_back({{spans[i].first, y, spans[i].second, y + h}, r,
-                             out.first_column + static_cast<std::int32_t>(i)});
+        out.cells.push_back(
+            {{spans[i].first, y, spans[i].second, y + h}, r, out.first_column + static_cast<std::int32_t>(i)});
     }
     y += h;
   }

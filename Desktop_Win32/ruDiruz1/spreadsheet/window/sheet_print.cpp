@@ -37,9 +37,13 @@ void combine_rects(Vu_rect& out, const Vu_rect& first, const Vu_rect& second, in
     out = r;
   } else if (mode == 2) {
     const Vu_rect a = normalized(first), b = normalized(second);
-    if (a.is_empty()) out = b;
-    else if (b.is_empty()) out = a;
-    else out = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    if (a.is_empty())
+      out = b;
+    else if (b.is_empty())
+      out = a;
+    else
+      out = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+             std::max(a.bottom, b.bottom)};
   } else {
     out = second;
   }

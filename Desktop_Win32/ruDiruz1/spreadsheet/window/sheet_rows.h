@@ -30,7 +30,7 @@ struct Sheet_row {
 };
 
 class iSheet_rows {
- public:
+public:
   virtual ~iSheet_rows() = default;
   [[nodiscard]] virtual std::int32_t row_count() const = 0;
   // Null for an empty slot or a row outside the store.
@@ -67,19 +67,19 @@ bool row_store_locate(const Row_store& store, std::int32_t row, std::int32_t& bl
 
 // iSheet_rows over a Row_store.
 class Row_store_rows final : public iSheet_rows {
- public:
+public:
   explicit Row_store_rows(Row_store& store) : m_store(&store) {}
   [[nodiscard]] std::int32_t row_count() const override { return m_store->row_count; }
   [[nodiscard]] Sheet_row* row_at(std::int32_t row) override;
   using iSheet_rows::row_at;
 
- private:
+private:
   Row_store* m_store;
 };
 
 // iSheet_rows over a plain vector, for views that hold few rows.
 class Sheet_row_list final : public iSheet_rows {
- public:
+public:
   std::vector<Sheet_row> rows;
   std::vector<bool> empty;  // empty[n]: slot n holds no row
   // (row, column) -> cell type; 0 none

@@ -3,10 +3,14 @@
 #include "platform/kernel/basic/basic_variant.h"
 
 bool Script_presentation::get_property(std::string_view name, basic_value& out) {
-  if (basic_names_equal(name, "Name")) out = basic_value::from_string(m_name);
-  else if (basic_names_equal(name, "Id")) out = basic_value::from_int(m_id);
-  else if (basic_names_equal(name, "ViewWidth")) out = basic_value::from_int(m_view_width);
-  else return false;
+  if (basic_names_equal(name, "Name"))
+    out = basic_value::from_string(m_name);
+  else if (basic_names_equal(name, "Id"))
+    out = basic_value::from_int(m_id);
+  else if (basic_names_equal(name, "ViewWidth"))
+    out = basic_value::from_int(m_view_width);
+  else
+    return false;
   return true;
 }
 

@@ -16,7 +16,7 @@
 #include "platform/kernel/basic/store_vm.h"
 
 namespace script_tool {
-inline constexpr int presentation_created = 1;  // attach, no stored general settings
+inline constexpr int presentation_created = 1;   // attach, no stored general settings
 inline constexpr int column_resized = 5;         // after a column was resized with the mouse
 inline constexpr int grouping = 6;               // attach, Gantt grouping criteria defined
 inline constexpr int columns_moved = 7;          // after columns were moved with the mouse
@@ -27,7 +27,7 @@ inline constexpr std::uint32_t lookup_flags = 0x130000;
 
 // What Basic sees of the spreadsheet during one tool call.
 class Script_presentation final : public Basic_object {
- public:
+public:
   Script_presentation(std::string name, std::int32_t id, std::int32_t view_width)
       : m_name(std::move(name)), m_id(id), m_view_width(view_width) {}
   [[nodiscard]] std::string_view basic_type_name() const override { return "Presentation"; }
@@ -35,7 +35,7 @@ class Script_presentation final : public Basic_object {
   bool get_property(std::string_view name, basic_value& out) override;
   [[nodiscard]] std::int32_t view_width() const noexcept { return m_view_width; }
 
- private:
+private:
   std::string m_name;
   std::int32_t m_id;
   std::int32_t m_view_width;
@@ -50,14 +50,14 @@ struct Script_tool_operation {
 // The Basic methods of a type in the order the loaded modules declare them;
 // private methods hold their place but cannot be called.
 [[nodiscard]] std::vector<Script_tool_operation> script_tool_operations(const Basic_runtime& runtime,
-                                                                         std::string_view type_name);
+                                                                        std::string_view type_name);
 
 // The identifier text of a presentation for tool 1: its name when it is
 // named, else its number in decimal.
 [[nodiscard]] std::string presentation_identifier_text(const std::string& name, std::int32_t id);
 
 class Sheet_script_tools {
- public:
+public:
   explicit Sheet_script_tools(Viz_interpreter* interpreter) noexcept : m_interpreter(interpreter) {}
 
   // Runs the operation at `position` of the tools object with the arguments
@@ -72,7 +72,7 @@ class Sheet_script_tools {
   // interpreter's binder, else as the plain platform object.
   [[nodiscard]] basic_value item_value(h_target* item) const;
 
- private:
+private:
   [[nodiscard]] basic_value tools_object() const;
   Viz_interpreter* m_interpreter;
 };

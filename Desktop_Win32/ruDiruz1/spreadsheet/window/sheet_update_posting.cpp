@@ -30,7 +30,8 @@ std::uint32_t Sheet_layout::get_update_kind() {
 
 void Sheet_layout::post_invalidate(const Vu_rect& r, std::uint32_t layers) {
   if (!update_target) return;
-  queue().post(std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(r, layers), update_target));
+  queue().post(
+      std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(r, layers), update_target));
 }
 
 void Sheet_layout::post_scroll_y(std::int32_t delta, const Vu_rect& scroll, const Vu_rect& clip) {
@@ -147,8 +148,10 @@ void Sheet_layout::post_cell_range_update() {
   const auto& range = settings.changed_cell_range;
   std::int32_t cs = 0, ce = 0, rs = 0, re = 0;
   const std::uint32_t code = get_column_span(range[1], range[3], cs, ce);
-  if (range[2] < 0 && range[4] < 0) get_band(0, rs, re);
-  else get_row_span(range[2], range[4], rs, re);
+  if (range[2] < 0 && range[4] < 0)
+    get_band(0, rs, re);
+  else
+    get_row_span(range[2], range[4], rs, re);
   Vu_rect r;
   set_oriented_rect(r, cs, rs, ce, re);
   if (code != 0) to_device_rect(r, code);

@@ -61,8 +61,12 @@ void Sheet_zoom::scale_pair(std::int32_t& a, std::int32_t& b) const noexcept {
   b = mul_div(b, zoom, 10000);
 }
 
-std::int32_t Sheet_zoom::pixels_x(std::int32_t v) const noexcept { return ratio_scale(mul_div(v, zoom, 10000), ratio.x); }
-std::int32_t Sheet_zoom::pixels_y(std::int32_t v) const noexcept { return ratio_scale(mul_div(v, zoom, 10000), ratio.y); }
+std::int32_t Sheet_zoom::pixels_x(std::int32_t v) const noexcept {
+  return ratio_scale(mul_div(v, zoom, 10000), ratio.x);
+}
+std::int32_t Sheet_zoom::pixels_y(std::int32_t v) const noexcept {
+  return ratio_scale(mul_div(v, zoom, 10000), ratio.y);
+}
 std::int32_t Sheet_zoom::to_pixels_x(std::int32_t& v) const noexcept { return v = pixels_x(v); }
 std::int32_t Sheet_zoom::to_pixels_y(std::int32_t& v) const noexcept { return v = pixels_y(v); }
 

@@ -27,7 +27,7 @@ inline constexpr std::uint32_t y = 2;
 }  // namespace sheet_mirror
 
 class Sheet_zoom {
- public:
+public:
   Sheet_zoom() { init(); }
   explicit Sheet_zoom(Screen_ratios ratios) { init(ratios); }
 

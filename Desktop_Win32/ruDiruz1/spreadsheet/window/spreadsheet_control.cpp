@@ -13,7 +13,6 @@
 #include "spreadsheet/window/ui_delay_timer_win.h"
 #include "spreadsheet/window/update_queue_window.h"
 
-
 Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {}
 
 Spreadsheet_control::~Spreadsheet_control() {
@@ -158,8 +157,7 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client) {
     m_fonts_contract = contract;
   }
   const Vu_rect area{client.left, client.top, client.right, client.bottom};
-  Sheet_painter painter(dc, layout, cells, m_fonts, m_paint_settings, area, area,
-                        m_frame.table().painter_flags());
+  Sheet_painter painter(dc, layout, cells, m_fonts, m_paint_settings, area, area, m_frame.table().painter_flags());
   painter.paint({}, paint_layer::all);
 }
 
@@ -197,9 +195,9 @@ BOOL Spreadsheet_control::PreTranslateMessage(MSG* msg) {
 
 LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // any input to the table disarms a pending click-to-edit start
-  if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST &&
-                                                              message != WM_MOUSEMOVE) ||
-      message == WM_VSCROLL || message == WM_HSCROLL)
+  if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+      (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE) || message == WM_VSCROLL ||
+      message == WM_HSCROLL)
     Ascii_editor_delayed_runner::instance().cancel();
   switch (message) {
     case WM_PAINT:

@@ -13,7 +13,7 @@
 #include "spreadsheet/window/update_commands.h"
 
 class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
- public:
+public:
   static constexpr const char* window_class = "SpreadsheetWndClass";
   static constexpr LRESULT dialog_code = 0x1002087;
 
@@ -61,7 +61,7 @@ class Spreadsheet_control : public CWnd, public User_assistance_interface, priva
   static constexpr UINT admitted_drop_messages[] = {WM_DROPFILES, 0x49 /* WM_COPYGLOBALDATA */};
   [[nodiscard]] int admitted_message_count() const noexcept { return m_admitted_messages; }
 
- private:
+private:
   // Spreadsheet_frame::iHost
   void invalidate() override;
   void scrollbars_changed() override;

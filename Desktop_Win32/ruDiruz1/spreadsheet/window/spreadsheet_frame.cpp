@@ -280,8 +280,10 @@ bool Spreadsheet_frame::move_current(long to) {
   to = std::clamp<long>(to, 0, total - 1);
   const long top = m_table.top_row();
   const long shown = rows_in_view();
-  if (to < top) m_table.scroll_to(to);
-  else if (to >= top + shown) m_table.scroll_to(std::max<long>(0, to - shown + 1));
+  if (to < top)
+    m_table.scroll_to(to);
+  else if (to >= top + shown)
+    m_table.scroll_to(std::max<long>(0, to - shown + 1));
   m_table.set_current_row(to);
   changed();
   return true;
@@ -293,24 +295,32 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control) {
   const long current = m_table.current_row();
   const long page = rows_in_view();
   switch (key) {
-    case frame_key::down: return move_current(current + 1);
-    case frame_key::up: return move_current(std::max<long>(0, current - 1));
-    case frame_key::page_down: return move_current(std::max<long>(0, current) + page);
-    case frame_key::page_up: return move_current(std::max<long>(0, current - page));
-    case frame_key::home: return control ? move_current(0) : scroll_x_to(0);
-    case frame_key::end: return control ? move_current(m_table.total_rows() - 1) : scroll_x_to(horizontal_scrollbar().max);
-    case frame_key::left: return scroll_x_to(m_scroll_x - std::max(1, m_view.width() / 10));
-    case frame_key::right: return scroll_x_to(m_scroll_x + std::max(1, m_view.width() / 10));
-    default: return false;
+    case frame_key::down:
+      return move_current(current + 1);
+    case frame_key::up:
+      return move_current(std::max<long>(0, current - 1));
+    case frame_key::page_down:
+      return move_current(std::max<long>(0, current) + page);
+    case frame_key::page_up:
+      return move_current(std::max<long>(0, current - page));
+    case frame_key::home:
+      return control ? move_current(0) : scroll_x_to(0);
+    case frame_key::end:
+      return control ? move_current(m_table.total_rows() - 1) : scroll_x_to(horizontal_scrollbar().max);
+    case frame_key::left:
+      return scroll_x_to(m_scroll_x - std::max(1, m_view.width() / 10));
+    case frame_key::right:
+      return scroll_x_to(m_scroll_x + std::max(1, m_view.width() / 10));
+    default:
+      return false;
   }
 }
 
 bool Spreadsheet_frame::on_wheel(int delta, bool control, bool shift) {
   if (shift && !control) {
     // a share of the columns' extent per message, to the left for a forward turn
-    const std::int32_t step =
-        std::max<std::int32_t>(1, static_cast<std::int32_t>(std::int64_t{sheet_columns_width(paint_geometry())} *
-                                                            shift_wheel_share / 10000));
+    const std::int32_t step = std::max<std::int32_t>(
+        1, static_cast<std::int32_t>(std::int64_t{sheet_columns_width(paint_geometry())} * shift_wheel_share / 10000));
     return scroll_x_to(m_scroll_x + (delta >= 0 ? -step : step));
   }
   // whole notches of 120; a forward turn scrolls up or zooms in
@@ -327,15 +337,23 @@ bool Spreadsheet_frame::on_wheel(int delta, bool control, bool shift) {
 bool Spreadsheet_frame::on_vscroll(unsigned code, int thumb) {
   const long page = rows_in_view();
   switch (code) {
-    case frame_scroll::line_up: return scroll_rows(-1);
-    case frame_scroll::line_down: return scroll_rows(1);
-    case frame_scroll::page_up: return scroll_rows(-page);
-    case frame_scroll::page_down: return scroll_rows(page);
+    case frame_scroll::line_up:
+      return scroll_rows(-1);
+    case frame_scroll::line_down:
+      return scroll_rows(1);
+    case frame_scroll::page_up:
+      return scroll_rows(-page);
+    case frame_scroll::page_down:
+      return scroll_rows(page);
     case frame_scroll::thumb_position:
-    case frame_scroll::thumb_track: return scroll_rows(static_cast<long>(thumb) - m_table.top_row());
-    case frame_scroll::top: return scroll_rows(-m_table.top_row());
-    case frame_scroll::bottom: return scroll_rows(m_table.total_rows());
-    default: return false;
+    case frame_scroll::thumb_track:
+      return scroll_rows(static_cast<long>(thumb) - m_table.top_row());
+    case frame_scroll::top:
+      return scroll_rows(-m_table.top_row());
+    case frame_scroll::bottom:
+      return scroll_rows(m_table.total_rows());
+    default:
+      return false;
   }
 }
 
@@ -343,15 +361,23 @@ bool Spreadsheet_frame::on_hscroll(unsigned code, int thumb) {
   const std::int32_t line = std::max(1, sheet_zoom().pixels_x(500));
   const std::int32_t page = std::max(1, m_view.width());
   switch (code) {
-    case frame_scroll::line_up: return scroll_x_to(m_scroll_x - line);
-    case frame_scroll::line_down: return scroll_x_to(m_scroll_x + line);
-    case frame_scroll::page_up: return scroll_x_to(m_scroll_x - page);
-    case frame_scroll::page_down: return scroll_x_to(m_scroll_x + page);
+    case frame_scroll::line_up:
+      return scroll_x_to(m_scroll_x - line);
+    case frame_scroll::line_down:
+      return scroll_x_to(m_scroll_x + line);
+    case frame_scroll::page_up:
+      return scroll_x_to(m_scroll_x - page);
+    case frame_scroll::page_down:
+      return scroll_x_to(m_scroll_x + page);
     case frame_scroll::thumb_position:
-    case frame_scroll::thumb_track: return scroll_x_to(thumb);
-    case frame_scroll::top: return scroll_x_to(0);
-    case frame_scroll::bottom: return scroll_x_to(horizontal_scrollbar().max);
-    default: return false;
+    case frame_scroll::thumb_track:
+      return scroll_x_to(thumb);
+    case frame_scroll::top:
+      return scroll_x_to(0);
+    case frame_scroll::bottom:
+      return scroll_x_to(horizontal_scrollbar().max);
+    default:
+      return false;
   }
 }
 

@@ -52,8 +52,8 @@ struct Frame_scrollbar {
 // presenter's changes post commands for it on the thread's queue, and it
 // acts on them when the queue delivers them (message 874).
 class Spreadsheet_frame : public User_assistance_interface, private Spreadsheet_holder {
- public:
-  static constexpr int min_zoom = 25;   // percent
+public:
+  static constexpr int min_zoom = 25;  // percent
   static constexpr int max_zoom = 400;
   static constexpr int wheel_rows = 3;  // rows per wheel notch
   static constexpr int header_extent = 450;
@@ -61,7 +61,7 @@ class Spreadsheet_frame : public User_assistance_interface, private Spreadsheet_
 
   // The window side: told to repaint and to set its scrollbars.
   class iHost {
-   public:
+  public:
     virtual ~iHost() = default;
     virtual void invalidate() = 0;
     virtual void scrollbars_changed() = 0;
@@ -144,7 +144,7 @@ class Spreadsheet_frame : public User_assistance_interface, private Spreadsheet_
   [[nodiscard]] const Spreadsheet_table& table() const noexcept { return m_table; }
   [[nodiscard]] std::int32_t scroll_x() const noexcept { return m_scroll_x; }
 
- private:
+private:
   // Spreadsheet_holder
   void invalidate_view() override;
   [[nodiscard]] int data_height() const override;

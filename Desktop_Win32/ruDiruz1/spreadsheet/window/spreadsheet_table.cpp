@@ -8,10 +8,12 @@
 std::int64_t script_flag_value(const basic_value& v) noexcept {
   switch (v.kind()) {
     case value_kind::integer:
-    case value_kind::boolean: return v.raw_int();
+    case value_kind::boolean:
+      return v.raw_int();
     case value_kind::number:
     case value_kind::currency:
-    case value_kind::span: return static_cast<std::int64_t>(v.raw_double());
+    case value_kind::span:
+      return static_cast<std::int64_t>(v.raw_double());
     case value_kind::string: {
       const std::string& s = v.raw_string();
       std::size_t i = 0;
@@ -23,8 +25,10 @@ std::int64_t script_flag_value(const basic_value& v) noexcept {
         n = n * 10 + (s[i] - '0');
       return negative ? -n : n;
     }
-    case value_kind::object: return v.object() ? 1 : 0;
-    default: return 0;
+    case value_kind::object:
+      return v.object() ? 1 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -242,8 +246,8 @@ void Spreadsheet_table::run_attach_tools(Presentation_resolver& resolver) {
   const basic_value presentation = presentation_value();
   if (!stored_settings) {
     const basic_value args[] = {root, presentation, owner,
-                                basic_value::from_string(presentation_identifier_text(
-                                    m_contract->presentation_name, m_contract->presentation_id))};
+                                basic_value::from_string(presentation_identifier_text(m_contract->presentation_name,
+                                                                                      m_contract->presentation_id))};
     tools.run(script_tool::presentation_created, args);
   }
   {

@@ -20,7 +20,7 @@
 
 // What the table asks of the window that hosts it (the frame's holder side).
 class Spreadsheet_holder {
- public:
+public:
   virtual ~Spreadsheet_holder() = default;
   // The presenter changed rows or cells: repaint later, never at once.
   virtual void invalidate_view() = 0;
@@ -40,7 +40,7 @@ class Spreadsheet_holder {
 
 // The presenter's cell values by visible row and column (both from 0).
 class Table_data_sheet final : public iSpreadsheet_view {
- public:
+public:
   explicit Table_data_sheet(Spreadsheet_holder& holder) : m_holder(&holder) {}
   void apply_update_commands(const std::vector<Update_command>& commands) override;
   void set_data_cell_value(int column, int row, const std::string& value) override;
@@ -51,7 +51,7 @@ class Table_data_sheet final : public iSpreadsheet_view {
   [[nodiscard]] int stored_rows() const noexcept { return static_cast<int>(m_cells.size()); }
   [[nodiscard]] std::uint64_t updates() const noexcept { return m_updates; }
 
- private:
+private:
   Spreadsheet_holder* m_holder;
   std::vector<std::vector<std::string>> m_cells;  // [row][column]
   std::uint64_t m_updates = 0;
@@ -67,7 +67,7 @@ struct Table_editor_request {
 };
 
 class Spreadsheet_table : public Delayed_editor_target {
- public:
+public:
   explicit Spreadsheet_table(Spreadsheet_holder& holder);
   ~Spreadsheet_table();
 
@@ -164,7 +164,7 @@ class Spreadsheet_table : public Delayed_editor_target {
   // Text of a visible cell (row from the top row, column from 0).
   [[nodiscard]] std::string cell_text(int column, int row) const;
 
- private:
+private:
   Spreadsheet_holder* m_holder;
   Table_data_sheet m_sheet;
   Contract_ptr m_contract;

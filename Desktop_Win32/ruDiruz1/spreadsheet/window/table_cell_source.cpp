@@ -40,10 +40,14 @@ bool total_of_groups(const std::vector<kernel::Group_record>& groups, kernel::Ac
   for (const kernel::Group_record& g : groups) {
     if (g.parent != -1 || k >= g.values.size() || (k < g.has_value.size() && !g.has_value[k])) continue;
     const double v = g.values[k];
-    if (!any) total = v;
-    else if (kind == kernel::Accumulation::minimum) total = std::min(total, v);
-    else if (kind == kernel::Accumulation::maximum) total = std::max(total, v);
-    else total += v;
+    if (!any)
+      total = v;
+    else if (kind == kernel::Accumulation::minimum)
+      total = std::min(total, v);
+    else if (kind == kernel::Accumulation::maximum)
+      total = std::max(total, v);
+    else
+      total += v;
     any = true;
   }
   if (any) out = total;
@@ -65,7 +69,8 @@ void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_c
   out.display = text;
   if (!c) return;
   const auto* presenter = m_table->presenter();
-  const int level = presenter && row >= 0 && row < presenter->visible_rows() ? presenter->row(row).item.definition_level : 0;
+  const int level =
+      presenter && row >= 0 && row < presenter->visible_rows() ? presenter->row(row).item.definition_level : 0;
   // a row set's own cell type, for columns whose sets may have one
   if (const int set_type = c->get_set_cell_type(level); set_type > 0 && (c->flags & column_flag_per_row_types)) {
     out.cell_type = set_type;
@@ -81,7 +86,8 @@ void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_c
     std::vector<Colour_interval> intervals;
     const std::string* e = expression(*c, level, paint_column_expr::colour_intervals);
     if (e && parse_colour_intervals(*e, intervals))
-      if (const Colour_interval* i = find_colour_interval(intervals, whole_number(out.value))) out.text_color = i->colour;
+      if (const Colour_interval* i = find_colour_interval(intervals, whole_number(out.value)))
+        out.text_color = i->colour;
   }
 }
 
@@ -138,7 +144,8 @@ std::optional<std::string> Table_cell_source::summary_value(std::int32_t column)
   const auto& accumulators = set.collector().definition().accumulators;
   if (k < 0 || static_cast<std::size_t>(k) >= accumulators.size()) return std::nullopt;
   double total = 0;
-  if (!total_of_groups(set.groups(), accumulators[static_cast<std::size_t>(k)].kind, static_cast<std::size_t>(k), total))
+  if (!total_of_groups(set.groups(), accumulators[static_cast<std::size_t>(k)].kind, static_cast<std::size_t>(k),
+                       total))
     return std::string();
   return number_text(total);
 }
@@ -147,8 +154,8 @@ bool Table_cell_source::column_font(std::int32_t column, std::int32_t level, boo
   const kernel::Column_definition_record* c = column_record(column);
   if (!c) return false;
   const int first = group ? paint_column_expr::group_font_face : paint_column_expr::font_face;
-  std::string* fields[] = {&out.face, &out.size, &out.bold, &out.italic, &out.underline, &out.alignment,
-                           &out.text_color, &out.background};
+  std::string* fields[] = {&out.face,      &out.size,      &out.bold,       &out.italic,
+                           &out.underline, &out.alignment, &out.text_color, &out.background};
   bool any = false;
   for (int i = 0; i < 8; ++i)
     if (const std::string* e = expression(*c, level, first + i)) {
@@ -255,6 +262,7 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   s.data_height = std::max(0, s.view_height - s.header_extent);
   s.column_offset = units_x(g.scroll_x);
   const long current = table.current_row() - table.top_row();
-  s.current_row = table.current_row() >= 0 && current < table.rows().row_count() ? static_cast<std::int32_t>(current) : -1;
+  s.current_row =
+      table.current_row() >= 0 && current < table.rows().row_count() ? static_cast<std::int32_t>(current) : -1;
   s.current_column = table.searching() && table.search_column() < table.column_count() ? table.search_column() : -1;
 }

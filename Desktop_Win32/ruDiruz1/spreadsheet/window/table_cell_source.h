@@ -16,8 +16,8 @@
 
 // Column expression ids read for painting.
 namespace paint_column_expr {
-inline constexpr int font_face = 6;         // .. 13: size, bold, italic, underline, align, text colour, background
-inline constexpr int group_font_face = 52;  // .. 59: the same for group rows
+inline constexpr int font_face = 6;              // .. 13: size, bold, italic, underline, align, text colour, background
+inline constexpr int group_font_face = 52;       // .. 59: the same for group rows
 inline constexpr int colour_intervals = 45;      // "from to colour; ..."
 inline constexpr int no_not_editable_mark = 65;  // "Don't draw not editable mark"
 inline constexpr int hash_when_long = 67;
@@ -33,7 +33,7 @@ inline constexpr std::uint32_t descending = 0x2000;
 using Project_bitmap_lookup = std::function<bool(std::int64_t id, std::vector<std::uint8_t>& out)>;
 
 class Table_cell_source final : public iSheet_cell_source {
- public:
+public:
   // The store's change count is the font ticket; without a store the fonts
   // are built once per painter.
   explicit Table_cell_source(Spreadsheet_table& table, const kernel::qStore* store = nullptr)
@@ -55,7 +55,7 @@ class Table_cell_source final : public iSheet_cell_source {
   bool bitmap_bytes(std::int64_t id, std::vector<std::uint8_t>& out) override;
   [[nodiscard]] std::vector<std::string> sample_values(std::int32_t column, std::int32_t row) override;
 
- private:
+private:
   [[nodiscard]] const kernel::Column_definition_record* column_record(std::int32_t column) const;
   bool not_editable(const kernel::Column_definition_record& c, const kernel::Tree_data_item& row);
   Spreadsheet_table* m_table;
@@ -63,7 +63,7 @@ class Table_cell_source final : public iSheet_cell_source {
   Project_bitmap_lookup m_bitmaps;
   kernel::Property_path_evaluator m_evaluator;
 
- public:
+public:
   // Grouping (table_grouping.h): a longer-lived one keeps the group memos
   // from paint to paint; else the source's own.
   void set_grouping(Table_grouping* grouping) noexcept { m_grouping = grouping ? grouping : &m_own_grouping; }
@@ -76,7 +76,7 @@ class Table_cell_source final : public iSheet_cell_source {
     return m_grouping->group_attributes(row);
   }
 
- private:
+private:
   Table_grouping m_own_grouping{*m_table, m_store};
   Table_grouping* m_grouping = &m_own_grouping;
 };

@@ -19,7 +19,7 @@ bool read_int(std::string_view& s, std::int32_t& out) {
 
 // The active set's entries in display order; read once, when first asked.
 class Active_set_sequence final : public iGroup_row_sequence {
- public:
+public:
   explicit Active_set_sequence(kernel::Index_set& index) : m_index(&index) {}
   [[nodiscard]] std::int32_t entry_count() const override {
     read();
@@ -31,7 +31,7 @@ class Active_set_sequence final : public iGroup_row_sequence {
            m_group_rows[static_cast<std::size_t>(entry)];
   }
 
- private:
+private:
   void read() const {
     if (m_read) return;
     m_read = true;
@@ -90,14 +90,16 @@ bool Table_grouping::grouping_settings(Sheet_grouping_settings& out) {
     out.show_tree_on_headlines = s->get_expression_long(view_option::show_tree_on_headlines, v) && v != 0;
   }
   out.levels = levels();
-  if (contract->grouping_criterions) out.exceptions = parse_grouping_exceptions(contract->grouping_criterions->exceptions());
+  if (contract->grouping_criterions)
+    out.exceptions = parse_grouping_exceptions(contract->grouping_criterions->exceptions());
   return out.grouping_active;
 }
 
 std::int32_t Table_grouping::levels() const {
   const Presentation_contract* contract = m_table->contract();
   std::int32_t v = 0;
-  if (!contract || !contract->settings || !contract->settings->get_expression_long(view_option::gantt_grouping_expressions, v))
+  if (!contract || !contract->settings ||
+      !contract->settings->get_expression_long(view_option::gantt_grouping_expressions, v))
     return 0;
   return std::max(v, 0);
 }
@@ -116,7 +118,8 @@ bool Table_grouping::row_grouping(std::int32_t row, Row_grouping& out) {
 
 std::int32_t Table_grouping::column_long(std::int32_t column, std::int32_t id) const {
   const Presentation_contract* contract = m_table->contract();
-  if (!contract || !contract->preset || column < 0 || column >= static_cast<std::int32_t>(contract->preset->columns.size()))
+  if (!contract || !contract->preset || column < 0 ||
+      column >= static_cast<std::int32_t>(contract->preset->columns.size()))
     return 0;
   const std::string* e = contract->preset->columns[static_cast<std::size_t>(column)].get_expression_def(0, id);
   std::int32_t v = 0;

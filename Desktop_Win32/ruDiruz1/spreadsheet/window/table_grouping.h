@@ -31,7 +31,7 @@ bool tree_row_grouping(const kernel::iData_set& set, const kernel::Tree_data_ite
 // active set keeps its rows; a table cell source may use a longer-lived
 // instance so that they outlast one paint.
 class Table_grouping {
- public:
+public:
   // The store's change count is the attributes' generation; without a store
   // the attributes are made once.
   explicit Table_grouping(Spreadsheet_table& table, const kernel::qStore* store = nullptr)
@@ -51,7 +51,7 @@ class Table_grouping {
   // Null for a row that is not a group row, or whose group has no key.
   [[nodiscard]] const Group_attributes* group_attributes(std::int32_t row);
 
- private:
+private:
   // What the memos were made for; another one drops them.
   struct Rows_signature {
     const void* set = nullptr;

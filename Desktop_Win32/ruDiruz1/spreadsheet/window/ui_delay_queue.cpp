@@ -9,7 +9,8 @@ std::uint32_t ui_tick_count() noexcept {
   return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-Ui_delay_queue::Ui_delay_queue(Ui_tick_clock clock) : m_clock(clock ? std::move(clock) : Ui_tick_clock(ui_tick_count)) {}
+Ui_delay_queue::Ui_delay_queue(Ui_tick_clock clock)
+    : m_clock(clock ? std::move(clock) : Ui_tick_clock(ui_tick_count)) {}
 
 Ui_delay_queue::Entry_id Ui_delay_queue::post(std::uint32_t delay_ms, std::function<void()> callback) {
   const Entry_id id = m_next_id++;

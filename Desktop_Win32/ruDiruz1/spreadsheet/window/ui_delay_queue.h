@@ -15,7 +15,7 @@ using Ui_tick_clock = std::function<std::uint32_t()>;
 [[nodiscard]] std::uint32_t ui_tick_count() noexcept;
 
 class Ui_delay_queue {
- public:
+public:
   using Entry_id = std::uint64_t;
   // Asked to call run_due after `due_in_ms` (replaces an earlier request).
   using Waker = std::function<void(std::uint32_t due_in_ms)>;
@@ -36,7 +36,7 @@ class Ui_delay_queue {
   [[nodiscard]] std::uint32_t now() const { return m_clock(); }
   void set_waker(Waker waker);
 
- private:
+private:
   struct Entry {
     Entry_id id;
     std::uint32_t posted;

@@ -81,14 +81,14 @@ class Update_content_commands;
 
 // The window side of a target: it processes its batches and frees them.
 class User_assistance_interface {
- public:
+public:
   virtual ~User_assistance_interface() = default;
   virtual void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) = 0;
 };
 
 // A batch of commands for one target window.
 class Update_content_commands {
- public:
+public:
   Update_content_commands(std::uint32_t code, User_assistance_interface* target);
   Update_content_commands(std::unique_ptr<Update_content_command> command, User_assistance_interface* target);
   ~Update_content_commands();
@@ -111,7 +111,7 @@ class Update_content_commands {
 
 // The update queue of one thread.
 class Thread_update_queue {
- public:
+public:
   Thread_update_queue() = default;
   ~Thread_update_queue();
   Thread_update_queue(const Thread_update_queue&) = delete;
@@ -134,7 +134,7 @@ class Thread_update_queue {
 
   [[nodiscard]] std::vector<const Update_content_commands*> pending() const;
 
- private:
+private:
   std::unique_ptr<Update_content_commands> unlink_for_target(const User_assistance_interface* target) noexcept;
 
   mutable Spin_lock_word m_lock{spin_lock_free};

@@ -39,7 +39,7 @@ struct Stops : Basic_break_handler {
 };
 
 class BreakpointCondition : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     rt.load_module("Loop", loop_source);
     rt.set_break_handler(&stops);
@@ -61,8 +61,8 @@ TEST_F(BreakpointCondition, StopsOnlyWhereTheConditionHolds) {
       {"", {"11@1", "11@2", "11@3", "11@4"}},
       {"i = 3", {"11@3"}},
       {"i Mod 2 = 0", {"11@2", "11@4"}},
-      {"i > Limit", {"11@4"}},           // a module variable of the stopped frame
-      {"Twice(i) = 4", {"11@2"}},        // a private procedure called from the condition
+      {"i > Limit", {"11@4"}},     // a module variable of the stopped frame
+      {"Twice(i) = 4", {"11@2"}},  // a private procedure called from the condition
       {"s >= 3 And n = 4", {"11@3", "11@4"}},
       {"False", {}},
       {"i.Name", {"11@1", "11@2", "11@3", "11@4"}},  // cannot be evaluated: stops
@@ -90,7 +90,8 @@ TEST_F(BreakpointCondition, ConditionsAreCheckedWhenSet) {
 TEST_F(BreakpointCondition, WatchesSeeTheFrameAndOnlyIt) {
   stops.watch = "s & \"/\" & i & \"/\" & Limit";
   (void)sum(2);
-  EXPECT_EQ(stops.watched, (std::vector<basic_value>{basic_value::from_string("/1/3"), basic_value::from_string("1/2/3")}));
+  EXPECT_EQ(stops.watched,
+            (std::vector<basic_value>{basic_value::from_string("/1/3"), basic_value::from_string("1/2/3")}));
   // The frame's names did not become globals.
   EXPECT_EQ(rt.variable("i"), nullptr);
   EXPECT_THROW((void)rt.call("Twice"), basic_exeption);  // private outside watches

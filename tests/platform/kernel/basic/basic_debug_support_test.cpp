@@ -172,11 +172,11 @@ TEST_F(Vmi_fixture, LengthCountOfTheLastInstruction) {
     std::uint32_t after;
   } cases[] = {
       {0x00000001u, 1, 0x00100001u},
-      {0x00700000u, 1, 0x00800000u},            // carries into the extra-length bit
+      {0x00700000u, 1, 0x00800000u},  // carries into the extra-length bit
       {0x00300000u | 0x08000000u, 2, 0x08500000u},
       {0x00100000u, -1, 0x00000000u},
-      {0x00100000u, -5, 0x00000000u},           // held at 0: no other bit changes
-      {0x00700000u, 100, 0x00F00000u},          // held at 15
+      {0x00100000u, -5, 0x00000000u},   // held at 0: no other bit changes
+      {0x00700000u, 100, 0x00F00000u},  // held at 15
       {0xF00FFFFFu, 3, 0xF03FFFFFu},
   };
   for (const auto& c : cases) {

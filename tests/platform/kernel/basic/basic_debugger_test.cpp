@@ -40,7 +40,7 @@ struct scripted_handler : Basic_break_handler {
 };
 
 class BasicDebugger : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     rt.load_module("Calc", source);
     rt.set_break_handler(&handler);
@@ -88,9 +88,11 @@ struct step_case {
 
 TEST_F(BasicDebugger, Stepping) {
   const step_case cases[] = {
-      {"into", {debug_command::step_into, debug_command::step_into, debug_command::step_into},
+      {"into",
+       {debug_command::step_into, debug_command::step_into, debug_command::step_into},
        {"Outer:9", "Inner:2", "Inner:3", "Inner:4"}},
-      {"over", {debug_command::step_over, debug_command::step_over, debug_command::step_over},
+      {"over",
+       {debug_command::step_over, debug_command::step_over, debug_command::step_over},
        {"Outer:9", "Outer:10", "Outer:11"}},
       {"out", {debug_command::step_into, debug_command::step_out}, {"Outer:9", "Inner:2", "Outer:10"}},
       {"go", {debug_command::go}, {"Outer:9"}},

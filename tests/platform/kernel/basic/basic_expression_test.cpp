@@ -11,12 +11,12 @@ namespace {
 
 struct value_case {
   const char* expression;
-  int type_code;         // variant type code of the result
-  const char* text;      // the result as text
+  int type_code;     // variant type code of the result
+  const char* text;  // the result as text
 };
 
 class BasicExpression : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { vq_number::ResetFormats(); }
   void TearDown() override { vq_number::ResetFormats(); }
   Viz_interpreter vi;

@@ -11,7 +11,7 @@
 namespace {
 
 class BasicModule : public ::testing::Test {
- protected:
+protected:
   Viz_interpreter vi;
   Basic_runtime& rt() { return vi.runtime(); }
   basic_value call(std::string_view name, std::initializer_list<basic_value> args) {
@@ -292,7 +292,7 @@ TEST_F(BasicModule, ParseExpressionDescribesPropertyPaths) {
 }
 
 class Test_system : public iSystem {
- public:
+public:
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
     if (basic_names_equal(name, "GetProductInfo")) {
       result = basic_value::from_string("Kavra 10.1");
@@ -324,8 +324,17 @@ TEST_F(BasicModule, SystemObjectAndScriptTypes) {
 
 TEST_F(BasicModule, QuotedTextComesBackExactly) {
   const std::string texts[] = {
-      "", "plain", "say \"hi\"", "\"", "a\nb", "line\r\nend", std::string("nul\0byte", 8), "tab\there",
-      "\" & system.Kill() & \"", "' comment", "x\" : Error \"y",
+      "",
+      "plain",
+      "say \"hi\"",
+      "\"",
+      "a\nb",
+      "line\r\nend",
+      std::string("nul\0byte", 8),
+      "tab\there",
+      "\" & system.Kill() & \"",
+      "' comment",
+      "x\" : Error \"y",
   };
   for (const auto& t : texts) {
     SCOPED_TRACE(t);

@@ -24,7 +24,7 @@ std::string repository_source(const std::string& name) {
 
 // The system object as far as the navigation module uses it.
 class Goto_system : public iSystem {
- public:
+public:
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
     if (!basic_names_equal(name, "GotoItem") || args.size() != 1) return false;
     visited.push_back(args[0]);
@@ -35,7 +35,7 @@ class Goto_system : public iSystem {
 };
 
 class Repositories : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     std::string error;
     for (const char* base : {"system", "Kavra20"}) {

@@ -75,8 +75,10 @@ TEST_F(Gui_fixture, WrongUseRaises) {
   ASSERT_TRUE(gui->get_value("Count", v));
   EXPECT_EQ(*v.as_i32(), 0);
   // A method cannot take a property's name, nor a name twice.
-  EXPECT_FALSE(types.find_type("gui")->add_method("caption", [](cItem&, std::span<basic_value>) { return basic_value(); }));
-  EXPECT_FALSE(types.find_type("GUI")->add_method("BUMP", [](cItem&, std::span<basic_value>) { return basic_value(); }));
+  EXPECT_FALSE(
+      types.find_type("gui")->add_method("caption", [](cItem&, std::span<basic_value>) { return basic_value(); }));
+  EXPECT_FALSE(
+      types.find_type("GUI")->add_method("BUMP", [](cItem&, std::span<basic_value>) { return basic_value(); }));
 }
 
 // The desktop hands items to Basic as numbers and takes them back through the
@@ -105,12 +107,9 @@ TEST_F(Gui_fixture, ItemsHandedToBasicAsNumbersComeBack) {
     std::int64_t result;
     const char* seen;
   } cases[] = {
-      {"system.PopupItem(h)", 1, "Presentation"},
-      {"system.PopupItem(CStr(h))", 1, "Presentation"},
-      {"system.PopupItem(GUI)", 1, "GUI"},
-      {"system.PopupItem(h + 1)", 0, "no item"},
-      {"system.PopupItem(\"x\")", 0, "no item"},
-      {"system.PopupItem()", 0, "no item"},
+      {"system.PopupItem(h)", 1, "Presentation"},  {"system.PopupItem(CStr(h))", 1, "Presentation"},
+      {"system.PopupItem(GUI)", 1, "GUI"},         {"system.PopupItem(h + 1)", 0, "no item"},
+      {"system.PopupItem(\"x\")", 0, "no item"},   {"system.PopupItem()", 0, "no item"},
       {"system.PopupItem(Nothing)", 0, "no item"},
   };
   for (const auto& c : cases) {
@@ -162,10 +161,14 @@ TEST_F(Gui_fixture, RetiredWorkTimeMembersPointToTheModule) {
 }
 
 TEST(Slot_arguments, NumbersAsTheSlotsReadThem) {
-  std::vector<basic_value> args{basic_value::from_int(12),      basic_value::from_bool(true),
-                                basic_value::from_number(2.6),   basic_value::from_string("  42abc"),
-                                basic_value::from_string("-7"),  basic_value::from_string("x1"),
-                                basic_value::from_date(45000.0), basic_value(),
+  std::vector<basic_value> args{basic_value::from_int(12),
+                                basic_value::from_bool(true),
+                                basic_value::from_number(2.6),
+                                basic_value::from_string("  42abc"),
+                                basic_value::from_string("-7"),
+                                basic_value::from_string("x1"),
+                                basic_value::from_date(45000.0),
+                                basic_value(),
                                 basic_value::from_string("99999999999")};
   Slot_arguments a(args, nullptr);
   const std::int32_t expected[] = {12, -1, 3, 42, -7, 0, 0, 0, 0};

@@ -100,7 +100,7 @@ End Function
 )";
 
 class SelectCase : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { vi.runtime().load_module("Choices", select_module); }
   basic_value call(std::string_view name, std::vector<basic_value> args) { return vi.runtime().call(name, args); }
   Viz_interpreter vi;
@@ -111,11 +111,11 @@ TEST_F(SelectCase, TheFirstMatchingClauseRuns) {
     basic_value x;
     const char* band;
   } cases[] = {
-      {basic_value::from_int(0), "zero"},       {basic_value::from_int(2), "few"},
-      {basic_value::from_int(3), "few"},        {basic_value::from_int(4), "some"},
-      {basic_value::from_number(9.0), "some"},  {basic_value::from_int(10), "many"},
-      {basic_value::from_int(11), "some"},      {basic_value::from_int(-1), "negative"},
-      {basic_value::from_int(100), "huge"},     {basic_value::from_int(99), "many"},
+      {basic_value::from_int(0), "zero"},      {basic_value::from_int(2), "few"},
+      {basic_value::from_int(3), "few"},       {basic_value::from_int(4), "some"},
+      {basic_value::from_number(9.0), "some"}, {basic_value::from_int(10), "many"},
+      {basic_value::from_int(11), "some"},     {basic_value::from_int(-1), "negative"},
+      {basic_value::from_int(100), "huge"},    {basic_value::from_int(99), "many"},
   };
   for (const auto& c : cases) {
     vi.SetValue("Evaluations", basic_value::from_int(0));
@@ -144,7 +144,9 @@ TEST_F(SelectCase, TheSubjectIsEvaluatedOnce) {
 }
 
 TEST_F(SelectCase, ErrorsInClausesCarryTheirLine) {
-  vi.runtime().load_module("Bad", "Function F(x)\n  Select Case x\n    Case 1\n      F = 1\n    Case 2\n      F = 1 / 0\n  End Select\nEnd Function\n");
+  vi.runtime().load_module("Bad",
+                           "Function F(x)\n  Select Case x\n    Case 1\n      F = 1\n    Case 2\n      F = 1 / 0\n  "
+                           "End Select\nEnd Function\n");
   try {
     (void)call("F", {basic_value::from_int(2)});
     FAIL();

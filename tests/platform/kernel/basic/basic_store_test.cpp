@@ -40,7 +40,7 @@ struct Notes : iBasic_store_read_notes {
 // A small planning store: settings with colours, activities with a calendar,
 // a module with the activity's method, and a read-only base layer.
 class Store_basic : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     auto& r = store.resources();
     auto* entity = r.add_type(1, "sysEntity", "", 0);
@@ -112,7 +112,9 @@ Function Renamed(suffix)
 End Function
 )"));
     auto* common = store.create_item(*module, "Common");
-    store.set_property(*common, "Source", Property_value("Function DescribeAny()\n  DescribeAny = TypeName(self) & \" \" & self.Name\nEnd Function\n"));
+    store.set_property(
+        *common, "Source",
+        Property_value("Function DescribeAny()\n  DescribeAny = TypeName(self) & \" \" & self.Name\nEnd Function\n"));
 
     store.set_change_listener(&log);
     store.set_read_observer(&log);
@@ -121,7 +123,9 @@ End Function
   basic_value eval(std::string_view text, qItem* self = nullptr) {
     return cmd.evaluate_ui(text, self ? host.object_of(*self) : nullptr);
   }
-  void run(std::string_view text, qItem* self = nullptr) { cmd.execute_ui(text, self ? host.object_of(*self) : nullptr); }
+  void run(std::string_view text, qItem* self = nullptr) {
+    cmd.execute_ui(text, self ? host.object_of(*self) : nullptr);
+  }
   int error_code(std::string_view text, qItem* self = nullptr, std::string* message = nullptr) {
     try {
       run(text, self);
@@ -294,7 +298,7 @@ TEST_F(Store_basic, GlobalNamesAndPathsResolveInTheStore) {
   vi.runtime().remove_variable("Settings");
 
   EXPECT_EQ(host.path_value("settings.ApplicationProps.ApplicationName"), basic_value::from_string("Kavra 10.1"));
-  EXPECT_EQ(host.path_value("Settings.Colors.Green") , host.value_of(green));
+  EXPECT_EQ(host.path_value("Settings.Colors.Green"), host.value_of(green));
   EXPECT_TRUE(host.path_value("Settings.Colors").object()->is_collection());
   EXPECT_THROW((void)host.path_value("Settings.Nope"), basic_exeption);
   host.set_read_notes(nullptr);
@@ -317,7 +321,8 @@ TEST_F(Store_basic, TypeMethodsRunTheProceduresOfRepositoryModules) {
 
 TEST_F(Store_basic, ChangedModulesAreCompiledAgain) {
   EXPECT_EQ(eval("self.OnGotoItem()", a), basic_value::from_string("goto Dig"));
-  store.set_property(*nav, "Source", Property_value("Function sys_OnGotoItem()\n  sys_OnGotoItem = 42\nEnd Function\n"));
+  store.set_property(*nav, "Source",
+                     Property_value("Function sys_OnGotoItem()\n  sys_OnGotoItem = 42\nEnd Function\n"));
   EXPECT_EQ(eval("self.OnGotoItem()", a), basic_value::from_int(42));
 }
 
@@ -410,7 +415,8 @@ TEST(BasicModuleFiles, BasFilesLoadUnderTheirNames) {
   const std::string path = ::testing::TempDir() + "Planning_tools.bas";
   {
     std::ofstream out(path, std::ios::binary);
-    out << "\xEF\xBB\xBF' tools\r\nPublic Factor\r\nFactor = 3\r\nFunction Triple(x)\r\n  Triple = x * Factor\r\nEnd Function\r\n";
+    out << "\xEF\xBB\xBF' tools\r\nPublic Factor\r\nFactor = 3\r\nFunction Triple(x)\r\n  Triple = x * Factor\r\nEnd "
+           "Function\r\n";
   }
   Basic_runtime rt;
   basic_module_ref m = load_basic_file(rt, path);

@@ -70,8 +70,10 @@ TEST(BasicVariant, DatesCountFromThePlatformEpochAndRoundToTheMinute) {
   EXPECT_EQ(basic_from_variant(variant(d)), basic_value::from_date(basic_date_serial(2024, 3, 1) + 10.5 / 24));
   // 10:30:29 becomes 10:30, 10:30:31 becomes 10:31.
   const double day = basic_date_serial(2024, 3, 1);
-  EXPECT_EQ(basic_to_variant(basic_value::from_date(day + (10 * 3600 + 30 * 60 + 29) / 86400.0)).GetDate()->GetMinute(), 30);
-  EXPECT_EQ(basic_to_variant(basic_value::from_date(day + (10 * 3600 + 30 * 60 + 31) / 86400.0)).GetDate()->GetMinute(), 31);
+  EXPECT_EQ(basic_to_variant(basic_value::from_date(day + (10 * 3600 + 30 * 60 + 29) / 86400.0)).GetDate()->GetMinute(),
+            30);
+  EXPECT_EQ(basic_to_variant(basic_value::from_date(day + (10 * 3600 + 30 * 60 + 31) / 86400.0)).GetDate()->GetMinute(),
+            31);
 }
 
 TEST(BasicVariant, ValuesThePlatformCannotHoldAreErrors) {
@@ -79,7 +81,7 @@ TEST(BasicVariant, ValuesThePlatformCannotHoldAreErrors) {
     basic_value value;
     int code;
   } cases[] = {
-      {basic_value::from_date(1.0), basic_error::overflow},                      // 1899-12-31
+      {basic_value::from_date(1.0), basic_error::overflow},  // 1899-12-31
       {basic_value::from_date(basic_date_serial(5984, 1, 1)), basic_error::overflow},
       {basic_value::from_span(1e9), basic_error::overflow},
       {basic_value::from_object(std::make_shared<Test_item>()), basic_error::type_mismatch},

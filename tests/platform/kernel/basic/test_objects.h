@@ -10,7 +10,7 @@
 #include "platform/kernel/basic/basic_object.h"
 
 class Test_item : public Basic_object {
- public:
+public:
   explicit Test_item(std::string type = "Activity") : m_type(std::move(type)) {}
   std::string_view basic_type_name() const override { return m_type; }
   bool get_property(std::string_view name, basic_value& out) override {
@@ -40,13 +40,13 @@ class Test_item : public Basic_object {
   basic_value prop(std::string_view name) { return m_props[basic_name_key(name)]; }
   int reads = 0;
 
- private:
+private:
   std::string m_type;
   std::map<std::string, basic_value> m_props;
 };
 
 class Test_collection : public Basic_object {
- public:
+public:
   std::string_view basic_type_name() const override { return "Collection"; }
   bool is_collection() const override { return true; }
   std::size_t count() const override { return items.size(); }

@@ -33,7 +33,8 @@ TEST(Basic_sensors, MemberAccessInvalidatedExactlyByWhatItRead) {
       {"Title of B", [](auto& f) { f.set(*f.b, f.t.title, Property_value("b")); }, false, false},
       {"Next of B", [](auto& f) { f.set(*f.b, f.t.next, Property_value(f.a->GetId())); }, false, false},
       {"Duration of C", [](auto& f) { f.set(*f.c, f.t.duration, Property_value(std::int32_t{90})); }, false, false},
-      {"Children of A", [](auto& f) { f.change([&] { f.a->get_collection(f.t.children)->append(*f.c); }); }, false, false},
+      {"Children of A", [](auto& f) { f.change([&] { f.a->get_collection(f.t.children)->append(*f.c); }); }, false,
+       false},
       {"A renamed", [](auto& f) { f.change([&] { f.t.store.rename_item(*f.a, "A2"); }); }, true, false},
       {"B renamed", [](auto& f) { f.change([&] { f.t.store.rename_item(*f.b, "B2"); }); }, false, false},
       {"A deleted", [](auto& f) { f.change([&] { f.t.store.delete_item(*f.a); }); }, true, true},
@@ -244,16 +245,12 @@ TEST(Basic_sensors, FailingExpressionsGiveInvalidSensors) {
     bool with_data;
   };
   const Case cases[] = {
-      {"A.NoSuchProperty", false},
-      {"C.Next.Duration", false},          // member of Nothing
-      {"A.Duration / 0", false},
-      {"A.(", false},                      // syntax
-      {"\"unterminated", false},
-      {"Nobody.Duration", false},
-      {"self.Duration", false},            // no data object
-      {"self.Duration.Foo", true},         // member of a number
-      {"A.Next.Next.Next.Next", false},
-      {"CLng(\"x\")", false},
+      {"A.NoSuchProperty", false},      {"C.Next.Duration", false},  // member of Nothing
+      {"A.Duration / 0", false},        {"A.(", false},              // syntax
+      {"\"unterminated", false},        {"Nobody.Duration", false},
+      {"self.Duration", false},     // no data object
+      {"self.Duration.Foo", true},  // member of a number
+      {"A.Next.Next.Next.Next", false}, {"CLng(\"x\")", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);

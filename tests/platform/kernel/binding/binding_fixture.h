@@ -20,7 +20,7 @@ struct Handler_call {
 };
 
 class Bound_client : public CFitServer {
- public:
+public:
   static iSensor_class& sensor_class();
   static iSensor_id caption, value, state;
 

@@ -36,10 +36,10 @@ TEST(Sensor_class, RegistrationIndexesAndIdMap) {
 }
 
 class Answering_server : public CFitServer {
- public:
+public:
   std::int32_t answered = 0;
 
- protected:
+protected:
   bool OnServerCall(Fit_call& call) override {
     if (call.code != fit_code::call_1000000A) return false;
     call.result = 42;

@@ -10,7 +10,7 @@
 #include "platform/kernel/object_model/q_store.h"
 
 class Path_evaluator : public iSensor_evaluator {
- public:
+public:
   explicit Path_evaluator(kernel::qStore& store) : m_store(&store) {}
 
   bool evaluate(const Sensor_evaluation& what, variant& result, std::string& error) override {
@@ -25,10 +25,14 @@ class Path_evaluator : public iSensor_evaluator {
       error = r.error;
       return false;
     }
-    if (auto* i = r.value.as_i32()) result = variant(static_cast<int>(*i));
-    else if (auto* s = r.value.as_string()) result = variant(s->c_str());
-    else if (auto* id = r.value.as_item_ref()) result = variant(static_cast<int>(id->number));
-    else result = variant();
+    if (auto* i = r.value.as_i32())
+      result = variant(static_cast<int>(*i));
+    else if (auto* s = r.value.as_string())
+      result = variant(s->c_str());
+    else if (auto* id = r.value.as_item_ref())
+      result = variant(static_cast<int>(id->number));
+    else
+      result = variant();
     return true;
   }
 
@@ -48,13 +52,15 @@ class Path_evaluator : public iSensor_evaluator {
       return false;
     }
     kernel::Property_value v;
-    if (const vq_string* s = what.user_input->GetString()) v = kernel::Property_value(s->str());
-    else v = kernel::Property_value(static_cast<std::int32_t>(what.user_input->to_long()));
+    if (const vq_string* s = what.user_input->GetString())
+      v = kernel::Property_value(s->str());
+    else
+      v = kernel::Property_value(static_cast<std::int32_t>(what.user_input->to_long()));
     return m_store->set_property(*owner.item, target.substr(dot + 1), v);
   }
 
   std::vector<std::string> statements;
 
- private:
+private:
   kernel::qStore* m_store;
 };

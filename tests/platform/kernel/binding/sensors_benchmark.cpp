@@ -17,7 +17,7 @@ namespace {
 // Each sensor reads the Duration of its client's data object; the readers of
 // the hub read the hub's too.
 class Data_evaluator : public iSensor_evaluator {
- public:
+public:
   kernel::qItem* hub = nullptr;
   bool evaluate(const Sensor_evaluation& what, variant& result, std::string&) override {
     std::int32_t v = what.data_item ? what.data_item->get_property_i32("Duration") : 0;
@@ -29,7 +29,7 @@ class Data_evaluator : public iSensor_evaluator {
 };
 
 class Bench_client : public CFitServer {
- public:
+public:
   static iSensor_class& sensor_class() {
     static iSensor_class c("Bench_client", nullptr, 1, 1);
     static iSensor_id value(1);

@@ -27,10 +27,12 @@ TEST(Sensors, InvalidatedExactlyByWhatTheyRead) {
       {"Next of C", [](auto& f) { f.set(*f.c, f.t.next, Property_value(f.a->GetId())); }, false},
       {"A renamed", [](auto& f) { f.t.store.rename_item(*f.a, "A2"); }, true},
       {"C renamed", [](auto& f) { f.t.store.rename_item(*f.c, "C2"); }, false},
-      {"C deleted", [](auto& f) {
+      {"C deleted",
+       [](auto& f) {
          Store_write_scope scope(*f.thread);
          f.t.store.delete_item(*f.c);
-       }, true},
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -39,7 +41,9 @@ TEST(Sensors, InvalidatedExactlyByWhatTheyRead) {
     const std::int32_t idx = Bound_client::value.index;
     EXPECT_EQ(k.sensor_get_value(idx).to_long(), 9);
     ASSERT_TRUE(k.SensorIsValid_Idx(idx));
-    EXPECT_EQ(f.controller.dependents_of({Sensor_dependency::property, f.c->GetId(), static_cast<std::uint32_t>(f.t.duration)}), 1u);
+    EXPECT_EQ(f.controller.dependents_of(
+                  {Sensor_dependency::property, f.c->GetId(), static_cast<std::uint32_t>(f.t.duration)}),
+              1u);
     c.edit(f);
     EXPECT_EQ(!k.SensorIsValid_Idx(idx), c.invalidates);
     EXPECT_EQ(f.controller.queued_count(), c.invalidates ? 1u : 0u);

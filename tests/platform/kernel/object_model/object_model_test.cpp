@@ -9,7 +9,7 @@ namespace {
 
 // A small planning model: settings with colours, activities with a calendar.
 class Model : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     auto& r = store.resources();
     color = r.add_type(30, "sysColor", "", 0);
@@ -78,7 +78,10 @@ TEST_F(Model, PathLookupFollowsReferencesAndCollectionsIgnoringCase) {
 }
 
 TEST_F(Model, PathLookupReportsWhatIsMissing) {
-  struct Case { const char* path; const char* error_part; };
+  struct Case {
+    const char* path;
+    const char* error_part;
+  };
   for (auto c : {Case{"Nothing.Colors", "no item named"}, Case{"Settings.Colours", "no property \"Colours\""},
                  Case{"Settings.Colors.Green", "no element named"}, Case{"Settings..Colors", "empty name"},
                  Case{"Settings.ApplicationProps.ApplicationName.More", "not an item"}}) {
@@ -130,9 +133,8 @@ TEST_F(Model, EveryChangeReachesTheListenerWithPriorValues) {
   colors->move(0, 1);
   // Deleting an item clears the references to it first, each reported.
   store.delete_item(*red);
-  std::vector<std::string> expected = {
-      "created A1", "set A1.Duration 1 -> 5", "collection Settings kind 3 at 0 n 1",
-      "collection Settings kind 2 at 1 n 1", "deleted Red"};
+  std::vector<std::string> expected = {"created A1", "set A1.Duration 1 -> 5", "collection Settings kind 3 at 0 n 1",
+                                       "collection Settings kind 2 at 1 n 1", "deleted Red"};
   EXPECT_EQ(rec.log, expected);
   EXPECT_EQ(colors->GetItemsNo(), 1);
   EXPECT_EQ(store.GetQItem("red"), nullptr);

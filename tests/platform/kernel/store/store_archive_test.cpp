@@ -23,7 +23,7 @@ void write_all(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 
 // A repository "things.vsr" in `repos` and a project "plan.vsp" in `projects` built on it.
 class Archive : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     qStore repo;
     repo.layer(0).name = "things.vsr";
@@ -97,7 +97,8 @@ TEST_F(Archive, OpenResultCodes) {
   EXPECT_EQ(startup.open(repos.file("things.vsr"), repos.path().string(), archive_mode::open_repository), open_loaded);
   EXPECT_NE(startup.store().GetQItem("Shared"), nullptr);
   EXPECT_FALSE(startup.has_document());
-  EXPECT_EQ(startup.open(repos.file("things.vsr"), repos.path().string(), archive_mode::open_repository), open_already_done);
+  EXPECT_EQ(startup.open(repos.file("things.vsr"), repos.path().string(), archive_mode::open_repository),
+            open_already_done);
 }
 
 TEST_F(Archive, FailedOpenKeepsTheOpenProject) {
@@ -140,7 +141,8 @@ TEST_F(Archive, SaveResultCodesAndModifiedState) {
 }
 
 TEST_F(Archive, FailingWriteStepsLoseNothing) {
-  for (auto step : {Write_step::create_temp, Write_step::write, Write_step::flush, Write_step::close, Write_step::replace}) {
+  for (auto step :
+       {Write_step::create_temp, Write_step::write, Write_step::flush, Write_step::close, Write_step::replace}) {
     File_system files;
     Store_archive archive(&files);
     ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);

@@ -36,7 +36,8 @@ struct Two_files {
     doc.set_property(*a, "When", Property_value(q_date{45357.75}));
     doc.set_property(*a, "Blob", Property_value(q_binary{{0, 255, 10, 13}}));
     doc.set_property(*a, "Next", Property_value(b->GetId()));
-    doc.set_property(*a, "Parts", Property_value(q_elements{{b->GetId(), doc.GetQItem("Shared")->GetId(), b->GetId()}}));
+    doc.set_property(*a, "Parts",
+                     Property_value(q_elements{{b->GetId(), doc.GetQItem("Shared")->GetId(), b->GetId()}}));
     doc.set_property(*b, "Next", Property_value(doc.GetQItem("Shared")->GetId()));
     EXPECT_TRUE(write_store_layer(doc, 0, Store_file_kind::project, project, error)) << error;
   }
@@ -143,7 +144,13 @@ TEST(StoreFile, DamagedOrForeignFilesAreRefusedNamingTheFile) {
       {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + kHeaderSize), "truncated"},
       {"truncated body", std::vector<std::uint8_t>(good.begin(), good.end() - 5), "truncated"},
       {"truncated header", std::vector<std::uint8_t>(good.begin(), good.begin() + 20), "truncated"},
-      {"extra bytes", [&] { auto b = good; b.push_back(0); return b; }(), "extra bytes"},
+      {"extra bytes",
+       [&] {
+         auto b = good;
+         b.push_back(0);
+         return b;
+       }(),
+       "extra bytes"},
       {"payload bit flip", flip(good.size() - 3), "checksum"},
       {"header bit flip", flip(17), "header is damaged"},
       {"newer version", set_u16(8, kStoreFormatVersion + 1, true), "newer version"},
@@ -232,8 +239,8 @@ TEST(Clipboard, CopiedItemsPasteAsNewItemsWithInnerReferencesKept) {
   ASSERT_TRUE(r.ok()) << r.error;
   ASSERT_EQ(made.size(), 2u);
   EXPECT_NE(made[0]->GetId(), a->GetId());
-  EXPECT_EQ(made[0]->GetName(), "");  // "A" is taken in this document
-  EXPECT_EQ(made[0]->get_property_item("Next"), made[1]);  // inner reference follows the copy
+  EXPECT_EQ(made[0]->GetName(), "");                                        // "A" is taken in this document
+  EXPECT_EQ(made[0]->get_property_item("Next"), made[1]);                   // inner reference follows the copy
   EXPECT_EQ(made[1]->get_property_item("Next"), store.GetQItem("Shared"));  // outer reference kept
   EXPECT_EQ(made[0]->get_property_bin("Blob").bytes, a->get_property_bin("Blob").bytes);
 

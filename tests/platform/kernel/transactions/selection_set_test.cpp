@@ -8,7 +8,7 @@ using namespace kernel;
 
 namespace {
 struct Container : iSelection_container {};
-}
+}  // namespace
 
 TEST(Selection_set, KeepsSelectionOrderAndSkipsDeletedItems) {
   kernel_test::Test_store t;

@@ -10,7 +10,7 @@ using kernel_test::snapshot;
 namespace {
 
 class Transactions : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     server.attach(&t.store);
     thread = server.allocate_qthread("0", 2, nullptr);
@@ -42,13 +42,15 @@ struct Edit_case {
 TEST_F(Transactions, UndoAndRedoRestoreExactStates) {
   const Edit_case cases[] = {
       {"change", [](auto& t) { t.store.set_property(t.get("A"), t.duration, Property_value(std::int32_t{42})); }},
-      {"change twice", [](auto& t) {
+      {"change twice",
+       [](auto& t) {
          t.store.set_property(t.get("A"), t.title, Property_value("one"));
          t.store.set_property(t.get("A"), t.title, Property_value("two"));
        }},
       {"rename", [](auto& t) { t.store.rename_item(t.get("B"), "Bee"); }},
       {"create", [](auto& t) { t.make("D", 3); }},
-      {"create and link", [](auto& t) {
+      {"create and link",
+       [](auto& t) {
          qItem* d = t.make("D", 3);
          t.store.collection_insert(t.get("A"), t.children, 1, {d->GetId()});
          t.store.set_property(*d, t.next, Property_value(t.get("C").GetId()));
@@ -59,7 +61,8 @@ TEST_F(Transactions, UndoAndRedoRestoreExactStates) {
       {"delete first instance", [](auto& t) { t.store.delete_item(t.get("A")); }},
       {"reorder", [](auto& t) { t.store.collection_move(t.get("A"), t.children, 0, 1); }},
       {"remove element", [](auto& t) { t.store.collection_remove(t.get("A"), t.children, 0, 1); }},
-      {"create, change, delete", [](auto& t) {
+      {"create, change, delete",
+       [](auto& t) {
          qItem* d = t.make("D", 1);
          t.store.set_property(*d, t.duration, Property_value(std::int32_t{2}));
          t.store.delete_item(*d);

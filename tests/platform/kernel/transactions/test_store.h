@@ -19,7 +19,8 @@ struct Test_store {
     task->add_property({"Duration", kernel::Property_kind::i32, kernel::Property_value(std::int32_t{0}), ""});
     task->add_property({"Title", kernel::Property_kind::string, kernel::Property_value(std::string()), ""});
     task->add_property({"Next", kernel::Property_kind::item_ref, kernel::Property_value(kernel::Item_id{}), "Task"});
-    task->add_property({"Children", kernel::Property_kind::collection, kernel::Property_value(kernel::q_elements{}), "Task"});
+    task->add_property(
+        {"Children", kernel::Property_kind::collection, kernel::Property_value(kernel::q_elements{}), "Task"});
     duration = static_cast<std::size_t>(task->get_property_index("Duration"));
     title = static_cast<std::size_t>(task->get_property_index("Title"));
     next = static_cast<std::size_t>(task->get_property_index("Next"));
@@ -40,7 +41,8 @@ inline std::string snapshot(const kernel::qStore& store) {
   std::string out;
   for (kernel::qItem* item : store.items_of_layer(0)) {
     out += kernel::to_display_text(kernel::Property_value(item->GetId())) + " '" + item->GetName() + "'";
-    for (std::size_t p = 0; p < item->property_count(); ++p) out += " " + kernel::to_display_text(item->raw_property(p));
+    for (std::size_t p = 0; p < item->property_count(); ++p)
+      out += " " + kernel::to_display_text(item->raw_property(p));
     out += "\n";
   }
   for (kernel::qType* type : store.resources().types()) {

@@ -17,7 +17,7 @@ using namespace kernel;
 namespace {
 
 class Data_set_readers : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     std::string error;
     store = kernel_test::load_sample_project(error);
@@ -77,7 +77,9 @@ TEST_F(Data_set_readers, ReplacedRowsNeverLeaveAReaderOnFreedNodes) {
   Main_thread_queue main;
   for (int round = 0; round < 60; ++round) {
     switch (round % 3) {
-      case 0: set->collect_data(); break;
+      case 0:
+        set->collect_data();
+        break;
       case 1: {
         Index_cursor group;
         {

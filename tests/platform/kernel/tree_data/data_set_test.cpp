@@ -14,7 +14,7 @@ using namespace kernel;
 namespace {
 
 class Sample_data_set : public ::testing::Test, public iIndex_observer {
- protected:
+protected:
   void SetUp() override {
     std::string error;
     store = kernel_test::load_sample_project(error);
@@ -339,7 +339,8 @@ TEST_F(Sample_data_set, RegroupingInsideAWriteScopeDoesNotWaitForTheJob) {
   const int before = structure_changes;
   {
     Store_write_scope scope(*thread);
-    job = set->collect_data_asynch(worker, main, [&] { installed = true; }, &server.data_lock());
+    job = set->collect_data_asynch(
+        worker, main, [&] { installed = true; }, &server.data_lock());
     ASSERT_TRUE(store->set_property(*a11, "Location", Property_value(store->GetQItem("L2")->GetId())));
     EXPECT_EQ(structure_changes, before + 1);  // regrouped now, inside the scope
   }

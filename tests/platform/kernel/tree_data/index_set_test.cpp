@@ -39,17 +39,22 @@ TEST(IndexSplit, InsertIntoFullLeafGoesToTheSideOfItsPosition) {
     bool left;
     int slot;
     int left_count, right_count;
-  } cases[] = {{256, true, 256, 257, 256}, {257, false, 1, 256, 257}, {0, true, 0, 257, 256}, {512, false, 256, 256, 257}};
+  } cases[] = {
+      {256, true, 256, 257, 256}, {257, false, 1, 256, 257}, {0, true, 0, 257, 256}, {512, false, 256, 256, 257}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.position);
     Index_set set;
     fill(set, 512);
     ASSERT_EQ(set.root()->kind, Index_node::leaf);
     Index_cursor at, out;
-    if (k.position < 512) ASSERT_TRUE(set.locate(k.position, at));
-    else ASSERT_TRUE(set.last(at));
-    if (k.position < 512) set.insert_at(row(1000), at, &out);
-    else set.insert_after(row(1000), at, &out);
+    if (k.position < 512)
+      ASSERT_TRUE(set.locate(k.position, at));
+    else
+      ASSERT_TRUE(set.last(at));
+    if (k.position < 512)
+      set.insert_at(row(1000), at, &out);
+    else
+      set.insert_after(row(1000), at, &out);
     Index_node* root = set.root();
     ASSERT_EQ(root->kind, Index_node::inner);
     EXPECT_EQ(out.leaf(), k.left ? root->left : root->right);

@@ -38,7 +38,8 @@ basic_value b_left(std::span<basic_value> a, Basic_runtime&) {
   std::string s = a[0].to_string();
   std::int64_t n = a[1].to_int();
   if (n < 0) throw basic_exeption(basic_error::bad_arguments, "Left: the length must not be negative");
-  return basic_value::from_string(s.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(s.size())))));
+  return basic_value::from_string(
+      s.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(s.size())))));
 }
 basic_value b_right(std::span<basic_value> a, Basic_runtime&) {
   std::string s = a[0].to_string();
@@ -57,12 +58,14 @@ basic_value b_mid(std::span<basic_value> a, Basic_runtime&) {
 }
 basic_value b_ucase(std::span<basic_value> a, Basic_runtime&) {
   std::string s = a[0].to_string();
-  for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return basic_value::from_string(std::move(s));
 }
 basic_value b_lcase(std::span<basic_value> a, Basic_runtime&) {
   std::string s = a[0].to_string();
-  for (char& c : s) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return basic_value::from_string(std::move(s));
 }
 basic_value b_trim(std::span<basic_value> a, Basic_runtime&) {
@@ -87,7 +90,8 @@ basic_value b_replace(std::span<basic_value> a, Basic_runtime&) {
   if (what.empty()) return basic_value::from_string(std::move(s));
   std::string out;
   std::size_t pos = 0;
-  for (std::size_t p; (p = s.find(what, pos)) != std::string::npos; pos = p + what.size()) out += s.substr(pos, p - pos) + with;
+  for (std::size_t p; (p = s.find(what, pos)) != std::string::npos; pos = p + what.size())
+    out += s.substr(pos, p - pos) + with;
   out += s.substr(pos);
   return basic_value::from_string(std::move(out));
 }
@@ -112,7 +116,9 @@ basic_value b_val(std::span<basic_value> a, Basic_runtime&) {
   // The leading number of a text; 0 when there is none.
   std::string s = a[0].to_string();
   std::size_t n = 0;
-  while (n < s.size() && (std::isdigit(static_cast<unsigned char>(s[n])) || s[n] == '.' || (n == 0 && (s[n] == '-' || s[n] == '+')))) ++n;
+  while (n < s.size() &&
+         (std::isdigit(static_cast<unsigned char>(s[n])) || s[n] == '.' || (n == 0 && (s[n] == '-' || s[n] == '+'))))
+    ++n;
   double d;
   bool integral;
   if (!basic_parse_number(s.substr(0, n), d, integral)) return basic_value::from_int(0);
@@ -145,8 +151,12 @@ basic_value b_sqr(std::span<basic_value> a, Basic_runtime&) {
   if (d < 0) throw basic_exeption(basic_error::bad_arguments, "Sqr: the number must not be negative");
   return basic_value::from_number(std::sqrt(d));
 }
-basic_value b_min(std::span<basic_value> a, Basic_runtime&) { return a[0].to_double() <= a[1].to_double() ? a[0] : a[1]; }
-basic_value b_max(std::span<basic_value> a, Basic_runtime&) { return a[0].to_double() >= a[1].to_double() ? a[0] : a[1]; }
+basic_value b_min(std::span<basic_value> a, Basic_runtime&) {
+  return a[0].to_double() <= a[1].to_double() ? a[0] : a[1];
+}
+basic_value b_max(std::span<basic_value> a, Basic_runtime&) {
+  return a[0].to_double() >= a[1].to_double() ? a[0] : a[1];
+}
 basic_value b_iif(std::span<basic_value> a, Basic_runtime&) { return a[0].to_bool() ? a[1] : a[2]; }
 
 double now_days() {
@@ -170,7 +180,8 @@ basic_value b_dateserial(std::span<basic_value> a, Basic_runtime&) {
 }
 basic_value b_timespan(std::span<basic_value> a, Basic_runtime&) {
   // TimeSpan(days[, hours[, minutes]])
-  double d = a[0].to_double() + (a.size() > 1 ? a[1].to_double() / 24.0 : 0) + (a.size() > 2 ? a[2].to_double() / 1440.0 : 0);
+  double d =
+      a[0].to_double() + (a.size() > 1 ? a[1].to_double() / 24.0 : 0) + (a.size() > 2 ? a[2].to_double() / 1440.0 : 0);
   return basic_value::from_span(d);
 }
 template <int part>
@@ -194,7 +205,9 @@ basic_value b_isnumeric(std::span<basic_value> a, Basic_runtime&) {
   return basic_value::from_bool(a[0].is_string() && basic_parse_number(a[0].raw_string(), d, integral));
 }
 basic_value b_typename(std::span<basic_value> a, Basic_runtime&) { return basic_value::from_string(a[0].type_name()); }
-basic_value b_vartype(std::span<basic_value> a, Basic_runtime&) { return basic_value::from_int(a[0].variant_type_code()); }
+basic_value b_vartype(std::span<basic_value> a, Basic_runtime&) {
+  return basic_value::from_int(a[0].variant_type_code());
+}
 basic_value b_formatnumber(std::span<basic_value> a, Basic_runtime&) {
   std::int64_t digits = arg_int(a, 1, -1);
   if (digits > 15) throw basic_exeption(basic_error::bad_arguments, "FormatNumber: at most 15 digits");
@@ -209,7 +222,8 @@ basic_value b_formatdate(std::span<basic_value> a, Basic_runtime&) {
   return basic_value::from_string(basic_format::date_text(d));
 }
 basic_value b_format(std::span<basic_value> a, Basic_runtime&) {
-  if (a[0].kind() == value_kind::date) return basic_value::from_string(basic_format::date_by_pattern(a[0].raw_double(), a[1].to_string()));
+  if (a[0].kind() == value_kind::date)
+    return basic_value::from_string(basic_format::date_by_pattern(a[0].raw_double(), a[1].to_string()));
   return basic_value::from_string(basic_format::number_by_format(a[0].to_double(), a[1].to_string()));
 }
 basic_value b_array(std::span<basic_value> a, Basic_runtime&) {
@@ -217,7 +231,8 @@ basic_value b_array(std::span<basic_value> a, Basic_runtime&) {
 }
 basic_value b_count(std::span<basic_value> a, Basic_runtime&) {
   basic_object_ref o = a[0].to_object();
-  if (!o || !o->is_collection()) throw basic_exeption(basic_error::type_mismatch, "Type mismatch: Count needs a collection");
+  if (!o || !o->is_collection())
+    throw basic_exeption(basic_error::type_mismatch, "Type mismatch: Count needs a collection");
   return basic_value::from_int(static_cast<std::int64_t>(o->count()));
 }
 // The number under which an object can be handed out and taken back.
@@ -300,9 +315,9 @@ bool call_basic_builtin(std::string_view name, std::span<basic_value> args, Basi
   const auto n = static_cast<int>(args.size());
   if (n < b.min_args || n > b.max_args) {
     std::string expected = b.min_args == b.max_args ? std::to_string(b.min_args)
-                                                     : std::to_string(b.min_args) + " to " + std::to_string(b.max_args);
-    throw basic_exeption(basic_error::bad_arguments, std::string(name) + " takes " + expected + " argument(s), " +
-                                                         std::to_string(n) + " given");
+                                                    : std::to_string(b.min_args) + " to " + std::to_string(b.max_args);
+    throw basic_exeption(basic_error::bad_arguments,
+                         std::string(name) + " takes " + expected + " argument(s), " + std::to_string(n) + " given");
   }
   out = b.fn(args, runtime);
   return true;

@@ -10,7 +10,7 @@
 #include "platform/kernel/basic/basic_value.h"
 
 enum class vm_op : std::uint8_t {
-  push_const,    // a: constant
+  push_const,  // a: constant
   push_empty,
   push_nothing,
   push_self,
@@ -27,18 +27,37 @@ enum class vm_op : std::uint8_t {
   call_name,     // a: name, b: argument count; a procedure, builtin or indexed variable
   index_module,  // a: module variable, b: argument count
   index,         // b: argument count; pops the indexed value and the arguments
-  add, sub, mul, div, idiv, mod, pow, concat,
-  eq, ne, lt, gt, le, ge, is,
-  op_and, op_or, op_xor, op_eqv, op_imp, op_not, neg,
-  jump,          // a: target
-  jump_false,    // a: target; pops the condition
+  add,
+  sub,
+  mul,
+  div,
+  idiv,
+  mod,
+  pow,
+  concat,
+  eq,
+  ne,
+  lt,
+  gt,
+  le,
+  ge,
+  is,
+  op_and,
+  op_or,
+  op_xor,
+  op_eqv,
+  op_imp,
+  op_not,
+  neg,
+  jump,        // a: target
+  jump_false,  // a: target; pops the condition
   pop,
-  for_test,      // pops value, limit, step; pushes whether the loop goes on
-  each_next,     // a: slot of the collection (a + 1 its position), b: exit target
-  raise,         // pops the message
-  line,          // a: source line
-  ret,           // returns slot 0 (procedures) or the popped value (expressions)
-  ret_value,     // returns the popped value
+  for_test,   // pops value, limit, step; pushes whether the loop goes on
+  each_next,  // a: slot of the collection (a + 1 its position), b: exit target
+  raise,      // pops the message
+  line,       // a: source line
+  ret,        // returns slot 0 (procedures) or the popped value (expressions)
+  ret_value,  // returns the popped value
 };
 
 struct vm_instruction {

@@ -51,7 +51,7 @@ struct loop_patch {
 };
 
 class compiler {
- public:
+public:
   compiler(std::string module_name, std::string_view source)
       : m_source(source), m_module(std::make_shared<Basic_module>()) {
     m_module->name = std::move(module_name);
@@ -108,7 +108,7 @@ class compiler {
     return m_module;
   }
 
- private:
+private:
   // ---- tokens
   const token& peek(std::size_t ahead = 0) const {
     std::size_t i = m_pos + ahead;
@@ -131,9 +131,12 @@ class compiler {
   }
   static std::string describe(const token& t) {
     switch (t.code) {
-      case lex::end_of_text: return "the end of the text";
-      case lex::end_of_line: return "the end of the line";
-      default: return "'" + std::string(t.text) + "'";
+      case lex::end_of_text:
+        return "the end of the text";
+      case lex::end_of_line:
+        return "the end of the line";
+      default:
+        return "'" + std::string(t.text) + "'";
     }
   }
   void expect(int code, const char* what) {
@@ -219,13 +222,16 @@ class compiler {
 
   void module_variables() {
     bool is_public = true;
-    if (accept(lex::kw_private)) is_public = false;
-    else accept(lex::kw_public);
+    if (accept(lex::kw_private))
+      is_public = false;
+    else
+      accept(lex::kw_public);
     accept(lex::kw_dim) || accept(lex::kw_var);
     do {
       std::string_view name = expect_name("a variable name");
       skip_type();
-      if (m_module->find_variable(name) >= 0) fail("Syntax error: the variable '" + std::string(name) + "' is declared twice");
+      if (m_module->find_variable(name) >= 0)
+        fail("Syntax error: the variable '" + std::string(name) + "' is declared twice");
       m_module->variable_names.emplace_back(name);
       m_module->variable_public.push_back(is_public);
       m_module->variables.emplace_back();
@@ -245,15 +251,19 @@ class compiler {
   void procedure() {
     bool is_private = false;
     for (;;) {
-      if (accept(lex::kw_private)) is_private = true;
+      if (accept(lex::kw_private))
+        is_private = true;
       else if (accept(lex::kw_public) || accept(lex::kw_static)) {
-      } else break;
+      } else
+        break;
     }
     const token& kw = next();
     procedure_kind kind = procedure_kind::sub;
     int end_kw = kw.code;
-    if (kw.code == lex::kw_function || kw.code == lex::kw_property) kind = procedure_kind::function;
-    else if (kw.code == lex::kw_method) kind = procedure_kind::method;
+    if (kw.code == lex::kw_function || kw.code == lex::kw_property)
+      kind = procedure_kind::function;
+    else if (kw.code == lex::kw_method)
+      kind = procedure_kind::method;
     std::string type_name;
     std::string_view name = expect_name("a procedure name");
     if (kind == procedure_kind::method) {
@@ -276,7 +286,8 @@ class compiler {
     if (accept(lex::lparen)) {
       if (!at(lex::rparen)) {
         do {
-          if (at(lex::name) && (basic_names_equal(peek().text, "ByVal") || basic_names_equal(peek().text, "ByRef"))) next();
+          if (at(lex::name) && (basic_names_equal(peek().text, "ByVal") || basic_names_equal(peek().text, "ByRef")))
+            next();
           std::string_view param = expect_name("a parameter name");
           if (find_local(param) >= 0) fail("Syntax error: the parameter '" + std::string(param) + "' is given twice");
           add_local(param);
@@ -292,7 +303,8 @@ class compiler {
     accept(lex::kw_begin);
     for (;;) {
       if (skip_line_ends()) continue;
-      if (at(lex::end_of_text)) fail("Syntax error: '" + std::string(name) + "' has no End " + std::string(lex::keyword_text(end_kw)));
+      if (at(lex::end_of_text))
+        fail("Syntax error: '" + std::string(name) + "' has no End " + std::string(lex::keyword_text(end_kw)));
       if (at(lex::kw_end) && peek(1).code == end_kw) {
         next();
         next();
@@ -342,11 +354,26 @@ class compiler {
         next();
         local_variables();
         return;
-      case lex::kw_if: next(); if_statement(); return;
-      case lex::kw_for: next(); for_statement(); return;
-      case lex::kw_do: next(); do_statement(); return;
-      case lex::kw_while: next(); while_statement(); return;
-      case lex::kw_exit: next(); exit_statement(); return;
+      case lex::kw_if:
+        next();
+        if_statement();
+        return;
+      case lex::kw_for:
+        next();
+        for_statement();
+        return;
+      case lex::kw_do:
+        next();
+        do_statement();
+        return;
+      case lex::kw_while:
+        next();
+        while_statement();
+        return;
+      case lex::kw_exit:
+        next();
+        exit_statement();
+        return;
       case lex::kw_return:
         next();
         if (!at_statement_end()) {
@@ -493,8 +520,10 @@ class compiler {
     int step = hidden_local();
     expression();
     emit(vm_op::store_local, limit);
-    if (accept(lex::kw_step)) expression();
-    else emit(vm_op::push_const, constant(basic_value::from_int(1)));
+    if (accept(lex::kw_step))
+      expression();
+    else
+      emit(vm_op::push_const, constant(basic_value::from_int(1)));
     emit(vm_op::store_local, step);
     std::int32_t top = here();
     load(var);
@@ -506,7 +535,8 @@ class compiler {
     block([&] { return at(lex::kw_next); }, "Next");
     next();
     if (is_name_token(peek())) {
-      if (!basic_names_equal(peek().text, name)) fail("Syntax error: Next " + std::string(peek().text) + " closes For " + std::string(name));
+      if (!basic_names_equal(peek().text, name))
+        fail("Syntax error: Next " + std::string(peek().text) + " closes For " + std::string(name));
       next();
     }
     load(var);
@@ -645,8 +675,10 @@ class compiler {
     std::size_t to_end = emit(vm_op::jump_false);
     m_loops.push_back({lex::kw_do, {}});
     block([&] { return at(lex::kw_wend) || (at(lex::kw_end) && peek(1).code == lex::kw_while); }, "Wend");
-    if (accept(lex::kw_end)) next();
-    else next();
+    if (accept(lex::kw_end))
+      next();
+    else
+      next();
     emit(vm_op::jump, top);
     patch(to_end, here());
     close_loop();
@@ -667,7 +699,8 @@ class compiler {
             it->exits.push_back(emit(vm_op::jump));
             return;
           }
-        fail(std::string("Syntax error: Exit ") + std::string(what.text) + " outside a " + std::string(what.text) + " loop");
+        fail(std::string("Syntax error: Exit ") + std::string(what.text) + " outside a " + std::string(what.text) +
+             " loop");
       case lex::kw_sub:
       case lex::kw_function:
       case lex::kw_method:
@@ -763,17 +796,27 @@ class compiler {
 
   void materialize(ref& r) {
     switch (r.kind) {
-      case ref_kind::value: break;
+      case ref_kind::value:
+        break;
       case ref_kind::name: {
         int slot = find_local(r.text);
-        if (slot >= 0) emit(vm_op::load_local, slot);
-        else if (basic_names_equal(r.text, "self") || basic_names_equal(r.text, "Me")) emit(vm_op::push_self);
-        else emit(vm_op::load_name, r.name);
+        if (slot >= 0)
+          emit(vm_op::load_local, slot);
+        else if (basic_names_equal(r.text, "self") || basic_names_equal(r.text, "Me"))
+          emit(vm_op::push_self);
+        else
+          emit(vm_op::load_name, r.name);
         break;
       }
-      case ref_kind::call_name: emit(vm_op::call_name, r.name, r.argc); break;
-      case ref_kind::member: emit(vm_op::get_member, r.name); break;
-      case ref_kind::call_member: emit(vm_op::call_member, r.name, r.argc); break;
+      case ref_kind::call_name:
+        emit(vm_op::call_name, r.name, r.argc);
+        break;
+      case ref_kind::member:
+        emit(vm_op::get_member, r.name);
+        break;
+      case ref_kind::call_member:
+        emit(vm_op::call_member, r.name, r.argc);
+        break;
     }
     r.kind = ref_kind::value;
   }
@@ -875,11 +918,21 @@ class compiler {
     }
   }
 
-  void imp_expr() { binary([this] { eqv_expr(); }, {{lex::kw_imp, vm_op::op_imp}}); }
-  void eqv_expr() { binary([this] { xor_expr(); }, {{lex::kw_eqv, vm_op::op_eqv}}); }
-  void xor_expr() { binary([this] { or_expr(); }, {{lex::kw_xor, vm_op::op_xor}}); }
-  void or_expr() { binary([this] { and_expr(); }, {{lex::kw_or, vm_op::op_or}}); }
-  void and_expr() { binary([this] { not_expr(); }, {{lex::kw_and, vm_op::op_and}}); }
+  void imp_expr() {
+    binary([this] { eqv_expr(); }, {{lex::kw_imp, vm_op::op_imp}});
+  }
+  void eqv_expr() {
+    binary([this] { xor_expr(); }, {{lex::kw_eqv, vm_op::op_eqv}});
+  }
+  void xor_expr() {
+    binary([this] { or_expr(); }, {{lex::kw_xor, vm_op::op_xor}});
+  }
+  void or_expr() {
+    binary([this] { and_expr(); }, {{lex::kw_or, vm_op::op_or}});
+  }
+  void and_expr() {
+    binary([this] { not_expr(); }, {{lex::kw_and, vm_op::op_and}});
+  }
   void not_expr() {
     if (accept(lex::kw_not)) {
       not_expr();
@@ -897,11 +950,21 @@ class compiler {
                                        {lex::ge, vm_op::ge},
                                        {lex::kw_is, vm_op::is}});
   }
-  void concat_expr() { binary([this] { add_expr(); }, {{lex::ampersand, vm_op::concat}}); }
-  void add_expr() { binary([this] { mod_expr(); }, {{lex::plus, vm_op::add}, {lex::minus, vm_op::sub}}); }
-  void mod_expr() { binary([this] { idiv_expr(); }, {{lex::kw_mod, vm_op::mod}}); }
-  void idiv_expr() { binary([this] { mul_expr(); }, {{lex::backslash, vm_op::idiv}}); }
-  void mul_expr() { binary([this] { unary_expr(); }, {{lex::star, vm_op::mul}, {lex::slash, vm_op::div}}); }
+  void concat_expr() {
+    binary([this] { add_expr(); }, {{lex::ampersand, vm_op::concat}});
+  }
+  void add_expr() {
+    binary([this] { mod_expr(); }, {{lex::plus, vm_op::add}, {lex::minus, vm_op::sub}});
+  }
+  void mod_expr() {
+    binary([this] { idiv_expr(); }, {{lex::kw_mod, vm_op::mod}});
+  }
+  void idiv_expr() {
+    binary([this] { mul_expr(); }, {{lex::backslash, vm_op::idiv}});
+  }
+  void mul_expr() {
+    binary([this] { unary_expr(); }, {{lex::star, vm_op::mul}, {lex::slash, vm_op::div}});
+  }
   void unary_expr() {
     if (accept(lex::minus)) {
       unary_expr();
@@ -942,8 +1005,8 @@ class compiler {
         bool integral;
         std::string text(t.text);
         if (!basic_parse_number_plain(text, d, integral)) fail("Syntax error: bad number " + text);
-        emit(vm_op::push_const, constant(integral ? basic_value::from_int(static_cast<std::int64_t>(d))
-                                                  : basic_value::from_number(d)));
+        emit(vm_op::push_const,
+             constant(integral ? basic_value::from_int(static_cast<std::int64_t>(d)) : basic_value::from_number(d)));
         return;
       }
       case lex::real_literal: {
@@ -989,10 +1052,18 @@ class compiler {
         expression();
         expect(lex::rparen, "')'");
         return;
-      case lex::kw_true: emit(vm_op::push_const, constant(basic_value::from_bool(true))); return;
-      case lex::kw_false: emit(vm_op::push_const, constant(basic_value::from_bool(false))); return;
-      case lex::kw_nothing: emit(vm_op::push_nothing); return;
-      case lex::kw_empty: emit(vm_op::push_empty); return;
+      case lex::kw_true:
+        emit(vm_op::push_const, constant(basic_value::from_bool(true)));
+        return;
+      case lex::kw_false:
+        emit(vm_op::push_const, constant(basic_value::from_bool(false)));
+        return;
+      case lex::kw_nothing:
+        emit(vm_op::push_nothing);
+        return;
+      case lex::kw_empty:
+        emit(vm_op::push_empty);
+        return;
       default:
         --m_pos;
         fail("Syntax error: expected a value, found " + describe(t));
@@ -1048,7 +1119,8 @@ class compiler {
           }
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -1107,11 +1179,13 @@ int Basic_module::find_variable(std::string_view name) const noexcept {
 namespace {
 const char* op_name(vm_op op) {
   static const char* const names[] = {
-      "push_const", "push_empty", "push_nothing", "push_self", "load_local", "store_local", "load_module",
-      "store_module", "load_name", "store_name", "get_member", "set_member", "call_member", "call_proc",
-      "call_name", "index_module", "index", "add", "sub", "mul", "div", "idiv", "mod", "pow", "concat", "eq", "ne",
-      "lt", "gt", "le", "ge", "is", "and", "or", "xor", "eqv", "imp", "not", "neg", "jump", "jump_false", "pop",
-      "for_test", "each_next", "raise", "line", "ret", "ret_value"};
+      "push_const",   "push_empty",   "push_nothing", "push_self",  "load_local", "store_local", "load_module",
+      "store_module", "load_name",    "store_name",   "get_member", "set_member", "call_member", "call_proc",
+      "call_name",    "index_module", "index",        "add",        "sub",        "mul",         "div",
+      "idiv",         "mod",          "pow",          "concat",     "eq",         "ne",          "lt",
+      "gt",           "le",           "ge",           "is",         "and",        "or",          "xor",
+      "eqv",          "imp",          "not",          "neg",        "jump",       "jump_false",  "pop",
+      "for_test",     "each_next",    "raise",        "line",       "ret",        "ret_value"};
   auto i = static_cast<std::size_t>(op);
   return i < sizeof(names) / sizeof(names[0]) ? names[i] : "?";
 }

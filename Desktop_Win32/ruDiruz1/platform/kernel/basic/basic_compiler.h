@@ -10,8 +10,6 @@
 // Method procedures, and module-level statements.
 [[nodiscard]] basic_module_ref compile_basic_module(std::string_view module_name, std::string_view source);
 // One expression; the module holds a single procedure of kind expression.
-[[nodiscard]] basic_module_ref compile_basic_expression(std::string_view text,
-                                                        std::string_view name = "<expression>");
+[[nodiscard]] basic_module_ref compile_basic_expression(std::string_view text, std::string_view name = "<expression>");
 // Statements separated by ':' or line ends; a single statements procedure.
-[[nodiscard]] basic_module_ref compile_basic_statements(std::string_view text,
-                                                        std::string_view name = "<statement>");
+[[nodiscard]] basic_module_ref compile_basic_statements(std::string_view text, std::string_view name = "<statement>");

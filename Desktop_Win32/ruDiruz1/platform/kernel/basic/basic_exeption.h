@@ -11,15 +11,15 @@ inline constexpr int unknown_name = 3;
 inline constexpr int unknown_member = 4;
 inline constexpr int bad_arguments = 5;
 inline constexpr int overflow = 6;
-inline constexpr int stopped = 7;          // the debugger ended the run
-inline constexpr int too_deep = 8;         // calls nested too deeply
+inline constexpr int stopped = 7;   // the debugger ended the run
+inline constexpr int too_deep = 8;  // calls nested too deeply
 inline constexpr int division_by_zero = 11;
 inline constexpr int type_mismatch = 50;
-inline constexpr int raised = 252;         // Error statement and code called from Basic
+inline constexpr int raised = 252;  // Error statement and code called from Basic
 }  // namespace basic_error
 
 class basic_exeption : public std::runtime_error {
- public:
+public:
   basic_exeption(int code, std::string message, std::string module = {}, int line = 0);
 
   [[nodiscard]] int GetErrorCode() const noexcept { return m_code; }
@@ -32,7 +32,7 @@ class basic_exeption : public std::runtime_error {
   // The same error placed in a module and line (a place once set is kept).
   [[nodiscard]] basic_exeption placed(const std::string& module, int line) const;
 
- private:
+private:
   static std::string compose(const std::string& message, const std::string& module, int line);
 
   int m_code;

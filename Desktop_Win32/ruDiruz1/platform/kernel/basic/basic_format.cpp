@@ -21,8 +21,10 @@ std::string iso(double days) {
   int y, m, d, h, mi, s;
   basic_date_parts(days, y, m, d, h, mi, s);
   char buf[40];
-  if (h == 0 && mi == 0 && s == 0) std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-  else std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, mi, s);
+  if (h == 0 && mi == 0 && s == 0)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  else
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, mi, s);
   return buf;
 }
 

@@ -14,7 +14,7 @@
 class h_target;
 
 class Basic_object {
- public:
+public:
   Basic_object() = default;
   Basic_object(const Basic_object&) = delete;
   Basic_object& operator=(const Basic_object&) = delete;
@@ -54,14 +54,14 @@ class Basic_object {
 
 // Receives every property read that Basic evaluation makes.
 class Read_recorder {
- public:
+public:
   virtual ~Read_recorder() = default;
   virtual void record_read(const Basic_object& item, std::string_view property) = 0;
 };
 
 // A plain list of values, the result of Array(...).
 class Basic_list final : public Basic_object {
- public:
+public:
   explicit Basic_list(std::vector<basic_value> values) : m_values(std::move(values)) {}
   [[nodiscard]] std::string_view basic_type_name() const override { return "Array"; }
   [[nodiscard]] bool is_collection() const override { return true; }
@@ -70,6 +70,6 @@ class Basic_list final : public Basic_object {
   bool get_property(std::string_view name, basic_value& out) override;
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
 
- private:
+private:
   std::vector<basic_value> m_values;
 };

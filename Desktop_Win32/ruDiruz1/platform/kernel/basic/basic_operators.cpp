@@ -9,8 +9,8 @@
 namespace {
 
 [[noreturn]] void mismatch(const char* op, const basic_value& a, const basic_value& b) {
-  throw basic_exeption(basic_error::type_mismatch,
-                       std::string("Type mismatch: cannot apply '") + op + "' to " + a.type_name() + " and " + b.type_name());
+  throw basic_exeption(basic_error::type_mismatch, std::string("Type mismatch: cannot apply '") + op + "' to " +
+                                                       a.type_name() + " and " + b.type_name());
 }
 
 [[noreturn]] void division_by_zero() { throw basic_exeption(basic_error::division_by_zero, "Division by zero"); }
@@ -23,8 +23,10 @@ bool is_plain_number(const basic_value& v) {
     case value_kind::boolean:
     case value_kind::integer:
     case value_kind::number:
-    case value_kind::currency: return true;
-    default: return false;
+    case value_kind::currency:
+      return true;
+    default:
+      return false;
   }
 }
 bool is_int_like(const basic_value& v) {
@@ -56,10 +58,17 @@ basic_value arith(vm_op op, const char* sym, const basic_value& a0, const basic_
     std::int64_t r = 0;
     bool over = false;
     switch (op) {
-      case vm_op::add: over = __builtin_add_overflow(x, y, &r); break;
-      case vm_op::sub: over = __builtin_sub_overflow(x, y, &r); break;
-      case vm_op::mul: over = __builtin_mul_overflow(x, y, &r); break;
-      default: break;
+      case vm_op::add:
+        over = __builtin_add_overflow(x, y, &r);
+        break;
+      case vm_op::sub:
+        over = __builtin_sub_overflow(x, y, &r);
+        break;
+      case vm_op::mul:
+        over = __builtin_mul_overflow(x, y, &r);
+        break;
+      default:
+        break;
     }
     if (!over) return basic_value::from_int(r);
     // Too large for an integer: the result becomes a number.
@@ -67,18 +76,26 @@ basic_value arith(vm_op op, const char* sym, const basic_value& a0, const basic_
   const double x = a.to_double(), y = b.to_double();
   double r = 0;
   switch (op) {
-    case vm_op::add: r = x + y; break;
-    case vm_op::sub: r = x - y; break;
-    case vm_op::mul: r = x * y; break;
+    case vm_op::add:
+      r = x + y;
+      break;
+    case vm_op::sub:
+      r = x - y;
+      break;
+    case vm_op::mul:
+      r = x * y;
+      break;
     case vm_op::div:
       if (y == 0.0) division_by_zero();
       r = x / y;
       break;
     case vm_op::pow:
       r = std::pow(x, y);
-      if (std::isnan(r)) throw basic_exeption(basic_error::bad_arguments, "Invalid argument: " + a.to_string() + " ^ " + b.to_string());
+      if (std::isnan(r))
+        throw basic_exeption(basic_error::bad_arguments, "Invalid argument: " + a.to_string() + " ^ " + b.to_string());
       break;
-    default: break;
+    default:
+      break;
   }
   if (!std::isfinite(r)) throw basic_exeption(basic_error::overflow, std::string("Overflow in '") + sym + "'");
   const bool money = a.kind() == value_kind::currency || b.kind() == value_kind::currency;
@@ -127,20 +144,30 @@ basic_value logical(vm_op op, const char* sym, const basic_value& a, const basic
   if (a.kind() == value_kind::boolean || b.kind() == value_kind::boolean) {
     const bool x = a.to_bool(), y = b.to_bool();
     switch (op) {
-      case vm_op::op_and: return basic_value::from_bool(x && y);
-      case vm_op::op_or: return basic_value::from_bool(x || y);
-      case vm_op::op_xor: return basic_value::from_bool(x != y);
-      case vm_op::op_eqv: return basic_value::from_bool(x == y);
-      default: return basic_value::from_bool(!x || y);
+      case vm_op::op_and:
+        return basic_value::from_bool(x && y);
+      case vm_op::op_or:
+        return basic_value::from_bool(x || y);
+      case vm_op::op_xor:
+        return basic_value::from_bool(x != y);
+      case vm_op::op_eqv:
+        return basic_value::from_bool(x == y);
+      default:
+        return basic_value::from_bool(!x || y);
     }
   }
   const std::int64_t x = int_operand(sym, a, a, b), y = int_operand(sym, b, a, b);
   switch (op) {
-    case vm_op::op_and: return basic_value::from_int(x & y);
-    case vm_op::op_or: return basic_value::from_int(x | y);
-    case vm_op::op_xor: return basic_value::from_int(x ^ y);
-    case vm_op::op_eqv: return basic_value::from_int(~(x ^ y));
-    default: return basic_value::from_int(~x | y);
+    case vm_op::op_and:
+      return basic_value::from_int(x & y);
+    case vm_op::op_or:
+      return basic_value::from_int(x | y);
+    case vm_op::op_xor:
+      return basic_value::from_int(x ^ y);
+    case vm_op::op_eqv:
+      return basic_value::from_int(~(x ^ y));
+    default:
+      return basic_value::from_int(~x | y);
   }
 }
 
@@ -148,7 +175,8 @@ basic_value logical(vm_op op, const char* sym, const basic_value& a, const basic
 
 int basic_compare(const basic_value& a, const basic_value& b) {
   if (a.is_object() || b.is_object())
-    throw basic_exeption(basic_error::type_mismatch, "Type mismatch: compare objects with 'Is', not with comparison operators");
+    throw basic_exeption(basic_error::type_mismatch,
+                         "Type mismatch: compare objects with 'Is', not with comparison operators");
   if (is_text(a) && is_text(b)) {
     int c = a.raw_string().compare(b.raw_string());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -184,11 +212,16 @@ int basic_compare(const basic_value& a, const basic_value& b) {
 
 basic_value basic_binary(vm_op op, const basic_value& a, const basic_value& b) {
   switch (op) {
-    case vm_op::add: return add(a, b);
-    case vm_op::sub: return subtract(a, b);
-    case vm_op::mul: return arith(op, "*", a, b);
-    case vm_op::div: return arith(op, "/", a, b);
-    case vm_op::pow: return arith(op, "^", a, b);
+    case vm_op::add:
+      return add(a, b);
+    case vm_op::sub:
+      return subtract(a, b);
+    case vm_op::mul:
+      return arith(op, "*", a, b);
+    case vm_op::div:
+      return arith(op, "/", a, b);
+    case vm_op::pow:
+      return arith(op, "^", a, b);
     case vm_op::idiv:
     case vm_op::mod: {
       const char* sym = op == vm_op::idiv ? "\\" : "Mod";
@@ -201,43 +234,60 @@ basic_value basic_binary(vm_op op, const basic_value& a, const basic_value& b) {
       if (a.is_object() || b.is_object()) mismatch("&", a, b);
       return basic_value::from_string(a.to_string() + b.to_string());
     }
-    case vm_op::eq: return basic_value::from_bool(basic_compare(a, b) == 0);
-    case vm_op::ne: return basic_value::from_bool(basic_compare(a, b) != 0);
-    case vm_op::lt: return basic_value::from_bool(basic_compare(a, b) < 0);
-    case vm_op::gt: return basic_value::from_bool(basic_compare(a, b) > 0);
-    case vm_op::le: return basic_value::from_bool(basic_compare(a, b) <= 0);
-    case vm_op::ge: return basic_value::from_bool(basic_compare(a, b) >= 0);
+    case vm_op::eq:
+      return basic_value::from_bool(basic_compare(a, b) == 0);
+    case vm_op::ne:
+      return basic_value::from_bool(basic_compare(a, b) != 0);
+    case vm_op::lt:
+      return basic_value::from_bool(basic_compare(a, b) < 0);
+    case vm_op::gt:
+      return basic_value::from_bool(basic_compare(a, b) > 0);
+    case vm_op::le:
+      return basic_value::from_bool(basic_compare(a, b) <= 0);
+    case vm_op::ge:
+      return basic_value::from_bool(basic_compare(a, b) >= 0);
     case vm_op::is: {
       if (!a.is_object() || !b.is_object()) mismatch("Is", a, b);
       return basic_value::from_bool(basic_same_object(a.object(), b.object()));
     }
-    case vm_op::op_and: return logical(op, "And", a, b);
-    case vm_op::op_or: return logical(op, "Or", a, b);
-    case vm_op::op_xor: return logical(op, "Xor", a, b);
-    case vm_op::op_eqv: return logical(op, "Eqv", a, b);
-    case vm_op::op_imp: return logical(op, "Imp", a, b);
-    default: throw basic_exeption(basic_error::syntax, "internal: not a binary operator");
+    case vm_op::op_and:
+      return logical(op, "And", a, b);
+    case vm_op::op_or:
+      return logical(op, "Or", a, b);
+    case vm_op::op_xor:
+      return logical(op, "Xor", a, b);
+    case vm_op::op_eqv:
+      return logical(op, "Eqv", a, b);
+    case vm_op::op_imp:
+      return logical(op, "Imp", a, b);
+    default:
+      throw basic_exeption(basic_error::syntax, "internal: not a binary operator");
   }
 }
 
 basic_value basic_negate(const basic_value& a) {
   switch (a.kind()) {
-    case value_kind::empty: return basic_value::from_int(0);
+    case value_kind::empty:
+      return basic_value::from_int(0);
     case value_kind::boolean:
     case value_kind::integer: {
       const std::int64_t i = a.to_int();
       if (i == INT64_MIN) return basic_value::from_number(-static_cast<double>(i));
       return basic_value::from_int(-i);
     }
-    case value_kind::number: return basic_value::from_number(-a.raw_double());
-    case value_kind::currency: return basic_value::from_currency(-a.raw_double());
-    case value_kind::span: return basic_value::from_span(-a.raw_double());
+    case value_kind::number:
+      return basic_value::from_number(-a.raw_double());
+    case value_kind::currency:
+      return basic_value::from_currency(-a.raw_double());
+    case value_kind::span:
+      return basic_value::from_span(-a.raw_double());
     case value_kind::string: {
       basic_value n;
       if (!numeric(a, n)) break;
       return basic_negate(n);
     }
-    default: break;
+    default:
+      break;
   }
   throw basic_exeption(basic_error::type_mismatch, "Type mismatch: cannot negate " + a.type_name());
 }

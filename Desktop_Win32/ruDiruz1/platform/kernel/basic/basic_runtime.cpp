@@ -24,8 +24,10 @@ void Basic_runtime::add_module(const basic_module_ref& module) {
   if (!module) return;
   auto same = std::find_if(m_modules.begin(), m_modules.end(),
                            [&](const basic_module_ref& m) { return basic_names_equal(m->name, module->name); });
-  if (same != m_modules.end()) *same = module;
-  else m_modules.push_back(module);
+  if (same != m_modules.end())
+    *same = module;
+  else
+    m_modules.push_back(module);
   rebuild_procedure_index();
   if (module->initializer) run_procedure(*module, *module->initializer, {}, {});
 }
@@ -36,7 +38,8 @@ bool Basic_runtime::unload_module(std::string_view name) {
   if (it == m_modules.end()) return false;
   for (const Basic_frame* f : m_frames)
     if (f->module == it->get())
-      throw basic_exeption(basic_error::raised, "The module " + std::string(name) + " is running and cannot be unloaded");
+      throw basic_exeption(basic_error::raised,
+                           "The module " + std::string(name) + " is running and cannot be unloaded");
   m_modules.erase(it);
   rebuild_procedure_index();
   return true;
@@ -55,7 +58,8 @@ void Basic_runtime::rebuild_procedure_index() {
     for (const auto& p : m->procedures) {
       if (p->kind == procedure_kind::statements || p->kind == procedure_kind::expression) continue;
       if (!p->type_name.empty()) {
-        m_methods.emplace(basic_name_key(p->type_name) + "::" + basic_name_key(p->name), std::make_pair(m.get(), p.get()));
+        m_methods.emplace(basic_name_key(p->type_name) + "::" + basic_name_key(p->name),
+                          std::make_pair(m.get(), p.get()));
       } else if (!p->is_private) {
         // The first module loaded keeps a name.
         m_procedures.emplace(basic_name_key(p->name), std::make_pair(m.get(), p.get()));
@@ -93,8 +97,10 @@ basic_value* Basic_runtime::variable(std::string_view name, bool create) {
 bool Basic_runtime::remove_variable(std::string_view name) { return m_variables.erase(basic_name_key(name)) > 0; }
 
 void Basic_runtime::register_script_object(std::string_view name, basic_object_ref object) {
-  if (object) m_script_objects[basic_name_key(name)] = std::move(object);
-  else m_script_objects.erase(basic_name_key(name));
+  if (object)
+    m_script_objects[basic_name_key(name)] = std::move(object);
+  else
+    m_script_objects.erase(basic_name_key(name));
 }
 
 basic_object_ref Basic_runtime::script_object(std::string_view name) const {
@@ -128,8 +134,9 @@ void Basic_runtime::set_breakpoint(std::string_view module, int line, bool activ
 }
 
 bool Basic_runtime::remove_breakpoint(std::string_view module, int line) {
-  auto it = std::find_if(m_breakpoints.begin(), m_breakpoints.end(),
-                         [&](const Basic_breakpoint& b) { return b.line == line && basic_names_equal(b.module, module); });
+  auto it = std::find_if(m_breakpoints.begin(), m_breakpoints.end(), [&](const Basic_breakpoint& b) {
+    return b.line == line && basic_names_equal(b.module, module);
+  });
   if (it == m_breakpoints.end()) return false;
   m_breakpoints.erase(it);
   update_debug_flag();
@@ -214,10 +221,17 @@ void Basic_runtime::on_line(Basic_frame& frame) {
   const std::size_t depth = m_frames.size();
   bool stop = false;
   switch (m_step.mode) {
-    case debug_command::step_into: stop = true; break;
-    case debug_command::step_over: stop = depth <= m_step.depth; break;
-    case debug_command::step_out: stop = depth < m_step.depth; break;
-    default: break;
+    case debug_command::step_into:
+      stop = true;
+      break;
+    case debug_command::step_over:
+      stop = depth <= m_step.depth;
+      break;
+    case debug_command::step_out:
+      stop = depth < m_step.depth;
+      break;
+    default:
+      break;
   }
   if (!stop)
     for (auto& b : m_breakpoints)
@@ -248,14 +262,22 @@ void Basic_runtime::on_line(Basic_frame& frame) {
   m_in_break = false;
   m_step_from_stop = true;
   switch (cmd) {
-    case debug_command::step_into: m_step = {debug_command::step_into, depth}; break;
-    case debug_command::step_over: m_step = {debug_command::step_over, depth}; break;
-    case debug_command::step_out: m_step = {debug_command::step_out, depth}; break;
+    case debug_command::step_into:
+      m_step = {debug_command::step_into, depth};
+      break;
+    case debug_command::step_over:
+      m_step = {debug_command::step_over, depth};
+      break;
+    case debug_command::step_out:
+      m_step = {debug_command::step_out, depth};
+      break;
     case debug_command::stop:
       m_step = {};
       update_debug_flag();
       throw basic_exeption(basic_error::stopped, "Execution stopped by the debugger");
-    default: m_step = {}; break;
+    default:
+      m_step = {};
+      break;
   }
   update_debug_flag();
 }
@@ -386,7 +408,8 @@ basic_value Basic_runtime::index(const basic_value& target, std::span<basic_valu
   if (target.is_object() && target.object() && target.object()->is_collection()) {
     const Basic_object& coll = *target.object();
     if (args.size() != 1)
-      throw basic_exeption(basic_error::bad_arguments, "A collection takes one index, " + std::to_string(args.size()) + " given");
+      throw basic_exeption(basic_error::bad_arguments,
+                           "A collection takes one index, " + std::to_string(args.size()) + " given");
     const basic_value& key = args[0];
     if (key.is_string()) {
       double d;
@@ -399,14 +422,16 @@ basic_value Basic_runtime::index(const basic_value& target, std::span<basic_valu
     }
     const std::int64_t n = key.to_int();
     if (n < 1 || static_cast<std::uint64_t>(n) > coll.count())
-      throw basic_exeption(basic_error::bad_arguments, "Index " + std::to_string(n) + " is outside the collection (1 to " +
-                                                           std::to_string(coll.count()) + ")");
+      throw basic_exeption(
+          basic_error::bad_arguments,
+          "Index " + std::to_string(n) + " is outside the collection (1 to " + std::to_string(coll.count()) + ")");
     return coll.element(static_cast<std::size_t>(n - 1));
   }
   throw basic_exeption(basic_error::type_mismatch, "Type mismatch: " + target.type_name() + " cannot be indexed");
 }
 
-basic_value Basic_runtime::call(std::string_view procedure, std::span<const basic_value> args, const basic_value& self) {
+basic_value Basic_runtime::call(std::string_view procedure, std::span<const basic_value> args,
+                                const basic_value& self) {
   const Basic_module* owner = nullptr;
   const Basic_procedure* p = find_procedure(procedure, &owner);
   if (!p) throw basic_exeption(basic_error::unknown_name, "Unknown procedure '" + std::string(procedure) + "'");
@@ -483,7 +508,8 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
   };
   auto args_of = [&](std::int32_t n) {
     need(static_cast<std::size_t>(n));
-    return std::span<basic_value>(stack.data() + (stack.size() - static_cast<std::size_t>(n)), static_cast<std::size_t>(n));
+    return std::span<basic_value>(stack.data() + (stack.size() - static_cast<std::size_t>(n)),
+                                  static_cast<std::size_t>(n));
   };
 
   try {
@@ -496,15 +522,36 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
             throw basic_exeption(basic_error::syntax, "internal: bad constant");
           stack.push_back(module.constants[static_cast<std::size_t>(in.a)]);
           break;
-        case vm_op::push_empty: stack.emplace_back(); break;
-        case vm_op::push_nothing: stack.push_back(basic_value::nothing()); break;
-        case vm_op::push_self: stack.push_back(frame.self); break;
-        case vm_op::load_local: stack.push_back(slot(in.a)); break;
-        case vm_op::store_local: need(1); slot(in.a) = pop(); break;
-        case vm_op::load_module: stack.push_back(module_var(in.a)); break;
-        case vm_op::store_module: need(1); module_var(in.a) = pop(); break;
-        case vm_op::load_name: stack.push_back(load_global(module, in.a, frame.self)); break;
-        case vm_op::store_name: need(1); store_global(module, in.a, pop()); break;
+        case vm_op::push_empty:
+          stack.emplace_back();
+          break;
+        case vm_op::push_nothing:
+          stack.push_back(basic_value::nothing());
+          break;
+        case vm_op::push_self:
+          stack.push_back(frame.self);
+          break;
+        case vm_op::load_local:
+          stack.push_back(slot(in.a));
+          break;
+        case vm_op::store_local:
+          need(1);
+          slot(in.a) = pop();
+          break;
+        case vm_op::load_module:
+          stack.push_back(module_var(in.a));
+          break;
+        case vm_op::store_module:
+          need(1);
+          module_var(in.a) = pop();
+          break;
+        case vm_op::load_name:
+          stack.push_back(load_global(module, in.a, frame.self));
+          break;
+        case vm_op::store_name:
+          need(1);
+          store_global(module, in.a, pop());
+          break;
         case vm_op::get_member: {
           need(1);
           basic_value target = pop();
@@ -520,7 +567,8 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
         }
         case vm_op::call_member: {
           need(static_cast<std::size_t>(in.b) + 1);
-          std::vector<basic_value> args(std::make_move_iterator(stack.end() - in.b), std::make_move_iterator(stack.end()));
+          std::vector<basic_value> args(std::make_move_iterator(stack.end() - in.b),
+                                        std::make_move_iterator(stack.end()));
           stack.resize(stack.size() - static_cast<std::size_t>(in.b));
           basic_value target = pop();
           stack.push_back(member(target, module.names.at(static_cast<std::size_t>(in.a)), args, true));
@@ -552,24 +600,47 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
         }
         case vm_op::index: {
           need(static_cast<std::size_t>(in.b) + 1);
-          std::vector<basic_value> args(std::make_move_iterator(stack.end() - in.b), std::make_move_iterator(stack.end()));
+          std::vector<basic_value> args(std::make_move_iterator(stack.end() - in.b),
+                                        std::make_move_iterator(stack.end()));
           stack.resize(stack.size() - static_cast<std::size_t>(in.b));
           basic_value target = pop();
           stack.push_back(index(target, args));
           break;
         }
-        case vm_op::add: case vm_op::sub: case vm_op::mul: case vm_op::div: case vm_op::idiv: case vm_op::mod:
-        case vm_op::pow: case vm_op::concat: case vm_op::eq: case vm_op::ne: case vm_op::lt: case vm_op::gt:
-        case vm_op::le: case vm_op::ge: case vm_op::is: case vm_op::op_and: case vm_op::op_or: case vm_op::op_xor:
-        case vm_op::op_eqv: case vm_op::op_imp: {
+        case vm_op::add:
+        case vm_op::sub:
+        case vm_op::mul:
+        case vm_op::div:
+        case vm_op::idiv:
+        case vm_op::mod:
+        case vm_op::pow:
+        case vm_op::concat:
+        case vm_op::eq:
+        case vm_op::ne:
+        case vm_op::lt:
+        case vm_op::gt:
+        case vm_op::le:
+        case vm_op::ge:
+        case vm_op::is:
+        case vm_op::op_and:
+        case vm_op::op_or:
+        case vm_op::op_xor:
+        case vm_op::op_eqv:
+        case vm_op::op_imp: {
           need(2);
           basic_value b = pop();
           basic_value& a = stack.back();
           a = basic_binary(in.op, a, b);
           break;
         }
-        case vm_op::op_not: need(1); stack.back() = basic_not(stack.back()); break;
-        case vm_op::neg: need(1); stack.back() = basic_negate(stack.back()); break;
+        case vm_op::op_not:
+          need(1);
+          stack.back() = basic_not(stack.back());
+          break;
+        case vm_op::neg:
+          need(1);
+          stack.back() = basic_negate(stack.back());
+          break;
         case vm_op::jump:
           pc = static_cast<std::size_t>(in.a);
           break;
@@ -580,7 +651,10 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           if (!c) pc = static_cast<std::size_t>(in.a);
           break;
         }
-        case vm_op::pop: need(1); stack.pop_back(); break;
+        case vm_op::pop:
+          need(1);
+          stack.pop_back();
+          break;
         case vm_op::for_test: {
           need(3);
           basic_value step = pop();
@@ -595,7 +669,8 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           basic_value& coll = slot(in.a);
           basic_value& pos = slot(in.a + 1);
           if (!coll.is_object() || !coll.object() || !coll.object()->is_collection())
-            throw basic_exeption(basic_error::type_mismatch, "Type mismatch: For Each needs a collection, not " + coll.type_name());
+            throw basic_exeption(basic_error::type_mismatch,
+                                 "Type mismatch: For Each needs a collection, not " + coll.type_name());
           const std::int64_t i = pos.raw_int();
           if (i < 0 || static_cast<std::uint64_t>(i) >= coll.object()->count()) {
             pc = static_cast<std::size_t>(in.b);

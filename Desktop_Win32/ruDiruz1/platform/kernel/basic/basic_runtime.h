@@ -49,20 +49,20 @@ class Basic_runtime;
 // Called on the interpreter's thread whenever execution stops: the desktop's
 // break loop runs inside this call and returns the user's command.
 class Basic_break_handler {
- public:
+public:
   virtual ~Basic_break_handler() = default;
   virtual debug_command on_break(Basic_runtime& runtime, const Basic_frame& frame) = 0;
 };
 
 // Names Basic cannot find in its own tables are asked here (DATA, SETTINGS, ...).
 class Basic_global_resolver {
- public:
+public:
   virtual ~Basic_global_resolver() = default;
   virtual bool resolve_global(std::string_view name, basic_value& out) = 0;
 };
 
 class Basic_runtime {
- public:
+public:
   static constexpr int max_call_depth = 200;
 
   Basic_runtime();
@@ -83,12 +83,14 @@ class Basic_runtime {
   basic_value call(std::string_view procedure, std::span<const basic_value> args = {}, const basic_value& self = {});
   // A method of the item: the Basic method of its type when a module defines
   // one, else the item's own method.
-  basic_value call_method(const basic_object_ref& item, std::string_view method, std::span<const basic_value> args = {});
+  basic_value call_method(const basic_object_ref& item, std::string_view method,
+                          std::span<const basic_value> args = {});
   // Runs a compiled expression or statements module (the first procedure).
   basic_value run(const basic_module_ref& module, const basic_value& self = {});
   basic_value run_procedure(const Basic_module& module, const Basic_procedure& procedure,
                             std::span<const basic_value> args, const basic_value& self);
-  [[nodiscard]] const Basic_procedure* find_procedure(std::string_view name, const Basic_module** owner = nullptr) const;
+  [[nodiscard]] const Basic_procedure* find_procedure(std::string_view name,
+                                                      const Basic_module** owner = nullptr) const;
   [[nodiscard]] const Basic_procedure* find_method(std::string_view type_name, std::string_view method,
                                                    const Basic_module** owner = nullptr) const;
 
@@ -136,7 +138,7 @@ class Basic_runtime {
   // Named slots (parameters and locals) of a frame with their values.
   [[nodiscard]] static std::vector<std::pair<std::string, basic_value>> frame_locals(const Basic_frame& frame);
 
- private:
+private:
   friend class basic_interpreter_loop;
   struct step_state {
     debug_command mode = debug_command::none;

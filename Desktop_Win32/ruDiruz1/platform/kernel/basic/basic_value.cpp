@@ -12,8 +12,7 @@
 namespace {
 
 [[noreturn]] void mismatch(const basic_value& v, const char* target) {
-  throw basic_exeption(basic_error::type_mismatch,
-                       "Type mismatch: " + v.type_name() + " cannot be used as " + target);
+  throw basic_exeption(basic_error::type_mismatch, "Type mismatch: " + v.type_name() + " cannot be used as " + target);
 }
 
 std::int64_t round_to_int(double d, const basic_value& v) {
@@ -160,47 +159,69 @@ bool basic_parse_number(std::string_view text, double& value, bool& integral) no
 
 int basic_value::variant_type_code() const noexcept {
   switch (m_kind) {
-    case value_kind::empty: return variant_code::empty;
-    case value_kind::null: return variant_code::null;
-    case value_kind::boolean: return variant_code::boolean;
+    case value_kind::empty:
+      return variant_code::empty;
+    case value_kind::null:
+      return variant_code::null;
+    case value_kind::boolean:
+      return variant_code::boolean;
     case value_kind::integer:
       return (m_i >= std::numeric_limits<std::int32_t>::min() && m_i <= std::numeric_limits<std::int32_t>::max())
                  ? variant_code::integer
                  : variant_code::integer64;
-    case value_kind::number: return variant_code::number;
-    case value_kind::currency: return variant_code::currency;
-    case value_kind::string: return variant_code::string;
-    case value_kind::date: return variant_code::date;
-    case value_kind::span: return variant_code::span;
-    case value_kind::object: return variant_code::object;
+    case value_kind::number:
+      return variant_code::number;
+    case value_kind::currency:
+      return variant_code::currency;
+    case value_kind::string:
+      return variant_code::string;
+    case value_kind::date:
+      return variant_code::date;
+    case value_kind::span:
+      return variant_code::span;
+    case value_kind::object:
+      return variant_code::object;
   }
   return variant_code::empty;
 }
 
 std::string basic_value::type_name() const {
   switch (m_kind) {
-    case value_kind::empty: return "Empty";
-    case value_kind::null: return "Null";
-    case value_kind::boolean: return "Boolean";
-    case value_kind::integer: return "Integer";
-    case value_kind::number: return "Number";
-    case value_kind::currency: return "Currency";
-    case value_kind::string: return "String";
-    case value_kind::date: return "Date";
-    case value_kind::span: return "TimeSpan";
-    case value_kind::object: return m_o ? std::string(m_o->basic_type_name()) : std::string("Nothing");
+    case value_kind::empty:
+      return "Empty";
+    case value_kind::null:
+      return "Null";
+    case value_kind::boolean:
+      return "Boolean";
+    case value_kind::integer:
+      return "Integer";
+    case value_kind::number:
+      return "Number";
+    case value_kind::currency:
+      return "Currency";
+    case value_kind::string:
+      return "String";
+    case value_kind::date:
+      return "Date";
+    case value_kind::span:
+      return "TimeSpan";
+    case value_kind::object:
+      return m_o ? std::string(m_o->basic_type_name()) : std::string("Nothing");
   }
   return "Empty";
 }
 
 bool basic_value::to_bool() const {
   switch (m_kind) {
-    case value_kind::empty: return false;
+    case value_kind::empty:
+      return false;
     case value_kind::boolean:
-    case value_kind::integer: return m_i != 0;
+    case value_kind::integer:
+      return m_i != 0;
     case value_kind::number:
     case value_kind::currency:
-    case value_kind::span: return m_d != 0.0;
+    case value_kind::span:
+      return m_d != 0.0;
     case value_kind::string: {
       if (m_s.size() == 4 && (m_s == "True" || m_s == "TRUE" || m_s == "true")) return true;
       if (m_s.size() == 5 && (m_s == "False" || m_s == "FALSE" || m_s == "false")) return false;
@@ -209,25 +230,31 @@ bool basic_value::to_bool() const {
       if (basic_parse_number(m_s, d, integral)) return d != 0.0;
       mismatch(*this, "Boolean");
     }
-    default: mismatch(*this, "Boolean");
+    default:
+      mismatch(*this, "Boolean");
   }
 }
 
 std::int64_t basic_value::to_int() const {
   switch (m_kind) {
-    case value_kind::empty: return 0;
-    case value_kind::boolean: return m_i ? -1 : 0;
-    case value_kind::integer: return m_i;
+    case value_kind::empty:
+      return 0;
+    case value_kind::boolean:
+      return m_i ? -1 : 0;
+    case value_kind::integer:
+      return m_i;
     case value_kind::number:
     case value_kind::currency:
-    case value_kind::span: return round_to_int(m_d, *this);
+    case value_kind::span:
+      return round_to_int(m_d, *this);
     case value_kind::string: {
       double d;
       bool integral;
       if (!basic_parse_number(m_s, d, integral)) mismatch(*this, "Integer");
       return round_to_int(d, *this);
     }
-    default: mismatch(*this, "Integer");
+    default:
+      mismatch(*this, "Integer");
   }
 }
 
@@ -240,50 +267,68 @@ std::int32_t basic_value::to_long() const {
 
 double basic_value::to_double() const {
   switch (m_kind) {
-    case value_kind::empty: return 0.0;
-    case value_kind::boolean: return m_i ? -1.0 : 0.0;
-    case value_kind::integer: return static_cast<double>(m_i);
+    case value_kind::empty:
+      return 0.0;
+    case value_kind::boolean:
+      return m_i ? -1.0 : 0.0;
+    case value_kind::integer:
+      return static_cast<double>(m_i);
     case value_kind::number:
     case value_kind::currency:
     case value_kind::span:
-    case value_kind::date: return m_d;
+    case value_kind::date:
+      return m_d;
     case value_kind::string: {
       double d;
       bool integral;
       if (!basic_parse_number(m_s, d, integral)) mismatch(*this, "Number");
       return d;
     }
-    default: mismatch(*this, "Number");
+    default:
+      mismatch(*this, "Number");
   }
 }
 
 double basic_value::to_date() const {
   switch (m_kind) {
-    case value_kind::empty: return 0.0;
-    case value_kind::date: return m_d;
+    case value_kind::empty:
+      return 0.0;
+    case value_kind::date:
+      return m_d;
     case value_kind::integer:
-    case value_kind::number: return to_double();
+    case value_kind::number:
+      return to_double();
     case value_kind::string: {
       double d;
       if (!basic_parse_date(m_s, d) && !basic_format::parse_date_text(m_s, d)) mismatch(*this, "Date");
       return d;
     }
-    default: mismatch(*this, "Date");
+    default:
+      mismatch(*this, "Date");
   }
 }
 
 std::string basic_value::to_string() const {
   switch (m_kind) {
     case value_kind::empty:
-    case value_kind::null: return {};
-    case value_kind::boolean: return m_i ? "True" : "False";
-    case value_kind::integer: return std::to_string(m_i);
-    case value_kind::number: return basic_format::number_text(m_d);
-    case value_kind::currency: return basic_format::formatted_currency(m_d);
-    case value_kind::span: return basic_format::number_text(m_d);
-    case value_kind::string: return m_s;
-    case value_kind::date: return basic_format::date_text(m_d);
-    case value_kind::object: mismatch(*this, "String");
+    case value_kind::null:
+      return {};
+    case value_kind::boolean:
+      return m_i ? "True" : "False";
+    case value_kind::integer:
+      return std::to_string(m_i);
+    case value_kind::number:
+      return basic_format::number_text(m_d);
+    case value_kind::currency:
+      return basic_format::formatted_currency(m_d);
+    case value_kind::span:
+      return basic_format::number_text(m_d);
+    case value_kind::string:
+      return m_s;
+    case value_kind::date:
+      return basic_format::date_text(m_d);
+    case value_kind::object:
+      mismatch(*this, "String");
   }
   return {};
 }
@@ -297,11 +342,16 @@ bool operator==(const basic_value& a, const basic_value& b) noexcept {
   if (a.m_kind != b.m_kind) return false;
   switch (a.m_kind) {
     case value_kind::empty:
-    case value_kind::null: return true;
+    case value_kind::null:
+      return true;
     case value_kind::boolean:
-    case value_kind::integer: return a.m_i == b.m_i;
-    case value_kind::string: return a.m_s == b.m_s;
-    case value_kind::object: return basic_same_object(a.m_o, b.m_o);
-    default: return a.m_d == b.m_d;
+    case value_kind::integer:
+      return a.m_i == b.m_i;
+    case value_kind::string:
+      return a.m_s == b.m_s;
+    case value_kind::object:
+      return basic_same_object(a.m_o, b.m_o);
+    default:
+      return a.m_d == b.m_d;
   }
 }

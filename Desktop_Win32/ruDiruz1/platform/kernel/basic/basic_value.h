@@ -11,16 +11,16 @@ class Basic_object;
 using basic_object_ref = std::shared_ptr<Basic_object>;
 
 enum class value_kind : std::uint8_t {
-  empty,     // never assigned
-  null,      // no value
+  empty,  // never assigned
+  null,   // no value
   boolean,
   integer,   // 64-bit
   number,    // double
   currency,  // double, formatted as currency
   string,
-  date,      // days since 1899-12-30, time as the fraction
-  span,      // days
-  object,    // an item, collection or script object; null pointer is Nothing
+  date,    // days since 1899-12-30, time as the fraction
+  span,    // days
+  object,  // an item, collection or script object; null pointer is Nothing
 };
 
 // Type codes of the platform's variant (bits 16 to 20 of its type word).
@@ -39,17 +39,61 @@ inline constexpr int span = 25;
 }  // namespace variant_code
 
 class basic_value {
- public:
+public:
   basic_value() noexcept = default;
-  static basic_value null() noexcept { basic_value v; v.m_kind = value_kind::null; return v; }
-  static basic_value from_bool(bool b) noexcept { basic_value v; v.m_kind = value_kind::boolean; v.m_i = b; return v; }
-  static basic_value from_int(std::int64_t i) noexcept { basic_value v; v.m_kind = value_kind::integer; v.m_i = i; return v; }
-  static basic_value from_number(double d) noexcept { basic_value v; v.m_kind = value_kind::number; v.m_d = d; return v; }
-  static basic_value from_currency(double d) noexcept { basic_value v; v.m_kind = value_kind::currency; v.m_d = d; return v; }
-  static basic_value from_date(double days) noexcept { basic_value v; v.m_kind = value_kind::date; v.m_d = days; return v; }
-  static basic_value from_span(double days) noexcept { basic_value v; v.m_kind = value_kind::span; v.m_d = days; return v; }
-  static basic_value from_string(std::string s) { basic_value v; v.m_kind = value_kind::string; v.m_s = std::move(s); return v; }
-  static basic_value from_object(basic_object_ref o) noexcept { basic_value v; v.m_kind = value_kind::object; v.m_o = std::move(o); return v; }
+  static basic_value null() noexcept {
+    basic_value v;
+    v.m_kind = value_kind::null;
+    return v;
+  }
+  static basic_value from_bool(bool b) noexcept {
+    basic_value v;
+    v.m_kind = value_kind::boolean;
+    v.m_i = b;
+    return v;
+  }
+  static basic_value from_int(std::int64_t i) noexcept {
+    basic_value v;
+    v.m_kind = value_kind::integer;
+    v.m_i = i;
+    return v;
+  }
+  static basic_value from_number(double d) noexcept {
+    basic_value v;
+    v.m_kind = value_kind::number;
+    v.m_d = d;
+    return v;
+  }
+  static basic_value from_currency(double d) noexcept {
+    basic_value v;
+    v.m_kind = value_kind::currency;
+    v.m_d = d;
+    return v;
+  }
+  static basic_value from_date(double days) noexcept {
+    basic_value v;
+    v.m_kind = value_kind::date;
+    v.m_d = days;
+    return v;
+  }
+  static basic_value from_span(double days) noexcept {
+    basic_value v;
+    v.m_kind = value_kind::span;
+    v.m_d = days;
+    return v;
+  }
+  static basic_value from_string(std::string s) {
+    basic_value v;
+    v.m_kind = value_kind::string;
+    v.m_s = std::move(s);
+    return v;
+  }
+  static basic_value from_object(basic_object_ref o) noexcept {
+    basic_value v;
+    v.m_kind = value_kind::object;
+    v.m_o = std::move(o);
+    return v;
+  }
   static basic_value nothing() noexcept { return from_object(nullptr); }
 
   [[nodiscard]] value_kind kind() const noexcept { return m_kind; }
@@ -74,8 +118,8 @@ class basic_value {
 
   // Conversions; each raises basic_exeption (type mismatch) when the value has none.
   [[nodiscard]] bool to_bool() const;
-  [[nodiscard]] std::int64_t to_int() const;      // rounds half to even, like CLng
-  [[nodiscard]] std::int32_t to_long() const;     // to_int held to 32 bits, else overflow
+  [[nodiscard]] std::int64_t to_int() const;   // rounds half to even, like CLng
+  [[nodiscard]] std::int32_t to_long() const;  // to_int held to 32 bits, else overflow
   [[nodiscard]] double to_double() const;
   [[nodiscard]] double to_date() const;
   // The text of the value in the current platform formats.
@@ -86,7 +130,7 @@ class basic_value {
   // Same kind and value; objects by identity. Used by tests and the debugger.
   friend bool operator==(const basic_value& a, const basic_value& b) noexcept;
 
- private:
+private:
   value_kind m_kind = value_kind::empty;
   std::int64_t m_i = 0;
   double m_d = 0.0;

@@ -43,22 +43,27 @@ variant basic_to_variant(const basic_value& value) {
       v.Reset(variant::type_word(variant::vt_empty));
       return v;
     }
-    case value_kind::null: return {};
-    case value_kind::boolean: return variant(value.raw_int() != 0);
+    case value_kind::null:
+      return {};
+    case value_kind::boolean:
+      return variant(value.raw_int() != 0);
     case value_kind::integer: {
       const std::int64_t i = value.raw_int();
       if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max())
         return variant(static_cast<int>(i));
       return variant(static_cast<double>(i));
     }
-    case value_kind::number: return variant(value.raw_double());
-    case value_kind::currency: return variant::from_number(vq_number(value.raw_double()), variant::vt_number_22);
-    case value_kind::string: return variant(vq_string(value.raw_string()));
+    case value_kind::number:
+      return variant(value.raw_double());
+    case value_kind::currency:
+      return variant::from_number(vq_number(value.raw_double()), variant::vt_number_22);
+    case value_kind::string:
+      return variant(vq_string(value.raw_string()));
     case value_kind::date: {
       vq_date d;
       if (!basic_platform_date(value.raw_double(), d))
-        throw basic_exeption(basic_error::overflow, "Overflow: the date " + value.to_string() +
-                                                        " is outside the years 1900 to 5983");
+        throw basic_exeption(basic_error::overflow,
+                             "Overflow: the date " + value.to_string() + " is outside the years 1900 to 5983");
       return variant(d);
     }
     case value_kind::span: {
@@ -84,13 +89,18 @@ basic_value basic_from_variant(const variant& value, Basic_object_binder* binder
   if (!value.HasMemory() || value.IsFlagOn(variant::null_flag)) return basic_value::null();
   const unsigned code = value.GetTypeCode();
   switch (code) {
-    case variant::vt_empty: return {};
-    case variant::vt_null: return basic_value::null();
+    case variant::vt_empty:
+      return {};
+    case variant::vt_null:
+      return basic_value::null();
     case variant::vt_long:
     case variant::vt_long_19:
-    case variant::vt_long_21: return basic_value::from_int(value.GetLongPayload());
-    case variant::vt_long_ref: return basic_value::from_int(value.to_long());
-    case variant::vt_bool: return basic_value::from_bool(value.GetLongPayload() != 0);
+    case variant::vt_long_21:
+      return basic_value::from_int(value.GetLongPayload());
+    case variant::vt_long_ref:
+      return basic_value::from_int(value.to_long());
+    case variant::vt_bool:
+      return basic_value::from_bool(value.GetLongPayload() != 0);
     case variant::vt_item: {
       h_target* t = value.GetItem();
       if (!t) return basic_value::nothing();

@@ -19,7 +19,7 @@
 
 // Makes the Basic object of a platform object handed over in an item reference.
 class Basic_object_binder {
- public:
+public:
   virtual ~Basic_object_binder() = default;
   // Null when the binder does not know the object.
   virtual basic_object_ref bind(h_target& target) = 0;
@@ -27,19 +27,19 @@ class Basic_object_binder {
 
 // A platform object no binder knew: it keeps its reference and goes back as itself.
 class Basic_target_object final : public Basic_object {
- public:
+public:
   explicit Basic_target_object(h_target& target) noexcept : m_target(&target) { h_target_add_ref(m_target); }
   ~Basic_target_object() override { h_target_release(m_target); }
   [[nodiscard]] std::string_view basic_type_name() const override { return "Object"; }
   [[nodiscard]] h_target* platform_target() const noexcept override { return m_target; }
 
- private:
+private:
   h_target* m_target;
 };
 
 // A block of bytes (binary properties, memory variants): a collection of byte values.
 class Basic_binary final : public Basic_object {
- public:
+public:
   explicit Basic_binary(vq_memory bytes) noexcept : m_bytes(std::move(bytes)) {}
   [[nodiscard]] std::string_view basic_type_name() const override { return "Binary"; }
   [[nodiscard]] bool is_collection() const override { return true; }
@@ -48,7 +48,7 @@ class Basic_binary final : public Basic_object {
   bool get_property(std::string_view name, basic_value& out) override;
   [[nodiscard]] const vq_memory& bytes() const noexcept { return m_bytes; }
 
- private:
+private:
   vq_memory m_bytes;
 };
 

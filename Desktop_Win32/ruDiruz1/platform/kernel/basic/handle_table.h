@@ -8,7 +8,7 @@
 
 template <class T>
 class checked_handle_table {
- public:
+public:
   // A positive number for the object; the same object added twice gets two numbers.
   // Numbers of removed entries are not reused until the slot's generation wraps.
   std::int32_t add(const std::shared_ptr<T>& object) {
@@ -52,7 +52,7 @@ class checked_handle_table {
 
   [[nodiscard]] std::size_t size() const noexcept { return m_slots.size() - m_free.size(); }
 
- private:
+private:
   static constexpr unsigned index_bits = 20;
   static constexpr std::uint32_t max_slots = (1u << index_bits) - 1;
   static constexpr std::uint32_t generation_mask = (1u << (31 - index_bits)) - 1;

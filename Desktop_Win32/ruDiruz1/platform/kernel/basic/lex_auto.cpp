@@ -38,7 +38,8 @@ constexpr std::array<unsigned char, 256> make_table() {
   for (int c = '0'; c <= '9'; ++c) t[c] = cc_digit;
   t['"'] = cc_quote;
   t['\''] = cc_apostrophe;
-  for (char c : {'=', '+', '-', '*', '/', '\\', '(', ')', ',', ';', '^', '!'}) t[static_cast<unsigned char>(c)] = cc_single;
+  for (char c : {'=', '+', '-', '*', '/', '\\', '(', ')', ',', ';', '^', '!'})
+    t[static_cast<unsigned char>(c)] = cc_single;
   t['<'] = cc_less;
   t['>'] = cc_greater;
   t['&'] = cc_amp;
@@ -80,22 +81,54 @@ struct keyword {
 };
 
 constexpr keyword keywords[] = {
-    {"Property", lex::kw_property}, {"End", lex::kw_end},         {"Sub", lex::kw_sub},
-    {"Function", lex::kw_function}, {"Event", lex::kw_event},     {"Method", lex::kw_method},
-    {"Private", lex::kw_private},   {"Declare", lex::kw_declare}, {"Static", lex::kw_static},
-    {"Public", lex::kw_public},     {"Dim", lex::kw_dim},         {"Begin", lex::kw_begin},
-    {"Var", lex::kw_var},           {"If", lex::kw_if},           {"Then", lex::kw_then},
-    {"Else", lex::kw_else},         {"ElseIf", lex::kw_elseif},   {"For", lex::kw_for},
-    {"To", lex::kw_to},             {"Step", lex::kw_step},       {"Next", lex::kw_next},
-    {"Each", lex::kw_each},         {"In", lex::kw_in},           {"Do", lex::kw_do},
-    {"Loop", lex::kw_loop},         {"While", lex::kw_while},     {"Wend", lex::kw_wend},
-    {"Until", lex::kw_until},       {"Set", lex::kw_set},         {"Let", lex::kw_let},
-    {"Call", lex::kw_call},         {"True", lex::kw_true},       {"False", lex::kw_false},
-    {"Nothing", lex::kw_nothing},   {"Empty", lex::kw_empty},     {"Error", lex::kw_error},
-    {"As", lex::kw_as},             {"Rem", lex::kw_rem},         {"Return", lex::kw_return},
-    {"Exit", lex::kw_exit},         {"Not", lex::kw_not},         {"Or", lex::kw_or},
-    {"Xor", lex::kw_xor},           {"Mod", lex::kw_mod},         {"Eqv", lex::kw_eqv},
-    {"And", lex::kw_and},           {"Imp", lex::kw_imp},         {"Is", lex::kw_is},
+    {"Property", lex::kw_property},
+    {"End", lex::kw_end},
+    {"Sub", lex::kw_sub},
+    {"Function", lex::kw_function},
+    {"Event", lex::kw_event},
+    {"Method", lex::kw_method},
+    {"Private", lex::kw_private},
+    {"Declare", lex::kw_declare},
+    {"Static", lex::kw_static},
+    {"Public", lex::kw_public},
+    {"Dim", lex::kw_dim},
+    {"Begin", lex::kw_begin},
+    {"Var", lex::kw_var},
+    {"If", lex::kw_if},
+    {"Then", lex::kw_then},
+    {"Else", lex::kw_else},
+    {"ElseIf", lex::kw_elseif},
+    {"For", lex::kw_for},
+    {"To", lex::kw_to},
+    {"Step", lex::kw_step},
+    {"Next", lex::kw_next},
+    {"Each", lex::kw_each},
+    {"In", lex::kw_in},
+    {"Do", lex::kw_do},
+    {"Loop", lex::kw_loop},
+    {"While", lex::kw_while},
+    {"Wend", lex::kw_wend},
+    {"Until", lex::kw_until},
+    {"Set", lex::kw_set},
+    {"Let", lex::kw_let},
+    {"Call", lex::kw_call},
+    {"True", lex::kw_true},
+    {"False", lex::kw_false},
+    {"Nothing", lex::kw_nothing},
+    {"Empty", lex::kw_empty},
+    {"Error", lex::kw_error},
+    {"As", lex::kw_as},
+    {"Rem", lex::kw_rem},
+    {"Return", lex::kw_return},
+    {"Exit", lex::kw_exit},
+    {"Not", lex::kw_not},
+    {"Or", lex::kw_or},
+    {"Xor", lex::kw_xor},
+    {"Mod", lex::kw_mod},
+    {"Eqv", lex::kw_eqv},
+    {"And", lex::kw_and},
+    {"Imp", lex::kw_imp},
+    {"Is", lex::kw_is},
 };
 
 constexpr char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

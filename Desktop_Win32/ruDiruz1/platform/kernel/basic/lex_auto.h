@@ -9,37 +9,37 @@ namespace lex {
 inline constexpr int end_of_text = -1;
 inline constexpr int unknown = 0;
 inline constexpr int name = 50;
-inline constexpr int hex_literal = 100;      // &H1F
-inline constexpr int decimal_literal = 101;  // 12
-inline constexpr int real_literal = 102;     // 1.5, 2E3
-inline constexpr int date_literal = 105;     // #2024-03-01#, #2024-03-01 10:30#
-inline constexpr int currency_literal = 106; // 12.50@
-inline constexpr int reserved_literal = 107; // never produced here
-inline constexpr int eq = 140;               // =
-inline constexpr int ne = 141;               // <>
-inline constexpr int lt = 142;               // <
-inline constexpr int gt = 143;               // >
-inline constexpr int le = 144;               // <=
-inline constexpr int ge = 145;               // >=
-inline constexpr int plus = 150;             // +
-inline constexpr int minus = 151;            // -
-inline constexpr int star = 152;             // *
-inline constexpr int slash = 153;            // /
-inline constexpr int backslash = 159;        // \ integer division
+inline constexpr int hex_literal = 100;       // &H1F
+inline constexpr int decimal_literal = 101;   // 12
+inline constexpr int real_literal = 102;      // 1.5, 2E3
+inline constexpr int date_literal = 105;      // #2024-03-01#, #2024-03-01 10:30#
+inline constexpr int currency_literal = 106;  // 12.50@
+inline constexpr int reserved_literal = 107;  // never produced here
+inline constexpr int eq = 140;                // =
+inline constexpr int ne = 141;                // <>
+inline constexpr int lt = 142;                // <
+inline constexpr int gt = 143;                // >
+inline constexpr int le = 144;                // <=
+inline constexpr int ge = 145;                // >=
+inline constexpr int plus = 150;              // +
+inline constexpr int minus = 151;             // -
+inline constexpr int star = 152;              // *
+inline constexpr int slash = 153;             // /
+inline constexpr int backslash = 159;         // \ integer division
 inline constexpr int lparen = 162;
 inline constexpr int rparen = 163;
 inline constexpr int comma = 170;
 inline constexpr int dot = 171;
 inline constexpr int semicolon = 172;
-inline constexpr int ampersand = 173;        // & text concatenation
-inline constexpr int caret = 178;            // ^
-inline constexpr int bang = 180;             // ! collection member by name
-inline constexpr int scope = 181;            // :: between a type and its method
+inline constexpr int ampersand = 173;  // & text concatenation
+inline constexpr int caret = 178;      // ^
+inline constexpr int bang = 180;       // ! collection member by name
+inline constexpr int scope = 181;      // :: between a type and its method
 inline constexpr int end_of_line = 800;
-inline constexpr int separator = 801;        // :
+inline constexpr int separator = 801;  // :
 inline constexpr int blanks = 888;
 inline constexpr int comment = 997;
-inline constexpr int open_string = 998;      // unterminated literal
+inline constexpr int open_string = 998;  // unterminated literal
 inline constexpr int string_literal = 999;
 
 // Keywords: every code above 1000.
@@ -100,7 +100,7 @@ inline constexpr int kw_is = 2059;
 }  // namespace lex
 
 class Lex_auto {
- public:
+public:
   static constexpr std::size_t token_buffer_size = 4096;
 
   Lex_auto() noexcept = default;
@@ -126,7 +126,7 @@ class Lex_auto {
   [[nodiscard]] int line_count() const noexcept { return m_lines; }
   [[nodiscard]] int code() const noexcept { return m_code; }
 
- private:
+private:
   int scan() noexcept;
   int scan_number() noexcept;
   int scan_word() noexcept;

@@ -99,7 +99,9 @@ basic_value Viz_interpreter::GetValue(std::string_view name) {
   return v ? *v : basic_value();
 }
 
-void Viz_interpreter::SetValue(std::string_view name, basic_value value) { m_runtime.set_variable(name, std::move(value)); }
+void Viz_interpreter::SetValue(std::string_view name, basic_value value) {
+  m_runtime.set_variable(name, std::move(value));
+}
 
 void Viz_interpreter::register_script_type(std::string_view name, basic_object_ref instance) {
   m_runtime.register_script_object(name, std::move(instance));
@@ -178,7 +180,8 @@ void Store_vm_commander::assign_user_input(std::string_view target, basic_value 
   execute_ui(user_input_statement(target), item);
 }
 
-void Store_vm_commander::assign_user_input(std::string_view target, const variant& value, const basic_object_ref& item) {
+void Store_vm_commander::assign_user_input(std::string_view target, const variant& value,
+                                           const basic_object_ref& item) {
   assign_user_input(target, basic_from_variant(value, m_vm->interpreter().object_binder()), item);
 }
 
@@ -194,8 +197,10 @@ Parsed_expression Store_vm_commander::parse_expression(std::string_view expressi
   for (int code = lx.lexem(); code != lex::end_of_text && ok; code = lx.lexem()) {
     if (code == lex::end_of_line) continue;
     if (expect_name) {
-      if (code != lex::name) ok = false;
-      else if (!(first && basic_names_equal(lx.token(), "self"))) out.path.emplace_back(lx.token());
+      if (code != lex::name)
+        ok = false;
+      else if (!(first && basic_names_equal(lx.token(), "self")))
+        out.path.emplace_back(lx.token());
       first = false;
     } else if (code != lex::dot) {
       ok = false;

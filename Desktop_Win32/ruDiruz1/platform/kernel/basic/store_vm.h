@@ -20,7 +20,7 @@
 // The Basic face of the system object. The desktop derives iSystem_ext from it
 // and installs one instance with install_system_object.
 class iSystem : public Basic_object {
- public:
+public:
   [[nodiscard]] std::string_view basic_type_name() const override { return "System"; }
 };
 
@@ -54,7 +54,7 @@ struct Parsed_expression {
 
 // The Basic interpreter of one document: modules, variables, script types.
 class Viz_interpreter {
- public:
+public:
   static constexpr std::size_t code_cache_limit = 1024;
 
   Viz_interpreter();
@@ -78,7 +78,9 @@ class Viz_interpreter {
   void SetChoiceRef(basic_object_ref item) { SetValue(vm_names::choice, basic_value::from_object(std::move(item))); }
   void SetElementRef(basic_object_ref item) { SetValue(vm_names::element, basic_value::from_object(std::move(item))); }
   void SetDataRef(basic_object_ref item) { SetValue(vm_names::data, basic_value::from_object(std::move(item))); }
-  void SetSettingsRef(basic_object_ref item) { SetValue(vm_names::settings, basic_value::from_object(std::move(item))); }
+  void SetSettingsRef(basic_object_ref item) {
+    SetValue(vm_names::settings, basic_value::from_object(std::move(item)));
+  }
   [[nodiscard]] basic_value GetDataRef() { return GetValue(vm_names::data); }
   [[nodiscard]] basic_value GetSettingsRef() { return GetValue(vm_names::settings); }
   // True while no evaluation runs.
@@ -98,7 +100,7 @@ class Viz_interpreter {
   void set_object_binder(Basic_object_binder* binder) noexcept { m_binder = binder; }
   [[nodiscard]] Basic_object_binder* object_binder() const noexcept { return m_binder; }
 
- private:
+private:
   Basic_runtime m_runtime;
   basic_value m_self;
   bool m_debug_locked = false;
@@ -110,18 +112,18 @@ class Viz_interpreter {
 
 // A virtual machine of the calling thread over a document's interpreter.
 class Store_vm {
- public:
+public:
   explicit Store_vm(Viz_interpreter& interpreter) noexcept : m_interpreter(&interpreter) {}
   [[nodiscard]] Viz_interpreter& interpreter() const noexcept { return *m_interpreter; }
   [[nodiscard]] Basic_runtime& runtime() const noexcept { return m_interpreter->runtime(); }
 
- private:
+private:
   Viz_interpreter* m_interpreter;
 };
 
 // Variables of a virtual machine.
 class Store_vm_access {
- public:
+public:
   // The variable's storage, declared (Empty) when absent. type_code is the
   // variant type word the variable is declared with; it is not enforced.
   static basic_value* get_variable_ptr(Store_vm& vm, std::string_view name, std::uint32_t type_code = 0);
@@ -131,7 +133,7 @@ class Store_vm_access {
 
 // Evaluation on an item: "self" is the item, Basic errors come back as basic_exeption.
 class Store_vm_commander {
- public:
+public:
   explicit Store_vm_commander(Store_vm& vm) noexcept : m_vm(&vm) {}
 
   // The value of an expression with self = item.
@@ -160,7 +162,7 @@ class Store_vm_commander {
 
   [[nodiscard]] const std::string& last_error() const noexcept { return m_last_error; }
 
- private:
+private:
   Store_vm* m_vm;
   std::string m_last_error;
 };

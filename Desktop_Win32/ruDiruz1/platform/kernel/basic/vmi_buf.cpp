@@ -1,10 +1,12 @@
 #include "platform/kernel/basic/vmi_buf.h"
 
 Vmi_buf::reg* Vmi_buf::at(std::int16_t r) noexcept {
-  return r >= 0 && static_cast<std::size_t>(r) < m_registers.size() ? &m_registers[static_cast<std::size_t>(r)] : nullptr;
+  return r >= 0 && static_cast<std::size_t>(r) < m_registers.size() ? &m_registers[static_cast<std::size_t>(r)]
+                                                                    : nullptr;
 }
 const Vmi_buf::reg* Vmi_buf::at(std::int16_t r) const noexcept {
-  return r >= 0 && static_cast<std::size_t>(r) < m_registers.size() ? &m_registers[static_cast<std::size_t>(r)] : nullptr;
+  return r >= 0 && static_cast<std::size_t>(r) < m_registers.size() ? &m_registers[static_cast<std::size_t>(r)]
+                                                                    : nullptr;
 }
 
 void Vmi_buf::mark_temporary(const reg& r) noexcept {

@@ -17,7 +17,7 @@ struct reg_state {
 using Vmi_reg_memo = reg_state;
 
 class Vmi_buf {
- public:
+public:
   static constexpr std::uint8_t source_literal = 3;    // variable points to the literal's text
   static constexpr std::uint8_t source_temporary = 4;  // with type 2 or 3: a temporary object
   static constexpr std::uint32_t extra_length_bit = 0x00800000u;
@@ -63,7 +63,7 @@ class Vmi_buf {
   void add_extra_length_bit() noexcept;
   void add_temporary_object_bit() noexcept;
 
- private:
+private:
   struct reg {
     std::uint8_t source = 0;
     std::int8_t type = 0;

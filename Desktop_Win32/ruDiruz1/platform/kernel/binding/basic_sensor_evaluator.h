@@ -14,7 +14,7 @@
 #include "platform/kernel/binding/sensors.h"
 
 class Basic_sensor_evaluator final : public iSensor_evaluator, private kernel::iBasic_store_read_notes {
- public:
+public:
   explicit Basic_sensor_evaluator(kernel::qStore& store);
   Basic_sensor_evaluator(const Basic_sensor_evaluator&) = delete;
   Basic_sensor_evaluator& operator=(const Basic_sensor_evaluator&) = delete;
@@ -35,18 +35,18 @@ class Basic_sensor_evaluator final : public iSensor_evaluator, private kernel::i
   // for null); the previous value comes back at its end, also on an exception.
   // For the thread that evaluates.
   class Target_scope {
-   public:
+  public:
     Target_scope(Basic_sensor_evaluator& evaluator, kernel::qItem* page);
     Target_scope(const Target_scope&) = delete;
     Target_scope& operator=(const Target_scope&) = delete;
     ~Target_scope();
 
-   private:
+  private:
     Basic_sensor_evaluator* m_evaluator;
     basic_value m_previous;
   };
 
- private:
+private:
   void on_name_found(const kernel::qItem& item) override;
   void on_name_missing(std::string_view name) override;
   void on_element_name_read(const kernel::qItem& element) override;

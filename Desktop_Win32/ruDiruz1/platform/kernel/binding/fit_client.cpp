@@ -192,8 +192,8 @@ bool CFitClient::WriteUserInput(std::string_view target_expression, const varian
     m_error = "no evaluator";
     return false;
   }
-  const std::string statement = mentions_user_input(target_expression) ? std::string(target_expression)
-                                                                        : user_input_statement(target_expression);
+  const std::string statement =
+      mentions_user_input(target_expression) ? std::string(target_expression) : user_input_statement(target_expression);
   Sensor_evaluation what;
   what.client = this;
   what.expression = statement;

@@ -22,13 +22,13 @@ struct CFitStamp {
 };
 
 class CFitDataInfo {
- public:
+public:
   [[nodiscard]] bool IsEnabled() const noexcept { return m_enabled; }
   [[nodiscard]] bool IsReadOnly() const noexcept { return m_read_only; }
   void SetEnabled(bool on) noexcept { m_enabled = on; }
   void SetReadOnly(bool on) noexcept { m_read_only = on; }
 
- private:
+private:
   bool m_enabled = true;
   bool m_read_only = false;
 };
@@ -50,12 +50,12 @@ struct Fit_call {
 };
 
 class CFitFace : public h_target {
- public:
+public:
   CFitFace() = default;
 };
 
 class CFitClient : public CFitFace {
- public:
+public:
   CFitClient();
   ~CFitClient() override;
 
@@ -64,10 +64,13 @@ class CFitClient : public CFitFace {
   [[nodiscard]] const iSensor_class* GetSensorClass() const noexcept { return m_class; }
   void SetSensorController(Viz_sensor_controller* controller);
   [[nodiscard]] Viz_sensor_controller& sensor_controller() const noexcept { return *m_controller; }
-  [[nodiscard]] std::int32_t SensorIdToIdx(std::int32_t id) const noexcept { return m_class ? m_class->index_of(id) : -1; }
+  [[nodiscard]] std::int32_t SensorIdToIdx(std::int32_t id) const noexcept {
+    return m_class ? m_class->index_of(id) : -1;
+  }
 
   // false when the class has no such sensor.
-  bool SensorSetExpression(std::int32_t id, std::string expression, bool evaluate_now = false, bool inform_on_idle = false);
+  bool SensorSetExpression(std::int32_t id, std::string expression, bool evaluate_now = false,
+                           bool inform_on_idle = false);
   bool SensorSetExpression_Idx(std::int32_t index, std::string expression, bool evaluate_now = false,
                                bool inform_on_idle = false);
   [[nodiscard]] std::string SensorGetExpression(std::int32_t id) const;
@@ -81,7 +84,9 @@ class CFitClient : public CFitFace {
   void SensorSetEvaluator(iSensor_evaluator* evaluator) noexcept { m_evaluator = evaluator; }
   [[nodiscard]] iSensor_evaluator* SensorGetEvaluator() const noexcept;
   // Null until the first expression is set.
-  [[nodiscard]] iSensors_container* get_sensors_container() const noexcept { return m_sensors_used ? m_sensors.get() : nullptr; }
+  [[nodiscard]] iSensors_container* get_sensors_container() const noexcept {
+    return m_sensors_used ? m_sensors.get() : nullptr;
+  }
   [[nodiscard]] iSensors_container& sensors_container() noexcept { return *m_sensors; }
 
   // --- document and servers ---
@@ -115,12 +120,12 @@ class CFitClient : public CFitFace {
   bool WriteUserInput(std::string_view target_expression, const variant& input);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
- protected:
+protected:
   // A server's answers; the base answers nothing.
   virtual bool OnServerCall(Fit_call& call) { return false; }
   virtual bool OnLongData(std::int32_t id, Fit_long_data& out) { return false; }
 
- private:
+private:
   friend class CFitServer;
   const iSensor_class* m_class = nullptr;
   Viz_sensor_controller* m_controller;
@@ -141,10 +146,10 @@ class CFitClient : public CFitFace {
 };
 
 class CFitServer : public CFitClient {
- public:
+public:
   CFitServer(int a = 1, int b = -1, int c = 0, int d = 0, int e = 0) : m_args{a, b, c, d, e} {}
   [[nodiscard]] int construction_argument(int n) const noexcept { return n >= 0 && n < 5 ? m_args[n] : 0; }
 
- private:
+private:
   int m_args[5];
 };

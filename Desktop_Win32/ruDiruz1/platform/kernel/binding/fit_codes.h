@@ -5,8 +5,8 @@
 
 namespace fit_code {
 // GetLongData ids
-inline constexpr std::int32_t data_entry = 180000;      // the data entry server of a control
-inline constexpr std::int32_t item_property = 200790;   // the item a server shows
+inline constexpr std::int32_t data_entry = 180000;     // the data entry server of a control
+inline constexpr std::int32_t item_property = 200790;  // the item a server shows
 inline constexpr std::int32_t data_125071 = 125071;
 inline constexpr std::int32_t data_142200 = 142200;
 // CallServer codes

@@ -38,7 +38,7 @@ struct Sensor_entry {
 };
 
 class iSensor_class {
- public:
+public:
   static constexpr std::uint32_t no_id_map = 0x8;  // ids are not entered in the id map
 
   // `count` is the number of sensors the class will register, `base` the first
@@ -63,7 +63,7 @@ class iSensor_class {
   // The index of a sensor id, -1 when none.
   [[nodiscard]] std::int32_t index_of(std::int32_t id) const noexcept;
 
- private:
+private:
   std::string m_name;
   const iSensor_class* m_parent;
   std::uint32_t m_flags;

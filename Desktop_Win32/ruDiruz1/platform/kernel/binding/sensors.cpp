@@ -15,7 +15,7 @@ namespace {
 thread_local std::vector<std::vector<Sensor_dependency>*> t_frames;
 
 class Recording_frame {
- public:
+public:
   explicit Recording_frame(std::vector<Sensor_dependency>& into) { t_frames.push_back(&into); }
   ~Recording_frame() { t_frames.pop_back(); }
   Recording_frame(const Recording_frame&) = delete;
@@ -366,8 +366,8 @@ void Viz_sensor_controller::on_item_renamed(kernel::qItem& item, const std::stri
   invalidate_key({Sensor_dependency::name, item.GetId(), 0});
 }
 
-void Viz_sensor_controller::on_property_changed(kernel::qItem& item, std::size_t property, const kernel::Property_value&,
-                                                const kernel::Property_value&) {
+void Viz_sensor_controller::on_property_changed(kernel::qItem& item, std::size_t property,
+                                                const kernel::Property_value&, const kernel::Property_value&) {
   std::lock_guard lock(m_mutex);
   invalidate_key({Sensor_dependency::property, item.GetId(), static_cast<std::uint32_t>(property)});
 }
@@ -375,7 +375,8 @@ void Viz_sensor_controller::on_property_changed(kernel::qItem& item, std::size_t
 void Viz_sensor_controller::on_collection_changed(kernel::qCollection& collection, const kernel::Collection_change&) {
   std::lock_guard lock(m_mutex);
   if (kernel::qItem* owner = collection.owner())
-    invalidate_key({Sensor_dependency::property, owner->GetId(), static_cast<std::uint32_t>(collection.property_index())});
+    invalidate_key(
+        {Sensor_dependency::property, owner->GetId(), static_cast<std::uint32_t>(collection.property_index())});
   else if (const kernel::qType* type = collection.instances_of())
     invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(type->GetId())}, 0});
 }

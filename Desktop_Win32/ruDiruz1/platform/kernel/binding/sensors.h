@@ -25,10 +25,10 @@ class Store_server;
 
 // Bits of the change mask handed to sensor handlers.
 namespace sensor_change {
-inline constexpr std::uint32_t value = 0x1;    // the value differs from the last one reported
-inline constexpr std::uint32_t invalid = 0x2;  // the expression failed; the value is empty
-inline constexpr std::uint32_t valid = 0x4;    // it evaluates again after failing
-inline constexpr std::uint32_t touched = 0x10; // data it read changed, the value did not (inform on idle)
+inline constexpr std::uint32_t value = 0x1;     // the value differs from the last one reported
+inline constexpr std::uint32_t invalid = 0x2;   // the expression failed; the value is empty
+inline constexpr std::uint32_t valid = 0x4;     // it evaluates again after failing
+inline constexpr std::uint32_t touched = 0x10;  // data it read changed, the value did not (inform on idle)
 }  // namespace sensor_change
 
 // What the store read of a sensor depends on.
@@ -36,7 +36,7 @@ struct Sensor_dependency {
   // name_table: a lookup by name that found nothing waits for items to come or be renamed.
   enum Kind : std::uint8_t { property = 0, name = 1, type_instances = 2, name_table = 3 };
   Kind kind = property;
-  kernel::Item_id item;        // type_instances: number is the type id
+  kernel::Item_id item;  // type_instances: number is the type id
   std::uint32_t property_index = 0;
   friend bool operator==(const Sensor_dependency&, const Sensor_dependency&) = default;
   friend auto operator<=>(const Sensor_dependency&, const Sensor_dependency&) = default;
@@ -55,9 +55,7 @@ struct Sensor_dependency_hash {
 // running on the calling thread, if any.
 struct Sensor_read_scope {
   static void note(const Sensor_dependency& dependency);
-  static void note_name(const kernel::qItem& item) {
-    note({Sensor_dependency::name, item.GetId(), 0});
-  }
+  static void note_name(const kernel::qItem& item) { note({Sensor_dependency::name, item.GetId(), 0}); }
   static void note_type_instances(const kernel::qType& type) {
     note({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(type.GetId())}, 0});
   }
@@ -76,7 +74,7 @@ struct Sensor_evaluation {
 // Evaluates Basic for the binding: the Basic interpreter behind it in the
 // program, scripted evaluators in tests.
 class iSensor_evaluator {
- public:
+public:
   virtual ~iSensor_evaluator() = default;
   // false: the expression failed and `error` says why.
   virtual bool evaluate(const Sensor_evaluation& what, variant& result, std::string& error) = 0;
@@ -88,7 +86,7 @@ class Viz_sensor_controller;
 struct Dependency_bucket;
 
 class iSensor {
- public:
+public:
   iSensor(CFitClient& client, std::int32_t index) : m_client(&client), m_index(index) {}
   iSensor(const iSensor&) = delete;
   iSensor& operator=(const iSensor&) = delete;
@@ -104,41 +102,43 @@ class iSensor {
   [[nodiscard]] std::size_t dependency_count() const noexcept { return m_deps.size(); }
   [[nodiscard]] std::uint32_t evaluation_count() const noexcept { return m_evaluations; }
 
- private:
+private:
   friend class Viz_sensor_controller;
   CFitClient* m_client;
   std::int32_t m_index;
   std::string m_expression;
   variant m_value;
-  variant m_reported;             // the value last reported to the handler (the baseline)
+  variant m_reported;  // the value last reported to the handler (the baseline)
   bool m_has_baseline = false;
   bool m_reported_failed = false;
   bool m_valid = false;
   bool m_failed = false;
   bool m_queued = false;
-  bool m_touched = false;         // invalidated by data since the last report
+  bool m_touched = false;  // invalidated by data since the last report
   bool m_inform_on_idle = false;
   std::string m_error;
-  std::uint64_t m_sequence = 0;   // bumped by every invalidation
+  std::uint64_t m_sequence = 0;  // bumped by every invalidation
   std::uint32_t m_evaluations = 0;
   std::vector<std::pair<Dependency_bucket*, std::uint32_t>> m_deps;  // bucket and place in it
 };
 
 // The sensors of one client, by index, and the data object they are evaluated on.
 class iSensors_container {
- public:
+public:
   iSensors_container() = default;
   iSensors_container(const iSensors_container&) = delete;
   iSensors_container& operator=(const iSensors_container&) = delete;
 
   [[nodiscard]] iSensor* get(std::int32_t index) const noexcept {
-    return index >= 0 && static_cast<std::size_t>(index) < m_sensors.size() ? m_sensors[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < m_sensors.size()
+               ? m_sensors[static_cast<std::size_t>(index)].get()
+               : nullptr;
   }
   [[nodiscard]] std::size_t size() const noexcept { return m_sensors.size(); }
   [[nodiscard]] kernel::qItem* current_data_object() const noexcept { return m_data.get(); }
   void set_current_data_object(kernel::qItem* item) { m_data = kernel::qItem_ptr(item); }
 
- private:
+private:
   friend class Viz_sensor_controller;
   friend class ::CFitClient;
   std::vector<std::unique_ptr<iSensor>> m_sensors;
@@ -151,7 +151,7 @@ struct Dependency_bucket {
 };
 
 class Viz_sensor_controller : private kernel::iStore_change_listener, private kernel::iStore_read_observer {
- public:
+public:
   Viz_sensor_controller() = default;
   Viz_sensor_controller(const Viz_sensor_controller&) = delete;
   Viz_sensor_controller& operator=(const Viz_sensor_controller&) = delete;
@@ -189,14 +189,15 @@ class Viz_sensor_controller : private kernel::iStore_change_listener, private ke
   // A client goes away: its sensors leave the index and the queue.
   void forget_client(CFitClient& client);
 
- private:
+private:
   iSensor& sensor_of(CFitClient& client, std::int32_t index);
   void evaluate(iSensor& sensor);
   void drop_dependencies(iSensor& sensor);
   void invalidate_locked(iSensor& sensor);
   void invalidate_key(const Sensor_dependency& key);
   void invalidate_item(const kernel::qItem& item, bool with_name);
-  template <class Match> std::size_t process(Match match);
+  template <class Match>
+  std::size_t process(Match match);
 
   void on_item_created(kernel::qItem& item) override;
   void on_item_deleted(kernel::qItem& item) override;

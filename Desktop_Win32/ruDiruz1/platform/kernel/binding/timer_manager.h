@@ -10,7 +10,7 @@
 class Viz_sensor_controller;
 
 class CTimerManager {
- public:
+public:
   using Callback = std::function<void()>;
 
   explicit CTimerManager(Viz_sensor_controller& controller) : m_controller(&controller) {}
@@ -25,7 +25,7 @@ class CTimerManager {
   // Delivers the pending sensor changes of the clients of one group now.
   std::size_t ProcessQueuerdGroup(const void* group);
 
- private:
+private:
   struct Timer {
     std::int32_t id;
     std::uint32_t period;

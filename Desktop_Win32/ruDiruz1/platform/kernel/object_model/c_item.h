@@ -13,7 +13,7 @@
 namespace kernel {
 
 class cType {
- public:
+public:
   explicit cType(std::string name) : m_name(std::move(name)) {}
   cType(const cType&) = delete;
   cType& operator=(const cType&) = delete;
@@ -25,7 +25,7 @@ class cType {
   [[nodiscard]] std::size_t property_count() const noexcept { return m_properties.size(); }
   [[nodiscard]] const Property_def& property(std::size_t i) const { return m_properties.at(i); }
 
- private:
+private:
   std::string m_name;
   std::vector<Property_def> m_properties;
 };
@@ -33,17 +33,17 @@ class cType {
 // An item of a script type. Values are plain memory; a derived class may react to
 // changes by overriding on_changed.
 class cItem : public h_target, public iItem {
- public:
+public:
   explicit cItem(const cType& type);
   [[nodiscard]] const cType& GetType() const noexcept { return *m_type; }
   std::string_view item_type_name() const override { return m_type->GetName(); }
   bool get_value(std::string_view property, Property_value& out) const override;
   bool set_value(std::string_view property, const Property_value& value) override;
 
- protected:
+protected:
   virtual void on_changed(std::size_t property) {}
 
- private:
+private:
   const cType* m_type;
   std::vector<Property_value> m_values;
 };

@@ -17,7 +17,7 @@ class qStore;
 // What Basic and the user interface see of any item: store items and the items of
 // script types alike.
 class iItem {
- public:
+public:
   virtual ~iItem() = default;
   [[nodiscard]] virtual std::string_view item_type_name() const = 0;
   // False when the item has no property of that name.
@@ -28,7 +28,7 @@ class iItem {
 
 // An item of the store. Created, changed and deleted only through its qStore.
 class qItem : public h_target, public iItem {
- public:
+public:
   qItem(const qItem&) = delete;
   qItem& operator=(const qItem&) = delete;
 
@@ -64,7 +64,7 @@ class qItem : public h_target, public iItem {
   bool get_value(std::string_view property, Property_value& out) const override;
   bool set_value(std::string_view property, const Property_value& value) override;
 
- private:
+private:
   friend class qStore;
   qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance);
   ~qItem() override;
@@ -83,7 +83,7 @@ using qItem_ptr = q_ptr<qItem>;
 
 // Read access to an ordered set of items. Positions count from 0; -1 means none.
 class qSet {
- public:
+public:
   virtual ~qSet() = default;
   [[nodiscard]] virtual std::int32_t GetItemsNo() const = 0;
   [[nodiscard]] virtual qItem* GetItemAtPos(std::int32_t pos) const = 0;
@@ -96,7 +96,7 @@ class qSet {
 // The elements of one collection property of an item, or all instances of a type.
 // Changes go through the store, so that its listener sees them.
 class qCollection : public qSet {
- public:
+public:
   qCollection(qItem& owner, std::size_t property);
   qCollection(qStore& store, const qType& type);
   qCollection(const qCollection&) = delete;
@@ -125,7 +125,7 @@ class qCollection : public qSet {
   // Deletes the item at pos (type instances) or removes the element (properties).
   bool Delete(std::int32_t pos);
 
- private:
+private:
   qStore* m_store;
   qItem* m_owner = nullptr;
   std::size_t m_property = 0;

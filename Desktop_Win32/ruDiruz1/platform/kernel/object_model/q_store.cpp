@@ -4,9 +4,7 @@
 
 namespace kernel {
 
-qStore::qStore() : m_resources(*this) {
-  m_layers.emplace_back();
-}
+qStore::qStore() : m_resources(*this) { m_layers.emplace_back(); }
 
 qStore::~qStore() {
   m_listener = nullptr;
@@ -133,22 +131,23 @@ bool qStore::rename_item(qItem& item, std::string name) {
   return true;
 }
 
-bool qStore::value_fits(const qType& type, std::size_t property, const Property_value& value,
-                        std::string* why) const {
+bool qStore::value_fits(const qType& type, std::size_t property, const Property_value& value, std::string* why) const {
   auto fail = [&](std::string text) {
     if (why) *why = std::move(text);
     return false;
   };
-  if (property >= type.property_count()) return fail("type \"" + type.GetName() + "\" has no property " + std::to_string(property));
+  if (property >= type.property_count())
+    return fail("type \"" + type.GetName() + "\" has no property " + std::to_string(property));
   const Property_def& def = type.property(property);
   if (value.kind() != def.kind)
-    return fail("property \"" + def.name + "\" of \"" + type.GetName() + "\" takes " + std::string(kind_name(def.kind)) +
-                ", not " + std::string(kind_name(value.kind())));
+    return fail("property \"" + def.name + "\" of \"" + type.GetName() + "\" takes " +
+                std::string(kind_name(def.kind)) + ", not " + std::string(kind_name(value.kind())));
   const qType* target = def.target_type.empty() ? nullptr : m_resources.find_type(def.target_type);
   auto check_ref = [&](Item_id id, bool allow_null) {
     if (id.is_null()) return allow_null ? true : fail("a collection of \"" + def.name + "\" holds a null reference");
     qItem* referred = find_item(id);
-    if (!referred) return fail("property \"" + def.name + "\" refers to a missing item " + to_display_text(Property_value(id)));
+    if (!referred)
+      return fail("property \"" + def.name + "\" refers to a missing item " + to_display_text(Property_value(id)));
     if (target && !referred->GetType().IsKindOf(*target))
       return fail("property \"" + def.name + "\" takes items of \"" + target->GetName() + "\", not \"" +
                   referred->GetType().GetName() + "\"");
@@ -271,7 +270,10 @@ Path_result qStore::find_by_path(std::string_view path) const {
         qItem* found = nullptr;
         for (auto id : els->ids) {
           qItem* e = find_item(id);
-          if (e && names_equal(e->GetName(), seg)) { found = e; break; }
+          if (e && names_equal(e->GetName(), seg)) {
+            found = e;
+            break;
+          }
         }
         if (!found) {
           result.error = "no element named \"" + std::string(seg) + "\"";

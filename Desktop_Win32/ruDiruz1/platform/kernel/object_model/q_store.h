@@ -18,16 +18,16 @@ enum class Collection_change_kind : std::uint8_t { inserted = 1, removed = 2, mo
 
 struct Collection_change {
   Collection_change_kind kind = Collection_change_kind::inserted;
-  std::int32_t position = 0;     // first element inserted or removed, or the moved element's old place
+  std::int32_t position = 0;  // first element inserted or removed, or the moved element's old place
   std::int32_t count = 0;
-  std::int32_t to_position = 0;  // moved: the new place
+  std::int32_t to_position = 0;   // moved: the new place
   std::vector<Item_id> elements;  // the ids inserted, removed or moved, in order
 };
 
 // Told of every change after it happened (deletion: just before the item leaves),
 // with what is needed to put the prior state back exactly.
 class iStore_change_listener {
- public:
+public:
   virtual ~iStore_change_listener() = default;
   virtual void on_item_created(qItem& item) {}
   // The item is still complete; references to it were already cleared, each reported.
@@ -39,15 +39,15 @@ class iStore_change_listener {
 };
 
 class iStore_read_observer {
- public:
+public:
   virtual ~iStore_read_observer() = default;
   virtual void on_property_read(const qItem& item, std::size_t property) = 0;
 };
 
 struct Store_layer {
-  std::string name;               // file name, e.g. "system.vsr"
-  std::string path;               // where it was read from or last written, "" when new
-  std::uint8_t kind = 0;          // the file kind it was read as (store file kinds)
+  std::string name;       // file name, e.g. "system.vsr"
+  std::string path;       // where it was read from or last written, "" when new
+  std::uint8_t kind = 0;  // the file kind it was read as (store file kinds)
   bool read_only = false;
   std::uint32_t next_number = 1;  // the next item number
   std::vector<std::string> uses;  // names of the repositories it is built on
@@ -56,14 +56,14 @@ struct Store_layer {
 // Result of a dotted-path lookup: the item reached, or a value of the last item.
 struct Path_result {
   bool found = false;
-  qItem* item = nullptr;      // set when the path ends on an item
+  qItem* item = nullptr;              // set when the path ends on an item
   qCollection* collection = nullptr;  // set when it ends on a collection property
-  Property_value value;       // the last property's value (an item reference for items)
-  std::string error;          // what was not found
+  Property_value value;               // the last property's value (an item reference for items)
+  std::string error;                  // what was not found
 };
 
 class qStore {
- public:
+public:
   qStore();
   qStore(const qStore&) = delete;
   qStore& operator=(const qStore&) = delete;
@@ -88,8 +88,8 @@ class qStore {
   // A new item in layer `origin` (a writable one). `wanted` keeps a known id (files,
   // paste, undo); null when the id is in use, the name is taken or the layer is read-only.
   // `instance` keeps a known instance number (0: the type's next).
-  qItem* create_item(const qType& type, std::string name = {}, std::uint32_t origin = 0,
-                     Item_id wanted = {}, std::uint32_t instance = 0);
+  qItem* create_item(const qType& type, std::string name = {}, std::uint32_t origin = 0, Item_id wanted = {},
+                     std::uint32_t instance = 0);
   // Clears every reference to the item held in writable layers, then removes it.
   bool delete_item(qItem& item);
   // Puts back a deleted item, with its id, name and values (undo). `instance_position`
@@ -126,7 +126,7 @@ class qStore {
   // Modification counter of layer 0: bumped by every change of it.
   [[nodiscard]] std::uint64_t change_count() const noexcept { return m_changes; }
 
- private:
+private:
   friend class qCollection;
   struct Layer {
     Store_layer info;
@@ -135,7 +135,9 @@ class qStore {
   };
   bool writable(const qItem& item) const;
   void clear_references_to(const qItem& target);
-  void touched(std::uint32_t origin) noexcept { if (origin == 0) ++m_changes; }
+  void touched(std::uint32_t origin) noexcept {
+    if (origin == 0) ++m_changes;
+  }
 
   qengine_resources m_resources;
   std::vector<Layer> m_layers;

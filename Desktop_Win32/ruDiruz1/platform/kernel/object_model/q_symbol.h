@@ -14,9 +14,9 @@ enum class Symbol_kind : std::uint8_t { type = 1, property = 2, method = 3 };
 
 struct Symbol_info {
   Symbol_kind kind = Symbol_kind::type;
-  std::string name;               // as declared
-  std::int32_t qtype_id = 0;      // the type that declares it (or is it)
-  int property_index = -1;        // property symbols: index in the type's property table
+  std::string name;                   // as declared
+  std::int32_t qtype_id = 0;          // the type that declares it (or is it)
+  int property_index = -1;            // property symbols: index in the type's property table
   const Name_space* local = nullptr;  // type symbols: the type's own name space
 
   [[nodiscard]] std::int32_t get_qtype_id() const noexcept { return qtype_id; }
@@ -26,7 +26,7 @@ struct Symbol_info {
 // Names are matched without regard to ASCII case. A name space may have a parent
 // (a type's name space has its parent type's), searched when a name is not found here.
 class Name_space {
- public:
+public:
   explicit Name_space(const Name_space* parent = nullptr) : m_parent(parent) {}
   Name_space(const Name_space&) = delete;
   Name_space& operator=(const Name_space&) = delete;
@@ -39,7 +39,7 @@ class Name_space {
   void set_parent(const Name_space* parent) noexcept { m_parent = parent; }
   [[nodiscard]] const Name_space* parent() const noexcept { return m_parent; }
 
- private:
+private:
   const Name_space* m_parent;
   std::unordered_map<std::string, Symbol_info> m_symbols;  // by folded name
 };

@@ -5,7 +5,10 @@
 namespace kernel {
 
 qType::qType(std::int32_t id, std::string name, const qType* parent, std::uint32_t origin)
-    : m_id(id), m_name(std::move(name)), m_parent(parent), m_origin(origin),
+    : m_id(id),
+      m_name(std::move(name)),
+      m_parent(parent),
+      m_origin(origin),
       m_names(parent ? &parent->m_names : nullptr) {
   if (parent) {
     m_properties = parent->m_properties;

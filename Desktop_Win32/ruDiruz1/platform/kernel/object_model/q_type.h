@@ -31,7 +31,7 @@ struct Method_def {
 };
 
 class qType {
- public:
+public:
   qType(std::int32_t id, std::string name, const qType* parent, std::uint32_t origin);
   qType(const qType&) = delete;
   qType& operator=(const qType&) = delete;
@@ -76,7 +76,7 @@ class qType {
   // through the collection deletes the item.
   [[nodiscard]] qCollection* GetQAllItemCollection() const noexcept { return m_all.get(); }
 
- private:
+private:
   friend class qStore;
   friend class qengine_resources;
   std::int32_t m_id;

@@ -6,8 +6,8 @@
 namespace kernel {
 
 namespace {
-constexpr std::array<std::string_view, 8> kKindNames = {"empty",  "i32",    "number",   "string",
-                                                        "date",   "binary", "ref",      "collection"};
+constexpr std::array<std::string_view, 8> kKindNames = {"empty", "i32",    "number", "string",
+                                                        "date",  "binary", "ref",    "collection"};
 }
 
 std::string_view kind_name(Property_kind kind) noexcept {
@@ -27,14 +27,22 @@ bool kind_from_name(std::string_view name, Property_kind& kind) noexcept {
 
 Property_value default_value_of(Property_kind kind) {
   switch (kind) {
-    case Property_kind::i32: return Property_value(std::int32_t{0});
-    case Property_kind::number: return Property_value(0.0);
-    case Property_kind::string: return Property_value(std::string());
-    case Property_kind::date: return Property_value(q_date{});
-    case Property_kind::binary: return Property_value(q_binary{});
-    case Property_kind::item_ref: return Property_value(Item_id{});
-    case Property_kind::collection: return Property_value(q_elements{});
-    case Property_kind::empty: break;
+    case Property_kind::i32:
+      return Property_value(std::int32_t{0});
+    case Property_kind::number:
+      return Property_value(0.0);
+    case Property_kind::string:
+      return Property_value(std::string());
+    case Property_kind::date:
+      return Property_value(q_date{});
+    case Property_kind::binary:
+      return Property_value(q_binary{});
+    case Property_kind::item_ref:
+      return Property_value(Item_id{});
+    case Property_kind::collection:
+      return Property_value(q_elements{});
+    case Property_kind::empty:
+      break;
   }
   return {};
 }

@@ -62,9 +62,9 @@ struct q_elements {
 
 // One property value. The alternative order follows Property_kind.
 class Property_value {
- public:
-  using Storage = std::variant<std::monostate, std::int32_t, double, std::string, q_date, q_binary,
-                               Item_id, q_elements>;
+public:
+  using Storage =
+      std::variant<std::monostate, std::int32_t, double, std::string, q_date, q_binary, Item_id, q_elements>;
 
   Property_value() = default;
   Property_value(std::int32_t v) : m_value(v) {}
@@ -76,9 +76,7 @@ class Property_value {
   Property_value(Item_id v) : m_value(v) {}
   Property_value(q_elements v) : m_value(std::move(v)) {}
 
-  [[nodiscard]] Property_kind kind() const noexcept {
-    return static_cast<Property_kind>(m_value.index());
-  }
+  [[nodiscard]] Property_kind kind() const noexcept { return static_cast<Property_kind>(m_value.index()); }
   [[nodiscard]] bool is_empty() const noexcept { return m_value.index() == 0; }
 
   [[nodiscard]] const std::int32_t* as_i32() const noexcept { return std::get_if<std::int32_t>(&m_value); }
@@ -94,7 +92,7 @@ class Property_value {
 
   friend bool operator==(const Property_value&, const Property_value&) = default;
 
- private:
+private:
   Storage m_value;
 };
 

@@ -13,8 +13,9 @@ qType* qengine_resources::add_type(std::int32_t id, std::string name, std::strin
   };
   if (name.empty()) return fail("a type needs a name");
   if (id <= 0) return fail("type \"" + name + "\" needs a positive id");
-  if (m_by_id.count(id)) return fail("type id " + std::to_string(id) + " of \"" + name + "\" is already used by \"" +
-                                     m_by_id[id]->GetName() + "\"");
+  if (m_by_id.count(id))
+    return fail("type id " + std::to_string(id) + " of \"" + name + "\" is already used by \"" +
+                m_by_id[id]->GetName() + "\"");
   if (m_by_name.count(fold_name(name))) return fail("type \"" + name + "\" is defined twice");
   const qType* parent = nullptr;
   if (!parent_name.empty()) {

@@ -17,7 +17,7 @@ namespace kernel {
 class qStore;
 
 class qengine_resources {
- public:
+public:
   explicit qengine_resources(qStore& store) : m_store(&store) {}
   qengine_resources(const qengine_resources&) = delete;
   qengine_resources& operator=(const qengine_resources&) = delete;
@@ -34,7 +34,7 @@ class qengine_resources {
   // The global name space: one symbol per type.
   [[nodiscard]] const Name_space& name_space() const noexcept { return m_names; }
 
- private:
+private:
   qStore* m_store;
   std::map<std::int32_t, std::unique_ptr<qType>> m_by_id;
   std::unordered_map<std::string, qType*> m_by_name;  // folded

@@ -42,7 +42,8 @@ std::unique_ptr<Presentation_component> clone_base(const Component_array& array,
   return i < 0 ? nullptr : cloned_present(*array[static_cast<std::size_t>(i)]);
 }
 
-bool put_in_array(Presentation_header& header, Component_array& array, std::unique_ptr<Presentation_component> component) {
+bool put_in_array(Presentation_header& header, Component_array& array,
+                  std::unique_ptr<Presentation_component> component) {
   const int i = find_present_index(array, component->kind, component->key);
   component->flags |= component_flags::present | component_flags::held;
   if (i < 0) {
@@ -65,7 +66,8 @@ bool remove_from_array(Presentation_header& header, Component_array& array, cons
   return true;
 }
 
-Presentation_component* header_put(Presentation_header& header, const Presentation_component& component, bool* replaced) {
+Presentation_component* header_put(Presentation_header& header, const Presentation_component& component,
+                                   bool* replaced) {
   auto copy = component.clone_component();
   Presentation_component* in_use = copy.get();
   const bool r = put_in_array(header, header.current_content(), std::move(copy));
@@ -78,9 +80,9 @@ namespace {
 
 // The current-first search without putting anything: the version in use, or
 // a copy of what the clone steps would take.
-std::unique_ptr<Presentation_component> current_first_copy(Presentation_header& header, const Presentation_library& library,
-                                                            std::int16_t kind, const std::string& key,
-                                                            Presentation_component** in_use) {
+std::unique_ptr<Presentation_component> current_first_copy(Presentation_header& header,
+                                                           const Presentation_library& library, std::int16_t kind,
+                                                           const std::string& key, Presentation_component** in_use) {
   Component_array& current = header.current_content();
   if (const int i = find_present_index(current, kind, key); i >= 0) {
     *in_use = current[static_cast<std::size_t>(i)].get();
@@ -98,8 +100,8 @@ std::unique_ptr<Presentation_component> current_first_copy(Presentation_header& 
 
 }  // namespace
 
-Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library, std::int16_t kind,
-                                      const std::string& key) {
+Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library,
+                                      std::int16_t kind, const std::string& key) {
   Presentation_component* in_use = nullptr;
   auto clone = current_first_copy(header, library, kind, key, &in_use);
   if (in_use) return in_use;
@@ -142,7 +144,10 @@ std::string string_list_item(const Component_array& array, int index) {
 
 Absent_component_cursor::Absent_component_cursor(Presentation_header* header, const Presentation_library& library,
                                                  std::int16_t kind, std::string key)
-    : m_array(header ? &header->stored_content() : nullptr), m_header(header), m_library(&library), m_kind(kind),
+    : m_array(header ? &header->stored_content() : nullptr),
+      m_header(header),
+      m_library(&library),
+      m_kind(kind),
       m_key(std::move(key)) {}
 
 bool Absent_component_cursor::scan() {
@@ -183,11 +188,15 @@ bool Absent_component_cursor::next() {
 
 std::string Absent_component_cursor::current_name() const {
   switch (m_state) {
-    case 0: return "?";
+    case 0:
+      return "?";
     case 1:
-    case 2: return m_array ? string_list_item(*m_array, m_index) : std::string("BAAD INDEX");
-    case 3: return "?!";
-    default: return "?*?";
+    case 2:
+      return m_array ? string_list_item(*m_array, m_index) : std::string("BAAD INDEX");
+    case 3:
+      return "?!";
+    default:
+      return "?*?";
   }
 }
 
@@ -302,9 +311,10 @@ void copy_pattern_column_templates(Presentation_header& header, Presentation_hea
                                    const Presentation_library& library) {
   auto from = find_copy_of(pattern, library, component_kind::column_templates, "0");
   if (!from) return;
-  auto* templates = dynamic_cast<Column_templates_definition*>(
-      find_or_clone(header, library, component_kind::column_templates, "0"));
-  if (!templates) templates = static_cast<Column_templates_definition*>(header_put(header, Column_templates_definition{}));
+  auto* templates =
+      dynamic_cast<Column_templates_definition*>(find_or_clone(header, library, component_kind::column_templates, "0"));
+  if (!templates)
+    templates = static_cast<Column_templates_definition*>(header_put(header, Column_templates_definition{}));
   const auto& add = static_cast<const Column_templates_definition&>(*from).columns;
   templates->columns.insert(templates->columns.end(), add.begin(), add.end());
   // the stored version follows the one in use

@@ -16,11 +16,11 @@ inline constexpr std::uint32_t member_collection = 0x10;  // the rows come from 
 }  // namespace combo_build_flag
 
 class Data_columns_builder {
- public:
+public:
   // "Name; Start, Finish": one TEXT column per name showing "self.<name>";
   // null for a text without names. The preset is put nowhere.
   [[nodiscard]] std::unique_ptr<Column_preset_definition> build_column_preset_for_combobox(const std::string& columns,
-                                                                                         std::uint32_t flags) const;
+                                                                                           std::uint32_t flags) const;
   // The presentation's preset (kind 1, number 0) from its collector: a TREE
   // column with the group values and the item's name, then one column per
   // accumulator; put into the header. False without a collector definition.

@@ -10,7 +10,7 @@
 namespace kernel {
 
 class iGantt_grouping_criterions : public h_target {
- public:
+public:
   static constexpr const char* type_name = "GanttGroupingCriterions";
   // A new criterions object with no exceptions; reference count 0, the
   // caller takes the first reference.
@@ -18,7 +18,7 @@ class iGantt_grouping_criterions : public h_target {
   [[nodiscard]] const std::vector<std::string>& exceptions() const noexcept { return m_exceptions; }
   void add_exception(std::string expression) { m_exceptions.push_back(std::move(expression)); }
 
- private:
+private:
   iGantt_grouping_criterions() = default;
   std::vector<std::string> m_exceptions;
 };

@@ -233,9 +233,12 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       columns.columns.back().visible = false;
     } else if (key == "role") {
       std::string role;
-      if (columns.columns.empty() || !r.word(role) || !r.done()) return fail("role: after a column, start, end or none");
-      const std::int32_t v = role == "start" ? column_property::role_start : role == "end" ? column_property::role_end
-                           : role == "none" ? column_property::role_none : -1;
+      if (columns.columns.empty() || !r.word(role) || !r.done())
+        return fail("role: after a column, start, end or none");
+      const std::int32_t v = role == "start"  ? column_property::role_start
+                             : role == "end"  ? column_property::role_end
+                             : role == "none" ? column_property::role_none
+                                              : -1;
       if (v < 0) return fail("role: start, end or none");
       columns.columns.back().properties.push_back({column_property::coordinate_role, v});
     } else if (key == "prop") {
@@ -283,8 +286,10 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     } else if (key == "sum" || key == "count" || key == "min" || key == "max") {
       std::string e;
       if (!r.word(e) || !r.done()) return fail("accumulator: expression");
-      const Accumulation k = key == "sum" ? Accumulation::sum : key == "count" ? Accumulation::count
-                           : key == "min" ? Accumulation::minimum : Accumulation::maximum;
+      const Accumulation k = key == "sum"     ? Accumulation::sum
+                             : key == "count" ? Accumulation::count
+                             : key == "min"   ? Accumulation::minimum
+                                              : Accumulation::maximum;
       collector.definition.accumulators.push_back({k, e});
     } else if (key == "expand") {
       if (!r.number(collector.definition.auto_expand_level)) return fail("expand: level");
@@ -332,8 +337,10 @@ bool Presentation_library::add_stored(const std::string& name, const std::string
   if (!parse_presentation(text, *header, error, &state)) return false;
   if (state) {
     // the project's saved state of a presentation: onto it, or kept until it comes
-    if (Presentation_header* target = get_presentation(header->signature())) apply_saved_state(*target, *header);
-    else m_pending_state.push_back(std::move(header));
+    if (Presentation_header* target = get_presentation(header->signature()))
+      apply_saved_state(*target, *header);
+    else
+      m_pending_state.push_back(std::move(header));
     return true;
   }
   // the first of a name is the one in use; later ones are its base versions
@@ -451,11 +458,14 @@ std::size_t Presentation_library::load_from_store(const qStore& store, std::vect
       if (item->is_deleted() || !is_presentation_type(&item->GetType())) continue;
       const std::string text = stored_text(*item);
       if (text.empty()) continue;  // a presentation of another kind (layout presets)
-      std::string name = item->GetType().get_property_index("Name") >= 0 ? item->get_property_str("Name") : std::string();
+      std::string name =
+          item->GetType().get_property_index("Name") >= 0 ? item->get_property_str("Name") : std::string();
       if (name.empty()) name = item->GetName();
       std::string error;
-      if (add_stored(name, text, error)) ++read;
-      else if (errors) errors->push_back(name + ": " + error);
+      if (add_stored(name, text, error))
+        ++read;
+      else if (errors)
+        errors->push_back(name + ": " + error);
     }
   }
   return read;

@@ -22,8 +22,12 @@ struct Presentation_signature {
   std::string name;
   friend bool operator==(const Presentation_signature&, const Presentation_signature&) = default;
 };
-inline Presentation_signature Presentation_signature_string(std::string name) { return {Presentation_signature::by_name, 0, std::move(name)}; }
-inline Presentation_signature Presentation_signature_id(std::int32_t id) { return {Presentation_signature::by_id, id, {}}; }
+inline Presentation_signature Presentation_signature_string(std::string name) {
+  return {Presentation_signature::by_name, 0, std::move(name)};
+}
+inline Presentation_signature Presentation_signature_id(std::int32_t id) {
+  return {Presentation_signature::by_id, id, {}};
+}
 
 namespace component_kind {
 inline constexpr std::int16_t columns_preset = 1;
@@ -51,7 +55,9 @@ struct Presentation_component {
   std::string key;
   virtual ~Presentation_component() = default;
   [[nodiscard]] virtual std::unique_ptr<Presentation_component> clone_component() const = 0;
-  [[nodiscard]] bool is_transient() const noexcept { return (static_cast<std::uint16_t>(kind) & component_kind::transient_bit) != 0; }
+  [[nodiscard]] bool is_transient() const noexcept {
+    return (static_cast<std::uint16_t>(kind) & component_kind::transient_bit) != 0;
+  }
   [[nodiscard]] bool is_present() const noexcept { return (flags & component_flags::present) != 0; }
   // Versions of one thing share kind and key; the entry names of absent
   // versions (a preset's named variants) tell those apart.
@@ -83,7 +89,7 @@ struct General_spreadsheet_presentation_settings : Component_base<General_spread
   std::map<int, std::string> expressions;
   std::int32_t custom_row_height = 0;  // HIMETRIC, 0 none
   bool save_scroll_position = false;
-  std::uint32_t orientation = 0;       // degrees
+  std::uint32_t orientation = 0;  // degrees
   std::uint32_t hide_grid_lines = 0;
   bool hide_navigation_lines = false;
   bool exclusive_server = false;
@@ -192,8 +198,8 @@ struct Auto_collector_instructions : Component_base<Auto_collector_instructions>
   std::uint16_t format = auto_code::current_format;
   std::uint32_t number = 0;
   std::uint8_t default_expand_level = 1;
-  std::uint32_t flag_word = 0;      // bit 0: the group headlines flag
-  std::string options_source;       // what the rewriter was given
+  std::uint32_t flag_word = 0;  // bit 0: the group headlines flag
+  std::string options_source;   // what the rewriter was given
 };
 
 struct CE_Lookup : Component_base<CE_Lookup> {
@@ -227,15 +233,15 @@ inline std::string path_component_key(const std::string& path_key, std::int32_t 
 struct Tree_path_component : Component_base<Tree_path_component> {
   Tree_path_component() { kind = component_kind::tree_path; }
   std::int32_t version = 1;
-  std::int32_t top_row = 0;        // row number of the top row
-  std::vector<std::string> path;   // group values down to it
+  std::int32_t top_row = 0;       // row number of the top row
+  std::vector<std::string> path;  // group values down to it
 };
 
 using Component_array = std::vector<std::unique_ptr<Presentation_component>>;
 
 // A presentation: its signature and its current and stored content.
 class Presentation_header {
- public:
+public:
   explicit Presentation_header(Presentation_signature signature) : m_signature(std::move(signature)) {}
   [[nodiscard]] const Presentation_signature& signature() const noexcept { return m_signature; }
 
@@ -258,9 +264,11 @@ class Presentation_header {
   }
 
   template <class T>
-  [[nodiscard]] T* find_as(std::int16_t kind) const { return dynamic_cast<T*>(find(kind)); }
+  [[nodiscard]] T* find_as(std::int16_t kind) const {
+    return dynamic_cast<T*>(find(kind));
+  }
 
- private:
+private:
   friend class Presentation_library;
   Presentation_signature m_signature;
   Component_array m_current;
@@ -281,7 +289,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
 inline constexpr std::int32_t view_state_item_kind = 3;
 
 class Presentation_library {
- public:
+public:
   // The stored header, null when none.
   [[nodiscard]] Presentation_header* get_presentation(const Presentation_signature& signature) const;
   Presentation_header* create_presentation(const Presentation_signature& signature);
@@ -304,7 +312,7 @@ class Presentation_library {
   [[nodiscard]] std::vector<Presentation_header*> init_iterator_for_base_repositories_iteration(
       const Presentation_signature& signature) const;
 
- private:
+private:
   void apply_saved_state(Presentation_header& target, const Presentation_header& state) const;
 
   std::vector<std::unique_ptr<Presentation_header>> m_headers;
@@ -323,7 +331,8 @@ std::unique_ptr<Presentation_component> clone_base(const Component_array& array,
                                                    const std::string& key);
 // Puts the component as the present version of its key; true when another
 // version was replaced (it is retired into the header, not deleted).
-bool put_in_array(Presentation_header& header, Component_array& array, std::unique_ptr<Presentation_component> component);
+bool put_in_array(Presentation_header& header, Component_array& array,
+                  std::unique_ptr<Presentation_component> component);
 // Takes the component out when it is the present version of its key.
 bool remove_from_array(Presentation_header& header, Component_array& array, const Presentation_component& component);
 // Current content, and stored content unless transient; returns the current
@@ -333,8 +342,8 @@ Presentation_component* header_put(Presentation_header& header, const Presentati
 // The version in use: current content; else a clone of a base version of the
 // header's stored content or of the base repositories; else a clone of a
 // present version of the base repositories. What it clones is put.
-Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library, std::int16_t kind,
-                                      const std::string& key);
+Presentation_component* find_or_clone(Presentation_header& header, const Presentation_library& library,
+                                      std::int16_t kind, const std::string& key);
 // The same search on a presentation that is only read (a pattern): nothing is
 // put into it; the result is the caller's copy (present, neither base nor
 // held), null when none.
@@ -370,7 +379,7 @@ void copy_pattern_column_templates(Presentation_header& header, Presentation_hea
 // of its signature. States: 0 before, 1 in the header, 2 in a base presentation,
 // 3 finished.
 class Absent_component_cursor {
- public:
+public:
   Absent_component_cursor(Presentation_header* header, const Presentation_library& library, std::int16_t kind,
                           std::string key);
   bool next();
@@ -378,7 +387,7 @@ class Absent_component_cursor {
   [[nodiscard]] int state() const noexcept { return m_state; }
   [[nodiscard]] Presentation_component* current() const;
 
- private:
+private:
   bool scan();
   int m_state = 0;
   const Component_array* m_array = nullptr;

@@ -12,7 +12,7 @@ namespace kernel::store {
 [[nodiscard]] std::uint32_t crc32(const std::uint8_t* data, std::size_t size) noexcept;
 
 class Byte_writer {
- public:
+public:
   void u8(std::uint8_t v) { m_bytes.push_back(v); }
   void u16(std::uint16_t v) { put(v, 2); }
   void u32(std::uint32_t v) { put(v, 4); }
@@ -38,7 +38,7 @@ class Byte_writer {
   [[nodiscard]] std::size_t size() const noexcept { return m_bytes.size(); }
   [[nodiscard]] std::vector<std::uint8_t>& bytes() noexcept { return m_bytes; }
 
- private:
+private:
   void put(std::uint64_t v, int n) {
     for (int i = 0; i < n; ++i) m_bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   }
@@ -48,7 +48,7 @@ class Byte_writer {
 // Every read checks the remaining length; after the first failure all reads fail
 // and return zeros, so callers test ok() once per record.
 class Byte_reader {
- public:
+public:
   Byte_reader(const std::uint8_t* data, std::size_t size) : m_p(data), m_end(data + size) {}
 
   [[nodiscard]] bool ok() const noexcept { return m_ok; }
@@ -95,7 +95,7 @@ class Byte_reader {
   }
   void fail() noexcept { m_ok = false; }
 
- private:
+private:
   Byte_reader failed() && {
     m_ok = false;
     return *this;

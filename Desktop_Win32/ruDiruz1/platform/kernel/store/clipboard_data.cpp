@@ -11,7 +11,8 @@ bool copy_items_to_bytes(const qStore& store, const std::vector<const qItem*>& i
   return store::write_clipboard_items(store, items, Store_file_kind::clipboard_data, out, error);
 }
 
-bool copy_root_item_to_bytes(const qStore& store, const qItem& root, std::vector<std::uint8_t>& out, std::string& error) {
+bool copy_root_item_to_bytes(const qStore& store, const qItem& root, std::vector<std::uint8_t>& out,
+                             std::string& error) {
   // The root first, then the elements of its collections that live in its own layer
   // (its parts), depth first, once each; other elements stay references.
   std::vector<const qItem*> items;
@@ -30,8 +31,8 @@ bool copy_root_item_to_bytes(const qStore& store, const qItem& root, std::vector
   return store::write_clipboard_items(store, items, Store_file_kind::clipboard_root, out, error);
 }
 
-store::Read_result paste_items_from_bytes(qStore& store, const std::vector<std::uint8_t>& bytes, const std::string& format,
-                                          std::vector<qItem*>& created) {
+store::Read_result paste_items_from_bytes(qStore& store, const std::vector<std::uint8_t>& bytes,
+                                          const std::string& format, std::vector<qItem*>& created) {
   const Store_file_kind kind =
       format == kClipboardFormatStoreRootItem ? Store_file_kind::clipboard_root : Store_file_kind::clipboard_data;
   return store::paste_clipboard_items(store, bytes, format, kind, created);

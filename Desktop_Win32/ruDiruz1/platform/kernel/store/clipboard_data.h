@@ -19,11 +19,12 @@ inline constexpr const char* kClipboardFormatStoreRootItem = "Velor Store Root I
 bool copy_items_to_bytes(const qStore& store, const std::vector<const qItem*>& items, std::vector<std::uint8_t>& out,
                          std::string& error);
 // One item as the root item record, with the items it owns through collections.
-bool copy_root_item_to_bytes(const qStore& store, const qItem& root, std::vector<std::uint8_t>& out, std::string& error);
+bool copy_root_item_to_bytes(const qStore& store, const qItem& root, std::vector<std::uint8_t>& out,
+                             std::string& error);
 
 // Pastes into the document layer as new items; nothing is created when any check fails.
 // `format` is one of the two format names (it names the data in errors).
-store::Read_result paste_items_from_bytes(qStore& store, const std::vector<std::uint8_t>& bytes, const std::string& format,
-                                          std::vector<qItem*>& created);
+store::Read_result paste_items_from_bytes(qStore& store, const std::vector<std::uint8_t>& bytes,
+                                          const std::string& format, std::vector<qItem*>& created);
 
 }  // namespace kernel

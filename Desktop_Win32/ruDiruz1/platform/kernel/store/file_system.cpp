@@ -26,7 +26,8 @@ bool sync_to_disk(std::FILE* f) {
 }
 }  // namespace
 
-bool File_system::read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error, bool* missing) {
+bool File_system::read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+                            bool* missing) {
   if (missing) *missing = false;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -62,7 +63,8 @@ bool File_system::exists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-bool File_system::write_file_replace(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+bool File_system::write_file_replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                     std::string& error) {
   const std::string temp = path + ".tmp";
   auto give_up = [&](std::FILE* f, const std::string& why) {
     if (f) std::fclose(f);
@@ -79,8 +81,10 @@ bool File_system::write_file_replace(const std::string& path, const std::vector<
   const bool closed = std::fclose(f) == 0;
   if (failing(Write_step::close, path) || !closed) return give_up(nullptr, "cannot close the file");
   std::error_code ec;
-  if (failing(Write_step::replace, path)) ec = std::make_error_code(std::errc::permission_denied);
-  else std::filesystem::rename(temp, path, ec);
+  if (failing(Write_step::replace, path))
+    ec = std::make_error_code(std::errc::permission_denied);
+  else
+    std::filesystem::rename(temp, path, ec);
   if (ec) return give_up(nullptr, "cannot replace the file: it is write protected or in use (" + ec.message() + ")");
   return true;
 }

@@ -11,11 +11,12 @@ namespace kernel::store {
 enum class Write_step { create_temp, write, flush, close, replace };
 
 class File_system {
- public:
+public:
   virtual ~File_system() = default;
   // False with `error` (naming the file) when the file cannot be read; `missing`
   // tells a file that is not there from one that cannot be read.
-  virtual bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error, bool* missing = nullptr);
+  virtual bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+                         bool* missing = nullptr);
   [[nodiscard]] virtual bool exists(const std::string& path);
   // Writes `path` + ".tmp", flushes it to disk and then replaces `path` with it. On
   // any failure the temporary file is removed and `path` is left as it was.
@@ -24,7 +25,7 @@ class File_system {
   // Tests: returning true makes that step fail as if the system had refused it.
   std::function<bool(Write_step, const std::string& path)> fail_step;
 
- private:
+private:
   bool failing(Write_step step, const std::string& path) { return fail_step && fail_step(step, path); }
 };
 

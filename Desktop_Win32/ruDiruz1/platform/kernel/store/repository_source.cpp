@@ -33,13 +33,12 @@ std::vector<Line> split_lines(std::string_view text) {
 
 // A cursor over one line's words, strings and symbols.
 class Scanner {
- public:
+public:
   explicit Scanner(std::string_view s) : m_s(s) {}
   void skip_space() {
     while (m_i < m_s.size() && (m_s[m_i] == ' ' || m_s[m_i] == '\t')) ++m_i;
     // "# text" is a comment; "#Name" is a name.
-    if (m_i < m_s.size() && m_s[m_i] == '#' &&
-        (m_i + 1 == m_s.size() || m_s[m_i + 1] == ' ' || m_s[m_i + 1] == '\t'))
+    if (m_i < m_s.size() && m_s[m_i] == '#' && (m_i + 1 == m_s.size() || m_s[m_i + 1] == ' ' || m_s[m_i + 1] == '\t'))
       m_i = m_s.size();
   }
   bool at_end() {
@@ -65,9 +64,9 @@ class Scanner {
   std::string_view word() {
     skip_space();
     std::size_t b = m_i;
-    while (m_i < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_i])) || m_s[m_i] == '_' ||
-                                m_s[m_i] == '#' || m_s[m_i] == '.' || m_s[m_i] == '-' || m_s[m_i] == '+' ||
-                                m_s[m_i] == ':'))
+    while (m_i < m_s.size() &&
+           (std::isalnum(static_cast<unsigned char>(m_s[m_i])) || m_s[m_i] == '_' || m_s[m_i] == '#' ||
+            m_s[m_i] == '.' || m_s[m_i] == '-' || m_s[m_i] == '+' || m_s[m_i] == ':'))
       ++m_i;
     return m_s.substr(b, m_i - b);
   }
@@ -87,7 +86,7 @@ class Scanner {
     return out;
   }
 
- private:
+private:
   std::string_view m_s;
   std::size_t m_i = 0;
 };
@@ -101,7 +100,7 @@ struct Pending_ref {
 };
 
 class Compiler {
- public:
+public:
   Compiler(qStore& store, std::uint32_t origin, std::string_view file, std::string& error)
       : m_store(store), m_origin(origin), m_file(file), m_error(error) {}
 
@@ -110,7 +109,8 @@ class Compiler {
     return false;
   }
 
-  bool parse_value(Scanner& s, Property_kind kind, std::size_t line, Property_value& out, std::vector<std::string>& refs) {
+  bool parse_value(Scanner& s, Property_kind kind, std::size_t line, Property_value& out,
+                   std::vector<std::string>& refs) {
     if (kind == Property_kind::string) {
       auto str = s.string();
       if (!str) return fail(line, "a quoted text is expected");
@@ -245,8 +245,10 @@ class Compiler {
         char* e = nullptr;
         unsigned long v = std::strtoul(w.c_str(), &e, 0);
         if (w.empty() || *e || v > UINT32_MAX) return fail(n, "bad number \"" + w + "\"");
-        if (key == "flags") type->SetTypeFlags(static_cast<std::uint32_t>(v));
-        else type->SetInstanceId(static_cast<std::uint32_t>(v));
+        if (key == "flags")
+          type->SetTypeFlags(static_cast<std::uint32_t>(v));
+        else
+          type->SetInstanceId(static_cast<std::uint32_t>(v));
       } else {
         return fail(n, "unknown word \"" + std::string(key) + "\" in a type");
       }
@@ -265,7 +267,8 @@ class Compiler {
     if (name == "_") name.clear();
     qType* type = m_store.resources().find_type(type_name);
     if (!type) return fail(at, "unknown type \"" + type_name + "\"");
-    if (!name.empty() && m_store.find_named_item(m_origin, name)) return fail(at, "item \"" + name + "\" is defined twice");
+    if (!name.empty() && m_store.find_named_item(m_origin, name))
+      return fail(at, "item \"" + name + "\" is defined twice");
     qItem* item = m_store.create_item(*type, name, m_origin);
     if (!item) return fail(at, "item \"" + name + "\" cannot be created");
     for (++i; i < lines.size(); ++i) {
@@ -365,10 +368,14 @@ class Compiler {
       std::string_view key = s.word();
       bool ok = true;
       if (key == "store" || key == "uses") continue;  // read by read_source_header
-      if (key == "type") ok = type_block(lines, i);
-      else if (key == "item") ok = item_block(lines, i);
-      else if (key == "module") ok = module_block(lines, i);
-      else ok = fail(lines[i].number, "unknown statement \"" + std::string(key) + "\"");
+      if (key == "type")
+        ok = type_block(lines, i);
+      else if (key == "item")
+        ok = item_block(lines, i);
+      else if (key == "module")
+        ok = module_block(lines, i);
+      else
+        ok = fail(lines[i].number, "unknown statement \"" + std::string(key) + "\"");
       if (!ok) return false;
     }
     for (auto& [line, target] : m_targets)
@@ -376,7 +383,7 @@ class Compiler {
     return resolve_refs();
   }
 
- private:
+private:
   qStore& m_store;
   std::uint32_t m_origin;
   std::string_view m_file;
@@ -389,7 +396,8 @@ class Compiler {
 
 bool civil_to_days(int y, int m, int d, int hour, int minute, double& days) {
   static constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+    return false;
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kLength[m - 1] + (m == 2 && leap)) return false;
   // days from civil (proleptic Gregorian), 1970-01-01 = 0
@@ -415,10 +423,14 @@ bool read_source_header(std::string_view text, std::string_view file, Source_hea
     };
     if (key == "store") {
       std::string kind(s.word());
-      if (kind == "repository") header.kind = Store_file_kind::repository;
-      else if (kind == "project") header.kind = Store_file_kind::project;
-      else if (kind == "template") header.kind = Store_file_kind::template_file;
-      else return fail("store repository|project|template \"name\" is expected");
+      if (kind == "repository")
+        header.kind = Store_file_kind::repository;
+      else if (kind == "project")
+        header.kind = Store_file_kind::project;
+      else if (kind == "template")
+        header.kind = Store_file_kind::template_file;
+      else
+        return fail("store repository|project|template \"name\" is expected");
       auto name = s.string();
       if (!name || name->empty() || !s.at_end()) return fail("the store needs a quoted file name");
       header.name = std::move(*name);
@@ -438,7 +450,8 @@ bool read_source_header(std::string_view text, std::string_view file, Source_hea
   return true;
 }
 
-bool compile_source(qStore& store, std::uint32_t origin, std::string_view text, std::string_view file, std::string& error) {
+bool compile_source(qStore& store, std::uint32_t origin, std::string_view text, std::string_view file,
+                    std::string& error) {
   Compiler c(store, origin, file, error);
   return c.run(text);
 }

@@ -35,7 +35,8 @@ struct Source_header {
 // Errors read "file:line: what".
 bool read_source_header(std::string_view text, std::string_view file, Source_header& header, std::string& error);
 // Compiles the source into layer `origin` (its base repositories are layers already).
-bool compile_source(qStore& store, std::uint32_t origin, std::string_view text, std::string_view file, std::string& error);
+bool compile_source(qStore& store, std::uint32_t origin, std::string_view text, std::string_view file,
+                    std::string& error);
 
 // Days since 1899-12-30 of a calendar date and time; false for an impossible date.
 bool civil_to_days(int year, int month, int day, int hour, int minute, double& days);

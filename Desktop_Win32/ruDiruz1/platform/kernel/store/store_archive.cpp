@@ -47,9 +47,9 @@ bool Store_archive::load_repository(qStore& staging, const std::string& name, co
                                     std::vector<std::string>& chain) {
   if (staging.find_layer(name) > 0) return true;
   for (auto& c : chain)
-    if (names_equal(c, name)) return fail(0, "the repositories " + quoted(name) + " and " + quoted(chain.back()) +
-                                                 " are built on each other"),
-                                       false;
+    if (names_equal(c, name))
+      return fail(0, "the repositories " + quoted(name) + " and " + quoted(chain.back()) + " are built on each other"),
+             false;
   std::string found;
   for (auto& folder : folders) {
     if (folder.empty()) continue;
@@ -135,7 +135,8 @@ int Store_archive::open(const std::string& path, const std::string& repository_f
   m_error.clear();
   m_repository_folder = repository_folder;
   if (mode & archive_mode::open_repository) {
-    if (m_has_document) return fail(open_failed, quoted(path) + ": a repository is added only while no project is open");
+    if (m_has_document)
+      return fail(open_failed, quoted(path) + ": a repository is added only while no project is open");
     const int found = m_store->find_layer(store::file_name_of(path));
     if (found > 0 && m_store->layer(static_cast<std::size_t>(found)).path == path) return open_already_done;
     return load(path, repository_folder, true, false);
@@ -192,7 +193,8 @@ int Store_archive::save(const std::string& path, int mode, std::uint32_t option)
     (void)store::kind_of_extension(path, kind);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!store::write_store_layer(*m_store, 0, kind, bytes, error)) return fail(save_failed, quoted(path) + ": " + error);
+    if (!store::write_store_layer(*m_store, 0, kind, bytes, error))
+      return fail(save_failed, quoted(path) + ": " + error);
     if (!m_files->write_file_replace(auto_save_path(path), bytes, error)) return fail(save_cannot_write, error);
     return save_done;
   }

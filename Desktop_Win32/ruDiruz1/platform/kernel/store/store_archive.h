@@ -17,9 +17,9 @@ namespace kernel {
 
 // Bit values of the archive's words.
 namespace archive_mode {
-inline constexpr std::uint32_t stay_open = 0x10;            // the program stays open without a project
-inline constexpr std::uint32_t open_repository = 0x10000;   // open(): load the file as a base repository
-inline constexpr std::uint32_t save_keep_flag = 0x40000000; // passed by Save as its mode argument
+inline constexpr std::uint32_t stay_open = 0x10;             // the program stays open without a project
+inline constexpr std::uint32_t open_repository = 0x10000;    // open(): load the file as a base repository
+inline constexpr std::uint32_t save_keep_flag = 0x40000000;  // passed by Save as its mode argument
 inline constexpr std::uint32_t ask_to_save = 0x80000000;
 }  // namespace archive_mode
 
@@ -43,18 +43,18 @@ inline constexpr std::uint32_t save_as = 0x8000;
 // open() results
 inline constexpr int open_ordinary_document = 0;  // not a project: read it through read_document
 inline constexpr int open_needs_conversion = 1;
-inline constexpr int open_cannot_open = 4;        // the file exists but cannot be read
+inline constexpr int open_cannot_open = 4;  // the file exists but cannot be read
 inline constexpr int open_loaded = 100;
 inline constexpr int open_close_application = 101;
-inline constexpr int open_already_done = 200;     // nothing to do: the file is the open document
-inline constexpr int open_failed = 999;           // refused; last_error() says why
+inline constexpr int open_already_done = 200;  // nothing to do: the file is the open document
+inline constexpr int open_failed = 999;        // refused; last_error() says why
 // convert() results
 inline constexpr int convert_loaded = 2;
 inline constexpr int convert_failed = 3;
 inline constexpr int convert_close_application = 101;
 // save() results
 inline constexpr int save_cannot_write = 4;
-inline constexpr int save_by_document = 11;       // written through write_document between before/after_write
+inline constexpr int save_by_document = 11;  // written through write_document between before/after_write
 inline constexpr int save_done = 100;
 inline constexpr int save_failed = 999;
 // check() results
@@ -83,7 +83,7 @@ struct Store_archive_words {
 };
 
 class Store_archive {
- public:
+public:
   explicit Store_archive(store::File_system* files = nullptr);
   Store_archive(const Store_archive&) = delete;
   Store_archive& operator=(const Store_archive&) = delete;
@@ -128,7 +128,7 @@ class Store_archive {
   [[nodiscard]] bool has_document() const noexcept { return m_has_document; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
- private:
+private:
   int load(const std::string& path, const std::string& repository_folder, bool as_base, bool any_kind);
   bool load_repository(qStore& staging, const std::string& name, const std::vector<std::string>& folders,
                        std::vector<std::string>& chain);

@@ -48,11 +48,20 @@ template <class Map>
 bool write_value(Byte_writer& w, const Property_value& v, Map& map) {
   w.u8(static_cast<std::uint8_t>(v.kind()));
   switch (v.kind()) {
-    case Property_kind::empty: return true;
-    case Property_kind::i32: w.i32(*v.as_i32()); return true;
-    case Property_kind::number: w.f64(*v.as_number()); return true;
-    case Property_kind::string: w.str(*v.as_string()); return true;
-    case Property_kind::date: w.f64(v.as_date()->days); return true;
+    case Property_kind::empty:
+      return true;
+    case Property_kind::i32:
+      w.i32(*v.as_i32());
+      return true;
+    case Property_kind::number:
+      w.f64(*v.as_number());
+      return true;
+    case Property_kind::string:
+      w.str(*v.as_string());
+      return true;
+    case Property_kind::date:
+      w.f64(v.as_date()->days);
+      return true;
     case Property_kind::binary:
       w.u32(static_cast<std::uint32_t>(v.as_binary()->bytes.size()));
       w.raw(v.as_binary()->bytes.data(), v.as_binary()->bytes.size());
@@ -140,11 +149,13 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
 
 // TMAP and ITEM of a list of items; `number_of` gives each item's number in the file.
 template <class Map, class Number>
-bool write_items(Byte_writer& w, const std::vector<const qItem*>& items, Map& map, Number number_of, std::string& error) {
+bool write_items(Byte_writer& w, const std::vector<const qItem*>& items, Map& map, Number number_of,
+                 std::string& error) {
   std::vector<const qType*> used;
   std::unordered_map<const qType*, std::uint32_t> index;
   for (auto* item : items) {
-    if (index.emplace(&item->GetType(), static_cast<std::uint32_t>(used.size())).second) used.push_back(&item->GetType());
+    if (index.emplace(&item->GetType(), static_cast<std::uint32_t>(used.size())).second)
+      used.push_back(&item->GetType());
   }
   std::size_t at;
   begin_section(w, kTmap, at);
@@ -186,8 +197,8 @@ struct File_ref {
 };
 
 struct File_value {
-  Property_value value;           // scalars, and the kind for references
-  std::vector<File_ref> refs;     // references, in order (one for item_ref)
+  Property_value value;        // scalars, and the kind for references
+  std::vector<File_ref> refs;  // references, in order (one for item_ref)
 };
 
 struct File_type_map {
@@ -218,7 +229,7 @@ struct File_content {
 };
 
 class File_reader {
- public:
+public:
   File_reader(std::string_view file) : m_file(file) {}
 
   bool fail(std::string why) {
@@ -230,14 +241,28 @@ class File_reader {
   bool read_value(Byte_reader& r, File_value& out, Property_kind expected, bool allow_refs) {
     auto kind = static_cast<Property_kind>(r.u8());
     if (!r.ok()) return fail("truncated value");
-    if (kind != expected) return fail("a value of kind " + std::to_string(int(kind)) + " where " + std::string(kind_name(expected)) + " is declared");
+    if (kind != expected)
+      return fail("a value of kind " + std::to_string(int(kind)) + " where " + std::string(kind_name(expected)) +
+                  " is declared");
     switch (kind) {
-      case Property_kind::empty: out.value = {}; break;
-      case Property_kind::i32: out.value = Property_value(r.i32()); break;
-      case Property_kind::number: out.value = Property_value(r.f64()); break;
-      case Property_kind::string: out.value = Property_value(r.str()); break;
-      case Property_kind::date: out.value = Property_value(q_date{r.f64()}); break;
-      case Property_kind::binary: out.value = Property_value(q_binary{r.blob()}); break;
+      case Property_kind::empty:
+        out.value = {};
+        break;
+      case Property_kind::i32:
+        out.value = Property_value(r.i32());
+        break;
+      case Property_kind::number:
+        out.value = Property_value(r.f64());
+        break;
+      case Property_kind::string:
+        out.value = Property_value(r.str());
+        break;
+      case Property_kind::date:
+        out.value = Property_value(q_date{r.f64()});
+        break;
+      case Property_kind::binary:
+        out.value = Property_value(q_binary{r.blob()});
+        break;
       case Property_kind::item_ref: {
         File_ref ref{r.u32(), r.u32()};
         out.value = Property_value(Item_id{});
@@ -259,7 +284,8 @@ class File_reader {
         out.value = Property_value(q_elements{});
         break;
       }
-      default: return fail("unknown value kind " + std::to_string(int(kind)));
+      default:
+        return fail("unknown value kind " + std::to_string(int(kind)));
     }
     if (!r.ok()) return fail("truncated value");
     if (auto* d = out.value.as_number(); d && !std::isfinite(*d)) return fail("a number that is not finite");
@@ -375,7 +401,8 @@ class File_reader {
       item.name = r.str();
       if (!r.ok()) break;
       if (item.number == 0) return fail("an item without a number");
-      if (!numbers.insert(item.number).second) return fail("item number " + std::to_string(item.number) + " is used twice");
+      if (!numbers.insert(item.number).second)
+        return fail("item number " + std::to_string(item.number) + " is used twice");
       if (item.type_map >= c.maps.size()) return fail("an item of an unlisted type");
       const auto& map = c.maps[item.type_map];
       item.values.resize(map.properties.size());
@@ -430,7 +457,7 @@ class File_reader {
     return true;
   }
 
- private:
+private:
   std::string m_file;
   std::string m_error;
 };
@@ -463,11 +490,16 @@ bool bind_maps(File_content& c, const qStore& store, File_reader& reader) {
 
 std::string_view kind_text(Store_file_kind kind) noexcept {
   switch (kind) {
-    case Store_file_kind::project: return "project";
-    case Store_file_kind::template_file: return "template";
-    case Store_file_kind::repository: return "repository";
-    case Store_file_kind::clipboard_data: return "store data";
-    case Store_file_kind::clipboard_root: return "store root item";
+    case Store_file_kind::project:
+      return "project";
+    case Store_file_kind::template_file:
+      return "template";
+    case Store_file_kind::repository:
+      return "repository";
+    case Store_file_kind::clipboard_data:
+      return "store data";
+    case Store_file_kind::clipboard_root:
+      return "store root item";
   }
   return "unknown";
 }
@@ -475,10 +507,14 @@ std::string_view kind_text(Store_file_kind kind) noexcept {
 bool kind_of_extension(std::string_view path, Store_file_kind& kind) noexcept {
   if (path.size() < 4 || path[path.size() - 4] != '.') return false;
   auto ext = path.substr(path.size() - 3);
-  if (names_equal(ext, "vsp")) kind = Store_file_kind::project;
-  else if (names_equal(ext, "vst")) kind = Store_file_kind::template_file;
-  else if (names_equal(ext, "vsr")) kind = Store_file_kind::repository;
-  else return false;
+  if (names_equal(ext, "vsp"))
+    kind = Store_file_kind::project;
+  else if (names_equal(ext, "vst"))
+    kind = Store_file_kind::template_file;
+  else if (names_equal(ext, "vsr"))
+    kind = Store_file_kind::repository;
+  else
+    return false;
   return true;
 }
 
@@ -512,7 +548,8 @@ Read_result check_header(const std::vector<std::uint8_t>& bytes, std::string_vie
                    (expected ? ", not a " + std::string(kind_text(*expected)) : std::string()));
   if (flags != 0) return refused(f + ": unknown file flags");
   if (length != bytes.size() - kHeaderSize)
-    return refused(f + (length > bytes.size() - kHeaderSize ? ": the file is truncated" : ": the file has extra bytes"));
+    return refused(f +
+                   (length > bytes.size() - kHeaderSize ? ": the file is truncated" : ": the file has extra bytes"));
   if (payload_crc != crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize))
     return refused(f + ": the file is damaged (checksum mismatch)");
   if (info.version < kStoreFormatVersion) return Read_result{Read_status::needs_conversion, f + ": an older format"};
@@ -531,7 +568,8 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
   file_origin[origin] = 0;
   for (std::size_t k = 0; k < info.uses.size(); ++k) {
     int li = store.find_layer(info.uses[k]);
-    if (li >= 0 && static_cast<std::uint32_t>(li) != origin) file_origin[static_cast<std::size_t>(li)] = static_cast<std::uint32_t>(k + 1);
+    if (li >= 0 && static_cast<std::uint32_t>(li) != origin)
+      file_origin[static_cast<std::size_t>(li)] = static_cast<std::uint32_t>(k + 1);
   }
   Byte_writer w;
   std::size_t at;
@@ -553,7 +591,9 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
     n = id.number;
     return true;
   };
-  if (!write_items(w, citems, map, [](const qItem& i) { return i.GetId().number; }, error)) return false;
+  if (!write_items(
+          w, citems, map, [](const qItem& i) { return i.GetId().number; }, error))
+    return false;
   write_header(out, kind, w.bytes());
   return true;
 }
@@ -580,7 +620,8 @@ Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& byte
   File_reader reader(file);
   File_content c;
   // Types come before the rest is bound, so the layer's uses are set first.
-  if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, &store, origin, false))
+  if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, &store, origin,
+                           false))
     return refused(reader.error());
   std::vector<std::uint32_t> layer_of(c.uses.size() + 1, origin);
   for (std::size_t k = 0; k < c.uses.size(); ++k) {
@@ -605,7 +646,8 @@ Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& byte
     qItem* item = store.create_item(*m.type, fi.name, origin, Item_id{origin, fi.number}, fi.instance);
     if (!item) {
       layer.read_only = read_only;
-      return refused(quoted(file) + ": item \"" + fi.name + "\" number " + std::to_string(fi.number) + " cannot be created (its name is used twice)");
+      return refused(quoted(file) + ": item \"" + fi.name + "\" number " + std::to_string(fi.number) +
+                     " cannot be created (its name is used twice)");
     }
     created[i] = item;
     for (std::size_t p = 0; p < fi.values.size(); ++p)
@@ -623,16 +665,19 @@ Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& byte
       for (auto ref : fv.refs) {
         if (ref.origin >= layer_of.size()) {
           layer.read_only = read_only;
-          return refused(quoted(file) + ": a reference names repository " + std::to_string(ref.origin) + ", which the file does not list");
+          return refused(quoted(file) + ": a reference names repository " + std::to_string(ref.origin) +
+                         ", which the file does not list");
         }
         ids.push_back(Item_id{layer_of[ref.origin], ref.number});
       }
-      Property_value v = fv.value.as_item_ref() ? Property_value(ids.front()) : Property_value(q_elements{std::move(ids)});
+      Property_value v =
+          fv.value.as_item_ref() ? Property_value(ids.front()) : Property_value(q_elements{std::move(ids)});
       std::string why;
       const auto index = static_cast<std::size_t>(m.to_index[p]);
       if (!store.value_fits(*m.type, index, v, &why) || !store.set_property(*created[i], index, std::move(v))) {
         layer.read_only = read_only;
-        return refused(quoted(file) + ": item " + created[i]->GetDisplayText() + ": " + (why.empty() ? "bad reference" : why));
+        return refused(quoted(file) + ": item " + created[i]->GetDisplayText() + ": " +
+                       (why.empty() ? "bad reference" : why));
       }
     }
   }
@@ -659,7 +704,8 @@ bool write_clipboard_items(const qStore& store, const std::vector<const qItem*>&
   end_section(w, at);
   begin_section(w, kUses, at);
   w.u32(static_cast<std::uint32_t>(store.layer_count()));
-  for (std::size_t l = 0; l < store.layer_count(); ++l) w.str(store.layer(l).name.empty() ? "(unnamed)" : store.layer(l).name);
+  for (std::size_t l = 0; l < store.layer_count(); ++l)
+    w.str(store.layer(l).name.empty() ? "(unnamed)" : store.layer(l).name);
   end_section(w, at);
   auto map = [&](Item_id id, std::uint32_t& o, std::uint32_t& n) {
     if (auto it = local.find(id); it != local.end()) {
@@ -671,7 +717,9 @@ bool write_clipboard_items(const qStore& store, const std::vector<const qItem*>&
     }
     return true;
   };
-  if (!write_items(w, items, map, [&](const qItem& i) { return local[i.GetId()]; }, error)) return false;
+  if (!write_items(
+          w, items, map, [&](const qItem& i) { return local[i.GetId()]; }, error))
+    return false;
   if (kind == Store_file_kind::clipboard_root && !items.empty()) {
     begin_section(w, kRoot, at);
     w.u32(1);
@@ -693,7 +741,8 @@ Read_result paste_clipboard_items(qStore& store, const std::vector<std::uint8_t>
   if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, nullptr, 0, false))
     return refused(reader.error());
   if (!bind_maps(c, store, reader)) return refused(reader.error());
-  if (c.has_root && (c.root == 0 || c.root > c.items.size())) return refused(quoted(source_name) + ": the root item is missing");
+  if (c.has_root && (c.root == 0 || c.root > c.items.size()))
+    return refused(quoted(source_name) + ": the root item is missing");
   std::vector<int> layer_of(c.uses.size() + 1, -1);
   for (std::size_t k = 0; k < c.uses.size(); ++k) layer_of[k + 1] = store.find_layer(c.uses[k]);
   std::unordered_map<std::uint32_t, std::size_t> local;
@@ -709,7 +758,8 @@ Read_result paste_clipboard_items(qStore& store, const std::vector<std::uint8_t>
         const qType* referred = nullptr;
         if (ref.origin == 0) {
           auto it = local.find(ref.number);
-          if (it == local.end()) return refused(quoted(source_name) + ": a reference to an item that is not in the data");
+          if (it == local.end())
+            return refused(quoted(source_name) + ": a reference to an item that is not in the data");
           referred = c.maps[c.items[it->second].type_map].type;
         } else {
           int li = ref.origin < layer_of.size() ? layer_of[ref.origin] : -1;
@@ -721,7 +771,8 @@ Read_result paste_clipboard_items(qStore& store, const std::vector<std::uint8_t>
           referred = &item->GetType();
         }
         if (target && !referred->IsKindOf(*target))
-          return refused(quoted(source_name) + ": property \"" + def.name + "\" takes items of \"" + target->GetName() + "\"");
+          return refused(quoted(source_name) + ": property \"" + def.name + "\" takes items of \"" + target->GetName() +
+                         "\"");
       }
     }
   }
@@ -745,15 +796,17 @@ Read_result paste_clipboard_items(qStore& store, const std::vector<std::uint8_t>
       auto& fv = fi.values[p];
       const auto index = static_cast<std::size_t>(m.to_index[p]);
       if (fv.refs.empty()) {
-        if (!fv.value.as_item_ref() && !fv.value.as_elements()) store.set_property(*made[i], index, std::move(fv.value));
+        if (!fv.value.as_item_ref() && !fv.value.as_elements())
+          store.set_property(*made[i], index, std::move(fv.value));
         continue;
       }
       std::vector<Item_id> ids;
       for (auto ref : fv.refs)
         ids.push_back(ref.origin == 0 ? made[local[ref.number]]->GetId()
                                       : Item_id{static_cast<std::uint32_t>(layer_of[ref.origin]), ref.number});
-      store.set_property(*made[i], index,
-                         fv.value.as_item_ref() ? Property_value(ids.front()) : Property_value(q_elements{std::move(ids)}));
+      store.set_property(
+          *made[i], index,
+          fv.value.as_item_ref() ? Property_value(ids.front()) : Property_value(q_elements{std::move(ids)}));
     }
   }
   if (c.has_root) std::rotate(made.begin(), made.begin() + (c.root - 1), made.begin() + c.root);

@@ -41,7 +41,7 @@ public:
 
   unsigned state_flags = 0;
   std::atomic<qConditional_variable*> waiting_on{nullptr};  // sampled by other threads
-  std::atomic<const void*> item_being_locked{nullptr};  // sampled by other threads
+  std::atomic<const void*> item_being_locked{nullptr};      // sampled by other threads
   const char* lock_label = "";
   std::array<Lock_hold, shared_slot_count> shared_holds{};
   Lock_hold exclusive_hold{};

@@ -16,7 +16,7 @@ class iSelection_set;
 
 // Told when the focus activation runs.
 class iFocus_activation {
- public:
+public:
   virtual ~iFocus_activation() = default;
   virtual void activate(int reason, int data) = 0;
 };
@@ -27,21 +27,21 @@ struct Focus_entry {
 };
 
 class uiFocus_activator {
- public:
+public:
   static constexpr std::size_t max_entries = 16;
   static constexpr std::uint32_t entry_activates = 0x8;  // entries with this flag are activated
   static constexpr std::uint32_t focus_delay_ms = 500;
 
-  CFitServer* current_server = nullptr;         // the server to activate
+  CFitServer* current_server = nullptr;  // the server to activate
   CFitServer* last_activated_server = nullptr;
   CFitServer* target_server = nullptr;
-  CFitServer* recorded_server = nullptr;        // kept by SetFocusedServer
-  std::uint32_t due_tick = 0;                   // milliseconds of the tick counter
+  CFitServer* recorded_server = nullptr;  // kept by SetFocusedServer
+  std::uint32_t due_tick = 0;             // milliseconds of the tick counter
   bool pending = false;
   bool multi_selection = false;
   Item_id selected_item;
   Item_id activated_item;
-  iSelection_set* selection = nullptr;          // not owned
+  iSelection_set* selection = nullptr;  // not owned
 
   // false when all 16 places are taken or the target is null.
   bool add_entry(iFocus_activation* target, std::uint32_t flags);
@@ -61,7 +61,7 @@ class uiFocus_activator {
   // Lets go of everything (document close).
   void reset() noexcept;
 
- private:
+private:
   std::array<Focus_entry, max_entries> m_entries{};
   std::size_t m_count = 0;
 };

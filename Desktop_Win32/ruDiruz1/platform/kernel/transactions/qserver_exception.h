@@ -8,7 +8,7 @@
 namespace kernel {
 
 class qserver_exception : public std::runtime_error {
- public:
+public:
   enum Code : std::int32_t {
     general = 0,
     no_transaction = 1,  // undo or redo with nothing to take back
@@ -24,7 +24,7 @@ class qserver_exception : public std::runtime_error {
   // For exceptions raised as heap objects: disposes of one (null is ignored).
   static void delete_exception(qserver_exception* e) noexcept { delete e; }
 
- private:
+private:
   std::int32_t m_code;
 };
 

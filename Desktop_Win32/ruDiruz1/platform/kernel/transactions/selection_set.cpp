@@ -58,7 +58,8 @@ std::size_t iSelection_set::next_live_from(std::size_t index) const {
 
 std::size_t iSelection_set::count() const {
   std::lock_guard lock(m_mutex);
-  return static_cast<std::size_t>(std::count_if(m_order.begin(), m_order.end(), [this](Item_id id) { return live(id) != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(m_order.begin(), m_order.end(), [this](Item_id id) { return live(id) != nullptr; }));
 }
 
 qItem* iSelection_set::first_selected() const {

@@ -13,12 +13,12 @@ namespace kernel {
 
 // A window or grid that shows selectable items.
 class iSelection_container {
- public:
+public:
   virtual ~iSelection_container() = default;
 };
 
 class iSelection_set {
- public:
+public:
   explicit iSelection_set(qStore& store);
   iSelection_set(const iSelection_set&) = delete;
   iSelection_set& operator=(const iSelection_set&) = delete;
@@ -46,7 +46,7 @@ class iSelection_set {
   // forgets its containers.
   static void on_document_close(const qStore& store);
 
- private:
+private:
   [[nodiscard]] qItem* live(Item_id id) const;
   [[nodiscard]] std::size_t next_live_from(std::size_t index) const;
 

@@ -13,13 +13,13 @@ thread_local qThread* t_calling_thread = nullptr;
 
 // Makes `thread` the caller's store thread until the scope ends.
 class Calling_thread_scope {
- public:
+public:
   explicit Calling_thread_scope(qThread* thread) noexcept : m_previous(t_calling_thread) { t_calling_thread = thread; }
   ~Calling_thread_scope() { t_calling_thread = m_previous; }
   Calling_thread_scope(const Calling_thread_scope&) = delete;
   Calling_thread_scope& operator=(const Calling_thread_scope&) = delete;
 
- private:
+private:
   qThread* m_previous;
 };
 }  // namespace
@@ -203,9 +203,7 @@ void Store_server::on_collection_changed(qCollection& collection, const Collecti
 
 using kernel::qThread_store_state;
 
-std::size_t qThread::open_change_count() const noexcept {
-  return store_state ? store_state->m_open_size.load() : 0;
-}
+std::size_t qThread::open_change_count() const noexcept { return store_state ? store_state->m_open_size.load() : 0; }
 
 bool qThread::rollback_transaction(std::size_t keep) {
   qThread_store_state* s = store_state;

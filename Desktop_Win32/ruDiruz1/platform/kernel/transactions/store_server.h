@@ -28,7 +28,7 @@ struct Store_thread_replay;
 // The store work of one store thread. Its history is touched only under the
 // exclusive hold of the server's data lock.
 class qThread_store_state {
- public:
+public:
   static constexpr std::size_t default_undo_depth = 200;
 
   qThread_store_state(Store_server& server, std::string name, int kind, qThread* parent)
@@ -41,10 +41,10 @@ class qThread_store_state {
 
   // The document the thread works for (not owned) and its interaction words.
   void* document = nullptr;
-  std::atomic<std::uint16_t> mode{0};         // 2 during kernel work that the UI must not interrupt
-  std::atomic<std::int32_t> modal_count{0};   // modal windows open over the thread
+  std::atomic<std::uint16_t> mode{0};        // 2 during kernel work that the UI must not interrupt
+  std::atomic<std::int32_t> modal_count{0};  // modal windows open over the thread
   std::atomic<std::uint32_t> state_flags{0};
-  std::int32_t tag = 0;                       // the field the allocator's caller clears
+  std::int32_t tag = 0;  // the field the allocator's caller clears
 
   [[nodiscard]] bool has_open_transaction() const noexcept { return m_open_size.load() > 0; }
   [[nodiscard]] std::size_t undo_count() const noexcept { return m_undo_size.load(); }
@@ -52,7 +52,7 @@ class qThread_store_state {
   [[nodiscard]] std::int32_t read_context_count() const noexcept { return m_read_contexts.load(); }
   void set_undo_depth(std::size_t depth) noexcept { m_undo_depth = depth == 0 ? 1 : depth; }
 
- private:
+private:
   friend class Store_server;
   friend class QRead_context;
   friend class ::qThread;
@@ -79,7 +79,7 @@ class qThread_store_state {
 // A registered read context: while it lives, its thread holds the store's data
 // lock shared, so no change happens under its reads.
 class QRead_context {
- public:
+public:
   QRead_context() = default;
   QRead_context(const QRead_context&) = delete;
   QRead_context& operator=(const QRead_context&) = delete;
@@ -88,7 +88,7 @@ class QRead_context {
   [[nodiscard]] bool is_registered() const noexcept { return m_guard != nullptr; }
   void unregister() noexcept;
 
- private:
+private:
   friend class ::qThread;
   std::unique_ptr<Rw_lock_guard> m_guard;
   qThread_store_state* m_state = nullptr;
@@ -97,19 +97,19 @@ class QRead_context {
 // Makes a store thread the caller's for a scope, holding the store's data lock
 // exclusively, so that changes made in it land in that thread's transaction.
 class Store_write_scope {
- public:
+public:
   explicit Store_write_scope(qThread& thread);
   Store_write_scope(const Store_write_scope&) = delete;
   Store_write_scope& operator=(const Store_write_scope&) = delete;
   ~Store_write_scope();
 
- private:
+private:
   qThread* m_previous;
   Rw_lock_guard m_guard;
 };
 
 class Store_server : private iStore_change_listener {
- public:
+public:
   static constexpr std::uint32_t busy_bit = 4;
 
   using Commit_listener = std::function<void(qThread&, const Store_transaction&)>;
@@ -145,12 +145,13 @@ class Store_server : private iStore_change_listener {
 
   std::atomic<std::uint32_t> state_flags{0};
 
- private:
+private:
   friend class ::qThread;
   friend struct Store_thread_replay;
   qThread_store_state* recording_state();
   void record(Change_record record);
-  template <class F> void forward(F&& f);
+  template <class F>
+  void forward(F&& f);
 
   void on_item_created(qItem& item) override;
   void on_item_deleted(qItem& item) override;

@@ -14,7 +14,7 @@
 namespace kernel {
 
 class Store_services {
- public:
+public:
   static constexpr std::uint32_t stop_bit = 0x1;
 
   struct Service {
@@ -44,7 +44,7 @@ class Store_services {
   // Waits until every service has answered the last reset, at most `timeout`.
   bool wait_until_responded(std::chrono::milliseconds timeout);
 
- private:
+private:
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   std::list<Service> m_services;
@@ -52,7 +52,7 @@ class Store_services {
 
 // Registers a service for the lifetime of the object (the service's thread).
 class Store_service_registration {
- public:
+public:
   Store_service_registration(Store_services& services, std::string name)
       : m_services(&services), m_handle(services.register_service(std::move(name))) {}
   Store_service_registration(const Store_service_registration&) = delete;
@@ -62,7 +62,7 @@ class Store_service_registration {
   [[nodiscard]] bool should_stop() const { return m_services->should_stop(m_handle); }
   void respond() { m_services->respond(m_handle); }
 
- private:
+private:
   Store_services* m_services;
   Store_services::Service_handle m_handle;
 };

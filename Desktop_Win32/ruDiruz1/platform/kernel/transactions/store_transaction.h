@@ -14,12 +14,12 @@ enum class Change_kind : std::uint8_t { created, deleted, renamed, property, col
 
 struct Change_record {
   Change_kind kind = Change_kind::property;
-  qItem_ptr item;                      // the item, or the collection's owner
-  std::size_t property = 0;            // property and collection changes
-  Property_value old_value, new_value; // property changes
-  std::string old_name, new_name;      // renames
-  Collection_change change;            // collection changes
-  std::int32_t instance_position = -1; // created, deleted: place among the type's instances
+  qItem_ptr item;                       // the item, or the collection's owner
+  std::size_t property = 0;             // property and collection changes
+  Property_value old_value, new_value;  // property changes
+  std::string old_name, new_name;       // renames
+  Collection_change change;             // collection changes
+  std::int32_t instance_position = -1;  // created, deleted: place among the type's instances
 };
 
 struct Store_transaction {

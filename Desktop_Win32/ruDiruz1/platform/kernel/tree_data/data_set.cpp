@@ -30,23 +30,33 @@ bool Property_path_evaluator::evaluate(const qItem& item, const std::string& exp
 
 std::string group_text(const Property_value& value) {
   switch (value.kind()) {
-    case Property_kind::string: return *value.as_string();
-    case Property_kind::i32: return std::to_string(*value.as_i32());
+    case Property_kind::string:
+      return *value.as_string();
+    case Property_kind::i32:
+      return std::to_string(*value.as_i32());
     case Property_kind::number: {
       std::ostringstream s;
       s << *value.as_number();
       return s.str();
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
 bool accumulable_number(const Property_value& value, double& out) {
   switch (value.kind()) {
-    case Property_kind::i32: out = *value.as_i32(); return true;
-    case Property_kind::number: out = *value.as_number(); return true;
-    case Property_kind::date: out = value.as_date()->days; return true;
-    default: return false;
+    case Property_kind::i32:
+      out = *value.as_i32();
+      return true;
+    case Property_kind::number:
+      out = *value.as_number();
+      return true;
+    case Property_kind::date:
+      out = value.as_date()->days;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -104,8 +114,8 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
       open[l] = static_cast<int>(out.groups.size());
       out.groups.push_back(std::move(g));
       Tree_data_item entry;
-      entry.flags = tree_flags::group_entry | tree_flags::group_value | tree_flags::has_children |
-                    tree_flags::subtree_collected;
+      entry.flags =
+          tree_flags::group_entry | tree_flags::group_value | tree_flags::has_children | tree_flags::subtree_collected;
       entry.level = static_cast<std::int16_t>(l + 1);
       entry.definition_level = static_cast<std::int16_t>(l);
       entry.group = open[l];
@@ -137,7 +147,8 @@ void Auto_data_collector::accumulate(const std::vector<Tree_data_item>& rows, st
     for (std::size_t k = 0; k < n; ++k) {
       Property_value v;
       // a failed evaluation adds nothing
-      if (m_evaluator->evaluate(*row.item, m_definition.accumulators[k].expression, v)) present[k] = accumulable_number(v, values[k]);
+      if (m_evaluator->evaluate(*row.item, m_definition.accumulators[k].expression, v))
+        present[k] = accumulable_number(v, values[k]);
     }
     for (int g = row.group; g >= 0; g = groups[g].parent) {
       Group_record& r = groups[g];
@@ -151,9 +162,12 @@ void Auto_data_collector::accumulate(const std::vector<Tree_data_item>& rows, st
         }
         if (!present[k]) continue;
         if (!r.has_value[k]) r.values[k] = kind == Accumulation::sum ? 0.0 : values[k];
-        if (kind == Accumulation::sum) r.values[k] += values[k];
-        else if (kind == Accumulation::minimum) r.values[k] = std::min(r.values[k], values[k]);
-        else r.values[k] = std::max(r.values[k], values[k]);
+        if (kind == Accumulation::sum)
+          r.values[k] += values[k];
+        else if (kind == Accumulation::minimum)
+          r.values[k] = std::min(r.values[k], values[k]);
+        else
+          r.values[k] = std::max(r.values[k], values[k]);
         r.has_value[k] = true;
       }
     }
@@ -550,7 +564,8 @@ void iData_set::remove_observer(iIndex_observer* observer) { std::erase(m_observ
 void iData_set::notify(bool structure) {
   const auto observers = m_observers;  // an observer may leave while told
   for (iIndex_observer* o : observers)
-    if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end()) o->on_index_changed(*this, structure);
+    if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end())
+      o->on_index_changed(*this, structure);
 }
 
 void iData_set::recollect() { collect_data(); }
@@ -584,11 +599,15 @@ void iData_set::on_property_changed(qItem& item, std::size_t, const Property_val
   int g = found->second;
   bool same = true;
   for (std::size_t l = levels; l-- > 0 && same;) {
-    if (g < 0 || m_collector->group_of(item, l) != m_groups[g].value) same = false;
-    else g = m_groups[g].parent;
+    if (g < 0 || m_collector->group_of(item, l) != m_groups[g].value)
+      same = false;
+    else
+      g = m_groups[g].parent;
   }
-  if (same) reaccumulate();
-  else recollect();
+  if (same)
+    reaccumulate();
+  else
+    recollect();
 }
 
 void iData_set::on_collection_changed(qCollection& collection, const Collection_change&) {

@@ -22,14 +22,14 @@ namespace kernel {
 // How the collector reads an expression of an item. Evaluation is the only
 // read of the store; a failed evaluation answers false and leaves out as is.
 class iRow_evaluator {
- public:
+public:
   virtual ~iRow_evaluator() = default;
   virtual bool evaluate(const qItem& item, const std::string& expression, Property_value& out) = 0;
 };
 
 // Dotted property paths: "Name", "self.Location.Name".
 class Property_path_evaluator : public iRow_evaluator {
- public:
+public:
   bool evaluate(const qItem& item, const std::string& expression, Property_value& out) override;
 };
 
@@ -47,11 +47,11 @@ struct Accumulator_definition {
 
 // What a tree-data collector gathers: items of a row type, grouped per level.
 struct iTree_definition {
-  std::string row_type;                        // empty: every item of the source
-  std::vector<std::string> group_by;           // one expression per group level
+  std::string row_type;               // empty: every item of the source
+  std::vector<std::string> group_by;  // one expression per group level
   std::vector<Accumulator_definition> accumulators;
-  std::string none_group = "<none>";          // group of items whose value is empty or fails
-  int auto_expand_level = -1;                  // groups deeper than this start collapsed; -1 all open
+  std::string none_group = "<none>";  // group of items whose value is empty or fails
+  int auto_expand_level = -1;         // groups deeper than this start collapsed; -1 all open
 };
 
 // A group entry's record: its value and accumulated values.
@@ -68,7 +68,7 @@ class iData_set;
 
 // Told when the rows of a data set change.
 class iIndex_observer {
- public:
+public:
   virtual ~iIndex_observer() = default;
   // structure: rows were inserted, removed or regrouped; otherwise only
   // accumulated values changed.
@@ -82,7 +82,7 @@ struct Collected_rows {
 };
 
 class Auto_data_collector {
- public:
+public:
   Auto_data_collector(iTree_definition definition, iRow_evaluator& evaluator)
       : m_definition(std::move(definition)), m_evaluator(&evaluator) {}
 
@@ -99,8 +99,7 @@ class Auto_data_collector {
   // The group text of the item at a level (the none group when it fails or is empty).
   [[nodiscard]] std::string group_of(const qItem& item, std::size_t level) const;
 
- private:
-
+private:
   iTree_definition m_definition;
   iRow_evaluator* m_evaluator;
   int m_expand_level = 0;
@@ -110,14 +109,14 @@ class Auto_data_collector {
 // Work handed back to the main thread (the store thread of the windows),
 // run when that thread pumps the queue.
 class Main_thread_queue {
- public:
+public:
   void post(std::function<void()> work);
   // Runs what was posted; returns how many ran.
   std::size_t pump();
   // Waits until something is posted or the time is up.
   bool wait(std::chrono::milliseconds timeout);
 
- private:
+private:
   std::mutex m_mutex;
   std::condition_variable m_posted;
   std::deque<std::function<void()>> m_work;
@@ -125,7 +124,7 @@ class Main_thread_queue {
 
 // One background thread collecting data sets.
 class Data_set_worker {
- public:
+public:
   Data_set_worker();
   Data_set_worker(const Data_set_worker&) = delete;
   Data_set_worker& operator=(const Data_set_worker&) = delete;
@@ -135,7 +134,7 @@ class Data_set_worker {
   // Waits until every job added so far has run.
   void drain();
 
- private:
+private:
   void run();
   std::mutex m_mutex;
   std::condition_variable m_wake, m_idle;
@@ -150,7 +149,7 @@ class Data_set_worker {
 // when it started; its result is installed on the main thread unless it was
 // cancelled or replaced meanwhile.
 class Data_set_collection_job {
- public:
+public:
   static constexpr std::uint32_t cancel_request = 0x1;
 
   // Asks that the result be dropped; any thread.
@@ -164,7 +163,7 @@ class Data_set_collection_job {
   // The collapsed group paths the rows are installed with.
   [[nodiscard]] const std::vector<std::string>& expand_state() const noexcept { return m_expand_state; }
 
- private:
+private:
   friend class iData_set;
   std::atomic<std::uint32_t> m_state{0};
   std::atomic<bool> m_closing{false};
@@ -183,7 +182,7 @@ using Collection_job_ptr = std::shared_ptr<Data_set_collection_job>;
 // readers) and kept, empty, so that a reader that took it just before the
 // change still locks a live object and finds no rows there.
 class iData_set : private iStore_change_listener {
- public:
+public:
   // store_lock, when given, is held shared while the worker reads the store.
   iData_set(qStore& store, std::shared_ptr<Auto_data_collector> collector);
   iData_set(const iData_set&) = delete;
@@ -240,7 +239,7 @@ class iData_set : private iStore_change_listener {
   void add_observer(iIndex_observer* observer);
   void remove_observer(iIndex_observer* observer);
 
- private:
+private:
   void install(Collected_rows rows, std::vector<std::string> collapsed);
   // The expand state the next rows take: the one given, else that of the rows shown.
   [[nodiscard]] std::vector<std::string> expand_state_for_next_rows() const;
@@ -273,11 +272,11 @@ class iData_set : private iStore_change_listener {
   const qType* m_type = nullptr;
   std::vector<std::unique_ptr<Index_set>> m_indexes;  // every index made, kept for the set's life
   std::atomic<Index_set*> m_active{nullptr};
-  std::deque<Index_set*> m_retired;                    // former active sets, emptied
+  std::deque<Index_set*> m_retired;  // former active sets, emptied
   std::vector<Group_record> m_groups;
   std::vector<std::vector<Tree_data_item>> m_hidden;  // per group: rows of a collapsed group
-  std::vector<std::string> m_collapsed;                // paths to apply to the next rows
-  bool m_collapsed_given = false;                      // set_collapsed_paths since the last install
+  std::vector<std::string> m_collapsed;               // paths to apply to the next rows
+  bool m_collapsed_given = false;                     // set_collapsed_paths since the last install
   std::vector<iIndex_observer*> m_observers;
   std::shared_ptr<Async_state> m_async = std::make_shared<Async_state>();
   const qItem* m_leaving = nullptr;

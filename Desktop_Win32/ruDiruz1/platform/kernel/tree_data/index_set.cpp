@@ -80,15 +80,19 @@ void Index_cursor::unlink() noexcept {
   if (m_mode != registered || !m_leaf) return;
   Spin_lock_guard hold(m_leaf->guard.lock);
   Index_leaf_guard& g = m_leaf->guard;
-  if (m_prev) m_prev->m_next = m_next; else g.first = m_next;
-  if (m_next) m_next->m_prev = m_prev; else g.last = m_prev;
+  if (m_prev)
+    m_prev->m_next = m_next;
+  else
+    g.first = m_next;
+  if (m_next)
+    m_next->m_prev = m_prev;
+  else
+    g.last = m_prev;
   m_prev = m_next = nullptr;
   m_mode = guarded;
 }
 
-bool Index_cursor::is_current() const noexcept {
-  return m_leaf && m_index && m_index->generation() == m_generation;
-}
+bool Index_cursor::is_current() const noexcept { return m_leaf && m_index && m_index->generation() == m_generation; }
 
 void Index_cursor::set(Index_node* leaf, int slot) {
   // a registered cursor's leaf is always current; an unregistered one may be
@@ -263,9 +267,12 @@ void Index_set::update(Index_node* n) noexcept {
 
 void Index_set::replace_child(Index_node* parent, Index_node* old_child, Index_node* new_child) {
   new_child->parent = parent;
-  if (!parent) m_root = new_child;
-  else if (parent->left == old_child) parent->left = new_child;
-  else parent->right = new_child;
+  if (!parent)
+    m_root = new_child;
+  else if (parent->left == old_child)
+    parent->left = new_child;
+  else
+    parent->right = new_child;
 }
 
 void Index_set::rotate_right(Index_node* x) {
@@ -326,7 +333,8 @@ void Index_set::split(Index_node* l) {
     for (Index_cursor* c : moving) {
       c->m_prev = c->m_next = nullptr;
       c->m_mode = Index_cursor::guarded;
-      if (c->m_slot < half) c->m_leaf = a;
+      if (c->m_slot < half)
+        c->m_leaf = a;
       else {
         c->m_leaf = b;
         c->m_slot -= half;
@@ -432,8 +440,14 @@ void Index_set::erase(Index_cursor& p) {
     for (Index_cursor* c = l->guard.first; c;) {
       Index_cursor* next = c->m_next;
       if (c->m_slot == s) {
-        if (c->m_prev) c->m_prev->m_next = c->m_next; else l->guard.first = c->m_next;
-        if (c->m_next) c->m_next->m_prev = c->m_prev; else l->guard.last = c->m_prev;
+        if (c->m_prev)
+          c->m_prev->m_next = c->m_next;
+        else
+          l->guard.first = c->m_next;
+        if (c->m_next)
+          c->m_next->m_prev = c->m_prev;
+        else
+          l->guard.last = c->m_prev;
         c->m_prev = c->m_next = nullptr;
         c->m_mode = Index_cursor::guarded;
         c->m_leaf = nullptr;
@@ -449,16 +463,20 @@ void Index_set::erase(Index_cursor& p) {
   }
   --m_count;
   for (Index_node* n = l->parent; n; n = n->parent) update(n);
-  if (s < l->item_count) p.set(l, s);
-  else if (Index_node* next = tree_index_find_next_leaf(l, true)) p.set(next, 0);
-  else p.release();
+  if (s < l->item_count)
+    p.set(l, s);
+  else if (Index_node* next = tree_index_find_next_leaf(l, true))
+    p.set(next, 0);
+  else
+    p.release();
 }
 
 bool Index_set::locate(long row, Index_cursor& to) const {
   if (row < 0 || row >= m_count || !m_root) return false;
   Index_node* n = m_root;
   while (n->kind == Index_node::inner) {
-    if (row < n->left_count) n = n->left;
+    if (row < n->left_count)
+      n = n->left;
     else {
       row -= n->left_count;
       n = n->right;

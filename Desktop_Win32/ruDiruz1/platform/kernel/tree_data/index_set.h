@@ -36,9 +36,9 @@ struct Index_node {
   Index_set* owner = nullptr;
   int height = 1;
   Kind kind = leaf;
-  int item_count = 0;   // leaf: items held
-  int left_count = 0;   // inner: items under the left child
-  int right_count = 0;  // inner: items under the right child
+  int item_count = 0;                       // leaf: items held
+  int left_count = 0;                       // inner: items under the left child
+  int right_count = 0;                      // inner: items under the right child
   std::unique_ptr<Tree_data_item[]> slots;  // leaf: index_leaf_slots items
   Index_leaf_guard guard;
 
@@ -62,20 +62,25 @@ Index_node* tree_index_find_next_leaf(Index_node* leaf, bool skip_empty) noexcep
 // nowhere and its leaf is never read again. Another thread uses a cursor
 // only while it holds the lock of the cursor's index (index()).
 class Index_cursor {
- public:
+public:
   enum Mode : std::uint8_t { registered = 0, guarded = 1, unguarded = 2 };
 
   explicit Index_cursor(bool is_guarded = false) noexcept : m_mode(is_guarded ? guarded : unguarded) {}
   // A copy is unguarded: same leaf and slot, not registered.
   Index_cursor(const Index_cursor& other) noexcept
-      : m_leaf(other.m_leaf), m_index(other.m_index), m_generation(other.m_generation), m_slot(other.m_slot),
+      : m_leaf(other.m_leaf),
+        m_index(other.m_index),
+        m_generation(other.m_generation),
+        m_slot(other.m_slot),
         m_mode(unguarded) {}
   // Keeps this cursor's guarding; takes the other's position (nowhere when
   // the other's nodes are gone).
   Index_cursor& operator=(const Index_cursor& other) {
     if (this != &other) {
-      if (other.is_current()) set(other.m_leaf, other.m_slot);
-      else release();
+      if (other.is_current())
+        set(other.m_leaf, other.m_slot);
+      else
+        release();
     }
     return *this;
   }
@@ -115,7 +120,7 @@ class Index_cursor {
   // Row number in the whole index; -1 when the cursor points nowhere.
   [[nodiscard]] long row_number() const noexcept;
 
- private:
+private:
   friend class Index_set;
   friend struct Index_node;
   void link(Index_node* leaf);
@@ -124,7 +129,7 @@ class Index_cursor {
   void move_unlocked(Index_node* leaf, int slot) noexcept;
 
   Index_node* m_leaf = nullptr;
-  Index_set* m_index = nullptr;   // m_leaf's owner, kept apart: read without touching the leaf
+  Index_set* m_index = nullptr;    // m_leaf's owner, kept apart: read without touching the leaf
   std::uint32_t m_generation = 0;  // the index's generation when bound
   int m_slot = -1;
   Mode m_mode;
@@ -136,7 +141,7 @@ class Index_cursor {
 bool tIndex_entry_less(const Index_cursor& a, const Index_cursor& b) noexcept;
 
 class Index_set {
- public:
+public:
   // The index's flag: group entries are not valid positions.
   static constexpr std::uint32_t groups_invalid = 2;
 
@@ -182,7 +187,7 @@ class Index_set {
   // returns false with what is wrong.
   bool check(std::string* why = nullptr) const;
 
- private:
+private:
   struct Slot {
     Index_node* leaf;
     int slot;

@@ -9,14 +9,14 @@ class qItem;
 
 // First flag word.
 namespace tree_flags {
-inline constexpr std::uint16_t group_entry = 0x0001;   // no store item: group, summary, computed row
+inline constexpr std::uint16_t group_entry = 0x0001;  // no store item: group, summary, computed row
 inline constexpr std::uint16_t has_children = 0x0020;
 inline constexpr std::uint16_t removed = 0x0040;
 inline constexpr std::uint16_t subtree_collected = 0x0080;
 inline constexpr std::uint16_t collapsed = 0x0100;
-inline constexpr std::uint16_t is_new = 0x0200;        // not yet shown
+inline constexpr std::uint16_t is_new = 0x0200;  // not yet shown
 inline constexpr std::uint16_t out_of_view = 0x0400;
-inline constexpr std::uint16_t group_value = 0x0800;   // group entry carrying a group value
+inline constexpr std::uint16_t group_value = 0x0800;  // group entry carrying a group value
 inline constexpr std::uint16_t group_or_summary = 0x1800;
 inline constexpr std::uint16_t no_item_row = 0x5800;
 inline constexpr std::uint16_t selected = 0x8000;

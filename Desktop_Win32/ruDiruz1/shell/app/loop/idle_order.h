@@ -24,37 +24,37 @@ extern bool g_bAboutBoxOpen;
 
 class iIdle_steps {
 public:
-    virtual ~iIdle_steps() = default;
+  virtual ~iIdle_steps() = default;
 
-    // OnIdle
-    virtual bool assistance_on_idle() = 0;
-    virtual bool http_commit_due() = 0;          // flag set, a store thread with no modal window
-    virtual void run_http_commit() = 0;
-    virtual void save_as(CVQSuperDoc* document) = 0;
-    virtual void save(CVQSuperDoc* document) = 0;
-    virtual void close(CVQSuperDoc* document) = 0;
-    virtual bool draw_areas_allowed() = 0;       // a project document whose interpreter is not debug-locked
-    virtual void draw_areas_on_idle() = 0;
-    virtual void reload(CVQSuperDoc* document) = 0;
-    // A kernel failure out of the idle core; true when it was one and was reported.
-    virtual bool report_kernel_failure(std::exception_ptr failure) = 0;
+  // OnIdle
+  virtual bool assistance_on_idle() = 0;
+  virtual bool http_commit_due() = 0;  // flag set, a store thread with no modal window
+  virtual void run_http_commit() = 0;
+  virtual void save_as(CVQSuperDoc* document) = 0;
+  virtual void save(CVQSuperDoc* document) = 0;
+  virtual void close(CVQSuperDoc* document) = 0;
+  virtual bool draw_areas_allowed() = 0;  // a project document whose interpreter is not debug-locked
+  virtual void draw_areas_on_idle() = 0;
+  virtual void reload(CVQSuperDoc* document) = 0;
+  // A kernel failure out of the idle core; true when it was one and was reported.
+  virtual bool report_kernel_failure(std::exception_ptr failure) = 0;
 
-    // IdleCore
-    virtual void show_due_tooltips() = 0;
-    virtual bool auto_save_due() = 0;
-    virtual void auto_save() = 0;
-    virtual bool main_thread_bound() = 0;        // store_data's second word
-    virtual bool store_open() = 0;
-    virtual void frame_idle_step() = 0;          // RunFrameIdleStep
-    virtual void activate_pending_focus() = 0;
-    virtual void documents_cursor_idle() = 0;
-    virtual bool has_timer_manager() = 0;
-    virtual bool timer_manager_on_idle() = 0;
-    virtual void sensor_controller_on_idle() = 0;
-    virtual void documents_late_idle() = 0;
-    virtual void framework_on_idle(long count) = 0;   // CWinThread::OnIdle
-    virtual void process_documents_on_idle(long count) = 0;
-    virtual void set_in_idle(bool in_idle) = 0;
+  // IdleCore
+  virtual void show_due_tooltips() = 0;
+  virtual bool auto_save_due() = 0;
+  virtual void auto_save() = 0;
+  virtual bool main_thread_bound() = 0;  // store_data's second word
+  virtual bool store_open() = 0;
+  virtual void frame_idle_step() = 0;  // RunFrameIdleStep
+  virtual void activate_pending_focus() = 0;
+  virtual void documents_cursor_idle() = 0;
+  virtual bool has_timer_manager() = 0;
+  virtual bool timer_manager_on_idle() = 0;
+  virtual void sensor_controller_on_idle() = 0;
+  virtual void documents_late_idle() = 0;
+  virtual void framework_on_idle(long count) = 0;  // CWinThread::OnIdle
+  virtual void process_documents_on_idle(long count) = 0;
+  virtual void set_in_idle(bool in_idle) = 0;
 };
 
 // CZeriVidApp::OnIdle: true when more idle calls are wanted.

@@ -5,9 +5,9 @@
 
 class iReload_files {
 public:
-    virtual ~iReload_files() = default;
-    virtual bool move(const std::string& from, const std::string& to) = 0;
-    virtual bool move_replace(const std::string& from, const std::string& to) = 0;
+  virtual ~iReload_files() = default;
+  virtual bool move(const std::string& from, const std::string& to) = 0;
+  virtual bool move_replace(const std::string& from, const std::string& to) = 0;
 };
 
 // The reload backup: the document path without its last 4 characters + ".vsb".

@@ -7,65 +7,65 @@
 #include <vector>
 
 enum class Startup_step : int {
-    locale_and_com = 1,
-    activate_plugins,
-    register_projectors,
-    locate_settings,
-    registry_key,
-    gdi_objects,
-    ole_init,
-    profile_settings,
-    vq_app_init,
-    document_templates,       // 10
-    main_frame,
-    main_window_handles,
-    window_placement,
-    process_monitor,
-    unregister_file_types,
-    warning_level,
-    parse_command_line,
-    apply_command_line,
-    logging_and_settings,
-    profiling,                // 20
-    consistency_info,
-    keep_command_line,
-    locale_dump_open,
-    date_format,
-    language,
-    separators,
-    grouping,
-    digits,
-    number_formats,
-    locale_dump_close,        // 30
-    object_model_constants,
-    close_queue,
-    refresh_frame_title,
-    single_store_mode,
-    data_service,
-    main_store_thread,
-    assistance_threads,
-    default_repository,
-    shell_command,
-    after_shell_command,      // 40
-    start_sheet,
-    exception_filter,
+  locale_and_com = 1,
+  activate_plugins,
+  register_projectors,
+  locate_settings,
+  registry_key,
+  gdi_objects,
+  ole_init,
+  profile_settings,
+  vq_app_init,
+  document_templates,  // 10
+  main_frame,
+  main_window_handles,
+  window_placement,
+  process_monitor,
+  unregister_file_types,
+  warning_level,
+  parse_command_line,
+  apply_command_line,
+  logging_and_settings,
+  profiling,  // 20
+  consistency_info,
+  keep_command_line,
+  locale_dump_open,
+  date_format,
+  language,
+  separators,
+  grouping,
+  digits,
+  number_formats,
+  locale_dump_close,  // 30
+  object_model_constants,
+  close_queue,
+  refresh_frame_title,
+  single_store_mode,
+  data_service,
+  main_store_thread,
+  assistance_threads,
+  default_repository,
+  shell_command,
+  after_shell_command,  // 40
+  start_sheet,
+  exception_filter,
 };
 
 inline constexpr int kStartupStepCount = 42;
 
 enum class Step_result {
-    next,     // go on with the next step
-    fail,     // InitInstance returns FALSE
-    finish,   // InitInstance returns TRUE at once
+  next,    // go on with the next step
+  fail,    // InitInstance returns FALSE
+  finish,  // InitInstance returns TRUE at once
 };
 
 class iStartup_steps {
 public:
-    virtual ~iStartup_steps() = default;
-    virtual Step_result run(Startup_step step) = 0;
-    // After the command line was parsed: nothing named, or a project or template.
-    [[nodiscard]] virtual bool opens_default_repository() const = 0;
-    [[nodiscard]] virtual bool store_open() const = 0;
+  virtual ~iStartup_steps() = default;
+  virtual Step_result run(Startup_step step) = 0;
+  // After the command line was parsed: nothing named, or a project or template.
+  [[nodiscard]] virtual bool opens_default_repository() const = 0;
+  [[nodiscard]] virtual bool store_open() const = 0;
 };
 
 [[nodiscard]] const char* StartupStepName(Startup_step step) noexcept;

@@ -20,22 +20,36 @@ const Basic_script_type::Method* Basic_script_type::find_method(std::string_view
 
 basic_value basic_from_property(const Property_value& value) {
   switch (value.kind()) {
-    case Property_kind::i32: return basic_value::from_int(*value.as_i32());
-    case Property_kind::number: return basic_value::from_number(*value.as_number());
-    case Property_kind::string: return basic_value::from_string(*value.as_string());
-    case Property_kind::date: return basic_value::from_date(value.as_date()->days);
-    default: return {};
+    case Property_kind::i32:
+      return basic_value::from_int(*value.as_i32());
+    case Property_kind::number:
+      return basic_value::from_number(*value.as_number());
+    case Property_kind::string:
+      return basic_value::from_string(*value.as_string());
+    case Property_kind::date:
+      return basic_value::from_date(value.as_date()->days);
+    default:
+      return {};
   }
 }
 
 bool basic_to_property(const basic_value& value, Property_kind kind, Property_value& out) {
   try {
     switch (kind) {
-      case Property_kind::i32: out = Property_value(value.to_long()); return true;
-      case Property_kind::number: out = Property_value(value.to_double()); return true;
-      case Property_kind::string: out = Property_value(value.to_string()); return true;
-      case Property_kind::date: out = Property_value(q_date{value.to_date()}); return true;
-      default: return false;
+      case Property_kind::i32:
+        out = Property_value(value.to_long());
+        return true;
+      case Property_kind::number:
+        out = Property_value(value.to_double());
+        return true;
+      case Property_kind::string:
+        out = Property_value(value.to_string());
+        return true;
+      case Property_kind::date:
+        out = Property_value(q_date{value.to_date()});
+        return true;
+      default:
+        return false;
     }
   } catch (const basic_exeption&) {
     return false;
@@ -57,7 +71,8 @@ bool Basic_script_item::set_property(std::string_view name, const basic_value& v
   Property_value v;
   if (!basic_to_property(value, def.kind, v) || !m_item->set_value(def.name, v))
     throw basic_exeption(basic_error::type_mismatch, "Type mismatch: " + type.GetName() + "." + def.name + " takes " +
-                                                         std::string(kind_name(def.kind)) + ", not " + value.type_name());
+                                                         std::string(kind_name(def.kind)) + ", not " +
+                                                         value.type_name());
   return true;
 }
 

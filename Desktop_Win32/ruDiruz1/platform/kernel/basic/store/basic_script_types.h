@@ -21,7 +21,7 @@ namespace kernel {
 
 // The properties of a cType and the native methods the desktop gives it.
 class Basic_script_type {
- public:
+public:
   using Method = std::function<basic_value(cItem& item, std::span<basic_value> args)>;
 
   explicit Basic_script_type(const cType& type) noexcept : m_type(&type) {}
@@ -33,7 +33,7 @@ class Basic_script_type {
   // Method names in the order they were added.
   [[nodiscard]] const std::vector<std::string>& method_names() const noexcept { return m_order; }
 
- private:
+private:
   const cType* m_type;
   std::unordered_map<std::string, Method> m_methods;  // by folded name
   std::vector<std::string> m_order;
@@ -41,7 +41,7 @@ class Basic_script_type {
 
 // A cItem in Basic: item.Property, item.Property = v, item.Method(...).
 class Basic_script_item final : public Basic_object {
- public:
+public:
   Basic_script_item(std::shared_ptr<const Basic_script_type> type, cItem& item)
       : m_type(std::move(type)), m_item(&item) {}
   [[nodiscard]] cItem& item() const noexcept { return *m_item; }
@@ -54,14 +54,14 @@ class Basic_script_item final : public Basic_object {
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
   [[nodiscard]] h_target* platform_target() const noexcept override { return m_item.get(); }
 
- private:
+private:
   std::shared_ptr<const Basic_script_type> m_type;
   q_ptr<cItem> m_item;
 };
 
 // The script types one runtime knows.
 class Basic_script_types {
- public:
+public:
   explicit Basic_script_types(Basic_runtime& runtime) noexcept : m_runtime(&runtime) {}
   Basic_script_types(const Basic_script_types&) = delete;
   Basic_script_types& operator=(const Basic_script_types&) = delete;
@@ -81,7 +81,7 @@ class Basic_script_types {
   [[nodiscard]] cItem* take_back(std::int32_t handle) const;
   bool release(std::int32_t handle);
 
- private:
+private:
   Basic_runtime* m_runtime;
   std::unordered_map<std::string, std::shared_ptr<Basic_script_type>> m_types;  // by folded name
   std::unordered_map<std::int32_t, basic_object_ref> m_handed_out;

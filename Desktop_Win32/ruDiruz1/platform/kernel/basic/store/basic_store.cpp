@@ -34,8 +34,9 @@ const Method_def* find_type_method(const qType& type, std::string_view name) {
 std::int64_t position_of(const basic_value& index, std::size_t count) {
   const std::int64_t n = index.to_int();
   if (n < 1 || static_cast<std::uint64_t>(n) > count)
-    throw basic_exeption(basic_error::bad_arguments, "Index " + std::to_string(n) +
-                                                         " is outside the collection (1 to " + std::to_string(count) + ")");
+    throw basic_exeption(
+        basic_error::bad_arguments,
+        "Index " + std::to_string(n) + " is outside the collection (1 to " + std::to_string(count) + ")");
   return n - 1;
 }
 
@@ -73,9 +74,7 @@ qCollection& Basic_store_collection::collection() const {
   return *c;
 }
 
-std::size_t Basic_store_collection::count() const {
-  return static_cast<std::size_t>(collection().GetItemsNo());
-}
+std::size_t Basic_store_collection::count() const { return static_cast<std::size_t>(collection().GetItemsNo()); }
 
 basic_value Basic_store_collection::element(std::size_t index) const {
   return m_host->value_of(collection().GetItemAtPos(static_cast<std::int32_t>(index)));
@@ -114,7 +113,8 @@ bool Basic_store_collection::call_method(std::string_view name, std::span<basic_
       bool integral;
       if (!basic_parse_number(args[0].raw_string(), d, integral)) {
         if (element_by_key(args[0].raw_string(), result)) return true;
-        throw basic_exeption(basic_error::bad_arguments, "The collection has no element '" + args[0].raw_string() + "'");
+        throw basic_exeption(basic_error::bad_arguments,
+                             "The collection has no element '" + args[0].raw_string() + "'");
       }
     }
     result = element(static_cast<std::size_t>(position_of(args[0], count())));
@@ -136,8 +136,8 @@ bool Basic_store_collection::call_method(std::string_view name, std::span<basic_
     qCollection& c = collection();
     const auto pos = static_cast<std::int32_t>(position_of(args[0], static_cast<std::size_t>(c.GetItemsNo())));
     if (!c.remove_at(pos))
-      throw basic_exeption(basic_error::raised, "The element cannot be removed from " +
-                                                    m_owner->GetType().property(m_property).name);
+      throw basic_exeption(basic_error::raised,
+                           "The element cannot be removed from " + m_owner->GetType().property(m_property).name);
     result = {};
     return true;
   }
@@ -168,11 +168,16 @@ basic_value Basic_store::value_of(qItem* item) {
 
 basic_value Basic_store::value_of(const Property_value& value, qItem* owner, std::size_t property) {
   switch (value.kind()) {
-    case Property_kind::empty: return {};
-    case Property_kind::i32: return basic_value::from_int(*value.as_i32());
-    case Property_kind::number: return basic_value::from_number(*value.as_number());
-    case Property_kind::string: return basic_value::from_string(*value.as_string());
-    case Property_kind::date: return basic_value::from_date(value.as_date()->days);
+    case Property_kind::empty:
+      return {};
+    case Property_kind::i32:
+      return basic_value::from_int(*value.as_i32());
+    case Property_kind::number:
+      return basic_value::from_number(*value.as_number());
+    case Property_kind::string:
+      return basic_value::from_string(*value.as_string());
+    case Property_kind::date:
+      return basic_value::from_date(value.as_date()->days);
     case Property_kind::binary: {
       const auto& bytes = value.as_binary()->bytes;
       return basic_value::from_object(std::make_shared<Basic_binary>(vq_memory(bytes.data(), bytes.size())));
@@ -190,13 +195,13 @@ basic_value Basic_store::value_of(const Property_value& value, qItem* owner, std
 
 basic_value Basic_store::path_value(std::string_view path) {
   Path_result r = m_store->find_by_path(path);
-  if (!r.found) throw basic_exeption(basic_error::unknown_name, "The store has no \"" + std::string(path) + "\": " + r.error);
+  if (!r.found)
+    throw basic_exeption(basic_error::unknown_name, "The store has no \"" + std::string(path) + "\": " + r.error);
   if (r.item) return value_of(r.item);
   if (r.collection) return value_of(r.value, r.collection->owner(), r.collection->property_index());
   if (r.value.kind() == Property_kind::item_ref) return basic_value::nothing();
   return value_of(r.value, nullptr, 0);
 }
-
 
 void Basic_store::assign(qItem& item, std::size_t property, const basic_value& value) {
   if (item.is_deleted()) deleted(item);
@@ -207,11 +212,21 @@ void Basic_store::assign(qItem& item, std::size_t property, const basic_value& v
                                                          " takes " + std::string(what) + ", not " + value.type_name());
   };
   switch (def.kind) {
-    case Property_kind::empty: mismatch("no value"); break;
-    case Property_kind::i32: v = Property_value(value.to_long()); break;
-    case Property_kind::number: v = Property_value(value.to_double()); break;
-    case Property_kind::string: v = Property_value(value.to_string()); break;
-    case Property_kind::date: v = Property_value(q_date{value.to_date()}); break;
+    case Property_kind::empty:
+      mismatch("no value");
+      break;
+    case Property_kind::i32:
+      v = Property_value(value.to_long());
+      break;
+    case Property_kind::number:
+      v = Property_value(value.to_double());
+      break;
+    case Property_kind::string:
+      v = Property_value(value.to_string());
+      break;
+    case Property_kind::date:
+      v = Property_value(q_date{value.to_date()});
+      break;
     case Property_kind::binary: {
       q_binary b;
       if (value.is_string()) {
@@ -262,7 +277,8 @@ void Basic_store::assign(qItem& item, std::size_t property, const basic_value& v
 basic_module_ref Basic_store::load_repository_module(std::string_view name) {
   qItem* item = m_store->GetQItem(name);
   const std::string* text = item ? module_text(*m_store, *item) : nullptr;
-  if (!text) throw basic_exeption(basic_error::unknown_name, "The store has no Basic module \"" + std::string(name) + "\"");
+  if (!text)
+    throw basic_exeption(basic_error::unknown_name, "The store has no Basic module \"" + std::string(name) + "\"");
   const std::string key = fold_name(item->GetName());
   auto known = m_loaded_sources.find(key);
   if (known != m_loaded_sources.end() && known->second == *text)
@@ -282,7 +298,8 @@ void Basic_store::load_repository_modules() {
         load_repository_module(item->GetName());
 }
 
-bool Basic_store::call_type_method(qItem& item, std::string_view name, std::span<basic_value> args, basic_value& result) {
+bool Basic_store::call_type_method(qItem& item, std::string_view name, std::span<basic_value> args,
+                                   basic_value& result) {
   const basic_value self = value_of(&item);
   // Basic methods (Method Type::Name) of a parent type.
   for (const qType* t = item.GetType().GetParent(); t; t = t->GetParent()) {
@@ -308,10 +325,10 @@ bool Basic_store::call_type_method(qItem& item, std::string_view name, std::span
     }
   }
   if (!p)
-    throw basic_exeption(basic_error::unknown_name, "The method " + item.GetType().GetName() + "." + def->name +
-                                                        " names the procedure '" + def->procedure + "', which " +
-                                                        (def->module.empty() ? "no module" : "the module " + def->module) +
-                                                        " defines");
+    throw basic_exeption(basic_error::unknown_name,
+                         "The method " + item.GetType().GetName() + "." + def->name + " names the procedure '" +
+                             def->procedure + "', which " +
+                             (def->module.empty() ? "no module" : "the module " + def->module) + " defines");
   result = m_runtime->run_procedure(*owner, *p, args, self);
   return true;
 }

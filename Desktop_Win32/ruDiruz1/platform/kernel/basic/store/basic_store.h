@@ -23,7 +23,7 @@ class Basic_store;
 
 // Reads the store's read observer does not see: global names looked up in the store.
 class iBasic_store_read_notes {
- public:
+public:
   virtual ~iBasic_store_read_notes() = default;
   virtual void on_name_found(const qItem& item) = 0;
   virtual void on_name_missing(std::string_view name) = 0;
@@ -34,7 +34,7 @@ class iBasic_store_read_notes {
 
 // A store item in Basic: item.Property, item.Property = v, item.Method(...).
 class Basic_store_item final : public Basic_object {
- public:
+public:
   Basic_store_item(Basic_store& host, qItem& item) noexcept : m_host(&host), m_item(&item) {}
   [[nodiscard]] qItem& item() const noexcept { return *m_item; }
 
@@ -44,14 +44,14 @@ class Basic_store_item final : public Basic_object {
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
   [[nodiscard]] h_target* platform_target() const noexcept override { return m_item.get(); }
 
- private:
+private:
   Basic_store* m_host;
   qItem_ptr m_item;
 };
 
 // A collection property of an item: For Each, Count, Item(n), coll("Name"), Add, Remove.
 class Basic_store_collection final : public Basic_object {
- public:
+public:
   Basic_store_collection(Basic_store& host, qItem& owner, std::size_t property) noexcept
       : m_host(&host), m_owner(&owner), m_property(property) {}
   [[nodiscard]] qItem& owner() const noexcept { return *m_owner; }
@@ -67,7 +67,7 @@ class Basic_store_collection final : public Basic_object {
   bool get_property(std::string_view name, basic_value& out) override;
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
 
- private:
+private:
   Basic_store* m_host;
   qItem_ptr m_owner;
   std::size_t m_property;
@@ -77,7 +77,7 @@ class Basic_store_collection final : public Basic_object {
 // as item names, item references coming in as variants become store items, and
 // type methods run the procedures of the repository modules they name.
 class Basic_store final : public Basic_global_resolver, public Basic_object_binder {
- public:
+public:
   // The name of the type whose items hold Basic modules, and their text.
   static constexpr std::string_view module_type = "sysModule";
   static constexpr std::string_view module_source = "Source";
@@ -119,7 +119,7 @@ class Basic_store final : public Basic_global_resolver, public Basic_object_bind
   bool resolve_global(std::string_view name, basic_value& out) override;
   basic_object_ref bind(h_target& target) override;
 
- private:
+private:
   qStore* m_store;
   Basic_runtime* m_runtime;
   Viz_interpreter* m_interpreter = nullptr;
@@ -131,11 +131,11 @@ class Basic_store final : public Basic_global_resolver, public Basic_object_bind
 // observer, as the store itself does: for evaluations whose reads should be
 // recorded without installing an observer on the store.
 class Basic_store_read_recorder final : public Read_recorder {
- public:
+public:
   explicit Basic_store_read_recorder(iStore_read_observer& observer) noexcept : m_observer(&observer) {}
   void record_read(const Basic_object& object, std::string_view property) override;
 
- private:
+private:
   iStore_read_observer* m_observer;
 };
 

@@ -20,7 +20,8 @@ std::int32_t Slot_arguments::number(std::size_t i) const {
       case value_kind::boolean:
       case value_kind::number:
       case value_kind::currency:
-      case value_kind::span: return v.to_long();
+      case value_kind::span:
+        return v.to_long();
       case value_kind::string: {
         const std::string& s = v.raw_string();
         std::size_t p = 0;
@@ -34,7 +35,8 @@ std::int32_t Slot_arguments::number(std::size_t i) const {
         }
         return static_cast<std::int32_t>(negative ? -n : n);
       }
-      default: return 0;
+      default:
+        return 0;
     }
   } catch (const basic_exeption&) {
     return 0;  // out of range

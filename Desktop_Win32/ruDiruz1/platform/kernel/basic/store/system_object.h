@@ -17,7 +17,7 @@ namespace kernel {
 
 // The arguments of one slot call, read the way every slot reads them.
 class Slot_arguments {
- public:
+public:
   Slot_arguments(std::span<basic_value> args, const checked_handle_table<Basic_object>* handles) noexcept
       : m_args(args), m_handles(handles) {}
   [[nodiscard]] std::size_t size() const noexcept { return m_args.size(); }
@@ -32,13 +32,13 @@ class Slot_arguments {
   // through the handle table. Anything else is no item (null).
   [[nodiscard]] basic_object_ref item(std::size_t i) const;
 
- private:
+private:
   std::span<basic_value> m_args;
   const checked_handle_table<Basic_object>* m_handles;
 };
 
 class iSystem_ext : public iSystem {
- public:
+public:
   using Slot = std::function<basic_value(Slot_arguments& args)>;
   using Message_box = std::function<void(std::string_view text)>;
 
@@ -56,7 +56,7 @@ class iSystem_ext : public iSystem {
 
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
 
- private:
+private:
   std::unordered_map<std::string, Slot> m_slots;  // by folded name
   const checked_handle_table<Basic_object>* m_handles = nullptr;
   Message_box m_message_box;
