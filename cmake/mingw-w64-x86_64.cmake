@@ -9,3 +9,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# The build runs its own tools (the store compiler) under Wine.
+find_program(KAVRA_WINE_COMMAND wine)
+if(NOT KAVRA_WINE_COMMAND)
+  message(FATAL_ERROR "missing command 'wine' (Debian package wine): run scripts/install-deps.sh")
+endif()

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the builds and tests need, when any is missing.
+# Installs the Debian packages the builds, the tests and the run command need, when any is
+# missing, then checks that every command the scripts call is there.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/require.sh"
 
 packages=(
+  # builds
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-  wine64 xvfb x11-apps imagemagick
   libasio-dev libstb-dev libboost-dev libfmt-dev libutfcpp-dev
+  # benchmark anchors (the program does not link them)
+  libsqlite3-dev liblua5.4-dev
+  # Wine: the wine command and what it only recommends but the program uses
+  wine wine64 fonts-wine fonts-liberation libodbc2 libcups2 libgnutls30
+  libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1
+  # screenshots and the run command without a display
+  xvfb xauth x11-apps imagemagick
+  # process listing in the program tests
+  procps
 )
 
 missing=()
@@ -16,10 +28,16 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    kavra_require sudo sudo
+    sudo="sudo"
+  fi
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+kavra_require_all

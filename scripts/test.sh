@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+. "$root/scripts/require.sh"
+kavra_require_all
 build=${KAVRA_BUILD:-$root/build}
 jobs=$(nproc)
 status=0
@@ -20,6 +22,43 @@ run_ctest() { # name dir [ctest args]
   fi
   summary+=("$name: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
   grep -E 'tests passed|tests failed' "$log" | tail -n 1
+}
+
+# run_ctest_with_retry name dir [ctest args]: tests that fail are run once more; those that
+# pass the second time are named in the summary as flaky, those that fail twice fail the run.
+run_ctest_with_retry() {
+  local name=$1 dir=$2; shift 2
+  echo "== $name tests"
+  local log=$dir/ctest-output.txt retry_log=$dir/ctest-retry-output.txt
+  if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$log" 2>&1; then
+    summary+=("$name: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
+    grep -E 'tests passed|tests failed' "$log" | tail -n 1
+    return
+  fi
+  local first
+  first=$(sed -n '/The following tests FAILED/,$ s/^[[:space:]]*[0-9]\+ - \([^ ]*\) .*/\1/p' "$log" | sort -u)
+  echo "failed on the first run: $(echo $first)"
+  if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --rerun-failed "$@" >"$retry_log" 2>&1; then
+    :
+  else
+    status=1
+    grep -v -E '^\s+(Start|[0-9]+/[0-9]+ Test)' "$retry_log" | tail -n 200 || true
+  fi
+  local twice flaky=()
+  twice=$(sed -n '/The following tests FAILED/,$ s/^[[:space:]]*[0-9]\+ - \([^ ]*\) .*/\1/p' "$retry_log" | sort -u)
+  local t
+  for t in $first; do
+    grep -qx -- "$t" <<<"$twice" || flaky+=("$t")
+  done
+  local total
+  total=$(grep -E 'tests passed|tests failed' "$log" | tail -n 1 | sed 's/.* out of //')
+  if [ -n "$twice" ]; then
+    summary+=("$name: failed twice: $(echo $twice) (of $total)")
+  else
+    summary+=("$name: all $total passed")
+  fi
+  [ ${#flaky[@]} -eq 0 ] || summary+=("$name: passed only on their second run: ${flaky[*]}")
+  printf '%s\n' "${summary[@]: -2}"
 }
 
 echo "== building native (AddressSanitizer, UBSan)"
@@ -48,8 +87,9 @@ wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 # Fewer jobs than cores: every test is a Wine process, and program tests start
 # kavra.exe and an X server of their own. A test that fails is run once more, so a
 # process that Wine failed to start does not fail the run; a real fault fails twice.
+# The summary names the tests that passed only on their second run.
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
-run_ctest windows "$build/windows" --repeat until-pass:2
+run_ctest_with_retry windows "$build/windows"
 wineserver -k 2>/dev/null || true
 trap - EXIT
 
