@@ -665,14 +665,25 @@ TEST_F(Activity_table, AFakeKernelsChangedSensorReachesItsDataCell) {
   EXPECT_EQ(presenter->row(2).values[3], "99");
   ASSERT_EQ(view.commands.size(), 1u);
   EXPECT_EQ(view.commands[0], (Update_command{update_code::cell, 2, 3, 1}));
-  // a container no row holds any more is not reported
+  // after a page every container is its row's, bound to the row's item, or
+  // it is held by no row and reports nothing
   ASSERT_TRUE(presenter->page_down());
-  view.commands.clear();
-  const auto before = view.cells;
-  ASSERT_LT(m.find_row(*c), 0);  // kept forgotten in a position past the rows
-  fake.change(*c, 0, "stale");
-  EXPECT_TRUE(view.commands.empty());
-  EXPECT_EQ(view.cells, before);
+  int unheld = 0;
+  for (const auto& k : fake.built) {
+    const int row = m.find_row(*k);
+    if (row >= 0) {
+      if (!presenter->row(row).item.is_group_entry()) {
+        EXPECT_EQ(k->target.get(), presenter->row(row).item.item) << row;
+      }
+      continue;
+    }
+    ++unheld;
+    view.commands.clear();
+    const auto before = view.cells;
+    fake.change(*k, 0, "stale");
+    EXPECT_TRUE(view.commands.empty());
+    EXPECT_EQ(view.cells, before);
+  }
   expect_ok();
   presenter.reset();  // before its kernel
 }

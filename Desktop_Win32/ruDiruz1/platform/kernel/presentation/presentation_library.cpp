@@ -273,6 +273,33 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     } else if (key == "save_scroll") {
       settings.save_scroll_position = true;
       has_settings = true;
+    } else if (key == "option") {
+      std::string name;
+      if (!r.word(name) || !r.done()) return fail("option: name");
+      bool General_spreadsheet_presentation_settings::*flag =
+          name == "disable_f3"            ? &General_spreadsheet_presentation_settings::f3_disabled
+          : name == "disable_delete"      ? &General_spreadsheet_presentation_settings::delete_disabled
+          : name == "force_refresh"       ? &General_spreadsheet_presentation_settings::force_refresh
+          : name == "disable_sorting"     ? &General_spreadsheet_presentation_settings::sorting_disabled
+          : name == "disable_clipboard"   ? &General_spreadsheet_presentation_settings::copy_cut_paste_disabled
+          : name == "callback_after_sort" ? &General_spreadsheet_presentation_settings::callback_after_sort
+                                          : nullptr;
+      if (!flag) return fail("option: unknown name");
+      settings.*flag = true;
+      has_settings = true;
+    } else if (key == "margin") {
+      std::string side;
+      if (columns.columns.empty() || !r.word(side) || !r.done() || (side != "left" && side != "right"))
+        return fail("margin: after a column, left or right");
+      const int at = static_cast<int>(columns.columns.size()) - 1;
+      if (side == "left") {
+        columns.columns.back().flags |= column_flag::left_margin;
+        columns.fixed_left = std::max(columns.fixed_left, at + 1);
+      } else {
+        columns.columns.back().flags |= column_flag::right_margin;
+        if (columns.right_margin_first < 0) columns.right_margin_first = at;
+        columns.right_margin_last = at;
+      }
     } else if (key == "collect") {
       std::string type, coll;
       if (!r.word(type) || !r.word(coll) || !r.done()) return fail("collect: row type and collection");

@@ -11,7 +11,25 @@ namespace kernel {
 
 bool Property_path_evaluator::evaluate(const qItem& item, const std::string& expression, Property_value& out) {
   std::string_view path(expression);
-  if (path.starts_with("self.")) path.remove_prefix(5);
+  // the row is "self", or "element" in a sort key
+  if (path.starts_with("self."))
+    path.remove_prefix(5);
+  else if (path.starts_with("element."))
+    path.remove_prefix(8);
+  // an item by its display text
+  constexpr std::string_view display = ".GetDisplayExpr";
+  if (path.ends_with(display)) {
+    Property_value value;
+    const std::string inner(path.substr(0, path.size() - display.size()));
+    if (!evaluate(item, inner, value)) return false;
+    if (value.kind() == Property_kind::item_ref) {
+      const qItem* target = item.store().find_item(*value.as_item_ref());
+      out = Property_value(target ? target->GetDisplayText() : std::string());
+      return true;
+    }
+    out = std::move(value);
+    return true;
+  }
   const qItem* at = &item;
   while (!path.empty()) {
     const std::size_t dot = path.find('.');

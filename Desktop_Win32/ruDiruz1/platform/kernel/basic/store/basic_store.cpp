@@ -131,6 +131,15 @@ bool Basic_store_collection::call_method(std::string_view name, std::span<basic_
     result = {};
     return true;
   }
+  if (basic_names_equal(name, "AddNew")) {
+    if (!args.empty()) throw basic_exeption(basic_error::bad_arguments, "AddNew takes no argument");
+    qItem* created = collection().CreateNewElement();
+    if (!created)
+      throw basic_exeption(basic_error::raised,
+                           "No new element can be added to " + m_owner->GetType().property(m_property).name);
+    result = m_host->value_of(created);
+    return true;
+  }
   if (basic_names_equal(name, "Remove")) {
     if (args.size() != 1) throw basic_exeption(basic_error::bad_arguments, "Remove takes one index");
     qCollection& c = collection();
