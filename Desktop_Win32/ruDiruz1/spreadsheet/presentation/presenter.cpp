@@ -518,6 +518,8 @@ void Presenter::finish(Presenter_update_context& context) {
     context.current_row_delta = 0;
   }
   m_new_current.release();
+  // what the commit evaluates runs without the operation's holds on the index
+  for (Rw_lock_guard* hold : m_holds) hold->unlock();
   // rows whose window position changed are written again
   for (int r = 0; r < m_rows.size(); ++r)
     if (!m_rows.at(r)->projected) project_row(r);

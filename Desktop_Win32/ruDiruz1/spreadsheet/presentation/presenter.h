@@ -416,6 +416,8 @@ private:
   friend class Host;
   class Operation_scope;
   friend class Operation_scope;
+  class Index_hold;
+  friend class Index_hold;
   struct Search_start;
   friend class Data_set_spreadsheet;
 
@@ -638,4 +640,5 @@ private:
   std::unique_ptr<Sensors_matrix> m_matrix;
   std::vector<Cell_source_expressions> m_expressions;  // by tree level
   std::string m_last_error;
+  std::vector<Rw_lock_guard*> m_holds;  // the operation's shared holds on the index
 };

@@ -42,7 +42,7 @@ void Presenter::on_index_changed() {
   const bool pasted = m_change_count > m_applied_change_count;
   Index_set* idx = index();
   {
-    Rw_lock_guard hold(nullptr, &idx->lock(), Rw_lock_guard::shared);
+    Index_hold hold(*this, idx);
     Presenter_update_context context(*m_host, cf::full_redraw);
     Operation_scope scope(*this, context);
     const std::uint32_t options =
@@ -225,7 +225,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
 
 int Presenter::rewalk_visible_rows(int, bool reselect) {
   if (!m_set || m_rows.size() == 0) return 0;
-  Rw_lock_guard hold(nullptr, &index()->lock(), Rw_lock_guard::shared);
+  Index_hold hold(*this, index());
   Presenter_update_context context(*m_host, cf::full_redraw);
   Operation_scope scope(*this, context);
   reconcile(context, reselect);
@@ -238,7 +238,7 @@ int Presenter::rewalk_visible_rows(int, bool reselect) {
 void Presenter::reselect_after_change(bool pasted) {
   if (!pasted || !m_set) return;
   Index_set* idx = index();
-  Rw_lock_guard hold(nullptr, &idx->lock(), Rw_lock_guard::shared);
+  Index_hold hold(*this, idx);
   Presenter_update_context context(*m_host, cf::full_redraw);
   Operation_scope scope(*this, context);
   Index_cursor first;

@@ -22,15 +22,6 @@ bool same_entry(const Index_cursor& a, const Index_cursor& b) {
   return a.points_somewhere() && b.points_somewhere() && a.leaf() == b.leaf() && a.slot() == b.slot();
 }
 
-class Index_hold {
-public:
-  explicit Index_hold(Index_set* index)
-      : m_guard(nullptr, index ? &index->lock() : nullptr, index ? Rw_lock_guard::shared : Rw_lock_guard::none) {}
-
-private:
-  Rw_lock_guard m_guard;
-};
-
 // Whether a property path of a row type ends on an item reference.
 bool item_valued_path(const qStore& store, const qType* type, std::string_view path) {
   if (path.starts_with("self.")) path.remove_prefix(5);
@@ -120,7 +111,7 @@ void Presenter::run_navigation_command(std::uint32_t word, const Command_record*
     return;
   }
   {
-    Index_hold hold(idx);
+    Index_hold hold(*this, idx);
     switch (cw::command_of(word)) {
       case cw::first_row:
         move_to_first_row(context, modifiers);
@@ -1147,7 +1138,7 @@ int Presenter::run_select_action(qItem* target, const std::string& expression) {
   if (m_rows.size() == 0 || !m_script) return 0;
   qItem* selected = nullptr;
   {
-    Index_hold hold(index());
+    Index_hold hold(*this, index());
     const Tree_data_item* t = m_sheet->get_selected_index_entry().item();
     if (!t) return 0;
     Index_set* idx = index();
@@ -1314,7 +1305,7 @@ bool Presenter::choose_row_item(Combo_popup_definition& d, const Combo_cell& cel
 bool Presenter::is_clipboard_disabled() { return m_settings && m_settings->is_copy_cut_paste_disabled(); }
 
 qItem* Presenter::selected_clipboard_item(Index_cursor& out) {
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   const Index_cursor& s = m_sheet->get_selected_index_entry();
   if (!s.points_somewhere()) return nullptr;
   out = s;
@@ -1406,7 +1397,7 @@ int Presenter::get_row_paste_destination(std::uint32_t request, const Index_curs
   iPresenter_table* table = m_sheet->table_interface();
   const Containers_stack* stack = table ? table->containers_stack() : nullptr;
   if (!stack) return 2;
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   const Tree_data_item* t = entry.item();
   if (t && t->item && !t->is_group_entry()) {
     info.target_item = t->item;

@@ -152,3 +152,22 @@ public:
 private:
   Data_set_spreadsheet_presenter_with_sensors* m_p;
 };
+
+// A shared hold on the active index for an operation: the operation's
+// commit gives it back before anything of the commit runs Basic (a cell
+// state), so that no Basic ever runs under the index's lock.
+class Data_set_spreadsheet_presenter_with_sensors::Index_hold {
+public:
+  Index_hold(Data_set_spreadsheet_presenter_with_sensors& p, kernel::Index_set* index)
+      : m_p(&p),
+        m_guard(nullptr, index ? &index->lock() : nullptr, index ? Rw_lock_guard::shared : Rw_lock_guard::none) {
+    p.m_holds.push_back(&m_guard);
+  }
+  Index_hold(const Index_hold&) = delete;
+  Index_hold& operator=(const Index_hold&) = delete;
+  ~Index_hold() { std::erase(m_p->m_holds, &m_guard); }
+
+private:
+  Data_set_spreadsheet_presenter_with_sensors* m_p;
+  Rw_lock_guard m_guard;
+};

@@ -13,16 +13,6 @@ using Presenter = Data_set_spreadsheet_presenter_with_sensors;
 
 namespace {
 
-// A shared hold on an index, none without one.
-class Index_hold {
-public:
-  explicit Index_hold(Index_set* index, int mode = Rw_lock_guard::shared)
-      : m_guard(nullptr, index ? &index->lock() : nullptr, index ? mode : Rw_lock_guard::none) {}
-
-private:
-  Rw_lock_guard m_guard;
-};
-
 }  // namespace
 
 // --- walks over the index ---
@@ -502,7 +492,7 @@ int Presenter::scroll_rows(int mode, int amount) {
   if (mode != 0 && mode != 1) return mode - 1;
   if (m_rows.size() == 0) return 0;
   raise_activity(1);
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   Presenter_update_context context(*m_host, cf::knob_state);
   Operation_scope scope(*this, context);
   int result = 0;
@@ -650,7 +640,7 @@ bool Presenter::page_down() {
   Operation_scope scope(*this, context);
   bool moved = false;
   {
-    Index_hold hold(index());
+    Index_hold hold(*this, index());
     Index_cursor last, next;
     if (get_last_row_entry(last) && next_shown(last, next)) {
       const int extent = context.layout.rows_extent - context.layout.row_offset;
@@ -672,7 +662,7 @@ bool Presenter::page_up() {
   Presenter_update_context context(*m_host, 0);
   Operation_scope scope(*this, context);
   {
-    Index_hold hold(idx);
+    Index_hold hold(*this, idx);
     Index_cursor at;
     if (idx->locate(std::max<long>(0, top - std::max(1, m_rows.size())), at)) {
       const int extent = context.layout.rows_extent - context.layout.row_offset;
@@ -726,7 +716,7 @@ int Presenter::set_view_size(int width, int height) {
   }
   context.compute_visible_extent();
   if (m_rows.size() > 0) {
-    Index_hold hold(index());
+    Index_hold hold(*this, index());
     if (context.layout.space_after_rows <= 0)
       drop_rows_below(context, 1);
     else
@@ -812,7 +802,7 @@ int Presenter::set_cell_extent(int column, int row, int width, int height) {
   if (e.height) ++context.layout.measured_rows, context.layout.measured_height += e.height;
   context.layout.rows_extent += e.height - old_height;
   context.compute_visible_extent();
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   if (e.height < old_height)
     fill_rows_below(context);
   else
@@ -842,7 +832,7 @@ int Presenter::set_row_height_at(int row, int height) {
   context.layout.rows_extent += height - old;
   context.compute_visible_extent();
   context.shift_row_graphics(row + 1, m_rows.size() - 1, height - old);
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   if (height < old)
     fill_rows_below(context);
   else
@@ -929,7 +919,7 @@ void Presenter::set_vertical_position(int header_band) {
   context.compute_visible_extent();
   context.shift_row_graphics(0, m_rows.size() - 1, d);
   if (m_rows.size() > 0) {
-    Index_hold hold(index());
+    Index_hold hold(*this, index());
     if (header_band < before)
       fill_rows_below(context);
     else
@@ -944,7 +934,7 @@ std::int32_t Presenter::get_first_row_position() {
   if (m_rows.size() == 0) return 0;
   Index_cursor first;
   if (!get_first_row_entry(first)) return 0;
-  Index_hold hold(first.index());
+  Index_hold hold(*this, first.index());
   return static_cast<std::int32_t>(first.row_number());
 }
 
@@ -952,7 +942,7 @@ std::int32_t Presenter::get_last_row_position() {
   if (m_rows.size() == 0) return 0;
   Index_cursor last;
   if (!get_last_row_entry(last)) return 0;
-  Index_hold hold(last.index());
+  Index_hold hold(*this, last.index());
   Index_cursor next;
   if (next_shown(last, next)) return static_cast<std::int32_t>(last.row_number());
   return get_index_count();
@@ -982,7 +972,7 @@ void Presenter::compute_scroll_metrics(Presenter_update_context& context) {
     l.entries_above = l.first_row_ordinal = l.second_row_ordinal = l.end_ordinal = 0;
     return;
   }
-  Index_hold hold(idx);
+  Index_hold hold(*this, idx);
   Index_cursor previous;
   if (prev_shown(first, previous)) {
     l.entries_above = static_cast<std::int32_t>(previous.row_number());
@@ -1001,7 +991,7 @@ void Presenter::compute_scroll_metrics(Presenter_update_context& context) {
 // --- rebuilding and reloading the rows ---
 
 void Presenter::clear_contents(std::uint32_t what) {
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   m_sheet->clear_selected_index_entry();
   if (what & 0x2002) save_top_row_path();
   if (what & 0xF) {
@@ -1024,7 +1014,7 @@ void Presenter::remove_all_rows() {
 
 void Presenter::rebuild_rows(std::uint32_t flags) {
   Index_set* idx = index();
-  Index_hold hold(idx);
+  Index_hold hold(*this, idx);
   Index_cursor start;
   if ((flags & 0x800000) && get_first_row_entry(start) && (flags & 0x200000) && start.item()->level > 1) {
     // up to the row that opens its outermost group
@@ -1063,7 +1053,7 @@ void Presenter::reload_rows() {
       rebuild_rows(m_contract && m_contract->get_mode_flags() == contract_option::restore_scroll_path ? 0x800004 : 4);
       return;
     case 1: {
-      Index_hold hold(index());
+      Index_hold hold(*this, index());
       Presenter_update_context context(*m_host, 0);
       Operation_scope scope(*this, context);
       while (m_rows.size() > 1) remove_last_row(context);
@@ -1072,7 +1062,7 @@ void Presenter::reload_rows() {
       return;
     }
     case 2: {
-      Index_hold hold(index());
+      Index_hold hold(*this, index());
       Presenter_update_context context(*m_host, 0);
       Operation_scope scope(*this, context);
       const int current = window_row_of_entry(m_sheet->get_selected_index_entry());
@@ -1103,7 +1093,7 @@ void Presenter::on_column_preset_changed(int) {
 
 bool Presenter::make_current_row_visible() {
   if (m_rows.size() == 0) return false;
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   Presenter_update_context context(*m_host, cf::full_redraw);
   Operation_scope scope(*this, context);
   if (!m_sheet->has_selected_entry()) {
@@ -1154,7 +1144,7 @@ std::int32_t Presenter::get_visible_rows_extent() {
 }
 
 int Presenter::get_print_page_state(Print_page_record& page) {
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   Presenter_update_context context(*m_host, cf::no_update);
   Operation_scope scope(*this, context);
   page.extent_after = context.layout.visible_rows_extent;
@@ -1165,7 +1155,7 @@ int Presenter::get_print_page_state(Print_page_record& page) {
 }
 
 int Presenter::drop_partial_last_row(Print_page_record& page) {
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   Presenter_update_context context(*m_host, cf::no_update);
   Operation_scope scope(*this, context);
   if (m_rows.size() == 0) {
@@ -1186,7 +1176,7 @@ int Presenter::drop_partial_last_row(Print_page_record& page) {
 
 int Presenter::advance_print_page(Print_page_record& page) {
   Index_set* idx = index();
-  Index_hold hold(idx);
+  Index_hold hold(*this, idx);
   {
     Presenter_update_context context(*m_host, cf::no_update);
     Operation_scope scope(*this, context);
@@ -1223,7 +1213,7 @@ int Presenter::advance_print_page(Print_page_record& page) {
 }
 
 int Presenter::layout_print_page(Print_page_record& page) {
-  Index_hold hold(index());
+  Index_hold hold(*this, index());
   Presenter_update_context context(*m_host, cf::no_update);
   Operation_scope scope(*this, context);
   page.extent_before = context.layout.visible_rows_extent;

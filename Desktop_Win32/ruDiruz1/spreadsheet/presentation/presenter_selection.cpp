@@ -144,7 +144,7 @@ void Presenter::set_current_row(long row, bool additive, bool keep_mark) {
   Operation_scope scope(*this, context);
   Index_cursor at;
   {
-    Rw_lock_guard hold(nullptr, &idx->lock(), Rw_lock_guard::shared);
+    Index_hold hold(*this, idx);
     if (!idx->locate(row, at)) {
       context.flags |= cf::apply_nothing;
       finish(context);
