@@ -61,7 +61,6 @@ public:
   void select_row_entry(int row) override {
     if (row >= 0 && row < m_p->m_rows.size()) {
       m_p->m_sheet->set_selected_index_entry(m_p->m_rows.at(row)->cursor);
-      m_p->m_sheet->lost_current_item = {};
     }
   }
   void clear_selection() override { m_p->context_clear_selection(true); }
