@@ -543,3 +543,431 @@ TEST_F(Operations, SubItemsComeFromTheHostsExpression) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- filling the selection ---
+
+TEST_F(Operations, FillCopiesTheCurrentRowsValuesIntoTheOtherSelectedRowsOfItsLevel) {
+  presenter->set_current_row(2);         // Activity 0
+  presenter->select_range_to_row(1, 5);  // and Activity 15, 30 and 45
+  presenter->set_current_cell(0, 1, 2);  // Activity 0 current again, the selection kept
+  ASSERT_EQ(selection->count(), 4u);
+  ASSERT_EQ(current_name(), "Activity 0");
+  presenter->sheet().layout.column_range_marked = true;
+  presenter->sheet().layout.marked_first_column = presenter->sheet().layout.marked_last_column = 1;
+  const std::size_t undos = thread->store_state->undo_count();
+  presenter->fill_selection_from_current_row();
+  expect_ok();
+  for (int n : {15, 30, 45}) EXPECT_EQ(activity(n)->get_property_num("Duration"), 1.0) << n;
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);  // one edit
+  thread->undo();
+  EXPECT_EQ(activity(15)->get_property_num("Duration"), 2.0);
+  EXPECT_EQ(activity(45)->get_property_num("Duration"), 4.0);
+  // no marked range: nothing
+  presenter->sheet().layout.column_range_marked = false;
+  presenter->fill_selection_from_current_row();
+  EXPECT_EQ(thread->store_state->undo_count(), undos);
+}
+
+TEST_F(Operations, AValueThatCannotBeReadIsNotWrittenIntoTheSelection) {
+  struct Failing : iPresenter_script {
+    iPresenter_script* real;
+    int executed = 0;
+    explicit Failing(iPresenter_script* r) : real(r) {}
+    bool execute(std::string_view s, qItem* self, const variant* in, std::string& e) override {
+      ++executed;
+      return real->execute(s, self, in, e);
+    }
+    bool evaluate(std::string_view, qItem*, variant& out, std::string& e) override {
+      out = variant(99.0);  // what a failing evaluation leaves behind
+      e = "failed";
+      return false;
+    }
+    qItem* evaluate_item(std::string_view x, qItem* self) override { return real->evaluate_item(x, self); }
+    void set_item_variable(std::string_view n, qItem* i) override { real->set_item_variable(n, i); }
+    void begin_edit() override { real->begin_edit(); }
+    void end_edit() override { real->end_edit(); }
+  } failing(script.get());
+  presenter->set_script(&failing);
+  presenter->set_current_row(2);
+  presenter->select_range_to_row(1, 4);
+  // the current row outside the window: the values come from the expressions
+  presenter->scroll_rows(0, 450 * 40);
+  ASSERT_LT(current_window_row(), 0);
+  presenter->sheet().layout.column_range_marked = true;
+  presenter->sheet().layout.marked_first_column = presenter->sheet().layout.marked_last_column = 1;
+  presenter->fill_selection_from_current_row();
+  EXPECT_EQ(failing.executed, 0);
+  EXPECT_EQ(activity(15)->get_property_num("Duration"), 2.0);
+  presenter->set_script(script.get());
+}
+
+// --- the clipboard and drops ---
+
+TEST_F(Operations, PasteSelectsThePastedItemsAndTheFirstBecomesCurrent) {
+  table.stack.root = project->project;
+  Container_level level;
+  level.container = 2;
+  level.specifications.push_back({project->activity->GetId(), project->activity, "Activities"});
+  table.stack.levels.push_back(level);
+  presenter->set_current_row(2);
+  presenter->select_range_to_row(0, 4);  // Activity 0, 15 and 30
+  ASSERT_EQ(presenter->copy_selection(), 1);
+  presenter->set_current_row(4);  // paste after Activity 30
+  const long rows = index().count();
+  EXPECT_EQ(presenter->paste_clipboard(), 1);
+  expect_ok();
+  EXPECT_EQ(index().count(), rows + 3);
+  EXPECT_EQ(selection->count(), 3u);
+  EXPECT_EQ(current_window_row(), 5);
+  EXPECT_EQ(current_name(), "Activity 0");  // the copy of the first one
+  for (int r = 5; r < 8; ++r)
+    EXPECT_TRUE(presenter->row(r).cursor.item()->flags & tree_flags::selected) << r << " " << name(r);
+  // a second index change selects nothing again
+  presenter->set_current_row(2);
+  presenter->rewalk_visible_rows(0, false);
+  EXPECT_EQ(selection->count(), 1u);
+  thread->undo();
+  expect_ok();
+  EXPECT_EQ(index().count(), rows);
+}
+
+TEST_F(Operations, RefusedPastesAnswerNothingPasted) {
+  presenter->set_current_row(2);
+  ASSERT_EQ(presenter->copy_selection(), 1);
+  const long rows = index().count();
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::function<void()> reset;
+  } cases[] = {
+      {"no level takes it",
+       [&] {
+         table.stack.root = project->project;
+         presenter->set_current_row(0);  // a group row: the root container decides
+       },
+       [&] {
+         table.stack.root = nullptr;
+         presenter->set_current_row(2);
+       }},
+      {"cell state override", [&] { contract->cell_state_override = 2; }, [&] { contract->cell_state_override = 0; }},
+      {"clipboard disabled",
+       [&] {
+         Presentation_resolver(*contract.get(), library, *store, evaluator).get_settings()->copy_cut_paste_disabled =
+             true;
+       },
+       [&] {
+         Presentation_resolver(*contract.get(), library, *store, evaluator).get_settings()->copy_cut_paste_disabled =
+             false;
+       }},
+      {"no containers", [&] { table.has_stack = false; }, [&] { table.has_stack = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    EXPECT_EQ(presenter->paste_clipboard(), 0);
+    EXPECT_EQ(index().count(), rows);
+    expect_ok();
+    c.reset();
+  }
+}
+
+TEST_F(Operations, DropDestinationsOfRows) {
+  table.stack.root = project->project;
+  Container_level level;
+  level.container = 2;
+  level.specifications.push_back({project->activity->GetId(), project->activity, "Activities"});
+  table.stack.levels.push_back(level);
+  Paste_destination_info info;
+  // a group row is refused
+  EXPECT_EQ(presenter->get_row_paste_destination_at(project->activity->GetId(), 0, 0, info), 2);
+  // an item row: into the root container (groups are no items) with its level's specification
+  EXPECT_EQ(presenter->get_row_paste_destination_at(project->activity->GetId(), 2, 0, info), 1);
+  EXPECT_EQ(info.container, project->project);
+  EXPECT_EQ(info.target_item, activity(0));
+  ASSERT_NE(info.specification, nullptr);
+  EXPECT_EQ(info.specification->collection, "Activities");
+  // on empty space: the level that takes the request, else refused
+  EXPECT_EQ(presenter->get_row_paste_destination(project->activity->GetId(), Index_cursor{}, info), 1);
+  EXPECT_EQ(info.container, project->project);
+  EXPECT_EQ(presenter->get_row_paste_destination(12345, Index_cursor{}, info), 3);
+  EXPECT_EQ(info.container, nullptr);
+  table.stack.root = nullptr;
+  EXPECT_EQ(presenter->get_row_paste_destination(12345, Index_cursor{}, info), 1);
+  EXPECT_EQ(info.container, nullptr);
+  EXPECT_EQ(info.specification, nullptr);
+}
+
+// --- changes made elsewhere ---
+
+TEST_F(Operations, ChangesOfTheDataKeepTheWindowOnItsRows) {
+  presenter->scroll_rows(0, 450 * 30);
+  presenter->set_current_row(presenter->top_row() + 3);
+  const std::string current = current_name();
+  const std::string first = name(0);
+  // items above the window come and go: the rows stay
+  edit([&] { store->delete_item(*activity(0)); });
+  expect_ok();
+  EXPECT_EQ(name(0), first);
+  EXPECT_EQ(current_name(), current);
+  edit([&] {
+    qItem* a = store->create_item(*project->activity);
+    store->set_property(*a, "Name", Property_value(std::string("New one")));
+    store->set_property(*a, "Phase", Property_value(std::string("Phase 0")));
+    store->set_property(*a, "Crew", Property_value(std::string("Crew 0")));
+    store->collection_insert(*project->project, project->activities_property, 0, {a->GetId()});
+  });
+  expect_ok();
+  EXPECT_EQ(name(0), first);
+  // a row in the window moves to another group: it leaves, the rows close up
+  qItem* moving = presenter->row(5).item.item;
+  ASSERT_NE(moving, nullptr);
+  edit([&] { store->set_property(*moving, "Crew", Property_value(std::string("Crew 9"))); });
+  expect_ok();
+  EXPECT_NE(presenter->row(5).item.item, moving);
+  // everything in view goes: the window starts again
+  for (int round = 0; round < 3; ++round) {
+    std::vector<qItem*> shown;
+    for (int r = 0; r < presenter->visible_rows(); ++r)
+      if (qItem* i = presenter->row(r).item.item) shown.push_back(i);
+    edit([&] {
+      for (qItem* i : shown) store->delete_item(*i);
+    });
+    expect_ok();
+  }
+  EXPECT_GT(presenter->visible_rows(), 0);
+}
+
+TEST_F(Operations, DeletingEveryRowLeavesAnEmptyWindowWithoutCurrentRow) {
+  edit([&] { store->collection_remove(*project->project, project->activities_property, 0, m_count); });
+  expect_ok();
+  EXPECT_EQ(presenter->visible_rows(), 0);
+  EXPECT_EQ(current_name(), "");
+  thread->undo();
+  expect_ok();
+  EXPECT_GT(presenter->visible_rows(), 0);
+}
+
+TEST_F(Operations, ACollectionAnewKeepsTheFirstRowAndTheCurrentRow) {
+  presenter->scroll_rows(0, 450 * 50);
+  presenter->set_current_row(presenter->top_row() + 2);
+  const std::string first = name(0), current = current_name();
+  set().collect_data();  // a new index: every cursor of the old one points nowhere
+  expect_ok();
+  EXPECT_EQ(name(0), first);
+  EXPECT_EQ(current_name(), current);
+}
+
+TEST_F(Operations, SelectItemFindsItsRowInTheWindowBelowAndAboveIt) {
+  struct Case {
+    int activity;
+    int scroll_before;
+  } cases[] = {{15, 0}, {285, 0}, {0, 450 * 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.activity);
+    presenter->scroll_to(0);
+    if (c.scroll_before) presenter->scroll_rows(0, c.scroll_before);
+    presenter->select_item(activity(c.activity));
+    expect_ok();
+    EXPECT_EQ(current_name(), "Activity " + std::to_string(c.activity));
+    EXPECT_GE(current_window_row(), 0);
+  }
+  presenter->select_item(nullptr);
+  expect_ok();
+}
+
+// --- scrolling, extents and positions ---
+
+TEST_F(Operations, ScrollingByAmountsAndToPositions) {
+  struct Step {
+    int mode, amount;
+  } steps[] = {{0, 450},  {0, 100},   {0, 4000},  {0, -350}, {0, -100000}, {1, 5000},
+               {1, 9999}, {1, 10000}, {0, 10000}, {1, 0},    {0, 1},       {0, -1}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.mode) + " " + std::to_string(s.amount));
+    presenter->scroll_rows(s.mode, s.amount);
+    expect_ok();
+  }
+  EXPECT_EQ(presenter->scroll_rows(3, 10), 2);  // another mode: mode - 1, nothing moves
+  presenter->scroll_rows(0, -1000000);
+  EXPECT_EQ(presenter->top_row(), 0);
+  EXPECT_EQ(presenter->get_scroll_thumb_position(), 0);
+  presenter->scroll_rows(1, 10000);
+  expect_ok();
+  EXPECT_EQ(presenter->get_scroll_thumb_position() + presenter->get_scroll_thumb_size(), 10000);
+  EXPECT_EQ(presenter->get_last_row_position(), presenter->get_index_count());
+  // a target between the first and the second row moves nothing
+  presenter->scroll_to(100);
+  const long top = presenter->top_row();
+  const int between = presenter->layout().scroll_percentages[1] +
+                      (presenter->layout().scroll_percentages[2] - presenter->layout().scroll_percentages[1]) / 2;
+  presenter->scroll_rows(1, between);
+  EXPECT_EQ(presenter->top_row(), top);
+}
+
+TEST_F(Operations, RowHeightsAndCellExtents) {
+  EXPECT_EQ(presenter->set_row_height_at(2, 900), 450);
+  expect_ok();
+  EXPECT_EQ(presenter->row(2).height, 900);
+  EXPECT_EQ(presenter->row(2).cursor.item()->height10, 90);
+  EXPECT_EQ(presenter->set_row_height_at(2, 455), 900);
+  EXPECT_EQ(presenter->row(2).cursor.item()->height10, 45);
+  EXPECT_EQ(presenter->set_row_height_at(2, -5), 455);
+  EXPECT_EQ(presenter->row(2).height, 0);
+  expect_ok();
+  // a shorter row leaves room that rows below fill; a taller one pushes rows out
+  const int rows = presenter->visible_rows();
+  presenter->set_row_height_at(3, 450 * 6);
+  expect_ok();
+  EXPECT_LT(presenter->visible_rows(), rows);
+  presenter->set_row_height_at(3, 450);
+  expect_ok();
+  EXPECT_EQ(presenter->set_cell_extent(1, 4, -10, -10), 0);
+  EXPECT_EQ(presenter->column_preset()->columns[1].width, 0);
+  EXPECT_EQ(presenter->row(4).height, 0);
+  expect_ok();
+  // the height stays with the entry when the row leaves and comes back
+  presenter->set_row_height_at(5, 700);
+  const qItem* item = presenter->row(5).item.item;
+  presenter->scroll_rows(0, 450 * 50);
+  presenter->scroll_to(0);
+  EXPECT_EQ(presenter->row(5).item.item, item);
+  EXPECT_EQ(presenter->row(5).height, 700);
+  expect_ok();
+}
+
+TEST_F(Operations, HeaderBandTrimsAndFillsRows) {
+  const int rows = presenter->visible_rows();
+  presenter->set_vertical_position(450 * 4);
+  expect_ok();
+  EXPECT_EQ(presenter->visible_rows(), rows - 4);
+  presenter->set_vertical_position(450 * 100);
+  expect_ok();
+  EXPECT_EQ(presenter->visible_rows(), 1);  // at least one row stays
+  presenter->set_vertical_position(0);
+  expect_ok();
+  EXPECT_EQ(presenter->visible_rows(), rows);
+}
+
+TEST_F(Operations, ColumnWidthsBandsAndOrder) {
+  Column_preset_definition& preset = *presenter->column_preset();
+  view.commands.clear();
+  presenter->set_column_width(1, 3000, false);
+  EXPECT_EQ(preset.columns[1].width, 3000);
+  // a resized column redraws the whole view
+  EXPECT_NE(std::find(view.commands.begin(), view.commands.end(), Update_command{update_code::layout, 0, 0, 0}),
+            view.commands.end());
+  EXPECT_EQ(presenter->layout().column_header_band, 0);  // a scrolling column moves no band
+  preset.columns[0].flags |= column_flag::left_margin;
+  preset.fixed_left = 1;
+  presenter->set_column_width(0, 5000, true);
+  EXPECT_EQ(presenter->layout().column_header_band, 1000);  // the band grew by the change
+  const std::string first = preset.columns[0].name;
+  presenter->swap_columns(0, 2);
+  EXPECT_EQ(preset.columns[2].name, first);
+  presenter->swap_columns(0, 9);
+  presenter->swap_columns(-1, 0);
+  EXPECT_EQ(preset.columns[2].name, first);
+  // a drag step swaps once when the pointer enters the next column
+  Column_drag_state drag;
+  Column_drag_cell from, to;
+  Column_drag_tracker tracker;
+  from.column = 0;
+  to.column = 1;
+  to.rect[0] = 0;
+  to.rect[2] = 1000;
+  tracker.column = 0;
+  tracker.rect[2] = 50;
+  const std::string moving = preset.columns[0].name;
+  presenter->move_column(drag, from, to, tracker);
+  EXPECT_EQ(preset.columns[1].name, moving);
+  EXPECT_EQ(drag.swapped, 1);
+  EXPECT_EQ(tracker.column, 1);
+  presenter->move_column(drag, from, to, tracker);  // the same distance: nothing
+  EXPECT_EQ(preset.columns[1].name, moving);
+}
+
+// --- sorting by a header ---
+
+TEST_F(Operations, HeaderClicksCycleTheOrderOfEveryLevel) {
+  struct Case {
+    std::uint8_t shift;
+    bool answer;
+    bool descending;
+    bool ordered;
+  } cases[] = {{1, false, false, false}, {0, true, true, true}, {0, true, false, true}, {0, true, false, false}};
+  // first ascending: the Descending flag of the item level stays clear
+  cases[1].descending = true;
+  for (const Case& c : cases) {
+    EXPECT_EQ(presenter->sort_by_column(1, c.shift), c.answer);
+    if (!c.answer) continue;
+    // the presentation's auto code in use holds the order
+    const auto* code = library.get_presentation(Presentation_signature_string("ops"))
+                           ->find_as<Auto_collector_instructions>(component_kind::auto_collector);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(code->definition.order_by.size(), 3u);
+    EXPECT_EQ(!code->definition.order_by[2].expression.empty(), c.ordered);
+  }
+  // the stored order shows when the rows are collected again
+  presenter->sort_by_column(1, 0);  // ascending again
+  const auto* code = library.get_presentation(Presentation_signature_string("ops"))
+                         ->find_as<Auto_collector_instructions>(component_kind::auto_collector);
+  auto collector = std::make_shared<Auto_data_collector>(code->definition, evaluator);
+  iData_set sorted(*store, collector);
+  sorted.set_source(project->project, "Activities");
+  sorted.collect_data();
+  double last = -1;
+  Index_cursor at;
+  ASSERT_TRUE(sorted.get_active_set().locate(2, at));
+  for (int i = 0; i < 20; ++i, at.step_next(at)) {
+    const double d = at.item()->item->get_property_num("Duration");
+    EXPECT_GE(d, last);
+    last = d;
+  }
+}
+
+TEST(Sort_expression, SelfBecomesElementOnlyAsAName) {
+  struct Case {
+    const char* text;
+    bool item;
+    const char* want;
+  } cases[] = {{"self.Name", false, "element.Name"},
+               {"self.Location", true, "element.Location.GetDisplayExpr"},
+               {"selfish + self.myself", false, "selfish + element.myself"},
+               {"\"self\" & Self.Name", false, "\"self\" & element.Name"}};
+  for (const Case& c : cases) EXPECT_EQ(make_sort_expression(c.text, c.item), c.want) << c.text;
+}
+
+// --- print pages ---
+
+TEST_F(Operations, PrintPagesCutTheRowsIntoWholeRows) {
+  Print_page_record page{};
+  presenter->get_print_page_state(page);
+  EXPECT_EQ(page.last_page, 0);
+  int pages = 1;
+  while (pages < 100) {
+    page = {};
+    presenter->advance_print_page(page);
+    expect_ok();
+    ++pages;
+    if (page.last_page || page.no_further_page) break;
+  }
+  EXPECT_EQ(pages, (static_cast<int>(index().count()) + 11) / 12);  // 12 whole rows a page
+  // past the last page: the window ends with the last entry, then there is no page
+  for (int k = 0; k < 3 && !page.no_further_page; ++k) {
+    page = {};
+    presenter->advance_print_page(page);
+    expect_ok();
+  }
+  EXPECT_EQ(page.no_further_page, 1);
+  // a page that holds every row is the last one
+  presenter->scroll_to(0);
+  view.height = 450 * 1000;
+  presenter->refresh();
+  page = {};
+  presenter->drop_partial_last_row(page);
+  EXPECT_EQ(page.last_page, 1);
+}
+
+}  // namespace

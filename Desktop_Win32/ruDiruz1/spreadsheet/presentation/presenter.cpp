@@ -496,7 +496,10 @@ void Presenter::refresh_group_rows(Presenter_update_context& context) {
 }
 
 void Presenter::finish(Presenter_update_context& context) {
-  context.layout.first_row_position = get_first_row_position();
+  const std::int32_t first_position = get_first_row_position();
+  if (first_position != m_sheet->layout.first_row_position && shows_numbering_column())
+    for (int r = 0; r < m_rows.size(); ++r) m_rows.at(r)->projected = false;  // the numbers move
+  context.layout.first_row_position = first_position;
   context.last_row = m_rows.size() - 1;
   // the current row: the row of the entry made current, else of the selected entry
   if (m_new_current.points_somewhere()) {
@@ -740,6 +743,14 @@ void Presenter::on_index_changed(iData_set& set, bool structure) {
   Presenter_update_context context(*m_host, 0);
   Operation_scope scope(*this, context);
   refresh_group_rows(context);
+  finish(context);
+}
+
+// Entries before the rows left: the rows' positions are taken again.
+void Presenter::on_rows_purged(iData_set& set) {
+  if (&set != m_set.get() || m_context || m_rows.size() == 0) return;
+  Presenter_update_context context(*m_host, 0);
+  Operation_scope scope(*this, context);
   finish(context);
 }
 

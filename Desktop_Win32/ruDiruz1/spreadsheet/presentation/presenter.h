@@ -438,6 +438,7 @@ private:
 
   // --- rows of the window (the context's row operations) ---
   void on_index_changed(kernel::iData_set& set, bool structure) override;
+  void on_rows_purged(kernel::iData_set& set) override;
   void on_cell_sensor_changed(int column, int row) override;
   [[nodiscard]] int row_height(const kernel::Tree_data_item& item) const;
   int measure(Presenter_update_context& c, const kernel::Tree_data_item& item);

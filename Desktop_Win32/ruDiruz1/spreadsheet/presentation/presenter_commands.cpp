@@ -1335,21 +1335,22 @@ int Presenter::paste_clipboard() {
   clipboard.set_items_to_select(&m_pending_items);
   bool pasted = false;
   {
-    Presenter_edit edit(m_script);
-    ++m_change_count;
-    pasted = clipboard.paste(*m_store, *destination, &m_last_error);
+    // the index change of the paste is handled when the paste is done and
+    // the pasted items are known: they are selected then
+    Presenter_update_context context(*m_host, 0);
+    Operation_scope scope(*this, context);
+    {
+      Presenter_edit edit(m_script);
+      ++m_change_count;
+      pasted = clipboard.paste(*m_store, *destination, &m_last_error);
+    }
+    if (!pasted) {
+      m_applied_change_count = m_change_count;
+      m_pending_items.clear();
+    }
+    finish(context);
   }
-  if (!pasted) {
-    m_applied_change_count = m_change_count;
-    m_pending_items.clear();
-    return 0;
-  }
-  if (m_applied_change_count < m_change_count) {
-    // the data changed without a walk of ours: select what came now
-    m_applied_change_count = m_change_count;
-    reselect_after_change(true);
-  }
-  return 1;
+  return pasted ? 1 : 0;
 }
 
 int Presenter::get_row_paste_destination_at(std::uint32_t request, int row, int, Paste_destination_info& info) {

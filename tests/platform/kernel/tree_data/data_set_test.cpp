@@ -454,7 +454,7 @@ TEST_F(Sample_data_set, ChangesInPlaceShowWhatAFreshCollectionShows) {
     return (seed >> 8) % n;
   };
   int created = 0;
-  for (int step = 0; step < 120; ++step) {
+  for (int step = 0; step < 400; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     qCollection* acts = project->get_collection("Activities");
     const int count = acts->GetItemsNo();

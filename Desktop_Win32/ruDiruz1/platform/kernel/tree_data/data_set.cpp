@@ -193,7 +193,6 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
   out.items.reserve(keyed.size());
   std::vector<int> open(levels, -1);
   const std::vector<std::string>* previous = nullptr;
-  std::uint32_t order = 0;
   for (Keyed& k : keyed) {
     std::size_t from = 0;
     if (previous) {
@@ -219,8 +218,8 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
     row.definition_level = static_cast<std::int16_t>(levels);
     row.group = levels > 0 ? open[levels - 1] : -1;
     row.item = k.item;
-    order += order_step;
-    row.order = order;
+    // the place in the source: new items find theirs between their neighbours in the source
+    row.order = (k.source + 1) * order_step;
     out.rows.push_back(row);
     Collected_item data;
     data.sort = std::move(k.sort);
@@ -1122,12 +1121,19 @@ void iData_set::purge_removed_rows() {
   Index_set& index = get_active_set();
   Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
   std::vector<std::unique_ptr<Index_cursor>> dropped = std::move(m_dropped);
+  bool erased = false;
   for (std::unique_ptr<Index_cursor>& c : dropped) {
     if (!c || !c->points_somewhere() || c->index() != &index) continue;
     Index_cursor at(*c);
     c.reset();
     index.erase(at);
+    erased = true;
   }
+  hold.unlock();
+  if (!erased) return;
+  const auto observers = m_observers;
+  for (iIndex_observer* o : observers)
+    if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end()) o->on_rows_purged(*this);
 }
 
 // --- observers ---

@@ -106,6 +106,8 @@ public:
   // told); otherwise only accumulated values changed. A replaced index
   // leaves every cursor of the former one pointing nowhere.
   virtual void on_index_changed(iData_set& set, bool structure) = 0;
+  // The rows marked removed left the index: the positions after them moved.
+  virtual void on_rows_purged(iData_set& set) { (void)set; }
 };
 
 // What the collector made of one item row.
