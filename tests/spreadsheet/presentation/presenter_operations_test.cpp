@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "spreadsheet/presentation/user_input_assignment.h"
+#include "spreadsheet/window/update_commands.h"
 #include "support/activity_sheet.h"
 
 using namespace kernel;
@@ -968,6 +969,324 @@ TEST_F(Operations, PrintPagesCutTheRowsIntoWholeRows) {
   page = {};
   presenter->drop_partial_last_row(page);
   EXPECT_EQ(page.last_page, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// --- life cycle ---
+
+TEST_F(Operations, ThePlainPresenterOfASheetIsReusedWithAFreshWindow) {
+  Recording_view other_view;
+  Data_set_spreadsheet sheet(other_view);
+  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+  auto* first =
+      Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(sheet, contract, sensors, evaluator);
+  ASSERT_EQ(sheet.presenter(), first);
+  first->set_contract(resolver);
+  first->refresh();
+  ASSERT_GT(first->visible_rows(), 0);
+  Contract_ptr again = resolver.derive_contract(derive_mask::presentation);
+  auto* second = Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(sheet, again, sensors, evaluator);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second->contract().get(), again.get());
+  EXPECT_EQ(second->visible_rows(), 0);  // a fresh window
+  second->release();
+  EXPECT_EQ(sheet.presenter(), nullptr);
+  EXPECT_EQ(sheet.column_preset(), nullptr);  // not a table spreadsheet: its preset goes
+  // a table spreadsheet keeps its preset; a presenter never bound releases cleanly
+  Data_set_spreadsheet table_sheet(other_view, true);
+  auto* third =
+      Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(table_sheet, contract, sensors, evaluator);
+  third->set_contract(resolver);
+  ASSERT_NE(table_sheet.column_preset(), nullptr);
+  third->release();
+  EXPECT_NE(table_sheet.column_preset(), nullptr);
+  Data_set_spreadsheet unbound(other_view);
+  Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(unbound, contract, sensors, evaluator);
+  // the sheet releases its presenter when it goes
+}
+
+// A Basic statement that throws out of the presenter leaves no operation
+// behind: the next ones work, index changes are applied.
+TEST_F(Operations, AnExceptionLeavesThePresenterUsable) {
+  struct Throwing : iPresenter_script {
+    bool execute(std::string_view, qItem*, const variant*, std::string&) override {
+      throw std::runtime_error("the kernel failed");
+    }
+    bool evaluate(std::string_view, qItem*, variant&, std::string&) override { return false; }
+    qItem* evaluate_item(std::string_view, qItem*) override { return nullptr; }
+    void set_item_variable(std::string_view, qItem*) override {}
+    void begin_edit() override {}
+    void end_edit() override {}
+  } throwing;
+  presenter->set_current_row(2);
+  presenter->set_script(&throwing);
+  EXPECT_THROW(presenter->apply_cell_value(1, 2, variant(3.0)), std::runtime_error);
+  presenter->set_script(script.get());
+  edit([&] { store->delete_item(*activity(15)); });  // reaches the rows at once
+  expect_ok();
+  EXPECT_EQ(name(3), "Activity 30");
+  key(cw::row_down);
+  EXPECT_EQ(current_name(), "Activity 30");
+}
+
+// No Basic runs while the index's lock is held: a cell state's expression
+// finds the lock free even inside an operation that holds it.
+TEST_F(Operations, BasicNeverRunsUnderTheIndexLock) {
+  struct Watching : iPresenter_script {
+    Index_set* index = nullptr;
+    int calls = 0, under_lock = 0;
+    bool execute(std::string_view, qItem*, const variant*, std::string&) override { return true; }
+    bool evaluate(std::string_view, qItem*, variant& out, std::string&) override {
+      ++calls;
+      if (!index->lock().is_free()) ++under_lock;
+      out = variant(0);
+      return true;
+    }
+    qItem* evaluate_item(std::string_view, qItem*) override { return nullptr; }
+    void set_item_variable(std::string_view, qItem*) override {}
+    void begin_edit() override {}
+    void end_edit() override {}
+  } watching;
+  watching.index = &index();
+  presenter->column_preset()->columns[1].expressions[{2, column_expr::state}] = "self.Done";
+  presenter->set_script(&watching);
+  presenter->set_current_row(2);
+  presenter->set_current_cell(0, 1, 2);
+  for (std::uint32_t c : {cw::row_down, cw::page_down, cw::row_up, cw::last_row, cw::first_row}) key(c);
+  presenter->scroll_rows(0, 900);
+  presenter->set_cell_state_override(-1);
+  EXPECT_GT(watching.calls, 0);
+  EXPECT_EQ(watching.under_lock, 0);
+  presenter->set_script(script.get());
+}
+
+// --- a forced refresh ---
+
+TEST_F(Operations, AForcedRefreshPresentationOnlyAsksForARefresh) {
+  struct Target : User_assistance_interface {
+    std::vector<std::uint32_t> codes;
+    void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) override {
+      const std::vector<std::uint32_t> got = update_command_codes(*batch);
+      codes.insert(codes.end(), got.begin(), got.end());
+    }
+  } target;
+  struct Forwarding : Table_stub {
+    User_assistance_interface* to = nullptr;
+    User_assistance_interface* update_target() const override { return to; }
+  } forwarding;
+  forwarding.to = &target;
+  presenter->sheet().set_table_interface(&forwarding);
+  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+  resolver.get_settings()->force_refresh = true;
+  presenter->set_current_row(4);
+  const std::string first = name(0);
+  edit([&] { store->delete_item(*activity(0)); });
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(target.codes, std::vector<std::uint32_t>{update_code::force_refresh});
+  EXPECT_EQ(name(0), first);  // the rows wait for the refresh
+  EXPECT_EQ(contract->get_mode_flags(), contract_option::start_from_item);
+  EXPECT_EQ(contract->reselect_item.get(), activity(15));  // the row before the current one
+  resolver.get_settings()->force_refresh = false;
+  presenter->sheet().set_table_interface(&table);
+  presenter->refresh();
+  expect_ok();
+}
+
+// --- item actions and combo lists ---
+
+TEST_F(Operations, ItemActionsRunOnTheSelectedRowsItem) {
+  table.actions.action = "self.Done = 5";
+  table.actions.override_action.clear();
+  presenter->set_current_row(2);
+  presenter->run_holder_item_action();
+  EXPECT_EQ(activity(0)->get_property_i32("Done"), 5);
+  table.actions.override_action = "self.Done = 6";
+  presenter->run_holder_item_action();
+  EXPECT_EQ(activity(0)->get_property_i32("Done"), 6);
+  // a group row runs nothing
+  presenter->set_current_row(1);
+  presenter->execute_code_on_item(nullptr, "self.Done = 9");
+  EXPECT_EQ(activity(0)->get_property_i32("Done"), 6);
+  // the select action sees Target and treeselecton, without the lock
+  presenter->set_current_row(2);
+  EXPECT_EQ(presenter->run_select_action(activity(15), "Target.Done = 1: treeselecton.Done = 2"), 0);
+  EXPECT_EQ(activity(15)->get_property_i32("Done"), 0);  // an expression: evaluated, not run
+  // nothing selected: nothing happens
+  presenter->clear_current_row(false);
+  presenter->goto_selected_item();
+  presenter->popup_selected_item();
+  presenter->execute_code_on_item(nullptr, "self.Done = 9");
+  table.has_actions = false;
+  presenter->run_holder_item_action();
+  expect_ok();
+}
+
+TEST_F(Operations, FixedListsAndItemLists) {
+  Column_preset_definition& preset = *presenter->column_preset();
+  preset.columns[2].type = cell_type::pattern;
+  Combo_popup_definition d;
+  ASSERT_TRUE(presenter->describe_combo_list(d, {2, 3}));
+  ASSERT_NE(d.table, nullptr);
+  EXPECT_EQ(d.table->rows.size(), 6u);
+  EXPECT_EQ(d.table->column_name, "Pattern");
+  EXPECT_EQ(d.list_kind, Combo_popup_definition::kind_presenter_list);
+  EXPECT_EQ(d.list_flags & Combo_popup_definition::fixed_table, Combo_popup_definition::fixed_table);
+  preset.columns[2].type = cell_type::text;
+  // a collection expression that gives no item opens nothing, the value stays
+  preset.columns[2].expressions[{2, column_expr::combo_collection}] = "self.Duration";
+  Combo_popup_definition numbers;
+  EXPECT_FALSE(presenter->describe_combo_list(numbers, {2, 3}));
+  EXPECT_EQ(numbers.context_item, presenter->row(3).item.item);
+  EXPECT_FALSE(numbers.collection.IsEmpty());
+  // a group row has no item: no list
+  Combo_popup_definition group;
+  EXPECT_FALSE(presenter->describe_combo_list(group, {2, 0}));
+  Combo_popup_definition chosen;
+  EXPECT_TRUE(presenter->choose_row_item(chosen, {0, 3}));
+  EXPECT_EQ(chosen.value_item, presenter->row(3).item.item);
+  EXPECT_FALSE(presenter->choose_row_item(chosen, {0, 0}));
+  EXPECT_FALSE(presenter->choose_row_item(chosen, {0, 999}));
+}
+
+// --- rebuilding, reloading and emptying ---
+
+TEST_F(Operations, ReloadKeepsWhatTheUserDidLast) {
+  // after a scroll: the first row stays
+  presenter->scroll_rows(0, 450 * 20);
+  const std::string first = name(0);
+  presenter->reload_rows();
+  expect_ok();
+  EXPECT_EQ(name(0), first);
+  // after a click: the current row keeps its window row
+  presenter->focus_cell(0, 5, false);
+  const std::string current = current_name();
+  presenter->reload_rows();
+  expect_ok();
+  EXPECT_EQ(current_window_row(), 5);
+  EXPECT_EQ(current_name(), current);
+  EXPECT_TRUE(presenter->make_current_row_visible());
+  presenter->remove_all_rows();
+  expect_ok();
+  EXPECT_EQ(presenter->visible_rows(), 0);
+  EXPECT_EQ(current_name(), "");
+  EXPECT_EQ(selection->count(), 0u);
+  EXPECT_FALSE(presenter->make_current_row_visible());
+  presenter->rebuild_rows(0);
+  expect_ok();
+  EXPECT_GT(presenter->visible_rows(), 0);
+  presenter->clear_contents(0xF);
+  EXPECT_EQ(presenter->visible_rows(), 0);
+}
+
+TEST_F(Operations, ACellValueSetDirectlyIsRedrawn) {
+  view.commands.clear();
+  presenter->set_cell_value(1, 3, variant(vq_string("77")));
+  EXPECT_EQ(view.cells[std::make_pair(2, 4)], "77");
+  EXPECT_EQ(view.commands, (std::vector<Update_command>{{update_code::cell, 3, 1, 1}}));
+}
+
+TEST_F(Operations, TheViewSizeFillsAndTrimsRows) {
+  const int rows = presenter->visible_rows();
+  presenter->set_view_size(10000, 450 * 20);
+  expect_ok();
+  EXPECT_EQ(presenter->visible_rows(), 20);
+  presenter->set_view_size(10000, 450 * 5);
+  expect_ok();
+  EXPECT_EQ(presenter->visible_rows(), 5);
+  presenter->set_view_size(10000, 450 * 12);
+  EXPECT_EQ(presenter->visible_rows(), rows);
+  // with the right margin stretching, the margin column follows the width
+  Column_preset_definition& preset = *presenter->column_preset();
+  preset.columns[2].flags |= column_flag::right_margin;
+  preset.right_margin_first = preset.right_margin_last = 2;
+  contract->stretch_right_margin = true;
+  const int before = preset.columns[2].width;
+  presenter->set_view_size(12000, 450 * 12);
+  EXPECT_EQ(preset.columns[2].width, before + 2000);
+  presenter->set_view_size(11000, 450 * 12);
+  EXPECT_EQ(preset.columns[2].width, before + 1000);
+  EXPECT_EQ(presenter->layout().right_margin_width, 2000);  // a narrower view keeps the margin
+}
+
+TEST_F(Operations, PositionsOfAnEmptyIndex) {
+  edit([&] { store->collection_remove(*project->project, project->activities_property, 0, m_count); });
+  EXPECT_EQ(presenter->get_scroll_thumb_position(), 0);
+  EXPECT_EQ(presenter->get_scroll_thumb_size(), 10000);
+  EXPECT_EQ(presenter->get_first_row_position(), 0);
+  EXPECT_EQ(presenter->get_last_row_position(), 0);
+  EXPECT_EQ(presenter->get_index_count(), 0);
+}
+
+// --- a long random session ---
+
+// Keys, clicks, scrolls, expansion, edits, deletions, creation, undo and
+// redo in random order: after every step the window agrees with the index.
+TEST_F(Operations, ARandomSessionKeepsTheWindowRight) {
+  unsigned seed = 2024;
+  const auto next = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % n);
+  };
+  const std::uint32_t keys[] = {cw::row_down, cw::row_up,     cw::page_down,   cw::page_up,         cw::first_row,
+                                cw::last_row, cw::parent_row, cw::next_column, cw::previous_column, cw::select_all};
+  int changed = 0, moved = 0;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const int rows = presenter->visible_rows();
+    const long count = index().count();
+    const long top = presenter->top_row();
+    switch (next(12)) {
+      case 0:
+      case 1:
+      case 2:
+        key(keys[next(10)], next(3) == 0 ? cw::shift : 0);
+        break;
+      case 3:
+        if (rows) presenter->focus_cell(next(3), next(rows), false);
+        break;
+      case 4:
+        presenter->scroll_rows(next(2), next(2) ? next(10000) : next(9000) - 4500);
+        break;
+      case 5:
+        if (rows) {
+          Command_record r;
+          r.row = next(rows);
+          if (next(2))
+            presenter->on_collapse_command(cw::make(cw::collapse_row), &r);
+          else
+            presenter->on_expand_command(cw::make(cw::expand_row), &r);
+        }
+        break;
+      case 6:
+        if (rows) presenter->apply_cell_value(1, next(rows), variant(static_cast<double>(next(20))));
+        break;
+      case 7:
+        presenter->on_delete_key(cw::make(cw::delete_item));
+        break;
+      case 8:
+        presenter->on_insert_key(cw::make(cw::new_item));
+        break;
+      case 9:
+        thread->undo();
+        break;
+      case 10:
+        thread->redo();
+        break;
+      default:
+        if (rows) presenter->set_row_height_at(next(rows), next(3) * 450);
+        break;
+    }
+    expect_ok();
+    if (HasFailure()) break;
+    changed += index().count() != count;
+    moved += presenter->top_row() != top;
+  }
+  // the session did change the rows and move the window
+  EXPECT_GT(changed, 30);
+  EXPECT_GT(moved, 30);
 }
 
 }  // namespace
