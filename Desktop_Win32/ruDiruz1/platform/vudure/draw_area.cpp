@@ -19,8 +19,10 @@ std::int32_t clamp32(std::int64_t v) noexcept {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-bool meets(const Vu_rect& a, const Vu_rect& b) noexcept {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+// A shape lies in a rectangle when it starts before the rectangle's far edges
+// and ends at or after its near ones (a line-thin shape counts).
+bool lies_in(const Vu_rect& shape, const Vu_rect& r) noexcept {
+  return shape.left < r.right && shape.right >= r.left && shape.top < r.bottom && shape.bottom >= r.top;
 }
 
 Vu_rect unite(const Vu_rect& a, const Vu_rect& b) noexcept {
@@ -115,13 +117,13 @@ std::vector<CShape*> CDrawArea::collect(const Vu_rect& logical) {
     m_quad->collect_reaching(q, m_found);
     for (Quad_element_info* e : m_found) {
       CShape* s = e->info.shape ? e->info.shape : add_shape(*e);
-      if (s && s->GetShapeManager() == m_manager) out.push_back(s);
+      if (s && s->GetShapeManager() == m_manager && lies_in(s->GetRect(this, false), logical)) out.push_back(s);
     }
     for (CShape* s : m_manager->free_shapes())
-      if (meets(s->GetRect(this, false), logical)) out.push_back(s);
+      if (lies_in(s->GetRect(this, false), logical)) out.push_back(s);
   } else {
     for (CShape* s = m_manager->get_first(); s; s = m_manager->get_next(s))
-      if (meets(s->GetRect(this, false), logical)) out.push_back(s);
+      if (lies_in(s->GetRect(this, false), logical)) out.push_back(s);
   }
   std::sort(out.begin(), out.end(), Shape_order{});
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -488,6 +490,13 @@ CShape* CDrawArea::add_shape(Quad_element_info& element) {
   if (!entity) return nullptr;
   CShape* s = entity->create_shape_for_element(element.info);
   if (!s) return nullptr;
+  // A shape with no geometry of its own takes the element's.
+  if (m_converter && s->GetRect(this, false) == Vu_rect{}) {
+    Vu_point a, b;
+    m_converter->quad_to_device_point(a, {element.rect.left, element.rect.top});
+    m_converter->quad_to_device_point(b, {element.rect.right, element.rect.bottom});
+    s->SetRect(Medium2AreaLP(Vu_rect{a.x, a.y, b.x, b.y}));
+  }
   element.info.shape = s;
   s->SetExtraInfo(&element.info);
   entity->AddShape(s, element.info.shape_data > 0 ? element.info.shape_data : entity->BottomLayerId());
