@@ -6,6 +6,7 @@
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
 #include "platform/vudure/tools.h"
+#include "platform/vudure/xdraw.h"
 #include "support/recording_canvas.h"
 
 namespace {
@@ -298,6 +299,23 @@ TEST_F(Area_fixture, MouseObserversFollowTheMouseAndForgetAGoneArea) {
   o.SetGraphMan(nullptr);
   area.OnMouseMove(5, 5, 0);
   EXPECT_EQ(o.observed_area(), nullptr);
+}
+
+TEST_F(Area_fixture, XdrawSelectsTheFrontSelectableShapeUnderAPoint) {
+  CRectShape& back = add({0, 0, 2000, 2000}, 10);
+  CRectShape& front = add({500, 500, 1500, 1500}, 0);
+  EXPECT_EQ(xdraw::PrimaryObjectHitTest(area, 1000, 1000), &front);
+  EXPECT_TRUE(xdraw::SelectObject(1000, 1000, &area, false, nullptr, true, 1));
+  EXPECT_TRUE(area.IsSelected(&front));
+  EXPECT_TRUE(xdraw::SelectObject(1000, 1000, &area, true, &front, false, 1));  // the one behind
+  EXPECT_EQ(area.GetSelectionCount(), 2u);
+  front.SetShapeFlags(shape_flag::not_selectable, true);
+  area.UnselectAll(false);
+  EXPECT_TRUE(xdraw::SelectObject(1000, 1000, &area, false, nullptr, false, 1));
+  EXPECT_TRUE(area.IsSelected(&back));
+  EXPECT_FALSE(xdraw::SelectObject(3900, 2900, &area, false, nullptr, false, 1));
+  EXPECT_TRUE(rect(Vu_rect{0, 0, 10, 10}).IntersectRect({9, 9, 20, 20}, 0));
+  EXPECT_FALSE(rect(Vu_rect{0, 0, 10, 10}).IntersectRect({10, 0, 20, 10}, 0));  // edges only touch
 }
 
 }  // namespace
