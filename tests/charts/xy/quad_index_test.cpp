@@ -244,7 +244,7 @@ TEST(QuadIndexInsert, AFailureInALaterQuadrantTakesBackTheEarlierOnes) {
   }
 }
 
-TEST(QuadIndexInsert, AnExtentOfTwoToTheThirtyFirstFits) {
+TEST(QuadIndexInsert, AnExtentOfTwoToTheThirtyFirstDoesNotFit) {
   Quad_index index;
   ASSERT_TRUE(index.init_range({0, 0, 1000, 1000}));
   Elements els;
