@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "spreadsheet/presentation/user_input_assignment.h"
-#include "spreadsheet/window/update_commands.h"
+#include "spreadsheet/sheet/update_commands.h"
 #include "support/activity_sheet.h"
 
 using namespace kernel;

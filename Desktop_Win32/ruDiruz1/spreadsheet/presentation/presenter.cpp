@@ -4,7 +4,6 @@
 #include "platform/zoZE010/vq_date.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -188,20 +187,6 @@ Data_set_spreadsheet::~Data_set_spreadsheet() {
 // --- life cycle ---
 
 namespace {
-
-std::string upper_text(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
-
-bool text_matches_prefix(const std::string& value, const std::string& upper) {
-  if (value.size() < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(value[i])) != static_cast<unsigned char>(upper[i])) return false;
-  return true;
-}
-
-bool groups_invalid(const Index_set& index) { return (index.flags() & Index_set::groups_invalid) != 0; }
 
 // Saved path elements as the path component keeps them: a group level by its
 // group value, an item level as "#origin:number"; a group value that begins

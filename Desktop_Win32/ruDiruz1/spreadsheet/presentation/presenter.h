@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/kernel/transactions/clipboard_tool.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
 #include "platform/kernel/transactions/selection_set.h"
 #include "spreadsheet/presentation/block_ring.h"
 #include "spreadsheet/presentation/data_set_spreadsheet.h"

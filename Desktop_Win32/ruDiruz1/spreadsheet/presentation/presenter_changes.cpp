@@ -6,7 +6,7 @@
 
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/presentation/presenter_internal.h"
-#include "spreadsheet/window/update_commands.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 using namespace kernel;
 namespace cf = context_flag;

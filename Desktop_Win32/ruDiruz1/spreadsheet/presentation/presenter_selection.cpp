@@ -102,7 +102,7 @@ Index_cursor Presenter::sync_selection(const Index_cursor& entry, bool add, std:
   if (!m_selection || !item) return entry;
   const bool additive = add && (m_sheet->selection_flags & selection_flag::additive_allowed);
   qItem* own = nullptr;
-  row_item_of(*item, own);
+  if (!row_item_of(*item, own)) own = nullptr;  // a group row selects no item
   const bool active = selection_is_active();
   if (!additive || !active) context_clear_selection(true);
   if (additive && active && (item->flags & tree_flags::selected)) {
