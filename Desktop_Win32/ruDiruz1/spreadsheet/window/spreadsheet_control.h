@@ -9,6 +9,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "spreadsheet/paint/paint_rules.h"
+#include "spreadsheet/window/expand_level_dialog.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/update_commands.h"
 
@@ -71,6 +72,8 @@ private:
   void on_size();
   int thumb_position(int bar) const;
 
+  // asks the level of the table's expand-to-level commands over this window
+  Expand_to_level_prompt m_level_prompt{this};
   Spreadsheet_frame m_frame;
   HDC m_buffer_dc = nullptr;
   HBITMAP m_buffer_bitmap = nullptr;

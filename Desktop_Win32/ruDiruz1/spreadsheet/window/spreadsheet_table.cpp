@@ -80,6 +80,11 @@ void Spreadsheet_table::set_store_server(kernel::Store_server* server) {
   listen();
 }
 
+void Spreadsheet_table::set_level_prompt(iLevel_prompt* prompt) noexcept {
+  m_level_prompt = prompt;
+  if (m_presenter) m_presenter->set_level_prompt(prompt);
+}
+
 void Spreadsheet_table::listen() {
   if (!m_server || !m_presenter) return;
   m_server->add_change_listener(&m_sensors);
@@ -153,6 +158,7 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_data_sheet.set_table_interface(this);
   m_presenter =
       Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(m_data_sheet, m_contract, cells, m_evaluator);
+  m_presenter->set_level_prompt(m_level_prompt);
   if (m_server) {
     // edits through Basic, one transaction each on the server's store thread
     m_basic = std::make_unique<Basic_sensor_evaluator>(store);

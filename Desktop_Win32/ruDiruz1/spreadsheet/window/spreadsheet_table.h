@@ -160,6 +160,9 @@ public:
   [[nodiscard]] Data_set_spreadsheet& data_set_sheet() noexcept { return m_data_sheet; }
   // The Basic the presenter's edits run in; null when the table has no store server.
   [[nodiscard]] iPresenter_script* script() const noexcept { return m_script.get(); }
+  // Asks the level of the expand-to-level commands (the window's dialog);
+  // kept over attaches. Null: those commands answer 0.
+  void set_level_prompt(iLevel_prompt* prompt) noexcept;
   [[nodiscard]] const Presentation_contract* contract() const noexcept { return m_contract.get(); }
   [[nodiscard]] iSheet_rows& rows() noexcept { return m_rows ? static_cast<iSheet_rows&>(*m_rows) : m_no_rows; }
   [[nodiscard]] const Table_data_sheet& data_sheet() const noexcept { return m_sheet; }
@@ -208,6 +211,7 @@ private:
   std::unique_ptr<Presenter_sheet_rows> m_rows;
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
+  iLevel_prompt* m_level_prompt = nullptr;
   std::optional<Table_editor_request> m_editor_request;
   kernel::iStore_change_listener* m_set_listener = nullptr;  // registered with m_server
   Viz_interpreter* m_interpreter = nullptr;
