@@ -47,7 +47,9 @@ protected:
     contract = Contract_ptr(new Presentation_contract);
     contract->presentation_name = "ops";
     contract->root = qItem_ptr(project->project);
+    contract->set_build_none_row(none_row);
     Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+    if (!filter_ids.empty()) resolver.get_id_filter()->ids = filter_ids;
     ASSERT_NE(resolver.get_data_set(), nullptr);
     server.add_change_listener(&contract->data_set->change_listener());
     contract->data_set->collect_data();
@@ -103,6 +105,16 @@ protected:
     kernel_test::commit_edit(*thread, f);
   }
 
+  // Opens the presentation again (a list with its "<none>" row, the ids of
+  // a filter).
+  void reopen() {
+    presenter.reset();
+    server.remove_change_listener(&contract->data_set->change_listener());
+    open();
+  }
+
+  bool none_row = false;
+  std::vector<Item_id> filter_ids;
   int m_count;
   std::unique_ptr<Project> project;
   qStore* store = nullptr;
@@ -464,6 +476,50 @@ TEST_F(Operations, F3InAnEmptySheetMakesTheFirstItem) {
   expect_ok();
   EXPECT_EQ(index().count(), 3);  // the none groups and the item
   EXPECT_EQ(current_window_row(), 2);
+}
+
+// A list's "<none>" row shows after the first row; it is no item, so the
+// item operations leave it and the store alone.
+TEST_F(Operations, TheNoneRowOfAListIsShownAndNoItemOperationTouchesIt) {
+  none_row = true;
+  reopen();
+  ASSERT_TRUE(presenter->collapse_all());
+  expect_ok();
+  ASSERT_EQ(index().count(), 4);
+  EXPECT_EQ(name(0), "Phase 0");
+  EXPECT_EQ(name(1), "<none>");
+  EXPECT_EQ(name(2), "Phase 1");
+  key(cw::row_down);
+  const Tree_data_item* current = presenter->sheet().get_selected_index_entry().item();
+  ASSERT_NE(current, nullptr);
+  ASSERT_NE(set().data_row(*current), nullptr);
+  EXPECT_EQ(selection->count(), 0u);  // it selects no item
+  const int activities = project->project->get_collection("Activities")->GetItemsNo();
+  presenter->on_delete_key(cw::make(cw::delete_item));
+  EXPECT_FALSE(presenter->on_char('.'));
+  expect_ok();
+  EXPECT_EQ(project->project->get_collection("Activities")->GetItemsNo(), activities);
+  EXPECT_EQ(index().count(), 4);
+  // it stays through expanding and new rows
+  ASSERT_TRUE(presenter->expand_all());
+  expect_ok();
+  set().collect_data();
+  presenter->refresh();
+  expect_ok();
+  long none_rows = 0;
+  Index_cursor c;
+  for (bool more = index().first(c); more; more = c.step_next(c)) none_rows += set().data_row(*c.item()) ? 1 : 0;
+  EXPECT_EQ(none_rows, 1);
+  EXPECT_EQ(index().count(), 3 + 15 + m_count + 1);
+}
+
+// The presentation's id filter keeps the rows to the activities it names.
+TEST_F(Operations, ThePresentationsIdFilterKeepsTheRowsToItsItems) {
+  filter_ids = {activity(15)->GetId(), activity(1)->GetId()};
+  reopen();
+  std::vector<std::string> names;
+  for (int r = 0; r < presenter->visible_rows(); ++r) names.push_back(name(r));
+  EXPECT_EQ(names, (std::vector<std::string>{"Phase 0", "Crew 0", "Activity 15", "Phase 1", "Crew 1", "Activity 1"}));
 }
 
 TEST_F(Operations, DeleteTakesTheRowOutAndUndoBringsBackRowSelectionAndCurrentCell) {

@@ -165,6 +165,8 @@ iData_set* Presentation_resolver::get_data_set() {
   std::shared_ptr<Auto_data_collector> collector = get_collector();
   if (!collector) return nullptr;
   attempt(contract_mark::data_set);
+  // only the items the presentation's id filter names, when it names any
+  if (const Id_presentation_filter* filter = get_id_filter()) collector->set_id_filter(filter->ids);
   c.data_set = std::make_shared<iData_set>(*m_store, collector);
   if (kind == Source_kind::member_collection) {
     c.data_set->set_source(c.root.get(), source_collection_name());
@@ -180,7 +182,17 @@ iData_set* Presentation_resolver::get_data_set() {
     if (c.get_mode_flags() == 1 && get_save_scroll_position()) c.set_mode_flags(contract_option::restore_scroll_path);
   }
   restore_expand_state();
+  if (option(contract_option::build_none_row)) build_data_row();
   return c.data_set.get();
+}
+
+void Presentation_resolver::build_data_row() {
+  Presentation_contract& c = contract();
+  if (!c.data_set) return;
+  const Column_preset_definition* preset = get_columns_preset();
+  auto row = std::make_shared<iData_row>(preset ? preset->columns.size() : 0);
+  row->set_property(0, Property_value(std::string("<none>")));
+  c.data_set->add_data_row(std::move(row));
 }
 
 bool Presentation_resolver::collects_in_background() {

@@ -379,6 +379,9 @@ public:
   Source_kind get_source_kind();
   // The data set with its collector, built on first use; rows not collected.
   kernel::iData_set* get_data_set();
+  // The "<none>" row of a list (contracts that build one): its first column
+  // says "<none>"; it stays in the rows of every collection.
+  void build_data_row();
   // The shown collection of a member-collection source.
   [[nodiscard]] std::string source_collection_name();
   // The type of the rows: the source's, else `row_type_name`, else "EMPTY_TYPE".

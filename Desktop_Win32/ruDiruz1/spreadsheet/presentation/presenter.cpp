@@ -373,6 +373,10 @@ int Presenter::row_height(const Tree_data_item& item) const {
 }
 
 std::string Presenter::group_cell(const Tree_data_item& item, int column) const {
+  if (const iData_row* row = m_set ? m_set->data_row(item) : nullptr) {
+    const Property_value* v = row->get_cell(static_cast<std::size_t>(column));
+    return v ? group_text(*v) : std::string();
+  }
   const std::string* e = m_preset->columns[column].get_expression_def(item.definition_level, column_expr::source);
   if (!e || !m_set) return {};
   if (*e == "=group") {

@@ -542,3 +542,131 @@ TEST_F(Sample_data_set, RemovedRowsWaitWhileHeld) {
   server.remove_change_listener(&set->change_listener());
   kernel_test::stop_serving(server);
 }
+
+namespace {
+
+// The rows by what they show: "*" for the data row, a group's value in
+// brackets, an item's name.
+std::vector<std::string> row_names(iData_set& set) {
+  std::vector<std::string> names;
+  Index_cursor c;
+  for (bool more = set.get_active_set().first(c); more; more = c.step_next(c)) {
+    const Tree_data_item& row = *c.item();
+    if (row.flags & tree_flags::removed) continue;
+    if (set.data_row(row)) {
+      names.push_back("*");
+    } else if (row.is_group_entry()) {
+      const Group_record* g = set.group(row);
+      names.push_back("[" + (g ? g->value : std::string("?")) + "]");
+    } else {
+      names.push_back(row.item ? row.item->GetName() : "?");
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+// A data row stays where it was put (after the first row and its sub-rows,
+// or alone in an empty set) through collections, rebuilt indexes, collapses
+// and store changes; the structure stays whole.
+TEST_F(Sample_data_set, TheDataRowFollowsTheFirstRowThroughEveryIndex) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> group_by;
+    const char* row_type;
+    std::vector<std::string> first_rows;  // with the data row
+  } cases[] = {
+      {"flat", {}, "Activity", {"A11", "*", "A12"}},
+      {"grouped", {"self.Location.Name"}, "Activity", {"[Section 1]", "A11", "A12", "A13", "A14", "A15", "A16", "*"}},
+      {"empty", {}, "Nothing", {"*"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store_server server;
+    qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+    iTree_definition def;
+    def.row_type = c.row_type;
+    def.group_by = c.group_by;
+    auto set = make(def);
+    server.add_change_listener(&set->change_listener());
+    set->collect_data();
+    const long rows = set->get_active_set().count();
+    auto row = std::make_shared<iData_row>(2);
+    row->set_property(0, Property_value("<none>"));
+    set->add_data_row(row);
+    EXPECT_EQ(set->get_active_set().count(), rows + 1);
+    std::vector<std::string> names = row_names(*set);
+    names.resize(std::min(names.size(), c.first_rows.size()));
+    EXPECT_EQ(names, c.first_rows);
+    std::string why;
+    EXPECT_TRUE(set->check(&why)) << why;
+    // the entry shows the row's values
+    Index_cursor at;
+    for (bool more = set->get_active_set().first(at); more && !set->data_row(*at.item()); more = at.step_next(at)) {}
+    ASSERT_NE(set->data_row(*at.item()), nullptr);
+    EXPECT_EQ(*set->data_row(*at.item())->get_cell(0)->as_string(), "<none>");
+    EXPECT_EQ(set->data_row(*at.item())->get_cell(2), nullptr);
+    // a new collection, a rebuilt index and store changes keep it
+    set->collect_data();
+    EXPECT_EQ(row_names(*set).size(), static_cast<std::size_t>(rows + 1));
+    if (!c.group_by.empty()) {
+      Index_cursor first;
+      ASSERT_TRUE(set->get_active_set().first(first));
+      const int group = first.item()->group;
+      ASSERT_TRUE(set->collapse(first));
+      EXPECT_EQ(row_names(*set)[1], "*");  // right after the collapsed group
+      set->set_collapsed(group, false);
+      set->apply_collapse_state();
+      EXPECT_TRUE(set->check(&why)) << why;
+    }
+    if (rows > 0) {
+      kernel_test::commit_edit(*thread, [&] { store->delete_item(*store->GetQItem("A12")); });
+      EXPECT_TRUE(set->check(&why)) << why;
+      thread->undo();
+    }
+    EXPECT_TRUE(set->check(&why)) << why;
+    EXPECT_EQ(set->get_active_set().count(), rows + 1);
+    const std::vector<std::string> after = row_names(*set);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "*"), 1);
+    server.remove_change_listener(&set->change_listener());
+    kernel_test::stop_serving(server);
+  }
+}
+
+// An id filter keeps the rows to the items it names, in collections and as
+// the store changes; without ids every item is a row.
+TEST_F(Sample_data_set, AnIdFilterKeepsOnlyTheItemsItNames) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  iTree_definition def;
+  def.row_type = "Activity";
+  auto collector = std::make_shared<Auto_data_collector>(def, evaluator);
+  collector->set_id_filter(
+      {store->GetQItem("A21")->GetId(), store->GetQItem("A11")->GetId(), store->GetQItem("A11")->GetId()});
+  iData_set set(*store, collector);
+  set.set_source(project, "Activities");
+  server.add_change_listener(&set.change_listener());
+  set.collect_data();
+  EXPECT_EQ(row_names(set), (std::vector<std::string>{"A11", "A21"}));
+  // a change to an item outside the filter, or a new one, adds no row
+  const qType* activity = store->resources().find_type("Activity");
+  const auto activities = static_cast<std::size_t>(project->GetType().get_property_index("Activities"));
+  kernel_test::commit_edit(*thread, [&] {
+    store->set_property(*store->GetQItem("A12"), "Duration", Property_value(3.0));
+    qItem* a = store->create_item(*activity, "New");
+    store->collection_insert(*project, activities, 0, {a->GetId()});
+  });
+  EXPECT_EQ(row_names(set), (std::vector<std::string>{"A11", "A21"}));
+  kernel_test::commit_edit(*thread, [&] { store->delete_item(*store->GetQItem("A21")); });
+  EXPECT_EQ(row_names(set), (std::vector<std::string>{"A11"}));
+  thread->undo();
+  EXPECT_EQ(row_names(set), (std::vector<std::string>{"A11", "A21"}));
+  std::string why;
+  EXPECT_TRUE(set.check(&why)) << why;
+  collector->set_id_filter({});
+  set.collect_data();
+  EXPECT_EQ(set.get_active_set().count(), project->get_collection("Activities")->GetItemsNo());
+  server.remove_change_listener(&set.change_listener());
+  kernel_test::stop_serving(server);
+}

@@ -101,8 +101,15 @@ std::string Auto_data_collector::group_of(const qItem& item, std::size_t level) 
   return text.empty() ? m_definition.none_group : text;
 }
 
+void Auto_data_collector::set_id_filter(std::vector<Item_id> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  m_id_filter = std::move(ids);
+}
+
 bool Auto_data_collector::concerns(const qItem& item) const {
   if (item.is_deleted()) return false;
+  if (!m_id_filter.empty() && !std::binary_search(m_id_filter.begin(), m_id_filter.end(), item.GetId())) return false;
   return m_definition.row_type.empty() || item.GetType().GetName() == m_definition.row_type;
 }
 
@@ -395,6 +402,38 @@ bool iData_set::get_accumulated_value(const Tree_data_item& item, std::size_t k,
   if (!g || k >= g->values.size() || !g->has_value[k]) return false;
   out = g->values[k];
   return true;
+}
+
+void iData_set::add_data_row(std::shared_ptr<iData_row> row) {
+  if (!row) return;
+  m_data_rows.push_back(std::move(row));
+  {
+    Index_set& index = get_active_set();
+    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
+    place_data_row(index, m_data_rows.size() - 1);
+  }
+  notify(true);
+}
+
+const iData_row* iData_set::data_row(const Tree_data_item& item) const noexcept {
+  if (item.data_row < 0 || static_cast<std::size_t>(item.data_row) >= m_data_rows.size()) return nullptr;
+  return m_data_rows[static_cast<std::size_t>(item.data_row)].get();
+}
+
+void iData_set::place_data_row(Index_set& index, std::size_t k) {
+  Tree_data_item row;
+  row.flags = tree_flags::group_entry;
+  row.data_row = static_cast<std::int16_t>(k);
+  Index_cursor at;
+  if (!index.first(at)) {
+    index.push_back(row);
+    return;
+  }
+  // after the first row, and after its sub-rows: the tree stays whole
+  row.level = at.item()->level;
+  Index_cursor next;
+  while (at.step_next(next) && next.item()->level > row.level) at = next;
+  index.insert_after(row, at);
 }
 
 std::string iData_set::group_path(int group) const {
@@ -839,6 +878,7 @@ void iData_set::rebuild_index() {
     index->set_flags(Index_set::groups_invalid);
     Index_cursor tail;
     emit_rows(*index, tail, -1);
+    for (std::size_t k = 0; k < m_data_rows.size(); ++k) place_data_row(*index, k);
   }
   {
     Rw_lock_guard hold(nullptr, &old->lock(), Rw_lock_guard::exclusive);
@@ -1249,8 +1289,17 @@ bool iData_set::check(std::string* why) const {
   // the index holds exactly the shown rows of the tree, in its order
   std::vector<const Tree_data_item*> rows;
   Index_cursor c;
-  for (bool more = index.first(c); more; more = c.step_next(c))
-    if (!(c.item()->flags & tree_flags::removed)) rows.push_back(c.item());
+  std::size_t data_rows = 0;
+  for (bool more = index.first(c); more; more = c.step_next(c)) {
+    if (c.item()->flags & tree_flags::removed) continue;
+    if (c.item()->data_row >= 0) {
+      if (!data_row(*c.item())) return fail("an entry shows a data row the set does not have");
+      ++data_rows;
+      continue;
+    }
+    rows.push_back(c.item());
+  }
+  if (data_rows != m_data_rows.size()) return fail("a data row missing from the index");
   std::size_t next = 0;
   std::string wrong;
   const auto expect = [&](const Tree_data_item* want, const std::string& what) {

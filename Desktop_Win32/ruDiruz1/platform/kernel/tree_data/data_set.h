@@ -124,6 +124,24 @@ struct Collected_rows {
   std::vector<Collected_item> items;  // one per item row, in row order
 };
 
+// A row of values that is no store item (the "<none>" choice of a list):
+// one value per column.
+class iData_row {
+public:
+  explicit iData_row(std::size_t columns) : m_properties(columns) {}
+  [[nodiscard]] const std::vector<Property_value>& get_properties() const noexcept { return m_properties; }
+  void set_property(std::size_t column, Property_value value) {
+    if (column < m_properties.size()) m_properties[column] = std::move(value);
+  }
+  // The value of a column; null beyond the row.
+  [[nodiscard]] const Property_value* get_cell(std::size_t column) const noexcept {
+    return column < m_properties.size() ? &m_properties[column] : nullptr;
+  }
+
+private:
+  std::vector<Property_value> m_properties;
+};
+
 class Auto_data_collector {
 public:
   static constexpr std::uint32_t order_step = 1024;
@@ -137,6 +155,10 @@ public:
   [[nodiscard]] int auto_expand_level() const noexcept { return m_expand_level; }
   void set_removing_intermediate_accumulators(bool on) noexcept { m_removing_intermediate = on; }
   [[nodiscard]] bool is_removing_intermediate_accumulators() const noexcept { return m_removing_intermediate; }
+  // Only items with these ids are rows; none given (or an empty list): every
+  // item of the source. Set before collecting.
+  void set_id_filter(std::vector<Item_id> ids);
+  [[nodiscard]] const std::vector<Item_id>& id_filter() const noexcept { return m_id_filter; }
   // Groups the items (by group value at each level, the none group last,
   // each level in its order), orders the rows of every group and
   // accumulates every group. Items of other types are left out.
@@ -164,6 +186,7 @@ private:
   iRow_evaluator* m_evaluator;
   int m_expand_level = 0;
   bool m_removing_intermediate = true;
+  std::vector<Item_id> m_id_filter;  // sorted
 };
 
 // Work handed back to the main thread (the store thread of the windows),
@@ -276,6 +299,14 @@ public:
   // Accumulated value k of a group entry; false for items or missing values.
   bool get_accumulated_value(const Tree_data_item& item, std::size_t k, double& out) const;
 
+  // A data row goes into the index now and into every index built later:
+  // after the first row (after its subtree when that is an expanded group),
+  // or as the only row of an empty set.
+  void add_data_row(std::shared_ptr<iData_row> row);
+  // The data row an entry shows; null for other entries.
+  [[nodiscard]] const iData_row* data_row(const Tree_data_item& item) const noexcept;
+  [[nodiscard]] std::size_t data_row_count() const noexcept { return m_data_rows.size(); }
+
   // Collects now, on the calling thread; a background collection still
   // running is replaced (its rows are never installed).
   void collect_data();
@@ -365,6 +396,8 @@ private:
   void rebuild_index();
   void emit_rows(Index_set& index, Index_cursor& tail, int group);
   void bind_cursors(Index_set& index);
+  // Puts data row `k` into the index (under its exclusive lock).
+  void place_data_row(Index_set& index, std::size_t k);
   void notify(bool structure);
   void changed_rows();  // a background collection started earlier is stale now
 
@@ -418,6 +451,7 @@ private:
   std::vector<std::unique_ptr<Index_set>> m_indexes;  // every index made, kept for the set's life
   std::atomic<Index_set*> m_active{nullptr};
   std::deque<Index_set*> m_retired;  // former active sets, emptied
+  std::vector<std::shared_ptr<iData_row>> m_data_rows;
   std::vector<Group_record> m_groups;
   std::vector<std::unique_ptr<Index_cursor>> m_group_cursors;   // per group, on its entry while shown
   std::map<std::pair<int, std::string>, int> m_group_by_value;  // (parent, value): group

@@ -42,6 +42,7 @@ struct Tree_data_item {
   std::int32_t group = -1;            // the data set's group record, -1 none
   std::uint32_t order = 0;            // an item row's place among its group's items
   qItem* item = nullptr;
+  std::int16_t data_row = -1;  // a group entry showing the data set's data row, -1 none
 
   [[nodiscard]] bool is_group_entry() const noexcept { return (flags & tree_flags::group_entry) != 0; }
 };
