@@ -1034,6 +1034,7 @@ namespace {
 // --- life cycle ---
 
 TEST_F(Operations, ThePlainPresenterOfASheetIsReusedWithAFreshWindow) {
+  const long rows = index().count();
   Recording_view other_view;
   Data_set_spreadsheet sheet(other_view);
   Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
@@ -1059,6 +1060,10 @@ TEST_F(Operations, ThePlainPresenterOfASheetIsReusedWithAFreshWindow) {
   ASSERT_NE(table_sheet.column_preset(), nullptr);
   third->release();
   EXPECT_NE(table_sheet.column_preset(), nullptr);
+  // the rows went with the presenters; the next collection brings them back
+  EXPECT_EQ(index().count(), 0);
+  set().collect_data();
+  EXPECT_EQ(index().count(), rows);
   Data_set_spreadsheet unbound(other_view);
   Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(unbound, contract, sensors, evaluator);
   // the sheet releases its presenter when it goes

@@ -291,6 +291,7 @@ void Presenter::detach() {
     m_set->remove_observer(this);
     if (m_holds_removed_rows) m_set->release_removed_rows();
     m_holds_removed_rows = false;
+    m_set->remove_all();  // the rows go with the presenter; the next one collects them again
   }
   if (m_selection) m_selection->forget_container(this);
   detach_rows();

@@ -670,3 +670,41 @@ TEST_F(Sample_data_set, AnIdFilterKeepsOnlyTheItemsItNames) {
   server.remove_change_listener(&set.change_listener());
   kernel_test::stop_serving(server);
 }
+
+// An emptied set shows no rows and takes none from the store until it is
+// collected again; then its groups open or close as before.
+TEST_F(Sample_data_set, RemoveAllEmptiesTheSetUntilTheNextCollection) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  auto set = make(by_location());
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  Index_cursor first;
+  ASSERT_TRUE(set->get_active_set().first(first));
+  const std::string collapsed = set->group_path(*first.item());
+  ASSERT_TRUE(set->collapse(first));
+  const long shown = set->get_active_set().count();
+  structure_changes = 0;
+  set->remove_all();
+  EXPECT_EQ(set->get_active_set().count(), 0);
+  EXPECT_GT(structure_changes, 0);  // the observers hear of it
+  const qType* activity = store->resources().find_type("Activity");
+  const auto activities = static_cast<std::size_t>(project->GetType().get_property_index("Activities"));
+  kernel_test::commit_edit(*thread, [&] {
+    qItem* a = store->create_item(*activity, "New");
+    store->collection_insert(*project, activities, 0, {a->GetId()});
+  });
+  EXPECT_EQ(set->get_active_set().count(), 0);
+  std::string why;
+  EXPECT_TRUE(set->check(&why)) << why;
+  set->collect_data();
+  EXPECT_GT(set->get_active_set().count(), shown);
+  EXPECT_EQ(set->collapsed_paths(), std::vector<std::string>{collapsed});
+  EXPECT_TRUE(set->check(&why)) << why;
+  auto fresh = make(by_location());
+  fresh->set_collapsed_paths({collapsed});
+  fresh->collect_data();
+  EXPECT_EQ(shown_rows(*set), shown_rows(*fresh));
+  server.remove_change_listener(&set->change_listener());
+  kernel_test::stop_serving(server);
+}

@@ -463,7 +463,7 @@ Index_set* iData_set::spare_index() {
 }
 
 std::vector<std::string> iData_set::expand_state_for_next_rows() const {
-  if (m_collapsed_given || m_active.load(std::memory_order_acquire)->count() == 0) return m_collapsed;
+  if (m_collapsed_given || (m_groups.empty() && m_items.empty())) return m_collapsed;
   return collapsed_paths();
 }
 
@@ -681,7 +681,7 @@ void iData_set::renumber(int group) {
 }
 
 void iData_set::add_item(qItem& item, const Collection_change* change, std::size_t element) {
-  if (!concerns(item) || m_items.contains(&item)) return;
+  if (m_emptied || !concerns(item) || m_items.contains(&item)) return;
   Index_set& index = get_active_set();
   Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
   const std::size_t levels = group_levels();
@@ -942,6 +942,7 @@ void iData_set::install(Collected_rows rows, std::vector<std::string> collapsed)
     m_items.emplace(row.item, std::move(record));
   }
   rebuild_index();
+  m_emptied = false;
   m_collapsed = std::move(collapsed);
   m_collapsed_given = false;
   notify(true);
@@ -950,6 +951,16 @@ void iData_set::install(Collected_rows rows, std::vector<std::string> collapsed)
 // Does not wait for a background collection: the change that asks for new
 // rows may come while the caller holds the store lock that the job waits for.
 // The job's result is stale from now on.
+void iData_set::remove_all() {
+  std::vector<std::string> state = expand_state_for_next_rows();
+  {
+    std::lock_guard hold(m_async->mutex);
+    ++m_async->ticket;  // a background result still to come finds the set emptied
+  }
+  install(Collected_rows{}, std::move(state));
+  m_emptied = true;
+}
+
 void iData_set::collect_data() {
   {
     std::lock_guard hold(m_async->mutex);

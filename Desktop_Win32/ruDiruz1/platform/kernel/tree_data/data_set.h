@@ -318,6 +318,9 @@ public:
   Collection_job_ptr collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main,
                                          std::function<void()> done = {}, Rw_lock* store_lock = nullptr);
   [[nodiscard]] bool is_collecting() const;
+  // Empties the set (its data rows stay): no rows until the next collection,
+  // which keeps the expand state the rows had; store changes add none.
+  void remove_all();
   // Returns once no background collection holds the data.
   void wait_for_collect_data_asynch_lock_release();
 
@@ -452,6 +455,7 @@ private:
   std::atomic<Index_set*> m_active{nullptr};
   std::deque<Index_set*> m_retired;  // former active sets, emptied
   std::vector<std::shared_ptr<iData_row>> m_data_rows;
+  bool m_emptied = false;  // remove_all ran; no collection since
   std::vector<Group_record> m_groups;
   std::vector<std::unique_ptr<Index_cursor>> m_group_cursors;   // per group, on its entry while shown
   std::map<std::pair<int, std::string>, int> m_group_by_value;  // (parent, value): group
