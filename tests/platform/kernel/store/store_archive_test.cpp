@@ -154,7 +154,10 @@ TEST_F(Archive, FailingWriteStepsLoseNothing) {
     EXPECT_NE(archive.last_error().find("plan.vsp"), std::string::npos);
     EXPECT_TRUE(archive.is_modified()) << "a failed save must leave the document modified";
     EXPECT_EQ(read_all(plan), on_disk) << int(step);
-    EXPECT_FALSE(std::filesystem::exists(plan + ".tmp")) << int(step);
+    for (auto& entry : std::filesystem::directory_iterator(projects.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(is_save_temporary_of(name, "plan.vsp") || name == "plan.vsp.~lock") << int(step) << " left " << name;
+    }
     EXPECT_EQ(archive.store().GetQItem("A")->get_property_i32("Count"), count);
     // Save As under a new name that fails keeps the old name.
     EXPECT_EQ(archive.save(projects.file("new.vsp"), 0, archive_option::save_as), save_cannot_write);
