@@ -67,11 +67,15 @@ File_error cause_of_errno(int e) {
       return File_error::access_denied;
     case EROFS:
       return File_error::read_only;
+#ifdef ETXTBSY
     case ETXTBSY:
+#endif
     case EBUSY:
       return File_error::in_use;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
       return File_error::disk_full;
     case EISDIR:
       return File_error::folder_in_the_way;
