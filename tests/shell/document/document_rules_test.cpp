@@ -145,6 +145,12 @@ public:
   kernel::Store_archive_auto_save_timer& auto_save_timer() override { return timer; }
   bool is_modified() const override { return false; }
   std::string last_error() const override { return error; }
+  bool has_document() const override { return document_open; }
+  kernel::store::File_error last_cause() const override { return cause; }
+  bool is_read_only_file(const std::string& p) override { return read_only_path == p; }
+  bool document_open = true;
+  kernel::store::File_error cause = kernel::store::File_error::none;
+  std::string read_only_path;
 };
 
 TEST(ProjectOpen, ResultDispatch) {

@@ -95,6 +95,19 @@ void CZeriVidView::StoreViewState() {
   if (!m_library.save_state_to_store(GetStoreArchive().store(), error)) TraceLine("table state not stored: " + error);
 }
 
+void CZeriVidView::ReleaseStore() {
+  CloseActivityTable();
+  m_server = nullptr;
+  m_library = kernel::Presentation_library();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CZeriVidView::ReloadStore() {
+  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
+  OpenActivityTable();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 void CZeriVidView::CloseActivityTable() {
   if (!m_table) return;
   // the presenter and its data set go before the store can be unloaded

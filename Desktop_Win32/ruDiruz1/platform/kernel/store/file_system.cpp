@@ -170,140 +170,137 @@ struct Descriptor {
 
 #endif
 
-// The lock a save holds on its target from before the temporary file is made
-// until after the rename. On Windows the lock file is opened without sharing and
-// deleted when its handle closes (also when the process dies); elsewhere it is an
-// flock on a file that the holder removes.
-class Save_lock {
-public:
-  enum class Result { acquired, busy, in_the_way, failed };
-
-  Result acquire(const std::string& target) {
-    m_path = save_lock_path(target);
-    auto name = viz_os::path_from_utf8(m_path);
-    if (!name) {
-      m_cause = File_error::bad_name;
-      return Result::failed;
-    }
-    for (int attempt = 0; attempt < 4; ++attempt) {
-#ifdef _WIN32
-      const std::wstring& w = name->native();
-      HANDLE h = ::CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-      if (h != INVALID_HANDLE_VALUE) {
-        m_handle.h = h;
-        DWORD written = 0;
-        ::WriteFile(h, kLockMarker, static_cast<DWORD>(kLockMarkerSize), &written, nullptr);
-        return Result::acquired;
-      }
-      const DWORD e = ::GetLastError();
-      if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED &&
-          e != ERROR_SHARING_VIOLATION) {
-        m_cause = cause_of(e);
-        m_text = system_text(e);
-        return Result::failed;
-      }
-      if (::GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (e == ERROR_ACCESS_DENIED && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
-          m_cause = File_error::access_denied;
-          m_text = system_text(e);
-          return Result::failed;
-        }
-        continue;  // it went between the two calls
-      }
-      // There is such a file: a running save holds it, or it was left behind.
-      Handle other(::CreateFileW(w.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-      if (!other.ok()) {
-        const DWORD oe = ::GetLastError();
-        if (oe == ERROR_FILE_NOT_FOUND) continue;
-        return Result::busy;  // held without sharing, or being deleted by its holder
-      }
-      char head[kLockMarkerSize] = {};
-      DWORD got = 0;
-      ::ReadFile(other.h, head, static_cast<DWORD>(kLockMarkerSize), &got, nullptr);
-      other.close();
-      if (got != kLockMarkerSize || std::memcmp(head, kLockMarker, kLockMarkerSize) != 0) return Result::in_the_way;
-      ::DeleteFileW(w.c_str());  // a lock whose holder is gone
-#else
-      const char* p = m_path.c_str();
-      int fd = ::open(p, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd >= 0) {
-        m_fd.fd = fd;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-          m_fd.close();
-          ::unlink(p);
-          continue;
-        }
-        if (::write(fd, kLockMarker, kLockMarkerSize) != static_cast<ssize_t>(kLockMarkerSize)) {
-          // an empty lock still locks; only its marker is missing
-        }
-        return Result::acquired;
-      }
-      if (errno != EEXIST) {
-        m_cause = cause_of(errno);
-        if (m_cause == File_error::not_found) m_cause = File_error::folder_missing;
-        m_text = system_text(errno);
-        return Result::failed;
-      }
-      Descriptor other(::open(p, O_RDWR | O_CLOEXEC));
-      if (!other.ok()) {
-        if (errno == ENOENT) continue;
-        m_cause = cause_of(errno);
-        m_text = system_text(errno);
-        return Result::failed;
-      }
-      if (::flock(other.fd, LOCK_EX | LOCK_NB) != 0) return Result::busy;
-      struct stat held {
-      }, named{};
-      if (::fstat(other.fd, &held) != 0 || ::stat(p, &named) != 0 || held.st_ino != named.st_ino ||
-          held.st_dev != named.st_dev)
-        continue;  // its holder removed it meanwhile
-      char head[kLockMarkerSize] = {};
-      const ssize_t got = ::pread(other.fd, head, kLockMarkerSize, 0);
-      if (got != static_cast<ssize_t>(kLockMarkerSize) || std::memcmp(head, kLockMarker, kLockMarkerSize) != 0)
-        return Result::in_the_way;
-      // a lock whose holder is gone: it is ours now
-      m_fd.fd = other.fd;
-      other.fd = -1;
-      return Result::acquired;
-#endif
-    }
-    return Result::busy;
-  }
-
-  ~Save_lock() { release(); }
-
-  void release() {
-#ifdef _WIN32
-    m_handle.close();
-#else
-    if (m_fd.ok()) {
-      ::unlink(m_path.c_str());
-      m_fd.close();
-    }
-#endif
-  }
-
-  const std::string& path() const { return m_path; }
-  File_error cause() const { return m_cause; }
-  const std::string& text() const { return m_text; }
-
-private:
-  std::string m_path;
-  File_error m_cause = File_error::other;
-  std::string m_text;
-#ifdef _WIN32
-  Handle m_handle;
-#else
-  Descriptor m_fd;
-#endif
-};
-
 struct File_closer {
   void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
 
 }  // namespace
+
+// On Windows the lock file is opened without sharing and deleted when its handle
+// closes (also when the process dies); elsewhere it is an flock on a file that the
+// holder removes.
+Save_lock::Result Save_lock::acquire(const std::string& target) {
+  release();
+  m_path = save_lock_path(target);
+  auto name = viz_os::path_from_utf8(m_path);
+  if (!name) {
+    m_cause = File_error::bad_name;
+    return Result::failed;
+  }
+  for (int attempt = 0; attempt < 4; ++attempt) {
+#ifdef _WIN32
+    const std::wstring& w = name->native();
+    HANDLE h = ::CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      m_handle = reinterpret_cast<std::intptr_t>(h);
+      DWORD written = 0;
+      ::WriteFile(h, kLockMarker, static_cast<DWORD>(kLockMarkerSize), &written, nullptr);
+      return Result::acquired;
+    }
+    const DWORD e = ::GetLastError();
+    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED &&
+        e != ERROR_SHARING_VIOLATION) {
+      m_cause = cause_of(e);
+      m_text = system_text(e);
+      return Result::failed;
+    }
+    if (::GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      if (e == ERROR_ACCESS_DENIED && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+        m_cause = File_error::access_denied;
+        m_text = system_text(e);
+        return Result::failed;
+      }
+      continue;  // it went between the two calls
+    }
+    // There is such a file: a running save holds it, or it was left behind.
+    Handle other(::CreateFileW(w.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!other.ok()) {
+      const DWORD oe = ::GetLastError();
+      if (oe == ERROR_FILE_NOT_FOUND) continue;
+      return Result::busy;  // held without sharing, or being deleted by its holder
+    }
+    char head[kLockMarkerSize] = {};
+    DWORD got = 0;
+    ::ReadFile(other.h, head, static_cast<DWORD>(kLockMarkerSize), &got, nullptr);
+    other.close();
+    if (got != kLockMarkerSize || std::memcmp(head, kLockMarker, kLockMarkerSize) != 0) return Result::in_the_way;
+    ::DeleteFileW(w.c_str());  // a lock whose holder is gone
+#else
+    const char* p = m_path.c_str();
+    // The lock is made whole (marked and locked) under a name of its own and then
+    // linked into place, so that nobody ever sees a lock file that is not yet locked.
+    const std::string staging = m_path + "." + unique_digits();
+    int fd = ::open(staging.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      m_cause = cause_of(errno);
+      if (m_cause == File_error::not_found) m_cause = File_error::folder_missing;
+      m_text = system_text(errno);
+      return Result::failed;
+    }
+    const bool marked = ::write(fd, kLockMarker, kLockMarkerSize) == static_cast<ssize_t>(kLockMarkerSize);
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const int linked = marked && locked ? ::link(staging.c_str(), p) : -1;
+    const int link_error = errno;
+    ::unlink(staging.c_str());
+    if (linked == 0) {
+      m_fd = fd;
+      return Result::acquired;
+    }
+    ::close(fd);
+    if (!marked || !locked || link_error != EEXIST) {
+      m_cause = marked && locked ? cause_of(link_error) : File_error::other;
+      m_text = system_text(marked && locked ? link_error : EIO);
+      return Result::failed;
+    }
+    Descriptor other(::open(p, O_RDWR | O_CLOEXEC));
+    if (!other.ok()) {
+      if (errno == ENOENT) continue;
+      m_cause = cause_of(errno);
+      m_text = system_text(errno);
+      return Result::failed;
+    }
+    if (::flock(other.fd, LOCK_EX | LOCK_NB) != 0) return Result::busy;
+    struct stat held {
+    }, named{};
+    if (::fstat(other.fd, &held) != 0 || ::stat(p, &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev)
+      continue;  // its holder removed it meanwhile
+    char head[kLockMarkerSize] = {};
+    const ssize_t got = ::pread(other.fd, head, kLockMarkerSize, 0);
+    if (got != static_cast<ssize_t>(kLockMarkerSize) || std::memcmp(head, kLockMarker, kLockMarkerSize) != 0)
+      return Result::in_the_way;
+    // a lock whose holder is gone: it is ours now
+    m_fd = other.fd;
+    other.fd = -1;
+    return Result::acquired;
+#endif
+  }
+  return Result::busy;
+}
+
+Save_lock::~Save_lock() { release(); }
+
+void Save_lock::release() {
+#ifdef _WIN32
+  if (m_handle != -1) ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+  m_handle = -1;
+#else
+  if (m_fd >= 0) {
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+  }
+#endif
+}
+
+bool Save_lock::held() const noexcept {
+#ifdef _WIN32
+  return m_handle != -1;
+#else
+  return m_fd >= 0;
+#endif
+}
 
 std::string_view file_error_text(File_error cause) noexcept {
   switch (cause) {
@@ -434,16 +431,13 @@ bool File_system::write_file_replace(const std::string& path, const std::vector<
   const bool read_only = target_exists && is_read_only(path);
   if (read_only && !options.replace_read_only) return give_up(File_error::read_only, "");
 
-  Save_lock lock;
-  switch (lock.acquire(path)) {
-    case Save_lock::Result::acquired:
-      break;
-    case Save_lock::Result::busy:
-      return give_up(File_error::saved_elsewhere, "");
-    case Save_lock::Result::in_the_way:
-      return give_up(File_error::other, "a file named " + quoted(lock.path()) + " is in the way of the save");
-    case Save_lock::Result::failed:
-      return give_up(lock.cause(), lock.text());
+  Save_lock own_lock;
+  if (!options.lock_held) {
+    std::string why;
+    if (!lock_for_save(path, own_lock, why)) {
+      error = why;
+      return false;
+    }
   }
   // Interrupted saves of this file left their temporary files: none is running now.
   (void)remove_stale_temporaries_locked(path);
@@ -591,6 +585,26 @@ bool File_system::write_file_replace(const std::string& path, const std::vector<
   }
 #endif
   return true;
+}
+
+bool File_system::lock_for_save(const std::string& path, Save_lock& lock, std::string& error) {
+  m_cause = File_error::none;
+  auto give_up = [&](File_error cause, const std::string& why) {
+    m_cause = cause;
+    error = quoted(path) + ": " + std::string(file_error_text(cause)) + (why.empty() ? "" : " (" + why + ")");
+    return false;
+  };
+  switch (lock.acquire(path)) {
+    case Save_lock::Result::acquired:
+      return true;
+    case Save_lock::Result::busy:
+      return give_up(File_error::saved_elsewhere, "");
+    case Save_lock::Result::in_the_way:
+      return give_up(File_error::other, "a file named " + quoted(lock.path()) + " is in the way of the save");
+    case Save_lock::Result::failed:
+      return give_up(lock.cause(), lock.text());
+  }
+  return give_up(File_error::other, "");
 }
 
 int File_system::remove_stale_temporaries(const std::string& path) {

@@ -33,6 +33,35 @@ enum class File_error {
 struct Replace_options {
   // The user agreed to replace a read-only file; the new file stays read-only.
   bool replace_read_only = false;
+  // The caller holds the file's save lock (File_system::lock_for_save).
+  bool lock_held = false;
+};
+
+// The lock a save of one file holds from before its bytes are made until its new
+// file is in place, so that two programs never save one file at the same time. It
+// is a lock file beside the target (save_lock_path), which a program that dies
+// cannot leave in force.
+class Save_lock {
+public:
+  enum class Result { acquired, busy, in_the_way, failed };
+  Save_lock() = default;
+  Save_lock(const Save_lock&) = delete;
+  Save_lock& operator=(const Save_lock&) = delete;
+  ~Save_lock();
+
+  Result acquire(const std::string& target);
+  void release();
+  [[nodiscard]] bool held() const noexcept;
+  [[nodiscard]] const std::string& path() const noexcept { return m_path; }
+  [[nodiscard]] File_error cause() const noexcept { return m_cause; }
+  [[nodiscard]] const std::string& text() const noexcept { return m_text; }
+
+private:
+  std::string m_path;
+  File_error m_cause = File_error::other;
+  std::string m_text;
+  std::intptr_t m_handle = -1;  // Windows
+  int m_fd = -1;                // elsewhere
 };
 
 class File_system {
@@ -57,6 +86,9 @@ public:
   // was.
   virtual bool write_file_replace(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                                   const Replace_options& options = {});
+  // Takes the save lock of `path`; false with `error` when another program holds it
+  // (File_error::saved_elsewhere) or it cannot be made.
+  virtual bool lock_for_save(const std::string& path, Save_lock& lock, std::string& error);
   // Removes the temporary files that interrupted saves of `path` left beside it,
   // unless a save of `path` is running; the number removed.
   virtual int remove_stale_temporaries(const std::string& path);

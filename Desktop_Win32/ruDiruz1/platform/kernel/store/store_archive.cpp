@@ -240,6 +240,13 @@ int Store_archive::save(const std::string& path, int mode, std::uint32_t option)
   if (!store::kind_of_extension(path, kind) || kind == Store_file_kind::repository) return save_by_document;
   std::vector<std::uint8_t> bytes;
   std::string error;
+  // The whole save holds the file: a second program saving it now is told at once.
+  store::Save_lock lock;
+  if (!m_files->lock_for_save(path, lock, error)) {
+    m_cause = m_files->last_cause();
+    return fail(save_cannot_write, error);
+  }
+  replace.lock_held = true;
   std::string old_name = m_store->layer(0).name;
   m_store->layer(0).name = store::file_name_of(path);
   const bool encoded = store::write_store_layer(*m_store, 0, kind, bytes, error);
@@ -271,12 +278,19 @@ bool Store_archive::write_document(const std::string& path) {
   (void)store::kind_of_extension(path, kind);
   std::vector<std::uint8_t> bytes;
   std::string error;
+  store::Save_lock lock;
+  if (!m_files->lock_for_save(path, lock, error)) {
+    m_cause = m_files->last_cause();
+    return fail(0, error), false;
+  }
+  store::Replace_options replace;
+  replace.lock_held = true;
   std::string old_name = m_store->layer(0).name;
   m_store->layer(0).name = store::file_name_of(path);
   const bool encoded = store::write_store_layer(*m_store, 0, kind, bytes, error);
   m_store->layer(0).name = old_name;
   if (!encoded) return fail(0, quoted(path) + ": " + error), false;
-  if (!m_files->write_file_replace(path, bytes, error)) {
+  if (!m_files->write_file_replace(path, bytes, error, replace)) {
     m_cause = m_files->last_cause();
     return fail(0, error), false;
   }
