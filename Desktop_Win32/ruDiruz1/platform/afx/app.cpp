@@ -545,8 +545,11 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
     e->ReportError();
     e->Delete();
   } catch (...) {
-    ::MessageBoxA(nullptr, "An unexpected error ended the program.",
-                  pApp && pApp->m_pszAppName ? pApp->m_pszAppName : "", MB_ICONSTOP);
+    // Through the application, which knows whether anybody is there to see it.
+    if (pApp)
+      pApp->DoMessageBox("An unexpected error ended the program.", MB_ICONSTOP, 0);
+    else
+      ::MessageBoxA(nullptr, "An unexpected error ended the program.", "", MB_ICONSTOP);
   }
   AfxDeleteTempMaps();
   return code;

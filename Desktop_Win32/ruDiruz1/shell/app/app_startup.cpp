@@ -92,8 +92,9 @@ public:
         // Before the command line is parsed its switches decide whether a person is there.
         m_app.SetHeadless(IsBatchMode(early_switches()));
         if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
-          m_app.ReportStartFailure("The main window could not be created (" + frame->CreationError() +
-                                   "). Kavra 10.1 cannot start; a display or Wine's graphics driver may be missing.");
+          const std::string why = frame->CreationError();
+          m_app.ReportStartFailure("The main window could not be created" + (why.empty() ? "" : " (" + why + ")") +
+                                   ". Kavra 10.1 cannot start; a display or Wine's graphics driver may be missing.");
           return Step_result::fail;
         }
         m_app.m_pMainWnd = frame;

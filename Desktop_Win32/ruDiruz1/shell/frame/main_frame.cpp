@@ -124,7 +124,7 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
   if (!Create(className, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCEA(nIDResource), 0,
               pContext)) {
     m_dwCreateError = ::GetLastError();
-    TraceLine("main frame: the window could not be created (" + CreationError() + ")");
+    TraceLine("main frame: the window could not be created " + CreationError());
     return FALSE;
   }
   m_hMenuDefault = ::GetMenu(m_hWnd);
@@ -134,19 +134,17 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 }
 
 std::string CMainFrame::CreationError() const {
-  std::string text = "system error " + std::to_string(m_dwCreateError);
+  // Only an error the system can name is worth saying; a failed driver may leave none.
+  if (m_dwCreateError == ERROR_SUCCESS || m_dwCreateError > 0xFFFF) return {};
   wchar_t* buffer = nullptr;
-  const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      m_dwCreateError, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  if (n && buffer) {
-    std::string message = viz_os::utf8_text(std::wstring_view(buffer, n));
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-      message.pop_back();
-    if (!message.empty()) text += ": " + message;
-  }
+  const DWORD n =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, m_dwCreateError, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string message = n && buffer ? viz_os::utf8_text(std::wstring_view(buffer, n)) : std::string();
   if (buffer) ::LocalFree(buffer);
-  return text;
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    message.pop_back();
+  return "system error " + std::to_string(m_dwCreateError) + (message.empty() ? "" : ": " + message);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {

@@ -33,7 +33,7 @@ public:
   // The status-bar process monitor on pane 4; it stops with the frame's close.
   void StartProcessMonitor();
   void FitProcessMonitor();
-  // Why LoadFrame failed: the system's error when the window was refused.
+  // Why LoadFrame failed: the system's error when the window was refused, or empty.
   [[nodiscard]] std::string CreationError() const;
 
   CZeriVidDoc* m_pActiveDoc = nullptr;

@@ -167,6 +167,21 @@ TEST_F(Archive, FailingWriteStepsLoseNothing) {
   }
 }
 
+// An open document is offered for saving before it closes; once it is unloaded the
+// empty store that remains is never written over the project.
+TEST_F(Archive, AClosedProjectIsNeverWritten) {
+  Store_archive archive;
+  EXPECT_FALSE(archive.words.mode & archive_mode::ask_to_save);
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+  EXPECT_TRUE(archive.words.mode & archive_mode::ask_to_save);
+  const auto on_disk = read_all(plan);
+  archive.unload();
+  EXPECT_EQ(archive.save(plan, 0, 0), save_failed);
+  EXPECT_NE(archive.last_error().find("no project is open"), std::string::npos) << archive.last_error();
+  EXPECT_FALSE(archive.write_document(plan));
+  EXPECT_EQ(read_all(plan), on_disk);
+}
+
 TEST_F(Archive, CheckUnloadAndListenerCarriedToNewStores) {
   struct Count : iStore_change_listener {
     int created = 0;
