@@ -7,11 +7,10 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/viz_os/file_names.h"
-#include "shell/app/loop/trace_log.h"
+#include "shell/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
 #include "shell/document/workspace_file.h"
-#include "shell/frame/main_frame.h"
 
 BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
   // The variables of an earlier project do not carry over.
@@ -62,7 +61,8 @@ void CZeriVidDoc::LoadWorkspace(const std::string& path) {
   if (!in) return;
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   std::fclose(in);
   if (auto header = ReadWorkspaceHeader(bytes))
     TraceLine("workspace: " + std::to_string(header->view_count) + " view(s)");

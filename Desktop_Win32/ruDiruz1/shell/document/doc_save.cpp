@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/viz_os/file_names.h"
-#include "shell/app/loop/trace_log.h"
+#include "shell/loop/trace_log.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/workspace_file.h"
 

@@ -10,7 +10,7 @@
 #include "platform/afx/afxwin.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
-#include "spreadsheet/window/update_commands.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "common/locks/rw_lock_guard.h"
+#include "platform/kernel/threads/rw_lock_guard.h"
 #include "spreadsheet/paint/paint_rules.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "spreadsheet/paint/sheet_cell_source.h"
-#include "spreadsheet/window/sheet_layout.h"
+#include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/table_grouping.h"
 
