@@ -183,9 +183,9 @@ TEST_F(KavraFiles, TheUsersFilesBesideTheProjectSurviveAndLeftoversGo) {
 TEST_F(KavraFiles, NamesOutsideTheAnsiCodePageAreKeptExactly) {
   struct Case {
     const char* what;
-    std::string open;       // the project opened
-    std::string look_alike; // a different file the code page would map it to
-    std::string save_as;    // saved under this name
+    std::string open;        // the project opened
+    std::string look_alike;  // a different file the code page would map it to
+    std::string save_as;     // saved under this name
   };
   const Case cases[] = {
       {"Polish", "\xC5\xBB\xC3\xB3\xC5\x82w.vsp", "Z\xC3\xB3lw.vsp", "kopia \xC4\x85\xC4\x99 \xCE\xA9.vsp"},

@@ -229,8 +229,9 @@ BOOL CDocument::SaveModified() {
 }
 
 BOOL CDocument::DoFileSave() {
-  DWORD attr = m_strPathName.IsEmpty() ? INVALID_FILE_ATTRIBUTES
-                                       : ::GetFileAttributesW(viz_os::wide_text(static_cast<LPCSTR>(m_strPathName)).c_str());
+  DWORD attr = m_strPathName.IsEmpty()
+                   ? INVALID_FILE_ATTRIBUTES
+                   : ::GetFileAttributesW(viz_os::wide_text(static_cast<LPCSTR>(m_strPathName)).c_str());
   if (m_strPathName.IsEmpty() || (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)))
     return DoSave(nullptr);
   return DoSave(m_strPathName);

@@ -63,8 +63,8 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   DWORD create = OPEN_EXISTING;
   if (nOpenFlags & modeCreate) create = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, (nOpenFlags & modeNoInherit) ? FALSE : TRUE};
-  HANDLE h = CreateFileW(viz_os::wide_text(lpszFileName).c_str(), access, share, &sa, create, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(viz_os::wide_text(lpszFileName).c_str(), access, share, &sa, create, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (pError) {
       DWORD err = GetLastError();

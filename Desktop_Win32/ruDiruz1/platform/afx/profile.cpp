@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-
 #include "platform/afx/afx_app.h"
 #include "platform/viz_os/file_names.h"
 

@@ -18,8 +18,7 @@ bool Project_document_rules::MakeBackups(const std::string& path) {
 int Project_document_rules::save_through_archive(const std::string& path, bool save_as, std::uint32_t extra_option) {
   const auto& words = m_store->words();
   const int mode = (words.mode & kernel::archive_mode::save_keep_flag) ? 1 : 0;
-  int result =
-      m_store->save(path, save_as ? 0 : mode, (save_as ? kernel::archive_option::save_as : 0) | extra_option);
+  int result = m_store->save(path, save_as ? 0 : mode, (save_as ? kernel::archive_option::save_as : 0) | extra_option);
   m_store->auto_save_timer().restart(m_host->tick_count());
   if (result == kernel::save_by_document) {
     m_store->before_write();
