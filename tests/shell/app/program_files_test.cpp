@@ -51,6 +51,21 @@ protected:
   }
 
   std::string bin_folder() { return windows_path(build_folder() + "/bin"); }
+
+  // The sample with 100,000 more activities: large enough that its saves take a while.
+  std::string big_project() {
+    const std::string big = dir + "\\big.vsp";
+    kernel::Store_archive archive;
+    if (archive.open(sample, bin_folder(), 0) != kernel::open_loaded) return {};
+    kernel::qStore& store = archive.store();
+    kernel::qType* activity = store.GetEntityType("Activity");
+    if (!activity) return {};
+    for (int i = 0; i < 100000; ++i) {
+      kernel::qItem* a = store.create_item(*activity);
+      store.set_property(*a, "Name", kernel::Property_value("Activity " + std::to_string(i)));
+    }
+    return archive.save(big, 0, kernel::archive_option::save_as) == kernel::save_done ? big : std::string();
+  }
 };
 
 // Two instances save as onto one target, the second started just after the first,
@@ -58,20 +73,8 @@ protected:
 // opens; each instance either says it saved or is told another one was saving; one
 // that said it saved is never lost to a torn file.
 TEST_F(KavraFiles, TwoInstancesSavingAsOntoOneTargetNeverTearIt) {
-  // A project large enough that its saves take a while.
-  const std::string big = dir + "\\big.vsp";
-  {
-    kernel::Store_archive archive;
-    ASSERT_EQ(archive.open(sample, bin_folder(), 0), kernel::open_loaded) << archive.last_error();
-    kernel::qStore& store = archive.store();
-    kernel::qType* activity = store.GetEntityType("Activity");
-    ASSERT_NE(activity, nullptr);
-    for (int i = 0; i < 100000; ++i) {
-      kernel::qItem* a = store.create_item(*activity);
-      store.set_property(*a, "Name", kernel::Property_value("Activity " + std::to_string(i)));
-    }
-    ASSERT_EQ(archive.save(big, 0, kernel::archive_option::save_as), kernel::save_done) << archive.last_error();
-  }
+  const std::string big = big_project();
+  ASSERT_FALSE(big.empty());
   const std::string target = dir + "\\target.vsp";
   const auto until = std::chrono::steady_clock::now() + 120s;
   int rounds = 0, contested = 0;
@@ -139,6 +142,27 @@ TEST_F(KavraFiles, TwoInstancesSavingAsOntoOneTargetNeverTearIt) {
   }
   std::printf("%d rounds, %d with one instance refused, last offset %lld ms\n", rounds, contested,
               static_cast<long long>(offset.count()));
+}
+
+// A save killed while it runs loses nothing (the target is the old file, whole) and
+// holds nothing: the next save goes through and leaves nothing behind.
+TEST_F(KavraFiles, ASaveKilledWhileItRunsLosesAndHoldsNothing) {
+  const std::string big = big_project();
+  ASSERT_FALSE(big.empty());
+  const std::string target = sample_copy("killed.vsp");
+  const std::string before = read_bytes(target);
+  {
+    Kavra_process p(exe, "\"" + big + "\" /sa \"" + target + "\" /q", trace, errors);
+    ASSERT_TRUE(wait_trace("batch: save as", 60s)) << trace_text();
+    std::this_thread::sleep_for(40ms);
+  }  // killed here, unless it was quicker
+  const std::string after = read_bytes(target);
+  EXPECT_TRUE(after == before || week_name_is(target, "Five-day week") == 0) << "the target is torn";
+  ::DeleteFileA(trace.c_str());
+  Kavra_process again(exe, "\"" + sample + "\" " + name_week("Again") + " /sa \"" + target + "\" /q", trace, errors);
+  EXPECT_EQ(again.wait_exit(60s), 0) << trace_text() << error_text();
+  EXPECT_EQ(week_name_is(target, "Again"), 0) << trace_text();
+  EXPECT_TRUE(save_leftovers().empty()) << save_leftovers().front();
 }
 
 // While another program holds the save of a file, a save of it is refused and says
