@@ -77,9 +77,13 @@ public:
   // `arguments` is the command line after the program, in UTF-8; the standard error
   // goes to `error_file` when one is named.
   Kavra_process(const std::string& exe, const std::string& arguments, const std::string& trace,
-                const std::string& error_file = {}) {
+                const std::string& error_file = {})
+      : Kavra_process(exe, wide(arguments), trace, error_file) {}
+  // The same with the arguments as wide text, which may hold what UTF-8 cannot.
+  Kavra_process(const std::string& exe, const std::wstring& arguments, const std::string& trace,
+                const std::string& error_file) {
     ::SetEnvironmentVariableW(L"KAVRA_TRACE_FILE", wide(trace).c_str());
-    std::wstring command = L"\"" + wide(exe) + L"\" " + wide(arguments);
+    std::wstring command = L"\"" + wide(exe) + L"\" " + arguments;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     HANDLE error = INVALID_HANDLE_VALUE;

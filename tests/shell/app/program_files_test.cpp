@@ -232,6 +232,15 @@ TEST_F(KavraFiles, NamesOutsideTheAnsiCodePageAreKeptExactly) {
   }
 }
 
+// A name that is not valid text (a lone surrogate) is refused with a message, not
+// changed into another name; the batch fails.
+TEST_F(KavraFiles, ACommandLineNameThatIsNotTextIsRefused) {
+  const std::wstring bad = L"\"" + wide(dir) + L"\\bad\xD800.vsp\" /s /q";
+  Kavra_process p(exe, bad, trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 2) << trace_text();
+  EXPECT_NE(error_text().find("of the command line is not valid text"), std::string::npos) << error_text();
+}
+
 // A read-only project is neither replaced by a batch Save As nor made writable by a
 // save in place; both runs fail and say why.
 TEST_F(KavraFiles, ReadOnlyProjectsAreNotReplaced) {

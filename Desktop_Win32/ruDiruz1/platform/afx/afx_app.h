@@ -186,8 +186,9 @@ BOOL AfxOleInit();
 // The full, canonical form of a path.
 // Names are UTF-8 text; these go to the system with its wide calls.
 CString AfxFullPathName(LPCSTR lpszFileIn);
-// The process's command line, split as the system splits it, in UTF-8.
-std::vector<std::string> AfxCommandLineArguments();
+// The process's command line, split as the system splits it, in UTF-8; arguments
+// that are not valid text are left out and their positions given in `refused`.
+std::vector<std::string> AfxCommandLineArguments(std::vector<int>* refused = nullptr);
 BOOL AfxComparePath(LPCSTR lpszPath1, LPCSTR lpszPath2);
 // A message box whose texts are UTF-8.
 int AfxMessageBoxUtf8(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);

@@ -342,12 +342,23 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
   ParseArguments(rCmdInfo, static_cast<int>(argv.size()), argv.data());
 }
 
-std::vector<std::string> AfxCommandLineArguments() {
+std::vector<std::string> AfxCommandLineArguments(std::vector<int>* refused) {
   std::vector<std::string> out;
+  if (refused) refused->clear();
   int argc = 0;
   LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
   if (!argv) return out;
-  for (int i = 0; i < argc; ++i) out.push_back(viz_os::utf8_text(argv[i]));
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring_view arg(argv[i]);
+    // An argument with a lone surrogate names nothing that UTF-8 can carry: it is left
+    // out (and reported by the caller), never changed into a look-alike.
+    auto text = viz_os::utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(arg.data()), arg.size()));
+    if (text) {
+      out.push_back(std::move(*text));
+    } else if (refused) {
+      refused->push_back(i);
+    }
+  }
   ::LocalFree(argv);
   return out;
 }

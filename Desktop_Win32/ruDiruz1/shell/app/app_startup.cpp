@@ -116,12 +116,22 @@ public:
         return Step_result::next;
       case Startup_step::unregister_file_types:
         return Step_result::next;
-      case Startup_step::parse_command_line:
+      case Startup_step::parse_command_line: {
         m_app.ParseCommandLine(m_cmd);
         m_app.SetHeadless(IsBatchMode(m_cmd.values()));
+        std::vector<int> refused;
+        (void)AfxCommandLineArguments(&refused);
+        for (int position : refused) {
+          // Left out rather than changed into a name of something else.
+          const std::string text =
+              "Argument " + std::to_string(position) + " of the command line is not valid text; it is ignored.";
+          if (m_app.IsHeadless()) m_app.RecordFailure(batch_exit::open_failed, text);
+          m_app.DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0);
+        }
         if (m_cmd.m_nShellCommand == CCommandLineInfo::FileNew) m_cmd.m_nShellCommand = CCommandLineInfo::FileNothing;
         TraceLine("command line: " + m_cmd.values().Describe() + " file=" + std::string(m_cmd.m_strFileName));
         return Step_result::next;
+      }
       case Startup_step::apply_command_line:
         return m_app.ApplyCommandLine(m_cmd) ? Step_result::next : Step_result::fail;
       case Startup_step::logging_and_settings:
