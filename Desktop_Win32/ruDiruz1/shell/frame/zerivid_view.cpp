@@ -1,5 +1,7 @@
 #include "shell/frame/zerivid_view.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <string>
 
 #include "shell/loop/trace_log.h"
@@ -43,8 +45,9 @@ void CZeriVidView::OnDraw(CDC* pDC) {
   if (CDocument* pDoc = GetDocument()) {
     ::SetBkMode(pDC->m_hDC, TRANSPARENT);
     ::SetTextColor(pDC->m_hDC, ::GetSysColor(COLOR_WINDOWTEXT));
-    CString text = pDoc->GetPathName();
-    ::DrawTextA(pDC->m_hDC, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    // The name as it is, whatever the code page.
+    const std::wstring text = viz_os::wide_text(static_cast<LPCSTR>(pDoc->GetPathName()));
+    ::DrawTextW(pDC->m_hDC, text.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
   }
 }
 
