@@ -38,13 +38,23 @@ public:
   }
   std::int32_t ticket = 1;
   std::int32_t store_ticket() override { return ticket; }
+  // the project's pictures by number, as stored bytes
   std::map<std::int64_t, std::vector<std::uint8_t>> bitmaps;
-  bool bitmap_bytes(std::int64_t id, std::vector<std::uint8_t>& out) override {
+  std::map<std::int64_t, Cell_bitmap> decoded;
+  const Cell_bitmap* picture(std::int64_t id) override {
     auto it = bitmaps.find(id);
-    if (it == bitmaps.end()) return false;
-    out = it->second;
-    return true;
+    if (it == bitmaps.end()) return nullptr;
+    Cell_bitmap& out = decoded[id];
+    return decode_cell_bitmap(it->second, out) ? &out : nullptr;
   }
+  // row backgrounds as row font records
+  std::map<int, Row_font_record> row_fonts;
+  const Row_font_record* row_font(std::int32_t r, std::uint32_t, std::int32_t, std::int32_t) override {
+    auto it = row_fonts.find(r);
+    return it == row_fonts.end() ? nullptr : &it->second;
+  }
+  std::map<int, std::int32_t> written_types;
+  void set_column_cell_type(std::int32_t c, std::int32_t type) override { written_types[c] = type; }
   std::string search;
   std::int32_t search_row = -1;
   bool search_state(std::string& text, std::int32_t& row) override {
@@ -120,7 +130,7 @@ TEST(Sheet_painter, SelectedRowCarriesTheSelectionColour) {
 
 TEST(Sheet_painter, RowBackgroundFillsTheRow) {
   Table t;
-  t.cells.rows[2].background = RGB(200, 230, 255);
+  t.cells.row_fonts[2].background = RGB(200, 230, 255);
   Sheet_painter& p = t.paint_all();
   const Vu_point m = mid(p.cell_rect(2, 2));
   EXPECT_EQ(t.dc.pixel(m.x, m.y), RGB(200, 230, 255));
