@@ -382,17 +382,18 @@ void Sheet_painter::row_lines(std::int32_t first_column, std::int32_t last_colum
   for (std::int32_t row = m_first_row; row <= m_last_row + 1 && m_last_row >= 0; ++row) {
     const bool after_last = row > m_last_row;
     const Vu_rect r = row_run_rect(first_column, last_column, after_last ? m_last_row : row);
-    // start edge along the row direction; after the last row its end edge
+    // start edge along the row direction; after the last row its end edge,
+    // the first pixel past the row
     const bool at_far = reversed != after_last;
     if (transposed) {
       const bool far_x = m_layout.kind() == sheet_kind::quarter_turn ? !after_last : after_last;
-      const std::int32_t x = far_x ? r.right - (after_last ? 0 : 1) : r.left;
+      const std::int32_t x = far_x ? r.right - (after_last ? 0 : 1) : r.left - (after_last ? 1 : 0);
       if (x == previous) continue;
       previous = x;
       select_row_pen(row);
       line({x, r.top}, {x, r.bottom});
     } else {
-      const std::int32_t y = at_far ? (after_last ? r.top - 1 : r.bottom - 1) : (after_last ? r.bottom : r.top);
+      const std::int32_t y = at_far ? (after_last ? r.bottom : r.bottom - 1) : (after_last ? r.top - 1 : r.top);
       if (y == previous) continue;
       previous = y;
       select_row_pen(row);

@@ -301,6 +301,11 @@ void Spreadsheet_frame::post_scroll(const std::vector<std::int32_t>& before, boo
   Vu_rect area;
   layout.data_area_rect(area, 0);
   if (!rows) area.top = std::min(area.top, m_view.top);  // the header band moves with its columns
+  // what is in view: the columns may reach beyond it
+  if (!intersect(area, area, m_view)) {
+    m_host->invalidate();
+    return;
+  }
   const std::int32_t low = rows ? area.top : area.left, high = rows ? area.bottom : area.right;
   std::optional<std::int32_t> moved;
   bool exact = true;

@@ -629,7 +629,8 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   s.view_height = units_y(std::max(0, g.view.height()));
   s.data_width = std::max(width, s.view_width);
   s.data_height = std::max(0, s.view_height - s.header_extent);
-  s.column_offset = units_x(g.scroll_x);
+  // columns scrolled out on the left: the data columns move left by them
+  s.column_offset = -units_x(g.scroll_x);
   const long current = table.current_row() - table.top_row();
   s.current_row =
       table.current_row() >= 0 && current < table.rows().row_count() ? static_cast<std::int32_t>(current) : -1;
