@@ -513,3 +513,72 @@ TEST(Sheet_painter, DescendingSortMarkPointsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr COLORREF magenta = RGB(255, 0, 255);
+
+void fill(Memory_dc& dc, const Vu_rect& r, COLORREF c) {
+  RECT rc{r.left, r.top, r.right, r.bottom};
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc.dc(), &rc, b);
+  DeleteObject(b);
+}
+
+// A painter over the table for a batch, its update rectangle the whole DC.
+void paint_batch(Table& t, Update_content_commands* batch) {
+  t.layout.setup(t.settings, &t.columns, &t.rows, true);
+  Sheet_painter p(t.dc.dc(), t.layout, t.cells, t.fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200}, 0);
+  p.paint(batch, paint_layer::all);
+}
+
+std::unique_ptr<Update_content_commands> batch_of(std::uint32_t first_code) {
+  return std::make_unique<Update_content_commands>(first_code, nullptr);
+}
+
+}  // namespace
+
+TEST(Sheet_painter, ABatchsInvalidatesArePaintedAloneAndOtherCommandsStayInOrder) {
+  Table t;
+  t.cells.contents[{0, 1}].value = Cell_value::of_string("repainted");
+  const Vu_rect cell = t.paint_all().cell_rect(0, 1);
+  t.dc.fill(magenta);
+  auto batch = batch_of(4112);
+  batch->add(std::make_unique<Invalidate_command>(cell, all_layers));
+  batch->add(std::make_unique<Update_content_command>(0x10100005));  // the painter's family: dropped
+  batch->add(std::make_unique<Update_content_command>(4101));
+  batch->add(std::make_unique<Scrollbar_redraw_command>(101010, 1));  // another family: kept
+  paint_batch(t, batch.get());
+  EXPECT_EQ(update_command_codes(*batch),
+            (std::vector<std::uint32_t>{4112, 4101, update_command_kind::scrollbar_redraw}));
+  // the cell is painted; nothing outside it
+  EXPECT_EQ(t.count(cell, magenta), 0);
+  EXPECT_GT(t.count_dark(cell), 5);
+  EXPECT_EQ(t.count({0, 0, 400, 200}, magenta), 400 * 200 - cell.width() * cell.height());
+}
+
+TEST(Sheet_painter, SixRectanglesOfOneBatchBecomeOneWithAllLayers) {
+  Table t;
+  t.paint_all();
+  t.dc.fill(magenta);
+  auto batch = batch_of(4097);
+  for (int i = 0; i < 6; ++i) batch->add(std::make_unique<Invalidate_command>(Vu_rect{i, i, i + 2, i + 2}, 0x01));
+  paint_batch(t, batch.get());
+  // the update rectangle, every layer: no magenta left, the grid lines drawn
+  EXPECT_EQ(t.count({0, 0, 400, 200}, magenta), 0);
+  EXPECT_GT(t.count({0, 0, 400, 200}, GetSysColor(COLOR_BTNSHADOW)), 100);
+}
+
+TEST(Sheet_painter, AScrollCommandMovesThePixelsAndPaintsNothingElse) {
+  Table t;
+  t.paint_all();
+  fill(t.dc, {10, 60, 20, 70}, magenta);
+  auto batch = batch_of(4097);
+  batch->add(std::make_unique<Scroll_command>(0, -20, Vu_rect{0, 21, 400, 200}, Vu_rect{0, 20, 400, 200}));
+  paint_batch(t, batch.get());
+  EXPECT_EQ(t.count({10, 40, 20, 50}, magenta), 100);  // moved up by 20
+  EXPECT_EQ(t.count({10, 60, 20, 70}, magenta), 0);
+  EXPECT_EQ(t.count({0, 0, 400, 200}, magenta), 100);
+  // the header above the clip did not move
+  EXPECT_EQ(update_command_codes(*batch), (std::vector<std::uint32_t>{4097}));
+}

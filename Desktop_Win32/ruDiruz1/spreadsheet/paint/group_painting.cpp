@@ -57,17 +57,6 @@ bool Sheet_painter::collect_group_cell(const Sheet_column& column, std::int32_t 
   return true;
 }
 
-void Sheet_painter::paint_groups(std::int32_t first_column, std::int32_t last_column) {
-  std::uint32_t band = 0;
-  const std::int32_t fr = m_layout.first_right_band_column;
-  if (last_column < m_layout.first_scrolling_column)
-    band = left_band;
-  else if (fr > 0 && fr < m_layout.column_count && first_column >= fr)
-    band = right_band;
-  paint_group_headlines(band);
-  paint_ribbons(first_column, last_column);
-}
-
 void Sheet_painter::paint_group_headlines(std::uint32_t band_flags) {
   for (const Group_row_entry& e : m_groups.group_rows()) {
     Row_grouping g;
@@ -293,7 +282,25 @@ Ribbon_row Sheet_painter::ribbon_row(std::int32_t row) {
   return out;
 }
 
-void Sheet_painter::paint_ribbons(std::int32_t first_column, std::int32_t last_column) {
+// The ribbon columns of an area: 0 the scrolling columns in view, 0x20 the
+// left band, 0x80 the right band.
+void Sheet_painter::paint_ribbons(std::uint32_t area) {
+  const std::int32_t fs = m_layout.first_scrolling_column, fr = m_layout.first_right_band_column;
+  const bool has_right = fr > 0 && fr < m_layout.column_count;
+  std::int32_t first = 0, last = -1;
+  if (area & left_band) {
+    first = 0, last = fs - 1;
+  } else if (area & right_band) {
+    if (!has_right) return;
+    first = std::max(fr, m_first_column), last = m_layout.column_count - 1;
+  } else {
+    first = std::max(m_first_column, fs);
+    last = std::min(m_last_column, has_right ? fr - 1 : m_layout.column_count - 1);
+  }
+  paint_ribbon_columns(first, last);
+}
+
+void Sheet_painter::paint_ribbon_columns(std::int32_t first_column, std::int32_t last_column) {
   if (!m_groups.has_ribbon_lists() || m_last_row < m_first_row) return;
   Line_setting pen;
   const bool grid_pen = row_line_pen(pen);

@@ -244,6 +244,8 @@ std::int32_t Sheet_painter::rows_to_next_numbered_row(std::int32_t row) {
 
 void Sheet_painter::paint_rect(std::uint32_t caller_layers) {
   const Sheet_clip_guard clip(m_dc, m_current);
+  // headline rows and ribbon groups met by the cells of this rectangle
+  m_groups.clear();
   const std::uint32_t layers = caller_layers & m_current_layers;
   if (layers & paint_layer::background) paint_background();
   if (layers & paint_layer::selection) paint_selection();
@@ -436,7 +438,9 @@ void Sheet_painter::paint_grid_lines() {
     extend_to_parent_headlines();
     row_lines(m_layout.first_scrolling_column, m_layout.last_scrolling_column, true);
   }
+  if (m_grouped) paint_ribbons(0);
   column_lines(m_first_column, m_last_column);
+  if (m_grouped) paint_group_headlines(0);
 }
 
 void Sheet_painter::extend_to_parent_headlines() {
@@ -520,7 +524,6 @@ void Sheet_painter::paint_cells(std::int32_t first_column, std::int32_t last_col
   if (m_layout.stored_row_count <= 0 || !m_layout.column_array) return;
   const HGDIOBJ old_font = GetCurrentObject(m_dc, OBJ_FONT);
   const COLORREF old_text = GetTextColor(m_dc);
-  m_groups.clear();
   for (std::int32_t row = m_first_row; row <= m_last_row; ++row) {
     const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
     Row_grouping grouping;
@@ -546,7 +549,6 @@ void Sheet_painter::paint_cells(std::int32_t first_column, std::int32_t last_col
       draw_cell(column, r, c, row, flags);
     }
   }
-  if (m_grouped) paint_groups(first_column, last_column);
   SelectObject(m_dc, old_font);
   SetTextColor(m_dc, old_text);
 }
@@ -565,7 +567,9 @@ void Sheet_painter::paint_margin_bands() {
       const Sheet_clip_guard clip(m_dc, band);
       row_lines(0, fs - 1, false);
       paint_cells(0, fs - 1);
+      if (m_grouped) paint_ribbons(0x20);
       column_lines(0, fs - 1);
+      if (m_grouped) paint_group_headlines(0x20);
     }
     paint_band(0x14, 0, fs - 1);
     paint_band(0x00, 0, fs - 1);
@@ -579,7 +583,9 @@ void Sheet_painter::paint_margin_bands() {
       const Sheet_clip_guard clip(m_dc, band);
       row_lines(fr, m_layout.column_count - 1, false);
       paint_cells(fr, m_layout.column_count - 1);
+      if (m_grouped) paint_ribbons(0x80);
       column_lines(fr, last);
+      if (m_grouped) paint_group_headlines(0x80);
     }
     paint_band(0x16, fr, last);
     paint_band(0x02, fr, last);
@@ -626,6 +632,15 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
   GradientFill(m_dc, v, 2, &gr, 1, m_layout.is_transposed() ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
   const HGDIOBJ old_pen = GetCurrentObject(m_dc, OBJ_PEN);
   if (select_column_line_pen()) {
+    if (kind & 0x02) {
+      // the edge facing the scrolling columns, one pixel inside the band
+      const Kind_axes ax = kind_axes(m_layout.kind());
+      Vu_point q = start_corner(m_layout.kind(), band);
+      if (ax.along.x < 0) q.x -= 1;
+      if (ax.along.y < 0) q.y -= 1;
+      const std::int32_t across = m_layout.is_transposed() ? band.width() : band.height();
+      line(q, {q.x + ax.across.x * across, q.y + ax.across.y * across});
+    }
     for (std::int32_t c = first; c <= last; ++c) {
       if (c == m_layout.last_scrolling_column) continue;
       const Vu_rect cr = is_header ? header_cell_rect(c) : summary_cell_rect(c);
@@ -660,8 +675,7 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
     if (!is_header) continue;
     const std::uint32_t sort = m_cells.column_sort_flags(c);
     Triangle t;
-    if ((sort & 0x3000) && m_layout.kind() == sheet_kind::normal &&
-        sort_mark(cr, o.x, sz.cx, sz.cy, (sort & 0x2000) != 0, t))
+    if ((sort & 0x3000) && sort_mark(m_layout.kind(), cr, o, sz.cx, sz.cy, (sort & 0x2000) != 0, t))
       polygon(t, 0xC8C8C8);
   }
   SelectObject(m_dc, old_font);

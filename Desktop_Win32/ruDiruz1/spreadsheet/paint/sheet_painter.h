@@ -126,8 +126,6 @@ private:
   // the cell loop draws nothing more for it.
   bool collect_group_cell(const Sheet_column& column, std::int32_t column_index, std::int32_t row,
                           const Row_grouping* grouping, bool headline);
-  // After the cells of an area: its headlines, then its ribbons.
-  void paint_groups(std::int32_t first_column, std::int32_t last_column);
   void paint_group_headlines(std::uint32_t band_flags);
   void draw_group_headline(const Group_row_entry& entry, const Row_grouping& grouping, const Group_attributes& a,
                            std::uint32_t band_flags);
@@ -138,7 +136,8 @@ private:
   bool headline_label_rects(std::int32_t row, std::int32_t name, std::uint32_t band_flags, Vu_rect& r, Vu_rect& t);
   void draw_headline_expand_icon(const Vu_rect& cell, std::int32_t row);
   std::int32_t paint_group_headline_cells(std::int32_t row, std::int32_t name_column, std::uint32_t band_flags);
-  void paint_ribbons(std::int32_t first_column, std::int32_t last_column);
+  void paint_ribbons(std::uint32_t area);
+  void paint_ribbon_columns(std::int32_t first_column, std::int32_t last_column);
   void draw_ribbon_group(const Ribbon_group& group, std::int32_t column, std::uint32_t ribbon_flags,
                          std::span<const Ribbon_row> rows);
   [[nodiscard]] const Group_attributes* ribbon_group_attributes(const Ribbon_group& group);
