@@ -212,11 +212,13 @@ TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   ASSERT_GT(third.height(), 5);
   // a mark that only moving pixels can carry along
   put_marker({third.left + 4, third.top + 4, third.left + 8, third.top + 8});
-  const int paints = control->paints();
+  const int paints = control->paints(), command_paints = control->command_paints();
   ::SendMessageA(control->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
   pump();
   EXPECT_EQ(table().top_row(), 1);
-  EXPECT_GT(control->paints(), paints);
+  // one paint, of the scroll's commands
+  EXPECT_EQ(control->paints(), paints + 1);
+  EXPECT_EQ(control->command_paints(), command_paints + 1);
   EXPECT_EQ(control->pending_commands(), nullptr);
   const int dy = third.top - second.top;
   const Vu_rect moved{third.left + 4, third.top + 4 - dy, third.left + 8, third.top + 8 - dy};
@@ -282,6 +284,31 @@ TEST_F(Served_control, AChangedCellRepaintsItselfAlone) {
   EXPECT_EQ(differences(shown, fresh, cell_rect(0, row)), 0);
   EXPECT_GT(differences(shown, before, cell_rect(0, row)), 10);
   EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 16);
+}
+
+TEST_F(Served_control, ADurationChangeRepaintsTheActivitysCellAndItsGroupsTotal) {
+  open();
+  paint();
+  const int row = activity_row(), group = group_row();
+  ASSERT_GE(row, 0);
+  ASSERT_LT(group, row);
+  kernel::qItem* item = table().presenter()->row(row).item.item;
+  const double before = item->get_property_num("Duration");
+  edit([&] { store->set_property(*item, "Duration", kernel::Property_value(before + 40)); });
+  viz_sensor_controller.on_idle();
+  pump();
+  // both show what a full paint of the changed table shows
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  Memory_dc shown(client.right, client.bottom), fresh(client.right, client.bottom);
+  snapshots(shown, fresh);
+  EXPECT_EQ(differences(shown, fresh, cell_rect(3, row)), 0);
+  EXPECT_EQ(differences(shown, fresh, cell_rect(3, group)), 0);
+  EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 0);
+  Table_cell_source cells(table(), store.get());
+  Sheet_cell_content now;
+  cells.cell(3, row, now);
+  EXPECT_DOUBLE_EQ(now.value.number, before + 40);
 }
 
 // Presentations of the test, over the road's activities.

@@ -92,15 +92,18 @@ void Spreadsheet_control::paint_commands(std::unique_ptr<Update_content_commands
   const bool scrolls = has_scroll(*batch);
   if (scrolls && m_pending) ::UpdateWindow(m_hWnd);
   for (const Update_content_command* n = batch->chain.first; n; n = n->next) {
-    Vu_rect r;
-    if (n->kind == update_command_kind::invalidate)
-      r = normalized(static_cast<const Invalidate_command&>(*n).rect);
-    else if (n->kind == update_command_kind::scroll)
-      r = normalized(static_cast<const Scroll_command&>(*n).clip);
-    else
-      continue;
-    const RECT rc{r.left, r.top, r.right, r.bottom};
-    ::InvalidateRect(m_hWnd, &rc, FALSE);
+    if (n->kind == update_command_kind::invalidate) {
+      const Vu_rect r = normalized(static_cast<const Invalidate_command&>(*n).rect);
+      const RECT rc{r.left, r.top, r.right, r.bottom};
+      ::InvalidateRect(m_hWnd, &rc, FALSE);
+    } else if (n->kind == update_command_kind::scroll) {
+      // the screen's pixels move as the buffer's will; what the window
+      // cannot move (covered parts) it invalidates itself
+      const auto& c = static_cast<const Scroll_command&>(*n);
+      const Vu_rect sr = normalized(c.scroll), cr = normalized(c.clip);
+      const RECT scroll{sr.left, sr.top, sr.right, sr.bottom}, clip{cr.left, cr.top, cr.right, cr.bottom};
+      ::ScrollWindowEx(m_hWnd, c.dx, c.dy, &scroll, &clip, nullptr, nullptr, SW_INVALIDATE);
+    }
   }
   if (m_pending) batch->join_commands(*m_pending);
   m_pending = std::move(batch);
@@ -181,6 +184,7 @@ void Spreadsheet_control::on_paint() {
       // scrolls and changed cells: the buffer is painted where they say
       const std::unique_ptr<Update_content_commands> batch = std::move(m_pending);
       paint_table(m_buffer_dc, client, batch.get(), &update);
+      ++m_command_paints;
     } else {
       paint_table(m_buffer_dc, client, nullptr, &update);
     }

@@ -42,6 +42,9 @@ public:
   [[nodiscard]] bool back_buffer_valid() const noexcept { return m_buffer_valid; }
   [[nodiscard]] SIZE back_buffer_size() const noexcept { return m_buffer_size; }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
+  // Paints that carried out a batch of the painter's commands (moved pixels,
+  // painted rectangles) instead of the whole back buffer.
+  [[nodiscard]] int command_paints() const noexcept { return m_command_paints; }
 
   // Draws the frame's table into a DC of the screen's resolution (the back
   // buffer, a memory DC of a test or a tool) over the client rectangle, with
@@ -89,6 +92,7 @@ private:
   SIZE m_buffer_size{0, 0};
   bool m_buffer_valid = false;
   int m_paints = 0;
+  int m_command_paints = 0;
   Cell_font_table m_fonts;
   // the contract and columns preset m_fonts' indices are for
   const void* m_fonts_contract = nullptr;
