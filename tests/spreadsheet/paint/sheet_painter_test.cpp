@@ -146,6 +146,12 @@ TEST(Sheet_painter, GridLinesAtRowStartsAndColumnEnds) {
   EXPECT_EQ(t.dc.pixel(r.left + 30, r.top), line);
   EXPECT_EQ(t.dc.pixel(r.right - 1, r.top + 10), line);
   EXPECT_NE(t.dc.pixel(r.left + 30, r.top + 10), line);
+  // after the last row one more line, at its end: not a second one above it
+  const Vu_rect last = p.cell_rect(0, 3);
+  EXPECT_EQ(t.dc.pixel(last.left + 30, last.top), line);
+  EXPECT_EQ(t.dc.pixel(last.left + 30, last.bottom), line);
+  EXPECT_NE(t.dc.pixel(last.left + 30, last.top - 1), line);
+  EXPECT_NE(t.dc.pixel(last.left + 30, last.bottom + 1), line);
 }
 
 TEST(Sheet_painter, CustomRowLinesOffKeepColumnLines) {

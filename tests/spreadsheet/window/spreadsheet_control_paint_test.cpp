@@ -390,4 +390,33 @@ TEST_F(Served_control, RowStylesGiveGroupRowsTheirBackgroundAndFont) {
   EXPECT_GT(pixel_test::count_where(buffer(), name, [](COLORREF p) { return p == RGB(128, 0, 0); }), 5);
 }
 
+TEST_F(Served_control, ACollapsedGroupShowsAPlusAndNoLineToItsChildren) {
+  // the second group level starts collapsed
+  open_text(
+      "columns\ncolumn TREE \"Name\" 5000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"self.Name\"\n"
+      "collect Activity Activities\ngroup \"self.Location.Name\"\ngroup \"self.Kind\"\nexpand 1\n");
+  paint();
+  int open_row = -1, closed_row = -1;
+  for (int r = 0; r < table().rows().row_count(); ++r) {
+    const Sheet_row* row = table().rows().row_at(r);
+    if (!(row->node_flags & sheet_node_flag::group_row)) continue;
+    if (row->node_flags & sheet_node_flag::collapsed) {
+      if (closed_row < 0) closed_row = r;
+    } else if (open_row < 0) {
+      open_row = r;
+    }
+  }
+  ASSERT_GE(open_row, 0);
+  ASSERT_GE(closed_row, 0);
+  EXPECT_EQ(table().rows().row_at(closed_row)->level, 2);
+  // the box's middle column: a plus has a vertical bar, a minus none
+  const auto bar = [&](int row) {
+    const Vu_rect cell = cell_rect(0, row);
+    const int s = layout.pixels_x(layout.tree_indent), depth = table().rows().row_at(row)->level;
+    const int x = cell.left + static_cast<int>(s * depth + s / 2 - 1.4 * s) + layout.pixels_x(530) / 2;
+    return pixel_test::count_dark(buffer(), {x - 1, cell.top + 2, x + 2, cell.bottom - 2});
+  };
+  EXPECT_GT(bar(closed_row), bar(open_row) + 2);
+}
+
 }  // namespace

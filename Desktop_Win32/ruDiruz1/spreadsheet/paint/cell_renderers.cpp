@@ -239,17 +239,23 @@ bool Sheet_painter::draw_icon(Vu_point top_left, std::int32_t size, const std::o
                                                                                 : 0;
   if (quarter_turns) turned_copy = rotated_picture(*found, quarter_turns);
   const Cell_bitmap* picture = quarter_turns ? &turned_copy : found;
+  return draw_picture(*picture, {top_left.x, top_left.y, top_left.x + size, top_left.y + size});
+}
+
+// A picture stretched into a rectangle; its transparent parts show what is below.
+bool Sheet_painter::draw_picture(const Cell_bitmap& picture, const Vu_rect& r) {
+  if (picture.empty() || r.is_empty()) return false;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = picture->width;
-  info.bmiHeader.biHeight = -picture->height;  // top-down
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;  // top-down
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  if (picture->premultiplied.empty()) {
+  if (picture.premultiplied.empty()) {
     const int old_mode = SetStretchBltMode(m_dc, COLORONCOLOR);
-    StretchDIBits(m_dc, top_left.x, top_left.y, size, size, 0, 0, picture->width, picture->height,
-                  picture->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(m_dc, r.left, r.top, r.width(), r.height(), 0, 0, picture.width, picture.height,
+                  picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     if (old_mode) SetStretchBltMode(m_dc, old_mode);
     return true;
   }
@@ -258,10 +264,10 @@ bool Sheet_painter::draw_icon(Vu_point top_left, std::int32_t size, const std::o
   void* bits = nullptr;
   HBITMAP bitmap = source ? CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
   if (bitmap && bits) {
-    std::memcpy(bits, picture->premultiplied.data(), picture->premultiplied.size() * sizeof(std::uint32_t));
+    std::memcpy(bits, picture.premultiplied.data(), picture.premultiplied.size() * sizeof(std::uint32_t));
     const HGDIOBJ old = SelectObject(source, bitmap);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(m_dc, top_left.x, top_left.y, size, size, source, 0, 0, picture->width, picture->height, blend);
+    AlphaBlend(m_dc, r.left, r.top, r.width(), r.height(), source, 0, 0, picture.width, picture.height, blend);
     SelectObject(source, old);
   }
   if (bitmap) DeleteObject(bitmap);
@@ -496,19 +502,14 @@ void Sheet_painter::draw_bitmap_cell(const Cell_value& value, const Vu_rect& rec
     return;
   }
   const Vu_rect r{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
+  // drawn as the stored bitmap is, its transparent parts white
   const Cell_bitmap* picture = r.width() > 0 && r.height() > 0 ? m_cells.picture(whole_number(value)) : nullptr;
   if (picture && !picture->empty()) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = picture->width;
-    info.bmiHeader.biHeight = -picture->height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    const int old_mode = SetStretchBltMode(m_dc, COLORONCOLOR);
-    StretchDIBits(m_dc, r.left, r.top, r.width(), r.height(), 0, 0, picture->width, picture->height,
-                  picture->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    if (old_mode) SetStretchBltMode(m_dc, old_mode);
+    Cell_bitmap opaque;
+    opaque.width = picture->width;
+    opaque.height = picture->height;
+    opaque.pixels = picture->pixels;
+    draw_picture(opaque, r);
   }
   swatch_button(r, flags);
 }

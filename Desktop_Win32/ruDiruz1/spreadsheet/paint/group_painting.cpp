@@ -369,14 +369,16 @@ void Sheet_painter::draw_ribbon_group(const Ribbon_group& group, std::int32_t co
     const Vu_rect area = (a->options & group_option::picture_in_band) ? band : extent;
     const Vu_rect margins{m_layout.pixels_x(a->picture_margin_left), m_layout.pixels_y(a->picture_margin_top),
                           m_layout.pixels_x(a->picture_margin_right), m_layout.pixels_y(a->picture_margin_bottom)};
-    // no picture tool tells a picture's size: only a filling picture is laid out
-    const auto picture =
-        ribbon_picture_layout(position, area, extent, label.clip,
-                              a->picture_fixed_height ? m_layout.pixels_y(a->picture_fixed_height) : 0, 0, 0, margins);
+    // the project's picture of the group's number tells its size and draws it
+    const Cell_bitmap* image = a->picture_id ? m_cells.picture(a->picture_id) : nullptr;
+    const auto picture = ribbon_picture_layout(position, area, extent, label.clip,
+                                               a->picture_fixed_height ? m_layout.pixels_y(a->picture_fixed_height) : 0,
+                                               image ? image->width : 0, image ? image->height : 0, margins);
     if (picture) {
-      if ((a->options & group_option::picture_frame_white) && !picture->clip.is_empty()) {
+      if (!picture->clip.is_empty()) {
         const Sheet_clip_guard clip(m_dc, picture->clip);
-        fill(m_dc, picture->frame, 0xFFFFFF);
+        if (a->options & group_option::picture_frame_white) fill(m_dc, picture->frame, 0xFFFFFF);
+        if (image) draw_picture(*image, picture->rect);
       }
       if (label_drawn && !IsTransparent(a->back_color) && (a->options & group_option::picture_frame_white) &&
           !IsTransparent(a->separator_line_color)) {

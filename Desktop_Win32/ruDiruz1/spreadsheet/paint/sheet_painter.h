@@ -179,6 +179,7 @@ private:
   // when there is none (nothing is drawn).
   bool draw_icon(Vu_point top_left, std::int32_t size, const std::optional<std::int64_t>& icon, bool turned);
   [[nodiscard]] bool has_picture(const std::optional<std::int64_t>& icon);
+  bool draw_picture(const Cell_bitmap& picture, const Vu_rect& r);
   void draw_text(std::int32_t x, std::int32_t y, const std::string& text);
   void draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_rect& clip, const std::string& text);
   // Type-to-search: the current cell's text with the matched part highlighted.
