@@ -3,7 +3,7 @@
 #include "shell/app/zerivid_app.h"
 
 #include "platform/viz_os/global_app_state.h"
-#include "shell/app/loop/trace_log.h"
+#include "shell/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 

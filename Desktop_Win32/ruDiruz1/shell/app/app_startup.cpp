@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "assistance/centre/user_assistance_center.h"
-#include "shell/app/loop/startup_sequence.h"
-#include "shell/app/loop/trace_log.h"
-#include "shell/app/project_files.h"
-#include "shell/app/resource.h"
-#include "shell/app/user_config.h"
+#include "shell/loop/startup_sequence.h"
+#include "shell/loop/trace_log.h"
+#include "shell/settings/project_files.h"
+#include "shell/resources/resource.h"
+#include "shell/settings/user_config.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"

@@ -5,9 +5,9 @@
 
 #include "assistance/centre/user_assistance_center.h"
 #include "platform/viz_os/global_app_state.h"
-#include "shell/app/loop/idle_order.h"
-#include "shell/app/loop/trace_log.h"
-#include "shell/app/resource.h"
+#include "shell/loop/idle_order.h"
+#include "shell/loop/trace_log.h"
+#include "shell/resources/resource.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/frame_title.h"

@@ -11,15 +11,16 @@
 #include <utility>
 
 #include "platform/vqprp/vq_app.h"
-#include "shell/app/app_ini_settings.h"
-#include "shell/app/app_settings.h"
-#include "shell/app/command_line_actions.h"
+#include "shell/document/document_frame.h"
+#include "shell/settings/app_ini_settings.h"
+#include "shell/settings/app_settings.h"
+#include "shell/settings/command_line_actions.h"
 #include "shell/app/vq_command_line_info.h"
 
 class CZeriVidDoc;
 class CMainFrame;
 
-class CZeriVidApp : public CVQApp {
+class CZeriVidApp : public CVQApp, public iDocument_application {
   DECLARE_DYNAMIC(CZeriVidApp)
 public:
   CZeriVidApp();
@@ -43,7 +44,7 @@ public:
   [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
   [[nodiscard]] CMainFrame* GetMainFrame() const;
 
-  [[nodiscard]] bool GetMakeBackup() const noexcept { return m_appSettings.make_backup; }
+  [[nodiscard]] bool GetMakeBackup() const override { return m_appSettings.make_backup; }
   [[nodiscard]] bool IsUpgradeMode() const noexcept { return m_bUpgrade; }
   [[nodiscard]] bool IsReviveMode() const noexcept { return m_bRevive; }
   BOOL TakeChangeDbFlag() { return std::exchange(m_bChangeDatabase, FALSE); }

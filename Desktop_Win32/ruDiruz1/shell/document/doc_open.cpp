@@ -6,11 +6,10 @@
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
-#include "shell/app/loop/trace_log.h"
+#include "shell/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
 #include "shell/document/workspace_file.h"
-#include "shell/frame/main_frame.h"
 
 BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
   // The variables of an earlier project do not carry over.

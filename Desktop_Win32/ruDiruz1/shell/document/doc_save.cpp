@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "shell/app/loop/trace_log.h"
+#include "shell/loop/trace_log.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/workspace_file.h"
 

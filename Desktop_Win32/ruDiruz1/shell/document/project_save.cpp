@@ -1,6 +1,6 @@
 #include "shell/document/project_document_rules.h"
 
-#include "shell/app/project_files.h"
+#include "shell/settings/project_files.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/document_texts.h"
 

@@ -6,8 +6,8 @@
 #include "assistance/centre/user_assistance_center.h"
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
-#include "shell/app/loop/trace_log.h"
-#include "shell/app/resource.h"
+#include "shell/loop/trace_log.h"
+#include "shell/resources/resource.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
@@ -201,6 +201,10 @@ void CMainFrame::ResetForDocumentClose(unsigned int) {
   }
   if (active) active->SetWindowText("");
   TraceLine("frame reset for document close");
+}
+
+void CMainFrame::OnDocumentDestroyed(const CZeriVidDoc* pDoc) {
+  if (m_pActiveDoc == pDoc) m_pActiveDoc = nullptr;
 }
 
 void CMainFrame::OnDocumentOpened() { OnUpdateFrameTitle(TRUE); }

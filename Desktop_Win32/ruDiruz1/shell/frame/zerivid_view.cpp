@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/app/loop/trace_log.h"
+#include "shell/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"

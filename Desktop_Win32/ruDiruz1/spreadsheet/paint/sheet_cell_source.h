@@ -11,7 +11,7 @@
 
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/paint/cell_bitmap.h"
-#include "spreadsheet/window/cell_fonts.h"
+#include "spreadsheet/sheet/cell_fonts.h"
 
 // A cell value as the renderers distinguish it.
 struct Cell_value {

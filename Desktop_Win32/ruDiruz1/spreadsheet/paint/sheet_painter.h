@@ -16,8 +16,8 @@
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/paint/ribbon_layout.h"
 #include "spreadsheet/paint/sheet_cell_source.h"
-#include "spreadsheet/window/sheet_layout.h"
-#include "spreadsheet/window/update_commands.h"
+#include "spreadsheet/sheet/sheet_layout.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 // Narrows the clip region of a DC to a rectangle for its lifetime.
 class Sheet_clip_guard {

@@ -8,7 +8,7 @@
 
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/delayed_editor_start.h"
-#include "spreadsheet/window/sheet_print.h"
+#include "spreadsheet/sheet/sheet_print.h"
 #include "spreadsheet/window/table_cell_source.h"
 #include "spreadsheet/window/ui_delay_timer_win.h"
 #include "spreadsheet/window/update_queue_window.h"

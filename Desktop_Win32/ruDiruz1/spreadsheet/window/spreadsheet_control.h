@@ -9,10 +9,10 @@
 
 #include "platform/afx/afxwin.h"
 #include "spreadsheet/paint/paint_rules.h"
-#include "spreadsheet/window/cell_fonts.h"
+#include "spreadsheet/sheet/cell_fonts.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
+#include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/table_cell_source.h"
-#include "spreadsheet/window/update_commands.h"
 
 class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
 public:

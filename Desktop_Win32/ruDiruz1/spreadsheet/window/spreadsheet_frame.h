@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "spreadsheet/window/sheet_layout.h"
-#include "spreadsheet/window/sheet_paint_pass.h"
+#include "spreadsheet/sheet/sheet_layout.h"
+#include "spreadsheet/sheet/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
-#include "spreadsheet/window/update_commands.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 namespace frame_key {
 inline constexpr unsigned page_up = 0x21, page_down = 0x22, end = 0x23, home = 0x24;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "spreadsheet/window/sheet_print.h"
+#include "spreadsheet/sheet/sheet_print.h"
 
 std::int64_t script_flag_value(const basic_value& v) noexcept {
   switch (v.kind()) {

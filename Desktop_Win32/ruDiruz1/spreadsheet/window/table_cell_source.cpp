@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "common/locks/rw_lock_guard.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/threads/rw_lock_guard.h"
+#include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/presentation/sensors_matrix.h"
 #include "spreadsheet/window/sheet_script_tools.h"
 

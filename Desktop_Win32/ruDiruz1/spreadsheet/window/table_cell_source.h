@@ -17,8 +17,8 @@
 #include "platform/zoZE010/variant.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/paint/sheet_cell_source.h"
-#include "spreadsheet/window/cell_fonts.h"
-#include "spreadsheet/window/sheet_layout.h"
+#include "spreadsheet/sheet/cell_fonts.h"
+#include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/table_grouping.h"
 

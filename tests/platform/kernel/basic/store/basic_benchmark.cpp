@@ -1,0 +1,105 @@
+// Evaluations per second of a cell expression over many items, and calls per
+// second of a small Basic function.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "../test_objects.h"
+
+namespace {
+
+void BM_CellExpressionOverItems(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<basic_object_ref> items;
+  items.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) items.push_back(make_activity(static_cast<std::int64_t>(i), 5));
+  Viz_interpreter vi;
+  Store_vm vm(vi);
+  Store_vm_commander cmd(vm);
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (const auto& item : items) sum += cmd.evaluate_ui("self.Start + self.Duration", item).raw_int();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_CellExpressionOverItems)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same over real store items: activities with a Start date and a Duration,
+// optionally with a read observer installed as the sensors install one.
+struct Counting_observer : kernel::iStore_read_observer {
+  void on_property_read(const kernel::qItem&, std::size_t) override { ++reads; }
+  std::size_t reads = 0;
+};
+
+void cell_expression_over_store_items(benchmark::State& state, bool observed) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  kernel::qStore store;
+  kernel::qType* activity = store.resources().add_type(200, "Activity", "", 0);
+  activity->add_property({"Start", kernel::Property_kind::date, {}, "", 0});
+  activity->add_property({"Duration", kernel::Property_kind::number, {}, "", 0});
+  Viz_interpreter vi;
+  kernel::Basic_store host(store, vi);
+  std::vector<basic_object_ref> items;
+  items.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    kernel::qItem* item = store.create_item(*activity);
+    store.set_property(*item, 0, kernel::Property_value(kernel::q_date{45000.0 + static_cast<double>(i % 1000)}));
+    store.set_property(*item, 1, kernel::Property_value(static_cast<double>(i % 20)));
+    items.push_back(host.object_of(*item));
+  }
+  Counting_observer observer;
+  if (observed) store.set_read_observer(&observer);
+  Store_vm vm(vi);
+  Store_vm_commander cmd(vm);
+  for (auto _ : state) {
+    double sum = 0;
+    for (const auto& item : items) sum += cmd.evaluate_ui("self.Start + self.Duration", item).raw_double();
+    benchmark::DoNotOptimize(sum);
+  }
+  benchmark::DoNotOptimize(observer.reads);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+void BM_CellExpressionOverStoreItems(benchmark::State& state) { cell_expression_over_store_items(state, false); }
+BENCHMARK(BM_CellExpressionOverStoreItems)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_CellExpressionOverObservedStoreItems(benchmark::State& state) { cell_expression_over_store_items(state, true); }
+BENCHMARK(BM_CellExpressionOverObservedStoreItems)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SmallFunctionCall(benchmark::State& state) {
+  Viz_interpreter vi;
+  vi.runtime().load_module("Bench", "Function Add3(a, b)\n  Add3 = a + b + 3\nEnd Function\n");
+  std::vector<basic_value> args{basic_value::from_int(1), basic_value::from_int(2)};
+  for (auto _ : state) benchmark::DoNotOptimize(vi.runtime().call("Add3", args));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_SmallFunctionCall);
+
+void BM_FunctionCallFromBasicLoop(benchmark::State& state) {
+  Viz_interpreter vi;
+  vi.runtime().load_module("Bench", R"(
+Function Add3(a, b)
+  Add3 = a + b + 3
+End Function
+Function Run(n)
+  Dim s
+  s = 0
+  For i = 1 To n
+    s = Add3(s, i)
+  Next
+  Run = s
+End Function
+)");
+  std::vector<basic_value> args{basic_value::from_int(10000)};
+  for (auto _ : state) benchmark::DoNotOptimize(vi.runtime().call("Run", args));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10000));
+}
+BENCHMARK(BM_FunctionCallFromBasicLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
