@@ -86,6 +86,7 @@ TEST(PresentationText, RowStylesGoToTheCollector) {
   const Row_style_definition& s = styles[0];
   EXPECT_EQ(s.level, 1);
   EXPECT_EQ(s.expression_set, 0);
+  EXPECT_TRUE(s.has_background);
   EXPECT_EQ(s.background, 15790320u);
   EXPECT_TRUE(s.has_pen);
   EXPECT_EQ(s.pen_color, 8421504u);
@@ -97,7 +98,7 @@ TEST(PresentationText, RowStylesGoToTheCollector) {
   EXPECT_EQ(s.style, 5);
   EXPECT_EQ(s.text_color, 255u);
   // a style of nothing but its key: no colour, pen or font
-  EXPECT_EQ(styles[1].background, 0xFFFFFFFFu);
+  EXPECT_FALSE(styles[1].has_background);
   EXPECT_FALSE(styles[1].has_pen);
   EXPECT_FALSE(styles[1].has_font);
 }

@@ -133,14 +133,16 @@ TEST(Table_tree_lines, ContinuationMasksAndFollowingDepthsFromTheIndex) {
 
 TEST(Table_row_styles, SortedByKeyAndALaterStyleOfAKeyWins) {
   std::vector<Row_style_definition> defs(3);
-  defs[0].level = 2, defs[0].background = 1;
+  defs[0].level = 2, defs[0].background = 1, defs[0].has_background = true;
   defs[1].level = 1, defs[1].expression_set = 3, defs[1].has_pen = true, defs[1].pen_color = 5;
-  defs[2].level = 2, defs[2].background = 2, defs[2].has_font = true, defs[2].face = "Tahoma";
+  defs[2].level = 2, defs[2].background = 2, defs[2].has_background = true, defs[2].has_font = true,
+  defs[2].face = "Tahoma";
   const Row_style_table t = row_style_table(defs);
   ASSERT_EQ(t.styles.size(), 2u);
   EXPECT_EQ(t.styles[0].key, (1 << 8) | 3);
   EXPECT_EQ(t.styles[0].flags, row_style_flag::pen);
   EXPECT_EQ(t.styles[0].pen_color, 5u);
+  EXPECT_TRUE(IsTransparent(t.styles[0].background));  // a style without a colour of its own
   EXPECT_EQ(t.find((2 << 8) | 0), 1);
   EXPECT_EQ(t.styles[1].background, 2u);
   EXPECT_EQ(t.styles[1].flags, row_style_flag::font);

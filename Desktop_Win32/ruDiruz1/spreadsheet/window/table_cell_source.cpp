@@ -220,7 +220,7 @@ Row_style_table row_style_table(const std::vector<kernel::Row_style_definition>&
   for (const kernel::Row_style_definition& d : styles) {
     Row_style s;
     s.key = static_cast<std::uint16_t>((d.level & 0xFF) << 8 | (d.expression_set & 0xFF));
-    s.background = d.background;
+    s.background = d.has_background ? d.background : transparent_color;
     if (d.has_pen) {
       s.flags |= row_style_flag::pen;
       s.pen_color = d.pen_color;

@@ -348,6 +348,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       for (std::string part; r.word(part);) {
         if (part == "back") {
           if (!colour(style.background)) return fail("rowstyle: back and a colour");
+          style.has_background = true;
         } else if (part == "pen") {
           int width = 0, pen = 0;
           if (!colour(style.pen_color) || !r.number(width) || !r.number(pen) || width < 0 || width > 100 || pen < 0 ||
