@@ -327,35 +327,21 @@ TEST(Super_line, PartsFromText) {
     Super_line_parts want;
   };
   const Case cases[] = {
-      {"", {0, 0, 0}},
-      {"2", {2, 0, 0}},
+      {"", {-1, -1, -1}},
+      {"2", {2, -1, -1}},
       {"0;1;2", {0, 1, 2}},
       {"1 3 1 9", {1, 3, 1}},
-      {"a-1,+2", {-1, 2, 0}},
-      {"-", {0, 0, 0}},
-      {"99999999999;1", {INT32_MAX, 1, 0}},
-      {"<none>", {0, 0, 0}},
+      {"a-1,+2", {-1, 2, -1}},
+      {"-", {-1, -1, -1}},
+      {"99999999999;1", {INT32_MAX, 1, -1}},
+      {"<none>", {-1, -1, -1}},
   };
   for (const Case& c : cases) {
     const Super_line_parts p = parse_super_line(c.text);
-    EXPECT_EQ(p.style, c.want.style) << c.text;
-    EXPECT_EQ(p.start_figure, c.want.start_figure) << c.text;
-    EXPECT_EQ(p.end_figure, c.want.end_figure) << c.text;
+    EXPECT_EQ(p.start, c.want.start) << c.text;
+    EXPECT_EQ(p.line, c.want.line) << c.text;
+    EXPECT_EQ(p.end, c.want.end) << c.text;
   }
-}
-
-TEST(Super_line, FiguresPointAwayFromTheLine) {
-  const auto end = super_line_figure_points(super_line_figure::arrow, {100, 10}, 1, 8);
-  ASSERT_EQ(end.size(), 3u);
-  EXPECT_EQ(end[0].x, 100);  // the tip at the end point
-  EXPECT_EQ(end[1].x, 92);
-  EXPECT_EQ(end[1].y, 6);
-  EXPECT_EQ(end[2].y, 14);
-  const auto start = super_line_figure_points(super_line_figure::arrow, {2, 10}, -1, 8);
-  EXPECT_EQ(start[1].x, 10);
-  EXPECT_EQ(super_line_figure_points(super_line_figure::disc, {100, 10}, 1, 8).size(), 2u);
-  EXPECT_TRUE(super_line_figure_points(super_line_figure::none, {0, 0}, 1, 8).empty());
-  EXPECT_TRUE(super_line_figure_points(77, {0, 0}, 1, 8).empty());
 }
 
 TEST(Marks, NotEditableTriangleAndSortMark) {

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "platform/vudure/super_lines.h"
 #include "spreadsheet/paint/cell_bitmap_fixtures.h"
 #include "support/window_pixels.h"
 
@@ -331,24 +332,41 @@ TEST(Sheet_painter, NoneBitmapAndSuperLineAreTextWithoutButton) {
   }
 }
 
-TEST(Sheet_painter, SuperLineRunsAcrossTheMiddleWithItsFigures) {
+// The parts of the document's super-line manager: a line, and an end with a disc.
+TEST(Sheet_painter, SuperLineDrawsTheDocumentsPartsAcrossTheMiddle) {
+  constexpr COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  FigPartDef line;
+  line.pattern_a = red;
+  line.pattern_b = 2;  // 2 pixels wide, solid
+  FigPartDef end;
+  CFigDef disc;
+  disc.set_word(fig_data::kind, fig_kind::disc);
+  disc.set_word(fig_data::color, blue);
+  disc.set_word(fig_data::size, 8);
+  end.figures.push_back(disc);
+  superlines.set_parts({line, end});
   Table t;
   t.columns.columns[2].cell_type = sheet_cell::sline;
-  t.cells.contents[{2, 0}].value = Cell_value::of_string("0;0;0");
-  t.cells.contents[{2, 1}].value = Cell_value::of_string("0;1;1");  // arrows at both ends
-  t.settings.current_row = 1;
+  t.cells.contents[{2, 0}].value = Cell_value::of_string("-1;0;-1");  // the line alone
+  t.cells.contents[{2, 1}].value = Cell_value::of_string("-1;0;1");   // with the disc at its end
+  t.cells.contents[{2, 2}].value = Cell_value::of_string("7;8;9");    // parts the document has not
+  t.settings.current_row = 2;
   t.settings.current_column = 2;
   Sheet_painter& p = t.paint_all(painter_flag::focus);
+  superlines.clear();
   const Vu_rect plain = p.cell_rect(2, 0);
   const int y = plain.top + (plain.bottom - plain.top) / 2;
-  EXPECT_GT(t.count_dark({plain.left + 5, y - 1, plain.right - 5, y + 2}), 2 * (plain.width() - 10) - 4);
-  EXPECT_EQ(t.count_dark({plain.left + 2, plain.top + 2, plain.right - 2, y - 3}), 0);
-  const Vu_rect arrows = p.cell_rect(2, 1);
-  const Vu_rect start_end{arrows.left + 2, arrows.top + 2, arrows.left + 12, arrows.bottom - 2};
-  EXPECT_GT(t.count_dark(start_end),
-            t.count_dark({plain.left + 2, plain.top + 2, plain.left + 12, plain.bottom - 2}) + 6);
+  EXPECT_GT(t.count({plain.left + 5, y - 2, plain.right - 5, y + 2}, red), plain.width() - 10);
+  EXPECT_EQ(t.count({plain.left, plain.top, plain.right, y - 3}, red), 0);
+  EXPECT_EQ(t.count(plain, blue), 0);
+  const Vu_rect with_end = p.cell_rect(2, 1);
+  EXPECT_GT(t.count({with_end.right - 10, with_end.top, with_end.right, with_end.bottom}, blue), 10);
+  // no parts: a line of the framework's default pattern, no figures
+  const Vu_rect none = p.cell_rect(2, 2);
+  EXPECT_EQ(t.count(none, red), 0);
+  EXPECT_EQ(t.count(none, blue), 0);
   // the current cell carries the drop-down button
-  const Drop_button b = drop_button(2, arrows, false);
+  const Drop_button b = drop_button(2, none, false);
   EXPECT_GT(t.count(Vu_rect{b.box.left, b.box.top, b.box.right + 1, b.box.bottom + 1}, 0x646464), 4);
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/vudure/gdi_canvas.h"
+#include "platform/vudure/super_lines.h"
 #include "spreadsheet/paint/cell_bitmap.h"
 #include "spreadsheet/paint/sheet_painter.h"
 
@@ -357,8 +359,9 @@ void Sheet_painter::draw_drop_button(const Vu_rect& rect, std::uint32_t flags) {
   const Drop_button b = drop_button(m_layout.kind(), rect, (flags & cell_flag::grip_column) != 0);
   const Vu_rect& r = b.box;
   // outer 3-D frame, white shaded inside
-  RECT fr{r.left, r.top, r.right, r.bottom};
-  FillRect(m_dc, &fr, gdi().brush(0xFFFFFF));
+  const RECT fr{r.left, r.top, r.right, r.bottom};
+  Gradient_mgr::instance().draw_color_gradient_shaded(m_dc, 0xFFFFFF, 60, fr, m_layout.is_transposed() ? 33 : 34, 0,
+                                                      true);
   const HGDIOBJ old = gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
   line({r.left - 1, r.bottom}, {r.left - 1, r.top - 1});
   LineTo(m_dc, r.right + 1, r.top - 1);
@@ -454,8 +457,8 @@ void Sheet_painter::draw_windows_line_cell(const Cell_value& value, const Vu_rec
   swatch_button(rect, flags);
 }
 
-// A line in the text colour across the middle of the cell, in the value's
-// pen style, with its start and end figures.
+// The super-line of the value's three parts (start, line, end) of the
+// document's super-line manager across the middle of the cell.
 void Sheet_painter::draw_super_line_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
   const Sheet_clip_guard clip(m_dc, rect);
   if (is_none_text(value)) {
@@ -463,33 +466,13 @@ void Sheet_painter::draw_super_line_cell(const Cell_value& value, const Vu_rect&
     return;
   }
   const Super_line_parts parts = parse_super_line(value_text(value));
-  const COLORREF colour = GetTextColor(m_dc);
+  const auto part = [](std::int32_t n) { return n < 0 ? SIZE_MAX : static_cast<std::size_t>(n); };
+  CSuperLineInfo info;
+  info.SetParts(superlines, part(parts.start), part(parts.line), part(parts.end));
+  const HGDIOBJ old_pen = gdi().SetPen(m_dc, PS_SOLID, 2, GetTextColor(m_dc));
   const std::int32_t y = rect.top + (rect.bottom - rect.top) / 2;
-  const std::int32_t size = std::clamp<std::int32_t>(rect.height() / 2, 4, 8);
-  const Vu_point from{rect.left + 2, y}, to{rect.right - 3, y};
-  // dashed styles only draw with one-pixel pens
-  const int style = parts.style >= PS_SOLID && parts.style <= PS_DASHDOTDOT ? parts.style : PS_SOLID;
-  const HGDIOBJ old_pen = gdi().SetPen(m_dc, style, style == PS_SOLID ? 2 : 1, colour);
-  line(from, to);
-  gdi().SetPen(m_dc, PS_SOLID, 1, colour);
-  const HGDIOBJ old_brush = gdi().SetBrush(m_dc, colour);
-  const auto figure = [&](std::int32_t kind, Vu_point at, std::int32_t dir) {
-    const std::vector<Vu_point> p = super_line_figure_points(kind, at, dir, size);
-    if (kind == super_line_figure::arrow && p.size() == 3) {
-      POINT pts[3] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}};
-      Polygon(m_dc, pts, 3);
-    } else if (kind == super_line_figure::disc && p.size() == 2) {
-      const Vu_rect box = normalized({p[0].x, p[0].y, p[1].x, p[1].y});
-      Ellipse(m_dc, box.left, box.top, box.right + 1, box.bottom + 1);
-    } else if (kind == super_line_figure::bar && p.size() == 2) {
-      gdi().SetPen(m_dc, PS_SOLID, 2, colour);
-      line(p[0], p[1]);
-      gdi().SetPen(m_dc, PS_SOLID, 1, colour);
-    }
-  };
-  figure(parts.start_figure, from, -1);
-  figure(parts.end_figure, to, 1);
-  SelectObject(m_dc, old_brush);
+  Gdi_canvas canvas(m_dc);
+  info.DrawSuperLine(canvas, {rect.left, y}, {rect.right, y});
   SelectObject(m_dc, old_pen);
   swatch_button(rect, flags);
 }

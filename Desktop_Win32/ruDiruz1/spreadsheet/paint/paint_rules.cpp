@@ -204,7 +204,7 @@ std::string sample_text(const std::vector<std::string>& values) {
 }
 
 Super_line_parts parse_super_line(const std::string& text) noexcept {
-  std::int32_t parts[3] = {0, 0, 0};
+  std::int32_t parts[3] = {-1, -1, -1};
   int n = 0;
   std::size_t i = 0;
   while (i < text.size() && n < 3) {
@@ -226,21 +226,6 @@ Super_line_parts parse_super_line(const std::string& text) noexcept {
     parts[n++] = static_cast<std::int32_t>(negative ? -v : v);
   }
   return {parts[0], parts[1], parts[2]};
-}
-
-std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at, std::int32_t dir, std::int32_t size) {
-  const std::int32_t d = dir < 0 ? -1 : 1, half = std::max(size / 2, 1);
-  switch (figure) {
-    case super_line_figure::arrow:
-      return {at, {at.x - d * size, at.y - half}, {at.x - d * size, at.y + half}};
-    case super_line_figure::disc:
-      // the bounding box of the disc, ending at the end point
-      return {{at.x - d * size, at.y - half}, {at.x, at.y + half}};
-    case super_line_figure::bar:
-      return {{at.x, at.y - half}, {at.x, at.y + half}};
-    default:
-      return {};
-  }
 }
 
 Vu_point place_text(std::int16_t kind, std::int32_t cx, std::int32_t cy, const Vu_rect& r, std::uint32_t a) noexcept {

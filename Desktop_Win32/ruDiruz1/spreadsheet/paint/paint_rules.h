@@ -274,25 +274,14 @@ bool parse_colour_intervals(const std::string& text, std::vector<Colour_interval
 // Text of a SAMPLE cell: every value followed by ", ".
 [[nodiscard]] std::string sample_text(const std::vector<std::string>& values);
 
-// A super-line value: up to three numbers (line style, start figure, end
-// figure); missing parts are 0.
+// A super-line value: three numbers, the start, line and end parts of the
+// document's super-line manager; a missing number is -1 (no part).
 struct Super_line_parts {
-  std::int32_t style = 0;
-  std::int32_t start_figure = 0;
-  std::int32_t end_figure = 0;
+  std::int32_t start = -1;
+  std::int32_t line = -1;
+  std::int32_t end = -1;
 };
 [[nodiscard]] Super_line_parts parse_super_line(const std::string& text) noexcept;
-namespace super_line_figure {
-inline constexpr std::int32_t none = 0;
-inline constexpr std::int32_t arrow = 1;
-inline constexpr std::int32_t disc = 2;
-inline constexpr std::int32_t bar = 3;
-}  // namespace super_line_figure
-// Corners of the figure at the end point `at` of a horizontal line that
-// arrives from direction `dir` (+1 from the left, -1 from the right); size is
-// the figure's length along the line. Empty for no figure.
-[[nodiscard]] std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at, std::int32_t dir,
-                                                             std::int32_t size);
 
 // Tree cell geometry, in device pixels.
 struct Tree_row {

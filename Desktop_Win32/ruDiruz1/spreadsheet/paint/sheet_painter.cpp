@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vudure/gdi_canvas.h"
+
 Sheet_clip_guard::Sheet_clip_guard(HDC dc, const Vu_rect& r) : m_dc(dc), m_saved(SaveDC(dc)) {
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
 }
@@ -614,22 +616,10 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
   }
   if (band.is_empty()) return;
   const Sheet_clip_guard clip(m_dc, band);
-  // shaded: from the header colour to a lighter tone along the row axis
-  const std::uint32_t base = header_colour();
-  TRIVERTEX v[2];
-  auto light = [](std::uint32_t c, int shift) {
-    return static_cast<COLOR16>(std::min(255, static_cast<int>(c) + shift) << 8);
-  };
-  v[0] = {band.left, band.top, light(base & 0xFF, 70), light((base >> 8) & 0xFF, 70), light((base >> 16) & 0xFF, 70),
-          0};
-  v[1] = {band.right,
-          band.bottom,
-          static_cast<COLOR16>((base & 0xFF) << 8),
-          static_cast<COLOR16>(((base >> 8) & 0xFF) << 8),
-          static_cast<COLOR16>(((base >> 16) & 0xFF) << 8),
-          0};
-  GRADIENT_RECT gr{0, 1};
-  GradientFill(m_dc, v, 2, &gr, 1, m_layout.is_transposed() ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
+  // shaded from a lighter tone of the header colour along the row axis
+  const RECT shaded{band.left, band.top, band.right, band.bottom};
+  Gradient_mgr::instance().draw_color_gradient_shaded(m_dc, header_colour(), 70, shaded,
+                                                      m_layout.is_transposed() ? 257 : 258, 0, true);
   const HGDIOBJ old_pen = GetCurrentObject(m_dc, OBJ_PEN);
   if (select_column_line_pen()) {
     if (kind & 0x02) {
