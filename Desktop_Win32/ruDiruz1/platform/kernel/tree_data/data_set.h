@@ -46,6 +46,24 @@ struct Accumulator_definition {
   std::string expression;
 };
 
+// The look of one style of rows: group headline rows of a group level, or
+// summary rows of a tree level, of one expression set.
+struct Row_style_definition {
+  std::int32_t level = 0;
+  std::int32_t expression_set = 0;
+  bool has_background = false;  // a background colour of its own
+  std::uint32_t background = 0;
+  bool has_pen = false;                    // a line pen of its own
+  std::uint32_t pen_color = 0;
+  std::int16_t pen_width = 1;
+  std::int16_t pen_style = 0;
+  bool has_font = false;  // a font of its own
+  std::string face;
+  std::int16_t points = 8;
+  std::uint8_t style = 0;  // 1 bold, 2 italic, 4 underline
+  std::uint32_t text_color = 0;
+};
+
 // How the entries of one tree level are ordered: groups by their value, item
 // rows by the expression's value (source order among equals). An empty
 // expression keeps source order (groups: ascending values).
@@ -65,6 +83,7 @@ struct iTree_definition {
   // Per level: the group levels, then the item rows; missing levels keep
   // their natural order.
   std::vector<Level_order> order_by;
+  std::vector<Row_style_definition> row_styles;
 };
 
 // The value an item row is ordered by.
