@@ -71,6 +71,51 @@ void Spreadsheet_control::invalidate() {
 
 namespace {
 
+Vu_point client_point(LPARAM lParam) noexcept { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+// The modifiers of a mouse message, Alt read now.
+unsigned mouse_keys(WPARAM wParam) noexcept {
+  unsigned keys = 0;
+  if (wParam & MK_SHIFT) keys |= frame_mods::shift;
+  if (wParam & MK_CONTROL) keys |= frame_mods::control;
+  if (::GetKeyState(VK_MENU) < 0) keys |= frame_mods::alt;
+  return keys;
+}
+
+LPCTSTR cursor_name(int cursor) noexcept {
+  switch (cursor) {
+    case frame_cursor::size_ns:
+      return IDC_SIZENS;
+    case frame_cursor::size_we:
+      return IDC_SIZEWE;
+    case frame_cursor::size_nwse:
+      return IDC_SIZENWSE;
+    case frame_cursor::size_nesw:
+      return IDC_SIZENESW;
+    case frame_cursor::numbering:
+      return IDC_HAND;
+    default:
+      return IDC_ARROW;
+  }
+}
+
+// The code point of a WM_CHAR: an ANSI window gets bytes of its code page.
+std::uint32_t typed_character(WPARAM wParam) noexcept {
+  const auto c = static_cast<std::uint32_t>(wParam);
+  if (c < 0x80 || c > 0xFF) return c;
+  const char byte = static_cast<char>(c);
+  wchar_t wide = 0;
+  return ::MultiByteToWideChar(CP_ACP, 0, &byte, 1, &wide, 1) == 1 ? static_cast<std::uint32_t>(wide) : c;
+}
+
+std::wstring wide_of(const std::string& text) {
+  if (text.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
 bool has_scroll(const Update_content_commands& batch) noexcept {
   for (const Update_content_command* n = batch.chain.first; n; n = n->next)
     if (n->kind == update_command_kind::scroll) return true;
@@ -223,6 +268,51 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content
   const Vu_rect asked = update ? Vu_rect{update->left, update->top, update->right, update->bottom} : area;
   Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, asked, m_frame.table().painter_flags());
   painter.paint(batch, paint_layer::all);
+  paint_editor(dc);
+}
+
+// The running edit over its cell: the text on white, the selection
+// highlighted, the caret a line after the caret's character.
+void Spreadsheet_control::paint_editor(HDC dc) {
+  const Frame_cell_edit* edit = m_frame.edit();
+  if (!edit) return;
+  const Vu_rect r = m_frame.editor_rect();
+  if (r.is_empty()) return;
+  const RECT rc{r.left, r.top, r.right, r.bottom};
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
+  ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(dc, &tm);
+  const std::string& text = edit->text.text();
+  const std::wstring all = wide_of(text);
+  const auto extent = [&](std::size_t bytes) {
+    const std::wstring part = wide_of(text.substr(0, bytes));
+    SIZE size{0, 0};
+    if (!part.empty()) ::GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  const int x = rc.left + editor_margin;
+  const int y = rc.top + std::max<int>(0, (rc.bottom - rc.top - tm.tmHeight) / 2);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, all.data(), static_cast<UINT>(all.size()), nullptr);
+  if (edit->text.has_selection()) {
+    const std::size_t from = std::min(edit->text.anchor(), edit->text.caret());
+    const std::size_t to = std::max(edit->text.anchor(), edit->text.caret());
+    const int left = x + extent(from), right = x + extent(to);
+    const RECT sel{left, rc.top + 1, right, rc.bottom - 1};
+    ::FillRect(dc, &sel, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    const std::wstring part = wide_of(text.substr(from, to - from));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    ::ExtTextOutW(dc, left, y, ETO_CLIPPED, &sel, part.data(), static_cast<UINT>(part.size()), nullptr);
+  } else {
+    const int cx = x + extent(edit->text.caret());
+    const RECT caret{cx, rc.top + 2, cx + 1, rc.bottom - 2};
+    ::FillRect(dc, &caret, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  }
+  ::RestoreDC(dc, saved);
 }
 
 bool Spreadsheet_control::print(HDC dc, const RECT& page) {
@@ -284,10 +374,10 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETDLGCODE:
       return dialog_code;
     case WM_KEYDOWN:
-      m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0);
+      m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0);
       break;
     case WM_CHAR:
-      m_frame.on_char(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0);
+      m_frame.on_char(typed_character(wParam), ::GetKeyState(VK_CONTROL) < 0);
       break;
     case WM_MOUSEWHEEL: {
       const auto keys = GET_KEYSTATE_WPARAM(wParam);
@@ -306,26 +396,42 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.on_hscroll(code, thumb ? thumb_position(SB_HORZ) : 0);
       return 0;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
-      Sheet_paint_list list;
-      m_frame.build_paint_list(list);
-      const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      for (const Sheet_paint_row& row : list.rows)
-        if (y >= row.rect.top && y < row.rect.bottom && x >= row.rect.left && x < row.rect.right) {
-          m_frame.table().set_current_row(m_frame.table().top_row() + row.row);
-          invalidate();
-          break;
-        }
+      ::SetCapture(m_hWnd);
+      m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
       break;
-    }
+    case WM_MOUSEMOVE:
+      m_frame.on_mouse_move(client_point(lParam), mouse_keys(wParam), (wParam & MK_LBUTTON) != 0);
+      break;
+    case WM_LBUTTONUP:
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
+      break;
+    case WM_LBUTTONDBLCLK:
+      m_frame.on_l_button_dbl_clk(client_point(lParam), mouse_keys(wParam));
+      break;
+    case WM_RBUTTONDOWN:
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      m_frame.on_r_button_down(client_point(lParam), mouse_keys(wParam));
+      break;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        POINT pt{};
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(m_hWnd, &pt);
+        ::SetCursor(::LoadCursor(nullptr, cursor_name(m_frame.cursor_at({pt.x, pt.y}))));
+        return TRUE;
+      }
+      break;
     case WM_SETFOCUS: {
       const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
       m_frame.on_set_focus();
       return r;
     }
     case WM_KILLFOCUS:
-      m_frame.table().end_type_to_search();  // losing the focus ends a search
+      m_frame.end_edit(true);                // losing the focus ends an edit
+      m_frame.table().end_type_to_search();  // and a search
       m_frame.on_kill_focus();
       break;
     case WM_NCDESTROY:

@@ -82,6 +82,8 @@ private:
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
 
   void on_paint();
+  void paint_editor(HDC dc);
+  static constexpr int editor_margin = 2;  // pixels before the edited text
   void release_back_buffer();
   void on_size();
   int thumb_position(int bar) const;

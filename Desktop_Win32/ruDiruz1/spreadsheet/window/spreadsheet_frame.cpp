@@ -445,33 +445,6 @@ bool Spreadsheet_frame::move_current(long to) {
   return true;
 }
 
-bool Spreadsheet_frame::on_char(unsigned character, bool control) { return m_table.search_char(character, control); }
-
-bool Spreadsheet_frame::on_key_down(unsigned key, bool control) {
-  const long current = m_table.current_row();
-  const long page = rows_in_view();
-  switch (key) {
-    case frame_key::down:
-      return move_current(current + 1);
-    case frame_key::up:
-      return move_current(std::max<long>(0, current - 1));
-    case frame_key::page_down:
-      return move_current(std::max<long>(0, current) + page);
-    case frame_key::page_up:
-      return move_current(std::max<long>(0, current - page));
-    case frame_key::home:
-      return control ? move_current(0) : scroll_x_to(0);
-    case frame_key::end:
-      return control ? move_current(m_table.total_rows() - 1) : scroll_x_to(horizontal_scrollbar().max);
-    case frame_key::left:
-      return scroll_x_to(m_scroll_x - std::max(1, m_view.width() / 10));
-    case frame_key::right:
-      return scroll_x_to(m_scroll_x + std::max(1, m_view.width() / 10));
-    default:
-      return false;
-  }
-}
-
 bool Spreadsheet_frame::on_wheel(int delta, bool control, bool shift) {
   if (shift && !control) {
     // a share of the columns' extent per message, to the left for a forward turn

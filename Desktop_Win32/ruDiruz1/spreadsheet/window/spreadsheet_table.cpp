@@ -70,7 +70,7 @@ void Spreadsheet_table::start_text_editor(int column, int row, const std::string
                                           const Editor_start_extra& extra) {
   if (!m_presenter || column < 0 || column >= column_count() || row < 0) return;
   m_editor_request = Table_editor_request{column, row, text, options, extra};
-  m_holder->invalidate_view();
+  if (!m_holder->start_cell_editor(column, row, text, options)) m_holder->invalidate_view();
 }
 
 void Spreadsheet_table::set_store_server(kernel::Store_server* server) {
@@ -78,6 +78,11 @@ void Spreadsheet_table::set_store_server(kernel::Store_server* server) {
   stop_listening();
   m_server = server;
   listen();
+}
+
+void Spreadsheet_table::set_selection_set(kernel::iSelection_set* selection) noexcept {
+  m_selection = selection;
+  if (m_presenter) m_presenter->set_selection_set(selection_set());
 }
 
 void Spreadsheet_table::set_level_prompt(iLevel_prompt* prompt) noexcept {
@@ -177,6 +182,12 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter =
       Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(m_data_sheet, m_contract, cells, m_evaluator);
   m_presenter->set_level_prompt(m_level_prompt);
+  // clicks and keys select rows into the host's set, else into the table's own
+  if (!m_selection && (!m_own_selection || m_own_store != &store)) {
+    m_own_selection = std::make_unique<kernel::iSelection_set>(store);
+    m_own_store = &store;
+  }
+  m_presenter->set_selection_set(selection_set());
   if (m_server) {
     // edits through Basic, one transaction each on the server's store thread
     m_basic = std::make_unique<Basic_sensor_evaluator>(store);
@@ -187,6 +198,11 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_contract->spreadsheet_item = &m_data_sheet;
   run_attach_tools(resolver);
   evaluate_multi_select();
+  if (m_multi_select) {
+    // ranges, Ctrl+click and select-all take several rows
+    m_data_sheet.options |= sheet_option::multiselection;
+    m_data_sheet.selection_flags |= selection_flag::additive_allowed;
+  }
   m_presenter->set_contract(resolver);
   read_view_settings(resolver);
   m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter, m_contract.get());

@@ -42,6 +42,8 @@ public:
   [[nodiscard]] virtual const Item_actions* item_actions() const { return nullptr; }
   // The window that receives the table's update commands; null: none.
   [[nodiscard]] virtual User_assistance_interface* update_target() { return nullptr; }
+  // Runs the in-place editor on a visible cell; false when none started.
+  virtual bool start_cell_editor(int column, int row, const std::string& text, int options) { return false; }
 };
 
 // The number a script value stands for where a flag is read: integers and
@@ -174,6 +176,12 @@ public:
   [[nodiscard]] Data_set_spreadsheet& data_set_sheet() noexcept { return m_data_sheet; }
   // The Basic the presenter's edits run in; null when the table has no store server.
   [[nodiscard]] iPresenter_script* script() const noexcept { return m_script.get(); }
+  // The selection set the table's rows select into; kept over attaches.
+  // Without one the table keeps a set of its own over the attached store.
+  void set_selection_set(kernel::iSelection_set* selection) noexcept;
+  [[nodiscard]] kernel::iSelection_set* selection_set() const noexcept {
+    return m_selection ? m_selection : m_own_selection.get();
+  }
   // Asks the level of the expand-to-level commands (the window's dialog);
   // kept over attaches. Null: those commands answer 0.
   void set_level_prompt(iLevel_prompt* prompt) noexcept;
@@ -227,6 +235,9 @@ private:
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
   iLevel_prompt* m_level_prompt = nullptr;
+  kernel::iSelection_set* m_selection = nullptr;
+  std::unique_ptr<kernel::iSelection_set> m_own_selection;
+  const kernel::qStore* m_own_store = nullptr;  // the store of m_own_selection
   std::optional<Table_editor_request> m_editor_request;
   kernel::iStore_change_listener* m_set_listener = nullptr;  // registered with m_server
   Viz_interpreter* m_interpreter = nullptr;
