@@ -414,4 +414,58 @@ TEST_F(Input_control, CtrlFSearchesTheCurrentColumnAsTheUserTypes) {
   EXPECT_EQ(frame().edit(), nullptr);
 }
 
+// --- the clipboard ---
+
+// The clipboard's Unicode text as UTF-8; empty when there is none.
+std::string clipboard_text() {
+  std::string out;
+  if (!::OpenClipboard(nullptr)) return out;
+  if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* w = static_cast<const wchar_t*>(::GlobalLock(h))) {
+      const int n = ::WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+      if (n > 1) {
+        out.resize(static_cast<std::size_t>(n - 1));
+        ::WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
+      }
+      ::GlobalUnlock(h);
+    }
+  }
+  ::CloseClipboard();
+  return out;
+}
+
+TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
+  table().data_set_sheet().options |= sheet_option::multiselection;
+  table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  ASSERT_TRUE(table().presenter()->row(a + 1).item.item);
+  click(sheet_test::centre(cell_rect(1, a + 1)), MK_SHIFT);
+  const std::string first = item_at(a)->get_property_str("Name"), second = item_at(a + 1)->get_property_str("Name");
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key('C');
+  }
+  // the header and the two rows, each cell followed by a tab, dates as the table shows them
+  const std::string text = clipboard_text();
+  EXPECT_EQ(text, "Name\tStart\tFinish\tDuration\t\n" + first + "\t" + table().cell_text(1, a) + "\t" +
+                      table().cell_text(2, a) + "\t" + table().cell_text(3, a) + "\t\n" + second + "\t" +
+                      table().cell_text(1, a + 1) + "\t" + table().cell_text(2, a + 1) + "\t" +
+                      table().cell_text(3, a + 1) + "\t\n");
+  EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+
+  const long before = table().total_rows();
+  const std::size_t undos_before = undos();
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key('V');
+  }
+  viz_sensor_controller.on_idle();
+  pump();
+  // the sample's items refer to items of a layer without a name, which a
+  // paste cannot find again: the paste is refused whole and changes nothing
+  EXPECT_EQ(table().total_rows(), before);
+  EXPECT_EQ(undos(), undos_before);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "spreadsheet/window/table_cell_source.h"
 #include "spreadsheet/window/ui_delay_timer_win.h"
 #include "spreadsheet/window/update_queue_window.h"
+#include "spreadsheet/window/win_clipboard.h"
 
 Spreadsheet_control::Spreadsheet_control() : m_frame(*this) { m_frame.table().set_level_prompt(&m_level_prompt); }
 
@@ -42,6 +43,8 @@ BOOL Spreadsheet_control::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, 
   install_update_queue_window();
   // delayed starts (the click-to-edit pause) come back through the thread's timer
   install_ui_delay_timer(thread_delay_queue());
+  // copied and pasted items go through the Windows clipboard
+  kernel::install_clipboard_medium(&Win_clipboard_medium::instance());
   if (!m_drop_files_procedure.empty()) {
     ::DragAcceptFiles(m_hWnd, TRUE);
     using Filter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
@@ -153,6 +156,11 @@ void Spreadsheet_control::paint_commands(std::unique_ptr<Update_content_commands
   if (m_pending) batch->join_commands(*m_pending);
   m_pending = std::move(batch);
   if (scrolls) ::UpdateWindow(m_hWnd);
+}
+
+void Spreadsheet_control::clipboard_text(const std::string& text, bool replace) {
+  Win_clipboard_medium::instance().set_owner(m_hWnd);
+  Win_clipboard_medium::instance().add_text(text, replace);
 }
 
 void Spreadsheet_control::scrollbars_changed() {
@@ -374,6 +382,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETDLGCODE:
       return dialog_code;
     case WM_KEYDOWN:
+      Win_clipboard_medium::instance().set_owner(m_hWnd);  // what a key copies belongs to this window
       m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0);
       break;
     case WM_CHAR:
@@ -436,6 +445,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_NCDESTROY:
       release_back_buffer();
+      Win_clipboard_medium::instance().forget_owner(m_hWnd);
       break;
     default:
       break;

@@ -80,6 +80,7 @@ private:
   void invalidate() override;
   void scrollbars_changed() override;
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
+  void clipboard_text(const std::string& text, bool replace) override;
 
   void on_paint();
   void paint_editor(HDC dc);

@@ -97,6 +97,8 @@ public:
     // Commands of the painter (scrolls of pixels already drawn, rectangles
     // to paint) for the next paint; by default the whole view is repainted.
     virtual void paint_commands(std::unique_ptr<Update_content_commands> batch) { invalidate(); }
+    // Text for the clipboard beside the store's formats; with `replace` alone.
+    virtual void clipboard_text(const std::string& text, bool replace) {}
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -184,6 +186,16 @@ public:
   bool on_r_button_down(Vu_point point, unsigned keys);
   [[nodiscard]] int cursor_at(Vu_point point);
   [[nodiscard]] bool pressed() const noexcept { return m_press.area != 0 || m_press.active; }
+
+  // --- the clipboard ---
+  // Ctrl+C: the selected rows (the current one when none is selected) go on
+  // the clipboard as store items and as tab-separated text.
+  bool copy();
+  // Ctrl+V: the clipboard's store items into the table's destination.
+  bool paste();
+  // The tab-separated text of the selected rows, or of the current row when
+  // none is selected; "" without rows.
+  [[nodiscard]] std::string selection_text();
 
   // --- the in-place editor ---
   // Starts editing a visible cell (row from the top row) when the presenter

@@ -400,6 +400,10 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
       if (!control || !p) return false;
       navigate(cw::select_all, mods);
       return true;
+    case 'C':
+      return control && copy();
+    case 'V':
+      return control && paste();
     case 'F':
     case 'I':
       if (!control || !has_cell || !is_text_like(type) || m_table.rows().row_count() == 0) return false;
@@ -432,6 +436,40 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
       character == '.')
     return false;
   return start_text_editor(column, row, character >= 32 ? utf8_of(character) : std::string(), 0);
+}
+
+// --- the clipboard ---
+
+std::string Spreadsheet_frame::selection_text() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || m_table.total_rows() == 0) return {};
+  bool any = false;
+  for (int r = 0; r < p->visible_rows() && !any; ++r) any = p->is_row_selected(m_table.top_row() + r);
+  const int current = current_window_row();
+  const kernel::qItem* item = current >= 0 ? p->row(current).item.item : nullptr;
+  if (!any && !item) return {};
+  // rows scrolled out keep their marks in the index: the filter reads the marks
+  return m_table.export_text([&](const kernel::Tree_data_item& t) {
+    if (t.flags & kernel::tree_flags::selected) return true;
+    return !any && item && t.item == item && !t.is_group_entry();
+  });
+}
+
+bool Spreadsheet_frame::copy() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || p->is_clipboard_disabled()) return false;
+  const std::string text = selection_text();
+  if (text.empty()) return false;
+  const bool items = p->copy_selection() != 0;
+  if (m_host) m_host->clipboard_text(text, !items);
+  return true;
+}
+
+bool Spreadsheet_frame::paste() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || p->paste_clipboard() == 0) return false;
+  changed();
+  return true;
 }
 
 // --- the in-place editor ---

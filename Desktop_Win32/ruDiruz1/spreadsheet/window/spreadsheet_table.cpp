@@ -286,6 +286,12 @@ void Spreadsheet_table::refresh() {
   if (m_presenter) m_presenter->refresh(m_presenter->top_row());
 }
 
+std::string Spreadsheet_table::export_text(const Sheet_text_exporter::Row_filter& rows) {
+  if (!m_contract || !m_library || !m_store) return {};
+  Sheet_text_exporter exporter(*m_contract.get(), *m_library, *m_store, m_evaluator, m_script.get());
+  return exporter.export_text(rows);
+}
+
 int Spreadsheet_table::column_count() const {
   return m_contract && m_contract->preset ? static_cast<int>(m_contract->preset->columns.size()) : 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/paint/sheet_text_export.h"
 #include "spreadsheet/window/sheet_script_tools.h"
 
 // What the table asks of the window that hosts it (the frame's holder side).
@@ -198,6 +199,10 @@ public:
   void set_current_row(long row);
   // Refills the rows for a new data height.
   void refresh();
+
+  // The attached presentation as tab-separated text, of the rows the filter
+  // takes (every row without one); "" when nothing is attached.
+  [[nodiscard]] std::string export_text(const Sheet_text_exporter::Row_filter& rows = {});
 
   [[nodiscard]] int column_count() const;
   [[nodiscard]] std::string column_title(int column) const;
