@@ -314,7 +314,7 @@ struct Server_project {
       Store_write_scope scope(*thread);
       for (qItem* item : items) ok = store.delete_item(*item) && ok;
     }
-    return thread->commit_transaction(false, true) && ok;
+    return thread->commit_transaction(false, false) && ok;
   }
   bool undo() {
     Store_write_scope scope(*thread);
