@@ -83,6 +83,14 @@ struct Basic_procedure {
   [[nodiscard]] int slot_count() const noexcept { return static_cast<int>(slot_names.size()); }
 };
 
+// What a member name of a module resolved to on an object type: the place of
+// the property while the type's layout and the runtime's methods are the same.
+struct Basic_member_cache {
+  std::uint64_t layout = 0;
+  std::uint64_t methods = 0;
+  int place = -1;
+};
+
 struct Basic_module {
   std::string name;
   std::vector<basic_value> constants;
@@ -95,6 +103,8 @@ struct Basic_module {
 
   // Runtime storage of the module variables.
   std::vector<basic_value> variables;
+  // Runtime: member reads resolved once, by name index.
+  mutable std::vector<Basic_member_cache> member_cache;
 
   [[nodiscard]] const Basic_procedure* find_procedure(std::string_view name) const noexcept;
   [[nodiscard]] int find_variable(std::string_view name) const noexcept;

@@ -1,6 +1,7 @@
 #include "platform/kernel/basic/basic_runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/kernel/basic/basic_builtins.h"
@@ -9,7 +10,11 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_operators.h"
 
-Basic_runtime::Basic_runtime() { m_stack.reserve(256); }
+namespace {
+std::atomic<std::uint64_t> g_methods_stamps{0};
+}
+
+Basic_runtime::Basic_runtime() : m_methods_stamp(++g_methods_stamps) { m_stack.reserve(256); }
 Basic_runtime::~Basic_runtime() = default;
 
 // ---- modules
@@ -52,6 +57,7 @@ basic_module_ref Basic_runtime::find_module(std::string_view name) const {
 }
 
 void Basic_runtime::rebuild_procedure_index() {
+  m_methods_stamp = ++g_methods_stamps;
   m_procedures.clear();
   m_methods.clear();
   for (const auto& m : m_modules) {
@@ -460,9 +466,44 @@ basic_value Basic_runtime::run_procedure(const Basic_module& module, const Basic
   frame.procedure = &procedure;
   frame.self = self;
   frame.line = procedure.first_line;
+  if (!m_spare_slots.empty()) {
+    frame.slots = std::move(m_spare_slots.back());
+    m_spare_slots.pop_back();
+  }
   frame.slots.resize(static_cast<std::size_t>(procedure.slot_count()));
   for (std::size_t i = 0; i < args.size(); ++i) frame.slots[i + 1] = args[i];
+  struct Give_back {
+    Basic_runtime& runtime;
+    Basic_frame& frame;
+    ~Give_back() {
+      if (runtime.m_spare_slots.size() >= 16 || frame.slots.capacity() > 64) return;
+      frame.slots.clear();
+      runtime.m_spare_slots.push_back(std::move(frame.slots));
+    }
+  } give_back{*this, frame};
   return execute(frame);
+}
+
+bool Basic_runtime::read_member_fast(const Basic_module& module, std::int32_t name_index, basic_value& top) {
+  if (!top.is_object() || !top.object()) return false;
+  Basic_object& obj = *top.object();
+  const std::uint64_t layout = obj.property_layout();
+  if (layout == 0 || name_index < 0 || static_cast<std::size_t>(name_index) >= module.names.size()) return false;
+  if (module.member_cache.size() < module.names.size()) module.member_cache.resize(module.names.size());
+  Basic_member_cache& c = module.member_cache[static_cast<std::size_t>(name_index)];
+  const std::string& name = module.names[static_cast<std::size_t>(name_index)];
+  if (c.layout != layout || c.methods != m_methods_stamp) {
+    // A method of the type's Basic module comes first, as in member().
+    c.place = find_method(obj.basic_type_name(), name) ? -1 : obj.property_place(name);
+    c.layout = layout;
+    c.methods = m_methods_stamp;
+  }
+  if (c.place < 0) return false;
+  basic_value out;
+  if (!obj.get_property_at(c.place, out)) return false;
+  if (m_recorder) m_recorder->record_read(obj, name);
+  top = std::move(out);
+  return true;
 }
 
 // ---- the interpreter loop
@@ -554,6 +595,7 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           break;
         case vm_op::get_member: {
           need(1);
+          if (read_member_fast(module, in.a, stack.back())) break;
           basic_value target = pop();
           stack.push_back(member(target, module.names.at(static_cast<std::size_t>(in.a)), {}, false));
           break;

@@ -168,6 +168,12 @@ private:
   checked_handle_table<Basic_object> m_handles;
   std::vector<basic_value> m_stack;
   std::vector<const Basic_frame*> m_frames;
+  // Slot vectors of finished frames, reused by the next ones.
+  std::vector<std::vector<basic_value>> m_spare_slots;
+  // Unique in the process, renewed whenever the procedures and methods change:
+  // member reads resolved under another stamp are resolved again.
+  std::uint64_t m_methods_stamp = 0;
+  bool read_member_fast(const Basic_module& module, std::int32_t name_index, basic_value& top);
 
   Basic_break_handler* m_break_handler = nullptr;
   std::vector<Basic_breakpoint> m_breakpoints;

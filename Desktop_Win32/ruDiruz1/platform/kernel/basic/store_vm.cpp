@@ -1,5 +1,6 @@
 #include "platform/kernel/basic/store_vm.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/kernel/basic/basic_compiler.h"
@@ -60,14 +61,40 @@ void Viz_interpreter::refresh_system_object() {
   m_runtime.register_script_object("system", system);
 }
 
-basic_module_ref Viz_interpreter::compiled_expression(std::string_view text) {
+namespace {
+std::atomic<std::uint32_t> g_compiled_stamps{0};
+}
+
+Expression_handle Viz_interpreter::expression_handle(std::string_view text) {
   std::string key(text);
   auto it = m_expressions.find(key);
   if (it != m_expressions.end()) return it->second;
   basic_module_ref code = compile_basic_expression(text);
-  if (m_expressions.size() >= code_cache_limit) m_expressions.clear();
-  m_expressions.emplace(std::move(key), code);
-  return code;
+  if (IsEvalStackEmpty()) m_retired.clear();
+  if (m_compiled.size() >= code_cache_limit) {
+    // Every handle given out so far finds nothing from now on.
+    for (Compiled& c : m_compiled) m_retired.push_back(std::move(c.code));
+    if (IsEvalStackEmpty()) m_retired.clear();
+    m_expressions.clear();
+    m_compiled.clear();
+  }
+  std::uint32_t stamp = ++g_compiled_stamps;
+  if (stamp == 0) stamp = ++g_compiled_stamps;
+  const Expression_handle handle = (Expression_handle{stamp} << 32) | m_compiled.size();
+  m_compiled.push_back(Compiled{std::move(code), stamp});
+  m_expressions.emplace(std::move(key), handle);
+  return handle;
+}
+
+const basic_module_ref* Viz_interpreter::compiled_expression(Expression_handle handle) const noexcept {
+  const std::size_t place = handle & 0xFFFFFFFFu;
+  const auto stamp = static_cast<std::uint32_t>(handle >> 32);
+  if (stamp == 0 || place >= m_compiled.size() || m_compiled[place].stamp != stamp) return nullptr;
+  return &m_compiled[place].code;
+}
+
+basic_module_ref Viz_interpreter::compiled_expression(std::string_view text) {
+  return *compiled_expression(expression_handle(text));
 }
 
 basic_module_ref Viz_interpreter::compiled_statements(std::string_view text) {
@@ -162,6 +189,15 @@ bool Store_vm_commander::evaluate_ui(variant& result, std::string_view expressio
 
 basic_value Store_vm_commander::evaluate(std::string_view expression, const basic_object_ref& item, int flags, int) {
   return evaluate_ui(expression, item, flags);
+}
+
+basic_value Store_vm_commander::evaluate_ui(Expression_handle expression, const basic_object_ref& item) {
+  Viz_interpreter& vi = m_vm->interpreter();
+  const basic_module_ref* code = vi.compiled_expression(expression);
+  if (!code) throw basic_exeption(basic_error::raised, "The compiled expression is no longer kept");
+  vi.refresh_system_object();
+  // The code outlives this run: what the cache lets go meanwhile is only retired.
+  return vi.runtime().run(*code, item ? self_of(item) : vi.GetSelfRef());
 }
 
 basic_value Store_vm_commander::evaluate_compiled(const Parsed_expression& expression, const basic_object_ref& item) {

@@ -69,6 +69,9 @@ struct Sensor_evaluation {
   std::string_view expression;
   kernel::qItem* data_item = nullptr;   // the client's current data object ("self")
   const variant* user_input = nullptr;  // statements: the value of UserInput
+  // The evaluator's handle of the expression's compiled code, kept with the
+  // sensor between evaluations (0 at first); null when nothing keeps it.
+  std::uint64_t* compiled = nullptr;
 };
 
 // Evaluates Basic for the binding: the Basic interpreter behind it in the
@@ -118,6 +121,7 @@ private:
   bool m_inform_on_idle = false;
   std::string m_error;
   std::uint64_t m_sequence = 0;  // bumped by every invalidation
+  std::uint64_t m_compiled = 0;  // the evaluator's handle of the expression's code
   std::uint32_t m_evaluations = 0;
   std::vector<std::pair<Dependency_bucket*, std::uint32_t>> m_deps;  // bucket and place in it
 };

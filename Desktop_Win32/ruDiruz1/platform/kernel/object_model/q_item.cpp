@@ -8,9 +8,24 @@ qItem::qItem(qStore& store, const qType& type, Item_id id, std::string name, std
     : m_store(&store), m_type(&type), m_id(id), m_name(std::move(name)), m_instance(instance) {
   m_values.reserve(type.property_count());
   for (std::size_t i = 0; i < type.property_count(); ++i) m_values.push_back(type.property(i).default_value);
+  make_collection_views();
+}
+
+qItem::qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance,
+             std::vector<Property_value> values)
+    : m_store(&store),
+      m_type(&type),
+      m_id(id),
+      m_name(std::move(name)),
+      m_instance(instance),
+      m_values(std::move(values)) {
+  make_collection_views();
+}
+
+void qItem::make_collection_views() {
   // Views are made here, not on first use: readers on several threads share them.
   for (std::size_t i = 0; i < m_values.size(); ++i)
-    if (type.property(i).kind == Property_kind::collection) m_collections.push_back(new qCollection(*this, i));
+    if (m_type->property(i).kind == Property_kind::collection) m_collections.push_back(new qCollection(*this, i));
 }
 
 qItem::~qItem() {
@@ -111,33 +126,20 @@ const qType* qCollection::element_type() const {
 }
 
 std::int32_t qCollection::GetItemsNo() const {
-  if (m_type) {
-    auto it = m_store->m_instances.find(m_type);
-    return it == m_store->m_instances.end() ? 0 : static_cast<std::int32_t>(it->second.size());
-  }
+  if (m_type) return static_cast<std::int32_t>(m_type->m_instances.size());
   return static_cast<std::int32_t>(m_owner->get_property(m_property).as_elements()->ids.size());
 }
 
 qItem* qCollection::GetItemAtPos(std::int32_t pos) const {
   if (pos < 0) return nullptr;
   auto p = static_cast<std::size_t>(pos);
-  if (m_type) {
-    auto it = m_store->m_instances.find(m_type);
-    if (it == m_store->m_instances.end() || p >= it->second.size()) return nullptr;
-    return it->second[p];
-  }
+  if (m_type) return m_type->m_instances.at(p);
   const auto& ids = m_owner->get_property(m_property).as_elements()->ids;
   return p < ids.size() ? m_store->find_item(ids[p]) : nullptr;
 }
 
 std::int32_t qCollection::GetItemPos(const qItem& item) const {
-  if (m_type) {
-    auto it = m_store->m_instances.find(m_type);
-    if (it == m_store->m_instances.end()) return -1;
-    for (std::size_t i = 0; i < it->second.size(); ++i)
-      if (it->second[i] == &item) return static_cast<std::int32_t>(i);
-    return -1;
-  }
+  if (m_type) return &item.GetType() == m_type ? static_cast<std::int32_t>(m_type->m_instances.position(item)) : -1;
   const auto& ids = m_owner->get_property(m_property).as_elements()->ids;
   for (std::size_t i = 0; i < ids.size(); ++i)
     if (ids[i] == item.GetId()) return static_cast<std::int32_t>(i);

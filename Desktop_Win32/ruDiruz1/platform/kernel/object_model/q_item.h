@@ -66,8 +66,13 @@ public:
 
 private:
   friend class qStore;
+  friend class Instance_list;
   qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance);
+  // With its values as they are (one per property of the type, of its kinds).
+  qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance,
+        std::vector<Property_value> values);
   ~qItem() override;
+  void make_collection_views();
 
   qStore* m_store;
   const qType* m_type;
@@ -75,6 +80,7 @@ private:
   std::string m_name;
   std::uint32_t m_instance;
   bool m_deleted = false;
+  std::size_t m_instance_place = 0;  // kept by the type's Instance_list
   std::vector<Property_value> m_values;
   std::vector<qCollection*> m_collections;  // views of the collection properties, made with the item, owned
 };

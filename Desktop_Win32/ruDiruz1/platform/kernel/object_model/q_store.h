@@ -9,8 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/object_model/item_table.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/qengine_resources.h"
+#include "platform/kernel/object_model/referrer_index.h"
 
 namespace kernel {
 
@@ -123,6 +125,18 @@ public:
   [[nodiscard]] bool value_fits(const qType& type, std::size_t property, const Property_value& value,
                                 std::string* why = nullptr) const;
 
+  // --- loading files: nothing is reported to the change listener ---
+  // Room for `count` more items in the layer.
+  void reserve_items(std::uint32_t origin, std::size_t count);
+  // An item with the values read for it: one per property of the type, of its
+  // kinds, with references and collections empty (set_loaded_value fills them).
+  // Null when the layer does not exist, the number is 0 or taken, the name is
+  // taken or a value does not fit.
+  qItem* create_loaded_item(const qType& type, std::string name, std::uint32_t origin, std::uint32_t number,
+                            std::uint32_t instance, std::vector<Property_value> values);
+  // Gives a loaded item a value that value_fits accepts; false (and `why`) otherwise.
+  bool set_loaded_value(qItem& item, std::size_t property, Property_value value, std::string* why = nullptr);
+
   // Modification counter of layer 0: bumped by every change of it.
   [[nodiscard]] std::uint64_t change_count() const noexcept { return m_changes; }
 
@@ -130,7 +144,7 @@ private:
   friend class qCollection;
   struct Layer {
     Store_layer info;
-    std::unordered_map<std::uint32_t, qItem_ptr> items;
+    Item_table items;
     std::unordered_map<std::string, qItem*> named;  // folded name
   };
   bool writable(const qItem& item) const;
@@ -138,10 +152,16 @@ private:
   void touched(std::uint32_t origin) noexcept {
     if (origin == 0) ++m_changes;
   }
+  // The referrer index is built when first needed (the first delete) and from
+  // then on kept by every change.
+  void keep_referrers();
+  void note_references(qItem& holder, std::size_t property, const Property_value& value, bool added);
+  void note_all_references(qItem& holder, bool added);
 
   qengine_resources m_resources;
   std::vector<Layer> m_layers;
-  std::unordered_map<const qType*, std::vector<qItem*>> m_instances;
+  Referrer_index m_referrers;
+  bool m_referrers_kept = false;
   iStore_change_listener* m_listener = nullptr;
   iStore_read_observer* m_reader = nullptr;
   std::uint64_t m_changes = 0;

@@ -44,7 +44,11 @@ bool File_system::read_file(const std::string& path, std::vector<std::uint8_t>& 
     error = quoted(path) + ": cannot be opened for reading (" + std::strerror(errno) + ")";
     return false;
   }
-  std::vector<std::uint8_t> bytes;
+  // Read in one piece at the size the file has, then on in case it grew meanwhile.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::filesystem::file_size(path, ec)));
+  if (ec) bytes.clear();
+  std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+  bytes.resize(got);
   std::uint8_t buf[65536];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
