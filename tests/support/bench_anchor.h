@@ -23,13 +23,17 @@ struct Anchor_pair {
 class Recording_reporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        seconds[r.benchmark_name()] = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const double t = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      auto [it, added] = seconds.emplace(r.benchmark_name(), t);
+      if (!added && t < it->second) it->second = t;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  // CPU seconds per iteration by full benchmark name ("BM_load/100000"): on a
-  // shared machine they vary less than the wall clock.
+  // CPU seconds per iteration by full benchmark name ("BM_load/100000"), the
+  // least of the repetitions (--benchmark_repetitions): on a shared machine
+  // that varies less than the wall clock or the mean.
   std::map<std::string, double> seconds;
 };
 

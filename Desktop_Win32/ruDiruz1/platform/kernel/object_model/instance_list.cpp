@@ -13,7 +13,9 @@ constexpr std::size_t low_bit(std::size_t i) noexcept { return i & (~i + 1); }
 constexpr std::size_t kCompactAbove = 65536;
 }  // namespace
 
-void Instance_list::set_place(qItem& item, std::size_t place) noexcept { item.m_instance_place = place; }
+void Instance_list::set_place(qItem& item, std::size_t place) noexcept {
+  item.m_instance_place = static_cast<std::uint32_t>(place);
+}
 std::size_t Instance_list::place_of(const qItem& item) noexcept { return item.m_instance_place; }
 
 std::size_t Instance_list::live_before(std::size_t place) const noexcept {

@@ -1,35 +1,75 @@
 #include "platform/kernel/object_model/q_item.h"
 
+#include <memory>
+#include <new>
+#include <stdexcept>
+
 #include "platform/kernel/object_model/q_store.h"
 
 namespace kernel {
 
-qItem::qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance)
-    : m_store(&store), m_type(&type), m_id(id), m_name(std::move(name)), m_instance(instance) {
-  m_values.reserve(type.property_count());
-  for (std::size_t i = 0; i < type.property_count(); ++i) m_values.push_back(type.property(i).default_value);
-  make_collection_views();
+const Property_value& qItem::Value_row::at(std::size_t i) const {
+  if (i >= m_count) throw std::out_of_range("no property " + std::to_string(i) + " of the item");
+  return m_first[i];
 }
 
-qItem::qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance,
-             std::vector<Property_value> values)
-    : m_store(&store),
-      m_type(&type),
-      m_id(id),
-      m_name(std::move(name)),
-      m_instance(instance),
-      m_values(std::move(values)) {
-  make_collection_views();
+namespace {
+// The item's values start at the first suitably aligned place after it; the
+// views of its collections follow them.
+static_assert(alignof(qCollection) <= alignof(Property_value) && sizeof(Property_value) % alignof(qCollection) == 0);
+constexpr std::size_t values_offset() noexcept {
+  return (sizeof(qItem) + alignof(Property_value) - 1) / alignof(Property_value) * alignof(Property_value);
+}
+std::size_t allocation_size(const qType& type) noexcept {
+  return values_offset() + type.property_count() * sizeof(Property_value) +
+         type.collection_properties().size() * sizeof(qCollection);
+}
+}  // namespace
+
+qItem::qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance)
+    : m_store(&store), m_type(&type), m_id(id), m_name(std::move(name)), m_instance(instance) {
+  m_values.m_first = reinterpret_cast<Property_value*>(reinterpret_cast<char*>(this) + values_offset());
+}
+
+qItem* qItem::make(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance) {
+  const std::size_t n = type.property_count();
+  void* memory = ::operator new(allocation_size(type));
+  auto* item = new (memory) qItem(store, type, id, std::move(name), instance);
+  try {
+    for (std::size_t i = 0; i < n; ++i) {
+      new (item->m_values.m_first + i) Property_value(type.property(i).default_value);
+      ++item->m_values.m_count;
+    }
+  } catch (...) {
+    delete item;
+    throw;
+  }
+  item->make_collection_views();
+  return item;
+}
+
+qItem* qItem::make_empty(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance) {
+  const std::size_t n = type.property_count();
+  void* memory = ::operator new(allocation_size(type));
+  auto* item = new (memory) qItem(store, type, id, std::move(name), instance);
+  std::uninitialized_value_construct_n(item->m_values.m_first, n);
+  item->m_values.m_count = static_cast<std::uint32_t>(n);
+  item->make_collection_views();
+  return item;
 }
 
 void qItem::make_collection_views() {
   // Views are made here, not on first use: readers on several threads share them.
-  for (std::size_t i = 0; i < m_values.size(); ++i)
-    if (m_type->property(i).kind == Property_kind::collection) m_collections.push_back(new qCollection(*this, i));
+  qCollection* views = m_values.views();
+  for (std::uint32_t i : m_type->collection_properties()) {
+    new (views + m_values.m_views) qCollection(*this, i);
+    ++m_values.m_views;
+  }
 }
 
 qItem::~qItem() {
-  for (auto* c : m_collections) delete c;
+  std::destroy_n(m_values.views(), m_values.m_views);
+  std::destroy_n(m_values.m_first, m_values.m_count);
 }
 
 const Property_value& qItem::get_property(std::size_t index) const {
@@ -86,8 +126,9 @@ qItem* qItem::get_property_item(std::string_view name) const {
 
 qCollection* qItem::get_collection(std::size_t index) const {
   if (index >= m_values.size() || m_type->property(index).kind != Property_kind::collection) return nullptr;
-  for (auto* c : m_collections)
-    if (c->property_index() == index) return c;
+  qCollection* views = m_values.views();
+  for (std::uint32_t i = 0; i < m_values.m_views; ++i)
+    if (views[i].property_index() == index) return &views[i];
   return nullptr;
 }
 

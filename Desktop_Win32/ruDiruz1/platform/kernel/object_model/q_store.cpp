@@ -10,7 +10,11 @@ qStore::~qStore() {
   m_listener = nullptr;
   m_reader = nullptr;
   // Items may outlive the store through counted references: mark them deleted.
-  for (auto& layer : m_layers) layer.items.for_each([](std::uint32_t, qItem& item) { item.m_deleted = true; });
+  for (auto& layer : m_layers) {
+    layer.items.for_each([](std::uint32_t, qItem& item) { item.m_deleted = true; });
+    layer.named.clear();
+    layer.items.clear();
+  }
 }
 
 std::uint32_t qStore::add_layer(Store_layer info) {
@@ -46,7 +50,7 @@ qItem* qStore::create_item(const qType& type, std::string name, std::uint32_t or
   } else if (instance >= mutable_type.GetInstanceId()) {
     mutable_type.SetInstanceId(instance + 1);
   }
-  auto* item = new qItem(*this, type, Item_id{origin, number}, std::move(name), instance);
+  qItem* item = qItem::make(*this, type, Item_id{origin, number}, std::move(name), instance);
   layer.items.insert(number, item);
   if (!item->m_name.empty()) layer.named.emplace(std::move(key), item);
   layer.info.next_number = std::max(layer.info.next_number, number + 1);
@@ -60,35 +64,42 @@ void qStore::reserve_items(std::uint32_t origin, std::size_t count) {
   if (origin < m_layers.size()) m_layers[origin].items.reserve(m_layers[origin].items.size() + count);
 }
 
-qItem* qStore::create_loaded_item(const qType& type, std::string name, std::uint32_t origin, std::uint32_t number,
-                                  std::uint32_t instance, std::vector<Property_value> values) {
-  if (origin >= m_layers.size() || number == 0 || type.m_resources != &m_resources) return nullptr;
-  if (values.size() != type.property_count()) return nullptr;
-  for (std::size_t p = 0; p < values.size(); ++p) {
-    const Property_value& v = values[p];
-    if (v.kind() != type.property(p).kind) return nullptr;
-    if (auto* ref = v.as_item_ref(); ref && !ref->is_null()) return nullptr;
-    if (auto* els = v.as_elements(); els && !els->ids.empty()) return nullptr;
-  }
+qItem* qStore::start_loaded_item(const qType& type, std::string name, std::uint32_t origin, std::uint32_t number,
+                                 std::uint32_t instance) {
+  if (origin >= m_layers.size() || type.m_resources != &m_resources) return nullptr;
+  return qItem::make_empty(*this, type, Item_id{origin, number}, std::move(name), instance);
+}
+
+void qStore::drop_loaded_item(qItem* started) noexcept {
+  if (!started) return;
+  started->m_deleted = true;
+  delete started;
+}
+
+bool qStore::add_loaded_item(qItem* item) {
+  const qType& type = *item->m_type;
+  const std::uint32_t origin = item->m_id.origin, number = item->m_id.number;
+  bool fits = number != 0;
+  for (std::size_t p = 0; p < item->m_values.size() && fits; ++p) fits = item->m_values[p].kind() == type.property(p).kind;
   Layer& layer = m_layers[origin];
   std::string key;
-  if (!name.empty()) {
-    key = fold_name(name);
-    if (layer.named.count(key)) return nullptr;
+  if (fits && !item->m_name.empty()) {
+    key = fold_name(item->m_name);
+    fits = !layer.named.count(key);
   }
-  auto* item = new qItem(*this, type, Item_id{origin, number}, std::move(name), instance, std::move(values));
-  if (!layer.items.insert(number, item)) {
-    item->m_deleted = true;
-    delete item;
-    return nullptr;
+  // Nobody else can see the item yet: the table's reference is its first.
+  if (!fits || !layer.items.insert(number, item, true)) {
+    drop_loaded_item(item);
+    return false;
   }
   if (!item->m_name.empty()) layer.named.emplace(std::move(key), item);
   layer.info.next_number = std::max(layer.info.next_number, number + 1);
   auto& mutable_type = const_cast<qType&>(type);
-  if (instance >= mutable_type.GetInstanceId()) mutable_type.SetInstanceId(instance + 1);
+  if (item->m_instance >= mutable_type.GetInstanceId()) mutable_type.SetInstanceId(item->m_instance + 1);
   mutable_type.m_instances.push_back(*item);
+  if (m_referrers_kept) note_all_references(*item, true);
   touched(origin);
-  return item;
+  return true;
 }
 
 bool qStore::set_loaded_value(qItem& item, std::size_t property, Property_value value, std::string* why) {

@@ -128,12 +128,19 @@ public:
   // --- loading files: nothing is reported to the change listener ---
   // Room for `count` more items in the layer.
   void reserve_items(std::uint32_t origin, std::size_t count);
-  // An item with the values read for it: one per property of the type, of its
-  // kinds, with references and collections empty (set_loaded_value fills them).
-  // Null when the layer does not exist, the number is 0 or taken, the name is
-  // taken or a value does not fit.
-  qItem* create_loaded_item(const qType& type, std::string name, std::uint32_t origin, std::uint32_t number,
-                            std::uint32_t instance, std::vector<Property_value> values);
+  // One item at a time: start_loaded_item makes it with empty values (null for
+  // a layer that does not exist or a type of another store), the reader writes
+  // them in place (loaded_values: one per property of the type), and
+  // add_loaded_item adds it. That is refused, and the item is gone, when a value
+  // is not of its property's kind or the number is 0 or taken or the name is
+  // taken. References written in place must name live items of the property's
+  // target type, as value_fits asks (the reader checks them; set_loaded_value
+  // fills in those it could not). drop_loaded_item gives up a started item.
+  [[nodiscard]] qItem* start_loaded_item(const qType& type, std::string name, std::uint32_t origin,
+                                         std::uint32_t number, std::uint32_t instance);
+  [[nodiscard]] static Property_value* loaded_values(qItem& started) noexcept { return started.m_values.m_first; }
+  bool add_loaded_item(qItem* started);
+  static void drop_loaded_item(qItem* started) noexcept;
   // Gives a loaded item a value that value_fits accepts; false (and `why`) otherwise.
   bool set_loaded_value(qItem& item, std::size_t property, Property_value value, std::string* why = nullptr);
 

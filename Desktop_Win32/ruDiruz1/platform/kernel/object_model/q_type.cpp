@@ -23,6 +23,7 @@ qType::qType(std::int32_t id, std::string name, const qType* parent, std::uint32
   if (parent) {
     m_properties = parent->m_properties;
     m_targets = parent->m_targets;
+    m_collection_properties = parent->m_collection_properties;
     m_flags = parent->m_flags;
     m_icon_expression = parent->m_icon_expression;
   }
@@ -49,6 +50,8 @@ bool qType::add_property(Property_def def) {
   Symbol_info symbol{Symbol_kind::property, def.name, m_id, static_cast<int>(m_properties.size()), nullptr};
   if (!m_names.define(std::move(symbol))) return false;
   m_targets.push_back(def.target_type.empty() || !m_resources ? nullptr : m_resources->find_type(def.target_type));
+  if (def.kind == Property_kind::collection)
+    m_collection_properties.push_back(static_cast<std::uint32_t>(m_properties.size()));
   m_properties.push_back(std::move(def));
   renew_generation();
   return true;

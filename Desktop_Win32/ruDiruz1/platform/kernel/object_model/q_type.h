@@ -75,6 +75,8 @@ public:
   // what was resolved against the type (a property's place) is still right while
   // the generation is the same.
   [[nodiscard]] std::uint64_t generation() const noexcept { return m_generation; }
+  // The indexes of the collection properties, in order.
+  [[nodiscard]] const std::vector<std::uint32_t>& collection_properties() const noexcept { return m_collection_properties; }
 
   bool add_method(Method_def def);
   [[nodiscard]] const std::vector<Method_def>& methods() const noexcept { return m_methods; }
@@ -105,6 +107,7 @@ private:
   std::size_t m_own_begin = 0;
   std::vector<Property_def> m_properties;
   std::vector<const qType*> m_targets;  // by property: the resolved target type
+  std::vector<std::uint32_t> m_collection_properties;
   std::vector<Method_def> m_methods;
   Name_space m_names;
   std::unique_ptr<qCollection> m_all;

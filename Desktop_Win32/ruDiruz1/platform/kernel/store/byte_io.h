@@ -96,6 +96,14 @@ public:
     m_p += n;
     return s;
   }
+  // The same bytes as str() reads, left where they are.
+  std::string_view str_view() {
+    std::uint32_t n = u32();
+    if (!need(n)) return {};
+    std::string_view s(reinterpret_cast<const char*>(m_p), n);
+    m_p += n;
+    return s;
+  }
   std::vector<std::uint8_t> blob() {
     std::uint32_t n = u32();
     if (!need(n)) return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -440,10 +441,20 @@ public:
 
   // The ITEM section straight into the store's layer: items with their plain
   // values first; references are collected and set by set_references.
+  // References to items already read (or of the base repositories) are set at
+  // once when they fit; the others wait in `pending` for set_references.
   bool load_items(Byte_reader r, const File_content& c, qStore& store, std::uint32_t origin,
-                  std::vector<Pending_refs>& pending, std::vector<File_ref>& refs) {
+                  const std::vector<std::uint32_t>& layer_of, std::vector<Pending_refs>& pending,
+                  std::vector<File_ref>& refs) {
     std::uint32_t n = r.count(16);
     store.reserve_items(origin, n);
+    pending.reserve(n);
+    refs.reserve(n);
+    // The item being read, not yet in the store: given up on any failure.
+    struct Started {
+      qItem* item = nullptr;
+      ~Started() { qStore::drop_loaded_item(item); }
+    } started;
     for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
       const std::uint32_t number = r.u32();
       const std::uint32_t type_map = r.u32();
@@ -451,54 +462,64 @@ public:
       std::string name = r.str();
       if (!r.ok()) break;
       if (number == 0) return fail("an item without a number");
-      if (store.find_item(Item_id{origin, number})) return fail("item number " + std::to_string(number) + " is used twice");
       if (type_map >= c.maps.size()) return fail("an item of an unlisted type");
       const File_type_map& map = c.maps[type_map];
       const qType& type = *map.type;
-      std::vector<Property_value> values;
-      const bool in_order = map.to_index.size() == type.property_count() && map.in_order;
-      if (in_order) {
-        values.reserve(type.property_count());
-      } else {
-        values.reserve(type.property_count());
-        for (std::size_t p = 0; p < type.property_count(); ++p) values.push_back(type.property(p).default_value);
-      }
+      started.item = store.start_loaded_item(type, std::move(name), origin, number, instance);
+      if (!started.item) return fail("an item of a type of another store");
+      Property_value* values = qStore::loaded_values(*started.item);
+      // Properties the file does not hold keep their defaults; the others are
+      // empty and built in their place.
+      if (!map.in_order || map.to_index.size() != type.property_count())
+        for (std::size_t p = 0; p < type.property_count(); ++p) values[p] = type.property(p).default_value;
+      // The item a reference names when it is there and of the property's type.
+      auto resolved = [&](File_ref ref, const qType* target, Item_id& id) {
+        if (ref.origin >= layer_of.size()) return false;
+        id = Item_id{layer_of[ref.origin], ref.number};
+        const qItem* referred = store.find_item(id);
+        return referred && (!target || referred->GetType().IsKindOf(*target));
+      };
       const std::size_t pending_before = pending.size();
       for (std::size_t p = 0; p < map.properties.size(); ++p) {
         const Property_kind expected = map.properties[p].second;
         const auto index = static_cast<std::uint32_t>(map.to_index[p]);
+        Property_value& v = values[index];
         const auto kind = static_cast<Property_kind>(r.u8());
         if (!r.ok()) return fail("truncated value");
         if (kind != expected)
           return fail("a value of kind " + std::to_string(int(kind)) + " where " + std::string(kind_name(expected)) +
                       " is declared");
-        Property_value v;
         switch (kind) {
           case Property_kind::i32:
-            v = Property_value(r.i32());
+            v.emplace<std::int32_t>(r.i32());
             break;
           case Property_kind::number: {
             const double d = r.f64();
             if (!std::isfinite(d) && r.ok()) return fail("a number that is not finite");
-            v = Property_value(d);
+            v.emplace<double>(d);
             break;
           }
           case Property_kind::string:
-            v = Property_value(r.str());
+            v.emplace<std::string>(r.str_view());
             break;
           case Property_kind::date: {
             const double d = r.f64();
             if (!std::isfinite(d) && r.ok()) return fail("a date that is not finite");
-            v = Property_value(q_date{d});
+            v.emplace<q_date>(q_date{d});
             break;
           }
           case Property_kind::binary:
-            v = Property_value(q_binary{r.blob()});
+            v.emplace<q_binary>(q_binary{r.blob()});
             break;
           case Property_kind::item_ref: {
             File_ref ref{r.u32(), r.u32()};
-            v = Property_value(Item_id{});
-            if (ref.number != 0) {
+            Item_id id;
+            if (ref.number == 0 || !r.ok()) {
+              v.emplace<Item_id>();
+            } else if (resolved(ref, type.target_of(index), id)) {
+              v.emplace<Item_id>(id);
+            } else {
+              v.emplace<Item_id>();
               pending.push_back({nullptr, index, false, static_cast<std::uint32_t>(refs.size()), 1});
               refs.push_back(ref);
             }
@@ -506,7 +527,7 @@ public:
           }
           case Property_kind::collection: {
             const std::uint32_t count = r.count(8);
-            v = Property_value(q_elements{});
+            v.emplace<q_elements>();
             if (count == 0) break;
             const auto first = static_cast<std::uint32_t>(refs.size());
             for (std::uint32_t k = 0; k < count && r.ok(); ++k) {
@@ -514,22 +535,31 @@ public:
               if (ref.number == 0) return fail("a collection holds a null reference");
               refs.push_back(ref);
             }
-            pending.push_back({nullptr, index, true, first, count});
+            if (!r.ok()) break;
+            const qType* target = type.target_of(index);
+            q_elements elements;
+            elements.ids.resize(count);
+            bool all = true;
+            for (std::uint32_t k = 0; k < count && all; ++k) all = resolved(refs[first + k], target, elements.ids[k]);
+            if (all) {
+              refs.resize(first);
+              *v.as_elements() = std::move(elements);
+            } else {
+              pending.push_back({nullptr, index, true, first, count});
+            }
             break;
           }
           default:
             return fail("unknown value kind " + std::to_string(int(kind)));
         }
         if (!r.ok()) return fail("truncated value");
-        if (in_order)
-          values.push_back(std::move(v));
-        else
-          values[index] = std::move(v);
       }
-      qItem* item = store.create_loaded_item(type, name, origin, number, instance, std::move(values));
-      if (!item)
-        return fail("item \"" + name + "\" number " + std::to_string(number) +
-                    " cannot be created (its name is used twice)");
+      qItem* item = std::exchange(started.item, nullptr);
+      if (!store.add_loaded_item(item)) {
+        if (store.find_item(Item_id{origin, number}))
+          return fail("item number " + std::to_string(number) + " is used twice");
+        return fail("item number " + std::to_string(number) + " cannot be created (its name is used twice)");
+      }
       for (std::size_t k = pending_before; k < pending.size(); ++k) pending[k].item = item;
     }
     if (!r.ok() || !r.at_end()) return fail("damaged ITEM section");
@@ -784,7 +814,7 @@ Read_result read_checked_store_file(qStore& store, const std::vector<std::uint8_
   // First the items with their plain values, then the references among them.
   std::vector<Pending_refs> pending;
   std::vector<File_ref> refs;
-  if (c.has_item_body && !reader.load_items(c.item_body, c, store, origin, pending, refs))
+  if (c.has_item_body && !reader.load_items(c.item_body, c, store, origin, layer_of, pending, refs))
     return refused(reader.error());
   std::vector<Item_id> ids;
   for (const Pending_refs& p : pending) {
