@@ -154,6 +154,7 @@ std::string saved_project(const Plan& plan) {
 // The file read from disk into a new store; the store's teardown is timed apart.
 void BM_load(benchmark::State& state) {
   const std::string path = saved_project(make_plan(state.range(0)));
+  const auto items = static_cast<std::size_t>(2 * state.range(0) - 1);
   const auto kind = Store_file_kind::project;
   File_system files;
   for (auto _ : state) {
@@ -163,8 +164,12 @@ void BM_load(benchmark::State& state) {
     if (!files.read_file(path, bytes, error)) state.SkipWithError(error.c_str());
     auto r = read_store_file(*s, bytes, path, &kind, 0);
     if (!r.ok()) state.SkipWithError(r.error.c_str());
-    benchmark::DoNotOptimize(s->item_count(0));
     state.PauseTiming();
+    // Every item is there, and the last link names the last activity.
+    const qItem* last = s->find_item(Item_id{0, static_cast<std::uint32_t>(items)});
+    const Item_id* successor = last ? last->raw_property(1).as_item_ref() : nullptr;
+    if (s->item_count(0) != items || !successor || successor->number != static_cast<std::uint32_t>(state.range(0)))
+      state.SkipWithError("the project did not come back whole");
     s.reset();
     state.ResumeTiming();
   }

@@ -44,7 +44,7 @@ private:
   static void set_place(qItem& item, std::size_t place) noexcept;
   static std::size_t place_of(const qItem& item) noexcept;
 
-  std::vector<qItem*> m_places;  // null where an item was removed
+  std::vector<qItem*> m_places;       // null where an item was removed
   std::vector<std::uint32_t> m_tree;  // Fenwick tree over m_places; empty while there were no holes
   std::size_t m_live = 0;
 };

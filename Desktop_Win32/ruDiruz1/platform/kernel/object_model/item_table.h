@@ -66,7 +66,7 @@ private:
 
   // Each item in the table holds one reference for it.
   std::vector<qItem*> m_dense;  // by number; [0] unused
-  std::vector<Slot> m_slots;          // a power of two long, at most half full; numbers >= m_dense.size()
+  std::vector<Slot> m_slots;    // a power of two long, at most half full; numbers >= m_dense.size()
   std::size_t m_in_slots = 0;
   std::size_t m_count = 0;
   unsigned m_shift = 64;

@@ -42,8 +42,7 @@ qItem* qStore::create_item(const qType& type, std::string name, std::uint32_t or
   std::uint32_t number = wanted.is_null() ? layer.info.next_number : wanted.number;
   if (!wanted.is_null() && wanted.origin != origin) return nullptr;
   if (number == 0 || layer.items.contains(number)) return nullptr;
-  std::string key = fold_name(name);
-  if (!name.empty() && layer.named.count(key)) return nullptr;
+  if (!name.empty() && layer.named.find(name)) return nullptr;
   auto& mutable_type = const_cast<qType&>(type);
   if (instance == 0) {
     instance = mutable_type.take_instance_id();
@@ -51,8 +50,8 @@ qItem* qStore::create_item(const qType& type, std::string name, std::uint32_t or
     mutable_type.SetInstanceId(instance + 1);
   }
   qItem* item = qItem::make(*this, type, Item_id{origin, number}, std::move(name), instance);
-  layer.items.insert(number, item);
-  if (!item->m_name.empty()) layer.named.emplace(std::move(key), item);
+  layer.items.insert(number, item, true);
+  if (!item->m_name.empty()) layer.named.insert(*item);
   layer.info.next_number = std::max(layer.info.next_number, number + 1);
   mutable_type.m_instances.push_back(*item);
   touched(origin);
@@ -80,25 +79,32 @@ bool qStore::add_loaded_item(qItem* item) {
   const qType& type = *item->m_type;
   const std::uint32_t origin = item->m_id.origin, number = item->m_id.number;
   bool fits = number != 0;
-  for (std::size_t p = 0; p < item->m_values.size() && fits; ++p) fits = item->m_values[p].kind() == type.property(p).kind;
+  for (std::size_t p = 0; p < item->m_values.size() && fits; ++p)
+    fits = item->m_values[p].kind() == type.property(p).kind;
   Layer& layer = m_layers[origin];
-  std::string key;
-  if (fits && !item->m_name.empty()) {
-    key = fold_name(item->m_name);
-    fits = !layer.named.count(key);
-  }
   // Nobody else can see the item yet: the table's reference is its first.
   if (!fits || !layer.items.insert(number, item, true)) {
     drop_loaded_item(item);
     return false;
   }
-  if (!item->m_name.empty()) layer.named.emplace(std::move(key), item);
+  if (!item->m_name.empty()) layer.loaded_names.push_back(item);
   layer.info.next_number = std::max(layer.info.next_number, number + 1);
   auto& mutable_type = const_cast<qType&>(type);
   if (item->m_instance >= mutable_type.GetInstanceId()) mutable_type.SetInstanceId(item->m_instance + 1);
   mutable_type.m_instances.push_back(*item);
   if (m_referrers_kept) note_all_references(*item, true);
   touched(origin);
+  return true;
+}
+
+bool qStore::index_loaded_names(std::uint32_t origin, std::string* taken) {
+  if (origin >= m_layers.size()) return false;
+  Layer& layer = m_layers[origin];
+  std::vector<qItem*> names = std::exchange(layer.loaded_names, {});
+  if (qItem* twice = layer.named.insert_all(names)) {
+    if (taken) *taken = twice->GetName();
+    return false;
+  }
   return true;
 }
 
@@ -134,7 +140,8 @@ void qStore::note_all_references(qItem& holder, bool added) {
 
 void qStore::keep_referrers() {
   if (m_referrers_kept) return;
-  for (auto& layer : m_layers) layer.items.for_each([&](std::uint32_t, qItem& item) { note_all_references(item, true); });
+  for (auto& layer : m_layers)
+    layer.items.for_each([&](std::uint32_t, qItem& item) { note_all_references(item, true); });
   m_referrers_kept = true;
 }
 
@@ -167,7 +174,7 @@ bool qStore::delete_item(qItem& item) {
   clear_references_to(item);
   if (m_listener) m_listener->on_item_deleted(item);
   Layer& layer = m_layers[item.m_id.origin];
-  if (!item.m_name.empty()) layer.named.erase(fold_name(item.m_name));
+  layer.named.erase(item);
   const_cast<qType*>(item.m_type)->m_instances.remove(item);
   note_all_references(item, false);
   item.m_deleted = true;
@@ -182,11 +189,10 @@ bool qStore::restore_item(const qItem_ptr& ptr, std::int32_t instance_position) 
   if (!item.m_deleted || item.m_store != this || item.m_id.origin >= m_layers.size()) return false;
   Layer& layer = m_layers[item.m_id.origin];
   if (layer.info.read_only || layer.items.contains(item.m_id.number)) return false;
-  std::string key = fold_name(item.m_name);
-  if (!item.m_name.empty() && layer.named.count(key)) return false;
+  if (!item.m_name.empty() && layer.named.find(item.m_name)) return false;
   item.m_deleted = false;
   layer.items.insert(item.m_id.number, &item);
-  if (!item.m_name.empty()) layer.named.emplace(std::move(key), &item);
+  if (!item.m_name.empty()) layer.named.insert(item);
   auto& instances = const_cast<qType*>(item.m_type)->m_instances;
   instances.insert(item, instance_position >= 0 ? static_cast<std::size_t>(instance_position) : instances.size());
   if (m_referrers_kept) note_all_references(item, true);
@@ -198,14 +204,13 @@ bool qStore::restore_item(const qItem_ptr& ptr, std::int32_t instance_position) 
 bool qStore::rename_item(qItem& item, std::string name) {
   if (!writable(item)) return false;
   Layer& layer = m_layers[item.m_id.origin];
-  std::string key = fold_name(name);
   if (!name.empty()) {
-    auto it = layer.named.find(key);
-    if (it != layer.named.end() && it->second != &item) return false;
+    qItem* holder = layer.named.find(name);
+    if (holder && holder != &item) return false;
   }
-  if (!item.m_name.empty()) layer.named.erase(fold_name(item.m_name));
+  layer.named.erase(item);
   std::string old = std::exchange(item.m_name, std::move(name));
-  if (!item.m_name.empty()) layer.named.emplace(std::move(key), &item);
+  if (!item.m_name.empty()) layer.named.insert(item);
   touched(item.m_id.origin);
   if (m_listener) m_listener->on_item_renamed(item, old);
   return true;
@@ -318,9 +323,7 @@ qItem* qStore::find_item(Item_id id) const {
 
 qItem* qStore::find_named_item(std::uint32_t origin, std::string_view name) const {
   if (origin >= m_layers.size() || name.empty()) return nullptr;
-  const auto& named = m_layers[origin].named;
-  auto it = named.find(fold_name(name));
-  return it == named.end() ? nullptr : it->second;
+  return m_layers[origin].named.find(name);
 }
 
 qItem* qStore::GetQItem(std::string_view name) const {

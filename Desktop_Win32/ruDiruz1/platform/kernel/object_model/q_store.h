@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kernel/object_model/item_table.h"
+#include "platform/kernel/object_model/name_table.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/qengine_resources.h"
 #include "platform/kernel/object_model/referrer_index.h"
@@ -140,6 +141,10 @@ public:
                                          std::uint32_t number, std::uint32_t instance);
   [[nodiscard]] static Property_value* loaded_values(qItem& started) noexcept { return started.m_values.m_first; }
   bool add_loaded_item(qItem* started);
+  // Names of the items added so far go into the layer's name table in one pass
+  // (finding an item by name finds none of them before). False, with `taken`
+  // naming it, when a name is taken; the store is then to be thrown away.
+  bool index_loaded_names(std::uint32_t origin, std::string* taken = nullptr);
   static void drop_loaded_item(qItem* started) noexcept;
   // Gives a loaded item a value that value_fits accepts; false (and `why`) otherwise.
   bool set_loaded_value(qItem& item, std::size_t property, Property_value value, std::string* why = nullptr);
@@ -152,7 +157,8 @@ private:
   struct Layer {
     Store_layer info;
     Item_table items;
-    std::unordered_map<std::string, qItem*> named;  // folded name
+    Name_table named;
+    std::vector<qItem*> loaded_names;  // named items loaded, not yet in `named`
   };
   bool writable(const qItem& item) const;
   void clear_references_to(const qItem& target);

@@ -76,7 +76,9 @@ public:
   // the generation is the same.
   [[nodiscard]] std::uint64_t generation() const noexcept { return m_generation; }
   // The indexes of the collection properties, in order.
-  [[nodiscard]] const std::vector<std::uint32_t>& collection_properties() const noexcept { return m_collection_properties; }
+  [[nodiscard]] const std::vector<std::uint32_t>& collection_properties() const noexcept {
+    return m_collection_properties;
+  }
 
   bool add_method(Method_def def);
   [[nodiscard]] const std::vector<Method_def>& methods() const noexcept { return m_methods; }

@@ -355,7 +355,7 @@ public:
       }
       const Property_kind kind = r.item->GetType().property(r.property).kind;
       Property_value piece = kind == Property_kind::item_ref ? Property_value(ids.empty() ? Item_id{} : ids.front())
-                                                              : Property_value(q_elements{ids});
+                                                             : Property_value(q_elements{ids});
       std::string why;
       if (!m_store.value_fits(r.item->GetType(), r.property, piece, &why)) return fail(r.line, why);
       Final* f = nullptr;

@@ -558,11 +558,13 @@ public:
       if (!store.add_loaded_item(item)) {
         if (store.find_item(Item_id{origin, number}))
           return fail("item number " + std::to_string(number) + " is used twice");
-        return fail("item number " + std::to_string(number) + " cannot be created (its name is used twice)");
+        return fail("item number " + std::to_string(number) + " cannot be created");
       }
       for (std::size_t k = pending_before; k < pending.size(); ++k) pending[k].item = item;
     }
     if (!r.ok() || !r.at_end()) return fail("damaged ITEM section");
+    std::string taken;
+    if (!store.index_loaded_names(origin, &taken)) return fail("the name \"" + taken + "\" is used twice");
     return true;
   }
 
@@ -830,7 +832,8 @@ Read_result read_checked_store_file(qStore& store, const std::vector<std::uint8_
     Property_value v = p.collection ? Property_value(q_elements{ids}) : Property_value(ids.front());
     std::string why;
     if (!store.set_loaded_value(*p.item, p.property, std::move(v), &why))
-      return refused(quoted(file) + ": item " + p.item->GetDisplayText() + ": " + (why.empty() ? "bad reference" : why));
+      return refused(quoted(file) + ": item " + p.item->GetDisplayText() + ": " +
+                     (why.empty() ? "bad reference" : why));
   }
   if (c.next_number > layer.next_number) layer.next_number = c.next_number;
   return {};

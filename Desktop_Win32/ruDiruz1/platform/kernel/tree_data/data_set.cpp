@@ -15,13 +15,16 @@ bool Property_path_evaluator::evaluate(const qItem& item, const std::string& exp
   while (!path.empty()) {
     const std::size_t dot = path.find('.');
     const std::string_view name = path.substr(0, dot);
-    Property_value value;
-    if (!at->get_value(name, value)) return false;
+    const int index = at->GetType().get_property_index(name);
+    if (index < 0) return false;
+    // Read in place (the read is reported as get_value reports it); only the end is copied.
+    const Property_value& value = at->get_property(static_cast<std::size_t>(index));
     if (dot == std::string_view::npos) {
-      out = std::move(value);
+      out = value;
       return true;
     }
-    at = at->get_property_item(name);
+    const Item_id* ref = value.as_item_ref();
+    at = ref ? at->store().find_item(*ref) : nullptr;
     if (!at) return false;
     path.remove_prefix(dot + 1);
   }
@@ -140,12 +143,14 @@ void Auto_data_collector::accumulate(const std::vector<Tree_data_item>& rows, st
     g.values.assign(n, 0.0);
     g.has_value.assign(n, false);
   }
+  std::vector<double> values(n, 0.0);
+  std::vector<bool> present(n, false);
+  Property_value v;
   for (const Tree_data_item& row : rows) {
     if (row.is_group_entry() || !row.item || row.group < 0) continue;
-    std::vector<double> values(n, 0.0);
-    std::vector<bool> present(n, false);
+    std::fill(values.begin(), values.end(), 0.0);
+    std::fill(present.begin(), present.end(), false);
     for (std::size_t k = 0; k < n; ++k) {
-      Property_value v;
       // a failed evaluation adds nothing
       if (m_evaluator->evaluate(*row.item, m_definition.accumulators[k].expression, v))
         present[k] = accumulable_number(v, values[k]);

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
                                 {"R_Paver", "Asphalt paver", "1", "210.0"},
                                 {"R_Inspector", "Inspector", "0", "65.0"}};
   for (auto& r : resources)
-    std::fprintf(out, "item %s : Resource\n  Name = \"%s\"\n  Kind = %s\n  Rate = %s\n  Calendar = @WorkWeek\nend\n", r[0],
-                 r[1], r[2], r[3]);
+    std::fprintf(out, "item %s : Resource\n  Name = \"%s\"\n  Kind = %s\n  Rate = %s\n  Calendar = @WorkWeek\nend\n",
+                 r[0], r[1], r[2], r[3]);
   std::fprintf(out,
                "item CA_Labour : CostAccount\n  Name = \"Labour\"\n  Code = \"100\"\nend\n"
                "item CA_Plant : CostAccount\n  Name = \"Plant\"\n  Code = \"200\"\nend\n");
@@ -86,20 +86,23 @@ int main(int argc, char** argv) {
     std::fprintf(out, "item A%ld_R : ResourceAssignment\n  Resource = @%s\n  Units = 1\nend\n", a, kCrews[crew][2]);
     std::fprintf(out, "item A%ld_C : Cost\n  Account = @%s\n  Amount = %d.0\nend\n", a, kCrews[crew][3],
                  360 * duration);
-    std::fprintf(out,
-                 "item A%ld : Activity\n  Name = \"%s, section %ld\"\n  Code = \"%s-%ld\"\n  Start = %s\n  Finish = %s\n"
-                 "  Duration = %d\n  LocationFrom = %.1f\n  LocationTo = %.1f\n  Location = @L%ld\n"
-                 "  Calendar = @WorkWeek\n  Resources = [@A%ld_R]\n  Costs = [@A%ld_C]\nend\n",
-                 a, kCrews[crew][0], section, kCrews[crew][1], section, work_date(day, 8).c_str(),
-                 work_date(day + duration - 1, 17).c_str(), duration, (section - 1) * kSectionLength,
-                 section * kSectionLength, section, a, a);
+    std::fprintf(
+        out,
+        "item A%ld : Activity\n  Name = \"%s, section %ld\"\n  Code = \"%s-%ld\"\n  Start = %s\n  Finish = %s\n"
+        "  Duration = %d\n  LocationFrom = %.1f\n  LocationTo = %.1f\n  Location = @L%ld\n"
+        "  Calendar = @WorkWeek\n  Resources = [@A%ld_R]\n  Costs = [@A%ld_C]\nend\n",
+        a, kCrews[crew][0], section, kCrews[crew][1], section, work_date(day, 8).c_str(),
+        work_date(day + duration - 1, 17).c_str(), duration, (section - 1) * kSectionLength, section * kSectionLength,
+        section, a, a);
     if (a > 1)
-      std::fprintf(out, "item K%ld : Link\n  Predecessor = @A%ld\n  Successor = @A%ld\n  LinkType = 0\n  Lag = 0\nend\n",
+      std::fprintf(out,
+                   "item K%ld : Link\n  Predecessor = @A%ld\n  Successor = @A%ld\n  LinkType = 0\n  Lag = 0\nend\n",
                    a - 1, a - 1, a);
     day += duration;
   }
 
-  std::fprintf(out, "item Road : Project\n  Name = \"Generated road, %ld sections\"\n  Calendar = @WorkWeek\n", sections);
+  std::fprintf(out, "item Road : Project\n  Name = \"Generated road, %ld sections\"\n  Calendar = @WorkWeek\n",
+               sections);
   constexpr long kPerLine = 64;
   for (long a = 1; a <= activities; a += kPerLine) {
     std::fprintf(out, "  Activities += [");
