@@ -223,7 +223,13 @@ void Viz_sensor_controller::invalidate_locked(iSensor& sensor) {
   if (!sensor.m_queued && !sensor.m_expression.empty()) {
     sensor.m_queued = true;
     m_queue.push_back(&sensor);
+    if (m_queue.size() == 1 && m_wake) m_wake();
   }
+}
+
+void Viz_sensor_controller::set_wake(std::function<void()> wake) {
+  std::lock_guard lock(m_mutex);
+  m_wake = std::move(wake);
 }
 
 void Viz_sensor_controller::invalidate_key(const Sensor_dependency& key) {

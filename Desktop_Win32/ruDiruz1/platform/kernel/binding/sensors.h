@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -193,6 +194,11 @@ public:
   // A client goes away: its sensors leave the index and the queue.
   void forget_client(CFitClient& client);
 
+  // Called, on the thread that queued it, when a sensor is queued while none
+  // was: the user-interface thread is woken to run on_idle. It must not call
+  // back into the controller. Empty: nobody is woken.
+  void set_wake(std::function<void()> wake);
+
 private:
   iSensor& sensor_of(CFitClient& client, std::int32_t index);
   void evaluate(iSensor& sensor);
@@ -217,6 +223,7 @@ private:
   std::unordered_map<Sensor_dependency, Dependency_bucket, Sensor_dependency_hash> m_index;
   std::deque<iSensor*> m_queue;
   std::vector<std::vector<iSensor*>*> m_batches;  // sensors being processed now
+  std::function<void()> m_wake;
 };
 
 // The process's sensor controller.
