@@ -3,6 +3,7 @@
 // scrollbars, and hands keys, the wheel and the mouse to its frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
   [[nodiscard]] bool back_buffer_valid() const noexcept { return m_buffer_valid; }
   [[nodiscard]] SIZE back_buffer_size() const noexcept { return m_buffer_size; }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
+  // Called after each paint of the window (the host notes the first one).
+  std::function<void()> after_paint;
 
   // Draws the frame's table into a DC of the screen's resolution (the back
   // buffer, a memory DC of a test or a tool) over the client rectangle, with
