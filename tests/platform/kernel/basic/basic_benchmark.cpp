@@ -43,7 +43,9 @@ struct Counting_observer : kernel::iStore_read_observer {
   std::size_t reads = 0;
 };
 
-void cell_expression_over_store_items(benchmark::State& state, bool observed) {
+enum class Lookup { by_handle, by_text };
+
+void cell_expression_over_store_items(benchmark::State& state, bool observed, Lookup lookup) {
   const auto n = static_cast<std::size_t>(state.range(0));
   kernel::qStore store;
   kernel::qType* activity = store.resources().add_type(200, "Activity", "", 0);
@@ -63,19 +65,34 @@ void cell_expression_over_store_items(benchmark::State& state, bool observed) {
   if (observed) store.set_read_observer(&observer);
   Store_vm vm(vi);
   Store_vm_commander cmd(vm);
+  const char* text = "self.Start + self.Duration";
+  const Expression_handle handle = vi.expression_handle(text);
   for (auto _ : state) {
     double sum = 0;
-    for (const auto& item : items) sum += cmd.evaluate_ui("self.Start + self.Duration", item).raw_double();
+    if (lookup == Lookup::by_handle)
+      for (const auto& item : items) sum += cmd.evaluate_ui(handle, item).raw_double();
+    else
+      for (const auto& item : items) sum += cmd.evaluate_ui(text, item).raw_double();
     benchmark::DoNotOptimize(sum);
   }
   benchmark::DoNotOptimize(observer.reads);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
-void BM_CellExpressionOverStoreItems(benchmark::State& state) { cell_expression_over_store_items(state, false); }
+// By the handle the sensors keep; by its text, looked up in the interpreter's cache.
+void BM_CellExpressionOverStoreItems(benchmark::State& state) {
+  cell_expression_over_store_items(state, false, Lookup::by_handle);
+}
 BENCHMARK(BM_CellExpressionOverStoreItems)->Apply(item_counts);
 
-void BM_CellExpressionOverObservedStoreItems(benchmark::State& state) { cell_expression_over_store_items(state, true); }
+void BM_CellExpressionByTextOverStoreItems(benchmark::State& state) {
+  cell_expression_over_store_items(state, false, Lookup::by_text);
+}
+BENCHMARK(BM_CellExpressionByTextOverStoreItems)->Apply(item_counts);
+
+void BM_CellExpressionOverObservedStoreItems(benchmark::State& state) {
+  cell_expression_over_store_items(state, true, Lookup::by_handle);
+}
 BENCHMARK(BM_CellExpressionOverObservedStoreItems)->Apply(item_counts);
 
 // The anchor: the same values in Lua tables, the same expression as a Lua

@@ -52,12 +52,13 @@ enum class vm_op : std::uint8_t {
   jump,        // a: target
   jump_false,  // a: target; pops the condition
   pop,
-  for_test,   // pops value, limit, step; pushes whether the loop goes on
-  each_next,  // a: slot of the collection (a + 1 its position), b: exit target
-  raise,      // pops the message
-  line,       // a: source line
-  ret,        // returns slot 0 (procedures) or the popped value (expressions)
-  ret_value,  // returns the popped value
+  for_test,     // pops value, limit, step; pushes whether the loop goes on
+  each_next,    // a: slot of the collection (a + 1 its position), b: exit target
+  raise,        // pops the message
+  line,         // a: source line
+  ret,          // returns slot 0 (procedures) or the popped value (expressions)
+  ret_value,    // returns the popped value
+  self_member,  // a: name; push_self and get_member in one, without copying self
 };
 
 struct vm_instruction {

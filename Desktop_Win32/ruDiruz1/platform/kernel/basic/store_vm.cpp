@@ -21,10 +21,16 @@ std::shared_ptr<iSystem>& system_holder() {
 
 iSystem* v_system = nullptr;
 
+namespace {
+// Renewed by every install: interpreters look at it before taking the lock.
+std::atomic<std::uint64_t> g_system_installs{1};
+}  // namespace
+
 void install_system_object(std::shared_ptr<iSystem> system) {
   std::lock_guard<std::mutex> g(system_lock());
   v_system = system.get();
   system_holder() = std::move(system);
+  g_system_installs.fetch_add(1);
 }
 
 std::shared_ptr<iSystem> installed_system_object() {
@@ -52,9 +58,15 @@ std::string user_input_statement(std::string_view target) {
 
 // ---- Viz_interpreter
 
-Viz_interpreter::Viz_interpreter() { refresh_system_object(); }
+Viz_interpreter::Viz_interpreter() {
+  m_compiled.reserve(code_cache_limit);
+  refresh_system_object();
+}
 
 void Viz_interpreter::refresh_system_object() {
+  const std::uint64_t installs = g_system_installs.load();
+  if (installs == m_system_installs) return;
+  m_system_installs = installs;
   std::shared_ptr<iSystem> system = installed_system_object();
   if (system.get() == m_system_seen) return;
   m_system_seen = system.get();
@@ -197,7 +209,7 @@ basic_value Store_vm_commander::evaluate_ui(Expression_handle expression, const 
   if (!code) throw basic_exeption(basic_error::raised, "The compiled expression is no longer kept");
   vi.refresh_system_object();
   // The code outlives this run: what the cache lets go meanwhile is only retired.
-  return vi.runtime().run(*code, item ? self_of(item) : vi.GetSelfRef());
+  return vi.runtime().run(*code, item ? self_of(item) : basic_value(vi.GetSelfRef()));
 }
 
 basic_value Store_vm_commander::evaluate_compiled(const Parsed_expression& expression, const basic_object_ref& item) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -120,11 +119,12 @@ private:
   basic_value m_self;
   bool m_debug_locked = false;
   std::unordered_map<std::string, Expression_handle> m_expressions;
-  std::deque<Compiled> m_compiled;  // places stay put while it grows
+  std::vector<Compiled> m_compiled;  // room for code_cache_limit from the start: places stay put
   // Code let go while an evaluation may still run it, freed when none runs.
   std::vector<basic_module_ref> m_retired;
   std::unordered_map<std::string, basic_module_ref> m_statements;
   iSystem* m_system_seen = nullptr;
+  std::uint64_t m_system_installs = 0;  // the installs seen
   Basic_object_binder* m_binder = nullptr;
 };
 
