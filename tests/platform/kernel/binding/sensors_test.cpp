@@ -226,3 +226,31 @@ TEST(Sensors, ExpressionsOnTheDataObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controller wakes the user-interface thread when a change queues the first
+// sensor; more sensors queued before the idle pass need no second wake.
+TEST(Sensors, TheFirstQueuedSensorWakesTheLoop) {
+  Binding_fixture f;
+  Bound_client& ka = f.client("A.Duration");
+  Bound_client& kb = f.client("B.Duration");
+  (void)ka.sensor_get_value(Bound_client::value.index);
+  (void)kb.sensor_get_value(Bound_client::value.index);
+  int wakes = 0;
+  f.controller.set_wake([&] { ++wakes; });
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{11}));
+  EXPECT_EQ(wakes, 1);
+  f.set(*f.b, f.t.duration, Property_value(std::int32_t{12}));
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{13}));
+  EXPECT_EQ(wakes, 1);
+  EXPECT_EQ(f.controller.on_idle(), 2u);
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{14}));
+  EXPECT_EQ(wakes, 2);
+  f.controller.set_wake({});
+  f.controller.on_idle();
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{15}));
+  EXPECT_EQ(wakes, 2);
+}
+
+}  // namespace
