@@ -1,5 +1,5 @@
 #include "assistance/asr_message.h"
-#include "../common/locks/lock_test_support.h"
+#include "support/lock_test_support.h"
 #include "platform/zoZE010/sync.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "spreadsheet/window/table_cell_source.h"
 #include "support/sample_fixtures.h"
 #include "support/window_pixels.h"
-#include "../spreadsheet/window/sheet_fixture.h"
+#include "support/sheet_fixture.h"
 
 namespace control_test {
 

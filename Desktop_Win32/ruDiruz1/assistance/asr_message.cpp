@@ -3,7 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "common/locks/interlocked.h"
+#include "platform/zoZE010/interlocked.h"
 #include "platform/zoZE010/sync.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "common/locks/tree_index.h"
-#include "lock_test_support.h"
+#include "support/lock_test_support.h"
 
 #include <gtest/gtest.h>
 

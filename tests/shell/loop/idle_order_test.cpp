@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/kernel/transactions/qserver_exception.h"
-#include "shell/app/loop/idle_order.h"
-#include "shell/app/loop/reload_files.h"
-#include "shell/app/loop/startup_sequence.h"
+#include "shell/loop/idle_order.h"
+#include "shell/loop/reload_files.h"
+#include "shell/loop/startup_sequence.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/transactions/focus_activator.h"
-#include "platform/kernel/transactions/test_store.h"
+#include "support/test_store.h"
 
 using namespace kernel;
 

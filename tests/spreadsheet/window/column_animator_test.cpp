@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "spreadsheet/window/sheet_layout.h"
+#include "spreadsheet/sheet/sheet_layout.h"
 
 void PrintTo(const Vu_rect& r, std::ostream* os) {
   *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";

@@ -9,7 +9,7 @@
 
 #include "spreadsheet/window/column_animator.h"
 #include "spreadsheet/window/delayed_editor_start.h"
-#include "spreadsheet/window/sheet_layout.h"
+#include "spreadsheet/sheet/sheet_layout.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "common/locks/counted_ptr.h"
-#include "common/locks/rw_lock_guard.h"
-#include "common/locks/spin_lock.h"
+#include "platform/zoZE010/counted_ptr.h"
+#include "platform/kernel/threads/rw_lock_guard.h"
+#include "platform/viz_os/spin_lock.h"
 
 // A row of tree data; the kernel's tree data defines it.
 struct Tree_data_item;

@@ -3,7 +3,7 @@
 // go to the portable parser; the rest (the file to open) to the framework.
 
 #include "platform/afx/afxwin.h"
-#include "shell/app/command_line.h"
+#include "shell/settings/command_line.h"
 
 class CVQCommandLineInfo : public CCommandLineInfo, private Command_line_base {
 public:

@@ -11,15 +11,16 @@
 #include <utility>
 
 #include "platform/vqprp/vq_app.h"
-#include "shell/app/app_ini_settings.h"
-#include "shell/app/app_settings.h"
-#include "shell/app/command_line_actions.h"
+#include "shell/document/document_frame.h"
+#include "shell/settings/app_ini_settings.h"
+#include "shell/settings/app_settings.h"
+#include "shell/settings/command_line_actions.h"
 #include "shell/app/vq_command_line_info.h"
 
 class CZeriVidDoc;
 class CMainFrame;
 
-class CZeriVidApp : public CVQApp {
+class CZeriVidApp : public CVQApp, public iDocument_application {
   DECLARE_DYNAMIC(CZeriVidApp)
 public:
   CZeriVidApp();
@@ -48,7 +49,7 @@ public:
   [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
   [[nodiscard]] CMainFrame* GetMainFrame() const;
 
-  [[nodiscard]] bool GetMakeBackup() const noexcept { return m_appSettings.make_backup; }
+  [[nodiscard]] bool GetMakeBackup() const override { return m_appSettings.make_backup; }
   [[nodiscard]] bool IsUpgradeMode() const noexcept { return m_bUpgrade; }
   [[nodiscard]] bool IsReviveMode() const noexcept { return m_bRevive; }
   BOOL TakeChangeDbFlag() { return std::exchange(m_bChangeDatabase, FALSE); }
@@ -60,6 +61,17 @@ public:
   [[nodiscard]] const std::string& GetProgramPathName() const noexcept { return m_strProgramPath; }
   [[nodiscard]] const CVQCommandLineInfo& GetCommandLine() const noexcept { return m_cmdInfo; }
   [[nodiscard]] bool HoldsLoginSecret() const noexcept { return !m_strLoginPassword.empty(); }
+
+  // A batch run (any batch switch) waits for no one: message boxes go to the error
+  // log and standard error. It ends when the start-up ends without "q".
+  [[nodiscard]] bool IsHeadless() const noexcept override { return m_bHeadless; }
+  void SetHeadless(bool headless) noexcept { m_bHeadless = headless; }
+  // The first failure of the run decides its exit status (batch_exit) and cause.
+  void RecordFailure(int exitCode, const std::string& cause);
+  [[nodiscard]] int ExitCode() const noexcept { return m_nExitCode; }
+  // A start-up that cannot go on: said on standard error and in the error log, and
+  // in a message box when someone can see it.
+  void ReportStartFailure(const std::string& cause);
 
   CAppIniSettings m_iniSettings;
   CVQCommandLineInfo m_cmdInfo;
@@ -97,6 +109,12 @@ private:
   friend class App_startup_steps;
   friend class App_idle_steps;
   POINT m_ptLastMouseMove{0, 0};
+  bool m_bHeadless = false;
+  int m_nExitCode = 0;
+  std::string m_strExitCause;
 };
 
 [[nodiscard]] CZeriVidApp* GetZeriVidApp();
+
+// One line on the process's standard error (UTF-8), when it has one.
+void WriteStandardErrorLine(const std::string& line);

@@ -6,11 +6,11 @@
 #include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
-#include "shell/app/loop/trace_log.h"
+#include "shell/loop/trace_log.h"
 #include "shell/document/document_close.h"
+#include "shell/document/document_frame.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
-#include "shell/frame/main_frame.h"
 #include "shell/neighbours/dialog_entry_points.h"
 #include "shell/neighbours/selection_sync.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
@@ -27,7 +27,7 @@ public:
     return (words().open_state & kernel::archive_open_state::loaded_by_archive) != 0;
   }
   void reset_main_frame(std::uint32_t flags) override {
-    if (CMainFrame* main = get_main_frame()) main->ResetForDocumentClose(flags);
+    if (iDocument_frame* frame = GetDocumentFrame()) frame->ResetForDocumentClose(flags);
   }
   void clear_focus_activator() override {
     kernel::focus_activator.selected_item = {};
@@ -74,6 +74,10 @@ public:
   void reset_basic_sensors() override {}
   void free_item_cache() override {}
   void unload_project() override {
+    // Nothing may read the store once it is gone: the views' tables, presenters and
+    // sensors go first, and the document no longer names the project's file.
+    m_doc.ReleaseViews();
+    m_doc.ForgetPathName();
     {
       Store_replacement replacing(GetStoreService(), GetStoreArchive());
       GetStoreArchive().unload();
@@ -106,12 +110,12 @@ public:
 
   void data_service_was_message_send() override {}
   int pending_hide_panel() const override {
-    const CMainFrame* main = get_main_frame();
-    return main ? main->m_nPendingHidePanel : 0;
+    const iDocument_frame* frame = GetDocumentFrame();
+    return frame ? frame->GetPendingHidePanel() : 0;
   }
   void hide_panel(int) override {
     // Panels are not part of this program yet; the request is dropped.
-    if (CMainFrame* main = get_main_frame()) main->m_nPendingHidePanel = 0;
+    if (iDocument_frame* frame = GetDocumentFrame()) frame->SetPendingHidePanel(0);
   }
   void graphics_on_idle() override {}
   void run_pending_callbacks() override {}
@@ -123,7 +127,7 @@ public:
   void refresh_entity_property_sheets() override { ::refresh_entity_property_sheets(&m_doc); }
   void refresh_user_interface() override {
     m_doc.RefreshUserInterface();
-    if (CMainFrame* main = get_main_frame()) main->RecalcLayout(TRUE);
+    if (CFrameWnd* main = GetDocumentMainFrameWnd()) main->RecalcLayout(TRUE);
   }
   void clear_script_request() override { (void)m_doc.TakeScriptRequestMode(true); }
 
@@ -149,14 +153,29 @@ int CZeriVidDoc::TakeScriptRequestMode(bool clear) const {
 }
 
 void CZeriVidDoc::OnCloseDocument() {
+  // No save writes the document while it closes (a script's deferred save, a command).
+  const bool was_closing = IsClosing();
+  SetClosing(true);
+  struct Restore {
+    CZeriVidDoc* doc;
+    bool was;
+    bool alive = true;
+    ~Restore() {
+      if (alive) doc->SetClosing(was);
+    }
+  } restore{this, was_closing};
   Document_close_host host(*this);
   const bool closing = global_app_state.is_state(Global_app_state::closing);
   TraceLine(closing ? "document close: shut-down" : "document close: keep running");
   // After the shut-down form the object is gone.
-  if (RunDocumentClose(host) == Document_close_form::shut_down) return;
+  if (RunDocumentClose(host) == Document_close_form::shut_down) {
+    restore.alive = false;
+    return;
+  }
   if (GetFirstViewPosition() == nullptr) {
     // Its last frame went (a first open that failed): nothing could show it again.
     TraceLine("document closed: no frame left");
+    restore.alive = false;
     COleDocument::OnCloseDocument();
     return;
   }

@@ -1,13 +1,14 @@
 #include "shell/document/zerivid_doc.h"
 
+#include "platform/viz_os/file_names.h"
 #include "platform/viz_os/global_app_state.h"
-#include "shell/app/command_line.h"
-#include "shell/app/loop/trace_log.h"
-#include "shell/app/resource.h"
-#include "shell/app/zerivid_app.h"
+#include "platform/vqprp/vq_app.h"
+#include "shell/settings/command_line.h"
+#include "shell/loop/trace_log.h"
+#include "shell/resources/resource.h"
+#include "shell/document/document_frame.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/store_archive_instance.h"
-#include "shell/frame/main_frame.h"
 
 IMPLEMENT_DYNCREATE(CZeriVidDoc, COleDocument)
 
@@ -28,11 +29,23 @@ CZeriVidDoc::CZeriVidDoc() : m_store(GetStoreArchive()), m_rules(*this, m_store)
   m_fileReporter.SetReportFile(kErrorReportFile, 1);
 }
 
+iDocument_frame* GetDocumentFrame() { return dynamic_cast<iDocument_frame*>(AfxGetMainWnd()); }
+
+CFrameWnd* GetDocumentMainFrameWnd() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? DYNAMIC_DOWNCAST(CFrameWnd, main) : nullptr;
+}
+
+const iDocument_application* GetDocumentApplication() {
+  return dynamic_cast<const iDocument_application*>(AfxGetApp());
+}
+
 CZeriVidDoc::~CZeriVidDoc() {
-  CMainFrame* main = get_main_frame();
-  if (main && main->m_pActiveDoc == this) main->m_pActiveDoc = nullptr;
-  if (!(GetStoreArchive().words.mode & kernel::archive_mode::stay_open) && main && main->m_hWnd)
-    main->PostMessage(WM_CLOSE);
+  iDocument_frame* frame = GetDocumentFrame();
+  if (!frame) return;
+  frame->OnDocumentDestroyed(this);
+  CWnd* main = AfxGetMainWnd();
+  if (!(GetStoreArchive().words.mode & kernel::archive_mode::stay_open) && main->m_hWnd) main->PostMessage(WM_CLOSE);
 }
 
 std::string CZeriVidDoc::TitleFromPath(const std::string& path) { return ::TitleFromPath(path); }
@@ -69,11 +82,44 @@ void CZeriVidDoc::show_message(const std::string& text) { AfxMessageBox(text.c_s
 bool CZeriVidDoc::ask_yes_no(const std::string& text) { return AfxMessageBox(text.c_str(), MB_YESNO) == IDYES; }
 
 void CZeriVidDoc::status_text(const std::string& text) {
-  if (CMainFrame* main = get_main_frame()) main->SetStatusText(text.c_str());
+  if (iDocument_frame* frame = GetDocumentFrame()) frame->SetStatusText(text.c_str());
 }
 
 bool CZeriVidDoc::copy_file(const std::string& from, const std::string& to) {
-  return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+  return ::CopyFileW(viz_os::wide_text(from).c_str(), viz_os::wide_text(to).c_str(), FALSE) != FALSE;
+}
+
+bool CZeriVidDoc::headless() const {
+  const iDocument_application* app = GetDocumentApplication();
+  return app && app->IsHeadless();
+}
+
+void CZeriVidDoc::CloseFrame(CFrameWnd* pFrame) {
+  if (!CanCloseFrame(pFrame)) return;  // asks to save when this is its last frame
+  bool other = false;
+  for (POSITION pos = GetFirstViewPosition(); pos && !other;) {
+    CView* view = GetNextView(pos);
+    other = view && view->GetParentFrame() != pFrame;
+  }
+  if (other) {
+    pFrame->DestroyWindow();
+    return;
+  }
+  TraceLine("document window closed: the project closes");
+  // The project goes first (views release the store, it is unloaded), then the window;
+  // with its last view gone the document itself goes, and this object with it.
+  OnCloseDocument();
+  if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
+}
+
+void CZeriVidDoc::ReleaseViews() {
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->ReleaseStore();
+}
+
+void CZeriVidDoc::ReloadViews() {
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->ReloadStore();
 }
 
 void CZeriVidDoc::set_application_closing() { global_app_state.set_state(Global_app_state::closing, true); }
@@ -83,7 +129,7 @@ void CZeriVidDoc::post_close_main_window() {
 }
 
 void CZeriVidDoc::refresh_frame_title() {
-  if (CMainFrame* main = get_main_frame()) main->OnUpdateFrameTitle(TRUE);
+  if (CFrameWnd* main = GetDocumentMainFrameWnd()) main->OnUpdateFrameTitle(TRUE);
 }
 
 void CZeriVidDoc::write_recent_file_list() {
@@ -91,19 +137,25 @@ void CZeriVidDoc::write_recent_file_list() {
 }
 
 bool CZeriVidDoc::make_backup() const {
-  const CZeriVidApp* app = GetZeriVidApp();
+  const iDocument_application* app = GetDocumentApplication();
   return app && app->GetMakeBackup();
 }
 
+namespace {
+
+const CVQApp* vq_app() { return dynamic_cast<const CVQApp*>(AfxGetApp()); }
+
+}  // namespace
+
 std::string CZeriVidDoc::default_project_path() const {
-  const CZeriVidApp* app = GetZeriVidApp();
+  const CVQApp* app = vq_app();
   std::string path = app ? std::string(app->GetDefaultProjectPath()) : std::string();
   if (!path.empty() && path.back() != '\\') path += '\\';
   return path;
 }
 
 std::string CZeriVidDoc::default_repository_path() const {
-  const CZeriVidApp* app = GetZeriVidApp();
+  const CVQApp* app = vq_app();
   return app ? std::string(app->GetDefaultRepositoryPath()) : std::string();
 }
 

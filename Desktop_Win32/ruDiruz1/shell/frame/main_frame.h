@@ -2,14 +2,17 @@
 // The program's MDI main window: title, toolbar and status bar, and the close
 // sequence.
 
+#include <string>
+
 #include "platform/vqprp/vq_app.h"
+#include "shell/document/document_frame.h"
 
 class CZeriVidDoc;
 
 // Other running instances find the main window by this class.
 inline constexpr const char* kMainWindowClass = "ruDiruzMainWndClass";
 
-class CMainFrame : public CVQMDIFrame {
+class CMainFrame : public CVQMDIFrame, public iDocument_frame {
   DECLARE_DYNCREATE(CMainFrame)
 public:
   CMainFrame();
@@ -22,15 +25,20 @@ public:
 
   void SetActiveDocument(CZeriVidDoc* pDoc, bool bActivate = true);
   [[nodiscard]] CZeriVidDoc* GetActiveProjectDocument() const noexcept { return m_pActiveDoc; }
-  void SetStatusText(LPCSTR text);
-  // A project closes while the application runs: the document's other frames go,
-  // the active child frame stays for the next open.
-  void ResetForDocumentClose(unsigned int closeFlags);
+  // iDocument_frame
+  void OnDocumentDestroyed(const CZeriVidDoc* pDoc) override;
+  void SetStatusText(LPCSTR text) override;
+  void ResetForDocumentClose(unsigned int closeFlags) override;
+  int GetPendingHidePanel() const override { return m_nPendingHidePanel; }
+  void SetPendingHidePanel(int panel) override { m_nPendingHidePanel = panel; }
+
   void OnDocumentOpened();
   void RecalcLayout(BOOL bNotify = TRUE) override;
   // The status-bar process monitor on pane 4; it stops with the frame's close.
   void StartProcessMonitor();
   void FitProcessMonitor();
+  // Why LoadFrame failed: the system's error when the window was refused, or empty.
+  [[nodiscard]] std::string CreationError() const;
 
   CZeriVidDoc* m_pActiveDoc = nullptr;
   CWnd* m_pDeveloperPanel = nullptr;
@@ -42,6 +50,7 @@ public:
   bool m_bPaintEmpty = false;
 
 protected:
+  DWORD m_dwCreateError = ERROR_SUCCESS;
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()

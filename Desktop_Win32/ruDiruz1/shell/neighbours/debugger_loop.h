@@ -2,7 +2,7 @@
 // The Basic debugger's break loop: while it runs its own message loop the
 // application's idle pass does nothing.
 
-#include "shell/app/loop/idle_order.h"
+#include "shell/loop/idle_order.h"
 
 class Debugger_loop_scope {
 public:

@@ -1,6 +1,6 @@
 #include "shell/neighbours/dialog_entry_points.h"
 
-#include "shell/app/loop/trace_log.h"
+#include "shell/loop/trace_log.h"
 
 int flush_edited_data(int code) {
   TraceLine("flush edited data: " + std::to_string(code));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/locks/counted_ptr.h"
+#include "platform/zoZE010/counted_ptr.h"
 #include "platform/kernel/presentation/data_columns_builder.h"
 #include "platform/kernel/presentation/gantt_grouping_criterions.h"
 #include "platform/kernel/presentation/presentation_library.h"

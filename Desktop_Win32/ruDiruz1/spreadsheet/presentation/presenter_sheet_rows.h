@@ -7,7 +7,7 @@
 
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter.h"
-#include "spreadsheet/window/sheet_rows.h"
+#include "spreadsheet/sheet/sheet_rows.h"
 
 class Presenter_sheet_rows final : public iSheet_rows {
 public:

@@ -1,5 +1,5 @@
 // Update targets that read their commands as codes, over the one per-thread
-// queue of update commands (spreadsheet/window/update_commands.h).
+// queue of update commands (spreadsheet/sheet/update_commands.h).
 // Projector registration of the store's spreadsheet presentations.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "spreadsheet/window/update_commands.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 // A window that takes its update commands as their codes, with the union of
 // their class bits (bits 20..27).

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "spreadsheet/window/sheet_layout.h"
+#include "spreadsheet/sheet/sheet_layout.h"
 
 using namespace column_animation;
 

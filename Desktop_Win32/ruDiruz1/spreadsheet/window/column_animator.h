@@ -17,7 +17,7 @@
 
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/window/ui_delay_queue.h"
-#include "spreadsheet/window/update_commands.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 class Sheet_layout;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/vudure/vudure_geometry.h"
-#include "spreadsheet/window/sheet_layout.h"
-#include "spreadsheet/window/sheet_zoom.h"
+#include "spreadsheet/sheet/sheet_layout.h"
+#include "spreadsheet/sheet/sheet_zoom.h"
 
 inline constexpr std::int32_t print_strip_extent = 20000;  // HIMETRIC along the table
 inline constexpr std::int32_t graphics_cell_type = 7;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <functional>
 
-#include "common/locks/rw_lock_guard.h"
+#include "platform/kernel/threads/rw_lock_guard.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "spreadsheet/window/update_queue_window.h"
 
-#include "spreadsheet/window/update_commands.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 namespace {
 

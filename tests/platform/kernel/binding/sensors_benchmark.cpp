@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../transactions/test_store.h"
+#include "support/test_store.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/transactions/store_server.h"

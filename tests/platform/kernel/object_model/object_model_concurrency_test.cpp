@@ -4,7 +4,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "../transactions/test_store.h"
+#include "support/test_store.h"
 
 using namespace kernel;
 

@@ -1,8 +1,8 @@
 // A project of n activities and n - 1 links (each activity linked to the next):
 // creating it, saving it to a file and loading it back, against an in-process
 // SQLite writing and reading the same rows to a file on the same durability (no
-// flush to disk for either); deleting items through the store server and undoing
-// it. The size is the benchmark's argument; every run ends with its own ratios.
+// flush to disk for either). The size is the benchmark's argument; every run
+// ends with its own ratios. Deleting and undoing: the transactions' benchmark.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -13,86 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_project.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
-#include "platform/kernel/transactions/store_server.h"
 #include "support/bench_anchor.h"
 
 using namespace kernel;
 using namespace kernel::store;
+using namespace kernel_bench;
 
 namespace {
-
-// The rows as plain C++ objects: what SQLite inserts from and reads into.
-struct Activity_row {
-  std::int64_t id = 0;
-  std::string name;
-  double start = 0, finish = 0, duration = 0, location_from = 0, location_to = 0;
-};
-struct Link_row {
-  std::int64_t id = 0, predecessor = 0, successor = 0;
-  std::int32_t link_type = 0;
-  double lag = 0;
-};
-struct Plan {
-  std::vector<Activity_row> activities;
-  std::vector<Link_row> links;
-};
-
-Plan make_plan(std::int64_t n) {
-  Plan p;
-  p.activities.reserve(static_cast<std::size_t>(n));
-  p.links.reserve(static_cast<std::size_t>(n));
-  for (std::int64_t i = 0; i < n; ++i) {
-    const double d = static_cast<double>(i);
-    p.activities.push_back(
-        {i + 1, "Activity " + std::to_string(i), 45000.0 + d, 45002.0 + d, 2.0, d * 10, d * 10 + 10});
-    if (i > 0) p.links.push_back({i, i, i + 1, 0, 0.0});
-  }
-  return p;
-}
-
-void define_types(qStore& s) {
-  auto& r = s.resources();
-  qType* a = r.add_type(200, "Activity", "", 0);
-  a->add_property({"Name", Property_kind::string, {}, "", 0});
-  a->add_property({"Start", Property_kind::date, {}, "", 0});
-  a->add_property({"Finish", Property_kind::date, {}, "", 0});
-  a->add_property({"Duration", Property_kind::number, {}, "", 0});
-  a->add_property({"LocationFrom", Property_kind::number, {}, "", 0});
-  a->add_property({"LocationTo", Property_kind::number, {}, "", 0});
-  qType* l = r.add_type(210, "Link", "", 0);
-  l->add_property({"Predecessor", Property_kind::item_ref, {}, "Activity", 0});
-  l->add_property({"Successor", Property_kind::item_ref, {}, "Activity", 0});
-  l->add_property({"LinkType", Property_kind::i32, {}, "", 0});
-  l->add_property({"Lag", Property_kind::number, {}, "", 0});
-}
-
-// The plan as store items; answers the activities in order.
-std::vector<qItem*> fill(qStore& s, const Plan& plan) {
-  const qType& a = *s.resources().find_type("Activity");
-  const qType& l = *s.resources().find_type("Link");
-  std::vector<qItem*> activities;
-  activities.reserve(plan.activities.size());
-  for (const Activity_row& row : plan.activities) {
-    qItem* it = s.create_item(a);
-    s.set_property(*it, 0, Property_value(row.name));
-    s.set_property(*it, 1, Property_value(q_date{row.start}));
-    s.set_property(*it, 2, Property_value(q_date{row.finish}));
-    s.set_property(*it, 3, Property_value(row.duration));
-    s.set_property(*it, 4, Property_value(row.location_from));
-    s.set_property(*it, 5, Property_value(row.location_to));
-    activities.push_back(it);
-  }
-  for (const Link_row& row : plan.links) {
-    qItem* link = s.create_item(l);
-    s.set_property(*link, 0, Property_value(activities[static_cast<std::size_t>(row.predecessor - 1)]->GetId()));
-    s.set_property(*link, 1, Property_value(activities[static_cast<std::size_t>(row.successor - 1)]->GetId()));
-    s.set_property(*link, 2, Property_value(row.link_type));
-    s.set_property(*link, 3, Property_value(row.lag));
-  }
-  return activities;
-}
 
 std::string bench_file(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string("kavra-bench-") + name)).string();
@@ -295,94 +225,8 @@ void BM_sqlite_load(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-// ---- deleting through the store server, and undo
-
-struct Server_project {
-  qStore store;
-  Store_server server;
-  qThread* thread = nullptr;
-  std::vector<qItem*> activities;
-
-  explicit Server_project(std::int64_t n) {
-    define_types(store);
-    activities = fill(store, make_plan(n));
-    server.attach(&store);
-    thread = server.allocate_qthread("bench", 2, nullptr);
-    server.set_main_thread(thread);
-  }
-  ~Server_project() { server.attach(nullptr); }
-
-  // Deletes the activities (with the references of their links) as one transaction.
-  bool remove(const std::vector<qItem*>& items) {
-    bool ok = true;
-    {
-      Store_write_scope scope(*thread);
-      for (qItem* item : items) ok = store.delete_item(*item) && ok;
-    }
-    return thread->commit_transaction(false, false) && ok;
-  }
-  bool undo() {
-    Store_write_scope scope(*thread);
-    return thread->undo();
-  }
-  // `count` activities spread over the project.
-  std::vector<qItem*> spread(std::size_t count) const {
-    std::vector<qItem*> out;
-    const std::size_t step = std::max<std::size_t>(1, activities.size() / count);
-    for (std::size_t i = step / 2; i < activities.size() && out.size() < count; i += step) out.push_back(activities[i]);
-    return out;
-  }
-};
-
-using bench_clock = std::chrono::steady_clock;
-
-double seconds_since(bench_clock::time_point start) {
-  return std::chrono::duration<double>(bench_clock::now() - start).count();
-}
-
-// One activity deleted and committed; the undo that puts it back is not timed.
-void BM_delete(benchmark::State& state) {
-  Server_project p(state.range(0));
-  const std::vector<qItem*> victims = p.spread(64);
-  std::size_t next = 0;
-  for (auto _ : state) {
-    qItem* victim = victims[next++ % victims.size()];
-    const auto start = bench_clock::now();
-    if (!p.remove({victim})) state.SkipWithError("delete failed");
-    state.SetIterationTime(seconds_since(start));
-    if (!p.undo()) state.SkipWithError("undo failed");
-  }
-}
-
-// state.range(1) activities deleted in one transaction.
-void BM_bulk_delete(benchmark::State& state) {
-  Server_project p(state.range(0));
-  const std::vector<qItem*> victims = p.spread(static_cast<std::size_t>(state.range(1)));
-  for (auto _ : state) {
-    const auto start = bench_clock::now();
-    if (!p.remove(victims)) state.SkipWithError("delete failed");
-    state.SetIterationTime(seconds_since(start));
-    if (!p.undo()) state.SkipWithError("undo failed");
-  }
-}
-
-// The undo of a bulk delete of state.range(1) activities.
-void BM_undo_bulk_delete(benchmark::State& state) {
-  Server_project p(state.range(0));
-  const std::vector<qItem*> victims = p.spread(static_cast<std::size_t>(state.range(1)));
-  for (auto _ : state) {
-    if (!p.remove(victims)) state.SkipWithError("delete failed");
-    const auto start = bench_clock::now();
-    if (!p.undo()) state.SkipWithError("undo failed");
-    state.SetIterationTime(seconds_since(start));
-  }
-}
-
 void sizes(benchmark::internal::Benchmark* b) {
   b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-}
-void delete_sizes(benchmark::internal::Benchmark* b) {
-  b->Args({10000, 1000})->Args({100000, 1000})->Args({1000000, 1000})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_create)->Apply(sizes);
@@ -391,9 +235,6 @@ BENCHMARK(BM_sqlite_save)->Apply(sizes);
 BENCHMARK(BM_load)->Apply(sizes);
 BENCHMARK(BM_sqlite_load)->Apply(sizes);
 BENCHMARK(BM_teardown)->Apply(sizes);
-BENCHMARK(BM_delete)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_bulk_delete)->Apply(delete_sizes);
-BENCHMARK(BM_undo_bulk_delete)->Apply(delete_sizes);
 
 }  // namespace
 

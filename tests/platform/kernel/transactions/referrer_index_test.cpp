@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/transactions/store_server.h"
-#include "test_store.h"
+#include "support/test_store.h"
 
 using namespace kernel;
 using kernel_test::snapshot;

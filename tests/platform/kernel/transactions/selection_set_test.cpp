@@ -2,7 +2,7 @@
 
 #include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/transactions/focus_activator.h"
-#include "test_store.h"
+#include "support/test_store.h"
 
 using namespace kernel;
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/transactions/store_server.h"
-#include "test_store.h"
+#include "support/test_store.h"
 
 using namespace kernel;
 

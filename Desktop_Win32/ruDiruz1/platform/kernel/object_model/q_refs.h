@@ -1,7 +1,7 @@
 // Store objects are counted by the platform's h_target and held by counted_ptr.
 #pragma once
 
-#include "common/locks/counted_ptr.h"
+#include "platform/zoZE010/counted_ptr.h"
 #include "platform/zoZE010/h_target.h"
 
 namespace kernel {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/locks/rw_lock_guard.h"
+#include "platform/kernel/threads/rw_lock_guard.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/qserver_exception.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "common/locks/rw_lock_guard.h"
-#include "common/locks/spin_lock.h"
+#include "platform/kernel/threads/rw_lock_guard.h"
+#include "platform/viz_os/spin_lock.h"
 #include "platform/kernel/tree_data/tree_data_item.h"
 
 namespace kernel {

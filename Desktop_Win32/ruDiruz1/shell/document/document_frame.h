@@ -1,0 +1,41 @@
+#pragma once
+// The main window and the application as the project document sees them. The
+// main frame and the application object implement these faces; the document
+// finds them through the framework's main window and application object, so
+// it needs neither class.
+
+#include "platform/afx/afxwin.h"
+
+class CZeriVidDoc;
+
+class iDocument_frame {
+public:
+  virtual ~iDocument_frame() = default;
+
+  // The document goes: the frame no longer shows it as active.
+  virtual void OnDocumentDestroyed(const CZeriVidDoc* pDoc) = 0;
+  virtual void SetStatusText(LPCSTR text) = 0;
+  // A project closes while the application runs: the document's other frames go,
+  // the active child frame stays for the next open.
+  virtual void ResetForDocumentClose(unsigned int closeFlags) = 0;
+  // A panel that a script asked to hide at the next idle step; 0 when none.
+  [[nodiscard]] virtual int GetPendingHidePanel() const = 0;
+  virtual void SetPendingHidePanel(int panel) = 0;
+};
+
+class iDocument_application {
+public:
+  virtual ~iDocument_application() = default;
+
+  // "MakeBackup" of the settings read at start-up.
+  [[nodiscard]] virtual bool GetMakeBackup() const = 0;
+  // A batch run that nobody watches: nothing that needs consent is done.
+  [[nodiscard]] virtual bool IsHeadless() const = 0;
+};
+
+// The main window as the document's frame; null before it exists or when it is not one.
+[[nodiscard]] iDocument_frame* GetDocumentFrame();
+// The main window as a frame, for the framework's title and layout calls.
+[[nodiscard]] CFrameWnd* GetDocumentMainFrameWnd();
+// The running application as the document's; null when it is not one.
+[[nodiscard]] const iDocument_application* GetDocumentApplication();

@@ -1,0 +1,79 @@
+#include "shell/loop/idle_order.h"
+
+std::atomic<CVQSuperDoc*> g_pDocument2SaveAs{nullptr};
+std::atomic<CVQSuperDoc*> g_pDocument2Save{nullptr};
+std::atomic<CVQSuperDoc*> g_pDocument2Close{nullptr};
+std::atomic<CVQSuperDoc*> g_pDocument2Reload{nullptr};
+std::atomic<int> run_http_xml_import_export_after_modals_are_closed{0};
+
+bool g_bMessageBoxActive = false;
+bool g_bDeferredSaveRunning = false;
+std::atomic<int> g_bDebuggerLoopActive{0};
+bool g_bAboutBoxOpen = false;
+
+bool RunOnIdle(iIdle_steps& steps, long count) {
+  if (g_bDebuggerLoopActive.load() != 0) return false;
+  bool result = steps.assistance_on_idle();
+  if (run_http_xml_import_export_after_modals_are_closed.load() != 0 && steps.http_commit_due()) {
+    run_http_xml_import_export_after_modals_are_closed.store(0);
+    steps.run_http_commit();
+  }
+  if (!g_bMessageBoxActive) {
+    if (CVQSuperDoc* doc = g_pDocument2SaveAs.exchange(nullptr)) {
+      g_bDeferredSaveRunning = true;
+      steps.save_as(doc);
+      g_bDeferredSaveRunning = false;
+    }
+    if (CVQSuperDoc* doc = g_pDocument2Save.exchange(nullptr)) {
+      g_bDeferredSaveRunning = true;
+      steps.save(doc);
+      g_bDeferredSaveRunning = false;
+    }
+    if (!g_bDeferredSaveRunning) {
+      if (CVQSuperDoc* doc = g_pDocument2Close.exchange(nullptr)) steps.close(doc);
+    }
+    if (steps.draw_areas_allowed()) steps.draw_areas_on_idle();
+    try {
+      result = RunIdleCore(steps, count) || result;
+    } catch (...) {
+      if (!steps.report_kernel_failure(std::current_exception())) throw;
+      result = false;
+    }
+    if (!g_bDeferredSaveRunning) {
+      if (CVQSuperDoc* doc = g_pDocument2Reload.exchange(nullptr)) steps.reload(doc);
+    }
+  }
+  return result;
+}
+
+bool RunIdleCore(iIdle_steps& steps, long count) {
+  struct In_idle {
+    iIdle_steps& steps;
+    explicit In_idle(iIdle_steps& s) : steps(s) { steps.set_in_idle(true); }
+    ~In_idle() { steps.set_in_idle(false); }
+  } in_idle(steps);
+
+  bool result = true;
+  steps.show_due_tooltips();
+  if (!g_bAboutBoxOpen && steps.auto_save_due()) steps.auto_save();
+  if (!steps.main_thread_bound()) {
+    result = false;
+  } else {
+    if (steps.store_open()) steps.frame_idle_step();
+    steps.activate_pending_focus();
+    steps.documents_cursor_idle();
+    if (steps.has_timer_manager()) result = steps.timer_manager_on_idle();
+    steps.sensor_controller_on_idle();
+    if (!result) steps.documents_late_idle();
+  }
+  if (count == 0 || count == 1) steps.framework_on_idle(count);
+  steps.process_documents_on_idle(count);
+  return result || count < 1;
+}
+
+std::int64_t NextIdleWake(const Idle_waits& waits) noexcept {
+  std::int64_t next = -1;
+  for (std::int64_t w : {waits.timers, waits.auto_save, waits.focus})
+    if (w >= 0 && (next < 0 || w < next)) next = w;
+  return next;
+}

@@ -1,0 +1,118 @@
+#include "shell/settings/user_config.h"
+
+#include "platform/kernel/store/file_system.h"
+#include "platform/viz_os/file_names.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/settings_file_names.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using namespace settings_names;
+
+struct File_closer {
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, File_closer>;
+
+void log_error(const std::string& text) { Activity_register(kErrorLogChannel, kErrorLogLevel) << text; }
+
+bool file_readable(const std::string& path) {
+  File file(viz_os::open_file(path, "r"));
+  return file != nullptr;
+}
+
+}  // namespace
+
+std::string ErrorLogPath(CAbstractIniSettings& settings, const std::string& exe_directory) {
+  int enabled = 0;
+  if (!settings.GetInt("", kEnableErrorLogging, enabled) || enabled == 0) return std::string();
+  std::string folder;
+  settings.GetString("", kErrorLogDirPath, folder);
+  if (!folder.empty()) return folder + "/" + kErrorLogFile;
+  return exe_directory + kErrorLogFile;
+}
+
+std::string SetUpErrorLogging(CAbstractIniSettings* settings, const std::string& exe_directory) {
+  if (settings == nullptr) return std::string();
+  const std::string path = ErrorLogPath(*settings, exe_directory);
+  if (path.empty()) return path;
+  Activity_register::set_registry_file_name(kErrorLogChannel, path);
+  log_error("Started...");
+  return path;
+}
+
+std::string FormatConfigCopyFailure(const std::string& destination, const std::string& source) {
+  return std::string(
+             "Failed to write Program Settings. Please contact Your Administrator and Kavra Support. "
+             "You are using Default Program Settings now.") +
+         "\n\n" + "Destination Program Settings file path" + ": " + destination + "\n" +
+         "Source Program Settings file path" + ": " + source + "\n";
+}
+
+void report_config_copy_failure(const std::string& destination, const std::string& source,
+                                const User_config_services& services) {
+  if (services.show_message) services.show_message(FormatConfigCopyFailure(destination, source));
+}
+
+int CreateUserConfig(CAbstractIniSettings& settings, const std::string& key, const std::string& program_folder,
+                     const std::string& user_folder, const std::string& default_name,
+                     const User_config_services& services) {
+  std::string name;
+  if (!settings.GetString("", key, name) || name.empty()) {
+    log_error("No entry in store_config file for: " + key);
+    name = default_name;
+  }
+
+  const std::string destination = user_folder + name;
+  if (file_readable(destination)) return 0;
+
+  const std::string source = program_folder + name;
+  if (services.create_directory) services.create_directory(user_folder);
+
+  // The copy goes through a new temporary file beside the destination (never a file
+  // of the user's) and is renamed at the end, so a failure leaves no partial user file.
+  File in(viz_os::open_file(source, "rb"));
+  if (!in) {
+    log_error("Can not open default config file: " + source);
+    report_config_copy_failure(destination, source, services);
+    return 1;
+  }
+  long size = -1;
+  if (std::fseek(in.get(), 0, SEEK_END) == 0) size = std::ftell(in.get());
+  if (size < 0 || std::fseek(in.get(), 0, SEEK_SET) != 0) {
+    log_error("Can not get size of default config file: " + source);
+    report_config_copy_failure(destination, source, services);
+    return 1;
+  }
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size));
+  const bool read_ok = std::fread(buffer.data(), 1, buffer.size(), in.get()) == buffer.size();
+  in.reset();
+  if (!read_ok) {
+    log_error("Can not open default config file: " + source);
+    report_config_copy_failure(destination, source, services);
+    return 1;
+  }
+  if (file_readable(destination)) return 0;  // made meanwhile by another start
+  kernel::store::File_system files;
+  std::string error;
+  if (!files.write_file_replace(destination, buffer, error)) {
+    log_error("Can not create user config file: " + destination);
+    report_config_copy_failure(destination, source, services);
+    return 1;
+  }
+  return 0;
+}
+
+void CreateUserConfigFiles(CAbstractIniSettings* settings, const std::string& program_folder,
+                           const std::string& user_folder, const User_config_services& services) {
+  if (settings == nullptr || !settings->IsParsed()) return;
+  CreateUserConfig(*settings, kKavraUserConfig, program_folder, user_folder, kUserConfigFile, services);
+  CreateUserConfig(*settings, kKavraProfile, program_folder, user_folder, kProfileFile, services);
+  CreateUserConfig(*settings, kExcelProfile, program_folder, user_folder, kExcelProfileFile, services);
+}

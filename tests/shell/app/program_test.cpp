@@ -1,0 +1,184 @@
+// Drives the real kavra.exe: starts it, reads its trace and its windows, sends it
+// commands and closes it. Every wait is bounded.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/kavra_process.h"
+
+namespace {
+
+using namespace kavra_test;
+
+using KavraProgram = Kavra_program;
+
+TEST_F(KavraProgram, StartsWithNoFile) {
+  Kavra_process p(exe, "", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  const std::string t = trace_text();
+  EXPECT_NE(t.find("Kavra20.vsr result 100"), std::string::npos) << t;
+  EXPECT_NE(t.find("start_sheet: 0"), std::string::npos) << t;
+  EXPECT_NE(t.find("step 42 exception_filter"), std::string::npos) << t;
+  EXPECT_NE(p.find_window("ruDiruzMainWndClass"), nullptr);
+  // the idle order, as the program recorded its first pass
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  const std::string idle = trace_text().substr(trace_text().find("idle:"));
+  const std::string first = idle.substr(0, idle.find('\n'));
+  EXPECT_EQ(first, "idle: assistance tooltips mfc_idle platform_doc_idle") << first;
+  close_and_wait(p);
+}
+
+TEST_F(KavraProgram, StartsWithSampleProject) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  const std::string t = trace_text();
+  EXPECT_NE(t.find("document initialised: sample.vsp"), std::string::npos) << t;
+  EXPECT_NE(t.find("sample.vsp ok"), std::string::npos) << t;
+  EXPECT_EQ(t.find("start_sheet"), std::string::npos) << t;
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  char title[256] = {};
+  ::GetWindowTextA(main, title, sizeof title);
+  // the project's application name, then the product
+  EXPECT_STREQ(title, "Kavra 10.1 Kavra 10.1 ");
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  const std::string idle = trace_text().substr(trace_text().find("idle:"));
+  EXPECT_EQ(idle.substr(0, idle.find('\n')),
+            "idle: assistance draw_areas tooltips frame_idle focus doc_idle timers sensors late_idle mfc_idle "
+            "platform_doc_idle");
+  close_and_wait(p);
+}
+
+// With nothing to do the message loop waits: a few idle seconds with the sample
+// open cost the program next to no processor time (a loop that polled for work
+// used about 40 % of a core).
+TEST_F(KavraProgram, IdleWithAProjectOpenUsesNoProcessorTime) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  std::this_thread::sleep_for(1s);  // the start-up's last messages
+  const auto before = p.cpu_time();
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(3s);
+  const auto used = p.cpu_time() - before;
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_GE(before.count(), 0);
+  EXPECT_LT(used.count() * 100, took.count() * 3)
+      << used.count() << " ms of processor time in " << took.count() << " ms idle";
+  close_and_wait(p);
+}
+
+TEST_F(KavraProgram, SaveFromTheMenuAndReopen) {
+  const std::string project = dir + "\\plan.vsp";
+  ASSERT_TRUE(::CopyFileA(sample.c_str(), project.c_str(), FALSE));
+  {
+    Kavra_process p(exe, "\"" + project + "\"", trace);
+    ASSERT_TRUE(wait_trace("started")) << trace_text();
+    HWND main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, 57603, 0);  // File Save
+    EXPECT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
+    close_and_wait(p);
+  }
+  EXPECT_NE(::GetFileAttributesA((dir + "\\plan.vsw").c_str()), INVALID_FILE_ATTRIBUTES);
+  ::DeleteFileA(trace.c_str());
+  Kavra_process again(exe, "\"" + project + "\" /q", trace);
+  EXPECT_EQ(again.wait_exit(20s), 0) << trace_text();
+  EXPECT_NE(trace_text().find("plan.vsp ok"), std::string::npos) << trace_text();
+}
+
+TEST_F(KavraProgram, HeadlessSaveAsAndQuit) {
+  const std::string out = dir + "\\copy.vsp";
+  Kavra_process p(exe, "/password hush-123 \"" + sample + "\" /sa \"" + out + "\" /q", trace);
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text();
+  EXPECT_NE(::GetFileAttributesA(out.c_str()), INVALID_FILE_ATTRIBUTES) << trace_text();
+  const std::string t = trace_text();
+  EXPECT_NE(t.find("save as: " + out + " ok"), std::string::npos) << t;
+  EXPECT_EQ(t.find("hush-123"), std::string::npos) << "the password reached the trace";
+  ::DeleteFileA(trace.c_str());
+  Kavra_process reopen(exe, "\"" + out + "\" /q", trace);
+  EXPECT_EQ(reopen.wait_exit(20s), 0) << trace_text();
+  EXPECT_NE(trace_text().find("copy.vsp ok"), std::string::npos) << trace_text();
+}
+
+TEST_F(KavraProgram, DamagedProjectIsReportedAndTheProgramStays) {
+  const std::string broken = dir + "\\broken.vsp";
+  {
+    std::ofstream f(broken, std::ios::binary);
+    f << "this is not a store file at all";
+  }
+  Kavra_process p(exe, "\"" + broken + "\"", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("message: broken.vsp could not be opened")) << trace_text();
+  HWND box = nullptr;
+  for (int i = 0; i < 200 && !box; ++i) {
+    box = p.find_window("#32770");
+    if (!box) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(box, nullptr);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  EXPECT_TRUE(p.running());
+  EXPECT_NE(trace_text().find("start_sheet: 0"), std::string::npos) << trace_text();
+  close_and_wait(p);
+}
+
+}  // namespace
+
+// The file named first is opened although a switch's value ends the line; the
+// Basic code of /e runs in the project before the save, and the saved copy
+// carries its change.
+TEST_F(KavraProgram, BasicCodeFromTheCommandLineChangesTheSavedProject) {
+  const std::string out = dir + "\\renamed.vsp";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"WorkWeek.Name = \\\"Renamed week\\\"\" /q /sa \"" + out + "\"", trace);
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text();
+  EXPECT_NE(trace_text().find("sample.vsp ok"), std::string::npos) << trace_text();
+  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+  EXPECT_NE(trace_text().find("save as: " + out + " ok"), std::string::npos) << trace_text();
+  ::DeleteFileA(trace.c_str());
+  // the check fails on purpose, naming an unknown item, only when the name was kept
+  Kavra_process reopen(
+      exe, "\"" + out + "\" /e \"If WorkWeek.Name = \\\"Renamed week\\\" Then x = RenameSeen.Name\" /q", trace);
+  EXPECT_EQ(reopen.wait_exit(20s), 3) << trace_text();
+  EXPECT_NE(trace_text().find("application name: Kavra 10.1"), std::string::npos) << trace_text();
+  const std::string t = trace_text();
+  EXPECT_NE(t.find("the code stopped"), std::string::npos) << t;
+  EXPECT_NE(t.find("RenameSeen"), std::string::npos) << t;
+}
+
+// The code that fails stops, the later steps still run, and the exit status says
+// the batch failed, with one last line naming why.
+TEST_F(KavraProgram, BasicErrorFromTheCommandLineStopsOnlyThatCode) {
+  const std::string out = dir + "\\after-error.vsp";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"x = NoSuchItem.Name\" /sa \"" + out + "\" /q", trace, errors);
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.wait_exit(20s), 3) << trace_text();
+  EXPECT_NE(trace_text().find("batch: the code stopped:"), std::string::npos) << trace_text();
+  EXPECT_NE(trace_text().find("save as: " + out + " ok"), std::string::npos) << trace_text();
+  const std::string e = error_text();
+  ASSERT_FALSE(e.empty());
+  const std::string last = e.substr(e.rfind('\n', e.size() - 2) + 1);
+  EXPECT_NE(last.find("failed: the Basic code stopped"), std::string::npos) << e;
+  EXPECT_NE(last.find("NoSuchItem"), std::string::npos) << e;
+}
+
+TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
+  Kavra_process p(exe, "\"" + sample + "\" /password hush-456", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  const std::string t = trace_text();
+  EXPECT_NE(t.find("sample.vsp ok"), std::string::npos) << t;
+  EXPECT_EQ(t.find("start_sheet"), std::string::npos) << t;
+  EXPECT_EQ(t.find("hush-456"), std::string::npos) << "the password reached the trace";
+  close_and_wait(p);
+  EXPECT_NE(trace_text().find("document close: shut-down"), std::string::npos) << trace_text();
+}
