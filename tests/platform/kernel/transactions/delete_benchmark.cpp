@@ -1,6 +1,7 @@
 // Deleting activities of a project of n activities and n - 1 links through the
-// store server, which records every change for undo: one at a time, 1000 in one
-// transaction, and the undo of those. The size is the benchmark's argument.
+// store server, which records every change for undo: the first one (which
+// builds the referrer index), one at a time, 1000 in one transaction, and the
+// undo of those. The size is the benchmark's argument.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,6 +73,18 @@ void BM_delete(benchmark::State& state) {
   }
 }
 
+// The first delete of a project: it builds the store's referrer index, which
+// every later change keeps.
+void BM_first_delete(benchmark::State& state) {
+  for (auto _ : state) {
+    Server_project p(state.range(0));
+    qItem* victim = p.spread(1).front();
+    const auto start = bench_clock::now();
+    if (!p.remove({victim})) state.SkipWithError("delete failed");
+    state.SetIterationTime(seconds_since(start));
+  }
+}
+
 // state.range(1) activities deleted in one transaction.
 void BM_bulk_delete(benchmark::State& state) {
   Server_project p(state.range(0));
@@ -101,6 +114,7 @@ void delete_sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_delete)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_first_delete)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bulk_delete)->Apply(delete_sizes);
 BENCHMARK(BM_undo_bulk_delete)->Apply(delete_sizes);
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
   // Every referrer of the item, copied: clearing them changes the index.
   [[nodiscard]] std::vector<Referrer> referrers(Item_id target) const;
   [[nodiscard]] std::size_t target_count() const noexcept { return m_targets.size(); }
+  void reserve(std::size_t targets) { m_targets.reserve(targets); }
   void clear() noexcept { m_targets.clear(); }
 
 private:
@@ -42,10 +44,11 @@ private:
     }
   };
   // A short list while few refer to the item; a table once many do.
+  using Many = std::unordered_map<Key, std::uint32_t, Key_hash>;
   struct Entry {
     std::vector<Referrer> few;
-    std::unordered_map<Key, std::uint32_t, Key_hash> many;
-    [[nodiscard]] bool empty() const noexcept { return few.empty() && many.empty(); }
+    std::unique_ptr<Many> many;
+    [[nodiscard]] bool empty() const noexcept { return few.empty() && (!many || many->empty()); }
   };
   static constexpr std::size_t kFew = 16;
   std::unordered_map<Item_id, Entry, Item_id_hash> m_targets;
