@@ -249,6 +249,7 @@ void Spreadsheet_control::on_paint() {
   }
   ++m_paints;
   ::EndPaint(m_hWnd, &ps);
+  if (after_paint) after_paint();
 }
 
 void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content_commands* batch, const RECT* update) {

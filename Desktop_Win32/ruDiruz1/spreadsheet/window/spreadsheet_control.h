@@ -3,6 +3,7 @@
 // scrollbars, and hands keys, the wheel and the mouse to its frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
   [[nodiscard]] bool back_buffer_valid() const noexcept { return m_buffer_valid; }
   [[nodiscard]] SIZE back_buffer_size() const noexcept { return m_buffer_size; }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
+  // Called after each paint of the window (the host notes the first one).
+  std::function<void()> after_paint;
   // Paints that carried out a batch of the painter's commands (moved pixels,
   // painted rectangles) instead of the whole back buffer.
   [[nodiscard]] int command_paints() const noexcept { return m_command_paints; }

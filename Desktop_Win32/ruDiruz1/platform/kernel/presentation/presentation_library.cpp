@@ -558,21 +558,27 @@ bool Presentation_library::save_state_to_store(qStore& store, std::string& error
 }
 
 std::size_t Presentation_library::load_from_store(const qStore& store, std::vector<std::string>* errors) {
+  // The items of the presentation types, by layer and id: the types are few,
+  // their items fewer than the store's.
+  std::vector<qItem*> items;
+  for (const qType* type : store.resources().types()) {
+    if (!is_presentation_type(type)) continue;
+    const qCollection& all = *type->GetQAllItemCollection();
+    for (std::int32_t i = 0; i < all.GetItemsNo(); ++i) items.push_back(all.GetItemAtPos(i));
+  }
+  std::sort(items.begin(), items.end(), [](const qItem* a, const qItem* b) { return a->GetId() < b->GetId(); });
   std::size_t read = 0;
-  for (std::size_t layer = 0; layer < store.layer_count(); ++layer) {
-    for (qItem* item : store.items_of_layer(static_cast<std::uint32_t>(layer))) {
-      if (item->is_deleted() || !is_presentation_type(&item->GetType())) continue;
-      const std::string text = stored_text(*item);
-      if (text.empty()) continue;  // a presentation of another kind (layout presets)
-      std::string name =
-          item->GetType().get_property_index("Name") >= 0 ? item->get_property_str("Name") : std::string();
-      if (name.empty()) name = item->GetName();
-      std::string error;
-      if (add_stored(name, text, error))
-        ++read;
-      else if (errors)
-        errors->push_back(name + ": " + error);
-    }
+  for (qItem* item : items) {
+    if (item->is_deleted()) continue;
+    const std::string text = stored_text(*item);
+    if (text.empty()) continue;  // a presentation of another kind (layout presets)
+    std::string name = item->GetType().get_property_index("Name") >= 0 ? item->get_property_str("Name") : std::string();
+    if (name.empty()) name = item->GetName();
+    std::string error;
+    if (add_stored(name, text, error))
+      ++read;
+    else if (errors)
+      errors->push_back(name + ": " + error);
   }
   return read;
 }

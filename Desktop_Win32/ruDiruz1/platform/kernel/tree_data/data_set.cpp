@@ -34,13 +34,16 @@ bool Property_path_evaluator::evaluate(const qItem& item, const std::string& exp
   while (!path.empty()) {
     const std::size_t dot = path.find('.');
     const std::string_view name = path.substr(0, dot);
-    Property_value value;
-    if (!at->get_value(name, value)) return false;
+    const int index = at->GetType().get_property_index(name);
+    if (index < 0) return false;
+    // Read in place (the read is reported as get_value reports it); only the end is copied.
+    const Property_value& value = at->get_property(static_cast<std::size_t>(index));
     if (dot == std::string_view::npos) {
-      out = std::move(value);
+      out = value;
       return true;
     }
-    at = at->get_property_item(name);
+    const Item_id* ref = value.as_item_ref();
+    at = ref ? at->store().find_item(*ref) : nullptr;
     if (!at) return false;
     path.remove_prefix(dot + 1);
   }

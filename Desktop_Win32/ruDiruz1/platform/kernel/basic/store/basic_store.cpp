@@ -53,6 +53,14 @@ bool Basic_store_item::get_property(std::string_view name, basic_value& out) {
   return true;
 }
 
+bool Basic_store_item::get_property_at(int place, basic_value& out) {
+  if (place < 0 || static_cast<std::size_t>(place) >= m_item->property_count()) return false;
+  if (m_item->is_deleted()) deleted(*m_item);
+  const auto index = static_cast<std::size_t>(place);
+  out = m_host->value_of(m_item->get_property(index), m_item.get(), index);
+  return true;
+}
+
 bool Basic_store_item::set_property(std::string_view name, const basic_value& value) {
   const int i = m_item->GetType().get_property_index(name);
   if (i < 0) return false;
