@@ -100,6 +100,16 @@ TEST_F(Export, AFilterTakesItsRowsNumberedFromOne) {
   EXPECT_EQ(lines[6], "6\tAsphalt paving, section 6\t3\t");
 }
 
+TEST_F(Export, TabsAndLineBreaksInsideAValueBecomeSpaces) {
+  kernel::qItem* a = store->GetQItem("A11");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->get_property_str("Name"), "Site clearing, section 1");
+  store->set_property(*a, "Name", kernel::Property_value(std::string("Site\tclearing\r\n1")));
+  const std::vector<std::string> lines = lines_of(run());
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines[2], "2\tSite clearing  1\t3\t");
+}
+
 TEST_F(Export, NothingWithoutAColumnsPresetAndHistogramsAreNotExportedHere) {
   Contract_ptr unknown(new Presentation_contract);
   unknown->presentation_name = "no such presentation";

@@ -122,13 +122,28 @@ protected:
     return -1;
   }
   kernel::qItem* item_at(int row) { return table().presenter()->row(row).item.item; }
-  // Makes the activity row current by a click in its Start cell.
+  // Makes the cell current by a click, unless it is: a click on the current
+  // text cell would start the editor after the pause.
+  void make_current(int column, int row) {
+    if (table().current_row() != table().top_row() + row || frame().current_column() != column)
+      click(sheet_test::centre(cell_rect(column, row)));
+    paint();
+  }
+  // Makes the activity row current in its Start cell.
   int current_activity() {
     const int row = activity_row();
-    if (row < 0) return row;
-    click(sheet_test::centre(cell_rect(1, row)));
-    paint();
+    if (row >= 0) make_current(1, row);
     return row;
+  }
+  // Pumps until the test holds, at most `ms` milliseconds.
+  template <class Test>
+  bool pump_until(Test test, DWORD ms = 3000) {
+    const DWORD until = ::GetTickCount() + ms;
+    while (!test() && static_cast<LONG>(until - ::GetTickCount()) > 0) {
+      pump();
+      ::Sleep(10);
+    }
+    return test();
   }
   std::size_t undos() const { return thread->store_state->undo_count(); }
 
@@ -230,17 +245,19 @@ TEST_F(Input_control, AClickOnTheCurrentTextCellEditsItAfterThePauseUnlessADoubl
   const int a = current_activity();
   ASSERT_GE(a, 0);
   const Vu_point p = sheet_test::centre(cell_rect(1, a));
-  click(p);
+  // the messages are sent without pumping, so no timer can come between them
+  send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+  send(WM_LBUTTONUP, 0, p);
   EXPECT_EQ(frame().edit(), nullptr);  // not before the pause
-  pump_for(700);
-  ASSERT_NE(frame().edit(), nullptr);
+  ASSERT_TRUE(pump_until([&] { return frame().edit() != nullptr; }));
   EXPECT_EQ(frame().edit()->column, 1);
   EXPECT_EQ(frame().edit()->row, a);
   key(VK_ESCAPE);
   EXPECT_EQ(frame().edit(), nullptr);
 
   // the second click of a double click takes the start back
-  click(p);
+  send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+  send(WM_LBUTTONUP, 0, p);
   send(WM_LBUTTONDBLCLK, MK_LBUTTON, p);
   send(WM_LBUTTONUP, 0, p);
   pump_for(700);
@@ -342,8 +359,7 @@ TEST_F(Input_control, EditsCommitOnlyWhatTheUserChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    click(sheet_test::centre(cell_rect(1, a)));
-    key(VK_HOME);
+    make_current(0, a);
     if (*c.typed)
       type(c.typed);
     else
@@ -358,11 +374,48 @@ TEST_F(Input_control, EditsCommitOnlyWhatTheUserChanged) {
     pump();
   }
   // "." neither edits nor searches
-  click(sheet_test::centre(cell_rect(1, a)));
-  key(VK_HOME);
+  make_current(0, a);
   type(".");
   EXPECT_EQ(frame().edit(), nullptr);
   EXPECT_FALSE(table().searching());
+}
+
+TEST_F(Input_control, ADateCellTakesOnlyADateAndKeepsAnyOtherTextInTheEditor) {
+  std::string error;
+  ASSERT_TRUE(library.add_stored("d",
+                                 "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                 "column DATE \"Start\" 2000\nexpr 1 1 \"self.Start\"\n"
+                                 "collect Activity Activities\ngroup \"self.Location.Name\"\n",
+                                 error))
+      << error;
+  ASSERT_TRUE(frame().open_presentation(library, *store, "d", store->GetQItem("Road")));
+  pump();
+  paint();
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  ASSERT_EQ(frame().current_column(), 1);
+  kernel::qItem* activity = item_at(a);
+  const double start = activity->get_property_date("Start").days;
+  const std::string shown = table().cell_text(1, a);
+  const std::size_t before = undos();
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  type("no date");
+  key(VK_RETURN);
+  // nothing is lost: the text waits in the editor, the store is as it was
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.text(), "no date");
+  EXPECT_EQ(activity->get_property_date("Start").days, start);
+  EXPECT_EQ(undos(), before);
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+  // the cell's own text reads as its day again
+  key(VK_F2);
+  type(shown);
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(undos(), before + 1);
+  EXPECT_EQ(static_cast<long>(activity->get_property_date("Start").days), static_cast<long>(start));
 }
 
 TEST_F(Input_control, TheOpenEditorShowsItsTextOverTheCellAndAClickElsewhereCommits) {
@@ -412,6 +465,50 @@ TEST_F(Input_control, CtrlFSearchesTheCurrentColumnAsTheUserTypes) {
   key(VK_ESCAPE);
   EXPECT_FALSE(table().searching());
   EXPECT_EQ(frame().edit(), nullptr);
+}
+
+TEST_F(Input_control, TypingSearchesOrEditsByTheColumnsSearchSwitch) {
+  struct Case {
+    const char* name;
+    const char* isearch;  // the Name column's switch line, or ""
+    bool searches;
+  } cases[] = {
+      {"no switch: typing edits", "", false},
+      {"automatic search", "isearch auto\n", true},
+      {"automatic search of a fast-edit column edits", "isearch auto fast_edit\n", false},
+      {"a tree column searching by default", "isearch default\n", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "t" + std::to_string(n++);
+    std::string error;
+    ASSERT_TRUE(library.add_stored(name,
+                                   std::string("columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\n"
+                                               "expr 1 1 \"self.Name\"\n") +
+                                       c.isearch +
+                                       "column TEXT \"Start\" 2000\nexpr 1 1 \"self.Start\"\n"
+                                       "collect Activity Activities\ngroup \"self.Location.Name\"\n",
+                                   error))
+        << error;
+    ASSERT_TRUE(frame().open_presentation(library, *store, name, store->GetQItem("Road")));
+    pump();
+    paint();
+    const int a = current_activity();
+    ASSERT_GE(a, 0);
+    key(VK_HOME);
+    type("E");
+    EXPECT_EQ(table().searching(), c.searches);
+    EXPECT_EQ(frame().edit() != nullptr, !c.searches);
+    if (c.searches) {
+      const long row = table().current_row() - table().top_row();
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(item_at(static_cast<int>(row))->get_property_str("Name").rfind("Excavation", 0), 0u);
+    }
+    key(VK_ESCAPE);
+    EXPECT_FALSE(table().searching());
+    EXPECT_EQ(frame().edit(), nullptr);
+  }
 }
 
 // --- the clipboard ---

@@ -28,6 +28,14 @@ std::string property_text(kernel::qStore& store, const kernel::Property_value& v
   return kernel::group_text(v);
 }
 
+// A field as the text carries it: a tab or a line break inside it would
+// split its row or its line, so each becomes a space.
+std::string field(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
 }  // namespace
 
 bool Sheet_text_exporter::is_exported(const kernel::Column_definition_record& column) noexcept {
@@ -91,7 +99,7 @@ std::string Sheet_text_exporter::export_text(const Row_filter& rows) {
   std::string out;
   out.reserve(9182);
   for (const kernel::Column_definition_record& c : preset->columns)
-    if (is_exported(c)) out += c.name + '\t';
+    if (is_exported(c)) out += field(c.name) + '\t';
   out += '\n';
   kernel::iData_set* set = resolver.get_data_set();
   if (!set) return out;
@@ -117,15 +125,15 @@ std::string Sheet_text_exporter::export_text(const Row_filter& rows) {
       if (c.type == kernel::cell_type::numbering) {
         out += std::to_string(n);
       } else if (t.item && !t.is_group_entry()) {
-        out += item_cell(c, *t.item, t.definition_level);
+        out += field(item_cell(c, *t.item, t.definition_level));
       } else if (const kernel::iData_row* data = set->data_row(t)) {
         const std::size_t column = static_cast<std::size_t>(&c - preset->columns.data());
-        if (const kernel::Property_value* v = data->get_cell(column)) out += property_text(*m_store, *v);
+        if (const kernel::Property_value* v = data->get_cell(column)) out += field(property_text(*m_store, *v));
       } else {
         // a group row: its group value where the column shows it, else its accumulated value
         const std::string* e = c.get_expression_def(t.definition_level, source_expression);
         if (c.is_group_name_displayed() || (e && *e == "=group")) {
-          if (const kernel::Group_record* g = set->group(t)) out += g->value;
+          if (const kernel::Group_record* g = set->group(t)) out += field(g->value);
         } else if (e && e->starts_with("=acc ")) {
           double v = 0;
           if (set->get_accumulated_value(t, static_cast<std::size_t>(std::atoi(e->c_str() + 5)), v))

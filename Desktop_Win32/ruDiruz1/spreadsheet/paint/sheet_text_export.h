@@ -1,7 +1,7 @@
 // A presentation as tab-separated text: one header line of the exported
 // columns' captions, then one line per row of its data set in index order.
 // Every cell, the last of a line too, is followed by a tab; lines end with a
-// line feed.
+// line feed. Tabs and line breaks inside a value become spaces.
 #pragma once
 
 #include <functional>

@@ -202,9 +202,10 @@ public:
   // lets it be edited; false else. A non-empty text is typed by the user.
   bool start_text_editor(int column, int row, const std::string& text, int options);
   // Ends the edit: with `commit` a changed text goes to the cell through the
-  // presenter (one transaction); a DATE cell takes only a text that reads as
-  // a date.
-  void end_edit(bool commit);
+  // presenter (one transaction). A DATE cell takes only a text that reads as
+  // a date: with `keep_bad_date` such a text keeps the edit open (false),
+  // else it is dropped.
+  bool end_edit(bool commit, bool keep_bad_date = false);
   [[nodiscard]] const Frame_cell_edit* edit() const noexcept { return m_edit ? &*m_edit : nullptr; }
   // The editor's rectangle in client pixels; empty when the cell is not shown.
   [[nodiscard]] Vu_rect editor_rect();

@@ -2,6 +2,7 @@
 // character does to the table, and the in-place editor of one cell.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/zoZE010/variant.h"
 #include "spreadsheet/window/delayed_editor_start.h"
@@ -431,11 +432,26 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   hit_layout(columns, layout);
   const std::int32_t type = layout.cell_type_at(column, row);
   if (!is_text_like(type) || (type == sheet_cell::date && character == frame_key::space)) return false;
-  // Tab, Enter, Escape and "." never start an edit
+  // Tab, Enter, Escape and "." never start an edit or a search
   if (character == frame_key::tab || character == frame_key::enter || character == frame_key::escape ||
       character == '.')
     return false;
-  return start_text_editor(column, row, character >= 32 ? utf8_of(character) : std::string(), 0);
+  const std::string text = character >= 32 ? utf8_of(character) : std::string();
+  // the column's "iSearch": typing searches instead of editing
+  const kernel::Column_preset_definition* preset = m_table.contract() ? m_table.contract()->preset : nullptr;
+  const kernel::Column_definition_record* def = preset && column < static_cast<int>(preset->columns.size())
+                                                    ? &preset->columns[static_cast<std::size_t>(column)]
+                                                    : nullptr;
+  const bool tree_like = type == sheet_cell::tree || type == sheet_cell::icon || type == sheet_cell::ltree;
+  const bool search =
+      def && ((def->is_default_isearch() && tree_like) || (def->is_auto_isearch() && !def->is_fast_edit()));
+  if (search) {
+    if (text.empty() || m_table.rows().row_count() == 0) return false;
+    m_table.type_to_search(text, column);
+    if (m_host) m_host->invalidate();
+    return true;
+  }
+  return start_text_editor(column, row, text, 0);
 }
 
 // --- the clipboard ---
@@ -525,29 +541,30 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
   return true;
 }
 
-void Spreadsheet_frame::end_edit(bool commit) {
-  if (!m_edit) return;
-  const Frame_cell_edit edit = std::move(*m_edit);
-  m_edit.reset();
-  if (commit && edit.text.in_user_input()) {
-    if (Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter()) {
-      if (edit.cell_type == sheet_cell::date) {
-        vq_date date;
-        if (vq_date::Parse(vq_string(edit.text.text()), date) && !date.IsNull())
-          p->apply_cell_value(edit.column, edit.row, variant(date));
-      } else {
-        p->apply_cell_value(edit.column, edit.row, variant(edit.text.text().c_str()));
-      }
+bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
+  if (!m_edit) return true;
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  std::optional<variant> value;
+  if (commit && p && m_edit->text.in_user_input()) {
+    if (m_edit->cell_type != sheet_cell::date) {
+      value = variant(m_edit->text.text().c_str());
+    } else if (vq_date date; vq_date::Parse(vq_string(m_edit->text.text()), date) && !date.IsNull()) {
+      value = variant(date);
+    } else if (keep_bad_date) {
+      return false;  // no date: the text stays in the editor to be mended, or dropped with Escape
     }
   }
+  const Frame_cell_edit edit = std::move(*m_edit);
+  m_edit.reset();
+  if (value) p->apply_cell_value(edit.column, edit.row, *value);
   if (m_host) m_host->invalidate();
+  return true;
 }
 
 bool Spreadsheet_frame::edit_key_down(unsigned key, bool control, bool shift) {
   switch (key) {
     case frame_key::enter:
-      end_edit(true);
-      navigate(cw::row_down, 0x2000);
+      if (end_edit(true, true)) navigate(cw::row_down, 0x2000);
       return true;
     case frame_key::escape:
       m_edit->text.reload();
@@ -555,16 +572,13 @@ bool Spreadsheet_frame::edit_key_down(unsigned key, bool control, bool shift) {
       return true;
     case frame_key::tab:
       if (control) return false;
-      end_edit(true);
-      navigate(shift ? cw::previous_column : cw::next_column);
+      if (end_edit(true, true)) navigate(shift ? cw::previous_column : cw::next_column);
       return true;
     case frame_key::up:
-      end_edit(true);
-      navigate(cw::row_up);
+      if (end_edit(true, true)) navigate(cw::row_up);
       return true;
     case frame_key::down:
-      end_edit(true);
-      navigate(cw::row_down);
+      if (end_edit(true, true)) navigate(cw::row_down);
       return true;
     default:
       if (!m_edit->text.on_key(key, shift, control)) return false;

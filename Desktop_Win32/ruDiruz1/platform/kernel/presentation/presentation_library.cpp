@@ -269,6 +269,23 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
                  : key == "suppress_zero" ? c.suppress_zero
                                           : c.hidden_on_summary;
       on = true;
+    } else if (key == "isearch") {
+      // isearch WORD...: auto, default, fast_edit
+      if (columns.columns.empty()) return fail("isearch: after a column");
+      std::string word;
+      std::uint8_t bits = 0;
+      while (r.word(word)) {
+        if (word == "auto")
+          bits |= Column_definition_record::isearch_auto;
+        else if (word == "default")
+          bits |= Column_definition_record::isearch_default;
+        else if (word == "fast_edit")
+          bits |= Column_definition_record::isearch_fast_edit;
+        else
+          return fail("isearch: auto, default or fast_edit");
+      }
+      if (!bits || !r.done()) return fail("isearch: auto, default or fast_edit");
+      columns.columns.back().isearch = bits;
     } else if (key == "hidden") {
       if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
       columns.columns.back().visible = false;

@@ -203,6 +203,13 @@ struct Column_definition_record {
   [[nodiscard]] bool is_group_name_displayed() const noexcept { return group_name_displayed; }
   [[nodiscard]] bool is_suppress_zero() const noexcept { return suppress_zero; }
   [[nodiscard]] bool is_hidden_on_summary() const noexcept { return hidden_on_summary; }
+  // "iSearch": typing in the column searches it (auto), a tree column
+  // searches before anything else (default), typing edits all the same (fast edit).
+  std::uint8_t isearch = 0;
+  [[nodiscard]] bool is_auto_isearch() const noexcept { return (isearch & isearch_auto) != 0; }
+  [[nodiscard]] bool is_default_isearch() const noexcept { return (isearch & isearch_default) != 0; }
+  [[nodiscard]] bool is_fast_edit() const noexcept { return (isearch & isearch_fast_edit) != 0; }
+  static constexpr std::uint8_t isearch_auto = 1, isearch_default = 2, isearch_fast_edit = 4;
 };
 
 // The flag of a column whose expression sets may have cell types of their own.
