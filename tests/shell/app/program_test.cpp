@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "shell/resources/resource.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -189,7 +191,7 @@ TEST_F(KavraProgram, SaveFromTheMenuAndReopen) {
     ASSERT_TRUE(wait_trace("started")) << trace_text();
     HWND main = p.find_window("ruDiruzMainWndClass");
     ASSERT_NE(main, nullptr);
-    ::PostMessageA(main, WM_COMMAND, 57603, 0);  // File Save
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
     EXPECT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
     close_and_wait(p);
   }

@@ -324,10 +324,10 @@ TEST(SpreadsheetControl, FocusIsPaintedAndRepeatedMouseMovesAreDroppedAfterTheFi
   // foreground window, so a real SetFocus can be taken away meanwhile
   ::SendMessageA(control->m_hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
   EXPECT_TRUE(control->frame().table().has_focus());
-  EXPECT_EQ(control->frame().table().painter_flags() & 1u, 1u);
+  EXPECT_TRUE(any(control->frame().table().painter_flags() & Painter_flag::focus));
   ::SendMessageA(control->m_hWnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
   EXPECT_FALSE(control->frame().table().has_focus());
-  EXPECT_EQ(control->frame().table().painter_flags(), 0u);
+  EXPECT_EQ(control->frame().table().painter_flags(), Painter_flag::none);
 
   auto other = make_control(parent, 100, 100);  // the filter is shared by all controls
   ASSERT_NE(other, nullptr);
@@ -410,7 +410,7 @@ TEST_F(Activity_control, GroupRowsAndActivityRowsUseTheirOwnLevelsFonts) {
     return out;
   };
   const auto group_before = pixels(group_one), activity_before = pixels(activity_one);
-  column(1).set_cell_types[1] = 3;
+  column(1).set_cell_types[1] = Cell_type::check_box;
   paint();
   EXPECT_EQ(pixels(activity_one), activity_before);  // the column does not allow it
   column(1).flags |= column_flag_per_row_types;

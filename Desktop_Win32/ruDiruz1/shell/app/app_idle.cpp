@@ -66,7 +66,7 @@ public:
     const CString path = doc->GetPathName();
     if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
     doc->OnCloseDocument();
-    GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | 0x40;
+    GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | kernel::archive_mode::reload_reopens;
     {
       Store_replacement replacing(GetStoreService(), GetStoreArchive());
       GetStoreArchive().reset();
@@ -87,8 +87,8 @@ public:
   bool auto_save_due() override {
     auto& archive = GetStoreArchive();
     const auto& w = archive.words;
-    return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open) &&
-           archive.auto_save_timer.is_due(::GetTickCount());
+    return (w.mode & (kernel::archive_mode::auto_save | kernel::archive_mode::auto_save_also)) &&
+           (w.state & kernel::archive_state::store_open) && archive.auto_save_timer.is_due(::GetTickCount());
   }
   void auto_save() override {
     note("auto_save");

@@ -84,9 +84,6 @@ protected:
   afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
   DECLARE_MESSAGE_MAP()
 
-  // Mode bit of the store archive: a reload reopens its document.
-  static constexpr unsigned int kReloadReopens = 0x40;
-
 private:
   void OpenInNewInstance(const std::string& path, bool asTemplate);
 

@@ -83,7 +83,7 @@ public:
   void mark_closed_keep_running() override { words().open_state |= kernel::archive_open_state::closed_keep_running; }
   void clear_open_state() override {
     words().open_state &= ~(kernel::archive_open_state::loaded_by_archive | kernel::archive_open_state::close_pending);
-    words().mode &= 0x00FFFFFFu;
+    words().mode &= ~kernel::archive_mode::open_bits;
   }
   void reset_archive() override {
     Store_replacement replacing(GetStoreService(), GetStoreArchive());

@@ -35,18 +35,16 @@ class Sheet_painter {
 public:
   // The layout is copied and set up again with the DC's own pixel ratios.
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& font_cache,
-                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
-                std::uint32_t flags);
+                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update, Painter_flag flags);
   // The same over a table's font table whose column-level indices outlive
   // the paint: fonts are rebuilt only for a new store ticket.
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, Cell_font_table& fonts,
-                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
-                std::uint32_t flags);
+                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update, Painter_flag flags);
   Sheet_painter(const Sheet_painter&) = delete;
   Sheet_painter& operator=(const Sheet_painter&) = delete;
 
   // Paints the invalidated rectangles, or the update rectangle when there are none.
-  void paint(std::span<const Update_entry> invalidates, std::uint32_t caller_layers);
+  void paint(std::span<const Update_entry> invalidates, Paint_layer caller_layers);
 
   [[nodiscard]] const Sheet_layout& layout() const noexcept { return m_layout; }
   [[nodiscard]] Vu_rect cell_rect(std::int32_t column, std::int32_t row) const;
@@ -67,9 +65,9 @@ public:
 private:
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& fonts,
                 Column_font_indices* indices, const Sheet_paint_settings& settings, const Vu_rect& client,
-                const Vu_rect& update, std::uint32_t flags);
+                const Vu_rect& update, Painter_flag flags);
   void find_visible_range(const Vu_rect& device);
-  void paint_rect(std::uint32_t layers);
+  void paint_rect(Paint_layer layers);
   void paint_background();
   void paint_selection();
   void paint_cell_area(int area);
@@ -147,10 +145,10 @@ private:
   iSheet_cell_source& m_cells;
   std::vector<CLogFont>& m_fonts;
   Sheet_paint_settings m_settings;
-  std::uint32_t m_flags;
+  Painter_flag m_flags;
   Vu_rect m_client;
   Vu_rect m_current;
-  std::uint32_t m_current_layers = paint_layer::all;
+  Paint_layer m_current_layers = Paint_layer::all;
   Update_list m_updates;
   Vu_rect m_painted{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   std::int32_t m_first_column = 0, m_last_column = -1, m_first_row = 0, m_last_row = -1;

@@ -466,7 +466,7 @@ void Data_set_spreadsheet_presenter_with_sensors::build_sensor_expressions() {
   std::vector<Cell_source_expressions> fresh(static_cast<std::size_t>(levels), Cell_source_expressions(n));
   for (int c = 0; c < n; ++c) {
     const Column_definition_record& column = m_preset->columns[static_cast<std::size_t>(c)];
-    if (column.type == cell_type::numbering) continue;  // the row's number, at projection
+    if (column.type == Cell_type::numbering) continue;  // the row's number, at projection
     for (int l = 0; l < levels; ++l)
       if (const std::string* e = column.get_expression_def(l, column_expr::source))
         fresh[static_cast<std::size_t>(l)][static_cast<std::size_t>(c)] = *e;
@@ -481,7 +481,7 @@ void Data_set_spreadsheet_presenter_with_sensors::bind_row_sensors(int row, Row_
     // group and summary rows: their values come from the data set
     m_matrix->reset_row(row);
     for (int c = 0; c < columns; ++c) {
-      if (m_preset->columns[static_cast<std::size_t>(c)].type == cell_type::numbering) continue;
+      if (m_preset->columns[static_cast<std::size_t>(c)].type == Cell_type::numbering) continue;
       const std::string v = group_cell(item, c);
       if (!v.empty()) m_matrix->store_cell(c, row, variant(vq_string(v)));
     }
@@ -496,7 +496,7 @@ void Data_set_spreadsheet_presenter_with_sensors::bind_row_sensors(int row, Row_
 void Data_set_spreadsheet_presenter_with_sensors::project_cell(int row, int column, std::int32_t first_row_position) {
   Row_window_entry& entry = *m_rows.at(row);
   if (column < 0 || column >= static_cast<int>(entry.values.size())) return;
-  if (m_preset->columns[column].type == cell_type::numbering)
+  if (m_preset->columns[column].type == Cell_type::numbering)
     entry.values[column] = std::to_string(static_cast<long>(first_row_position) + row + 1);
   else
     entry.values[column] = cell_value_text(m_matrix->get_cell_value(column, row));
@@ -560,7 +560,7 @@ void Data_set_spreadsheet_presenter_with_sensors::finish(Presenter_update_contex
 bool Data_set_spreadsheet_presenter_with_sensors::shows_numbering_column() const {
   if (!m_preset) return false;
   return std::any_of(m_preset->columns.begin(), m_preset->columns.end(), [](const Column_definition_record& c) {
-    return c.type == cell_type::numbering && c.is_visible();
+    return c.type == Cell_type::numbering && c.is_visible();
   });
 }
 
@@ -762,7 +762,7 @@ void Data_set_spreadsheet_presenter_with_sensors::on_index_changed(iData_set&, b
     if (!e.item.is_group_entry()) continue;
     if (const Tree_data_item* now = e.cursor.item()) e.item = *now;
     for (int c = 0; c < column_count(); ++c) {
-      if (m_preset->columns[c].type == cell_type::numbering) continue;
+      if (m_preset->columns[c].type == Cell_type::numbering) continue;
       const std::string v = group_cell(e.item, c);
       if (v == e.values[c]) continue;
       m_matrix->store_cell(c, r, v.empty() ? variant() : variant(vq_string(v)));

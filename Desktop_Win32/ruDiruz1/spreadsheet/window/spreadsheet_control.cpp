@@ -158,7 +158,7 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client) {
   }
   const Vu_rect area{client.left, client.top, client.right, client.bottom};
   Sheet_painter painter(dc, layout, cells, m_fonts, m_paint_settings, area, area, m_frame.table().painter_flags());
-  painter.paint({}, paint_layer::all);
+  painter.paint({}, Paint_layer::all);
 }
 
 bool Spreadsheet_control::print(HDC dc, const RECT& page) {
@@ -178,7 +178,7 @@ bool Spreadsheet_control::print(HDC dc, const RECT& page) {
   std::vector<CLogFont> fonts;  // made for the device, not shared with the screen's
   const int saved = ::SaveDC(dc);
   Sheet_painter painter(dc, layout, cells, fonts, m_paint_settings, area, area, m_frame.table().painter_flags());
-  painter.paint({}, paint_layer::all);
+  painter.paint({}, Paint_layer::all);
   ::RestoreDC(dc, saved);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "spreadsheet/paint/paint_codes.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/window/sheet_script_tools.h"
@@ -96,15 +97,16 @@ public:
   void request_tool_after_click(bool column_resized, bool columns_moved) noexcept;
   void finish_left_button_interaction();
 
-  // Set while the host window has the keyboard focus; painted as painter flag 1.
+  // Set while the host window has the keyboard focus: Painter_flag::focus.
   void set_focus_flag(bool focused) noexcept { m_has_focus = focused; }
   [[nodiscard]] bool has_focus() const noexcept { return m_has_focus; }
-  // Set while the table shows a combo's drop-down list; painter flag 8.
+  // Set while the table shows a combo's drop-down list: Painter_flag::highlight_current_row.
   void set_drop_down_list_mode(bool on) noexcept { m_drop_down_list_mode = on; }
-  // The flags a paint hands the sheet painter: 1 focus, 2 type-to-search
-  // running, 8 drop-down list.
-  [[nodiscard]] std::uint32_t painter_flags() const noexcept {
-    return (m_has_focus ? 0x01u : 0u) | (m_search.running ? 0x02u : 0u) | (m_drop_down_list_mode ? 0x08u : 0u);
+  // The flags a paint hands the sheet painter.
+  [[nodiscard]] Painter_flag painter_flags() const noexcept {
+    return (m_has_focus ? Painter_flag::focus : Painter_flag::none) |
+           (m_search.running ? Painter_flag::type_to_search : Painter_flag::none) |
+           (m_drop_down_list_mode ? Painter_flag::highlight_current_row : Painter_flag::none);
   }
 
   // Type-to-search as the paint shows it: the text typed so far in a column.

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t check_box_type = 3;
-constexpr std::int32_t conditional_text_type = 20;
-constexpr std::int32_t conditional_circle_type = 21;
-
 const std::string* expression(const kernel::Column_definition_record& c, int level, int id) {
   return c.get_expression_def(level, id);
 }
@@ -24,8 +20,8 @@ std::string number_text(double v) {
 
 }  // namespace
 
-Cell_value typed_cell_value(std::int32_t cell_type, const std::string& text) {
-  if (cell_type == check_box_type) {
+Cell_value typed_cell_value(Cell_type cell_type, const std::string& text) {
+  if (cell_type == Cell_type::check_box) {
     if (text == "True" || text == "true" || text == "-1") return Cell_value::of_bool(true);
     if (text.empty()) return {};
     return Cell_value::of_bool(std::atoi(text.c_str()) != 0);
@@ -65,14 +61,15 @@ const kernel::Column_definition_record* Table_cell_source::column_record(std::in
 void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_content& out) {
   const std::string text = m_table->cell_text(column, row);
   const kernel::Column_definition_record* c = column_record(column);
-  out.value = typed_cell_value(c ? c->type : sheet_cell::text, text);
+  out.value = typed_cell_value(c ? c->type : Cell_type::text, text);
   out.display = text;
   if (!c) return;
   const auto* presenter = m_table->presenter();
   const int level =
       presenter && row >= 0 && row < presenter->visible_rows() ? presenter->row(row).item.definition_level : 0;
   // a row set's own cell type, for columns whose sets may have one
-  if (const int set_type = c->get_set_cell_type(level); set_type > 0 && (c->flags & column_flag_per_row_types)) {
+  if (const Cell_type set_type = c->get_set_cell_type(level);
+      set_type != Cell_type::automatic && (c->flags & column_flag_per_row_types)) {
     out.cell_type = set_type;
     out.value = typed_cell_value(set_type, text);
   }
@@ -81,7 +78,7 @@ void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_c
     out.marks |= cell_content_mark::hash_when_long;
   if (presenter && row >= 0 && row < presenter->visible_rows() && not_editable(*c, presenter->row(row).item))
     out.marks |= cell_content_mark::not_editable;
-  if (c->type == conditional_text_type || c->type == conditional_circle_type) {
+  if (c->type == Cell_type::conditional_text || c->type == Cell_type::conditional_circle) {
     // the interval colour of the value; none keeps the text colour
     std::vector<Colour_interval> intervals;
     const std::string* e = expression(*c, level, paint_column_expr::colour_intervals);
@@ -225,7 +222,7 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   for (int c = 0; c < table.column_count(); ++c) {
     Sheet_column column;
     column.width = table.column_width(c);
-    column.cell_type = c == 0 ? sheet_cell::tree : sheet_cell::text;
+    column.cell_type = c == 0 ? Cell_type::tree : Cell_type::text;
     if (preset && c < static_cast<int>(preset->columns.size())) {
       const kernel::Column_definition_record& record = preset->columns[static_cast<std::size_t>(c)];
       column.cell_type = record.type;
@@ -239,8 +236,8 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   columns.first_right_band = 0;
   columns.tree = -1;
   for (int c = 0; c < table.column_count(); ++c)
-    if (columns.columns[static_cast<std::size_t>(c)].cell_type == sheet_cell::tree ||
-        columns.columns[static_cast<std::size_t>(c)].cell_type == sheet_cell::ltree) {
+    if (columns.columns[static_cast<std::size_t>(c)].cell_type == Cell_type::tree ||
+        columns.columns[static_cast<std::size_t>(c)].cell_type == Cell_type::ltree) {
       columns.tree = c;
       break;
     }

@@ -85,7 +85,7 @@ private:
 // "true" and "-1" as true (and any text through its number); the swatch,
 // pattern, line and circle types keep the text (their renderers take its
 // number); everything else is the text itself.
-[[nodiscard]] Cell_value typed_cell_value(std::int32_t cell_type, const std::string& text);
+[[nodiscard]] Cell_value typed_cell_value(Cell_type cell_type, const std::string& text);
 
 // The value of accumulator k over the top-level groups: sums and counts
 // added, minimum and maximum of the groups' values; false when no group has one.

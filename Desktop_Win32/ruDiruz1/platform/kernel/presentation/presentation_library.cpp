@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <sstream>
 
 namespace kernel {
@@ -128,15 +129,17 @@ struct Line_reader {
   }
 };
 
-int cell_type_from(const std::string& name) {
-  if (name == "TEXT") return cell_type::text;
-  if (name == "TREE") return cell_type::tree;
-  if (name == "NUMBERING") return cell_type::numbering;
-  if (name == "ICON") return cell_type::icon;
-  if (name == "LTREE") return cell_type::ltree;
+// A cell type by name or number; nothing for a word that is neither.
+std::optional<Cell_type> cell_type_from(const std::string& name) {
+  if (name == "TEXT") return Cell_type::text;
+  if (name == "TREE") return Cell_type::tree;
+  if (name == "NUMBERING") return Cell_type::numbering;
+  if (name == "ICON") return Cell_type::icon;
+  if (name == "LTREE") return Cell_type::ltree;
   int n = 0;
   auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
-  return ec == std::errc() && p == name.data() + name.size() ? n : -1;
+  if (ec != std::errc() || p != name.data() + name.size() || n < 0) return std::nullopt;
+  return static_cast<Cell_type>(n);
 }
 
 // A word as the reader takes it back: quoted, with '"', '\\' and line breaks escaped.
@@ -224,9 +227,9 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       std::string type, name;
       int width = 0;
       if (!r.word(type) || !r.word(name) || !r.number(width) || !r.done()) return fail("column: type, name and width");
-      const int t = cell_type_from(type);
-      if (t < 0) return fail("unknown cell type");
-      columns.columns.push_back({name, t, 0, width, true, {}, {}});
+      const std::optional<Cell_type> t = cell_type_from(type);
+      if (!t) return fail("unknown cell type");
+      columns.columns.push_back({name, *t, 0, width, true, {}, {}});
       has_columns = true;
     } else if (key == "hidden") {
       if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
