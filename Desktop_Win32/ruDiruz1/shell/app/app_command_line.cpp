@@ -4,7 +4,6 @@
 
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/trace_log.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 
 BOOL CZeriVidApp::ApplyCommandLine(const CVQCommandLineInfo& cmdInfo) {
@@ -12,7 +11,7 @@ BOOL CZeriVidApp::ApplyCommandLine(const CVQCommandLineInfo& cmdInfo) {
   Command_line_settings settings = ::ApplyCommandLine(values);
   m_strDefaultPathsSection = DefaultPathsSection(settings).c_str();
   m_bChangeDatabase = settings.change_database;
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   archive.words.mode = ApplyArchiveMode(archive.words.mode, values);
   m_bReplaceRepository = settings.replace_repository;
   if (settings.replace_repository) {

@@ -9,8 +9,6 @@
 #include "platform/viz_os/process_point.h"
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
 #include "shell/neighbours/close_queue.h"
@@ -29,7 +27,7 @@ constexpr int kTracedIdlePasses = 2;
 class App_idle_steps final : public iIdle_steps {
 public:
   explicit App_idle_steps(CZeriVidApp& app)
-      : m_app(app), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
+      : m_app(app), m_services(app.Services()), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
   ~App_idle_steps() override {
     if (m_trace) {
       ++g_tracedIdlePasses;
@@ -66,10 +64,10 @@ public:
     const CString path = doc->GetPathName();
     if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
     doc->OnCloseDocument();
-    GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | kernel::archive_mode::reload_reopens;
+    m_services.archive.words.mode |= kernel::archive_mode::stay_open | kernel::archive_mode::reload_reopens;
     {
-      Store_replacement replacing(GetStoreService(), GetStoreArchive());
-      GetStoreArchive().reset();
+      Store_replacement replacing(m_services.store, m_services.archive);
+      m_services.archive.reset();
     }
     m_app.OpenDocumentFile(path);
   }
@@ -85,19 +83,19 @@ public:
   }
   void show_due_tooltips() override { note("tooltips"); }
   bool auto_save_due() override {
-    auto& archive = GetStoreArchive();
+    auto& archive = m_services.archive;
     const auto& w = archive.words;
     return (w.mode & (kernel::archive_mode::auto_save | kernel::archive_mode::auto_save_also)) &&
            (w.state & kernel::archive_state::store_open) && archive.auto_save_timer.is_due(::GetTickCount());
   }
   void auto_save() override {
     note("auto_save");
-    auto& archive = GetStoreArchive();
+    auto& archive = m_services.archive;
     (void)archive.save(archive.path(), 2, 0);
     archive.auto_save_timer.restart(::GetTickCount());
   }
   bool main_thread_bound() override { return m_app.GetProjectDocument() != nullptr; }
-  bool store_open() override { return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0; }
+  bool store_open() override { return (m_services.archive.words.state & kernel::archive_state::store_open) != 0; }
   void frame_idle_step() override {
     note("frame_idle");
     m_app.RunFrameIdleStep();
@@ -111,7 +109,7 @@ public:
   bool timer_manager_on_idle() override { return note("timers"), false; }
   void sensor_controller_on_idle() override {
     note("sensors");
-    GetStoreService().on_idle();
+    m_services.store.on_idle();
   }
   void documents_late_idle() override {
     note("late_idle");
@@ -133,6 +131,7 @@ private:
   }
 
   CZeriVidApp& m_app;
+  Shell_services& m_services;
   bool m_trace;
   std::vector<const char*> m_log;
 };

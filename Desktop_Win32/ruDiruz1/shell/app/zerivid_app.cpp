@@ -8,7 +8,6 @@
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/close_sequence.h"
@@ -66,7 +65,7 @@ int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
 
 CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
   const std::string path = lpszFileName ? lpszFileName : "";
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   CZeriVidDoc* kept = GetProjectDocument();
   CDocument* pDoc = nullptr;
   if (archive.words.mode & kernel::archive_mode::stay_open) {

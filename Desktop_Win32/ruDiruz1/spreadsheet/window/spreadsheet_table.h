@@ -141,8 +141,11 @@ public:
   // A contract derived from the attached one (derive_mask); null when none.
   [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask);
   // The store server whose commits wake the cell sensors and the data set's
-  // index; null: none (edits show at the next refresh). Kept over attaches.
-  void set_store_server(kernel::Store_server* server);
+  // index; null: none (edits show at the next refresh). With the sensor
+  // controller that follows that server, the cells are Basic sensors over the
+  // binding; without one, the table's own property-path sensors. Kept over
+  // attaches; a change takes effect at the next attach.
+  void set_store_server(kernel::Store_server* server, Viz_sensor_controller* sensors = nullptr);
   [[nodiscard]] kernel::Store_server* store_server() const noexcept { return m_server; }
 
   [[nodiscard]] bool attached() const noexcept { return m_presenter != nullptr; }
@@ -174,8 +177,9 @@ private:
   kernel::qStore* m_store = nullptr;
   kernel::Property_path_evaluator m_evaluator;
   Property_cell_sensors m_sensors{m_evaluator};
-  // Basic cell sensors when the process's sensor controller follows the
-  // store server (the live program); else the property paths above.
+  // Basic cell sensors when the host handed a sensor controller (the live
+  // program); else the property paths above.
+  Viz_sensor_controller* m_sensor_controller = nullptr;
   std::unique_ptr<Binding_matrix_kernel> m_binding;
   std::unique_ptr<Data_set_spreadsheet_presenter_with_sensors> m_presenter;
   std::unique_ptr<Presenter_sheet_rows> m_rows;
