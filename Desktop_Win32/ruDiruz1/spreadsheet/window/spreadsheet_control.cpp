@@ -18,7 +18,6 @@ Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {}
 Spreadsheet_control::~Spreadsheet_control() {
   // a batch still queued for this window must never reach it
   thread_update_queue().forget_target(this);
-  release_back_buffer();
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
 
@@ -90,19 +89,6 @@ int Spreadsheet_control::thumb_position(int bar) const {
   return si.nTrackPos;
 }
 
-void Spreadsheet_control::release_back_buffer() {
-  if (m_buffer_dc) {
-    if (m_buffer_old) ::SelectObject(m_buffer_dc, m_buffer_old);
-    ::DeleteDC(m_buffer_dc);
-  }
-  if (m_buffer_bitmap) ::DeleteObject(m_buffer_bitmap);
-  m_buffer_dc = nullptr;
-  m_buffer_bitmap = nullptr;
-  m_buffer_old = nullptr;
-  m_buffer_size = {0, 0};
-  m_buffer_valid = false;
-}
-
 void Spreadsheet_control::on_size() {
   m_buffer_valid = false;  // rebuilt by the next paint, never here
   RECT rc{};
@@ -120,18 +106,16 @@ void Spreadsheet_control::on_paint() {
   const int width = std::max<LONG>(1, client.right - client.left);
   const int height = std::max<LONG>(1, client.bottom - client.top);
   if (!m_buffer_valid) {
-    release_back_buffer();
-    m_buffer_dc = ::CreateCompatibleDC(dc);
-    m_buffer_bitmap = m_buffer_dc ? ::CreateCompatibleBitmap(dc, width, height) : nullptr;
-    if (m_buffer_bitmap) {
-      m_buffer_old = ::SelectObject(m_buffer_dc, m_buffer_bitmap);
-      m_buffer_size = {width, height};
+    m_buffer.reset();
+    auto buffer = std::make_unique<Memory_dc>(width, height);
+    if (buffer->valid()) {
+      m_buffer = std::move(buffer);
       m_buffer_valid = true;
     }
   }
   if (m_buffer_valid) {
-    paint_table(m_buffer_dc, client);
-    ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, m_buffer_dc,
+    paint_table(m_buffer->dc(), client);
+    ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, m_buffer->dc(),
              update.left, update.top, SRCCOPY);
   } else {
     paint_table(dc, client);  // no memory for a buffer: straight on screen
@@ -262,7 +246,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.on_kill_focus();
       break;
     case WM_NCDESTROY:
-      release_back_buffer();
+      m_buffer.reset();
+      m_buffer_valid = false;
       break;
     default:
       break;

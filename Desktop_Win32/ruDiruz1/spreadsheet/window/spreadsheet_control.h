@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -36,9 +37,11 @@ public:
 
   [[nodiscard]] Spreadsheet_frame& frame() noexcept { return m_frame; }
   // The back buffer (a memory DC) once a paint made it, else null.
-  [[nodiscard]] HDC back_buffer() const noexcept { return m_buffer_dc; }
+  [[nodiscard]] HDC back_buffer() const noexcept { return m_buffer ? m_buffer->dc() : nullptr; }
   [[nodiscard]] bool back_buffer_valid() const noexcept { return m_buffer_valid; }
-  [[nodiscard]] SIZE back_buffer_size() const noexcept { return m_buffer_size; }
+  [[nodiscard]] SIZE back_buffer_size() const noexcept {
+    return m_buffer ? SIZE{m_buffer->width(), m_buffer->height()} : SIZE{0, 0};
+  }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
 
   // Draws the frame's table into a DC of the screen's resolution (the back
@@ -67,16 +70,12 @@ private:
   void scrollbars_changed() override;
 
   void on_paint();
-  void release_back_buffer();
   void on_size();
   int thumb_position(int bar) const;
 
   Spreadsheet_frame m_frame;
-  HDC m_buffer_dc = nullptr;
-  HBITMAP m_buffer_bitmap = nullptr;
-  HGDIOBJ m_buffer_old = nullptr;
-  SIZE m_buffer_size{0, 0};
-  bool m_buffer_valid = false;
+  std::unique_ptr<Memory_dc> m_buffer;
+  bool m_buffer_valid = false;  // false: the next paint makes it again
   int m_paints = 0;
   Cell_font_table m_fonts;
   // the contract and columns preset m_fonts' indices are for
