@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/containers/block_ring.h"
+
 template <class T>
 class Block_ring {
   static_assert(std::is_trivially_copyable_v<T>, "elements move with memory moves");
@@ -34,14 +36,7 @@ public:
 
   // Block index and offset of element n (callers keep n in range).
   void locate(int n, int& b, int& o) const noexcept {
-    const int d = m_first_offset + n - m_block_size;
-    if (d < 0) {
-      b = m_first_block;
-      o = m_first_offset + n;
-    } else {
-      b = (m_first_block + 1 + d / m_block_size) % m_block_count;
-      o = d % m_block_size;
-    }
+    block_ring_locate(block_ring{m_block_size, m_first_offset, m_first_block, m_block_count}, n, b, o);
   }
   [[nodiscard]] T& at(int n) noexcept {
     int b, o;

@@ -25,17 +25,13 @@ std::vector<Update_command> Update_command_queue::take() { return std::exchange(
 // --- property-path sensors ---
 
 std::string date_text(double days) {
-  // days from 1899-12-30; the platform counts minutes from 1900-01-01
-  constexpr double first_day = 2.0;
-  constexpr double minutes_per_day = 1440.0;
-  static const double last = vq_date(vq_date::max_year, 12, 31, 23, 59).GetData();
-  const double minutes = std::isfinite(days) ? std::round((days - first_day) * minutes_per_day) : -1.0;
-  if (minutes < 0 || minutes > last) {
+  vq_date date;
+  if (!vq_date_from_serial(days, date)) {
     std::ostringstream s;
     s << days;
     return s.str();
   }
-  return vq_date::FromData(static_cast<std::uint32_t>(minutes)).GetString().str();
+  return date.GetString().str();
 }
 
 namespace {

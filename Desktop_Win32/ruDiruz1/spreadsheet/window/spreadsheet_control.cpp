@@ -124,12 +124,16 @@ void Spreadsheet_control::on_paint() {
   ::EndPaint(m_hWnd, &ps);
 }
 
-void Spreadsheet_control::paint_table(HDC dc, const RECT& client) {
-  Sheet_column_set columns;
+void Spreadsheet_control::screen_layout(Sheet_column_set& columns, Sheet_layout& layout) {
   Sheet_layout_settings settings;
   frame_layout(m_frame, columns, settings);
-  Sheet_layout layout;
   layout.setup(settings, &columns, &m_frame.table().rows(), true);
+}
+
+void Spreadsheet_control::paint_table(HDC dc, const RECT& client) {
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  screen_layout(columns, layout);
   // fonts follow the store's change ticket; the painter starts the table anew
   // for another zoom, resolution or default font
   Table_cell_source cells(m_frame.table(), m_frame.store());
@@ -225,15 +229,19 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_LBUTTONDOWN: {
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
-      Sheet_paint_list list;
-      m_frame.build_paint_list(list);
-      const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      for (const Sheet_paint_row& row : list.rows)
-        if (y >= row.rect.top && y < row.rect.bottom && x >= row.rect.left && x < row.rect.right) {
-          m_frame.table().set_current_row(m_frame.table().top_row() + row.row);
-          invalidate();
-          break;
-        }
+      Sheet_column_set columns;
+      Sheet_layout layout;
+      screen_layout(columns, layout);
+      std::uint32_t zone = 0, flags = 0;
+      Sheet_cell_ref cell;
+      Vu_rect rect;
+      layout.hit_test({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, zone, cell, rect, 0, &flags);
+      // a row's cell; not the header, the summary or the space below the last row
+      if ((zone & sheet_zone::data_rows) && !(flags & sheet_hit_flag::beyond_last_row) && cell.row >= 0 &&
+          cell.column >= 0) {
+        m_frame.table().set_current_row(m_frame.table().top_row() + cell.row);
+        invalidate();
+      }
       break;
     }
     case WM_SETFOCUS: {

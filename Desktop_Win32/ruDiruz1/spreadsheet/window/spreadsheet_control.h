@@ -11,6 +11,7 @@
 #include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
+#include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/sheet/update_commands.h"
 
 class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
@@ -71,6 +72,8 @@ private:
 
   void on_paint();
   void on_size();
+  // The screen's layout of the frame's view over its columns (which it points into).
+  void screen_layout(Sheet_column_set& columns, Sheet_layout& layout);
   int thumb_position(int bar) const;
 
   Spreadsheet_frame m_frame;
