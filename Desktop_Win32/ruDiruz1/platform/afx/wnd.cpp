@@ -41,8 +41,11 @@ LRESULT HandleException(CException* e, const MSG& msg) {
     try {
       return pThread->ProcessWndProcException(e, &msg);
     } catch (CException* e2) {
+      AfxTraceCaughtException("exception handler");
       e2->Delete();
-    } catch (...) {}
+    } catch (...) {
+      AfxTraceCaughtException("exception handler");
+    }
   }
   return ResultAfterException(msg);
 }
@@ -136,6 +139,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
     lResult = HandleException(e, st->m_lastSentMsg);
     e->Delete();
   } catch (...) {
+    AfxTraceCaughtException("window procedure");
     lResult = HandleException(nullptr, st->m_lastSentMsg);
   }
   if (nMsg == WM_NCDESTROY) {
@@ -148,6 +152,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
         HandleException(e, st->m_lastSentMsg);
         e->Delete();
       } catch (...) {
+        AfxTraceCaughtException("PostNcDestroy");
         HandleException(nullptr, st->m_lastSentMsg);
       }
     }
@@ -585,9 +590,11 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
           ::DispatchMessageA(&msg);
         }
       } catch (CException* e) {
+        AfxTraceCaughtException("modal loop");
         e->Delete();
         ++AfxGetThreadState()->m_nExceptionsCaught;
       } catch (...) {
+        AfxTraceCaughtException("modal loop");
         ++AfxGetThreadState()->m_nExceptionsCaught;
       }
       if (!::IsWindow(hWndSelf) || !ContinueModal()) goto done;

@@ -1,6 +1,7 @@
 // The message pump, the message filter and the idle work.
 #include "shell/app/zerivid_app.h"
 
+#include <string>
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
@@ -91,7 +92,9 @@ public:
   void auto_save() override {
     note("auto_save");
     auto& archive = m_services.archive;
-    (void)archive.save(archive.path(), 2, 0);
+    // A failed auto-save keeps the project as it was; it is tried again when next due.
+    if (const int result = archive.save(archive.path(), 2, 0); result != kernel::save_done)
+      TraceLine("auto-save of " + archive.path() + " failed (" + std::to_string(result) + "): " + archive.last_error());
     archive.auto_save_timer.restart(::GetTickCount());
   }
   bool main_thread_bound() override { return m_app.GetProjectDocument() != nullptr; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/viz_os/checked.h"
+
 namespace kernel {
 
 qStore::qStore() : m_resources(*this) { m_layers.emplace_back(); }
@@ -87,7 +89,9 @@ bool qStore::delete_item(qItem& item) {
   Layer& layer = m_layers[item.m_id.origin];
   if (!item.m_name.empty()) layer.named.erase(fold_name(item.m_name));
   auto& inst = m_instances[item.m_type];
-  inst.erase(std::find(inst.begin(), inst.end(), &item));
+  const auto listed = std::find(inst.begin(), inst.end(), &item);
+  KAVRA_ASSERT(listed != inst.end());  // a live item is among its type's instances
+  if (listed != inst.end()) inst.erase(listed);
   item.m_deleted = true;
   touched(item.m_id.origin);
   layer.items.erase(item.m_id.number);
@@ -163,6 +167,7 @@ bool qStore::value_fits(const qType& type, std::size_t property, const Property_
 
 bool qStore::set_property(qItem& item, std::size_t property, Property_value value) {
   if (!writable(item) || !value_fits(*item.m_type, property, value)) return false;
+  KAVRA_ASSERT(property < item.m_values.size());  // an item holds a value for each property of its type
   Property_value& slot = item.m_values[property];
   if (slot == value) return true;
   Property_value old = std::exchange(slot, std::move(value));
