@@ -569,6 +569,8 @@ namespace {
 enum Lexem { lex_end = 0, lex_name = 50, lex_keyword = 1071, lex_dot = 180, lex_equal = 140, lex_other = 800 };
 
 struct Options_lexer {
+  explicit Options_lexer(std::string_view source) noexcept : text(source) {}
+
   std::string_view text;
   std::size_t at = 0;
   std::size_t start = 0;
