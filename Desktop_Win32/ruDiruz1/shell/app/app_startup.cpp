@@ -236,6 +236,10 @@ private:
     frame->ShowWindow(m_app.m_nCmdShow == SW_SHOWNORMAL ? SW_SHOW : m_app.m_nCmdShow);
     frame->UpdateWindow();
     if (CMainFrame* main = m_app.GetMainFrame()) main->OnUpdateFrameTitle(FALSE);
+    RECT placed{};
+    ::GetWindowRect(frame->m_hWnd, &placed);
+    TraceLine("main window: " + std::to_string(placed.left) + " " + std::to_string(placed.top) + " " +
+              std::to_string(placed.right) + " " + std::to_string(placed.bottom));
   }
 
   void read_settings() {
