@@ -46,12 +46,14 @@ fi
 pid=$!
 
 # The program writes "started" (or "start-up ended") to its trace when start-up is over.
+# The trace has Windows line ends.
+traced() { tr -d '\r' <"$trace" 2>/dev/null | grep -q -E "$1"; }
 for _ in $(seq 1 600); do
-  if grep -q -E '^(started|start-up ended)$' "$trace" 2>/dev/null; then break; fi
+  if traced '^(started|start-up ended)$'; then break; fi
   if ! kill -0 "$pid" 2>/dev/null; then break; fi
   sleep 0.2
 done
-if grep -q '^started$' "$trace"; then
+if traced '^started$'; then
   echo "Kavra 10.1 has started $where."
   if [ -z "${DISPLAY:-}" ] && [ -f "$run_dir/display" ]; then
     sleep 1
@@ -63,7 +65,7 @@ if grep -q '^started$' "$trace"; then
   echo "To stop it: close its main window, or press Ctrl+C here."
 else
   echo "Kavra 10.1 did not start:" >&2
-  grep -v '^$' "$trace" | tail -n 5 >&2 || true
+  tr -d '\r' <"$trace" | grep -v '^$' | tail -n 5 >&2 || true
 fi
 set +e
 wait "$pid"

@@ -4,6 +4,17 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
+# Wine does not find the fonts of its own data folder (Marlett draws the caption buttons, Tahoma
+# and MS Sans Serif the dialogs): put them in the prefix's Fonts folder, where it looks.
+kavra_wine_fonts() {
+  local fonts=$1/drive_c/windows/Fonts f
+  mkdir -p "$fonts"
+  for f in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$f" ] && cp -n "$f" "$fonts/"
+  done
+  return 0
+}
+
 kavra_wine_prefix() {
   local dir=$1 mode=${2:-null}
   export WINEPREFIX=$dir
@@ -11,10 +22,13 @@ kavra_wine_prefix() {
     mkdir -p "$dir"
     wineboot --init >/dev/null 2>&1 || true
     wineserver -w
+    kavra_wine_fonts "$dir"
     if [ "$mode" = null ]; then
       wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
       wineserver -w
     fi
     touch "$dir/.kavra-ready"
+  elif [ ! -e "$dir/drive_c/windows/Fonts/marlett.ttf" ]; then
+    kavra_wine_fonts "$dir"
   fi
 }

@@ -2,6 +2,8 @@
 // The program's MDI main window: title, toolbar and status bar, and the close
 // sequence.
 
+#include <string>
+
 #include "platform/vqprp/vq_app.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/shell_services.h"
@@ -37,6 +39,8 @@ public:
   // The status-bar process monitor on pane 4; it stops with the frame's close.
   void StartProcessMonitor();
   void FitProcessMonitor();
+  // Why LoadFrame failed: the system's error when the window was refused, or empty.
+  [[nodiscard]] std::string CreationError() const;
 
   CZeriVidDoc* m_pActiveDoc = nullptr;
   CWnd* m_pDeveloperPanel = nullptr;
@@ -49,6 +53,7 @@ public:
   Shell_services& m_services;
 
 protected:
+  DWORD m_dwCreateError = ERROR_SUCCESS;
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()

@@ -1,5 +1,7 @@
 #include "shell/frame/zerivid_view.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <string>
 
 #include "shell/loop/trace_log.h"
@@ -41,8 +43,9 @@ void CZeriVidView::OnDraw(CDC* pDC) {
   if (CDocument* pDoc = GetDocument()) {
     ::SetBkMode(pDC->m_hDC, TRANSPARENT);
     ::SetTextColor(pDC->m_hDC, ::GetSysColor(COLOR_WINDOWTEXT));
-    CString text = pDoc->GetPathName();
-    ::DrawTextA(pDC->m_hDC, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    // The name as it is, whatever the code page.
+    const std::wstring text = viz_os::wide_text(static_cast<LPCSTR>(pDoc->GetPathName()));
+    ::DrawTextW(pDC->m_hDC, text.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
   }
 }
 
@@ -109,6 +112,20 @@ void CZeriVidView::StoreViewState() {
   if (!services) return;
   std::string error;
   if (!m_library.save_state_to_store(services->archive.store(), error)) TraceLine("table state not stored: " + error);
+}
+
+void CZeriVidView::ReleaseStore() {
+  CloseActivityTable();
+  m_service = nullptr;
+  m_library = kernel::Presentation_library();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CZeriVidView::ReloadStore() {
+  if (Shell_services* services = Services(); services && services->store.bound_store() == &services->archive.store())
+    SetStoreService(&services->store);
+  OpenActivityTable();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CZeriVidView::CloseActivityTable() {

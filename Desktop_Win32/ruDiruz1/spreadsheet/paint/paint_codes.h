@@ -1,7 +1,7 @@
 #pragma once
 // The codes of the sheet painter: its flags, the flags it hands the cell
-// renderers, the paint settings' flag word, given font fields, super-line
-// figures, the marks of a cell's content, group options and ribbon flags.
+// renderers, the paint settings' flag word, given font fields,
+// the marks of a cell's content, group options and ribbon flags.
 // Declared here once; the update layers are the window's (sheet_codes.h).
 
 #include <cstdint>
@@ -58,21 +58,6 @@ inline constexpr std::uint32_t underline = 0x80;
 inline constexpr std::uint32_t text_color = 0x100;
 inline constexpr std::uint32_t background = 0x200;
 }  // namespace font_given
-
-// A super-line value: up to three numbers (line style, start figure, end
-// figure); missing parts are 0.
-struct Super_line_parts {
-  std::int32_t style = 0;
-  std::int32_t start_figure = 0;
-  std::int32_t end_figure = 0;
-};
-[[nodiscard]] Super_line_parts parse_super_line(const std::string& text) noexcept;
-namespace super_line_figure {
-inline constexpr std::int32_t none = 0;
-inline constexpr std::int32_t arrow = 1;
-inline constexpr std::int32_t disc = 2;
-inline constexpr std::int32_t bar = 3;
-}  // namespace super_line_figure
 
 // Column settings a cell carries into its renderer.
 namespace cell_content_mark {

@@ -17,8 +17,8 @@ inline constexpr std::uint32_t store_version_in_db = 0x4000;
 inline constexpr std::uint32_t open_repository = 0x10000;    // open(): load the file as a base repository
 inline constexpr std::uint32_t auto_save_also = 0x20000000;  // allows timed auto-save as 0x80 does
 inline constexpr std::uint32_t save_keep_flag = 0x40000000;  // passed by Save as its mode argument
-inline constexpr std::uint32_t ask_to_save = 0x80000000;
-inline constexpr std::uint32_t open_bits = 0xFF000000;  // what an open asked for; a close clears them
+inline constexpr std::uint32_t ask_to_save = 0x80000000;     // set while a document is open
+inline constexpr std::uint32_t open_bits = 0xFF000000;       // what an open asked for; a close clears them
 }  // namespace archive_mode
 
 namespace archive_state {
@@ -36,7 +36,8 @@ inline constexpr std::uint32_t close_pending = 0x40;
 
 namespace archive_option {
 inline constexpr std::uint32_t save_as = 0x8000;
-}
+inline constexpr std::uint32_t replace_read_only = 0x10000;  // the user agreed to replace a read-only file
+}  // namespace archive_option
 
 // open() results
 inline constexpr int open_ordinary_document = 0;  // not a project: read it through read_document

@@ -66,7 +66,9 @@ public:
   int check(std::string& text) const;
 
   // mode 0 or 1: save; 2: auto-save to auto_save_path(). option save_as: the document
-  // takes the new path. The modified state is cleared only by a successful write.
+  // takes the new path. The modified state is cleared only by a successful write. A
+  // read-only file is replaced only with option replace_read_only; a file that
+  // cannot be written gives save_cannot_write with last_cause() telling why.
   int save(const std::string& path, int mode, std::uint32_t option);
   void before_write();
   bool write_document(const std::string& path);
@@ -82,6 +84,9 @@ public:
   [[nodiscard]] bool is_modified() const noexcept { return m_store->change_count() != m_saved_changes; }
   [[nodiscard]] bool has_document() const noexcept { return m_has_document; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  // Why the last failed read or write of a file failed.
+  [[nodiscard]] store::File_error last_cause() const noexcept { return m_cause; }
+  [[nodiscard]] bool is_read_only_file(const std::string& path) { return m_files->is_read_only(path); }
 
 private:
   int load(const std::string& path, const std::string& repository_folder, bool as_base, bool any_kind);
@@ -100,6 +105,7 @@ private:
   bool m_has_document = false;
   std::uint64_t m_saved_changes = 0;
   std::string m_error;
+  store::File_error m_cause = store::File_error::none;
 };
 
 }  // namespace kernel
