@@ -196,6 +196,7 @@ public:
       case Startup_step::data_service:
         m_services.store.start();
         m_services.store.bind(m_services.archive.store());
+        m_app.InstallIdleWakes();
         return Step_result::next;
       case Startup_step::main_store_thread:
         m_services.store.start_main_thread();

@@ -3,6 +3,7 @@
 // scrollbars, and hands keys, the wheel and the mouse to its frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
+#include "spreadsheet/window/expand_level_dialog.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -46,6 +48,8 @@ public:
     return m_buffer ? SIZE{m_buffer->width(), m_buffer->height()} : SIZE{0, 0};
   }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
+  // Called after each paint of the window (the host notes the first one).
+  std::function<void()> after_paint;
   // Paints that carried out a batch of the painter's commands (moved pixels,
   // painted rectangles) instead of the whole back buffer.
   [[nodiscard]] int command_paints() const noexcept { return m_command_paints; }
@@ -90,6 +94,8 @@ private:
   void screen_layout(Sheet_column_set& columns, Sheet_layout& layout);
   int thumb_position(int bar) const;
 
+  // asks the level of the table's expand-to-level commands over this window
+  Expand_to_level_prompt m_level_prompt{this};
   Spreadsheet_frame m_frame;
   std::unique_ptr<Memory_dc> m_buffer;
   bool m_buffer_valid = false;  // false: the next paint makes it again

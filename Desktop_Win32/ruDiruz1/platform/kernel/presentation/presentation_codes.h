@@ -41,6 +41,15 @@ inline constexpr int source = 1;
 inline constexpr int destination = 2;
 inline constexpr int visible = 18;
 inline constexpr int state = 19;
+inline constexpr int combo_collection = 21;
+inline constexpr int combo_select_action = 22;
+inline constexpr int combo_columns_source = 23;
+inline constexpr int combo_allow_none = 27;
+inline constexpr int combo_new_data_action = 28;
+inline constexpr int combo_filter = 44;
+inline constexpr int combo_order_by = 51;
+inline constexpr int sort = 68;
+inline constexpr int combo_force_none = 69;
 }  // namespace column_expr
 
 // Cell types of a column or of a row's expression set. 0 lets the value decide.
