@@ -39,9 +39,21 @@ std::string field(std::string text) {
 }  // namespace
 
 bool Sheet_text_exporter::is_exported(const kernel::Column_definition_record& column) noexcept {
-  if (column.type == kernel::cell_type::numbering) return true;
+  if (column.type == kernel::Cell_type::numbering) return true;
   if (!column.is_visible()) return false;
-  return (column.type >= 1 && column.type <= 6) || column.type == 10 || column.type == 16;
+  switch (column.type) {
+    case kernel::Cell_type::text:
+    case kernel::Cell_type::combobox:
+    case kernel::Cell_type::check_box:
+    case kernel::Cell_type::tree:
+    case kernel::Cell_type::icon:
+    case kernel::Cell_type::ltree:
+    case kernel::Cell_type::date:
+    case kernel::Cell_type::dictionary_box:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string Sheet_text_exporter::value_text(const variant& value, const kernel::Column_definition_record& column,
@@ -122,7 +134,7 @@ std::string Sheet_text_exporter::export_text(const Row_filter& rows) {
     ++n;
     for (const kernel::Column_definition_record& c : preset->columns) {
       if (!is_exported(c)) continue;
-      if (c.type == kernel::cell_type::numbering) {
+      if (c.type == kernel::Cell_type::numbering) {
         out += std::to_string(n);
       } else if (t.item && !t.is_group_entry()) {
         out += field(item_cell(c, *t.item, t.definition_level));

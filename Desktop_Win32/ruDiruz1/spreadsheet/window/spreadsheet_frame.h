@@ -41,7 +41,7 @@ inline constexpr int select_all = 1, no_list = 4, caret_at_point = 8;
 struct Frame_cell_edit {
   int column = -1;
   int row = -1;
-  std::int32_t cell_type = 0;
+  Cell_type cell_type = Cell_type::automatic;
   Cell_text_edit text;
 };
 

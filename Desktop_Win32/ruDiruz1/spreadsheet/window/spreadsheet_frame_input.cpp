@@ -17,12 +17,10 @@ constexpr int min_column_pixels = 20;
 constexpr int min_row_pixels = 15;
 constexpr int drag_threshold = 3;  // pixels a press moves before it drags
 
-bool is_text_like(std::int32_t type) noexcept {
-  return type == sheet_cell::text || type == sheet_cell::tree || type == sheet_cell::icon ||
-         type == sheet_cell::ltree || type == sheet_cell::date;
+bool is_text_like(Cell_type type) noexcept {
+  return type == Cell_type::text || type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree ||
+         type == Cell_type::date;
 }
-
-constexpr std::int32_t checkbox_cell = 3;
 
 bool is_cell_area(std::uint32_t area) noexcept {
   switch (area) {
@@ -93,6 +91,11 @@ void Spreadsheet_frame::select_at(int column, int row, unsigned keys) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p) return;
   const bool multi = multiselection();
+  if (row >= 0 && row < p->visible_rows() && !p->row(row).item.item) {
+    // a group row selects nothing; it becomes the current row
+    p->set_current_cell(0, column, row);
+    return;
+  }
   if ((keys & frame_mods::control) && multi)
     p->click_row(column, row, true, 0);
   else if ((keys & frame_mods::shift) && multi)
@@ -128,7 +131,7 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
     case sheet_hit::cell: {
       select_at(cell.column, cell.row, keys);
       // a check box toggles only inside its centred square
-      if (m_table.rows().row_count() > 0 && layout.cell_type_at(cell.column, cell.row) == checkbox_cell) {
+      if (m_table.rows().row_count() > 0 && layout.cell_type_at(cell.column, cell.row) == Cell_type::check_box) {
         Vu_rect device = rect;
         layout.to_device_rect(device, layout.get_cells_rect({cell.column, cell.row, cell.column, cell.row}, device, 0));
         device = normalized(device);
@@ -327,7 +330,7 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
   Sheet_column_set columns;
   Sheet_layout layout;
   hit_layout(columns, layout);
-  const std::int32_t type = row >= 0 && column >= 0 ? layout.cell_type_at(column, row) : 0;
+  const Cell_type type = row >= 0 && column >= 0 ? layout.cell_type_at(column, row) : Cell_type::automatic;
   std::int32_t level = 1;
   const std::uint32_t marks = row >= 0 && column >= 0 ? layout.cell_marks(column, row, level, 0) : 0;
   const bool has_cell = p && row >= 0 && column >= 0;
@@ -390,7 +393,7 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
       if (p) p->on_cancel_command(cw::make(cw::cancel));
       return false;
     case frame_key::space:
-      if (!has_cell || type != checkbox_cell) return false;
+      if (!has_cell || type != Cell_type::check_box) return false;
       if (p->is_cell_enabled(column, row)) p->apply_user_input(column, row);
       return true;
     case frame_key::del:
@@ -430,8 +433,8 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   Sheet_column_set columns;
   Sheet_layout layout;
   hit_layout(columns, layout);
-  const std::int32_t type = layout.cell_type_at(column, row);
-  if (!is_text_like(type) || (type == sheet_cell::date && character == frame_key::space)) return false;
+  const Cell_type type = layout.cell_type_at(column, row);
+  if (!is_text_like(type) || (type == Cell_type::date && character == frame_key::space)) return false;
   // Tab, Enter, Escape and "." never start an edit or a search
   if (character == frame_key::tab || character == frame_key::enter || character == frame_key::escape ||
       character == '.')
@@ -442,7 +445,7 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   const kernel::Column_definition_record* def = preset && column < static_cast<int>(preset->columns.size())
                                                     ? &preset->columns[static_cast<std::size_t>(column)]
                                                     : nullptr;
-  const bool tree_like = type == sheet_cell::tree || type == sheet_cell::icon || type == sheet_cell::ltree;
+  const bool tree_like = type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree;
   const bool search =
       def && ((def->is_default_isearch() && tree_like) || (def->is_auto_isearch() && !def->is_fast_edit()));
   if (search) {
@@ -507,7 +510,7 @@ Vu_rect Spreadsheet_frame::editor_rect() {
   if (!intersect(r, r, normalized(area))) return {};
   // one pixel off the left, the top and the right of the cell
   r = {r.left + 1, r.top + 1, r.right - 1, r.bottom};
-  if (m_edit->cell_type == sheet_cell::tree) {
+  if (m_edit->cell_type == Cell_type::tree) {
     const Sheet_row* sr = m_table.rows().row_at(row);
     const std::int32_t indent = layout.scaled_width();
     r.left += indent / 2 + indent * std::max(sr ? sr->level : 1, 1) + indent - 1;
@@ -546,7 +549,7 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   std::optional<variant> value;
   if (commit && p && m_edit->text.in_user_input()) {
-    if (m_edit->cell_type != sheet_cell::date) {
+    if (m_edit->cell_type != Cell_type::date) {
       value = variant(m_edit->text.text().c_str());
     } else if (vq_date date; vq_date::Parse(vq_string(m_edit->text.text()), date) && !date.IsNull()) {
       value = variant(date);
