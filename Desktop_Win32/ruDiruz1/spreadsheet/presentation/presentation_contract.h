@@ -141,6 +141,9 @@ std::int32_t variant_to_long(const kernel::Property_value& value);
 enum class Source_kind : std::int32_t { unresolved = 0, store_collection = 3, member_collection = 4 };
 
 class Spreadsheet_table;
+class Spreadsheet_manipulator_knob;
+struct Graphics_container_entry;
+using Graphics_container_list = std::vector<Graphics_container_entry>;
 
 class Presentation_contract : public h_target {
 public:
@@ -216,6 +219,17 @@ public:
   std::string expand_key, path_key;
   kernel::Grid_rows_attributes* grid_rows_attributes = nullptr;
   kernel::Id_presentation_filter* id_filter = nullptr;
+
+  // The knob of the spreadsheet (not owned: the table that shows it owns it),
+  // the table's graphics containers (null: the table has no graphic column)
+  // and what the graphic columns hang on the data set's rows.
+  Spreadsheet_manipulator_knob* knob = nullptr;
+  Graphics_container_list* graphics_containers = nullptr;
+  kernel::Presentation_library* library = nullptr;  // where the presentation was resolved
+  std::shared_ptr<kernel::Tree_graphic_rows> graphic_rows;
+  void set_knob(Spreadsheet_manipulator_knob* k) noexcept { knob = k; }
+  // Stores the list and tells the knob, when there is one.
+  void set_graphics_containers(Graphics_container_list* containers);
 
   // Mode (0xf00) and host (0xf000) bits of word 1 are replaced as groups; the
   // getters answer the group ORed with 1, comparable with the constants.

@@ -83,6 +83,11 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //   expand 1                        auto expand level
 //   none "<none>"
 //   format 1010 10019               the auto code's format and number
+//   dates Start Finish              the bar dates of a Gantt column's rows
+//   links Link Predecessor Successor LinkType
+//                                   the link items of a Gantt column and their properties
+//   baseline BaselineStart BaselineFinish
+//                                   the baseline dates of a Gantt column's rows
 
 namespace {
 
@@ -134,6 +139,7 @@ int cell_type_from(const std::string& name) {
   if (name == "NUMBERING") return cell_type::numbering;
   if (name == "ICON") return cell_type::icon;
   if (name == "LTREE") return cell_type::ltree;
+  if (name == "GRAPHICS") return cell_type::graphics;
   int n = 0;
   auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
   return ec == std::errc() && p == name.data() + name.size() ? n : -1;
@@ -300,6 +306,17 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       collector.number = static_cast<std::uint32_t>(n);
     } else if (key == "none") {
       if (!r.word(collector.definition.none_group)) return fail("none: name");
+    } else if (key == "dates") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.start) || !r.word(g.finish) || !r.done()) return fail("dates: start and finish properties");
+    } else if (key == "links") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.link_type) || !r.word(g.predecessor) || !r.word(g.successor) || !r.word(g.link_kind) || !r.done())
+        return fail("links: link type, predecessor, successor and kind properties");
+    } else if (key == "baseline") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.baseline_start) || !r.word(g.baseline_finish) || !r.done())
+        return fail("baseline: start and finish properties");
     } else {
       return fail("unknown statement");
     }

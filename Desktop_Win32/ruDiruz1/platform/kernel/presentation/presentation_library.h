@@ -11,6 +11,7 @@
 
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/tree_data/data_set.h"
+#include "platform/kernel/tree_data/tree_graphic_rows.h"
 
 namespace kernel {
 
@@ -127,6 +128,7 @@ inline constexpr int text = 1;
 inline constexpr int tree = 4;
 inline constexpr int icon = 5;
 inline constexpr int ltree = 6;
+inline constexpr int graphics = 7;  // a graphic column: a drawing over the rows
 inline constexpr int numbering = 9;
 }  // namespace cell_type
 
@@ -198,8 +200,9 @@ struct Auto_collector_instructions : Component_base<Auto_collector_instructions>
   std::uint16_t format = auto_code::current_format;
   std::uint32_t number = 0;
   std::uint8_t default_expand_level = 1;
-  std::uint32_t flag_word = 0;  // bit 0: the group headlines flag
-  std::string options_source;   // what the rewriter was given
+  std::uint32_t flag_word = 0;       // bit 0: the group headlines flag
+  std::string options_source;        // what the rewriter was given
+  Gantt_rows_definition gantt_rows;  // the links and baselines of a Gantt column
 };
 
 struct CE_Lookup : Component_base<CE_Lookup> {

@@ -483,6 +483,11 @@ void iData_set::append_hidden(int group, std::vector<Tree_data_item>& out) const
   }
 }
 
+void iData_set::folded_rows(const Tree_data_item& group_entry, std::vector<Tree_data_item>& out) const {
+  if (group_entry.is_group_entry() && (group_entry.flags & tree_flags::collapsed))
+    append_hidden(group_entry.group, out);
+}
+
 std::vector<Tree_data_item> iData_set::all_rows() const {
   std::vector<Tree_data_item> rows;
   const Index_set& index = *m_active.load(std::memory_order_acquire);

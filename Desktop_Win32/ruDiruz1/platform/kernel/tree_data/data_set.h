@@ -226,6 +226,9 @@ public:
   // The expand state for the next collection (the rows shown keep theirs).
   void set_collapsed_paths(const std::vector<std::string>& paths);
   [[nodiscard]] std::string group_path(const Tree_data_item& group_entry) const;
+  // The rows a collapsed group entry keeps out of the index, in row order;
+  // nothing for any other row.
+  void folded_rows(const Tree_data_item& group_entry, std::vector<Tree_data_item>& out) const;
   // The group values down to a row (the scroll path of a top row): those of
   // its enclosing groups, and its own when it is a group entry.
   [[nodiscard]] std::vector<std::string> row_path(const Tree_data_item& row) const;
