@@ -4,6 +4,9 @@
 #include <shellapi.h>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/viz_os/file_names.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/settings_file_names.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
@@ -49,8 +52,41 @@ CMainFrame* CZeriVidApp::GetMainFrame() const {
   return m_pMainWnd ? DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd) : nullptr;
 }
 
+void WriteStandardErrorLine(const std::string& line) {
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (!error || error == INVALID_HANDLE_VALUE) return;
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void CZeriVidApp::RecordFailure(int exitCode, const std::string& cause) {
+  TraceLine("failure: " + cause);
+  if (m_nExitCode != batch_exit::ok) return;
+  m_nExitCode = exitCode;
+  m_strExitCause = cause;
+}
+
+void CZeriVidApp::ReportStartFailure(const std::string& cause) {
+  RecordFailure(batch_exit::start_failed, cause);
+  if (m_bHeadless) {
+    DoMessageBox(cause.c_str(), MB_OK | MB_ICONERROR, 0);  // to the log and standard error
+    return;
+  }
+  WriteStandardErrorLine(std::string(kProductTitle) + ": " + MessageAsOneLine(cause));
+  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(cause);
+  DoMessageBox(cause.c_str(), MB_OK | MB_ICONERROR, 0);
+}
+
 int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
   TraceLine(std::string("message: ") + (lpszPrompt ? lpszPrompt : ""));
+  if (m_bHeadless) {
+    // Nobody is there to answer: the message goes to the error log and standard error.
+    const std::string line = MessageAsOneLine(lpszPrompt ? lpszPrompt : "");
+    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << line;
+    WriteStandardErrorLine(std::string(kProductTitle) + ": " + line);
+    return HeadlessMessageBoxAnswer(nType);
+  }
   if (m_bSuppressMessageBoxes) return IDOK;
   HWND hOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   if (hOwner) {
@@ -59,7 +95,7 @@ int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
   }
   const bool was_active = g_bMessageBoxActive;
   g_bMessageBoxActive = true;
-  const int result = ::MessageBoxA(hOwner, lpszPrompt ? lpszPrompt : "", kProductTitle, nType);
+  const int result = AfxMessageBoxUtf8(hOwner, lpszPrompt ? lpszPrompt : "", kProductTitle, nType);
   g_bMessageBoxActive = was_active;
   return result;
 }
@@ -80,6 +116,7 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
       // The one project document serves the whole run: the file goes into it.
       if (kept->OnOpenDocument(path.c_str())) {
         kept->SetPathName(path.c_str(), TRUE);
+        kept->ReloadViews();
         if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
         pDoc = kept;
       }
@@ -99,7 +136,8 @@ void CZeriVidApp::OpenInNewInstance(const std::string& path, bool asTemplate) {
   // A path with a quote would end its own argument early; Windows names have none.
   if (path.find('"') != std::string::npos) return;
   const std::string parameters = "\"" + path + "\"" + (asTemplate ? " -new" : "");
-  ::ShellExecuteA(nullptr, "open", m_strProgramPath.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+  ::ShellExecuteW(nullptr, L"open", viz_os::wide_text(m_strProgramPath).c_str(), viz_os::wide_text(parameters).c_str(),
+                  nullptr, SW_SHOWNORMAL);
 }
 
 void CZeriVidApp::ShowStartSheet(int mode) {
@@ -117,8 +155,14 @@ int CZeriVidApp::ExitInstance() {
   }
   ::CoUninitialize();
   viz_os_stop();
-  TraceLine("exit");
-  return CVQApp::ExitInstance();
+  const int framework = CVQApp::ExitInstance();
+  TraceLine("exit " + std::to_string(m_nExitCode));
+  if (m_nExitCode != batch_exit::ok) {
+    // The last line a batch run leaves names why it failed.
+    WriteStandardErrorLine(std::string(kProductTitle) + ": failed: " + MessageAsOneLine(m_strExitCause));
+    return m_nExitCode;
+  }
+  return framework;
 }
 
 // The one application object.

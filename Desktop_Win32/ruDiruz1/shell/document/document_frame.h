@@ -29,6 +29,8 @@ public:
 
   // "MakeBackup" of the settings read at start-up.
   [[nodiscard]] virtual bool GetMakeBackup() const = 0;
+  // A batch run that nobody watches: nothing that needs consent is done.
+  [[nodiscard]] virtual bool IsHeadless() const = 0;
 };
 
 // The main window as the document's frame; null before it exists or when it is not one.

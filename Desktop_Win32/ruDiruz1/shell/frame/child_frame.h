@@ -15,6 +15,12 @@ public:
   void EndUpdate() {}
   [[nodiscard]] CString GetTitleText() const;
 
+protected:
+  // Closing the window of a project document closes the project with it.
+  afx_msg void OnClose();
+  DECLARE_MESSAGE_MAP()
+
+public:
   long m_nKey = 0;
   bool m_bPlacementRestored = false;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/viz_os/file_names.h"
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/trace_log.h"
@@ -119,15 +120,31 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
       className = kMainWindowClass;
     }
   }
+  ::SetLastError(ERROR_SUCCESS);
   if (!Create(className, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCEA(nIDResource), 0,
               pContext)) {
-    TraceLine("main frame: the window could not be created");
+    m_dwCreateError = ::GetLastError();
+    TraceLine("main frame: the window could not be created " + CreationError());
     return FALSE;
   }
   m_hMenuDefault = ::GetMenu(m_hWnd);
   m_hAccelTable = ::LoadAcceleratorsA(hInst, MAKEINTRESOURCEA(nIDResource));
   if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   return TRUE;
+}
+
+std::string CMainFrame::CreationError() const {
+  // Only an error the system can name is worth saying; a failed driver may leave none.
+  if (m_dwCreateError == ERROR_SUCCESS || m_dwCreateError > 0xFFFF) return {};
+  wchar_t* buffer = nullptr;
+  const DWORD n =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, m_dwCreateError, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string message = n && buffer ? viz_os::utf8_text(std::wstring_view(buffer, n)) : std::string();
+  if (buffer) ::LocalFree(buffer);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    message.pop_back();
+  return "system error " + std::to_string(m_dwCreateError) + (message.empty() ? "" : ": " + message);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
@@ -168,8 +185,8 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   in.child_maximized = maximized != FALSE;
   if (child) in.child_title = std::string(child->m_strTitle);
   const std::string title = ComposeFrameTitle(in);
-  ::SetWindowTextA(m_hWnd, title.c_str());
-  if (child && m_pActiveDoc) ::SetWindowTextA(child->m_hWnd, m_pActiveDoc->GetTitle());
+  AfxSetCaptionText(m_hWnd, title.c_str());
+  if (child && m_pActiveDoc) AfxSetCaptionText(child->m_hWnd, m_pActiveDoc->GetTitle());
   HICON hIcon = m_pActiveDoc && m_pActiveDoc->GetAppIcon()
                     ? m_pActiveDoc->GetAppIcon()
                     : ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
@@ -199,7 +216,7 @@ void CMainFrame::ResetForDocumentClose(unsigned int) {
     }
     for (CFrameWnd* frame : others) frame->DestroyWindow();
   }
-  if (active) active->SetWindowText("");
+  if (active) active->SetCaptionText("");
   TraceLine("frame reset for document close");
 }
 

@@ -2,6 +2,8 @@
 // The program's MDI main window: title, toolbar and status bar, and the close
 // sequence.
 
+#include <string>
+
 #include "platform/vqprp/vq_app.h"
 #include "shell/document/document_frame.h"
 
@@ -35,6 +37,8 @@ public:
   // The status-bar process monitor on pane 4; it stops with the frame's close.
   void StartProcessMonitor();
   void FitProcessMonitor();
+  // Why LoadFrame failed: the system's error when the window was refused, or empty.
+  [[nodiscard]] std::string CreationError() const;
 
   CZeriVidDoc* m_pActiveDoc = nullptr;
   CWnd* m_pDeveloperPanel = nullptr;
@@ -46,6 +50,7 @@ public:
   bool m_bPaintEmpty = false;
 
 protected:
+  DWORD m_dwCreateError = ERROR_SUCCESS;
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()

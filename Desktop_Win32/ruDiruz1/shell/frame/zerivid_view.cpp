@@ -1,5 +1,7 @@
 #include "shell/frame/zerivid_view.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <string>
 
 #include "shell/loop/trace_log.h"
@@ -43,8 +45,9 @@ void CZeriVidView::OnDraw(CDC* pDC) {
   if (CDocument* pDoc = GetDocument()) {
     ::SetBkMode(pDC->m_hDC, TRANSPARENT);
     ::SetTextColor(pDC->m_hDC, ::GetSysColor(COLOR_WINDOWTEXT));
-    CString text = pDoc->GetPathName();
-    ::DrawTextA(pDC->m_hDC, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    // The name as it is, whatever the code page.
+    const std::wstring text = viz_os::wide_text(static_cast<LPCSTR>(pDoc->GetPathName()));
+    ::DrawTextW(pDC->m_hDC, text.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
   }
 }
 
@@ -93,6 +96,19 @@ void CZeriVidView::StoreViewState() {
   m_table->frame().table().save_top_row_path();
   std::string error;
   if (!m_library.save_state_to_store(GetStoreArchive().store(), error)) TraceLine("table state not stored: " + error);
+}
+
+void CZeriVidView::ReleaseStore() {
+  CloseActivityTable();
+  m_server = nullptr;
+  m_library = kernel::Presentation_library();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CZeriVidView::ReloadStore() {
+  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
+  OpenActivityTable();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CZeriVidView::CloseActivityTable() {

@@ -32,6 +32,8 @@ public:
   void SetStoreServer(kernel::Store_server* server);
   // The table's scroll path goes into the project's presentation state.
   void StoreViewState() override;
+  void ReleaseStore() override;
+  void ReloadStore() override;
 
 private:
   void OpenActivityTable();
