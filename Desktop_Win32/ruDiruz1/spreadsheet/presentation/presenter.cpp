@@ -239,6 +239,27 @@ public:
     if (code == update_code::cell) ++m_p->m_selection_posts;
   }
   void sync_selection(int row) override { m_p->sync_row_selection(row); }
+  // The knob.
+  bool has_knob() const override { return m_p->knob() != nullptr; }
+  void knob_set_state_flags(std::uint32_t bits) override { m_p->knob()->set_state_flags(bits); }
+  void knob_clear_state_flags(std::uint32_t bits) override { m_p->knob()->clear_state_flags(bits); }
+  void knob_on_update_finished() override { m_p->knob()->on_update_finished(); }
+  void knob_move_row_graphics(int row, int offset) override {
+    Index_cursor entry = m_p->m_rows.at(row)->cursor;
+    m_p->knob()->move_row_graphics(entry, row, offset);
+  }
+  // The knob hears of the new current row, then of its selection: before the
+  // table's selection marks change (a plain move unmarks every row first).
+  void knob_on_current_row_changed(int row, int column) override {
+    Spreadsheet_manipulator_knob* knob = m_p->knob();
+    Row_window_entry& entry = *m_p->m_rows.at(row);
+    knob->on_current_row_changed(entry, column, row);
+    const bool additive = m_p->m_additive_move && (m_p->m_selection_flags & selection_flag::additive_allowed);
+    if (m_p->m_selection_flags & selection_flag::no_part) return;
+    if (!additive) m_p->unmark_selection();
+    Index_cursor at = entry.cursor;
+    knob->on_row_selection_changed(at, additive ? 1 : 0);
+  }
   // Only a row with a store item of its own changes the container's selection.
   void post_selection_change(int row, std::uint32_t) override {
     if (row < 0 || row >= m_p->m_rows.size() || !m_p->m_container) return;
@@ -398,6 +419,12 @@ void Data_set_spreadsheet_presenter_with_sensors::set_data_collector(std::shared
 }
 
 void Data_set_spreadsheet_presenter_with_sensors::detach_rows() {
+  if (Spreadsheet_manipulator_knob* k = knob())
+    for (int i = 0; i < m_rows.size(); ++i)
+      if (m_rows.at(i)->cursor.points_somewhere()) {
+        Index_cursor row = m_rows.at(i)->cursor;
+        k->on_row_removed(row);
+      }
   for (int i = 0; i < m_rows.size(); ++i) delete m_rows.at(i);
   m_rows.clear();
   m_matrix->pop_back(m_matrix->count());
@@ -517,6 +544,13 @@ void Data_set_spreadsheet_presenter_with_sensors::append_row(Presenter_update_co
   entry->item = *at.item();
   entry->item.flags &= static_cast<std::uint16_t>(~tree_flags::is_new);
   entry->height = row_height(entry->item);
+  if (Spreadsheet_manipulator_knob* k = knob(); k && entry->height > 0) {
+    // the knob's graphics below the laid-out rows; the row keeps the larger height
+    Index_cursor row = at;
+    entry->height = std::max(entry->height, static_cast<int>(k->measure_new_row_height(row, context.layout.rows_extent,
+                                                                                       entry->height)));
+    store_row_height(*entry);
+  }
   m_rows.push_back(entry);
   // the matrix's record beside it, bound now
   const int row = m_matrix->push_back_record();
@@ -533,7 +567,14 @@ void Data_set_spreadsheet_presenter_with_sensors::append_row(Presenter_update_co
 
 void Data_set_spreadsheet_presenter_with_sensors::fill_rows_from(Presenter_update_context& context, Index_cursor at,
                                                                  long top) {
-  // the old rows leave at commit, from the top: the new ones follow them
+  // the old rows leave at commit, from the top: the new ones follow them. The
+  // knob hears of them now, before the new rows take their graphics.
+  if (Spreadsheet_manipulator_knob* k = knob())
+    for (int i = context.removed_top_rows; i < m_rows.size(); ++i)
+      if (m_rows.at(i)->cursor.points_somewhere()) {
+        Index_cursor row = m_rows.at(i)->cursor;
+        k->on_row_removed(row);
+      }
   context.removed_top_rows += context.rows_after_changes();
   context.dropped_top_rows = context.removed_top_rows;
   context.last_row = -1;
@@ -761,6 +802,10 @@ void Data_set_spreadsheet_presenter_with_sensors::on_index_changed(iData_set&, b
     Row_window_entry& e = *m_rows.at(r);
     if (!e.item.is_group_entry()) continue;
     if (const Tree_data_item* now = e.cursor.item()) e.item = *now;
+    if (Spreadsheet_manipulator_knob* k = knob(); k && e.cursor.points_somewhere()) {
+      Index_cursor row = e.cursor;
+      k->on_row_expanded(row, 0);
+    }
     for (int c = 0; c < column_count(); ++c) {
       if (m_preset->columns[c].type == cell_type::numbering) continue;
       const std::string v = group_cell(e.item, c);
@@ -1167,4 +1212,61 @@ bool Data_set_spreadsheet_presenter_with_sensors::check(std::string* why) const 
       return fail("row " + std::to_string(r) + " has no sensors");
   }
   return true;
+}
+
+// --- the knob ---
+
+Spreadsheet_manipulator_knob* Data_set_spreadsheet_presenter_with_sensors::knob() const noexcept {
+  return m_contract ? m_contract->knob : nullptr;
+}
+
+void Data_set_spreadsheet_presenter_with_sensors::store_row_height(Row_window_entry& entry) {
+  // rows store their height in tens of HIMETRIC
+  const auto tens = static_cast<std::int16_t>(std::clamp(entry.height / 10, 0, 0x7FFF));
+  entry.item.height10 = tens;
+  if (Tree_data_item* item = entry.cursor.item()) item->height10 = tens;
+}
+
+void Data_set_spreadsheet_presenter_with_sensors::relayout_rows(std::span<const Item_id> items) {
+  Spreadsheet_manipulator_knob* k = knob();
+  if (!k || m_rows.size() == 0 || items.empty()) return;
+  const auto concerned = [&](const qItem* item) {
+    return item && std::binary_search(items.begin(), items.end(), item->GetId());
+  };
+  Presenter_update_context context(*m_host, cf::knob_state);
+  m_context = &context;
+  std::int32_t y = 0;
+  bool moved = false;
+  for (int r = 0; r < m_rows.size(); ++r) {
+    Row_window_entry& e = *m_rows.at(r);
+    const bool own = !e.item.is_group_entry() && concerned(e.item.item);
+    bool folded = false;
+    if (!own && e.item.is_group_entry() && (e.item.flags & tree_flags::collapsed) && m_contract->graphic_rows)
+      for (Tree_sub_data_iterator it(*m_contract->graphic_rows, e.item); const Tree_folded_row* f = it.next();)
+        if ((folded = concerned(f->row.item))) break;
+    if ((own || folded) && e.cursor.points_somewhere() && e.height > 0) {
+      // only this row is laid out again: the knob's cache starts anew for it
+      k->reset_row_cache();
+      Index_cursor row = e.cursor;
+      const int h = std::max(e.height, static_cast<int>(k->measure_rows_height(row, r, y)));
+      if (h != e.height) {
+        const int delta = h - e.height;
+        e.height = h;
+        store_row_height(e);
+        context.layout.rows_extent += delta;
+        for (int below = r + 1; below < m_rows.size(); ++below)
+          if (m_rows.at(below)->cursor.points_somewhere()) {
+            Index_cursor b = m_rows.at(below)->cursor;
+            k->move_row_graphics(b, below, delta);
+          }
+        moved = true;
+      }
+    }
+    y += e.height;
+  }
+  if (moved) {
+    context.layout.compute_row_split();
+    context.flags |= cf::full_redraw | cf::rows_changed;
+  }
+  finish(context);
 }

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/transactions/selection_set.h"
 #include "spreadsheet/presentation/block_ring.h"
+#include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter_update_context.h"
 #include "spreadsheet/presentation/row_number_jobs.h"
@@ -223,6 +225,13 @@ public:
   // Checks the window against the index; false with what is wrong.
   bool check(std::string* why = nullptr) const;
 
+  // The knob of the spreadsheet (the contract's), null when none.
+  [[nodiscard]] Spreadsheet_manipulator_knob* knob() const noexcept;
+  // The visible rows of these items (sorted ids), and collapsed group rows
+  // holding one, are laid out again by the knob; the rows below move by what
+  // a row grew.
+  void relayout_rows(std::span<const kernel::Item_id> items);
+
 private:
   class Host;
   friend class Host;
@@ -254,6 +263,7 @@ private:
   [[nodiscard]] std::string group_cell(const kernel::Tree_data_item& item, int column) const;
   [[nodiscard]] std::string cell_text(const kernel::Tree_data_item& item, int column);
   [[nodiscard]] int row_height(const kernel::Tree_data_item& item) const;
+  void store_row_height(Row_window_entry& entry);
   [[nodiscard]] int window_row_of(long row) const noexcept;
   [[nodiscard]] kernel::qStore* store_of_rows() const;
   // Window search from row `from` (-1: none); the window row found or -1.
