@@ -8,6 +8,7 @@
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/gantt_grouping_types.h"
+#include "spreadsheet/knobs/gantt_presentation_content.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 
 using kernel::Index_cursor;
@@ -955,6 +956,26 @@ void Data_spreadsheet_kavra_gantt_knob::accumulate_dates(Index_cursor& row, CSha
 
 // --- group attributes and ordinals ---
 
+kernel::qItem* Data_spreadsheet_kavra_gantt_knob::group_handler() {
+  const Presentation_contract* c = m_contract.get();
+  if (!c) return nullptr;
+  // the presentation's painter item; else the draw-area content, when its
+  // type answers the callback
+  kernel::qItem* item = c->painter_item.get();
+  if (!item) {
+    if (!m_handler_looked_up) {
+      m_handler_looked_up = true;
+      basic_value result;
+      if (c->root && knob_evaluate(gantt_content_expression, c->root.get(), result))
+        m_content_handler = kernel::qItem_ptr(result_item(result));
+    }
+    item = m_content_handler.get();
+  }
+  if (!item || item->is_deleted()) return nullptr;
+  const kernel::Method_def* callback = item->GetType().find_method(iGantt_groups_attributes::callback);
+  return callback ? item : nullptr;
+}
+
 int Data_spreadsheet_kavra_gantt_knob::groups_above(Index_cursor& row) {
   kernel::Tree_graphic_rows* r = rows();
   Tree_data_item* item = row.item();
@@ -1013,7 +1034,8 @@ const Group_attributes* Data_spreadsheet_kavra_gantt_knob::update_group_attribut
   if (n == 0) return nullptr;
   Viz_interpreter* basic = thread_interpreter();
   bool answered = false;
-  if (basic && c->painter_item) {
+  kernel::qItem* handler_item = group_handler();
+  if (basic && handler_item) {
     const std::int32_t level = row_group_level(grouping, levels);
     std::int32_t before = 0;
     for (std::int32_t i = 0; i + 1 < n; ++i) before = grouping.counts[static_cast<std::size_t>(i)];
@@ -1023,8 +1045,8 @@ const Group_attributes* Data_spreadsheet_kavra_gantt_knob::update_group_attribut
                           basic_value::from_int(level - before), basic_value::from_int(groups_above(row) + 1),
                           basic_value::from_object(gantt_grouping_object(*wrapper))};
     Basic_object_binder* binder = basic->object_binder();
-    basic_object_ref handler = binder ? binder->bind(*c->painter_item) : nullptr;
-    if (handler && basic->runtime().find_method(handler->basic_type_name(), iGantt_groups_attributes::callback)) {
+    basic_object_ref handler = binder ? binder->bind(*handler_item) : nullptr;
+    if (handler) {
       try {
         answered = basic->runtime().call_method(handler, iGantt_groups_attributes::callback, args).to_long() != 0;
       } catch (const std::exception&) {

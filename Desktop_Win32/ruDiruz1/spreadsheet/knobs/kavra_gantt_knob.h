@@ -109,6 +109,10 @@ public:
   const Group_attributes* update_group_attributes(kernel::Index_cursor& row);
   // The number of group rows above a row (its group ordinal).
   int groups_above(kernel::Index_cursor& row);
+  // The item whose "AskForGroupAttributes" fills group attributes: the
+  // presentation's painter item, else the draw-area content; null when
+  // neither answers the callback.
+  kernel::qItem* group_handler();
 
 private:
   struct Layout {
@@ -168,4 +172,6 @@ private:
   bool m_selector_looked_up = false;
   Contract_ptr m_contract;
   Ancestors m_ancestors;
+  kernel::qItem_ptr m_content_handler;
+  bool m_handler_looked_up = false;
 };
