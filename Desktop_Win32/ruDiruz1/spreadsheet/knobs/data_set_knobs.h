@@ -43,6 +43,8 @@ public:
   std::int32_t end_reference = 0;  // a link pair's: the finish row's group serial
   // The serial of the row whose layout placed the shape last (0: none).
   std::int32_t placed_by = 0;
+  // On a table row's record: which shapes its last layout stacked.
+  std::size_t layout_signature = 0;
 };
 
 // The record of a row's memo, null without memo or record.

@@ -214,6 +214,12 @@ std::int32_t Data_spreadsheet_kavra_gantt_knob::gantt_row_height(Index_cursor& r
   const bool group = (collect_row_graphics(row, *c, layout) & 1) != 0;
   const Gantt_row_margins margins = read_margins(row, group);
   std::int32_t h = 0;
+  // nothing new, but other shapes than the row stacked last (a group that
+  // collapsed or expanded): the row is laid out again
+  Tree_activity_graphics_info* own = record(index_row(row));
+  const std::size_t signature = layout_signature(layout);
+  if (own && own->layout_signature != signature) layout.nothing_new = false;
+  if (own) own->layout_signature = signature;
   if (layout.nothing_new) {
     shift_existing(layout, y, margins);
     const Tree_data_item* item = row.item();
@@ -288,6 +294,16 @@ CShape* Data_spreadsheet_kavra_gantt_knob::create_shape(int kind, kernel::qItem*
   }
   s->SetShapeFlags(shape_flag::created, false);
   return s;
+}
+
+std::size_t Data_spreadsheet_kavra_gantt_knob::layout_signature(const Layout& layout) {
+  std::size_t h = 1469598103934665603ull;
+  int list = 0;
+  for (const auto* shapes : {&layout.group, &layout.bars, &layout.baselines, &layout.centred}) {
+    h = (h ^ static_cast<std::size_t>(++list)) * 1099511628211ull;
+    for (const CShape* s : *shapes) h = (h ^ reinterpret_cast<std::uintptr_t>(s)) * 1099511628211ull;
+  }
+  return h;
 }
 
 void Data_spreadsheet_kavra_gantt_knob::add_to_layout(CShape& shape, int kind, Layout& layout) {
@@ -373,6 +389,7 @@ bool Data_spreadsheet_kavra_gantt_knob::build_row_graphics(const Gantt_row& row,
   const std::uint32_t place_flags = (created ? 1u : 0u) | (row.is_selected() ? 2u : 0u);
   place_shape(*rec->shape, place_flags, place_kind, layout, c);
   rec->placed_by = root.row == row.row && !row.folded ? rec->serial : row_serial(root);
+  m_placed_roots.insert(rec->placed_by);
   if (group_bar) {
     accumulate_group_dates(row, *rec->shape, 0);
     return true;
@@ -737,9 +754,33 @@ std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_rows_height(Index_cursor
 
 // --- the rest of the interface ---
 
+void Data_spreadsheet_kavra_gantt_knob::reset_row_cache() {
+  m_graphics_rebuilt = false;
+  m_placed_roots.clear();
+  m_sweep = true;
+}
+
 void Data_spreadsheet_kavra_gantt_knob::activate_graphics() {
-  if (Graphics_container* c = current_graphics_container())
-    if (CEntityShapeManager* m = c->get_entity_manager()) m->post_insert_figures_action();
+  Graphics_container* c = current_graphics_container();
+  if (!c) return;
+  if (m_sweep) {
+    // rows of an index that was replaced leave without a word: whatever no
+    // row placed since the batch began goes
+    m_sweep = false;
+    Auto_lock_container_refreshing hold(c);
+    CShapeManager* m = c->get_shape_manager();
+    std::vector<Tree_activity_graphics_info*> stale;
+    for (CShape* s = m->get_first(); s; s = m->get_next(s)) {
+      if (s == m_gantt_shape.get() || s->GetTemplateKey() == knob_template::link) continue;
+      auto* rec = knob_shape_record<Tree_activity_graphics_info>(s);
+      if (rec && rec->shape.get() == s && rec->memo && !m_placed_roots.count(rec->placed_by)) stale.push_back(rec);
+    }
+    for (Tree_activity_graphics_info* rec : stale) {
+      hide_row_links(*rec->memo);
+      remove_from_manager(*rec->shape);
+    }
+  }
+  if (CEntityShapeManager* m = c->get_entity_manager()) m->post_insert_figures_action();
 }
 
 int Data_spreadsheet_kavra_gantt_knob::process_change_list(std::uint32_t, Update_content_commands*, CFitClient*,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/kernel/tree_data/tree_graphic_rows.h"
@@ -64,7 +65,7 @@ public:
   int move_row_graphics(kernel::Index_cursor& row, int window_index, std::int32_t dy) override;
   void on_row_height_changed(int window_index, std::int32_t height) override;
   std::int32_t measure_rows_height(kernel::Index_cursor& row, int window_index, std::int32_t y) override;
-  void reset_row_cache() override { m_graphics_rebuilt = false; }
+  void reset_row_cache() override;
   void activate_graphics() override;
   int create_draw_area_content(std::int32_t unused, kernel::qItem* owner, const vq_string& name) override;
   void on_source_resolved(int, const Tree_definition_summary&, kernel::qItem*) override {}
@@ -141,6 +142,7 @@ private:
   CShape* create_shape(int kind, kernel::qItem* item, CShape* parent, Graphics_container& c);
   void place_shape(CShape& shape, std::uint32_t place_flags, int kind, Layout* layout, Graphics_container& c);
   void add_to_layout(CShape& shape, int kind, Layout& layout);
+  [[nodiscard]] static std::size_t layout_signature(const Layout& layout);
   Gantt_row_margins read_margins(kernel::Index_cursor& row, bool group_row);
   std::int32_t lay_out(Layout& layout, std::int32_t y, const Gantt_row_margins& margins, bool group_row);
   std::int32_t stack_shapes_in_lanes(const std::vector<CShape*>& list, std::int32_t y, Gantt_band band, int list_flag,
@@ -174,4 +176,8 @@ private:
   Ancestors m_ancestors;
   kernel::qItem_ptr m_content_handler;
   bool m_handler_looked_up = false;
+  // The rows that placed shapes since the cache was reset, and whether the
+  // next activation takes away the shapes of the others.
+  std::unordered_set<std::int32_t> m_placed_roots;
+  bool m_sweep = false;
 };

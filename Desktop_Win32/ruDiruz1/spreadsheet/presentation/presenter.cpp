@@ -547,8 +547,8 @@ void Data_set_spreadsheet_presenter_with_sensors::append_row(Presenter_update_co
   if (Spreadsheet_manipulator_knob* k = knob(); k && entry->height > 0) {
     // the knob's graphics below the laid-out rows; the row keeps the larger height
     Index_cursor row = at;
-    entry->height = std::max(entry->height, static_cast<int>(k->measure_new_row_height(row, context.layout.rows_extent,
-                                                                                       entry->height)));
+    entry->height = std::max(
+        entry->height, static_cast<int>(k->measure_new_row_height(row, context.layout.rows_extent, entry->height)));
     store_row_height(*entry);
   }
   m_rows.push_back(entry);
@@ -791,7 +791,10 @@ void Data_set_spreadsheet_presenter_with_sensors::on_cell_sensor_changed(int col
 
 void Data_set_spreadsheet_presenter_with_sensors::on_index_changed(iData_set&, bool structure) {
   if (structure) {
+    // the knob's batch: its rows cache starts anew, its graphics are active after
+    if (Spreadsheet_manipulator_knob* k = knob()) k->reset_row_cache();
     refill(m_top, false);
+    if (Spreadsheet_manipulator_knob* k = knob()) k->activate_graphics();
     return;
   }
   // accumulated values: the group rows are read again, their changed cells redrawn
@@ -1229,7 +1232,8 @@ void Data_set_spreadsheet_presenter_with_sensors::store_row_height(Row_window_en
 
 void Data_set_spreadsheet_presenter_with_sensors::relayout_rows(std::span<const Item_id> items) {
   Spreadsheet_manipulator_knob* k = knob();
-  if (!k || m_rows.size() == 0 || items.empty()) return;
+  // during an operation its own commit lays the rows out
+  if (!k || m_rows.size() == 0 || items.empty() || m_context) return;
   const auto concerned = [&](const qItem* item) {
     return item && std::binary_search(items.begin(), items.end(), item->GetId());
   };

@@ -231,6 +231,8 @@ public:
   // holding one, are laid out again by the knob; the rows below move by what
   // a row grew.
   void relayout_rows(std::span<const kernel::Item_id> items);
+  // An operation of the presenter runs (its update context is open).
+  [[nodiscard]] bool busy() const noexcept { return m_context != nullptr; }
 
 private:
   class Host;

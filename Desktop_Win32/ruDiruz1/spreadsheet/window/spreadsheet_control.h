@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/vudure/gdi_canvas.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/table_cell_source.h"
+
+class Sheet_painter;
 
 class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
 public:
@@ -81,6 +84,10 @@ private:
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
 
   void on_paint();
+  // The containers' drawings over their columns' cells, the time scale in their headers.
+  void paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client, const Vu_rect& asked);
+  [[nodiscard]] Graphics_container* graphics_at(int x, int y);
+  bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
   void release_back_buffer();
   void on_size();
   int thumb_position(int bar) const;
@@ -103,4 +110,11 @@ private:
   bool m_full_repaint = true;
   std::string m_drop_files_procedure;
   int m_admitted_messages = 0;
+  // Where the last paint put each graphic column's cells (device pixels).
+  struct Graphic_cells {
+    int column;
+    Vu_rect cells;
+  };
+  std::vector<Graphic_cells> m_graphic_cells;
+  std::unique_ptr<Win_tool_pump> m_tool_pump;
 };

@@ -236,7 +236,10 @@ void Spreadsheet_table::drop_knob() {
 void Spreadsheet_table::invalidate_graphics(const Vu_rect*) { m_holder->invalidate_view(); }
 
 void Spreadsheet_table::on_graphic_rows_changed(std::span<const kernel::Item_id> items) {
-  if (m_presenter) m_presenter->relayout_rows(items);
+  if (!m_presenter || m_presenter->busy()) return;
+  m_presenter->relayout_rows(items);
+  // what deleted items and dropped links left goes now, outside every pass
+  if (m_contract && m_contract->graphic_rows) m_contract->graphic_rows->purge();
 }
 
 long Spreadsheet_table::total_rows() const {

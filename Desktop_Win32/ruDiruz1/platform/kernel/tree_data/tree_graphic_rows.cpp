@@ -333,6 +333,7 @@ void Tree_graphic_rows::on_item_deleted(qItem& item) {
   if (at->second.memo) m_dead_memos.push_back(std::move(at->second.memo));
   for (auto& folded : at->second.folded) m_dead_rows.push_back(std::move(folded));
   m_items.erase(at);
+  report({id});
 }
 
 void Tree_graphic_rows::on_property_changed(qItem& item, std::size_t property, const Property_value&,
