@@ -288,7 +288,9 @@ TEST_F(Gantt_column, ACollapsedGroupShowsItsActivitiesInLanesOfItsOwnRow) {
     for (const qItem* y : members) {
       if (x == y) continue;
       const Vu_rect a = bar_of(x)->GetRect(nullptr, false), b = bar_of(y)->GetRect(nullptr, false);
-      if (a.top == b.top) EXPECT_TRUE(a.right - 1 <= b.left || b.right - 1 <= a.left);
+      if (a.top == b.top) {
+        EXPECT_TRUE(a.right - 1 <= b.left || b.right - 1 <= a.left);
+      }
     }
   // expanded again, every bar is back in its own row
   Index_cursor again = p->row(0).cursor;

@@ -286,6 +286,8 @@ CShape* Data_spreadsheet_kavra_gantt_knob::create_shape(int kind, kernel::qItem*
   if (!s) return nullptr;
   if (!known_template(key)) key = manager->get_item_template_id(item);
   s->SetTemplateKey(key);
+  // links lie behind the bars they join
+  if (kind == rk::link_start) s->SetZOrder(100);
   if (item) {
     s->SetDocumentItem(CEntityDocItem::CreateItemCommunicator(item));
   } else {
@@ -920,24 +922,10 @@ std::int32_t coordinate_column(const Presentation_contract& c, std::int32_t role
   return -1;
 }
 
-// Whether accumulator k sums up dates: its expression reads a date property of the row type.
-bool accumulates_dates(const Presentation_contract& c, int k) {
-  if (!c.data_set || k < 0) return false;
-  const kernel::iTree_definition& d = c.data_set->collector().definition();
-  if (static_cast<std::size_t>(k) >= d.accumulators.size()) return false;
-  std::string_view e = d.accumulators[static_cast<std::size_t>(k)].expression;
-  if (e.starts_with("self.")) e.remove_prefix(5);
-  if (e.find('.') != std::string_view::npos) return false;
-  const kernel::qItem* any = c.root.get();
-  const kernel::qType* type = any ? any->store().GetEntityType(d.row_type) : nullptr;
-  const kernel::Property_def* p = type ? type->Lookup(e) : nullptr;
-  return p && p->kind == kernel::Property_kind::date;
-}
-
 kernel::Property_value accumulated(const Presentation_contract& c, const Tree_data_item& row, int k) {
   double v = 0;
   if (k < 0 || !c.data_set || !c.data_set->get_accumulated_value(row, static_cast<std::size_t>(k), v)) return {};
-  if (accumulates_dates(c, k)) return kernel::Property_value(kernel::q_date{v});
+  if (c.data_set->accumulator_is_date(static_cast<std::size_t>(k))) return kernel::Property_value(kernel::q_date{v});
   return kernel::Property_value(v);
 }
 

@@ -451,7 +451,10 @@ std::string Data_set_spreadsheet_presenter_with_sensors::group_cell(const Tree_d
   }
   if (e->starts_with("=acc ")) {
     double v = 0;
-    if (!m_set->get_accumulated_value(item, static_cast<std::size_t>(std::atoi(e->c_str() + 5)), v)) return {};
+    const auto k = static_cast<std::size_t>(std::atoi(e->c_str() + 5));
+    if (!m_set->get_accumulated_value(item, k, v)) return {};
+    // the earliest start or the latest finish of a group is a date
+    if (m_set->accumulator_is_date(k)) return date_text(v);
     std::ostringstream s;
     s << v;
     return s.str();

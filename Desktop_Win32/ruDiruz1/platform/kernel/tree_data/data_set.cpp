@@ -483,6 +483,17 @@ void iData_set::append_hidden(int group, std::vector<Tree_data_item>& out) const
   }
 }
 
+bool iData_set::accumulator_is_date(std::size_t k) const {
+  const iTree_definition& d = m_collector->definition();
+  if (k >= d.accumulators.size()) return false;
+  std::string_view e = d.accumulators[k].expression;
+  if (e.starts_with("self.")) e.remove_prefix(5);
+  if (e.empty() || e.find('.') != std::string_view::npos) return false;
+  const qType* type = m_store->GetEntityType(d.row_type);
+  const Property_def* p = type ? type->Lookup(e) : nullptr;
+  return p && p->kind == Property_kind::date;
+}
+
 void iData_set::folded_rows(const Tree_data_item& group_entry, std::vector<Tree_data_item>& out) const {
   if (group_entry.is_group_entry() && (group_entry.flags & tree_flags::collapsed))
     append_hidden(group_entry.group, out);

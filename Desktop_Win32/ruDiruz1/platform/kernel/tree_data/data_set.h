@@ -52,7 +52,7 @@ struct Row_style_definition {
   std::int32_t expression_set = 0;
   bool has_background = false;  // a background colour of its own
   std::uint32_t background = 0;
-  bool has_pen = false;                    // a line pen of its own
+  bool has_pen = false;  // a line pen of its own
   std::uint32_t pen_color = 0;
   std::int16_t pen_width = 1;
   std::int16_t pen_style = 0;
@@ -222,6 +222,9 @@ public:
 
   // Accumulated value k of a group entry; false for items or missing values.
   bool get_accumulated_value(const Tree_data_item& item, std::size_t k, double& out) const;
+  // Accumulator k sums up dates: its expression reads a date property of the
+  // row type (its values are then days, as store dates are).
+  [[nodiscard]] bool accumulator_is_date(std::size_t k) const;
 
   // Collects now, on the calling thread; a background collection still
   // running is replaced (its rows are never installed).
