@@ -137,13 +137,24 @@ int main() {
   std::printf("top row %ld shows the changed activity\n", frame.table().top_row());
   const double finish = middle->get_property_date("Finish").days;
   bool later = false;
+  double committing = 0, idle = 0, painting = 0;
   const auto change = frame_timing::run("date_change_relayout_and_paint", [&] {
     later = !later;
+    const double t0 = frame_timing::now_ms();
     kernel_test::commit_edit(
         *thread, [&] { store->set_property(*middle, "Finish", Property_value(q_date{finish + (later ? 1 : 0)})); });
+    const double t1 = frame_timing::now_ms();
     viz_sensor_controller.on_idle();
+    const double t2 = frame_timing::now_ms();
     control->paint_table(dc.dc(), client);
+    const double t3 = frame_timing::now_ms();
+    committing += t1 - t0;
+    idle += t2 - t1;
+    painting += t3 - t2;
   });
+  const double n = change.iterations + 1;  // with the warm-up run
+  std::printf("  of which: commit and store change %.3f ms, idle pass %.3f ms, paint %.3f ms\n", committing / n,
+              idle / n, painting / n);
   worst = std::max(worst, change.mean_ms);
   frame.close_presentation();
   control.reset();

@@ -149,6 +149,33 @@ void BM_GanttPageLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_GanttPageLayout)->Unit(benchmark::kMicrosecond);
 
+// One shown activity's finish a day later and back: the store change reaches
+// the table as the commit ends, which moves its bar and lays out its rows.
+void BM_GanttDateChange(benchmark::State& state) {
+  Gantt_project& p = project();
+  if (!p.table) {
+    state.SkipWithError(("no Gantt table: " + p.error).c_str());
+    return;
+  }
+  Spreadsheet_table& t = *p.table;
+  t.scroll_to(t.total_rows() / 2);
+  qItem* shown = nullptr;
+  for (int r = 0; r < t.presenter()->visible_rows() && !shown; ++r)
+    if (!t.presenter()->row(r).item.is_group_entry()) shown = t.presenter()->row(r).item.item;
+  if (!shown) {
+    state.SkipWithError("no activity shown");
+    return;
+  }
+  const double finish = shown->get_property_date("Finish").days;
+  bool later = false;
+  for (auto _ : state) {
+    later = !later;
+    kernel_test::commit_edit(
+        *p.thread, [&] { p.store->set_property(*shown, "Finish", Property_value(q_date{finish + (later ? 1 : 0)})); });
+  }
+}
+BENCHMARK(BM_GanttDateChange)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
