@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "spreadsheet/knobs/data_set_knobs.h"
+#include "spreadsheet/knobs/gantt_presentation_content.h"
 #include "support/gantt_table.h"
 
 using namespace kernel;
@@ -316,6 +318,25 @@ TEST_F(Gantt_column, ScrollingKeepsOneBarPerShownActivityAndNoneForTheOthers) {
       }
     EXPECT_EQ(count(knob_template::bar), shown);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What project code answers is an item only when it is an object: a number or
+// a numeric text, even one that spells an item's address, is never taken as one.
+TEST_F(Gantt_column, OnlyAnObjectAnsweredByProjectCodeIsTakenAsAnItem) {
+  open();
+  qItem* road = item("Road");
+  basic_value content;
+  ASSERT_TRUE(knob_evaluate(gantt_content_expression, road, content));
+  ASSERT_NE(result_item(content), nullptr);
+  const auto address = reinterpret_cast<std::intptr_t>(result_item(content));
+  for (const basic_value& v :
+       {basic_value::from_int(address), basic_value::from_number(static_cast<double>(address)),
+        basic_value::from_string(std::to_string(address)), basic_value::nothing(), basic_value()})
+    EXPECT_EQ(result_item(v), nullptr);
 }
 
 }  // namespace

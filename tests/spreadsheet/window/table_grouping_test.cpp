@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <set>
 
 #include "spreadsheet/window/spreadsheet_table.h"
@@ -298,6 +300,23 @@ TEST_F(Grouped_table, RibbonOriginsSetOnTheCriterionsReachThePainter) {
   EXPECT_EQ(s.exceptions.find(2), 5);
   EXPECT_EQ(s.exceptions.find(1), 4);
   EXPECT_FALSE(s.exceptions.find(3).has_value());
+}
+
+// A script asks for the depth of any criterion number: those outside the
+// block get 0, never a word beyond it.
+TEST(Grouping_criterions, ACriterionsDepthIsReadOnlyInsideTheBlock) {
+  counted_ptr<iGantt_grouping_criterions> c(iGantt_grouping_criterions::create_default());
+  std::array<std::int32_t, iGantt_grouping_criterions::depth_count> depths{};
+  for (std::size_t i = 0; i < depths.size(); ++i) depths[i] = static_cast<std::int32_t>(10 + i);
+  c->set_depths(depths);
+  struct Case {
+    std::int32_t criterion;
+    std::int32_t depth;
+  };
+  for (const Case& k : {Case{0, 10}, Case{1, 11}, Case{12, 22}, Case{13, 0}, Case{-1, 0}, Case{1000, 0},
+                        Case{std::numeric_limits<std::int32_t>::min(), 0}})
+    EXPECT_EQ(c->criterion_depth(k.criterion), k.depth) << k.criterion;
+  EXPECT_EQ(c->tree_depth(), 10);
 }
 
 }  // namespace
