@@ -922,6 +922,14 @@ std::int32_t coordinate_column(const Presentation_contract& c, std::int32_t role
   return -1;
 }
 
+// The column of the start (1) or end (2) role: the resolver's once it has
+// looked, else the first such column of the preset.
+std::int32_t role_column(const Presentation_contract& c, std::int32_t role) {
+  if (contract_flag_test(c.cache_flags, cache_mark::coordinate_columns))
+    return role == 1 ? c.start_coordinate_column : c.end_coordinate_column;
+  return coordinate_column(c, role);
+}
+
 kernel::Property_value accumulated(const Presentation_contract& c, const Tree_data_item& row, int k) {
   double v = 0;
   if (k < 0 || !c.data_set || !c.data_set->get_accumulated_value(row, static_cast<std::size_t>(k), v)) return {};
@@ -953,9 +961,8 @@ void Data_spreadsheet_kavra_gantt_knob::send_dates(CShape& shape, const kernel::
 void Data_spreadsheet_kavra_gantt_knob::accumulate_group_dates(const Gantt_row& row, CShape& shape, int flag) {
   const Presentation_contract* c = m_contract.get();
   if (!c || !c->data_set || !row.row->is_group_entry()) return;
-  const std::int32_t start_column =
-      c->start_coordinate_column >= 0 ? c->start_coordinate_column : coordinate_column(*c, 1);
-  const std::int32_t end_column = c->end_coordinate_column >= 0 ? c->end_coordinate_column : coordinate_column(*c, 2);
+  const std::int32_t start_column = role_column(*c, 1);
+  const std::int32_t end_column = role_column(*c, 2);
   const int level = row.row->definition_level;
   send_dates(shape, accumulated(*c, *row.row, accumulator_of(*c, start_column, level)),
              accumulated(*c, *row.row, accumulator_of(*c, end_column, level)), flag);
@@ -973,9 +980,8 @@ void Data_spreadsheet_kavra_gantt_knob::accumulate_dates(Index_cursor& row, CSha
   for (Index_cursor next; at.step_next(next) && next.item() && next.item()->level > item->level; at = next) {
     const Tree_data_item& n = *next.item();
     if (!n.is_group_entry()) continue;
-    const std::int32_t start_column =
-        c->start_coordinate_column >= 0 ? c->start_coordinate_column : coordinate_column(*c, 1);
-    const std::int32_t end_column = c->end_coordinate_column >= 0 ? c->end_coordinate_column : coordinate_column(*c, 2);
+    const std::int32_t start_column = role_column(*c, 1);
+    const std::int32_t end_column = role_column(*c, 2);
     send_dates(shape, accumulated(*c, n, accumulator_of(*c, start_column, n.definition_level)),
                accumulated(*c, n, accumulator_of(*c, end_column, n.definition_level)), flag);
     return;
