@@ -19,7 +19,7 @@ namespace {
 vq_date date_of(const qItem& item, const char* property) {
   vq_date d;
   Property_value v;
-  if (item.get_value(property, v) && v.as_date()) (void)basic_platform_date(v.as_date()->days, d);
+  if (item.get_value(property, v) && v.as_date()) (void)vq_date_from_serial(v.as_date()->days, d);
   return d;
 }
 
@@ -46,7 +46,7 @@ TEST_F(Gantt_column, TheProjectsPresentationTakesTheRepositoryColumnsThroughTheK
   ASSERT_NE(c->preset, nullptr);
   ASSERT_EQ(c->preset->columns.size(), 4u);
   EXPECT_EQ(c->preset->columns[3].name, "Gantt");
-  EXPECT_EQ(c->preset->columns[3].type, cell_type::graphics);
+  EXPECT_EQ(c->preset->columns[3].type, Cell_type::graphics);
   ASSERT_NE(container(), nullptr);
   EXPECT_EQ(table.graphics().container_of_column(3), container());
   EXPECT_EQ(table.graphics().container_of_column(0), nullptr);
@@ -162,7 +162,7 @@ TEST_F(Gantt_column, AChangedFinishDateMovesItsBarAndLaysOutOnlyItsRow) {
     EXPECT_EQ(after.at(item), rect) << item->GetDisplayText();
   }
   vq_date moved;
-  ASSERT_TRUE(basic_platform_date(finish.days + 10, moved));
+  ASSERT_TRUE(vq_date_from_serial(finish.days + 10, moved));
   EXPECT_EQ(after.at(a).right, manager()->time_to_logical(moved));
   EXPECT_EQ(after.at(a).left, before.at(a).left);
   EXPECT_EQ(after.at(a).top, before.at(a).top);

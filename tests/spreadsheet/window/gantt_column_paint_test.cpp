@@ -67,7 +67,7 @@ protected:
     viz_sensor_controller.attach(&server);
     control = control_test::make_control(parent, width, height);
     ASSERT_NE(control, nullptr);
-    table().set_store_server(&server);
+    table().set_store_server(&server, &viz_sensor_controller);
     table().set_interpreter(&basic->interpreter());
   }
   void TearDown() override {
@@ -123,7 +123,7 @@ protected:
   }
   static vq_date date_of(const qItem& item, const char* property) {
     vq_date d;
-    (void)basic_platform_date(item.get_property_date(property).days, d);
+    (void)vq_date_from_serial(item.get_property_date(property).days, d);
     return d;
   }
 

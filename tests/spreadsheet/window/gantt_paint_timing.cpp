@@ -98,7 +98,7 @@ int main() {
                        100))
     return 1;
   Spreadsheet_frame& frame = control->frame();
-  frame.table().set_store_server(&server);
+  frame.table().set_store_server(&server, &viz_sensor_controller);
   frame.table().set_interpreter(&basic->interpreter());
   if (!frame.open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road"))) return 1;
   const long rows = frame.table().total_rows();

@@ -75,9 +75,11 @@ int CWinThread::Run() {
       try {
         more = OnIdle(lIdleCount++) != FALSE;
       } catch (CException* e) {
+        AfxTraceCaughtException("idle work");
         e->Delete();
         ++AfxGetThreadState()->m_nExceptionsCaught;
       } catch (...) {
+        AfxTraceCaughtException("idle work");
         ++AfxGetThreadState()->m_nExceptionsCaught;
       }
       if (!more) bIdle = false;
@@ -87,9 +89,11 @@ int CWinThread::Run() {
       try {
         alive = PumpMessage();
       } catch (CException* e) {
+        AfxTraceCaughtException("message pump");
         e->Delete();
         ++AfxGetThreadState()->m_nExceptionsCaught;
       } catch (...) {
+        AfxTraceCaughtException("message pump");
         ++AfxGetThreadState()->m_nExceptionsCaught;
       }
       if (!alive) return ExitInstance();

@@ -11,7 +11,6 @@
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/close_sequence.h"
@@ -23,9 +22,9 @@ IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 
 BEGIN_MESSAGE_MAP(CZeriVidApp, CVQApp)
 ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
-ON_COMMAND(ID_FILE_NEW_CMD, OnFileNewCommand)
-ON_COMMAND(ID_FILE_OPEN_CMD, OnFileOpen)
-ON_COMMAND(ID_APP_EXIT_CMD, OnAppExit)
+ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFile)
 ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
@@ -102,13 +101,13 @@ int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
 
 CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
   const std::string path = lpszFileName ? lpszFileName : "";
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   CZeriVidDoc* kept = GetProjectDocument();
   CDocument* pDoc = nullptr;
   if (archive.words.mode & kernel::archive_mode::stay_open) {
     if (kept && archive.has_document() && AfxComparePath(kept->GetPathName(), path.c_str())) {
       pDoc = CVQApp::OpenDocumentFile(lpszFileName);  // the open document itself
-    } else if (archive.has_document() || (archive.words.mode & kReloadReopens)) {
+    } else if (archive.has_document() || (archive.words.mode & kernel::archive_mode::reload_reopens)) {
       OpenInNewInstance(path, m_bOpenAsTemplate != FALSE);
       TraceLine("open: " + path + " in a new instance");
       return nullptr;

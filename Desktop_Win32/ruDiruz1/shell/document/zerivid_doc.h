@@ -16,6 +16,7 @@
 #include "shell/document/error_reporters.h"
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
+#include "shell/document/shell_services.h"
 
 // A view that keeps part of the project's state outside the store (the
 // activity table's scroll path) writes it in before the project is saved.
@@ -31,9 +32,10 @@ public:
 };
 
 class CZeriVidDoc : public COleDocument, private iDocument_host {
-  DECLARE_DYNCREATE(CZeriVidDoc)
+  DECLARE_DYNAMIC(CZeriVidDoc)
 public:
-  CZeriVidDoc();
+  // The application's services: its store archive and store service.
+  explicit CZeriVidDoc(Shell_services& services);
   ~CZeriVidDoc() override;
 
   BOOL IsModified() override;
@@ -78,6 +80,7 @@ public:
   void ForgetBasic() { m_basic.reset(); }
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
   [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
+  [[nodiscard]] Shell_services& Services() const noexcept { return m_services; }
   // The script request for this document (set_current_exp_doc); 0 when none.
   int TakeScriptRequestMode(bool clear) const;
 
@@ -132,6 +135,7 @@ private:
   std::uint32_t tick_count() const override { return ::GetTickCount(); }
   bool headless() const override;
 
+  Shell_services& m_services;
   Kernel_document_store m_store;
   Project_document_rules m_rules;
   Project_basic m_basic;

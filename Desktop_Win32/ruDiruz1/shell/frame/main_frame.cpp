@@ -9,7 +9,6 @@
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
 #include "shell/frame/close_sequence.h"
@@ -17,7 +16,7 @@
 #include "shell/neighbours/process_monitor.h"
 #include "shell/neighbours/selection_sync.h"
 
-IMPLEMENT_DYNCREATE(CMainFrame, CVQMDIFrame)
+IMPLEMENT_DYNAMIC(CMainFrame, CVQMDIFrame)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CVQMDIFrame)
 ON_WM_CREATE()
@@ -37,7 +36,9 @@ public:
   explicit Frame_close_host(CMainFrame& frame) : m_frame(frame) {}
 
   void set_closing(bool closing) override { global_app_state.set_state(Global_app_state::closing, closing); }
-  bool store_open() const override { return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0; }
+  bool store_open() const override {
+    return (m_frame.m_services.archive.words.state & kernel::archive_state::store_open) != 0;
+  }
   bool save_all_modified() override { return AfxGetApp()->SaveAllModified() != FALSE; }
   void request_services_close() override {
     kernel::store_services.request_stop_all();
@@ -80,7 +81,7 @@ CMainFrame* get_main_frame() {
   return main ? DYNAMIC_DOWNCAST(CMainFrame, main) : nullptr;
 }
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame(Shell_services& services) : m_services(services) {}
 
 CMainFrame::~CMainFrame() = default;
 

@@ -6,6 +6,7 @@
 
 #include "platform/vqprp/vq_app.h"
 #include "shell/document/document_frame.h"
+#include "shell/document/shell_services.h"
 
 class CZeriVidDoc;
 
@@ -13,9 +14,10 @@ class CZeriVidDoc;
 inline constexpr const char* kMainWindowClass = "ruDiruzMainWndClass";
 
 class CMainFrame : public CVQMDIFrame, public iDocument_frame {
-  DECLARE_DYNCREATE(CMainFrame)
+  DECLARE_DYNAMIC(CMainFrame)
 public:
-  CMainFrame();
+  // The application's services: the close asks whether a store is open.
+  explicit CMainFrame(Shell_services& services);
   ~CMainFrame() override;
 
   BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
@@ -48,6 +50,7 @@ public:
   UINT m_nMenuSelectId = 0;
   int m_nPendingHidePanel = 0;
   bool m_bPaintEmpty = false;
+  Shell_services& m_services;
 
 protected:
   DWORD m_dwCreateError = ERROR_SUCCESS;

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "shell/loop/trace_log.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
 #include "spreadsheet/window/spreadsheet_control.h"
@@ -63,7 +61,8 @@ void CZeriVidView::OnDraw(CDC* pDC) {
 
 void CZeriVidView::OnInitialUpdate() {
   CView::OnInitialUpdate();
-  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
+  if (Shell_services* services = Services(); services && services->store.bound_store() == &services->archive.store())
+    SetStoreService(&services->store);
   if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
   OpenActivityTable();
 }
@@ -71,8 +70,9 @@ void CZeriVidView::OnInitialUpdate() {
 void CZeriVidView::OpenActivityTable() {
   CloseActivityTable();
   CDocument* doc = GetDocument();
-  if (!doc || doc->GetPathName().IsEmpty()) return;
-  kernel::qStore& store = GetStoreArchive().store();
+  Shell_services* services = Services();
+  if (!doc || !services || doc->GetPathName().IsEmpty()) return;
+  kernel::qStore& store = services->archive.store();
   kernel::qItem* root = activity_root(store);
   if (!root) return;
   m_library = kernel::Presentation_library();
@@ -84,7 +84,7 @@ void CZeriVidView::OpenActivityTable() {
   if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
                      table_control_id))
     return;
-  table->frame().table().set_store_server(m_server);
+  attach_store_service(table->frame().table());
   if (auto* project = DYNAMIC_DOWNCAST(CZeriVidDoc, doc))
     table->frame().table().set_interpreter(&project->ProjectBasic().interpreter_for(store));
   table->frame().activate();
@@ -101,27 +101,44 @@ void CZeriVidView::OpenActivityTable() {
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CZeriVidView::SetStoreServer(kernel::Store_server* server) {
-  m_server = server;
-  if (m_table) m_table->frame().table().set_store_server(server);
+void CZeriVidView::SetStoreService(Store_service* service) {
+  m_service = service;
+  if (m_table) attach_store_service(m_table->frame().table());
+}
+
+void CZeriVidView::attach_store_service(Spreadsheet_table& table) const {
+  // The service's sensor controller follows its server: the table's cells are
+  // Basic sensors over the binding.
+  if (m_service)
+    table.set_store_server(&m_service->server(), &m_service->controller());
+  else
+    table.set_store_server(nullptr, nullptr);
+}
+
+Shell_services* CZeriVidView::Services() const {
+  auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
+  return doc ? &doc->Services() : nullptr;
 }
 
 void CZeriVidView::StoreViewState() {
   if (!m_table || !m_table->frame().is_open()) return;
   m_table->frame().table().save_top_row_path();
+  Shell_services* services = Services();
+  if (!services) return;
   std::string error;
-  if (!m_library.save_state_to_store(GetStoreArchive().store(), error)) TraceLine("table state not stored: " + error);
+  if (!m_library.save_state_to_store(services->archive.store(), error)) TraceLine("table state not stored: " + error);
 }
 
 void CZeriVidView::ReleaseStore() {
   CloseActivityTable();
-  m_server = nullptr;
+  m_service = nullptr;
   m_library = kernel::Presentation_library();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CZeriVidView::ReloadStore() {
-  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
+  if (Shell_services* services = Services(); services && services->store.bound_store() == &services->archive.store())
+    SetStoreService(&services->store);
   OpenActivityTable();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }

@@ -7,10 +7,10 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
-#include "platform/kernel/transactions/store_server.h"
 #include "shell/document/zerivid_doc.h"
 
 class Spreadsheet_control;
+class Spreadsheet_table;
 
 class CZeriVidView : public CView, public iProject_state_view {
   DECLARE_DYNCREATE(CZeriVidView)
@@ -27,9 +27,9 @@ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   [[nodiscard]] Spreadsheet_control* GetTableControl() const noexcept { return m_table.get(); }
-  // The store server whose commits update the table's cells as they are
-  // made; without one the table shows edits when it is refreshed.
-  void SetStoreServer(kernel::Store_server* server);
+  // The store service whose server's commits update the table's cells as they
+  // are made; without one the table shows edits when it is refreshed.
+  void SetStoreService(Store_service* service);
   // The table's scroll path goes into the project's presentation state.
   void StoreViewState() override;
   void ReleaseStore() override;
@@ -38,8 +38,11 @@ public:
 private:
   void OpenActivityTable();
   void CloseActivityTable();
+  void attach_store_service(Spreadsheet_table& table) const;
+  // The document's services; null while the view has no project document.
+  [[nodiscard]] Shell_services* Services() const;
 
   kernel::Presentation_library m_library;
   std::unique_ptr<Spreadsheet_control> m_table;
-  kernel::Store_server* m_server = nullptr;
+  Store_service* m_service = nullptr;
 };

@@ -1,6 +1,10 @@
-// Resource and command ids of the program, declared once.
+// Resource and command ids of the program, declared once. The framework's own
+// commands (File New 57600 ... File Save 57603, the recent files from 57616,
+// App Exit 57665, the bars 59392 and 59393) keep the framework's ids.
 #ifndef KAVRA_SHELL_RESOURCES_RESOURCE_H
 #define KAVRA_SHELL_RESOURCES_RESOURCE_H
+
+#include "platform/afx/afx_res.h"
 
 #define IDR_MAINFRAME 128
 #define IDR_PROJECT_TYPE 129
@@ -28,16 +32,5 @@
 #define ID_RELEASE_PROJECT 33130
 #define ID_START_ONLINE_SUPPORT 62920
 #define ID_HELP_TOPICS 62921
-
-#define ID_FILE_NEW_CMD 57600
-#define ID_FILE_OPEN_CMD 57601
-#define ID_FILE_CLOSE_CMD 57602
-#define ID_FILE_SAVE_CMD 57603
-#define ID_FILE_SAVE_AS_CMD 57604
-#define ID_FILE_MRU_FIRST 57616
-#define ID_APP_ABOUT_CMD 57664
-#define ID_APP_EXIT_CMD 57665
-#define ID_VIEW_TOOLBAR_CMD 59392
-#define ID_VIEW_STATUS_BAR_CMD 59393
 
 #endif

@@ -950,8 +950,8 @@ void Data_spreadsheet_kavra_gantt_knob::send_dates(CShape& shape, const kernel::
   };
   if (as_dates) {
     // a day outside the platform's dates stays a null date
-    if (const kernel::q_date* d = start.as_date(); d && !basic_platform_date(d->days, dates.start)) dates.start = {};
-    if (const kernel::q_date* d = end.as_date(); d && !basic_platform_date(d->days, dates.end)) dates.end = {};
+    if (const kernel::q_date* d = start.as_date(); d && !vq_date_from_serial(d->days, dates.start)) dates.start = {};
+    if (const kernel::q_date* d = end.as_date(); d && !vq_date_from_serial(d->days, dates.end)) dates.end = {};
   }
   dates.start_number = number(start);
   dates.end_number = number(end);

@@ -16,7 +16,7 @@ vq_date time_origin(const kernel::Column_definition_record& column, kernel::qIte
   const std::string* e = column.get_expression_def(0, gantt_column_expr::time_origin);
   kernel::Property_value v;
   vq_date d;
-  if (e && root && evaluator.evaluate(*root, *e, v) && v.as_date() && basic_platform_date(v.as_date()->days, d) &&
+  if (e && root && evaluator.evaluate(*root, *e, v) && v.as_date() && vq_date_from_serial(v.as_date()->days, d) &&
       !d.IsNull()) {
     origin = vq_date(d.GetYear(), d.GetMonth(), d.GetDay());
     origin.AddDay(-1);
@@ -46,12 +46,12 @@ int Table_graphics::build(const Presentation_contract& contract, kernel::iRow_ev
   clear();
   if (!contract.preset) return 0;
   register_framework_draw_objects();
-  const kernel::Auto_collector_instructions* code = contract.auto_code ? contract.auto_code
-                                                                       : contract.collector_instructions;
+  const kernel::Auto_collector_instructions* code =
+      contract.auto_code ? contract.auto_code : contract.collector_instructions;
   const kernel::Gantt_rows_definition rows = code ? code->gantt_rows : kernel::Gantt_rows_definition{};
   for (std::size_t i = 0; i < contract.preset->columns.size(); ++i) {
     const kernel::Column_definition_record& column = contract.preset->columns[i];
-    if (column.type != kernel::cell_type::graphics) continue;
+    if (column.type != kernel::Cell_type::graphics) continue;
     auto manager = std::make_unique<CTimeLocShapeManager>();
     manager->set_time_axis(time_origin(column, contract.root.get(), evaluator), day_width(column) / 1440.0, true);
     manager->set_bar_date_properties(rows.start, rows.finish);
