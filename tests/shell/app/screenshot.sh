@@ -37,10 +37,11 @@ rm -f "$out"
 timeout 200 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   wine explorer /desktop=kavra,1280x1024 "$@" >/dev/null 2>&1 &
   i=0
-  while [ $i -lt 600 ] && ! grep -q "^idle:" "$KAVRA_TRACE" && ! grep -q "^start-up ended$" "$KAVRA_TRACE"; do
+  while [ $i -lt 600 ] && ! grep -q "^idle:" "$KAVRA_TRACE" && ! grep -qE "^start-up ended.?$" "$KAVRA_TRACE"; do
     sleep 0.2; i=$((i + 1))
   done
-  if grep -q "^started$" "$KAVRA_TRACE" && grep -q "^idle:" "$KAVRA_TRACE"; then
+  # the trace is written with Windows line ends
+  if grep -qE "^started.?$" "$KAVRA_TRACE" && grep -q "^idle:" "$KAVRA_TRACE"; then
     # what the program drew may still be on its way to the X server
     xwd -root -silent >"$KAVRA_SHOT_WORK/a.xwd"
     i=0
@@ -56,6 +57,7 @@ timeout 200 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
 ' sh "$exe" "$(winepath -w "$project" 2>/dev/null)"
 status=$?
 timeout 20 wineserver -k 2>/dev/null || true
+tr -d '\r' <"$trace" >"$trace.lf" && mv "$trace.lf" "$trace"
 if ! grep -q '^started$' "$trace"; then
   echo "the program did not start (status $status):"
   tail -n 5 "$trace"
