@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/threads/rw_lock_guard.h"
 #include "platform/kernel/tree_data/index_set.h"
@@ -545,6 +546,26 @@ TEST_F(Served_table, CellsHandOverTheSensorsTypedValues) {
   EXPECT_DOUBLE_EQ(total.value.number, sum);
   // beyond the columns there is no value
   EXPECT_EQ(content(9, activity).value.kind, Cell_value::Kind::empty);
+}
+
+TEST_F(Served_table, AGroupRowsEarliestStartAndLatestFinishAreDates) {
+  open("Activities Gantt");
+  const int group = first_row(true);
+  ASSERT_GE(group, 0);
+  const Tree_data_item& row = table.presenter()->row(group).item;
+  // columns 1 and 2 bind the group's minimum start and maximum finish
+  for (int c : {1, 2}) {
+    const Sheet_cell_content cell = content(c, group);
+    EXPECT_EQ(cell.value.kind, Cell_value::Kind::date) << c;
+    double days = 0;
+    ASSERT_TRUE(table.contract()->data_set->get_accumulated_value(row, static_cast<std::size_t>(c), days));
+    vq_date d;
+    ASSERT_TRUE(vq_date_from_serial(days, d));
+    ASSERT_TRUE(cell.display.has_value()) << c;
+    EXPECT_EQ(*cell.display, d.GetString().str()) << c;
+  }
+  // the summed duration stays a number
+  EXPECT_FALSE(table.contract()->data_set->accumulator_is_date(0));
 }
 
 TEST_F(Served_table, MarksAndIconsFollowTheColumnsSwitches) {

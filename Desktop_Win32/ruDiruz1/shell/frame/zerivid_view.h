@@ -15,7 +15,7 @@ class Spreadsheet_table;
 class CZeriVidView : public CView, public iProject_state_view {
   DECLARE_DYNCREATE(CZeriVidView)
 public:
-  static constexpr const char* activity_presentation = "Activities by location";
+  static constexpr const char* activity_presentation = "Activities Gantt";
   static constexpr UINT table_control_id = 0xE900;
 
   CZeriVidView();

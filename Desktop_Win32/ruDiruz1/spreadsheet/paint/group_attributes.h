@@ -18,6 +18,8 @@ struct Group_attributes {
   std::string label;
   std::uint32_t options = 0;
   std::int32_t picture_margin_left = 0, picture_margin_top = 0, picture_margin_right = 0, picture_margin_bottom = 0;
+  // The headline of a group row in a Gantt column (HIMETRIC); all 0: the chart's own.
+  std::int32_t headline_top_margin = 0, headline_height = 0, headline_bottom_margin = 0;
   std::uint8_t separator_line_width = 1, separator_line_style = 0;
   std::uint32_t separator_line_color = transparent_color;
   std::uint8_t border_line_width = 1, border_line_style = 0;
@@ -32,6 +34,9 @@ struct Group_attributes {
   // The border colour is not transparent and its style is not PS_NULL.
   [[nodiscard]] bool has_visible_border() const noexcept {
     return !IsTransparent(border_line_color) && border_line_style != 5;
+  }
+  [[nodiscard]] bool has_headline_margins() const noexcept {
+    return headline_top_margin != 0 || headline_height != 0 || headline_bottom_margin != 0;
   }
   [[nodiscard]] bool is_current(std::uint32_t counter) const noexcept { return stamped && generation == counter; }
   void mark_current(std::uint32_t counter) noexcept { generation = counter, stamped = true; }

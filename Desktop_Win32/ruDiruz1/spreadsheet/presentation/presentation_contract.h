@@ -53,6 +53,8 @@ enum class Source_kind : std::int32_t { unresolved = 0, store_collection = 3, me
 class Spreadsheet_table;
 class Spreadsheet_holder;
 class Spreadsheet_manipulator_knob;
+struct Graphics_container_entry;
+using Graphics_container_list = std::vector<Graphics_container_entry>;
 class Data_set_spreadsheet;
 class Data_set_spreadsheet_presenter_with_sensors;
 class iPresenter_table;
@@ -217,6 +219,15 @@ public:
     pattern_name = std::move(name);
     contract_flag_set(cache_flags, 0x42);
   }
+  // The table's graphics containers (null: the table has no graphic column)
+  // and what the graphic columns hang on the data set's rows.
+  Graphics_container_list* graphics_containers = nullptr;
+  kernel::Presentation_library* library = nullptr;  // where the presentation was resolved
+  std::shared_ptr<kernel::Tree_graphic_rows> graphic_rows;
+  // The knob is the table's, which owns it.
+  void set_knob(Spreadsheet_manipulator_knob* k) noexcept { knob = k; }
+  // Stores the list and tells the knob, when there is one.
+  void set_graphics_containers(Graphics_container_list* containers);
 
   // Mode (0xf00) and host (0xf000) bits of word 1 are replaced as groups; the
   // getters answer the group ORed with 1, comparable with the constants.

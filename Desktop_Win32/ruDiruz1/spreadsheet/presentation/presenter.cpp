@@ -339,6 +339,12 @@ void Presenter::set_data_collector(std::shared_ptr<Auto_data_collector> collecto
 }
 
 void Presenter::detach_rows() {
+  if (Spreadsheet_manipulator_knob* k = knob())
+    for (int i = 0; i < m_rows.size(); ++i)
+      if (m_rows.at(i)->cursor.points_somewhere()) {
+        Index_cursor row = m_rows.at(i)->cursor;
+        k->on_row_removed(row);
+      }
   m_rows.clear();
   if (m_matrix) m_matrix->pop_back(m_matrix->count());
 }
@@ -382,7 +388,10 @@ std::string Presenter::group_cell(const Tree_data_item& item, int column) const 
   }
   if (e->starts_with("=acc ")) {
     double v = 0;
-    if (!m_set->get_accumulated_value(item, static_cast<std::size_t>(std::atoi(e->c_str() + 5)), v)) return {};
+    const auto k = static_cast<std::size_t>(std::atoi(e->c_str() + 5));
+    if (!m_set->get_accumulated_value(item, k, v)) return {};
+    // the earliest start or the latest finish of a group is a date
+    if (m_set->accumulator_is_date(k)) return date_text(v);
     std::ostringstream s;
     s << v;
     return s.str();
@@ -467,6 +476,11 @@ void Presenter::refresh_group_rows(Presenter_update_context& context) {
     Row_window_entry& e = *m_rows.at(r);
     if (!e.item.is_group_entry()) continue;
     if (const Tree_data_item* now = e.cursor.item()) e.item = *now;
+    // the group bar follows the group's dates
+    if (Spreadsheet_manipulator_knob* k = knob(); k && e.cursor.points_somewhere()) {
+      Index_cursor row = e.cursor;
+      k->on_row_expanded(row, 0);
+    }
     for (int c = 0; c < column_count(); ++c) {
       if (m_preset->columns[c].type == Cell_type::numbering) continue;
       const std::string v = group_cell(e.item, c);
@@ -827,4 +841,63 @@ void Presenter::save_top_row_path(Presentation_resolver& resolver) {
   }
   resolver.save_scroll_path(static_cast<std::int32_t>(top_row()));
   if (Tree_path_component* component = resolver.contract().path_component) component->path = std::move(texts);
+}
+
+// --- the knob ---
+
+Spreadsheet_manipulator_knob* Presenter::knob() const noexcept { return m_contract ? m_contract->knob : nullptr; }
+
+void Presenter::store_row_height(Row_window_entry& entry) {
+  // rows store their height in tens of HIMETRIC
+  const auto tens = static_cast<std::int16_t>(std::clamp(entry.height / 10, 0, 0x7FFF));
+  entry.item.height10 = tens;
+  if (Tree_data_item* item = entry.cursor.item()) {
+    Rw_lock_guard write(nullptr, &entry.cursor.index()->lock(), Rw_lock_guard::exclusive);
+    item->height10 = tens;
+  }
+}
+
+void Presenter::relayout_rows(std::span<const Item_id> items) {
+  Spreadsheet_manipulator_knob* k = knob();
+  // during an operation its own commit lays the rows out
+  if (!k || m_rows.size() == 0 || items.empty() || m_context) return;
+  const auto concerned = [&](const qItem* item) {
+    return item && std::binary_search(items.begin(), items.end(), item->GetId());
+  };
+  Presenter_update_context context(*m_host, cf::knob_state);
+  Operation_scope scope(*this, context);
+  std::int32_t y = 0;
+  bool moved = false;
+  for (int r = 0; r < m_rows.size(); ++r) {
+    Row_window_entry& e = *m_rows.at(r);
+    const bool own = !e.item.is_group_entry() && concerned(e.item.item);
+    bool folded = false;
+    if (!own && e.item.is_group_entry() && (e.item.flags & tree_flags::collapsed) && m_contract->graphic_rows)
+      for (Tree_sub_data_iterator it(*m_contract->graphic_rows, e.item); const Tree_folded_row* f = it.next();)
+        if ((folded = concerned(f->row.item))) break;
+    if ((own || folded) && e.cursor.points_somewhere() && e.height > 0) {
+      // only this row is laid out again: the knob's cache starts anew for it
+      k->reset_row_cache();
+      Index_cursor row = e.cursor;
+      const int h = std::max(e.height, static_cast<int>(k->measure_rows_height(row, r, y)));
+      if (h != e.height) {
+        const int delta = h - e.height;
+        e.height = h;
+        store_row_height(e);
+        context.layout.rows_extent += delta;
+        for (int below = r + 1; below < m_rows.size(); ++below)
+          if (m_rows.at(below)->cursor.points_somewhere()) {
+            Index_cursor b = m_rows.at(below)->cursor;
+            k->move_row_graphics(b, below, delta);
+          }
+        moved = true;
+      }
+    }
+    y += e.height;
+  }
+  if (moved) {
+    context.layout.compute_row_split();
+    context.flags |= cf::full_redraw | cf::rows_changed;
+  }
+  finish(context);
 }

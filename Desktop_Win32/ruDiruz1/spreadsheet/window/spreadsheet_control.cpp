@@ -6,6 +6,8 @@
 
 #include <windowsx.h>
 
+#include "platform/vudure/gdi_canvas.h"
+#include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/sheet/sheet_print.h"
@@ -266,6 +268,7 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content
   const Vu_rect asked = update ? Vu_rect{update->left, update->top, update->right, update->bottom} : area;
   Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, asked, m_frame.table().painter_flags());
   painter.paint(batch, Paint_layer::all);
+  paint_graphic_columns(dc, painter, area, asked);
   paint_editor(dc);
 }
 
@@ -311,6 +314,84 @@ void Spreadsheet_control::paint_editor(HDC dc) {
     ::FillRect(dc, &caret, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   }
   ::RestoreDC(dc, saved);
+}
+
+void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client,
+                                                const Vu_rect& asked) {
+  Table_graphics& graphics = m_frame.table().graphics();
+  m_graphic_cells.clear();
+  if (graphics.empty()) return;
+  const int rows = m_frame.table().rows().row_count();
+  const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+  Gdi_canvas canvas(dc);
+  for (const int column : graphics.columns()) {
+    Graphics_container* container = graphics.container_of_column(column);
+    if (!container) continue;
+    const Vu_rect header = painter.header_cell_rect(column);
+    if (header.width() <= 0) continue;
+    // the drawing over the column's cells, logical y 0 at the window's first row
+    Vu_rect cells{header.left, header.bottom, header.right, client.bottom};
+    const std::int32_t first_top = rows > 0 ? painter.cell_rect(column, 0).top : cells.top;
+    CDrawArea& drawing = container->get_draw_area();
+    Table_graphics::map_area(drawing, cells, first_top, m_frame.zoom(), dpi);
+    m_graphic_cells.push_back({column, cells});
+    Vu_rect clip;
+    if (intersect(clip, cells, asked)) {
+      drawing.SetPhysicalVisibleRect(clip);
+      drawing.SetOutputDC(&canvas);
+      drawing.Draw();
+      drawing.SetOutputDC(nullptr);
+      drawing.SetPhysicalVisibleRect(cells);
+    }
+    Vu_rect scale;
+    if (const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container->get_shape_manager());
+        calc && intersect(scale, header, asked))
+      draw_gantt_time_scale(canvas, *calc, drawing, header);
+  }
+}
+
+Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
+  for (const Graphic_cells& g : m_graphic_cells)
+    if (x >= g.cells.left && x < g.cells.right && y >= g.cells.top && y < g.cells.bottom)
+      return m_frame.table().graphics().container_of_column(g.column);
+  return nullptr;
+}
+
+bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  Graphics_container* container = graphics_at(x, y);
+  if (!container) return false;
+  CDrawArea& drawing = container->get_draw_area();
+  if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(m_hWnd);
+  drawing.SetMessagePump(m_tool_pump.get());
+  std::uint32_t keys = 0;
+  if (wParam & MK_LBUTTON) keys |= vu_mouse::left;
+  if (wParam & MK_RBUTTON) keys |= vu_mouse::right;
+  if (wParam & MK_SHIFT) keys |= vu_mouse::shift;
+  if (wParam & MK_CONTROL) keys |= vu_mouse::control;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      drawing.OnLButtonDown(x, y, keys);
+      break;
+    case WM_LBUTTONUP:
+      drawing.OnLButtonUp(x, y, keys);
+      break;
+    case WM_LBUTTONDBLCLK:
+      drawing.OnLButtonDblClk(x, y, keys);
+      break;
+    case WM_RBUTTONDOWN:
+      drawing.OnRButtonDown(x, y, keys);
+      break;
+    case WM_RBUTTONUP:
+      drawing.OnRButtonUp(x, y, keys);
+      break;
+    case WM_MOUSEMOVE:
+      drawing.OnMouseMove(x, y, keys);
+      break;
+    default:
+      return false;
+  }
+  return true;
 }
 
 bool Spreadsheet_control::print(HDC dc, const RECT& page) {
@@ -395,24 +476,34 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.on_hscroll(code, thumb ? thumb_position(SB_HORZ) : 0);
       return 0;
     }
+    // A graphic column's drawing has its tools: it sees the mouse first. The table
+    // still selects on a press there, so the row's shapes are marked.
     case WM_LBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
       ::SetCapture(m_hWnd);
+      mouse_to_graphics(message, wParam, lParam);
       m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
       break;
     case WM_MOUSEMOVE:
-      m_frame.on_mouse_move(client_point(lParam), mouse_keys(wParam), (wParam & MK_LBUTTON) != 0);
+      if (!mouse_to_graphics(message, wParam, lParam))
+        m_frame.on_mouse_move(client_point(lParam), mouse_keys(wParam), (wParam & MK_LBUTTON) != 0);
       break;
     case WM_LBUTTONUP:
       if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      mouse_to_graphics(message, wParam, lParam);
       m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
       break;
     case WM_LBUTTONDBLCLK:
-      m_frame.on_l_button_dbl_clk(client_point(lParam), mouse_keys(wParam));
+      if (!mouse_to_graphics(message, wParam, lParam))
+        m_frame.on_l_button_dbl_clk(client_point(lParam), mouse_keys(wParam));
       break;
     case WM_RBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      mouse_to_graphics(message, wParam, lParam);
       m_frame.on_r_button_down(client_point(lParam), mouse_keys(wParam));
+      break;
+    case WM_RBUTTONUP:
+      mouse_to_graphics(message, wParam, lParam);
       break;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) {

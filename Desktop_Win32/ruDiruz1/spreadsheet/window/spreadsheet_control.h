@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
@@ -17,6 +18,8 @@
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/table_cell_source.h"
+
+class Sheet_painter;
 
 class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
 public:
@@ -92,6 +95,10 @@ private:
   void on_paint();
   void paint_editor(HDC dc);
   static constexpr int editor_margin = 2;  // pixels before the edited text
+  // The containers' drawings over their columns' cells, the time scale in their headers.
+  void paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client, const Vu_rect& asked);
+  [[nodiscard]] Graphics_container* graphics_at(int x, int y);
+  bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
   void on_size();
   // The screen's layout of the frame's view over its columns (which it points into).
   void screen_layout(Sheet_column_set& columns, Sheet_layout& layout);
@@ -114,4 +121,11 @@ private:
   bool m_full_repaint = true;
   std::string m_drop_files_procedure;
   int m_admitted_messages = 0;
+  // Where the last paint put each graphic column's cells (device pixels).
+  struct Graphic_cells {
+    int column;
+    Vu_rect cells;
+  };
+  std::vector<Graphic_cells> m_graphic_cells;
+  std::unique_ptr<Win_tool_pump> m_tool_pump;
 };

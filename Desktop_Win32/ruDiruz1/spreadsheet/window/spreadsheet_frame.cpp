@@ -179,9 +179,13 @@ Sheet_zoom Spreadsheet_frame::sheet_zoom() const {
   return z;
 }
 
+std::int32_t Spreadsheet_frame::header_height() const noexcept {
+  return m_table.graphics().empty() ? header_extent : graphics_header_extent;
+}
+
 int Spreadsheet_frame::data_height() const {
   const Sheet_zoom z = sheet_zoom();
-  const std::int64_t pixels = std::max(0, m_view.height() - z.pixels_y(header_extent));
+  const std::int64_t pixels = std::max(0, m_view.height() - z.pixels_y(header_height()));
   // HIMETRIC = pixels x ratio / zoom
   return static_cast<int>(pixels * z.ratio.y / std::max(1, z.zoom));
 }
@@ -382,7 +386,7 @@ long Spreadsheet_frame::rows_in_view() const {
   // whole rows only: the last, cut row does not count for paging
   long rows = 0;
   const Sheet_zoom z = sheet_zoom();
-  std::int32_t y = z.pixels_y(header_extent);
+  std::int32_t y = z.pixels_y(header_height());
   iSheet_rows& r = const_cast<Spreadsheet_table&>(m_table).rows();
   for (std::int32_t n = 0; n < r.row_count(); ++n) {
     const Sheet_row* row = r.row_at(n);
@@ -530,7 +534,7 @@ Sheet_paint_geometry Spreadsheet_frame::paint_geometry() const {
   Sheet_paint_geometry g;
   g.view = m_view;
   g.zoom = sheet_zoom();
-  g.header_extent = header_extent;
+  g.header_extent = header_height();
   for (int c = 0; c < m_table.column_count(); ++c) g.column_widths.push_back(m_table.column_width(c));
   g.scroll_x = m_scroll_x;
   g.first_row = 0;  // the presenter's window starts at the top row

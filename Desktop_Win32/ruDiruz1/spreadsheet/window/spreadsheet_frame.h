@@ -86,6 +86,8 @@ public:
   static constexpr int max_zoom = 400;
   static constexpr int wheel_rows = 3;  // rows per wheel notch
   static constexpr int header_extent = 450;
+  // The header of a table with a graphic column: room for its time scale.
+  static constexpr int graphics_header_extent = 900;
   static constexpr int shift_wheel_share = 700;  // of 10000, per Shift + wheel message
 
   // The window side: told to repaint and to set its scrollbars.
@@ -224,6 +226,8 @@ public:
   [[nodiscard]] Spreadsheet_table& table() noexcept { return m_table; }
   [[nodiscard]] const Spreadsheet_table& table() const noexcept { return m_table; }
   [[nodiscard]] std::int32_t scroll_x() const noexcept { return m_scroll_x; }
+  // The header's height (HIMETRIC at 100 %).
+  [[nodiscard]] std::int32_t header_height() const noexcept;
 
 private:
   // Spreadsheet_holder

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "spreadsheet/knobs/knob_factory.h"
 #include "spreadsheet/sheet/sheet_print.h"
 
 std::int64_t script_flag_value(const basic_value& v) noexcept {
@@ -98,13 +99,20 @@ void Spreadsheet_table::listen() {
     m_set_listener = &m_contract->data_set->change_listener();
     m_server->add_change_listener(m_set_listener);
   }
+  // after the data set: a deleted row has left the window before its memo goes
+  if (m_contract && m_contract->graphic_rows) {
+    m_rows_listener = m_contract->graphic_rows.get();
+    m_server->add_change_listener(m_rows_listener);
+  }
 }
 
 void Spreadsheet_table::stop_listening() {
   if (!m_server) return;
   m_server->remove_change_listener(&m_sensors);
   if (m_set_listener) m_server->remove_change_listener(m_set_listener);
+  if (m_rows_listener) m_server->remove_change_listener(m_rows_listener);
   m_set_listener = nullptr;
+  m_rows_listener = nullptr;
 }
 
 void Spreadsheet_table::read_view_settings(Presentation_resolver& resolver) {
@@ -128,10 +136,13 @@ void Spreadsheet_table::detach() {
   stop_listening();
   m_view_settings = Table_view_settings{};
   m_search = {};
-  // the rows read the presenter, the presenter the contract's data set
+  // the rows read the presenter, the presenter the contract's data set and
+  // knob; the knob's shapes live in the graphic columns' containers
   m_rows.reset();
   if (m_presenter) m_presenter->release();
   m_presenter = nullptr;
+  drop_knob();
+  m_graphics.clear();
   m_script.reset();
   m_basic.reset();
   m_contract = Contract_ptr();
@@ -166,11 +177,28 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_contract = contract;
   // the rows live in this table's container: the data set then restores the saved scroll path
   m_contract->data_container = this;
+  m_contract->library = &library;
   Presentation_resolver resolver(*m_contract.get(), library, store, m_evaluator);
+  // the knob first: a presentation without columns may have them from it
+  make_knob(resolver);
   kernel::iData_set* set = resolver.get_data_set();
   if (!set || !resolver.get_columns_preset()) {
+    drop_knob();
     m_contract = Contract_ptr();
     return 0;
+  }
+  // what the graphic columns hang on the rows, and the columns' containers
+  if (m_graphics.build(*m_contract.get(), m_evaluator) > 0) {
+    const kernel::Auto_collector_instructions* code = resolver.get_auto_code();
+    m_contract->graphic_rows = std::make_shared<kernel::Tree_graphic_rows>(
+        store, *set, code ? code->gantt_rows : kernel::Gantt_rows_definition{});
+    m_contract->graphic_rows->set_observer(this);
+    m_contract->set_graphics_containers(&m_graphics.list());
+  }
+  if (m_knob) {
+    m_knob->set_presentation_contract(m_contract.get());
+    m_knob->set_item(m_contract->root.get());
+    m_knob->set_host_record(this);
   }
   m_library = &library;
   m_store = &store;
@@ -209,6 +237,44 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter->refresh(top_row);
   listen();
   return m_presenter->visible_rows();
+}
+
+void Spreadsheet_table::make_knob(Presentation_resolver& resolver) {
+  install_data_set_knobs();
+  const Knob_factory factory = installed_knob_factory();
+  if (!factory) return;
+  m_knob = factory(resolver.get_extension_class(), *m_contract.get());
+  m_contract->set_knob(m_knob.get());
+  if (!m_knob) return;
+  // a presentation without columns asks the knob for them
+  Presentation_contract* contract = m_contract.get();
+  Spreadsheet_manipulator_knob* knob = m_knob.get();
+  contract->knob_column_preset = [contract, knob]() -> std::unique_ptr<kernel::Column_preset_definition> {
+    const kernel::Column_preset_definition* preset =
+        knob->create_column_preset(contract->root.get(), vq_string(contract->presentation_name), {}, contract);
+    return preset ? std::make_unique<kernel::Column_preset_definition>(*preset) : nullptr;
+  };
+}
+
+void Spreadsheet_table::drop_knob() {
+  if (m_contract) {
+    m_contract->knob_column_preset = nullptr;
+    m_contract->set_knob(nullptr);
+    m_contract->graphics_containers = nullptr;
+    if (m_contract->graphic_rows) m_contract->graphic_rows->set_observer(nullptr);
+    // the memos' shapes go before the containers they are drawn in
+    m_contract->graphic_rows.reset();
+  }
+  m_knob.reset();
+}
+
+void Spreadsheet_table::invalidate_graphics(const Vu_rect*) { m_holder->invalidate_view(); }
+
+void Spreadsheet_table::on_graphic_rows_changed(std::span<const kernel::Item_id> items) {
+  if (!m_presenter || m_presenter->busy()) return;
+  m_presenter->relayout_rows(items);
+  // what deleted items and dropped links left goes now, outside every pass
+  if (m_contract && m_contract->graphic_rows) m_contract->graphic_rows->purge();
 }
 
 kernel::qItem* Spreadsheet_table::get_owner_item() const { return m_holder->owner_item(); }

@@ -20,6 +20,7 @@
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/paint/sheet_text_export.h"
 #include "spreadsheet/window/sheet_script_tools.h"
+#include "spreadsheet/window/table_graphics.h"
 
 // What the table asks of the window that hosts it (the frame's holder side).
 class Spreadsheet_holder {
@@ -93,6 +94,8 @@ struct Table_editor_request {
 };
 
 class Spreadsheet_table : public Delayed_editor_target,
+                          private Table_graphics::iHolder,
+                          private kernel::iGraphic_rows_observer,
                           private iPresenter_table,
                           private kernel::Clipboard_paste_destination {
 public:
@@ -113,7 +116,11 @@ public:
                           long top_row = 0);
   // The interpreter of the document the table shows; null: no script tools,
   // no "Target" and no multiple-selection expression.
-  void set_interpreter(Viz_interpreter* interpreter) noexcept { m_interpreter = interpreter; }
+  // It becomes the interpreter of the calling thread (the knobs run their Basic on it).
+  void set_interpreter(Viz_interpreter* interpreter) noexcept {
+    m_interpreter = interpreter;
+    if (interpreter) set_thread_interpreter(interpreter);
+  }
   [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter; }
   // Set when the holder's multiple-selection expression gave a nonzero value
   // at the last attach.
@@ -194,6 +201,13 @@ public:
   [[nodiscard]] const Presentation_contract* contract() const noexcept { return m_contract.get(); }
   [[nodiscard]] iSheet_rows& rows() noexcept { return m_rows ? static_cast<iSheet_rows&>(*m_rows) : m_no_rows; }
   [[nodiscard]] const Table_data_sheet& data_sheet() const noexcept { return m_sheet; }
+
+  // --- the knob and the graphic columns ---
+  // The knob of the attached presentation: the table owns it and deletes it
+  // when it detaches (after its presenter, before its graphic columns).
+  [[nodiscard]] Spreadsheet_manipulator_knob* knob() const noexcept { return m_knob.get(); }
+  [[nodiscard]] Table_graphics& graphics() noexcept { return m_graphics; }
+  [[nodiscard]] const Table_graphics& graphics() const noexcept { return m_graphics; }
   [[nodiscard]] const Table_view_settings& view_settings() const noexcept { return m_view_settings; }
 
   // Rows of the whole data set, the first shown, the current one.
@@ -242,6 +256,9 @@ private:
   std::unique_ptr<Basic_sensor_evaluator> m_basic;  // the Basic of the presenter's edits
   std::unique_ptr<Basic_presenter_script> m_script;
   Data_set_spreadsheet_presenter_with_sensors* m_presenter = nullptr;  // the data sheet's
+  Table_graphics m_graphics{*this};
+  std::unique_ptr<Spreadsheet_manipulator_knob> m_knob;
+  kernel::iStore_change_listener* m_rows_listener = nullptr;  // the graphic rows, registered with m_server
   std::unique_ptr<Presenter_sheet_rows> m_rows;
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
@@ -267,6 +284,11 @@ private:
   } m_search;
   void listen();
   void stop_listening();
+  // Table_graphics::iHolder and the rows' graphics: a redraw, a relayout.
+  void invalidate_graphics(const Vu_rect* device) override;
+  void on_graphic_rows_changed(std::span<const kernel::Item_id> items) override;
+  void make_knob(Presentation_resolver& resolver);
+  void drop_knob();
   void run_attach_tools(Presentation_resolver& resolver);
   void read_view_settings(Presentation_resolver& resolver);
   void evaluate_multi_select();

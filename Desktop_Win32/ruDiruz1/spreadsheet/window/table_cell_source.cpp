@@ -263,14 +263,18 @@ variant Table_cell_source::sensor_value(std::int32_t column, std::int32_t row) c
   const kernel::Tree_data_item& item = presenter->row(row).item;
   const kernel::Column_definition_record* c = column_record(column);
   const Presentation_contract* contract = m_table->contract();
-  // an accumulated value of a group row is a number
+  // an accumulated value of a group row is a number, or a date when it
+  // sums up dates (the earliest start, the latest finish)
   if (c && contract && contract->data_set && item.is_group_entry())
     if (const std::string* e = expression(*c, item.definition_level, kernel::column_expr::source);
         e && e->starts_with("=acc ")) {
       double v = 0;
       const int k = std::atoi(e->c_str() + 5);
-      if (k >= 0 && contract->data_set->get_accumulated_value(item, static_cast<std::size_t>(k), v)) return variant(v);
-      return variant();
+      if (k < 0 || !contract->data_set->get_accumulated_value(item, static_cast<std::size_t>(k), v)) return variant();
+      vq_date d;
+      if (contract->data_set->accumulator_is_date(static_cast<std::size_t>(k)) && vq_date_from_serial(v, d))
+        return variant(d);
+      return variant(v);
     }
   const Sensors_matrix& sensors = presenter->sensors();
   const Matrix_sensor_class* k = sensors.sensor_class();

@@ -92,6 +92,11 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //                                   bits 1 bold 2 italic 4 underline, text colour); parts optional
 //   none "<none>"
 //   format 1010 10019               the auto code's format and number
+//   dates Start Finish              the bar dates of a Gantt column's rows
+//   links Link Predecessor Successor LinkType
+//                                   the link items of a Gantt column and their properties
+//   baseline BaselineStart BaselineFinish
+//                                   the baseline dates of a Gantt column's rows
 
 namespace {
 
@@ -424,6 +429,17 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       collector.number = static_cast<std::uint32_t>(n);
     } else if (key == "none") {
       if (!r.word(collector.definition.none_group)) return fail("none: name");
+    } else if (key == "dates") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.start) || !r.word(g.finish) || !r.done()) return fail("dates: start and finish properties");
+    } else if (key == "links") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.link_type) || !r.word(g.predecessor) || !r.word(g.successor) || !r.word(g.link_kind) || !r.done())
+        return fail("links: link type, predecessor, successor and kind properties");
+    } else if (key == "baseline") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.baseline_start) || !r.word(g.baseline_finish) || !r.done())
+        return fail("baseline: start and finish properties");
     } else {
       return fail("unknown statement");
     }

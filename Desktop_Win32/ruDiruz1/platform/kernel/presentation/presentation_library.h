@@ -13,6 +13,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/presentation/presentation_codes.h"
 #include "platform/kernel/tree_data/data_set.h"
+#include "platform/kernel/tree_data/tree_graphic_rows.h"
 
 namespace kernel {
 
@@ -191,8 +192,9 @@ struct Auto_collector_instructions : Component_base<Auto_collector_instructions>
   std::uint16_t format = auto_code::current_format;
   std::uint32_t number = 0;
   std::uint8_t default_expand_level = 1;
-  std::uint32_t flag_word = 0;  // bit 0: the group headlines flag
-  std::string options_source;   // what the rewriter was given
+  std::uint32_t flag_word = 0;       // bit 0: the group headlines flag
+  std::string options_source;        // what the rewriter was given
+  Gantt_rows_definition gantt_rows;  // the links and baselines of a Gantt column
 };
 
 struct CE_Lookup : Component_base<CE_Lookup> {
