@@ -209,15 +209,15 @@ public:
   void set_exclusive_server(bool on) noexcept {
     if (on == exclusive_server) return;
     exclusive_server = on;
-    contract_flag_set(cache_flags, 0x400004);
+    contract_flag_set(cache_flags, cache_mark::host_exclusive_server);
   }
   void set_save_scroll_position(bool on) noexcept {
     save_scroll_position = on;
-    contract_flag_set(cache_flags, 0x400002);
+    contract_flag_set(cache_flags, cache_mark::save_scroll);
   }
   void set_pattern_name(std::string name) {
     pattern_name = std::move(name);
-    contract_flag_set(cache_flags, 0x42);
+    contract_flag_set(cache_flags, cache_mark::pattern_name);
   }
   // The table's graphics containers (null: the table has no graphic column)
   // and what the graphic columns hang on the data set's rows.
