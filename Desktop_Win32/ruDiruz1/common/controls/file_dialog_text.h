@@ -11,6 +11,8 @@ inline constexpr std::uint32_t kAllowMultiSelect = 0x200;  // OFN_ALLOWMULTISELE
 inline constexpr std::uint32_t kExplorer = 0x80000;        // OFN_EXPLORER
 inline constexpr std::size_t kMultiSelectBuffer = 2048;
 inline constexpr std::size_t kSingleBuffer = 255;
+// One file name: long paths fit (a 255-byte buffer made the dialog fail on them).
+inline constexpr std::size_t kFileNameBuffer = 1024;
 
 // "a|*.a|b|*.b||" -> "a\0*.a\0b\0*.b\0\0" (always ended by two NULs).
 [[nodiscard]] std::string dialog_filter(std::string_view filter);

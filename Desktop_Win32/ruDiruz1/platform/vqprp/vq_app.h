@@ -143,6 +143,8 @@ public:
 class CVQMDIFrame : public CMDIFrameWnd {
   DECLARE_DYNAMIC(CVQMDIFrame)
 public:
+  // The sides' dock bars stack panels in two halves.
+  CDockBar* NewDockBar() override;
   void EnableDocking(DWORD dwDockStyle) { CFrameWnd::EnableDocking(dwDockStyle); }
   // Docks on the side of dwStyle (nDockBarID 0) or on a dock bar id.
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr) {
