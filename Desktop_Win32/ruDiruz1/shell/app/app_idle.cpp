@@ -13,7 +13,7 @@
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
-#include "shell/neighbours/close_queue.h"
+#include "controls/pickers/close_queue.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "shell/frame/child_frame.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/zerivid_view.h"
-#include "shell/neighbours/close_queue.h"
+#include "controls/pickers/close_queue.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "shell/frame/frame_title.h"
 #include "shell/frame/close_sequence.h"
 #include "shell/frame/main_frame.h"
-#include "shell/neighbours/close_queue.h"
-#include "shell/neighbours/process_monitor.h"
+#include "controls/pickers/close_queue.h"
+#include "assistance/process_monitor.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 

@@ -11,7 +11,7 @@
 #include "shell/document/document_frame.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
-#include "shell/neighbours/dialog_entry_points.h"
+#include "dialogs/dialog_entry_points.h"
 #include "shell/neighbours/selection_sync.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 

@@ -13,7 +13,7 @@
 #include "shell/frame/child_frame.h"
 #include "shell/frame/close_sequence.h"
 #include "shell/frame/frame_title.h"
-#include "shell/neighbours/process_monitor.h"
+#include "assistance/process_monitor.h"
 #include "shell/neighbours/selection_sync.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CVQMDIFrame)
