@@ -95,7 +95,7 @@ TEST_F(History, DeletedObjectsDropOut) {
 }
 
 TEST_F(History, HundredEntriesAtMost) {
-  for (int i = 0; i < 101; ++i) history.AddVisit(item("I" + std::to_string(i)));
+  for (int i = 0; i < 101; ++i) history.AddVisit(item(std::string("I").append(std::to_string(i))));
   EXPECT_EQ(history.GetCount(), 100);
   EXPECT_EQ(history.GetItemAtIndex(0)->GetName(), "I1");
   EXPECT_EQ(history.GetPosition(), 99);

@@ -1,5 +1,6 @@
 #include "dialogs/entity_property_sheet.h"
 
+#include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/focus_activator.h"
 
@@ -71,9 +72,10 @@ void CEntityPropertySheet::ResetState(Toolbar_record& record) const {
 }
 
 kernel::qItem* CEntityPropertySheet::target_item() const {
-  if (!m_pStore) return nullptr;
+  // the document's store of the moment: it is replaced when another project opens
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
   const kernel::Item_id id = kernel::focus_activator.activated_item;
-  return id.is_null() ? nullptr : m_pStore->find_item(id);
+  return id.is_null() || !store ? nullptr : store->find_item(id);
 }
 
 void CEntityPropertySheet::RefreshDynamicPages() {

@@ -61,9 +61,6 @@ public:
   [[nodiscard]] CDynPropertyPage* GetPage(int index) const;
   [[nodiscard]] int GetPageCount() const noexcept { return static_cast<int>(m_pages.size()); }
 
-  // Which item the pages show: the item the user works on.
-  void SetTargetSource(kernel::qStore* store) noexcept { m_pStore = store; }
-
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   void OnCloseMark() override;
 
@@ -75,7 +72,6 @@ private:
   iStore_document* m_pDocument;
   UINT m_nToolbarId;
   int m_nServerType = 0;
-  kernel::qStore* m_pStore = nullptr;
   std::vector<std::unique_ptr<CDynPropertyPage>> m_pages;
   kernel::Item_id m_shown;
 };

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/kernel/binding/fit_codes.h"
+#include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
@@ -96,7 +97,7 @@ void CVQPropertyExplorer::OnInit(int, int) {
 
 void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* store) {
   m_pDocument = document;
-  m_pStore = store;
+  m_pStore = document ? document->document_store() : store;
   m_history.SetDocument(document);
   m_history.Clear();
   m_current.release();
@@ -105,8 +106,21 @@ void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* st
   update_info_bar();
 }
 
+kernel::qStore* CVQPropertyExplorer::store() const { return m_pDocument ? m_pDocument->document_store() : m_pStore; }
+
+void CVQPropertyExplorer::check_store() {
+  kernel::qStore* now = store();
+  if (now == m_pStore) return;
+  m_pStore = now;
+  m_history.Clear();
+  m_current.release();
+  replace_page(nullptr);
+  RefreshTree();
+}
+
 void CVQPropertyExplorer::RefreshTree() {
   if (!m_tree.m_hWnd) return;
+  m_pStore = store();
   m_bFillingTree = true;
   ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, FALSE, 0);
   ::SendMessageA(m_tree.m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
@@ -149,6 +163,7 @@ std::string CVQPropertyExplorer::GetCaption() const {
 }
 
 void CVQPropertyExplorer::ShowItem(kernel::qItem* item) {
+  check_store();
   if (!item || !m_pStore) {
     ShowServer(0, nullptr, 0);
     return;
@@ -157,7 +172,10 @@ void CVQPropertyExplorer::ShowItem(kernel::qItem* item) {
   ShowServer(0, communicator.get(), 0);
 }
 
-void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) { show(server, true); }
+void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
+  check_store();
+  show(server, true);
+}
 
 void CVQPropertyExplorer::show(CFitServer* server, bool record) {
   m_current = server;
@@ -278,6 +296,7 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
   if (header->idFrom == kTreeId && header->code == TVN_SELCHANGEDA && !m_bFillingTree) {
     const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lParam);
     const kernel::Item_id id = unpack(change->itemNew.lParam);
+    check_store();
     if (!id.is_null() && m_pStore)
       if (kernel::qItem* item = m_pStore->find_item(id)) ShowItem(item);
     if (pResult) *pResult = 0;

@@ -53,7 +53,8 @@ public:
   void OnInit(int, int);
   // The store the explorer shows (null: nothing).
   void SetStore(iStore_document* document, kernel::qStore* store);
-  [[nodiscard]] kernel::qStore* store() const noexcept { return m_pStore; }
+  // The document's store of the moment (it is replaced when another project opens).
+  [[nodiscard]] kernel::qStore* store() const;
   [[nodiscard]] iStore_document* document() const noexcept { return m_pDocument; }
 
   // Shows a server's item and records it in the history; null shows nothing.
@@ -94,6 +95,8 @@ private:
   void layout();
   void update_info_bar();
   void replace_page(kernel::qItem* item);
+  // Forgets what the explorer showed when the document's store was replaced.
+  void check_store();
 
   CExplorerServer m_server;
   CHistory m_history;

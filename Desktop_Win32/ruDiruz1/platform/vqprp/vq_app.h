@@ -102,6 +102,8 @@ public:
   void SetLastFloatingSize(CSize s) { m_sizeLastFloating = s; }
   void SetFloatSize(CSize s) { m_sizeFloat = s; }
   CPoint GetLastFloatingPt() const { return m_ptLastFloating; }
+  CPoint GetAbsoluteFloatingPos() const { return m_ptLastFloating; }
+  void SetAbsoluteFloatingPos(CPoint p) { m_ptLastFloating = p; }
   void SetFloatingBarFocusTrace(bool b) { m_bFocusTrace = b; }
   void DisableFloatingBarFocusTrace() { m_bFocusTrace = false; }
   void SetActivationKey(long key, long sub) {

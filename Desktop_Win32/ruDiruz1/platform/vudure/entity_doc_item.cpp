@@ -1,10 +1,11 @@
 #include "platform/vudure/entity_doc_item.h"
 
-CEntityDocItem::CEntityDocItem(kernel::qStore& store, const kernel::qItem& item) : m_store(&store), m_id(item.GetId()) {
+CEntityDocItem::CEntityDocItem(kernel::qStore& store, const kernel::qItem& item)
+    : m_store(&store), m_id(item.GetId()), m_item(const_cast<kernel::qItem*>(&item)) {
   SetDataItem(const_cast<kernel::qItem*>(&item));
 }
 
-kernel::qItem* CEntityDocItem::GetQItem() const { return m_store->find_item(m_id); }
+kernel::qItem* CEntityDocItem::GetQItem() const { return m_item && !m_item->is_deleted() ? m_item.get() : nullptr; }
 
 const kernel::qType* CEntityDocItem::GetEntityType() const {
   kernel::qItem* item = GetQItem();

@@ -1,6 +1,6 @@
 // The document item of a store item: the data server through which windows
-// show one item. It keeps the item's id, so it outlives the item: once the
-// item is deleted GetQItem answers null and the document item is dead.
+// show one item. It outlives the item: once the item is deleted (or its store
+// is gone) GetQItem answers null and the document item is dead.
 #pragma once
 
 #include "platform/kernel/binding/fit_client.h"
@@ -23,8 +23,9 @@ public:
                                                                           const kernel::qItem& item);
 
 private:
-  kernel::qStore* m_store;
+  kernel::qStore* m_store;  // compared, never used once the item is gone
   kernel::Item_id m_id;
+  kernel::qItem_ptr m_item;  // a store marks its items deleted when it goes
 };
 
 // A document port: a view of a set of items from a root (here the root item only).

@@ -12,6 +12,7 @@
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
+#include "shell/frame/desktop_manager.h"
 #include "shell/frame/main_frame.h"
 #include "controls/pickers/close_queue.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
@@ -152,6 +153,8 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
     auto& centre = User_assistance::assistance_center();
     if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg)) return TRUE;
     if (centre.recording_steps && centre.record_lesson_step(pMsg)) return TRUE;
+    // Ctrl+Tab and Alt+Left/Right switch the desktop's window entries.
+    if (desktop_manager.PreTranslateKey(*pMsg)) return TRUE;
     if (pMsg->message == WM_MOUSEMOVE) {
       const POINT pt{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
       m_ptLastMouseMove = pt;
@@ -174,6 +177,6 @@ BOOL CZeriVidApp::IdleCore(LONG lCount) {
 }
 
 void CZeriVidApp::RunFrameIdleStep() {
-  // The frame's go-to requests belong to parts this program does not carry yet.
   if (g_pCloseQueue) g_pCloseQueue->Flush();
+  if (CMainFrame* frame = GetMainFrame()) frame->RunDocumentGotoRequests();
 }

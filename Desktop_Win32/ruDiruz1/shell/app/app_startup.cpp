@@ -179,6 +179,11 @@ public:
         return Step_result::next;
       }
       case Startup_step::shell_command:
+        // An instance that shows this project already comes to the front; this one ends.
+        if (m_app.HandOverToRunningInstance(m_cmd)) {
+          if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
+          return Step_result::finish;
+        }
         if (!m_app.ProcessShellCommand(m_cmd)) {
           // A project that cannot be opened leaves the program running when it
           // stays open without a project; the message has been shown.

@@ -12,6 +12,7 @@
 
 #include "platform/vqprp/vq_app.h"
 #include "shell/document/document_frame.h"
+#include "shell/frame/main_frame.h"
 #include "shell/settings/app_ini_settings.h"
 #include "shell/settings/app_settings.h"
 #include "shell/settings/command_line_actions.h"
@@ -20,7 +21,7 @@
 class CZeriVidDoc;
 class CMainFrame;
 
-class CZeriVidApp : public CVQApp, public iDocument_application {
+class CZeriVidApp : public CVQApp, public iDocument_application, public iHelp_application {
   DECLARE_DYNAMIC(CZeriVidApp)
 public:
   CZeriVidApp();
@@ -39,6 +40,36 @@ public:
   BOOL AfterShellCommand(const CVQCommandLineInfo& cmdInfo);
   BOOL IdleCore(LONG lCount);
   void ShowStartSheet(int mode);
+
+  // --- opening documents and other instances (app_open.cpp) ---
+  CDocument* OpenWithRepositoryUpgrade(LPCSTR lpszFileName);
+  bool SendToRunningInstance(const std::string& first, const std::string& second, const std::string& third);
+  bool ActivateInstanceWithProject(const std::string& path);
+  // Before opening the file named on the command line: an instance that shows
+  // it already comes to the front and this one ends (true).
+  bool HandOverToRunningInstance(const CVQCommandLineInfo& cmdInfo);
+  [[nodiscard]] std::string GetProgramPath() const { return m_strProgramPath; }
+  [[nodiscard]] bool IsPlainStart() const override { return m_cmdInfo.values().IsPlainStart(); }
+  // The start sheet's actions (start_sheet.cpp).
+  CDocument* NewProjectFromTemplate(const std::string& path);
+  CDocument* BrowseAndOpenProject(const std::string& path);
+  CDocument* BrowseAndOpenRepository(const std::string& path);
+  void MakeUntitledProject(CDocument* pDoc);
+
+  // --- help and message boxes (app_help.cpp) ---
+  void SetSuppressMessageBoxes(bool on);
+  void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+  void FindHelpTopicOfFocus(const HELPINFO* info);
+  bool ShowHelpTopic(int topic, int x, int y, const std::string& text_file) override;
+  int GetHelpTopicOfWindow(CWnd* window, std::string& text_file) override;
+  bool LaunchHelpViewer(const std::string& help_file, bool keep_rect, const RECT* rect, int topic);
+  bool CloseHelpViewer(RECT* rect);
+  [[nodiscard]] CZeriVidDoc* GetFirstProjectDocument() const { return GetProjectDocument(); }
+  [[nodiscard]] static bool UseContextHelpButton() { return false; }
+  [[nodiscard]] std::string DefaultHelpFile() const override;
+  // The viewer program, by its full path.
+  [[nodiscard]] static std::string HelpViewerPath();
+  void StartOnlineSupport() override;
 
   // The project document: the first document of the first template.
   [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
@@ -82,6 +113,16 @@ public:
 protected:
   afx_msg void OnConnectToServer() {}
   afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
+  afx_msg void OnFileOpenCommand();
+  afx_msg BOOL OnOpenRecentFileCommand(UINT nID);
+  afx_msg void OnHistoryBack();
+  afx_msg void OnUpdateHistoryBack(CCmdUI* pCmdUI);
+  afx_msg void OnHistoryForward();
+  afx_msg void OnUpdateHistoryForward(CCmdUI* pCmdUI);
+  afx_msg void OnProcessMonitor();
+  afx_msg void OnUpdateProcessMonitor(CCmdUI* pCmdUI);
+  afx_msg void OnHelpCommand();
+  afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
 
   // Mode bit of the store archive: a reload reopens its document.
@@ -96,3 +137,5 @@ private:
 };
 
 [[nodiscard]] CZeriVidApp* GetZeriVidApp();
+// A message box with the product caption, in the middle of the main window.
+int ShowCentredMessageBox(const char* text, UINT type);

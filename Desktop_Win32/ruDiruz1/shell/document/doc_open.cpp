@@ -9,6 +9,7 @@
 #include "shell/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
+#include "shell/document/document_frame.h"
 #include "shell/document/workspace_file.h"
 
 BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
@@ -28,7 +29,10 @@ void CZeriVidDoc::InitializeOpenedDocument(BOOL) {
   auto& store = GetStoreArchive().store();
   m_strAppName = m_basic.application_name(store).c_str();
   TraceLine("application name: " + std::string(m_strAppName));
+  m_pColorManager->SetSensorController(&GetStoreService().controller());
+  m_pColorManager->Attach(this);
   RefreshUserInterface();
+  if (iDocument_frame* frame = GetDocumentFrame()) frame->ReloadUserBars();
   TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
 }
 

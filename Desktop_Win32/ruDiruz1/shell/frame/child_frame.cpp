@@ -1,8 +1,17 @@
 #include "shell/frame/child_frame.h"
 
+#include "shell/frame/desktop_manager.h"
 #include "shell/frame/main_frame.h"
 
 IMPLEMENT_DYNCREATE(CZeriVidChildFrame, CMDIChildWnd)
+
+namespace {
+long g_next_key = 1;
+}
+
+CZeriVidChildFrame::CZeriVidChildFrame() : m_nKey(g_next_key++), m_explorer(std::make_unique<CVQPropertyExplorer>()) {}
+
+CZeriVidChildFrame::~CZeriVidChildFrame() = default;
 
 void CZeriVidChildFrame::ActivateFrame(int nCmdShow) {
   m_nDeferredShow = nCmdShow;
@@ -12,12 +21,30 @@ void CZeriVidChildFrame::ActivateFrame(int nCmdShow) {
 
 void CZeriVidChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CDocument* pDoc = GetActiveDocument();
-  if (pDoc) ::SetWindowTextA(m_hWnd, pDoc->GetTitle());
+  if (desktop_manager.IsEnabled())
+    ::SetWindowTextA(m_hWnd, "");
+  else if (pDoc)
+    ::SetWindowTextA(m_hWnd, pDoc->GetTitle());
   if (CMainFrame* main = get_main_frame()) main->OnUpdateFrameTitle(bAddToTitle);
 }
 
 CString CZeriVidChildFrame::GetTitleText() const {
-  char text[256] = {};
-  ::GetWindowTextA(m_hWnd, text, sizeof text);
-  return CString(text);
+  CString text;
+  if (CDocument* pDoc = const_cast<CZeriVidChildFrame*>(this)->GetActiveDocument())
+    text = pDoc->GetTitle();
+  else
+    text = m_strTitle;
+  const std::string caption = m_explorer ? m_explorer->GetCaption() : std::string();
+  if (!caption.empty()) {
+    if (!text.IsEmpty()) text += " - ";
+    text += caption.c_str();
+  }
+  return text;
+}
+
+CVQPropertyExplorer* get_property_explorer_of_window(CWnd* window) {
+  CFrameWnd* frame = window ? DYNAMIC_DOWNCAST(CFrameWnd, window) : nullptr;
+  if (!frame && window) frame = window->GetParentFrame();
+  auto* child = frame ? DYNAMIC_DOWNCAST(CZeriVidChildFrame, frame) : nullptr;
+  return child && child->GetExplorerServer() ? &child->explorer() : nullptr;
 }
