@@ -80,6 +80,8 @@ fi
 # Windows tests under Wine, with one persistent wineserver for the run.
 . "$root/scripts/wine-env.sh"
 kavra_wine_prefix "$build/wineprefix"
+# A server left running for this prefix (an earlier run stopped halfway) would make -p fail.
+wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Start Wine's own services now, detached from any pipe ctest would wait on.

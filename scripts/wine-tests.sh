@@ -8,6 +8,8 @@ kavra_require_some wine wineserver ctest
 build=${KAVRA_BUILD:-$root/build}
 . "$root/scripts/wine-env.sh"
 kavra_wine_prefix "$build/wineprefix"
+# A server left running for this prefix (an earlier run stopped halfway) would make -p fail.
+wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Wine's own services start now, detached from the pipe ctest would wait on.

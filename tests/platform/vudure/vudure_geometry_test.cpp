@@ -51,6 +51,7 @@ TEST(Rect, NormaliseInflateIntersectContain) {
 
 TEST(Color, TransparentMeansNoColour) {
   EXPECT_TRUE(IsTransparent(transparent_color));
+  EXPECT_TRUE(IsTransparent(0x1000000));
   EXPECT_FALSE(IsTransparent(0x000000));
   EXPECT_FALSE(IsTransparent(0xFFFFFF));
 }

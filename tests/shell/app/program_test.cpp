@@ -4,152 +4,25 @@
 
 #include <windows.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
+
+#include "support/kavra_process.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace kavra_test;
 
-std::string windows_path(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  for (auto& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  std::string text = s.str();
-  std::erase(text, '\r');
-  return text;
-}
-
-class Kavra_process {
-public:
-  Kavra_process(const std::string& exe, const std::string& arguments, const std::string& trace) {
-    ::SetEnvironmentVariableA("KAVRA_TRACE_FILE", trace.c_str());
-    std::string command = "\"" + exe + "\" " + arguments;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    m_started =
-        ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != FALSE;
-    ::SetEnvironmentVariableA("KAVRA_TRACE_FILE", nullptr);
-  }
-  ~Kavra_process() {
-    if (!m_started) return;
-    if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
-      ::TerminateProcess(m_pi.hProcess, 99);
-      ::WaitForSingleObject(m_pi.hProcess, 5000);
-    }
-    ::CloseHandle(m_pi.hThread);
-    ::CloseHandle(m_pi.hProcess);
-  }
-  [[nodiscard]] bool started() const { return m_started; }
-  // The exit code, or -1 when it did not end in time.
-  int wait_exit(std::chrono::milliseconds timeout) {
-    if (::WaitForSingleObject(m_pi.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    ::GetExitCodeProcess(m_pi.hProcess, &code);
-    return static_cast<int>(code);
-  }
-  [[nodiscard]] bool running() const { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-
-  // A top-level window of the process with that class.
-  HWND find_window(const char* class_name) const {
-    struct Search {
-      DWORD pid;
-      const char* cls;
-      HWND found;
-    } search{m_pi.dwProcessId, class_name, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          DWORD pid = 0;
-          ::GetWindowThreadProcessId(hwnd, &pid);
-          char cls[64] = {};
-          ::GetClassNameA(hwnd, cls, sizeof cls);
-          if (pid == s->pid && lstrcmpiA(cls, s->cls) == 0) {
-            s->found = hwnd;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-
-private:
-  bool m_started = false;
-  PROCESS_INFORMATION m_pi{};
-};
-
-// The build folder: from the environment, else three folders above this test program.
-std::string build_folder() {
-  if (const char* build = std::getenv("KAVRA_BUILD_DIR"); build && *build) return build;
-  char self[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string path = self;
-  for (int i = 0; i < 4 && !path.empty(); ++i)
-    path = path.substr(0, path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/"));
-  return path;
-}
-
-class KavraProgram : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const std::string build = build_folder();
-    exe = windows_path(build + "/bin/kavra.exe");
-    sample = windows_path(build + "/samples/sample.vsp");
-    if (::GetFileAttributesA(exe.c_str()) == INVALID_FILE_ATTRIBUTES ||
-        ::GetFileAttributesA(sample.c_str()) == INVALID_FILE_ATTRIBUTES)
-      GTEST_SKIP() << "kavra.exe or the sample is not built";
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
-    dir = std::string(temp) + "kavra-program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-          std::to_string(::GetCurrentProcessId());
-    ::CreateDirectoryA(dir.c_str(), nullptr);
-    trace = dir + "\\trace.txt";
-    ::DeleteFileA(trace.c_str());
-  }
-
-  // Waits until the trace holds `text`, at most `timeout`.
-  bool wait_trace(const std::string& text, std::chrono::milliseconds timeout = 20s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      if (read_text(trace).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  std::string trace_text() { return read_text(trace); }
-  void close_and_wait(Kavra_process& p) {
-    HWND main = p.find_window("ruDiruzMainWndClass");
-    ASSERT_NE(main, nullptr);
-    ::PostMessageA(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
-  }
-
-  std::string exe, sample, dir, trace;
-};
+using KavraProgram = Kavra_program;
 
 TEST_F(KavraProgram, StartsWithNoFile) {
   Kavra_process p(exe, "", trace);
   ASSERT_TRUE(p.started());
+  cancel_start_sheet(p);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   const std::string t = trace_text();
   EXPECT_NE(t.find("Kavra20.vsr result 100"), std::string::npos) << t;
-  EXPECT_NE(t.find("start_sheet: 0"), std::string::npos) << t;
   EXPECT_NE(t.find("step 42 exception_filter"), std::string::npos) << t;
   EXPECT_NE(p.find_window("ruDiruzMainWndClass"), nullptr);
   // the idle order, as the program recorded its first pass
@@ -167,7 +40,7 @@ TEST_F(KavraProgram, StartsWithSampleProject) {
   const std::string t = trace_text();
   EXPECT_NE(t.find("document initialised: sample.vsp"), std::string::npos) << t;
   EXPECT_NE(t.find("sample.vsp ok"), std::string::npos) << t;
-  EXPECT_EQ(t.find("start_sheet"), std::string::npos) << t;
+  EXPECT_EQ(t.find("start sheet: shown"), std::string::npos) << t;
   HWND main = p.find_window("ruDiruzMainWndClass");
   ASSERT_NE(main, nullptr);
   char title[256] = {};
@@ -231,9 +104,10 @@ TEST_F(KavraProgram, DamagedProjectIsReportedAndTheProgramStays) {
   }
   ASSERT_NE(box, nullptr);
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  // nothing was opened: the start sheet offers what to do instead
+  cancel_start_sheet(p);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   EXPECT_TRUE(p.running());
-  EXPECT_NE(trace_text().find("start_sheet: 0"), std::string::npos) << trace_text();
   close_and_wait(p);
 }
 
@@ -254,18 +128,27 @@ TEST_F(KavraProgram, BasicCodeFromTheCommandLineChangesTheSavedProject) {
   // the check fails on purpose, naming an unknown item, only when the name was kept
   Kavra_process reopen(
       exe, "\"" + out + "\" /e \"If WorkWeek.Name = \\\"Renamed week\\\" Then x = RenameSeen.Name\" /q", trace);
-  EXPECT_EQ(reopen.wait_exit(20s), 0) << trace_text();
+  EXPECT_EQ(reopen.wait_exit(20s), 3) << trace_text();
   EXPECT_NE(trace_text().find("application name: Kavra 10.1"), std::string::npos) << trace_text();
   const std::string t = trace_text();
   EXPECT_NE(t.find("the code stopped"), std::string::npos) << t;
   EXPECT_NE(t.find("RenameSeen"), std::string::npos) << t;
 }
 
+// The code that fails stops, the later steps still run, and the exit status says
+// the batch failed, with one last line naming why.
 TEST_F(KavraProgram, BasicErrorFromTheCommandLineStopsOnlyThatCode) {
-  Kavra_process p(exe, "\"" + sample + "\" /e \"x = NoSuchItem.Name\" /q", trace);
+  const std::string out = dir + "\\after-error.vsp";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"x = NoSuchItem.Name\" /sa \"" + out + "\" /q", trace, errors);
   ASSERT_TRUE(p.started());
-  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text();
+  EXPECT_EQ(p.wait_exit(20s), 3) << trace_text();
   EXPECT_NE(trace_text().find("batch: the code stopped:"), std::string::npos) << trace_text();
+  EXPECT_NE(trace_text().find("save as: " + out + " ok"), std::string::npos) << trace_text();
+  const std::string e = error_text();
+  ASSERT_FALSE(e.empty());
+  const std::string last = e.substr(e.rfind('\n', e.size() - 2) + 1);
+  EXPECT_NE(last.find("failed: the Basic code stopped"), std::string::npos) << e;
+  EXPECT_NE(last.find("NoSuchItem"), std::string::npos) << e;
 }
 
 TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
@@ -274,7 +157,7 @@ TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   const std::string t = trace_text();
   EXPECT_NE(t.find("sample.vsp ok"), std::string::npos) << t;
-  EXPECT_EQ(t.find("start_sheet"), std::string::npos) << t;
+  EXPECT_EQ(t.find("start sheet: shown"), std::string::npos) << t;
   EXPECT_EQ(t.find("hush-456"), std::string::npos) << "the password reached the trace";
   close_and_wait(p);
   EXPECT_NE(trace_text().find("document close: shut-down"), std::string::npos) << trace_text();

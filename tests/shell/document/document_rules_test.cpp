@@ -145,6 +145,12 @@ public:
   kernel::Store_archive_auto_save_timer& auto_save_timer() override { return timer; }
   bool is_modified() const override { return false; }
   std::string last_error() const override { return error; }
+  bool has_document() const override { return document_open; }
+  kernel::store::File_error last_cause() const override { return cause; }
+  bool is_read_only_file(const std::string& p) override { return read_only_path == p; }
+  bool document_open = true;
+  kernel::store::File_error cause = kernel::store::File_error::none;
+  std::string read_only_path;
 };
 
 TEST(ProjectOpen, ResultDispatch) {
@@ -264,6 +270,121 @@ TEST(ProjectSave, FailedSaveAsKeepsOldPathAndModifiedFlag) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("new.vsp"), std::string::npos);
     EXPECT_TRUE(host.workspaces.empty());
+  }
+}
+
+// A file that cannot be written is reported with the cause the system gave.
+TEST(ProjectSave, SaveErrorsNameTheirCause) {
+  using kernel::store::File_error;
+  struct Case {
+    File_error cause;
+    const char* said;
+  };
+  const Case cases[] = {
+      {File_error::disk_full, "Cannot save the file plan.vsp because the disk is full."},
+      {File_error::folder_missing, "Cannot save the file plan.vsp because its folder does not exist."},
+      {File_error::folder_in_the_way, "Cannot save the file plan.vsp because a folder of that name is in the way."},
+      {File_error::access_denied, "Cannot save the file plan.vsp because access to it is denied."},
+      {File_error::read_only, "Cannot save the file plan.vsp because it is read-only."},
+      {File_error::in_use, "Cannot save the file plan.vsp because it is in use by another program."},
+      {File_error::saved_elsewhere, "Cannot save the file plan.vsp because another program was saving the same file"},
+      {File_error::none, "Cannot save the file plan.vsp because it is write protected or it is already opened"},
+  };
+  for (const Case& c : cases) {
+    Recording_document_host host;
+    host.path = "C:\\p\\plan.vsp";
+    Scripted_store store;
+    store.save_result = kernel::save_cannot_write;
+    store.cause = c.cause;
+    Project_document_rules rules(host, store);
+    EXPECT_FALSE(rules.Save());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind(c.said, 0), 0u) << host.messages[0];
+    EXPECT_TRUE(host.modified);
+  }
+}
+
+// A read-only target of Save As is replaced only when the user agrees; a run that
+// nobody watches refuses it.
+TEST(ProjectSave, ReadOnlyTargetsNeedConsent) {
+  struct Case {
+    const char* what;
+    bool batch;
+    bool yes;
+    bool by_name;  // DoSave with the name, else Save As through the dialog
+    bool saved;
+  };
+  const Case cases[] = {
+      {"asked, yes", false, true, false, true},    {"asked, no", false, false, false, false},
+      {"named, yes", false, true, true, true},     {"named, no", false, false, true, false},
+      {"batch, dialog", true, true, false, false}, {"batch, named", true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    Recording_document_host host;
+    host.path = "C:\\p\\a.vsp";
+    host.save_name = "C:\\p\\locked.vsp";
+    host.batch = c.batch;
+    host.yes = c.yes;
+    Scripted_store store;
+    store.read_only_path = "C:\\p\\locked.vsp";
+    Project_document_rules rules(host, store);
+    EXPECT_EQ(c.by_name ? rules.DoSave("C:\\p\\locked.vsp") : rules.SaveAs(), c.saved) << c.what;
+    ASSERT_FALSE(host.messages.empty()) << c.what;
+    EXPECT_NE(host.messages[0].find("locked.vsp is read-only"), std::string::npos) << c.what;
+    if (c.saved) {
+      const std::uint32_t option = kernel::archive_option::save_as | kernel::archive_option::replace_read_only;
+      EXPECT_EQ(store.calls.at(0), "save:C:\\p\\locked.vsp:0:" + std::to_string(option)) << c.what;
+    } else {
+      EXPECT_TRUE(store.calls.empty()) << c.what;
+      EXPECT_EQ(host.path, "C:\\p\\a.vsp") << c.what;
+    }
+    if (c.batch) {
+      EXPECT_NE(host.messages[0].find("was not replaced"), std::string::npos) << c.what;
+    }
+  }
+}
+
+// Nothing is written while the document closes, nor when no project is open (a
+// closed project leaves an empty store); a batch Save As without a name asks no one.
+TEST(ProjectSave, NoSaveOfAClosingOrClosedProjectNorAQuestionInABatch) {
+  {
+    Recording_document_host host;
+    host.path = "C:\\p\\a.vsp";
+    host.save_name = "C:\\p\\b.vsp";
+    Scripted_store store;
+    Project_document_rules rules(host, store);
+    rules.set_closing(true);
+    EXPECT_FALSE(rules.Save());
+    EXPECT_FALSE(rules.SaveAs());
+    EXPECT_FALSE(rules.DoSave("C:\\p\\c.vsp"));
+    EXPECT_TRUE(store.calls.empty());
+    EXPECT_TRUE(host.dialog_filters.empty());
+  }
+  {
+    Recording_document_host host;
+    host.save_name = "C:\\p\\b.vsp";
+    Scripted_store store;
+    store.document_open = false;
+    Project_document_rules rules(host, store);
+    EXPECT_FALSE(rules.Save());
+    EXPECT_FALSE(rules.DoSave("C:\\p\\c.vsp"));
+    EXPECT_TRUE(store.calls.empty());
+    EXPECT_TRUE(host.dialog_filters.empty()) << "no name is asked for a project that is not there";
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0], kTextNothingToSave);
+  }
+  {
+    Recording_document_host host;
+    host.path = "C:\\p\\a.vsp";
+    host.save_name = "C:\\p\\b.vsp";
+    host.batch = true;
+    Scripted_store store;
+    Project_document_rules rules(host, store);
+    EXPECT_FALSE(rules.DoSave(""));
+    EXPECT_TRUE(host.dialog_filters.empty());
+    EXPECT_TRUE(store.calls.empty());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], kTextNoSaveAsName);
   }
 }
 

@@ -78,6 +78,8 @@ public:
   std::string take_name_for_save_as() override { return std::exchange(name_for_save_as, {}); }
   bool close_instead_of_conversion() const override { return close_on_conversion; }
   std::uint32_t tick_count() const override { return 1000; }
+  bool headless() const override { return batch; }
+  bool batch = false;
 
   std::string repository_folder;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -179,6 +180,96 @@ TEST_F(AppIniSettingsFile, MalformedFileGivesAMessageTheDefaultsAndIsNotOverwrit
   settings.SetString("", "s", "k", "v");
   EXPECT_FALSE(settings.SaveXml());
   EXPECT_EQ(read_file(path), broken);
+}
+
+// Files that are not a well-formed settings document: each is reported, none of it
+// is taken, the program goes on with the defaults, and the file is never replaced.
+TEST_F(AppIniSettingsFile, UnreadableSettingsAreReportedAndLeftAsTheyAre) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "<section name=\"s\">";
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not XML", "Projects=D:\\work\n", "not XML"},
+      {"truncated",
+       "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\"><entry key=\"Projects\" value=", "ends inside"},
+      {"closed early", "<RUDiruzEnvironment><section name=\"Default\">", "truncated"},
+      {"UTF-16", std::string("\xFF\xFE<\0r\0/\0>\0", 10), "UTF-16"},
+      {"NUL bytes", std::string("<RUDiruzEnvironment>\0</RUDiruzEnvironment>", 42), "NUL"},
+      {"nested 5000 levels", "<RUDiruzEnvironment>" + deep, "nested more than 64 levels"},
+      {"wrong closing tag", "<r><section name=\"a\"></set></r>", "was expected"},
+      {"attribute twice", "<r><entry key=\"a\" key=\"b\"/></r>", "given twice"},
+      {"unknown entity", "<r><entry key=\"a\" value=\"&nbsp;\"/></r>", "unknown entity"},
+      {"document type", "<!DOCTYPE r [<!ENTITY x \"y\">]><r/>", "document type"},
+      {"two roots", "<r/><r/>", "second root"},
+      {"not UTF-8", "<r><entry key=\"\xE9\"/></r>", "not UTF-8"},
+      {"empty", "", "empty"},
+  };
+  for (const Case& c : cases) {
+    write_file(path, c.content);
+    CAppIniSettings settings;
+    EXPECT_TRUE(settings.Load(path)) << c.what;
+    EXPECT_FALSE(settings.IsParsed()) << c.what;
+    const std::string message = settings.LoadError();
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find("default settings"), std::string::npos) << c.what;
+    std::string value;
+    EXPECT_FALSE(settings.GetString("", "Projects", value)) << c.what;
+    settings.SetString("", "s", "k", "v");
+    EXPECT_FALSE(settings.SaveXml()) << c.what;
+    EXPECT_EQ(read_file(path), c.content) << c.what;
+  }
+}
+
+TEST_F(AppIniSettingsFile, WellFormedVariantsAreRead) {
+  const char* documents[] = {
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- settings -->\n<RUDiruzEnvironment>"
+      "<section name='Default'><set name='s'><entry key='Projects' value='D:\\w&amp;k &#x141;&#243;d&#378;'/>"
+      "</set></section></RUDiruzEnvironment>\n",
+      "<RUDiruzEnvironment>\n<section name=\"Default\">text <![CDATA[ <ignored> ]]>&lt;\n<set name=\"s\">"
+      "<entry key = \"Projects\" value = \"D:\\w&amp;k \xC5\x81\xC3\xB3\x64\xC5\xBA\"></entry></set></section>"
+      "</RUDiruzEnvironment>",
+  };
+  for (const char* document : documents) {
+    write_file(path, document);
+    CAppIniSettings settings;
+    ASSERT_TRUE(settings.Load(path));
+    EXPECT_TRUE(settings.IsParsed()) << settings.LoadError();
+    std::string value;
+    EXPECT_TRUE(settings.GetString("", "Projects", value));
+    EXPECT_EQ(value, "D:\\w&k \xC5\x81\xC3\xB3\x64\xC5\xBA");  // Łódź
+  }
+}
+
+// Sixty-four levels are allowed, the sixty-fifth is not.
+TEST_F(AppIniSettingsFile, TheDepthLimitIsExact) {
+  auto nested = [](int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+      open += "<n>";
+      close = "</n>" + close;
+    }
+    return open + close;
+  };
+  write_file(path, nested(64));
+  CAppIniSettings within;
+  within.Load(path);
+  EXPECT_TRUE(within.IsParsed()) << within.LoadError();
+  write_file(path, nested(65));
+  CAppIniSettings beyond;
+  beyond.Load(path);
+  EXPECT_FALSE(beyond.IsParsed());
+}
+
+TEST_F(AppIniSettingsFile, AnUnreadableFirstFileIsReportedWhenNoOtherIsRead) {
+  std::filesystem::create_directory(temp.file("store_config.xml"));  // there, but no file to read
+  CAppIniSettings settings;
+  settings.LocateConfigFile(temp.file("app.exe"));
+  EXPECT_FALSE(settings.IsParsed());
+  EXPECT_NE(settings.LoadError().find("store_config.xml"), std::string::npos) << settings.LoadError();
 }
 
 TEST_F(AppIniSettingsFile, LocateConfigFileFallsBackToTheSecondName) {

@@ -142,3 +142,23 @@ TEST(AfterShellCommand, QuitEndsTheStartUp) {
 }
 
 }  // namespace
+
+// A message box nobody can answer gets the answer that changes nothing.
+TEST(HeadlessMessageBoxes, AnswerAndOneLine) {
+  struct Case {
+    unsigned type;
+    int answer;
+  };
+  const Case cases[] = {
+      {0x0, 1},         // OK: OK
+      {0x1, 2},         // OK, Cancel: Cancel
+      {0x2, 3},         // Abort, Retry, Ignore: Abort
+      {0x3, 7},         // Yes, No, Cancel: No
+      {0x4, 7},         // Yes, No: No
+      {0x5, 2},         // Retry, Cancel: Cancel
+      {0x4 | 0x30, 7},  // the icon bits do not count
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeadlessMessageBoxAnswer(c.type), c.answer) << c.type;
+  EXPECT_EQ(MessageAsOneLine("Cannot open\nthe file\r\n\n  x.vsp\t."), "Cannot open the file x.vsp .");
+  EXPECT_EQ(MessageAsOneLine("\n\n"), "");
+}

@@ -48,6 +48,11 @@ public:
     auto it = attributes.find(r);
     return it == attributes.end() ? nullptr : &it->second;
   }
+  std::map<std::int64_t, Cell_bitmap> pictures;
+  const Cell_bitmap* picture(std::int64_t n) override {
+    auto it = pictures.find(n);
+    return it == pictures.end() ? nullptr : &it->second;
+  }
 };
 
 struct Grouped_table {
@@ -256,6 +261,32 @@ TEST(Group_painting, HeadlineWithoutAttributesIsNotFilled) {
   EXPECT_EQ(t.dc.pixel(m.x, m.y), 0xFFFFFFu);
   const Vu_point rib = mid(p.cell_rect(0, 4));
   EXPECT_EQ(t.dc.pixel(rib.x, rib.y), 0xFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Group_painting, ARibbonShowsItsGroupsPictureFromTheProject) {
+  Grouped_table t;
+  t.cells.settings.show_headlines = false;
+  Cell_bitmap blue;
+  blue.width = blue.height = 4;
+  blue.pixels.assign(16, 0x0000FF);  // 0x00RRGGBB
+  t.cells.pictures[9] = blue;
+  Group_attributes& a = t.cells.attributes[0];
+  a.picture_id = 9;
+  a.options |= group_option::picture_shown | group_option::picture_in_band | 0x30000;  // at the top, filling the band
+  Sheet_painter& p = t.paint_all();
+  const Vu_rect ribbon = p.cell_rect(0, 1);
+  EXPECT_GT(t.count(ribbon, RGB(0, 0, 255)), ribbon.width() * ribbon.height() / 2);
+  // the other group has no picture
+  EXPECT_EQ(t.count(p.cell_rect(0, 4), RGB(0, 0, 255)), 0);
+  // a number the project has no picture of draws none
+  a.picture_id = 10;
+  t.dc.fill(0xFFFFFF);
+  t.paint_all();
+  EXPECT_EQ(t.count(ribbon, RGB(0, 0, 255)), 0);
 }
 
 }  // namespace

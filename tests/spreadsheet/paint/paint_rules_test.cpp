@@ -194,6 +194,31 @@ TEST(Fonts, LevelWithoutOwnFontTakesLevelZero) {
   EXPECT_EQ(table.size(), size);
 }
 
+TEST(Fonts, TheEditorTakesTheLevelsFontOfTheCurrentTicketElseTheDefault) {
+  Font_source src;
+  Cell_font_table fonts;
+  // no font table yet: Arial of weight 400, black on white
+  Editor_font e = resolve_editor_font(fonts, 1, 0, 1);
+  EXPECT_EQ(e.font.face(), "Arial");
+  EXPECT_EQ(e.font.weight, 400);
+  EXPECT_EQ(e.text_color, 0u);
+  EXPECT_EQ(e.background, 0xFFFFFFu);
+  fonts.indices.prepare(fonts.fonts, default_cell_font({}, 96, 10000));
+  const std::int32_t bold = fonts.indices.index(src, fonts.fonts, 1, 0, false, 96, 10000);
+  ASSERT_GT(bold, 0);
+  fonts.fonts[static_cast<std::size_t>(bold)].text_color = 0xFF;
+  e = resolve_editor_font(fonts, 1, 0, 1);
+  EXPECT_EQ(e.font.weight, 700);
+  EXPECT_EQ(e.text_color, 0xFFu);
+  EXPECT_EQ(e.background, 0xFFFFFFu);  // never the cell's own background
+  // built with another ticket: the default cell font, entry 0
+  e = resolve_editor_font(fonts, 1, 0, 2);
+  EXPECT_EQ(e.font.weight, 400);
+  EXPECT_EQ(e.font.height, fonts.fonts[0].height);
+  // a level the painter has not met: entry 0 as well
+  EXPECT_EQ(resolve_editor_font(fonts, 7, 3, 1).font.weight, 400);
+}
+
 TEST(Fonts, GroupFontOnlyForGroupRowsAndOnlyAboveZero) {
   Font_source src;
   std::vector<CLogFont> table{default_cell_font({}, 96, 10000)};
@@ -302,35 +327,21 @@ TEST(Super_line, PartsFromText) {
     Super_line_parts want;
   };
   const Case cases[] = {
-      {"", {0, 0, 0}},
-      {"2", {2, 0, 0}},
+      {"", {-1, -1, -1}},
+      {"2", {2, -1, -1}},
       {"0;1;2", {0, 1, 2}},
       {"1 3 1 9", {1, 3, 1}},
-      {"a-1,+2", {-1, 2, 0}},
-      {"-", {0, 0, 0}},
-      {"99999999999;1", {INT32_MAX, 1, 0}},
-      {"<none>", {0, 0, 0}},
+      {"a-1,+2", {-1, 2, -1}},
+      {"-", {-1, -1, -1}},
+      {"99999999999;1", {INT32_MAX, 1, -1}},
+      {"<none>", {-1, -1, -1}},
   };
   for (const Case& c : cases) {
     const Super_line_parts p = parse_super_line(c.text);
-    EXPECT_EQ(p.style, c.want.style) << c.text;
-    EXPECT_EQ(p.start_figure, c.want.start_figure) << c.text;
-    EXPECT_EQ(p.end_figure, c.want.end_figure) << c.text;
+    EXPECT_EQ(p.start, c.want.start) << c.text;
+    EXPECT_EQ(p.line, c.want.line) << c.text;
+    EXPECT_EQ(p.end, c.want.end) << c.text;
   }
-}
-
-TEST(Super_line, FiguresPointAwayFromTheLine) {
-  const auto end = super_line_figure_points(super_line_figure::arrow, {100, 10}, 1, 8);
-  ASSERT_EQ(end.size(), 3u);
-  EXPECT_EQ(end[0].x, 100);  // the tip at the end point
-  EXPECT_EQ(end[1].x, 92);
-  EXPECT_EQ(end[1].y, 6);
-  EXPECT_EQ(end[2].y, 14);
-  const auto start = super_line_figure_points(super_line_figure::arrow, {2, 10}, -1, 8);
-  EXPECT_EQ(start[1].x, 10);
-  EXPECT_EQ(super_line_figure_points(super_line_figure::disc, {100, 10}, 1, 8).size(), 2u);
-  EXPECT_TRUE(super_line_figure_points(super_line_figure::none, {0, 0}, 1, 8).empty());
-  EXPECT_TRUE(super_line_figure_points(77, {0, 0}, 1, 8).empty());
 }
 
 TEST(Marks, NotEditableTriangleAndSortMark) {
@@ -340,9 +351,36 @@ TEST(Marks, NotEditableTriangleAndSortMark) {
   EXPECT_EQ(t[2], (Vu_point{99, 25}));
   EXPECT_FALSE(not_editable_mark({100, 20}, 0, t));
   // cy 14: s = 11 -> 10; fits only when 10 + 10 pixels remain after the text
-  EXPECT_TRUE(sort_mark({0, 0, 100, 20}, 10, 60, 14, false, t));
-  EXPECT_EQ(t[0], (Vu_point{85, 7}));
-  EXPECT_FALSE(sort_mark({0, 0, 89, 20}, 10, 60, 14, false, t));
+  EXPECT_TRUE(sort_mark(2, {0, 0, 100, 20}, {10, 3}, 60, 14, false, t));
+  EXPECT_EQ(t, (Triangle{Vu_point{85, 7}, Vu_point{90, 12}, Vu_point{80, 12}}));
+  EXPECT_TRUE(sort_mark(2, {0, 0, 100, 20}, {10, 3}, 60, 14, true, t));
+  EXPECT_EQ(t, (Triangle{Vu_point{80, 7}, Vu_point{90, 7}, Vu_point{85, 12}}));
+  EXPECT_FALSE(sort_mark(2, {0, 0, 89, 20}, {10, 3}, 60, 14, false, t));
+}
+
+// The mark follows the text in the turned kinds and is turned with it.
+TEST(Sort_mark, TurnedKindsPlaceTheMarkAlongTheText) {
+  struct Case {
+    std::int16_t kind;
+    Vu_rect cell;
+    Vu_point origin;
+    Triangle up;
+    Vu_rect too_small;
+  };
+  const Case cases[] = {
+      // half turn: the text runs to the left from its origin at the right
+      {3, {0, 0, 100, 20}, {90, 17}, {Vu_point{15, 13}, Vu_point{10, 8}, Vu_point{20, 8}}, {11, 0, 100, 20}},
+      // transposed: downwards, centred across x
+      {4, {0, 0, 20, 100}, {17, 10}, {Vu_point{13, 85}, Vu_point{8, 90}, Vu_point{8, 80}}, {0, 0, 20, 89}},
+      // transposed and reversed: upwards
+      {5, {0, 0, 20, 100}, {3, 90}, {Vu_point{7, 15}, Vu_point{12, 10}, Vu_point{12, 20}}, {0, 11, 20, 100}},
+  };
+  for (const Case& c : cases) {
+    Triangle t;
+    ASSERT_TRUE(sort_mark(c.kind, c.cell, c.origin, 60, 14, false, t)) << c.kind;
+    EXPECT_EQ(t, c.up) << c.kind;
+    EXPECT_FALSE(sort_mark(c.kind, c.too_small, c.origin, 60, 14, false, t)) << c.kind;
+  }
 }
 
 TEST(Drop_button, NormalAndGripAndTransposed) {

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "platform/vudure/super_lines.h"
 #include "spreadsheet/paint/cell_bitmap_fixtures.h"
 #include "support/window_pixels.h"
 
@@ -38,13 +39,23 @@ public:
   }
   std::int32_t ticket = 1;
   std::int32_t store_ticket() override { return ticket; }
+  // the project's pictures by number, as stored bytes
   std::map<std::int64_t, std::vector<std::uint8_t>> bitmaps;
-  bool bitmap_bytes(std::int64_t id, std::vector<std::uint8_t>& out) override {
+  std::map<std::int64_t, Cell_bitmap> decoded;
+  const Cell_bitmap* picture(std::int64_t id) override {
     auto it = bitmaps.find(id);
-    if (it == bitmaps.end()) return false;
-    out = it->second;
-    return true;
+    if (it == bitmaps.end()) return nullptr;
+    Cell_bitmap& out = decoded[id];
+    return decode_cell_bitmap(it->second, out) ? &out : nullptr;
   }
+  // row backgrounds as row font records
+  std::map<int, Row_font_record> row_fonts;
+  const Row_font_record* row_font(std::int32_t r, std::uint32_t, std::int32_t, std::int32_t) override {
+    auto it = row_fonts.find(r);
+    return it == row_fonts.end() ? nullptr : &it->second;
+  }
+  std::map<int, std::int32_t> written_types;
+  void set_column_cell_type(std::int32_t c, std::int32_t type) override { written_types[c] = type; }
   std::string search;
   std::int32_t search_row = -1;
   bool search_state(std::string& text, std::int32_t& row) override {
@@ -120,7 +131,7 @@ TEST(Sheet_painter, SelectedRowCarriesTheSelectionColour) {
 
 TEST(Sheet_painter, RowBackgroundFillsTheRow) {
   Table t;
-  t.cells.rows[2].background = RGB(200, 230, 255);
+  t.cells.row_fonts[2].background = RGB(200, 230, 255);
   Sheet_painter& p = t.paint_all();
   const Vu_point m = mid(p.cell_rect(2, 2));
   EXPECT_EQ(t.dc.pixel(m.x, m.y), RGB(200, 230, 255));
@@ -136,6 +147,12 @@ TEST(Sheet_painter, GridLinesAtRowStartsAndColumnEnds) {
   EXPECT_EQ(t.dc.pixel(r.left + 30, r.top), line);
   EXPECT_EQ(t.dc.pixel(r.right - 1, r.top + 10), line);
   EXPECT_NE(t.dc.pixel(r.left + 30, r.top + 10), line);
+  // after the last row one more line, at its end: not a second one above it
+  const Vu_rect last = p.cell_rect(0, 3);
+  EXPECT_EQ(t.dc.pixel(last.left + 30, last.top), line);
+  EXPECT_EQ(t.dc.pixel(last.left + 30, last.bottom), line);
+  EXPECT_NE(t.dc.pixel(last.left + 30, last.top - 1), line);
+  EXPECT_NE(t.dc.pixel(last.left + 30, last.bottom + 1), line);
 }
 
 TEST(Sheet_painter, CustomRowLinesOffKeepColumnLines) {
@@ -315,24 +332,41 @@ TEST(Sheet_painter, NoneBitmapAndSuperLineAreTextWithoutButton) {
   }
 }
 
-TEST(Sheet_painter, SuperLineRunsAcrossTheMiddleWithItsFigures) {
+// The parts of the document's super-line manager: a line, and an end with a disc.
+TEST(Sheet_painter, SuperLineDrawsTheDocumentsPartsAcrossTheMiddle) {
+  constexpr COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  FigPartDef line;
+  line.pattern_a = red;
+  line.pattern_b = 2;  // 2 pixels wide, solid
+  FigPartDef end;
+  CFigDef disc;
+  disc.set_word(fig_data::kind, fig_kind::disc);
+  disc.set_word(fig_data::color, blue);
+  disc.set_word(fig_data::size, 8);
+  end.figures.push_back(disc);
+  superlines.set_parts({line, end});
   Table t;
   t.columns.columns[2].cell_type = sheet_cell::sline;
-  t.cells.contents[{2, 0}].value = Cell_value::of_string("0;0;0");
-  t.cells.contents[{2, 1}].value = Cell_value::of_string("0;1;1");  // arrows at both ends
-  t.settings.current_row = 1;
+  t.cells.contents[{2, 0}].value = Cell_value::of_string("-1;0;-1");  // the line alone
+  t.cells.contents[{2, 1}].value = Cell_value::of_string("-1;0;1");   // with the disc at its end
+  t.cells.contents[{2, 2}].value = Cell_value::of_string("7;8;9");    // parts the document has not
+  t.settings.current_row = 2;
   t.settings.current_column = 2;
   Sheet_painter& p = t.paint_all(painter_flag::focus);
+  superlines.clear();
   const Vu_rect plain = p.cell_rect(2, 0);
   const int y = plain.top + (plain.bottom - plain.top) / 2;
-  EXPECT_GT(t.count_dark({plain.left + 5, y - 1, plain.right - 5, y + 2}), 2 * (plain.width() - 10) - 4);
-  EXPECT_EQ(t.count_dark({plain.left + 2, plain.top + 2, plain.right - 2, y - 3}), 0);
-  const Vu_rect arrows = p.cell_rect(2, 1);
-  const Vu_rect start_end{arrows.left + 2, arrows.top + 2, arrows.left + 12, arrows.bottom - 2};
-  EXPECT_GT(t.count_dark(start_end),
-            t.count_dark({plain.left + 2, plain.top + 2, plain.left + 12, plain.bottom - 2}) + 6);
+  EXPECT_GT(t.count({plain.left + 5, y - 2, plain.right - 5, y + 2}, red), plain.width() - 10);
+  EXPECT_EQ(t.count({plain.left, plain.top, plain.right, y - 3}, red), 0);
+  EXPECT_EQ(t.count(plain, blue), 0);
+  const Vu_rect with_end = p.cell_rect(2, 1);
+  EXPECT_GT(t.count({with_end.right - 10, with_end.top, with_end.right, with_end.bottom}, blue), 10);
+  // no parts: a line of the framework's default pattern, no figures
+  const Vu_rect none = p.cell_rect(2, 2);
+  EXPECT_EQ(t.count(none, red), 0);
+  EXPECT_EQ(t.count(none, blue), 0);
   // the current cell carries the drop-down button
-  const Drop_button b = drop_button(2, arrows, false);
+  const Drop_button b = drop_button(2, none, false);
   EXPECT_GT(t.count(Vu_rect{b.box.left, b.box.top, b.box.right + 1, b.box.bottom + 1}, 0x646464), 4);
 }
 
@@ -503,3 +537,72 @@ TEST(Sheet_painter, DescendingSortMarkPointsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr COLORREF magenta = RGB(255, 0, 255);
+
+void fill(Memory_dc& dc, const Vu_rect& r, COLORREF c) {
+  RECT rc{r.left, r.top, r.right, r.bottom};
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc.dc(), &rc, b);
+  DeleteObject(b);
+}
+
+// A painter over the table for a batch, its update rectangle the whole DC.
+void paint_batch(Table& t, Update_content_commands* batch) {
+  t.layout.setup(t.settings, &t.columns, &t.rows, true);
+  Sheet_painter p(t.dc.dc(), t.layout, t.cells, t.fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200}, 0);
+  p.paint(batch, paint_layer::all);
+}
+
+std::unique_ptr<Update_content_commands> batch_of(std::uint32_t first_code) {
+  return std::make_unique<Update_content_commands>(first_code, nullptr);
+}
+
+}  // namespace
+
+TEST(Sheet_painter, ABatchsInvalidatesArePaintedAloneAndOtherCommandsStayInOrder) {
+  Table t;
+  t.cells.contents[{0, 1}].value = Cell_value::of_string("repainted");
+  const Vu_rect cell = t.paint_all().cell_rect(0, 1);
+  t.dc.fill(magenta);
+  auto batch = batch_of(4112);
+  batch->add(std::make_unique<Invalidate_command>(cell, all_layers));
+  batch->add(std::make_unique<Update_content_command>(0x10100005));  // the painter's family: dropped
+  batch->add(std::make_unique<Update_content_command>(4101));
+  batch->add(std::make_unique<Scrollbar_redraw_command>(101010, 1));  // another family: kept
+  paint_batch(t, batch.get());
+  EXPECT_EQ(update_command_codes(*batch),
+            (std::vector<std::uint32_t>{4112, 4101, update_command_kind::scrollbar_redraw}));
+  // the cell is painted; nothing outside it
+  EXPECT_EQ(t.count(cell, magenta), 0);
+  EXPECT_GT(t.count_dark(cell), 5);
+  EXPECT_EQ(t.count({0, 0, 400, 200}, magenta), 400 * 200 - cell.width() * cell.height());
+}
+
+TEST(Sheet_painter, SixRectanglesOfOneBatchBecomeOneWithAllLayers) {
+  Table t;
+  t.paint_all();
+  t.dc.fill(magenta);
+  auto batch = batch_of(4097);
+  for (int i = 0; i < 6; ++i) batch->add(std::make_unique<Invalidate_command>(Vu_rect{i, i, i + 2, i + 2}, 0x01));
+  paint_batch(t, batch.get());
+  // the update rectangle, every layer: no magenta left, the grid lines drawn
+  EXPECT_EQ(t.count({0, 0, 400, 200}, magenta), 0);
+  EXPECT_GT(t.count({0, 0, 400, 200}, GetSysColor(COLOR_BTNSHADOW)), 100);
+}
+
+TEST(Sheet_painter, AScrollCommandMovesThePixelsAndPaintsNothingElse) {
+  Table t;
+  t.paint_all();
+  fill(t.dc, {10, 60, 20, 70}, magenta);
+  auto batch = batch_of(4097);
+  batch->add(std::make_unique<Scroll_command>(0, -20, Vu_rect{0, 21, 400, 200}, Vu_rect{0, 20, 400, 200}));
+  paint_batch(t, batch.get());
+  EXPECT_EQ(t.count({10, 40, 20, 50}, magenta), 100);  // moved up by 20
+  EXPECT_EQ(t.count({10, 60, 20, 70}, magenta), 0);
+  EXPECT_EQ(t.count({0, 0, 400, 200}, magenta), 100);
+  // the header above the clip did not move
+  EXPECT_EQ(update_command_codes(*batch), (std::vector<std::uint32_t>{4097}));
+}

@@ -1,6 +1,8 @@
 // Painting a full 1920x1080 screen of a 100,000-row activity table into a
 // memory DC, at the top, in the middle and at the end of the rows: the
-// control's own paint over the frame, its presenter and the sheet painter.
+// control's own paint over the frame, its presenter and the sheet painter;
+// and a scroll by one row on screen, which moves the drawn pixels and paints
+// the new row.
 #include <windows.h>
 
 #include <cstdio>
@@ -93,6 +95,17 @@ int main() {
     if (!frame.on_vscroll(3 /* page down */, 0)) frame.table().scroll_to(0);
     control.paint_table(dc.dc(), client);
   });
+  // scrolling by one row on screen: the drawn pixels move, the new row is painted
+  ::ShowWindow(parent, SW_SHOWNOACTIVATE);
+  frame.table().scroll_to(rows / 2);
+  ::InvalidateRect(control.m_hWnd, nullptr, FALSE);
+  ::UpdateWindow(control.m_hWnd);
+  const int paints = control.paints(), moved = control.command_paints();
+  const auto scroll = frame_timing::run("scroll_one_row_moving_pixels", [&] {
+    if (!frame.on_vscroll(1 /* line down */, 0)) frame.table().scroll_to(rows / 2);
+  });
+  std::printf("%d paints, %d of them moving pixels\n", control.paints() - paints, control.command_paints() - moved);
+  worst = std::max(worst, scroll.mean_ms);
   frame.close_presentation();
   ::DestroyWindow(parent);
   std::printf("worst mean frame %.3f ms (%s 16 ms)\n", worst, worst < 16 ? "under" : "over");

@@ -229,8 +229,12 @@ TEST_F(Activity_control, ScrollbarsWheelKeysAndZoomMoveTheTable) {
     SCOPED_TRACE(s.name);
     ::SendMessageA(control->m_hWnd, s.message, s.wparam, 0);
     pump();
-    if (s.top >= 0) EXPECT_EQ(t.top_row(), s.top);
-    if (s.current >= 0) EXPECT_EQ(t.current_row(), s.current);
+    if (s.top >= 0) {
+      EXPECT_EQ(t.top_row(), s.top);
+    }
+    if (s.current >= 0) {
+      EXPECT_EQ(t.current_row(), s.current);
+    }
     EXPECT_EQ(vpos(), t.top_row());  // the window's scrollbar follows
   }
   // the painted rows follow the scroll: the first row's text moves up

@@ -4,14 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/threads/rw_lock_guard.h"
+#include "platform/kernel/tree_data/index_set.h"
 #include "spreadsheet/paint/paint_rules.h"
+#include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "support/sample_fixtures.h"
 
 using namespace kernel;
 
 namespace {
+
+// A 1 x 1 packed DIB of 24 bits: one red pixel.
+std::vector<std::uint8_t> cell_bitmap_packed_red() {
+  std::vector<std::uint8_t> b(40 + 4, 0);
+  b[0] = 40;
+  b[4] = 1;   // width
+  b[8] = 1;   // height
+  b[12] = 1;  // planes
+  b[14] = 24;
+  b[40] = 0x00, b[41] = 0x00, b[42] = 0xFF;  // blue, green, red
+  return b;
+}
 
 TEST(Table_cell_values, CheckBoxTextsBecomeBooleans) {
   struct Case {
@@ -32,6 +47,107 @@ TEST(Table_cell_values, CheckBoxTextsBecomeBooleans) {
     EXPECT_EQ(v.kind, c.kind) << c.type << " " << c.text;
     EXPECT_EQ(whole_number(v), c.whole) << c.type << " " << c.text;
   }
+}
+
+TEST(Table_cell_values, PlatformValuesKeepTheirKinds) {
+  std::int32_t pointed = 41;
+  struct Case {
+    variant value;
+    Cell_value::Kind kind;
+    std::int64_t whole;
+    bool is_null;
+  };
+  const Case cases[] = {
+      {variant(), Cell_value::Kind::empty, 0, false},
+      {variant(7), Cell_value::Kind::integer, 7, false},
+      {variant::from_long(9, variant::vt_long_21), Cell_value::Kind::integer, 9, false},
+      {variant(true), Cell_value::Kind::boolean, 1, false},
+      {variant(2.75), Cell_value::Kind::number, 2, false},
+      {variant::from_number(vq_number(4.5), variant::vt_number_22), Cell_value::Kind::number, 4, false},
+      {variant("12 apples"), Cell_value::Kind::string, 12, false},
+      {variant(vq_date(2024, 5, 6)), Cell_value::Kind::date, 0, false},
+      {variant::empty_date(), Cell_value::Kind::date, 0, true},
+      {variant(date_time_span(90)), Cell_value::Kind::span, 90, false},
+      // read as the integer it points to, never kept as an address
+      {variant::long_ref(&pointed), Cell_value::Kind::integer, 41, false},
+      {variant(vq_memory("ab", 2)), Cell_value::Kind::empty, 0, false},
+  };
+  for (const Case& c : cases) {
+    const Cell_value v = cell_value_of(c.value);
+    EXPECT_EQ(v.kind, c.kind) << c.value.GetTypeCode();
+    EXPECT_EQ(whole_number(v), c.whole) << c.value.GetTypeCode();
+    EXPECT_EQ(v.is_null, c.is_null) << c.value.GetTypeCode();
+  }
+  // only integers and numbers are numeric: they stand right
+  EXPECT_TRUE(is_numeric_kind(cell_value_of(variant(7))));
+  EXPECT_TRUE(is_numeric_kind(cell_value_of(variant(2.75))));
+  EXPECT_FALSE(is_numeric_kind(cell_value_of(variant("7"))));
+  EXPECT_FALSE(is_numeric_kind(cell_value_of(variant(vq_date(2024, 5, 6)))));
+  EXPECT_EQ(value_text(cell_value_of(variant(date_time_span(90)))), date_time_span(90).GetText().str());
+}
+
+// A tree of levels in display order: A(1) B(2) C(3) D(2) E(1) and a deep row.
+TEST(Table_tree_lines, ContinuationMasksAndFollowingDepthsFromTheIndex) {
+  Index_set index;
+  for (int level : {1, 2, 3, 2, 1}) {
+    Tree_data_item item;
+    item.level = static_cast<std::int16_t>(level);
+    index.push_back(item);
+  }
+  std::vector<Sheet_row_paint> lines;
+  index_tree_lines(index, 0, 5, lines);
+  ASSERT_EQ(lines.size(), 5u);
+  const auto bit = [](int level) { return 1u << (32 - level); };
+  // B has a later sibling (D): its level-2 line goes on
+  EXPECT_EQ(lines[1].continuation[0], bit(2));
+  // C: the level-2 line passes it (D follows), its own level 3 stops there
+  EXPECT_EQ(lines[2].continuation[0], bit(2));
+  EXPECT_EQ(lines[2].next_depth, 2);
+  // D is the last of its level before E
+  EXPECT_EQ(lines[3].continuation[0], 0u);
+  EXPECT_EQ(lines[3].next_depth, 1);
+  EXPECT_EQ(lines[4].next_depth, -1);  // nothing follows the last row
+  EXPECT_EQ(lines[0].next_depth, 2);
+  // a window of B and C sees what follows it in the index
+  index_tree_lines(index, 1, 2, lines);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].continuation[0], bit(2));
+  EXPECT_EQ(lines[1].continuation[0], bit(2));
+  EXPECT_EQ(lines[1].next_depth, 2);
+
+  // levels from 32 on use the second mask
+  Index_set deep;
+  for (int level : {33, 33}) {
+    Tree_data_item item;
+    item.level = static_cast<std::int16_t>(level);
+    deep.push_back(item);
+  }
+  index_tree_lines(deep, 0, 2, lines);
+  EXPECT_EQ(lines[0].continuation[1], 1u << (63 - 33));
+  EXPECT_EQ(lines[0].continuation[0], 0u);
+  EXPECT_EQ(lines[1].continuation[1], 0u);
+  index_tree_lines(deep, 5, 1, lines);  // a window past the end
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].next_depth, -1);
+}
+
+TEST(Table_row_styles, SortedByKeyAndALaterStyleOfAKeyWins) {
+  std::vector<Row_style_definition> defs(3);
+  defs[0].level = 2, defs[0].background = 1, defs[0].has_background = true;
+  defs[1].level = 1, defs[1].expression_set = 3, defs[1].has_pen = true, defs[1].pen_color = 5;
+  defs[2].level = 2, defs[2].background = 2, defs[2].has_background = true, defs[2].has_font = true,
+  defs[2].face = "Tahoma";
+  const Row_style_table t = row_style_table(defs);
+  ASSERT_EQ(t.styles.size(), 2u);
+  EXPECT_EQ(t.styles[0].key, (1 << 8) | 3);
+  EXPECT_EQ(t.styles[0].flags, row_style_flag::pen);
+  EXPECT_EQ(t.styles[0].pen_color, 5u);
+  EXPECT_TRUE(IsTransparent(t.styles[0].background));  // a style without a colour of its own
+  EXPECT_EQ(t.find((2 << 8) | 0), 1);
+  EXPECT_EQ(t.styles[1].background, 2u);
+  EXPECT_EQ(t.styles[1].flags, row_style_flag::font);
+  EXPECT_EQ(t.styles[1].face, "Tahoma");
+  EXPECT_EQ(t.find(7), -1);
 }
 
 TEST(Table_cell_values, TotalsOverTopLevelGroupsOnly) {
@@ -361,6 +477,234 @@ TEST_F(Sample_table, ASearchThatFindsNothingStartsWithoutARow) {
   table.detach();
   EXPECT_FALSE(table.searching());
   EXPECT_FALSE(table.type_to_search("a", 0));
+}
+
+// The table as the program shows it: Basic cell sensors followed by the
+// sensor controller, and Basic for the table's own expressions.
+class Served_table : public sample_test::Served_sample {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
+    table.set_store_server(&server);
+    table.set_interpreter(&basic->interpreter());
+  }
+  void TearDown() override {
+    table.detach();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+    Served_sample::TearDown();
+  }
+  void open(const char* presentation = "Activities by location") {
+    ASSERT_GT(table.attach_presentation(sample_test::road_contract(*store, presentation), library, *store), 1);
+  }
+  Column_definition_record& column(int c) { return table.contract()->preset->columns[static_cast<std::size_t>(c)]; }
+  int first_row(bool group) {
+    for (int r = 0; r < table.rows().row_count(); ++r)
+      if (table.presenter()->row(r).item.is_group_entry() == group) return r;
+    return -1;
+  }
+  Sheet_cell_content content(int c, int r) {
+    Table_cell_source cells(table, store.get());
+    Sheet_cell_content out;
+    cells.cell(c, r, out);
+    return out;
+  }
+
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  Quiet_holder holder;
+  Spreadsheet_table table{holder};
+};
+
+TEST_F(Served_table, CellsHandOverTheSensorsTypedValues) {
+  open();
+  const int activity = first_row(false), group = first_row(true);
+  ASSERT_GE(activity, 0);
+  ASSERT_GE(group, 0);
+  const qItem& item = *table.presenter()->row(activity).item.item;
+  const Sheet_cell_content name = content(0, activity), start = content(1, activity), duration = content(3, activity);
+  EXPECT_EQ(name.value.kind, Cell_value::Kind::string);
+  EXPECT_EQ(name.value.text, item.get_property_str("Name"));
+  EXPECT_EQ(start.value.kind, Cell_value::Kind::date);
+  ASSERT_TRUE(start.display.has_value());
+  EXPECT_EQ(*start.display, table.cell_text(1, activity));  // the date in the platform's pattern
+  EXPECT_EQ(duration.value.kind, Cell_value::Kind::number);
+  EXPECT_DOUBLE_EQ(duration.value.number, item.get_property_num("Duration"));
+  // a group row's accumulated duration is a number too
+  const Sheet_cell_content total = content(3, group);
+  EXPECT_EQ(total.value.kind, Cell_value::Kind::number);
+  double sum = 0;
+  ASSERT_TRUE(table.contract()->data_set->get_accumulated_value(table.presenter()->row(group).item, 0, sum));
+  EXPECT_DOUBLE_EQ(total.value.number, sum);
+  // beyond the columns there is no value
+  EXPECT_EQ(content(9, activity).value.kind, Cell_value::Kind::empty);
+}
+
+TEST_F(Served_table, MarksAndIconsFollowTheColumnsSwitches) {
+  open();
+  const int activity = first_row(false), group = first_row(true);
+  const qItem& item = *table.presenter()->row(activity).item.item;
+  // the tree column always has the row's icon: the type's icon expression
+  ASSERT_TRUE(content(0, activity).icon.has_value());
+  EXPECT_EQ(*content(0, activity).icon, item.get_property_i32("Kind"));
+  ASSERT_TRUE(content(0, group).icon.has_value());
+  EXPECT_EQ(*content(0, group).icon, group_row_icon);
+  // a text column only when it shows icons; its icon expression wins
+  EXPECT_FALSE(content(1, activity).icon.has_value());
+  EXPECT_EQ(content(1, activity).marks & cell_content_mark::show_icon, 0u);
+  column(1).icon_shown = true;
+  column(1).expressions[{1, paint_column_expr::icon}] = "self.Kind + 5";
+  ASSERT_TRUE(content(1, activity).icon.has_value());
+  EXPECT_EQ(*content(1, activity).icon, item.get_property_i32("Kind") + 5);
+  EXPECT_NE(content(1, activity).marks & cell_content_mark::show_icon, 0u);
+  // the column switches become the cell's marks
+  EXPECT_EQ(content(3, activity).marks & (cell_content_mark::suppress_zero | cell_content_mark::hide_on_summary), 0u);
+  column(3).suppress_zero = true;
+  column(3).hidden_on_summary = true;
+  EXPECT_EQ(content(3, activity).marks & (cell_content_mark::suppress_zero | cell_content_mark::hide_on_summary),
+            cell_content_mark::suppress_zero | cell_content_mark::hide_on_summary);
+}
+
+TEST_F(Served_table, FormatAccumulatorAndCaptionExpressionsAreBasic) {
+  open();
+  const int activity = first_row(false), group = first_row(true);
+  const double duration = table.presenter()->row(activity).item.item->get_property_num("Duration");
+  column(3).expressions[{1, paint_column_expr::format}] = "\"0.00\"";
+  const Sheet_cell_content formatted = content(3, activity);
+  ASSERT_TRUE(formatted.display.has_value());
+  EXPECT_EQ(*formatted.display, vq_number(duration).GetFormattedNumber("0.00").str());
+  EXPECT_EQ(formatted.value.kind, Cell_value::Kind::number);  // still a number: it stands right
+  // a group row's accumulated value goes through "Acc format expression"
+  column(3).expressions[{0, paint_column_expr::accumulator_format}] = "accumulator_value & \" days\"";
+  const Sheet_cell_content total = content(3, group);
+  ASSERT_TRUE(total.display.has_value());
+  EXPECT_EQ(*total.display, cell_value_text(variant(total.value.number)) + " days");
+  // a format that is no text leaves the value's own text
+  column(3).expressions[{1, paint_column_expr::format}] = "42";
+  EXPECT_EQ(*content(3, activity).display, table.cell_text(3, activity));
+  // a caption that starts with "@" is shown as the value of what follows
+  Table_cell_source cells(table, store.get());
+  table.contract()->preset->columns[2].name = "@\"Fin\" & \"ish\" & 1 + 1";
+  EXPECT_EQ(cells.column_title(2), "Finish2");
+  table.contract()->preset->columns[2].name = "@no such thing(";
+  EXPECT_EQ(cells.column_title(2), "");
+  EXPECT_EQ(cells.column_title(1), "Start");
+}
+
+TEST_F(Served_table, TheAutomaticTypeIsKeptByTheColumn) {
+  open();
+  Table_cell_source cells(table, store.get());
+  column(2).type = 0;
+  cells.set_column_cell_type(2, 10);
+  EXPECT_EQ(column(2).type, 10);
+  cells.set_column_cell_type(99, 10);  // no such column: nothing
+  cells.set_column_cell_type(-1, 10);
+}
+
+TEST_F(Served_table, RowFontsOfTheRowStylesAreBuiltOncePerTicketAndZoom) {
+  std::string error;
+  ASSERT_TRUE(library.add_stored("styled",
+                                 "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                 "settings\nsetting 101 \"1\"\ncollect Activity Activities\n"
+                                 "group \"self.Location.Name\"\nrowstyle 1 0 back 255 font \"Arial\" 10 1 0\n",
+                                 error))
+      << error;
+  open("styled");
+  const int activity = first_row(false), group = first_row(true);
+  Cell_font_cache cache;
+  Table_cell_source cells(table, store.get());
+  cells.set_row_fonts(&cache);
+  const Row_font_record* f = cells.row_font(group, 1, 96, 10000);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->background, 255u);
+  EXPECT_EQ(f->flags & row_font_flag::font, row_font_flag::font);
+  EXPECT_EQ(f->font.weight, 700);
+  EXPECT_EQ(f->font.height, -13);
+  EXPECT_EQ(cells.row_font(activity, 1, 96, 10000), nullptr);
+  EXPECT_EQ(cache.row_fonts.count(), 1);
+  // the same ticket and zoom: the same record
+  EXPECT_EQ(cells.row_font(group, 1, 96, 10000), f);
+  // another zoom builds the records anew
+  const Row_font_record* zoomed = cells.row_font(group, 1, 96, 20000);
+  ASSERT_NE(zoomed, nullptr);
+  EXPECT_EQ(zoomed->font.height, -26);
+  EXPECT_EQ(cache.row_fonts.count(), 1);
+  // a new store ticket rebuilds the style's own record in its place
+  edit([&] { store->set_property(*store->GetQItem("Road"), "Name", Property_value(std::string("Road 2"))); });
+  ASSERT_NE(cells.row_font(group, 1, 96, 20000), nullptr);
+  EXPECT_EQ(cache.row_fonts.count(), 1);
+}
+
+TEST_F(Served_table, TheProjectsPicturesAreDecodedOnceUntilTheStoreChanges) {
+  Project_pictures pictures;
+  const Cell_bitmap* task = pictures.find(*store, 0);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->width, 16);
+  EXPECT_EQ(task->height, 16);
+  EXPECT_FALSE(task->premultiplied.empty());  // it has transparent parts
+  EXPECT_EQ(pictures.find(*store, 424242), nullptr);
+  const std::size_t decoded = pictures.decoded();
+  EXPECT_EQ(pictures.find(*store, 0), task);
+  EXPECT_EQ(pictures.decoded(), decoded);
+  // a project picture of its own, and one whose bytes are no picture
+  qType* type = store->GetEntityType(Project_pictures::type_name);
+  ASSERT_NE(type, nullptr);
+  edit([&] {
+    qItem* good = store->create_item(*type);
+    store->set_property(*good, "Number", Property_value(std::int32_t{500}));
+    store->set_property(*good, "Content", Property_value(q_binary{cell_bitmap_packed_red()}));
+    qItem* bad = store->create_item(*type);
+    store->set_property(*bad, "Number", Property_value(std::int32_t{501}));
+    store->set_property(*bad, "Content", Property_value(q_binary{{1, 2, 3}}));
+  });
+  const Cell_bitmap* own = pictures.find(*store, 500);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->pixels.front(), 0xFF0000u);
+  EXPECT_EQ(pictures.find(*store, 501), nullptr);
+  EXPECT_GT(pictures.decoded(), decoded);  // the store changed: decoded again
+}
+
+TEST_F(Served_table, PaintSettingsComeFromThePresentation) {
+  std::string error;
+  ASSERT_TRUE(library.add_stored("look",
+                                 "columns\ncolumn TREE \"Name\" 4000\nexpr 1 \"self.Name\"\n"
+                                 "settings\nsetting 59 \"Tahoma\"\nsetting 60 \"10\"\nsetting 61 \"1\"\n"
+                                 "setting 108 \"1\"\nsetting 116 \"1\"\ncollect Activity Activities\n",
+                                 error))
+      << error;
+  struct Host : Spreadsheet_frame::iHost {
+    void invalidate() override {}
+    void scrollbars_changed() override {}
+  } host;
+  Spreadsheet_frame frame(host);
+  frame.table().set_store_server(&server);
+  frame.set_view_rect({0, 0, 400, 300});
+  ASSERT_TRUE(frame.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  Sheet_paint_settings plain;
+  frame_paint_settings(frame, plain);
+  EXPECT_EQ(plain.flags & (paint_setting::tree_lines | paint_setting::tree_icons | paint_setting::not_editable_marks),
+            paint_setting::tree_lines | paint_setting::tree_icons | paint_setting::not_editable_marks);
+  EXPECT_EQ(plain.flags & (paint_setting::custom_row_lines | paint_setting::custom_column_lines), 0u);
+  EXPECT_EQ(plain.font_given, 0u);
+  EXPECT_FALSE(plain.bold_summary_lines);
+  EXPECT_EQ(plain.numbering_base, 0);
+  frame.scroll_rows(2);
+  frame_paint_settings(frame, plain);
+  EXPECT_EQ(plain.numbering_base, 2);  // the number of the first row shown
+
+  ASSERT_TRUE(frame.open_presentation(library, *store, "look", store->GetQItem("Road")));
+  Sheet_paint_settings look;
+  frame_paint_settings(frame, look);
+  EXPECT_EQ(look.flags & paint_setting::tree_icons, 0u);  // setting 116 hides the tree icons
+  EXPECT_EQ(look.font_given & (font_given::face | font_given::size | font_given::bold),
+            font_given::face | font_given::size | font_given::bold);
+  EXPECT_EQ(look.font_face, "Tahoma");
+  EXPECT_EQ(look.font_points, 10);
+  EXPECT_EQ(look.font_style & 1, 1);
+  EXPECT_TRUE(look.bold_summary_lines);
+  frame.close_presentation();
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ void CProgressDlg::show_texts() {
     title = m_strTitle;
   }
   if (!title.empty()) {
-    ::SetWindowTextA(m_hWnd, title.c_str());
+    AfxSetCaptionText(m_hWnd, title.c_str());
     ::SetDlgItemTextA(m_hWnd, IDC_PROGRESS_MESSAGE, message.c_str());
   } else {
-    ::SetWindowTextA(m_hWnd, message.c_str());
+    AfxSetCaptionText(m_hWnd, message.c_str());
     ::SetDlgItemTextA(m_hWnd, IDC_PROGRESS_MESSAGE, "");
   }
 }

@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/afx/afx_doc.h"
 
 class CRecentFileList;
@@ -187,7 +190,13 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
 BOOL AfxPumpMessage();
 BOOL AfxOleInit();
 // The full, canonical form of a path.
-BOOL AfxFullPath(LPSTR lpszPathOut, LPCSTR lpszFileIn);
+// Names are UTF-8 text; these go to the system with its wide calls.
+CString AfxFullPathName(LPCSTR lpszFileIn);
+// The process's command line, split as the system splits it, in UTF-8; arguments
+// that are not valid text are left out and their positions given in `refused`.
+std::vector<std::string> AfxCommandLineArguments(std::vector<int>* refused = nullptr);
 BOOL AfxComparePath(LPCSTR lpszPath1, LPCSTR lpszPath2);
+// A message box whose texts are UTF-8.
+int AfxMessageBoxUtf8(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);
 
 #endif

@@ -77,16 +77,18 @@ public:
               DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCSTR lpszFilter = nullptr,
               CWnd* pParentWnd = nullptr);
   INT_PTR DoModal() override;
-  CString GetPathName() const { return CString(m_szFileName); }
+  // The chosen name, in UTF-8 (the dialog itself works in wide text).
+  CString GetPathName() const;
   CString GetFileName() const;
   CString GetFileExt() const;
-  OPENFILENAMEA m_ofn{};
+  OPENFILENAMEW m_ofn{};
 
 private:
   BOOL m_bOpenFileDialog;
-  std::string m_filter;
-  CString m_strDefExt;
-  char m_szFileName[MAX_PATH]{};
+  std::wstring m_filter;
+  std::wstring m_strDefExt;
+  // Room for long names: the system's limit of a path, in wide characters.
+  std::wstring m_szFileName = std::wstring(32768, L'\0');
 };
 
 class CProgressCtrl : public CWnd {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/afx/afx_object.h"
+#include "platform/viz_os/file_names.h"
 
 class CWnd;
 
@@ -285,8 +286,10 @@ public:
   BOOL AppendMenu(UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
     return ::AppendMenuA(m_hMenu, nFlags, nID, text);
   }
+  // Texts are UTF-8; menus keep wide text, so names outside the ANSI code page show whole.
   BOOL InsertMenu(UINT nPos, UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
-    return ::InsertMenuA(m_hMenu, nPos, nFlags, nID, text);
+    if (!text || (nFlags & (MF_BITMAP | MF_OWNERDRAW))) return ::InsertMenuA(m_hMenu, nPos, nFlags, nID, text);
+    return ::InsertMenuW(m_hMenu, nPos, nFlags, nID, viz_os::wide_text(text).c_str());
   }
   BOOL ModifyMenu(UINT nPos, UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
     return ::ModifyMenuA(m_hMenu, nPos, nFlags, nID, text);

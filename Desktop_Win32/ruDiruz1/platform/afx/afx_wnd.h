@@ -100,6 +100,11 @@ class CWnd;
 // The handle of a window object that may be null.
 HWND AfxGetSafeHwnd(const CWnd* pWnd);
 
+// Captions in UTF-8 (see CWnd::SetCaptionText).
+void AfxSetCaptionText(HWND hWnd, LPCSTR lpszText);
+class CString;
+CString AfxGetCaptionText(HWND hWnd);
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
 public:
@@ -212,6 +217,9 @@ public:
 
   // Text, fonts, menus
   void SetWindowText(LPCSTR lpsz) { ::SetWindowTextA(m_hWnd, lpsz); }
+  // Captions of frames, in UTF-8: names outside the ANSI code page show whole.
+  void SetCaptionText(LPCSTR lpsz);
+  [[nodiscard]] CString GetCaptionText() const;
   int GetWindowText(LPSTR lpsz, int nMax) const { return ::GetWindowTextA(m_hWnd, lpsz, nMax); }
   void GetWindowText(CString& s) const;
   int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }

@@ -1,5 +1,7 @@
 #include "platform/afx/afx_app.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -232,12 +234,17 @@ int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT) {
     else if (button == MB_YESNO || button == MB_YESNOCANCEL)
       nType |= MB_ICONQUESTION;
   }
-  return ::MessageBoxA(hOwner, lpszPrompt, m_pszAppName ? m_pszAppName : "", nType);
+  return AfxMessageBoxUtf8(hOwner, lpszPrompt, m_pszAppName ? m_pszAppName : "", nType);
 }
 
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
   if (CWinApp* pApp = AfxGetApp()) return pApp->DoMessageBox(lpszText, nType, nIDHelp);
-  return ::MessageBoxA(nullptr, lpszText, "", nType);
+  return AfxMessageBoxUtf8(nullptr, lpszText, "", nType);
+}
+
+int AfxMessageBoxUtf8(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
+  return ::MessageBoxW(hOwner, viz_os::wide_text(lpszText ? lpszText : "").c_str(),
+                       viz_os::wide_text(lpszCaption ? lpszCaption : "").c_str(), nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
@@ -267,8 +274,7 @@ int CWinApp::GetOpenDocumentCount() {
 
 CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
   if (!lpszFileName || !*lpszFileName) return nullptr;
-  char path[MAX_PATH];
-  if (!AfxFullPath(path, lpszFileName)) lstrcpynA(path, lpszFileName, MAX_PATH);
+  const CString path = AfxFullPathName(lpszFileName);
   CDocTemplate* pBest = nullptr;
   CDocTemplate::Confidence best = CDocTemplate::noAttempt;
   CDocument* pOpen = nullptr;
@@ -567,8 +573,11 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
     e->ReportError();
     e->Delete();
   } catch (...) {
-    ::MessageBoxA(nullptr, "An unexpected error ended the program.",
-                  pApp && pApp->m_pszAppName ? pApp->m_pszAppName : "", MB_ICONSTOP);
+    // Through the application, which knows whether anybody is there to see it.
+    if (pApp)
+      pApp->DoMessageBox("An unexpected error ended the program.", MB_ICONSTOP, 0);
+    else
+      ::MessageBoxA(nullptr, "An unexpected error ended the program.", "", MB_ICONSTOP);
   }
   AfxDeleteTempMaps();
   return code;
@@ -588,24 +597,22 @@ BOOL AfxOleInit() {
   return SUCCEEDED(hr);
 }
 
-BOOL AfxFullPath(LPSTR lpszPathOut, LPCSTR lpszFileIn) {
-  if (!lpszFileIn || !*lpszFileIn) {
-    if (lpszPathOut) *lpszPathOut = '\0';
-    return FALSE;
-  }
-  LPSTR filePart = nullptr;
-  DWORD n = ::GetFullPathNameA(lpszFileIn, MAX_PATH, lpszPathOut, &filePart);
-  if (n == 0 || n >= MAX_PATH) {
-    lstrcpynA(lpszPathOut, lpszFileIn, MAX_PATH);
-    return FALSE;
-  }
-  return TRUE;
+CString AfxFullPathName(LPCSTR lpszFileIn) {
+  if (!lpszFileIn || !*lpszFileIn) return CString();
+  const std::wstring in = viz_os::wide_text(lpszFileIn);
+  const DWORD need = ::GetFullPathNameW(in.c_str(), 0, nullptr, nullptr);
+  if (need == 0) return CString(lpszFileIn);
+  std::wstring out(need, L'\0');
+  const DWORD n = ::GetFullPathNameW(in.c_str(), need, out.data(), nullptr);
+  if (n == 0 || n >= need) return CString(lpszFileIn);
+  out.resize(n);
+  return CString(viz_os::utf8_text(out).c_str());
 }
 
 BOOL AfxComparePath(LPCSTR lpszPath1, LPCSTR lpszPath2) {
   if (!lpszPath1 || !lpszPath2 || !*lpszPath1 || !*lpszPath2) return FALSE;
-  char a[MAX_PATH], b[MAX_PATH];
-  AfxFullPath(a, lpszPath1);
-  AfxFullPath(b, lpszPath2);
-  return lstrcmpiA(a, b) == 0;
+  const std::wstring a = viz_os::wide_text(static_cast<LPCSTR>(AfxFullPathName(lpszPath1)));
+  const std::wstring b = viz_os::wide_text(static_cast<LPCSTR>(AfxFullPathName(lpszPath2)));
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
 }

@@ -1,10 +1,12 @@
 #include "platform/afx/afx_dlg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/afx/afx_app.h"
+#include "platform/viz_os/file_names.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -308,31 +310,37 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags, LPCSTR lpszFilter,
                          CWnd* pParentWnd)
-    : CDialog(0u, pParentWnd), m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(lpszDefExt) {
-  if (lpszFileName) lstrcpynA(m_szFileName, lpszFileName, MAX_PATH);
+    : CDialog(0u, pParentWnd), m_bOpenFileDialog(bOpenFileDialog) {
+  if (lpszDefExt) m_strDefExt = viz_os::wide_text(lpszDefExt);
+  if (lpszFileName) {
+    const std::wstring name = viz_os::wide_text(lpszFileName);
+    std::copy_n(name.begin(), std::min(name.size(), m_szFileName.size() - 1), m_szFileName.begin());
+  }
   // "Text (*.txt)|*.txt|All (*.*)|*.*||" becomes the NUL-separated form.
   if (lpszFilter) {
-    m_filter = lpszFilter;
-    for (char& c : m_filter)
-      if (c == '|') c = '\0';
-    m_filter += '\0';
+    m_filter = viz_os::wide_text(lpszFilter);
+    for (wchar_t& c : m_filter)
+      if (c == L'|') c = L'\0';
+    m_filter += L'\0';
   }
   m_ofn.lStructSize = sizeof m_ofn;
-  m_ofn.lpstrFile = m_szFileName;
-  m_ofn.nMaxFile = MAX_PATH;
+  m_ofn.lpstrFile = m_szFileName.data();
+  m_ofn.nMaxFile = static_cast<DWORD>(m_szFileName.size());
   m_ofn.Flags = dwFlags | OFN_EXPLORER;
-  m_ofn.lpstrDefExt = lpszDefExt ? static_cast<LPCSTR>(m_strDefExt) : nullptr;
+  m_ofn.lpstrDefExt = lpszDefExt ? m_strDefExt.c_str() : nullptr;
   m_ofn.lpstrFilter = lpszFilter ? m_filter.c_str() : nullptr;
 }
 
 INT_PTR CFileDialog::DoModal() {
   m_ofn.hwndOwner = AfxGetSafeHwnd(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd());
-  BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+  BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
   return ok ? IDOK : IDCANCEL;
 }
 
+CString CFileDialog::GetPathName() const { return CString(viz_os::utf8_text(m_szFileName.c_str()).c_str()); }
+
 CString CFileDialog::GetFileName() const {
-  CString p(m_szFileName);
+  CString p = GetPathName();
   return p.Mid(p.ReverseFind('\\') + 1);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/afx/afx_app.h"
+#include "platform/viz_os/file_names.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
@@ -29,16 +30,11 @@ void CDocument::SetTitle(LPCSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
-  char full[MAX_PATH];
-  if (!AfxFullPath(full, lpszPathName)) lstrcpynA(full, lpszPathName, MAX_PATH);
-  m_strPathName = full;
-  char title[MAX_PATH];
-  if (::GetFileTitleA(full, title, sizeof title) != 0) {
-    CString p(full);
-    int n = std::max(p.ReverseFind('\\'), p.ReverseFind('/'));
-    lstrcpynA(title, p.Mid(n + 1), MAX_PATH);
-  }
-  SetTitle(title);
+  m_strPathName = AfxFullPathName(lpszPathName);
+  if (m_strPathName.IsEmpty()) m_strPathName = lpszPathName;
+  // The title is the file name, kept exactly as the name is.
+  const int n = std::max(m_strPathName.ReverseFind('\\'), m_strPathName.ReverseFind('/'));
+  SetTitle(m_strPathName.Mid(n + 1));
   if (bAddToMRU) {
     if (CWinApp* pApp = AfxGetApp()) pApp->AddToRecentFileList(m_strPathName);
   }
@@ -233,7 +229,9 @@ BOOL CDocument::SaveModified() {
 }
 
 BOOL CDocument::DoFileSave() {
-  DWORD attr = m_strPathName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(m_strPathName);
+  DWORD attr = m_strPathName.IsEmpty()
+                   ? INVALID_FILE_ATTRIBUTES
+                   : ::GetFileAttributesW(viz_os::wide_text(static_cast<LPCSTR>(m_strPathName)).c_str());
   if (m_strPathName.IsEmpty() || (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)))
     return DoSave(nullptr);
   return DoSave(m_strPathName);
@@ -260,9 +258,10 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
       return FALSE;
   }
   // Only a file this save creates may be removed when the save fails; an existing one stays.
-  bool existed = ::GetFileAttributesA(newName) != INVALID_FILE_ATTRIBUTES;
+  const std::wstring wideName = viz_os::wide_text(static_cast<LPCSTR>(newName));
+  bool existed = ::GetFileAttributesW(wideName.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (!OnSaveDocument(newName)) {
-    if (!lpszPathName && !existed) ::DeleteFileA(newName);
+    if (!lpszPathName && !existed) ::DeleteFileW(wideName.c_str());
     return FALSE;
   }
   if (bReplace) SetPathName(newName);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/viz_os/file_names.h"
+
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
@@ -61,7 +63,8 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   DWORD create = OPEN_EXISTING;
   if (nOpenFlags & modeCreate) create = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, (nOpenFlags & modeNoInherit) ? FALSE : TRUE};
-  HANDLE h = CreateFileA(lpszFileName, access, share, &sa, create, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileW(viz_os::wide_text(lpszFileName).c_str(), access, share, &sa, create, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (pError) {
       DWORD err = GetLastError();
@@ -136,11 +139,12 @@ CString CFile::GetFileName() const {
 }
 
 void CFile::Remove(LPCSTR lpszFileName) {
-  if (!DeleteFileA(lpszFileName)) ThrowOsError(lpszFileName);
+  if (!DeleteFileW(viz_os::wide_text(lpszFileName).c_str())) ThrowOsError(lpszFileName);
 }
 
 void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
-  if (!MoveFileA(lpszOldName, lpszNewName)) ThrowOsError(lpszOldName);
+  if (!MoveFileW(viz_os::wide_text(lpszOldName).c_str(), viz_os::wide_text(lpszNewName).c_str()))
+    ThrowOsError(lpszOldName);
 }
 
 // ---- CMemFile ----

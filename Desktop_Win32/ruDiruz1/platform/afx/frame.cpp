@@ -228,9 +228,7 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName) {
     title = m_strTitle;
     if (lpszDocName) title += " - " + doc;
   }
-  CString current;
-  GetWindowText(current);
-  if (current != title) SetWindowText(title);
+  if (GetCaptionText() != title) SetCaptionText(title);
 }
 
 void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {

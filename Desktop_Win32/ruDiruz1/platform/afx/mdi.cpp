@@ -330,9 +330,7 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (bAddToTitle && pDoc) {
     CString title = pDoc->GetTitle();
     if (m_nWindow > 0) title.AppendFormat(":%d", m_nWindow);
-    CString current;
-    GetWindowText(current);
-    if (current != title) SetWindowText(title);
+    if (GetCaptionText() != title) SetCaptionText(title);
   }
   if (CMDIFrameWnd* pFrame = GetMDIFrame()) pFrame->OnUpdateFrameTitle(bAddToTitle);
 }

@@ -1,7 +1,11 @@
 // Profile (registry or .ini), recent-file list and command-line parsing of CWinApp.
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/afx/afx_app.h"
+#include "platform/viz_os/file_names.h"
 
 void CWinApp::SetRegistryKey(LPCSTR lpszRegistryKey) {
   std::free(const_cast<char*>(m_pszRegistryKey));
@@ -75,16 +79,17 @@ CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR l
   if (m_pszRegistryKey) {
     HKEY hSection = GetSectionKey(lpszSection);
     if (!hSection) return CString(lpszDefault);
+    // Values are read as the wide text the registry keeps: names outside the ANSI code page stay whole.
+    const std::wstring entry = viz_os::wide_text(lpszEntry ? lpszEntry : "");
     DWORD type = 0, cb = 0;
-    LONG r = ::RegQueryValueExA(hSection, lpszEntry, nullptr, &type, nullptr, &cb);
+    LONG r = ::RegQueryValueExW(hSection, entry.c_str(), nullptr, &type, nullptr, &cb);
     CString value(lpszDefault);
     if (r == ERROR_SUCCESS && type == REG_SZ) {
-      CString s;
-      LPSTR p = s.GetBufferSetLength(static_cast<int>(cb) + 1);
-      r = ::RegQueryValueExA(hSection, lpszEntry, nullptr, &type, reinterpret_cast<LPBYTE>(p), &cb);
-      p[cb] = '\0';
-      s.ReleaseBuffer();
-      if (r == ERROR_SUCCESS) value = s;
+      std::wstring text(cb / sizeof(wchar_t) + 1, L'\0');
+      r = ::RegQueryValueExW(hSection, entry.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(text.data()), &cb);
+      text.resize(std::min<std::size_t>(cb / sizeof(wchar_t), text.size()));
+      while (!text.empty() && text.back() == L'\0') text.pop_back();
+      if (r == ERROR_SUCCESS) value = viz_os::utf8_text(text).c_str();
     }
     ::RegCloseKey(hSection);
     return value;
@@ -108,9 +113,12 @@ BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lp
     LONG r;
     if (!lpszValue)
       r = ::RegDeleteValueA(hSection, lpszEntry);
-    else
-      r = ::RegSetValueExA(hSection, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
-                           static_cast<DWORD>(std::strlen(lpszValue) + 1));
+    else {
+      const std::wstring value = viz_os::wide_text(lpszValue);
+      r = ::RegSetValueExW(hSection, viz_os::wide_text(lpszEntry).c_str(), 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
     ::RegCloseKey(hSection);
     return r == ERROR_SUCCESS;
   }
@@ -179,8 +187,7 @@ CRecentFileList::CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEnt
 
 void CRecentFileList::Add(LPCSTR lpszPathName) {
   if (m_nSize == 0 || !lpszPathName || !*lpszPathName) return;
-  char full[MAX_PATH];
-  if (!AfxFullPath(full, lpszPathName)) lstrcpynA(full, lpszPathName, MAX_PATH);
+  const CString full = AfxFullPathName(lpszPathName);
   // An entry already in the list moves to the front; otherwise the oldest falls off.
   int i = 0;
   for (; i < m_nSize - 1; ++i)
@@ -229,12 +236,12 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
   }
   if (!pMenu) return;
   for (int i = 0; i < m_nSize; ++i) pMenu->DeleteMenu(pCmdUI->m_nID + static_cast<UINT>(i), MF_BYCOMMAND);
-  char curDir[MAX_PATH];
-  DWORD nCurDir = ::GetCurrentDirectoryA(MAX_PATH, curDir);
-  if (nCurDir && curDir[nCurDir - 1] != '\\') {
-    curDir[nCurDir++] = '\\';
-    curDir[nCurDir] = '\0';
-  }
+  wchar_t wideDir[MAX_PATH] = {};
+  const DWORD nWide = ::GetCurrentDirectoryW(MAX_PATH, wideDir);
+  std::string curDirText = nWide && nWide < MAX_PATH ? viz_os::utf8_text(std::wstring_view(wideDir, nWide)) : "";
+  if (!curDirText.empty() && curDirText.back() != '\\') curDirText += '\\';
+  const char* curDir = curDirText.c_str();
+  const DWORD nCurDir = static_cast<DWORD>(curDirText.size());
   int i = 0;
   for (; i < m_nSize; ++i) {
     CString name;
@@ -327,4 +334,31 @@ void CWinApp::ParseArguments(CCommandLineInfo& rCmdInfo, int argc, char** argv) 
   }
 }
 
-void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { ParseArguments(rCmdInfo, __argc, __argv); }
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+  // The wide command line: names outside the ANSI code page arrive as they were typed.
+  std::vector<std::string> arguments = AfxCommandLineArguments();
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  ParseArguments(rCmdInfo, static_cast<int>(argv.size()), argv.data());
+}
+
+std::vector<std::string> AfxCommandLineArguments(std::vector<int>* refused) {
+  std::vector<std::string> out;
+  if (refused) refused->clear();
+  int argc = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  if (!argv) return out;
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring_view arg(argv[i]);
+    // An argument with a lone surrogate names nothing that UTF-8 can carry: it is left
+    // out (and reported by the caller), never changed into a look-alike.
+    auto text = viz_os::utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(arg.data()), arg.size()));
+    if (text) {
+      out.push_back(std::move(*text));
+    } else if (refused) {
+      refused->push_back(i);
+    }
+  }
+  ::LocalFree(argv);
+  return out;
+}

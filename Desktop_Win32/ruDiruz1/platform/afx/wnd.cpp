@@ -1,5 +1,10 @@
 #include "platform/afx/afx_wnd.h"
 
+#include <iterator>
+#include <string>
+
+#include "platform/viz_os/file_names.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -518,6 +523,31 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   }
   ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void AfxSetCaptionText(HWND hWnd, LPCSTR lpszText) {
+  const std::string text = lpszText ? lpszText : "";
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    ::SetWindowTextA(hWnd, text.c_str());
+  } else if (::IsWindowUnicode(hWnd)) {
+    ::SetWindowTextW(hWnd, viz_os::wide_text(text).c_str());
+  } else {
+    // The window keeps its caption as wide text; an ANSI window procedure would
+    // narrow it to the code page on the way, so the wide text goes in directly.
+    ::DefWindowProcW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(viz_os::wide_text(text).c_str()));
+  }
+}
+
+CString AfxGetCaptionText(HWND hWnd) {
+  wchar_t text[1024] = {};
+  const int n = ::InternalGetWindowText(hWnd, text, static_cast<int>(std::size(text)));
+  return CString(viz_os::utf8_text(std::wstring_view(text, n > 0 ? static_cast<std::size_t>(n) : 0)).c_str());
+}
+
+void CWnd::SetCaptionText(LPCSTR lpsz) { AfxSetCaptionText(m_hWnd, lpsz); }
+
+CString CWnd::GetCaptionText() const { return AfxGetCaptionText(m_hWnd); }
 
 void CWnd::GetWindowText(CString& s) const {
   int n = ::GetWindowTextLengthA(m_hWnd);

@@ -15,3 +15,10 @@ const kernel::qType* CEntityDocItem::GetEntityType() const {
 counted_ptr<CEntityDocItem> CEntityDocItem::CreateItemCommunicator(kernel::qStore& store, const kernel::qItem& item) {
   return counted_ptr<CEntityDocItem>(new CEntityDocItem(store, item));
 }
+
+std::shared_ptr<Doc_item> CEntityDocItem::CreateItemCommunicator(kernel::qItem* item) {
+  if (!item) return nullptr;
+  counted_ptr<CEntityDocItem> held = CreateItemCommunicator(item->store(), *item);
+  CEntityDocItem* raw = held.get();
+  return std::shared_ptr<Doc_item>(static_cast<Doc_item*>(raw), [held](Doc_item*) mutable { held = nullptr; });
+}

@@ -35,6 +35,7 @@ void inflate(Vu_rect& r, std::int32_t dx, std::int32_t dy) noexcept;
 bool intersect(Vu_rect& out, const Vu_rect& a, const Vu_rect& b) noexcept;
 [[nodiscard]] bool contains(const Vu_rect& r, Vu_point p) noexcept;
 
-// Colour values are RGB words; this one means "no colour".
-inline constexpr std::uint32_t transparent_color = 0xFFFFFFFFu;
+// Colour values are RGB words (0x00BBGGRR); this one, just above every
+// colour, means "no colour" (stored settings and scripts use it).
+inline constexpr std::uint32_t transparent_color = 0x1000000u;
 [[nodiscard]] inline bool IsTransparent(std::uint32_t color) noexcept { return color == transparent_color; }

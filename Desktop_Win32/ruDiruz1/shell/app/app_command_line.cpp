@@ -34,18 +34,35 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
   g_bBatchMode = plan.batch_mode;
   m_strLoginUser.clear();
   m_strLoginPassword.clear();
-  if (!pDoc) return TRUE;
+  const Command_line_values& values = cmdInfo.values();
+  // A project that did not open leaves nothing to work on; the batch has failed.
+  const bool project_open = pDoc && GetStoreArchive().has_document();
+  if (!project_open && !cmdInfo.m_strFileName.IsEmpty() && plan.batch_mode)
+    RecordFailure(batch_exit::open_failed,
+                  "the file " + std::string(cmdInfo.m_strFileName) + " could not be opened, so no batch step ran");
+  if (!pDoc) {
+    // "q" ends the run also when nothing was opened.
+    if (values.q) {
+      TraceLine("batch: quit");
+      global_app_state.set_state(Global_app_state::closing, true);
+      return FALSE;
+    }
+    SetHeadless(false);
+    return TRUE;
+  }
   for (const Shell_step& step : plan.steps) {
     TraceLine(std::string("batch: ") + ShellStepName(step.kind));
     switch (step.kind) {
       case Shell_step_kind::save_as:
-        pDoc->DoSave(step.text.c_str(), TRUE);
+        if (!pDoc->DoSave(step.text.c_str(), TRUE))
+          RecordFailure(batch_exit::step_failed, "the project could not be saved as " + step.text);
         break;
       case Shell_step_kind::save_as_prompt:
-        pDoc->DoSave(nullptr, TRUE);
+        if (!pDoc->DoSave(nullptr, TRUE))
+          RecordFailure(batch_exit::step_failed, "the project could not be saved under a new name");
         break;
       case Shell_step_kind::save:
-        pDoc->DoFileSave();
+        if (!pDoc->DoFileSave()) RecordFailure(batch_exit::step_failed, "the project could not be saved");
         break;
       case Shell_step_kind::release_project:
         pDoc->ReleaseProject(FALSE, step.text);
@@ -53,7 +70,10 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
       case Shell_step_kind::evaluate_code:
       case Shell_step_kind::evaluate_empty_code: {
         const Basic_run_result result = pDoc->RunBasicCode(step.text);
-        if (!result.ok) TraceLine("batch: the code stopped: " + result.error);
+        if (!result.ok) {
+          TraceLine("batch: the code stopped: " + result.error);
+          RecordFailure(batch_exit::step_failed, "the Basic code stopped: " + result.error);
+        }
         break;
       }
       case Shell_step_kind::quit:
@@ -64,5 +84,7 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
         break;
     }
   }
+  // Without "q" the program goes on for a person: its messages show again.
+  if (plan.continue_start_up) SetHeadless(false);
   return plan.continue_start_up ? TRUE : FALSE;
 }

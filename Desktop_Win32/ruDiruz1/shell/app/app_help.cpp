@@ -4,10 +4,10 @@
 // and the support program.
 #include "shell/app/zerivid_app.h"
 
-#include <io.h>
 #include <shellapi.h>
 
 #include "common/controls/fit_dlg_control_win.h"
+#include "platform/viz_os/file_names.h"
 #include "platform/vqprp/vq_dialogs.h"
 #include "platform/vudure/menu_manager.h"
 #include "shell/app/app_rules.h"
@@ -64,29 +64,31 @@ bool show_text_popup(const std::string& file, int topic, int x, int y) {
     int cbStruct;
     HINSTANCE hinst;
     UINT idString;
-    LPCSTR pszText;
+    LPCWSTR pszText;
     POINT pt;
     COLORREF clrForeground;
     COLORREF clrBackground;
     RECT rcMargins;
-    LPCSTR pszFont;
+    LPCWSTR pszFont;
   };
-  using Html_help = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
-  static HMODULE module = ::LoadLibraryA("hhctrl.ocx");
+  using Html_help = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
+  // From the system folder only, never from the folder of a project.
+  static HMODULE module = ::LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   static auto help =
-      module ? reinterpret_cast<Html_help>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "HtmlHelpA")))
+      module ? reinterpret_cast<Html_help>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "HtmlHelpW")))
              : nullptr;
   if (!help) return false;
   Popup popup{};
-  popup.cbStruct = 52;
+  popup.cbStruct = static_cast<int>(sizeof popup);
   popup.idString = static_cast<UINT>(topic);
   popup.pt = {x, y};
   popup.clrForeground = 0;
   popup.clrBackground = 0x00C8FAFA;
   popup.rcMargins = {2, 2, 2, 2};
-  popup.pszFont = "Arial 9";
+  popup.pszFont = L"Arial 9";
   constexpr UINT kDisplayTextPopup = 14;
-  return help(::GetDesktopWindow(), file.c_str(), kDisplayTextPopup, reinterpret_cast<DWORD_PTR>(&popup)) != nullptr;
+  return help(::GetDesktopWindow(), viz_os::wide_text(file).c_str(), kDisplayTextPopup,
+              reinterpret_cast<DWORD_PTR>(&popup)) != nullptr;
 }
 
 class CAboutDlg final : public CDialog {
@@ -134,7 +136,7 @@ int ShowCentredMessageBox(const char* text, UINT type) {
   t_centre_owner = owner;
   if (owner && !t_centre_hook)
     t_centre_hook = ::SetWindowsHookExA(WH_CBT, &centre_on_owner, nullptr, ::GetCurrentThreadId());
-  const int result = ::MessageBoxA(owner, text, kProductTitle, type);
+  const int result = AfxMessageBoxUtf8(owner, text, kProductTitle, type);
   if (t_centre_hook) {
     ::UnhookWindowsHookEx(t_centre_hook);
     t_centre_hook = nullptr;
@@ -149,10 +151,10 @@ void CZeriVidApp::SetSuppressMessageBoxes(bool on) {
 }
 
 std::string CZeriVidApp::HelpViewerPath() {
-  char windows[MAX_PATH] = {};
-  const UINT n = ::GetWindowsDirectoryA(windows, MAX_PATH);
+  wchar_t windows[MAX_PATH] = {};
+  const UINT n = ::GetWindowsDirectoryW(windows, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return {};
-  return std::string(windows) + "\\hh.exe";
+  return viz_os::utf8_text(std::wstring_view(windows, n)) + "\\hh.exe";
 }
 
 std::string CZeriVidApp::DefaultHelpFile() const {
@@ -178,14 +180,16 @@ bool CZeriVidApp::LaunchHelpViewer(const std::string& help_file, bool keep_rect,
   const std::string viewer = HelpViewerPath();
   if (viewer.empty()) return false;
   const std::string parameters = help_viewer_parameters(help_file, topic);
-  SHELLEXECUTEINFOA info{};
+  const std::wstring wide_viewer = viz_os::wide_text(viewer);
+  const std::wstring wide_parameters = viz_os::wide_text(parameters);
+  SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
-  info.lpVerb = "open";
-  info.lpFile = viewer.c_str();
-  info.lpParameters = parameters.c_str();
+  info.lpVerb = L"open";
+  info.lpFile = wide_viewer.c_str();
+  info.lpParameters = wide_parameters.c_str();
   info.nShow = SW_SHOW;
-  if (!::ShellExecuteExA(&info) || !info.hProcess) {
+  if (!::ShellExecuteExW(&info) || !info.hProcess) {
     TraceLine("help viewer could not be started: " + viewer);
     return false;
   }
@@ -278,21 +282,23 @@ void CZeriVidApp::OnAppAbout() {
 }
 
 void CZeriVidApp::StartOnlineSupport() {
-  const std::string folder = [] {
-    char exe[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string path = exe;
-    return path.substr(0, path.find_last_of("\\/") + 1);
-  }();
-  const std::string path = folder + "OnlineSupport.exe";
-  _finddata_t found{};
-  const intptr_t handle = _findfirst(path.c_str(), &found);
-  if (handle == -1) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return;
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"OnlineSupport.exe";
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     CString text;
     if (!text.LoadString(IDS_NO_ONLINE_SUPPORT)) text = "Could not find online support file";
     DoMessageBox(text, MB_OK, 0);
     return;
   }
-  _findclose(handle);
-  ::ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ::ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -10,6 +10,7 @@
 #include "common/controls/file_dialogs.h"
 #include "dialogs/property_explorer.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/viz_os/file_names.h"
 #include "shell/app/app_rules.h"
 #include "shell/app/zerivid_app.h"
 #include "shell/document/store_archive_instance.h"
@@ -69,7 +70,8 @@ void CZeriVidApp::OpenInNewInstance(const std::string& path, bool asTemplate) {
     TraceLine("open: a path with a quote is not handed to another instance");
     return;
   }
-  ::ShellExecuteA(nullptr, "open", m_strProgramPath.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+  ::ShellExecuteW(nullptr, L"open", viz_os::wide_text(m_strProgramPath).c_str(), viz_os::wide_text(parameters).c_str(),
+                  nullptr, SW_SHOWNORMAL);
 }
 
 void CZeriVidApp::MakeUntitledProject(CDocument* pDoc) {
@@ -147,7 +149,8 @@ bool CZeriVidApp::ActivateInstanceWithProject(const std::string& path) {
   if (!record) return false;
   HWND own = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   return for_each_other_instance(own, [&](HWND window) {
-    if (!send_record(window, *record, own)) return false;
+    // the file is only left to an instance of the same user
+    if (!same_user_process(window_process(window)) || !send_record(window, *record, own)) return false;
     bring_window_to_front(window);
     ::SetForegroundWindow(window);
     return true;
@@ -156,10 +159,9 @@ bool CZeriVidApp::ActivateInstanceWithProject(const std::string& path) {
 
 bool CZeriVidApp::HandOverToRunningInstance(const CVQCommandLineInfo& cmdInfo) {
   if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen || cmdInfo.values().new_instance) return false;
-  char full[MAX_PATH] = {};
-  if (!AfxFullPath(full, cmdInfo.m_strFileName)) return false;
-  if (!ActivateInstanceWithProject(full)) return false;
-  TraceLine(std::string("handed over: ") + full);
+  const std::string full(AfxFullPathName(cmdInfo.m_strFileName));
+  if (full.empty() || !ActivateInstanceWithProject(full)) return false;
+  TraceLine("handed over: " + full);
   return true;
 }
 

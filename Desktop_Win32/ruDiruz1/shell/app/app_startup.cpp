@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/viz_os/file_names.h"
 #include "shell/loop/startup_sequence.h"
 #include "shell/loop/trace_log.h"
 #include "shell/settings/project_files.h"
@@ -64,6 +67,7 @@ public:
         return Step_result::next;
       case Startup_step::ole_init:
         if (!AfxOleInit()) {
+          m_app.RecordFailure(batch_exit::start_failed, "OLE could not be initialised");
           AfxMessageBox("OLE Itialization Error !", MB_OK);
           return Step_result::fail;
         }
@@ -74,7 +78,9 @@ public:
         m_app.m_nStartupValue = 0;
         return Step_result::next;
       case Startup_step::vq_app_init:
-        return m_app.CVQApp::InitInstance() ? Step_result::next : Step_result::fail;
+        if (m_app.CVQApp::InitInstance()) return Step_result::next;
+        m_app.RecordFailure(batch_exit::start_failed, "the platform's application could not start");
+        return Step_result::fail;
       case Startup_step::document_templates:
         m_app.AddDocTemplate(new CMultiDocTemplate(IDR_PROJECT_TYPE, RUNTIME_CLASS(CZeriVidDoc),
                                                    RUNTIME_CLASS(CZeriVidChildFrame), RUNTIME_CLASS(CZeriVidView)));
@@ -83,8 +89,14 @@ public:
         return Step_result::next;
       case Startup_step::main_frame: {
         auto* frame = new CMainFrame;
-        if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr))
+        // Before the command line is parsed its switches decide whether a person is there.
+        m_app.SetHeadless(IsBatchMode(early_switches()));
+        if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+          const std::string why = frame->CreationError();
+          m_app.ReportStartFailure("The main window could not be created" + (why.empty() ? "" : " (" + why + ")") +
+                                   ". Kavra 10.1 cannot start; a display or Wine's graphics driver may be missing.");
           return Step_result::fail;
+        }
         m_app.m_pMainWnd = frame;
         return Step_result::next;
       }
@@ -104,11 +116,22 @@ public:
         return Step_result::next;
       case Startup_step::unregister_file_types:
         return Step_result::next;
-      case Startup_step::parse_command_line:
+      case Startup_step::parse_command_line: {
         m_app.ParseCommandLine(m_cmd);
+        m_app.SetHeadless(IsBatchMode(m_cmd.values()));
+        std::vector<int> refused;
+        (void)AfxCommandLineArguments(&refused);
+        for (int position : refused) {
+          // Left out rather than changed into a name of something else.
+          const std::string text =
+              "Argument " + std::to_string(position) + " of the command line is not valid text; it is ignored.";
+          if (m_app.IsHeadless()) m_app.RecordFailure(batch_exit::open_failed, text);
+          m_app.DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0);
+        }
         if (m_cmd.m_nShellCommand == CCommandLineInfo::FileNew) m_cmd.m_nShellCommand = CCommandLineInfo::FileNothing;
         TraceLine("command line: " + m_cmd.values().Describe() + " file=" + std::string(m_cmd.m_strFileName));
         return Step_result::next;
+      }
       case Startup_step::apply_command_line:
         return m_app.ApplyCommandLine(m_cmd) ? Step_result::next : Step_result::fail;
       case Startup_step::logging_and_settings:
@@ -120,7 +143,7 @@ public:
         return Step_result::next;
       case Startup_step::locale_dump_open:
         if (m_cmd.values().writesettings)
-          m_dump = std::fopen((program_folder(m_app.m_strProgramPath) + "os_settings.txt").c_str(), "w");
+          m_dump = viz_os::open_file(program_folder(m_app.m_strProgramPath) + "os_settings.txt", "w");
         return Step_result::next;
       case Startup_step::date_format:
         dump("windows date format = \"%s\"\n", locale_text(LOCALE_SSHORTDATE));
@@ -166,6 +189,7 @@ public:
       case Startup_step::assistance_threads:
         // Without its threads the program cannot run: the start-up fails.
         if (!User_assistance::start_assistance_threads(User_assistance::assistance_center())) {
+          m_app.RecordFailure(batch_exit::start_failed, "the assistance threads could not be started");
           m_app.DoMessageBox(" FAILED", MB_OK | MB_ICONERROR, 0);
           return Step_result::fail;
         }
@@ -185,6 +209,9 @@ public:
           return Step_result::finish;
         }
         if (!m_app.ProcessShellCommand(m_cmd)) {
+          if (m_cmd.m_nShellCommand == CCommandLineInfo::FileOpen && m_app.IsHeadless())
+            m_app.RecordFailure(batch_exit::open_failed,
+                                "the file " + std::string(m_cmd.m_strFileName) + " could not be opened");
           // A project that cannot be opened leaves the program running when it
           // stays open without a project; the message has been shown.
           const bool stay_open = GetStoreArchive().words.mode & kernel::archive_mode::stay_open;
@@ -205,10 +232,22 @@ public:
 
 private:
   static std::string program_name() {
-    if (__argc > 0 && __argv && __argv[0]) return __argv[0];
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return path;
+    const std::vector<std::string> arguments = AfxCommandLineArguments();
+    if (!arguments.empty() && !arguments.front().empty()) return arguments.front();
+    std::wstring path(32768, L'\0');
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(n < path.size() ? n : 0);
+    return viz_os::utf8_text(path);
+  }
+
+  // The switches as far as they are known before the command line is parsed.
+  static Command_line_values early_switches() {
+    Plain_command_line_base base;
+    Command_line_parser parser(base);
+    std::vector<std::string> arguments = AfxCommandLineArguments();
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    ::ParseCommandLine(arguments, parser);
+    return parser.values();
   }
 
   void show_main_window() {
@@ -233,6 +272,9 @@ private:
     const std::string folder = program_folder(m_app.m_strProgramPath);
     User_config_location location{folder, folder, MakeAbsolutePathDefault};
     ReadStartUpSettings(m_app.m_iniSettings, location, m_app.m_appSettings);
+    // A settings file that cannot be read is said once; the defaults apply and the file stays.
+    if (const std::string error = m_app.m_iniSettings.LoadError(); !error.empty())
+      m_app.DoMessageBox(error.c_str(), MB_OK | MB_ICONWARNING, 0);
     m_app.m_bWindowsMode = m_app.m_appSettings.windows_mode;
     m_app.m_bShowTopicId = m_app.m_appSettings.show_topic_id;
     if (!m_app.m_appSettings.repositories.empty())

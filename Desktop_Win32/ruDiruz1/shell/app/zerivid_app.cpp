@@ -4,6 +4,9 @@
 #include <shellapi.h>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/viz_os/file_names.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/settings_file_names.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
@@ -60,8 +63,41 @@ CMainFrame* CZeriVidApp::GetMainFrame() const {
   return m_pMainWnd ? DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd) : nullptr;
 }
 
+void WriteStandardErrorLine(const std::string& line) {
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (!error || error == INVALID_HANDLE_VALUE) return;
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void CZeriVidApp::RecordFailure(int exitCode, const std::string& cause) {
+  TraceLine("failure: " + cause);
+  if (m_nExitCode != batch_exit::ok) return;
+  m_nExitCode = exitCode;
+  m_strExitCause = cause;
+}
+
+void CZeriVidApp::ReportStartFailure(const std::string& cause) {
+  RecordFailure(batch_exit::start_failed, cause);
+  if (m_bHeadless) {
+    DoMessageBox(cause.c_str(), MB_OK | MB_ICONERROR, 0);  // to the log and standard error
+    return;
+  }
+  WriteStandardErrorLine(std::string(kProductTitle) + ": " + MessageAsOneLine(cause));
+  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(cause);
+  DoMessageBox(cause.c_str(), MB_OK | MB_ICONERROR, 0);
+}
+
 int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
   TraceLine(std::string("message: ") + (lpszPrompt ? lpszPrompt : ""));
+  if (m_bHeadless) {
+    // Nobody is there to answer: the message goes to the error log and standard error.
+    const std::string line = MessageAsOneLine(lpszPrompt ? lpszPrompt : "");
+    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << line;
+    WriteStandardErrorLine(std::string(kProductTitle) + ": " + line);
+    return HeadlessMessageBoxAnswer(nType);
+  }
   if (m_bSuppressMessageBoxes) return 0;
   CFocusState focus(true);
   const bool was_active = g_bMessageBoxActive;
@@ -106,6 +142,7 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
         // The one project document serves the whole run: the file goes into it.
         if (kept->OnOpenDocument(path.c_str())) {
           kept->SetPathName(path.c_str(), TRUE);
+          kept->ReloadViews();
           if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
           pDoc = kept;
         }
@@ -132,8 +169,14 @@ int CZeriVidApp::ExitInstance() {
   }
   ::CoUninitialize();
   viz_os_stop();
-  TraceLine("exit");
-  return CVQApp::ExitInstance();
+  const int framework = CVQApp::ExitInstance();
+  TraceLine("exit " + std::to_string(m_nExitCode));
+  if (m_nExitCode != batch_exit::ok) {
+    // The last line a batch run leaves names why it failed.
+    WriteStandardErrorLine(std::string(kProductTitle) + ": failed: " + MessageAsOneLine(m_strExitCause));
+    return m_nExitCode;
+  }
+  return framework;
 }
 
 // The one application object.

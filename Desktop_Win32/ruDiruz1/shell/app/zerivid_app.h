@@ -88,6 +88,17 @@ public:
   [[nodiscard]] const CVQCommandLineInfo& GetCommandLine() const noexcept { return m_cmdInfo; }
   [[nodiscard]] bool HoldsLoginSecret() const noexcept { return !m_strLoginPassword.empty(); }
 
+  // A batch run (any batch switch) waits for no one: message boxes go to the error
+  // log and standard error. It ends when the start-up ends without "q".
+  [[nodiscard]] bool IsHeadless() const noexcept override { return m_bHeadless; }
+  void SetHeadless(bool headless) noexcept { m_bHeadless = headless; }
+  // The first failure of the run decides its exit status (batch_exit) and cause.
+  void RecordFailure(int exitCode, const std::string& cause);
+  [[nodiscard]] int ExitCode() const noexcept { return m_nExitCode; }
+  // A start-up that cannot go on: said on standard error and in the error log, and
+  // in a message box when someone can see it.
+  void ReportStartFailure(const std::string& cause);
+
   CAppIniSettings m_iniSettings;
   CVQCommandLineInfo m_cmdInfo;
   App_settings m_appSettings;
@@ -134,8 +145,14 @@ private:
   friend class App_startup_steps;
   friend class App_idle_steps;
   POINT m_ptLastMouseMove{0, 0};
+  bool m_bHeadless = false;
+  int m_nExitCode = 0;
+  std::string m_strExitCause;
 };
 
 [[nodiscard]] CZeriVidApp* GetZeriVidApp();
 // A message box with the product caption, in the middle of the main window.
 int ShowCentredMessageBox(const char* text, UINT type);
+
+// One line on the process's standard error (UTF-8), when it has one.
+void WriteStandardErrorLine(const std::string& line);

@@ -74,6 +74,10 @@ public:
   void reset_basic_sensors() override {}
   void free_item_cache() override {}
   void unload_project() override {
+    // Nothing may read the store once it is gone: the views' tables, presenters and
+    // sensors go first, and the document no longer names the project's file.
+    m_doc.ReleaseViews();
+    m_doc.ForgetPathName();
     {
       Store_replacement replacing(GetStoreService(), GetStoreArchive());
       GetStoreArchive().unload();
@@ -151,14 +155,29 @@ int CZeriVidDoc::TakeScriptRequestMode(bool clear) const {
 }
 
 void CZeriVidDoc::OnCloseDocument() {
+  // No save writes the document while it closes (a script's deferred save, a command).
+  const bool was_closing = IsClosing();
+  SetClosing(true);
+  struct Restore {
+    CZeriVidDoc* doc;
+    bool was;
+    bool alive = true;
+    ~Restore() {
+      if (alive) doc->SetClosing(was);
+    }
+  } restore{this, was_closing};
   Document_close_host host(*this);
   const bool closing = global_app_state.is_state(Global_app_state::closing);
   TraceLine(closing ? "document close: shut-down" : "document close: keep running");
   // After the shut-down form the object is gone.
-  if (RunDocumentClose(host) == Document_close_form::shut_down) return;
+  if (RunDocumentClose(host) == Document_close_form::shut_down) {
+    restore.alive = false;
+    return;
+  }
   if (GetFirstViewPosition() == nullptr) {
     // Its last frame went (a first open that failed): nothing could show it again.
     TraceLine("document closed: no frame left");
+    restore.alive = false;
     COleDocument::OnCloseDocument();
     return;
   }

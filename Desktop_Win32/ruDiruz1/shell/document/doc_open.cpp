@@ -1,11 +1,12 @@
 // Opening a project: the archive's result dispatch, initialisation and the workspace.
 #include "shell/document/zerivid_doc.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <vector>
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/viz_os/file_names.h"
 #include "shell/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
@@ -60,9 +61,13 @@ Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
 }
 
 void CZeriVidDoc::LoadWorkspace(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = viz_os::open_file(path, "rb");
   if (!in) return;
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(in);
   if (auto header = ReadWorkspaceHeader(bytes))
     TraceLine("workspace: " + std::to_string(header->view_count) + " view(s)");
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/viz_os/file_names.h"
 #include "shell/loop/trace_log.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/workspace_file.h"
@@ -46,7 +47,7 @@ std::string CZeriVidDoc::GetWorkspacePath(const std::string& path) const { retur
 
 void CZeriVidDoc::SaveWorkspace(const std::string& path) {
   const auto bytes = EncodeWorkspace(nullptr, EmptyEditWorkspace());
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = viz_os::open_file(path, "wb");
   if (!f) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);

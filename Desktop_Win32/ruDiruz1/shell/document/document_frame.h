@@ -44,6 +44,8 @@ public:
   [[nodiscard]] virtual bool IsPlainStart() const { return true; }
   // The project's help file (the repositories' "Kavra.chm" when the project names none).
   [[nodiscard]] virtual std::string DefaultHelpFile() const { return {}; }
+  // A batch run that nobody watches: nothing that needs consent is done.
+  [[nodiscard]] virtual bool IsHeadless() const = 0;
 };
 
 // The main window as the document's frame; null before it exists or when it is not one.

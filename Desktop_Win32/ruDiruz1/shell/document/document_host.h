@@ -49,4 +49,6 @@ public:
   virtual std::string take_name_for_save_as() = 0;
   [[nodiscard]] virtual bool close_instead_of_conversion() const = 0;
   [[nodiscard]] virtual std::uint32_t tick_count() const = 0;
+  // Nobody can answer a question (a batch run): what would need consent is refused.
+  [[nodiscard]] virtual bool headless() const = 0;
 };

@@ -31,6 +31,11 @@ public:
   [[nodiscard]] virtual kernel::Store_archive_auto_save_timer& auto_save_timer() = 0;
   [[nodiscard]] virtual bool is_modified() const = 0;
   [[nodiscard]] virtual std::string last_error() const = 0;
+  // A project (or another document file) is open: a closed one leaves nothing to save.
+  [[nodiscard]] virtual bool has_document() const = 0;
+  // Why the last file the store read or wrote failed.
+  [[nodiscard]] virtual kernel::store::File_error last_cause() const = 0;
+  [[nodiscard]] virtual bool is_read_only_file(const std::string& path) = 0;
 };
 
 // The kernel's archive behind the document's face.
@@ -67,6 +72,9 @@ public:
   kernel::Store_archive_auto_save_timer& auto_save_timer() override { return m_archive->auto_save_timer; }
   bool is_modified() const override { return m_archive->is_modified(); }
   std::string last_error() const override { return m_archive->last_error(); }
+  bool has_document() const override { return m_archive->has_document(); }
+  kernel::store::File_error last_cause() const override { return m_archive->last_cause(); }
+  bool is_read_only_file(const std::string& path) override { return m_archive->is_read_only_file(path); }
 
   [[nodiscard]] kernel::Store_archive& archive() noexcept { return *m_archive; }
 

@@ -14,3 +14,8 @@ inline constexpr const char* kTextOpenRepositoryQuestion =
     "It is not recommended to save this file.\nAre you sure to continue ?";
 inline constexpr const char* kTextNotOpened = " could not be opened: ";
 inline constexpr const char* kTextNotSaved = " could not be saved: ";
+inline constexpr const char* kTextBecause = " because ";
+inline constexpr const char* kTextReadOnlyQuestion = " is read-only.\nDo you want to replace it?";
+inline constexpr const char* kTextReadOnlyRefused = " is read-only; it was not replaced.";
+inline constexpr const char* kTextNoSaveAsName = "Cannot save under a new name: no file name was given.";
+inline constexpr const char* kTextNothingToSave = "No project is open: there is nothing to save.";

@@ -50,11 +50,21 @@ public:
   // The "_bak" copies of Save; false when the project file itself could not be copied.
   bool MakeBackups(const std::string& path);
 
+  // While the document closes, no save writes it.
+  void set_closing(bool closing) noexcept { m_closing = closing; }
+  [[nodiscard]] bool closing() const noexcept { return m_closing; }
+
 private:
-  int save_through_archive(const std::string& path, bool keep_mode_bit);
+  int save_through_archive(const std::string& path, bool keep_mode_bit, std::uint32_t extra_option = 0);
   bool report_open_failure(const std::string& path);
+  // False when nothing may be saved now (closing, or no project open), said once.
+  bool may_save();
+  // For a Save As onto `path`: 0 to go on, the archive option that lets a read-only
+  // file be replaced after the user agreed, or false (through `refused`) to stop.
+  std::uint32_t read_only_consent(const std::string& path, bool& refused);
 
   iDocument_host* m_host;
   iDocument_store* m_store;
   Open_road m_last_road = Open_road::failed;
+  bool m_closing = false;
 };

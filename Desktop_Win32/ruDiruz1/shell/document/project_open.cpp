@@ -82,14 +82,19 @@ bool Project_document_rules::OnOpenDocument(const std::string& path) {
       }
       return report_open_failure(path);
     }
-    case kernel::open_cannot_open:
-      m_host->show_message(std::string(kTextCannotOpenFile) + TitleFromPath(path) + kTextWriteProtected);
+    case kernel::open_cannot_open: {
+      const kernel::store::File_error cause = m_store->last_cause();
+      m_host->show_message(std::string(kTextCannotOpenFile) + TitleFromPath(path) +
+                           (cause == kernel::store::File_error::none || cause == kernel::store::File_error::other
+                                ? std::string(kTextWriteProtected)
+                                : kTextBecause + std::string(kernel::store::file_error_text(cause)) + "."));
       if (!stay_open) {
         m_host->set_application_closing();
         m_host->post_close_main_window();
       }
       m_last_road = Open_road::failed;
       return false;
+    }
     default:
       break;
   }

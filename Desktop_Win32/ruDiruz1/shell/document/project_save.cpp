@@ -15,10 +15,10 @@ bool Project_document_rules::MakeBackups(const std::string& path) {
   return true;
 }
 
-int Project_document_rules::save_through_archive(const std::string& path, bool save_as) {
+int Project_document_rules::save_through_archive(const std::string& path, bool save_as, std::uint32_t extra_option) {
   const auto& words = m_store->words();
   const int mode = (words.mode & kernel::archive_mode::save_keep_flag) ? 1 : 0;
-  int result = m_store->save(path, save_as ? 0 : mode, save_as ? kernel::archive_option::save_as : 0);
+  int result = m_store->save(path, save_as ? 0 : mode, (save_as ? kernel::archive_option::save_as : 0) | extra_option);
   m_store->auto_save_timer().restart(m_host->tick_count());
   if (result == kernel::save_by_document) {
     m_store->before_write();
@@ -31,7 +31,32 @@ int Project_document_rules::save_through_archive(const std::string& path, bool s
   return result;
 }
 
+bool Project_document_rules::may_save() {
+  if (m_closing) return false;
+  if (!m_store->has_document()) {
+    m_host->show_message(kTextNothingToSave);
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t Project_document_rules::read_only_consent(const std::string& path, bool& refused) {
+  refused = false;
+  if (!m_store->is_read_only_file(path)) return 0;
+  if (m_host->headless()) {
+    m_host->show_message(TitleFromPath(path) + kTextReadOnlyRefused);
+    refused = true;
+    return 0;
+  }
+  if (!m_host->ask_yes_no(TitleFromPath(path) + kTextReadOnlyQuestion)) {
+    refused = true;
+    return 0;
+  }
+  return kernel::archive_option::replace_read_only;
+}
+
 bool Project_document_rules::Save() {
+  if (!may_save()) return false;
   const std::string old_path = m_host->path_name();
   std::string path = old_path;
   if (path.empty()) {
@@ -48,6 +73,7 @@ bool Project_document_rules::Save() {
 }
 
 bool Project_document_rules::SaveAs() {
+  if (!may_save()) return false;
   const std::string old_path = m_host->path_name();
   const std::string initial = old_path.empty() ? m_host->default_project_path() + "*.vsp" : old_path;
   const auto choice = ChooseSaveAsDialog(initial, kKavraFileFilter, kProjectFileFilter);
@@ -57,18 +83,32 @@ bool Project_document_rules::SaveAs() {
     if (!asked) return false;
     name = *asked;
   }
+  bool refused = false;
+  const std::uint32_t consent = read_only_consent(name, refused);
+  if (refused) return false;
   m_host->set_path_name(name, true);
-  const int result = save_through_archive(name, true);
+  const int result = save_through_archive(name, true, consent);
   m_host->write_recent_file_list();
   return SaveResultReport(result, name, old_path);
 }
 
 bool Project_document_rules::DoSave(const std::string& path) {
-  if (path.empty()) return SaveAs();
+  if (path.empty()) {
+    // The Save As question needs someone to answer it.
+    if (m_host->headless()) {
+      m_host->show_message(kTextNoSaveAsName);
+      return false;
+    }
+    return SaveAs();
+  }
+  if (!may_save()) return false;
+  bool refused = false;
+  const std::uint32_t consent = read_only_consent(path, refused);
+  if (refused) return false;
   const std::string old_path = m_host->path_name();
   m_host->set_path_name(path, true);
   m_host->commit_pending_edits();
-  const int result = save_through_archive(path, true);
+  const int result = save_through_archive(path, true, consent);
   m_host->write_recent_file_list();
   return SaveResultReport(result, path, old_path);
 }
@@ -92,7 +132,16 @@ bool Project_document_rules::SaveResultReport(int result, const std::string& new
     return true;
   }
   if (result == kernel::save_cannot_write) {
-    m_host->show_message(std::string(kTextCannotSaveFile) + TitleFromPath(new_path) + kTextWriteProtected);
+    // The cause is the system's: a full disk, a missing folder, a folder in the way, ...
+    const kernel::store::File_error cause = m_store->last_cause();
+    std::string text = std::string(kTextCannotSaveFile) + TitleFromPath(new_path);
+    if (cause == kernel::store::File_error::none)
+      text += kTextWriteProtected;
+    else
+      text += kTextBecause + std::string(kernel::store::file_error_text(cause)) + ".";
+    if (cause == kernel::store::File_error::other && !m_store->last_error().empty())
+      text += "\n" + m_store->last_error();
+    m_host->show_message(text);
   } else {
     std::string reason = m_store->last_error();
     if (reason.empty()) reason = "the store could not be written";

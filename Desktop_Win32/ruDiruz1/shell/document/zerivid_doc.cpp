@@ -1,5 +1,6 @@
 #include "shell/document/zerivid_doc.h"
 
+#include "platform/viz_os/file_names.h"
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/vq_app.h"
 #include "shell/settings/command_line.h"
@@ -85,7 +86,40 @@ void CZeriVidDoc::status_text(const std::string& text) {
 }
 
 bool CZeriVidDoc::copy_file(const std::string& from, const std::string& to) {
-  return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+  return ::CopyFileW(viz_os::wide_text(from).c_str(), viz_os::wide_text(to).c_str(), FALSE) != FALSE;
+}
+
+bool CZeriVidDoc::headless() const {
+  const iDocument_application* app = GetDocumentApplication();
+  return app && app->IsHeadless();
+}
+
+void CZeriVidDoc::CloseFrame(CFrameWnd* pFrame) {
+  if (!CanCloseFrame(pFrame)) return;  // asks to save when this is its last frame
+  bool other = false;
+  for (POSITION pos = GetFirstViewPosition(); pos && !other;) {
+    CView* view = GetNextView(pos);
+    other = view && view->GetParentFrame() != pFrame;
+  }
+  if (other) {
+    pFrame->DestroyWindow();
+    return;
+  }
+  TraceLine("document window closed: the project closes");
+  // The project goes first (views release the store, it is unloaded), then the window;
+  // with its last view gone the document itself goes, and this object with it.
+  OnCloseDocument();
+  if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
+}
+
+void CZeriVidDoc::ReleaseViews() {
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->ReleaseStore();
+}
+
+void CZeriVidDoc::ReloadViews() {
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->ReloadStore();
 }
 
 void CZeriVidDoc::set_application_closing() { global_app_state.set_state(Global_app_state::closing, true); }

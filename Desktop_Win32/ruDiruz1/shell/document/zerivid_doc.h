@@ -28,6 +28,11 @@ class iProject_state_view {
 public:
   virtual ~iProject_state_view() = default;
   virtual void StoreViewState() = 0;
+  // The project closes: what the view shows of the store (its table, presenter and
+  // sensors) goes before the store is unloaded.
+  virtual void ReleaseStore() = 0;
+  // A project was opened into the document: the view shows the new store.
+  virtual void ReloadStore() = 0;
 };
 
 class CVQMDIFrame;
@@ -53,6 +58,18 @@ public:
   // File commands, also called by the idle work for scripts.
   BOOL Save();
   BOOL SaveAs();
+
+  // The close of one of the document's frames (its close button, Ctrl+F4): when it
+  // is the last one, the project closes with it, after the save question.
+  void CloseFrame(CFrameWnd* pFrame);
+  // Every view shows the store that was just opened into the document, or lets go
+  // of the store that is about to be unloaded.
+  void ReloadViews();
+  void ReleaseViews();
+  // Saves refuse while the document closes.
+  void SetClosing(bool closing) noexcept { m_rules.set_closing(closing); }
+  [[nodiscard]] bool IsClosing() const noexcept { return m_rules.closing(); }
+  void ForgetPathName() { m_strPathName.Empty(); }
 
   [[nodiscard]] CString GetAppName() const { return m_strAppName; }
   [[nodiscard]] HICON GetAppIcon() const { return m_hAppIcon; }
@@ -161,6 +178,7 @@ private:
   std::string take_name_for_save_as() override;
   bool close_instead_of_conversion() const override;
   std::uint32_t tick_count() const override { return ::GetTickCount(); }
+  bool headless() const override;
 
   // iEvent_handler_host
   std::int64_t now_seconds() const override;

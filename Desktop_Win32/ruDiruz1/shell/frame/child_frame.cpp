@@ -1,6 +1,7 @@
 #include "shell/frame/child_frame.h"
 
 #include "shell/frame/desktop_manager.h"
+#include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
 
 IMPLEMENT_DYNCREATE(CZeriVidChildFrame, CMDIChildWnd)
@@ -13,6 +14,18 @@ CZeriVidChildFrame::CZeriVidChildFrame() : m_nKey(g_next_key++), m_explorer(std:
 
 CZeriVidChildFrame::~CZeriVidChildFrame() = default;
 
+BEGIN_MESSAGE_MAP(CZeriVidChildFrame, CMDIChildWnd)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+void CZeriVidChildFrame::OnClose() {
+  if (auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetActiveDocument())) {
+    doc->CloseFrame(this);
+    return;
+  }
+  CMDIChildWnd::OnClose();
+}
+
 void CZeriVidChildFrame::ActivateFrame(int nCmdShow) {
   m_nDeferredShow = nCmdShow;
   if (m_bDeferActivation) return;
@@ -22,9 +35,9 @@ void CZeriVidChildFrame::ActivateFrame(int nCmdShow) {
 void CZeriVidChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CDocument* pDoc = GetActiveDocument();
   if (desktop_manager.IsEnabled())
-    ::SetWindowTextA(m_hWnd, "");
+    SetCaptionText("");
   else if (pDoc)
-    ::SetWindowTextA(m_hWnd, pDoc->GetTitle());
+    SetCaptionText(pDoc->GetTitle());
   if (CMainFrame* main = get_main_frame()) main->OnUpdateFrameTitle(bAddToTitle);
 }
 
@@ -33,7 +46,7 @@ CString CZeriVidChildFrame::GetTitleText() const {
   if (CDocument* pDoc = const_cast<CZeriVidChildFrame*>(this)->GetActiveDocument())
     text = pDoc->GetTitle();
   else
-    text = m_strTitle;
+    text = GetCaptionText();
   const std::string caption = m_explorer ? m_explorer->GetCaption() : std::string();
   if (!caption.empty()) {
     if (!text.IsEmpty()) text += " - ";

@@ -28,6 +28,12 @@ public:
     return m_explorer && m_explorer->m_hWnd ? &m_explorer->GetServer() : nullptr;
   }
 
+protected:
+  // Closing the window of a project document closes the project with it.
+  afx_msg void OnClose();
+  DECLARE_MESSAGE_MAP()
+
+public:
   long m_nKey = 0;
   bool m_bPlacementRestored = false;
 

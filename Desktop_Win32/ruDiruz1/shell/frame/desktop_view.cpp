@@ -118,7 +118,7 @@ void CDesktopManager::DestroyDesktop() {
   if (frame) {
     if (frame->m_hWndMDIClient)
       if (CWnd* first = CWnd::FromHandlePermanent(::GetWindow(frame->m_hWndMDIClient, GW_CHILD)))
-        if (auto* child = DYNAMIC_DOWNCAST(CZeriVidChildFrame, first)) child->SetWindowText("");
+        if (auto* child = DYNAMIC_DOWNCAST(CZeriVidChildFrame, first)) child->SetCaptionText("");
     frame->OnUpdateFrameMenu(nullptr);
     frame->DrawMenuBar();
   }

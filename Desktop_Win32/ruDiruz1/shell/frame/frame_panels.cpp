@@ -33,7 +33,7 @@ struct Monitor_functions {
   From_point from_point = nullptr;
   Info info = nullptr;
   Monitor_functions() {
-    if (HMODULE user = ::LoadLibraryA("user32.dll")) {
+    if (HMODULE user = ::GetModuleHandleA("user32.dll")) {
       from_point =
           reinterpret_cast<From_point>(reinterpret_cast<void (*)()>(::GetProcAddress(user, "MonitorFromPoint")));
       info = reinterpret_cast<Info>(reinterpret_cast<void (*)()>(::GetProcAddress(user, "GetMonitorInfoA")));

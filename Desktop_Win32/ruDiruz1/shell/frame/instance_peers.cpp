@@ -24,11 +24,12 @@ std::string token_user(HANDLE process) {
   return text;
 }
 
-std::string image_of(HANDLE process) {
-  char path[MAX_PATH * 2] = {};
-  DWORD size = sizeof path;
-  if (!::QueryFullProcessImageNameA(process, 0, path, &size)) return {};
-  return std::string(path, size);
+std::wstring image_of(HANDLE process) {
+  std::wstring path(32768, L'\0');
+  DWORD size = static_cast<DWORD>(path.size());
+  if (!::QueryFullProcessImageNameW(process, 0, path.data(), &size)) return {};
+  path.resize(size);
+  return path;
 }
 
 }  // namespace
@@ -58,10 +59,11 @@ bool same_program_process(DWORD process_id) {
   if (!same_user_process(process_id)) return false;
   HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
   if (!process) return false;
-  const std::string other = image_of(process);
+  const std::wstring other = image_of(process);
   ::CloseHandle(process);
-  const std::string own = image_of(::GetCurrentProcess());
-  return !own.empty() && ::lstrcmpiA(own.c_str(), other.c_str()) == 0;
+  const std::wstring own = image_of(::GetCurrentProcess());
+  return !own.empty() && ::CompareStringOrdinal(own.c_str(), static_cast<int>(own.size()), other.c_str(),
+                                                static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
 }
 
 void bring_window_to_front(HWND window) {

@@ -10,6 +10,7 @@
 #include "dialogs/property_explorer.h"
 #include "platform/kernel/store/clipboard_renderer.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/viz_os/file_names.h"
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vudure/gdi_objects.h"
@@ -215,9 +216,11 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
       className = kMainWindowClass;
     }
   }
+  ::SetLastError(ERROR_SUCCESS);
   if (!Create(className, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCEA(nIDResource), 0,
               pContext)) {
-    TraceLine("main frame: the window could not be created");
+    m_dwCreateError = ::GetLastError();
+    TraceLine("main frame: the window could not be created " + CreationError());
     return FALSE;
   }
   m_hMenuDefault = ::GetMenu(m_hWnd);
@@ -230,6 +233,20 @@ void CMainFrame::apply_indicators() {
   const int panes = process_monitor().is_running() ? 5 : 4;
   m_wndStatusBar.SetIndicators(kIndicators, panes);
   if (panes == 5) m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, 0, process_monitor_pane_width());
+}
+
+std::string CMainFrame::CreationError() const {
+  // Only an error the system can name is worth saying; a failed driver may leave none.
+  if (m_dwCreateError == ERROR_SUCCESS || m_dwCreateError > 0xFFFF) return {};
+  wchar_t* buffer = nullptr;
+  const DWORD n =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, m_dwCreateError, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string message = n && buffer ? viz_os::utf8_text(std::wstring_view(buffer, n)) : std::string();
+  if (buffer) ::LocalFree(buffer);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    message.pop_back();
+  return "system error " + std::to_string(m_dwCreateError) + (message.empty() ? "" : ": " + message);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
@@ -293,9 +310,9 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     in.child_title_text = std::string(child->GetTitleText());
   }
   const std::string title = ComposeFrameTitle(in);
-  ::SetWindowTextA(m_hWnd, title.c_str());
+  AfxSetCaptionText(m_hWnd, title.c_str());
   CZeriVidChildFrame* frame = GetActiveChildFrame();
-  if (frame && m_pActiveDoc) ::SetWindowTextA(frame->m_hWnd, m_pActiveDoc->GetTitle());
+  if (frame && m_pActiveDoc) AfxSetCaptionText(frame->m_hWnd, m_pActiveDoc->GetTitle());
   HICON hIcon = m_pActiveDoc && m_pActiveDoc->GetAppIcon() ? m_pActiveDoc->GetAppIcon()
                                                            : ::LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_NO_DOCUMENT));
   if (!hIcon) hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
@@ -375,7 +392,7 @@ void CMainFrame::ResetForDocumentClose(unsigned int closeFlags) {
     PanelHide(sheet);
   }
   InstallDefaultMenu();
-  if (active) active->SetWindowText("");
+  if (active) active->SetCaptionText("");
   TraceLine("frame reset for document close");
 }
 

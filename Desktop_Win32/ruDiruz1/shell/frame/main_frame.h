@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <string>
+
 #include "platform/vqprp/vq_app.h"
 #include "platform/vqprp/vq_sheets.h"
 #include "shell/document/document_frame.h"
@@ -97,6 +99,8 @@ public:
   [[nodiscard]] int ResetStatusControlExtent() const { return kStatusControlExtent; }
   void StartProcessMonitor();
   void FitProcessMonitor();
+  // Why LoadFrame failed: the system's error when the window was refused, or empty.
+  [[nodiscard]] std::string CreationError() const;
 
   // --- painting ---
   void SetPaintEmpty(bool empty);
@@ -174,6 +178,7 @@ public:
 
 protected:
   // main_frame.cpp
+  DWORD m_dwCreateError = ERROR_SUCCESS;
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnClose();
   afx_msg void OnPaint();

@@ -232,6 +232,19 @@ void CZeriVidView::StoreViewState() {
     page->StoreViewState();
 }
 
+void CZeriVidView::ReleaseStore() {
+  // The page with its table, presenter and sensors goes, and the explorer forgets
+  // the items of the store before it is unloaded.
+  if (CVQPropertyExplorer* explorer = GetExplorer()) explorer->SetStore(nullptr, nullptr);
+  m_server = nullptr;
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CZeriVidView::ReloadStore() {
+  ShowProjectRoot();
+  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
+}
+
 void CZeriVidView::register_basic_commands() {
   auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
   Viz_interpreter* basic = doc ? doc->basic_interpreter() : nullptr;

@@ -66,6 +66,8 @@ public:
 
   // Commands 33164 and 33165 (reserve and release 10 MB blocks).
   static std::size_t reserved_blocks();
+  void ReleaseStore() override;
+  void ReloadStore() override;
 
 private:
   void register_basic_commands();

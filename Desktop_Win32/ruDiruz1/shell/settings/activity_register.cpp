@@ -1,5 +1,7 @@
 #include "shell/settings/activity_register.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -27,7 +29,7 @@ Activity_register::~Activity_register() {
     std::lock_guard lock(all.mutex);
     auto it = all.files.find(m_channel);
     if (it == all.files.end() || it->second.empty()) return;
-    if (std::FILE* file = std::fopen(it->second.c_str(), "ab")) {
+    if (std::FILE* file = viz_os::open_file(it->second, "ab")) {
       std::fwrite(line.data(), 1, line.size(), file);
       std::fclose(file);
     }

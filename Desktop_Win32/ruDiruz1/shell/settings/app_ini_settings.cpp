@@ -2,13 +2,17 @@
 
 #include "shell/settings/settings_file_names.h"
 
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
+#include "platform/viz_os/file_names.h"
+#include "shell/settings/settings_xml_reader.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
 namespace {
 
@@ -25,23 +29,6 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 std::string attribute(const std::vector<std::string>& attributes, std::size_t position) {
   const std::size_t at = position * 2 + 1;
   return at < attributes.size() ? attributes[at] : std::string();
-}
-
-// Feeds a parsed element and its children to the handler, in document order.
-void replay(const boost::property_tree::ptree& node, CAppIniHandler& handler) {
-  for (const auto& [name, child] : node) {
-    if (name == "<xmlattr>" || name == "<xmltext>" || name == "<xmlcomment>") continue;
-    std::vector<std::string> attributes;
-    if (auto attrs = child.get_child_optional("<xmlattr>")) {
-      for (const auto& [attr_name, attr] : *attrs) {
-        attributes.push_back(attr_name);
-        attributes.push_back(attr.data());
-      }
-    }
-    handler.startElement(name, attributes);
-    replay(child, handler);
-    handler.endElement(name);
-  }
 }
 
 std::size_t find_either(const std::string& text, const char* first, const char* second) {
@@ -114,7 +101,12 @@ void CAppIniSettings::LocateConfigFile(const std::string& program_path) {
     std::lock_guard lock(m_mutex);
     m_config_folder = folder;
   }
-  if (!Load(folder + settings_names::kSettingsFile)) Load(folder + settings_names::kSettingsFileFallback);
+  if (Load(folder + settings_names::kSettingsFile)) return;
+  const std::string first_error = LoadError();
+  if (!Load(folder + settings_names::kSettingsFileFallback) && LoadError().empty() && !first_error.empty()) {
+    std::lock_guard lock(m_mutex);
+    m_load_error = first_error;  // the file that is there but cannot be read is the one to report
+  }
 }
 
 bool CAppIniSettings::Load(const std::string& file_path) {
@@ -124,27 +116,49 @@ bool CAppIniSettings::Load(const std::string& file_path) {
     m_parsed = false;
     m_load_error.clear();
   }
-  std::ifstream file(file_path, std::ios::binary);
-  if (!file.is_open()) return false;
-  std::ostringstream content;
-  content << file.rdbuf();
-  file.close();
-
-  boost::property_tree::ptree document;
-  std::istringstream input(content.str());
-  try {
-    boost::property_tree::read_xml(input, document, boost::property_tree::xml_parser::no_comments);
-  } catch (const boost::property_tree::xml_parser_error& error) {
-    // Nothing of a malformed file is taken: the defaults apply.
-    std::lock_guard lock(m_mutex);
-    m_load_error = "The settings file " + file_path + " is not well-formed (line " + std::to_string(error.line()) +
-                   ": " + error.message() + "). The default settings are used.";
-    return true;
+  struct Closer {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file(viz_os::open_file(file_path, "rb"));
+  if (!file) {
+    const int e = errno;
+    const auto name = viz_os::path_from_utf8(file_path);
+    std::error_code ec;
+    if (name && std::filesystem::exists(*name, ec)) {
+      std::lock_guard lock(m_mutex);
+      m_load_error = "The settings file " + file_path + " cannot be read (" + std::strerror(e) +
+                     "). The default settings are used.";
+    }
+    return false;
   }
+  std::string content;
+  char buffer[9999];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    content.append(buffer, n);
+    if (content.size() > kSettingsXmlMaxSize) break;
+  }
+  const bool read_failed = std::ferror(file.get()) != 0;
+  file.reset();
 
   std::lock_guard lock(m_mutex);
+  if (read_failed) {
+    m_load_error = "The settings file " + file_path + " cannot be read. The default settings are used.";
+    return true;
+  }
   CAppIniHandler handler(*this);
-  replay(document, handler);
+  Settings_xml_events events;
+  events.start_element = [&handler](const std::string& name, const std::vector<std::string>& attributes) {
+    handler.startElement(name, attributes);
+  };
+  events.end_element = [&handler](const std::string& name) { handler.endElement(name); };
+  const Settings_xml_result result = ReadSettingsXml(content, events);
+  if (!result.ok) {
+    // Nothing of a malformed file is taken: the defaults apply, and the file stays as it is.
+    m_load_error = "The settings file " + file_path + " is not well-formed (line " + std::to_string(result.line) +
+                   ": " + result.message + "). The default settings are used.";
+    return true;
+  }
   m_parsed = true;
   return true;
 }
@@ -289,11 +303,10 @@ bool CAppIniSettings::SaveXml() {
   }
   out += "</RUDiruzEnvironment>";
 
-  std::ofstream file(m_file_path, std::ios::binary | std::ios::trunc);
-  if (!file.is_open()) return false;
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  file.close();
-  return !file.fail();
+  std::FILE* file = viz_os::open_file(m_file_path, "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  return std::fclose(file) == 0 && written;
 }
 
 std::string CAppIniSettings::LoadError() const {

@@ -1,5 +1,6 @@
 #include "shell/settings/app_settings.h"
 
+#include "platform/viz_os/file_names.h"
 #include "shell/settings/profile_ini.h"
 #include "shell/settings/settings_file_names.h"
 
@@ -13,7 +14,7 @@ namespace {
 using namespace settings_names;
 
 bool file_readable(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
+  std::FILE* file = viz_os::open_file(path, "r");
   if (file == nullptr) return false;
   std::fclose(file);
   return true;

@@ -132,3 +132,36 @@ const char* ShellStepName(Shell_step_kind kind) noexcept {
   }
   return "?";
 }
+
+int HeadlessMessageBoxAnswer(unsigned type) noexcept {
+  // Button sets and answers as the system numbers them.
+  constexpr int id_ok = 1, id_cancel = 2, id_abort = 3, id_no = 7;
+  switch (type & 0xFu) {
+    case 0:  // OK
+      return id_ok;
+    case 2:  // Abort, Retry, Ignore
+      return id_abort;
+    case 3:  // Yes, No, Cancel: No, so that a closing run ends without saving
+    case 4:  // Yes, No
+      return id_no;
+    default:  // OK/Cancel, Retry/Cancel, Cancel/Try again/Continue
+      return id_cancel;
+  }
+}
+
+std::string MessageAsOneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  bool blank = false;
+  for (char c : text) {
+    const bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+    if (space) {
+      if (!line.empty()) blank = true;
+      continue;
+    }
+    if (blank) line += ' ';
+    blank = false;
+    line += c;
+  }
+  return line;
+}

@@ -88,3 +88,18 @@ struct After_shell_plan {
 [[nodiscard]] After_shell_plan AfterShellCommand(const Command_line_values& values, bool has_document);
 
 [[nodiscard]] const char* ShellStepName(Shell_step_kind kind) noexcept;
+
+// A run with any batch switch waits for no one: its message boxes go to the error
+// log and standard error, and its exit status tells how the batch went.
+namespace batch_exit {
+inline constexpr int ok = 0;
+inline constexpr int start_failed = 1;  // the program could not start (no main window, ...)
+inline constexpr int open_failed = 2;   // the file named on the command line was not opened
+inline constexpr int step_failed = 3;   // a batch step (Basic code, save, save as) failed
+}  // namespace batch_exit
+
+// The answer a message box of type `type` (the MB_ button bits) gets when nobody
+// can answer it: the choice that changes and replaces nothing (OK, No, Cancel).
+[[nodiscard]] int HeadlessMessageBoxAnswer(unsigned type) noexcept;
+// A message as one line: line breaks and tabs become single blanks.
+[[nodiscard]] std::string MessageAsOneLine(const std::string& text);

@@ -1,5 +1,7 @@
 #include "shell/settings/profile_ini.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -66,12 +68,14 @@ std::string value_of(const std::string& line) {
 }
 
 bool read_file(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return false;
-  std::ostringstream content;
-  content << file.rdbuf();
-  text = content.str();
-  return !file.bad();
+  std::FILE* file = viz_os::open_file(path, "rb");
+  if (!file) return false;
+  text.clear();
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/settings/user_config.h"
 
+#include "platform/kernel/store/file_system.h"
+#include "platform/viz_os/file_names.h"
 #include "shell/settings/activity_register.h"
 #include "shell/settings/settings_file_names.h"
 
@@ -21,7 +23,7 @@ using File = std::unique_ptr<std::FILE, File_closer>;
 void log_error(const std::string& text) { Activity_register(kErrorLogChannel, kErrorLogLevel) << text; }
 
 bool file_readable(const std::string& path) {
-  File file(std::fopen(path.c_str(), "r"));
+  File file(viz_os::open_file(path, "r"));
   return file != nullptr;
 }
 
@@ -73,55 +75,36 @@ int CreateUserConfig(CAbstractIniSettings& settings, const std::string& key, con
   const std::string source = program_folder + name;
   if (services.create_directory) services.create_directory(user_folder);
 
-  // The copy is written beside the destination and renamed at the end, so a
-  // failure never leaves a partial user file that later starts would keep.
-  const std::string temporary = destination + ".tmp";
-  auto fail = [&](const std::string& log_line) {
-    log_error(log_line);
-    report_config_copy_failure(destination, source, services);
-    std::remove(temporary.c_str());
-    return 1;
-  };
-
-  File out(std::fopen(temporary.c_str(), "wb"));
-  if (!out) {
-    log_error("Can not create user config file: " + destination);
-    report_config_copy_failure(destination, source, services);
-    return 1;
-  }
-  File in(std::fopen(source.c_str(), "rb"));
+  // The copy goes through a new temporary file beside the destination (never a file
+  // of the user's) and is renamed at the end, so a failure leaves no partial user file.
+  File in(viz_os::open_file(source, "rb"));
   if (!in) {
-    out.reset();
-    return fail("Can not open default config file: " + source);
+    log_error("Can not open default config file: " + source);
+    report_config_copy_failure(destination, source, services);
+    return 1;
   }
   long size = -1;
   if (std::fseek(in.get(), 0, SEEK_END) == 0) size = std::ftell(in.get());
   if (size < 0 || std::fseek(in.get(), 0, SEEK_SET) != 0) {
-    in.reset();
-    out.reset();
-    return fail("Can not get size of default config file: " + source);
+    log_error("Can not get size of default config file: " + source);
+    report_config_copy_failure(destination, source, services);
+    return 1;
   }
-
-  std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
-  const std::size_t wanted = static_cast<std::size_t>(size);
-  const bool read_ok = std::fread(buffer.data(), 1, wanted, in.get()) == wanted;
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size));
+  const bool read_ok = std::fread(buffer.data(), 1, buffer.size(), in.get()) == buffer.size();
   in.reset();
   if (!read_ok) {
-    out.reset();
-    return fail("Can not open default config file: " + source);
+    log_error("Can not open default config file: " + source);
+    report_config_copy_failure(destination, source, services);
+    return 1;
   }
-  bool write_ok = std::fwrite(buffer.data(), 1, wanted, out.get()) == wanted;
-  write_ok = std::fclose(out.release()) == 0 && write_ok;
-  if (!write_ok) return fail("Can not create user config file: " + destination);
-
-  std::error_code error;
-  std::filesystem::rename(temporary, destination, error);
-  if (error) {
-    if (file_readable(destination)) {  // made meanwhile by another start
-      std::remove(temporary.c_str());
-      return 0;
-    }
-    return fail("Can not create user config file: " + destination);
+  if (file_readable(destination)) return 0;  // made meanwhile by another start
+  kernel::store::File_system files;
+  std::string error;
+  if (!files.write_file_replace(destination, buffer, error)) {
+    log_error("Can not create user config file: " + destination);
+    report_config_copy_failure(destination, source, services);
+    return 1;
   }
   return 0;
 }

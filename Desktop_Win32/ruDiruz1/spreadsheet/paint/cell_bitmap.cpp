@@ -103,13 +103,52 @@ bool decode_cell_bitmap(std::span<const std::uint8_t> bytes, Cell_bitmap& out) {
   out.width = w;
   out.height = h;
   out.pixels.resize(std::size_t(w) * h);
+  bool transparent = false;
   for (std::size_t i = 0; i < out.pixels.size(); ++i) {
     const stbi_uc* p = data + 4 * i;
     // transparent parts show white, as a DIB painted on the cell's white would
     const unsigned a = p[3];
+    transparent = transparent || a != 255;
     auto mix = [a](unsigned c) { return (c * a + 255 * (255 - a) + 127) / 255; };
     out.pixels[i] = std::uint32_t(mix(p[0])) << 16 | std::uint32_t(mix(p[1])) << 8 | std::uint32_t(mix(p[2]));
   }
+  if (transparent) {
+    out.premultiplied.resize(out.pixels.size());
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+      const stbi_uc* p = data + 4 * i;
+      const unsigned a = p[3];
+      auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+      out.premultiplied[i] = std::uint32_t{a} << 24 | std::uint32_t(pre(p[0])) << 16 | std::uint32_t(pre(p[1])) << 8 |
+                             std::uint32_t(pre(p[2]));
+    }
+  }
   stbi_image_free(data);
   return true;
+}
+
+Cell_bitmap rotated_picture(const Cell_bitmap& in, int quarter_turns) {
+  quarter_turns = ((quarter_turns % 4) + 4) % 4;
+  if (quarter_turns == 0 || in.empty()) return in;
+  Cell_bitmap out;
+  const bool swap = quarter_turns % 2 == 1;
+  out.width = swap ? in.height : in.width;
+  out.height = swap ? in.width : in.height;
+  const auto turn = [&](const std::vector<std::uint32_t>& from, std::vector<std::uint32_t>& to) {
+    if (from.empty()) return;
+    to.assign(from.size(), 0);
+    for (std::int32_t y = 0; y < in.height; ++y)
+      for (std::int32_t x = 0; x < in.width; ++x) {
+        std::int32_t nx = x, ny = y;
+        if (quarter_turns == 1)
+          nx = in.height - 1 - y, ny = x;
+        else if (quarter_turns == 2)
+          nx = in.width - 1 - x, ny = in.height - 1 - y;
+        else
+          nx = y, ny = in.width - 1 - x;
+        to[std::size_t(ny) * out.width + nx] = from[std::size_t(y) * in.width + x];
+      }
+  };
+  turn(in.pixels, out.pixels);
+  turn(in.premultiplied, out.premultiplied);
+  return out;
 }

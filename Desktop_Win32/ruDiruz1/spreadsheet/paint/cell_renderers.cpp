@@ -1,8 +1,11 @@
 // Cell rendering: the dispatch by cell type and the renderer of each type.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
+#include "platform/vudure/gdi_canvas.h"
+#include "platform/vudure/super_lines.h"
 #include "spreadsheet/paint/cell_bitmap.h"
 #include "spreadsheet/paint/sheet_painter.h"
 
@@ -60,7 +63,8 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
   m_cells.cell(column, row, content);
   if (type == 0) {
     type = automatic_cell_type(content.value);
-    // decided once per column
+    // decided once per column: the column definition keeps the choice
+    m_cells.set_column_cell_type(column, type);
     if (m_layout.spreadsheet_columns &&
         column < static_cast<std::int32_t>(m_layout.spreadsheet_columns->columns.size()))
       m_layout.spreadsheet_columns->columns[column].cell_type = type;
@@ -71,8 +75,9 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
   if ((m & cell_content_mark::not_editable) && (m_settings.flags & paint_setting::not_editable_marks))
     flags |= cell_flag::not_editable;
   if (column == m_layout.grip_column) flags |= cell_flag::grip_column;
-  const std::uint32_t icon = (m & cell_content_mark::show_icon) ? content.icon_color : transparent_color;
-  const Sheet_clip_guard clip(m_dc, rect);
+  const std::optional<std::int64_t> icon =
+      (m & cell_content_mark::show_icon) ? content.icon : std::optional<std::int64_t>();
+  // each renderer narrows the clip to its cell itself (colour and sample cells do not)
   switch (type) {
     case sheet_cell::text:
       if (m & cell_content_mark::hash_when_long) flags |= cell_flag::hash_when_long;
@@ -87,7 +92,7 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
       draw_value_cell(content.value, content.display, rect, icon, flags);
       break;
     case sheet_cell::date:
-      draw_value_cell(content.value, content.display, rect, transparent_color, flags);
+      draw_value_cell(content.value, content.display, rect, std::nullopt, flags);
       break;
     case check_box_type:
       draw_check_box_cell(content.value, rect);
@@ -95,17 +100,17 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
     case sheet_cell::tree:
     case sheet_cell::ltree:
       if (!sr) return 0;
-      draw_tree_cell(content, rect, row, flags);
+      draw_tree_cell(content, rect, row, flags, {-1, -1, column_def.is_group_name_displayed(), false});
       break;
     case sheet_cell::icon:
       if (!sr) return 0;
-      draw_icon_cell(content.value, content.display, rect, content.icon_color, flags);
+      draw_icon_cell(content.value, content.display, rect, content.icon, flags);
       break;
     case sheet_cell::numbering: {
       const std::string n = numbering_text(m_settings.numbering_placeholder, m_settings.numbering_base, row,
-                                           m_settings.numbering_base < 0 ? 0 : unnumbered_up_to(row));
+                                           m_settings.numbering_base < 0 ? 0 : count_unnumbered_rows(row));
       draw_text_cell(Cell_value::of_long(std::atoll(n.c_str())),
-                     n == "..." ? std::optional<std::string>(n) : std::nullopt, rect, transparent_color, flags);
+                     n == "..." ? std::optional<std::string>(n) : std::nullopt, rect, std::nullopt, flags);
       return 1;
     }
     case sheet_cell::color:
@@ -133,7 +138,7 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
     case conditional_text_type: {
       const COLORREF old = GetTextColor(m_dc);
       if (content.text_color) SetTextColor(m_dc, *content.text_color);
-      draw_text_cell(content.value, std::nullopt, rect, transparent_color, flags);
+      draw_text_cell(content.value, std::nullopt, rect, std::nullopt, flags);
       SetTextColor(m_dc, old);
       break;
     }
@@ -217,18 +222,63 @@ void Sheet_painter::draw_not_editable_mark(const Vu_rect& rect) {
   if (not_editable_mark({rect.right, rect.top}, 2, t)) polygon(t, 0x646464);
 }
 
-// An icon is the cell's colour swatch framed in black.
-void Sheet_painter::draw_icon(Vu_point top_left, std::int32_t size, std::uint32_t colour) {
-  if (IsTransparent(colour)) return;
-  const HGDIOBJ op = gdi().SetPen(m_dc, PS_SOLID, 1, 0);
-  const HGDIOBJ ob = gdi().SetBrush(m_dc, colour);
-  Rectangle(m_dc, top_left.x, top_left.y, top_left.x + size, top_left.y + size);
-  SelectObject(m_dc, op);
-  SelectObject(m_dc, ob);
+bool Sheet_painter::has_picture(const std::optional<std::int64_t>& icon) {
+  return icon && m_cells.picture(*icon) != nullptr;
+}
+
+// The project's picture of the icon number, stretched into a square; its
+// transparent parts show what is below.
+bool Sheet_painter::draw_icon(Vu_point top_left, std::int32_t size, const std::optional<std::int64_t>& icon,
+                              bool turned) {
+  const Cell_bitmap* found = icon ? m_cells.picture(*icon) : nullptr;
+  if (!found || found->empty() || size <= 0) return false;
+  // turned with the layout: 180 degrees reversed, 270 transposed, 90 both
+  Cell_bitmap turned_copy;
+  const int quarter_turns = !turned                                             ? 0
+                            : m_layout.kind() == sheet_kind::half_turn          ? 2
+                            : m_layout.kind() == sheet_kind::quarter_turn       ? 3
+                            : m_layout.kind() == sheet_kind::three_quarter_turn ? 1
+                                                                                : 0;
+  if (quarter_turns) turned_copy = rotated_picture(*found, quarter_turns);
+  const Cell_bitmap* picture = quarter_turns ? &turned_copy : found;
+  return draw_picture(*picture, {top_left.x, top_left.y, top_left.x + size, top_left.y + size});
+}
+
+// A picture stretched into a rectangle; its transparent parts show what is below.
+bool Sheet_painter::draw_picture(const Cell_bitmap& picture, const Vu_rect& r) {
+  if (picture.empty() || r.is_empty()) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  if (picture.premultiplied.empty()) {
+    const int old_mode = SetStretchBltMode(m_dc, COLORONCOLOR);
+    StretchDIBits(m_dc, r.left, r.top, r.width(), r.height(), 0, 0, picture.width, picture.height,
+                  picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    if (old_mode) SetStretchBltMode(m_dc, old_mode);
+    return true;
+  }
+  // blended from a DIB section of the picture
+  HDC source = CreateCompatibleDC(m_dc);
+  void* bits = nullptr;
+  HBITMAP bitmap = source ? CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (bitmap && bits) {
+    std::memcpy(bits, picture.premultiplied.data(), picture.premultiplied.size() * sizeof(std::uint32_t));
+    const HGDIOBJ old = SelectObject(source, bitmap);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(m_dc, r.left, r.top, r.width(), r.height(), source, 0, 0, picture.width, picture.height, blend);
+    SelectObject(source, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (source) DeleteDC(source);
+  return bitmap && bits;
 }
 
 void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<std::string>& display,
-                                   const Vu_rect& rect, std::uint32_t icon, std::uint32_t flags) {
+                                   const Vu_rect& rect, const std::optional<std::int64_t>& icon, std::uint32_t flags) {
   const Sheet_clip_guard clip(m_dc, rect);
   Text_cell_decision d = text_cell_decision(value, display, flags);
   if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
@@ -236,12 +286,13 @@ void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<
   const std::int32_t margin = margin_pixels();
   inflate(inner, -margin, -margin);
   const std::int32_t size = indent_pixels();
-  const bool has_icon = !IsTransparent(icon);
+  // an icon that names no picture keeps no room
+  const bool has_icon = has_picture(icon);
   if (has_icon) {
     Vu_point q;
     m_layout.get_rect_corner(q, inner);
     q = move(q, m_layout.column_axis, 2);
-    draw_icon(q, size, icon);
+    draw_icon(q, size, icon, true);
   }
   if (is_search_row() && (flags & cell_flag::current_cell) == cell_flag::current_cell) {
     draw_search_text(d.text, inner, d.align);
@@ -261,7 +312,7 @@ void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<
 }
 
 void Sheet_painter::draw_value_cell(const Cell_value& value, const std::optional<std::string>& display,
-                                    const Vu_rect& rect, std::uint32_t icon, std::uint32_t flags) {
+                                    const Vu_rect& rect, const std::optional<std::int64_t>& icon, std::uint32_t flags) {
   const Sheet_clip_guard clip(m_dc, rect);
   const std::string text = display ? *display : value_text(value);
   if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
@@ -269,10 +320,11 @@ void Sheet_painter::draw_value_cell(const Cell_value& value, const std::optional
   const Vu_point q = start_corner(m_layout.kind(), rect);
   std::int32_t t = 2;
   const std::int32_t size = indent_pixels();
-  if (!IsTransparent(icon)) {
+  if (has_picture(icon)) {
+    // not turned with the layout, placed along its signed directions
     t = size + 7;
     const Vu_point c = move(move(q, ax.along, 2 + size / 2), ax.across, size / 2);
-    draw_icon({c.x - size / 2, c.y - size / 2}, size, icon);
+    draw_icon({c.x - size / 2, c.y - size / 2}, size, icon, false);
   }
   const std::int32_t margin = margin_pixels();
   Vu_rect tr = rect;
@@ -307,8 +359,9 @@ void Sheet_painter::draw_drop_button(const Vu_rect& rect, std::uint32_t flags) {
   const Drop_button b = drop_button(m_layout.kind(), rect, (flags & cell_flag::grip_column) != 0);
   const Vu_rect& r = b.box;
   // outer 3-D frame, white shaded inside
-  RECT fr{r.left, r.top, r.right, r.bottom};
-  FillRect(m_dc, &fr, gdi().brush(0xFFFFFF));
+  const RECT fr{r.left, r.top, r.right, r.bottom};
+  Gradient_mgr::instance().draw_color_gradient_shaded(m_dc, 0xFFFFFF, 60, fr, m_layout.is_transposed() ? 33 : 34, 0,
+                                                      true);
   const HGDIOBJ old = gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
   line({r.left - 1, r.bottom}, {r.left - 1, r.top - 1});
   LineTo(m_dc, r.right + 1, r.top - 1);
@@ -404,69 +457,42 @@ void Sheet_painter::draw_windows_line_cell(const Cell_value& value, const Vu_rec
   swatch_button(rect, flags);
 }
 
-// A line in the text colour across the middle of the cell, in the value's
-// pen style, with its start and end figures.
+// The super-line of the value's three parts (start, line, end) of the
+// document's super-line manager across the middle of the cell.
 void Sheet_painter::draw_super_line_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
   const Sheet_clip_guard clip(m_dc, rect);
   if (is_none_text(value)) {
-    draw_text_cell(value, std::nullopt, rect, transparent_color, flags);
+    draw_text_cell(value, std::nullopt, rect, std::nullopt, flags);
     return;
   }
   const Super_line_parts parts = parse_super_line(value_text(value));
-  const COLORREF colour = GetTextColor(m_dc);
+  const auto part = [](std::int32_t n) { return n < 0 ? SIZE_MAX : static_cast<std::size_t>(n); };
+  CSuperLineInfo info;
+  info.SetParts(superlines, part(parts.start), part(parts.line), part(parts.end));
+  const HGDIOBJ old_pen = gdi().SetPen(m_dc, PS_SOLID, 2, GetTextColor(m_dc));
   const std::int32_t y = rect.top + (rect.bottom - rect.top) / 2;
-  const std::int32_t size = std::clamp<std::int32_t>(rect.height() / 2, 4, 8);
-  const Vu_point from{rect.left + 2, y}, to{rect.right - 3, y};
-  // dashed styles only draw with one-pixel pens
-  const int style = parts.style >= PS_SOLID && parts.style <= PS_DASHDOTDOT ? parts.style : PS_SOLID;
-  const HGDIOBJ old_pen = gdi().SetPen(m_dc, style, style == PS_SOLID ? 2 : 1, colour);
-  line(from, to);
-  gdi().SetPen(m_dc, PS_SOLID, 1, colour);
-  const HGDIOBJ old_brush = gdi().SetBrush(m_dc, colour);
-  const auto figure = [&](std::int32_t kind, Vu_point at, std::int32_t dir) {
-    const std::vector<Vu_point> p = super_line_figure_points(kind, at, dir, size);
-    if (kind == super_line_figure::arrow && p.size() == 3) {
-      POINT pts[3] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}};
-      Polygon(m_dc, pts, 3);
-    } else if (kind == super_line_figure::disc && p.size() == 2) {
-      const Vu_rect box = normalized({p[0].x, p[0].y, p[1].x, p[1].y});
-      Ellipse(m_dc, box.left, box.top, box.right + 1, box.bottom + 1);
-    } else if (kind == super_line_figure::bar && p.size() == 2) {
-      gdi().SetPen(m_dc, PS_SOLID, 2, colour);
-      line(p[0], p[1]);
-      gdi().SetPen(m_dc, PS_SOLID, 1, colour);
-    }
-  };
-  figure(parts.start_figure, from, -1);
-  figure(parts.end_figure, to, 1);
-  SelectObject(m_dc, old_brush);
+  Gdi_canvas canvas(m_dc);
+  info.DrawSuperLine(canvas, {rect.left, y}, {rect.right, y});
   SelectObject(m_dc, old_pen);
   swatch_button(rect, flags);
 }
 
-// The project's bitmap of the value's number, stretched into the cell.
+// The project's picture of the value's number, stretched into the cell.
 void Sheet_painter::draw_bitmap_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags) {
   const Sheet_clip_guard clip(m_dc, rect);
   if (is_none_text(value)) {
-    draw_text_cell(value, std::nullopt, rect, transparent_color, flags);
+    draw_text_cell(value, std::nullopt, rect, std::nullopt, flags);
     return;
   }
   const Vu_rect r{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
-  std::vector<std::uint8_t> bytes;
-  Cell_bitmap picture;
-  if (r.width() > 0 && r.height() > 0 && m_cells.bitmap_bytes(whole_number(value), bytes) && !bytes.empty() &&
-      decode_cell_bitmap(bytes, picture)) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    const int old_mode = SetStretchBltMode(m_dc, COLORONCOLOR);
-    StretchDIBits(m_dc, r.left, r.top, r.width(), r.height(), 0, 0, picture.width, picture.height,
-                  picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    if (old_mode) SetStretchBltMode(m_dc, old_mode);
+  // drawn as the stored bitmap is, its transparent parts white
+  const Cell_bitmap* picture = r.width() > 0 && r.height() > 0 ? m_cells.picture(whole_number(value)) : nullptr;
+  if (picture && !picture->empty()) {
+    Cell_bitmap opaque;
+    opaque.width = picture->width;
+    opaque.height = picture->height;
+    opaque.pixels = picture->pixels;
+    draw_picture(opaque, r);
   }
   swatch_button(r, flags);
 }
@@ -500,7 +526,7 @@ void Sheet_painter::draw_circle_cell(const Cell_value& value, const Vu_rect& rec
     fill = static_cast<std::uint32_t>(std::atol(parts[1].c_str()));
     if (std::atol(parts[0].c_str()) != 1) {
       const COLORREF old = SetTextColor(m_dc, fill);
-      draw_text_cell(Cell_value::of_string(parts[2]), std::nullopt, rect, transparent_color, flags);
+      draw_text_cell(Cell_value::of_string(parts[2]), std::nullopt, rect, std::nullopt, flags);
       SetTextColor(m_dc, old);
       return;
     }
@@ -525,14 +551,21 @@ void Sheet_painter::draw_circle_cell(const Cell_value& value, const Vu_rect& rec
 }
 
 void Sheet_painter::draw_icon_cell(const Cell_value& value, const std::optional<std::string>& display,
-                                   const Vu_rect& rect, std::uint32_t icon, std::uint32_t flags) {
+                                   const Vu_rect& rect, const std::optional<std::int64_t>& icon, std::uint32_t flags) {
   const Sheet_clip_guard clip(m_dc, rect);
   const std::string text = display ? *display : value_text(value);
   if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
   Vu_point q;
   m_layout.get_rect_corner(q, rect);
   const std::int32_t size = indent_pixels();
-  draw_icon(move(q, m_layout.column_axis, 2), size, icon);
+  {
+    // black and white for what an icon leaves to the device's colours
+    const COLORREF text_colour = SetTextColor(m_dc, 0), background = SetBkColor(m_dc, 0xFFFFFF);
+    draw_icon(move(q, m_layout.column_axis, 2), size, icon, true);
+    SetTextColor(m_dc, text_colour);
+    SetBkColor(m_dc, background);
+  }
+  // the text keeps the icon's room even without an icon
   Vu_rect tr = rect;
   m_layout.set_rect_corner(move(move(q, m_layout.column_axis, size + 8), m_layout.row_axis, 2), tr);
   tr = normalized(tr);
@@ -549,21 +582,27 @@ void Sheet_painter::draw_icon_cell(const Cell_value& value, const std::optional<
 }
 
 void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_rect& rect, std::int32_t row,
-                                   std::uint32_t flags) {
+                                   std::uint32_t flags, const Tree_cell_options& options) {
   const Sheet_row* sr = m_layout.row_window->row_at(row);
-  const std::int32_t d = sr->level;
+  const std::int32_t d = options.depth >= 0 ? options.depth : sr->level;
   m_current_row_depth = d;
   const std::string text = content.display ? *content.display : value_text(content.value);
   const Sheet_clip_guard clip(m_dc, rect);
   const bool lines_on = m_settings.flags & paint_setting::tree_lines;
   const bool icons_on = m_settings.flags & paint_setting::tree_icons;
+  // in a group headline the expand icon only in the group-name column, no item icons
   const bool headline_band = flags & cell_flag::group_headline;
+  bool expand_allowed = !headline_band || options.group_name_column;
+  bool item_icons_allowed = !headline_band;
+  if (options.screen_only_icons && m_printer) expand_allowed = item_icons_allowed = false;
   if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
   const std::int32_t s = indent_pixels();
   const Kind_axes ax = kind_axes(m_layout.kind());
   const Vu_point q = start_corner(m_layout.kind(), rect);
-  const bool summary = sr->node_flags & sheet_node_flag::has_children;
-  const bool collapsed = sr->node_flags & sheet_node_flag::collapsed;
+  const std::uint32_t node = options.node_flags >= 0 ? static_cast<std::uint32_t>(options.node_flags) : sr->node_flags;
+  const bool summary = node & sheet_node_flag::has_children;
+  const bool collapsed = node & sheet_node_flag::collapsed;
+  const bool headline_row = node & sheet_node_flag::group_row;
   if (lines_on) {
     Tree_row tr;
     tr.depth = d;
@@ -572,58 +611,37 @@ void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_r
     const Sheet_row_paint rp = m_cells.row_paint(row);
     tr.continuation[0] = rp.continuation[0];
     tr.continuation[1] = rp.continuation[1];
-    // the following row at the same level or above
-    for (std::int32_t n = row + 1; n < m_layout.stored_row_count; ++n) {
-      const Sheet_row* next = m_layout.row_window->row_at(n);
-      if (!next) continue;
-      tr.has_next = true;
-      tr.next_depth = next->level;
-      break;
-    }
+    tr.has_next = rp.next_depth >= 0;
+    tr.next_depth = rp.next_depth;
     const COLORREF old_text = SetTextColor(m_dc, 0);
     const COLORREF old_bk = SetBkColor(m_dc, 0xFFFFFF);
-    // halftone: every other pixel, aligned across cells
-    for (const Vu_rect& r : tree_lines(ax, q, s, rect.height(), tr)) {
-      for (std::int32_t y = r.top; y < r.bottom; ++y)
-        for (std::int32_t x = r.left; x < r.right; ++x)
-          if (((x + y) & 1) == 0) SetPixelV(m_dc, x, y, 0x808080);
-    }
+    for (const Vu_rect& r : tree_lines(ax, q, s, rect.height(), tr)) draw_dotted_line(r);
     SetTextColor(m_dc, old_text);
     SetBkColor(m_dc, old_bk);
   }
-  const bool expand_allowed = !headline_band;
-  if (summary && expand_allowed) {
-    std::int32_t w, h;
-    expand_box_size(w, h);
-    const Vu_point o = expand_box_origin(ax, q, s, d, w, h);
-    const bool transposed = m_layout.is_transposed();
-    const std::int32_t bw = transposed ? h : w, bh = transposed ? w : h;
-    // a framed box with a minus, and a plus when collapsed
-    const std::int32_t side = std::min(bw, bh) - 2;
-    const std::int32_t l = o.x + (bw - side) / 2, t = o.y + (bh - side) / 2;
-    const HGDIOBJ op = gdi().SetPen(m_dc, PS_SOLID, 1, 0x808080);
-    const HGDIOBJ ob = gdi().SetBrush(m_dc, 0xFFFFFF);
-    Rectangle(m_dc, l, t, l + side, t + side);
-    gdi().SetPen(m_dc, PS_SOLID, 1, 0);
-    const std::int32_t mx = l + side / 2, my = t + side / 2;
-    line({l + 2, my}, {l + side - 2, my});
-    if (collapsed) line({mx, t + 2}, {mx, t + side - 2});
-    SelectObject(m_dc, op);
-    SelectObject(m_dc, ob);
+  const std::int32_t x = s * d + s / 2;
+  if (summary) {
+    if (expand_allowed) {
+      std::int32_t w, h;
+      expand_box_size(w, h);
+      draw_expand_icon(expand_box_origin(ax, q, s, d, w, h), collapsed);
+    }
+  } else if (headline_row && item_icons_allowed && !has_picture(content.icon)) {
+    // the default group icon in the level after the expand icon
+    draw_icon(move(q, ax.along, x - s / 2), s, default_group_icon, true);
   }
   bool icon_drawn = false;
-  if (icons_on && !headline_band && !IsTransparent(content.icon_color)) {
-    const Vu_point a = move(move(q, ax.along, s * d + s / 2 - s / 2), ax.across, 1);
+  if (icons_on && item_icons_allowed && has_picture(content.icon)) {
+    const Vu_point a = move(move(q, ax.along, x - s / 2), ax.across, 1);
     const Vu_point c = move(move(a, ax.along, s / 2), ax.across, s / 2);
-    draw_icon({c.x - s / 2, c.y - s / 2}, s, content.icon_color);
-    icon_drawn = true;
+    icon_drawn = draw_icon({c.x - s / 2, c.y - s / 2}, s, content.icon, true);
   }
-  (void)icon_drawn;
-  const std::int32_t x = tree_text_offset(s, d, icons_on, lines_on);
+  (void)icon_drawn;  // keeps room for the icon only where the data sheet limits icons
+  const std::int32_t offset = tree_text_offset(s, d, icons_on, lines_on);
   Vu_rect tr = rect;
   const std::int32_t margin = margin_pixels();
   inflate(tr, -margin, -margin);
-  m_layout.set_rect_corner(move(move(q, ax.along, x), ax.across, 2), tr);
+  m_layout.set_rect_corner(move(move(q, ax.along, offset), ax.across, 2), tr);
   tr = normalized(tr);
   if (is_search_row() && (flags & cell_flag::current_cell) == cell_flag::current_cell) {
     draw_search_text(text, tr, 0);
@@ -635,4 +653,42 @@ void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_r
   GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);
   draw_text(o.x, o.y, text);
+}
+
+// The halftone fill of a line's rectangle, its dots aligned from cell to cell.
+void Sheet_painter::draw_dotted_line(const Vu_rect& r) {
+  if (r.is_empty()) return;
+  static const WORD pattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+  HBITMAP bits = CreateBitmap(8, 8, 1, 1, pattern);
+  HBRUSH brush = bits ? CreatePatternBrush(bits) : nullptr;
+  if (brush) {
+    POINT old{};
+    SetBrushOrgEx(m_dc, -(r.left % 2), -(r.top % 2), &old);
+    RECT rc{r.left, r.top, r.right, r.bottom};
+    FillRect(m_dc, &rc, brush);
+    SetBrushOrgEx(m_dc, old.x, old.y, nullptr);
+    DeleteObject(brush);
+  }
+  if (bits) DeleteObject(bits);
+}
+
+// The expand box of a summary row, 530 x 425 HIMETRIC: a frame with a minus,
+// and a plus when the row is collapsed.
+void Sheet_painter::draw_expand_icon(Vu_point o, bool collapsed) {
+  std::int32_t w, h;
+  expand_box_size(w, h);
+  const bool transposed = m_layout.is_transposed();
+  const std::int32_t bw = transposed ? h : w, bh = transposed ? w : h;
+  const std::int32_t side = std::min(bw, bh) - 2;
+  if (side <= 2) return;
+  const std::int32_t l = o.x + (bw - side) / 2, t = o.y + (bh - side) / 2;
+  const HGDIOBJ op = gdi().SetPen(m_dc, PS_SOLID, 1, 0x808080);
+  const HGDIOBJ ob = gdi().SetBrush(m_dc, 0xFFFFFF);
+  Rectangle(m_dc, l, t, l + side, t + side);
+  gdi().SetPen(m_dc, PS_SOLID, 1, 0);
+  const std::int32_t mx = l + side / 2, my = t + side / 2;
+  line({l + 2, my}, {l + side - 2, my});
+  if (collapsed) line({mx, t + 2}, {mx, t + side - 2});
+  SelectObject(m_dc, op);
+  SelectObject(m_dc, ob);
 }

@@ -10,6 +10,7 @@ std::int64_t whole_number(const Cell_value& v) noexcept {
     case Cell_value::Kind::integer:
     case Cell_value::Kind::boolean:
     case Cell_value::Kind::item_reference:
+    case Cell_value::Kind::span:
       return v.integer;
     case Cell_value::Kind::string:
       return std::atoi(v.text.c_str());
@@ -35,9 +36,11 @@ std::string value_text(const Cell_value& v) {
   char buf[64];
   switch (v.kind) {
     case Cell_value::Kind::integer:
-    case Cell_value::Kind::item_reference:
       std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.integer));
       return buf;
+    case Cell_value::Kind::item_reference:
+    case Cell_value::Kind::span:
+      return v.text;
     case Cell_value::Kind::boolean:
       return v.integer ? "True" : "False";
     case Cell_value::Kind::string:

@@ -57,17 +57,6 @@ bool Sheet_painter::collect_group_cell(const Sheet_column& column, std::int32_t 
   return true;
 }
 
-void Sheet_painter::paint_groups(std::int32_t first_column, std::int32_t last_column) {
-  std::uint32_t band = 0;
-  const std::int32_t fr = m_layout.first_right_band_column;
-  if (last_column < m_layout.first_scrolling_column)
-    band = left_band;
-  else if (fr > 0 && fr < m_layout.column_count && first_column >= fr)
-    band = right_band;
-  paint_group_headlines(band);
-  paint_ribbons(first_column, last_column);
-}
-
 void Sheet_painter::paint_group_headlines(std::uint32_t band_flags) {
   for (const Group_row_entry& e : m_groups.group_rows()) {
     Row_grouping g;
@@ -97,12 +86,20 @@ void Sheet_painter::draw_group_headline(const Group_row_entry& e, const Row_grou
   // into the group's own ribbon by 5 pixels
   if (h.own_ribbon) move_start_side(rect, ax, -5);
   fill(m_dc, rect, a.back_color);
-  if (h.name >= 0) draw_group_headline_name(e.row, a, h.name, band_flags);
+  if (h.name >= 0) {
+    if (m_grouping.show_tree_on_headlines)
+      draw_group_headline_value(e.row, a, h.name, band_flags);
+    else
+      draw_group_headline_name(e.row, a, h.name, band_flags);
+  }
   Line_setting pen;
   if (!row_line_pen(pen)) return;
-  if (a.has_visible_border())
+  if (a.has_visible_border()) {
     pen = {1, a.border_line_color, std::max<std::int32_t>(1, m_layout.pixels_x(a.border_line_width)),
            a.border_line_style};
+  } else if (const Row_font_record* f = row_font(e.row, 0); f && (f->flags & row_font_flag::pen)) {
+    pen = {1, f->pen.color, std::max<std::int32_t>(1, f->pen.width_x), f->pen.style};
+  }
   const HGDIOBJ old = gdi().SetPen(m_dc, pen.style, pen.width, pen.color);
   if (m_layout.is_transposed()) {
     MoveToEx(m_dc, rect.left, rect.top, nullptr);
@@ -114,42 +111,82 @@ void Sheet_painter::draw_group_headline(const Group_row_entry& e, const Row_grou
   SelectObject(m_dc, old);
 }
 
-void Sheet_painter::draw_group_headline_name(std::int32_t row, const Group_attributes& a, std::int32_t name,
-                                             std::uint32_t band_flags) {
+// The label's columns (the name column up to the first cell after it that
+// drew something) in device pixels, and the label's text rectangle: 53 units
+// inside them, starting 500 units further along the column axis.
+bool Sheet_painter::headline_label_rects(std::int32_t row, std::int32_t name, std::uint32_t band_flags, Vu_rect& r,
+                                         Vu_rect& t) {
   const std::int32_t c = paint_group_headline_cells(row, name, band_flags);
-  if (c - 1 < name) return;
-  const Vu_rect r = row_run_rect(name, c - 1, row);
-  Vu_rect t = r;
+  if (c - 1 < name) return false;
+  r = row_run_rect(name, c - 1, row);
+  t = r;
   const std::int32_t margin = m_layout.pixels_x(53);
   inflate(t, -margin, -margin);
   move_start_side(t, kind_axes(m_layout.kind()), m_layout.pixels_x(500));
+  t = normalized(t);
+  return true;
+}
+
+void Sheet_painter::draw_group_headline_name(std::int32_t row, const Group_attributes& a, std::int32_t name,
+                                             std::uint32_t band_flags) {
   const HGDIOBJ old_font = GetCurrentObject(m_dc, OBJ_FONT);
   const COLORREF old_text = GetTextColor(m_dc);
-  select_group_font(a, true);
-  if (m_grouping.show_tree_on_headlines) {
-    // the label as a tree cell over the label's columns
-    Sheet_cell_content content;
-    content.value = Cell_value::of_string(a.label);
-    content.display = a.label;
-    if (m_layout.row_window && m_layout.row_window->row_at(row))
-      draw_tree_cell(content, r, row, cell_flag::group_headline);
-    SelectObject(m_dc, old_font);
-    SetTextColor(m_dc, old_text);
-    return;
+  Vu_rect r, t;
+  if (headline_label_rects(row, name, band_flags, r, t) && (*m_layout.column_array)[name].is_group_name_displayed()) {
+    draw_headline_expand_icon(r, row);
+    select_group_font(a, true);
+    SIZE sz{};
+    GetTextExtentPoint32A(m_dc, a.label.c_str(), static_cast<int>(a.label.size()), &sz);
+    const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, t, 0);
+    draw_clipped_text(o.x, o.y, t, a.label);
   }
-  if (t.is_empty() || !(*m_layout.column_array)[name].is_group_name_displayed()) {
-    SelectObject(m_dc, old_font);
-    SetTextColor(m_dc, old_text);
-    return;
-  }
-  SIZE sz{};
-  GetTextExtentPoint32A(m_dc, a.label.c_str(), static_cast<int>(a.label.size()), &sz);
-  const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, t, cell_flag::align_middle);
-  draw_clipped_text(o.x, o.y, t, a.label);
   SelectObject(m_dc, old_font);
   SetTextColor(m_dc, old_text);
 }
 
+// The label as a tree cell of its own over the label's columns.
+void Sheet_painter::draw_group_headline_value(std::int32_t row, const Group_attributes& a, std::int32_t name,
+                                              std::uint32_t band_flags) {
+  const HGDIOBJ old_font = GetCurrentObject(m_dc, OBJ_FONT);
+  const COLORREF old_text = GetTextColor(m_dc);
+  Vu_rect r, t;
+  const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
+  if (sr && headline_label_rects(row, name, band_flags, r, t)) {
+    select_group_font(a, true);
+    Sheet_cell_content content;
+    content.value = Cell_value::of_string(a.label);
+    content.display = a.label;
+    Tree_cell_options options;
+    options.depth = sr->level;
+    options.node_flags = static_cast<std::int32_t>(sr->node_flags);
+    options.group_name_column = (*m_layout.column_array)[name].is_group_name_displayed();
+    options.screen_only_icons = true;
+    draw_tree_cell(content, r, row, cell_flag::group_headline, options);
+  }
+  SelectObject(m_dc, old_font);
+  SetTextColor(m_dc, old_text);
+}
+
+// The expand icon a headline's label starts with; none on paper or for a row
+// without children.
+void Sheet_painter::draw_headline_expand_icon(const Vu_rect& cell, std::int32_t row) {
+  const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
+  if (m_printer || !sr || !(sr->node_flags & sheet_node_flag::has_children)) return;
+  std::int32_t f, m;
+  expand_box_size(f, m);
+  const bool transposed = m_layout.is_transposed();
+  const std::int32_t a = (transposed ? m : f) / 2, b = (transposed ? f : m) / 2;
+  const auto v = static_cast<std::int32_t>(0.2 * indent_pixels());
+  const Kind_axes ax = kind_axes(m_layout.kind());
+  const Vu_point q = start_corner(m_layout.kind(), cell);
+  const Vu_point c{q.x + ax.along.x * (v + a) + ax.across.x * (b + 1),
+                   q.y + ax.along.y * (v + a) + ax.across.y * (b + 1)};
+  draw_expand_icon({c.x - f / 2, c.y - m / 2}, (sr->node_flags & sheet_node_flag::collapsed) != 0);
+}
+
+// The headline's cells after the label's columns; once a cell drew
+// something, a column line at the start of each cell. Answers the first
+// column whose cell drew something (the last column when none did).
 std::int32_t Sheet_painter::paint_group_headline_cells(std::int32_t row, std::int32_t name, std::uint32_t band_flags) {
   const std::int32_t fs = m_layout.first_scrolling_column, fr = m_layout.first_right_band_column;
   const std::int32_t last_column = m_layout.column_count - 1;
@@ -159,13 +196,29 @@ std::int32_t Sheet_painter::paint_group_headline_cells(std::int32_t row, std::in
     last = fs - 1;
   } else if (band_flags & right_band) {
     first = std::max(name + 1, fr);
+    last = m_last_column;
   } else {
     first = std::max(name + 1, fs);
     last = std::min(m_last_column, has_right ? fr - 1 : last_column);
   }
   std::int32_t result = last_column;
   const HGDIOBJ old_font = GetCurrentObject(m_dc, OBJ_FONT);
+  const HGDIOBJ old_pen = GetCurrentObject(m_dc, OBJ_PEN);
   const COLORREF old_text = GetTextColor(m_dc);
+  const Kind_axes ax = kind_axes(m_layout.kind());
+  const bool lines = select_column_line_pen();
+  const HGDIOBJ line_pen = GetCurrentObject(m_dc, OBJ_PEN);
+  bool painted = false;
+  // a line across the row at a cell's start edge, one pixel back along the column direction
+  const auto start_line = [&](const Vu_rect& cell) {
+    if (!lines || !painted) return;
+    SelectObject(m_dc, line_pen);
+    const Vu_point q = start_corner(m_layout.kind(), cell);
+    const Vu_point p{q.x - ax.along.x, q.y - ax.along.y};
+    const std::int32_t across = m_layout.is_transposed() ? cell.width() : cell.height();
+    line(p, {p.x + ax.across.x * across, p.y + ax.across.y * across});
+  };
+  Vu_rect previous;
   for (std::int32_t c = first; c <= last; ++c) {
     const Sheet_column& column = (*m_layout.column_array)[c];
     if (!column.is_visible()) continue;
@@ -174,8 +227,23 @@ std::int32_t Sheet_painter::paint_group_headline_cells(std::int32_t row, std::in
     const CLogFont& font = m_fonts[cell_font_index(c, row)];
     select_font(font, false);
     const std::uint32_t flags = (font_alignment(font) & cell_flag::align_mask) | cell_flag::group_headline;
-    if (draw_cell(column, r, c, row, flags) & 1) result = std::min(result, c);
+    if (draw_cell(column, r, c, row, flags) & 1) {
+      result = std::min(result, c);
+      painted = true;
+    }
+    start_line(r);
+    previous = r;
   }
+  // the closing line of the left band
+  if ((band_flags & left_band) && last == fs - 1 && !previous.is_empty() && lines && painted) {
+    SelectObject(m_dc, line_pen);
+    const Vu_point q = start_corner(m_layout.kind(), previous);
+    const std::int32_t along = m_layout.is_transposed() ? previous.height() : previous.width();
+    const std::int32_t across = m_layout.is_transposed() ? previous.width() : previous.height();
+    const Vu_point p{q.x + ax.along.x * (along - 1), q.y + ax.along.y * (along - 1)};
+    line(p, {p.x + ax.across.x * across, p.y + ax.across.y * across});
+  }
+  SelectObject(m_dc, old_pen);
   SelectObject(m_dc, old_font);
   SetTextColor(m_dc, old_text);
   return result;
@@ -214,7 +282,25 @@ Ribbon_row Sheet_painter::ribbon_row(std::int32_t row) {
   return out;
 }
 
-void Sheet_painter::paint_ribbons(std::int32_t first_column, std::int32_t last_column) {
+// The ribbon columns of an area: 0 the scrolling columns in view, 0x20 the
+// left band, 0x80 the right band.
+void Sheet_painter::paint_ribbons(std::uint32_t area) {
+  const std::int32_t fs = m_layout.first_scrolling_column, fr = m_layout.first_right_band_column;
+  const bool has_right = fr > 0 && fr < m_layout.column_count;
+  std::int32_t first = 0, last = -1;
+  if (area & left_band) {
+    first = 0, last = fs - 1;
+  } else if (area & right_band) {
+    if (!has_right) return;
+    first = std::max(fr, m_first_column), last = m_layout.column_count - 1;
+  } else {
+    first = std::max(m_first_column, fs);
+    last = std::min(m_last_column, has_right ? fr - 1 : m_layout.column_count - 1);
+  }
+  paint_ribbon_columns(first, last);
+}
+
+void Sheet_painter::paint_ribbon_columns(std::int32_t first_column, std::int32_t last_column) {
   if (!m_groups.has_ribbon_lists() || m_last_row < m_first_row) return;
   Line_setting pen;
   const bool grid_pen = row_line_pen(pen);
@@ -283,14 +369,16 @@ void Sheet_painter::draw_ribbon_group(const Ribbon_group& group, std::int32_t co
     const Vu_rect area = (a->options & group_option::picture_in_band) ? band : extent;
     const Vu_rect margins{m_layout.pixels_x(a->picture_margin_left), m_layout.pixels_y(a->picture_margin_top),
                           m_layout.pixels_x(a->picture_margin_right), m_layout.pixels_y(a->picture_margin_bottom)};
-    // no picture tool tells a picture's size: only a filling picture is laid out
-    const auto picture =
-        ribbon_picture_layout(position, area, extent, label.clip,
-                              a->picture_fixed_height ? m_layout.pixels_y(a->picture_fixed_height) : 0, 0, 0, margins);
+    // the project's picture of the group's number tells its size and draws it
+    const Cell_bitmap* image = a->picture_id ? m_cells.picture(a->picture_id) : nullptr;
+    const auto picture = ribbon_picture_layout(position, area, extent, label.clip,
+                                               a->picture_fixed_height ? m_layout.pixels_y(a->picture_fixed_height) : 0,
+                                               image ? image->width : 0, image ? image->height : 0, margins);
     if (picture) {
-      if ((a->options & group_option::picture_frame_white) && !picture->clip.is_empty()) {
+      if (!picture->clip.is_empty()) {
         const Sheet_clip_guard clip(m_dc, picture->clip);
-        fill(m_dc, picture->frame, 0xFFFFFF);
+        if (a->options & group_option::picture_frame_white) fill(m_dc, picture->frame, 0xFFFFFF);
+        if (image) draw_picture(*image, picture->rect);
       }
       if (label_drawn && !IsTransparent(a->back_color) && (a->options & group_option::picture_frame_white) &&
           !IsTransparent(a->separator_line_color)) {
@@ -327,9 +415,13 @@ void Sheet_painter::draw_ribbon_group(const Ribbon_group& group, std::int32_t co
     previous = neighbour(n.previous);
     next = neighbour(n.next);
   }
-  const Line_setting own = pen_of(a);
-  const Line_setting start_pen = previous ? pen_of(previous) : own;
-  const Line_setting end_pen = next && next != previous ? pen_of(next) : own;
+  Line_setting own = pen_of(a);
+  Line_setting start_pen = previous ? pen_of(previous) : own;
+  Line_setting end_pen = next && next != previous ? pen_of(next) : own;
+  if (!a->has_visible_border() && !previous && !next)
+    // the pen of the group row's font record, for both lines
+    if (const Row_font_record* f = row_font(group.first_row, 0); f && (f->flags & row_font_flag::pen))
+      own = start_pen = end_pen = {1, f->pen.color, std::max<std::int32_t>(1, f->pen.width_x), f->pen.style};
   const Kind_axes ax = kind_axes(m_layout.kind());
   const Vu_point corner = start_corner(m_layout.kind(), band);
   const std::int32_t across = transposed ? band.width() : band.height();

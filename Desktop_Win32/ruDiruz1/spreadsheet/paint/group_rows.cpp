@@ -19,6 +19,7 @@ bool variant_equals_variant(const Group_key_value& a, const Group_key_value& b) 
       return true;
     case K::integer:
     case K::item_reference:
+    case K::span:
       return a->integer == b->integer;
     case K::boolean:
       return (a->integer != 0) == (b->integer != 0);

@@ -127,6 +127,36 @@ std::int32_t Column_font_indices::index(iSheet_cell_source& source, std::vector<
   return group_row && e.group > 0 ? e.group : e.normal;
 }
 
+std::int32_t Column_font_indices::cached_normal(std::int32_t column, std::int32_t level,
+                                                std::int32_t ticket) const noexcept {
+  for (const Entry& e : m_entries)
+    if (e.column == column && e.level == level) return e.ticket == ticket ? e.normal : -1;
+  return -1;
+}
+
+Editor_font resolve_editor_font(const Cell_font_table& fonts, std::int32_t column, std::int32_t level,
+                                std::int32_t ticket) {
+  Editor_font out;
+  CLogFont& f = out.font;
+  f.width = f.escapement = f.orientation = 0;
+  f.weight = 400;
+  f.italic = f.underline = f.strike_out = 0;
+  f.char_set = 1;
+  f.out_precision = f.clip_precision = f.quality = 0;
+  f.pitch_and_family = 1;
+  f.set_face("Arial");
+  const std::int32_t i = fonts.indices.cached_normal(column, level, ticket);
+  const std::int32_t index = i < 0 ? 0 : i;
+  if (!fonts.fonts.empty() && index < static_cast<std::int32_t>(fonts.fonts.size())) {
+    const CLogFont& cell = fonts.fonts[static_cast<std::size_t>(index)];
+    // the LOGFONT part and the text colour; the background stays white
+    f = cell;
+    f.extra = {};
+    out.text_color = cell.text_color;
+  }
+  return out;
+}
+
 void Column_font_indices::invalidate(std::int32_t column, std::int32_t level) {
   std::erase_if(m_entries, [&](const Entry& e) { return e.column == column && e.level == level; });
 }
@@ -174,7 +204,7 @@ std::string sample_text(const std::vector<std::string>& values) {
 }
 
 Super_line_parts parse_super_line(const std::string& text) noexcept {
-  std::int32_t parts[3] = {0, 0, 0};
+  std::int32_t parts[3] = {-1, -1, -1};
   int n = 0;
   std::size_t i = 0;
   while (i < text.size() && n < 3) {
@@ -196,21 +226,6 @@ Super_line_parts parse_super_line(const std::string& text) noexcept {
     parts[n++] = static_cast<std::int32_t>(negative ? -v : v);
   }
   return {parts[0], parts[1], parts[2]};
-}
-
-std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at, std::int32_t dir, std::int32_t size) {
-  const std::int32_t d = dir < 0 ? -1 : 1, half = std::max(size / 2, 1);
-  switch (figure) {
-    case super_line_figure::arrow:
-      return {at, {at.x - d * size, at.y - half}, {at.x - d * size, at.y + half}};
-    case super_line_figure::disc:
-      // the bounding box of the disc, ending at the end point
-      return {{at.x - d * size, at.y - half}, {at.x, at.y + half}};
-    case super_line_figure::bar:
-      return {{at.x, at.y - half}, {at.x, at.y + half}};
-    default:
-      return {};
-  }
 }
 
 Vu_point place_text(std::int16_t kind, std::int32_t cx, std::int32_t cy, const Vu_rect& r, std::uint32_t a) noexcept {
@@ -453,18 +468,28 @@ Drop_button drop_button(std::int16_t kind, const Vu_rect& cell, bool grip_column
   return out;
 }
 
-bool sort_mark(const Vu_rect& cell, std::int32_t origin_x, std::int32_t cx, std::int32_t cy, bool descending,
-               Triangle& out) noexcept {
+bool sort_mark(std::int16_t kind, const Vu_rect& cell, Vu_point origin, std::int32_t cx, std::int32_t cy,
+               bool descending, Triangle& out) noexcept {
   std::int32_t s = cy - 3;
   if (s % 2) s -= 1;
   if (s <= 0) return false;
-  const std::int32_t x = origin_x + cx + 10;
-  if (x + s > cell.right) return false;
-  const std::int32_t top = (cell.top + cell.bottom) / 2 - s / 4 - 1;
-  if (descending)
-    out = {Vu_point{x, top}, Vu_point{x + s, top}, Vu_point{x + s / 2, top + s / 2}};
+  const Kind_axes ax = kind_axes(kind);
+  // 10 pixels after the text's end along the text, centred across it
+  const Vu_point start = step(origin, ax.along, cx + 10);
+  if ((ax.along.x > 0 && start.x + s > cell.right) || (ax.along.x < 0 && start.x - s < cell.left) ||
+      (ax.along.y > 0 && start.y + s > cell.bottom) || (ax.along.y < 0 && start.y - s < cell.top))
+    return false;
+  const Vu_point middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  Vu_point p0 = start;
+  if (ax.across.x != 0)
+    p0.x = middle.x - (s / 4 + 1) * ax.across.x;
   else
-    out = {Vu_point{x + s / 2, top}, Vu_point{x + s, top + s / 2}, Vu_point{x, top + s / 2}};
+    p0.y = middle.y - (s / 4 + 1) * ax.across.y;
+  const auto at = [&](std::int32_t u, std::int32_t v) { return step(step(p0, ax.along, u), ax.across, v); };
+  if (descending)
+    out = {at(0, 0), at(s, 0), at(s / 2, s / 2)};
+  else
+    out = {at(s / 2, 0), at(s, s / 2), at(0, s / 2)};
   return true;
 }
 

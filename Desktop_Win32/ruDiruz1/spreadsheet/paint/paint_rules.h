@@ -132,6 +132,9 @@ public:
                      bool group_row, std::int32_t logpixels_y, std::int32_t zoom);
   void invalidate(std::int32_t column, std::int32_t level);
   void clear() noexcept { m_entries.clear(); }
+  // The normal font index cached for a column level with the ticket; -1
+  // when there is none or it was built with another ticket.
+  [[nodiscard]] std::int32_t cached_normal(std::int32_t column, std::int32_t level, std::int32_t ticket) const noexcept;
 
 private:
   struct Entry {
@@ -148,6 +151,17 @@ struct Cell_font_table {
   std::vector<CLogFont> fonts;
   Column_font_indices indices;
 };
+
+// The in-place editor's font for a cell of a column level: the normal font
+// the painter cached for the level with the store's current ticket, else
+// "Arial" of weight 400; text black (or the font's colour) on white.
+struct Editor_font {
+  CLogFont font;
+  std::uint32_t text_color = 0;
+  std::uint32_t background = 0xFFFFFF;
+};
+[[nodiscard]] Editor_font resolve_editor_font(const Cell_font_table& fonts, std::int32_t column, std::int32_t level,
+                                              std::int32_t ticket);
 
 // Origin of a text of extent (cx, cy) in r for the alignment bits and kind.
 [[nodiscard]] Vu_point place_text(std::int16_t kind, std::int32_t cx, std::int32_t cy, const Vu_rect& r,
@@ -237,10 +251,11 @@ struct Drop_button {
 };
 [[nodiscard]] Drop_button drop_button(std::int16_t kind, const Vu_rect& cell, bool grip_column) noexcept;
 
-// Sort mark after a title of extent (cx, cy) at origin x in a normal title
-// cell; false when it does not fit.
-bool sort_mark(const Vu_rect& cell, std::int32_t origin_x, std::int32_t cx, std::int32_t cy, bool descending,
-               Triangle& out) noexcept;
+// Sort mark after a title of extent (cx, cy) written from `origin` in a title
+// cell of the kind: 10 pixels after the text along it, centred across it,
+// turned with it; false when it would pass the cell's far edge.
+bool sort_mark(std::int16_t kind, const Vu_rect& cell, Vu_point origin, std::int32_t cx, std::int32_t cy,
+               bool descending, Triangle& out) noexcept;
 
 // Colour intervals of CONDITIONAL TEXT and CONDITIONAL CIRCLE cells, stored
 // as "from to colour" entries separated by ';' (colours as RGB numbers).
@@ -259,25 +274,14 @@ bool parse_colour_intervals(const std::string& text, std::vector<Colour_interval
 // Text of a SAMPLE cell: every value followed by ", ".
 [[nodiscard]] std::string sample_text(const std::vector<std::string>& values);
 
-// A super-line value: up to three numbers (line style, start figure, end
-// figure); missing parts are 0.
+// A super-line value: three numbers, the start, line and end parts of the
+// document's super-line manager; a missing number is -1 (no part).
 struct Super_line_parts {
-  std::int32_t style = 0;
-  std::int32_t start_figure = 0;
-  std::int32_t end_figure = 0;
+  std::int32_t start = -1;
+  std::int32_t line = -1;
+  std::int32_t end = -1;
 };
 [[nodiscard]] Super_line_parts parse_super_line(const std::string& text) noexcept;
-namespace super_line_figure {
-inline constexpr std::int32_t none = 0;
-inline constexpr std::int32_t arrow = 1;
-inline constexpr std::int32_t disc = 2;
-inline constexpr std::int32_t bar = 3;
-}  // namespace super_line_figure
-// Corners of the figure at the end point `at` of a horizontal line that
-// arrives from direction `dir` (+1 from the left, -1 from the right); size is
-// the figure's length along the line. Empty for no figure.
-[[nodiscard]] std::vector<Vu_point> super_line_figure_points(std::int32_t figure, Vu_point at, std::int32_t dir,
-                                                             std::int32_t size);
 
 // Tree cell geometry, in device pixels.
 struct Tree_row {

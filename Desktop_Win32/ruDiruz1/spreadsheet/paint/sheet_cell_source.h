@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/paint/cell_bitmap.h"
+#include "spreadsheet/sheet/cell_fonts.h"
 
 // A cell value as the renderers distinguish it.
 struct Cell_value {
-  enum class Kind : std::uint8_t { empty, integer, boolean, string, number, date, item_reference };
+  enum class Kind : std::uint8_t { empty, integer, boolean, string, number, date, item_reference, span };
   Kind kind = Kind::empty;
   bool is_null = false;
-  std::int64_t integer = 0;  // integer, boolean, item reference
-  double number = 0;         // number, date (days)
-  std::string text;          // string
+  std::int64_t integer = 0;  // integer, boolean, item reference, time span (minutes)
+  double number = 0;         // number, date
+  std::string text;          // string; the display text of an item reference and a time span
 
   [[nodiscard]] static Cell_value of_long(std::int64_t v) {
     Cell_value c;
@@ -72,20 +74,21 @@ inline constexpr std::uint32_t show_icon = 0x10;
 
 struct Sheet_cell_content {
   Cell_value value;
-  std::optional<std::string> display;            // the presenter's display text
-  std::int32_t cell_type = -1;                   // a level's own cell type; -1 the column's
-  std::uint32_t marks = 0;                       // cell_content_mark
-  std::uint32_t icon_color = transparent_color;  // the cell's icon, drawn as a swatch; none when transparent
-  std::optional<std::uint32_t> text_color;       // conditional texts and circles: the interval colour
+  std::optional<std::string> display;       // the presenter's display text
+  std::int32_t cell_type = -1;              // a level's own cell type; -1 the column's
+  std::uint32_t marks = 0;                  // cell_content_mark
+  std::optional<std::int64_t> icon;         // the number of the cell's icon (a project picture)
+  std::optional<std::uint32_t> text_color;  // conditional texts and circles: the interval colour
 };
 
 // Paint state of a row beyond what iSheet_rows gives.
 struct Sheet_row_paint {
   bool selected = false;
   bool unnumbered = false;
-  std::uint32_t background = transparent_color;  // the row's cell font background
-  std::uint32_t continuation[2] = {0, 0};        // tree-line continuation masks
-  bool has_following_same_depth = false;         // the next row is a sibling at the same depth
+  std::uint32_t continuation[2] = {0, 0};  // tree-line continuation masks
+  // Depth of the row that follows in display order (after a collapsed row,
+  // the next one at its level); -1 when none follows.
+  std::int32_t next_depth = -1;
 };
 
 // Font settings of a column level as the store holds them (texts; empty: not set).
@@ -116,9 +119,19 @@ public:
   // Type-to-search: the text typed so far and the visible row of the entry it
   // found last; false when there is none.
   virtual bool search_state(std::string& text, std::int32_t& row) { return false; }
-  // The stored bytes of the project's bitmap number id (a device-independent
-  // bitmap or an image file); false when the project has none of that number.
-  virtual bool bitmap_bytes(std::int64_t id, std::vector<std::uint8_t>& out) { return false; }
+  // The project's picture of a number (icons and bitmap cells), decoded;
+  // null when the project has none of that number or it cannot be read.
+  [[nodiscard]] virtual const Cell_bitmap* picture(std::int64_t number) { return nullptr; }
+  // Cell type 0 decided from the first painted value: kept by the column.
+  virtual void set_column_cell_type(std::int32_t column, std::int32_t type) {}
+  // The row's font record of its row style (group headlines and summary
+  // rows) at a device's vertical resolution and zoom; mode 1 for
+  // backgrounds, lines and cells, 0 for group headlines and ribbon borders.
+  // Null when the row has none.
+  [[nodiscard]] virtual const Row_font_record* row_font(std::int32_t row, std::uint32_t mode, std::int32_t logpixels_y,
+                                                        std::int32_t zoom) {
+    return nullptr;
+  }
   // A SAMPLE cell: the column's source expression evaluated on every child
   // of the row that has a store item, in order.
   [[nodiscard]] virtual std::vector<std::string> sample_values(std::int32_t column, std::int32_t row) { return {}; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vudure/gdi_canvas.h"
+
 Sheet_clip_guard::Sheet_clip_guard(HDC dc, const Vu_rect& r) : m_dc(dc), m_saved(SaveDC(dc)) {
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
 }
@@ -19,6 +21,31 @@ bool overlaps(const Vu_rect& a, const Vu_rect& b) {
   Vu_rect out;
   return intersect(out, normalized(a), normalized(b));
 }
+
+// Takes a command out of its chain; the caller owns it.
+void unlink(Command_chain& chain, Update_content_command* n) noexcept {
+  if (n->previous)
+    n->previous->next = n->next;
+  else
+    chain.first = n->next;
+  if (n->next)
+    n->next->previous = n->previous;
+  else
+    chain.last = n->previous;
+  n->next = n->previous = nullptr;
+}
+
+void push_back(Command_chain& chain, Update_content_command* n) noexcept {
+  n->next = nullptr;
+  n->previous = chain.last;
+  if (chain.last)
+    chain.last->next = n;
+  else
+    chain.first = n;
+  chain.last = n;
+}
+
+RECT to_rect(const Vu_rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -57,6 +84,8 @@ Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_sou
   m_printer = GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
   m_logpixels_y = GetDeviceCaps(dc, LOGPIXELSY);
   if (m_logpixels_y <= 0) m_logpixels_y = 96;
+  m_logpixels_x = GetDeviceCaps(dc, LOGPIXELSX);
+  if (m_logpixels_x <= 0) m_logpixels_x = 96;
   m_last_column = m_layout.column_count - 1;
   m_last_row = m_layout.stored_row_count - 1;
   m_current_layers = m_layout.column_count > 0 ? paint_layer::all : paint_layer::background;
@@ -97,10 +126,55 @@ void Sheet_painter::expand_box_size(std::int32_t& w, std::int32_t& h) const noex
   h = m_layout.pixels_x(425);
 }
 
-void Sheet_painter::paint(std::span<const Update_entry> invalidates, std::uint32_t caller_layers) {
+void Sheet_painter::add_update_rect(const Vu_rect& r, std::uint32_t layers) {
+  if (m_flags & painter_flag::updates_overflowed) return;
+  m_updates.add(r, layers, m_current);
+  if (m_updates.overflowed()) m_flags |= painter_flag::updates_overflowed;
+}
+
+bool Sheet_painter::collect_updates(Update_content_commands* batch) {
+  if (!batch) return false;
+  bool found = false;
+  Command_chain& chain = batch->chain;
+  const Update_content_command* first_kept = nullptr;
+  for (Update_content_command* n = chain.first; n && n != first_kept;) {
+    Update_content_command* next = n->next;
+    if (n->kind == update_command_kind::invalidate) {
+      const auto& c = static_cast<const Invalidate_command&>(*n);
+      add_update_rect(normalized(c.rect), c.layers);
+      unlink(chain, n);
+      delete n;
+      found = true;
+    } else if (n->kind == update_command_kind::scroll) {
+      // the pixels already drawn move; the strips they leave come as invalidates
+      const auto& c = static_cast<const Scroll_command&>(*n);
+      const RECT scroll = to_rect(normalized(c.scroll)), clip = to_rect(normalized(c.clip));
+      ScrollDC(m_dc, c.dx, c.dy, &scroll, &clip, nullptr, nullptr);
+      unlink(chain, n);
+      delete n;
+      found = true;
+    } else if (((n->kind & update_command_kind::class_mask) >> 20) == 1) {
+      unlink(chain, n);  // another command of the painter's family
+      delete n;
+    } else {
+      // not the painter's: kept, after the others
+      if (!first_kept) first_kept = n;
+      if (n != chain.last) {
+        unlink(chain, n);
+        push_back(chain, n);
+      } else {
+        break;
+      }
+    }
+    n = next;
+  }
+  return found;
+}
+
+void Sheet_painter::paint(Update_content_commands* batch, std::uint32_t caller_layers) {
   if (caller_layers == 0) caller_layers = paint_layer::all;
-  for (const auto& e : invalidates) m_updates.add(e.rect, e.layers, m_current);
-  if (invalidates.empty() && !m_updates.overflowed()) m_updates.add(m_current, caller_layers, m_current);
+  if (!collect_updates(batch) && !(m_flags & painter_flag::updates_overflowed))
+    add_update_rect(m_current, caller_layers);
   m_last_painted_column = m_last_painted_row = m_current_row_depth = -1;
   const Sheet_clip_guard whole(m_dc, m_updates.bounds());
   for (const auto& e : m_updates.entries()) {
@@ -113,6 +187,17 @@ void Sheet_painter::paint(std::span<const Update_entry> invalidates, std::uint32
                  std::max(m_painted.right, e.rect.right), std::max(m_painted.bottom, e.rect.bottom)};
     paint_rect(caller_layers);
   }
+}
+
+Vu_rect Sheet_painter::intersect_painted_bounds(const Vu_rect& r) const noexcept {
+  Vu_rect out;
+  if (m_painted.left > m_painted.right || !intersect(out, normalized(r), m_painted)) return {};
+  return out;
+}
+
+std::int32_t Sheet_painter::row_extent(std::int32_t row) const noexcept {
+  const Sheet_row* r = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
+  return r ? r->extent : 0;
 }
 
 // Rows and scrolling columns whose device rectangles meet the rectangle.
@@ -147,11 +232,22 @@ void Sheet_painter::find_visible_range(const Vu_rect& device) {
   m_first_row = std::max(first, 0);
   m_last_row = std::min(std::max(last, m_first_row), m_layout.stored_row_count - 1);
   // the unnumbered rows that follow belong to the last row
-  while (m_last_row + 1 < m_layout.stored_row_count && m_cells.row_paint(m_last_row + 1).unnumbered) ++m_last_row;
+  m_last_row = std::min(m_last_row + rows_to_next_numbered_row(m_last_row), m_layout.stored_row_count - 1);
+}
+
+std::int32_t Sheet_painter::rows_to_next_numbered_row(std::int32_t row) {
+  std::int32_t n = 0;
+  for (std::int32_t r = row + 1; r < m_layout.stored_row_count; ++r) {
+    ++n;
+    if (!m_cells.row_paint(r).unnumbered) break;
+  }
+  return n;
 }
 
 void Sheet_painter::paint_rect(std::uint32_t caller_layers) {
   const Sheet_clip_guard clip(m_dc, m_current);
+  // headline rows and ribbon groups met by the cells of this rectangle
+  m_groups.clear();
   const std::uint32_t layers = caller_layers & m_current_layers;
   if (layers & paint_layer::background) paint_background();
   if (layers & paint_layer::selection) paint_selection();
@@ -161,9 +257,21 @@ void Sheet_painter::paint_rect(std::uint32_t caller_layers) {
   if (layers & (paint_layer::summary_and_margins | paint_layer::margins)) paint_margin_bands();
 }
 
+const Row_font_record* Sheet_painter::row_font(std::int32_t row, std::uint32_t mode) {
+  return m_cells.row_font(row, mode, m_logpixels_y, m_layout.zoom);
+}
+
+bool Sheet_painter::is_headline_row(std::int32_t row) const {
+  const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
+  return sr && (sr->node_flags & sheet_node_flag::group_row);
+}
+
+// White for a headline row that the group headline painting draws, else the
+// row font's background; white when there is none.
 std::uint32_t Sheet_painter::cell_background_color(std::int32_t row) {
-  const std::uint32_t c = m_cells.row_paint(row).background;
-  return IsTransparent(c) ? 0xFFFFFF : c;
+  if (m_grouped && m_grouping.show_headlines && is_headline_row(row)) return 0xFFFFFF;
+  const Row_font_record* f = row_font(row, 1);
+  return !f || IsTransparent(f->background) ? 0xFFFFFF : f->background;
 }
 
 void Sheet_painter::paint_background() {
@@ -175,11 +283,13 @@ void Sheet_painter::paint_background() {
   m_layout.data_area_rect(area, 0);
   const Sheet_clip_guard clip(m_dc, area);
   for (std::int32_t row = m_first_row; row <= m_last_row; ++row) {
-    const std::uint32_t c = m_cells.row_paint(row).background;
-    if (IsTransparent(c)) continue;
+    // the group headline painting draws the band of a headline row
+    if (m_grouped && m_grouping.show_headlines && is_headline_row(row)) continue;
+    const Row_font_record* f = row_font(row, 1);
+    if (!f || IsTransparent(f->background)) continue;
     const Vu_rect r = row_run_rect(m_layout.first_scrolling_column, m_layout.last_scrolling_column, row);
     RECT band{r.left, r.top, r.right, r.bottom};
-    FillRect(m_dc, &band, gdi().brush(c));
+    FillRect(m_dc, &band, gdi().brush(f->background));
   }
 }
 
@@ -245,29 +355,52 @@ void Sheet_painter::line(Vu_point a, Vu_point b) {
   LineTo(m_dc, b.x, b.y);
 }
 
-// A line at the start edge of every row and one after the last, over the run.
-void Sheet_painter::row_lines(std::int32_t first_column, std::int32_t last_column) {
+// A line at the start edge of every row and one after the last, over the run;
+// with headline pens a headline row's line is drawn with its group's border
+// pen, else its row font's pen, when it has one.
+void Sheet_painter::row_lines(std::int32_t first_column, std::int32_t last_column, bool headline_pens) {
   Line_setting pen;
   if (!row_line_pen(pen)) return;
   const HGDIOBJ old = gdi().SetPen(m_dc, pen.style, pen.width, pen.color);
+  bool own_pen = false;
+  const auto select_row_pen = [&](std::int32_t row) {
+    if (headline_pens && row <= m_last_row && is_headline_row(row)) {
+      Line_setting p = pen;
+      const Group_attributes* a = m_grouped ? m_cells.group_attributes(row) : nullptr;
+      if (a && a->has_visible_border()) {
+        p = {1, a->border_line_color, std::max<std::int32_t>(1, m_layout.pixels_x(a->border_line_width)),
+             a->border_line_style};
+      } else if (const Row_font_record* f = row_font(row, 1); f && (f->flags & row_font_flag::pen)) {
+        p = {1, f->pen.color, std::max<std::int32_t>(1, f->pen.width_x), f->pen.style};
+      }
+      gdi().SetPen(m_dc, p.style, p.width, p.color);
+      own_pen = true;
+    } else if (own_pen) {
+      gdi().SetPen(m_dc, pen.style, pen.width, pen.color);
+      own_pen = false;
+    }
+  };
   const bool transposed = m_layout.is_transposed();
   const bool reversed = (m_layout.kind() & sheet_kind::reversed_bit) && m_layout.kind() != sheet_kind::quarter_turn;
   std::int32_t previous = INT_MIN;
   for (std::int32_t row = m_first_row; row <= m_last_row + 1 && m_last_row >= 0; ++row) {
     const bool after_last = row > m_last_row;
     const Vu_rect r = row_run_rect(first_column, last_column, after_last ? m_last_row : row);
-    // start edge along the row direction; after the last row its end edge
+    // start edge along the row direction; after the last row its end edge,
+    // the first pixel past the row
     const bool at_far = reversed != after_last;
     if (transposed) {
       const bool far_x = m_layout.kind() == sheet_kind::quarter_turn ? !after_last : after_last;
-      const std::int32_t x = far_x ? r.right - (after_last ? 0 : 1) : r.left;
+      const std::int32_t x = far_x ? r.right - (after_last ? 0 : 1) : r.left - (after_last ? 1 : 0);
       if (x == previous) continue;
       previous = x;
+      select_row_pen(row);
       line({x, r.top}, {x, r.bottom});
     } else {
-      const std::int32_t y = at_far ? (after_last ? r.top - 1 : r.bottom - 1) : (after_last ? r.bottom : r.top);
+      const std::int32_t y = at_far ? (after_last ? r.bottom : r.bottom - 1) : (after_last ? r.top - 1 : r.top);
       if (y == previous) continue;
       previous = y;
+      select_row_pen(row);
       line({r.left, y}, {r.right, y});
     }
   }
@@ -302,12 +435,49 @@ void Sheet_painter::paint_grid_lines() {
   Vu_rect area;
   m_layout.data_area_rect(area, 0);
   const Sheet_clip_guard clip(m_dc, area);
-  row_lines(m_layout.first_scrolling_column, m_layout.last_scrolling_column);
+  Line_setting pen;
+  if (row_line_pen(pen)) {
+    extend_to_parent_headlines();
+    row_lines(m_layout.first_scrolling_column, m_layout.last_scrolling_column, true);
+  }
+  if (m_grouped) paint_ribbons(0);
   column_lines(m_first_column, m_last_column);
+  if (m_grouped) paint_group_headlines(0);
 }
 
-std::int32_t Sheet_painter::unnumbered_up_to(std::int32_t row) {
+void Sheet_painter::extend_to_parent_headlines() {
+  if (m_first_row != m_last_row || m_first_row <= 0) return;
+  const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(m_first_row) : nullptr;
+  if (!sr) return;
+  std::int32_t level = sr->level, counted = 0;
+  for (std::int32_t r = m_first_row - 1; r >= 0; --r) {
+    const Sheet_row* above = m_layout.row_window->row_at(r);
+    if (!above || !(above->node_flags & sheet_node_flag::group_row) || !m_cells.row_paint(r).unnumbered ||
+        above->level >= level)
+      break;
+    level = above->level;
+    ++counted;
+  }
+  if (counted == 0) return;
+  m_first_row = std::max(m_first_row - counted, 0);
+  m_last_row = std::min(m_last_row + 1, m_layout.stored_row_count - 1);
+}
+
+std::int32_t Sheet_painter::count_unnumbered_rows(std::int32_t row) {
   return m_unnumbered.count(row, [this](std::int32_t r) { return m_cells.row_paint(r).unnumbered; });
+}
+
+void Sheet_painter::draw_cell_side_lines(std::int32_t column, std::int32_t row) {
+  const HGDIOBJ old = GetCurrentObject(m_dc, OBJ_PEN);
+  if (!select_column_line_pen()) return;
+  const Vu_rect r = cell_rect(column, row);
+  const Kind_axes ax = kind_axes(m_layout.kind());
+  const Vu_point q = start_corner(m_layout.kind(), r);
+  const std::int32_t along = m_layout.is_transposed() ? r.height() : r.width();
+  const std::int32_t across = m_layout.is_transposed() ? r.width() : r.height();
+  const Vu_point opposite{q.x + ax.along.x * along, q.y + ax.along.y * along};
+  for (const Vu_point p : {q, opposite}) line(p, {p.x + ax.across.x * across, p.y + ax.across.y * across});
+  SelectObject(m_dc, old);
 }
 
 std::uint32_t Sheet_painter::cell_font_index(std::int32_t column, std::int32_t row) {
@@ -356,12 +526,15 @@ void Sheet_painter::paint_cells(std::int32_t first_column, std::int32_t last_col
   if (m_layout.stored_row_count <= 0 || !m_layout.column_array) return;
   const HGDIOBJ old_font = GetCurrentObject(m_dc, OBJ_FONT);
   const COLORREF old_text = GetTextColor(m_dc);
-  m_groups.clear();
   for (std::int32_t row = m_first_row; row <= m_last_row; ++row) {
     const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
     Row_grouping grouping;
     const bool grouped = m_grouped && m_cells.row_grouping(row, grouping);
     const bool headline = sr && (sr->node_flags & sheet_node_flag::group_row);
+    // a row style's own font serves the whole row
+    const Row_font_record* rf = row_font(row, 1);
+    const bool row_font_selected = rf && (rf->flags & row_font_flag::font);
+    if (row_font_selected) select_font(rf->font, false);
     for (std::int32_t c = first_column; c <= last_column; ++c) {
       const Sheet_column& column = (*m_layout.column_array)[c];
       if (!column.is_visible()) continue;
@@ -373,12 +546,11 @@ void Sheet_painter::paint_cells(std::int32_t first_column, std::int32_t last_col
       if (row == m_layout.settings.current_row) flags |= cell_flag::current_row;
       const CLogFont& font = m_fonts[cell_font_index(c, row)];
       const bool bold = m_settings.bold_summary_lines && sr && (sr->node_flags & sheet_node_flag::has_children);
-      select_font(font, bold);
+      if (!row_font_selected) select_font(font, bold);
       flags |= font_alignment(font) & cell_flag::align_mask;
       draw_cell(column, r, c, row, flags);
     }
   }
-  if (m_grouped) paint_groups(first_column, last_column);
   SelectObject(m_dc, old_font);
   SetTextColor(m_dc, old_text);
 }
@@ -395,9 +567,11 @@ void Sheet_painter::paint_margin_bands() {
     m_layout.left_band_area_rect(band, sheet_zone::data_rows);
     {
       const Sheet_clip_guard clip(m_dc, band);
-      row_lines(0, fs - 1);
+      row_lines(0, fs - 1, false);
       paint_cells(0, fs - 1);
+      if (m_grouped) paint_ribbons(0x20);
       column_lines(0, fs - 1);
+      if (m_grouped) paint_group_headlines(0x20);
     }
     paint_band(0x14, 0, fs - 1);
     paint_band(0x00, 0, fs - 1);
@@ -409,9 +583,11 @@ void Sheet_painter::paint_margin_bands() {
     const std::int32_t last = m_layout.grip_column > fr ? m_layout.grip_column : m_layout.column_count - 1;
     {
       const Sheet_clip_guard clip(m_dc, band);
-      row_lines(fr, m_layout.column_count - 1);
+      row_lines(fr, m_layout.column_count - 1, false);
       paint_cells(fr, m_layout.column_count - 1);
+      if (m_grouped) paint_ribbons(0x80);
       column_lines(fr, last);
+      if (m_grouped) paint_group_headlines(0x80);
     }
     paint_band(0x16, fr, last);
     paint_band(0x02, fr, last);
@@ -440,24 +616,21 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
   }
   if (band.is_empty()) return;
   const Sheet_clip_guard clip(m_dc, band);
-  // shaded: from the header colour to a lighter tone along the row axis
-  const std::uint32_t base = header_colour();
-  TRIVERTEX v[2];
-  auto light = [](std::uint32_t c, int shift) {
-    return static_cast<COLOR16>(std::min(255, static_cast<int>(c) + shift) << 8);
-  };
-  v[0] = {band.left, band.top, light(base & 0xFF, 70), light((base >> 8) & 0xFF, 70), light((base >> 16) & 0xFF, 70),
-          0};
-  v[1] = {band.right,
-          band.bottom,
-          static_cast<COLOR16>((base & 0xFF) << 8),
-          static_cast<COLOR16>(((base >> 8) & 0xFF) << 8),
-          static_cast<COLOR16>(((base >> 16) & 0xFF) << 8),
-          0};
-  GRADIENT_RECT gr{0, 1};
-  GradientFill(m_dc, v, 2, &gr, 1, m_layout.is_transposed() ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
+  // shaded from a lighter tone of the header colour along the row axis
+  const RECT shaded{band.left, band.top, band.right, band.bottom};
+  Gradient_mgr::instance().draw_color_gradient_shaded(m_dc, header_colour(), 70, shaded,
+                                                      m_layout.is_transposed() ? 257 : 258, 0, true);
   const HGDIOBJ old_pen = GetCurrentObject(m_dc, OBJ_PEN);
   if (select_column_line_pen()) {
+    if (kind & 0x02) {
+      // the edge facing the scrolling columns, one pixel inside the band
+      const Kind_axes ax = kind_axes(m_layout.kind());
+      Vu_point q = start_corner(m_layout.kind(), band);
+      if (ax.along.x < 0) q.x -= 1;
+      if (ax.along.y < 0) q.y -= 1;
+      const std::int32_t across = m_layout.is_transposed() ? band.width() : band.height();
+      line(q, {q.x + ax.across.x * across, q.y + ax.across.y * across});
+    }
     for (std::int32_t c = first; c <= last; ++c) {
       if (c == m_layout.last_scrolling_column) continue;
       const Vu_rect cr = is_header ? header_cell_rect(c) : summary_cell_rect(c);
@@ -492,8 +665,7 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
     if (!is_header) continue;
     const std::uint32_t sort = m_cells.column_sort_flags(c);
     Triangle t;
-    if ((sort & 0x3000) && m_layout.kind() == sheet_kind::normal &&
-        sort_mark(cr, o.x, sz.cx, sz.cy, (sort & 0x2000) != 0, t))
+    if ((sort & 0x3000) && sort_mark(m_layout.kind(), cr, o, sz.cx, sz.cy, (sort & 0x2000) != 0, t))
       polygon(t, 0xC8C8C8);
   }
   SelectObject(m_dc, old_font);

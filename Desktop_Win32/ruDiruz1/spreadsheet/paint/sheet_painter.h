@@ -17,6 +17,7 @@
 #include "spreadsheet/paint/ribbon_layout.h"
 #include "spreadsheet/paint/sheet_cell_source.h"
 #include "spreadsheet/sheet/sheet_layout.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 // Narrows the clip region of a DC to a rectangle for its lifetime.
 class Sheet_clip_guard {
@@ -30,6 +31,9 @@ private:
   HDC m_dc;
   int m_saved;
 };
+
+// The icon of group headline rows that have none of their own.
+inline constexpr std::int64_t default_group_icon = 61001;
 
 class Sheet_painter {
 public:
@@ -45,8 +49,26 @@ public:
   Sheet_painter(const Sheet_painter&) = delete;
   Sheet_painter& operator=(const Sheet_painter&) = delete;
 
-  // Paints the invalidated rectangles, or the update rectangle when there are none.
-  void paint(std::span<const Update_entry> invalidates, std::uint32_t caller_layers);
+  // Paints the window's pending batch of update commands: its scroll
+  // commands move the pixels already drawn (ScrollDC), its invalidate
+  // commands are the rectangles painted; both are taken out of the batch,
+  // other commands stay in it in their order. Without commands of the
+  // painter's (or without a batch) the update rectangle is painted with
+  // `caller_layers` (0 means all).
+  void paint(Update_content_commands* batch, std::uint32_t caller_layers);
+  // The union of the rectangles of this paint; empty when there is none.
+  [[nodiscard]] Vu_rect update_bounds() const noexcept { return m_updates.bounds(); }
+  // A rectangle cut to what this paint painted.
+  [[nodiscard]] Vu_rect intersect_painted_bounds(const Vu_rect& r) const noexcept;
+  // Extent of a stored row along the row axis (layout units).
+  [[nodiscard]] std::int32_t row_extent(std::int32_t row) const noexcept;
+  // Stored rows among rows 0..n that carry the unnumbered mark (cached).
+  [[nodiscard]] std::int32_t count_unnumbered_rows(std::int32_t row);
+  // Rows to step from a row to the next numbered one (0 from the last row).
+  [[nodiscard]] std::int32_t rows_to_next_numbered_row(std::int32_t row);
+  // Redraws the column lines on both column edges of a cell (a graphics
+  // container may have covered them).
+  void draw_cell_side_lines(std::int32_t column, std::int32_t row);
 
   [[nodiscard]] const Sheet_layout& layout() const noexcept { return m_layout; }
   [[nodiscard]] Vu_rect cell_rect(std::int32_t column, std::int32_t row) const;
@@ -68,7 +90,15 @@ private:
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& fonts,
                 Column_font_indices* indices, const Sheet_paint_settings& settings, const Vu_rect& client,
                 const Vu_rect& update, std::uint32_t flags);
+  // Takes the painter's commands out of the batch; true when it held an
+  // invalidate or scroll command.
+  bool collect_updates(Update_content_commands* batch);
+  void add_update_rect(const Vu_rect& r, std::uint32_t layers);
   void find_visible_range(const Vu_rect& device);
+  [[nodiscard]] const Row_font_record* row_font(std::int32_t row, std::uint32_t mode);
+  [[nodiscard]] bool is_headline_row(std::int32_t row) const;
+  // The one painted row's enclosing headline rows are painted again with it.
+  void extend_to_parent_headlines();
   void paint_rect(std::uint32_t layers);
   void paint_background();
   void paint_selection();
@@ -84,12 +114,11 @@ private:
   [[nodiscard]] std::uint32_t cell_background_color(std::int32_t row);
   void draw_row_selection(std::int32_t row, const Vu_rect& current, const Vu_rect& run, bool is_current);
   void line(Vu_point a, Vu_point b);
-  void row_lines(std::int32_t first_column, std::int32_t last_column);
+  void row_lines(std::int32_t first_column, std::int32_t last_column, bool headline_pens);
   void column_lines(std::int32_t first_column, std::int32_t last_column);
   [[nodiscard]] Vu_rect row_run_rect(std::int32_t first_column, std::int32_t last_column, std::int32_t row) const;
   [[nodiscard]] std::uint32_t cell_font_index(std::int32_t column, std::int32_t row);
   void select_font(const CLogFont& font, bool bold);
-  [[nodiscard]] std::int32_t unnumbered_up_to(std::int32_t row);
 
   // Group headlines and ribbons (group_painting.cpp).
   void read_grouping();
@@ -97,15 +126,18 @@ private:
   // the cell loop draws nothing more for it.
   bool collect_group_cell(const Sheet_column& column, std::int32_t column_index, std::int32_t row,
                           const Row_grouping* grouping, bool headline);
-  // After the cells of an area: its headlines, then its ribbons.
-  void paint_groups(std::int32_t first_column, std::int32_t last_column);
   void paint_group_headlines(std::uint32_t band_flags);
   void draw_group_headline(const Group_row_entry& entry, const Row_grouping& grouping, const Group_attributes& a,
                            std::uint32_t band_flags);
   void draw_group_headline_name(std::int32_t row, const Group_attributes& a, std::int32_t name_column,
                                 std::uint32_t band_flags);
+  void draw_group_headline_value(std::int32_t row, const Group_attributes& a, std::int32_t name_column,
+                                 std::uint32_t band_flags);
+  bool headline_label_rects(std::int32_t row, std::int32_t name, std::uint32_t band_flags, Vu_rect& r, Vu_rect& t);
+  void draw_headline_expand_icon(const Vu_rect& cell, std::int32_t row);
   std::int32_t paint_group_headline_cells(std::int32_t row, std::int32_t name_column, std::uint32_t band_flags);
-  void paint_ribbons(std::int32_t first_column, std::int32_t last_column);
+  void paint_ribbons(std::uint32_t area);
+  void paint_ribbon_columns(std::int32_t first_column, std::int32_t last_column);
   void draw_ribbon_group(const Ribbon_group& group, std::int32_t column, std::uint32_t ribbon_flags,
                          std::span<const Ribbon_row> rows);
   [[nodiscard]] const Group_attributes* ribbon_group_attributes(const Ribbon_group& group);
@@ -116,9 +148,9 @@ private:
 
   // Renderers (cell_renderers.cpp).
   void draw_text_cell(const Cell_value& value, const std::optional<std::string>& display, const Vu_rect& rect,
-                      std::uint32_t icon, std::uint32_t flags);
+                      const std::optional<std::int64_t>& icon, std::uint32_t flags);
   void draw_value_cell(const Cell_value& value, const std::optional<std::string>& display, const Vu_rect& rect,
-                       std::uint32_t icon, std::uint32_t flags);
+                       const std::optional<std::int64_t>& icon, std::uint32_t flags);
   void draw_drop_button(const Vu_rect& rect, std::uint32_t flags);
   void draw_check_box_cell(const Cell_value& value, const Vu_rect& rect);
   void draw_color_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags);
@@ -130,10 +162,24 @@ private:
   void draw_circle_cell(const Cell_value& value, const Vu_rect& rect, std::uint32_t flags,
                         const std::optional<std::uint32_t>& colour, bool conditional);
   void draw_icon_cell(const Cell_value& value, const std::optional<std::string>& display, const Vu_rect& rect,
-                      std::uint32_t icon, std::uint32_t flags);
-  void draw_tree_cell(const Sheet_cell_content& content, const Vu_rect& rect, std::int32_t row, std::uint32_t flags);
+                      const std::optional<std::int64_t>& icon, std::uint32_t flags);
+  // What a group headline's tree cell changes of a row's tree cell.
+  struct Tree_cell_options {
+    std::int32_t depth = -1;       // the row's level when negative
+    std::int32_t node_flags = -1;  // the row's when negative
+    bool group_name_column = false;
+    bool screen_only_icons = false;  // no expand or item icons on paper
+  };
+  void draw_tree_cell(const Sheet_cell_content& content, const Vu_rect& rect, std::int32_t row, std::uint32_t flags,
+                      const Tree_cell_options& options);
+  void draw_dotted_line(const Vu_rect& r);
+  void draw_expand_icon(Vu_point top_left, bool collapsed);
   void draw_not_editable_mark(const Vu_rect& rect);
-  void draw_icon(Vu_point top_left, std::int32_t size, std::uint32_t colour);
+  // The project's picture of an icon number stretched into a square; false
+  // when there is none (nothing is drawn).
+  bool draw_icon(Vu_point top_left, std::int32_t size, const std::optional<std::int64_t>& icon, bool turned);
+  [[nodiscard]] bool has_picture(const std::optional<std::int64_t>& icon);
+  bool draw_picture(const Cell_bitmap& picture, const Vu_rect& r);
   void draw_text(std::int32_t x, std::int32_t y, const std::string& text);
   void draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_rect& clip, const std::string& text);
   // Type-to-search: the current cell's text with the matched part highlighted.
@@ -163,6 +209,7 @@ private:
   std::int32_t m_search_row = -1;
   Unnumbered_counter m_unnumbered;
   std::int32_t m_logpixels_y = 96;
+  std::int32_t m_logpixels_x = 96;
   bool m_printer = false;
   Sheet_grouping_settings m_grouping;
   bool m_grouped = false;

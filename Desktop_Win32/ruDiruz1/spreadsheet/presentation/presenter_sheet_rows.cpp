@@ -9,6 +9,8 @@ Sheet_row* Presenter_sheet_rows::row_at(std::int32_t row) {
   // group rows of each grouping level and the activity rows have sets of their own
   m_row.expression_set = entry.item.definition_level;
   if (entry.item.is_group_entry()) m_row.node_flags |= sheet_node_flag::group_row | sheet_node_flag::has_children;
+  // a collapsed row shows its plus and no line down to its children
+  if (entry.item.flags & kernel::tree_flags::collapsed) m_row.node_flags |= sheet_node_flag::collapsed;
   if (m_presenter->top_row() + row == m_presenter->current_row()) m_row.marks |= sheet_row_mark::current;
   return &m_row;
 }

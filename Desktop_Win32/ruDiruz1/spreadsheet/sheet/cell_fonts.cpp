@@ -70,6 +70,11 @@ const Row_font_record* Cell_font_context::lookup(const Cell_font_row& row, std::
   } else {
     return nullptr;
   }
+  if (cache->records_logpixels_y != logpixels_y || cache->records_zoom != zoom) {
+    cache->row_fonts.resize(0);
+    cache->records_logpixels_y = logpixels_y;
+    cache->records_zoom = zoom;
+  }
   const auto key = static_cast<std::uint16_t>((level << 8) | row.expression_set);
   const std::int32_t i = cache->styles->find(key);
   if (i < 0) return nullptr;

@@ -84,12 +84,20 @@ struct Cell_font_row {
 };
 
 struct Cell_font_cache {
-  std::vector<CLogFont> cell_fonts;  // entry 0 the default cell font
   Row_font_table row_fonts;
   Row_style_table* styles = nullptr;  // the presentation's row styles
   std::int32_t grouping_amount = 0;   // "Gantt grouping expressions amount"
   std::uint8_t summaries_background_mode = 0;
   const std::int32_t* store_ticket = nullptr;
+  // The styles a table keeps for its presentation and what they were taken
+  // from, and the store ticket it hands over.
+  Row_style_table owned_styles;
+  const void* styles_source = nullptr;
+  std::int32_t ticket = 0;
+  // The resolution and zoom the records were built for: another one empties
+  // the table, so that every row font is built anew for it.
+  std::int32_t records_logpixels_y = 0;
+  std::int32_t records_zoom = 0;
 };
 
 // Builds a row font record from a style at a device's vertical resolution and zoom.

@@ -63,7 +63,51 @@ void Spreadsheet_control::on_update_commands(std::unique_ptr<Update_content_comm
 }
 
 void Spreadsheet_control::invalidate() {
+  // the whole back buffer is painted again: what waits is covered by it
+  m_full_repaint = true;
+  m_pending.reset();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+namespace {
+
+bool has_scroll(const Update_content_commands& batch) noexcept {
+  for (const Update_content_command* n = batch.chain.first; n; n = n->next)
+    if (n->kind == update_command_kind::scroll) return true;
+  return false;
+}
+
+}  // namespace
+
+// The screen shows the commands' rectangles again from the back buffer after
+// the painter has carried them out there. Pixels move only over what is
+// painted already: a waiting batch is painted before a scroll is added, and
+// a scroll is painted at once.
+void Spreadsheet_control::paint_commands(std::unique_ptr<Update_content_commands> batch) {
+  if (!batch) return;
+  if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !m_buffer_valid || m_full_repaint) {
+    invalidate();
+    return;
+  }
+  const bool scrolls = has_scroll(*batch);
+  if (scrolls && m_pending) ::UpdateWindow(m_hWnd);
+  for (const Update_content_command* n = batch->chain.first; n; n = n->next) {
+    if (n->kind == update_command_kind::invalidate) {
+      const Vu_rect r = normalized(static_cast<const Invalidate_command&>(*n).rect);
+      const RECT rc{r.left, r.top, r.right, r.bottom};
+      ::InvalidateRect(m_hWnd, &rc, FALSE);
+    } else if (n->kind == update_command_kind::scroll) {
+      // the screen's pixels move as the buffer's will; what the window
+      // cannot move (covered parts) it invalidates itself
+      const auto& c = static_cast<const Scroll_command&>(*n);
+      const Vu_rect sr = normalized(c.scroll), cr = normalized(c.clip);
+      const RECT scroll{sr.left, sr.top, sr.right, sr.bottom}, clip{cr.left, cr.top, cr.right, cr.bottom};
+      ::ScrollWindowEx(m_hWnd, c.dx, c.dy, &scroll, &clip, nullptr, nullptr, SW_INVALIDATE);
+    }
+  }
+  if (m_pending) batch->join_commands(*m_pending);
+  m_pending = std::move(batch);
+  if (scrolls) ::UpdateWindow(m_hWnd);
 }
 
 void Spreadsheet_control::scrollbars_changed() {
@@ -105,6 +149,7 @@ void Spreadsheet_control::release_back_buffer() {
 
 void Spreadsheet_control::on_size() {
   m_buffer_valid = false;  // rebuilt by the next paint, never here
+  m_pending.reset();
   RECT rc{};
   ::GetClientRect(m_hWnd, &rc);
   m_frame.set_view_rect({rc.left, rc.top, rc.right, rc.bottom});
@@ -121,6 +166,7 @@ void Spreadsheet_control::on_paint() {
   const int height = std::max<LONG>(1, client.bottom - client.top);
   if (!m_buffer_valid) {
     release_back_buffer();
+    m_full_repaint = true;
     m_buffer_dc = ::CreateCompatibleDC(dc);
     m_buffer_bitmap = m_buffer_dc ? ::CreateCompatibleBitmap(dc, width, height) : nullptr;
     if (m_buffer_bitmap) {
@@ -130,35 +176,53 @@ void Spreadsheet_control::on_paint() {
     }
   }
   if (m_buffer_valid) {
-    paint_table(m_buffer_dc, client);
+    if (m_full_repaint) {
+      m_pending.reset();
+      m_full_repaint = false;
+      paint_table(m_buffer_dc, client);
+    } else if (m_pending) {
+      // scrolls and changed cells: the buffer is painted where they say
+      const std::unique_ptr<Update_content_commands> batch = std::move(m_pending);
+      paint_table(m_buffer_dc, client, batch.get(), &update);
+      ++m_command_paints;
+    } else {
+      paint_table(m_buffer_dc, client, nullptr, &update);
+    }
     ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, m_buffer_dc,
              update.left, update.top, SRCCOPY);
   } else {
+    m_pending.reset();
     paint_table(dc, client);  // no memory for a buffer: straight on screen
   }
   ++m_paints;
   ::EndPaint(m_hWnd, &ps);
 }
 
-void Spreadsheet_control::paint_table(HDC dc, const RECT& client) {
+void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content_commands* batch, const RECT* update) {
   Sheet_column_set columns;
   Sheet_layout_settings settings;
   frame_layout(m_frame, columns, settings);
   Sheet_layout layout;
   layout.setup(settings, &columns, &m_frame.table().rows(), true);
+  Sheet_paint_settings paint_settings;
+  frame_paint_settings(m_frame, paint_settings);
   // fonts follow the store's change ticket; the painter starts the table anew
   // for another zoom, resolution or default font
   Table_cell_source cells(m_frame.table(), m_frame.store());
   const Presentation_contract* contract = m_frame.table().contract();
   const void* preset = contract ? contract->preset : nullptr;
   if (preset != m_fonts_preset || contract != m_fonts_contract) {
-    m_fonts.indices.clear();  // column levels of another preset
+    m_fonts.indices.clear();          // column levels of another preset
+    m_row_fonts = Cell_font_cache{};  // row styles of another presentation
     m_fonts_preset = preset;
     m_fonts_contract = contract;
   }
+  cells.set_row_fonts(&m_row_fonts);
+  cells.set_pictures(&m_pictures);
   const Vu_rect area{client.left, client.top, client.right, client.bottom};
-  Sheet_painter painter(dc, layout, cells, m_fonts, m_paint_settings, area, area, m_frame.table().painter_flags());
-  painter.paint({}, paint_layer::all);
+  const Vu_rect asked = update ? Vu_rect{update->left, update->top, update->right, update->bottom} : area;
+  Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, asked, m_frame.table().painter_flags());
+  painter.paint(batch, paint_layer::all);
 }
 
 bool Spreadsheet_control::print(HDC dc, const RECT& page) {
@@ -175,10 +239,13 @@ bool Spreadsheet_control::print(HDC dc, const RECT& page) {
   layout.ratio = device;
   layout.setup(settings, &columns, &m_frame.table().rows(), true);
   Table_cell_source cells(m_frame.table(), m_frame.store());
+  cells.set_pictures(&m_pictures);
+  Sheet_paint_settings paint_settings;
+  frame_paint_settings(m_frame, paint_settings);
   std::vector<CLogFont> fonts;  // made for the device, not shared with the screen's
   const int saved = ::SaveDC(dc);
-  Sheet_painter painter(dc, layout, cells, fonts, m_paint_settings, area, area, m_frame.table().painter_flags());
-  painter.paint({}, paint_layer::all);
+  Sheet_painter painter(dc, layout, cells, fonts, paint_settings, area, area, m_frame.table().painter_flags());
+  painter.paint(nullptr, paint_layer::all);
   ::RestoreDC(dc, saved);
   return true;
 }

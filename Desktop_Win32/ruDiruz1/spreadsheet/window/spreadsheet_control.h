@@ -9,8 +9,10 @@
 
 #include "platform/afx/afxwin.h"
 #include "spreadsheet/paint/paint_rules.h"
+#include "spreadsheet/sheet/cell_fonts.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/update_commands.h"
+#include "spreadsheet/window/table_cell_source.h"
 
 class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
 public:
@@ -40,11 +42,22 @@ public:
   [[nodiscard]] bool back_buffer_valid() const noexcept { return m_buffer_valid; }
   [[nodiscard]] SIZE back_buffer_size() const noexcept { return m_buffer_size; }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
+  // Paints that carried out a batch of the painter's commands (moved pixels,
+  // painted rectangles) instead of the whole back buffer.
+  [[nodiscard]] int command_paints() const noexcept { return m_command_paints; }
 
   // Draws the frame's table into a DC of the screen's resolution (the back
   // buffer, a memory DC of a test or a tool) over the client rectangle, with
-  // the control's cell fonts.
-  void paint_table(HDC dc, const RECT& client);
+  // the control's cell fonts. With a batch of the painter's commands its
+  // scrolls move the pixels already drawn and only its rectangles are
+  // painted; else the update rectangle (the whole client when null).
+  void paint_table(HDC dc, const RECT& client, Update_content_commands* batch = nullptr, const RECT* update = nullptr);
+  // Rectangles and scrolls waiting for the next paint; null when none.
+  [[nodiscard]] const Update_content_commands* pending_commands() const noexcept { return m_pending.get(); }
+  // Set while the next paint repaints the whole back buffer.
+  [[nodiscard]] bool full_repaint_pending() const noexcept { return m_full_repaint; }
+  // Decoded project pictures, kept across paints.
+  [[nodiscard]] const Project_pictures& pictures() const noexcept { return m_pictures; }
   // The cell fonts kept across paints: rebuilt for another zoom, resolution
   // or default font, refreshed per column level when the store changes.
   [[nodiscard]] const Cell_font_table& cell_fonts() const noexcept { return m_fonts; }
@@ -65,6 +78,7 @@ private:
   // Spreadsheet_frame::iHost
   void invalidate() override;
   void scrollbars_changed() override;
+  void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
 
   void on_paint();
   void release_back_buffer();
@@ -78,11 +92,15 @@ private:
   SIZE m_buffer_size{0, 0};
   bool m_buffer_valid = false;
   int m_paints = 0;
+  int m_command_paints = 0;
   Cell_font_table m_fonts;
   // the contract and columns preset m_fonts' indices are for
   const void* m_fonts_contract = nullptr;
   const void* m_fonts_preset = nullptr;
-  Sheet_paint_settings m_paint_settings;
+  Cell_font_cache m_row_fonts;
+  Project_pictures m_pictures;
+  std::unique_ptr<Update_content_commands> m_pending;
+  bool m_full_repaint = true;
   std::string m_drop_files_procedure;
   int m_admitted_messages = 0;
 };

@@ -1,6 +1,10 @@
 #include "spreadsheet/window/spreadsheet_frame.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "spreadsheet/window/table_cell_source.h"
 
 std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept {
   std::uint32_t code = 0;
@@ -89,10 +93,26 @@ int Spreadsheet_frame::refresh() {
   return rows;
 }
 
+namespace {
+
+// Commands of the painter's family: invalidates and scrolls of pixels.
+bool has_painter_commands(const Update_content_commands& batch) noexcept {
+  for (const Update_content_command* n = batch.chain.first; n; n = n->next)
+    if (((n->kind & update_command_kind::class_mask) >> 20) == 1) return true;
+  return false;
+}
+
+}  // namespace
+
 void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   if (!batch) return;
   const std::uint32_t code = effective_update_code(*batch);
   const bool paints = (batch->class_bits & update_command_kind::class_mask) != 0;
+  // a repaint that names its rectangles and scrolls paints just those
+  if ((code == frame_update::repaint || code == 0) && has_painter_commands(*batch)) {
+    if (m_host) m_host->paint_commands(std::move(batch));
+    return;
+  }
   batch.reset();  // the commands carry nothing the host repaints by
   switch (code) {
     case frame_update::repaint:
@@ -215,6 +235,126 @@ void Spreadsheet_frame::invalidate_view() {
   if (m_host) post_to_self(frame_update::repaint);
 }
 
+void Spreadsheet_frame::update_layout(Sheet_column_set& columns, Sheet_layout& layout) {
+  Sheet_layout_settings settings;
+  frame_layout(*this, columns, settings);
+  layout.setup(settings, &columns, &m_table.rows(), true);
+  layout.update_target = this;
+}
+
+// Changed cells and the current row repaint their rectangles; anything else
+// the whole view. Within a scroll the scroll's own commands say it all.
+void Spreadsheet_frame::update_cells(const std::vector<Update_command>& commands) {
+  if (!m_host || m_scrolling) return;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  update_layout(columns, layout);
+  for (const Update_command& c : commands) {
+    if (c.code != update_code::cell && c.code != update_code::rows) {
+      post_to_self(frame_update::repaint);
+      return;
+    }
+  }
+  for (const Update_command& c : commands) {
+    const std::int32_t last_row = c.row + std::max(c.count, 1) - 1;
+    if (c.row < 0 || c.row >= layout.stored_row_count) continue;
+    // a cell, or the whole of each row
+    layout.settings.changed_cell_range = c.code == update_code::cell
+                                             ? std::array<std::int32_t, 5>{1, c.column, c.row, c.column, c.row}
+                                             : std::array<std::int32_t, 5>{1, -1, c.row, -1, last_row};
+    layout.post_cell_range_update();
+  }
+  layout.flush_updates();
+}
+
+std::vector<std::int32_t> Spreadsheet_frame::edges(bool rows) {
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  update_layout(columns, layout);
+  std::vector<std::int32_t> out;
+  if (rows) {
+    for (std::int32_t r = 0; r < layout.stored_row_count; ++r) {
+      Vu_rect cell;
+      layout.to_device_rect(cell, layout.get_cells_rect({-1, r, -1, r}, cell, 0));
+      out.push_back(normalized(cell).top);
+    }
+  } else {
+    for (std::int32_t c = 0; c < layout.column_count; ++c) {
+      Vu_rect cell;
+      const std::uint32_t code = layout.get_cells_rect({c, -1, c, -1}, cell, sheet_zone::header);
+      layout.to_device_rect(cell, code | sheet_zone::header);
+      out.push_back(normalized(cell).left);
+    }
+  }
+  return out;
+}
+
+// `before` are the row tops (or column starts) before the scroll and
+// `shift` the rows the top moved by. The pixels move when every edge that
+// stays in view moves by the same distance; the strip they leave is painted
+// (with the ribbon columns it meets). Else the whole view is repainted.
+void Spreadsheet_frame::post_scroll(const std::vector<std::int32_t>& before, bool rows, std::int32_t shift) {
+  const std::vector<std::int32_t> after = edges(rows);
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  update_layout(columns, layout);
+  Vu_rect area;
+  layout.data_area_rect(area, 0);
+  if (!rows) area.top = std::min(area.top, m_view.top);  // the header band moves with its columns
+  // what is in view: the columns may reach beyond it
+  if (!intersect(area, area, m_view)) {
+    m_host->invalidate();
+    return;
+  }
+  const std::int32_t low = rows ? area.top : area.left, high = rows ? area.bottom : area.right;
+  std::optional<std::int32_t> moved;
+  bool exact = true;
+  for (std::size_t o = 0; o < before.size() && exact; ++o) {
+    const long n = static_cast<long>(o) - (rows ? shift : 0);
+    if (n < 0 || n >= static_cast<long>(after.size())) continue;
+    const std::int32_t from = before[o], to = after[static_cast<std::size_t>(n)];
+    if (from < low || from >= high || to < low || to >= high) continue;
+    if (!moved) moved = to - from;
+    exact = to - from == *moved;
+  }
+  const std::int32_t d = moved.value_or(0);
+  if (!exact || d == 0 || std::abs(d) >= high - low) {
+    m_host->invalidate();
+    return;
+  }
+  Vu_rect scroll = area, strip = area;
+  if (rows) {
+    if (d < 0) {
+      scroll.top = area.top - d;
+      scroll.bottom = area.bottom - 1;
+      strip.top = area.bottom + d - 1;
+      strip.bottom = area.bottom + 1;
+    } else {
+      scroll.top = area.top + 1;
+      scroll.bottom = area.bottom - d;
+      strip.top = area.top - 1;
+      strip.bottom = area.top + d + 1;
+    }
+    layout.post_scroll_y(d, scroll, area);
+  } else {
+    if (d < 0) {
+      scroll.left = area.left - d;
+      strip.left = area.right + d - 2;
+      strip.right = area.right + 2;
+    } else {
+      scroll.right = area.right - d;
+      strip.left = area.left - 2;
+      strip.right = area.left + d + 2;
+    }
+    layout.post_scroll_x(d, scroll, area);
+  }
+  layout.post_invalidate(strip, all_layers);
+  layout.invalidate_ribbon_columns(strip);
+  // scroll commands are carried out at once
+  layout.posted_now = true;
+  layout.flush_updates();
+}
+
 void Spreadsheet_frame::changed() {
   if (!m_host) return;
   m_host->scrollbars_changed();
@@ -259,9 +399,21 @@ bool Spreadsheet_frame::scroll_rows(long delta) {
   const long last_top = std::max(before, std::max<long>(0, m_table.total_rows() - rows_in_view()));
   const long to = delta > 0 ? std::min(before + delta, last_top) : std::max<long>(0, before + delta);
   if (to == before) return false;
+  const std::vector<std::int32_t> edges_before = m_host ? edges(true) : std::vector<std::int32_t>();
+  m_scrolling = true;
   m_table.scroll_to(to);
-  if (m_table.top_row() == before) return false;
-  changed();
+  m_scrolling = false;
+  const long moved = m_table.top_row() - before;
+  if (moved == 0) return false;
+  if (m_host) {
+    m_host->scrollbars_changed();
+    if (moved > static_cast<long>(m_table.rows().row_count()) ||
+        -moved > static_cast<long>(m_table.rows().row_count())) {
+      m_host->invalidate();  // nothing in view stays
+    } else {
+      post_scroll(edges_before, true, static_cast<std::int32_t>(moved));
+    }
+  }
   return true;
 }
 
@@ -269,8 +421,12 @@ bool Spreadsheet_frame::scroll_x_to(std::int32_t pixels) {
   const Frame_scrollbar h = horizontal_scrollbar();
   const std::int32_t to = std::clamp(pixels, 0, std::max(0, h.max - h.page + 1));
   if (to == m_scroll_x) return false;
+  const std::vector<std::int32_t> edges_before = m_host ? edges(false) : std::vector<std::int32_t>();
   m_scroll_x = to;
-  changed();
+  if (m_host) {
+    m_host->scrollbars_changed();
+    post_scroll(edges_before, false, 0);
+  }
   return true;
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/sheet/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -65,6 +67,9 @@ public:
     virtual ~iHost() = default;
     virtual void invalidate() = 0;
     virtual void scrollbars_changed() = 0;
+    // Commands of the painter (scrolls of pixels already drawn, rectangles
+    // to paint) for the next paint; by default the whole view is repainted.
+    virtual void paint_commands(std::unique_ptr<Update_content_commands> batch) { invalidate(); }
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -147,11 +152,19 @@ public:
 private:
   // Spreadsheet_holder
   void invalidate_view() override;
+  void update_cells(const std::vector<Update_command>& commands) override;
   [[nodiscard]] int data_height() const override;
   [[nodiscard]] int view_width() const override;
   [[nodiscard]] std::string multi_select_expression() const override { return m_multi_select_expression; }
 
   [[nodiscard]] Sheet_zoom sheet_zoom() const;
+  // The layout of the next paint with this frame as its update target.
+  void update_layout(Sheet_column_set& columns, Sheet_layout& layout);
+  // Posts the pixel move of a scroll with the strips it uncovers; when the
+  // cells after the move would not lie where a paint puts them, the whole
+  // view is repainted instead.
+  void post_scroll(const std::vector<std::int32_t>& before, bool rows, std::int32_t shift);
+  [[nodiscard]] std::vector<std::int32_t> edges(bool rows);
   [[nodiscard]] long rows_in_view() const;
   bool move_current(long to);
   void changed();
@@ -172,4 +185,5 @@ private:
   kernel::qItem_ptr m_new_owner;
   std::string m_multi_select_expression;
   bool m_active = false;
+  bool m_scrolling = false;  // a scroll posts its own commands
 };

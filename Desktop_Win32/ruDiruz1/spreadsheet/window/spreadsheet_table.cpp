@@ -35,7 +35,7 @@ std::int64_t script_flag_value(const basic_value& v) noexcept {
 void Table_data_sheet::apply_update_commands(const std::vector<Update_command>& commands) {
   if (commands.empty()) return;
   ++m_updates;
-  m_holder->invalidate_view();
+  m_holder->update_cells(commands);
 }
 
 void Table_data_sheet::set_data_cell_value(int column, int row, const std::string& value) {
@@ -96,8 +96,26 @@ void Spreadsheet_table::stop_listening() {
   m_set_listener = nullptr;
 }
 
+void Spreadsheet_table::read_view_settings(Presentation_resolver& resolver) {
+  m_view_settings = Table_view_settings{};
+  m_view_settings.painter_flags = resolver.get_painter_flags();
+  resolver.get_default_cell_style(m_view_settings.default_style);
+  if (const kernel::General_spreadsheet_presentation_settings* s = resolver.get_settings()) {
+    std::int32_t v = 0;
+    // "Bold summary lines": the flag of the settings or their expression 108
+    m_view_settings.summary_lines_bold = s->summary_lines_bold || (s->get_expression_long(108, v) && v != 0);
+    v = 0;
+    if (s->get_expression_long(view_option::summaries_background_mode, v))
+      m_view_settings.summaries_background_mode = static_cast<std::uint8_t>(v);
+    v = 0;
+    if (s->get_expression_long(view_option::gantt_grouping_expressions, v))
+      m_view_settings.grouping_amount = std::max(v, 0);
+  }
+}
+
 void Spreadsheet_table::detach() {
   stop_listening();
+  m_view_settings = Table_view_settings{};
   m_search = {};
   // the rows read the presenter, the presenter the contract's data set
   m_rows.reset();
@@ -151,6 +169,7 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   run_attach_tools(resolver);
   evaluate_multi_select();
   m_presenter->set_contract(resolver);
+  read_view_settings(resolver);
   m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter, m_contract.get());
   m_presenter->refresh(top_row);
   listen();

@@ -24,6 +24,10 @@ public:
   virtual ~Spreadsheet_holder() = default;
   // The presenter changed rows or cells: repaint later, never at once.
   virtual void invalidate_view() = 0;
+  // The presenter's update commands of one operation (cells, the current
+  // row, the whole view): the holder repaints what they name, later. By
+  // default the whole view.
+  virtual void update_cells(const std::vector<Update_command>& commands) { invalidate_view(); }
   // Height of the data area in HIMETRIC, for the presenter's row window.
   [[nodiscard]] virtual int data_height() const = 0;
   // Width of the view in HIMETRIC at 100 %, handed to the script tools.
@@ -55,6 +59,16 @@ private:
   Spreadsheet_holder* m_holder;
   std::vector<std::vector<std::string>> m_cells;  // [row][column]
   std::uint64_t m_updates = 0;
+};
+
+// What a paint reads of the attached presentation's view settings, taken
+// when it is attached.
+struct Table_view_settings {
+  std::uint32_t painter_flags = painter_flag::all;
+  Default_cell_style default_style;
+  bool summary_lines_bold = false;
+  std::uint8_t summaries_background_mode = 0;  // "Summaries background mode"
+  std::int32_t grouping_amount = 0;            // "Gantt grouping expressions amount"
 };
 
 // A pending start of the in-place editor on a cell.
@@ -148,6 +162,7 @@ public:
   [[nodiscard]] const Presentation_contract* contract() const noexcept { return m_contract.get(); }
   [[nodiscard]] iSheet_rows& rows() noexcept { return m_rows ? static_cast<iSheet_rows&>(*m_rows) : m_no_rows; }
   [[nodiscard]] const Table_data_sheet& data_sheet() const noexcept { return m_sheet; }
+  [[nodiscard]] const Table_view_settings& view_settings() const noexcept { return m_view_settings; }
 
   // Rows of the whole data set, the first shown, the current one.
   [[nodiscard]] long total_rows() const;
@@ -186,6 +201,7 @@ private:
   bool m_run_tool_5_after_click = false;
   bool m_run_tool_7_after_click = false;
   Vu_rect m_print_clip{};
+  Table_view_settings m_view_settings;
   bool m_has_focus = false;
   bool m_drop_down_list_mode = false;
   struct Search_state {
@@ -197,6 +213,7 @@ private:
   void listen();
   void stop_listening();
   void run_attach_tools(Presentation_resolver& resolver);
+  void read_view_settings(Presentation_resolver& resolver);
   void evaluate_multi_select();
   [[nodiscard]] basic_value presentation_value() const;
   [[nodiscard]] basic_value owner_value(const Sheet_script_tools& tools) const;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/threads/rw_lock_guard.h"
 #include "spreadsheet/paint/paint_rules.h"
+#include "spreadsheet/presentation/sensors_matrix.h"
+#include "spreadsheet/window/sheet_script_tools.h"
 
 namespace {
 
@@ -22,7 +26,117 @@ std::string number_text(double v) {
   return s.str();
 }
 
+// The cell types whose renderer shows an icon whatever "Show icon" says.
+bool always_has_icon(std::int32_t type) {
+  return type == sheet_cell::tree || type == sheet_cell::ltree || type == sheet_cell::icon;
+}
+bool may_show_icon(std::int32_t type) {
+  return type == sheet_cell::text || type == sheet_cell::combobox || type == sheet_cell::dictionary_box ||
+         type == sheet_cell::font;
+}
+
+variant variant_of(const kernel::Property_value& v, const kernel::qItem& owner) {
+  switch (v.kind()) {
+    case kernel::Property_kind::i32:
+      return variant(static_cast<int>(*v.as_i32()));
+    case kernel::Property_kind::number:
+      return variant(*v.as_number());
+    case kernel::Property_kind::string:
+      return variant(vq_string(*v.as_string()));
+    case kernel::Property_kind::date:
+      return basic_to_variant(basic_value::from_date(v.as_date()->days));
+    case kernel::Property_kind::item_ref:
+      if (kernel::qItem* target = owner.store().find_item(*v.as_item_ref())) return variant::item(target);
+      return variant();
+    default:
+      return variant();
+  }
+}
+
+// The text of a Basic result that is a string; false for any other kind.
+bool string_result(const variant& v, std::string& out) {
+  const vq_string* s = v.GetTypeCode() == variant::vt_string ? v.GetString() : nullptr;
+  if (!s) return false;
+  out = s->str();
+  return true;
+}
+
 }  // namespace
+
+const Cell_bitmap* Project_pictures::find(kernel::qStore& store, std::int64_t number) {
+  if (m_store != &store || m_changes != store.change_count()) {
+    m_pictures.clear();
+    m_store = &store;
+    m_changes = store.change_count();
+  }
+  auto [at, fresh] = m_pictures.try_emplace(number);
+  if (!fresh) return at->second ? &*at->second : nullptr;
+  const kernel::qType* type = store.GetEntityType(type_name);
+  if (!type) return nullptr;
+  kernel::qCollection pictures(store, *type);
+  for (std::int32_t i = 0, n = pictures.GetItemsNo(); i < n; ++i) {
+    const kernel::qItem* item = pictures.GetItemAtPos(i);
+    kernel::Property_value v;
+    if (!item || !item->get_value("Number", v) || !v.as_i32() || *v.as_i32() != number) continue;
+    kernel::Property_value content;
+    const kernel::q_binary* bytes = item->get_value("Content", content) ? content.as_binary() : nullptr;
+    Cell_bitmap picture;
+    ++m_decodes;
+    if (bytes && decode_cell_bitmap(bytes->bytes, picture)) at->second = std::move(picture);
+    break;
+  }
+  return at->second ? &*at->second : nullptr;
+}
+
+Cell_value cell_value_of(const variant& v) {
+  Cell_value c;
+  if (!v.HasMemory()) return c;
+  c.is_null = v.IsFlagOn(variant::null_flag);
+  switch (v.GetTypeCode()) {
+    case variant::vt_long:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+      c.kind = Cell_value::Kind::integer;
+      c.integer = v.GetLongPayload();
+      break;
+    case variant::vt_long_ref:
+      c.kind = Cell_value::Kind::integer;
+      c.integer = v.to_long();
+      break;
+    case variant::vt_bool:
+      c.kind = Cell_value::Kind::boolean;
+      c.integer = v.GetLongPayload() != 0 ? 1 : 0;
+      break;
+    case variant::vt_item:
+      c.kind = Cell_value::Kind::item_reference;
+      if (auto* item = dynamic_cast<kernel::qItem*>(v.GetItem())) {
+        c.integer = static_cast<std::int64_t>(std::uint64_t{item->GetId().origin} << 32 | item->GetId().number);
+        c.text = item->GetDisplayText();
+      }
+      break;
+    case variant::vt_string:
+      c.kind = Cell_value::Kind::string;
+      if (const vq_string* s = v.GetString()) c.text = s->str();
+      break;
+    case variant::vt_number:
+    case variant::vt_number_22:
+      c.kind = Cell_value::Kind::number;
+      if (const vq_number* n = v.GetNumber()) c.number = n->GetDouble();
+      break;
+    case variant::vt_date:
+      c.kind = Cell_value::Kind::date;
+      if (const vq_date* d = v.GetDate()) c.number = d->GetData();
+      break;
+    case variant::vt_span:
+      c.kind = Cell_value::Kind::span;
+      c.integer = v.to_long();
+      c.text = cell_value_text(v);
+      break;
+    default:
+      break;  // no value, a memory block
+  }
+  return c;
+}
 
 Cell_value typed_cell_value(std::int32_t cell_type, const std::string& text) {
   if (cell_type == check_box_type) {
@@ -54,6 +168,85 @@ bool total_of_groups(const std::vector<kernel::Group_record>& groups, kernel::Ac
   return any;
 }
 
+void index_tree_lines(const kernel::Index_set& index, long first, long count, std::vector<Sheet_row_paint>& out) {
+  out.assign(static_cast<std::size_t>(std::max<long>(count, 0)), Sheet_row_paint{});
+  if (count <= 0) return;
+  constexpr int max_level = 63;
+  // seen[k]: a row of level k follows before any shallower row
+  bool seen[max_level + 2] = {};
+  int depths_after = max_level + 1;  // the shallowest level met after the rows so far
+  kernel::Index_cursor at;
+  // after the last row: walk on until a top-level row closes every level
+  if (index.locate(first + count, at)) {
+    bool first_after = true;
+    do {
+      const kernel::Tree_data_item* item = at.item();
+      if (!item) continue;
+      const int level = std::clamp<int>(item->level, 0, max_level);
+      if (first_after) {
+        out.back().next_depth = item->level;
+        first_after = false;
+      }
+      if (level < depths_after) {
+        seen[level] = true;
+        depths_after = level;
+      }
+    } while (depths_after > 1 && at.step_next(at));
+  }
+  std::vector<int> levels(out.size(), 0);
+  for (long r = 0; r < count; ++r) {
+    kernel::Index_cursor row;
+    if (index.locate(first + r, row) && row.item()) levels[static_cast<std::size_t>(r)] = row.item()->level;
+  }
+  for (long r = count - 1; r >= 0; --r) {
+    const int level = std::clamp(levels[static_cast<std::size_t>(r)], 0, max_level);
+    Sheet_row_paint& p = out[static_cast<std::size_t>(r)];
+    if (r + 1 < count) p.next_depth = levels[static_cast<std::size_t>(r) + 1];
+    for (int k = 2; k <= level; ++k) {
+      if (!seen[k]) continue;
+      if (k <= 31)
+        p.continuation[0] |= 1u << (32 - k);
+      else
+        p.continuation[1] |= 1u << (63 - k);
+    }
+    // this row is the latest of its level; the deeper levels close above it
+    seen[level] = true;
+    for (int k = level + 1; k <= max_level; ++k) seen[k] = false;
+  }
+}
+
+Row_style_table row_style_table(const std::vector<kernel::Row_style_definition>& styles) {
+  Row_style_table table;
+  for (const kernel::Row_style_definition& d : styles) {
+    Row_style s;
+    s.key = static_cast<std::uint16_t>((d.level & 0xFF) << 8 | (d.expression_set & 0xFF));
+    s.background = d.has_background ? d.background : transparent_color;
+    if (d.has_pen) {
+      s.flags |= row_style_flag::pen;
+      s.pen_color = d.pen_color;
+      s.pen_width = d.pen_width;
+      s.pen_style = d.pen_style;
+    }
+    if (d.has_font) {
+      s.flags |= row_style_flag::font;
+      s.face = d.face;
+      s.points = d.points;
+      s.style = d.style;
+      s.text_color = d.text_color;
+    }
+    // a later style of the same key replaces an earlier one
+    const auto at =
+        std::find_if(table.styles.begin(), table.styles.end(), [&](const Row_style& o) { return o.key == s.key; });
+    if (at != table.styles.end())
+      *at = std::move(s);
+    else
+      table.styles.push_back(std::move(s));
+  }
+  std::sort(table.styles.begin(), table.styles.end(),
+            [](const Row_style& a, const Row_style& b) { return a.key < b.key; });
+  return table;
+}
+
 const kernel::Column_definition_record* Table_cell_source::column_record(std::int32_t column) const {
   const Presentation_contract* contract = m_table->contract();
   if (!contract || !contract->preset || column < 0 ||
@@ -62,26 +255,126 @@ const kernel::Column_definition_record* Table_cell_source::column_record(std::in
   return &contract->preset->columns[static_cast<std::size_t>(column)];
 }
 
-void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_content& out) {
-  const std::string text = m_table->cell_text(column, row);
-  const kernel::Column_definition_record* c = column_record(column);
-  out.value = typed_cell_value(c ? c->type : sheet_cell::text, text);
-  out.display = text;
-  if (!c) return;
+const kernel::Tree_data_item* Table_cell_source::row_item(std::int32_t row) const {
   const auto* presenter = m_table->presenter();
-  const int level =
-      presenter && row >= 0 && row < presenter->visible_rows() ? presenter->row(row).item.definition_level : 0;
-  // a row set's own cell type, for columns whose sets may have one
-  if (const int set_type = c->get_set_cell_type(level); set_type > 0 && (c->flags & column_flag_per_row_types)) {
-    out.cell_type = set_type;
-    out.value = typed_cell_value(set_type, text);
+  if (!presenter || row < 0 || row >= presenter->visible_rows()) return nullptr;
+  return &presenter->row(row).item;
+}
+
+variant Table_cell_source::sensor_value(std::int32_t column, std::int32_t row) const {
+  const auto* presenter = m_table->presenter();
+  if (!presenter || row < 0 || row >= presenter->visible_rows() || column < 0) return variant();
+  const kernel::Tree_data_item& item = presenter->row(row).item;
+  const kernel::Column_definition_record* c = column_record(column);
+  const Presentation_contract* contract = m_table->contract();
+  // an accumulated value of a group row is a number
+  if (c && contract && contract->data_set && item.is_group_entry())
+    if (const std::string* e = expression(*c, item.definition_level, kernel::column_expr::source);
+        e && e->starts_with("=acc ")) {
+      double v = 0;
+      const int k = std::atoi(e->c_str() + 5);
+      if (k >= 0 && contract->data_set->get_accumulated_value(item, static_cast<std::size_t>(k), v)) return variant(v);
+      return variant();
+    }
+  const Sensors_matrix& sensors = presenter->sensors();
+  const Matrix_sensor_class* k = sensors.sensor_class();
+  // a cell beyond the sensors matrix has no value
+  if (!k || column >= k->handler_count() || row >= sensors.count()) return variant();
+  return sensors.get_cell_value(column, row);
+}
+
+// A column that displays the group name: a group headline row shows the value
+// of its column 0, another group row nothing, a data row its own value.
+variant Table_cell_source::group_row_value(const kernel::Column_definition_record& c, std::int32_t column,
+                                           std::int32_t row) const {
+  const kernel::Tree_data_item* item = row_item(row);
+  if (!c.is_group_name_displayed() || !item || !item->is_group_entry()) return sensor_value(column, row);
+  if (item->flags & kernel::tree_flags::group_value) return sensor_value(0, row);
+  return variant();
+}
+
+bool Table_cell_source::evaluate(const kernel::qItem* item, const std::string& text, variant& out) {
+  out = variant();
+  if (text.empty()) return false;
+  if (Viz_interpreter* interpreter = m_table->interpreter()) {
+    Store_vm vm(*interpreter);
+    Store_vm_commander commander(vm);
+    const basic_value self =
+        item ? Sheet_script_tools(interpreter).item_value(const_cast<kernel::qItem*>(item)) : basic_value::nothing();
+    try {
+      return commander.evaluate_ui(out, text, self.is_object() ? self.object() : basic_object_ref());
+    } catch (const std::exception&) {
+      out = variant();
+      return false;
+    }
   }
+  kernel::Property_value v;
+  if (!item || !m_evaluator.evaluate(*item, text, v)) return false;
+  out = variant_of(v, *item);
+  return true;
+}
+
+void Table_cell_source::apply_display_expressions(const kernel::Column_definition_record& c,
+                                                  const kernel::Tree_data_item& row, const variant& value,
+                                                  Sheet_cell_content& out) {
+  const unsigned code = value.GetTypeCode();
+  const bool number = code == variant::vt_long || code == variant::vt_number || code == variant::vt_number_22;
+  // rows with accumulated values: "Acc format expression" over the value's text
+  if (row.is_group_entry() && number)
+    if (const std::string* e = expression(c, row.definition_level, paint_column_expr::accumulator_format);
+        e && !e->empty()) {
+      std::string text = *e;
+      const std::string v = cell_value_text(value);
+      static constexpr std::string_view marker = "accumulator_value";
+      for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos; at += v.size())
+        text.replace(at, marker.size(), v);
+      variant result;
+      std::string shown;
+      if (evaluate(nullptr, text, result) && string_result(result, shown)) {
+        out.display = shown;
+        return;
+      }
+    }
+  if (!number && code != variant::vt_date) return;
+  const std::string* format = expression(c, row.definition_level, paint_column_expr::format);
+  if (!format || format->empty()) return;
+  variant result;
+  std::string pattern;
+  if (!evaluate(row.is_group_entry() ? nullptr : row.item, *format, result) || !string_result(result, pattern)) return;
+  try {
+    out.display = value.get_formatted_variant(vq_string(pattern)).str();
+  } catch (const variant_error&) {}
+}
+
+void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_content& out) {
+  out = Sheet_cell_content{};
+  const kernel::Column_definition_record* c = column_record(column);
+  const kernel::Tree_data_item* item = row_item(row);
+  const variant v = c ? group_row_value(*c, column, row) : sensor_value(column, row);
+  out.value = cell_value_of(v);
+  if (v.HasMemory() && !v.IsEmpty()) out.display = cell_value_text(v);
+  if (!c) return;
+  const int level = item ? item->definition_level : 0;
+  std::int32_t type = c->type;
+  // a row set's own cell type, for columns whose sets may have one
+  if (const int set_type = c->get_set_cell_type(level);
+      set_type > 0 && (c->flags & kernel::column_flag_set_cell_types)) {
+    out.cell_type = set_type;
+    type = set_type;
+  }
+  // texts that stand for a check box's state
+  if (type == check_box_type && out.value.kind == Cell_value::Kind::string)
+    out.value = typed_cell_value(type, out.value.text);
   if (const std::string* hash = expression(*c, level, paint_column_expr::hash_when_long);
       hash && std::atoi(hash->c_str()) != 0)
     out.marks |= cell_content_mark::hash_when_long;
-  if (presenter && row >= 0 && row < presenter->visible_rows() && not_editable(*c, presenter->row(row).item))
-    out.marks |= cell_content_mark::not_editable;
-  if (c->type == conditional_text_type || c->type == conditional_circle_type) {
+  if (c->is_suppress_zero()) out.marks |= cell_content_mark::suppress_zero;
+  if (c->is_hidden_on_summary()) out.marks |= cell_content_mark::hide_on_summary;
+  if (c->show_icon()) out.marks |= cell_content_mark::show_icon;
+  if (!item) return;
+  if (not_editable(*c, *item)) out.marks |= cell_content_mark::not_editable;
+  if (always_has_icon(type) || (may_show_icon(type) && c->show_icon())) out.icon = cell_icon(*c, *item);
+  if (type == conditional_text_type || type == conditional_circle_type) {
     // the interval colour of the value; none keeps the text colour
     std::vector<Colour_interval> intervals;
     const std::string* e = expression(*c, level, paint_column_expr::colour_intervals);
@@ -89,10 +382,11 @@ void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_c
       if (const Colour_interval* i = find_colour_interval(intervals, whole_number(out.value)))
         out.text_color = i->colour;
   }
+  apply_display_expressions(*c, *item, v, out);
 }
 
 // Only rows of store items are tested; "Don't draw not editable mark" wins,
-// else the state expression must give a whole number other than 0.
+// else the state expression must give a long other than 0.
 bool Table_cell_source::not_editable(const kernel::Column_definition_record& c, const kernel::Tree_data_item& row) {
   if (row.is_group_entry() || !row.item) return false;
   const int level = row.definition_level;
@@ -100,27 +394,63 @@ bool Table_cell_source::not_editable(const kernel::Column_definition_record& c, 
       off && std::atoi(off->c_str()) != 0)
     return false;
   const std::string* state = expression(c, level, kernel::column_expr::state);
-  kernel::Property_value v;
-  if (!state || state->empty() || !m_evaluator.evaluate(*row.item, *state, v)) return false;
-  const std::int32_t* n = v.kind() == kernel::Property_kind::i32 ? v.as_i32() : nullptr;
-  return n && *n != 0;
+  variant v;
+  if (!state || !evaluate(row.item, *state, v)) return false;
+  const unsigned code = v.GetTypeCode();
+  return (code == variant::vt_long || code == variant::vt_long_19 || code == variant::vt_long_21) &&
+         v.GetLongPayload() != 0;
+}
+
+// A store item: the column's icon expression of the row's level, else the
+// icon expression of the item's type; a group headline row without an item
+// the group icon; anything else none.
+std::optional<std::int64_t> Table_cell_source::cell_icon(const kernel::Column_definition_record& c,
+                                                         const kernel::Tree_data_item& row) {
+  if (!row.item) {
+    if (row.is_group_entry() && (row.flags & kernel::tree_flags::group_value)) return group_row_icon;
+    return std::nullopt;
+  }
+  const std::string* e = expression(c, row.definition_level, paint_column_expr::icon);
+  const std::string& text = e && !e->empty() ? *e : row.item->GetType().GetIconExpression();
+  variant v;
+  if (!evaluate(row.item, text, v) || v.IsEmpty() || v.IsFlagOn(variant::null_flag)) return std::nullopt;
+  return static_cast<std::int64_t>(v.to_long());
 }
 
 Sheet_row_paint Table_cell_source::row_paint(std::int32_t row) {
   Sheet_row_paint p;
-  const long current = m_table->current_row();
-  p.selected = current >= 0 && m_table->top_row() + row == current;
   const auto* presenter = m_table->presenter();
   if (presenter && row >= 0 && row < presenter->visible_rows()) {
+    read_tree_lines();
+    if (static_cast<std::size_t>(row) < m_tree_lines.size()) p = m_tree_lines[static_cast<std::size_t>(row)];
     const kernel::Tree_data_item& item = presenter->row(row).item;
-    p.selected = p.selected || (item.flags & kernel::tree_flags::selected);
+    p.selected = item.flags & kernel::tree_flags::selected;
     // rows without a height of their own carry no number
     p.unnumbered = (item.flags2 & kernel::tree_flags2::no_height) != 0;
   }
+  const long current = m_table->current_row();
+  p.selected = p.selected || (current >= 0 && m_table->top_row() + row == current);
   return p;
 }
 
-std::string Table_cell_source::column_title(std::int32_t column) { return m_table->column_title(column); }
+void Table_cell_source::read_tree_lines() {
+  if (m_tree_lines_read) return;
+  m_tree_lines_read = true;
+  const Presentation_contract* contract = m_table->contract();
+  const auto* presenter = m_table->presenter();
+  if (!contract || !contract->data_set || !presenter) return;
+  kernel::Index_set& index = contract->data_set->get_active_set();
+  Tree_data_read_lock hold(nullptr, &index.lock());
+  index_tree_lines(index, m_table->top_row(), presenter->visible_rows(), m_tree_lines);
+}
+
+std::string Table_cell_source::column_title(std::int32_t column) {
+  std::string caption = m_table->column_title(column);
+  if (caption.empty() || caption.front() != '@') return caption;
+  variant v;
+  evaluate(nullptr, caption.substr(1), v);
+  return cell_value_text(v);
+}
 
 std::uint32_t Table_cell_source::column_sort_flags(std::int32_t column) {
   const kernel::Column_definition_record* c = column_record(column);
@@ -179,9 +509,45 @@ bool Table_cell_source::search_state(std::string& text, std::int32_t& row) {
   return true;
 }
 
-bool Table_cell_source::bitmap_bytes(std::int64_t id, std::vector<std::uint8_t>& out) {
-  out.clear();
-  return m_bitmaps && m_bitmaps(id, out);
+const Cell_bitmap* Table_cell_source::picture(std::int64_t number) {
+  return m_store ? m_pictures->find(*m_store, number) : nullptr;
+}
+
+void Table_cell_source::set_column_cell_type(std::int32_t column, std::int32_t type) {
+  const Presentation_contract* contract = m_table->contract();
+  if (!contract || !contract->preset || column < 0 ||
+      column >= static_cast<std::int32_t>(contract->preset->columns.size()))
+    return;
+  contract->preset->columns[static_cast<std::size_t>(column)].type = type;
+}
+
+const Row_font_record* Table_cell_source::row_font(std::int32_t row, std::uint32_t mode, std::int32_t logpixels_y,
+                                                   std::int32_t zoom) {
+  const Presentation_contract* contract = m_table->contract();
+  const kernel::Tree_data_item* item = row_item(row);
+  if (!contract || !contract->data_set || !item) return nullptr;
+  Cell_font_cache& cache = *m_row_fonts;
+  const auto& styles = contract->data_set->collector().definition().row_styles;
+  if (cache.styles_source != &styles || !cache.styles) {
+    cache.owned_styles = row_style_table(styles);
+    cache.styles = &cache.owned_styles;
+    cache.styles_source = &styles;
+    cache.row_fonts.resize(0);
+  }
+  if (cache.styles->styles.empty()) return nullptr;
+  const Table_view_settings& view = m_table->view_settings();
+  cache.grouping_amount = view.grouping_amount;
+  cache.summaries_background_mode = view.summaries_background_mode;
+  cache.ticket = store_ticket();
+  cache.store_ticket = &cache.ticket;
+  Cell_font_row font_row;
+  font_row.flags = item->flags & (kernel::tree_flags::has_children | kernel::tree_flags::group_value);
+  font_row.level = item->level;
+  font_row.expression_set = static_cast<std::uint8_t>(item->definition_level);
+  Row_grouping grouping;
+  if (tree_row_grouping(*contract->data_set, *item, grouping)) font_row.group_values.assign(grouping.keys.size(), true);
+  Cell_font_context context{&cache, logpixels_y, zoom};
+  return context.cell_font_resolve(&font_row, mode);
 }
 
 std::vector<std::string> Table_cell_source::sample_values(std::int32_t column, std::int32_t row) {
@@ -190,27 +556,30 @@ std::vector<std::string> Table_cell_source::sample_values(std::int32_t column, s
   const Presentation_contract* contract = m_table->contract();
   if (!c || !contract || !contract->data_set || row < 0) return values;
   kernel::Index_set& index = contract->data_set->get_active_set();
-  Tree_data_read_lock hold(nullptr, &index.lock());
-  kernel::Index_cursor at;
-  if (!index.locate(m_table->top_row() + row, at) || !at.item()) return values;
-  const int level = at.item()->level;
-  // the row's children: the following rows one level deeper, up to the next row of its level
-  while (at.step_next(at)) {
-    const kernel::Tree_data_item* child = at.item();
-    if (!child || child->level <= level) break;
-    if (child->level != level + 1 || !child->item) continue;
-    const std::string* e = expression(*c, child->definition_level, kernel::column_expr::source);
-    kernel::Property_value v;
-    if (!e || !m_evaluator.evaluate(*child->item, *e, v)) {
+  std::vector<const kernel::qItem*> children;
+  std::vector<const std::string*> texts;
+  {
+    Tree_data_read_lock hold(nullptr, &index.lock());
+    kernel::Index_cursor at;
+    if (!index.locate(m_table->top_row() + row, at) || !at.item()) return values;
+    const int level = at.item()->level;
+    // the row's children: the following rows one level deeper, up to the next row of its level
+    while (at.step_next(at)) {
+      const kernel::Tree_data_item* child = at.item();
+      if (!child || child->level <= level) break;
+      if (child->level != level + 1 || !child->item) continue;
+      children.push_back(child->item);
+      texts.push_back(expression(*c, child->definition_level, kernel::column_expr::source));
+    }
+  }
+  // evaluated with the index released: Basic may read the store
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    variant v;
+    if (!texts[i] || !evaluate(children[i], *texts[i], v)) {
       values.emplace_back();
       continue;
     }
-    if (v.kind() == kernel::Property_kind::item_ref) {
-      kernel::qItem* target = child->item->store().find_item(*v.as_item_ref());
-      values.push_back(target ? target->GetDisplayText() : std::string());
-    } else {
-      values.push_back(kernel::group_text(v));
-    }
+    values.push_back(cell_value_text(v));
   }
   return values;
 }
@@ -231,6 +600,7 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
       column.cell_type = record.type;
       column.flags = record.flags;
       column.visible = record.is_visible();
+      column.group_name_displayed = record.is_group_name_displayed();
     }
     columns.columns.push_back(column);
     if (column.visible) width += column.width;
@@ -260,9 +630,48 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   s.view_height = units_y(std::max(0, g.view.height()));
   s.data_width = std::max(width, s.view_width);
   s.data_height = std::max(0, s.view_height - s.header_extent);
-  s.column_offset = units_x(g.scroll_x);
+  // columns scrolled out on the left: the data columns move left by them
+  s.column_offset = -units_x(g.scroll_x);
   const long current = table.current_row() - table.top_row();
   s.current_row =
       table.current_row() >= 0 && current < table.rows().row_count() ? static_cast<std::int32_t>(current) : -1;
   s.current_column = table.searching() && table.search_column() < table.column_count() ? table.search_column() : -1;
+}
+
+void frame_paint_settings(Spreadsheet_frame& frame, Sheet_paint_settings& out) {
+  out = Sheet_paint_settings{};
+  const Spreadsheet_table& table = frame.table();
+  const Table_view_settings& view = table.view_settings();
+  out.flags = 0;
+  if (view.painter_flags & painter_flag::navigation_lines) out.flags |= paint_setting::tree_lines;
+  if (view.painter_flags & painter_flag::not_editable_mark) out.flags |= paint_setting::not_editable_marks;
+  if (view.painter_flags & painter_flag::tree_icons) out.flags |= paint_setting::tree_icons;
+  const Default_cell_style& style = view.default_style;
+  if (style.mask & 0x1) {
+    out.flags |= paint_setting::custom_row_lines;
+    out.row_lines = {style.group1_option, style.group1_value1, style.group1_value2, style.group1_value3};
+  }
+  if (style.mask & 0x2) {
+    out.flags |= paint_setting::custom_column_lines;
+    out.column_lines = {style.group2_option, style.group2_value1, style.group2_value2, style.group2_value3};
+  }
+  if (!(view.painter_flags & painter_flag::grid_lines)) {
+    // hidden grid lines: neither row nor column lines
+    out.flags |= paint_setting::custom_row_lines | paint_setting::custom_column_lines;
+    out.row_lines.on = out.column_lines.on = 0;
+  }
+  if (style.mask & 0x4) {
+    out.flags |= paint_setting::custom_band_colour;
+    out.band_colour = style.further_value;
+  }
+  out.font_given = style.mask & (font_given::face | font_given::size | font_given::bold | font_given::italic |
+                                 font_given::underline | font_given::text_color | font_given::background);
+  out.font_face = style.font_name;
+  out.font_points = style.font_size;
+  out.font_style = style.font_style;
+  out.font_text_color = style.font_color;
+  out.font_background = style.background_color;
+  out.bold_summary_lines = view.summary_lines_bold;
+  // the rows shown start at the presenter's top row
+  out.numbering_base = static_cast<std::int32_t>(std::min<long>(table.top_row(), INT32_MAX));
 }

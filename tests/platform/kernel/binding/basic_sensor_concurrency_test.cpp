@@ -53,16 +53,19 @@ TEST(Basic_sensors_concurrency, StoreThreadsChangeWhileSensorsEvaluate) {
   }
   std::atomic<int> reader_successes{0};
   pool.emplace_back([&] {
-    // at least one pass: on a loaded machine the writers may finish before
-    // this thread first runs
-    do {
+    // Passes while the writers run, and one more after they have ended: an
+    // early pass fails on tasks that have no Next yet, and on a loaded machine
+    // the writers may end during it.
+    for (;;) {
+      const bool last = running == 0;
       QRead_context context;
       EXPECT_TRUE(reader_thread->register_read_context(context));
       for (int i = 0; i < items; ++i) {
         variant v;
         if (reader_client.Evaluate(v, expression(i))) ++reader_successes;
       }
-    } while (running > 0);
+      if (last) break;
+    }
   });
   std::size_t calls = 0;
   while (running > 0) {

@@ -154,7 +154,10 @@ TEST_F(Archive, FailingWriteStepsLoseNothing) {
     EXPECT_NE(archive.last_error().find("plan.vsp"), std::string::npos);
     EXPECT_TRUE(archive.is_modified()) << "a failed save must leave the document modified";
     EXPECT_EQ(read_all(plan), on_disk) << int(step);
-    EXPECT_FALSE(std::filesystem::exists(plan + ".tmp")) << int(step);
+    for (auto& entry : std::filesystem::directory_iterator(projects.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(is_save_temporary_of(name, "plan.vsp") || name == "plan.vsp.~lock") << int(step) << " left " << name;
+    }
     EXPECT_EQ(archive.store().GetQItem("A")->get_property_i32("Count"), count);
     // Save As under a new name that fails keeps the old name.
     EXPECT_EQ(archive.save(projects.file("new.vsp"), 0, archive_option::save_as), save_cannot_write);
@@ -162,6 +165,21 @@ TEST_F(Archive, FailingWriteStepsLoseNothing) {
     files.fail_step = nullptr;
     EXPECT_EQ(archive.save(plan, 0, 0), save_done);
   }
+}
+
+// An open document is offered for saving before it closes; once it is unloaded the
+// empty store that remains is never written over the project.
+TEST_F(Archive, AClosedProjectIsNeverWritten) {
+  Store_archive archive;
+  EXPECT_FALSE(archive.words.mode & archive_mode::ask_to_save);
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+  EXPECT_TRUE(archive.words.mode & archive_mode::ask_to_save);
+  const auto on_disk = read_all(plan);
+  archive.unload();
+  EXPECT_EQ(archive.save(plan, 0, 0), save_failed);
+  EXPECT_NE(archive.last_error().find("no project is open"), std::string::npos) << archive.last_error();
+  EXPECT_FALSE(archive.write_document(plan));
+  EXPECT_EQ(read_all(plan), on_disk);
 }
 
 TEST_F(Archive, CheckUnloadAndListenerCarriedToNewStores) {

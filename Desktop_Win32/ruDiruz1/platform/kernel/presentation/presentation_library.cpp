@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <sstream>
 
 namespace kernel {
@@ -69,7 +70,10 @@ void Presentation_header::fill_current_content_array_if_needed() {
 // --- the stored text ---
 //
 //   columns                         a columns preset; then column lines
-//   column TEXT "Name" 3000         cell type, name, width
+//   column TEXT "Name" 3000         cell type (a name of the cell-type table or its number), name, width
+//   celltype 2 CHECKBOX             the cell type of one expression set of the last column
+//   show_icon, group_name,          the column's switches "Show icon", "Display group name",
+//   suppress_zero, hide_on_summary  "Suppress zero" and "Hide on summary"
 //   role start                      the column's coordinate role: start, end, none
 //   prop 7 1                        a column property: number, value
 //   expr 1 "self.Name"              an expression of the last column: id, text
@@ -81,8 +85,35 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //   group "self.Location.Name"      one group level
 //   sum "Duration"                  an accumulator: sum, count, min, max
 //   expand 1                        auto expand level
+//   rowstyle 1 0 back 15790320      a row style of a group level (headline rows) or tree level
+//            pen 8421504 1 0        (summary rows) and an expression set: background colour,
+//            font "Arial" 9 1 0     line pen (colour, width, style), font (face, points, style
+//                                   bits 1 bold 2 italic 4 underline, text colour); parts optional
 //   none "<none>"
 //   format 1010 10019               the auto code's format and number
+
+namespace {
+
+constexpr std::string_view cell_type_names[] = {
+    "",      "TEXT",     "COMBOBOX",         "CHECKBOX",          "TREE",           "ICON",
+    "LTREE", "GRAPHICS", "SAMPLE",           "NUMBERING",         "DATE",           "COLOR",
+    "SLINE", "BITMAP",   "WINDOWS LINE",     "PATTERN",           "DICTIONARY BOX", "CIRCLE",
+    "FONT",  "RIBBON",   "CONDITIONAL TEXT", "CONDITIONAL CIRCLE"};
+constexpr int cell_type_count = static_cast<int>(std::size(cell_type_names));
+
+}  // namespace
+
+int cell_type_from_name(std::string_view name) noexcept {
+  for (int t = 1; t < cell_type_count; ++t)
+    if (name == cell_type_names[t]) return t;
+  int n = 0;
+  auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
+  return ec == std::errc() && p == name.data() + name.size() && !name.empty() && n >= 0 && n < cell_type_count ? n : -1;
+}
+
+std::string_view cell_type_name(int type) noexcept {
+  return type >= 0 && type < cell_type_count ? cell_type_names[type] : std::string_view();
+}
 
 namespace {
 
@@ -127,17 +158,6 @@ struct Line_reader {
     return !word(w);
   }
 };
-
-int cell_type_from(const std::string& name) {
-  if (name == "TEXT") return cell_type::text;
-  if (name == "TREE") return cell_type::tree;
-  if (name == "NUMBERING") return cell_type::numbering;
-  if (name == "ICON") return cell_type::icon;
-  if (name == "LTREE") return cell_type::ltree;
-  int n = 0;
-  auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
-  return ec == std::errc() && p == name.data() + name.size() ? n : -1;
-}
 
 // A word as the reader takes it back: quoted, with '"', '\\' and line breaks escaped.
 std::string quoted(const std::string& word) {
@@ -224,10 +244,31 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       std::string type, name;
       int width = 0;
       if (!r.word(type) || !r.word(name) || !r.number(width) || !r.done()) return fail("column: type, name and width");
-      const int t = cell_type_from(type);
+      const int t = cell_type_from_name(type);
       if (t < 0) return fail("unknown cell type");
-      columns.columns.push_back({name, t, 0, width, true, {}, {}});
+      Column_definition_record column;
+      column.name = name;
+      column.type = t;
+      column.width = width;
+      columns.columns.push_back(std::move(column));
       has_columns = true;
+    } else if (key == "celltype") {
+      int set = 0;
+      std::string type;
+      if (columns.columns.empty() || !r.number(set) || set < 0 || !r.word(type) || !r.done())
+        return fail("celltype: after a column, expression set and cell type");
+      const int t = cell_type_from_name(type);
+      if (t < 0) return fail("unknown cell type");
+      columns.columns.back().set_cell_types[set] = t;
+      columns.columns.back().flags |= column_flag_set_cell_types;
+    } else if (key == "show_icon" || key == "group_name" || key == "suppress_zero" || key == "hide_on_summary") {
+      if (columns.columns.empty() || !r.done()) return fail("a column switch: after a column, nothing after it");
+      Column_definition_record& c = columns.columns.back();
+      bool& on = key == "show_icon"       ? c.icon_shown
+                 : key == "group_name"    ? c.group_name_displayed
+                 : key == "suppress_zero" ? c.suppress_zero
+                                          : c.hidden_on_summary;
+      on = true;
     } else if (key == "hidden") {
       if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
       columns.columns.back().visible = false;
@@ -291,6 +332,44 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
                              : key == "min"   ? Accumulation::minimum
                                               : Accumulation::maximum;
       collector.definition.accumulators.push_back({k, e});
+    } else if (key == "rowstyle") {
+      Row_style_definition style;
+      int level = 0, set = 0;
+      if (!r.number(level) || !r.number(set) || level < 0 || level > 255 || set < 0 || set > 255)
+        return fail("rowstyle: level and expression set, 0 to 255");
+      style.level = level;
+      style.expression_set = set;
+      auto colour = [&](std::uint32_t& out) {
+        int v = 0;
+        if (!r.number(v) || v < 0 || v > 0xFFFFFF) return false;
+        out = static_cast<std::uint32_t>(v);
+        return true;
+      };
+      for (std::string part; r.word(part);) {
+        if (part == "back") {
+          if (!colour(style.background)) return fail("rowstyle: back and a colour");
+          style.has_background = true;
+        } else if (part == "pen") {
+          int width = 0, pen = 0;
+          if (!colour(style.pen_color) || !r.number(width) || !r.number(pen) || width < 0 || width > 100 || pen < 0 ||
+              pen > 6)
+            return fail("rowstyle: pen colour, width and style");
+          style.has_pen = true;
+          style.pen_width = static_cast<std::int16_t>(width);
+          style.pen_style = static_cast<std::int16_t>(pen);
+        } else if (part == "font") {
+          int points = 0, bits = 0;
+          if (!r.word(style.face) || !r.number(points) || !r.number(bits) || !colour(style.text_color) || points <= 0 ||
+              points > 1000 || bits < 0 || bits > 7)
+            return fail("rowstyle: font face, points, style bits and colour");
+          style.has_font = true;
+          style.points = static_cast<std::int16_t>(points);
+          style.style = static_cast<std::uint8_t>(bits);
+        } else {
+          return fail("rowstyle: back, pen or font");
+        }
+      }
+      collector.definition.row_styles.push_back(std::move(style));
     } else if (key == "expand") {
       if (!r.number(collector.definition.auto_expand_level)) return fail("expand: level");
     } else if (key == "format") {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
@@ -159,7 +160,24 @@ struct Column_definition_record {
     const auto it = set_cell_types.find(set);
     return it == set_cell_types.end() ? 0 : it->second;
   }
+  // Switches: "Show icon", "Display group name", "Suppress zero", "Hide on summary".
+  bool icon_shown = false;
+  bool group_name_displayed = false;
+  bool suppress_zero = false;
+  bool hidden_on_summary = false;
+  [[nodiscard]] bool show_icon() const noexcept { return icon_shown; }
+  [[nodiscard]] bool is_group_name_displayed() const noexcept { return group_name_displayed; }
+  [[nodiscard]] bool is_suppress_zero() const noexcept { return suppress_zero; }
+  [[nodiscard]] bool is_hidden_on_summary() const noexcept { return hidden_on_summary; }
 };
+
+// The flag of a column whose expression sets may have cell types of their own.
+inline constexpr std::uint32_t column_flag_set_cell_types = 0x4000;
+
+// The cell type of a name of the cell-type table ("TEXT" .. "CONDITIONAL
+// CIRCLE", the empty name 0) or of its number 0..21; -1 for anything else.
+[[nodiscard]] int cell_type_from_name(std::string_view name) noexcept;
+[[nodiscard]] std::string_view cell_type_name(int type) noexcept;
 
 // Keyed by number and preset name ("0/" for a presentation's own preset).
 inline std::string column_preset_key(std::int32_t number, const std::string& preset_name) {

@@ -30,6 +30,25 @@ int Store_archive::fail(int code, std::string error) {
   return code;
 }
 
+namespace {
+
+// The file's header is checked before the rest of it is read, so that a file that
+// is not a store file of the right kind costs no more than its first bytes.
+bool read_checked(store::File_system& files, const std::string& path, const Store_file_kind* expected,
+                  std::vector<std::uint8_t>& bytes, store::Header_info& info, store::Read_result& check,
+                  std::string& error, bool* missing) {
+  std::vector<std::uint8_t> head;
+  std::uint64_t size = 0;
+  if (!files.read_head(path, store::kHeaderSize, head, size, error, missing)) return false;
+  check = store::check_header_prefix(head, size, path, expected, info);
+  if (!check.ok()) return true;
+  if (!files.read_file(path, bytes, error, missing)) return false;
+  check = store::check_header(bytes, path, expected, info);
+  return true;
+}
+
+}  // namespace
+
 void Store_archive::install(std::unique_ptr<qStore> store, const std::string& path, bool has_document) {
   m_store->set_change_listener(nullptr);
   m_store->set_read_observer(nullptr);
@@ -38,6 +57,8 @@ void Store_archive::install(std::unique_ptr<qStore> store, const std::string& pa
   m_store->set_read_observer(m_reader);
   m_path = path;
   m_has_document = has_document;
+  // A document's changes are offered for saving before it closes.
+  if (has_document) words.mode |= archive_mode::ask_to_save;
   m_saved_changes = m_store->change_count();
   if (on_store_replaced) on_store_replaced(*m_store);
   refresh();
@@ -67,11 +88,14 @@ bool Store_archive::load_repository(qStore& staging, const std::string& name, co
   }
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!m_files->read_file(found, bytes, error)) return fail(0, error), false;
   std::vector<std::string> uses;
   const Store_file_kind repo = Store_file_kind::repository;
   store::Header_info info;
-  auto check = store::check_header(bytes, found, &repo, info);
+  store::Read_result check;
+  if (!read_checked(*m_files, found, &repo, bytes, info, check, error, nullptr)) {
+    m_cause = m_files->last_cause();
+    return fail(0, error), false;
+  }
   if (!check.ok()) return fail(0, check.error), false;
   auto r = store::read_uses(bytes, found, uses);
   if (!r.ok()) return fail(0, r.error), false;
@@ -97,9 +121,12 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
   std::vector<std::uint8_t> bytes;
   std::string error;
   bool missing = false;
-  if (!m_files->read_file(path, bytes, error, &missing)) return fail(missing ? open_failed : open_cannot_open, error);
   store::Header_info info;
-  auto check = store::check_header(bytes, path, any_kind ? nullptr : &kind, info);
+  store::Read_result check;
+  if (!read_checked(*m_files, path, any_kind ? nullptr : &kind, bytes, info, check, error, &missing)) {
+    m_cause = m_files->last_cause();
+    return fail(missing ? open_failed : open_cannot_open, error);
+  }
   if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
   if (!check.ok()) return fail(open_failed, check.error);
   const std::vector<std::string> folders = {store::folder_of(path), repository_folder};
@@ -133,6 +160,7 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
 
 int Store_archive::open(const std::string& path, const std::string& repository_folder, std::uint32_t mode) {
   m_error.clear();
+  m_cause = store::File_error::none;
   m_repository_folder = repository_folder;
   if (mode & archive_mode::open_repository) {
     if (m_has_document)
@@ -144,6 +172,8 @@ int Store_archive::open(const std::string& path, const std::string& repository_f
   Store_file_kind kind;
   if (!store::kind_of_extension(path, kind) || kind == Store_file_kind::repository) return open_ordinary_document;
   if (m_has_document && path == m_path) return open_already_done;
+  // What an interrupted save of this project left beside it goes now.
+  (void)m_files->remove_stale_temporaries(path);
   return load(path, repository_folder, false, false);
 }
 
@@ -151,9 +181,9 @@ int Store_archive::convert(const std::string& path, const std::string& repositor
   // Format 1 is the first: nothing older can be converted yet.
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!m_files->read_file(path, bytes, error)) return fail(convert_failed, error);
   store::Header_info info;
-  auto check = store::check_header(bytes, path, nullptr, info);
+  store::Read_result check;
+  if (!read_checked(*m_files, path, nullptr, bytes, info, check, error, nullptr)) return fail(convert_failed, error);
   if (check.status == store::Read_status::needs_conversion)
     return fail(convert_failed, quoted(path) + ": format " + std::to_string(info.version) + " cannot be converted");
   if (!check.ok()) return fail(convert_failed, check.error);
@@ -186,7 +216,12 @@ int Store_archive::check(std::string& text) const {
 
 int Store_archive::save(const std::string& path, int mode, std::uint32_t option) {
   m_error.clear();
+  m_cause = store::File_error::none;
+  store::Replace_options replace;
+  replace.replace_read_only = (option & archive_option::replace_read_only) != 0;
   if (path.empty()) return fail(save_failed, "the document has no file name");
+  // A closed project leaves an empty store: writing it would replace a project with nothing.
+  if (!m_has_document) return fail(save_failed, quoted(path) + ": no project is open, so there is nothing to save");
   if (mode == 2) {
     if (!is_modified()) return save_done;
     Store_file_kind kind = Store_file_kind::project;
@@ -195,24 +230,38 @@ int Store_archive::save(const std::string& path, int mode, std::uint32_t option)
     std::string error;
     if (!store::write_store_layer(*m_store, 0, kind, bytes, error))
       return fail(save_failed, quoted(path) + ": " + error);
-    if (!m_files->write_file_replace(auto_save_path(path), bytes, error)) return fail(save_cannot_write, error);
+    if (!m_files->write_file_replace(auto_save_path(path), bytes, error)) {
+      m_cause = m_files->last_cause();
+      return fail(save_cannot_write, error);
+    }
     return save_done;
   }
   Store_file_kind kind;
   if (!store::kind_of_extension(path, kind) || kind == Store_file_kind::repository) return save_by_document;
   std::vector<std::uint8_t> bytes;
   std::string error;
+  // The whole save holds the file: a second program saving it now is told at once.
+  store::Save_lock lock;
+  if (!m_files->lock_for_save(path, lock, error)) {
+    m_cause = m_files->last_cause();
+    return fail(save_cannot_write, error);
+  }
+  replace.lock_held = true;
   std::string old_name = m_store->layer(0).name;
   m_store->layer(0).name = store::file_name_of(path);
   const bool encoded = store::write_store_layer(*m_store, 0, kind, bytes, error);
   m_store->layer(0).name = old_name;
   if (!encoded) return fail(save_failed, quoted(path) + ": " + error);
-  if (!m_files->write_file_replace(path, bytes, error)) return fail(save_cannot_write, error);
+  if (!m_files->write_file_replace(path, bytes, error, replace)) {
+    m_cause = m_files->last_cause();
+    return fail(save_cannot_write, error);
+  }
   if ((option & archive_option::save_as) || path != m_path || !m_has_document) {
     m_store->layer(0).name = store::file_name_of(path);
     m_store->layer(0).path = path;
     m_path = path;
     m_has_document = true;
+    words.mode |= archive_mode::ask_to_save;
   }
   m_saved_changes = m_store->change_count();
   words.pending_save = 0;
@@ -223,20 +272,33 @@ int Store_archive::save(const std::string& path, int mode, std::uint32_t option)
 void Store_archive::before_write() { m_error.clear(); }
 
 bool Store_archive::write_document(const std::string& path) {
+  m_cause = store::File_error::none;
+  if (!m_has_document) return fail(0, quoted(path) + ": no project is open, so there is nothing to save"), false;
   Store_file_kind kind = Store_file_kind::repository;
   (void)store::kind_of_extension(path, kind);
   std::vector<std::uint8_t> bytes;
   std::string error;
+  store::Save_lock lock;
+  if (!m_files->lock_for_save(path, lock, error)) {
+    m_cause = m_files->last_cause();
+    return fail(0, error), false;
+  }
+  store::Replace_options replace;
+  replace.lock_held = true;
   std::string old_name = m_store->layer(0).name;
   m_store->layer(0).name = store::file_name_of(path);
   const bool encoded = store::write_store_layer(*m_store, 0, kind, bytes, error);
   m_store->layer(0).name = old_name;
   if (!encoded) return fail(0, quoted(path) + ": " + error), false;
-  if (!m_files->write_file_replace(path, bytes, error)) return fail(0, error), false;
+  if (!m_files->write_file_replace(path, bytes, error, replace)) {
+    m_cause = m_files->last_cause();
+    return fail(0, error), false;
+  }
   m_store->layer(0).name = store::file_name_of(path);
   m_store->layer(0).path = path;
   m_path = path;
   m_has_document = true;
+  words.mode |= archive_mode::ask_to_save;
   m_saved_changes = m_store->change_count();
   return true;
 }

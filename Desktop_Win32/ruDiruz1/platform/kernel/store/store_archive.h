@@ -20,7 +20,7 @@ namespace archive_mode {
 inline constexpr std::uint32_t stay_open = 0x10;             // the program stays open without a project
 inline constexpr std::uint32_t open_repository = 0x10000;    // open(): load the file as a base repository
 inline constexpr std::uint32_t save_keep_flag = 0x40000000;  // passed by Save as its mode argument
-inline constexpr std::uint32_t ask_to_save = 0x80000000;
+inline constexpr std::uint32_t ask_to_save = 0x80000000;     // set while a document is open
 }  // namespace archive_mode
 
 namespace archive_state {
@@ -38,7 +38,8 @@ inline constexpr std::uint32_t close_pending = 0x40;
 
 namespace archive_option {
 inline constexpr std::uint32_t save_as = 0x8000;
-}
+inline constexpr std::uint32_t replace_read_only = 0x10000;  // the user agreed to replace a read-only file
+}  // namespace archive_option
 
 // open() results
 inline constexpr int open_ordinary_document = 0;  // not a project: read it through read_document
@@ -111,7 +112,9 @@ public:
   int check(std::string& text) const;
 
   // mode 0 or 1: save; 2: auto-save to auto_save_path(). option save_as: the document
-  // takes the new path. The modified state is cleared only by a successful write.
+  // takes the new path. The modified state is cleared only by a successful write. A
+  // read-only file is replaced only with option replace_read_only; a file that
+  // cannot be written gives save_cannot_write with last_cause() telling why.
   int save(const std::string& path, int mode, std::uint32_t option);
   void before_write();
   bool write_document(const std::string& path);
@@ -127,6 +130,9 @@ public:
   [[nodiscard]] bool is_modified() const noexcept { return m_store->change_count() != m_saved_changes; }
   [[nodiscard]] bool has_document() const noexcept { return m_has_document; }
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  // Why the last failed read or write of a file failed.
+  [[nodiscard]] store::File_error last_cause() const noexcept { return m_cause; }
+  [[nodiscard]] bool is_read_only_file(const std::string& path) { return m_files->is_read_only(path); }
 
 private:
   int load(const std::string& path, const std::string& repository_folder, bool as_base, bool any_kind);
@@ -145,6 +151,7 @@ private:
   bool m_has_document = false;
   std::uint64_t m_saved_changes = 0;
   std::string m_error;
+  store::File_error m_cause = store::File_error::none;
 };
 
 }  // namespace kernel

@@ -405,6 +405,8 @@ public:
         return fail("item number " + std::to_string(item.number) + " is used twice");
       if (item.type_map >= c.maps.size()) return fail("an item of an unlisted type");
       const auto& map = c.maps[item.type_map];
+      // every value takes at least its kind byte: no room is made for values the section cannot hold
+      if (map.properties.size() > r.remaining()) return fail("damaged ITEM section");
       item.values.resize(map.properties.size());
       for (std::size_t p = 0; p < map.properties.size(); ++p)
         if (!read_value(r, item.values[p], map.properties[p].second, true)) return false;
@@ -523,22 +525,26 @@ std::string file_name_of(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-Read_result check_header(const std::vector<std::uint8_t>& bytes, std::string_view file, const Store_file_kind* expected,
-                         Header_info& info) {
+namespace {
+
+// Everything of the header but the payload checksum, against the file's real size.
+Read_result check_header_fields(const std::uint8_t* head, std::size_t head_size, std::uint64_t file_size,
+                                std::string_view file, const Store_file_kind* expected, Header_info& info) {
   const std::string f = quoted(file);
-  if (bytes.size() < kHeaderSize) {
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kMagic, 4) == 0) return refused(f + ": the file is truncated");
-    return refused(f + (bytes.empty() ? ": the file is empty" : ": not a store file"));
+  if (head_size < kHeaderSize || file_size < kHeaderSize) {
+    const std::size_t have = std::min<std::size_t>(head_size, static_cast<std::size_t>(file_size));
+    if (have >= 4 && std::memcmp(head, kMagic, 4) == 0) return refused(f + ": the file is truncated");
+    return refused(f + (have == 0 ? ": the file is empty" : ": not a store file"));
   }
-  if (std::memcmp(bytes.data(), kMagic, 8) != 0) return refused(f + ": not a store file");
-  Byte_reader r(bytes.data() + 8, kHeaderSize - 8);
+  if (std::memcmp(head, kMagic, 8) != 0) return refused(f + ": not a store file");
+  Byte_reader r(head + 8, kHeaderSize - 8);
   info.version = r.u16();
   auto kind = r.u16();
   std::uint32_t flags = r.u32();
   std::uint64_t length = r.u64();
-  std::uint32_t payload_crc = r.u32();
+  (void)r.u32();
   std::uint32_t header_crc = r.u32();
-  if (header_crc != crc32(bytes.data(), kHeaderSize - 4)) return refused(f + ": the file header is damaged");
+  if (header_crc != crc32(head, kHeaderSize - 4)) return refused(f + ": the file header is damaged");
   if (info.version > kStoreFormatVersion)
     return refused(f + ": written by a newer version of the program (format " + std::to_string(info.version) + ")");
   if (kind < 1 || kind > 5) return refused(f + ": unknown kind of store file " + std::to_string(kind));
@@ -547,12 +553,28 @@ Read_result check_header(const std::vector<std::uint8_t>& bytes, std::string_vie
     return refused(f + ": the file holds a " + std::string(kind_text(info.kind)) +
                    (expected ? ", not a " + std::string(kind_text(*expected)) : std::string()));
   if (flags != 0) return refused(f + ": unknown file flags");
-  if (length != bytes.size() - kHeaderSize)
-    return refused(f +
-                   (length > bytes.size() - kHeaderSize ? ": the file is truncated" : ": the file has extra bytes"));
+  if (length != file_size - kHeaderSize)
+    return refused(f + (length > file_size - kHeaderSize ? ": the file is truncated" : ": the file has extra bytes"));
+  return {};
+}
+
+}  // namespace
+
+Read_result check_header_prefix(const std::vector<std::uint8_t>& head, std::uint64_t file_size, std::string_view file,
+                                const Store_file_kind* expected, Header_info& info) {
+  return check_header_fields(head.data(), head.size(), file_size, file, expected, info);
+}
+
+Read_result check_header(const std::vector<std::uint8_t>& bytes, std::string_view file, const Store_file_kind* expected,
+                         Header_info& info) {
+  Read_result fields = check_header_fields(bytes.data(), bytes.size(), bytes.size(), file, expected, info);
+  if (!fields.ok()) return fields;
+  std::uint32_t payload_crc = 0;
+  for (int i = 0; i < 4; ++i) payload_crc |= std::uint32_t{bytes[24 + static_cast<std::size_t>(i)]} << (8 * i);
   if (payload_crc != crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize))
-    return refused(f + ": the file is damaged (checksum mismatch)");
-  if (info.version < kStoreFormatVersion) return Read_result{Read_status::needs_conversion, f + ": an older format"};
+    return refused(quoted(file) + ": the file is damaged (checksum mismatch)");
+  if (info.version < kStoreFormatVersion)
+    return Read_result{Read_status::needs_conversion, quoted(file) + ": an older format"};
   return {};
 }
 

@@ -52,6 +52,10 @@ struct Header_info {
 // any of the three document kinds.
 Read_result check_header(const std::vector<std::uint8_t>& bytes, std::string_view file, const Store_file_kind* expected,
                          Header_info& info);
+// The same checks on the first bytes of a file of `file_size` bytes, all but the
+// payload checksum: a file is refused before the rest of it is read.
+Read_result check_header_prefix(const std::vector<std::uint8_t>& head, std::uint64_t file_size, std::string_view file,
+                                const Store_file_kind* expected, Header_info& info);
 
 // Layer `origin` of the store as a file of `kind`. False (with `error`) when an item
 // refers to a layer the file does not name in its uses.

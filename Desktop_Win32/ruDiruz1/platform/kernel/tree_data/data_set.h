@@ -45,6 +45,24 @@ struct Accumulator_definition {
   std::string expression;
 };
 
+// The look of one style of rows: group headline rows of a group level, or
+// summary rows of a tree level, of one expression set.
+struct Row_style_definition {
+  std::int32_t level = 0;
+  std::int32_t expression_set = 0;
+  bool has_background = false;  // a background colour of its own
+  std::uint32_t background = 0;
+  bool has_pen = false;  // a line pen of its own
+  std::uint32_t pen_color = 0;
+  std::int16_t pen_width = 1;
+  std::int16_t pen_style = 0;
+  bool has_font = false;  // a font of its own
+  std::string face;
+  std::int16_t points = 8;
+  std::uint8_t style = 0;  // 1 bold, 2 italic, 4 underline
+  std::uint32_t text_color = 0;
+};
+
 // What a tree-data collector gathers: items of a row type, grouped per level.
 struct iTree_definition {
   std::string row_type;               // empty: every item of the source
@@ -52,6 +70,7 @@ struct iTree_definition {
   std::vector<Accumulator_definition> accumulators;
   std::string none_group = "<none>";  // group of items whose value is empty or fails
   int auto_expand_level = -1;         // groups deeper than this start collapsed; -1 all open
+  std::vector<Row_style_definition> row_styles;
 };
 
 // A group entry's record: its value and accumulated values.

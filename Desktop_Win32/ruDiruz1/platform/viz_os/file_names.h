@@ -1,0 +1,37 @@
+#pragma once
+// File names inside the program are UTF-8 text. They meet the system only here:
+// as wide (UTF-16) names on Windows, as bytes elsewhere. A name that is not valid
+// UTF-8 (or a wide name with a lone surrogate) is refused, never mapped to a
+// look-alike.
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace viz_os {
+
+// UTF-8 to UTF-16 and back; empty optional for text that is not valid.
+[[nodiscard]] std::optional<std::u16string> utf16_from_utf8(std::string_view utf8);
+[[nodiscard]] std::optional<std::string> utf8_from_utf16(std::u16string_view utf16);
+
+// A path for the standard library from a UTF-8 name; empty optional when the name
+// is not valid UTF-8.
+[[nodiscard]] std::optional<std::filesystem::path> path_from_utf8(std::string_view utf8);
+// The UTF-8 name of a path.
+[[nodiscard]] std::string utf8_from_path(const std::filesystem::path& path);
+
+// fopen with a UTF-8 name (the wide call on Windows); null with errno EINVAL for a
+// name that is not valid UTF-8.
+[[nodiscard]] std::FILE* open_file(const std::string& utf8_name, const char* mode);
+
+#ifdef _WIN32
+// The wide form of a UTF-8 text for Win32 calls; invalid bytes become U+FFFD so
+// that a message can still be shown (file names go through path_from_utf8).
+[[nodiscard]] std::wstring wide_text(std::string_view utf8);
+// UTF-8 from a wide Win32 text; a lone surrogate becomes U+FFFD.
+[[nodiscard]] std::string utf8_text(std::wstring_view wide);
+#endif
+
+}  // namespace viz_os

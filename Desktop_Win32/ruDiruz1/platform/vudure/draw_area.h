@@ -1,0 +1,264 @@
+// A draw area: a view of a shape manager's drawing. It maps the drawing's
+// logical units to device pixels (the medium) with its zoom and scroll
+// position, hit-tests and selects shapes, draws them through its output
+// canvas and hands mouse input to the current tool. A chart installs its quad
+// index and converter; the area then draws and hit-tests through the index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vudure/area_interfaces.h"
+#include "platform/vudure/draw_canvas.h"
+#include "platform/vudure/shape.h"
+#include "platform/zoZE010/variant.h"
+
+class CGraphicsManager;
+class CTool;
+class CTracker;
+class Tool_message_pump;
+
+struct HitTestInfo {
+  CShape* shape = nullptr;
+  CTracker* tracker = nullptr;
+  CTool* tool = nullptr;  // the tool proposed for the hit
+  int code = hit_code::none;
+  std::string tip;
+};
+
+// Evaluates the area's expressions (the tool to use, its template).
+class Draw_area_evaluator {
+public:
+  virtual ~Draw_area_evaluator() = default;
+  virtual bool evaluate(std::string_view expression, variant& out) = 0;
+};
+
+// Hit-test modes.
+// Events of an area besides those of area_interfaces.h.
+namespace area_event {
+inline constexpr int shape_double_clicked = 5;
+}
+
+namespace hit_mode {
+inline constexpr int shapes_only = 1;
+inline constexpr int with_trackers = 2;
+}  // namespace hit_mode
+
+// Keys (virtual-key codes).
+namespace vu_key {
+inline constexpr std::uint32_t escape = 0x1B;
+inline constexpr std::uint32_t del = 0x2E;
+inline constexpr std::uint32_t control = 0x11;
+}  // namespace vu_key
+
+// Button and modifier bits of a mouse message.
+namespace vu_mouse {
+inline constexpr std::uint32_t left = 0x0001;
+inline constexpr std::uint32_t right = 0x0002;
+inline constexpr std::uint32_t shift = 0x0004;
+inline constexpr std::uint32_t control = 0x0008;
+}  // namespace vu_mouse
+
+class CDrawArea {
+public:
+  // Without a graphics manager the shared one of Graph_resources serves.
+  explicit CDrawArea(CGraphicsManager* graphics = nullptr);
+  virtual ~CDrawArea();
+  CDrawArea(const CDrawArea&) = delete;
+  CDrawArea& operator=(const CDrawArea&) = delete;
+
+  // --- manager ---
+  void SetShapeManager(CShapeManager* manager);
+  [[nodiscard]] CShapeManager* GetShapeManager() const noexcept { return m_manager; }
+  [[nodiscard]] CGraphicsManager& GetGraphicsManager() const noexcept { return *m_graphics; }
+
+  // --- geometry: logical units, device pixels (the medium) ---
+  void SetLogDrawingRect(const Vu_rect& r) noexcept { m_log_rect = r; }
+  [[nodiscard]] Vu_rect GetLogDrawingRect() const noexcept { return m_log_rect; }
+  // The logical point shown at the physical rect's top-left corner.
+  void SetLogTopLeft(Vu_point p) noexcept { m_top_left = p; }
+  [[nodiscard]] Vu_point GetLogTopLeft() const noexcept { return m_top_left; }
+  void SetPhysicalRect(const Vu_rect& r) noexcept;
+  [[nodiscard]] Vu_rect GetPhysicalRect() const noexcept { return m_phys; }
+  void SetPhysicalVisibleRect(const Vu_rect& r) noexcept { m_phys_visible = r; }
+  [[nodiscard]] Vu_rect GetPhysicalVisibleRect() const noexcept { return m_phys_visible; }
+  // Zoom in 1/10000 (10000 = 100 %), at least 1.
+  void SetZoom(std::int32_t zoom) noexcept { m_zoom = zoom > 0 ? zoom : 1; }
+  [[nodiscard]] std::int32_t GetZoomValue() const noexcept { return m_zoom; }
+  [[nodiscard]] double GetZoom() const noexcept { return m_zoom / 10000.0; }
+  // Device pixels and logical units per inch (96 and 2540, HIMETRIC, by default).
+  void SetDensity(std::int32_t pixels_per_inch, std::int32_t logical_per_inch = 2540) noexcept;
+  [[nodiscard]] std::int32_t pixels_per_inch() const noexcept { return m_dpi; }
+  [[nodiscard]] std::int32_t logical_per_inch() const noexcept { return m_upi; }
+  [[nodiscard]] Vu_rect GetVisibleLogRect() const noexcept;
+  [[nodiscard]] Vu_point AreaLP2Medium(Vu_point p) const noexcept;
+  [[nodiscard]] Vu_rect AreaLP2Medium(const Vu_rect& r) const noexcept;
+  [[nodiscard]] Vu_point Medium2AreaLP(Vu_point p) const noexcept;
+  [[nodiscard]] Vu_rect Medium2AreaLP(const Vu_rect& r) const noexcept;
+  // Lengths: device pixels as logical units and back.
+  [[nodiscard]] std::int32_t pixels_to_logical(std::int32_t pixels) const noexcept;
+  [[nodiscard]] std::int32_t logical_to_pixels(std::int32_t logical) const noexcept;
+
+  // --- hit test and selection (logical points) ---
+  // Trackers of selected shapes first (mode 2), then shapes from the front.
+  int HitTest(std::int32_t x, std::int32_t y, std::uint32_t flags, int mode, HitTestInfo& info);
+  [[nodiscard]] std::size_t GetSelectionCount() const noexcept { return m_selection.size(); }
+  [[nodiscard]] CShape* GetSelectedAt(std::size_t index) const noexcept {
+    return index < m_selection.size() ? m_selection[index] : nullptr;
+  }
+  // Walks the selection from pos 0; null at its end.
+  CShape* GetNextSelected(int& pos) const noexcept;
+  [[nodiscard]] bool IsSelected(const CShape* shape) const noexcept;
+  // Through the selector when there is one; without flag `extend` the
+  // selection is replaced.
+  bool SelectShape(CShape* shape, std::uint32_t flags = select_flag::activate);
+  bool UnselectShape(CShape* shape);
+  void UnselectAll(bool update);
+  // Drops a shape from the selection without the selector (it leaves the drawing).
+  void forget_shape(const CShape* shape);
+  // The area's own mark, without the selector (rows selected elsewhere).
+  void mark_shape_as_selected(CShape* shape, bool redraw);
+  void unmark_shape_as_selected(CShape* shape, bool redraw);
+  // Redraws what the selection's trackers cover.
+  void CollectSelectionRgn(CDrawArea* area, bool erase, int mode);
+  [[nodiscard]] CTracker* GetTracker(const CShape* shape) const noexcept;
+  void SetMultiTrackerId(std::int32_t id) noexcept { m_multi_tracker = id; }
+  [[nodiscard]] std::int32_t GetMultiTrackerId() const noexcept { return m_multi_tracker; }
+  void set_pending_selection(bool on) noexcept { m_pending_selection = on; }
+  [[nodiscard]] bool pending_selection() const noexcept { return m_pending_selection; }
+  // The shapes whose rectangles meet a logical rectangle, front first.
+  [[nodiscard]] std::vector<CShape*> shapes_in(const Vu_rect& logical, bool front_first);
+
+  // --- focus, expressions, tools ---
+  void SetFocused(bool on);
+  [[nodiscard]] bool IsFocused() const noexcept { return m_focused; }
+  void SetEvaluator(Draw_area_evaluator* evaluator) noexcept { m_evaluator = evaluator; }
+  [[nodiscard]] Draw_area_evaluator* GetEvaluator() const noexcept { return m_evaluator; }
+  // Told of the tracking of the area's tools (the container's observer).
+  void set_action_observer(Tool_action_observer* observer) noexcept { m_action_observer = observer; }
+  [[nodiscard]] Tool_action_observer* get_action_observer() const noexcept { return m_action_observer; }
+  void SetToolExpr(std::string expression) { m_tool_expr = std::move(expression); }
+  void SetToolTemplateExpr(std::string expression) { m_template_expr = std::move(expression); }
+  // The tool the area's expression names, else the graphics manager's current tool.
+  [[nodiscard]] CTool* GetSelectedTool();
+  void SetMessagePump(Tool_message_pump* pump) noexcept { m_pump = pump; }
+  [[nodiscard]] Tool_message_pump* GetMessagePump() const noexcept { return m_pump; }
+  // The tool running a gesture now, or null.
+  [[nodiscard]] CTool* active_tool() const noexcept { return m_active_tool; }
+
+  // --- input from the window (device pixels) ---
+  int OnLButtonDown(std::int32_t x, std::int32_t y, std::uint32_t keys);
+  int OnLButtonUp(std::int32_t x, std::int32_t y, std::uint32_t keys);
+  int OnRButtonDown(std::int32_t x, std::int32_t y, std::uint32_t keys);
+  int OnRButtonUp(std::int32_t x, std::int32_t y, std::uint32_t keys);
+  int OnLButtonDblClk(std::int32_t x, std::int32_t y, std::uint32_t keys);
+  void OnMouseMove(std::int32_t x, std::int32_t y, std::uint32_t keys);
+  void OnMouseLeave();
+  bool OnKeyDown(std::uint32_t key);
+  bool OnKeyUp(std::uint32_t key);
+  [[nodiscard]] std::uint32_t last_keys() const noexcept { return m_keys; }
+
+  // --- drawing ---
+  void SetOutputDC(Vu_canvas* canvas) noexcept { m_output = canvas; }
+  [[nodiscard]] Vu_canvas* GetOutputDC() const noexcept { return m_output; }
+  void SetBackgroundColor(std::uint32_t color) noexcept { m_background = color; }
+  // Draws the visible part into the output canvas.
+  virtual void Draw();
+  // Asks for a redraw of a device rectangle (the whole area without one).
+  virtual void UpdateArea(bool erase, int mode, const Vu_rect* medium);
+  // Redraws every area of the manager.
+  void UpdateGlobal(bool erase, int mode, const Vu_rect* medium);
+  // Link shapes follow the shapes they join.
+  void SetLinks();
+  void __UpdateStretching();
+  // What is waiting to be redrawn (device pixels), emptied by the taking.
+  [[nodiscard]] Vu_rect take_invalid_rect() noexcept;
+  [[nodiscard]] bool has_invalid_rect() const noexcept { return m_invalid_any; }
+  int& refresh_lock() noexcept { return m_refresh_lock; }
+  // Outlines a tracking tool shows (logical), drawn over the shapes.
+  void set_tracking_outlines(std::vector<Vu_rect> logical);
+  void set_tracking_line(std::vector<Vu_point> logical);
+  [[nodiscard]] const std::vector<Vu_rect>& tracking_outlines() const noexcept { return m_outlines; }
+
+  void add_observer(IDrawAreaObserver* observer);
+  void remove_observer(IDrawAreaObserver* observer);
+  [[nodiscard]] Area_ref weak_ref() const noexcept { return m_alive; }
+
+  // --- the chart's index ---
+  void set_quad_index(Quad_structure* index);
+  [[nodiscard]] Quad_structure* get_quad_index() const noexcept { return m_quad; }
+  void set_quad_converter(Quad_unit_converter* converter) noexcept { m_converter = converter; }
+  [[nodiscard]] Quad_unit_converter* get_quad_converter() const noexcept { return m_converter; }
+  // The custom tool of that number becomes the area's selector (null: none).
+  void set_selector(std::int32_t id);
+  [[nodiscard]] Area_shapes_selector* get_selector() const noexcept { return m_selector; }
+  void set_has_id_filter_enabled(bool on) noexcept { m_id_filter = on; }
+  [[nodiscard]] bool has_id_filter_enabled() const noexcept { return m_id_filter; }
+  // The collection tool registered under the number fills the area.
+  bool SetCollectionTool(std::int32_t id);
+  [[nodiscard]] Shapes_collection_tool* get_collection_tool() const noexcept { return m_collection.get(); }
+  // The shape of an element, made by the manager when it has none.
+  CShape* add_shape(Quad_element_info& element);
+  // A shape the area's tools made: it gets its element and its place.
+  bool add_shape_to_quad(CShape* shape);
+  // Places an element again from its shape's rectangle.
+  void update_figures_quad_position(Quad_element_info& element);
+  void verify_shape_element_on_next_draw(Quad_element_info& element);
+  void cancel_shape_element_verifing_on_next_draw(Quad_element_info& element);
+  void invalidate_visible_area(bool erase);
+
+  // Tells the observers of an event of the area.
+  void notify(int code, std::intptr_t data);
+
+protected:
+  void process_verifications();
+  void draw_shapes(Vu_canvas& canvas);
+  // Every shape whose rectangle meets `logical`, in drawing order.
+  std::vector<CShape*> collect(const Vu_rect& logical);
+
+private:
+  void add_tracker(CShape* shape);
+  void remove_tracker(CShape* shape);
+  void invalidate_shape(const CShape* shape);
+  int run_press(int button, std::int32_t x, std::int32_t y, std::uint32_t keys);
+
+  CGraphicsManager* m_graphics;
+  CShapeManager* m_manager = nullptr;
+  Vu_rect m_log_rect{0, 0, 100000, 100000};
+  Vu_point m_top_left;
+  Vu_rect m_phys;
+  Vu_rect m_phys_visible;
+  std::int32_t m_zoom = 10000;
+  std::int32_t m_dpi = 96;
+  std::int32_t m_upi = 2540;
+  std::vector<CShape*> m_selection;
+  std::vector<std::unique_ptr<CTracker>> m_trackers;
+  std::int32_t m_multi_tracker = 0;
+  bool m_pending_selection = false;
+  bool m_focused = false;
+  Draw_area_evaluator* m_evaluator = nullptr;
+  Tool_action_observer* m_action_observer = nullptr;
+  std::string m_tool_expr;
+  std::string m_template_expr;
+  Tool_message_pump* m_pump = nullptr;
+  CTool* m_active_tool = nullptr;
+  std::uint32_t m_keys = 0;
+  Vu_canvas* m_output = nullptr;
+  std::uint32_t m_background = 0xFFFFFF;
+  Vu_rect m_invalid;
+  bool m_invalid_any = false;
+  int m_refresh_lock = 0;
+  std::vector<Vu_rect> m_outlines;
+  std::vector<Vu_point> m_tracking_line;
+  std::vector<IDrawAreaObserver*> m_observers;
+  std::shared_ptr<CDrawArea*> m_alive;
+  Quad_structure* m_quad = nullptr;
+  Quad_unit_converter* m_converter = nullptr;
+  Area_shapes_selector* m_selector = nullptr;
+  bool m_id_filter = false;
+  std::unique_ptr<Shapes_collection_tool> m_collection;
+  std::vector<Quad_element_info*> m_verify;
+  std::vector<Quad_element_info*> m_found;
+};

@@ -1,0 +1,94 @@
+// A graphics container: a graphic column's drawing inside a table (or a
+// page cell): its shape manager, its draw area and its store item. The
+// table holds the container through the holder interface and paints the
+// area into its own device context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/shape_manager.h"
+
+class Graphics_container;
+
+// What holds containers (a table): asked to redraw a container's part.
+class Graphics_container_holder {
+public:
+  virtual ~Graphics_container_holder() = default;
+  virtual void invalidate_container(Graphics_container& container, const Vu_rect* device) {}
+};
+
+class Graphics_container_area : public CDrawArea {
+public:
+  explicit Graphics_container_area(Graphics_container* container, CGraphicsManager* graphics = nullptr)
+      : CDrawArea(graphics), m_container(container) {}
+  [[nodiscard]] Graphics_container* get_container() const noexcept { return m_container; }
+  void UpdateArea(bool erase, int mode, const Vu_rect* medium) override;
+
+private:
+  Graphics_container* m_container;
+};
+
+class Graphics_container {
+public:
+  Graphics_container(std::unique_ptr<CShapeManager> manager, Graphics_container_holder* holder, kernel::qItem* item,
+                     CGraphicsManager* graphics = nullptr);
+  ~Graphics_container();
+  Graphics_container(const Graphics_container&) = delete;
+  Graphics_container& operator=(const Graphics_container&) = delete;
+
+  [[nodiscard]] CShapeManager* get_shape_manager() const noexcept { return m_manager.get(); }
+  [[nodiscard]] CEntityShapeManager* get_entity_manager() const noexcept {
+    return dynamic_cast<CEntityShapeManager*>(m_manager.get());
+  }
+  [[nodiscard]] Graphics_container_area& get_draw_area() noexcept { return *m_area; }
+  [[nodiscard]] kernel::qItem* get_item() const noexcept { return m_item.get(); }
+  [[nodiscard]] Graphics_container_holder* get_holder() const noexcept { return m_holder; }
+
+  // A layer of 0 or less: the shape's own layer, else the bottom layer.
+  bool add_shape(CShape* shape, std::int32_t layer);
+  bool add_shape_to_proper_layer(CShape* shape);
+  bool remove_shape(CShape* shape);
+  void mark_shape_as_selected(CShape* shape, bool redraw);
+  void unmark_shape_as_selected(CShape* shape, bool redraw);
+  // A new shape for an item from the manager's templates; null when it cannot make one.
+  [[nodiscard]] CShape* create_and_init_registered_shape(kernel::qItem* item);
+  void set_action_observer(Tool_action_observer* observer) noexcept { m_area->set_action_observer(observer); }
+
+private:
+  std::unique_ptr<CShapeManager> m_manager;
+  Graphics_container_holder* m_holder;
+  kernel::q_ptr<kernel::qItem> m_item;
+  std::unique_ptr<Graphics_container_area> m_area;
+};
+
+// The shapes of one item built from a template, placed in a container at a
+// position; the adapter owns them.
+class Shape_adapter {
+public:
+  Shape_adapter(const iSensor_class* sensor_class, kernel::qItem* item, std::uint32_t template_key);
+  ~Shape_adapter();
+  Shape_adapter(const Shape_adapter&) = delete;
+  Shape_adapter& operator=(const Shape_adapter&) = delete;
+
+  // Builds the shapes when there are none and places them from y down;
+  // answers the height they take.
+  std::int32_t add_shapes_to_container(Graphics_container& container, std::int32_t y);
+  void remove_shapes_from_container();
+  void move_shapes(std::int32_t dx, std::int32_t dy);
+  // The lowest bottom of the shapes; 0 without shapes.
+  [[nodiscard]] std::int32_t get_shapes_bottom_position() const;
+  [[nodiscard]] const std::vector<std::unique_ptr<CShape>>& shapes() const noexcept { return m_shapes; }
+
+  static constexpr std::int32_t default_height = 450;
+
+private:
+  const iSensor_class* m_sensor_class;
+  kernel::q_ptr<kernel::qItem> m_item;
+  std::uint32_t m_template;
+  Graphics_container* m_container = nullptr;
+  std::vector<std::unique_ptr<CShape>> m_shapes;
+};

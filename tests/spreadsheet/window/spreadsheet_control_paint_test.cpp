@@ -1,0 +1,422 @@
+// The sample's activity table painted by the control as in the program: the
+// cells are Basic sensors of the binding, followed by the sensor controller,
+// and the table evaluates its icon and format expressions with Basic. Pixels
+// are read from the control's back buffer.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <optional>
+
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "spreadsheet/paint/paint_rules.h"
+#include "support/sample_control.h"
+#include "support/window_pixels.h"
+
+namespace {
+
+using control_test::Parent;
+
+constexpr COLORREF task_blue = RGB(70, 130, 220);
+constexpr COLORREF milestone_gold = RGB(230, 160, 20);
+constexpr COLORREF folder_yellow = RGB(250, 210, 90);
+constexpr COLORREF marker = RGB(255, 0, 255);
+
+void pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+// The columns from the left where ink (dark pixels) shows in a rectangle.
+struct Ink {
+  int first = -1, last = -1;
+};
+template <class Surface>
+Ink ink_columns(const Surface& s, const Vu_rect& r) {
+  Ink ink;
+  for (int x = r.left; x < r.right; ++x)
+    for (int y = r.top; y < r.bottom; ++y)
+      if (pixel_test::dark(pixel_test::pixel_at(s, x, y))) {
+        if (ink.first < 0) ink.first = x;
+        ink.last = x;
+        break;
+      }
+  return ink;
+}
+
+class Served_control : public sample_test::Served_sample {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
+    control = control_test::make_control(parent, 600, 400);
+    ASSERT_NE(control, nullptr);
+    table().set_store_server(&server);
+    table().set_interpreter(&basic->interpreter());
+  }
+  void TearDown() override {
+    if (control) control->frame().close_presentation();
+    control.reset();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+    Served_sample::TearDown();
+  }
+  void open(const char* presentation = "Activities by location") {
+    ASSERT_TRUE(control->frame().open_presentation(library, *store, presentation, store->GetQItem("Road")));
+    pump();
+  }
+  // A presentation of the test, stored beside the sample's.
+  void open_text(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(library.add_stored("t", text, error)) << error;
+    open("t");
+  }
+  Spreadsheet_table& table() { return control->frame().table(); }
+  void paint() {
+    control_test::paint_now(control->m_hWnd);
+    ASSERT_TRUE(control->back_buffer_valid());
+    relayout();
+  }
+  void relayout() {
+    columns = Sheet_column_set{};
+    Sheet_layout_settings settings;
+    frame_layout(control->frame(), columns, settings);
+    layout.setup(settings, &columns, &table().rows(), true);
+  }
+  Vu_rect cell_rect(int column, int row) const { return sheet_test::device_cell_rect(layout, column, row); }
+  int count(const Vu_rect& r, COLORREF c) const { return pixel_test::count(control->back_buffer(), r, c); }
+  HDC buffer() const { return control->back_buffer(); }
+  // The first visible row of an activity of the kind (-1 none); any activity for -1.
+  int activity_row(int kind = -1) {
+    for (int r = 0; r < table().rows().row_count(); ++r) {
+      const auto& item = table().presenter()->row(r).item;
+      if (!item.is_group_entry() && item.item && (kind < 0 || item.item->get_property_i32("Kind") == kind)) return r;
+    }
+    return -1;
+  }
+  // The second visible activity becomes a milestone (the sample's are tasks).
+  void make_a_milestone() {
+    int seen = 0;
+    for (int r = 0; r < table().rows().row_count(); ++r) {
+      const auto& item = table().presenter()->row(r).item;
+      if (item.is_group_entry() || !item.item || ++seen < 2) continue;
+      kernel::qItem* activity = item.item;
+      edit([&] { store->set_property(*activity, "Kind", kernel::Property_value(std::int32_t{1})); });
+      viz_sensor_controller.on_idle();
+      pump();
+      return;
+    }
+  }
+  int group_row() {
+    for (int r = 0; r < table().rows().row_count(); ++r)
+      if (table().presenter()->row(r).item.is_group_entry()) return r;
+    return -1;
+  }
+  // The back buffer as it is, and as a full paint of the same table draws it.
+  void snapshots(Memory_dc& shown, Memory_dc& fresh) {
+    RECT client{};
+    ::GetClientRect(control->m_hWnd, &client);
+    ::BitBlt(shown.dc(), 0, 0, client.right, client.bottom, buffer(), 0, 0, SRCCOPY);
+    control->paint_table(fresh.dc(), client);
+  }
+  static int differences(const Memory_dc& a, const Memory_dc& b, const Vu_rect& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+  }
+  void put_marker(const Vu_rect& at) {
+    RECT r{at.left, at.top, at.right, at.bottom};
+    HBRUSH brush = ::CreateSolidBrush(marker);
+    ::FillRect(buffer(), &r, brush);
+    ::DeleteObject(brush);
+  }
+
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  Parent parent;
+  std::unique_ptr<Spreadsheet_control> control;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+};
+
+TEST_F(Served_control, NumbersStandRightAndTextsLeftByTheirValues) {
+  open();
+  paint();
+  const int activity = activity_row(), group = group_row();
+  ASSERT_GE(activity, 0);
+  ASSERT_GE(group, 0);
+  // the sensor hands over the duration as a number
+  Table_cell_source cells(table(), store.get());
+  Sheet_cell_content duration;
+  cells.cell(3, activity, duration);
+  EXPECT_EQ(duration.value.kind, Cell_value::Kind::number);
+  for (const int row : {activity, group}) {
+    SCOPED_TRACE(row);
+    const Vu_rect number = cell_rect(3, row);
+    const Ink ink = ink_columns(buffer(), {number.left + 1, number.top + 1, number.right - 2, number.bottom - 1});
+    ASSERT_GE(ink.first, 0);
+    // right-aligned: the text ends at the inner margin, far from the start
+    EXPECT_GE(ink.last, number.right - 8);
+    EXPECT_GT(ink.first, number.left + number.width() / 2);
+  }
+  // a date is no number: it starts at the left
+  const Vu_rect start = cell_rect(1, activity);
+  const Ink date = ink_columns(buffer(), {start.left + 1, start.top + 1, start.right - 2, start.bottom - 1});
+  ASSERT_GE(date.first, 0);
+  EXPECT_LE(date.first, start.left + 6);
+}
+
+TEST_F(Served_control, TreeCellsDrawTheirRowsPicturesFromTheProject) {
+  open();
+  make_a_milestone();
+  paint();
+  const int task = activity_row(0), milestone = activity_row(1), group = group_row();
+  ASSERT_GE(task, 0);
+  ASSERT_GE(milestone, 0);
+  ASSERT_GE(group, 0);
+  const struct {
+    int row;
+    COLORREF own, other;
+  } cases[] = {
+      {task, task_blue, milestone_gold}, {milestone, milestone_gold, task_blue}, {group, folder_yellow, task_blue}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const Vu_rect cell = cell_rect(0, c.row);
+    // the picture's own colour, a good part of its 17 x 17 pixels
+    EXPECT_GT(count(cell, c.own), 20);
+    EXPECT_EQ(count(cell, c.other), 0);
+  }
+  // the icon of an activity stands after the level's expand box, before the text
+  const Vu_rect cell = cell_rect(0, task);
+  const int s = layout.pixels_x(layout.tree_indent);
+  const int depth = table().rows().row_at(task)->level;
+  EXPECT_EQ(count({cell.left, cell.top, cell.left + s * depth, cell.bottom}, task_blue), 0);
+  EXPECT_GT(count({cell.left + s * depth, cell.top, cell.left + s * (depth + 1), cell.bottom}, task_blue), 20);
+  // each picture is decoded once and kept across paints
+  const std::size_t decoded = control->pictures().decoded();
+  paint();
+  EXPECT_EQ(control->pictures().decoded(), decoded);
+}
+
+TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
+  open();
+  paint();
+  ASSERT_GT(table().total_rows(), table().rows().row_count());
+  const Vu_rect third = cell_rect(1, 3);
+  const Vu_rect second = cell_rect(1, 2);
+  ASSERT_GT(third.height(), 5);
+  // a mark that only moving pixels can carry along
+  put_marker({third.left + 4, third.top + 4, third.left + 8, third.top + 8});
+  const int paints = control->paints(), command_paints = control->command_paints();
+  ::SendMessageA(control->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  pump();
+  EXPECT_EQ(table().top_row(), 1);
+  // one paint, of the scroll's commands
+  EXPECT_EQ(control->paints(), paints + 1);
+  EXPECT_EQ(control->command_paints(), command_paints + 1);
+  EXPECT_EQ(control->pending_commands(), nullptr);
+  const int dy = third.top - second.top;
+  const Vu_rect moved{third.left + 4, third.top + 4 - dy, third.left + 8, third.top + 8 - dy};
+  EXPECT_EQ(count(moved, marker), 16);
+  // everything else is what a full paint of the scrolled table draws
+  relayout();
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  Memory_dc shown(client.right, client.bottom), fresh(client.right, client.bottom);
+  snapshots(shown, fresh);
+  EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 16);
+  EXPECT_EQ(differences(shown, fresh, moved), 16);
+  // and back up: the mark goes down again
+  ::SendMessageA(control->m_hWnd, WM_VSCROLL, SB_LINEUP, 0);
+  pump();
+  EXPECT_EQ(table().top_row(), 0);
+  EXPECT_EQ(count({third.left + 4, third.top + 4, third.left + 8, third.top + 8}, marker), 16);
+}
+
+TEST_F(Served_control, AHorizontalScrollMovesTheColumnsPixels) {
+  ::MoveWindow(control->m_hWnd, 0, 0, 300, 300, TRUE);
+  open();
+  paint();
+  ASSERT_GT(control->frame().horizontal_scrollbar().max, 300);
+  const Vu_rect cell = cell_rect(2, 1);
+  put_marker({cell.left + 10, cell.top + 4, cell.left + 14, cell.top + 8});
+  ASSERT_TRUE(control->frame().scroll_x_to(40));
+  pump();
+  relayout();
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  Memory_dc shown(client.right, client.bottom), fresh(client.right, client.bottom);
+  snapshots(shown, fresh);
+  // the mark moved with its column, to the left; the rest is what a full paint draws
+  const int dx = cell_rect(2, 1).left - cell.left;
+  EXPECT_LT(dx, 0);
+  EXPECT_EQ(count({0, 0, client.right, client.bottom}, marker), 16);
+  EXPECT_EQ(count({cell.left + 10 + dx, cell.top + 4, cell.left + 14 + dx, cell.top + 8}, marker), 16);
+  EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 16);
+}
+
+TEST_F(Served_control, AChangedCellRepaintsItselfAlone) {
+  open();
+  paint();
+  const int row = activity_row();
+  ASSERT_GE(row, 0);
+  kernel::qItem* item = table().presenter()->row(row).item.item;
+  const Vu_rect other = cell_rect(1, row + 1);
+  put_marker({other.left + 4, other.top + 4, other.left + 8, other.top + 8});
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  Memory_dc before(client.right, client.bottom), unused(client.right, client.bottom);
+  snapshots(before, unused);
+  edit([&] { store->set_property(*item, "Name", kernel::Property_value(std::string("A much longer name, edited"))); });
+  EXPECT_EQ(viz_sensor_controller.on_idle(), 1u);
+  pump();  // message 874 delivers the cell's rectangle; the paint takes it
+  EXPECT_EQ(control->pending_commands(), nullptr);
+  EXPECT_FALSE(control->full_repaint_pending());
+  // the cell shows the new text; the mark elsewhere was not painted over
+  EXPECT_EQ(count(other, marker), 16);
+  Memory_dc shown(client.right, client.bottom), fresh(client.right, client.bottom);
+  snapshots(shown, fresh);
+  EXPECT_EQ(differences(shown, fresh, cell_rect(0, row)), 0);
+  EXPECT_GT(differences(shown, before, cell_rect(0, row)), 10);
+  EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 16);
+}
+
+TEST_F(Served_control, ADurationChangeRepaintsTheActivitysCellAndItsGroupsTotal) {
+  open();
+  paint();
+  const int row = activity_row(), group = group_row();
+  ASSERT_GE(row, 0);
+  ASSERT_LT(group, row);
+  kernel::qItem* item = table().presenter()->row(row).item.item;
+  const double before = item->get_property_num("Duration");
+  edit([&] { store->set_property(*item, "Duration", kernel::Property_value(before + 40)); });
+  viz_sensor_controller.on_idle();
+  pump();
+  // both show what a full paint of the changed table shows
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  Memory_dc shown(client.right, client.bottom), fresh(client.right, client.bottom);
+  snapshots(shown, fresh);
+  EXPECT_EQ(differences(shown, fresh, cell_rect(3, row)), 0);
+  EXPECT_EQ(differences(shown, fresh, cell_rect(3, group)), 0);
+  EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 0);
+  Table_cell_source cells(table(), store.get());
+  Sheet_cell_content now;
+  cells.cell(3, row, now);
+  EXPECT_DOUBLE_EQ(now.value.number, before + 40);
+}
+
+// Presentations of the test, over the road's activities.
+constexpr const char* ungrouped_header = "columns\ncolumn TREE \"Name\" 4000\nexpr 1 \"self.Name\"\n";
+
+TEST_F(Served_control, StoredCellTypesPerExpressionSetAndColumnSwitches) {
+  // "Kind": a check box on activity rows (set 1), text on group rows; "Zero":
+  // the kind with zeros and summaries hidden
+  open_text(
+      "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+      "column TEXT \"Kind\" 1500\nexpr 0 1 \"=acc 0\"\nexpr 1 1 \"self.Kind\"\ncelltype 1 CHECKBOX\n"
+      "column TEXT \"Zero\" 1500\nexpr 0 1 \"=acc 0\"\nexpr 1 1 \"self.Kind\"\nsuppress_zero\nhide_on_summary\n"
+      "collect Activity Activities\ngroup \"self.Location.Name\"\nsum \"Kind\"\n");
+  make_a_milestone();
+  paint();
+  const int task = activity_row(0), milestone = activity_row(1), group = group_row();
+  ASSERT_GE(task, 0);
+  ASSERT_GE(milestone, 0);
+  ASSERT_GE(group, 0);
+  const COLORREF box = GetSysColor(COLOR_BTNSHADOW);
+  // inside the cell's grid lines
+  const auto inside = [&](int column, int row) {
+    Vu_rect r = cell_rect(column, row);
+    inflate(r, -2, -2);
+    return r;
+  };
+  // check boxes on activity rows: a tick only for a kind that is not 0
+  EXPECT_GT(count(inside(1, task), box), 6);
+  EXPECT_GT(count(inside(1, milestone), box), 6);
+  const auto inner = [&](int row) {
+    const Vu_rect c = cell_rect(1, row);
+    const int cx = c.left + c.width() / 2, cy = c.top + c.height() / 2;
+    return pixel_test::count_dark(buffer(), {cx - 3, cy - 3, cx + 4, cy + 4});
+  };
+  EXPECT_EQ(inner(task), 0);
+  EXPECT_GT(inner(milestone), 3);
+  // the group row's sum is text, with no box
+  EXPECT_EQ(count(inside(1, group), box), 0);
+  EXPECT_GT(pixel_test::count_dark(buffer(), cell_rect(1, group)), 3);
+  // suppressed zero and a hidden summary show nothing; a kind of 1 shows
+  EXPECT_EQ(pixel_test::count_dark(buffer(), cell_rect(2, task)), 0);
+  EXPECT_EQ(pixel_test::count_dark(buffer(), cell_rect(2, group)), 0);
+  EXPECT_GT(pixel_test::count_dark(buffer(), cell_rect(2, milestone)), 3);
+}
+
+TEST_F(Served_control, TheAutomaticCellTypeFollowsTheFirstValueForGood) {
+  open_text(std::string(ungrouped_header) +
+            "column 0 \"Start\" 2000\nexpr 1 \"self.Start\"\ncolumn 0 \"Name again\" 2000\nexpr 1 \"self.Name\"\n"
+            "collect Activity Activities\n");
+  paint();
+  const auto& preset = *table().contract()->preset;
+  EXPECT_EQ(preset.columns[1].type, 10);  // a date: DATE
+  EXPECT_EQ(preset.columns[2].type, 1);   // a text: TEXT
+  // the current DATE cell shows its drop-down button
+  table().set_current_row(0);
+  control->frame().table().type_to_search("", 1);
+  paint();
+  const Vu_rect date = cell_rect(1, 0);
+  EXPECT_GT(count({date.right - 20, date.top, date.right, date.bottom}, RGB(0x64, 0x64, 0x64)), 3);
+}
+
+TEST_F(Served_control, RowStylesGiveGroupRowsTheirBackgroundAndFont) {
+  open_text(
+      "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+      "column TEXT \"Start\" 2000\nexpr 1 1 \"self.Start\"\n"
+      "settings\nsetting 101 \"1\"\n"
+      "collect Activity Activities\ngroup \"self.Location.Name\"\n"
+      "rowstyle 1 0 back 13166310 font \"Arial\" 10 1 128\n");
+  paint();
+  const int group = group_row(), activity = activity_row();
+  ASSERT_GE(group, 0);
+  ASSERT_GE(activity, 0);
+  const COLORREF back = 13166310;
+  const Vu_rect g = cell_rect(1, group);
+  EXPECT_GT(count(g, back), g.width() * g.height() / 2);
+  EXPECT_EQ(count(cell_rect(1, activity), back), 0);
+  // the group's text is written in the style's colour (dark red)
+  const Vu_rect name = cell_rect(0, group);
+  EXPECT_GT(pixel_test::count_where(buffer(), name, [](COLORREF p) { return p == RGB(128, 0, 0); }), 5);
+}
+
+TEST_F(Served_control, ACollapsedGroupShowsAPlusAndNoLineToItsChildren) {
+  // the second group level starts collapsed
+  open_text(
+      "columns\ncolumn TREE \"Name\" 5000\nexpr 0 1 \"=group\"\nexpr 1 1 \"=group\"\nexpr 2 1 \"self.Name\"\n"
+      "collect Activity Activities\ngroup \"self.Location.Name\"\ngroup \"self.Kind\"\nexpand 1\n");
+  paint();
+  int open_row = -1, closed_row = -1;
+  for (int r = 0; r < table().rows().row_count(); ++r) {
+    const Sheet_row* row = table().rows().row_at(r);
+    if (!(row->node_flags & sheet_node_flag::group_row)) continue;
+    if (row->node_flags & sheet_node_flag::collapsed) {
+      if (closed_row < 0) closed_row = r;
+    } else if (open_row < 0) {
+      open_row = r;
+    }
+  }
+  ASSERT_GE(open_row, 0);
+  ASSERT_GE(closed_row, 0);
+  EXPECT_EQ(table().rows().row_at(closed_row)->level, 2);
+  // the box's middle column: a plus has a vertical bar, a minus none
+  const auto bar = [&](int row) {
+    const Vu_rect cell = cell_rect(0, row);
+    const int s = layout.pixels_x(layout.tree_indent), depth = table().rows().row_at(row)->level;
+    const int x = cell.left + static_cast<int>(s * depth + s / 2 - 1.4 * s) + layout.pixels_x(530) / 2;
+    return pixel_test::count_dark(buffer(), {x - 1, cell.top + 2, x + 2, cell.bottom - 2});
+  };
+  EXPECT_GT(bar(closed_row), bar(open_row) + 2);
+}
+
+}  // namespace
