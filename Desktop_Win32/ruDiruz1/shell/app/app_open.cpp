@@ -25,7 +25,10 @@
 
 namespace {
 
+// Not SMTO_BLOCK: two instances that ask each other at once must each answer
+// the other while they wait, or both would wait out the whole time.
 constexpr UINT kSendTimeout = 20000;
+constexpr UINT kSendFlags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
 
 std::string project_file_filter() {
   CString filter;
@@ -58,7 +61,7 @@ bool send_record(HWND window, const std::vector<std::uint8_t>& record, HWND own)
   data.lpData = const_cast<std::uint8_t*>(record.data());
   DWORD_PTR answer = 0;
   const LRESULT sent = ::SendMessageTimeoutA(window, WM_COPYDATA, reinterpret_cast<WPARAM>(own),
-                                             reinterpret_cast<LPARAM>(&data), SMTO_BLOCK, kSendTimeout, &answer);
+                                             reinterpret_cast<LPARAM>(&data), kSendFlags, kSendTimeout, &answer);
   return sent && answer != 0 && ::IsWindow(window);
 }
 
