@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Takes a picture of the main window with the sample project open, under a virtual
+# Takes a picture of the main window with SAMPLE open (or, when SAMPLE is no file,
+# with nothing open), under a virtual
 # X display and a Wine prefix of its own with the x11 driver. Exits 77 (skipped)
 # when the display tools are missing. Every wait is bounded.
 #   screenshot.sh ROOT KAVRA_EXE SAMPLE OUTPUT_PNG PREFIX
@@ -25,10 +26,10 @@ mkdir -p "$(dirname "$out")"
 rm -f "$out"
 args=()
 [ -f "$sample" ] && args+=("$(winepath -w "$sample" 2>/dev/null)")
-export KAVRA_SHOT_OUT=$out
+export KAVRA_SHOT_OUT=$out KAVRA_SHOT_WAIT=${KAVRA_SHOT_WAIT:-10}
 timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   wine explorer /desktop=kavra,1280x1024 "$@" >/dev/null 2>&1 &
-  sleep 10
+  sleep "${KAVRA_SHOT_WAIT:-10}"
   xwd -root -silent | convert xwd:- png:"$KAVRA_SHOT_OUT"
   timeout 20 wineserver -k
 ' sh "$exe" "${args[@]}"

@@ -342,8 +342,10 @@ void CMainFrame::SetActiveDocument(CZeriVidDoc* pDoc, bool) {
     DeleteAllUserBars();
     m_pActiveDoc = pDoc;
     if (pDoc && !pDoc->IsUIRefreshSuppressed()) {
+      // the new document's own bars are loaded inside the bracket
       CVQBar::SetBarsLoading(true);
       LockRecalcBarsLayout(true);
+      pDoc->RestoreToolbarBars(*this);
       LockRecalcBarsLayout(false);
       CVQBar::SetBarsLoading(false);
     }
