@@ -195,3 +195,60 @@ TEST_F(KavraInstances, TheStartSheetOffersItsPagesAndAnswersWhileItWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kavra_test;
+
+// A window below `root` (or one of the process's mini frames) with that text.
+HWND find_descendant(HWND root, const char* text) {
+  struct Search {
+    const char* text;
+    HWND found;
+  } search{text, nullptr};
+  ::EnumChildWindows(
+      root,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        char t[64] = {};
+        ::GetWindowTextA(w, t, sizeof t);
+        if (std::strcmp(t, s->text) != 0) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(KavraInstances, TheProjectsPanelDocksBesideTheViewsAndFloatsWhenToggled) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND panel = find_descendant(main, "Planning");
+  ASSERT_NE(panel, nullptr) << "the project's panel was not made";
+  EXPECT_TRUE(::IsWindowVisible(panel));
+  // docked on the right of the frame's client area
+  RECT client{}, bar{};
+  ::GetClientRect(main, &client);
+  ::MapWindowPoints(main, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  ::GetWindowRect(panel, &bar);
+  EXPECT_GE(bar.left, (client.left + client.right) / 2);
+  EXPECT_LE(bar.right, client.right + 1);
+  // its one page has one tab
+  HWND tabs = ::FindWindowExA(panel, nullptr, WC_TABCONTROLA, nullptr);
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 1);
+
+  // its command hides it, and the next one shows it floating
+  const int id = ::GetDlgCtrlID(panel);
+  ::SendMessageA(main, WM_COMMAND, static_cast<WPARAM>(id), 0);
+  EXPECT_FALSE(::IsWindowVisible(panel));
+  ::SendMessageA(main, WM_COMMAND, static_cast<WPARAM>(id), 0);
+  EXPECT_TRUE(::IsWindowVisible(panel)) << describe_windows(::GetAncestor(panel, GA_ROOT));
+  EXPECT_NE(::GetAncestor(panel, GA_ROOT), main) << "the panel did not float";
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+}  // namespace

@@ -103,6 +103,8 @@ void CVQDlgTabCtrl::RemoveAllPages() {
 
 void CVQDlgTabCtrl::CreatePages(CWnd* host) {
   m_pHost = host;
+  // pages added after the control was made have their tabs already: every tab once
+  if (m_hWnd) SendMessage(TCM_DELETEALLITEMS);
   for (std::size_t i = 0; i < m_pages.size(); ++i) {
     TCITEMA item{};
     item.mask = TCIF_TEXT;
