@@ -221,7 +221,9 @@ HWND find_descendant(HWND root, const char* text) {
 }
 
 TEST_F(KavraInstances, TheProjectsPanelDocksBesideTheViewsAndFloatsWhenToggled) {
-  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  // a copy of its own: a plain start with the shared sample would be handed to another test's instance
+  const std::string project = sample_copy("panels.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   HWND main = p.find_window("ruDiruzMainWndClass");
   ASSERT_NE(main, nullptr);

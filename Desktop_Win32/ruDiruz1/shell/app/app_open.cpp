@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <set>
+#include <vector>
 
 #include "assistance/process_monitor.h"
 #include "common/controls/file_dialogs.h"
@@ -36,21 +37,27 @@ std::string project_file_filter() {
   return std::string(filter);
 }
 
-// Every other main window of this program, each once.
+// Every other main window of this program, each once. The windows are listed
+// before any is asked: a walk along the window order would end early when
+// another program's window closes under it.
 template <class Visit>
 bool for_each_other_instance(HWND own, Visit visit) {
-  HWND desktop = ::GetDesktopWindow();
-  if (!desktop) return false;
+  struct Listing {
+    HWND own;
+    std::vector<HWND> found;
+  } listing{own, {}};
+  ::EnumWindows(
+      [](HWND window, LPARAM lp) -> BOOL {
+        auto* l = reinterpret_cast<Listing*>(lp);
+        char name[101] = {};
+        ::GetClassNameA(window, name, 100);
+        if (window != l->own && std::string(name) == kMainWindowClass) l->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&listing));
   std::set<HWND> tried;
-  HWND first = ::GetWindow(desktop, GW_CHILD);
-  for (HWND window = first; window; window = ::GetWindow(window, GW_HWNDNEXT)) {
-    if (window == own || tried.contains(window)) continue;
-    char name[101] = {};
-    ::GetClassNameA(window, name, 100);
-    if (std::string(name) != kMainWindowClass) continue;
-    tried.insert(window);
-    if (visit(window)) return true;
-  }
+  for (HWND window : listing.found)
+    if (tried.insert(window).second && ::IsWindow(window) && visit(window)) return true;
   return false;
 }
 
