@@ -1,9 +1,11 @@
 // The message pump, the message filter and the idle work.
 #include "shell/app/zerivid_app.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/kernel/binding/timer_manager.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/qserver_exception.h"
 #include "platform/viz_os/process_point.h"
@@ -24,6 +26,14 @@ constexpr UINT kWmKickIdle = 0x036A;
 // The first idle passes are written to the trace as the call log of the idle order.
 int g_tracedIdlePasses = 0;
 constexpr int kTracedIdlePasses = 2;
+
+// The thread timer that wakes the loop when timed idle work comes due.
+UINT_PTR g_idleWakeTimer = 0;
+
+bool auto_save_allowed() {
+  const auto& w = GetStoreArchive().words;
+  return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open);
+}
 
 }  // namespace
 
@@ -86,10 +96,7 @@ public:
   }
   void show_due_tooltips() override { note("tooltips"); }
   bool auto_save_due() override {
-    auto& archive = GetStoreArchive();
-    const auto& w = archive.words;
-    return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open) &&
-           archive.auto_save_timer.is_due(::GetTickCount());
+    return auto_save_allowed() && GetStoreArchive().auto_save_timer.is_due(::GetTickCount());
   }
   void auto_save() override {
     note("auto_save");
@@ -108,8 +115,11 @@ public:
     kernel::focus_activator.activate_pending(::GetTickCount());
   }
   void documents_cursor_idle() override { note("doc_idle"); }
-  bool has_timer_manager() override { return false; }
-  bool timer_manager_on_idle() override { return note("timers"), false; }
+  bool has_timer_manager() override { return g_pTimerManager != nullptr; }
+  bool timer_manager_on_idle() override {
+    note("timers");
+    return g_pTimerManager->OnIdle(::GetTickCount());
+  }
   void sensor_controller_on_idle() override {
     note("sensors");
     GetStoreService().on_idle();
@@ -167,8 +177,47 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CZeriVidApp::OnIdle(LONG lCount) {
-  App_idle_steps steps(*this);
-  return RunOnIdle(steps, lCount) ? TRUE : FALSE;
+  bool more;
+  {
+    App_idle_steps steps(*this);
+    more = RunOnIdle(steps, lCount);
+  }
+  // Out of work: the loop waits in GetMessage until a message comes, or the
+  // wake timer when timed work comes due.
+  if (!more) ArmIdleWake();
+  return more ? TRUE : FALSE;
+}
+
+void CZeriVidApp::InstallIdleWakes() {
+  static CTimerManager timers(GetStoreService().controller());
+  g_pTimerManager = &timers;
+  // Sensors queued on any thread wake this one to evaluate them at idle.
+  GetStoreService().controller().set_wake(
+      [thread = ::GetCurrentThreadId()] { ::PostThreadMessageA(thread, kWmKickIdle, 0, 0); });
+}
+
+void CZeriVidApp::RemoveIdleWakes() {
+  GetStoreService().controller().set_wake({});
+  g_pTimerManager = nullptr;
+  if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);
+  g_idleWakeTimer = 0;
+}
+
+void CZeriVidApp::ArmIdleWake() {
+  const DWORD now = ::GetTickCount();
+  Idle_waits waits;
+  if (g_pTimerManager) waits.timers = g_pTimerManager->next_due(now);
+  if (auto_save_allowed()) waits.auto_save = GetStoreArchive().auto_save_timer.wait(now);
+  waits.focus = kernel::focus_activator.wait(now);
+  const std::int64_t next = NextIdleWake(waits);
+  if (next < 0) {
+    if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);
+    g_idleWakeTimer = 0;
+    return;
+  }
+  // A thread timer: its WM_TIMER goes to no window and only ends the wait.
+  const UINT elapse = static_cast<UINT>(std::clamp<std::int64_t>(next, USER_TIMER_MINIMUM, 0x7FFFFFFF));
+  g_idleWakeTimer = ::SetTimer(nullptr, g_idleWakeTimer, elapse, nullptr);
 }
 
 BOOL CZeriVidApp::IdleCore(LONG lCount) {

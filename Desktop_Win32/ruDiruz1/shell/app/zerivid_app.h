@@ -40,6 +40,11 @@ public:
   BOOL AfterShellCommand(const CVQCommandLineInfo& cmdInfo);
   BOOL IdleCore(LONG lCount);
   void ShowStartSheet(int mode);
+  // The loop's wakes for idle work: the timer manager, the sensor controller's
+  // wake message, and the timer armed for the next timed work.
+  void InstallIdleWakes();
+  void RemoveIdleWakes();
+  void ArmIdleWake();
 
   // --- opening documents and other instances (app_open.cpp) ---
   CDocument* OpenWithRepositoryUpgrade(LPCSTR lpszFileName);

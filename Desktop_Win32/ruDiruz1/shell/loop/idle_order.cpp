@@ -70,3 +70,10 @@ bool RunIdleCore(iIdle_steps& steps, long count) {
   steps.process_documents_on_idle(count);
   return result || count < 1;
 }
+
+std::int64_t NextIdleWake(const Idle_waits& waits) noexcept {
+  std::int64_t next = -1;
+  for (std::int64_t w : {waits.timers, waits.auto_save, waits.focus})
+    if (w >= 0 && (next < 0 || w < next)) next = w;
+  return next;
+}
