@@ -41,7 +41,13 @@ target_compile_definitions(kavra_thirdparty INTERFACE FMT_HEADER_ONLY ASIO_STAND
 add_library(kavra_flags INTERFACE)
 target_compile_features(kavra_flags INTERFACE cxx_std_20)
 target_include_directories(kavra_flags INTERFACE ${KAVRA_SOURCE_ROOT})
-target_compile_options(kavra_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Warnings are errors in every configuration.
+target_compile_options(kavra_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror)
+# GCC 12 reports overlapping copies inside std::string that cannot happen
+# (its bug 105329), in the library's own headers.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kavra_flags INTERFACE -Wno-restrict)
+endif()
 if(KAVRA_WINDOWS)
   target_compile_definitions(kavra_flags INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 UNICODE_OFF)
   target_link_options(kavra_flags INTERFACE -static -static-libgcc -static-libstdc++)

@@ -182,8 +182,8 @@ struct Store_fixture : Bar_fixture {
     controller.set_evaluator(&evaluator);
     manager.SetSensorController(&controller);
     item = store.create_item(*activity, "A1");
-    store.set_property(*item, 0, kernel::Property_value(kernel::q_date{basic_days_of(day(4))}));
-    store.set_property(*item, 1, kernel::Property_value(kernel::q_date{basic_days_of(day(6))}));
+    store.set_property(*item, 0, kernel::Property_value(kernel::q_date{vq_date_to_serial(day(4))}));
+    store.set_property(*item, 1, kernel::Property_value(kernel::q_date{vq_date_to_serial(day(6))}));
     thread->commit_transaction(false, true);
   }
   ~Store_fixture() override {
@@ -194,7 +194,7 @@ struct Store_fixture : Bar_fixture {
   vq_date date_of(const char* property) const {
     vq_date d;
     kernel::Property_value v;
-    if (item->get_value(property, v) && v.as_date() && !basic_platform_date(v.as_date()->days, d)) d = vq_date{};
+    if (item->get_value(property, v) && v.as_date() && !vq_date_from_serial(v.as_date()->days, d)) d = vq_date{};
     return d;
   }
   kernel::qStore store;

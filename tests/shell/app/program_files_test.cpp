@@ -17,6 +17,8 @@
 #include "platform/kernel/store/store_archive.h"
 #include "support/kavra_process.h"
 
+#include "shell/resources/resource.h"
+
 namespace {
 
 using namespace kavra_test;
@@ -220,14 +222,18 @@ TEST_F(KavraFiles, NamesOutsideTheAnsiCodePageAreKeptExactly) {
     ASSERT_TRUE(copy_file(sample, project)) << c.what;
     const std::string look_alike = dir + "\\" + c.look_alike;
     const bool has_look_alike = c.look_alike.find('?') == std::string::npos;
-    if (has_look_alike) ASSERT_TRUE(write_bytes(look_alike, "a different file"));
+    if (has_look_alike) {
+      ASSERT_TRUE(write_bytes(look_alike, "a different file"));
+    }
     const std::string out = dir + "\\" + c.save_as;
     ::DeleteFileA(trace.c_str());
     Kavra_process p(exe, "\"" + project + "\" " + name_week(c.what) + " /sa \"" + out + "\" /q", trace, errors);
     EXPECT_EQ(p.wait_exit(60s), 0) << c.what << "\n" << trace_text() << error_text();
     EXPECT_NE(trace_text().find("save as: " + out + " ok"), std::string::npos) << c.what << "\n" << trace_text();
     EXPECT_TRUE(file_exists(out)) << c.what;
-    if (has_look_alike) EXPECT_EQ(read_bytes(look_alike), "a different file") << c.what;
+    if (has_look_alike) {
+      EXPECT_EQ(read_bytes(look_alike), "a different file") << c.what;
+    }
     EXPECT_EQ(week_name_is(out, c.what), 0) << c.what << "\n" << trace_text();
   }
 }
@@ -397,8 +403,8 @@ TEST_F(KavraFiles, ClosingTheDocumentWindowClosesTheProjectWhole) {
     EXPECT_FALSE(::IsWindow(child)) << how;
     EXPECT_EQ(::GetWindow(client, GW_CHILD), nullptr) << how << ": a window of the closed project stays";
     // The wheel over what was the table, and File > Save, with the project closed.
-    ::SendMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA * 3), MAKELPARAM(200, 200));
-    ::SendMessageA(main, WM_COMMAND, 57603, 0);
+    ::SendMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 3)), MAKELPARAM(200, 200));
+    ::SendMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
     EXPECT_TRUE(p.running()) << how;
     close_and_wait(p);
     EXPECT_EQ(read_bytes(project), before) << how << ": the closed project was written";

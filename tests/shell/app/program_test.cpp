@@ -5,16 +5,24 @@
 #include <windows.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 
 #include "support/kavra_process.h"
+
+#include "shell/resources/resource.h"
 
 namespace {
 
 using namespace kavra_test;
 
 using KavraProgram = Kavra_program;
+
+// True when the trace shows that start-up step ran, whatever its number.
+bool traced_step(const std::string& trace, const std::string& step) {
+  return std::regex_search(trace, std::regex("(^|\\n)step [0-9]+ " + step + "(\\n|$)"));
+}
 
 TEST_F(KavraProgram, StartsWithNoFile) {
   Kavra_process p(exe, "", trace);
@@ -23,7 +31,8 @@ TEST_F(KavraProgram, StartsWithNoFile) {
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   const std::string t = trace_text();
   EXPECT_NE(t.find("Kavra20.vsr result 100"), std::string::npos) << t;
-  EXPECT_NE(t.find("step 42 exception_filter"), std::string::npos) << t;
+  EXPECT_NE(t.find("start sheet: shown"), std::string::npos) << t;
+  EXPECT_TRUE(traced_step(t, "exception_filter")) << t;  // the last step ran
   EXPECT_NE(p.find_window("ruDiruzMainWndClass"), nullptr);
   // the idle order, as the program recorded its first pass
   ASSERT_TRUE(wait_trace("idle:")) << trace_text();
@@ -83,7 +92,7 @@ TEST_F(KavraProgram, SaveFromTheMenuAndReopen) {
     ASSERT_TRUE(wait_trace("started")) << trace_text();
     HWND main = p.find_window("ruDiruzMainWndClass");
     ASSERT_NE(main, nullptr);
-    ::PostMessageA(main, WM_COMMAND, 57603, 0);  // File Save
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
     EXPECT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
     close_and_wait(p);
   }

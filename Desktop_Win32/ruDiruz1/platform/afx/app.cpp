@@ -103,9 +103,11 @@ int CWinThread::Run() {
       try {
         more = OnIdle(lIdleCount++) != FALSE;
       } catch (CException* e) {
+        AfxTraceCaughtException("idle work");
         e->Delete();
         ++AfxGetThreadState()->m_nExceptionsCaught;
       } catch (...) {
+        AfxTraceCaughtException("idle work");
         ++AfxGetThreadState()->m_nExceptionsCaught;
       }
       if (!more) bIdle = false;
@@ -115,9 +117,11 @@ int CWinThread::Run() {
       try {
         alive = PumpMessage();
       } catch (CException* e) {
+        AfxTraceCaughtException("message pump");
         e->Delete();
         ++AfxGetThreadState()->m_nExceptionsCaught;
       } catch (...) {
+        AfxTraceCaughtException("message pump");
         ++AfxGetThreadState()->m_nExceptionsCaught;
       }
       if (!alive) return ExitInstance();

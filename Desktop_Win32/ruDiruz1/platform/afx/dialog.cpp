@@ -19,8 +19,11 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM, LPARAM) {
   try {
     return pDlg->OnInitDialog();
   } catch (CException* e) {
+    AfxTraceCaughtException("OnInitDialog");
     e->Delete();
-  } catch (...) {}
+  } catch (...) {
+    AfxTraceCaughtException("OnInitDialog");
+  }
   ++AfxGetThreadState()->m_nExceptionsCaught;
   pDlg->EndDialog(IDABORT);
   return FALSE;

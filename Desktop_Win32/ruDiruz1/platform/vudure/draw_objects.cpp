@@ -19,7 +19,7 @@ CShape* make_link(CShapeManager* manager) { return new CLinkShape(manager); }
 bool item_date(const kernel::qItem& item, const std::string& property, vq_date& out) {
   kernel::Property_value v;
   if (!item.get_value(property, v) || !v.as_date()) return false;
-  return basic_platform_date(v.as_date()->days, out);
+  return vq_date_from_serial(v.as_date()->days, out);
 }
 
 // A Basic date literal, made from the date's numbers only.

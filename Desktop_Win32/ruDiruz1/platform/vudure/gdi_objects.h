@@ -54,6 +54,8 @@ public:
   Memory_dc& operator=(const Memory_dc&) = delete;
 
   [[nodiscard]] HDC dc() const noexcept { return m_dc; }
+  // False when the DC or its bitmap could not be made (out of GDI memory).
+  [[nodiscard]] bool valid() const noexcept { return m_dc && m_bitmap && m_old; }
   [[nodiscard]] int width() const noexcept { return m_width; }
   [[nodiscard]] int height() const noexcept { return m_height; }
   // The pixel as a COLORREF (0x00BBGGRR); 0xFFFFFFFF outside.

@@ -2,6 +2,7 @@
 #include "shell/app/zerivid_app.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
@@ -11,8 +12,6 @@
 #include "platform/viz_os/process_point.h"
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/desktop_manager.h"
 #include "shell/frame/main_frame.h"
@@ -30,9 +29,10 @@ constexpr int kTracedIdlePasses = 2;
 // The thread timer that wakes the loop when timed idle work comes due.
 UINT_PTR g_idleWakeTimer = 0;
 
-bool auto_save_allowed() {
-  const auto& w = GetStoreArchive().words;
-  return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open);
+bool auto_save_allowed(const kernel::Store_archive& archive) {
+  const auto& w = archive.words;
+  return (w.mode & (kernel::archive_mode::auto_save | kernel::archive_mode::auto_save_also)) &&
+         (w.state & kernel::archive_state::store_open);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ bool auto_save_allowed() {
 class App_idle_steps final : public iIdle_steps {
 public:
   explicit App_idle_steps(CZeriVidApp& app)
-      : m_app(app), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
+      : m_app(app), m_services(app.Services()), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
   ~App_idle_steps() override {
     if (m_trace) {
       ++g_tracedIdlePasses;
@@ -77,10 +77,10 @@ public:
     const CString path = doc->GetPathName();
     if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
     doc->OnCloseDocument();
-    GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | 0x40;
+    m_services.archive.words.mode |= kernel::archive_mode::stay_open | kernel::archive_mode::reload_reopens;
     {
-      Store_replacement replacing(GetStoreService(), GetStoreArchive());
-      GetStoreArchive().reset();
+      Store_replacement replacing(m_services.store, m_services.archive);
+      m_services.archive.reset();
     }
     m_app.OpenDocumentFile(path);
   }
@@ -96,16 +96,18 @@ public:
   }
   void show_due_tooltips() override { note("tooltips"); }
   bool auto_save_due() override {
-    return auto_save_allowed() && GetStoreArchive().auto_save_timer.is_due(::GetTickCount());
+    return auto_save_allowed(m_services.archive) && m_services.archive.auto_save_timer.is_due(::GetTickCount());
   }
   void auto_save() override {
     note("auto_save");
-    auto& archive = GetStoreArchive();
-    (void)archive.save(archive.path(), 2, 0);
+    auto& archive = m_services.archive;
+    // A failed auto-save keeps the project as it was; it is tried again when next due.
+    if (const int result = archive.save(archive.path(), 2, 0); result != kernel::save_done)
+      TraceLine("auto-save of " + archive.path() + " failed (" + std::to_string(result) + "): " + archive.last_error());
     archive.auto_save_timer.restart(::GetTickCount());
   }
   bool main_thread_bound() override { return m_app.GetProjectDocument() != nullptr; }
-  bool store_open() override { return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0; }
+  bool store_open() override { return (m_services.archive.words.state & kernel::archive_state::store_open) != 0; }
   void frame_idle_step() override {
     note("frame_idle");
     m_app.RunFrameIdleStep();
@@ -122,7 +124,7 @@ public:
   }
   void sensor_controller_on_idle() override {
     note("sensors");
-    GetStoreService().on_idle();
+    m_services.store.on_idle();
   }
   void documents_late_idle() override {
     note("late_idle");
@@ -144,6 +146,7 @@ private:
   }
 
   CZeriVidApp& m_app;
+  Shell_services& m_services;
   bool m_trace;
   std::vector<const char*> m_log;
 };
@@ -189,15 +192,15 @@ BOOL CZeriVidApp::OnIdle(LONG lCount) {
 }
 
 void CZeriVidApp::InstallIdleWakes() {
-  static CTimerManager timers(GetStoreService().controller());
+  static CTimerManager timers(Services().store.controller());
   g_pTimerManager = &timers;
   // Sensors queued on any thread wake this one to evaluate them at idle.
-  GetStoreService().controller().set_wake(
+  Services().store.controller().set_wake(
       [thread = ::GetCurrentThreadId()] { ::PostThreadMessageA(thread, kWmKickIdle, 0, 0); });
 }
 
 void CZeriVidApp::RemoveIdleWakes() {
-  GetStoreService().controller().set_wake({});
+  if (m_services) m_services->store.controller().set_wake({});
   g_pTimerManager = nullptr;
   if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);
   g_idleWakeTimer = 0;
@@ -207,7 +210,7 @@ void CZeriVidApp::ArmIdleWake() {
   const DWORD now = ::GetTickCount();
   Idle_waits waits;
   if (g_pTimerManager) waits.timers = g_pTimerManager->next_due(now);
-  if (auto_save_allowed()) waits.auto_save = GetStoreArchive().auto_save_timer.wait(now);
+  if (auto_save_allowed(Services().archive)) waits.auto_save = Services().archive.auto_save_timer.wait(now);
   waits.focus = kernel::focus_activator.wait(now);
   const std::int64_t next = NextIdleWake(waits);
   if (next < 0) {

@@ -14,7 +14,6 @@
 #include "platform/viz_os/file_names.h"
 #include "shell/app/app_rules.h"
 #include "shell/app/zerivid_app.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/instance_messages.h"
 #include "shell/frame/instance_peers.h"
@@ -103,7 +102,7 @@ CDocument* CZeriVidApp::OpenWithRepositoryUpgrade(LPCSTR lpszFileName) {
   }
   if (AfxMessageBox("Do you want to upgrade all repositories?", MB_YESNO) == IDYES) {
     // Every repository of the project is written again in this program's format.
-    const auto repositories = GetStoreArchive().store().layer_count();
+    const auto repositories = Services().archive.store().layer_count();
     status_progress_start(" ", 0, static_cast<int>(repositories) * 3, 1);
     for (std::uint32_t layer = 1; layer < repositories; ++layer) {
       status_progress_step(-1, "");
@@ -117,7 +116,7 @@ CDocument* CZeriVidApp::OpenWithRepositoryUpgrade(LPCSTR lpszFileName) {
 }
 
 void CZeriVidApp::OnFileOpenCommand() {
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   if (!(archive.words.mode & kernel::archive_mode::stay_open) && archive.has_document()) return;
   const std::string filter = project_file_filter();
   const std::string folder(GetDefaultProjectPath());
@@ -129,7 +128,7 @@ void CZeriVidApp::OnFileOpenCommand() {
 }
 
 BOOL CZeriVidApp::OnOpenRecentFileCommand(UINT nID) {
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   if (!(archive.words.mode & kernel::archive_mode::stay_open) && archive.has_document()) return TRUE;
   if (!m_pRecentFileList) return TRUE;
   std::vector<std::string> entries;

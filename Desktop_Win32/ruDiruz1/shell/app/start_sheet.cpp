@@ -3,7 +3,6 @@
 #include "common/controls/file_dialogs.h"
 #include "shell/app/app_rules.h"
 #include "shell/app/zerivid_app.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/menu_rules.h"
 #include "shell/loop/trace_log.h"
@@ -176,7 +175,7 @@ void CStartSheet::Hide() {
 // ---- the application's side ----
 
 void CZeriVidApp::ShowStartSheet(int mode) {
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   // "a store is open" means a project here: the default repository alone does not count
   const std::uint32_t state = archive.has_document() ? archive.words.state : (archive.words.state & ~4u);
   if (!start_sheet_shown(mode, state, archive.words.mode)) {

@@ -11,7 +11,6 @@
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/close_sequence.h"
@@ -25,9 +24,9 @@ IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 
 BEGIN_MESSAGE_MAP(CZeriVidApp, CVQApp)
 ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
-ON_COMMAND(ID_FILE_NEW_CMD, OnFileNewCommand)
-ON_COMMAND(ID_FILE_OPEN_CMD, OnFileOpenCommand)
-ON_COMMAND(ID_APP_EXIT_CMD, OnAppExit)
+ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpenCommand)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFileCommand)
 ON_COMMAND(ID_HISTORY_BACK, OnHistoryBack)
 ON_UPDATE_COMMAND_UI(ID_HISTORY_BACK, OnUpdateHistoryBack)
@@ -36,7 +35,7 @@ ON_UPDATE_COMMAND_UI(ID_HISTORY_FORWARD, OnUpdateHistoryForward)
 ON_COMMAND(ID_PROCESS_MONITOR, OnProcessMonitor)
 ON_UPDATE_COMMAND_UI(ID_PROCESS_MONITOR, OnUpdateProcessMonitor)
 ON_COMMAND(ID_HELP_TOPICS, OnHelpCommand)
-ON_COMMAND(ID_APP_ABOUT_CMD, OnAppAbout)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 ON_COMMAND(ID_START_ONLINE_SUPPORT, OnStartOnlineSupport)
 ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
@@ -109,7 +108,7 @@ int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
 
 CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
   const std::string path = lpszFileName ? lpszFileName : "";
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   CZeriVidDoc* kept = GetProjectDocument();
   // The project that is open here already: it is shown, not opened again.
   if (kept && archive.has_document() && !path.empty() && AfxComparePath(kept->GetPathName(), path.c_str())) {
@@ -125,7 +124,7 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
   state.shift = ::GetKeyState(VK_SHIFT) < 0;
   state.single_store = (archive.words.mode & kernel::archive_mode::stay_open) != 0;
   state.store_open = archive.has_document();
-  state.reload_reopens = (archive.words.mode & kReloadReopens) != 0;
+  state.reload_reopens = (archive.words.mode & kernel::archive_mode::reload_reopens) != 0;
   state.document_open = (archive.words.state & kernel::archive_state::document_loaded) != 0 && archive.has_document();
   state.has_current_document = kept != nullptr;
   CDocument* pDoc = nullptr;

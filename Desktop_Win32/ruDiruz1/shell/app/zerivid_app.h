@@ -7,11 +7,13 @@
 //   app_command_line.cpp   ApplyCommandLine and AfterShellCommand
 //   app_idle.cpp           PumpMessage, PreTranslateMessage, OnIdle and the idle core
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/vqprp/vq_app.h"
 #include "shell/document/document_frame.h"
+#include "shell/document/shell_services.h"
 #include "shell/frame/main_frame.h"
 #include "shell/settings/app_ini_settings.h"
 #include "shell/settings/app_settings.h"
@@ -79,6 +81,9 @@ public:
   // The project document: the first document of the first template.
   [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
   [[nodiscard]] CMainFrame* GetMainFrame() const;
+  // The services the application shares with its document, frame and views;
+  // made when start-up begins.
+  [[nodiscard]] Shell_services& Services() noexcept { return *m_services; }
 
   [[nodiscard]] bool GetMakeBackup() const override { return m_appSettings.make_backup; }
   [[nodiscard]] bool IsUpgradeMode() const noexcept { return m_bUpgrade; }
@@ -141,15 +146,13 @@ protected:
   afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
 
-  // Mode bit of the store archive: a reload reopens its document.
-  static constexpr unsigned int kReloadReopens = 0x40;
-
 private:
   void OpenInNewInstance(const std::string& path, bool asTemplate);
 
   friend class App_startup_steps;
   friend class App_idle_steps;
   POINT m_ptLastMouseMove{0, 0};
+  std::unique_ptr<Shell_services> m_services;
   bool m_bHeadless = false;
   int m_nExitCode = 0;
   std::string m_strExitCause;

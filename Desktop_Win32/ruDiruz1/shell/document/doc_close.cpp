@@ -9,8 +9,6 @@
 #include "shell/loop/trace_log.h"
 #include "shell/document/document_close.h"
 #include "shell/document/document_frame.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "dialogs/dialog_entry_points.h"
 #include "shell/neighbours/selection_sync.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
@@ -44,7 +42,7 @@ public:
   }
   void report_basic_failure(const std::string& message) override { TraceLine("on-close program: " + message); }
   void clear_basic_global(const std::string&) override {}
-  void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(GetStoreArchive().store()); }
+  void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(archive().store()); }
   void begin_wait_cursor() override { AfxGetApp()->BeginWaitCursor(); }
   void end_wait_cursor() override { AfxGetApp()->EndWaitCursor(); }
   void request_services_close() override {
@@ -79,19 +77,19 @@ public:
     m_doc.ReleaseViews();
     m_doc.ForgetPathName();
     {
-      Store_replacement replacing(GetStoreService(), GetStoreArchive());
-      GetStoreArchive().unload();
+      Store_replacement replacing(m_doc.Services().store, archive());
+      archive().unload();
     }
     m_doc.ForgetBasic();
   }
   void mark_closed_keep_running() override { words().open_state |= kernel::archive_open_state::closed_keep_running; }
   void clear_open_state() override {
     words().open_state &= ~(kernel::archive_open_state::loaded_by_archive | kernel::archive_open_state::close_pending);
-    words().mode &= 0x00FFFFFFu;
+    words().mode &= ~kernel::archive_mode::open_bits;
   }
   void reset_archive() override {
-    Store_replacement replacing(GetStoreService(), GetStoreArchive());
-    GetStoreArchive().reset();
+    Store_replacement replacing(m_doc.Services().store, archive());
+    archive().reset();
   }
   void set_empty_title() override { m_doc.SetTitle(""); }
   void destroy_document() override {
@@ -100,7 +98,8 @@ public:
   }
 
 private:
-  static kernel::Store_archive_words& words() { return GetStoreArchive().words; }
+  kernel::Store_archive& archive() const { return m_doc.Services().archive; }
+  kernel::Store_archive_words& words() const { return archive().words; }
   CZeriVidDoc& m_doc;
 };
 

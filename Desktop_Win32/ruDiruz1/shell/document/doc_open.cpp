@@ -8,8 +8,6 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/viz_os/file_names.h"
 #include "shell/loop/trace_log.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/workspace_file.h"
 
@@ -27,10 +25,10 @@ BOOL CZeriVidDoc::OnNewDocument() {
 }
 
 void CZeriVidDoc::InitializeOpenedDocument(BOOL) {
-  auto& store = GetStoreArchive().store();
+  auto& store = m_services.archive.store();
   m_strAppName = m_basic.application_name(store).c_str();
   TraceLine("application name: " + std::string(m_strAppName));
-  m_pColorManager->SetSensorController(&GetStoreService().controller());
+  m_pColorManager->SetSensorController(&m_services.store.controller());
   m_pColorManager->Attach(this);
   RefreshUserInterface();
   if (iDocument_frame* frame = GetDocumentFrame()) frame->ReloadUserBars();
@@ -38,7 +36,7 @@ void CZeriVidDoc::InitializeOpenedDocument(BOOL) {
 }
 
 void CZeriVidDoc::RefreshUserInterface() {
-  const long icon_id = m_basic.app_icon_id(GetStoreArchive().store());
+  const long icon_id = m_basic.app_icon_id(m_services.archive.store());
   m_hAppIcon = icon_id > 0 && icon_id <= 0xFFFF
                    ? static_cast<HICON>(
                          ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, 16, 16, LR_SHARED))
@@ -46,8 +44,8 @@ void CZeriVidDoc::RefreshUserInterface() {
 }
 
 Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
-  kernel::qStore& store = GetStoreArchive().store();
-  Store_service& service = GetStoreService();
+  kernel::qStore& store = m_services.archive.store();
+  Store_service& service = m_services.store;
   qThread* thread = service.main_thread();
   if (!thread || service.bound_store() != &store) return m_basic.run_code(store, statements);
   // The changes go into the main thread's transaction, committed for the listeners.

@@ -13,7 +13,6 @@
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/menu_manager.h"
 #include "shell/document/document_frame.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/loop/trace_log.h"
@@ -43,9 +42,9 @@ DWORD dock_side(std::int32_t side) {
 
 }  // namespace
 
-Viz_interpreter* CZeriVidDoc::basic_interpreter() { return &m_basic.interpreter_for(GetStoreArchive().store()); }
+Viz_interpreter* CZeriVidDoc::basic_interpreter() { return &m_basic.interpreter_for(m_services.archive.store()); }
 
-kernel::qStore* CZeriVidDoc::document_store() { return &GetStoreArchive().store(); }
+kernel::qStore* CZeriVidDoc::document_store() { return &m_services.archive.store(); }
 
 bool CZeriVidDoc::IsPlainStart() const {
   const iDocument_application* app = GetDocumentApplication();
@@ -54,12 +53,12 @@ bool CZeriVidDoc::IsPlainStart() const {
 
 std::string CZeriVidDoc::GetDesktopSource() const {
   if (m_strPathName.IsEmpty()) return {};
-  return text_of(GetStoreArchive().store(), "Desktop", "Source");
+  return text_of(m_services.archive.store(), "Desktop", "Source");
 }
 
 std::string CZeriVidDoc::GetDesktopPresentation() const {
   if (m_strPathName.IsEmpty()) return {};
-  return text_of(GetStoreArchive().store(), "Desktop", "Presentation");
+  return text_of(m_services.archive.store(), "Desktop", "Presentation");
 }
 
 std::string CZeriVidDoc::GetHelpFilePath() const {
@@ -97,7 +96,7 @@ void CZeriVidDoc::run_document_code(const std::string& code) {
 }
 
 bool CZeriVidDoc::run_item_code(kernel::Item_id id, const std::string& code) {
-  kernel::qStore& store = GetStoreArchive().store();
+  kernel::qStore& store = m_services.archive.store();
   kernel::qItem* item = store.find_item(id);
   if (!item || item->is_deleted()) return false;
   counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(store, *item);
@@ -118,7 +117,7 @@ void CZeriVidDoc::start_wake_timer(int period_ms) {
 
 const std::vector<Toolbar_record>& CZeriVidDoc::GetToolbarTable() {
   m_toolbars.clear();
-  kernel::qStore& store = GetStoreArchive().store();
+  kernel::qStore& store = m_services.archive.store();
   kernel::qType* type = store.GetEntityType("s_Toolbar");
   kernel::qCollection* bars = type ? type->GetQAllItemCollection() : nullptr;
   for (std::int32_t i = 0; bars && i < bars->GetItemsNo(); ++i) {
@@ -240,12 +239,12 @@ int CZeriVidDoc::FocusItem(kernel::qItem* item) {
 
 kernel::qItem* CZeriVidDoc::GetFocusedItem() const {
   const kernel::Item_id id = kernel::focus_activator.activated_item;
-  return id.is_null() ? nullptr : GetStoreArchive().store().find_item(id);
+  return id.is_null() ? nullptr : m_services.archive.store().find_item(id);
 }
 
 void CZeriVidDoc::ProcessGotoQueue() {
   if (m_gotoQueue.empty()) return;
-  qThread* thread = GetStoreService().main_thread();
+  qThread* thread = m_services.store.main_thread();
   if (thread && thread->store_state && thread->store_state->modal_count.load() > 0) return;
   iDocument_frame* frame = GetDocumentFrame();
   CVQPropertyExplorer* explorer = frame ? frame->ShowActiveExplorer() : nullptr;

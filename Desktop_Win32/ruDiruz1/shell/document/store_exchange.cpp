@@ -11,8 +11,9 @@ namespace {
 class Writer {
 public:
   void put(std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + 4);
+    fill(at, v);
   }
   void put_key(std::int64_t key) {
     put(static_cast<std::int32_t>(key & 0xFFFFFFFF));

@@ -8,21 +8,21 @@
 #include "shell/resources/resource.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/document_paths.h"
-#include "shell/document/store_archive_instance.h"
 
-IMPLEMENT_DYNCREATE(CZeriVidDoc, COleDocument)
+IMPLEMENT_DYNAMIC(CZeriVidDoc, COleDocument)
 
 BEGIN_MESSAGE_MAP(CZeriVidDoc, COleDocument)
-ON_COMMAND(ID_FILE_CLOSE_CMD, OnFileCloseCommand)
-ON_COMMAND(ID_FILE_SAVE_CMD, OnFileSaveCommand)
-ON_COMMAND(ID_FILE_SAVE_AS_CMD, OnFileSaveAsCommand)
+ON_COMMAND(ID_FILE_CLOSE, OnFileCloseCommand)
+ON_COMMAND(ID_FILE_SAVE, OnFileSaveCommand)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsCommand)
 ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
 ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
 END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;
 
-CZeriVidDoc::CZeriVidDoc() : m_store(GetStoreArchive()), m_rules(*this, m_store) {
+CZeriVidDoc::CZeriVidDoc(Shell_services& services)
+    : m_services(services), m_store(services.archive, services.store), m_rules(*this, m_store) {
   m_msgBoxReporter.show = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONERROR); };
   m_debugReporter.SetReportFile(kErrorReportFile, 1);
   m_debugReporter.SetDocument(this);
@@ -45,14 +45,14 @@ CZeriVidDoc::~CZeriVidDoc() {
   if (!frame) return;
   frame->OnDocumentDestroyed(this);
   CWnd* main = AfxGetMainWnd();
-  if (!(GetStoreArchive().words.mode & kernel::archive_mode::stay_open) && main->m_hWnd) main->PostMessage(WM_CLOSE);
+  if (!(m_services.archive.words.mode & kernel::archive_mode::stay_open) && main->m_hWnd) main->PostMessage(WM_CLOSE);
 }
 
 std::string CZeriVidDoc::TitleFromPath(const std::string& path) { return ::TitleFromPath(path); }
 
 BOOL CZeriVidDoc::IsModified() {
   // A change the kernel made counts as well as one the framework was told about.
-  return m_bModified || GetStoreArchive().is_modified();
+  return m_bModified || m_services.archive.is_modified();
 }
 
 // --- host face of the open and save rules

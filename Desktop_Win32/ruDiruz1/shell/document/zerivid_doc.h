@@ -21,6 +21,7 @@
 #include "shell/document/error_reporters.h"
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
+#include "shell/document/shell_services.h"
 
 // A view that keeps part of the project's state outside the store (the
 // activity table's scroll path) writes it in before the project is saved.
@@ -39,9 +40,10 @@ class CVQMDIFrame;
 class CVQBar;
 
 class CZeriVidDoc : public COleDocument, public iStore_document, private iDocument_host, private iEvent_handler_host {
-  DECLARE_DYNCREATE(CZeriVidDoc)
+  DECLARE_DYNAMIC(CZeriVidDoc)
 public:
-  CZeriVidDoc();
+  // The application's services: its store archive and store service.
+  explicit CZeriVidDoc(Shell_services& services);
   ~CZeriVidDoc() override;
 
   BOOL IsModified() override;
@@ -86,6 +88,7 @@ public:
   void ForgetBasic() { m_basic.reset(); }
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
   [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
+  [[nodiscard]] Shell_services& Services() const noexcept { return m_services; }
   // The script request for this document (set_current_exp_doc); 0 when none.
   int TakeScriptRequestMode(bool clear) const;
 
@@ -188,6 +191,7 @@ private:
   bool main_window_exists() const override;
   void start_wake_timer(int period_ms) override;
 
+  Shell_services& m_services;
   Kernel_document_store m_store;
   Project_document_rules m_rules;
   Project_basic m_basic;

@@ -3,7 +3,6 @@
 // frame's timers and the idle work while its menus and dialogs run.
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/drag_drop.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/instance_peers.h"
@@ -104,7 +103,7 @@ bool CMainFrame::CanDropRemoteItems(const Drop_query& query) {
   IVQDragNdrop* target = resolve_drop_target(window, cursor, target_window);
   if (!target) return false;
   ::ScreenToClient(target_window, &cursor);
-  return Clipboard_access_on_drag::can_paste_remote(GetStoreService().main_thread(), *target, query.items.size(),
+  return Clipboard_access_on_drag::can_paste_remote(m_services.store.main_thread(), *target, query.items.size(),
                                                     cursor.x, cursor.y);
 }
 
@@ -119,7 +118,7 @@ bool CMainFrame::DropRemoteItems(const Drop_items& drop) {
   ::ScreenToClient(target_window, &cursor);
   Clipboard_dnd_contract contract;
   target->on_before_drop(contract);
-  const bool pasted = Clipboard_access_on_drag::paste_on_drop_from_other_app(GetStoreService().main_thread(), *target,
+  const bool pasted = Clipboard_access_on_drag::paste_on_drop_from_other_app(m_services.store.main_thread(), *target,
                                                                              drop.items, cursor.x, cursor.y, contract);
   target->on_after_drop(contract);
   if (!pasted) TraceLine("dropped items refused: " + contract.error);
@@ -161,7 +160,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 
 LRESULT CMainFrame::OnIdleWakeAck(WPARAM, LPARAM) {
   // The store server busy: the wake-up stays pending, and the next timer tick asks again.
-  if (!GetStoreService().server().is_busy()) g_bIdleWakePending = false;
+  if (!m_services.store.server().is_busy()) g_bIdleWakePending = false;
   return 0;
 }
 

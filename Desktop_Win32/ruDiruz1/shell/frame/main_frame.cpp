@@ -15,7 +15,6 @@
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/ui_settings.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
 #include "shell/frame/close_sequence.h"
@@ -27,7 +26,7 @@
 #include "shell/neighbours/selection_sync.h"
 #include "shell/resources/resource.h"
 
-IMPLEMENT_DYNCREATE(CMainFrame, CVQMDIFrame)
+IMPLEMENT_DYNAMIC(CMainFrame, CVQMDIFrame)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CVQMDIFrame)
 ON_MESSAGE(WM_HOTKEY, OnHotKey)
@@ -90,7 +89,9 @@ public:
   explicit Frame_close_host(CMainFrame& frame) : m_frame(frame) {}
 
   void set_closing(bool closing) override { global_app_state.set_state(Global_app_state::closing, closing); }
-  bool store_open() const override { return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0; }
+  bool store_open() const override {
+    return (m_frame.m_services.archive.words.state & kernel::archive_state::store_open) != 0;
+  }
   bool save_all_modified() override { return AfxGetApp()->SaveAllModified() != FALSE; }
   void request_services_close() override {
     kernel::store_services.request_stop_all();
@@ -167,7 +168,7 @@ CZeriVidView* find_property_explorer_view(CWnd* frame) {
   return nullptr;
 }
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame(Shell_services& services) : m_services(services) {}
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) {

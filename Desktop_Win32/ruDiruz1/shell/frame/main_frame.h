@@ -19,6 +19,7 @@
 #include "platform/vqprp/vq_app.h"
 #include "platform/vqprp/vq_sheets.h"
 #include "shell/document/document_frame.h"
+#include "shell/document/shell_services.h"
 #include "shell/frame/instance_messages.h"
 
 class CZeriVidDoc;
@@ -48,9 +49,10 @@ inline constexpr UINT kTrayIconMessage = WM_APP + 100;
 inline constexpr int kStatusControlExtent = 150;
 
 class CMainFrame : public CVQMDIFrame, public iDocument_frame {
-  DECLARE_DYNCREATE(CMainFrame)
+  DECLARE_DYNAMIC(CMainFrame)
 public:
-  CMainFrame();
+  // The application's services: the close asks whether a store is open.
+  explicit CMainFrame(Shell_services& services);
   ~CMainFrame() override;
 
   // --- creation and framework overrides ---
@@ -175,6 +177,7 @@ public:
   std::vector<long> m_windowMenuKeys;
   CProgressCtrl* m_pProgress = nullptr;
   bool m_bPaintEmpty = false;
+  Shell_services& m_services;
 
 protected:
   // main_frame.cpp

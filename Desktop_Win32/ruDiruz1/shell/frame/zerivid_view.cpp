@@ -8,8 +8,6 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
 #include "shell/frame/main_frame.h"
@@ -131,7 +129,8 @@ Activity_table_page* Activity_table_page::create_for(CZeriVidDoc* doc, kernel::q
 }
 
 bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
-  kernel::qStore& store = GetStoreArchive().store();
+  m_services = &doc->Services();
+  kernel::qStore& store = m_services->archive.store();
   m_library = kernel::Presentation_library();
   if (m_library.load_from_store(store, nullptr) == 0) return false;
   auto table = std::make_unique<Spreadsheet_control>();
@@ -140,7 +139,7 @@ bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
   if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
                      table_control_id))
     return false;
-  if (GetStoreService().bound_store() == &store) table->frame().table().set_store_server(&GetStoreService().server());
+  if (m_services->store.bound_store() == &store) attach_store_service(table->frame().table(), &m_services->store);
   table->frame().table().set_interpreter(&doc->ProjectBasic().interpreter_for(store));
   table->frame().activate();
   if (!table->frame().open_presentation(m_library, store, activity_presentation, &root)) {
@@ -156,15 +155,25 @@ bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
   return true;
 }
 
-void Activity_table_page::SetStoreServer(kernel::Store_server* server) {
-  if (m_table) m_table->frame().table().set_store_server(server);
+void Activity_table_page::SetStoreService(Store_service* service) {
+  if (m_table) attach_store_service(m_table->frame().table(), service);
+}
+
+void Activity_table_page::attach_store_service(Spreadsheet_table& table, Store_service* service) {
+  // The service's sensor controller follows its server: the table's cells are
+  // Basic sensors over the binding.
+  if (service)
+    table.set_store_server(&service->server(), &service->controller());
+  else
+    table.set_store_server(nullptr, nullptr);
 }
 
 void Activity_table_page::StoreViewState() {
   if (!m_table || !m_table->frame().is_open()) return;
   m_table->frame().table().save_top_row_path();
+  if (!m_services) return;
   std::string error;
-  if (!m_library.save_state_to_store(GetStoreArchive().store(), error)) TraceLine("table state not stored: " + error);
+  if (!m_library.save_state_to_store(m_services->archive.store(), error)) TraceLine("table state not stored: " + error);
 }
 
 void Activity_table_page::close() {
@@ -233,11 +242,16 @@ Spreadsheet_control* CZeriVidView::GetTableControl() const {
   return page ? page->GetTableControl() : nullptr;
 }
 
-void CZeriVidView::SetStoreServer(kernel::Store_server* server) {
-  m_server = server;
+void CZeriVidView::SetStoreService(Store_service* service) {
+  m_service = service;
   CVQPropertyExplorer* explorer = GetExplorer();
   if (auto* page = explorer ? dynamic_cast<Activity_table_page*>(explorer->GetActivePage()) : nullptr)
-    page->SetStoreServer(server);
+    page->SetStoreService(service);
+}
+
+Shell_services* CZeriVidView::Services() const {
+  auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
+  return doc ? &doc->Services() : nullptr;
 }
 
 void CZeriVidView::StoreViewState() {
@@ -250,13 +264,14 @@ void CZeriVidView::ReleaseStore() {
   // The page with its table, presenter and sensors goes, and the explorer forgets
   // the items of the store before it is unloaded.
   if (CVQPropertyExplorer* explorer = GetExplorer()) explorer->SetStore(nullptr, nullptr);
-  m_server = nullptr;
+  m_service = nullptr;
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CZeriVidView::ReloadStore() {
   ShowProjectRoot();
-  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
+  if (Shell_services* services = Services(); services && services->store.bound_store() == &services->archive.store())
+    SetStoreService(&services->store);
 }
 
 void CZeriVidView::register_basic_commands() {
@@ -284,7 +299,7 @@ void CZeriVidView::ShowProjectRoot() {
   if (!explorer || !doc) return;
   explorer->SetStore(doc, doc->document_store());
   if (!doc->GetPathName().IsEmpty())
-    if (kernel::qItem* root = activity_root(GetStoreArchive().store())) explorer->ShowItem(root);
+    if (kernel::qItem* root = activity_root(doc->Services().archive.store())) explorer->ShowItem(root);
 }
 
 void CZeriVidView::UpdateTreeAvailability(bool available) {

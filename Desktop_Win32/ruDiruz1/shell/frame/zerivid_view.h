@@ -9,10 +9,10 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
-#include "platform/kernel/transactions/store_server.h"
 #include "shell/document/zerivid_doc.h"
 
 class Spreadsheet_control;
+class Spreadsheet_table;
 class CVQPropertyExplorer;
 class CZeriVidChildFrame;
 
@@ -27,7 +27,9 @@ public:
   // The page for the item, null when it lists no activities.
   static Activity_table_page* create_for(CZeriVidDoc* doc, kernel::qItem& item, CWnd* parent);
   [[nodiscard]] Spreadsheet_control* GetTableControl() const noexcept { return m_table.get(); }
-  void SetStoreServer(kernel::Store_server* server);
+  // The store service whose server's commits update the table's cells as they
+  // are made; without one the table shows edits when it is refreshed.
+  void SetStoreService(Store_service* service);
   void StoreViewState();
 
 protected:
@@ -36,6 +38,8 @@ protected:
 private:
   bool open(CZeriVidDoc* doc, kernel::qItem& root);
   void close();
+  static void attach_store_service(Spreadsheet_table& table, Store_service* service);
+  Shell_services* m_services = nullptr;
   kernel::Presentation_library m_library;
   std::unique_ptr<Spreadsheet_control> m_table;
 };
@@ -60,7 +64,9 @@ public:
   void UpdateTreeAvailability(bool available);
   // The activity table of the page the explorer shows (null when it shows none).
   [[nodiscard]] Spreadsheet_control* GetTableControl() const;
-  void SetStoreServer(kernel::Store_server* server);
+  // The store service whose server's commits update the table's cells as they
+  // are made; without one the table shows edits when it is refreshed.
+  void SetStoreService(Store_service* service);
   void StoreViewState() override;
   [[nodiscard]] bool is_active() const noexcept { return m_bActive; }
 
@@ -71,8 +77,10 @@ public:
 
 private:
   void register_basic_commands();
+  // The document's services; null while the view has no project document.
+  [[nodiscard]] Shell_services* Services() const;
   bool m_bActive = false;
-  kernel::Store_server* m_server = nullptr;
+  Store_service* m_service = nullptr;
 };
 
 // Installs the explorer's page for projects (the activity table).

@@ -1,6 +1,10 @@
-// Resource and command ids of the program, declared once.
+// Resource and command ids of the program, declared once. The framework's own
+// commands (File New 57600 ... File Save 57603, the recent files from 57616,
+// App Exit 57665, the bars 59392 and 59393) keep the framework's ids.
 #ifndef KAVRA_SHELL_RESOURCES_RESOURCE_H
 #define KAVRA_SHELL_RESOURCES_RESOURCE_H
+
+#include "platform/afx/afx_res.h"
 
 #define IDR_MAINFRAME 128
 #define IDR_PROJECT_TYPE 129
@@ -67,26 +71,9 @@
 #define ID_USER_BAR_LAST 60999
 #define ID_WINDOW_MENU_FIRST 65280
 #define ID_WINDOW_MENU_LAST 65344
-#define ID_UNDO_CMD 57643
-#define ID_REDO_CMD 57644
 #define ID_SAVE_AS_ALT 33086
 #define ID_RELEASE_PROJECT 33130
 #define ID_START_ONLINE_SUPPORT 62920
 #define ID_HELP_TOPICS 62921
-#define ID_WINDOW_CASCADE_CMD 57650
-#define ID_WINDOW_TILE_CMD 57651
-
-#define ID_FILE_NEW_CMD 57600
-#define ID_FILE_OPEN_CMD 57601
-#define ID_FILE_CLOSE_CMD 57602
-#define ID_FILE_SAVE_CMD 57603
-#define ID_FILE_SAVE_AS_CMD 57604
-#ifndef ID_FILE_MRU_FIRST
-#define ID_FILE_MRU_FIRST 57616
-#endif
-#define ID_APP_ABOUT_CMD 57664
-#define ID_APP_EXIT_CMD 57665
-#define ID_VIEW_TOOLBAR_CMD 59392
-#define ID_VIEW_STATUS_BAR_CMD 59393
 
 #endif

@@ -10,25 +10,7 @@
 #include <unordered_map>
 
 #include "spreadsheet/paint/group_rows.h"
-
-// Options bits of Group_attributes.
-namespace group_option {
-inline constexpr std::uint32_t picture_in_band = 0x4;
-inline constexpr std::uint32_t picture_frame_white = 0x8;
-inline constexpr std::uint32_t label_horizontal = 0x200;
-inline constexpr std::uint32_t label_in_band = 0x400;
-inline constexpr std::uint32_t across_centre = 0x1000;
-inline constexpr std::uint32_t across_far = 0x2000;
-inline constexpr std::uint32_t along_centre = 0x4000;
-inline constexpr std::uint32_t along_far = 0x8000;
-inline constexpr std::uint32_t picture_position = 0x30000;
-inline constexpr std::uint32_t picture_shown = 0x80000;
-inline constexpr std::uint32_t label_shown = 0x100000;
-inline constexpr std::uint32_t own_font = 0x1000000;
-inline constexpr std::uint32_t font_bold = 0x2000000;
-inline constexpr std::uint32_t font_italic = 0x4000000;
-inline constexpr std::uint32_t font_underline = 0x8000000;
-}  // namespace group_option
+#include "spreadsheet/paint/paint_codes.h"
 
 struct Group_attributes {
   std::uint32_t back_color = transparent_color;

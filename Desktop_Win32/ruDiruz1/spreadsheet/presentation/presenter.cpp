@@ -25,17 +25,13 @@ std::vector<Update_command> Update_command_queue::take() { return std::exchange(
 // --- property-path sensors ---
 
 std::string date_text(double days) {
-  // days from 1899-12-30; the platform counts minutes from 1900-01-01
-  constexpr double first_day = 2.0;
-  constexpr double minutes_per_day = 1440.0;
-  static const double last = vq_date(vq_date::max_year, 12, 31, 23, 59).GetData();
-  const double minutes = std::isfinite(days) ? std::round((days - first_day) * minutes_per_day) : -1.0;
-  if (minutes < 0 || minutes > last) {
+  vq_date date;
+  if (!vq_date_from_serial(days, date)) {
     std::ostringstream s;
     s << days;
     return s.str();
   }
-  return vq_date::FromData(static_cast<std::uint32_t>(minutes)).GetString().str();
+  return date.GetString().str();
 }
 
 namespace {
@@ -419,7 +415,7 @@ void Presenter::build_sensor_expressions() {
   std::vector<Cell_source_expressions> fresh(static_cast<std::size_t>(levels), Cell_source_expressions(n));
   for (int c = 0; c < n; ++c) {
     const Column_definition_record& column = m_preset->columns[static_cast<std::size_t>(c)];
-    if (column.type == cell_type::numbering) continue;  // the row's number, at projection
+    if (column.type == Cell_type::numbering) continue;  // the row's number, at projection
     for (int l = 0; l < levels; ++l)
       if (const std::string* e = column.get_expression_def(l, column_expr::source))
         fresh[static_cast<std::size_t>(l)][static_cast<std::size_t>(c)] = *e;
@@ -434,7 +430,7 @@ void Presenter::bind_row_sensors(int row, Row_window_entry& entry) {
     // group and summary rows: their values come from the data set
     m_matrix->reset_row(row);
     for (int c = 0; c < columns; ++c) {
-      if (m_preset->columns[static_cast<std::size_t>(c)].type == cell_type::numbering) continue;
+      if (m_preset->columns[static_cast<std::size_t>(c)].type == Cell_type::numbering) continue;
       const std::string v = group_cell(item, c);
       if (!v.empty()) m_matrix->store_cell(c, row, variant(vq_string(v)));
     }
@@ -449,7 +445,7 @@ void Presenter::bind_row_sensors(int row, Row_window_entry& entry) {
 void Presenter::project_cell(int row, int column, std::int32_t first_row_position) {
   Row_window_entry& entry = *m_rows.at(row);
   if (column < 0 || column >= static_cast<int>(entry.values.size())) return;
-  if (m_preset->columns[column].type == cell_type::numbering)
+  if (m_preset->columns[column].type == Cell_type::numbering)
     entry.values[column] = std::to_string(static_cast<long>(first_row_position) + row + 1);
   else
     entry.values[column] = cell_value_text(m_matrix->get_cell_value(column, row));
@@ -472,7 +468,7 @@ void Presenter::refresh_group_rows(Presenter_update_context& context) {
     if (!e.item.is_group_entry()) continue;
     if (const Tree_data_item* now = e.cursor.item()) e.item = *now;
     for (int c = 0; c < column_count(); ++c) {
-      if (m_preset->columns[c].type == cell_type::numbering) continue;
+      if (m_preset->columns[c].type == Cell_type::numbering) continue;
       const std::string v = group_cell(e.item, c);
       if (c < static_cast<int>(e.values.size()) && v == e.values[c]) continue;
       m_matrix->store_cell(c, r, v.empty() ? variant() : variant(vq_string(v)));
@@ -536,7 +532,7 @@ void Presenter::finish(Presenter_update_context& context) {
 bool Presenter::shows_numbering_column() const {
   if (!m_preset) return false;
   return std::any_of(m_preset->columns.begin(), m_preset->columns.end(), [](const Column_definition_record& c) {
-    return c.type == cell_type::numbering && c.is_visible();
+    return c.type == Cell_type::numbering && c.is_visible();
   });
 }
 

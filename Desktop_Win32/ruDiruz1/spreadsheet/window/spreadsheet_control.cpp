@@ -18,7 +18,6 @@ Spreadsheet_control::Spreadsheet_control() : m_frame(*this) { m_frame.table().se
 Spreadsheet_control::~Spreadsheet_control() {
   // a batch still queued for this window must never reach it
   thread_update_queue().forget_target(this);
-  release_back_buffer();
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
 
@@ -134,19 +133,6 @@ int Spreadsheet_control::thumb_position(int bar) const {
   return si.nTrackPos;
 }
 
-void Spreadsheet_control::release_back_buffer() {
-  if (m_buffer_dc) {
-    if (m_buffer_old) ::SelectObject(m_buffer_dc, m_buffer_old);
-    ::DeleteDC(m_buffer_dc);
-  }
-  if (m_buffer_bitmap) ::DeleteObject(m_buffer_bitmap);
-  m_buffer_dc = nullptr;
-  m_buffer_bitmap = nullptr;
-  m_buffer_old = nullptr;
-  m_buffer_size = {0, 0};
-  m_buffer_valid = false;
-}
-
 void Spreadsheet_control::on_size() {
   m_buffer_valid = false;  // rebuilt by the next paint, never here
   m_pending.reset();
@@ -165,31 +151,30 @@ void Spreadsheet_control::on_paint() {
   const int width = std::max<LONG>(1, client.right - client.left);
   const int height = std::max<LONG>(1, client.bottom - client.top);
   if (!m_buffer_valid) {
-    release_back_buffer();
+    m_buffer.reset();
     m_full_repaint = true;
-    m_buffer_dc = ::CreateCompatibleDC(dc);
-    m_buffer_bitmap = m_buffer_dc ? ::CreateCompatibleBitmap(dc, width, height) : nullptr;
-    if (m_buffer_bitmap) {
-      m_buffer_old = ::SelectObject(m_buffer_dc, m_buffer_bitmap);
-      m_buffer_size = {width, height};
+    auto buffer = std::make_unique<Memory_dc>(width, height);
+    if (buffer->valid()) {
+      m_buffer = std::move(buffer);
       m_buffer_valid = true;
     }
   }
   if (m_buffer_valid) {
+    HDC buffer = m_buffer->dc();
     if (m_full_repaint) {
       m_pending.reset();
       m_full_repaint = false;
-      paint_table(m_buffer_dc, client);
+      paint_table(buffer, client);
     } else if (m_pending) {
       // scrolls and changed cells: the buffer is painted where they say
       const std::unique_ptr<Update_content_commands> batch = std::move(m_pending);
-      paint_table(m_buffer_dc, client, batch.get(), &update);
+      paint_table(buffer, client, batch.get(), &update);
       ++m_command_paints;
     } else {
-      paint_table(m_buffer_dc, client, nullptr, &update);
+      paint_table(buffer, client, nullptr, &update);
     }
-    ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, m_buffer_dc,
-             update.left, update.top, SRCCOPY);
+    ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, buffer, update.left,
+             update.top, SRCCOPY);
   } else {
     m_pending.reset();
     paint_table(dc, client);  // no memory for a buffer: straight on screen
@@ -199,12 +184,16 @@ void Spreadsheet_control::on_paint() {
   if (after_paint) after_paint();
 }
 
-void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content_commands* batch, const RECT* update) {
-  Sheet_column_set columns;
+void Spreadsheet_control::screen_layout(Sheet_column_set& columns, Sheet_layout& layout) {
   Sheet_layout_settings settings;
   frame_layout(m_frame, columns, settings);
-  Sheet_layout layout;
   layout.setup(settings, &columns, &m_frame.table().rows(), true);
+}
+
+void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content_commands* batch, const RECT* update) {
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  screen_layout(columns, layout);
   Sheet_paint_settings paint_settings;
   frame_paint_settings(m_frame, paint_settings);
   // fonts follow the store's change ticket; the painter starts the table anew
@@ -223,7 +212,7 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content
   const Vu_rect area{client.left, client.top, client.right, client.bottom};
   const Vu_rect asked = update ? Vu_rect{update->left, update->top, update->right, update->bottom} : area;
   Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, asked, m_frame.table().painter_flags());
-  painter.paint(batch, paint_layer::all);
+  painter.paint(batch, Paint_layer::all);
 }
 
 bool Spreadsheet_control::print(HDC dc, const RECT& page) {
@@ -246,7 +235,7 @@ bool Spreadsheet_control::print(HDC dc, const RECT& page) {
   std::vector<CLogFont> fonts;  // made for the device, not shared with the screen's
   const int saved = ::SaveDC(dc);
   Sheet_painter painter(dc, layout, cells, fonts, paint_settings, area, area, m_frame.table().painter_flags());
-  painter.paint(nullptr, paint_layer::all);
+  painter.paint(nullptr, Paint_layer::all);
   ::RestoreDC(dc, saved);
   return true;
 }
@@ -309,15 +298,19 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_LBUTTONDOWN: {
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
-      Sheet_paint_list list;
-      m_frame.build_paint_list(list);
-      const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      for (const Sheet_paint_row& row : list.rows)
-        if (y >= row.rect.top && y < row.rect.bottom && x >= row.rect.left && x < row.rect.right) {
-          m_frame.table().set_current_row(m_frame.table().top_row() + row.row);
-          invalidate();
-          break;
-        }
+      Sheet_column_set columns;
+      Sheet_layout layout;
+      screen_layout(columns, layout);
+      std::uint32_t zone = 0, flags = 0;
+      Sheet_cell_ref cell;
+      Vu_rect rect;
+      layout.hit_test({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, zone, cell, rect, 0, &flags);
+      // a row's cell; not the header, the summary or the space below the last row
+      if ((zone & sheet_zone::data_rows) && !(flags & sheet_hit_flag::beyond_last_row) && cell.row >= 0 &&
+          cell.column >= 0) {
+        m_frame.table().set_current_row(m_frame.table().top_row() + cell.row);
+        invalidate();
+      }
       break;
     }
     case WM_SETFOCUS: {
@@ -330,7 +323,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.on_kill_focus();
       break;
     case WM_NCDESTROY:
-      release_back_buffer();
+      m_buffer.reset();
+      m_buffer_valid = false;
       break;
     default:
       break;

@@ -348,7 +348,7 @@ void Spreadsheet_frame::post_scroll(const std::vector<std::int32_t>& before, boo
     }
     layout.post_scroll_x(d, scroll, area);
   }
-  layout.post_invalidate(strip, all_layers);
+  layout.post_invalidate(strip, Paint_layer::all);
   layout.invalidate_ribbon_columns(strip);
   // scroll commands are carried out at once
   layout.posted_now = true;

@@ -73,7 +73,8 @@ void Spreadsheet_table::start_text_editor(int column, int row, const std::string
   m_holder->invalidate_view();
 }
 
-void Spreadsheet_table::set_store_server(kernel::Store_server* server) {
+void Spreadsheet_table::set_store_server(kernel::Store_server* server, Viz_sensor_controller* sensors) {
+  m_sensor_controller = server ? sensors : nullptr;
   if (server == m_server) return;
   stop_listening();
   m_server = server;
@@ -170,8 +171,7 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_store = &store;
   set->collect_data();
   m_binding.reset();
-  if (m_server && viz_sensor_controller.server() == m_server)
-    m_binding = std::make_unique<Binding_matrix_kernel>(viz_sensor_controller);
+  if (m_server && m_sensor_controller) m_binding = std::make_unique<Binding_matrix_kernel>(*m_sensor_controller);
   iMatrix_container_kernel& cells = m_binding ? static_cast<iMatrix_container_kernel&>(*m_binding) : m_sensors;
   m_data_sheet.set_table_interface(this);
   m_presenter =

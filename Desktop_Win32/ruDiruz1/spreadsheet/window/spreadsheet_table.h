@@ -15,6 +15,7 @@
 #include "spreadsheet/presentation/presenter_script.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "spreadsheet/paint/paint_codes.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/window/sheet_script_tools.h"
@@ -72,7 +73,7 @@ private:
 // What a paint reads of the attached presentation's view settings, taken
 // when it is attached.
 struct Table_view_settings {
-  std::uint32_t painter_flags = painter_flag::all;
+  Painter_display painter_flags = Painter_display::all;
   Default_cell_style default_style;
   bool summary_lines_bold = false;
   std::uint8_t summaries_background_mode = 0;  // "Summaries background mode"
@@ -120,15 +121,16 @@ public:
   void request_tool_after_click(bool column_resized, bool columns_moved) noexcept;
   void finish_left_button_interaction();
 
-  // Set while the host window has the keyboard focus; painted as painter flag 1.
+  // Set while the host window has the keyboard focus: Painter_flag::focus.
   void set_focus_flag(bool focused) noexcept { m_has_focus = focused; }
   [[nodiscard]] bool has_focus() const noexcept { return m_has_focus; }
-  // Set while the table shows a combo's drop-down list; painter flag 8.
+  // Set while the table shows a combo's drop-down list: Painter_flag::highlight_current_row.
   void set_drop_down_list_mode(bool on) noexcept { m_drop_down_list_mode = on; }
-  // The flags a paint hands the sheet painter: 1 focus, 2 type-to-search
-  // running, 8 drop-down list.
-  [[nodiscard]] std::uint32_t painter_flags() const noexcept {
-    return (m_has_focus ? 0x01u : 0u) | (m_search.running ? 0x02u : 0u) | (m_drop_down_list_mode ? 0x08u : 0u);
+  // The flags a paint hands the sheet painter.
+  [[nodiscard]] Painter_flag painter_flags() const noexcept {
+    return (m_has_focus ? Painter_flag::focus : Painter_flag::none) |
+           (m_search.running ? Painter_flag::type_to_search : Painter_flag::none) |
+           (m_drop_down_list_mode ? Painter_flag::highlight_current_row : Painter_flag::none);
   }
 
   // Type-to-search as the paint shows it: the text typed so far in a column.
@@ -163,8 +165,11 @@ public:
   // A contract derived from the attached one (derive_mask); null when none.
   [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask);
   // The store server whose commits wake the cell sensors and the data set's
-  // index; null: none (edits show at the next refresh). Kept over attaches.
-  void set_store_server(kernel::Store_server* server);
+  // index; null: none (edits show at the next refresh). With the sensor
+  // controller that follows that server, the cells are Basic sensors over the
+  // binding; without one, the table's own property-path sensors. Kept over
+  // attaches; a change takes effect at the next attach.
+  void set_store_server(kernel::Store_server* server, Viz_sensor_controller* sensors = nullptr);
   [[nodiscard]] kernel::Store_server* store_server() const noexcept { return m_server; }
 
   [[nodiscard]] bool attached() const noexcept { return m_presenter != nullptr; }
@@ -217,8 +222,9 @@ private:
   kernel::qStore* m_store = nullptr;
   kernel::Property_path_evaluator m_evaluator;
   Property_cell_sensors m_sensors{m_evaluator};
-  // Basic cell sensors when the process's sensor controller follows the
-  // store server (the live program); else the property paths above.
+  // Basic cell sensors when the host handed a sensor controller (the live
+  // program); else the property paths above.
+  Viz_sensor_controller* m_sensor_controller = nullptr;
   std::unique_ptr<Binding_matrix_kernel> m_binding;
   std::unique_ptr<Basic_sensor_evaluator> m_basic;  // the Basic of the presenter's edits
   std::unique_ptr<Basic_presenter_script> m_script;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace kernel {
@@ -248,7 +249,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       if (t < 0) return fail("unknown cell type");
       Column_definition_record column;
       column.name = name;
-      column.type = t;
+      column.type = static_cast<Cell_type>(t);
       column.width = width;
       columns.columns.push_back(std::move(column));
       has_columns = true;
@@ -259,7 +260,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
         return fail("celltype: after a column, expression set and cell type");
       const int t = cell_type_from_name(type);
       if (t < 0) return fail("unknown cell type");
-      columns.columns.back().set_cell_types[set] = t;
+      columns.columns.back().set_cell_types[set] = static_cast<Cell_type>(t);
       columns.columns.back().flags |= column_flag_set_cell_types;
     } else if (key == "show_icon" || key == "group_name" || key == "suppress_zero" || key == "hide_on_summary") {
       if (columns.columns.empty() || !r.done()) return fail("a column switch: after a column, nothing after it");

@@ -53,7 +53,7 @@ struct Row_style_definition {
   std::int32_t expression_set = 0;
   bool has_background = false;  // a background colour of its own
   std::uint32_t background = 0;
-  bool has_pen = false;                    // a line pen of its own
+  bool has_pen = false;  // a line pen of its own
   std::uint32_t pen_color = 0;
   std::int16_t pen_width = 1;
   std::int16_t pen_style = 0;
