@@ -7,6 +7,7 @@
 #include "platform/vudure/graphics_container.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
+#include "support/main_store_thread.h"
 #include "support/recording_canvas.h"
 
 namespace {
@@ -174,10 +175,7 @@ struct Store_fixture : Bar_fixture {
     activity = store.resources().add_type(200, "Activity", "", 0);
     activity->add_property({"Start", kernel::Property_kind::date, kernel::Property_value(kernel::q_date{}), ""});
     activity->add_property({"Finish", kernel::Property_kind::date, kernel::Property_value(kernel::q_date{}), ""});
-    server.attach(&store);
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    kernel::set_current_calling_thread(thread);
+    thread = kernel_test::serve_on_this_thread(server, store);
     controller.attach(&server);
     controller.set_evaluator(&evaluator);
     manager.SetSensorController(&controller);
@@ -188,8 +186,7 @@ struct Store_fixture : Bar_fixture {
   }
   ~Store_fixture() override {
     controller.attach(nullptr);
-    kernel::set_current_calling_thread(nullptr);
-    server.attach(nullptr);
+    kernel_test::stop_serving(server);
   }
   vq_date date_of(const char* property) const {
     vq_date d;

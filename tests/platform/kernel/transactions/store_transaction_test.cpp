@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/kernel/transactions/store_server.h"
+#include "support/main_store_thread.h"
 #include "support/test_store.h"
 
 using namespace kernel;
@@ -15,10 +16,7 @@ namespace {
 class Transactions : public ::testing::Test {
 protected:
   void SetUp() override {
-    server.attach(&t.store);
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    set_current_calling_thread(thread);
+    thread = kernel_test::serve_on_this_thread(server, t.store);
     a = t.make("A", 5);
     b = t.make("B", 7);
     c = t.make("C", 9);
@@ -26,10 +24,7 @@ protected:
     t.store.collection_insert(*a, t.children, 0, {b->GetId(), c->GetId()});
     thread->commit_transaction(false, true);
   }
-  void TearDown() override {
-    set_current_calling_thread(nullptr);
-    server.attach(nullptr);
-  }
+  void TearDown() override { kernel_test::stop_serving(server); }
 
   kernel_test::Test_store t;
   Store_server server;
