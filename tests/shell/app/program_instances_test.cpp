@@ -94,7 +94,7 @@ TEST_F(KavraInstances, ASecondStartWithTheSameProjectHandsItToTheFirst) {
   EXPECT_NE(read_text(third_trace).find("open: " + other + " ok"), std::string::npos) << read_text(third_trace);
   EXPECT_TRUE(third.running());
   if (HWND w = third.find_window("ruDiruzMainWndClass")) ::PostMessageA(w, WM_CLOSE, 0, 0);
-  EXPECT_EQ(third.wait_exit(15s), 0);
+  EXPECT_EQ(third.wait_exit(15s), 0) << read_text(third_trace);
   close_and_wait(first);
 }
 
