@@ -193,9 +193,17 @@ protected:
     dir = std::string(temp) + "kavra-program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
           std::to_string(::GetCurrentProcessId());
     ::CreateDirectoryA(dir.c_str(), nullptr);
+    // The folder is named by the test and this process's id, which a later run can
+    // have again: what an earlier run left (traces a process appends to) goes.
+    WIN32_FIND_DATAA found{};
+    if (HANDLE h = ::FindFirstFileA((dir + "\\*").c_str(), &found); h != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA((dir + "\\" + found.cFileName).c_str());
+      } while (::FindNextFileA(h, &found));
+      ::FindClose(h);
+    }
     trace = dir + "\\trace.txt";
     errors = dir + "\\stderr.txt";
-    ::DeleteFileA(trace.c_str());
   }
 
   // Waits until the trace holds `text`, at most `timeout`.
