@@ -371,6 +371,7 @@ TEST_F(KavraFiles, UnreadableSettingsAreReportedAndKept) {
   ASSERT_NE(box, nullptr) << trace_text();
   EXPECT_NE(trace_text().find("message: The settings file"), std::string::npos) << trace_text();
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  cancel_start_sheet(p);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   close_and_wait(p);
   const std::string t = trace_text();

@@ -29,6 +29,8 @@ public:
   [[nodiscard]] HBRUSH brush(COLORREF color);
   [[nodiscard]] HFONT font(const CLogFont& font);
   [[nodiscard]] std::size_t object_count() const noexcept { return m_pens.size() + m_brushes.size() + m_fonts.size(); }
+  // Deletes every cached object (the system colours changed): they are made again on use.
+  void clear();
 
 private:
   struct Font_key {

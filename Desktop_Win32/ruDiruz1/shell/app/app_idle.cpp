@@ -13,8 +13,9 @@
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
 #include "shell/document/zerivid_doc.h"
+#include "shell/frame/desktop_manager.h"
 #include "shell/frame/main_frame.h"
-#include "shell/neighbours/close_queue.h"
+#include "controls/pickers/close_queue.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 
 namespace {
@@ -165,6 +166,8 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
     auto& centre = User_assistance::assistance_center();
     if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg)) return TRUE;
     if (centre.recording_steps && centre.record_lesson_step(pMsg)) return TRUE;
+    // Ctrl+Tab and Alt+Left/Right switch the desktop's window entries.
+    if (desktop_manager.PreTranslateKey(*pMsg)) return TRUE;
     if (pMsg->message == WM_MOUSEMOVE) {
       const POINT pt{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
       m_ptLastMouseMove = pt;
@@ -226,6 +229,6 @@ BOOL CZeriVidApp::IdleCore(LONG lCount) {
 }
 
 void CZeriVidApp::RunFrameIdleStep() {
-  // The frame's go-to requests belong to parts this program does not carry yet.
   if (g_pCloseQueue) g_pCloseQueue->Flush();
+  if (CMainFrame* frame = GetMainFrame()) frame->RunDocumentGotoRequests();
 }

@@ -21,7 +21,7 @@
 #include "shell/frame/child_frame.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/zerivid_view.h"
-#include "shell/neighbours/close_queue.h"
+#include "controls/pickers/close_queue.h"
 
 namespace {
 
@@ -218,6 +218,11 @@ public:
         return Step_result::next;
       }
       case Startup_step::shell_command:
+        // An instance that shows this project already comes to the front; this one ends.
+        if (m_app.HandOverToRunningInstance(m_cmd)) {
+          if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
+          return Step_result::finish;
+        }
         if (!m_app.ProcessShellCommand(m_cmd)) {
           if (m_cmd.m_nShellCommand == CCommandLineInfo::FileOpen && m_app.IsHeadless())
             m_app.RecordFailure(batch_exit::open_failed,

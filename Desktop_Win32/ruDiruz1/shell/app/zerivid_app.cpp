@@ -14,18 +14,29 @@
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/close_sequence.h"
+#include "shell/app/app_rules.h"
 #include "shell/frame/main_frame.h"
-#include "shell/neighbours/close_queue.h"
-#include "shell/neighbours/process_monitor.h"
+#include "platform/vqprp/vq_dialogs.h"
+#include "controls/pickers/close_queue.h"
+#include "assistance/process_monitor.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 
 BEGIN_MESSAGE_MAP(CZeriVidApp, CVQApp)
 ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
 ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
-ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpenCommand)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
-ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFile)
+ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFileCommand)
+ON_COMMAND(ID_HISTORY_BACK, OnHistoryBack)
+ON_UPDATE_COMMAND_UI(ID_HISTORY_BACK, OnUpdateHistoryBack)
+ON_COMMAND(ID_HISTORY_FORWARD, OnHistoryForward)
+ON_UPDATE_COMMAND_UI(ID_HISTORY_FORWARD, OnUpdateHistoryForward)
+ON_COMMAND(ID_PROCESS_MONITOR, OnProcessMonitor)
+ON_UPDATE_COMMAND_UI(ID_PROCESS_MONITOR, OnUpdateProcessMonitor)
+ON_COMMAND(ID_HELP_TOPICS, OnHelpCommand)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_START_ONLINE_SUPPORT, OnStartOnlineSupport)
 ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
@@ -86,15 +97,11 @@ int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     WriteStandardErrorLine(std::string(kProductTitle) + ": " + line);
     return HeadlessMessageBoxAnswer(nType);
   }
-  if (m_bSuppressMessageBoxes) return IDOK;
-  HWND hOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-  if (hOwner) {
-    HWND hPopup = ::GetLastActivePopup(hOwner);
-    if (hPopup && ::IsWindowEnabled(hPopup)) hOwner = hPopup;
-  }
+  if (m_bSuppressMessageBoxes) return 0;
+  CFocusState focus(true);
   const bool was_active = g_bMessageBoxActive;
   g_bMessageBoxActive = true;
-  const int result = AfxMessageBoxUtf8(hOwner, lpszPrompt ? lpszPrompt : "", kProductTitle, nType);
+  const int result = ShowCentredMessageBox(lpszPrompt ? lpszPrompt : "", nType);
   g_bMessageBoxActive = was_active;
   return result;
 }
@@ -103,45 +110,52 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
   const std::string path = lpszFileName ? lpszFileName : "";
   auto& archive = Services().archive;
   CZeriVidDoc* kept = GetProjectDocument();
+  // The project that is open here already: it is shown, not opened again.
+  if (kept && archive.has_document() && !path.empty() && AfxComparePath(kept->GetPathName(), path.c_str())) {
+    if (m_pMainWnd) {
+      ::SetForegroundWindow(m_pMainWnd->m_hWnd);
+      if (CMainFrame* main = GetMainFrame())
+        main->SetStatusText((CZeriVidDoc::TitleFromPath(path) + " is open already").c_str());
+    }
+    TraceLine("open: " + path + " is the open project");
+    return kept;
+  }
+  Open_state state;
+  state.shift = ::GetKeyState(VK_SHIFT) < 0;
+  state.single_store = (archive.words.mode & kernel::archive_mode::stay_open) != 0;
+  state.store_open = archive.has_document();
+  state.reload_reopens = (archive.words.mode & kernel::archive_mode::reload_reopens) != 0;
+  state.document_open = (archive.words.state & kernel::archive_state::document_loaded) != 0 && archive.has_document();
+  state.has_current_document = kept != nullptr;
   CDocument* pDoc = nullptr;
-  if (archive.words.mode & kernel::archive_mode::stay_open) {
-    if (kept && archive.has_document() && AfxComparePath(kept->GetPathName(), path.c_str())) {
-      pDoc = CVQApp::OpenDocumentFile(lpszFileName);  // the open document itself
-    } else if (archive.has_document() || (archive.words.mode & kernel::archive_mode::reload_reopens)) {
+  switch (route_open(state)) {
+    case Open_route::upgrade_first:
+      return OpenWithRepositoryUpgrade(lpszFileName);
+    case Open_route::new_instance:
       OpenInNewInstance(path, m_bOpenAsTemplate != FALSE);
       TraceLine("open: " + path + " in a new instance");
       return nullptr;
-    } else if (kept) {
-      // The one project document serves the whole run: the file goes into it.
-      if (kept->OnOpenDocument(path.c_str())) {
-        kept->SetPathName(path.c_str(), TRUE);
-        kept->ReloadViews();
-        if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
-        pDoc = kept;
+    case Open_route::into_document:
+    case Open_route::framework:
+      if (kept) {
+        // The one project document serves the whole run: the file goes into it.
+        if (kept->OnOpenDocument(path.c_str())) {
+          kept->SetPathName(path.c_str(), TRUE);
+          kept->ReloadViews();
+          if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
+          pDoc = kept;
+        }
+      } else {
+        pDoc = CVQApp::OpenDocumentFile(lpszFileName);
       }
-    } else {
-      pDoc = CVQApp::OpenDocumentFile(lpszFileName);
       if (m_pRecentFileList) m_pRecentFileList->WriteList();
-    }
-  } else if (!(kept && archive.has_document())) {
-    pDoc = CVQApp::OpenDocumentFile(lpszFileName);
-    if (m_pRecentFileList) m_pRecentFileList->WriteList();
+      if (pDoc && m_cmdInfo.values().new_instance) MakeUntitledProject(pDoc);
+      break;
+    case Open_route::refused:
+      break;
   }
   TraceLine("open: " + path + (pDoc ? " ok" : " failed") + (pDoc && pDoc == kept ? " (same document)" : ""));
   return pDoc;
-}
-
-void CZeriVidApp::OpenInNewInstance(const std::string& path, bool asTemplate) {
-  // A path with a quote would end its own argument early; Windows names have none.
-  if (path.find('"') != std::string::npos) return;
-  const std::string parameters = "\"" + path + "\"" + (asTemplate ? " -new" : "");
-  ::ShellExecuteW(nullptr, L"open", viz_os::wide_text(m_strProgramPath).c_str(), viz_os::wide_text(parameters).c_str(),
-                  nullptr, SW_SHOWNORMAL);
-}
-
-void CZeriVidApp::ShowStartSheet(int mode) {
-  // The start sheet itself is not part of this program yet.
-  TraceLine("start_sheet: " + std::to_string(mode));
 }
 
 int CZeriVidApp::ExitInstance() {

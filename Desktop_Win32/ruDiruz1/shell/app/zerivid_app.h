@@ -14,6 +14,7 @@
 #include "platform/vqprp/vq_app.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/shell_services.h"
+#include "shell/frame/main_frame.h"
 #include "shell/settings/app_ini_settings.h"
 #include "shell/settings/app_settings.h"
 #include "shell/settings/command_line_actions.h"
@@ -22,7 +23,7 @@
 class CZeriVidDoc;
 class CMainFrame;
 
-class CZeriVidApp : public CVQApp, public iDocument_application {
+class CZeriVidApp : public CVQApp, public iDocument_application, public iHelp_application {
   DECLARE_DYNAMIC(CZeriVidApp)
 public:
   CZeriVidApp();
@@ -46,6 +47,36 @@ public:
   void InstallIdleWakes();
   void RemoveIdleWakes();
   void ArmIdleWake();
+
+  // --- opening documents and other instances (app_open.cpp) ---
+  CDocument* OpenWithRepositoryUpgrade(LPCSTR lpszFileName);
+  bool SendToRunningInstance(const std::string& first, const std::string& second, const std::string& third);
+  bool ActivateInstanceWithProject(const std::string& path);
+  // Before opening the file named on the command line: an instance that shows
+  // it already comes to the front and this one ends (true).
+  bool HandOverToRunningInstance(const CVQCommandLineInfo& cmdInfo);
+  [[nodiscard]] std::string GetProgramPath() const { return m_strProgramPath; }
+  [[nodiscard]] bool IsPlainStart() const override { return m_cmdInfo.values().IsPlainStart(); }
+  // The start sheet's actions (start_sheet.cpp).
+  CDocument* NewProjectFromTemplate(const std::string& path);
+  CDocument* BrowseAndOpenProject(const std::string& path);
+  CDocument* BrowseAndOpenRepository(const std::string& path);
+  void MakeUntitledProject(CDocument* pDoc);
+
+  // --- help and message boxes (app_help.cpp) ---
+  void SetSuppressMessageBoxes(bool on);
+  void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+  void FindHelpTopicOfFocus(const HELPINFO* info);
+  bool ShowHelpTopic(int topic, int x, int y, const std::string& text_file) override;
+  int GetHelpTopicOfWindow(CWnd* window, std::string& text_file) override;
+  bool LaunchHelpViewer(const std::string& help_file, bool keep_rect, const RECT* rect, int topic);
+  bool CloseHelpViewer(RECT* rect);
+  [[nodiscard]] CZeriVidDoc* GetFirstProjectDocument() const { return GetProjectDocument(); }
+  [[nodiscard]] static bool UseContextHelpButton() { return false; }
+  [[nodiscard]] std::string DefaultHelpFile() const override;
+  // The viewer program, by its full path.
+  [[nodiscard]] static std::string HelpViewerPath();
+  void StartOnlineSupport() override;
 
   // The project document: the first document of the first template.
   [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
@@ -103,6 +134,16 @@ public:
 protected:
   afx_msg void OnConnectToServer() {}
   afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
+  afx_msg void OnFileOpenCommand();
+  afx_msg BOOL OnOpenRecentFileCommand(UINT nID);
+  afx_msg void OnHistoryBack();
+  afx_msg void OnUpdateHistoryBack(CCmdUI* pCmdUI);
+  afx_msg void OnHistoryForward();
+  afx_msg void OnUpdateHistoryForward(CCmdUI* pCmdUI);
+  afx_msg void OnProcessMonitor();
+  afx_msg void OnUpdateProcessMonitor(CCmdUI* pCmdUI);
+  afx_msg void OnHelpCommand();
+  afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -118,6 +159,8 @@ private:
 };
 
 [[nodiscard]] CZeriVidApp* GetZeriVidApp();
+// A message box with the product caption, in the middle of the main window.
+int ShowCentredMessageBox(const char* text, UINT type);
 
 // One line on the process's standard error (UTF-8), when it has one.
 void WriteStandardErrorLine(const std::string& line);

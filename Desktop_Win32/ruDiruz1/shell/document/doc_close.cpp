@@ -9,7 +9,7 @@
 #include "shell/loop/trace_log.h"
 #include "shell/document/document_close.h"
 #include "shell/document/document_frame.h"
-#include "shell/neighbours/dialog_entry_points.h"
+#include "dialogs/dialog_entry_points.h"
 #include "shell/neighbours/selection_sync.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 
@@ -112,13 +112,15 @@ public:
     const iDocument_frame* frame = GetDocumentFrame();
     return frame ? frame->GetPendingHidePanel() : 0;
   }
-  void hide_panel(int) override {
-    // Panels are not part of this program yet; the request is dropped.
-    if (iDocument_frame* frame = GetDocumentFrame()) frame->SetPendingHidePanel(0);
+  void hide_panel(int server_type) override {
+    if (iDocument_frame* frame = GetDocumentFrame()) {
+      frame->HidePanel(server_type);
+      frame->SetPendingHidePanel(0);
+    }
   }
   void graphics_on_idle() override {}
   void run_pending_callbacks() override {}
-  void fire_due_event_handlers() override {}
+  void fire_due_event_handlers() override { m_doc.FireEventHandlers(); }
   void start_cell_edit() override { spreadsheet_interface.start_cell_edit(); }
   void platform_document_idle() override { m_doc.COleDocument::OnIdle(); }
   int script_request_mode() const override { return m_doc.TakeScriptRequestMode(false); }

@@ -8,6 +8,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/viz_os/file_names.h"
 #include "shell/loop/trace_log.h"
+#include "shell/document/document_frame.h"
 #include "shell/document/workspace_file.h"
 
 BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
@@ -27,7 +28,10 @@ void CZeriVidDoc::InitializeOpenedDocument(BOOL) {
   auto& store = m_services.archive.store();
   m_strAppName = m_basic.application_name(store).c_str();
   TraceLine("application name: " + std::string(m_strAppName));
+  m_pColorManager->SetSensorController(&m_services.store.controller());
+  m_pColorManager->Attach(this);
   RefreshUserInterface();
+  if (iDocument_frame* frame = GetDocumentFrame()) frame->ReloadUserBars();
   TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The explorer view of a project document: hosts the spreadsheet control that
-// shows the project's activity table, and tells the main frame which document
-// is active.
+// The view of a project window: it shows nothing itself; the child frame's
+// property explorer fills it. The view hands the focus to the explorer, keeps
+// the main frame's active document and the focus activator in step with the
+// frame on top, and gives project Basic its commands ("CZeriVidView").
 
 #include <memory>
+#include <vector>
 
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
@@ -11,38 +13,75 @@
 
 class Spreadsheet_control;
 class Spreadsheet_table;
+class CVQPropertyExplorer;
+class CZeriVidChildFrame;
 
-class CZeriVidView : public CView, public iProject_state_view {
-  DECLARE_DYNCREATE(CZeriVidView)
+// The explorer's page for a project: its activity table.
+class Activity_table_page : public CWnd {
 public:
   static constexpr const char* activity_presentation = "Activities Gantt";
   static constexpr UINT table_control_id = 0xE900;
 
-  CZeriVidView();
-  ~CZeriVidView() override;
-
-  void OnDraw(CDC* pDC) override;
-  void OnInitialUpdate() override;
-  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
+  Activity_table_page() = default;
+  ~Activity_table_page() override;
+  // The page for the item, null when it lists no activities.
+  static Activity_table_page* create_for(CZeriVidDoc* doc, kernel::qItem& item, CWnd* parent);
   [[nodiscard]] Spreadsheet_control* GetTableControl() const noexcept { return m_table.get(); }
   // The store service whose server's commits update the table's cells as they
   // are made; without one the table shows edits when it is refreshed.
   void SetStoreService(Store_service* service);
-  // The table's scroll path goes into the project's presentation state.
+  void StoreViewState();
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  bool open(CZeriVidDoc* doc, kernel::qItem& root);
+  void close();
+  static void attach_store_service(Spreadsheet_table& table, Store_service* service);
+  Shell_services* m_services = nullptr;
+  kernel::Presentation_library m_library;
+  std::unique_ptr<Spreadsheet_control> m_table;
+};
+
+class CZeriVidView : public CView, public iProject_state_view {
+  DECLARE_DYNCREATE(CZeriVidView)
+public:
+  CZeriVidView();
+  ~CZeriVidView() override;
+
+  void OnDraw(CDC* pDC) override {}
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  [[nodiscard]] CVQPropertyExplorer* GetExplorer() const;
+  [[nodiscard]] CZeriVidChildFrame* GetChildFrame() const;
+  void UpdateActiveState();
+  // The explorer over the document's store of the moment, showing the project.
+  void ShowProjectRoot();
+  void UpdateTreeAvailability(bool available);
+  // The activity table of the page the explorer shows (null when it shows none).
+  [[nodiscard]] Spreadsheet_control* GetTableControl() const;
+  // The store service whose server's commits update the table's cells as they
+  // are made; without one the table shows edits when it is refreshed.
+  void SetStoreService(Store_service* service);
   void StoreViewState() override;
+  [[nodiscard]] bool is_active() const noexcept { return m_bActive; }
+
+  // Commands 33164 and 33165 (reserve and release 10 MB blocks).
+  static std::size_t reserved_blocks();
   void ReleaseStore() override;
   void ReloadStore() override;
 
 private:
-  void OpenActivityTable();
-  void CloseActivityTable();
-  void attach_store_service(Spreadsheet_table& table) const;
+  void register_basic_commands();
   // The document's services; null while the view has no project document.
   [[nodiscard]] Shell_services* Services() const;
-
-  kernel::Presentation_library m_library;
-  std::unique_ptr<Spreadsheet_control> m_table;
+  bool m_bActive = false;
   Store_service* m_service = nullptr;
 };
+
+// Installs the explorer's page for projects (the activity table).
+void install_explorer_pages();

@@ -1,4 +1,4 @@
-#include "shell/neighbours/process_monitor.h"
+#include "assistance/process_monitor.h"
 
 #include <system_error>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "shell/neighbours/close_queue.h"
+#include "controls/pickers/close_queue.h"
 
 #include <algorithm>
 
