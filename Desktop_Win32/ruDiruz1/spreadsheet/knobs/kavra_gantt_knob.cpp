@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/kernel/basic/basic_variant.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
