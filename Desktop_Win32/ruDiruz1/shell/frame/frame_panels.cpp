@@ -74,21 +74,6 @@ CEntityPropertySheet* CMainFrame::FindPropertySheetBar(int serverType) const {
   return nullptr;
 }
 
-int CMainFrame::GetDockBarID(DWORD dwStyle) {
-  switch (dwStyle & CBRS_ALIGN_ANY) {
-    case CBRS_ALIGN_LEFT:
-      return AFX_IDW_DOCKBAR_LEFT;
-    case CBRS_ALIGN_TOP:
-      return AFX_IDW_DOCKBAR_TOP;
-    case CBRS_ALIGN_RIGHT:
-      return AFX_IDW_DOCKBAR_RIGHT;
-    case CBRS_ALIGN_BOTTOM:
-      return AFX_IDW_DOCKBAR_BOTTOM;
-    default:
-      return -1;
-  }
-}
-
 CControlBar* CMainFrame::GetPanelToReplace(CVQBar* pBar, DWORD dwStyle, int nArea) {
   if (!sheet_of(pBar) || !panel_mode()) return nullptr;
   const int id = GetDockBarID(dwStyle);

@@ -118,7 +118,6 @@ public:
   CVQMultiDlgBar* CreateUserSheet(Multi_tab_ctrl_info& info) override;
   void DeleteUserBar(CVQBar* pBar, int n) override;
   void DeleteUserBar(int nID, int nFlags) override;
-  int GetDockBarID(DWORD dwStyle) override;
   CPoint AdjustBarPosition(CControlBar* pBar) override;
   void ToggleDockBar(int id, int style) override;
   bool ToggleDockBar(CVQBar* pBar, int style) override;
