@@ -204,6 +204,9 @@ protected:
     }
     trace = dir + "\\trace.txt";
     errors = dir + "\\stderr.txt";
+    // Each test opens its own copy: a project already open in another test's
+    // instance would be handed over to that instance.
+    sample = sample_copy("sample.vsp");
   }
 
   // Waits until the trace holds `text`, at most `timeout`.
