@@ -37,6 +37,15 @@ void end_sheet(CWnd* page) {
   if (sheet) ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
 }
 
+// The full name of the entry chosen on a page, empty when none is.
+template <class Page>
+std::string chosen_path(const Page& page) {
+  const int value = page.m_nChosen;
+  if (value < 0 || value >= static_cast<int>(page.m_entries.size())) return {};
+  const auto& entry = page.m_entries[static_cast<std::size_t>(value)];
+  return VQFullNameFromPatchAndName(entry.folder, entry.name);
+}
+
 }  // namespace
 
 void fill_start_list(HWND list, const std::vector<std::pair<std::string, int>>& fixed,
@@ -195,43 +204,32 @@ void CZeriVidApp::ShowStartSheet(int mode) {
         CWinApp::OnFileNew();
       else if (value == -1)
         NewProjectFromTemplate("");
-      else if (value >= 0 && value < static_cast<int>(sheet.m_newPage.m_entries.size()))
-        NewProjectFromTemplate(
-            VQFullNameFromPatchAndName(sheet.m_newPage.m_entries[static_cast<std::size_t>(value)].folder,
-                                       sheet.m_newPage.m_entries[static_cast<std::size_t>(value)].name));
+      else if (const std::string path = chosen_path(sheet.m_newPage); !path.empty())
+        NewProjectFromTemplate(path);
       break;
     }
     case kStartSheetOpen: {
-      const int value = sheet.m_projectPage.m_nChosen;
-      const auto& entries = sheet.m_projectPage.m_entries;
-      if (value < 0 || value >= static_cast<int>(entries.size()))
+      const std::string path = chosen_path(sheet.m_projectPage);
+      if (path.empty())
         BrowseAndOpenProject("");
       else
-        OpenDocumentFile(VQFullNameFromPatchAndName(entries[static_cast<std::size_t>(value)].folder,
-                                                    entries[static_cast<std::size_t>(value)].name)
-                             .c_str());
+        OpenDocumentFile(path.c_str());
       break;
     }
     case kStartSheetRepository: {
-      const int value = sheet.m_repositoryPage.m_nChosen;
-      const auto& entries = sheet.m_repositoryPage.m_entries;
-      if (value < 0 || value >= static_cast<int>(entries.size()))
+      const std::string path = chosen_path(sheet.m_repositoryPage);
+      if (path.empty())
         BrowseAndOpenRepository("");
       else
-        OpenDocumentFile(VQFullNameFromPatchAndName(entries[static_cast<std::size_t>(value)].folder,
-                                                    entries[static_cast<std::size_t>(value)].name)
-                             .c_str());
+        OpenDocumentFile(path.c_str());
       break;
     }
     case kStartSheetRecent: {
-      const int value = sheet.m_recentPage.m_nChosen;
-      const auto& entries = sheet.m_recentPage.m_entries;
-      if (value < 0 || value >= static_cast<int>(entries.size()))
+      const std::string path = chosen_path(sheet.m_recentPage);
+      if (path.empty())
         BrowseAndOpenProject("");
       else
-        OpenDocumentFile(VQFullNameFromPatchAndName(entries[static_cast<std::size_t>(value)].folder,
-                                                    entries[static_cast<std::size_t>(value)].name)
-                             .c_str());
+        OpenDocumentFile(path.c_str());
       break;
     }
     default:
