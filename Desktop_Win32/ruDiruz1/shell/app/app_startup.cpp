@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "charts/gantt/gantt_tools.h"
 #include "platform/viz_os/file_names.h"
 #include "shell/loop/startup_sequence.h"
 #include "shell/loop/trace_log.h"
@@ -238,6 +239,9 @@ public:
         return m_app.AfterShellCommand(m_cmd) ? Step_result::next : Step_result::fail;
       case Startup_step::start_sheet:
         m_app.ShowStartSheet(0);
+        return Step_result::next;
+      case Startup_step::activate_plugins:
+        register_gantt_tools();
         return Step_result::next;
       default:
         // Platform services that this program does not carry yet.

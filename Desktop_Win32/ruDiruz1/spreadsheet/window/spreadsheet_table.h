@@ -286,6 +286,10 @@ private:
   void stop_listening();
   // Table_graphics::iHolder and the rows' graphics: a redraw, a relayout.
   void invalidate_graphics(const Vu_rect* device) override;
+  std::int32_t graphics_row_height(std::int32_t serial) override;
+  bool set_graphics_row_height(std::int32_t serial, std::int32_t height) override;
+  // The visible row whose graphics carry the serial, -1 when none.
+  [[nodiscard]] int visible_row_of_graphics(std::int32_t serial);
   void on_graphic_rows_changed(std::span<const kernel::Item_id> items) override;
   void make_knob(Presentation_resolver& resolver);
   void drop_knob();
