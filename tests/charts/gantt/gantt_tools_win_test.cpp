@@ -137,7 +137,11 @@ TEST_F(Gantt_tools_control, DraggingABarAlongTimeMovesItsDatesByWholeDaysAndUndo
   settle();
   EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
   EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish);
-  EXPECT_EQ(bar_span(y), std::make_pair(first, last));
+  EXPECT_EQ(device_rect(*bar_of(a)), r);
+  // the row is selected now: its bar's frame may cover a pixel or two
+  const auto [first3, last3] = bar_span(y);
+  EXPECT_NEAR(first3, first, 3);
+  EXPECT_NEAR(last3, last, 3);
 }
 
 TEST_F(Gantt_tools_control, DraggingABarsEndStretchesItAndAPressAloneChangesNothing) {
@@ -148,11 +152,12 @@ TEST_F(Gantt_tools_control, DraggingABarsEndStretchesItAndAPressAloneChangesNoth
   const Vu_rect r = device_rect(*b);
   const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   const std::size_t undo_before = thread->store_state->undo_count();
-  // a press and release in place: the bar is selected, nothing written
+  // a press and release in place: the bar and its row are selected, nothing written
   drag(middle, {});
   EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before);
   ASSERT_TRUE(container()->get_draw_area().IsSelected(b));
+  EXPECT_EQ(table().presenter()->row(table().current_row() - table().top_row()).item.item, a);
   paint();
   // the selected bar's right handle, dragged two days on
   const POINT handle{r.right, (r.top + r.bottom) / 2};
