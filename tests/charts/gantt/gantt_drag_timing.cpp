@@ -171,7 +171,9 @@ int main() {
     }
     const Vu_rect r = area.AreaLP2Medium(bar->GetRect(nullptr, false));
     const Vu_point grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    double moves = 0, drops = 0;
+    double moves = 0, drops = 0, shifted = 0;
+    qItem* item = bar->GetQItem();
+    const double before = item ? item->get_property_date("Start").days : 0;
     int runs = 0;
     for (; runs < 6; ++runs) {
       // right by three days, then back on the next run
@@ -181,12 +183,14 @@ int main() {
       viz_sensor_controller.on_idle();
       control->paint_table(dc.dc(), client);
       const double end = frame_timing::now_ms();
+      if (runs == 0 && item) shifted = item->get_property_date("Start").days - before;
       moves += pump.mean_move_ms();
       drops += end - pump.release_at();
     }
     area.SetMessagePump(nullptr);
-    std::printf("gantt_drag/%s: move step %.3f ms, drop with its transaction %.3f ms (top row %ld)\n", place.name,
-                moves / runs, drops / runs, frame.table().top_row());
+    std::printf(
+        "gantt_drag/%s: move step %.3f ms, drop with its transaction %.3f ms (top row %ld, the bar moved %.2f days)\n",
+        place.name, moves / runs, drops / runs, frame.table().top_row(), shifted);
     worst = std::max({worst, moves / runs, drops / runs});
   }
   frame.close_presentation();
