@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "charts/gantt/gantt_tools.h"
@@ -170,6 +172,35 @@ TEST_F(Gantt_tools_control, DraggingABarsEndStretchesItAndAPressAloneChangesNoth
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish);
+}
+
+TEST_F(Gantt_tools_control, DraggingABarIntoTheBottomEdgeScrollsTheRowsUntilTheRelease) {
+  // a short view, so that the rows can scroll
+  ::MoveWindow(control->m_hWnd, 0, 0, width, 170, TRUE);
+  pump();
+  paint();
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  ASSERT_EQ(table().top_row(), 0);
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  // along time first, then into the bottom zone of the column's cells
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({grab.x + 12, grab.y}));
+  const POINT edge{grab.x + 12, client.bottom - 10};
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
+  ASSERT_LT(grab.y, client.bottom - 20);  // the bar lies above the zone
+  HWND window = control->m_hWnd;
+  std::thread release([window, edge] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
+  });
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
+  release.join();  // well past the half-second dwell, also on a loaded machine
+  settle();
+  EXPECT_GT(table().top_row(), 0);
 }
 
 }  // namespace
