@@ -18,16 +18,28 @@
 #include "shell/frame/main_frame.h"
 #include "shell/neighbours/close_queue.h"
 #include "shell/neighbours/process_monitor.h"
+#include "shell/app/recent_file_list.h"
+#include "shell/settings/recent_file_labels.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 
 BEGIN_MESSAGE_MAP(CZeriVidApp, CVQApp)
+ON_COMMAND(ID_HISTORY_BACK, OnHistoryBack)
+ON_UPDATE_COMMAND_UI(ID_HISTORY_BACK, OnUpdateHistoryBack)
+ON_COMMAND(ID_HISTORY_FORWARD, OnHistoryForward)
+ON_UPDATE_COMMAND_UI(ID_HISTORY_FORWARD, OnUpdateHistoryForward)
 ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
+ON_COMMAND(ID_PROCESS_MONITOR, OnProcessMonitor)
+ON_UPDATE_COMMAND_UI(ID_PROCESS_MONITOR, OnUpdateProcessMonitor)
 ON_COMMAND(ID_FILE_NEW_CMD, OnFileNewCommand)
-ON_COMMAND(ID_FILE_OPEN_CMD, OnFileOpen)
-ON_COMMAND(ID_APP_EXIT_CMD, OnAppExit)
+ON_COMMAND(ID_FILE_OPEN_CMD, OnFileOpenProject)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFile)
 ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
+ON_COMMAND(ID_APP_ABOUT_CMD, OnAppAbout)
+ON_COMMAND(ID_START_ONLINE_SUPPORT, OnStartOnlineSupport)
+ON_COMMAND(ID_HELP_TOPICS, OnHelpCommand)
+ON_COMMAND(ID_APP_EXIT_CMD, OnAppExit)
 END_MESSAGE_MAP()
 
 CZeriVidApp::CZeriVidApp() : CVQApp(kProductTitle), m_strDefaultPathsSection(kDefaultPathsSection) {
@@ -129,6 +141,9 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
     if (m_pRecentFileList) m_pRecentFileList->WriteList();
   }
   TraceLine("open: " + path + (pDoc ? " ok" : " failed") + (pDoc && pDoc == kept ? " (same document)" : ""));
+  // The views come back as the workspace file left them.
+  if (auto* project = pDoc ? DYNAMIC_DOWNCAST(CZeriVidDoc, pDoc) : nullptr; project && !IsHeadless())
+    (void)project->LoadWorkspace(project->GetWorkspacePath(path));
   return pDoc;
 }
 
@@ -141,8 +156,92 @@ void CZeriVidApp::OpenInNewInstance(const std::string& path, bool asTemplate) {
 }
 
 void CZeriVidApp::ShowStartSheet(int mode) {
-  // The start sheet itself is not part of this program yet.
   TraceLine("start_sheet: " + std::to_string(mode));
+  // The start sheet is not part of this program yet. File New goes straight to
+  // what its first page offers: a new project.
+  if (mode != 1) return;
+  POSITION pos = GetFirstDocTemplatePosition();
+  if (!pos) return;
+  CZeriVidDoc* kept = GetProjectDocument();
+  if (kept && GetStoreArchive().has_document()) {
+    if (!kept->SaveModified()) return;
+    kept->OnCloseDocument();
+  }
+  if (kept) {
+    if (kept->OnNewDocument()) {
+      kept->ReloadViews();
+      if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
+    }
+    return;
+  }
+  GetNextDocTemplate(pos)->OpenDocumentFile(nullptr);
+}
+
+void CZeriVidApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  if (nMaxMRU != 0) {
+    delete m_pRecentFileList;
+    m_pRecentFileList = new Vq_recent_file_list(0, kRecentFileSection, kRecentFileEntryFormat,
+                                                static_cast<int>(nMaxMRU), kRecentFileDisplayLength);
+    m_pRecentFileList->ReadList();
+  }
+  m_nNumPreviewPages = GetProfileInt(kPreviewPagesSection, kPreviewPagesKey, 0);
+}
+
+// The property explorer keeps the navigation history; without one there is
+// nothing to go back or forward to.
+void CZeriVidApp::OnHistoryBack() {}
+void CZeriVidApp::OnUpdateHistoryBack(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CZeriVidApp::OnHistoryForward() {}
+void CZeriVidApp::OnUpdateHistoryForward(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CZeriVidApp::OnProcessMonitor() {
+  if (process_monitor().is_running()) {
+    process_monitor().stop();
+    (void)process_monitor().wait_for_thread(kProcessMonitorWait);
+  } else if (CMainFrame* frame = GetMainFrame()) {
+    frame->StartProcessMonitor();
+  }
+}
+
+void CZeriVidApp::OnUpdateProcessMonitor(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(process_monitor().is_running() ? 1 : 0);
+}
+
+void CZeriVidApp::OnFileOpenProject() {
+  const CString filter = get_project_file_filter();
+  CString folder = GetDefaultProjectPath();
+  CFileDialog dialog(TRUE, "vsp", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, m_pMainWnd);
+  const std::wstring initial = viz_os::wide_text(std::string(folder));
+  dialog.m_ofn.lpstrInitialDir = initial.empty() ? nullptr : initial.c_str();
+  if (dialog.DoModal() != IDOK) return;
+  OpenDocumentFile(dialog.GetPathName());
+}
+
+void CZeriVidApp::OnAppAbout() {
+  g_bAboutBoxOpen = true;
+  const std::string text = std::string(kProductTitle) + "\nVersion " + std::string(GetProductVersion());
+  DoMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION, 0);
+  g_bAboutBoxOpen = false;
+}
+
+void CZeriVidApp::OnHelpCommand() { CWinApp::OnHelp(); }
+
+void CZeriVidApp::StartOnlineSupport() {
+  // Only the program folder's own copy is started, never one found on the search path.
+  const std::string program = GetExeDirectory() + "OnlineSupport.exe";
+  std::wstring command = L"\"" + viz_os::wide_text(program) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessW(viz_os::wide_text(program).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi)) {
+    const std::string text = "The support program " + program + " could not be started.";
+    DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0);
+    return;
+  }
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
 }
 
 int CZeriVidApp::ExitInstance() {

@@ -19,6 +19,9 @@
 
 class CZeriVidDoc;
 class CMainFrame;
+namespace kernel {
+class qserver_exception;
+}
 
 class CZeriVidApp : public CVQApp, public iDocument_application {
   DECLARE_DYNAMIC(CZeriVidApp)
@@ -38,7 +41,29 @@ public:
   BOOL ApplyCommandLine(const CVQCommandLineInfo& cmdInfo);
   BOOL AfterShellCommand(const CVQCommandLineInfo& cmdInfo);
   BOOL IdleCore(LONG lCount);
+  // A kernel failure that reached the loop: the store server reports it, and a
+  // document that asked for it closes the main window.
+  void ReportKernelFailure(const kernel::qserver_exception& failure);
   void ShowStartSheet(int mode);
+
+  // Start-up duties driven by the settings file: the error log, the user's copies
+  // of the configuration files, and the folders and switches the settings give.
+  void SetUpErrorLogging();
+  void CreateUserConfigFiles();
+  void ReadSettings();
+  void ReadWindowsMode();
+  void ReadCharset();
+  void ReadShowTopicId();
+  // The user configuration file's "Projects" and "Templates"; FALSE when there is none.
+  BOOL ReadUserConfigPaths(CString& projects, CString& templates);
+  // The recent-file list of n entries (the File menu's) and the preview pages.
+  void LoadStdProfileSettings(UINT nMaxMRU) override;
+  // Lets exceptions in window callbacks reach the unhandled-exception filter.
+  static void SetExceptionPolicy();
+  // The folder of the program, ending with a separator.
+  [[nodiscard]] std::string GetExeDirectory() const;
+  // The folder of the user's own configuration copies, ending with a separator.
+  [[nodiscard]] std::string GetUserConfigFolder() const;
 
   // The project document: the first document of the first template.
   [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
@@ -90,9 +115,22 @@ public:
   BOOL m_bShowTopicId = FALSE;
   HANDLE m_hHelpProcess = nullptr;
 
+  // Starts the support program of the program folder (menu "Start Online Support").
+  void StartOnlineSupport() override;
+
 protected:
+  afx_msg void OnHistoryBack();
+  afx_msg void OnUpdateHistoryBack(CCmdUI* pCmdUI);
+  afx_msg void OnHistoryForward();
+  afx_msg void OnUpdateHistoryForward(CCmdUI* pCmdUI);
   afx_msg void OnConnectToServer() {}
+  afx_msg void OnProcessMonitor();
+  afx_msg void OnUpdateProcessMonitor(CCmdUI* pCmdUI);
   afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
+  // File Open: the project and template filter, in the projects folder.
+  afx_msg void OnFileOpenProject();
+  afx_msg void OnAppAbout();
+  afx_msg void OnHelpCommand();
   DECLARE_MESSAGE_MAP()
 
   // Mode bit of the store archive: a reload reopens its document.
@@ -110,6 +148,21 @@ private:
 };
 
 [[nodiscard]] CZeriVidApp* GetZeriVidApp();
+
+// The focus activation of the idle core, for windows that need it at once: the due
+// tick is ignored when bit 0 of `force` is set.
+void activate_pending_focus(BOOL force);
+
+// The unhandled-exception filter installed at the end of start-up: one line in the
+// error log and on standard error, then the process ends with the exception's code.
+LONG WINAPI exp_app_instance_callback(EXCEPTION_POINTERS* pointers);
+
+// The short date pattern of the user's locale (LOCALE_SSHORTDATE), else the pattern
+// read off the sample date as the locale formats it.
+[[nodiscard]] std::string read_windows_date_format();
+
+// The filter of the project open and save dialogs: string 14, else string 13.
+[[nodiscard]] CString get_project_file_filter();
 
 // One line on the process's standard error (UTF-8), when it has one.
 void WriteStandardErrorLine(const std::string& line);

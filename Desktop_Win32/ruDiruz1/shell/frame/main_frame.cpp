@@ -226,6 +226,10 @@ void CMainFrame::OnDocumentDestroyed(const CZeriVidDoc* pDoc) {
 
 void CMainFrame::OnDocumentOpened() { OnUpdateFrameTitle(TRUE); }
 
+void CMainFrame::RunDocumentGotoRequests() {
+  if (m_pActiveDoc) m_pActiveDoc->ProcessGotoQueue();
+}
+
 void CMainFrame::SetStatusText(LPCSTR text) {
   if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetPaneText(0, text);
 }

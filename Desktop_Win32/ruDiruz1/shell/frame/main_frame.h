@@ -33,6 +33,8 @@ public:
   void SetPendingHidePanel(int panel) override { m_nPendingHidePanel = panel; }
 
   void OnDocumentOpened();
+  // The active document's pending go-to requests, at idle.
+  void RunDocumentGotoRequests();
   void RecalcLayout(BOOL bNotify = TRUE) override;
   // The status-bar process monitor on pane 4; it stops with the frame's close.
   void StartProcessMonitor();

@@ -111,6 +111,39 @@ void CZeriVidView::ReloadStore() {
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+View_state CZeriVidView::GetViewState() const {
+  View_state state;
+  if (m_table) state.zoom = m_table->frame().zoom();
+  CFrameWnd* frame = GetParentFrame();
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (frame && frame->m_hWnd && ::GetWindowPlacement(frame->m_hWnd, &placement)) {
+    state.show = static_cast<std::int32_t>(placement.showCmd);
+    state.left = placement.rcNormalPosition.left;
+    state.top = placement.rcNormalPosition.top;
+    state.right = placement.rcNormalPosition.right;
+    state.bottom = placement.rcNormalPosition.bottom;
+  }
+  return state;
+}
+
+void CZeriVidView::SetViewState(const View_state& state) {
+  if (m_table) {
+    m_table->frame().set_zoom(state.zoom);
+    ::InvalidateRect(m_table->m_hWnd, nullptr, FALSE);
+  }
+  CFrameWnd* frame = GetParentFrame();
+  if (!frame || !frame->m_hWnd) return;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!::GetWindowPlacement(frame->m_hWnd, &placement)) return;
+  if (state.right > state.left && state.bottom > state.top)
+    placement.rcNormalPosition = RECT{state.left, state.top, state.right, state.bottom};
+  // A window the workspace left minimised opens restored.
+  placement.showCmd = state.show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  ::SetWindowPlacement(frame->m_hWnd, &placement);
+}
+
 void CZeriVidView::CloseActivityTable() {
   if (!m_table) return;
   // the presenter and its data set go before the store can be unloaded

@@ -36,6 +36,10 @@ inline constexpr std::uint32_t closed_keep_running = 0x20;
 inline constexpr std::uint32_t close_pending = 0x40;
 }  // namespace archive_open_state
 
+namespace archive_load_option {
+inline constexpr std::uint32_t run_open_programs = 0x8000000;  // a project's on-open programs run when it opens
+}  // namespace archive_load_option
+
 namespace archive_option {
 inline constexpr std::uint32_t save_as = 0x8000;
 inline constexpr std::uint32_t replace_read_only = 0x10000;  // the user agreed to replace a read-only file
@@ -77,7 +81,7 @@ struct Store_archive_words {
   std::uint32_t open_state = 0;
   std::uint32_t project = 0;
   std::uint32_t option = 0;
-  std::uint32_t load_option = 0;
+  std::uint32_t load_option = archive_load_option::run_open_programs;
   std::uint32_t doc_type = 0;
   std::uint32_t connection_state = 0;
   std::uint32_t pending_save = 0;
@@ -106,6 +110,9 @@ public:
   int open(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
   int convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
   void after_load();
+  // A new, unnamed project built on the repository `repository` (searched in
+  // `repository_folder`, then the configured folder); false leaves the open store.
+  bool create_new(const std::string& repository, const std::string& repository_folder);
   // Reads a store file of any kind as the document (the ordinary-document road).
   bool read_document(const std::string& path, const std::string& repository_folder);
 
