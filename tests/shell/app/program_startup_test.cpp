@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <commctrl.h>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,6 +143,65 @@ TEST_F(KavraProgram, FirstRecentFileOpensTheProjectOpenedLast) {
   EXPECT_TRUE(wait_trace("open: " + project + " ok")) << trace_text();
   EXPECT_TRUE(wait_trace("document initialised: recent A&B.vsp")) << trace_text();
   close_and_wait(p);
+}
+
+// The toolbar's child window (it lives in a dock bar of the main window).
+HWND toolbar_of(HWND main) {
+  HWND found = nullptr;
+  ::EnumChildWindows(
+      main,
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        char cls[64] = {};
+        ::GetClassNameA(hwnd, cls, sizeof cls);
+        if (lstrcmpiA(cls, "ToolbarWindow32") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(lp) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+// View > Toolbar shows and hides the toolbar, and the next start shows it as it was
+// left; its history buttons stay disabled while there is no history to go through.
+TEST_F(KavraProgram, ViewToolbarIsRememberedAndItsButtonsWaitForAHistory) {
+  for (const bool shown : {true, false}) {
+    {
+      Kavra_process p(exe, "", trace);
+      ASSERT_TRUE(wait_trace("started")) << trace_text();
+      HWND main = p.wait_window("ruDiruzMainWndClass");
+      ASSERT_NE(main, nullptr) << trace_text();
+      HWND bar = toolbar_of(main);
+      ASSERT_NE(bar, nullptr);
+      if ((::IsWindowVisible(bar) != FALSE) != shown) ::PostMessageA(main, WM_COMMAND, 59392, 0);  // View > Toolbar
+      ASSERT_TRUE(wait_until([&] { return (::IsWindowVisible(bar) != FALSE) == shown; })) << shown;
+      if (shown) {
+        for (UINT command : {33007u, 33008u}) {
+          ASSERT_GE(::SendMessageA(bar, TB_COMMANDTOINDEX, command, 0), 0) << command;
+          EXPECT_TRUE(wait_until([&] { return ::SendMessageA(bar, TB_ISBUTTONENABLED, command, 0) == 0; })) << command;
+        }
+      }
+      close_and_wait(p);
+    }
+    ::DeleteFileA(trace.c_str());
+    Kavra_process again(exe, "", trace);
+    ASSERT_TRUE(wait_trace("started")) << trace_text();
+    HWND main = again.wait_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    HWND bar = toolbar_of(main);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(::IsWindowVisible(bar) != FALSE, shown);
+    close_and_wait(again);
+  }
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ LONG WINAPI exp_app_instance_callback(EXCEPTION_POINTERS* pointers) {
   const auto address = record ? reinterpret_cast<std::uintptr_t>(record->ExceptionAddress) : 0;
   LogUnhandledException(code, flags, address);
   // Not silently: whoever started the program learns why it ended.
-  WriteStandardErrorLine(std::string(kProductTitle) + ": failed: " + FormatUnhandledExceptionLine(code, flags, address));
+  WriteStandardErrorLine(std::string(kProductTitle) +
+                         ": failed: " + FormatUnhandledExceptionLine(code, flags, address));
   TraceLine("unhandled exception " + std::to_string(static_cast<std::int32_t>(code)));
   return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -173,8 +174,11 @@ void CZeriVidApp::ReadSettings() {
   if (!m_iniSettings.IsParsed()) return;
   SetDefaultRepositoryPath(m_appSettings.repositories.c_str());
   kernel::store_config().set_repositories_path(m_appSettings.repositories);
+  SetBasicModulesPath(m_appSettings.basic_modules.c_str());
   if (!m_appSettings.projects.empty()) SetDefaultProjectPath(m_appSettings.projects.c_str());
   if (!m_appSettings.templates.empty()) SetDefaultTemplatePath(m_appSettings.templates.c_str());
+  SetUpgradeRepositoryPath(m_appSettings.upgrade_repositories.c_str());
+  SetUpdateExePath(m_appSettings.update_exe.c_str());
 }
 
 void CZeriVidApp::ReadWindowsMode() {

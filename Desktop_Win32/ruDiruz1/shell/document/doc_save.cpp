@@ -44,6 +44,11 @@ BOOL CZeriVidDoc::SaveModified() {
   return COleDocument::SaveModified();
 }
 
+BOOL CZeriVidDoc::CanCloseFrame(CFrameWnd* pFrame) {
+  if (m_rules.CloseFrameWithoutQuestion()) SetFlag(0x8000000, true);
+  return COleDocument::CanCloseFrame(pFrame);
+}
+
 std::string CZeriVidDoc::GetWorkspacePath(const std::string& path) const { return WorkspacePathFor(path); }
 
 void CZeriVidDoc::SaveWorkspace(const std::string& path) {

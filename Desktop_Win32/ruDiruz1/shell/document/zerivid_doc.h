@@ -75,6 +75,8 @@ public:
   BOOL OnSaveDocument(LPCSTR lpszPathName) override;
   void OnCloseDocument() override;
   BOOL SaveModified() override;
+  // A project the archive holds only until it closes loses its modified flag first.
+  BOOL CanCloseFrame(CFrameWnd* pFrame) override;
   BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
   BOOL DoFileSave() override;
   void OnIdle() override;
@@ -118,7 +120,9 @@ public:
   // The store document's flag word (0x80000 close the main window on a kernel
   // failure, 0x200000 reading, 0x4000000 initialised, 0x8000000 closed unsaved).
   [[nodiscard]] bool IsFlagSet(std::uint32_t flag) const noexcept { return (m_nStoreFlags & flag) == flag; }
-  void SetFlag(std::uint32_t flag, bool on) noexcept { m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag); }
+  void SetFlag(std::uint32_t flag, bool on) noexcept {
+    m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag);
+  }
   [[nodiscard]] bool IsDebugModeLocked() const noexcept { return m_basic.debug_mode_locked(); }
   // The on-open and on-close programs of the project's store.
   [[nodiscard]] std::vector<std::string> GetOnOpenDocPrograms();

@@ -31,6 +31,8 @@ constexpr UINT kIndicators[] = {0, IDS_POSITION_INDICATOR, ID_INDICATOR_CAPS, ID
 constexpr int kProcessMonitorPane = 4;
 constexpr UINT_PTR kFrameTimerA = 131;
 constexpr UINT_PTR kFrameTimerB = 132;
+constexpr const char* kBarSection = "Settings";
+constexpr const char* kToolbarShownEntry = "Toolbar";
 
 class Frame_close_host final : public iFrame_close_host {
 public:
@@ -165,6 +167,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndToolBar, 0, nullptr);
+  // The toolbar shows as View > Toolbar left it at the last close.
+  if (AfxGetApp()->GetProfileInt(kBarSection, kToolbarShownEntry, 0) != 0) ShowControlBar(&m_wndToolBar, TRUE, FALSE);
   if (m_hWndMDIClient) {
     const auto style = ::GetClassLongPtrA(m_hWndMDIClient, GCL_STYLE);
     ::SetClassLongPtrA(m_hWndMDIClient, GCL_STYLE, style | CS_DBLCLKS);
@@ -235,6 +239,8 @@ void CMainFrame::SetStatusText(LPCSTR text) {
 }
 
 void CMainFrame::OnClose() {
+  if (m_wndToolBar.m_hWnd)
+    AfxGetApp()->WriteProfileInt(kBarSection, kToolbarShownEntry, (m_wndToolBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
   Frame_close_host host(*this);
   RunFrameClose(host);
 }

@@ -34,7 +34,9 @@
 #define ID_FILE_CLOSE_CMD 57602
 #define ID_FILE_SAVE_CMD 57603
 #define ID_FILE_SAVE_AS_CMD 57604
+#ifndef ID_FILE_MRU_FIRST  // the framework names it too
 #define ID_FILE_MRU_FIRST 57616
+#endif
 #define ID_APP_ABOUT_CMD 57664
 #define ID_APP_EXIT_CMD 57665
 #define ID_VIEW_TOOLBAR_CMD 59392
