@@ -220,14 +220,18 @@ TEST_F(KavraFiles, NamesOutsideTheAnsiCodePageAreKeptExactly) {
     ASSERT_TRUE(copy_file(sample, project)) << c.what;
     const std::string look_alike = dir + "\\" + c.look_alike;
     const bool has_look_alike = c.look_alike.find('?') == std::string::npos;
-    if (has_look_alike) ASSERT_TRUE(write_bytes(look_alike, "a different file"));
+    if (has_look_alike) {
+      ASSERT_TRUE(write_bytes(look_alike, "a different file"));
+    }
     const std::string out = dir + "\\" + c.save_as;
     ::DeleteFileA(trace.c_str());
     Kavra_process p(exe, "\"" + project + "\" " + name_week(c.what) + " /sa \"" + out + "\" /q", trace, errors);
     EXPECT_EQ(p.wait_exit(60s), 0) << c.what << "\n" << trace_text() << error_text();
     EXPECT_NE(trace_text().find("save as: " + out + " ok"), std::string::npos) << c.what << "\n" << trace_text();
     EXPECT_TRUE(file_exists(out)) << c.what;
-    if (has_look_alike) EXPECT_EQ(read_bytes(look_alike), "a different file") << c.what;
+    if (has_look_alike) {
+      EXPECT_EQ(read_bytes(look_alike), "a different file") << c.what;
+    }
     EXPECT_EQ(week_name_is(out, c.what), 0) << c.what << "\n" << trace_text();
   }
 }
@@ -365,6 +369,12 @@ TEST_F(KavraFiles, UnreadableSettingsAreReportedAndKept) {
   ASSERT_NE(box, nullptr) << trace_text();
   EXPECT_NE(trace_text().find("message: The settings file"), std::string::npos) << trace_text();
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  // The copy has no default repository beside it: that is said next, in its own box.
+  ASSERT_TRUE(wait_trace("message: The default repository")) << trace_text();
+  HWND second = nullptr;
+  for (int tries = 0; tries < 200 && !(second = p.find_window("#32770")); ++tries) std::this_thread::sleep_for(50ms);
+  ASSERT_NE(second, nullptr) << trace_text();
+  ::PostMessageA(second, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   close_and_wait(p);
   const std::string t = trace_text();
@@ -396,7 +406,8 @@ TEST_F(KavraFiles, ClosingTheDocumentWindowClosesTheProjectWhole) {
     EXPECT_FALSE(::IsWindow(child)) << how;
     EXPECT_EQ(::GetWindow(client, GW_CHILD), nullptr) << how << ": a window of the closed project stays";
     // The wheel over what was the table, and File > Save, with the project closed.
-    ::SendMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA * 3), MAKELPARAM(200, 200));
+    const auto wheel_down = static_cast<WORD>(static_cast<short>(-WHEEL_DELTA * 3));
+    ::SendMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, wheel_down), MAKELPARAM(200, 200));
     ::SendMessageA(main, WM_COMMAND, 57603, 0);
     EXPECT_TRUE(p.running()) << how;
     close_and_wait(p);

@@ -175,6 +175,7 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
 TEST_F(KavraProgram, ViewToolbarIsRememberedAndItsButtonsWaitForAHistory) {
   for (const bool shown : {true, false}) {
     {
+      ::DeleteFileA(trace.c_str());  // the last run's "started" is no sign of this one
       Kavra_process p(exe, "", trace);
       ASSERT_TRUE(wait_trace("started")) << trace_text();
       HWND main = p.wait_window("ruDiruzMainWndClass");
@@ -199,7 +200,12 @@ TEST_F(KavraProgram, ViewToolbarIsRememberedAndItsButtonsWaitForAHistory) {
     ASSERT_TRUE(wait_trace("idle:")) << trace_text();
     HWND bar = toolbar_of(main);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(::IsWindowVisible(bar) != FALSE, shown);
+    // The frame lays its bars out on an idle pass of its own: a shown bar may
+    // appear a moment later, and a hidden one must stay hidden past it.
+    if (shown)
+      EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(bar) != FALSE; }));
+    else
+      EXPECT_FALSE(wait_until([&] { return ::IsWindowVisible(bar) != FALSE; }, 1500ms));
     close_and_wait(again);
   }
 }
