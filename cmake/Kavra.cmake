@@ -124,6 +124,26 @@ function(kavra_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
 endfunction()
 
+# The engines the benchmarks measure themselves against, found once: SQLite
+# (kavra_anchor_sqlite) and Lua 5.4 (kavra_anchor_lua). Only benchmarks link them.
+function(kavra_find_anchors)
+  if(TARGET kavra_anchor_sqlite OR NOT (KAVRA_CONFIG STREQUAL "native" OR KAVRA_CONFIG STREQUAL "bench"))
+    return()
+  endif()
+  find_package(SQLite3 QUIET)
+  if(SQLite3_FOUND)
+    add_library(kavra_anchor_sqlite INTERFACE)
+    target_link_libraries(kavra_anchor_sqlite INTERFACE SQLite::SQLite3)
+  endif()
+  find_path(KAVRA_LUA54_INCLUDE lua.h PATHS /usr/include/lua5.4 NO_DEFAULT_PATH)
+  find_library(KAVRA_LUA54_LIBRARY NAMES lua5.4)
+  if(KAVRA_LUA54_INCLUDE AND KAVRA_LUA54_LIBRARY)
+    add_library(kavra_anchor_lua INTERFACE)
+    target_include_directories(kavra_anchor_lua SYSTEM INTERFACE ${KAVRA_LUA54_INCLUDE})
+    target_link_libraries(kavra_anchor_lua INTERFACE ${KAVRA_LUA54_LIBRARY})
+  endif()
+endfunction()
+
 # kavra_frame_timing(name SOURCES ... [DEPS ...]): a timing program of window
 # code (GDI), built in the Windows configuration and run by hand under Wine;
 # Google Benchmark has no Windows build here. Not a test.

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,13 @@ public:
   }
   [[nodiscard]] bool running() const { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
   [[nodiscard]] DWORD id() const { return m_pi.dwProcessId; }
+  // User and kernel time the process has used so far; -1 when it cannot be read.
+  [[nodiscard]] std::chrono::milliseconds cpu_time() const {
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(m_pi.hProcess, &created, &exited, &kernel, &user)) return std::chrono::milliseconds(-1);
+    auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+    return std::chrono::milliseconds((ticks(kernel) + ticks(user)) / 10000);
+  }
 
   // A top-level window of the process with that class.
   HWND find_window(const char* class_name) const {

@@ -50,7 +50,28 @@ TEST_F(KavraProgram, StartsWithSampleProject) {
   ASSERT_TRUE(wait_trace("idle:")) << trace_text();
   const std::string idle = trace_text().substr(trace_text().find("idle:"));
   EXPECT_EQ(idle.substr(0, idle.find('\n')),
-            "idle: assistance draw_areas tooltips frame_idle focus doc_idle sensors mfc_idle platform_doc_idle");
+            "idle: assistance draw_areas tooltips frame_idle focus doc_idle timers sensors late_idle mfc_idle "
+            "platform_doc_idle");
+  close_and_wait(p);
+}
+
+// With nothing to do the message loop waits: a few idle seconds with the sample
+// open cost the program next to no processor time (a loop that polled for work
+// used about 40 % of a core).
+TEST_F(KavraProgram, IdleWithAProjectOpenUsesNoProcessorTime) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  std::this_thread::sleep_for(1s);  // the start-up's last messages
+  const auto before = p.cpu_time();
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(3s);
+  const auto used = p.cpu_time() - before;
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_GE(before.count(), 0);
+  EXPECT_LT(used.count() * 100, took.count() * 3)
+      << used.count() << " ms of processor time in " << took.count() << " ms idle";
   close_and_wait(p);
 }
 

@@ -380,3 +380,22 @@ TEST_F(IdleOrder, DeferredWorkIsTakenOnceAndClearedBeforeItRuns) {
     EXPECT_EQ(s.seen.size(), 2u) << c.name << ": a cleared request ran again";
   }
 }
+
+namespace {
+
+// Without a message the loop wakes for the nearest timed work only; -1: it
+// waits for a message.
+TEST(IdleWake, TheNearestTimedWorkOrNone) {
+  struct Case {
+    Idle_waits waits;
+    std::int64_t wake;
+  };
+  const Case cases[] = {
+      {{-1, -1, -1}, -1}, {{250, -1, -1}, 250}, {{-1, 60000, -1}, 60000}, {{-1, -1, 0}, 0},
+      {{30, 10, 20}, 10}, {{0, 500, -1}, 0},    {{-1, 7, 9}, 7},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NextIdleWake(c.waits), c.wake) << c.waits.timers << " " << c.waits.auto_save << " " << c.waits.focus;
+}
+
+}  // namespace

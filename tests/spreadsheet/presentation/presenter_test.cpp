@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/zoZE010/vq_date.h"
@@ -101,14 +102,17 @@ protected:
     presenter->refresh(top);
     expect_ok();
   }
-  // Opens the table with a presenter that keeps `sel` following its current row.
-  void open_selecting(iSelection_set& sel) {
+  // Opens the table with a presenter that keeps a selection set following its current row.
+  // The set outlives the presenter, which forgets itself in the set as it goes.
+  iSelection_set& open_selecting() {
+    iSelection_set& sel = selecting.emplace(*store);
     Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
     resolver.get_data_set();
     contract->data_set->collect_data();
     presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(view, sensors, evaluator, &sel);
     presenter->set_contract(resolver);
     presenter->refresh();
+    return sel;
   }
   std::string cell(int column, int row) { return view.cells[std::make_pair(column, row)]; }
   void expect_ok() {
@@ -121,6 +125,7 @@ protected:
   Recording_view view;
   qStore other_store;
   iSelection_set selection{other_store};
+  std::optional<iSelection_set> selecting;
   Contract_ptr contract;
   std::unique_ptr<Data_set_spreadsheet_presenter_with_sensors> presenter;
 };
@@ -340,8 +345,7 @@ TEST_F(Activity_table, BackgroundCollectionFinishesOnTheMainThread) {
 }
 
 TEST_F(Activity_table, SelectionFollowsTheCurrentRow) {
-  iSelection_set sel(*store);
-  open_selecting(sel);
+  iSelection_set& sel = open_selecting();
   presenter->set_current_row(2);
   ASSERT_EQ(sel.count(), 1u);
   EXPECT_EQ(sel.first_selected(), store->GetQItem("A12"));
@@ -502,8 +506,7 @@ TEST_F(Activity_table, SearchEvaluatesCellsWithTheIndexUnlocked) {
 }
 
 TEST_F(Activity_table, SelectionFollowsSearchesAndSkipsGroupRows) {
-  iSelection_set sel(*store);
-  open_selecting(sel);
+  iSelection_set& sel = open_selecting();
   ASSERT_TRUE(presenter->search_text("excavation, section 2", 0));
   ASSERT_EQ(sel.count(), 1u);
   EXPECT_EQ(sel.first_selected()->GetName(), "A22");
@@ -665,14 +668,25 @@ TEST_F(Activity_table, AFakeKernelsChangedSensorReachesItsDataCell) {
   EXPECT_EQ(presenter->row(2).values[3], "99");
   ASSERT_EQ(view.commands.size(), 1u);
   EXPECT_EQ(view.commands[0], (Update_command{update_code::cell, 2, 3, 1}));
-  // a container no row holds any more is not reported
+  // after a page every container is its row's, bound to the row's item, or
+  // it is held by no row and reports nothing
   ASSERT_TRUE(presenter->page_down());
-  view.commands.clear();
-  const auto before = view.cells;
-  ASSERT_LT(m.find_row(*c), 0);  // kept forgotten in a position past the rows
-  fake.change(*c, 0, "stale");
-  EXPECT_TRUE(view.commands.empty());
-  EXPECT_EQ(view.cells, before);
+  int unheld = 0;
+  for (const auto& k : fake.built) {
+    const int row = m.find_row(*k);
+    if (row >= 0) {
+      if (!presenter->row(row).item.is_group_entry()) {
+        EXPECT_EQ(k->target.get(), presenter->row(row).item.item) << row;
+      }
+      continue;
+    }
+    ++unheld;
+    view.commands.clear();
+    const auto before = view.cells;
+    fake.change(*k, 0, "stale");
+    EXPECT_TRUE(view.commands.empty());
+    EXPECT_EQ(view.cells, before);
+  }
   expect_ok();
   presenter.reset();  // before its kernel
 }
@@ -858,8 +872,7 @@ TEST_F(Numbered_table, SynchronousContractCountsAtOnce) {
 struct Table_container : iSelection_container {};
 
 TEST_F(Activity_table, SelectedMarksLiveInTheIndexAndSurviveScrolling) {
-  iSelection_set sel(*store);
-  open_selecting(sel);
+  iSelection_set& sel = open_selecting();
   presenter->set_selection_flags(selection_flag::additive_allowed);
   presenter->set_current_row(2);
   presenter->set_current_row(4, true);
@@ -896,8 +909,7 @@ TEST_F(Activity_table, SelectedMarksLiveInTheIndexAndSurviveScrolling) {
 }
 
 TEST_F(Activity_table, AdditiveMovesNeedTheSpreadsheetsPermission) {
-  iSelection_set sel(*store);
-  open_selecting(sel);
+  iSelection_set& sel = open_selecting();
   presenter->set_current_row(2);
   presenter->set_current_row(4, true);  // not allowed: a plain move
   ASSERT_EQ(sel.count(), 1u);
@@ -906,8 +918,7 @@ TEST_F(Activity_table, AdditiveMovesNeedTheSpreadsheetsPermission) {
 }
 
 TEST_F(Activity_table, SelectionSetMovesTheCurrentRowAndBack) {
-  iSelection_set sel(*store);
-  open_selecting(sel);
+  iSelection_set& sel = open_selecting();
   presenter->set_current_row(2);
   // an item far below the window: the window moves to it and marks it
   const long far = contract->data_set->get_active_set().count() - 1;
@@ -937,8 +948,7 @@ TEST_F(Activity_table, SelectionSetMovesTheCurrentRowAndBack) {
 }
 
 TEST_F(Activity_table, GroupRowsSelectNothingAndQueueNoSelectionChange) {
-  iSelection_set sel(*store);
-  open_selecting(sel);
+  iSelection_set& sel = open_selecting();
   Table_container container;
   presenter->set_selection_container(&container);
   presenter->set_current_row(2);
@@ -953,8 +963,7 @@ TEST_F(Activity_table, GroupRowsSelectNothingAndQueueNoSelectionChange) {
 }
 
 TEST_F(Activity_table, ASpreadsheetOutsideTheSelectionLeavesTheSetAlone) {
-  iSelection_set sel(*store);
-  open_selecting(sel);
+  iSelection_set& sel = open_selecting();
   sel.add(*store->GetQItem("A14"));
   presenter->set_selection_flags(selection_flag::no_part);
   presenter->set_current_row(2);
@@ -968,8 +977,7 @@ TEST_F(Activity_table, ASpreadsheetOutsideTheSelectionLeavesTheSetAlone) {
 }
 
 TEST_F(Activity_table, ClearSelectionUnmarksEveryRow) {
-  iSelection_set sel(*store);
-  open_selecting(sel);
+  iSelection_set& sel = open_selecting();
   presenter->set_selection_flags(selection_flag::additive_allowed);
   presenter->set_current_row(2);
   presenter->set_current_row(4, true);

@@ -15,18 +15,6 @@ struct Fake_host : iUpdate_context_host {
   Presenter_layout stored;
   bool preset = true, knob = false;
   int window_rows() const override { return rows; }
-  void remove_bottom_rows(int n) override {
-    rows -= n;
-    log.push_back("bottom " + std::to_string(n));
-  }
-  void remove_top_rows(int n) override {
-    rows -= n;
-    log.push_back("top " + std::to_string(n));
-  }
-  void erase_row(int r) override {
-    --rows;
-    log.push_back("erase " + std::to_string(r));
-  }
   bool row_has_entry(int r) const override { return r >= 0 && r < rows; }
   void project_rows(int f, int l) override { log.push_back("project " + std::to_string(f) + ".." + std::to_string(l)); }
   bool has_knob() const override { return knob; }
@@ -218,21 +206,24 @@ TEST(Update_context, UpdateKinds) {
   }
 }
 
+// The operation took its rows out already: the commit moves the graphics
+// below a removed range, projects the changed rows and moves those after them.
 TEST(Update_context, CommitAppliesRowEditsInOrder) {
   Fake_host h;
   h.rows = 10;
   h.knob = true;
   Presenter_update_context c(h, 0);
+  h.rows = 5;  // two rows at the bottom, one at the top and two inside went
   c.removed_bottom_rows = 2;
   c.removed_top_rows = 1;
   c.removed_first_row = 2, c.removed_last_row = 3;
   c.shift_last_row = 3, c.shift_offset = -900;
-  c.changed_first_row = 3, c.changed_last_row = 4, c.dropped_top_rows = 1;
+  c.changed_first_row = 3, c.changed_last_row = 4;
   c.last_row = 4;
   c.commit();
   c.commit();  // once only
-  EXPECT_EQ(h.log, (std::vector<std::string>{"bottom 2", "top 1", "erase 2", "erase 2", "move 2 -900", "move 3 -900",
-                                             "project 2..3", "move 4 -900"}));
+  EXPECT_EQ(h.log, (std::vector<std::string>{"move 2 -900", "move 3 -900", "project 3..4"}));
+  EXPECT_EQ(h.posted, std::vector<std::uint32_t>{0x40});  // rows changed, nothing scrolled: the whole view
 }
 
 TEST(Update_context, WithoutPresetStoresAndPostsNothing) {

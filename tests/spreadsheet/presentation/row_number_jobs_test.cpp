@@ -95,9 +95,6 @@ TEST(Mark_numbering_columns, NoPresetMarksNothing) {
 class Host : public iRow_number_host {
 public:
   int window_rows() const override { return rows; }
-  void remove_bottom_rows(int) override {}
-  void remove_top_rows(int) override {}
-  void erase_row(int) override {}
   bool row_has_entry(int) const override { return true; }
   Presenter_layout stored_layout() const override { return stored; }
   void store_layout(const Presenter_layout& l) override { stored = l; }

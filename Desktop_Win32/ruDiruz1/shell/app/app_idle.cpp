@@ -1,12 +1,13 @@
 // The message pump, the message filter and the idle work.
 #include "shell/app/zerivid_app.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/kernel/binding/timer_manager.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/qserver_exception.h"
-#include "platform/kernel/binding/timer_manager.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
 #include "platform/vudure/graphics_manager.h"
@@ -48,6 +49,14 @@ qThread* store_thread_without_modal_window() {
 // The first idle passes are written to the trace as the call log of the idle order.
 int g_tracedIdlePasses = 0;
 constexpr int kTracedIdlePasses = 2;
+
+// The thread timer that wakes the loop when timed idle work comes due.
+UINT_PTR g_idleWakeTimer = 0;
+
+bool auto_save_allowed() {
+  const auto& w = GetStoreArchive().words;
+  return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open);
+}
 
 }  // namespace
 
@@ -142,13 +151,10 @@ public:
     User_assistance::assistance_center().show_due_tooltips();
   }
   bool auto_save_due() override {
-    auto& archive = GetStoreArchive();
-    const auto& w = archive.words;
     // Not while a modal window of the store thread is open.
     qThread* thread = kernel::current_calling_thread();
     if (thread && thread->store_state && thread->store_state->modal_count.load() != 0) return false;
-    return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open) &&
-           archive.auto_save_timer.is_due(::GetTickCount());
+    return auto_save_allowed() && GetStoreArchive().auto_save_timer.is_due(::GetTickCount());
   }
   void auto_save() override {
     note("auto_save");
@@ -245,8 +251,7 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
       if (pt.x != m_ptLastMouseMove.x || pt.y != m_ptLastMouseMove.y) centre.close_all_tooltips();
       m_ptLastMouseMove = pt;
     } else if (pMsg->message == WM_KEYDOWN) {
-      if (centre.has_keyboard_filter() && centre.process_key_down(static_cast<unsigned>(pMsg->wParam), 0))
-        return TRUE;
+      if (centre.has_keyboard_filter() && centre.process_key_down(static_cast<unsigned>(pMsg->wParam), 0)) return TRUE;
       const Hot_key key =
           HotKeyOf(static_cast<unsigned>(pMsg->wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0);
       if (key == Hot_key::find_in_basic_files) {
@@ -267,8 +272,47 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
 
 BOOL CZeriVidApp::OnIdle(LONG lCount) {
   Process_point_region idle(loop_section::on_idle);
-  App_idle_steps steps(*this);
-  return RunOnIdle(steps, lCount) ? TRUE : FALSE;
+  bool more;
+  {
+    App_idle_steps steps(*this);
+    more = RunOnIdle(steps, lCount);
+  }
+  // Out of work: the loop waits in GetMessage until a message comes, or the
+  // wake timer when timed work comes due.
+  if (!more) ArmIdleWake();
+  return more ? TRUE : FALSE;
+}
+
+void CZeriVidApp::InstallIdleWakes() {
+  static CTimerManager timers(GetStoreService().controller());
+  g_pTimerManager = &timers;
+  // Sensors queued on any thread wake this one to evaluate them at idle.
+  GetStoreService().controller().set_wake(
+      [thread = ::GetCurrentThreadId()] { ::PostThreadMessageA(thread, kWmKickIdle, 0, 0); });
+}
+
+void CZeriVidApp::RemoveIdleWakes() {
+  GetStoreService().controller().set_wake({});
+  g_pTimerManager = nullptr;
+  if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);
+  g_idleWakeTimer = 0;
+}
+
+void CZeriVidApp::ArmIdleWake() {
+  const DWORD now = ::GetTickCount();
+  Idle_waits waits;
+  if (g_pTimerManager) waits.timers = g_pTimerManager->next_due(now);
+  if (auto_save_allowed()) waits.auto_save = GetStoreArchive().auto_save_timer.wait(now);
+  waits.focus = kernel::focus_activator.wait(now);
+  const std::int64_t next = NextIdleWake(waits);
+  if (next < 0) {
+    if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);
+    g_idleWakeTimer = 0;
+    return;
+  }
+  // A thread timer: its WM_TIMER goes to no window and only ends the wait.
+  const UINT elapse = static_cast<UINT>(std::clamp<std::int64_t>(next, USER_TIMER_MINIMUM, 0x7FFFFFFF));
+  g_idleWakeTimer = ::SetTimer(nullptr, g_idleWakeTimer, elapse, nullptr);
 }
 
 BOOL CZeriVidApp::IdleCore(LONG lCount) {

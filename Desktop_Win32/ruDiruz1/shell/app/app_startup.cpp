@@ -401,6 +401,7 @@ public:
       case Startup_step::data_service:
         GetStoreService().start();
         GetStoreService().bind(GetStoreArchive().store());
+        m_app.InstallIdleWakes();
         return Step_result::next;
       case Startup_step::main_store_thread:
         GetStoreService().start_main_thread();

@@ -252,6 +252,7 @@ int CZeriVidApp::ExitInstance() {
     process_monitor().stop();
     process_monitor().wait_for_thread(kProcessMonitorWait);
   }
+  RemoveIdleWakes();
   ::CoUninitialize();
   viz_os_stop();
   const int framework = CVQApp::ExitInstance();

@@ -45,6 +45,11 @@ public:
   // document that asked for it closes the main window.
   void ReportKernelFailure(const kernel::qserver_exception& failure);
   void ShowStartSheet(int mode);
+  // The loop's wakes for idle work: the timer manager, the sensor controller's
+  // wake message, and the timer armed for the next timed work.
+  void InstallIdleWakes();
+  void RemoveIdleWakes();
+  void ArmIdleWake();
 
   // Start-up duties driven by the settings file: the error log, the user's copies
   // of the configuration files, and the folders and switches the settings give.

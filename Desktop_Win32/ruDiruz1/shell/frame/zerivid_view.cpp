@@ -3,6 +3,7 @@
 #include "platform/viz_os/file_names.h"
 
 #include <string>
+#include <vector>
 
 #include "shell/loop/trace_log.h"
 #include "shell/document/store_archive_instance.h"
@@ -16,11 +17,20 @@ IMPLEMENT_DYNCREATE(CZeriVidView, CView)
 namespace {
 
 // The project item whose activities the table lists: the one with the most.
+// Only items of types with an "Activities" collection can be it.
 kernel::qItem* activity_root(kernel::qStore& store) {
   kernel::qItem* best = nullptr;
   std::size_t most = 0;
-  for (kernel::qItem* item : store.items_of_layer(0)) {
-    kernel::qCollection* activities = item ? item->get_collection("Activities") : nullptr;
+  std::vector<kernel::qItem*> candidates;
+  for (const kernel::qType* type : store.resources().types()) {
+    const int p = type->get_property_index("Activities");
+    if (p < 0 || type->property(static_cast<std::size_t>(p)).kind != kernel::Property_kind::collection) continue;
+    const kernel::qCollection& all = *type->GetQAllItemCollection();
+    for (std::int32_t i = 0; i < all.GetItemsNo(); ++i)
+      if (kernel::qItem* item = all.GetItemAtPos(i); item && item->GetId().origin == 0) candidates.push_back(item);
+  }
+  for (kernel::qItem* item : candidates) {
+    kernel::qCollection* activities = item->get_collection("Activities");
     if (!activities) continue;
     const std::size_t n = static_cast<std::size_t>(activities->GetItemsNo());
     if (!best || n > most || (n == most && item->GetName() < best->GetName())) {
@@ -82,6 +92,11 @@ void CZeriVidView::OpenActivityTable() {
     table->DestroyWindow();
     return;
   }
+  // The first paint of an opened table is a mark of the open's time in the trace.
+  table->after_paint = [control = table.get()] {
+    if (control->paints() == 1)
+      TraceLine("table painted: " + std::to_string(control->frame().table().total_rows()) + " rows");
+  };
   m_table = std::move(table);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }

@@ -92,3 +92,10 @@ Hot_key HotKeyOf(unsigned virtual_key, bool control, bool shift) noexcept {
       return Hot_key::none;
   }
 }
+
+std::int64_t NextIdleWake(const Idle_waits& waits) noexcept {
+  std::int64_t next = -1;
+  for (std::int64_t w : {waits.timers, waits.auto_save, waits.focus})
+    if (w >= 0 && (next < 0 || w < next)) next = w;
+  return next;
+}

@@ -90,6 +90,17 @@ enum class Hot_key {
 };
 [[nodiscard]] Hot_key HotKeyOf(unsigned virtual_key, bool control, bool shift) noexcept;
 
+// When the message loop, having no message and no idle work, must wake by
+// itself: the least of the waits (milliseconds, -1 for none) of the timer
+// manager, the auto-save and the focus activation; -1 when nothing waits.
+// Every other source of work wakes the loop with a message.
+struct Idle_waits {
+  std::int64_t timers = -1;
+  std::int64_t auto_save = -1;
+  std::int64_t focus = -1;
+};
+[[nodiscard]] std::int64_t NextIdleWake(const Idle_waits& waits) noexcept;
+
 // CZeriVidApp::OnIdle: true when more idle calls are wanted.
 bool RunOnIdle(iIdle_steps& steps, long count);
 // CZeriVidApp::IdleCore.

@@ -1,6 +1,9 @@
 // A ring of fixed-size blocks addressed by a 0-based element number: the
 // store of the visible-row window and of the sensors matrix. Blocks stay
-// until the ring is destroyed; shrinking never frees memory.
+// until the ring is destroyed; shrinking never frees memory. Elements move
+// (they may own what they hold: an element that leaves the ring is reset
+// to a default one, unless it is trivially copyable, which keeps its bytes
+// in its position).
 #pragma once
 
 #include <algorithm>
@@ -8,11 +11,12 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <class T>
 class Block_ring {
-  static_assert(std::is_trivially_copyable_v<T>, "elements move with memory moves");
+  static constexpr bool keeps_left_elements = std::is_trivially_copyable_v<T>;
 
 public:
   explicit Block_ring(int block_size = 32, std::uint8_t tag = 0, int capacity = 0)
@@ -101,36 +105,37 @@ public:
     m_first_block = 0;
   }
 
-  void push_back(const T& value) {
+  void push_back(T value) {
     reserve_back(1);
     ++m_count;
-    at(m_count - 1) = value;
+    at(m_count - 1) = std::move(value);
   }
 
   // The position just before element 0 becomes element 0.
-  void push_front(const T& value) {
+  void push_front(T value) {
     reserve_back(1);
     int b, o;
     locate(m_block_count * m_block_size - 1, b, o);
     m_first_block = b;
     m_first_offset = o;
     ++m_count;
-    at(0) = value;
+    at(0) = std::move(value);
   }
 
   // Inserts value at p (0 <= p <= size).
-  void insert(int p, const T& value) {
+  void insert(int p, T value) {
     reserve_back(1);
     ++m_count;
-    for (int i = m_count - 1; i > p; --i) at(i) = at(i - 1);
-    at(p) = value;
+    for (int i = m_count - 1; i > p; --i) at(i) = std::move(at(i - 1));
+    at(p) = std::move(value);
   }
 
   // Removes [p, p + n).
   void erase(int p, int n) {
     if (n <= 0 || p < 0 || p >= m_count) return;
     n = std::min(n, m_count - p);
-    for (int i = p; i + n < m_count; ++i) at(i) = at(i + n);
+    for (int i = p; i + n < m_count; ++i) at(i) = std::move(at(i + n));
+    reset_elements(m_count - n, m_count);
     m_count -= n;
   }
 
@@ -140,6 +145,7 @@ public:
       clear();
       return;
     }
+    reset_elements(0, n);
     int b, o;
     locate(n, b, o);
     m_first_block = b;
@@ -149,13 +155,16 @@ public:
 
   void pop_back(int n) {
     if (n <= 0) return;
-    if (n >= m_count)
+    if (n >= m_count) {
       clear();
-    else
+    } else {
+      reset_elements(m_count - n, m_count);
       m_count -= n;
+    }
   }
 
   void clear() noexcept {
+    reset_elements(0, m_count);
     m_count = 0;
     m_first_offset = 0;
     m_first_block = 0;
@@ -183,6 +192,11 @@ public:
 
 private:
   std::unique_ptr<T[]> new_block() { return std::make_unique<T[]>(m_block_size); }
+  // Elements [from, to) leave: what they own goes now.
+  void reset_elements(int from, int to) noexcept {
+    if constexpr (!keeps_left_elements)
+      for (int i = from; i < to; ++i) at(i) = T{};
+  }
 
   // Splits the block that holds both the head (from first_offset) and the
   // tail; the smaller part is copied into a new block.
@@ -193,13 +207,13 @@ private:
     auto fresh = new_block();
     std::move_backward(m_blocks.begin() + b, m_blocks.begin() + m_block_count, m_blocks.begin() + m_block_count + 1);
     if (m_block_size - m_first_offset < e + 1) {
-      std::copy(m_blocks[b + 1].get() + m_first_offset, m_blocks[b + 1].get() + m_block_size,
+      std::move(m_blocks[b + 1].get() + m_first_offset, m_blocks[b + 1].get() + m_block_size,
                 fresh.get() + m_first_offset);
       // slot b keeps the old block (the tail), b + 1 the head
       m_blocks[b] = std::move(m_blocks[b + 1]);
       m_blocks[b + 1] = std::move(fresh);
     } else {
-      std::copy(m_blocks[b + 1].get(), m_blocks[b + 1].get() + e + 1, fresh.get());
+      std::move(m_blocks[b + 1].get(), m_blocks[b + 1].get() + e + 1, fresh.get());
       m_blocks[b] = std::move(fresh);  // tail
       // slot b + 1 keeps the old block (the head)
     }

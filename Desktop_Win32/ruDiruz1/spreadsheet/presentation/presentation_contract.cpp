@@ -165,6 +165,8 @@ iData_set* Presentation_resolver::get_data_set() {
   std::shared_ptr<Auto_data_collector> collector = get_collector();
   if (!collector) return nullptr;
   attempt(contract_mark::data_set);
+  // only the items the presentation's id filter names, when it names any
+  if (const Id_presentation_filter* filter = get_id_filter()) collector->set_id_filter(filter->ids);
   c.data_set = std::make_shared<iData_set>(*m_store, collector);
   if (kind == Source_kind::member_collection) {
     c.data_set->set_source(c.root.get(), source_collection_name());
@@ -180,7 +182,17 @@ iData_set* Presentation_resolver::get_data_set() {
     if (c.get_mode_flags() == 1 && get_save_scroll_position()) c.set_mode_flags(contract_option::restore_scroll_path);
   }
   restore_expand_state();
+  if (option(contract_option::build_none_row)) build_data_row();
   return c.data_set.get();
+}
+
+void Presentation_resolver::build_data_row() {
+  Presentation_contract& c = contract();
+  if (!c.data_set) return;
+  const Column_preset_definition* preset = get_columns_preset();
+  auto row = std::make_shared<iData_row>(preset ? preset->columns.size() : 0);
+  row->set_property(0, Property_value(std::string("<none>")));
+  c.data_set->add_data_row(std::move(row));
 }
 
 bool Presentation_resolver::collects_in_background() {
@@ -554,6 +566,26 @@ Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uin
   d.row_text_column = from.row_text_column;
   d.row_text_found = from.row_text_found;
   d.reselect_item = from.reselect_item;
+  d.holder = from.holder;
+  d.host_window = from.host_window;
+  d.view_rect = from.view_rect;
+  d.content_size = from.content_size;
+  d.margins = from.margins;
+  d.layout_parameters = from.layout_parameters;
+  d.table = from.table;
+  d.knob = from.knob;
+  d.presenter = from.presenter;
+  d.spreadsheet_item = from.spreadsheet_item;
+  d.root_item = from.root_item;
+  d.source_definition = from.source_definition;
+  d.path_key_definition = from.path_key_definition;
+  d.expand_key_definition = from.expand_key_definition;
+  d.path_key_root = from.path_key_root;
+  d.expand_key_root = from.expand_key_root;
+  d.cell_state_override = from.cell_state_override;
+  d.stretch_right_margin = from.stretch_right_margin;
+  // the source lives as long as the copy may point at what it owns
+  d.origin = m_contract;
 
   // a started collection is cancelled; its data set would never get the rows
   if (kernel::Collection_job_ptr job = std::move(from.collection_job)) {
@@ -580,8 +612,10 @@ Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uin
     d.header = nullptr;
     clear_mark(d, contract_mark::header);
     d.grid_rows_attributes = nullptr;
+    d.presenter = nullptr;
   }
   if (mask & derive_mask::knob) {
+    d.knob = nullptr;
     d.extension_class.clear();
     // an emptied class is not the host's: it must not overwrite the stored one
     contract_flag_clear(d.cache_flags, cache_mark::extension_class);

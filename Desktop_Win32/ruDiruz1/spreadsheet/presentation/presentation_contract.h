@@ -141,9 +141,34 @@ std::int32_t variant_to_long(const kernel::Property_value& value);
 enum class Source_kind : std::int32_t { unresolved = 0, store_collection = 3, member_collection = 4 };
 
 class Spreadsheet_table;
+class Spreadsheet_holder;
+class Spreadsheet_manipulator_knob;
+class Data_set_spreadsheet;
+class Data_set_spreadsheet_presenter_with_sensors;
+class iPresenter_table;
+
+// The kernel's description of a tree's source: a new contract holds it
+// zeroed; init() gives it its start values (size 16, version 1).
+struct Tree_definition {
+  std::uint16_t size = 0;
+  std::uint8_t version = 0;
+  std::uint8_t flags = 0;  // bit 0: a tree definition of the second kind; bit 2: a store collection
+  std::int32_t type_id = 0;
+  std::uint16_t member = 0;
+  std::uint8_t set_mark = 0;  // 1 when built from a collection
+  void init() noexcept {
+    *this = Tree_definition{};
+    size = 16;
+    version = 1;
+  }
+  friend bool operator==(const Tree_definition&, const Tree_definition&) = default;
+};
 
 class Presentation_contract : public h_target {
 public:
+  // The contract this one was derived from (it keeps the parts this one
+  // still points at alive); null for a contract that is no copy.
+  counted_ptr<Presentation_contract> origin;
   std::string presentation_name;
   std::int32_t presentation_id = 0;  // the signature when the name is empty
   kernel::qItem_ptr root;            // the source item, null for a type's instances
@@ -179,8 +204,9 @@ public:
   bool floating_right_margin = false;
   bool has_numbering_column = false;
   bool hide_group_summary_tasks = false;
-  std::int16_t layout_kind = 2;
-  std::uint32_t painter_flags = painter_flag::all;
+  // Resolved on first use (a new contract holds 0); set by a host through the setters below.
+  std::int16_t layout_kind = 0;
+  std::uint32_t painter_flags = 0;
   int auto_expand_level = 0;
   kernel::Auto_collector_instructions* auto_code = nullptr;
   // Builds a columns preset when the presentation has none (the knob's part).
@@ -206,7 +232,7 @@ public:
   std::int32_t row_text_column = 0;
   bool row_text_found = false;
   kernel::qItem_ptr reselect_item;
-  std::int32_t start_coordinate_column = -1, end_coordinate_column = -1;
+  std::int32_t start_coordinate_column = 0, end_coordinate_column = 0;  // -1 none, once resolved
   Group_display_options group_display_options;
   kernel::qItem_ptr painter_item;  // handles the group attributes
   counted_ptr<kernel::iGantt_grouping_criterions> grouping_criterions;
@@ -216,6 +242,71 @@ public:
   std::string expand_key, path_key;
   kernel::Grid_rows_attributes* grid_rows_attributes = nullptr;
   kernel::Id_presentation_filter* id_filter = nullptr;
+
+  // The host and what it shows the presentation in.
+  Spreadsheet_holder* holder = nullptr;
+  void* host_window = nullptr;
+  std::array<std::int32_t, 4> view_rect{};     // HIMETRIC: left, top, right, bottom
+  std::array<std::int32_t, 2> content_size{};  // for a host that sizes itself to the content (host bits 0x1001)
+  std::array<std::int32_t, 2> margins{};       // around the table; a combo drop-down's 7 and 7
+  // Words 0 to 3: the view parameters; the refresh fills 6 (layout kind), 7,
+  // 9 and 10 (custom row height).
+  std::array<std::int32_t, 11> layout_parameters{};
+  iPresenter_table* table = nullptr;
+  Spreadsheet_manipulator_knob* knob = nullptr;                      // not owned
+  Data_set_spreadsheet_presenter_with_sensors* presenter = nullptr;  // not owned
+  Data_set_spreadsheet* spreadsheet_item = nullptr;
+  kernel::qItem_ptr root_item;  // set by the host, passed on to the knob
+  // The source's tree definition and the keys of the saved path and expand
+  // state (each with the root item's id).
+  Tree_definition source_definition, path_key_definition, expand_key_definition;
+  std::int32_t path_key_root = 0, expand_key_root = 0;
+  // A cell state the host control imposes on every cell: -1 and 0 none.
+  std::int32_t cell_state_override = 0;
+  // A resize of the view goes into the right-margin column.
+  bool stretch_right_margin = false;
+
+  // Each argument that is 0 or more replaces its word among the first four
+  // layout parameters; a negative one leaves its word. Answers 0.
+  int set_view_parameters(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) noexcept {
+    const std::int32_t values[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i)
+      if (values[i] >= 0) layout_parameters[static_cast<std::size_t>(i)] = values[i];
+    return 0;
+  }
+  void set_holder(Spreadsheet_holder* h, void* window, const std::array<std::int32_t, 4>& rect) noexcept {
+    holder = h;
+    host_window = window;
+    view_rect = rect;
+  }
+  void set_view_rect(const std::array<std::int32_t, 4>& rect) noexcept { view_rect = rect; }
+  // Stores the item; the knob hears of it when there is one.
+  void set_root_item(kernel::qItem* item) { root_item = kernel::qItem_ptr(item); }
+  // The host's settings: a different value is the host's and leaves its mark.
+  void set_layout_kind(std::int16_t kind) noexcept {
+    if (kind == layout_kind) return;
+    layout_kind = kind;
+    contract_flag_set(cache_flags, 0x81);
+  }
+  void set_painter_flags(std::uint32_t flags) noexcept {
+    if (flags == painter_flags) return;
+    painter_flags = flags;
+    contract_flag_set(cache_flags, 0x20001);
+    contract_flag_set(cache_flags, 0x200001);
+  }
+  void set_exclusive_server(bool on) noexcept {
+    if (on == exclusive_server) return;
+    exclusive_server = on;
+    contract_flag_set(cache_flags, 0x400004);
+  }
+  void set_save_scroll_position(bool on) noexcept {
+    save_scroll_position = on;
+    contract_flag_set(cache_flags, 0x400002);
+  }
+  void set_pattern_name(std::string name) {
+    pattern_name = std::move(name);
+    contract_flag_set(cache_flags, 0x42);
+  }
 
   // Mode (0xf00) and host (0xf000) bits of word 1 are replaced as groups; the
   // getters answer the group ORed with 1, comparable with the constants.
@@ -272,6 +363,9 @@ public:
 
   [[nodiscard]] Presentation_contract& contract() const noexcept { return *m_contract.get(); }
   [[nodiscard]] Contract_ptr contract_ptr() const { return m_contract; }
+  [[nodiscard]] kernel::Presentation_library& library() const noexcept { return *m_library; }
+  [[nodiscard]] kernel::qStore& store() const noexcept { return *m_store; }
+  [[nodiscard]] kernel::iRow_evaluator& evaluator() const noexcept { return *m_evaluator; }
   // By name, else by id; null for neither.
   [[nodiscard]] std::optional<kernel::Presentation_signature> make_signature() const;
   // The presentation as stored; a missing one is not asked for again.
@@ -285,6 +379,9 @@ public:
   Source_kind get_source_kind();
   // The data set with its collector, built on first use; rows not collected.
   kernel::iData_set* get_data_set();
+  // The "<none>" row of a list (contracts that build one): its first column
+  // says "<none>"; it stays in the rows of every collection.
+  void build_data_row();
   // The shown collection of a member-collection source.
   [[nodiscard]] std::string source_collection_name();
   // The type of the rows: the source's, else `row_type_name`, else "EMPTY_TYPE".

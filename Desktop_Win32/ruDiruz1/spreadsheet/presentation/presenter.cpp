@@ -1,9 +1,9 @@
 #include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/presenter_internal.h"
 
 #include "platform/zoZE010/vq_date.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -176,146 +176,17 @@ void Property_cell_sensors::on_item_renamed(qItem& item, const std::string&) { w
 // --- the presenter's side of its update contexts ---
 
 namespace cf = context_flag;
+using Presenter = Data_set_spreadsheet_presenter_with_sensors;
 
-class Data_set_spreadsheet_presenter_with_sensors::Host final : public iRow_number_host {
-public:
-  explicit Host(Data_set_spreadsheet_presenter_with_sensors& p) : m_p(&p) {}
+// --- the data sheet ---
 
-  int window_rows() const override { return m_p->m_rows.size(); }
-  void remove_bottom_rows(int n) override {
-    auto& rows = m_p->m_rows;
-    n = std::min(n, rows.size());
-    for (int i = rows.size() - n; i < rows.size(); ++i) delete rows.at(i);
-    rows.pop_back(n);
-    m_p->m_matrix->pop_back(n);
-  }
-  void remove_top_rows(int n) override {
-    auto& rows = m_p->m_rows;
-    n = std::min(n, rows.size());
-    for (int i = 0; i < n; ++i) delete rows.at(i);
-    rows.pop_front(n);
-    m_p->m_matrix->pop_front(n);
-    // the rows below move up: their data cells are written again
-    for (int i = 0; i < rows.size(); ++i) rows.at(i)->projected = false;
-  }
-  void erase_row(int row) override {
-    auto& rows = m_p->m_rows;
-    if (row < 0 || row >= rows.size()) return;
-    delete rows.at(row);
-    rows.erase(row, 1);
-    m_p->m_matrix->erase_rows(row, 1);
-    for (int i = row; i < rows.size(); ++i) rows.at(i)->projected = false;
-  }
-  bool row_has_entry(int row) const override {
-    return row >= 0 && row < m_p->m_rows.size() && m_p->m_rows.at(row)->cursor.points_somewhere();
-  }
-  void project_rows(int first, int last) override {
-    for (int r = std::max(first, 0); r <= last && r < m_p->m_rows.size(); ++r) m_p->project_row(r);
-  }
-  // Rows added by the operation reach the data cells here.
-  void update_row_icons(int first, int last) override {
-    for (int r = std::max(first, 0); r <= last && r < m_p->m_rows.size(); ++r)
-      if (!m_p->m_rows.at(r)->projected) m_p->project_row(r);
-  }
-  void mark_visible_rows(int) override {}
-  int first_row_position() const override { return static_cast<int>(m_p->m_top); }
-  void compute_scroll_metrics(Presenter_update_context& context) override {
-    Presenter_layout& l = context.layout;
-    const long count = m_p->m_set ? m_p->m_set->get_active_set().count() : 0;
-    const int rows = m_p->m_rows.size();
-    l.index_entry_count = static_cast<std::int32_t>(count);
-    l.entries_above = l.first_row_ordinal = static_cast<std::int32_t>(rows ? m_p->m_top : 0);
-    l.second_row_ordinal = static_cast<std::int32_t>(rows > 1 ? m_p->m_top + 1 : l.first_row_ordinal);
-    l.end_ordinal = static_cast<std::int32_t>(rows ? m_p->m_top + rows : 0);
-  }
-  int sensor_columns() const override { return m_p->column_count(); }
-  void clear_selected_entry() override { m_p->m_current = -1; }
-  void select_row_entry(int row) override {
-    if (row >= 0 && row < m_p->m_rows.size()) m_p->m_current = m_p->m_top + row;
-  }
-  void clear_selection() override { m_p->clear_selection(); }
-  bool has_selection_container() const override { return m_p->m_container != nullptr; }
-  void post_to_selection_container(std::uint32_t code) override {
-    if (code == update_code::cell) ++m_p->m_selection_posts;
-  }
-  void sync_selection(int row) override { m_p->sync_row_selection(row); }
-  // Only a row with a store item of its own changes the container's selection.
-  void post_selection_change(int row, std::uint32_t) override {
-    if (row < 0 || row >= m_p->m_rows.size() || !m_p->m_container) return;
-    const Tree_data_item& item = m_p->m_rows.at(row)->item;
-    if ((item.flags & tree_flags::no_item_row) || item.is_group_entry() || !item.item) return;
-    post_to_selection_container(update_code::cell);
-  }
-  Presenter_layout stored_layout() const override {
-    Presenter_layout l = m_p->m_layout;
-    l.view_height = m_p->m_view->view_height();
-    l.current_row = m_p->window_row_of(m_p->m_current);
-    return l;
-  }
-  void store_layout(const Presenter_layout& l) override {
-    m_p->m_layout = l;
-    m_p->m_layout.set_current_changed(false);  // served by this commit
-  }
-  bool has_column_preset() const override { return m_p->m_preset != nullptr; }
-  void post_layout_update(std::uint32_t bit, const Presenter_layout& l) override {
-    auto& queue = m_p->m_queue;
-    switch (bit) {
-      case 0x4:
-        if (l.current_row >= 0) queue.post({update_code::rows, l.current_row, 0, 1});
-        break;
-      case 0x8: {
-        if (!m_p->m_changed_cells.empty()) {
-          for (const auto& [row, column] : m_p->m_changed_cells) queue.post({update_code::cell, row, column, 1});
-          break;
-        }
-        // a range: its cells are written again (row numbers) and redrawn
-        const int last_row = std::min(l.changed_cells[4], m_p->m_rows.size() - 1);
-        for (int c = l.changed_cells[1]; c <= l.changed_cells[3] && c < m_p->column_count(); ++c)
-          for (int r = std::max(l.changed_cells[2], 0); r <= last_row; ++r) {
-            m_p->project_cell(r, c, l.first_row_position);
-            queue.post({update_code::cell, r, c, 1});
-          }
-        break;
-      }
-      default:  // scrolled or redrawn whole
-        queue.post({update_code::layout, 0, 0, 0});
-    }
-  }
-  void flush_updates(bool) override {
-    auto commands = m_p->m_queue.take();
-    if (!commands.empty()) m_p->m_view->apply_update_commands(commands);
-  }
+Data_set_spreadsheet::~Data_set_spreadsheet() {
+  if (m_presenter) m_presenter->release();
+}
 
-  kernel::Index_set* active_index() override { return m_p->m_set ? &m_p->m_set->get_active_set() : nullptr; }
-  bool first_row_entry(Index_cursor& out) override {
-    if (m_p->m_rows.size() == 0) return false;
-    out = m_p->m_rows.at(0)->cursor;
-    return out.points_somewhere();
-  }
-  const Column_preset_definition* column_preset() const override { return m_p->m_preset; }
-  void set_total_row_count(long n) override { m_p->m_counted_rows = n; }
-
-private:
-  Data_set_spreadsheet_presenter_with_sensors* m_p;
-};
-
-// --- the presenter ---
+// --- life cycle ---
 
 namespace {
-
-std::string upper_text(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
-
-bool text_matches_prefix(const std::string& value, const std::string& upper) {
-  if (value.size() < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(value[i])) != static_cast<unsigned char>(upper[i])) return false;
-  return true;
-}
-
-bool groups_invalid(const Index_set& index) { return (index.flags() & Index_set::groups_invalid) != 0; }
 
 // Saved path elements as the path component keeps them: a group level by its
 // group value, an item level as "#origin:number"; a group value that begins
@@ -343,46 +214,120 @@ Saved_path_element path_element(const std::string& text) {
 
 }  // namespace
 
-Data_set_spreadsheet_presenter_with_sensors::Data_set_spreadsheet_presenter_with_sensors(
-    iSpreadsheet_view& view, iMatrix_container_kernel& sensors, iRow_evaluator& evaluator, iSelection_set* selection)
-    : m_view(&view),
-      m_evaluator(&evaluator),
-      m_selection(selection),
-      m_host(std::make_unique<Host>(*this)),
-      m_jobs(std::make_unique<Row_number_jobs>(*m_host)),
-      m_matrix(std::make_unique<Sensors_matrix>(sensors, static_cast<iCell_sensor_owner*>(this))) {
-  m_layout.current_row = -1;
+Presenter::Data_set_spreadsheet_presenter_with_sensors()
+    : m_host(std::make_unique<Host>(*this)), m_jobs(std::make_unique<Row_number_jobs>(*m_host)) {}
+
+Presenter::Data_set_spreadsheet_presenter_with_sensors(iSpreadsheet_view& view, iMatrix_container_kernel& sensors,
+                                                       iRow_evaluator& evaluator, iSelection_set* selection)
+    : Data_set_spreadsheet_presenter_with_sensors() {
+  m_own_sheet = std::make_unique<Data_set_spreadsheet>(view);
+  m_evaluator = &evaluator;
+  m_selection = selection;
+  bind_view(*m_own_sheet, sensors);
+  m_sheet->layout.current_row = -1;
 }
 
-Data_set_spreadsheet_presenter_with_sensors::~Data_set_spreadsheet_presenter_with_sensors() {
+Presenter* Presenter::create_plain_presenter(Data_set_spreadsheet& sheet, Contract_ptr contract,
+                                             iMatrix_container_kernel& sensors, iRow_evaluator& evaluator) {
+  Presenter* p = sheet.presenter();
+  if (!p) p = new Presenter();
+  p->m_evaluator = &evaluator;
+  p->m_contract = std::move(contract);
+  p->bind_view(sheet, sensors);
+  return p;
+}
+
+void Presenter::reset_window(iMatrix_container_kernel& sensors) {
+  detach_rows();
+  m_sensor_kernel = &sensors;
+  m_matrix = std::make_unique<Sensors_matrix>(sensors, static_cast<iCell_sensor_owner*>(this));
+}
+
+void Presenter::bind_view(Data_set_spreadsheet& sheet, iMatrix_container_kernel& sensors) {
+  if (m_sheet && m_sheet != &sheet && m_sheet->presenter() == this) m_sheet->set_presenter(nullptr);
+  m_sheet = &sheet;
+  reset_window(sensors);
+  sheet.set_presenter(this);
+  if (m_preset) sheet.set_column_preset(m_preset);
+}
+
+void Presenter::release() { destroy(); }
+
+void Presenter::destroy() {
+  // a presenter of its own sheet is owned by whoever made it; the sheet's
+  // presenter goes with the link
+  if (m_sheet && m_sheet->presenter() == this) m_sheet->set_presenter(nullptr);
+  delete this;
+}
+
+Presenter::~Data_set_spreadsheet_presenter_with_sensors() {
   // jobs still out come back to nobody
   m_jobs->abandon_all();
-  detach_rows();
-  if (m_set) m_set->remove_observer(this);
+  detach();
+  m_contract = Contract_ptr();
+  m_pending_items.clear();
+  m_expressions.clear();
+  m_collector.reset();
+  m_set.reset();
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::set_row_number_services(Data_set_worker& worker,
-                                                                          Main_thread_queue& main) {
+// The first half of destruction: the rows, the sheet's links, the data set's rows.
+void Presenter::detach() {
+  if (m_matrix && m_sheet && m_rows.size() > 0) {
+    Presenter_update_context context(*m_host, cf::no_update);
+    Operation_scope scope(*this, context);
+    while (m_rows.size() > 0) remove_first_row(context, false);
+    context.reset_row_extents();
+    finish(context);
+  }
+  if (m_sheet) {
+    m_sheet->clear_selected_index_entry();
+    m_sheet->clear_multiselection_origin();
+    m_sheet->clear_last_found_entry_by_isearch();
+    if (m_sheet->presenter() == this) m_sheet->set_presenter(nullptr);
+    if (!m_sheet->is_table_spreadsheet()) m_sheet->set_column_preset(nullptr);
+  }
+  if (m_set) {
+    m_set->remove_observer(this);
+    if (m_holds_removed_rows) m_set->release_removed_rows();
+    m_holds_removed_rows = false;
+    m_set->remove_all();  // the rows go with the presenter; the next one collects them again
+  }
+  if (m_selection) m_selection->forget_container(this);
+  detach_rows();
+  m_matrix.reset();
+  m_preset = nullptr;
+}
+
+void Presenter::set_row_number_services(Data_set_worker& worker, Main_thread_queue& main) {
   m_jobs->abandon_all();
   m_jobs = std::make_unique<Row_number_jobs>(*m_host, worker, main);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::set_contract(Presentation_resolver& resolver) {
+void Presenter::set_contract(Presentation_resolver& resolver) {
   m_jobs->abandon_all();
   detach_rows();
-  if (m_set) m_set->remove_observer(this);
-  m_contract = Contract_ptr(&resolver.contract());
+  if (m_set) {
+    m_set->remove_observer(this);
+    if (m_holds_removed_rows) m_set->release_removed_rows();
+    m_holds_removed_rows = false;
+  }
+  m_contract = resolver.contract_ptr();
+  m_library = &resolver.library();
+  m_store = &resolver.store();
   m_preset = resolver.get_columns_preset();
+  m_sheet->set_column_preset(m_preset);
   m_settings = resolver.get_settings();
   resolver.get_data_set();
   resolver.resolve_path_component();  // mode 0x101 only
   m_auto_code_flag = resolver.auto_code_flag();
   m_set = resolver.contract().data_set;
   if (m_set) m_set->add_observer(this);
-  m_top = 0;
-  m_current = -1;
-  m_layout = Presenter_layout{};
-  m_layout.current_row = -1;
+  m_sheet->clear_selected_index_entry();
+  m_sheet->clear_multiselection_origin();
+  m_sheet->layout = Presenter_layout{};
+  m_sheet->layout.current_row = -1;
+  m_contract->presenter = this;
   // the depth stays as it was when the source has no group display options
   m_iteration = resolver.get_group_display_options();
   if (m_iteration) m_iteration_depth = m_iteration->options;
@@ -391,31 +336,48 @@ void Data_set_spreadsheet_presenter_with_sensors::set_contract(Presentation_reso
   build_sensor_expressions();
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::set_data_collector(std::shared_ptr<Auto_data_collector> collector) {
+void Presenter::set_data_collector(std::shared_ptr<Auto_data_collector> collector) {
   // the previous collector lives until the operation ends
   const std::shared_ptr<Auto_data_collector> previous = std::move(m_collector);
   m_collector = std::move(collector);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::detach_rows() {
-  for (int i = 0; i < m_rows.size(); ++i) delete m_rows.at(i);
+void Presenter::detach_rows() {
   m_rows.clear();
-  m_matrix->pop_back(m_matrix->count());
+  if (m_matrix) m_matrix->pop_back(m_matrix->count());
 }
 
-int Data_set_spreadsheet_presenter_with_sensors::row_height(const Tree_data_item& item) const {
+Index_cursor& Presenter::selected() const { return const_cast<Index_cursor&>(m_sheet->get_selected_index_entry()); }
+
+long Presenter::current_row() const {
+  const Index_cursor& s = m_sheet->get_selected_index_entry();
+  if (!s.points_somewhere()) return -1;
+  Rw_lock_guard hold(nullptr, &s.index()->lock(), Rw_lock_guard::shared);
+  return s.row_number();
+}
+
+long Presenter::top_row() const {
+  if (m_rows.size() == 0) return m_sheet->layout.first_row_position;
+  Index_cursor first;
+  if (!get_first_row_entry(first)) return 0;
+  Rw_lock_guard hold(nullptr, &first.index()->lock(), Rw_lock_guard::shared);
+  return first.row_number();
+}
+
+// --- cells ---
+
+int Presenter::row_height(const Tree_data_item& item) const {
   if (item.flags2 & tree_flags2::no_height) return 0;
   if (m_settings && m_settings->get_custom_row_height() > 0) return m_settings->get_custom_row_height();
   if (item.height10 > 0) return item.height10 * 10;
   return default_row_height;
 }
 
-int Data_set_spreadsheet_presenter_with_sensors::window_row_of(long row) const noexcept {
-  if (row < m_top || row >= m_top + m_rows.size()) return -1;
-  return static_cast<int>(row - m_top);
-}
-
-std::string Data_set_spreadsheet_presenter_with_sensors::group_cell(const Tree_data_item& item, int column) const {
+std::string Presenter::group_cell(const Tree_data_item& item, int column) const {
+  if (const iData_row* row = m_set ? m_set->data_row(item) : nullptr) {
+    const Property_value* v = row->get_cell(static_cast<std::size_t>(column));
+    return v ? group_text(*v) : std::string();
+  }
   const std::string* e = m_preset->columns[column].get_expression_def(item.definition_level, column_expr::source);
   if (!e || !m_set) return {};
   if (*e == "=group") {
@@ -432,29 +394,20 @@ std::string Data_set_spreadsheet_presenter_with_sensors::group_cell(const Tree_d
   return {};
 }
 
-std::string Data_set_spreadsheet_presenter_with_sensors::cell_text(const Tree_data_item& item, int column) {
+std::string Presenter::cell_text(const Tree_data_item& item, int column) {
   if (item.is_group_entry() || !item.item) return group_cell(item, column);
   const std::string* e = m_preset->columns[column].get_expression_def(item.definition_level, column_expr::source);
-  if (!e) return {};
-  Property_value v;
-  if (item.item->is_deleted() || !m_evaluator->evaluate(*item.item, *e, v)) return {};
-  if (v.kind() == Property_kind::item_ref) {
-    // an item shows its display text, not its identifier
-    qItem* target = item.item->store().find_item(*v.as_item_ref());
-    return target ? target->GetDisplayText() : std::string();
-  }
-  if (v.kind() == Property_kind::date) return date_text(v.as_date()->days);
-  return group_text(v);
+  if (!e || !m_evaluator) return {};
+  return property_cell_text(*m_evaluator, *item.item, *e);
 }
 
-const Cell_source_expressions& Data_set_spreadsheet_presenter_with_sensors::expressions_of_level(
-    int level) const noexcept {
+const Cell_source_expressions& Presenter::expressions_of_level(int level) const noexcept {
   static const Cell_source_expressions none;
   return level >= 0 && level < static_cast<int>(m_expressions.size()) ? m_expressions[static_cast<std::size_t>(level)]
                                                                       : none;
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::build_sensor_expressions() {
+void Presenter::build_sensor_expressions() {
   const int n = column_count();
   m_matrix->rebuild_class(n);
   if (n == 0) return;
@@ -474,7 +427,7 @@ void Data_set_spreadsheet_presenter_with_sensors::build_sensor_expressions() {
   m_expressions = std::move(fresh);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::bind_row_sensors(int row, Row_window_entry& entry) {
+void Presenter::bind_row_sensors(int row, Row_window_entry& entry) {
   const int columns = column_count();
   const Tree_data_item& item = entry.item;
   if (item.is_group_entry() || !item.item) {
@@ -493,71 +446,94 @@ void Data_set_spreadsheet_presenter_with_sensors::bind_row_sensors(int row, Row_
     entry.values[static_cast<std::size_t>(c)] = cell_value_text(m_matrix->get_cell_value(c, row));
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::project_cell(int row, int column, std::int32_t first_row_position) {
+void Presenter::project_cell(int row, int column, std::int32_t first_row_position) {
   Row_window_entry& entry = *m_rows.at(row);
   if (column < 0 || column >= static_cast<int>(entry.values.size())) return;
   if (m_preset->columns[column].type == cell_type::numbering)
     entry.values[column] = std::to_string(static_cast<long>(first_row_position) + row + 1);
   else
     entry.values[column] = cell_value_text(m_matrix->get_cell_value(column, row));
-  m_view->set_data_cell_value(column + 1, row + 1, entry.values[column]);
+  m_sheet->view().set_data_cell_value(column + 1, row + 1, entry.values[column]);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::project_row(int row) {
-  const std::int32_t first = m_context ? m_context->layout.first_row_position : m_layout.first_row_position;
+void Presenter::project_row(int row) {
+  const std::int32_t first = m_context ? m_context->layout.first_row_position : m_sheet->layout.first_row_position;
   for (int c = 0; c < column_count(); ++c) project_cell(row, c, first);
   m_rows.at(row)->projected = true;
   m_data_rows = std::max(m_data_rows, row + 1);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::append_row(Presenter_update_context& context,
-                                                             const Index_cursor& at) {
-  auto* entry = new Row_window_entry;
-  entry->cursor = at;
-  entry->item = *at.item();
-  entry->item.flags &= static_cast<std::uint16_t>(~tree_flags::is_new);
-  entry->height = row_height(entry->item);
-  m_rows.push_back(entry);
-  // the matrix's record beside it, bound now
-  const int row = m_matrix->push_back_record();
-  bind_row_sensors(row, *entry);
-  ++context.appended_rows;
-  ++context.last_row;
-  context.layout.rows_extent += entry->height;
-  if (entry->height) {
-    ++context.layout.measured_rows;
-    context.layout.measured_height += entry->height;
+// The group rows of the window read their values again; the cells that
+// changed are redrawn.
+void Presenter::refresh_group_rows(Presenter_update_context& context) {
+  std::array<std::int32_t, 5> range{};
+  for (int r = 0; r < m_rows.size(); ++r) {
+    Row_window_entry& e = *m_rows.at(r);
+    if (!e.item.is_group_entry()) continue;
+    if (const Tree_data_item* now = e.cursor.item()) e.item = *now;
+    for (int c = 0; c < column_count(); ++c) {
+      if (m_preset->columns[c].type == cell_type::numbering) continue;
+      const std::string v = group_cell(e.item, c);
+      if (c < static_cast<int>(e.values.size()) && v == e.values[c]) continue;
+      m_matrix->store_cell(c, r, v.empty() ? variant() : variant(vq_string(v)));
+      if (e.projected) project_cell(r, c, context.layout.first_row_position);
+      if (!(range[0] & 1)) range = {1, c, r, c, r};
+      range = {1, std::min(range[1], c), std::min(range[2], r), std::max(range[3], c), std::max(range[4], r)};
+      m_changed_cells.emplace_back(r, c);
+    }
   }
-  context.layout.compute_row_split();
+  if (range[0] & 1) context.layout.changed_cells = range;
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::fill_rows_from(Presenter_update_context& context, Index_cursor at,
-                                                                 long top) {
-  // the old rows leave at commit, from the top: the new ones follow them
-  context.removed_top_rows += context.rows_after_changes();
-  context.dropped_top_rows = context.removed_top_rows;
-  context.last_row = -1;
-  context.reset_row_extents();
-  m_top = top;
-  context.layout.first_row_position = static_cast<std::int32_t>(top);
-  if (!at.points_somewhere()) return;
-  // at least one row, then while the data area has room
-  do append_row(context, at);
-  while (context.layout.space_after_rows > 0 && at.step_next(at));
-}
-
-void Data_set_spreadsheet_presenter_with_sensors::finish(Presenter_update_context& context) {
-  if (context.new_current_row == -1) context.layout.current_row = window_row_of(m_current);
+void Presenter::finish(Presenter_update_context& context) {
+  const std::int32_t first_position = get_first_row_position();
+  if (first_position != m_sheet->layout.first_row_position && shows_numbering_column())
+    for (int r = 0; r < m_rows.size(); ++r) m_rows.at(r)->projected = false;  // the numbers move
+  context.layout.first_row_position = first_position;
+  context.last_row = m_rows.size() - 1;
+  // the current row: the row of the entry made current, else of the selected entry
+  if (m_new_current.points_somewhere()) {
+    const int row = window_row_of_entry(m_new_current);
+    if (row >= 0) {
+      context.set_current_row(row, true);
+    } else {
+      // the entry stays selected outside the window: the commit only tells the container
+      m_sheet->set_selected_index_entry(m_new_current);
+      context.new_current_row = -2;
+      context.flags &= ~(cf::select_10 | cf::read_cell_state);
+      context.flags |= cf::select_4;
+      context.selection_marks &= static_cast<std::uint8_t>(~1u);
+    }
+  } else if (context.new_current_row == -1) {
+    const Index_cursor& s = m_sheet->get_selected_index_entry();
+    const int row = window_row_of_entry(s);
+    context.layout.current_row = row >= 0 ? row : (s.points_somewhere() ? row_outside : -1);
+    context.current_row_delta = 0;
+  }
+  m_new_current.release();
+  // what the commit evaluates runs without the operation's holds on the index
+  for (Rw_lock_guard* hold : m_holds) hold->unlock();
+  // rows whose window position changed are written again
+  for (int r = 0; r < m_rows.size(); ++r)
+    if (!m_rows.at(r)->projected) project_row(r);
   context.commit();
-  m_context = nullptr;
   m_changed_cells.clear();
+  // the selected entry as it can be found again in rows collected anew
+  m_remembered_current = {};
+  if (const Tree_data_item* s = m_sheet->get_selected_index_entry().item()) {
+    if (s->is_group_entry()) {
+      if (m_set) m_remembered_current.path = m_set->row_path(*s);
+    } else {
+      m_remembered_current.item = s->item;
+    }
+  }
   if (m_rows.size() < m_data_rows) {
-    m_view->remove_data_rows_at(m_rows.size() + 1, m_data_rows - m_rows.size());
+    m_sheet->view().remove_data_rows_at(m_rows.size() + 1, m_data_rows - m_rows.size());
     m_data_rows = m_rows.size();
   }
 }
 
-bool Data_set_spreadsheet_presenter_with_sensors::shows_numbering_column() const {
+bool Presenter::shows_numbering_column() const {
   if (!m_preset) return false;
   return std::any_of(m_preset->columns.begin(), m_preset->columns.end(), [](const Column_definition_record& c) {
     return c.type == cell_type::numbering && c.is_visible();
@@ -566,40 +542,61 @@ bool Data_set_spreadsheet_presenter_with_sensors::shows_numbering_column() const
 
 // Numbering columns show the first row's number as the count on the worker
 // found it (at once when the contract is synchronous).
-void Data_set_spreadsheet_presenter_with_sensors::start_row_numbers(Presenter_update_context& context, int start_result,
-                                                                    long known) {
+void Presenter::start_row_numbers(Presenter_update_context& context, int start_result, long known) {
   if (m_rows.size() == 0 || !m_contract) return;
   const int mode =
       row_number_mode(start_result, m_contract->get_mode_flags(), shows_numbering_column(), m_auto_code_flag);
   if (mode == 0) return;
-  m_jobs->start_row_number_verification(m_contract->synchronous, context, m_set, m_rows.at(0)->cursor,
-                                        mode == 1 ? known : -1);
+  Index_cursor first;
+  if (!get_first_row_entry(first)) return;
+  m_jobs->start_row_number_verification(m_contract->synchronous, context, m_set, first, mode == 1 ? known : -1);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::refresh(long top_row) {
+void Presenter::start_first_row_verification() {
+  if (m_rows.size() == 0 || !shows_numbering_column() || !m_set) return;
+  Index_cursor first;
+  if (!get_first_row_entry(first)) return;
+  if (m_jobs->runs_jobs() && !(m_contract && m_contract->synchronous)) {
+    m_jobs->post_row_number_job(m_set, first, -1);
+    return;
+  }
+  Presenter_update_context context(*m_host, 0);
+  Operation_scope scope(*this, context);
+  m_jobs->verify_row_number_now(context, m_set, first, -1);
+  finish(context);
+}
+
+// --- refresh ---
+
+void Presenter::refresh(long top_row) {
+  m_activity_level = 0;
   build_sensor_expressions();
   refill(top_row, true);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::refill(long top_row, bool find_start) {
+void Presenter::scroll_to(long top_row) { refill(top_row, false); }
+
+void Presenter::refill(long top_row, bool find_start) {
   Presenter_update_context context(*m_host, cf::full_redraw);
-  m_context = &context;
-  if (!m_set || !m_preset) {
-    fill_rows_from(context, Index_cursor{}, 0);
+  Operation_scope scope(*this, context);
+  Index_set* idx = index();
+  if (!idx || !m_preset) {
+    reset_rows(context);
     finish(context);
     return;
   }
-  Index_set& index = m_set->get_active_set();
+  Index_set& index = *idx;
   int start_result = 2;
   long known = -1;
   long top = std::clamp<long>(top_row, 0, std::max<long>(index.count() - 1, 0));
+  long current = current_row();
   const Tree_path_component* saved = m_contract ? m_contract->path_component : nullptr;
   const std::uint32_t mode = m_contract ? m_contract->get_mode_flags() : 1;
   if (mode == contract_option::no_mode) {
     // from the first entry, without a current row
     top = 0;
     start_result = 1;
-    m_current = -1;
+    current = -1;
     context.flags |= cf::no_current_row;
   } else if (find_start && (mode == contract_option::show_row_text || mode == contract_option::start_from_item)) {
     Index_cursor first;
@@ -612,7 +609,7 @@ void Data_set_spreadsheet_presenter_with_sensors::refill(long top_row, bool find
       const Start_entry start = find_start_entry(mode, first);
       start_result = start.code;
       top = start.top;
-      m_current = start.current;
+      current = start.current;
     }
   } else if (find_start && saved && !saved->path.empty() && mode == contract_option::restore_scroll_path) {
     Saved_tree_path path;
@@ -624,6 +621,7 @@ void Data_set_spreadsheet_presenter_with_sensors::refill(long top_row, bool find
       any = index.first(at);
     }
     if (any && find_entry_by_saved_path(path, at)) {
+      Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
       top = at.row_number();
       known = top;
       start_result = 3;
@@ -634,20 +632,28 @@ void Data_set_spreadsheet_presenter_with_sensors::refill(long top_row, bool find
   {
     Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
     Index_cursor at;
-    index.locate(top, at);
-    fill_rows_from(context, at, top);
+    if (index.locate(top, at)) {
+      fill_rows_from(context, at);
+    } else {
+      reset_rows(context);
+    }
+    if (current >= index.count()) current = index.count() - 1;
+    Index_cursor entry;
+    if (current >= 0 && index.locate(current, entry)) {
+      m_sheet->set_selected_index_entry(entry);
+      const int row = window_row_of_entry(entry);
+      context.set_current_row(row >= 0 ? row : row_outside, false);
+    } else if (current < 0) {
+      m_sheet->clear_selected_index_entry();
+    }
   }
-  if (m_current >= index.count()) m_current = index.count() - 1;
   start_row_numbers(context, start_result, known);
   finish(context);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::scroll_to(long top_row) { refill(top_row, false); }
-
 // Modes 0x201 and 0x401 from the index's first entry. The row the window
 // starts at and the current row; code 3 a found entry, 2 the first entry.
-Data_set_spreadsheet_presenter_with_sensors::Start_entry Data_set_spreadsheet_presenter_with_sensors::find_start_entry(
-    std::uint32_t mode, const Index_cursor& first) {
+Presenter::Start_entry Presenter::find_start_entry(std::uint32_t mode, const Index_cursor& first) {
   auto row_of = [&](const Index_cursor& at) {
     Rw_lock_guard hold(nullptr, &at.index()->lock(), Rw_lock_guard::shared);
     return at.row_number();
@@ -663,12 +669,8 @@ Data_set_spreadsheet_presenter_with_sensors::Start_entry Data_set_spreadsheet_pr
   const bool from_selection = contract_flag_test(c.option_flags, contract_option::refresh_from_selection);
   const bool reselect = contract_flag_test(c.option_flags, contract_option::refresh_reselect);
   // the entry of the current row, when there is one
-  qItem* selected = nullptr;
-  Index_cursor selected_at;
-  if (m_current >= 0) {
-    Rw_lock_guard hold(nullptr, &first.index()->lock(), Rw_lock_guard::shared);
-    if (first.index()->locate(m_current, selected_at)) selected = selected_at.item()->item;
-  }
+  qItem* selected_item = nullptr;
+  if (const Tree_data_item* s = m_sheet->get_selected_index_entry().item()) selected_item = s->item;
   auto entry_of = [&](const qItem* item, Index_cursor& at) {
     at = first;
     return item && find_entry_of_item(*item, at);
@@ -677,62 +679,21 @@ Data_set_spreadsheet_presenter_with_sensors::Start_entry Data_set_spreadsheet_pr
   bool found_again = false;
   if (reselect)
     found_again = entry_of(c.reselect_item.get(), again);
-  else if (from_selection && selected)
-    found_again = entry_of(selected, again);
+  else if (from_selection && selected_item)
+    found_again = entry_of(selected_item, again);
   Index_cursor at;
   long row = -1;
   if (entry_of(c.start_item.get(), at))
     row = row_of(at);
-  else if (from_selection && selected && entry_of(selected, at))
+  else if (from_selection && selected_item && entry_of(selected_item, at))
     row = row_of(at);
   if (row < 0) return {2, 0, 0};  // the first entry
   return {3, row, reselect && found_again ? row_of(again) : row};
 }
 
-// The next window starts after the last row: a step, never a walk from the
-// start of the index.
-bool Data_set_spreadsheet_presenter_with_sensors::page_down() {
-  if (!m_set || !m_preset || m_rows.size() == 0) return false;
-  Index_set& index = m_set->get_active_set();
-  Presenter_update_context context(*m_host, 0);
-  m_context = &context;
-  bool moved = false;
-  {
-    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-    Index_cursor at = m_rows.at(m_rows.size() - 1)->cursor;
-    if (at.points_somewhere() && at.step_next(at)) {
-      const long top = m_top + m_rows.size();
-      context.scroll_rows_by(context.layout.rows_extent - context.layout.row_offset);
-      fill_rows_from(context, at, top);
-      moved = true;
-    }
-  }
-  if (moved) start_row_numbers(context, 2, -1);
-  finish(context);
-  return moved;
-}
-
-bool Data_set_spreadsheet_presenter_with_sensors::page_up() {
-  if (m_top == 0 || !m_set || !m_preset) return false;
-  Index_set& index = m_set->get_active_set();
-  Presenter_update_context context(*m_host, 0);
-  m_context = &context;
-  {
-    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-    const long top = std::max<long>(0, m_top - std::max(1, m_rows.size()));
-    Index_cursor at;
-    index.locate(top, at);
-    context.scroll_rows_by(-(context.layout.rows_extent - context.layout.row_offset));
-    fill_rows_from(context, at, top);
-  }
-  start_row_numbers(context, 2, -1);
-  finish(context);
-  return true;
-}
-
 // The matrix found the row of a changed sensor: its value goes into the data
 // cell and the cell is redrawn.
-void Data_set_spreadsheet_presenter_with_sensors::on_cell_sensor_changed(int column, int row) {
+void Presenter::on_cell_sensor_changed(int column, int row) {
   if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count()) return;
   if (m_context) {
     // an operation runs: its commit redraws what it changed
@@ -741,413 +702,49 @@ void Data_set_spreadsheet_presenter_with_sensors::on_cell_sensor_changed(int col
     return;
   }
   Presenter_update_context context(*m_host, 0);
-  m_context = &context;
+  Operation_scope scope(*this, context);
   project_cell(row, column, context.layout.first_row_position);
   context.layout.changed_cells = {1, column, row, column, row};
   m_changed_cells.emplace_back(row, column);
   finish(context);
 }
 
-void Data_set_spreadsheet_presenter_with_sensors::on_index_changed(iData_set&, bool structure) {
+// The data behind the rows changed: a structure change is applied to the
+// window when no operation runs, else when it has committed; accumulated
+// values only refresh the group rows.
+void Presenter::on_index_changed(iData_set& set, bool structure) {
+  if (&set != m_set.get()) return;
   if (structure) {
-    refill(m_top, false);
-    return;
-  }
-  // accumulated values: the group rows are read again, their changed cells redrawn
-  Presenter_update_context context(*m_host, 0);
-  m_context = &context;
-  std::array<std::int32_t, 5> range{};
-  for (int r = 0; r < m_rows.size(); ++r) {
-    Row_window_entry& e = *m_rows.at(r);
-    if (!e.item.is_group_entry()) continue;
-    if (const Tree_data_item* now = e.cursor.item()) e.item = *now;
-    for (int c = 0; c < column_count(); ++c) {
-      if (m_preset->columns[c].type == cell_type::numbering) continue;
-      const std::string v = group_cell(e.item, c);
-      if (v == e.values[c]) continue;
-      m_matrix->store_cell(c, r, v.empty() ? variant() : variant(vq_string(v)));
-      project_cell(r, c, context.layout.first_row_position);
-      if (!(range[0] & 1)) range = {1, c, r, c, r};
-      range = {1, std::min(range[1], c), std::min(range[2], r), std::max(range[3], c), std::max(range[4], r)};
-      m_changed_cells.emplace_back(r, c);
-    }
-  }
-  context.layout.changed_cells = range;
-  finish(context);
-}
-
-void Data_set_spreadsheet_presenter_with_sensors::set_current_row(long row, bool additive, bool keep_mark) {
-  if (!m_set) return;
-  Index_set& index = m_set->get_active_set();
-  Presenter_update_context context(*m_host, 0);
-  m_context = &context;
-  {
-    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-    Index_cursor at;
-    if (!index.locate(row, at)) {
-      context.flags |= cf::apply_nothing;
-      finish(context);
+    if (m_context) {
+      m_index_changed = true;
+      if (!m_holds_removed_rows) {
+        m_set->hold_removed_rows();
+        m_holds_removed_rows = true;
+      }
       return;
     }
-    if (window_row_of(row) < 0) fill_rows_from(context, at, row);
-  }
-  // the row's item becomes the selection
-  context.selection_marks |= 1;
-  context.set_current_row(static_cast<int>(row - m_top), true);
-  m_additive_move = additive;
-  m_keep_mark = keep_mark;
-  finish(context);
-  m_additive_move = m_keep_mark = false;
-}
-
-bool Data_set_spreadsheet_presenter_with_sensors::sync_from_selection() {
-  if (!m_selection || !m_set || (m_selection_flags & selection_flag::no_part)) return false;
-  qItem* first = m_selection->first_selected();
-  Index_set& index = m_set->get_active_set();
-  long row = -1;
-  {
-    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
-    // the marks follow the set, in the index and in the window's copies
-    Index_cursor at;
-    for (bool more = index.first(at); more; more = at.step_next(at)) {
-      Tree_data_item& item = *at.item();
-      const bool on = item.item && !(item.flags & tree_flags::no_item_row) && !item.is_group_entry() &&
-                      m_selection->is_selected(*item.item);
-      item.flags =
-          static_cast<std::uint16_t>(on ? item.flags | tree_flags::selected : item.flags & ~tree_flags::selected);
-      if (on && item.item == first && row < 0) row = at.row_number();
-    }
-    for (int r = 0; r < m_rows.size(); ++r)
-      if (const Tree_data_item* item = m_rows.at(r)->cursor.item()) {
-        m_rows.at(r)->item.flags = static_cast<std::uint16_t>((m_rows.at(r)->item.flags & ~tree_flags::selected) |
-                                                              (item->flags & tree_flags::selected));
-      }
-  }
-  if (row < 0) return false;
-  Presenter_update_context context(*m_host, 0);
-  m_context = &context;
-  if (window_row_of(row) < 0) {
-    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-    Index_cursor at;
-    if (index.locate(row, at)) fill_rows_from(context, at, row);
-  }
-  // no selection step: the set already holds what it should
-  context.set_current_row(static_cast<int>(row - m_top), true);
-  finish(context);
-  return true;
-}
-
-// --- selection ---
-
-bool Data_set_spreadsheet_presenter_with_sensors::is_row_selected(long row) const {
-  if (!m_set) return false;
-  Index_set& index = m_set->get_active_set();
-  Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-  Index_cursor at;
-  return index.locate(row, at) && (at.item()->flags & tree_flags::selected) != 0;
-}
-
-// Through the index, so that the mark stays when the row leaves the window.
-void Data_set_spreadsheet_presenter_with_sensors::set_mark(int row, bool on) {
-  Row_window_entry& entry = *m_rows.at(row);
-  const auto mark = [on](std::uint16_t& f) {
-    f = static_cast<std::uint16_t>(on ? f | tree_flags::selected : f & ~tree_flags::selected);
-  };
-  if (Tree_data_item* item = entry.cursor.item()) mark(item->flags);
-  mark(entry.item.flags);
-}
-
-void Data_set_spreadsheet_presenter_with_sensors::unmark_selection() {
-  // the marks are the window's own: cleared whoever holds the set
-  if (!m_set) return;
-  Index_set& index = m_set->get_active_set();
-  Index_cursor at;
-  for (bool more = index.first(at); more; more = at.step_next(at)) at.item()->flags &= ~tree_flags::selected;
-  for (int r = 0; r < m_rows.size(); ++r) m_rows.at(r)->item.flags &= ~tree_flags::selected;
-  m_layout.marked_first_column = m_layout.marked_last_column = -1;
-  m_layout.column_range_marked = false;
-  if (m_context) {
-    m_context->layout.marked_first_column = m_context->layout.marked_last_column = -1;
-    m_context->layout.column_range_marked = false;
-  }
-}
-
-void Data_set_spreadsheet_presenter_with_sensors::clear_selection_set() {
-  unmark_selection();
-  if (!m_selection) return;
-  m_selection->clear();
-}
-
-void Data_set_spreadsheet_presenter_with_sensors::clear_selection() {
-  if (m_selection_flags & selection_flag::no_part) return;
-  clear_selection_set();
-}
-
-void Data_set_spreadsheet_presenter_with_sensors::sync_row_selection(int row) {
-  if (m_selection_flags & selection_flag::no_part) return;
-  if (!m_selection || row < 0 || row >= m_rows.size()) return;
-  const bool additive = m_additive_move && (m_selection_flags & selection_flag::additive_allowed);
-  const Tree_data_item& item = m_rows.at(row)->item;
-  qItem* own = (item.flags & tree_flags::no_item_row) || item.is_group_entry() ? nullptr : item.item;
-  const bool active = m_selection->get_active_container() == this;
-  if (!additive || !active) clear_selection_set();
-  if (additive && active && (item.flags & tree_flags::selected)) {
-    if (!m_keep_mark) {
-      set_mark(row, false);
-      if (own) m_selection->remove(*own);
-    }
+    on_index_changed();
     return;
   }
-  m_selection->set_active_container(this);
-  if (own && (m_selection->add(*own) || m_selection->is_selected(*own))) set_mark(row, true);
-}
-
-// --- type-to-search ---
-
-int Data_set_spreadsheet_presenter_with_sensors::search_window(const std::string& upper, int column, int from,
-                                                               bool forward) const {
-  for (int i = from; i >= 0 && i < m_rows.size(); i += forward ? 1 : -1) {
-    const Row_window_entry& e = *m_rows.at(i);
-    if (column < static_cast<int>(e.values.size()) && text_matches_prefix(e.values[column], upper)) return i;
+  if (m_context) {
+    refresh_group_rows(*m_context);
+    return;
   }
-  return -1;
-}
-
-long Data_set_spreadsheet_presenter_with_sensors::search_index(const std::string& upper, int column, long from,
-                                                               long stop, bool forward) {
-  Index_set& index = m_set->get_active_set();
-  constexpr int batch_size = 64;
-  struct Candidate {
-    long row;
-    Tree_data_item item;
-  };
-  long row = from;
-  while (row >= 0 && row != stop) {
-    std::vector<Candidate> batch;
-    std::uint32_t generation = 0;
-    bool more = true;
-    {
-      // the entries are read under the lock, their cells evaluated without it:
-      // a Basic expression that changes the data set must not find it held
-      Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-      generation = index.generation();
-      Index_cursor at;
-      if (!index.locate(row, at)) return -1;
-      const bool skip_groups = groups_invalid(index);
-      for (int n = 0; n < batch_size && row != stop; ++n) {
-        const Tree_data_item& e = *at.item();
-        if (!(skip_groups && e.is_group_entry())) batch.push_back({row, e});
-        if (!(forward ? at.step_next(at) : at.step_prev(at))) {
-          more = false;
-          break;
-        }
-        row += forward ? 1 : -1;
-      }
-    }
-    for (const Candidate& c : batch) {
-      if (!text_matches_prefix(cell_text(c.item, column), upper)) continue;
-      Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-      Index_cursor at;
-      // the index changed meanwhile: the row found may be another one now
-      if (index.generation() != generation || !index.locate(c.row, at) || at.item()->item != c.item.item ||
-          at.item()->group != c.item.group)
-        return -1;
-      return c.row;
-    }
-    if (!more) return -1;
-  }
-  return -1;
-}
-
-void Data_set_spreadsheet_presenter_with_sensors::show_found_row(long row) {
-  Index_set& index = m_set->get_active_set();
-  Presenter_update_context context(*m_host, cf::select_10);
-  m_context = &context;
-  if (window_row_of(row) < 0) {
-    // the window is rebuilt around the match: one row above it when it lay
-    // before the window, one row below it when after
-    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-    const int page = std::max(1, m_rows.size());
-    const long top = row < m_top ? std::max<long>(0, row - 1) : std::max<long>(0, row + 2 - page);
-    Index_cursor at;
-    index.locate(top, at);
-    fill_rows_from(context, at, top);
-    if (window_row_of(row) < 0 && index.locate(row, at)) fill_rows_from(context, at, row);
-  }
-  m_last_found = row;
-  context.set_current_row(static_cast<int>(row - m_top), true);
+  Presenter_update_context context(*m_host, 0);
+  Operation_scope scope(*this, context);
+  refresh_group_rows(context);
   finish(context);
 }
 
-// kind 0: search_text, 1: search_next, 2: search_previous
-bool Data_set_spreadsheet_presenter_with_sensors::run_search(const std::string& text, int column, std::uint32_t flags,
-                                                             int kind) {
-  if (!m_set || !m_preset) return false;
-  m_last_found = -1;
-  if (m_rows.size() == 0 || column < 0 || column >= column_count()) return false;
-  if ((flags & search_flag::empty_finds_nothing) && text.empty()) return false;
-  if (kind != 0) flags |= search_flag::after_current;
-  const std::string upper = upper_text(text);
-  const bool forward = kind != 2;
-  const int current = window_row_of(m_current);
-  if (current >= 0) {
-    const int step = (flags & search_flag::after_current) ? 1 : 0;
-    const int w = search_window(upper, column, forward ? current + step : current - step, forward);
-    if (w >= 0) {
-      show_found_row(m_top + w);
-      return true;
-    }
-  }
-  const long count = m_set->get_active_set().count();
-  // the index from the selected entry, or from the window's end the search came to
-  long start = current < 0 ? m_current : (forward ? m_top + m_rows.size() - 1 : m_top);
-  if (start >= 0 && kind == 1) start = std::min(start + 1, count - 1);
-  if (start >= 0 && kind == 2) start = std::max<long>(start - 1, 0);
-  long found = start >= 0 && start < count ? search_index(upper, column, start, -1, forward) : -1;
-  // once round from the other end, up to where the search started
-  if (found < 0) found = search_index(upper, column, forward ? 0 : count - 1, start, forward);
-  if (found >= 0) {
-    show_found_row(found);
-    return true;
-  }
-  if (flags & search_flag::clear_when_not_found) {
-    Presenter_update_context context(*m_host, cf::select_4);
-    m_context = &context;
-    m_current = -1;
-    clear_selection();
-    context.layout.set_current_changed(true);
-    finish(context);
-  }
-  return false;
+// Entries before the rows left: the rows' positions are taken again.
+void Presenter::on_rows_purged(iData_set& set) {
+  if (&set != m_set.get() || m_context) return;
+  Presenter_update_context context(*m_host, 0);
+  Operation_scope scope(*this, context);
+  finish(context);
 }
 
-bool Data_set_spreadsheet_presenter_with_sensors::search_text(const std::string& text, int column,
-                                                              std::uint32_t flags) {
-  return run_search(text, column, flags, 0);
-}
-
-bool Data_set_spreadsheet_presenter_with_sensors::search_next(const std::string& text, int column,
-                                                              std::uint32_t flags) {
-  return run_search(text, column, flags, 1);
-}
-
-bool Data_set_spreadsheet_presenter_with_sensors::search_previous(const std::string& text, int column,
-                                                                  std::uint32_t flags) {
-  return run_search(text, column, flags, 2);
-}
-
-long Data_set_spreadsheet_presenter_with_sensors::search(const std::string& prefix, int column) {
-  return search_next(prefix, column, search_flag::empty_finds_nothing) ? m_current : -1;
-}
-
-// --- start-entry lookups ---
-
-bool Data_set_spreadsheet_presenter_with_sensors::find_entry_of_item(const qItem& item, Index_cursor& cursor) {
-  if (!m_set || !cursor.points_somewhere()) return false;
-  Index_set& index = *cursor.index();
-  Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-  const bool skip_groups = groups_invalid(index);
-  Index_cursor at = cursor;
-  do {
-    const Tree_data_item& e = *at.item();
-    if (skip_groups && e.is_group_entry()) continue;
-    if (e.item == &item) {
-      cursor = at;
-      return true;
-    }
-  } while (at.step_next(at));
-  return false;
-}
-
-bool Data_set_spreadsheet_presenter_with_sensors::find_entry_matching_text(const std::string& text, int column,
-                                                                           Index_cursor& cursor) {
-  if (!m_set || !m_preset || column < 0 || column >= column_count() || !cursor.points_somewhere() ||
-      cursor.index() != &m_set->get_active_set())
-    return false;
-  const long found = search_index(upper_text(text), column, cursor.row_number(), -1, true);
-  if (found < 0) return false;
-  Rw_lock_guard hold(nullptr, &m_set->get_active_set().lock(), Rw_lock_guard::shared);
-  return m_set->get_active_set().locate(found, cursor);
-}
-
-qStore* Data_set_spreadsheet_presenter_with_sensors::store_of_rows() const {
-  if (m_contract && m_contract->root) return &m_contract->root->store();
-  for (int i = 0; i < m_rows.size(); ++i)
-    if (m_rows.at(i)->item.item) return &m_rows.at(i)->item.item->store();
-  return nullptr;
-}
-
-bool Data_set_spreadsheet_presenter_with_sensors::find_entry_by_saved_path(const Saved_tree_path& path,
-                                                                           Index_cursor& cursor) {
-  if (!m_set) return false;
-  qStore* store = store_of_rows();
-  if (!store) {
-    // no item to take the store from: the first item of the index
-    Rw_lock_guard hold(nullptr, &m_set->get_active_set().lock(), Rw_lock_guard::shared);
-    Index_cursor at;
-    if (!m_set->get_active_set().first(at)) return false;
-    do
-      if (at.item()->item) store = &at.item()->item->store();
-    while (!store && at.step_next(at));
-    if (!store) return false;
-  }
-  Data_set_path_resolver resolver(*store, *m_set);
-  return ::find_entry_by_saved_path(path, resolver, cursor);
-}
-
-Saved_tree_path Data_set_spreadsheet_presenter_with_sensors::top_row_path() {
-  Saved_tree_path path;
-  if (!m_set || m_rows.size() == 0) return path;
-  qStore* store = store_of_rows();
-  if (!store) return path;
-  Data_set_path_resolver resolver(*store, *m_set);
-  Index_set& index = m_set->get_active_set();
-  Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
-  Index_cursor at = m_rows.at(0)->cursor;
-  if (!at.points_somewhere()) return path;
-  // the row itself, then the groups above it up to the top level
-  int level = at.item()->level;
-  path.push_back(resolver.element_of(*at.item()));
-  while (level > 1 && at.step_prev(at)) {
-    const Tree_data_item& e = *at.item();
-    if (e.level >= level) continue;
-    level = e.level;
-    path.insert(path.begin(), resolver.element_of(e));
-  }
-  return path;
-}
-
-void Data_set_spreadsheet_presenter_with_sensors::save_top_row_path(Presentation_resolver& resolver) {
-  const Saved_tree_path path = top_row_path();
-  std::vector<std::string> texts;
-  {
-    // the group values, read from the same rows as the path
-    Index_set* index = m_set ? &m_set->get_active_set() : nullptr;
-    Index_cursor at;
-    if (m_rows.size() > 0) at = m_rows.at(0)->cursor;
-    std::vector<std::string> values(path.size());
-    if (index && at.points_somewhere()) {
-      Rw_lock_guard hold(nullptr, &index->lock(), Rw_lock_guard::shared);
-      int level = at.item()->level;
-      std::size_t n = path.size();
-      auto value_of = [&](const Tree_data_item& e) {
-        const Group_record* g = m_set->group(e);
-        return g ? g->value : std::string();
-      };
-      if (n) values[--n] = value_of(*at.item());
-      while (n > 0 && at.step_prev(at)) {
-        if (at.item()->level >= level) continue;
-        level = at.item()->level;
-        values[--n] = value_of(*at.item());
-      }
-    }
-    for (std::size_t i = 0; i < path.size(); ++i) texts.push_back(path_text(path[i], values[i]));
-  }
-  resolver.save_scroll_path(static_cast<std::int32_t>(m_top));
-  if (Tree_path_component* component = resolver.contract().path_component) component->path = std::move(texts);
-}
-
-bool Data_set_spreadsheet_presenter_with_sensors::check(std::string* why) const {
+bool Presenter::check(std::string* why) const {
   auto fail = [&](std::string text) {
     if (why) *why = std::move(text);
     return false;
@@ -1156,15 +753,82 @@ bool Data_set_spreadsheet_presenter_with_sensors::check(std::string* why) const 
   if (!m_rows.check(&ring_why)) return fail(ring_why);
   if (!m_matrix->check(&ring_why)) return fail("sensors: " + ring_why);
   if (m_matrix->count() != m_rows.size()) return fail("sensor records and rows differ in number");
+  const Presenter_layout& l = m_sheet->layout;
+  int extent = 0;
+  Index_cursor expected;
   for (int r = 0; r < m_rows.size(); ++r) {
     const Row_window_entry& e = *m_rows.at(r);
-    if (!e.cursor.points_somewhere()) return fail("row " + std::to_string(r) + " points nowhere");
-    if (e.cursor.row_number() != m_top + r) return fail("row " + std::to_string(r) + " out of order");
-    if (e.cursor.item()->item != e.item.item) return fail("row " + std::to_string(r) + " shows another item");
-    if (!e.projected) return fail("row " + std::to_string(r) + " not in the data cells");
+    const std::string at = "row " + std::to_string(r);
+    if (!e.cursor.points_somewhere()) return fail(at + " points nowhere");
+    if (e.cursor.item()->flags & tree_flags::removed) return fail(at + " shows a removed entry");
+    if (e.cursor.item()->item != e.item.item || e.cursor.item()->group != e.item.group)
+      return fail(at + " shows another item");
+    if (r > 0) {
+      // the next shown entry after the row above, nothing left out
+      if (!expected.points_somewhere() || expected.leaf() != e.cursor.leaf() || expected.slot() != e.cursor.slot())
+        return fail(at + " is not the entry after the row above");
+    }
+    if (!next_shown(e.cursor, expected)) expected.release();
+    if (!e.projected) return fail(at + " not in the data cells");
     const Sensor_row_record& record = m_matrix->ring().at(r);
-    if (column_count() > 0 && (!(record.flags & 1) || !record.container))
-      return fail("row " + std::to_string(r) + " has no sensors");
+    if (column_count() > 0 && (!(record.flags & 1) || !record.container)) return fail(at + " has no sensors");
+    extent += e.height;
   }
+  if (m_rows.size() > 0) {
+    if (extent != l.rows_extent)
+      return fail("rows extent " + std::to_string(l.rows_extent) + ", rows " + std::to_string(extent));
+    Index_cursor first;
+    get_first_row_entry(first);
+    if (l.first_row_position != first.row_number())
+      return fail("first row position " + std::to_string(l.first_row_position) + ", entry at " +
+                  std::to_string(first.row_number()));
+    // the rows cover the data area unless the data ends first
+    Index_cursor after;
+    const bool more = next_shown(m_rows.at(m_rows.size() - 1)->cursor, after);
+    if (more && l.space_after_rows > 0) return fail("free space below the rows, entries after them");
+    Index_cursor before;
+    if (l.space_before_rows > 0 && prev_shown(m_rows.at(0)->cursor, before))
+      return fail("free space above the rows, entries before them");
+  }
+  const Index_cursor& s = m_sheet->get_selected_index_entry();
+  const int current = window_row_of_entry(s);
+  if (current >= 0 && l.current_row != current)
+    return fail("current row " + std::to_string(l.current_row) + ", selected entry on row " + std::to_string(current));
   return true;
+}
+
+// Mode 0x101 only: the path of the first visible row, from the outermost
+// group down; a window that starts at the first entry keeps no path.
+void Presenter::save_top_row_path(Presentation_resolver& resolver) {
+  if (!m_set || !m_contract || m_contract->get_mode_flags() != contract_option::restore_scroll_path) return;
+  Index_cursor top, first;
+  if (!get_first_row_entry(top)) return;
+  if (first_shown(first) && first.leaf() == top.leaf() && first.slot() == top.slot()) {
+    resolver.reset_path_component();
+    return;
+  }
+  const Saved_tree_path path = top_row_path();
+  std::vector<std::string> texts;
+  {
+    // the group values, read from the same rows as the path
+    Index_set& index = m_set->get_active_set();
+    Index_cursor at = top;
+    std::vector<std::string> values(path.size());
+    Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
+    int level = at.item()->level;
+    std::size_t n = path.size();
+    auto value_of = [&](const Tree_data_item& e) {
+      const Group_record* g = m_set->group(e);
+      return g ? g->value : std::string();
+    };
+    if (n) values[--n] = value_of(*at.item());
+    while (n > 0 && at.step_prev(at)) {
+      if (at.item()->level >= level || (at.item()->flags & tree_flags::removed)) continue;
+      level = at.item()->level;
+      values[--n] = value_of(*at.item());
+    }
+    for (std::size_t i = 0; i < path.size(); ++i) texts.push_back(path_text(path[i], values[i]));
+  }
+  resolver.save_scroll_path(static_cast<std::int32_t>(top_row()));
+  if (Tree_path_component* component = resolver.contract().path_component) component->path = std::move(texts);
 }

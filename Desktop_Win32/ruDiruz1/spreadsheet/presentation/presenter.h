@@ -1,35 +1,28 @@
 // The data-set presenter: fills the visible rows of a spreadsheet from the
 // index of its data set, keeps one cell sensor per visible cell, copies the
-// sensors' values into the data cells and posts update commands to its view.
+// sensors' values into the data cells and posts update commands to its view;
+// and carries out the user's keys, clicks, typed values, expansions, item
+// creation and deletion, clipboard operations and print pagination. Every
+// operation works on one update context and commits it once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/kernel/tree_data/clipboard_tool.h"
 #include "platform/kernel/transactions/selection_set.h"
 #include "spreadsheet/presentation/block_ring.h"
+#include "spreadsheet/presentation/data_set_spreadsheet.h"
 #include "spreadsheet/presentation/presentation_contract.h"
+#include "spreadsheet/presentation/presenter_interfaces.h"
 #include "spreadsheet/presentation/presenter_update_context.h"
 #include "spreadsheet/presentation/row_number_jobs.h"
 #include "spreadsheet/presentation/saved_path_lookup.h"
 #include "spreadsheet/presentation/sensors_matrix.h"
-
-namespace update_code {
-inline constexpr std::uint32_t cell = 0x4001;  // one cell
-inline constexpr std::uint32_t rows = 4097;    // rows from `row`, `count` of them
-inline constexpr std::uint32_t layout = 4106;  // the whole view
-}  // namespace update_code
-
-struct Update_command {
-  std::uint32_t code = 0;
-  int row = 0;
-  int column = 0;
-  int count = 0;
-  friend bool operator==(const Update_command&, const Update_command&) = default;
-};
 
 // Commands queued per operation and merged: repeats dropped, a layout
 // command takes the place of every other.
@@ -41,17 +34,6 @@ public:
 
 private:
   std::vector<Update_command> m_commands;
-};
-
-// What the presenter needs of its window.
-class iSpreadsheet_view {
-public:
-  virtual ~iSpreadsheet_view() = default;
-  virtual void apply_update_commands(const std::vector<Update_command>& commands) = 0;
-  // Data cells, addressed from 1, column first.
-  virtual void set_data_cell_value(int column, int row, const std::string& value) = 0;
-  virtual void remove_data_rows_at(int row, int count) = 0;
-  [[nodiscard]] virtual int view_height() const = 0;  // HIMETRIC
 };
 
 // A stored date (days from 1899-12-30, time as the fraction) in the current
@@ -96,20 +78,18 @@ private:
   int m_dispatching = 0;
 };
 
+// One visible row: its registered index entry, a copy of its tree item as
+// placed, its height and the texts of its cells as projected.
 struct Row_window_entry {
+  static constexpr std::uint8_t selected_mark = 0x10, current_mark = 0x20;
   kernel::Index_cursor cursor{true};  // registered with its leaf
   kernel::Tree_data_item item;        // the item as it was placed
   int height = 0;
   std::vector<std::string> values;  // the texts of its cells, as projected
   bool projected = false;           // its values are in the data cells
+  std::uint8_t marks = 0;           // as last painted: selected and current
+  std::vector<std::string> path;    // a group row's group values, to find it again
 };
-
-// Selection flags of the spreadsheet, set by its table.
-namespace selection_flag {
-inline constexpr std::uint32_t no_part = 0x1;  // takes no part in the selection
-inline constexpr std::uint32_t additive_allowed = 0x2;
-inline constexpr std::uint32_t multi = 0x8;  // selections made here are multi selections
-}  // namespace selection_flag
 
 // Type-to-search flags.
 namespace search_flag {
@@ -118,19 +98,59 @@ inline constexpr std::uint32_t empty_finds_nothing = 0x2;
 inline constexpr std::uint32_t clear_when_not_found = 0x4;  // no match: no current row
 }  // namespace search_flag
 
-class Data_set_spreadsheet_presenter_with_sensors : private kernel::iIndex_observer,
+// The kernel's part of a presenter: the three operations the kernel calls itself.
+class Spreadsheet_presenter {
+public:
+  virtual ~Spreadsheet_presenter() = default;
+  virtual void setup_layout(const std::int32_t (&rect)[4], Presenter_layout& layout, unsigned long flags) {
+    (void)rect;
+    (void)layout;
+    (void)flags;
+  }
+  virtual void on_delete_rows(int first, int count) {
+    (void)first;
+    (void)count;
+  }
+  virtual void support_team_action() {}
+};
+
+class Data_set_spreadsheet_presenter_with_sensors : public Spreadsheet_presenter,
+                                                    private kernel::iIndex_observer,
                                                     private iCell_sensor_owner,
+                                                    public Combo_presenter,
                                                     public kernel::iSelection_container {
 public:
   static constexpr int default_row_height = 450;
 
-  // The matrix's containers come from `sensors`, which outlives the presenter.
+  // A presenter with a data sheet of its own over the view. The matrix's
+  // containers come from `sensors`, which outlives the presenter.
   Data_set_spreadsheet_presenter_with_sensors(iSpreadsheet_view& view, iMatrix_container_kernel& sensors,
                                               kernel::iRow_evaluator& evaluator,
                                               kernel::iSelection_set* selection = nullptr);
   Data_set_spreadsheet_presenter_with_sensors(const Data_set_spreadsheet_presenter_with_sensors&) = delete;
   Data_set_spreadsheet_presenter_with_sensors& operator=(const Data_set_spreadsheet_presenter_with_sensors&) = delete;
   ~Data_set_spreadsheet_presenter_with_sensors() override;
+
+  // --- life cycle ---
+  // The presenter of the data sheet: the one it has, else a new one; either
+  // way it takes the contract and gets a fresh window and sensors matrix.
+  static Data_set_spreadsheet_presenter_with_sensors* create_plain_presenter(Data_set_spreadsheet& sheet,
+                                                                             Contract_ptr contract,
+                                                                             iMatrix_container_kernel& sensors,
+                                                                             kernel::iRow_evaluator& evaluator);
+  // Binds the presenter to a data sheet with a fresh window and matrix (the
+  // sheet's links follow).
+  void bind_view(Data_set_spreadsheet& sheet, iMatrix_container_kernel& sensors);
+  // Both destroy and free the presenter.
+  virtual void release();
+  virtual void destroy();
+  [[nodiscard]] Data_set_spreadsheet& sheet() const noexcept { return *m_sheet; }
+
+  // Services of the program: the Basic of the calling thread and the table.
+  void set_script(iPresenter_script* script) noexcept { m_script = script; }
+  [[nodiscard]] iPresenter_script* script() const noexcept { return m_script; }
+  void set_selection_set(kernel::iSelection_set* selection) noexcept { m_selection = selection; }
+  void set_level_prompt(iLevel_prompt* prompt) noexcept { m_level_prompt = prompt; }
 
   // Takes the contract's columns preset, data set, saved scroll path, group
   // display options (the iteration depth kept when there are none) and data
@@ -144,62 +164,225 @@ public:
   [[nodiscard]] const std::shared_ptr<kernel::Auto_data_collector>& data_collector() const noexcept {
     return m_collector;
   }
+  [[nodiscard]] const Contract_ptr& contract() const noexcept { return m_contract; }
   // Row numbers of numbering columns are then counted on the worker and
   // applied when `main` is pumped; without them they are counted at once.
   void set_row_number_services(kernel::Data_set_worker& worker, kernel::Main_thread_queue& main);
+
+  // --- refresh, rebuild and reload ---
   // Rebuilds the cell sensor class and the source expressions, then fills
   // the visible rows from `top_row` of the index; in the contract's mode
   // 0x101 from the entry of its saved path (the first entry when the path
   // leads nowhere any more), in mode 0x201 from the first row whose text
   // matches the contract's row text, in mode 0x401 from the start item's row.
-  void refresh(long top_row = 0);
+  virtual void refresh(long top_row = 0);
   // The sensor class for the preset's columns and the source expressions of
   // every tree level; every sensors container is detached.
   void build_sensor_expressions();
+  // Empties the presenter: what 0x2002: the top row's path is saved first;
+  // any of 0xF: the selection and the rows go (0xD: the knob walk too).
+  virtual void clear_contents(std::uint32_t what);
+  // Every row goes; no current row, an empty selection.
+  virtual void remove_all_rows();
+  // Rebuilds the rows from a start entry: 0x800000 the first row's (0x200000
+  // its outermost group's), 0x10000 the selected entry, else the index's first.
+  virtual void rebuild_rows(std::uint32_t flags);
+  // Reloads after a data change, keeping what the user did last: after a
+  // refresh from the start entry, after a scroll the first row, after a
+  // click the current row at its window row.
+  virtual void reload_rows();
+  virtual void on_column_preset_changed(int reason);
+  // Scrolls the current row fully into view; false without rows or current row.
+  virtual bool make_current_row_visible();
+  // Saves the top row's path and removes every row.
+  virtual void discard_rows();
+  // Writes a cell's value into its sensor and redraws the cell.
+  void set_cell_value(int column, int row, const variant& value);
+
+  // --- scrolling ---
+  // Mode 0: by amount HIMETRIC (positive towards the end); mode 1: to the
+  // proportional position amount (0..10000). Answers the scroll slack; any
+  // other mode answers mode - 1 and changes nothing.
+  virtual int scroll_rows(int mode, int amount);
+  virtual int scroll_columns(int amount, std::uint32_t flags);
   // Scrolls by whole windows; false when the window did not move.
   bool page_down();
   bool page_up();
   void scroll_to(long top_row);
 
+  // --- view size, column widths and order, row heights ---
+  virtual int set_view_size(int width, int height);
+  virtual void set_column_width(int column, int width, bool quiet);
+  virtual int reload_column_preset();
+  virtual int set_cell_extent(int column, int row, int width, int height);
+  virtual int set_row_height_at(int row, int height);
+  // The row that shows the entry takes the height; nothing when it is not shown.
+  void set_row_height(const kernel::Index_cursor& entry, int height);
+  int set_entry_row_height(const kernel::Index_cursor& entry, int height);
+  virtual void swap_columns(int a, int b, int ignored = 0);
+  virtual int move_column(Column_drag_state& drag, Column_drag_cell& from, Column_drag_cell& to,
+                          Column_drag_tracker& tracker, int ignored = 0);
+  virtual void set_vertical_position(int header_band);
+  void empty_hook_b() {}
+
+  // --- positions in the index ---
+  [[nodiscard]] virtual std::int32_t get_first_row_position();
+  [[nodiscard]] virtual std::int32_t get_last_row_position();
+  [[nodiscard]] virtual std::int32_t get_index_count();
+  virtual void store_index_count();
+  [[nodiscard]] std::int32_t stored_index_count() const noexcept { return m_stored_index_count; }
+  [[nodiscard]] virtual std::int32_t get_scroll_thumb_position();
+  [[nodiscard]] virtual std::int32_t get_scroll_thumb_size();
+  virtual void compute_scroll_metrics(Presenter_update_context& context);
+
+  // --- current cell and selection ---
+  virtual void click_row(int column, int row, bool add, std::uint32_t options);
+  virtual void focus_cell(int column, int row, bool flag);
+  virtual void select_cell_row(int column, int row, bool add);
+  virtual void extend_multiselection(int column, int row);
+  virtual void add_range_to_selection(int column, int row);
+  virtual void select_range_to_row(int column, int row);
+  virtual void select_row_unless_marked(int column, int row);
+  virtual void set_current_cell(int ignored, int column, int row);
+  [[nodiscard]] virtual bool is_in_multiple_selection(int row);
+  [[nodiscard]] virtual bool is_cell_enabled(int column, int row);
+  [[nodiscard]] virtual int get_cell_state(int column, int row);
+  virtual void set_cell_state_override(int state);
+  // Selects the row of the item: in the window, else in the index after it.
+  virtual void select_item(kernel::qItem* item);
+  bool select_window_row_of_item(kernel::qItem* item);
+  // Clears the selection and the current row (keep: the commit posts updates).
+  virtual void clear_selection(bool keep);
+  void clear_selection() { clear_selection(true); }
+  // The marked rows into the selection set.
+  virtual void clear_selection_marks();
+  virtual void clear_current_row(bool notify);
+  // Copies the current row's values of the marked column range into the
+  // other selected rows of its level.
+  virtual void fill_selection_from_current_row();
+
+  // --- keys and characters ---
+  virtual void run_navigation_command(std::uint32_t word, const Command_record* record = nullptr);
+  virtual void on_confirm_command(std::uint32_t, const Command_record* = nullptr) {}
+  virtual void on_cancel_command(std::uint32_t, const Command_record* = nullptr) {}
+  virtual void command_hook(int, int) {}
+  virtual void on_expand_command(std::uint32_t word, const Command_record* record = nullptr);
+  virtual void on_collapse_command(std::uint32_t word, const Command_record* record = nullptr);
+  virtual void on_insert_key(std::uint32_t word, const Command_record* record = nullptr);
+  virtual void on_delete_key(std::uint32_t word, const Command_record* record = nullptr);
+  // "." deletes the current item (with the Delete key's guards), "r" makes a
+  // new item after the current row, "s" a sub-item. Always false: the
+  // character goes on to the window.
+  virtual bool on_char(unsigned character, int = 0, int = 0);
+  void empty_hook_c(int) {}
+  void empty_hook_d(int) {}
+
+  // --- tree expansion ---
+  virtual bool expand_all();
+  virtual bool collapse_all();
+  virtual bool expand_selected();
+  virtual bool collapse_selected();
+  virtual int expand_to_level();
+  virtual int expand_selected_to_level();
+
+  // --- cell input ---
+  // The typed value through the column's input statement; the cell then
+  // shows its sensor's value.
+  virtual void apply_cell_value(int column, int row, const variant& value);
+  // A check-box click stores the negation of the cell's value.
+  virtual void apply_user_input(int column, int row);
+  // False when the statement failed (nothing it changed is kept) or none ran.
+  bool assign_cell_value(const kernel::Tree_data_item& item, int column, const variant& value);
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_last_error; }
+
+  // --- item actions ---
+  virtual void run_holder_item_action();
+  virtual void execute_code_on_item(kernel::qItem* item, const std::string& statement);
+  virtual void goto_selected_item();
+  virtual int run_select_action(kernel::qItem* target, const std::string& expression);
+  virtual void popup_selected_item();
+
+  // --- sorting ---
+  virtual bool sort_by_column(int column, std::uint8_t shift);
+
+  // --- clipboard and drops ---
+  virtual int copy_selection();
+  virtual int paste_clipboard();
+  virtual int get_row_paste_destination_at(std::uint32_t request, int row, int ignored,
+                                           kernel::Paste_destination_info& info);
+  virtual int get_selected_paste_destination(std::uint32_t request, kernel::Paste_destination_info& info);
+  virtual int get_current_paste_destination(std::uint32_t request, kernel::Paste_destination_info& info);
+  virtual int get_row_paste_destination(std::uint32_t request, const kernel::Index_cursor& entry,
+                                        kernel::Paste_destination_info& info);
+  virtual void put_selection_to_clipboard(kernel::Clipboard_dnd_contract& contract);
+  // Hands the list of items a drop is to select.
+  virtual std::vector<kernel::qItem*>* take_pending_items();
+  virtual void count_change(int = 0);
+  [[nodiscard]] virtual bool is_clipboard_disabled();
+  [[nodiscard]] std::int32_t change_count() const noexcept { return m_change_count; }
+
+  // --- combo drop-downs ---
+  bool describe_combo_list(Combo_popup_definition& definition, const Combo_cell& cell) override;
+  bool run_choice_action(Combo_popup_definition& definition) override;
+  bool choose_row_item(Combo_popup_definition& definition, const Combo_cell& cell) override;
+
+  // --- printing ---
+  virtual int layout_print_page(Print_page_record& page);
+  virtual int get_print_page_state(Print_page_record& page);
+  virtual int drop_partial_last_row(Print_page_record& page);
+  virtual int advance_print_page(Print_page_record& page);
+  [[nodiscard]] virtual std::int32_t get_visible_rows_extent();
+
+  // --- index changes ---
+  // Applies the changes of the data behind the rows: the visible rows, the
+  // current row and the selection follow the index (a forced-refresh
+  // presentation posts a refresh of its holder instead).
+  virtual void on_index_changed();
+  // Re-runs the change walk over the visible rows.
+  int rewalk_visible_rows(int ignored, bool reselect);
+
+  // --- type-to-search ---
   // Type-to-search: the first row from the current one (search_text), after
   // it (search_next) or before it backwards (search_previous) whose column
   // text begins with the text, case ignored; the visible rows first, then
   // the index, once round from the other end. The row found becomes current
   // and selected, the window moving to show it.
-  bool search_text(const std::string& text, int column, std::uint32_t flags = 0);
-  bool search_next(const std::string& text, int column, std::uint32_t flags = 0);
-  bool search_previous(const std::string& text, int column, std::uint32_t flags = 0);
+  virtual bool search_text(const std::string& text, int column, std::uint32_t flags = 0);
+  virtual bool search_next(const std::string& text, int column, std::uint32_t flags = 0);
+  virtual bool search_previous(const std::string& text, int column, std::uint32_t flags = 0);
   // search_next with an empty text finding nothing: the row found, -1 none.
   long search(const std::string& prefix, int column);
   // Row of the last search's match, -1 none.
-  [[nodiscard]] long last_found_row() const noexcept { return m_last_found; }
+  [[nodiscard]] long last_found_row() const noexcept { return m_sheet->last_found_row; }
 
-  // Start-entry lookups: from the cursor on, the first entry of the item, or
-  // whose column text begins with the text (case ignored), or of the saved
-  // path. Group entries are passed over when the index takes them as invalid
-  // positions (its flag groups_invalid). The cursor moves only on a match.
+  // --- start-entry lookups and saved paths ---
+  // From the cursor on, the first entry of the item, or whose column text
+  // begins with the text (case ignored), or of the saved path. Group
+  // entries are passed over when the index takes them as invalid positions
+  // (its flag groups_invalid). The cursor moves only on a match.
   bool find_entry_of_item(const kernel::qItem& item, kernel::Index_cursor& cursor);
   bool find_entry_matching_text(const std::string& text, int column, kernel::Index_cursor& cursor);
   bool find_entry_by_saved_path(const Saved_tree_path& path, kernel::Index_cursor& cursor);
   // The path of the first visible row, into the contract's path component
-  // (mode 0x101 only).
+  // (mode 0x101 only); the path is removed when the rows start at the top.
   void save_top_row_path(Presentation_resolver& resolver);
+  virtual void save_top_row_path();
+  virtual void remember_top_row_path() { save_top_row_path(); }
   // The saved path of the first visible row.
   [[nodiscard]] Saved_tree_path top_row_path();
 
+  // --- the program-wide selection ---
   // A plain move makes the row's item the only selected one; an additive
   // move (when the selection flags allow it) toggles it, unless `keep_mark`
   // keeps a marked row as it is. Group and summary rows select nothing.
   void set_current_row(long row, bool additive = false, bool keep_mark = false);
-  [[nodiscard]] long current_row() const noexcept { return m_current; }
+  // The current row's position in the index, -1 none.
+  [[nodiscard]] long current_row() const;
   // Makes the first selected item of the selection set current, the window
   // moving to show it, and marks the rows of every selected item.
   bool sync_from_selection();
-  void set_selection_flags(std::uint32_t flags) noexcept { m_selection_flags = flags; }
-  [[nodiscard]] std::uint32_t selection_flags() const noexcept { return m_selection_flags; }
-  // Unmarks every row and empties the selection set (nothing happens when the
-  // spreadsheet takes no part in the selection).
-  void clear_selection();
+  void set_selection_flags(std::uint32_t flags) noexcept { m_sheet->selection_flags = flags; }
+  [[nodiscard]] std::uint32_t selection_flags() const noexcept { return m_sheet->selection_flags; }
   // The selected mark of the row's tree item in the index.
   [[nodiscard]] bool is_row_selected(long row) const;
   // The container the table reports for selection changes, null none.
@@ -207,31 +390,104 @@ public:
   // Selection-change commands (0x4001) queued for the container.
   [[nodiscard]] int selection_change_posts() const noexcept { return m_selection_posts; }
 
+  // --- what the window reads ---
   [[nodiscard]] int visible_rows() const noexcept { return m_rows.size(); }
-  [[nodiscard]] long top_row() const noexcept { return m_top; }
+  // The first visible row's position in the index.
+  [[nodiscard]] long top_row() const;
   [[nodiscard]] const Row_window_entry& row(int n) const { return *m_rows.at(n); }
-  // One record per visible row, in window order.
   [[nodiscard]] const Sensors_matrix& sensors() const noexcept { return *m_matrix; }
   // The source expressions of a tree level, one per column (empty beyond the levels).
   [[nodiscard]] const Cell_source_expressions& expressions_of_level(int level) const noexcept;
   [[nodiscard]] int column_count() const noexcept { return m_preset ? static_cast<int>(m_preset->columns.size()) : 0; }
+  [[nodiscard]] kernel::Column_preset_definition* column_preset() const noexcept { return m_preset; }
   // The layout as the last commit left it.
-  [[nodiscard]] const Presenter_layout& layout() const noexcept { return m_layout; }
+  [[nodiscard]] const Presenter_layout& layout() const noexcept { return m_sheet->layout; }
   [[nodiscard]] const Row_number_jobs& row_number_jobs() const noexcept { return *m_jobs; }
   // Rows of the whole data set as the last row-number count found them.
   [[nodiscard]] long counted_rows() const noexcept { return m_counted_rows; }
-  // Checks the window against the index; false with what is wrong.
+  [[nodiscard]] std::int32_t activity_level() const noexcept { return m_activity_level; }
+  // Checks the window against the index: rows on their entries in index
+  // order with nothing left out between them, heights summed, the rows
+  // covering the data area, sensors and data cells; false with what is wrong.
   bool check(std::string* why = nullptr) const;
 
 private:
   class Host;
   friend class Host;
+  class Operation_scope;
+  friend class Operation_scope;
+  class Index_hold;
+  friend class Index_hold;
   struct Search_start;
+  friend class Data_set_spreadsheet;
 
+  Data_set_spreadsheet_presenter_with_sensors();
+  void reset_window(iMatrix_container_kernel& sensors);
+
+  // --- the index ---
+  [[nodiscard]] kernel::Index_set* index() const noexcept { return m_set ? &m_set->get_active_set() : nullptr; }
+  [[nodiscard]] kernel::Index_cursor& selected() const;
+  // Steps over rows marked removed: the next (previous) shown entry.
+  static bool next_shown(const kernel::Index_cursor& from, kernel::Index_cursor& to);
+  static bool prev_shown(const kernel::Index_cursor& from, kernel::Index_cursor& to);
+  bool first_shown(kernel::Index_cursor& to) const;
+  bool last_shown(kernel::Index_cursor& to) const;
+  // The previous entry that shows a row before `entry` in the tree's view (a
+  // collapsed group's hidden rows are never in the index).
+  bool previous_visible(const kernel::Index_cursor& entry, kernel::Index_cursor& to) const;
+
+  // --- rows of the window (the context's row operations) ---
   void on_index_changed(kernel::iData_set& set, bool structure) override;
+  void on_rows_purged(kernel::iData_set& set) override;
   void on_cell_sensor_changed(int column, int row) override;
-  // Fills the rows as refresh does, with the sensor expressions as they are.
-  // With `find_start` the contract's mode chooses the start entry.
+  [[nodiscard]] int row_height(const kernel::Tree_data_item& item) const;
+  int measure(Presenter_update_context& c, const kernel::Tree_data_item& item);
+  // Puts an entry into the window at row `at` (its sensors bound, its data
+  // cells to be written at commit); answers its height.
+  int place_row(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
+  void take_row_out(int at);
+  int append_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
+  int prepend_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
+  int insert_row_at(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
+  void remove_first_row(Presenter_update_context& c, bool adjust);
+  void remove_last_row(Presenter_update_context& c);
+  // Takes row n out inside the window.
+  void drop_row(Presenter_update_context& c, int row, bool move_current);
+  void remove_top_height(Presenter_update_context& c, int height, bool close_gap);
+  void remove_bottom_height(Presenter_update_context& c, int height, bool close_gap);
+  // The operation makes the row (the entry) current.
+  // With `select` the commit makes it the only selected row too.
+  void make_current(Presenter_update_context& c, int row, bool select = true);
+  void make_current(Presenter_update_context& c, const kernel::Index_cursor& entry, bool select = true);
+  // No current row after the operation (the selected entry is cleared).
+  void clear_current(Presenter_update_context& c, bool notify);
+  [[nodiscard]] bool has_room_below(const Presenter_update_context& c) const;
+  [[nodiscard]] bool has_gap_above(const Presenter_update_context& c) const;
+  [[nodiscard]] bool first_row_scrolled_out(const Presenter_update_context& c) const;
+  [[nodiscard]] bool last_row_scrolled_out(const Presenter_update_context& c) const;
+  [[nodiscard]] int row_top(Presenter_update_context& c, int n) const;
+  [[nodiscard]] static int data_area_length(const Presenter_update_context& c);
+  bool get_first_row_entry(kernel::Index_cursor& out) const;
+  bool get_last_row_entry(kernel::Index_cursor& out) const;
+  void fill_rows_below(Presenter_update_context& c);
+  int fill_rows_above(Presenter_update_context& c);
+  void fill_rows_from(Presenter_update_context& c, const kernel::Index_cursor& entry);
+  void trim_rows_to(Presenter_update_context& c, int n);
+  int drop_rows_above(Presenter_update_context& c, int keep);
+  int drop_rows_below(Presenter_update_context& c, int keep);
+  void reset_rows(Presenter_update_context& c);
+  void scroll_to_current_entry(Presenter_update_context& c);
+  void show_entry_outside_window(Presenter_update_context& c, const kernel::Index_cursor& entry);
+  void rebuild_from_entry(Presenter_update_context& c, const kernel::Index_cursor& entry);
+  [[nodiscard]] int window_row_of_entry(const kernel::Index_cursor& entry) const;
+  [[nodiscard]] int find_window_row(const kernel::Index_cursor& entry) const { return window_row_of_entry(entry); }
+  [[nodiscard]] int find_window_row(const kernel::qItem* item) const;
+  [[nodiscard]] int scroll_slack(const Presenter_update_context& c) const;
+  [[nodiscard]] int single_row_slack(const Presenter_update_context& c, int height) const;
+  bool bring_current_row_into_view(Presenter_update_context& c);
+  void make_row_fully_visible(Presenter_update_context& c);
+
+  // --- filling, scrolling ---
   void refill(long top_row, bool find_start);
   struct Start_entry {
     int code;      // 3 a found entry, 2 the first entry
@@ -239,64 +495,151 @@ private:
     long current;  // the current row
   };
   Start_entry find_start_entry(std::uint32_t mode, const kernel::Index_cursor& first);
+  void scroll_down_by(Presenter_update_context& c, int amount);
+  void scroll_up_by(Presenter_update_context& c, int amount);
+  void scroll_to_position_forward(Presenter_update_context& c, int position);
+  void scroll_to_position_backward(Presenter_update_context& c, int position);
+  [[nodiscard]] int proportional_position(const kernel::Index_cursor& entry) const;
+  void raise_activity(std::int32_t level) noexcept {
+    if (m_activity_level < level) m_activity_level = level;
+  }
+
+  // --- commits ---
   void finish(Presenter_update_context& context);
   void detach_rows();
-  // Marks every row for removal at commit and appends rows from `at`.
-  void fill_rows_from(Presenter_update_context& context, kernel::Index_cursor at, long top);
-  void append_row(Presenter_update_context& context, const kernel::Index_cursor& at);
+  void detach();
   void project_row(int row);
   void project_cell(int row, int column, std::int32_t first_row_position);
   void start_row_numbers(Presenter_update_context& context, int start_result, long known);
+  void start_first_row_verification();
   [[nodiscard]] bool shows_numbering_column() const;
   // Binds the sensors of window row `row` (its matrix record) to the row's
   // item, or fills a group row's cells; the row's texts follow.
   void bind_row_sensors(int row, Row_window_entry& entry);
   [[nodiscard]] std::string group_cell(const kernel::Tree_data_item& item, int column) const;
   [[nodiscard]] std::string cell_text(const kernel::Tree_data_item& item, int column);
-  [[nodiscard]] int row_height(const kernel::Tree_data_item& item) const;
-  [[nodiscard]] int window_row_of(long row) const noexcept;
-  [[nodiscard]] kernel::qStore* store_of_rows() const;
-  // Window search from row `from` (-1: none); the window row found or -1.
+  void refresh_group_rows(Presenter_update_context& context);
+
+  // --- selection ---
+  kernel::Index_cursor sync_selection(const kernel::Index_cursor& entry, bool add, std::uint32_t extra, bool keep_mark);
+  void unmark_selection(bool clear_origin);
+  void context_clear_selection(bool clear_origin);
+  void set_mark(const kernel::Index_cursor& entry, bool on);
+  void post_selection_change(Presenter_update_context& c, const kernel::Index_cursor& entry);
+  void select_range(const kernel::Index_cursor& clicked, Presenter_update_context& c, std::uint32_t options, int column,
+                    int row);
+  void select_range_at_row(int column, int row, Presenter_update_context& c, std::uint32_t options);
+  bool notify_row_selection(const kernel::Index_cursor& entry, bool add);
+  void select_all_marked(Presenter_update_context& c);
+  [[nodiscard]] bool selection_is_active() const;
+  [[nodiscard]] static bool row_item_of(const kernel::Tree_data_item& item, kernel::qItem*& out);
+  void mark_visible_rows(int current_row);
+
+  // --- navigation ---
+  bool move_row_up(Presenter_update_context& c, std::uint32_t modifiers);
+  bool step_current_row_down(Presenter_update_context& c, std::uint32_t flags);
+  bool move_page_up(Presenter_update_context& c, std::uint32_t modifiers);
+  bool move_page_down(Presenter_update_context& c, std::uint32_t modifiers);
+  bool move_to_first_row(Presenter_update_context& c, std::uint32_t modifiers);
+  bool move_to_last_row(Presenter_update_context& c, std::uint32_t modifiers);
+  bool move_to_parent_row(Presenter_update_context& c, std::uint32_t modifiers);
+  bool select_all_rows(Presenter_update_context& c, std::uint32_t modifiers);
+  bool move_to_next_column(Presenter_update_context& c, int steps);
+  bool move_to_previous_column(Presenter_update_context& c, int steps);
+  bool move_to_first_column(Presenter_update_context& c);
+  bool move_to_last_column(Presenter_update_context& c);
+  void bring_selected_into_window(Presenter_update_context& c);
+  [[nodiscard]] bool extending(std::uint32_t modifiers) const;
+  void move_current_by(Presenter_update_context& c, int delta, bool extend);
+  void scroll_column_into_view(Presenter_update_context& c, bool rightward);
+
+  // --- expansion and items ---
+  bool expand_row_at(Presenter_update_context& c, int row);
+  bool collapse_row_at(Presenter_update_context& c, int row);
+  void set_row_expanded(const kernel::Tree_data_item& entry, bool expand);
+  [[nodiscard]] int count_subtree_rows(const kernel::Index_cursor& entry) const;
+  bool create_item_at_current(Presenter_update_context& c);
+  bool create_item_after_current(Presenter_update_context& c);
+  bool create_sub_item_at_current(Presenter_update_context& c, const std::string& expression);
+  bool create_new_item(Presenter_update_context& c, kernel::Index_cursor& anchor, kernel::Index_cursor& created);
+  int place_new_row(Presenter_update_context& c, const kernel::Index_cursor& anchor,
+                    const kernel::Index_cursor& created, std::uint32_t flags);
+  bool delete_current_item();
+  bool insert_guards_pass() const;
+  int delete_current_item_command();
+  int create_item_command();
+  int create_sub_item_command();
+  bool move_entry_after(const kernel::Index_cursor& entry, const kernel::Index_cursor& after, std::uint32_t flags);
+  void reconcile(Presenter_update_context& c, bool reselect);
+  void reselect_after_change(bool pasted);
+  void record_refresh_anchor();
+  [[nodiscard]] bool source_is_collector() const;
+  [[nodiscard]] const Item_actions* item_actions() const;
+  [[nodiscard]] kernel::qItem* owner_item() const;
+
+  // --- type-to-search ---
   [[nodiscard]] int search_window(const std::string& upper, int column, int from, bool forward) const;
-  // Index walk from `from` towards the end (or the start) to `stop`
-  // (exclusive, -1: none); the row found or -1. Cell expressions are
-  // evaluated with the index unlocked.
   long search_index(const std::string& upper, int column, long from, long stop, bool forward);
   bool run_search(const std::string& text, int column, std::uint32_t flags, int kind);
   void show_found_row(long row);
-  // Selection steps of the update contexts.
-  void sync_row_selection(int row);
-  void unmark_selection();
-  void clear_selection_set();
-  void set_mark(int row, bool on);
+  [[nodiscard]] kernel::qStore* store_of_rows() const;
 
-  iSpreadsheet_view* m_view;
-  kernel::iRow_evaluator* m_evaluator;
-  kernel::iSelection_set* m_selection;
+  // --- sorting ---
+  void apply_column_order(int column, std::vector<kernel::Level_order>& levels);
+  bool store_sorted_tree_definition(const std::vector<kernel::Level_order>& levels);
+  void run_after_sort_hook(int column);
+
+  // --- clipboard ---
+  kernel::qItem* selected_clipboard_item(kernel::Index_cursor& out);
+  bool find_parent_entry(const kernel::Index_cursor& entry, kernel::Index_cursor& parent) const;
+
+  // --- printing ---
+  int fit_rows_to_page(Presenter_update_context& c, int width, int height);
+  void drop_first_row_now(Presenter_update_context& c, bool keep_top);
+
+  Data_set_spreadsheet* m_sheet = nullptr;
+  std::unique_ptr<Data_set_spreadsheet> m_own_sheet;  // made by the convenience constructor
+  iMatrix_container_kernel* m_sensor_kernel = nullptr;
+  kernel::iRow_evaluator* m_evaluator = nullptr;
+  kernel::iSelection_set* m_selection = nullptr;
   kernel::iSelection_container* m_container = nullptr;
-  std::uint32_t m_selection_flags = 0;
+  iPresenter_script* m_script = nullptr;
+  iLevel_prompt* m_level_prompt = nullptr;
+  kernel::Presentation_library* m_library = nullptr;  // of the contract, for its resolvers
+  kernel::qStore* m_store = nullptr;
   int m_selection_posts = 0;
-  bool m_additive_move = false, m_keep_mark = false;  // of the operation running
   const Group_display_options* m_iteration = nullptr;
   std::uint32_t m_iteration_depth = 0;
+  std::uint8_t m_iteration_flags = 1;
   std::shared_ptr<kernel::Auto_data_collector> m_collector;
   Contract_ptr m_contract;
   kernel::Column_preset_definition* m_preset = nullptr;
   kernel::General_spreadsheet_presentation_settings* m_settings = nullptr;
   std::shared_ptr<kernel::iData_set> m_set;
-  Block_ring<Row_window_entry*> m_rows;
-  long m_top = 0;
-  long m_current = -1;
-  long m_last_found = -1;
+  Block_ring<std::unique_ptr<Row_window_entry>> m_rows;
+  std::int32_t m_activity_level = 0;
+  std::int32_t m_stored_index_count = 0;
+  std::int32_t m_change_count = 0, m_applied_change_count = 0;
+  std::vector<kernel::qItem*> m_pending_items;
   long m_counted_rows = -1;
-  int m_data_rows = 0;            // rows written into the data cells
-  bool m_auto_code_flag = false;  // row numbers of a restored path are counted without it
-  Presenter_layout m_layout;
-  Presenter_update_context* m_context = nullptr;     // the operation's, while it runs
-  std::vector<std::pair<int, int>> m_changed_cells;  // (row, column) the operation changed
+  int m_data_rows = 0;                            // rows written into the data cells
+  bool m_auto_code_flag = false;                  // row numbers of a restored path are counted without it
+  Presenter_update_context* m_context = nullptr;  // the operation's, while it runs
+  kernel::Index_cursor m_new_current{true};       // the entry the operation makes current
+  kernel::Index_cursor m_lost_replacement{true};  // made current when the current row's entry went
+  struct Remembered_entry {
+    const kernel::qItem* item = nullptr;
+    std::vector<std::string> path;
+  } m_remembered_current;                             // the selected entry, found again in new rows
+  std::unordered_set<const kernel::qItem*> m_marked;  // items whose entries carry the selected mark
+  bool m_index_changed = false;                       // while an operation runs: the index changed
+  bool m_holds_removed_rows = false;                  // the data set keeps removed rows for us
+  std::vector<std::pair<int, int>> m_changed_cells;   // (row, column) the operation changed
   Update_command_queue m_queue;
   std::unique_ptr<Host> m_host;
   std::unique_ptr<Row_number_jobs> m_jobs;
   std::unique_ptr<Sensors_matrix> m_matrix;
   std::vector<Cell_source_expressions> m_expressions;  // by tree level
+  std::string m_last_error;
+  std::vector<Rw_lock_guard*> m_holds;  // the operation's shared holds on the index
 };

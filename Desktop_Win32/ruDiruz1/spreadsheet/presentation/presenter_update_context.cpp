@@ -213,14 +213,8 @@ void Presenter_update_context::commit() {
   m_committed = true;
   if (flags & cf::apply_nothing) return;
   iUpdate_context_host& h = *m_host;
-  // 1-3: removals
-  if (removed_bottom_rows > 0) h.remove_bottom_rows(removed_bottom_rows);
-  if (removed_top_rows > 0) h.remove_top_rows(removed_top_rows);
-  if (removed_first_row != 0) {
-    for (int r = removed_first_row; r <= removed_last_row; ++r)
-      if (removed_first_row < h.window_rows()) h.erase_row(removed_first_row);
-    shift_row_graphics(removed_first_row, shift_last_row, shift_offset);
-  }
+  // 1-3: rows taken out inside the window: the graphics below follow
+  if (removed_first_row != 0) shift_row_graphics(removed_first_row, shift_last_row, shift_offset);
   // 4-5: added rows
   const int n = h.window_rows();
   if (appended_rows > 0) {
@@ -261,7 +255,8 @@ void Presenter_update_context::commit() {
   // 15-17: flags
   if (flags & cf::redraw_all_at_commit) flags |= cf::full_redraw;
   if ((flags & cf::knob_state) && h.has_knob()) h.knob_clear_state_flags(1);
-  if (removed_first_row || changed_first_row || appended_rows || erased_rows || inserted_rows)
+  if (removed_first_row || changed_first_row || appended_rows || prepended_rows || erased_rows || inserted_rows ||
+      removed_top_rows || removed_bottom_rows)
     flags |= cf::rows_changed;
   // 18: the layout update
   if (!h.has_column_preset()) {

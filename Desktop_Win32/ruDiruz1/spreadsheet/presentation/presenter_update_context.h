@@ -53,6 +53,8 @@ struct Presenter_layout {
   std::uint32_t update_word = 0;
   std::int32_t row_scroll_delta = 0, column_scroll_delta = 0;
   std::int32_t custom_row_height = 0;
+  // The resize record: the column and the row just resized and their extents before.
+  std::int32_t resized_column = -1, resized_row = -1, old_column_width = 0, old_row_height = 0;
   bool column_resized = false, row_resized = false;
   std::array<std::int32_t, 5> changed_cells{};  // flags (bit 0), first column, first row, last column, last row
 
@@ -75,11 +77,9 @@ class Presenter_update_context;
 class iUpdate_context_host {
 public:
   virtual ~iUpdate_context_host() = default;
-  // Window rows and the sensor records beside them.
+  // Window rows and the sensor records beside them. The operations put rows
+  // in and take them out at once; the commit applies what follows from it.
   [[nodiscard]] virtual int window_rows() const = 0;
-  virtual void remove_bottom_rows(int n) = 0;
-  virtual void remove_top_rows(int n) = 0;
-  virtual void erase_row(int row) = 0;
   [[nodiscard]] virtual bool row_has_entry(int row) const = 0;
   // Copies sensor values of rows first..last into the data cells.
   virtual void project_rows(int, int) {}
@@ -136,9 +136,9 @@ public:
   std::int32_t scroll_rows_by(std::int32_t d) noexcept;
   void scroll_rows_page_down() noexcept;
   void fit_view_to_rows() noexcept;
-  [[nodiscard]] int rows_after_changes() const noexcept {
-    return loaded_rows + inserted_rows - erased_rows - removed_bottom_rows - removed_top_rows;
-  }
+  // Rows of the window as the operation left them so far.
+  [[nodiscard]] int rows_after_changes() const { return m_host->window_rows(); }
+  [[nodiscard]] iUpdate_context_host& host() const noexcept { return *m_host; }
   // The update kind of the pending layout (update-kind bits).
   [[nodiscard]] std::uint32_t update_kind() const noexcept;
 
@@ -164,6 +164,9 @@ public:
   int inserted_rows = 0;
   int shift_last_row = 0, shift_offset = 0;
   int first_row_position_at_load = 0;
+  // The change walk: the window row the next entry should occupy, the rows walked.
+  int walk_row = 0, walked_rows = 0;
+  int remembered_row = -1;  // the walk row where the remembered selected item came in again
 
 private:
   void current_row_step();

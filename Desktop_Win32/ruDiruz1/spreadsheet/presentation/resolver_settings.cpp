@@ -394,8 +394,8 @@ bool Presentation_resolver::get_condition_value() {
 }
 
 void Presentation_resolver::set_host_exclusive_server(bool on) {
-  contract().exclusive_server = on;
-  mark(cache_mark::host_exclusive_server);
+  if (on == contract().exclusive_server) return;
+  contract().set_exclusive_server(on);
   contract_flag_clear(m_contract->cache_flags, cache_mark::exclusive_server);
 }
 
@@ -413,8 +413,8 @@ bool Presentation_resolver::get_exclusive_server() {
 }
 
 void Presentation_resolver::set_host_layout_kind(std::int16_t kind) {
-  contract().layout_kind = kind;
-  mark(cache_mark::host_layout_kind);
+  if (kind == contract().layout_kind) return;
+  contract().set_layout_kind(kind);
   contract_flag_clear(m_contract->cache_flags, cache_mark::layout_kind);
 }
 
@@ -449,11 +449,7 @@ std::int16_t Presentation_resolver::get_layout_kind() {
   return c.layout_kind;
 }
 
-void Presentation_resolver::set_host_painter_flags(std::uint32_t flags) {
-  contract().painter_flags = flags;
-  mark(cache_mark::host_grid_lines);
-  mark(cache_mark::host_navigation_lines);
-}
+void Presentation_resolver::set_host_painter_flags(std::uint32_t flags) { contract().set_painter_flags(flags); }
 
 std::uint32_t Presentation_resolver::get_painter_flags() {
   Presentation_contract& c = contract();

@@ -13,7 +13,7 @@
 #include "spreadsheet/window/ui_delay_timer_win.h"
 #include "spreadsheet/window/update_queue_window.h"
 
-Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {}
+Spreadsheet_control::Spreadsheet_control() : m_frame(*this) { m_frame.table().set_level_prompt(&m_level_prompt); }
 
 Spreadsheet_control::~Spreadsheet_control() {
   // a batch still queued for this window must never reach it
@@ -196,6 +196,7 @@ void Spreadsheet_control::on_paint() {
   }
   ++m_paints;
   ::EndPaint(m_hWnd, &ps);
+  if (after_paint) after_paint();
 }
 
 void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content_commands* batch, const RECT* update) {

@@ -3,6 +3,7 @@
 // scrollbars, and hands keys, the wheel and the mouse to its frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/afx/afxwin.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
+#include "spreadsheet/window/expand_level_dialog.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/table_cell_source.h"
@@ -42,6 +44,8 @@ public:
   [[nodiscard]] bool back_buffer_valid() const noexcept { return m_buffer_valid; }
   [[nodiscard]] SIZE back_buffer_size() const noexcept { return m_buffer_size; }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
+  // Called after each paint of the window (the host notes the first one).
+  std::function<void()> after_paint;
   // Paints that carried out a batch of the painter's commands (moved pixels,
   // painted rectangles) instead of the whole back buffer.
   [[nodiscard]] int command_paints() const noexcept { return m_command_paints; }
@@ -85,6 +89,8 @@ private:
   void on_size();
   int thumb_position(int bar) const;
 
+  // asks the level of the table's expand-to-level commands over this window
+  Expand_to_level_prompt m_level_prompt{this};
   Spreadsheet_frame m_frame;
   HDC m_buffer_dc = nullptr;
   HBITMAP m_buffer_bitmap = nullptr;

@@ -93,7 +93,7 @@ public:
 
   // User_assistance_interface: acts on the batch's effective code.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
-  [[nodiscard]] User_assistance_interface* update_target() noexcept { return this; }
+  [[nodiscard]] User_assistance_interface* update_target() noexcept override { return this; }
 
   // The data server of the frame's owner now names `owner`. The same owner
   // keeps the table as it is (it still follows the store); another owner

@@ -80,6 +80,11 @@ void Spreadsheet_table::set_store_server(kernel::Store_server* server) {
   listen();
 }
 
+void Spreadsheet_table::set_level_prompt(iLevel_prompt* prompt) noexcept {
+  m_level_prompt = prompt;
+  if (m_presenter) m_presenter->set_level_prompt(prompt);
+}
+
 void Spreadsheet_table::listen() {
   if (!m_server || !m_presenter) return;
   m_server->add_change_listener(&m_sensors);
@@ -119,7 +124,10 @@ void Spreadsheet_table::detach() {
   m_search = {};
   // the rows read the presenter, the presenter the contract's data set
   m_rows.reset();
-  m_presenter.reset();
+  if (m_presenter) m_presenter->release();
+  m_presenter = nullptr;
+  m_script.reset();
+  m_basic.reset();
   m_contract = Contract_ptr();
   m_library = nullptr;
   m_store = nullptr;
@@ -165,7 +173,18 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   if (m_server && viz_sensor_controller.server() == m_server)
     m_binding = std::make_unique<Binding_matrix_kernel>(viz_sensor_controller);
   iMatrix_container_kernel& cells = m_binding ? static_cast<iMatrix_container_kernel&>(*m_binding) : m_sensors;
-  m_presenter = std::make_unique<Data_set_spreadsheet_presenter_with_sensors>(m_sheet, cells, m_evaluator);
+  m_data_sheet.set_table_interface(this);
+  m_presenter =
+      Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(m_data_sheet, m_contract, cells, m_evaluator);
+  m_presenter->set_level_prompt(m_level_prompt);
+  if (m_server) {
+    // edits through Basic, one transaction each on the server's store thread
+    m_basic = std::make_unique<Basic_sensor_evaluator>(store);
+    m_script = std::make_unique<Basic_presenter_script>(*m_basic, m_server);
+    m_presenter->set_script(m_script.get());
+  }
+  m_contract->table = this;
+  m_contract->spreadsheet_item = &m_data_sheet;
   run_attach_tools(resolver);
   evaluate_multi_select();
   m_presenter->set_contract(resolver);
@@ -174,6 +193,31 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter->refresh(top_row);
   listen();
   return m_presenter->visible_rows();
+}
+
+kernel::qItem* Spreadsheet_table::get_owner_item() const { return m_holder->owner_item(); }
+
+const Item_actions* Spreadsheet_table::get_item_actions() const { return m_holder->item_actions(); }
+
+// One collection level: the rows' items in the source collection of the root.
+const kernel::Containers_stack* Spreadsheet_table::containers_stack() const {
+  m_containers = {};
+  if (!m_contract || !m_contract->data_set) return &m_containers;
+  kernel::iData_set& set = *m_contract->data_set;
+  m_containers.root = set.source_owner();
+  const std::string& row_type = set.collector().definition().row_type;
+  const kernel::qType* type = m_store && !row_type.empty() ? m_store->resources().find_type(row_type) : nullptr;
+  kernel::Container_level level;
+  level.container = static_cast<std::uint16_t>(set.group_levels());
+  level.specifications.push_back({type ? type->GetId() : 0, type, set.source_collection()});
+  m_containers.levels.push_back(std::move(level));
+  return &m_containers;
+}
+
+int Spreadsheet_table::get_paste_destination(std::uint32_t request, kernel::Paste_destination_info& info) {
+  if (!m_presenter) return 1;
+  if (m_presenter->is_clipboard_disabled()) return 2;
+  return m_presenter->get_selected_paste_destination(request, info);
 }
 
 long Spreadsheet_table::total_rows() const {

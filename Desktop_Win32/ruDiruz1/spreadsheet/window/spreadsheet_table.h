@@ -12,6 +12,7 @@
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/basic_cell_sensors.h"
 #include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/presenter_script.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/window/delayed_editor_start.h"
@@ -34,6 +35,13 @@ public:
   [[nodiscard]] virtual int view_width() const { return 0; }
   // The Basic text whose nonzero value allows selecting several rows; empty: none.
   [[nodiscard]] virtual std::string multi_select_expression() const { return {}; }
+  // The item of the host's sensors container: the context of the table's
+  // creation expressions; null: none.
+  [[nodiscard]] virtual kernel::qItem* owner_item() const { return nullptr; }
+  // The host's item actions and creation and deletion expressions; null: none.
+  [[nodiscard]] virtual const Item_actions* item_actions() const { return nullptr; }
+  // The window that receives the table's update commands; null: none.
+  [[nodiscard]] virtual User_assistance_interface* update_target() { return nullptr; }
 };
 
 // The number a script value stands for where a flag is read: integers and
@@ -80,7 +88,9 @@ struct Table_editor_request {
   Editor_start_extra extra;
 };
 
-class Spreadsheet_table : public Delayed_editor_target {
+class Spreadsheet_table : public Delayed_editor_target,
+                          private iPresenter_table,
+                          private kernel::Clipboard_paste_destination {
 public:
   explicit Spreadsheet_table(Spreadsheet_holder& holder);
   ~Spreadsheet_table();
@@ -158,7 +168,15 @@ public:
   [[nodiscard]] kernel::Store_server* store_server() const noexcept { return m_server; }
 
   [[nodiscard]] bool attached() const noexcept { return m_presenter != nullptr; }
-  [[nodiscard]] Data_set_spreadsheet_presenter_with_sensors* presenter() noexcept { return m_presenter.get(); }
+  // The presenter's operations are the table's: keys, clicks, typed values,
+  // expansion, items, clipboard, sorting and printing go through it.
+  [[nodiscard]] Data_set_spreadsheet_presenter_with_sensors* presenter() noexcept { return m_presenter; }
+  [[nodiscard]] Data_set_spreadsheet& data_set_sheet() noexcept { return m_data_sheet; }
+  // The Basic the presenter's edits run in; null when the table has no store server.
+  [[nodiscard]] iPresenter_script* script() const noexcept { return m_script.get(); }
+  // Asks the level of the expand-to-level commands (the window's dialog);
+  // kept over attaches. Null: those commands answer 0.
+  void set_level_prompt(iLevel_prompt* prompt) noexcept;
   [[nodiscard]] const Presentation_contract* contract() const noexcept { return m_contract.get(); }
   [[nodiscard]] iSheet_rows& rows() noexcept { return m_rows ? static_cast<iSheet_rows&>(*m_rows) : m_no_rows; }
   [[nodiscard]] const Table_data_sheet& data_sheet() const noexcept { return m_sheet; }
@@ -180,8 +198,20 @@ public:
   [[nodiscard]] std::string cell_text(int column, int row) const;
 
 private:
+  // --- the table interface of the data sheet ---
+  kernel::qItem* get_owner_item() const override;
+  const Item_actions* get_item_actions() const override;
+  kernel::iSelection_container* get_selection_container() const override { return m_presenter; }
+  const kernel::Containers_stack* containers_stack() const override;
+  kernel::Clipboard_paste_destination* as_paste_destination() override { return this; }
+  User_assistance_interface* update_target() const override { return m_holder->update_target(); }
+  // A paste goes to the selected row's container.
+  int get_paste_destination(std::uint32_t request, kernel::Paste_destination_info& info) override;
+
   Spreadsheet_holder* m_holder;
   Table_data_sheet m_sheet;
+  Data_set_spreadsheet m_data_sheet{m_sheet};
+  mutable kernel::Containers_stack m_containers;
   Contract_ptr m_contract;
   kernel::Presentation_library* m_library = nullptr;  // of the attached contract
   kernel::qStore* m_store = nullptr;
@@ -190,10 +220,13 @@ private:
   // Basic cell sensors when the process's sensor controller follows the
   // store server (the live program); else the property paths above.
   std::unique_ptr<Binding_matrix_kernel> m_binding;
-  std::unique_ptr<Data_set_spreadsheet_presenter_with_sensors> m_presenter;
+  std::unique_ptr<Basic_sensor_evaluator> m_basic;  // the Basic of the presenter's edits
+  std::unique_ptr<Basic_presenter_script> m_script;
+  Data_set_spreadsheet_presenter_with_sensors* m_presenter = nullptr;  // the data sheet's
   std::unique_ptr<Presenter_sheet_rows> m_rows;
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
+  iLevel_prompt* m_level_prompt = nullptr;
   std::optional<Table_editor_request> m_editor_request;
   kernel::iStore_change_listener* m_set_listener = nullptr;  // registered with m_server
   Viz_interpreter* m_interpreter = nullptr;

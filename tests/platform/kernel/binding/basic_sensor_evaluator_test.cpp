@@ -443,3 +443,25 @@ TEST(Basic_sensors, TargetHoldsThePageItemWhileEvaluating) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sensor keeps the handle of its compiled expression: a new expression is
+// compiled anew, and a handle the interpreter let go is found again by its text.
+TEST(Basic_sensors, CompiledExpressionsFollowTheSensorsText) {
+  Basic_binding_fixture f;
+  Bound_client& k = f.client("self.Duration", f.a);
+  EXPECT_EQ(k.sensor_get_value(value_index()).to_long(), 5);
+  k.SensorSetExpression_Idx(value_index(), "self.Duration * 2", true);
+  EXPECT_EQ(k.sensor_get_value(value_index()).to_long(), 10);
+  // The interpreter's cache fills up and lets every handle go.
+  Viz_interpreter& vi = f.evaluator.interpreter();
+  for (std::size_t i = 0; i <= Viz_interpreter::code_cache_limit; ++i)
+    (void)vi.expression_handle("self.Duration + " + std::to_string(i));
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{8}));
+  EXPECT_EQ(f.controller.on_idle(), 1u);
+  EXPECT_EQ(k.sensor_get_value(value_index()).to_long(), 16);
+  EXPECT_TRUE(k.SensorIsValid_Idx(value_index()));
+}
+
+}  // namespace

@@ -164,14 +164,29 @@ TEST(Sensors, GroupsAndTheTimerManager) {
   EXPECT_EQ(k2.calls.size(), 1u);
 
   EXPECT_FALSE(timers.OnIdle(0));
+  EXPECT_EQ(timers.next_due(0), -1);
   int fired = 0;
-  const auto id = timers.add_timer(100, 0xFFFFFFC0u, [&] { ++fired; });  // due after the wrap
-  EXPECT_TRUE(timers.OnIdle(0xFFFFFFF0u));
+  const auto id = timers.add_timer(100, 0xFFFFFFC0u, [&] { ++fired; });  // due at 0x24, after the wrap
+  // Not due yet: no work now, and the wait until it is.
+  EXPECT_FALSE(timers.OnIdle(0xFFFFFFF0u));
   EXPECT_EQ(fired, 0);
-  timers.OnIdle(0x30u);
+  EXPECT_EQ(timers.next_due(0xFFFFFFF0u), 0x34);
+  EXPECT_FALSE(timers.OnIdle(0x30u));
   EXPECT_EQ(fired, 1);
+  EXPECT_EQ(timers.next_due(0x30u), 100);
+  // A timer that a callback makes due at once is more work for this pass.
+  std::int32_t added = 0;
+  const auto adder = timers.add_timer(10, 0x30u, [&] {
+    if (!added) added = timers.add_timer(0, 0x3Au, [&] { ++fired; });
+  });
+  EXPECT_TRUE(timers.OnIdle(0x3Au));
+  EXPECT_FALSE(timers.OnIdle(0x3Au));
+  EXPECT_EQ(fired, 2);
+  EXPECT_TRUE(timers.remove_timer(adder));
+  EXPECT_TRUE(timers.remove_timer(added));
   EXPECT_TRUE(timers.remove_timer(id));
   EXPECT_FALSE(timers.OnIdle(0x1000u));
+  EXPECT_EQ(timers.next_due(0x1000u), -1);
 }
 
 TEST(Sensors, ClientsGoingAwayAreNeverCalled) {
@@ -208,6 +223,34 @@ TEST(Sensors, ExpressionsOnTheDataObject) {
   k.SensorInvalidate_Idx(Bound_client::state.index);
   EXPECT_TRUE(k.Run(fit_code::run_refresh_sensors, 0, 0, nullptr));
   EXPECT_TRUE(k.SensorIsValid_Idx(Bound_client::state.index));
+}
+
+}  // namespace
+
+namespace {
+
+// The controller wakes the user-interface thread when a change queues the first
+// sensor; more sensors queued before the idle pass need no second wake.
+TEST(Sensors, TheFirstQueuedSensorWakesTheLoop) {
+  Binding_fixture f;
+  Bound_client& ka = f.client("A.Duration");
+  Bound_client& kb = f.client("B.Duration");
+  (void)ka.sensor_get_value(Bound_client::value.index);
+  (void)kb.sensor_get_value(Bound_client::value.index);
+  int wakes = 0;
+  f.controller.set_wake([&] { ++wakes; });
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{11}));
+  EXPECT_EQ(wakes, 1);
+  f.set(*f.b, f.t.duration, Property_value(std::int32_t{12}));
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{13}));
+  EXPECT_EQ(wakes, 1);
+  EXPECT_EQ(f.controller.on_idle(), 2u);
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{14}));
+  EXPECT_EQ(wakes, 2);
+  f.controller.set_wake({});
+  f.controller.on_idle();
+  f.set(*f.a, f.t.duration, Property_value(std::int32_t{15}));
+  EXPECT_EQ(wakes, 2);
 }
 
 }  // namespace

@@ -107,3 +107,45 @@ TEST(RepositorySource, MistakesAreReportedWithFileAndLine) {
   EXPECT_FALSE(read_source_header("type T 1\nend\n", "r.kvs", header, error));
   EXPECT_NE(error.find("r.kvs:1"), std::string::npos) << error;
 }
+
+// A collection built over many "+=" lines (a large generated project) holds
+// every element in order; a line naming a missing item or an item of another
+// type is reported with its own line, also far down the list.
+TEST(RepositorySource, LongAppendedCollectionsAreJoinedInOrder) {
+  std::string text = "store repository \"r.vsr\"\ntype T 1\n  property Many collection T\n  property Other i32\nend\n";
+  constexpr int kItems = 3000, kPerLine = 7;
+  for (int i = 0; i < kItems; ++i) text += "item I" + std::to_string(i) + " : T\nend\n";
+  text += "item Holder : T\n";
+  const int first_line = 6 + 2 * kItems + 1;
+  int lines = 0;
+  for (int i = 0; i < kItems; i += kPerLine, ++lines) {
+    text += "  Many += [";
+    for (int k = i; k < i + kPerLine && k < kItems; ++k) text += " @I" + std::to_string(k);
+    text += "]\n";
+  }
+  {
+    qStore store;
+    std::string error;
+    ASSERT_TRUE(compile_source(store, 0, text + "end\n", "r.kvs", error)) << error;
+    qCollection* many = store.GetQItem("Holder")->get_collection("Many");
+    ASSERT_EQ(many->GetItemsNo(), kItems);
+    for (int i = 0; i < kItems; ++i) ASSERT_EQ(many->GetItemAtPos(i)->GetName(), "I" + std::to_string(i));
+  }
+  {
+    // A plain assignment after appends starts the collection again.
+    qStore store;
+    std::string error;
+    ASSERT_TRUE(compile_source(store, 0, text + "  Many = [@I5 @I6]\n  Many += [@I7]\nend\n", "r.kvs", error)) << error;
+    qCollection* many = store.GetQItem("Holder")->get_collection("Many");
+    ASSERT_EQ(many->GetItemsNo(), 3);
+    EXPECT_EQ(many->GetItemAtPos(2)->GetName(), "I7");
+  }
+  {
+    qStore store;
+    std::string error;
+    EXPECT_FALSE(compile_source(store, 0, text + "  Many += [@I1 @Nobody]\nend\n", "r.kvs", error));
+    EXPECT_NE(error.find("r.kvs:" + std::to_string(first_line + lines) + ": unknown item \"@Nobody\""),
+              std::string::npos)
+        << error;
+  }
+}

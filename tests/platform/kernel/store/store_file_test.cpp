@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/store/store_file.h"
@@ -278,4 +280,131 @@ TEST(Clipboard, RootItemCarriesItsCollectionsAndRefusesForeignReferences) {
   ASSERT_TRUE(r.ok()) << r.error;
   ASSERT_EQ(made.size(), 2u);  // A and the B its collection holds
   EXPECT_EQ(made[0]->get_collection("Parts")->GetItemAtPos(0), made[1]);
+}
+
+// The checksum over words gives what a byte at a time gives, at every length
+// around its 16-byte steps and at every start.
+TEST(StoreFile, ChecksumMatchesTheBytewiseDefinition) {
+  auto reference = [](const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  const std::string check = "123456789";
+  EXPECT_EQ(crc32(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0xCBF43926u);
+  std::vector<std::uint8_t> bytes(300);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  for (std::size_t start : {0u, 1u, 3u, 15u})
+    for (std::size_t n = 0; n + start <= bytes.size(); n += (n < 40 ? 1 : 37))
+      ASSERT_EQ(crc32(bytes.data() + start, n), reference(bytes.data() + start, n)) << start << " " << n;
+}
+
+// A project written over one version of its repository and read over another
+// whose type lists its properties in another order and has one more: each value
+// goes to its property, the new one keeps its default.
+TEST(StoreFile, PropertiesAreMatchedByNameWhenTheTypeChanged) {
+  Two_files files;
+  qStore repo;
+  repo.layer(0).name = "things.vsr";
+  auto& r = repo.resources();
+  qType* base = r.add_type(1, "Base", "", 0);
+  base->add_property({"Note", Property_kind::string, Property_value("none"), "", 0});
+  qType* thing = r.add_type(2, "Thing", "Base", 0);
+  thing->add_property({"Parts", Property_kind::collection, {}, "Base", 0});
+  thing->add_property({"Added", Property_kind::number, Property_value(2.5), "", 0});
+  thing->add_property({"Next", Property_kind::item_ref, {}, "Thing", 0});
+  thing->add_property({"Blob", Property_kind::binary, {}, "", 0});
+  thing->add_property({"When", Property_kind::date, {}, "", 0});
+  thing->add_property({"Label", Property_kind::string, {}, "", 0});
+  thing->add_property({"Weight", Property_kind::number, {}, "", 0});
+  thing->add_property({"Count", Property_kind::i32, {}, "", 0});
+  repo.set_property(*repo.create_item(*thing, "Shared"), "Count", Property_value(std::int32_t{7}));
+  std::vector<std::uint8_t> changed;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, changed, error)) << error;
+
+  qStore store;
+  Store_layer l;
+  l.name = "things.vsr";
+  const auto origin = store.add_layer(l);
+  const auto repository = Store_file_kind::repository;
+  ASSERT_TRUE(read_store_file(store, changed, "things.vsr", &repository, origin).ok());
+  store.layer(origin).read_only = true;
+  const auto kind = Store_file_kind::project;
+  auto read = read_store_file(store, files.project, "plan.vsp", &kind, 0);
+  ASSERT_TRUE(read.ok()) << read.error;
+  qItem* a = store.GetQItem("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->get_property_i32("Count"), -2147483647 - 1);
+  EXPECT_EQ(a->get_property_num("Weight"), -0.125);
+  EXPECT_EQ(a->get_property_date("When").days, 45357.75);
+  EXPECT_EQ(a->get_property_num("Added"), 2.5);
+  EXPECT_EQ(a->get_property_str("Note"), "none");
+  qItem* b = a->get_property_item("Next");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->get_property_item("Next"), store.GetQItem("Shared"));
+  ASSERT_EQ(a->get_collection("Parts")->GetItemsNo(), 3);
+  EXPECT_EQ(a->get_collection("Parts")->GetItemAtPos(1), store.GetQItem("Shared"));
+}
+
+// Two items of one name or number are refused, whichever comes first in the file.
+TEST(StoreFile, NamesAndNumbersUsedTwiceAreRefused) {
+  struct Case {
+    const char* what;
+    std::uint32_t second_number;
+    const char* second_name;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"same name", 9, "First", "\"First\" is used twice"},
+      {"same name in other case", 9, "FIRST", "is used twice"},
+      {"same number", 1, "Second", "item number 1 is used twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qStore doc;
+    test_support::define_thing_types(doc, 0);
+    const qType& thing = *doc.resources().find_type("Thing");
+    doc.create_item(thing, "First", 0, Item_id{0, 1});
+    doc.create_item(thing, "Later", 0, Item_id{0, 5});
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(write_store_layer(doc, 0, Store_file_kind::project, bytes, error));
+    // The second item's record: number, type map, instance, name (u32 length + bytes).
+    const std::string later = "Later";
+    auto at = std::search(bytes.begin(), bytes.end(), later.begin(), later.end());
+    ASSERT_NE(at, bytes.end());
+    std::vector<std::uint8_t> edited(bytes.begin(), at - 16);
+    Byte_writer w;
+    w.u32(c.second_number);
+    w.u32(0);
+    w.u32(2);
+    w.str(c.second_name);
+    edited.insert(edited.end(), w.bytes().begin(), w.bytes().end());
+    edited.insert(edited.end(), at + static_cast<std::ptrdiff_t>(later.size()), bytes.end());
+    // Section and payload lengths follow the name's new length.
+    const auto grown = static_cast<std::int64_t>(std::string(c.second_name).size()) - 5;
+    auto add_u32 = [&](std::size_t pos, std::int64_t d) {
+      std::uint32_t v = 0;
+      for (int k = 0; k < 4; ++k) v |= std::uint32_t{edited[pos + k]} << (8 * k);
+      v = static_cast<std::uint32_t>(v + d);
+      for (int k = 0; k < 4; ++k) edited[pos + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    const std::string item_tag = "ITEM";
+    auto tag = std::search(edited.begin(), edited.end(), item_tag.begin(), item_tag.end());
+    ASSERT_NE(tag, edited.end());
+    add_u32(static_cast<std::size_t>(tag - edited.begin()) + 4, grown);
+    std::uint64_t payload = edited.size() - kHeaderSize;
+    for (int k = 0; k < 8; ++k) edited[16 + k] = static_cast<std::uint8_t>(payload >> (8 * k));
+    edited = with_fixed_checksums(edited);
+    qStore store;
+    const auto kind = Store_file_kind::project;
+    auto r = read_store_file(store, edited, "twice.vsp", &kind, 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("\"twice.vsp\""), std::string::npos) << r.error;
+  }
 }

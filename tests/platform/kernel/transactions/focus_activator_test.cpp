@@ -64,3 +64,17 @@ TEST(Focus_activator, TickWrapForceAndEntryLimit) {
   EXPECT_EQ(fa.current_server, nullptr);
   EXPECT_EQ(fa.recorded_server, nullptr);
 }
+
+// How long the idle loop may sleep before the activation is due: until just past
+// the due tick (across the counter's wrap), nothing when nothing waits.
+TEST(Focus_activator, WaitUntilTheActivationRuns) {
+  uiFocus_activator fa;
+  EXPECT_EQ(fa.wait(1000), -1);
+  fa.SetFocusedServer(server(1), 0xFFFFFF00u);  // due at 0xFFFFFF00 + 500, past the wrap
+  EXPECT_EQ(fa.wait(0xFFFFFF00u), 501);
+  EXPECT_FALSE(fa.activate_pending(0xFFFFFF00u + 500));
+  EXPECT_EQ(fa.wait(0xFFFFFF00u + 500), 1);
+  EXPECT_EQ(fa.wait(0xFFFFFF00u + 900), 0);
+  EXPECT_TRUE(fa.activate_pending(0xFFFFFF00u + 900));
+  EXPECT_EQ(fa.wait(0xFFFFFF00u + 900), -1);
+}

@@ -401,3 +401,310 @@ TEST_F(Sample_data_set, RowPathsFindTheirGroupAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a data set shows: one line per row (group value or item name, with
+// the level and the first sum), in row order, rows marked removed left out.
+std::vector<std::string> shown_rows(iData_set& set) {
+  std::vector<std::string> rows;
+  Index_set& index = set.get_active_set();
+  Index_cursor c;
+  for (bool more = index.first(c); more; more = c.step_next(c)) {
+    const Tree_data_item& row = *c.item();
+    if (row.flags & tree_flags::removed) continue;
+    std::string line = std::to_string(row.level) + " ";
+    if (row.is_group_entry()) {
+      const Group_record* g = set.group(row);
+      double sum = 0;
+      set.get_accumulated_value(row, 0, sum);
+      line += "[" + (g ? g->value : std::string("?")) + "] " + std::to_string(sum) + " " +
+              std::to_string(g ? g->items : -1);
+      if (row.flags & tree_flags::collapsed) line += " collapsed";
+    } else {
+      line += row.item ? row.item->GetDisplayText() : std::string("?");
+    }
+    rows.push_back(std::move(line));
+  }
+  return rows;
+}
+
+}  // namespace
+
+// Every change of the store reaches the index in place: rows go in at their
+// place, leave with the groups they empty and move with their group; after
+// each step (undo and redo too) the rows are those a fresh collection gives.
+TEST_F(Sample_data_set, ChangesInPlaceShowWhatAFreshCollectionShows) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  iTree_definition def = by_location();
+  def.group_by = {"Kind", "self.Location.Name"};
+  auto set = make(def);
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  Index_set* index = &set->get_active_set();
+  const qType* activity = store->resources().find_type("Activity");
+  ASSERT_NE(activity, nullptr);
+  const std::size_t activities = static_cast<std::size_t>(project->GetType().get_property_index("Activities"));
+  std::vector<qItem*> locations;
+  for (const char* name : {"L1", "L2", "L3", "L4"}) locations.push_back(store->GetQItem(name));
+  unsigned seed = 12345;
+  const auto next = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int created = 0;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    qCollection* acts = project->get_collection("Activities");
+    const int count = acts->GetItemsNo();
+    const unsigned op = next(7);
+    if (op <= 1 && count > 0) {
+      qItem* a = acts->GetItemAtPos(static_cast<std::int32_t>(next(static_cast<unsigned>(count))));
+      kernel_test::commit_edit(
+          *thread, [&] { store->set_property(*a, "Location", Property_value(locations[next(4)]->GetId())); });
+    } else if (op == 2 && count > 0) {
+      qItem* a = acts->GetItemAtPos(static_cast<std::int32_t>(next(static_cast<unsigned>(count))));
+      kernel_test::commit_edit(*thread,
+                               [&] { store->set_property(*a, "Kind", Property_value(std::int32_t(next(3)))); });
+    } else if (op == 3 && count > 1) {
+      qItem* a = acts->GetItemAtPos(static_cast<std::int32_t>(next(static_cast<unsigned>(count))));
+      kernel_test::commit_edit(*thread, [&] { store->delete_item(*a); });
+    } else if (op == 4) {
+      const auto pos = static_cast<std::int32_t>(next(static_cast<unsigned>(count + 1)));
+      kernel_test::commit_edit(*thread, [&] {
+        qItem* a = store->create_item(*activity, "N" + std::to_string(++created));
+        store->set_property(*a, "Duration", Property_value(static_cast<double>(next(9))));
+        store->set_property(*a, "Location", Property_value(locations[next(4)]->GetId()));
+        store->collection_insert(*project, activities, pos, {a->GetId()});
+      });
+    } else if (op == 5) {
+      thread->undo();
+    } else {
+      thread->redo();
+    }
+    EXPECT_EQ(&set->get_active_set(), index) << "changed in place, never collected anew";
+    std::string why;
+    ASSERT_TRUE(set->check(&why)) << why;
+    EXPECT_EQ(set->removed_rows_pending(), 0u);
+    auto fresh = std::make_unique<iData_set>(*store, std::make_shared<Auto_data_collector>(def, evaluator));
+    fresh->set_source(project, "Activities");
+    fresh->collect_data();
+    ASSERT_EQ(shown_rows(*set), shown_rows(*fresh));
+  }
+  // collapsed groups take new items out of sight and show them when expanded
+  Index_cursor first;
+  ASSERT_TRUE(index->first(first));
+  ASSERT_TRUE(set->collapse(first));
+  kernel_test::commit_edit(*thread, [&] {
+    qItem* a = store->create_item(*activity, "Hidden");
+    store->set_property(*a, "Kind", Property_value(first.item() ? std::int32_t(0) : std::int32_t(0)));
+    store->collection_insert(*project, activities, 0, {a->GetId()});
+  });
+  std::string why;
+  ASSERT_TRUE(set->check(&why)) << why;
+  Index_cursor again;
+  ASSERT_TRUE(set->get_active_set().first(again));
+  ASSERT_TRUE(set->expand(again));
+  ASSERT_TRUE(set->check(&why)) << why;
+  auto fresh = std::make_unique<iData_set>(*store, std::make_shared<Auto_data_collector>(def, evaluator));
+  fresh->set_source(project, "Activities");
+  fresh->collect_data();
+  EXPECT_EQ(shown_rows(*set), shown_rows(*fresh));
+  server.remove_change_listener(&set->change_listener());
+  kernel_test::stop_serving(server);
+}
+
+// Rows taken out keep the removed mark while an observer holds them; the
+// last release takes them out.
+TEST_F(Sample_data_set, RemovedRowsWaitWhileHeld) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  auto set = make(by_location());
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  const long rows = set->get_active_set().count();
+  qItem* a11 = store->GetQItem("A11");
+  Index_cursor entry(true);
+  ASSERT_TRUE(set->find_entry(*a11, entry));
+  set->hold_removed_rows();
+  kernel_test::commit_edit(*thread, [&] { store->delete_item(*a11); });
+  EXPECT_EQ(set->get_active_set().count(), rows);
+  ASSERT_TRUE(entry.points_somewhere());
+  EXPECT_TRUE(entry.item()->flags & tree_flags::removed);
+  set->release_removed_rows();
+  EXPECT_EQ(set->get_active_set().count(), rows - 1);
+  EXPECT_FALSE(entry.points_somewhere());
+  thread->undo();
+  Index_cursor back;
+  ASSERT_TRUE(set->find_entry(*store->GetQItem("A11"), back));
+  EXPECT_TRUE(back.item()->flags & tree_flags::is_new);
+  server.remove_change_listener(&set->change_listener());
+  kernel_test::stop_serving(server);
+}
+
+namespace {
+
+// The rows by what they show: "*" for the data row, a group's value in
+// brackets, an item's name.
+std::vector<std::string> row_names(iData_set& set) {
+  std::vector<std::string> names;
+  Index_cursor c;
+  for (bool more = set.get_active_set().first(c); more; more = c.step_next(c)) {
+    const Tree_data_item& row = *c.item();
+    if (row.flags & tree_flags::removed) continue;
+    if (set.data_row(row)) {
+      names.push_back("*");
+    } else if (row.is_group_entry()) {
+      const Group_record* g = set.group(row);
+      names.push_back("[" + (g ? g->value : std::string("?")) + "]");
+    } else {
+      names.push_back(row.item ? row.item->GetName() : "?");
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+// A data row stays where it was put (after the first row and its sub-rows,
+// or alone in an empty set) through collections, rebuilt indexes, collapses
+// and store changes; the structure stays whole.
+TEST_F(Sample_data_set, TheDataRowFollowsTheFirstRowThroughEveryIndex) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> group_by;
+    const char* row_type;
+    std::vector<std::string> first_rows;  // with the data row
+  } cases[] = {
+      {"flat", {}, "Activity", {"A11", "*", "A12"}},
+      {"grouped", {"self.Location.Name"}, "Activity", {"[Section 1]", "A11", "A12", "A13", "A14", "A15", "A16", "*"}},
+      {"empty", {}, "Nothing", {"*"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store_server server;
+    qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+    iTree_definition def;
+    def.row_type = c.row_type;
+    def.group_by = c.group_by;
+    auto set = make(def);
+    server.add_change_listener(&set->change_listener());
+    set->collect_data();
+    const long rows = set->get_active_set().count();
+    auto row = std::make_shared<iData_row>(2);
+    row->set_property(0, Property_value("<none>"));
+    set->add_data_row(row);
+    EXPECT_EQ(set->get_active_set().count(), rows + 1);
+    std::vector<std::string> names = row_names(*set);
+    names.resize(std::min(names.size(), c.first_rows.size()));
+    EXPECT_EQ(names, c.first_rows);
+    std::string why;
+    EXPECT_TRUE(set->check(&why)) << why;
+    // the entry shows the row's values
+    Index_cursor at;
+    for (bool more = set->get_active_set().first(at); more && !set->data_row(*at.item()); more = at.step_next(at)) {}
+    ASSERT_NE(set->data_row(*at.item()), nullptr);
+    EXPECT_EQ(*set->data_row(*at.item())->get_cell(0)->as_string(), "<none>");
+    EXPECT_EQ(set->data_row(*at.item())->get_cell(2), nullptr);
+    // a new collection, a rebuilt index and store changes keep it
+    set->collect_data();
+    EXPECT_EQ(row_names(*set).size(), static_cast<std::size_t>(rows + 1));
+    if (!c.group_by.empty()) {
+      Index_cursor first;
+      ASSERT_TRUE(set->get_active_set().first(first));
+      const int group = first.item()->group;
+      ASSERT_TRUE(set->collapse(first));
+      EXPECT_EQ(row_names(*set)[1], "*");  // right after the collapsed group
+      set->set_collapsed(group, false);
+      set->apply_collapse_state();
+      EXPECT_TRUE(set->check(&why)) << why;
+    }
+    if (rows > 0) {
+      kernel_test::commit_edit(*thread, [&] { store->delete_item(*store->GetQItem("A12")); });
+      EXPECT_TRUE(set->check(&why)) << why;
+      thread->undo();
+    }
+    EXPECT_TRUE(set->check(&why)) << why;
+    EXPECT_EQ(set->get_active_set().count(), rows + 1);
+    const std::vector<std::string> after = row_names(*set);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "*"), 1);
+    server.remove_change_listener(&set->change_listener());
+    kernel_test::stop_serving(server);
+  }
+}
+
+// An id filter keeps the rows to the items it names, in collections and as
+// the store changes; without ids every item is a row.
+TEST_F(Sample_data_set, AnIdFilterKeepsOnlyTheItemsItNames) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  iTree_definition def;
+  def.row_type = "Activity";
+  auto collector = std::make_shared<Auto_data_collector>(def, evaluator);
+  collector->set_id_filter(
+      {store->GetQItem("A21")->GetId(), store->GetQItem("A11")->GetId(), store->GetQItem("A11")->GetId()});
+  iData_set set(*store, collector);
+  set.set_source(project, "Activities");
+  server.add_change_listener(&set.change_listener());
+  set.collect_data();
+  EXPECT_EQ(row_names(set), (std::vector<std::string>{"A11", "A21"}));
+  // a change to an item outside the filter, or a new one, adds no row
+  const qType* activity = store->resources().find_type("Activity");
+  const auto activities = static_cast<std::size_t>(project->GetType().get_property_index("Activities"));
+  kernel_test::commit_edit(*thread, [&] {
+    store->set_property(*store->GetQItem("A12"), "Duration", Property_value(3.0));
+    qItem* a = store->create_item(*activity, "New");
+    store->collection_insert(*project, activities, 0, {a->GetId()});
+  });
+  EXPECT_EQ(row_names(set), (std::vector<std::string>{"A11", "A21"}));
+  kernel_test::commit_edit(*thread, [&] { store->delete_item(*store->GetQItem("A21")); });
+  EXPECT_EQ(row_names(set), (std::vector<std::string>{"A11"}));
+  thread->undo();
+  EXPECT_EQ(row_names(set), (std::vector<std::string>{"A11", "A21"}));
+  std::string why;
+  EXPECT_TRUE(set.check(&why)) << why;
+  collector->set_id_filter({});
+  set.collect_data();
+  EXPECT_EQ(set.get_active_set().count(), project->get_collection("Activities")->GetItemsNo());
+  server.remove_change_listener(&set.change_listener());
+  kernel_test::stop_serving(server);
+}
+
+// An emptied set shows no rows and takes none from the store until it is
+// collected again; then its groups open or close as before.
+TEST_F(Sample_data_set, RemoveAllEmptiesTheSetUntilTheNextCollection) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  auto set = make(by_location());
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  Index_cursor first;
+  ASSERT_TRUE(set->get_active_set().first(first));
+  const std::string collapsed = set->group_path(*first.item());
+  ASSERT_TRUE(set->collapse(first));
+  const long shown = set->get_active_set().count();
+  structure_changes = 0;
+  set->remove_all();
+  EXPECT_EQ(set->get_active_set().count(), 0);
+  EXPECT_GT(structure_changes, 0);  // the observers hear of it
+  const qType* activity = store->resources().find_type("Activity");
+  const auto activities = static_cast<std::size_t>(project->GetType().get_property_index("Activities"));
+  kernel_test::commit_edit(*thread, [&] {
+    qItem* a = store->create_item(*activity, "New");
+    store->collection_insert(*project, activities, 0, {a->GetId()});
+  });
+  EXPECT_EQ(set->get_active_set().count(), 0);
+  std::string why;
+  EXPECT_TRUE(set->check(&why)) << why;
+  set->collect_data();
+  EXPECT_GT(set->get_active_set().count(), shown);
+  EXPECT_EQ(set->collapsed_paths(), std::vector<std::string>{collapsed});
+  EXPECT_TRUE(set->check(&why)) << why;
+  auto fresh = make(by_location());
+  fresh->set_collapsed_paths({collapsed});
+  fresh->collect_data();
+  EXPECT_EQ(shown_rows(*set), shown_rows(*fresh));
+  server.remove_change_listener(&set->change_listener());
+  kernel_test::stop_serving(server);
+}

@@ -52,12 +52,13 @@ enum class vm_op : std::uint8_t {
   jump,        // a: target
   jump_false,  // a: target; pops the condition
   pop,
-  for_test,   // pops value, limit, step; pushes whether the loop goes on
-  each_next,  // a: slot of the collection (a + 1 its position), b: exit target
-  raise,      // pops the message
-  line,       // a: source line
-  ret,        // returns slot 0 (procedures) or the popped value (expressions)
-  ret_value,  // returns the popped value
+  for_test,     // pops value, limit, step; pushes whether the loop goes on
+  each_next,    // a: slot of the collection (a + 1 its position), b: exit target
+  raise,        // pops the message
+  line,         // a: source line
+  ret,          // returns slot 0 (procedures) or the popped value (expressions)
+  ret_value,    // returns the popped value
+  self_member,  // a: name; push_self and get_member in one, without copying self
 };
 
 struct vm_instruction {
@@ -83,6 +84,14 @@ struct Basic_procedure {
   [[nodiscard]] int slot_count() const noexcept { return static_cast<int>(slot_names.size()); }
 };
 
+// What a member name of a module resolved to on an object type: the place of
+// the property while the type's layout and the runtime's methods are the same.
+struct Basic_member_cache {
+  std::uint64_t layout = 0;
+  std::uint64_t methods = 0;
+  int place = -1;
+};
+
 struct Basic_module {
   std::string name;
   std::vector<basic_value> constants;
@@ -95,6 +104,8 @@ struct Basic_module {
 
   // Runtime storage of the module variables.
   std::vector<basic_value> variables;
+  // Runtime: member reads resolved once, by name index.
+  mutable std::vector<Basic_member_cache> member_cache;
 
   [[nodiscard]] const Basic_procedure* find_procedure(std::string_view name) const noexcept;
   [[nodiscard]] int find_variable(std::string_view name) const noexcept;

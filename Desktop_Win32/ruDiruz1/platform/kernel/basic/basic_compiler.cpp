@@ -179,7 +179,11 @@ private:
     m_proc->lines.push_back(m_line);
     return m_proc->code.size() - 1;
   }
-  std::int32_t here() const { return static_cast<std::int32_t>(m_proc->code.size()); }
+  // A place taken as a jump target; instructions on either side of it stay apart.
+  std::int32_t here() {
+    m_last_target = m_proc->code.size();
+    return static_cast<std::int32_t>(m_proc->code.size());
+  }
   void patch(std::size_t at_instruction, std::int32_t target) { m_proc->code[at_instruction].a = target; }
   std::int32_t constant(basic_value v) {
     m_module->constants.push_back(std::move(v));
@@ -811,9 +815,15 @@ private:
       case ref_kind::call_name:
         emit(vm_op::call_name, r.name, r.argc);
         break;
-      case ref_kind::member:
+      case ref_kind::member: {
+        auto& code = m_proc->code;
+        if (!code.empty() && code.back().op == vm_op::push_self && m_last_target != code.size()) {
+          code.back() = {vm_op::self_member, r.name, 0};  // self.Name
+          break;
+        }
         emit(vm_op::get_member, r.name);
         break;
+      }
       case ref_kind::call_member:
         emit(vm_op::call_member, r.name, r.argc);
         break;
@@ -1145,6 +1155,7 @@ private:
   int m_depth = 0;
   basic_module_ref m_module;
   Basic_procedure* m_proc = nullptr;
+  std::size_t m_last_target = SIZE_MAX;
   std::unordered_map<std::string, std::int32_t> m_name_map;
   std::vector<loop_patch> m_loops;
   std::vector<std::size_t> m_exits_proc;
@@ -1185,7 +1196,7 @@ const char* op_name(vm_op op) {
       "idiv",         "mod",          "pow",          "concat",     "eq",         "ne",          "lt",
       "gt",           "le",           "ge",           "is",         "and",        "or",          "xor",
       "eqv",          "imp",          "not",          "neg",        "jump",       "jump_false",  "pop",
-      "for_test",     "each_next",    "raise",        "line",       "ret",        "ret_value"};
+      "for_test",     "each_next",    "raise",        "line",       "ret",        "ret_value",   "self_member"};
   auto i = static_cast<std::size_t>(op);
   return i < sizeof(names) / sizeof(names[0]) ? names[i] : "?";
 }
@@ -1206,6 +1217,7 @@ std::string basic_disassemble(const Basic_module& module, const Basic_procedure&
       case vm_op::load_name:
       case vm_op::store_name:
       case vm_op::get_member:
+      case vm_op::self_member:
       case vm_op::set_member:
         if (static_cast<std::size_t>(in.a) < module.names.size()) out += " " + module.names[in.a];
         break;

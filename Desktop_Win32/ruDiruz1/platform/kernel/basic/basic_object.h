@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ public:
   virtual bool set_property(std::string_view name, const basic_value& value);
   // Native method of the item's type. false: no such method.
   virtual bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result);
+
+  // Objects whose properties sit at fixed places for their type, so that a read
+  // is resolved once per compiled expression and type: a token of the type as
+  // it is now (0: the object has no such places; a new token whenever the
+  // type's properties change), the place of a property by name (-1: none), and
+  // the read by place, which answers what get_property answers by name.
+  [[nodiscard]] virtual std::uint64_t property_layout() const noexcept { return 0; }
+  [[nodiscard]] virtual int property_place(std::string_view name) const { return -1; }
+  virtual bool get_property_at(int place, basic_value& out) { return false; }
 
   // Collections: For Each and indexing with (n), counted from 1.
   [[nodiscard]] virtual bool is_collection() const { return false; }

@@ -1,6 +1,7 @@
 #include "platform/kernel/basic/basic_runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/kernel/basic/basic_builtins.h"
@@ -9,7 +10,11 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_operators.h"
 
-Basic_runtime::Basic_runtime() { m_stack.reserve(256); }
+namespace {
+std::atomic<std::uint64_t> g_methods_stamps{0};
+}
+
+Basic_runtime::Basic_runtime() : m_methods_stamp(++g_methods_stamps) { m_stack.reserve(256); }
 Basic_runtime::~Basic_runtime() = default;
 
 // ---- modules
@@ -52,6 +57,7 @@ basic_module_ref Basic_runtime::find_module(std::string_view name) const {
 }
 
 void Basic_runtime::rebuild_procedure_index() {
+  m_methods_stamp = ++g_methods_stamps;
   m_procedures.clear();
   m_methods.clear();
   for (const auto& m : m_modules) {
@@ -449,8 +455,18 @@ basic_value Basic_runtime::run(const basic_module_ref& module, const basic_value
   return run_procedure(*module, *module->procedures.front(), {}, self);
 }
 
+basic_value Basic_runtime::run(const basic_module_ref& module, basic_value&& self) {
+  if (!module || module->procedures.empty()) return {};
+  return enter(*module, *module->procedures.front(), {}, std::move(self));
+}
+
 basic_value Basic_runtime::run_procedure(const Basic_module& module, const Basic_procedure& procedure,
                                          std::span<const basic_value> args, const basic_value& self) {
+  return enter(module, procedure, args, basic_value(self));
+}
+
+basic_value Basic_runtime::enter(const Basic_module& module, const Basic_procedure& procedure,
+                                 std::span<const basic_value> args, basic_value&& self) {
   check_arguments(procedure, args.size());
   if (m_frames.size() >= max_call_depth)
     throw basic_exeption(basic_error::too_deep, "Calls are nested too deeply (more than " +
@@ -458,14 +474,77 @@ basic_value Basic_runtime::run_procedure(const Basic_module& module, const Basic
   Basic_frame frame;
   frame.module = &module;
   frame.procedure = &procedure;
-  frame.self = self;
+  frame.self = std::move(self);
   frame.line = procedure.first_line;
-  frame.slots.resize(static_cast<std::size_t>(procedure.slot_count()));
+  // An expression keeps nothing in slots (its result is the value it returns).
+  const bool slots = procedure.kind != procedure_kind::expression || procedure.slot_count() > 1;
+  if (slots && !m_spare_slots.empty()) {
+    frame.slots = std::move(m_spare_slots.back());
+    m_spare_slots.pop_back();
+  }
+  if (slots) frame.slots.resize(static_cast<std::size_t>(procedure.slot_count()));
   for (std::size_t i = 0; i < args.size(); ++i) frame.slots[i + 1] = args[i];
+  struct Give_back {
+    Basic_runtime& runtime;
+    Basic_frame& frame;
+    ~Give_back() {
+      if (frame.slots.capacity() == 0 || runtime.m_spare_slots.size() >= 16 || frame.slots.capacity() > 64) return;
+      frame.slots.clear();
+      runtime.m_spare_slots.push_back(std::move(frame.slots));
+    }
+  } give_back{*this, frame};
   return execute(frame);
 }
 
+bool Basic_runtime::read_member_fast(const Basic_module& module, std::int32_t name_index, const basic_value& target,
+                                     basic_value& out) {
+  if (!target.is_object() || !target.object()) return false;
+  Basic_object& obj = *target.object();
+  const std::uint64_t layout = obj.property_layout();
+  if (layout == 0 || name_index < 0 || static_cast<std::size_t>(name_index) >= module.names.size()) return false;
+  if (module.member_cache.size() < module.names.size()) module.member_cache.resize(module.names.size());
+  Basic_member_cache& c = module.member_cache[static_cast<std::size_t>(name_index)];
+  const std::string& name = module.names[static_cast<std::size_t>(name_index)];
+  if (c.layout != layout || c.methods != m_methods_stamp) {
+    // A method of the type's Basic module comes first, as in member().
+    c.place = find_method(obj.basic_type_name(), name) ? -1 : obj.property_place(name);
+    c.layout = layout;
+    c.methods = m_methods_stamp;
+  }
+  if (c.place < 0 || !obj.get_property_at(c.place, out)) return false;
+  if (m_recorder) m_recorder->record_read(obj, name);
+  return true;
+}
+
 // ---- the interpreter loop
+
+namespace {
+
+// Numbers and dates added, subtracted or multiplied in place, as basic_binary
+// does them; false for every other pair, which basic_binary takes.
+inline bool fast_arithmetic(vm_op op, basic_value& a, const basic_value& b) {
+  const value_kind ka = a.kind(), kb = b.kind();
+  double r;
+  if (ka == value_kind::number && kb == value_kind::number) {
+    r = op == vm_op::add   ? a.raw_double() + b.raw_double()
+        : op == vm_op::sub ? a.raw_double() - b.raw_double()
+                           : a.raw_double() * b.raw_double();
+    if (!std::isfinite(r)) return false;  // basic_binary reports the overflow
+    a = basic_value::from_number(r);
+    return true;
+  }
+  if (op == vm_op::add && ka == value_kind::date && kb == value_kind::number) {
+    a = basic_value::from_date(a.raw_double() + b.raw_double());
+    return true;
+  }
+  if (op == vm_op::add && ka == value_kind::number && kb == value_kind::date) {
+    a = basic_value::from_date(a.raw_double() + b.raw_double());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void Basic_runtime::leave_frame() noexcept {
   m_frames.pop_back();
@@ -552,8 +631,20 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           need(1);
           store_global(module, in.a, pop());
           break;
+        case vm_op::self_member: {
+          basic_value out;
+          if (read_member_fast(module, in.a, frame.self, out))
+            stack.push_back(std::move(out));
+          else
+            stack.push_back(member(frame.self, module.names.at(static_cast<std::size_t>(in.a)), {}, false));
+          break;
+        }
         case vm_op::get_member: {
           need(1);
+          if (basic_value out; read_member_fast(module, in.a, stack.back(), out)) {
+            stack.back() = std::move(out);
+            break;
+          }
           basic_value target = pop();
           stack.push_back(member(target, module.names.at(static_cast<std::size_t>(in.a)), {}, false));
           break;
@@ -610,6 +701,12 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
         case vm_op::add:
         case vm_op::sub:
         case vm_op::mul:
+          need(2);
+          if (fast_arithmetic(in.op, stack[stack.size() - 2], stack.back())) {
+            stack.pop_back();
+            break;
+          }
+          [[fallthrough]];
         case vm_op::div:
         case vm_op::idiv:
         case vm_op::mod:

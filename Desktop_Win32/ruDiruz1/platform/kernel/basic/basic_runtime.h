@@ -89,6 +89,8 @@ public:
   basic_value run(const basic_module_ref& module, const basic_value& self = {});
   basic_value run_procedure(const Basic_module& module, const Basic_procedure& procedure,
                             std::span<const basic_value> args, const basic_value& self);
+  // The same taking over a self made for this run.
+  basic_value run(const basic_module_ref& module, basic_value&& self);
   [[nodiscard]] const Basic_procedure* find_procedure(std::string_view name,
                                                       const Basic_module** owner = nullptr) const;
   [[nodiscard]] const Basic_procedure* find_method(std::string_view type_name, std::string_view method,
@@ -145,6 +147,8 @@ private:
     std::size_t depth = 0;
   };
 
+  basic_value enter(const Basic_module& module, const Basic_procedure& procedure, std::span<const basic_value> args,
+                    basic_value&& self);
   basic_value load_global(const Basic_module& module, std::int32_t name_index, const basic_value& self);
   void store_global(const Basic_module& module, std::int32_t name_index, basic_value value);
   basic_value call_global(const Basic_module& module, std::int32_t name_index, std::span<basic_value> args,
@@ -168,6 +172,15 @@ private:
   checked_handle_table<Basic_object> m_handles;
   std::vector<basic_value> m_stack;
   std::vector<const Basic_frame*> m_frames;
+  // Slot vectors of finished frames, reused by the next ones.
+  std::vector<std::vector<basic_value>> m_spare_slots;
+  // Unique in the process, renewed whenever the procedures and methods change:
+  // member reads resolved under another stamp are resolved again.
+  std::uint64_t m_methods_stamp = 0;
+  // A property read by its place when the object has places and the place is
+  // known for its type (resolved here once per name and type): into `out`.
+  bool read_member_fast(const Basic_module& module, std::int32_t name_index, const basic_value& target,
+                        basic_value& out);
 
   Basic_break_handler* m_break_handler = nullptr;
   std::vector<Basic_breakpoint> m_breakpoints;

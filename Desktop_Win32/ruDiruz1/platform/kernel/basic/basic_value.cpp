@@ -355,3 +355,35 @@ bool operator==(const basic_value& a, const basic_value& b) noexcept {
       return a.m_d == b.m_d;
   }
 }
+
+void basic_value::copy_payload(const basic_value& other) {
+  if (m_kind == value_kind::string)
+    new (&m_s) std::string(other.m_s);
+  else
+    new (&m_o) basic_object_ref(other.m_o);
+}
+
+void basic_value::move_payload(basic_value& other) noexcept {
+  if (m_kind == value_kind::string)
+    new (&m_s) std::string(std::move(other.m_s));
+  else
+    new (&m_o) basic_object_ref(std::move(other.m_o));
+}
+
+void basic_value::drop_payload() noexcept {
+  if (m_kind == value_kind::string)
+    m_s.~basic_string();
+  else
+    m_o.~basic_object_ref();
+}
+
+const std::string& basic_value::no_string() noexcept {
+  static const std::string empty;
+  return empty;
+}
+
+const basic_object_ref& basic_value::no_object() noexcept {
+  static const basic_object_ref none;
+  return none;
+}
+static_assert(sizeof(basic_value) == 64, "the interpreter stack counts values by a shift");

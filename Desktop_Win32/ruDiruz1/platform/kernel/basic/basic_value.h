@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -40,7 +41,29 @@ inline constexpr int span = 25;
 
 class basic_value {
 public:
-  basic_value() noexcept = default;
+  basic_value() noexcept {}
+  basic_value(const basic_value& other) : m_kind(other.m_kind), m_i(other.m_i), m_d(other.m_d) {
+    if (has_payload()) copy_payload(other);
+  }
+  basic_value(basic_value&& other) noexcept : m_kind(other.m_kind), m_i(other.m_i), m_d(other.m_d) {
+    if (has_payload()) move_payload(other);
+  }
+  basic_value& operator=(const basic_value& other) {
+    if (this != &other) {
+      basic_value copy(other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  basic_value& operator=(basic_value&& other) noexcept {
+    if (this != &other) {
+      drop();
+      new (this) basic_value(std::move(other));
+    }
+    return *this;
+  }
+  ~basic_value() { drop(); }
+
   static basic_value null() noexcept {
     basic_value v;
     v.m_kind = value_kind::null;
@@ -84,14 +107,14 @@ public:
   }
   static basic_value from_string(std::string s) {
     basic_value v;
+    new (&v.m_s) std::string(std::move(s));
     v.m_kind = value_kind::string;
-    v.m_s = std::move(s);
     return v;
   }
   static basic_value from_object(basic_object_ref o) noexcept {
     basic_value v;
+    new (&v.m_o) basic_object_ref(std::move(o));
     v.m_kind = value_kind::object;
-    v.m_o = std::move(o);
     return v;
   }
   static basic_value nothing() noexcept { return from_object(nullptr); }
@@ -110,11 +133,15 @@ public:
   // "Empty", "Integer", "String", or the object's type name.
   [[nodiscard]] std::string type_name() const;
 
-  // Raw access; only for the matching kind.
+  // Raw access; only for the matching kind (others answer 0, "" or null).
   [[nodiscard]] std::int64_t raw_int() const noexcept { return m_i; }
   [[nodiscard]] double raw_double() const noexcept { return m_d; }
-  [[nodiscard]] const std::string& raw_string() const noexcept { return m_s; }
-  [[nodiscard]] const basic_object_ref& object() const noexcept { return m_o; }
+  [[nodiscard]] const std::string& raw_string() const noexcept {
+    return m_kind == value_kind::string ? m_s : no_string();
+  }
+  [[nodiscard]] const basic_object_ref& object() const noexcept {
+    return m_kind == value_kind::object ? m_o : no_object();
+  }
 
   // Conversions; each raises basic_exeption (type mismatch) when the value has none.
   [[nodiscard]] bool to_bool() const;
@@ -131,11 +158,30 @@ public:
   friend bool operator==(const basic_value& a, const basic_value& b) noexcept;
 
 private:
+  static const std::string& no_string() noexcept;
+  static const basic_object_ref& no_object() noexcept;
+  [[nodiscard]] bool has_payload() const noexcept {
+    return m_kind == value_kind::string || m_kind == value_kind::object;
+  }
+  // The string or object part, out of line: numbers never need it.
+  void copy_payload(const basic_value& other);
+  void move_payload(basic_value& other) noexcept;
+  void drop_payload() noexcept;
+  void drop() noexcept {
+    if (has_payload()) drop_payload();
+    m_kind = value_kind::empty;
+  }
+
   value_kind m_kind = value_kind::empty;
   std::int64_t m_i = 0;
   double m_d = 0.0;
-  std::string m_s;
-  basic_object_ref m_o;
+  // Alive for strings and objects only: numbers copy and end without touching them.
+  union {
+    std::string m_s;
+    basic_object_ref m_o;
+  };
+  // To 64 bytes: the interpreter's stack counts its values by a shift.
+  [[maybe_unused]] std::uint64_t m_unused = 0;
 };
 
 // Date arithmetic helpers (days since 1899-12-30).

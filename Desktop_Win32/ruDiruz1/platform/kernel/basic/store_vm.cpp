@@ -1,5 +1,6 @@
 #include "platform/kernel/basic/store_vm.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/kernel/basic/basic_compiler.h"
@@ -20,10 +21,16 @@ std::shared_ptr<iSystem>& system_holder() {
 
 iSystem* v_system = nullptr;
 
+namespace {
+// Renewed by every install: interpreters look at it before taking the lock.
+std::atomic<std::uint64_t> g_system_installs{1};
+}  // namespace
+
 void install_system_object(std::shared_ptr<iSystem> system) {
   std::lock_guard<std::mutex> g(system_lock());
   v_system = system.get();
   system_holder() = std::move(system);
+  g_system_installs.fetch_add(1);
 }
 
 std::shared_ptr<iSystem> installed_system_object() {
@@ -51,23 +58,55 @@ std::string user_input_statement(std::string_view target) {
 
 // ---- Viz_interpreter
 
-Viz_interpreter::Viz_interpreter() { refresh_system_object(); }
+Viz_interpreter::Viz_interpreter() {
+  m_compiled.reserve(code_cache_limit);
+  refresh_system_object();
+}
 
 void Viz_interpreter::refresh_system_object() {
+  const std::uint64_t installs = g_system_installs.load();
+  if (installs == m_system_installs) return;
+  m_system_installs = installs;
   std::shared_ptr<iSystem> system = installed_system_object();
   if (system.get() == m_system_seen) return;
   m_system_seen = system.get();
   m_runtime.register_script_object("system", system);
 }
 
-basic_module_ref Viz_interpreter::compiled_expression(std::string_view text) {
+namespace {
+std::atomic<std::uint32_t> g_compiled_stamps{0};
+}
+
+Expression_handle Viz_interpreter::expression_handle(std::string_view text) {
   std::string key(text);
   auto it = m_expressions.find(key);
   if (it != m_expressions.end()) return it->second;
   basic_module_ref code = compile_basic_expression(text);
-  if (m_expressions.size() >= code_cache_limit) m_expressions.clear();
-  m_expressions.emplace(std::move(key), code);
-  return code;
+  if (IsEvalStackEmpty()) m_retired.clear();
+  if (m_compiled.size() >= code_cache_limit) {
+    // Every handle given out so far finds nothing from now on.
+    for (Compiled& c : m_compiled) m_retired.push_back(std::move(c.code));
+    if (IsEvalStackEmpty()) m_retired.clear();
+    m_expressions.clear();
+    m_compiled.clear();
+  }
+  std::uint32_t stamp = ++g_compiled_stamps;
+  if (stamp == 0) stamp = ++g_compiled_stamps;
+  const Expression_handle handle = (Expression_handle{stamp} << 32) | m_compiled.size();
+  m_compiled.push_back(Compiled{std::move(code), stamp});
+  m_expressions.emplace(std::move(key), handle);
+  return handle;
+}
+
+const basic_module_ref* Viz_interpreter::compiled_expression(Expression_handle handle) const noexcept {
+  const std::size_t place = handle & 0xFFFFFFFFu;
+  const auto stamp = static_cast<std::uint32_t>(handle >> 32);
+  if (stamp == 0 || place >= m_compiled.size() || m_compiled[place].stamp != stamp) return nullptr;
+  return &m_compiled[place].code;
+}
+
+basic_module_ref Viz_interpreter::compiled_expression(std::string_view text) {
+  return *compiled_expression(expression_handle(text));
 }
 
 basic_module_ref Viz_interpreter::compiled_statements(std::string_view text) {
@@ -162,6 +201,15 @@ bool Store_vm_commander::evaluate_ui(variant& result, std::string_view expressio
 
 basic_value Store_vm_commander::evaluate(std::string_view expression, const basic_object_ref& item, int flags, int) {
   return evaluate_ui(expression, item, flags);
+}
+
+basic_value Store_vm_commander::evaluate_ui(Expression_handle expression, const basic_object_ref& item) {
+  Viz_interpreter& vi = m_vm->interpreter();
+  const basic_module_ref* code = vi.compiled_expression(expression);
+  if (!code) throw basic_exeption(basic_error::raised, "The compiled expression is no longer kept");
+  vi.refresh_system_object();
+  // The code outlives this run: what the cache lets go meanwhile is only retired.
+  return vi.runtime().run(*code, item ? self_of(item) : basic_value(vi.GetSelfRef()));
 }
 
 basic_value Store_vm_commander::evaluate_compiled(const Parsed_expression& expression, const basic_object_ref& item) {

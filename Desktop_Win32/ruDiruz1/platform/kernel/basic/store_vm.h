@@ -52,6 +52,11 @@ struct Parsed_expression {
   bool mentions_user_input = false;
 };
 
+// A compiled expression kept by an interpreter, found again without its text.
+// 0 is no handle; a handle of another interpreter, or one the interpreter has
+// let go (its cache filled up), finds nothing.
+using Expression_handle = std::uint64_t;
+
 // The Basic interpreter of one document: modules, variables, script types.
 class Viz_interpreter {
 public:
@@ -66,6 +71,11 @@ public:
   // Compiled code of an expression or statement text, cached by text.
   [[nodiscard]] basic_module_ref compiled_expression(std::string_view text);
   [[nodiscard]] basic_module_ref compiled_statements(std::string_view text);
+  // The handle of an expression's compiled code, compiled on first use (a
+  // syntax error raises basic_exeption); the same text gives the same handle.
+  [[nodiscard]] Expression_handle expression_handle(std::string_view text);
+  // The code of a handle; null when the handle finds nothing.
+  [[nodiscard]] const basic_module_ref* compiled_expression(Expression_handle handle) const noexcept;
 
   basic_value Evaluate(std::string_view expression, const basic_value& self = {});
   bool EvaluateBool(std::string_view expression, const basic_value& self = {});
@@ -101,12 +111,20 @@ public:
   [[nodiscard]] Basic_object_binder* object_binder() const noexcept { return m_binder; }
 
 private:
+  struct Compiled {
+    basic_module_ref code;
+    std::uint32_t stamp = 0;  // unique in the process: a handle names it with its place
+  };
   Basic_runtime m_runtime;
   basic_value m_self;
   bool m_debug_locked = false;
-  std::unordered_map<std::string, basic_module_ref> m_expressions;
+  std::unordered_map<std::string, Expression_handle> m_expressions;
+  std::vector<Compiled> m_compiled;  // room for code_cache_limit from the start: places stay put
+  // Code let go while an evaluation may still run it, freed when none runs.
+  std::vector<basic_module_ref> m_retired;
   std::unordered_map<std::string, basic_module_ref> m_statements;
   iSystem* m_system_seen = nullptr;
+  std::uint64_t m_system_installs = 0;  // the installs seen
   Basic_object_binder* m_binder = nullptr;
 };
 
@@ -146,6 +164,9 @@ public:
   basic_value evaluate(std::string_view expression, const basic_object_ref& item, int flags = 0, int reserved = 0);
   // A compiled expression, for evaluations repeated over many items.
   basic_value evaluate_compiled(const Parsed_expression& expression, const basic_object_ref& item);
+  // An expression by its handle (Viz_interpreter::expression_handle); a handle
+  // that finds nothing raises basic_exeption.
+  basic_value evaluate_ui(Expression_handle expression, const basic_object_ref& item);
   // Runs statements with self = item.
   void execute_ui(std::string_view statements, const basic_object_ref& item, int flags = 0, int reserved = 0);
   // Gives a typed value to a target expression: UserInput holds the value and

@@ -19,7 +19,15 @@ bool Basic_sensor_evaluator::evaluate(const Sensor_evaluation& what, variant& re
   std::lock_guard lock(m_mutex);
   Store_vm_commander commander(m_vm);
   try {
-    const basic_value value = commander.evaluate_ui(what.expression, self_of(what.data_item));
+    basic_value value;
+    if (what.compiled) {
+      // By the handle kept with the sensor; its text is compiled or found once.
+      if (!*what.compiled || !m_interpreter.compiled_expression(*what.compiled))
+        *what.compiled = m_interpreter.expression_handle(what.expression);
+      value = commander.evaluate_ui(*what.compiled, self_of(what.data_item));
+    } else {
+      value = commander.evaluate_ui(what.expression, self_of(what.data_item));
+    }
     result = basic_to_variant(value);
     return true;
   } catch (const std::exception& e) {

@@ -92,6 +92,7 @@ void Viz_sensor_controller::set_expression(CFitClient& client, std::int32_t inde
       s.m_queued = false;
     }
     s.m_expression = std::move(expression);
+    s.m_compiled = 0;
     s.m_value = variant();
     s.m_reported = variant();
     s.m_has_baseline = false;
@@ -142,10 +143,12 @@ void Viz_sensor_controller::invalidate_all(CFitClient& client) {
 void Viz_sensor_controller::evaluate(iSensor& sensor) {
   std::string expression;
   std::uint64_t sequence;
+  std::uint64_t compiled;
   {
     std::lock_guard lock(m_mutex);
     expression = sensor.m_expression;
     sequence = sensor.m_sequence;
+    compiled = sensor.m_compiled;
   }
   variant result;
   std::string error;
@@ -163,6 +166,7 @@ void Viz_sensor_controller::evaluate(iSensor& sensor) {
     what.client = &sensor.client();
     what.expression = expression;
     what.data_item = sensor.client().GetDocItem();
+    what.compiled = &compiled;
     try {
       ok = m_evaluator->evaluate(what, result, error);
     } catch (const std::exception& e) {
@@ -175,6 +179,7 @@ void Viz_sensor_controller::evaluate(iSensor& sensor) {
 
   std::lock_guard lock(m_mutex);
   if (sensor.m_expression != expression) return;  // replaced meanwhile
+  sensor.m_compiled = compiled;
   drop_dependencies(sensor);
   sensor.m_deps.reserve(deps.size());
   for (const Sensor_dependency& d : deps) {
@@ -218,7 +223,13 @@ void Viz_sensor_controller::invalidate_locked(iSensor& sensor) {
   if (!sensor.m_queued && !sensor.m_expression.empty()) {
     sensor.m_queued = true;
     m_queue.push_back(&sensor);
+    if (m_queue.size() == 1 && m_wake) m_wake();
   }
+}
+
+void Viz_sensor_controller::set_wake(std::function<void()> wake) {
+  std::lock_guard lock(m_mutex);
+  m_wake = std::move(wake);
 }
 
 void Viz_sensor_controller::invalidate_key(const Sensor_dependency& key) {

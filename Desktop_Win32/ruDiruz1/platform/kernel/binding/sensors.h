@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,6 +70,9 @@ struct Sensor_evaluation {
   std::string_view expression;
   kernel::qItem* data_item = nullptr;   // the client's current data object ("self")
   const variant* user_input = nullptr;  // statements: the value of UserInput
+  // The evaluator's handle of the expression's compiled code, kept with the
+  // sensor between evaluations (0 at first); null when nothing keeps it.
+  std::uint64_t* compiled = nullptr;
 };
 
 // Evaluates Basic for the binding: the Basic interpreter behind it in the
@@ -118,6 +122,7 @@ private:
   bool m_inform_on_idle = false;
   std::string m_error;
   std::uint64_t m_sequence = 0;  // bumped by every invalidation
+  std::uint64_t m_compiled = 0;  // the evaluator's handle of the expression's code
   std::uint32_t m_evaluations = 0;
   std::vector<std::pair<Dependency_bucket*, std::uint32_t>> m_deps;  // bucket and place in it
 };
@@ -189,6 +194,11 @@ public:
   // A client goes away: its sensors leave the index and the queue.
   void forget_client(CFitClient& client);
 
+  // Called, on the thread that queued it, when a sensor is queued while none
+  // was: the user-interface thread is woken to run on_idle. It must not call
+  // back into the controller. Empty: nobody is woken.
+  void set_wake(std::function<void()> wake);
+
 private:
   iSensor& sensor_of(CFitClient& client, std::int32_t index);
   void evaluate(iSensor& sensor);
@@ -213,6 +223,7 @@ private:
   std::unordered_map<Sensor_dependency, Dependency_bucket, Sensor_dependency_hash> m_index;
   std::deque<iSensor*> m_queue;
   std::vector<std::vector<iSensor*>*> m_batches;  // sensors being processed now
+  std::function<void()> m_wake;
 };
 
 // The process's sensor controller.

@@ -35,8 +35,18 @@ bool CTimerManager::OnIdle(std::uint32_t now) {
   }
   // A callback may add or remove timers.
   for (auto& c : due) c();
+  return next_due(now) == 0;
+}
+
+std::int64_t CTimerManager::next_due(std::uint32_t now) {
   std::lock_guard lock(m_mutex);
-  return !m_timers.empty();
+  std::int64_t next = -1;
+  for (const Timer& t : m_timers) {
+    // The tick counter wraps: compare by difference.
+    const std::int64_t wait = std::max<std::int32_t>(0, static_cast<std::int32_t>(t.due - now));
+    if (next < 0 || wait < next) next = wait;
+  }
+  return next;
 }
 
 std::size_t CTimerManager::ProcessQueuerdGroup(const void* group) { return m_controller->process_group(group); }

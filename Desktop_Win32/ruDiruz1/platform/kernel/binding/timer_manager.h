@@ -19,9 +19,13 @@ public:
   std::int32_t add_timer(std::uint32_t period_ms, std::uint32_t now, Callback callback);
   bool remove_timer(std::int32_t id);
 
-  // Runs the timers due at `now`; answers whether timers remain to be run
-  // (false: the manager has no more work).
+  // Runs the timers due at `now`; answers whether one is due again already
+  // (its period passed while the callbacks ran): false when the manager has no
+  // work before next_due.
   bool OnIdle(std::uint32_t now);
+  // Milliseconds from `now` to the next timer's due time (0: due now); -1 when
+  // there are no timers.
+  [[nodiscard]] std::int64_t next_due(std::uint32_t now);
   // Delivers the pending sensor changes of the clients of one group now.
   std::size_t ProcessQueuerdGroup(const void* group);
 

@@ -1,20 +1,75 @@
 #include "platform/kernel/object_model/q_item.h"
 
+#include <memory>
+#include <new>
+#include <stdexcept>
+
 #include "platform/kernel/object_model/q_store.h"
 
 namespace kernel {
 
+const Property_value& qItem::Value_row::at(std::size_t i) const {
+  if (i >= m_count) throw std::out_of_range("no property " + std::to_string(i) + " of the item");
+  return m_first[i];
+}
+
+namespace {
+// The item's values start at the first suitably aligned place after it; the
+// views of its collections follow them.
+static_assert(alignof(qCollection) <= alignof(Property_value) && sizeof(Property_value) % alignof(qCollection) == 0);
+constexpr std::size_t values_offset() noexcept {
+  return (sizeof(qItem) + alignof(Property_value) - 1) / alignof(Property_value) * alignof(Property_value);
+}
+std::size_t allocation_size(const qType& type) noexcept {
+  return values_offset() + type.property_count() * sizeof(Property_value) +
+         type.collection_properties().size() * sizeof(qCollection);
+}
+}  // namespace
+
 qItem::qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance)
     : m_store(&store), m_type(&type), m_id(id), m_name(std::move(name)), m_instance(instance) {
-  m_values.reserve(type.property_count());
-  for (std::size_t i = 0; i < type.property_count(); ++i) m_values.push_back(type.property(i).default_value);
+  m_values.m_first = reinterpret_cast<Property_value*>(reinterpret_cast<char*>(this) + values_offset());
+}
+
+qItem* qItem::make(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance) {
+  const std::size_t n = type.property_count();
+  void* memory = ::operator new(allocation_size(type));
+  auto* item = new (memory) qItem(store, type, id, std::move(name), instance);
+  try {
+    for (std::size_t i = 0; i < n; ++i) {
+      new (item->m_values.m_first + i) Property_value(type.property(i).default_value);
+      ++item->m_values.m_count;
+    }
+  } catch (...) {
+    delete item;
+    throw;
+  }
+  item->make_collection_views();
+  return item;
+}
+
+qItem* qItem::make_empty(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance) {
+  const std::size_t n = type.property_count();
+  void* memory = ::operator new(allocation_size(type));
+  auto* item = new (memory) qItem(store, type, id, std::move(name), instance);
+  std::uninitialized_value_construct_n(item->m_values.m_first, n);
+  item->m_values.m_count = static_cast<std::uint32_t>(n);
+  item->make_collection_views();
+  return item;
+}
+
+void qItem::make_collection_views() {
   // Views are made here, not on first use: readers on several threads share them.
-  for (std::size_t i = 0; i < m_values.size(); ++i)
-    if (type.property(i).kind == Property_kind::collection) m_collections.push_back(new qCollection(*this, i));
+  qCollection* views = m_values.views();
+  for (std::uint32_t i : m_type->collection_properties()) {
+    new (views + m_values.m_views) qCollection(*this, i);
+    ++m_values.m_views;
+  }
 }
 
 qItem::~qItem() {
-  for (auto* c : m_collections) delete c;
+  std::destroy_n(m_values.views(), m_values.m_views);
+  std::destroy_n(m_values.m_first, m_values.m_count);
 }
 
 const Property_value& qItem::get_property(std::size_t index) const {
@@ -71,8 +126,9 @@ qItem* qItem::get_property_item(std::string_view name) const {
 
 qCollection* qItem::get_collection(std::size_t index) const {
   if (index >= m_values.size() || m_type->property(index).kind != Property_kind::collection) return nullptr;
-  for (auto* c : m_collections)
-    if (c->property_index() == index) return c;
+  qCollection* views = m_values.views();
+  for (std::uint32_t i = 0; i < m_values.m_views; ++i)
+    if (views[i].property_index() == index) return &views[i];
   return nullptr;
 }
 
@@ -111,33 +167,20 @@ const qType* qCollection::element_type() const {
 }
 
 std::int32_t qCollection::GetItemsNo() const {
-  if (m_type) {
-    auto it = m_store->m_instances.find(m_type);
-    return it == m_store->m_instances.end() ? 0 : static_cast<std::int32_t>(it->second.size());
-  }
+  if (m_type) return static_cast<std::int32_t>(m_type->m_instances.size());
   return static_cast<std::int32_t>(m_owner->get_property(m_property).as_elements()->ids.size());
 }
 
 qItem* qCollection::GetItemAtPos(std::int32_t pos) const {
   if (pos < 0) return nullptr;
   auto p = static_cast<std::size_t>(pos);
-  if (m_type) {
-    auto it = m_store->m_instances.find(m_type);
-    if (it == m_store->m_instances.end() || p >= it->second.size()) return nullptr;
-    return it->second[p];
-  }
+  if (m_type) return m_type->m_instances.at(p);
   const auto& ids = m_owner->get_property(m_property).as_elements()->ids;
   return p < ids.size() ? m_store->find_item(ids[p]) : nullptr;
 }
 
 std::int32_t qCollection::GetItemPos(const qItem& item) const {
-  if (m_type) {
-    auto it = m_store->m_instances.find(m_type);
-    if (it == m_store->m_instances.end()) return -1;
-    for (std::size_t i = 0; i < it->second.size(); ++i)
-      if (it->second[i] == &item) return static_cast<std::int32_t>(i);
-    return -1;
-  }
+  if (m_type) return &item.GetType() == m_type ? static_cast<std::int32_t>(m_type->m_instances.position(item)) : -1;
   const auto& ids = m_owner->get_property(m_property).as_elements()->ids;
   for (std::size_t i = 0; i < ids.size(); ++i)
     if (ids[i] == item.GetId()) return static_cast<std::int32_t>(i);

@@ -64,19 +64,41 @@ public:
   bool get_value(std::string_view property, Property_value& out) const override;
   bool set_value(std::string_view property, const Property_value& value) override;
 
+  // Items and their values are one allocation; the last reference frees it.
+  static void operator delete(void* p) noexcept { ::operator delete(p); }
+
 private:
   friend class qStore;
+  friend class Instance_list;
+  // The values of an item, one per property of its type, stored right after
+  // it, and after them the views of its collection properties.
+  class Value_row {
+  public:
+    [[nodiscard]] std::size_t size() const noexcept { return m_count; }
+    Property_value& operator[](std::size_t i) noexcept { return m_first[i]; }
+    const Property_value& operator[](std::size_t i) const noexcept { return m_first[i]; }
+    [[nodiscard]] const Property_value& at(std::size_t i) const;
+    [[nodiscard]] qCollection* views() const noexcept { return reinterpret_cast<qCollection*>(m_first + m_count); }
+    Property_value* m_first = nullptr;
+    std::uint32_t m_count = 0;
+    std::uint32_t m_views = 0;  // made with the item, in property order
+  };
+  // With the type's defaults.
+  static qItem* make(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance);
+  // With empty values, written in place by the store's loader.
+  static qItem* make_empty(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance);
   qItem(qStore& store, const qType& type, Item_id id, std::string name, std::uint32_t instance);
   ~qItem() override;
+  void make_collection_views();
 
   qStore* m_store;
   const qType* m_type;
   Item_id m_id;
   std::string m_name;
+  Value_row m_values;
   std::uint32_t m_instance;
+  std::uint32_t m_instance_place = 0;  // kept by the type's Instance_list
   bool m_deleted = false;
-  std::vector<Property_value> m_values;
-  std::vector<qCollection*> m_collections;  // views of the collection properties, made with the item, owned
 };
 
 using qItem_ptr = q_ptr<qItem>;

@@ -10,8 +10,11 @@ qStore::~qStore() {
   m_listener = nullptr;
   m_reader = nullptr;
   // Items may outlive the store through counted references: mark them deleted.
-  for (auto& layer : m_layers)
-    for (auto& [n, item] : layer.items) item->m_deleted = true;
+  for (auto& layer : m_layers) {
+    layer.items.for_each([](std::uint32_t, qItem& item) { item.m_deleted = true; });
+    layer.named.clear();
+    layer.items.clear();
+  }
 }
 
 std::uint32_t qStore::add_layer(Store_layer info) {
@@ -38,43 +41,129 @@ qItem* qStore::create_item(const qType& type, std::string name, std::uint32_t or
   if (&type != m_resources.find_type(type.GetId())) return nullptr;
   std::uint32_t number = wanted.is_null() ? layer.info.next_number : wanted.number;
   if (!wanted.is_null() && wanted.origin != origin) return nullptr;
-  if (number == 0 || layer.items.count(number)) return nullptr;
-  std::string key = fold_name(name);
-  if (!name.empty() && layer.named.count(key)) return nullptr;
+  if (number == 0 || layer.items.contains(number)) return nullptr;
+  if (!name.empty() && layer.named.find(name)) return nullptr;
   auto& mutable_type = const_cast<qType&>(type);
   if (instance == 0) {
     instance = mutable_type.take_instance_id();
   } else if (instance >= mutable_type.GetInstanceId()) {
     mutable_type.SetInstanceId(instance + 1);
   }
-  auto* item = new qItem(*this, type, Item_id{origin, number}, std::move(name), instance);
-  layer.items.emplace(number, qItem_ptr(item));
-  if (!item->m_name.empty()) layer.named.emplace(std::move(key), item);
+  qItem* item = qItem::make(*this, type, Item_id{origin, number}, std::move(name), instance);
+  layer.items.insert(number, item, true);
+  if (!item->m_name.empty()) layer.named.insert(*item);
   layer.info.next_number = std::max(layer.info.next_number, number + 1);
-  m_instances[&type].push_back(item);
+  mutable_type.m_instances.push_back(*item);
   touched(origin);
   if (m_listener) m_listener->on_item_created(*item);
   return item;
 }
 
+void qStore::reserve_items(std::uint32_t origin, std::size_t count) {
+  if (origin < m_layers.size()) m_layers[origin].items.reserve(m_layers[origin].items.size() + count);
+}
+
+qItem* qStore::start_loaded_item(const qType& type, std::string name, std::uint32_t origin, std::uint32_t number,
+                                 std::uint32_t instance) {
+  if (origin >= m_layers.size() || type.m_resources != &m_resources) return nullptr;
+  return qItem::make_empty(*this, type, Item_id{origin, number}, std::move(name), instance);
+}
+
+void qStore::drop_loaded_item(qItem* started) noexcept {
+  if (!started) return;
+  started->m_deleted = true;
+  delete started;
+}
+
+bool qStore::add_loaded_item(qItem* item) {
+  const qType& type = *item->m_type;
+  const std::uint32_t origin = item->m_id.origin, number = item->m_id.number;
+  bool fits = number != 0;
+  for (std::size_t p = 0; p < item->m_values.size() && fits; ++p)
+    fits = item->m_values[p].kind() == type.property(p).kind;
+  Layer& layer = m_layers[origin];
+  // Nobody else can see the item yet: the table's reference is its first.
+  if (!fits || !layer.items.insert(number, item, true)) {
+    drop_loaded_item(item);
+    return false;
+  }
+  if (!item->m_name.empty()) layer.loaded_names.push_back(item);
+  layer.info.next_number = std::max(layer.info.next_number, number + 1);
+  auto& mutable_type = const_cast<qType&>(type);
+  if (item->m_instance >= mutable_type.GetInstanceId()) mutable_type.SetInstanceId(item->m_instance + 1);
+  mutable_type.m_instances.push_back(*item);
+  if (m_referrers_kept) note_all_references(*item, true);
+  touched(origin);
+  return true;
+}
+
+bool qStore::index_loaded_names(std::uint32_t origin, std::string* taken) {
+  if (origin >= m_layers.size()) return false;
+  Layer& layer = m_layers[origin];
+  std::vector<qItem*> names = std::exchange(layer.loaded_names, {});
+  if (qItem* twice = layer.named.insert_all(names)) {
+    if (taken) *taken = twice->GetName();
+    return false;
+  }
+  return true;
+}
+
+bool qStore::set_loaded_value(qItem& item, std::size_t property, Property_value value, std::string* why) {
+  if (item.m_store != this || item.m_deleted) return false;
+  if (!value_fits(*item.m_type, property, value, why)) return false;
+  if (m_referrers_kept) note_references(item, property, item.m_values[property], false);
+  item.m_values[property] = std::move(value);
+  if (m_referrers_kept) note_references(item, property, item.m_values[property], true);
+  touched(item.m_id.origin);
+  return true;
+}
+
+void qStore::note_references(qItem& holder, std::size_t property, const Property_value& value, bool added) {
+  const auto p = static_cast<std::uint32_t>(property);
+  auto note = [&](Item_id id) {
+    if (id.is_null()) return;
+    if (added)
+      m_referrers.add(id, holder, p);
+    else
+      m_referrers.remove(id, holder, p);
+  };
+  if (auto* ref = value.as_item_ref())
+    note(*ref);
+  else if (auto* els = value.as_elements())
+    for (Item_id id : els->ids) note(id);
+}
+
+void qStore::note_all_references(qItem& holder, bool added) {
+  for (std::size_t p = 0; p < holder.m_values.size(); ++p)
+    if (holder.m_type->IsComplexMember(p)) note_references(holder, p, holder.m_values[p], added);
+}
+
+void qStore::keep_referrers() {
+  if (m_referrers_kept) return;
+  for (auto& layer : m_layers)
+    layer.items.for_each([&](std::uint32_t, qItem& item) { note_all_references(item, true); });
+  m_referrers_kept = true;
+}
+
 void qStore::clear_references_to(const qItem& target) {
   const Item_id id = target.GetId();
-  for (std::size_t li = 0; li < m_layers.size(); ++li) {
-    if (m_layers[li].info.read_only) continue;
-    std::vector<qItem*> holders;
-    for (auto& [n, item] : m_layers[li].items) holders.push_back(item.get());
-    std::sort(holders.begin(), holders.end(), [](qItem* a, qItem* b) { return a->m_id < b->m_id; });
-    for (qItem* holder : holders) {
-      for (std::size_t p = 0; p < holder->m_values.size(); ++p) {
-        const Property_value& v = holder->m_values[p];
-        if (auto* ref = v.as_item_ref(); ref && *ref == id) {
-          set_property(*holder, p, Property_value(Item_id{}));
-        } else if (auto* els = v.as_elements()) {
-          for (std::size_t i = els->ids.size(); i-- > 0;)
-            if (holder->m_values[p].as_elements()->ids[i] == id)
-              collection_remove(*holder, p, static_cast<std::int32_t>(i), 1);
-        }
-      }
+  keep_referrers();
+  std::vector<Referrer_index::Referrer> referrers = m_referrers.referrers(id);
+  // In id order and property order, as a scan of the layers would find them.
+  std::sort(referrers.begin(), referrers.end(), [](const auto& a, const auto& b) {
+    return a.holder->m_id != b.holder->m_id ? a.holder->m_id < b.holder->m_id : a.property < b.property;
+  });
+  for (const auto& r : referrers) {
+    qItem& holder = *r.holder;
+    if (!writable(holder)) continue;
+    const std::size_t p = r.property;
+    const Property_value& v = holder.m_values[p];
+    if (auto* ref = v.as_item_ref(); ref && *ref == id) {
+      set_property(holder, p, Property_value(Item_id{}));
+    } else if (v.as_elements()) {
+      for (std::size_t i = v.as_elements()->ids.size(); i-- > 0;)
+        if (holder.m_values[p].as_elements()->ids[i] == id)
+          collection_remove(holder, p, static_cast<std::int32_t>(i), 1);
     }
   }
 }
@@ -85,12 +174,12 @@ bool qStore::delete_item(qItem& item) {
   clear_references_to(item);
   if (m_listener) m_listener->on_item_deleted(item);
   Layer& layer = m_layers[item.m_id.origin];
-  if (!item.m_name.empty()) layer.named.erase(fold_name(item.m_name));
-  auto& inst = m_instances[item.m_type];
-  inst.erase(std::find(inst.begin(), inst.end(), &item));
+  layer.named.erase(item);
+  const_cast<qType*>(item.m_type)->m_instances.remove(item);
+  note_all_references(item, false);
   item.m_deleted = true;
   touched(item.m_id.origin);
-  layer.items.erase(item.m_id.number);
+  layer.items.remove(item.m_id.number);
   return true;
 }
 
@@ -99,17 +188,14 @@ bool qStore::restore_item(const qItem_ptr& ptr, std::int32_t instance_position) 
   qItem& item = *ptr;
   if (!item.m_deleted || item.m_store != this || item.m_id.origin >= m_layers.size()) return false;
   Layer& layer = m_layers[item.m_id.origin];
-  if (layer.info.read_only || layer.items.count(item.m_id.number)) return false;
-  std::string key = fold_name(item.m_name);
-  if (!item.m_name.empty() && layer.named.count(key)) return false;
+  if (layer.info.read_only || layer.items.contains(item.m_id.number)) return false;
+  if (!item.m_name.empty() && layer.named.find(item.m_name)) return false;
   item.m_deleted = false;
-  layer.items.emplace(item.m_id.number, ptr);
-  if (!item.m_name.empty()) layer.named.emplace(std::move(key), &item);
-  auto& inst = m_instances[item.m_type];
-  if (instance_position >= 0 && static_cast<std::size_t>(instance_position) < inst.size())
-    inst.insert(inst.begin() + instance_position, &item);
-  else
-    inst.push_back(&item);
+  layer.items.insert(item.m_id.number, &item);
+  if (!item.m_name.empty()) layer.named.insert(item);
+  auto& instances = const_cast<qType*>(item.m_type)->m_instances;
+  instances.insert(item, instance_position >= 0 ? static_cast<std::size_t>(instance_position) : instances.size());
+  if (m_referrers_kept) note_all_references(item, true);
   touched(item.m_id.origin);
   if (m_listener) m_listener->on_item_created(item);
   return true;
@@ -118,14 +204,13 @@ bool qStore::restore_item(const qItem_ptr& ptr, std::int32_t instance_position) 
 bool qStore::rename_item(qItem& item, std::string name) {
   if (!writable(item)) return false;
   Layer& layer = m_layers[item.m_id.origin];
-  std::string key = fold_name(name);
   if (!name.empty()) {
-    auto it = layer.named.find(key);
-    if (it != layer.named.end() && it->second != &item) return false;
+    qItem* holder = layer.named.find(name);
+    if (holder && holder != &item) return false;
   }
-  if (!item.m_name.empty()) layer.named.erase(fold_name(item.m_name));
+  layer.named.erase(item);
   std::string old = std::exchange(item.m_name, std::move(name));
-  if (!item.m_name.empty()) layer.named.emplace(std::move(key), &item);
+  if (!item.m_name.empty()) layer.named.insert(item);
   touched(item.m_id.origin);
   if (m_listener) m_listener->on_item_renamed(item, old);
   return true;
@@ -142,7 +227,7 @@ bool qStore::value_fits(const qType& type, std::size_t property, const Property_
   if (value.kind() != def.kind)
     return fail("property \"" + def.name + "\" of \"" + type.GetName() + "\" takes " +
                 std::string(kind_name(def.kind)) + ", not " + std::string(kind_name(value.kind())));
-  const qType* target = def.target_type.empty() ? nullptr : m_resources.find_type(def.target_type);
+  const qType* target = type.target_of(property);
   auto check_ref = [&](Item_id id, bool allow_null) {
     if (id.is_null()) return allow_null ? true : fail("a collection of \"" + def.name + "\" holds a null reference");
     qItem* referred = find_item(id);
@@ -166,6 +251,10 @@ bool qStore::set_property(qItem& item, std::size_t property, Property_value valu
   Property_value& slot = item.m_values[property];
   if (slot == value) return true;
   Property_value old = std::exchange(slot, std::move(value));
+  if (m_referrers_kept) {
+    note_references(item, property, old, false);
+    note_references(item, property, slot, true);
+  }
   touched(item.m_id.origin);
   if (m_listener) m_listener->on_property_changed(item, property, old, slot);
   return true;
@@ -182,6 +271,8 @@ bool qStore::collection_insert(qItem& owner, std::size_t property, std::int32_t 
   if (!els || pos < 0 || static_cast<std::size_t>(pos) > els->ids.size()) return false;
   if (!value_fits(*owner.m_type, property, Property_value(q_elements{ids}))) return false;
   els->ids.insert(els->ids.begin() + pos, ids.begin(), ids.end());
+  if (m_referrers_kept)
+    for (Item_id id : ids) m_referrers.add(id, owner, static_cast<std::uint32_t>(property));
   touched(owner.m_id.origin);
   if (m_listener) {
     Collection_change change{Collection_change_kind::inserted, pos, static_cast<std::int32_t>(ids.size()), 0, ids};
@@ -198,6 +289,8 @@ bool qStore::collection_remove(qItem& owner, std::size_t property, std::int32_t 
   if (count == 0) return true;
   std::vector<Item_id> removed(els->ids.begin() + pos, els->ids.begin() + pos + count);
   els->ids.erase(els->ids.begin() + pos, els->ids.begin() + pos + count);
+  if (m_referrers_kept)
+    for (Item_id id : removed) m_referrers.remove(id, owner, static_cast<std::uint32_t>(property));
   touched(owner.m_id.origin);
   if (m_listener) {
     Collection_change change{Collection_change_kind::removed, pos, count, 0, std::move(removed)};
@@ -225,16 +318,12 @@ bool qStore::collection_move(qItem& owner, std::size_t property, std::int32_t fr
 
 qItem* qStore::find_item(Item_id id) const {
   if (id.is_null() || id.origin >= m_layers.size()) return nullptr;
-  const auto& items = m_layers[id.origin].items;
-  auto it = items.find(id.number);
-  return it == items.end() ? nullptr : it->second.get();
+  return m_layers[id.origin].items.find(id.number);
 }
 
 qItem* qStore::find_named_item(std::uint32_t origin, std::string_view name) const {
   if (origin >= m_layers.size() || name.empty()) return nullptr;
-  const auto& named = m_layers[origin].named;
-  auto it = named.find(fold_name(name));
-  return it == named.end() ? nullptr : it->second;
+  return m_layers[origin].named.find(name);
 }
 
 qItem* qStore::GetQItem(std::string_view name) const {
@@ -314,8 +403,29 @@ Path_result qStore::find_by_path(std::string_view path) const {
 std::vector<qItem*> qStore::items_of_layer(std::uint32_t origin) const {
   std::vector<qItem*> out;
   if (origin >= m_layers.size()) return out;
-  out.reserve(m_layers[origin].items.size());
-  for (auto& [n, item] : m_layers[origin].items) out.push_back(item.get());
+  const Layer& layer = m_layers[origin];
+  const std::size_t count = layer.items.size();
+  // Numbers are given in turn, so they are mostly dense: placed by number
+  // in one pass, else sorted.
+  const std::size_t span = layer.info.next_number;
+  if (span <= 4 * count + 64) {
+    std::vector<qItem*> by_number(span, nullptr);
+    bool placed = true;
+    layer.items.for_each([&](std::uint32_t n, qItem& item) {
+      if (n < span)
+        by_number[n] = &item;
+      else
+        placed = false;
+    });
+    if (placed) {
+      out.reserve(count);
+      for (qItem* item : by_number)
+        if (item) out.push_back(item);
+      return out;
+    }
+  }
+  out.reserve(count);
+  layer.items.for_each([&](std::uint32_t, qItem& item) { out.push_back(&item); });
   std::sort(out.begin(), out.end(), [](qItem* a, qItem* b) { return a->GetId() < b->GetId(); });
   return out;
 }

@@ -9,8 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/object_model/item_table.h"
+#include "platform/kernel/object_model/name_table.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/qengine_resources.h"
+#include "platform/kernel/object_model/referrer_index.h"
 
 namespace kernel {
 
@@ -123,6 +126,29 @@ public:
   [[nodiscard]] bool value_fits(const qType& type, std::size_t property, const Property_value& value,
                                 std::string* why = nullptr) const;
 
+  // --- loading files: nothing is reported to the change listener ---
+  // Room for `count` more items in the layer.
+  void reserve_items(std::uint32_t origin, std::size_t count);
+  // One item at a time: start_loaded_item makes it with empty values (null for
+  // a layer that does not exist or a type of another store), the reader writes
+  // them in place (loaded_values: one per property of the type), and
+  // add_loaded_item adds it. That is refused, and the item is gone, when a value
+  // is not of its property's kind or the number is 0 or taken or the name is
+  // taken. References written in place must name live items of the property's
+  // target type, as value_fits asks (the reader checks them; set_loaded_value
+  // fills in those it could not). drop_loaded_item gives up a started item.
+  [[nodiscard]] qItem* start_loaded_item(const qType& type, std::string name, std::uint32_t origin,
+                                         std::uint32_t number, std::uint32_t instance);
+  [[nodiscard]] static Property_value* loaded_values(qItem& started) noexcept { return started.m_values.m_first; }
+  bool add_loaded_item(qItem* started);
+  // Names of the items added so far go into the layer's name table in one pass
+  // (finding an item by name finds none of them before). False, with `taken`
+  // naming it, when a name is taken; the store is then to be thrown away.
+  bool index_loaded_names(std::uint32_t origin, std::string* taken = nullptr);
+  static void drop_loaded_item(qItem* started) noexcept;
+  // Gives a loaded item a value that value_fits accepts; false (and `why`) otherwise.
+  bool set_loaded_value(qItem& item, std::size_t property, Property_value value, std::string* why = nullptr);
+
   // Modification counter of layer 0: bumped by every change of it.
   [[nodiscard]] std::uint64_t change_count() const noexcept { return m_changes; }
 
@@ -130,18 +156,25 @@ private:
   friend class qCollection;
   struct Layer {
     Store_layer info;
-    std::unordered_map<std::uint32_t, qItem_ptr> items;
-    std::unordered_map<std::string, qItem*> named;  // folded name
+    Item_table items;
+    Name_table named;
+    std::vector<qItem*> loaded_names;  // named items loaded, not yet in `named`
   };
   bool writable(const qItem& item) const;
   void clear_references_to(const qItem& target);
   void touched(std::uint32_t origin) noexcept {
     if (origin == 0) ++m_changes;
   }
+  // The referrer index is built when first needed (the first delete) and from
+  // then on kept by every change.
+  void keep_referrers();
+  void note_references(qItem& holder, std::size_t property, const Property_value& value, bool added);
+  void note_all_references(qItem& holder, bool added);
 
   qengine_resources m_resources;
   std::vector<Layer> m_layers;
-  std::unordered_map<const qType*, std::vector<qItem*>> m_instances;
+  Referrer_index m_referrers;
+  bool m_referrers_kept = false;
   iStore_change_listener* m_listener = nullptr;
   iStore_read_observer* m_reader = nullptr;
   std::uint64_t m_changes = 0;

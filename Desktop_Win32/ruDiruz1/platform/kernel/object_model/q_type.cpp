@@ -1,8 +1,17 @@
 #include "platform/kernel/object_model/q_type.h"
 
+#include <atomic>
+
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/qengine_resources.h"
 
 namespace kernel {
+
+namespace {
+std::atomic<std::uint64_t> g_type_generations{0};
+}
+
+void qType::renew_generation() noexcept { m_generation = ++g_type_generations; }
 
 qType::qType(std::int32_t id, std::string name, const qType* parent, std::uint32_t origin)
     : m_id(id),
@@ -10,8 +19,11 @@ qType::qType(std::int32_t id, std::string name, const qType* parent, std::uint32
       m_parent(parent),
       m_origin(origin),
       m_names(parent ? &parent->m_names : nullptr) {
+  renew_generation();
   if (parent) {
     m_properties = parent->m_properties;
+    m_targets = parent->m_targets;
+    m_collection_properties = parent->m_collection_properties;
     m_flags = parent->m_flags;
     m_icon_expression = parent->m_icon_expression;
   }
@@ -37,7 +49,11 @@ bool qType::add_property(Property_def def) {
     return false;
   Symbol_info symbol{Symbol_kind::property, def.name, m_id, static_cast<int>(m_properties.size()), nullptr};
   if (!m_names.define(std::move(symbol))) return false;
+  m_targets.push_back(def.target_type.empty() || !m_resources ? nullptr : m_resources->find_type(def.target_type));
+  if (def.kind == Property_kind::collection)
+    m_collection_properties.push_back(static_cast<std::uint32_t>(m_properties.size()));
   m_properties.push_back(std::move(def));
+  renew_generation();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/object_model/instance_list.h"
 #include "platform/kernel/object_model/q_symbol.h"
 #include "platform/kernel/object_model/q_value.h"
 
@@ -14,6 +15,7 @@ namespace kernel {
 
 class qItem;
 class qCollection;
+class qengine_resources;
 
 struct Property_def {
   std::string name;
@@ -64,6 +66,19 @@ public:
   [[nodiscard]] const Property_def* Lookup(std::string_view name) const;
   [[nodiscard]] bool IsComplexMember(std::size_t index) const;  // ref or collection
   [[nodiscard]] std::size_t own_property_begin() const noexcept { return m_own_begin; }
+  // The type the items of a ref or collection property must be of: null for any
+  // type, and while no type of the store has the name the property gives.
+  [[nodiscard]] const qType* target_of(std::size_t index) const noexcept {
+    return index < m_targets.size() ? m_targets[index] : nullptr;
+  }
+  // Unique in the process and renewed whenever the type's properties change:
+  // what was resolved against the type (a property's place) is still right while
+  // the generation is the same.
+  [[nodiscard]] std::uint64_t generation() const noexcept { return m_generation; }
+  // The indexes of the collection properties, in order.
+  [[nodiscard]] const std::vector<std::uint32_t>& collection_properties() const noexcept {
+    return m_collection_properties;
+  }
 
   bool add_method(Method_def def);
   [[nodiscard]] const std::vector<Method_def>& methods() const noexcept { return m_methods; }
@@ -78,7 +93,12 @@ public:
 
 private:
   friend class qStore;
+  friend class qCollection;
   friend class qengine_resources;
+  void renew_generation() noexcept;
+
+  qengine_resources* m_resources = nullptr;
+  std::uint64_t m_generation = 0;
   std::int32_t m_id;
   std::string m_name;
   const qType* m_parent;
@@ -88,9 +108,12 @@ private:
   std::string m_icon_expression;
   std::size_t m_own_begin = 0;
   std::vector<Property_def> m_properties;
+  std::vector<const qType*> m_targets;  // by property: the resolved target type
+  std::vector<std::uint32_t> m_collection_properties;
   std::vector<Method_def> m_methods;
   Name_space m_names;
   std::unique_ptr<qCollection> m_all;
+  Instance_list m_instances;  // kept by the store
 };
 
 }  // namespace kernel

@@ -89,6 +89,11 @@ public:
   [[nodiscard]] q_elements* as_elements() noexcept { return std::get_if<q_elements>(&m_value); }
 
   [[nodiscard]] const Storage& storage() const noexcept { return m_value; }
+  // Makes the value one of kind T built in its place, without a temporary.
+  template <class T, class... Args>
+  void emplace(Args&&... args) {
+    m_value.template emplace<T>(std::forward<Args>(args)...);
+  }
 
   friend bool operator==(const Property_value&, const Property_value&) = default;
 

@@ -24,10 +24,15 @@ qType* qengine_resources::add_type(std::int32_t id, std::string name, std::strin
   }
   auto type = std::make_unique<qType>(id, name, parent, origin);
   type->m_all = std::make_unique<qCollection>(*m_store, *type);
+  type->m_resources = this;
   qType* raw = type.get();
   m_names.define(Symbol_info{Symbol_kind::type, name, id, -1, &raw->name_space()});
   m_by_name.emplace(fold_name(name), raw);
   m_by_id.emplace(id, std::move(type));
+  // Properties may name a type before it is defined.
+  for (auto& [tid, t] : m_by_id)
+    for (std::size_t p = 0; p < t->m_properties.size(); ++p)
+      if (!t->m_targets[p] && names_equal(t->m_properties[p].target_type, raw->GetName())) t->m_targets[p] = raw;
   return raw;
 }
 

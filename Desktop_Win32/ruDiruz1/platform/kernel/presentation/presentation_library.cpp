@@ -314,6 +314,33 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     } else if (key == "save_scroll") {
       settings.save_scroll_position = true;
       has_settings = true;
+    } else if (key == "option") {
+      std::string name;
+      if (!r.word(name) || !r.done()) return fail("option: name");
+      bool General_spreadsheet_presentation_settings::*flag =
+          name == "disable_f3"            ? &General_spreadsheet_presentation_settings::f3_disabled
+          : name == "disable_delete"      ? &General_spreadsheet_presentation_settings::delete_disabled
+          : name == "force_refresh"       ? &General_spreadsheet_presentation_settings::force_refresh
+          : name == "disable_sorting"     ? &General_spreadsheet_presentation_settings::sorting_disabled
+          : name == "disable_clipboard"   ? &General_spreadsheet_presentation_settings::copy_cut_paste_disabled
+          : name == "callback_after_sort" ? &General_spreadsheet_presentation_settings::callback_after_sort
+                                          : nullptr;
+      if (!flag) return fail("option: unknown name");
+      settings.*flag = true;
+      has_settings = true;
+    } else if (key == "margin") {
+      std::string side;
+      if (columns.columns.empty() || !r.word(side) || !r.done() || (side != "left" && side != "right"))
+        return fail("margin: after a column, left or right");
+      const int at = static_cast<int>(columns.columns.size()) - 1;
+      if (side == "left") {
+        columns.columns.back().flags |= column_flag::left_margin;
+        columns.fixed_left = std::max(columns.fixed_left, at + 1);
+      } else {
+        columns.columns.back().flags |= column_flag::right_margin;
+        if (columns.right_margin_first < 0) columns.right_margin_first = at;
+        columns.right_margin_last = at;
+      }
     } else if (key == "collect") {
       std::string type, coll;
       if (!r.word(type) || !r.word(coll) || !r.done()) return fail("collect: row type and collection");
@@ -531,21 +558,27 @@ bool Presentation_library::save_state_to_store(qStore& store, std::string& error
 }
 
 std::size_t Presentation_library::load_from_store(const qStore& store, std::vector<std::string>* errors) {
+  // The items of the presentation types, by layer and id: the types are few,
+  // their items fewer than the store's.
+  std::vector<qItem*> items;
+  for (const qType* type : store.resources().types()) {
+    if (!is_presentation_type(type)) continue;
+    const qCollection& all = *type->GetQAllItemCollection();
+    for (std::int32_t i = 0; i < all.GetItemsNo(); ++i) items.push_back(all.GetItemAtPos(i));
+  }
+  std::sort(items.begin(), items.end(), [](const qItem* a, const qItem* b) { return a->GetId() < b->GetId(); });
   std::size_t read = 0;
-  for (std::size_t layer = 0; layer < store.layer_count(); ++layer) {
-    for (qItem* item : store.items_of_layer(static_cast<std::uint32_t>(layer))) {
-      if (item->is_deleted() || !is_presentation_type(&item->GetType())) continue;
-      const std::string text = stored_text(*item);
-      if (text.empty()) continue;  // a presentation of another kind (layout presets)
-      std::string name =
-          item->GetType().get_property_index("Name") >= 0 ? item->get_property_str("Name") : std::string();
-      if (name.empty()) name = item->GetName();
-      std::string error;
-      if (add_stored(name, text, error))
-        ++read;
-      else if (errors)
-        errors->push_back(name + ": " + error);
-    }
+  for (qItem* item : items) {
+    if (item->is_deleted()) continue;
+    const std::string text = stored_text(*item);
+    if (text.empty()) continue;  // a presentation of another kind (layout presets)
+    std::string name = item->GetType().get_property_index("Name") >= 0 ? item->get_property_str("Name") : std::string();
+    if (name.empty()) name = item->GetName();
+    std::string error;
+    if (add_stored(name, text, error))
+      ++read;
+    else if (errors)
+      errors->push_back(name + ": " + error);
   }
   return read;
 }

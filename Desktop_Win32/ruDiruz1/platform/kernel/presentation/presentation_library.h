@@ -101,6 +101,12 @@ struct General_spreadsheet_presentation_settings : Component_base<General_spread
   bool hide_empty_group_entries = false;
   bool draw_not_editable_mark_disabled = false;
   bool hide_group_summary_tasks = false;  // "Don't show summary tasks for group"
+  bool f3_disabled = false;               // "Disable F3"
+  bool delete_disabled = false;           // "Disable delete"
+  bool force_refresh = false;             // changes of the data show the presentation anew
+  bool sorting_disabled = false;          // "Disable sorting"
+  bool copy_cut_paste_disabled = false;   // "Disable copy/cut/paste"
+  bool callback_after_sort = false;       // "Execute callback after sort"
   std::uint16_t style_flags = 0;
   std::uint32_t style1_value1 = 0, style2_value1 = 0, style_further = 0;
   std::int16_t style1_value2 = 0, style1_value3 = 0, style2_value2 = 0, style2_value3 = 0;
@@ -112,6 +118,11 @@ struct General_spreadsheet_presentation_settings : Component_base<General_spread
   [[nodiscard]] const std::string* get_expression_def(int n) const;
   [[nodiscard]] std::int32_t get_custom_row_height() const noexcept { return custom_row_height; }
   [[nodiscard]] bool is_save_scroll_position_on() const noexcept { return save_scroll_position; }
+  [[nodiscard]] bool is_f3_disabled() const noexcept { return f3_disabled; }
+  [[nodiscard]] bool is_delete_disabled() const noexcept { return delete_disabled; }
+  [[nodiscard]] bool is_force_refresh() const noexcept { return force_refresh; }
+  [[nodiscard]] bool is_copy_cut_paste_disabled() const noexcept { return copy_cut_paste_disabled; }
+  [[nodiscard]] bool can_execute_callback_after_sort() const noexcept { return callback_after_sort; }
 };
 
 // Column expression ids.
@@ -120,6 +131,15 @@ inline constexpr int source = 1;
 inline constexpr int destination = 2;
 inline constexpr int visible = 18;
 inline constexpr int state = 19;
+inline constexpr int combo_collection = 21;
+inline constexpr int combo_select_action = 22;
+inline constexpr int combo_columns_source = 23;
+inline constexpr int combo_allow_none = 27;
+inline constexpr int combo_new_data_action = 28;
+inline constexpr int combo_filter = 44;
+inline constexpr int combo_order_by = 51;
+inline constexpr int sort = 68;
+inline constexpr int combo_force_none = 69;
 }  // namespace column_expr
 
 // Cell types.
@@ -129,6 +149,9 @@ inline constexpr int tree = 4;
 inline constexpr int icon = 5;
 inline constexpr int ltree = 6;
 inline constexpr int numbering = 9;
+inline constexpr int windows_line = 14;
+inline constexpr int pattern = 15;
+inline constexpr int font = 18;
 }  // namespace cell_type
 
 // Column properties by number; number 1 carries the coordinate role.
@@ -142,10 +165,21 @@ struct Column_property {
   std::int32_t value = 0;
 };
 
+// Column flags: the margins a column belongs to and the order of a sort by it.
+namespace column_flag {
+inline constexpr std::uint32_t left_margin = 0x0100;
+inline constexpr std::uint32_t right_margin = 0x0200;
+inline constexpr std::uint32_t order_mask = 0x3000;
+inline constexpr std::uint32_t ascending = 0x1000, descending = 0x2000;
+}  // namespace column_flag
+
 struct Column_definition_record {
   std::string name;
   int type = cell_type::text;
   std::uint32_t flags = 0;
+  [[nodiscard]] bool is_left_margin() const noexcept { return (flags & column_flag::left_margin) != 0; }
+  [[nodiscard]] bool is_right_margin() const noexcept { return (flags & column_flag::right_margin) != 0; }
+  [[nodiscard]] std::uint32_t order_direction() const noexcept { return flags & column_flag::order_mask; }
   std::int32_t width = 2000;
   bool visible = true;
   [[nodiscard]] bool is_visible() const noexcept { return visible; }
@@ -191,6 +225,7 @@ struct Column_preset_definition : Component_base<Column_preset_definition> {
   }
   std::vector<Column_definition_record> columns;
   int fixed_left = 0;
+  int right_margin_first = -1, right_margin_last = -1;  // the right-margin columns, -1 none
   int level_count = 1;
   std::uint32_t build_flags = 0;  // what the combo builder was asked for
 };

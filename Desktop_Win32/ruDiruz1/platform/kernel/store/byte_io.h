@@ -1,6 +1,8 @@
 // Little-endian byte writing and bounds-checked reading for store files.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,7 +15,7 @@ namespace kernel::store {
 
 class Byte_writer {
 public:
-  void u8(std::uint8_t v) { m_bytes.push_back(v); }
+  void u8(std::uint8_t v) { put(v, 1); }
   void u16(std::uint16_t v) { put(v, 2); }
   void u32(std::uint32_t v) { put(v, 4); }
   void u64(std::uint64_t v) { put(v, 8); }
@@ -28,21 +30,42 @@ public:
     raw(s.data(), s.size());
   }
   void raw(const void* p, std::size_t n) {
-    auto* b = static_cast<const std::uint8_t*>(p);
-    m_bytes.insert(m_bytes.end(), b, b + n);
+    if (n == 0) return;
+    std::memcpy(room(n), p, n);
+    m_size += n;
   }
   // Patches a 32-bit value written earlier at `at`.
   void patch_u32(std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) m_bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
   }
-  [[nodiscard]] std::size_t size() const noexcept { return m_bytes.size(); }
-  [[nodiscard]] std::vector<std::uint8_t>& bytes() noexcept { return m_bytes; }
+  void reserve(std::size_t n) {
+    if (n > m_bytes.size()) m_bytes.resize(n);
+  }
+  [[nodiscard]] std::size_t size() const noexcept { return m_size; }
+  [[nodiscard]] std::uint8_t* data() noexcept { return m_bytes.data(); }
+  // The bytes written so far.
+  [[nodiscard]] std::vector<std::uint8_t>& bytes() {
+    m_bytes.resize(m_size);
+    return m_bytes;
+  }
 
 private:
-  void put(std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) m_bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  // Room for n more bytes at the end; the buffer grows by doubling.
+  std::uint8_t* room(std::size_t n) {
+    if (m_size + n > m_bytes.size()) m_bytes.resize(std::max(m_size + n, 2 * m_bytes.size() + 256));
+    return m_bytes.data() + m_size;
   }
-  std::vector<std::uint8_t> m_bytes;
+  void put(std::uint64_t v, int n) {
+    std::uint8_t* p = room(static_cast<std::size_t>(n));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(p, &v, static_cast<std::size_t>(n));
+    } else {
+      for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    m_size += static_cast<std::size_t>(n);
+  }
+  std::vector<std::uint8_t> m_bytes;  // m_size bytes written, the rest is room
+  std::size_t m_size = 0;
 };
 
 // Every read checks the remaining length; after the first failure all reads fail
@@ -70,6 +93,14 @@ public:
     std::uint32_t n = u32();
     if (!need(n)) return {};
     std::string s(reinterpret_cast<const char*>(m_p), n);
+    m_p += n;
+    return s;
+  }
+  // The same bytes as str() reads, left where they are.
+  std::string_view str_view() {
+    std::uint32_t n = u32();
+    if (!need(n)) return {};
+    std::string_view s(reinterpret_cast<const char*>(m_p), n);
     m_p += n;
     return s;
   }
@@ -110,7 +141,11 @@ private:
   std::uint64_t get(int n) {
     if (!need(static_cast<std::size_t>(n))) return 0;
     std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= std::uint64_t{m_p[i]} << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, m_p, static_cast<std::size_t>(n));
+    } else {
+      for (int i = 0; i < n; ++i) v |= std::uint64_t{m_p[i]} << (8 * i);
+    }
     m_p += n;
     return v;
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace kernel::store {
 
@@ -334,7 +335,16 @@ public:
     return m_store.GetQItem(name);
   }
 
+  // Each line is checked on its own; the values of one property are joined and
+  // set once, so a long collection built line by line costs what it holds.
   bool resolve_refs() {
+    struct Final {
+      qItem* item;
+      std::size_t property;
+      Property_value value;
+    };
+    std::vector<Final> finals;
+    std::unordered_map<const void*, std::vector<std::size_t>> by_item;  // item -> places in finals
     for (auto& r : m_refs) {
       std::vector<Item_id> ids;
       for (auto& name : r.names) {
@@ -344,19 +354,26 @@ public:
         ids.push_back(target->GetId());
       }
       const Property_kind kind = r.item->GetType().property(r.property).kind;
-      Property_value v;
-      if (kind == Property_kind::item_ref) {
-        v = Property_value(ids.empty() ? Item_id{} : ids.front());
-      } else {
-        q_elements els;
-        if (r.append) els = *r.item->raw_property(r.property).as_elements();
-        els.ids.insert(els.ids.end(), ids.begin(), ids.end());
-        v = Property_value(std::move(els));
-      }
+      Property_value piece = kind == Property_kind::item_ref ? Property_value(ids.empty() ? Item_id{} : ids.front())
+                                                             : Property_value(q_elements{ids});
       std::string why;
-      if (!m_store.value_fits(r.item->GetType(), r.property, v, &why)) return fail(r.line, why);
-      m_store.set_property(*r.item, r.property, std::move(v));
+      if (!m_store.value_fits(r.item->GetType(), r.property, piece, &why)) return fail(r.line, why);
+      Final* f = nullptr;
+      for (std::size_t at : by_item[r.item])
+        if (finals[at].property == r.property) f = &finals[at];
+      if (!f) {
+        by_item[r.item].push_back(finals.size());
+        finals.push_back({r.item, r.property, r.item->raw_property(r.property)});
+        f = &finals.back();
+      }
+      if (kind == Property_kind::item_ref || !r.append) {
+        f->value = std::move(piece);
+      } else {
+        auto& all = f->value.as_elements()->ids;
+        all.insert(all.end(), ids.begin(), ids.end());
+      }
     }
+    for (auto& f : finals) m_store.set_property(*f.item, f.property, std::move(f.value));
     return true;
   }
 

@@ -99,7 +99,7 @@ bool Store_archive::load_repository(qStore& staging, const std::string& name, co
     return fail(0, error), false;
   }
   if (!check.ok()) return fail(0, check.error), false;
-  auto r = store::read_uses(bytes, found, uses);
+  auto r = store::read_checked_uses(bytes, found, uses);
   if (!r.ok()) return fail(0, r.error), false;
   chain.push_back(name);
   for (auto& u : uses)
@@ -110,7 +110,7 @@ bool Store_archive::load_repository(qStore& staging, const std::string& name, co
   layer.path = found;
   layer.kind = static_cast<std::uint8_t>(repo);
   std::uint32_t origin = staging.add_layer(layer);
-  r = store::read_store_file(staging, bytes, found, &repo, origin);
+  r = store::read_checked_store_file(staging, bytes, found, info, origin);
   if (!r.ok()) return fail(0, r.error), false;
   staging.layer(origin).read_only = true;
   return true;
@@ -149,14 +149,14 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
     return open_loaded;
   }
   std::vector<std::string> uses;
-  auto r = store::read_uses(bytes, path, uses);
+  auto r = store::read_checked_uses(bytes, path, uses);
   if (!r.ok()) return fail(open_failed, r.error);
   for (auto& u : uses)
     if (!load_repository(*staging, u, folders, chain)) return open_failed;
   Store_layer& doc = staging->layer(0);
   doc.name = store::file_name_of(path);
   doc.path = path;
-  r = store::read_store_file(*staging, bytes, path, &info.kind, 0);
+  r = store::read_checked_store_file(*staging, bytes, path, info, 0);
   if (!r.ok()) return fail(open_failed, r.error);
   words.doc_type = static_cast<std::uint32_t>(info.kind);
   install(std::move(staging), path, true);

@@ -3,6 +3,7 @@
 // codes the desktop dispatches on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +73,10 @@ struct Store_archive_auto_save_timer {
   void restart(std::uint32_t now) noexcept { due = now + period; }
   [[nodiscard]] bool is_due(std::uint32_t now) const noexcept {
     return period != 0 && static_cast<std::int32_t>(now - due) >= 0;
+  }
+  // Milliseconds from `now` to the due tick (0: due); -1 when auto-save is off.
+  [[nodiscard]] std::int64_t wait(std::uint32_t now) const noexcept {
+    return period == 0 ? -1 : std::max<std::int32_t>(0, static_cast<std::int32_t>(due - now));
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -85,17 +86,26 @@ bool write_value(Byte_writer& w, const Property_value& v, Map& map) {
   return false;
 }
 
-void write_header(std::vector<std::uint8_t>& out, Store_file_kind kind, const std::vector<std::uint8_t>& payload) {
+// The writer holds kHeaderSize bytes of room, then the payload: the header goes
+// into the room and the bytes move to `out` without a copy.
+void begin_file(Byte_writer& w, std::size_t expected_payload) {
+  w.reserve(kHeaderSize + expected_payload);
+  const std::uint8_t room[kHeaderSize] = {};
+  w.raw(room, kHeaderSize);
+}
+
+void finish_file(Byte_writer& w, Store_file_kind kind, std::vector<std::uint8_t>& out) {
+  const std::size_t payload = w.size() - kHeaderSize;
   Byte_writer h;
   h.raw(kMagic, 8);
   h.u16(kStoreFormatVersion);
   h.u16(static_cast<std::uint16_t>(kind));
   h.u32(0);
-  h.u64(payload.size());
-  h.u32(crc32(payload.data(), payload.size()));
-  h.u32(crc32(h.bytes().data(), h.size()));
-  out = std::move(h.bytes());
-  out.insert(out.end(), payload.begin(), payload.end());
+  h.u64(payload);
+  h.u32(crc32(w.data() + kHeaderSize, payload));
+  h.u32(crc32(h.data(), h.size()));
+  std::memcpy(w.data(), h.data(), kHeaderSize);
+  out = std::move(w.bytes());
 }
 
 // Types in an order where every parent comes before its children.
@@ -207,6 +217,7 @@ struct File_type_map {
   std::vector<std::pair<std::string, Property_kind>> properties;
   const qType* type = nullptr;
   std::vector<int> to_index;  // file property -> type property index
+  bool in_order = false;      // to_index is 0, 1, 2, ...
 };
 
 struct File_item {
@@ -226,6 +237,20 @@ struct File_content {
   std::vector<File_item> items;
   std::uint32_t root = 0;
   bool has_root = false;
+  // Loading into a store: the ITEM section is decoded straight into it once
+  // every other section is known.
+  bool defer_items = false;
+  Byte_reader item_body{nullptr, 0};
+  bool has_item_body = false;
+};
+
+// A reference property of a loaded item, filled once every item exists.
+struct Pending_refs {
+  qItem* item;
+  std::uint32_t property;  // of the item's type
+  bool collection;
+  std::uint32_t first;  // in the flat list of references
+  std::uint32_t count;
 };
 
 class File_reader {
@@ -416,6 +441,135 @@ public:
     return true;
   }
 
+  // The ITEM section straight into the store's layer: items with their plain
+  // values first; references are collected and set by set_references.
+  // References to items already read (or of the base repositories) are set at
+  // once when they fit; the others wait in `pending` for set_references.
+  bool load_items(Byte_reader r, const File_content& c, qStore& store, std::uint32_t origin,
+                  const std::vector<std::uint32_t>& layer_of, std::vector<Pending_refs>& pending,
+                  std::vector<File_ref>& refs) {
+    std::uint32_t n = r.count(16);
+    store.reserve_items(origin, n);
+    pending.reserve(n);
+    refs.reserve(n);
+    // The item being read, not yet in the store: given up on any failure.
+    struct Started {
+      qItem* item = nullptr;
+      ~Started() { qStore::drop_loaded_item(item); }
+    } started;
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      const std::uint32_t number = r.u32();
+      const std::uint32_t type_map = r.u32();
+      const std::uint32_t instance = r.u32();
+      std::string name = r.str();
+      if (!r.ok()) break;
+      if (number == 0) return fail("an item without a number");
+      if (type_map >= c.maps.size()) return fail("an item of an unlisted type");
+      const File_type_map& map = c.maps[type_map];
+      const qType& type = *map.type;
+      started.item = store.start_loaded_item(type, std::move(name), origin, number, instance);
+      if (!started.item) return fail("an item of a type of another store");
+      Property_value* values = qStore::loaded_values(*started.item);
+      // Properties the file does not hold keep their defaults; the others are
+      // empty and built in their place.
+      if (!map.in_order || map.to_index.size() != type.property_count())
+        for (std::size_t p = 0; p < type.property_count(); ++p) values[p] = type.property(p).default_value;
+      // The item a reference names when it is there and of the property's type.
+      auto resolved = [&](File_ref ref, const qType* target, Item_id& id) {
+        if (ref.origin >= layer_of.size()) return false;
+        id = Item_id{layer_of[ref.origin], ref.number};
+        const qItem* referred = store.find_item(id);
+        return referred && (!target || referred->GetType().IsKindOf(*target));
+      };
+      const std::size_t pending_before = pending.size();
+      for (std::size_t p = 0; p < map.properties.size(); ++p) {
+        const Property_kind expected = map.properties[p].second;
+        const auto index = static_cast<std::uint32_t>(map.to_index[p]);
+        Property_value& v = values[index];
+        const auto kind = static_cast<Property_kind>(r.u8());
+        if (!r.ok()) return fail("truncated value");
+        if (kind != expected)
+          return fail("a value of kind " + std::to_string(int(kind)) + " where " + std::string(kind_name(expected)) +
+                      " is declared");
+        switch (kind) {
+          case Property_kind::i32:
+            v.emplace<std::int32_t>(r.i32());
+            break;
+          case Property_kind::number: {
+            const double d = r.f64();
+            if (!std::isfinite(d) && r.ok()) return fail("a number that is not finite");
+            v.emplace<double>(d);
+            break;
+          }
+          case Property_kind::string:
+            v.emplace<std::string>(r.str_view());
+            break;
+          case Property_kind::date: {
+            const double d = r.f64();
+            if (!std::isfinite(d) && r.ok()) return fail("a date that is not finite");
+            v.emplace<q_date>(q_date{d});
+            break;
+          }
+          case Property_kind::binary:
+            v.emplace<q_binary>(q_binary{r.blob()});
+            break;
+          case Property_kind::item_ref: {
+            File_ref ref{r.u32(), r.u32()};
+            Item_id id;
+            if (ref.number == 0 || !r.ok()) {
+              v.emplace<Item_id>();
+            } else if (resolved(ref, type.target_of(index), id)) {
+              v.emplace<Item_id>(id);
+            } else {
+              v.emplace<Item_id>();
+              pending.push_back({nullptr, index, false, static_cast<std::uint32_t>(refs.size()), 1});
+              refs.push_back(ref);
+            }
+            break;
+          }
+          case Property_kind::collection: {
+            const std::uint32_t count = r.count(8);
+            v.emplace<q_elements>();
+            if (count == 0) break;
+            const auto first = static_cast<std::uint32_t>(refs.size());
+            for (std::uint32_t k = 0; k < count && r.ok(); ++k) {
+              File_ref ref{r.u32(), r.u32()};
+              if (ref.number == 0) return fail("a collection holds a null reference");
+              refs.push_back(ref);
+            }
+            if (!r.ok()) break;
+            const qType* target = type.target_of(index);
+            q_elements elements;
+            elements.ids.resize(count);
+            bool all = true;
+            for (std::uint32_t k = 0; k < count && all; ++k) all = resolved(refs[first + k], target, elements.ids[k]);
+            if (all) {
+              refs.resize(first);
+              *v.as_elements() = std::move(elements);
+            } else {
+              pending.push_back({nullptr, index, true, first, count});
+            }
+            break;
+          }
+          default:
+            return fail("unknown value kind " + std::to_string(int(kind)));
+        }
+        if (!r.ok()) return fail("truncated value");
+      }
+      qItem* item = std::exchange(started.item, nullptr);
+      if (!store.add_loaded_item(item)) {
+        if (store.find_item(Item_id{origin, number}))
+          return fail("item number " + std::to_string(number) + " is used twice");
+        return fail("item number " + std::to_string(number) + " cannot be created");
+      }
+      for (std::size_t k = pending_before; k < pending.size(); ++k) pending[k].item = item;
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged ITEM section");
+    std::string taken;
+    if (!store.index_loaded_names(origin, &taken)) return fail("the name \"" + taken + "\" is used twice");
+    return true;
+  }
+
   // Splits the payload into sections; TYPE goes straight into the store when given.
   bool read_payload(Byte_reader payload, File_content& c, qStore* store, std::uint32_t origin, bool uses_only) {
     bool seen_info = false, seen_uses = false, seen_type = false, seen_tmap = false, seen_item = false;
@@ -441,7 +595,13 @@ public:
         if (!once(seen_tmap, "TMAP") || !read_maps(body, c)) return false;
       } else if (t == kItem) {
         if (!seen_tmap) return fail("items before their type map");
-        if (!once(seen_item, "ITEM") || !read_items(body, c)) return false;
+        if (!once(seen_item, "ITEM")) return false;
+        if (c.defer_items) {
+          c.item_body = body;
+          c.has_item_body = true;
+        } else if (!read_items(body, c)) {
+          return false;
+        }
       } else if (t == kRoot) {
         c.root = body.u32();
         c.has_root = true;
@@ -472,6 +632,7 @@ bool bind_maps(File_content& c, const qStore& store, File_reader& reader) {
     m.type = store.resources().find_type(m.name);
     if (!m.type) return reader.fail("unknown type \"" + m.name + "\"");
     m.to_index.clear();
+    m.in_order = true;
     std::vector<bool> used(m.type->property_count(), false);
     for (auto& [pname, kind] : m.properties) {
       int idx = m.type->get_property_index(pname);
@@ -482,6 +643,7 @@ bool bind_maps(File_content& c, const qStore& store, File_reader& reader) {
                            std::string(kind_name(m.type->property(static_cast<std::size_t>(idx)).kind)));
       if (used[static_cast<std::size_t>(idx)]) return reader.fail("property \"" + pname + "\" listed twice");
       used[static_cast<std::size_t>(idx)] = true;
+      m.in_order = m.in_order && idx == static_cast<int>(m.to_index.size());
       m.to_index.push_back(idx);
     }
   }
@@ -594,6 +756,8 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
       file_origin[static_cast<std::size_t>(li)] = static_cast<std::uint32_t>(k + 1);
   }
   Byte_writer w;
+  // About what an item of a few properties takes; the writer grows past it when needed.
+  begin_file(w, 64 * store.item_count(origin) + 4096);
   std::size_t at;
   begin_section(w, kInfo, at);
   w.str(info.name);
@@ -605,8 +769,8 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
   for (auto& u : info.uses) w.str(u);
   end_section(w, at);
   write_types(w, store, origin);
-  auto items = store.items_of_layer(origin);
-  std::vector<const qItem*> citems(items.begin(), items.end());
+  const auto items = store.items_of_layer(origin);
+  const std::vector<const qItem*> citems(items.begin(), items.end());
   auto map = [&](Item_id id, std::uint32_t& o, std::uint32_t& n) {
     if (id.origin >= file_origin.size() || file_origin[id.origin] == UINT32_MAX) return false;
     o = file_origin[id.origin];
@@ -616,7 +780,7 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
   if (!write_items(
           w, citems, map, [](const qItem& i) { return i.GetId().number; }, error))
     return false;
-  write_header(out, kind, w.bytes());
+  finish_file(w, kind, out);
   return true;
 }
 
@@ -624,6 +788,12 @@ Read_result read_uses(const std::vector<std::uint8_t>& bytes, std::string_view f
   Header_info info;
   Read_result check = check_header(bytes, file, nullptr, info);
   if (!check.ok()) return check;
+  return read_checked_uses(bytes, file, uses);
+}
+
+Read_result read_checked_uses(const std::vector<std::uint8_t>& bytes, std::string_view file,
+                              std::vector<std::string>& uses) {
+  if (bytes.size() < kHeaderSize) return refused(quoted(file) + ": the file is truncated");
   File_reader reader(file);
   File_content c;
   if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, nullptr, 0, true))
@@ -637,10 +807,17 @@ Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& byte
   Header_info info;
   Read_result check = check_header(bytes, file, expected, info);
   if (!check.ok()) return check;
+  return read_checked_store_file(store, bytes, file, info, origin);
+}
+
+Read_result read_checked_store_file(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view file,
+                                    const Header_info& info, std::uint32_t origin) {
+  if (bytes.size() < kHeaderSize) return refused(quoted(file) + ": the file is truncated");
   if (origin >= store.layer_count() || store.item_count(origin) != 0)
     return refused(quoted(file) + ": the store layer to read into is not empty");
   File_reader reader(file);
   File_content c;
+  c.defer_items = true;
   // Types come before the rest is bound, so the layer's uses are set first.
   if (!reader.read_payload(Byte_reader(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize), c, &store, origin,
                            false))
@@ -656,55 +833,31 @@ Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& byte
   Store_layer& layer = store.layer(origin);
   layer.uses = c.uses;
   layer.kind = static_cast<std::uint8_t>(info.kind);
-  const bool read_only = layer.read_only;
-  layer.read_only = false;
   for (auto& m : c.maps)
     if (m.next_instance > m.type->GetInstanceId()) const_cast<qType*>(m.type)->SetInstanceId(m.next_instance);
   // First the items with their plain values, then the references among them.
-  std::vector<qItem*> created(c.items.size());
-  for (std::size_t i = 0; i < c.items.size(); ++i) {
-    File_item& fi = c.items[i];
-    const File_type_map& m = c.maps[fi.type_map];
-    qItem* item = store.create_item(*m.type, fi.name, origin, Item_id{origin, fi.number}, fi.instance);
-    if (!item) {
-      layer.read_only = read_only;
-      return refused(quoted(file) + ": item \"" + fi.name + "\" number " + std::to_string(fi.number) +
-                     " cannot be created (its name is used twice)");
+  std::vector<Pending_refs> pending;
+  std::vector<File_ref> refs;
+  if (c.has_item_body && !reader.load_items(c.item_body, c, store, origin, layer_of, pending, refs))
+    return refused(reader.error());
+  std::vector<Item_id> ids;
+  for (const Pending_refs& p : pending) {
+    ids.clear();
+    ids.reserve(p.count);
+    for (std::uint32_t k = 0; k < p.count; ++k) {
+      const File_ref ref = refs[p.first + k];
+      if (ref.origin >= layer_of.size())
+        return refused(quoted(file) + ": a reference names repository " + std::to_string(ref.origin) +
+                       ", which the file does not list");
+      ids.push_back(Item_id{layer_of[ref.origin], ref.number});
     }
-    created[i] = item;
-    for (std::size_t p = 0; p < fi.values.size(); ++p)
-      if (fi.values[p].refs.empty() && !fi.values[p].value.as_item_ref() && !fi.values[p].value.as_elements())
-        store.set_property(*item, static_cast<std::size_t>(m.to_index[p]), std::move(fi.values[p].value));
-  }
-  for (std::size_t i = 0; i < c.items.size(); ++i) {
-    File_item& fi = c.items[i];
-    const File_type_map& m = c.maps[fi.type_map];
-    for (std::size_t p = 0; p < fi.values.size(); ++p) {
-      auto& fv = fi.values[p];
-      if (fv.refs.empty()) continue;
-      std::vector<Item_id> ids;
-      ids.reserve(fv.refs.size());
-      for (auto ref : fv.refs) {
-        if (ref.origin >= layer_of.size()) {
-          layer.read_only = read_only;
-          return refused(quoted(file) + ": a reference names repository " + std::to_string(ref.origin) +
-                         ", which the file does not list");
-        }
-        ids.push_back(Item_id{layer_of[ref.origin], ref.number});
-      }
-      Property_value v =
-          fv.value.as_item_ref() ? Property_value(ids.front()) : Property_value(q_elements{std::move(ids)});
-      std::string why;
-      const auto index = static_cast<std::size_t>(m.to_index[p]);
-      if (!store.value_fits(*m.type, index, v, &why) || !store.set_property(*created[i], index, std::move(v))) {
-        layer.read_only = read_only;
-        return refused(quoted(file) + ": item " + created[i]->GetDisplayText() + ": " +
-                       (why.empty() ? "bad reference" : why));
-      }
-    }
+    Property_value v = p.collection ? Property_value(q_elements{ids}) : Property_value(ids.front());
+    std::string why;
+    if (!store.set_loaded_value(*p.item, p.property, std::move(v), &why))
+      return refused(quoted(file) + ": item " + p.item->GetDisplayText() + ": " +
+                     (why.empty() ? "bad reference" : why));
   }
   if (c.next_number > layer.next_number) layer.next_number = c.next_number;
-  layer.read_only = read_only;
   return {};
 }
 
@@ -718,6 +871,7 @@ bool write_clipboard_items(const qStore& store, const std::vector<const qItem*>&
     }
   // Other items are named by layer: the file's uses are the store's layers, by name.
   Byte_writer w;
+  begin_file(w, 64 * items.size() + 4096);
   std::size_t at;
   begin_section(w, kInfo, at);
   w.str(store.layer(0).name);
@@ -747,7 +901,7 @@ bool write_clipboard_items(const qStore& store, const std::vector<const qItem*>&
     w.u32(1);
     end_section(w, at);
   }
-  write_header(out, kind, w.bytes());
+  finish_file(w, kind, out);
   return true;
 }
 

@@ -71,6 +71,13 @@ Read_result read_uses(const std::vector<std::uint8_t>& bytes, std::string_view f
 Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view file,
                             const Store_file_kind* expected, std::uint32_t origin);
 
+// The same two for bytes whose header check_header has accepted (`info` is what it
+// answered): the header and its checksums are not checked again.
+Read_result read_checked_uses(const std::vector<std::uint8_t>& bytes, std::string_view file,
+                              std::vector<std::string>& uses);
+Read_result read_checked_store_file(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view file,
+                                    const Header_info& info, std::uint32_t origin);
+
 // Clipboard data: the given items (all from writable or read-only layers alike) with
 // references among them kept, and references to other items kept by layer name and
 // number. `root` (may be null) becomes the root item record.

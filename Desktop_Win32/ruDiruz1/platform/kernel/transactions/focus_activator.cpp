@@ -48,6 +48,12 @@ bool uiFocus_activator::activate_pending(std::uint32_t now, bool force) {
   return true;
 }
 
+std::int64_t uiFocus_activator::wait(std::uint32_t now) const noexcept {
+  if (current_server == last_activated_server && !pending) return -1;
+  // It runs once `now` is past the due tick.
+  return std::max<std::int32_t>(0, static_cast<std::int32_t>(due_tick - now) + 1);
+}
+
 void uiFocus_activator::reset() noexcept {
   current_server = last_activated_server = target_server = recorded_server = nullptr;
   due_tick = 0;

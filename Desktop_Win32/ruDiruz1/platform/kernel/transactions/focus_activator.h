@@ -57,6 +57,9 @@ public:
   // or an activation is pending, and `now` is past the due tick (or `force`),
   // activates every entry with `entry_activates`. Answers whether it ran.
   bool activate_pending(std::uint32_t now, bool force = false);
+  // Milliseconds from `now` until activate_pending would run (0: at once); -1
+  // when nothing waits to be activated.
+  [[nodiscard]] std::int64_t wait(std::uint32_t now) const noexcept;
 
   // Lets go of everything (document close).
   void reset() noexcept;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,6 +64,15 @@ struct Row_style_definition {
   std::uint32_t text_color = 0;
 };
 
+// How the entries of one tree level are ordered: groups by their value, item
+// rows by the expression's value (source order among equals). An empty
+// expression keeps source order (groups: ascending values).
+struct Level_order {
+  std::string expression;
+  bool descending = false;
+  friend bool operator==(const Level_order&, const Level_order&) = default;
+};
+
 // What a tree-data collector gathers: items of a row type, grouped per level.
 struct iTree_definition {
   std::string row_type;               // empty: every item of the source
@@ -70,10 +80,25 @@ struct iTree_definition {
   std::vector<Accumulator_definition> accumulators;
   std::string none_group = "<none>";  // group of items whose value is empty or fails
   int auto_expand_level = -1;         // groups deeper than this start collapsed; -1 all open
+  // Per level: the group levels, then the item rows; missing levels keep
+  // their natural order.
+  std::vector<Level_order> order_by;
   std::vector<Row_style_definition> row_styles;
 };
 
-// A group entry's record: its value and accumulated values.
+// The value an item row is ordered by.
+struct Sort_key {
+  enum Kind : std::uint8_t { none = 0, number = 1, text = 2 };
+  Kind kind = none;
+  double value = 0;
+  std::string string;
+  friend bool operator==(const Sort_key&, const Sort_key&) = default;
+};
+// a before b: nothing first, numbers before texts, texts case-insensitively.
+bool sort_key_less(const Sort_key& a, const Sort_key& b);
+
+// A group entry's record: its value and accumulated values, and its place in
+// the data set's tree of groups.
 struct Group_record {
   std::string value;
   int level = 1;
@@ -81,6 +106,12 @@ struct Group_record {
   long items = 0;
   std::vector<double> values;  // one per accumulator
   std::vector<bool> has_value;
+  std::vector<long> counted;          // items that gave accumulator k a value
+  std::vector<int> children;          // groups of the next level, in row order
+  std::vector<const qItem*> members;  // a deepest group's items, in row order
+  bool removed = false;               // no items any more: gone from the tree
+  bool shown = false;                 // its entry is in the index
+  Tree_data_item saved;               // its entry while it is not shown
 };
 
 class iData_set;
@@ -89,40 +120,92 @@ class iData_set;
 class iIndex_observer {
 public:
   virtual ~iIndex_observer() = default;
-  // structure: rows were inserted, removed or regrouped; otherwise only
-  // accumulated values changed.
+  // structure: rows were inserted, removed or regrouped (new rows carry the
+  // new mark, rows taken out the removed mark until every observer was
+  // told); otherwise only accumulated values changed. A replaced index
+  // leaves every cursor of the former one pointing nowhere.
   virtual void on_index_changed(iData_set& set, bool structure) = 0;
+  // The rows marked removed left the index: the positions after them moved.
+  virtual void on_rows_purged(iData_set& set) { (void)set; }
+};
+
+// What the collector made of one item row.
+struct Collected_item {
+  Sort_key sort;
+  std::vector<double> values;  // accumulable values, one per accumulator
+  std::vector<bool> present;
 };
 
 // The collected rows, ready to be installed in a data set.
 struct Collected_rows {
   std::vector<Tree_data_item> rows;  // in row order, groups before their rows
   std::vector<Group_record> groups;
+  std::vector<Collected_item> items;  // one per item row, in row order
+};
+
+// A row of values that is no store item (the "<none>" choice of a list):
+// one value per column.
+class iData_row {
+public:
+  explicit iData_row(std::size_t columns) : m_properties(columns) {}
+  [[nodiscard]] const std::vector<Property_value>& get_properties() const noexcept { return m_properties; }
+  void set_property(std::size_t column, Property_value value) {
+    if (column < m_properties.size()) m_properties[column] = std::move(value);
+  }
+  // The value of a column; null beyond the row.
+  [[nodiscard]] const Property_value* get_cell(std::size_t column) const noexcept {
+    return column < m_properties.size() ? &m_properties[column] : nullptr;
+  }
+
+private:
+  std::vector<Property_value> m_properties;
 };
 
 class Auto_data_collector {
 public:
+  static constexpr std::uint32_t order_step = 1024;
+
   Auto_data_collector(iTree_definition definition, iRow_evaluator& evaluator)
       : m_definition(std::move(definition)), m_evaluator(&evaluator) {}
 
   [[nodiscard]] const iTree_definition& definition() const noexcept { return m_definition; }
+  [[nodiscard]] iRow_evaluator& evaluator() const noexcept { return *m_evaluator; }
   void set_auto_expand_level(int level) noexcept { m_expand_level = level; }
   [[nodiscard]] int auto_expand_level() const noexcept { return m_expand_level; }
   void set_removing_intermediate_accumulators(bool on) noexcept { m_removing_intermediate = on; }
   [[nodiscard]] bool is_removing_intermediate_accumulators() const noexcept { return m_removing_intermediate; }
-  // Groups the items (stably, by group text at each level; the none group last)
-  // and accumulates every group. Items of other types are left out.
+  // Only items with these ids are rows; none given (or an empty list): every
+  // item of the source. Set before collecting.
+  void set_id_filter(std::vector<Item_id> ids);
+  [[nodiscard]] const std::vector<Item_id>& id_filter() const noexcept { return m_id_filter; }
+  // Groups the items (by group value at each level, the none group last,
+  // each level in its order), orders the rows of every group and
+  // accumulates every group. Items of other types are left out.
   [[nodiscard]] Collected_rows collect(const std::vector<qItem*>& items) const;
-  // Recomputes the accumulated values of the groups from rows in row order.
-  void accumulate(const std::vector<Tree_data_item>& rows, std::vector<Group_record>& groups) const;
+  // Recomputes the accumulated values of the groups from the items.
+  void accumulate(const std::vector<Tree_data_item>& rows, const std::vector<Collected_item>& items,
+                  std::vector<Group_record>& groups) const;
   // The group text of the item at a level (the none group when it fails or is empty).
   [[nodiscard]] std::string group_of(const qItem& item, std::size_t level) const;
+  [[nodiscard]] bool concerns(const qItem& item) const;
+  // The value the item's row is ordered by; none without an order of the rows.
+  [[nodiscard]] Sort_key sort_key_of(const qItem& item) const;
+  // The accumulable values of an item.
+  void values_of(const qItem& item, std::vector<double>& values, std::vector<bool>& present) const;
+  // Groups of a level ordered: a before b.
+  [[nodiscard]] bool group_before(const std::string& a, const std::string& b, std::size_t level) const;
+  // Rows of a group: a (sort, order) before b.
+  [[nodiscard]] bool row_before(const Sort_key& a, std::uint32_t a_order, const Sort_key& b,
+                                std::uint32_t b_order) const;
 
 private:
+  [[nodiscard]] const Level_order* order_of(std::size_t level) const;
+
   iTree_definition m_definition;
   iRow_evaluator* m_evaluator;
   int m_expand_level = 0;
   bool m_removing_intermediate = true;
+  std::vector<Item_id> m_id_filter;  // sorted
 };
 
 // Work handed back to the main thread (the store thread of the windows),
@@ -195,14 +278,21 @@ using Collection_job_ptr = std::shared_ptr<Data_set_collection_job>;
 // A data set: its source items, its collector and the active set of rows.
 //
 // The active set is read by other threads (the worker's row counts) under its
-// lock in shared mode. New rows never go into an index that a reader may
-// hold: they are built in another index, which then becomes the active set,
-// and the former one is emptied under its exclusive lock (waiting for its
-// readers) and kept, empty, so that a reader that took it just before the
-// change still locks a live object and finds no rows there.
+// lock in shared mode. A new collection never goes into an index that a
+// reader may hold: it is built in another index, which then becomes the
+// active set, and the former one is emptied under its exclusive lock
+// (waiting for its readers) and kept, empty, so that a reader that took it
+// just before the change still locks a live object and finds no rows there.
+//
+// Store changes are applied to the active set in place, under its exclusive
+// lock: a created item's row goes into its group (new groups too) at its
+// place, a deleted item's row and the groups it leaves empty are taken out,
+// an item whose group or order changed moves, and a changed value moves only
+// the accumulated values of its groups. Rows taken out stay in the index with
+// the removed mark until every observer was told (and no observer holds them
+// any more); then they go. Collapsed groups keep their rows out of the index.
 class iData_set : private iStore_change_listener {
 public:
-  // store_lock, when given, is held shared while the worker reads the store.
   iData_set(qStore& store, std::shared_ptr<Auto_data_collector> collector);
   iData_set(const iData_set&) = delete;
   iData_set& operator=(const iData_set&) = delete;
@@ -212,6 +302,10 @@ public:
   void set_source(qItem* owner, std::string collection);
   void set_source_type(const qType* type);
   [[nodiscard]] std::vector<qItem*> source_items() const;
+  [[nodiscard]] qItem* source_owner() const noexcept { return m_owner.get(); }
+  [[nodiscard]] const std::string& source_collection() const noexcept { return m_collection; }
+  [[nodiscard]] const qType* source_type() const noexcept { return m_type; }
+  [[nodiscard]] qStore& store() const noexcept { return *m_store; }
 
   // The active set: the index the spreadsheet shows. Another thread takes
   // its lock before reading it, and checks that it is still the active set.
@@ -219,32 +313,66 @@ public:
   [[nodiscard]] const std::vector<Group_record>& groups() const noexcept { return m_groups; }
   [[nodiscard]] const Group_record* group(const Tree_data_item& item) const;
   [[nodiscard]] Auto_data_collector& collector() noexcept { return *m_collector; }
+  [[nodiscard]] std::size_t group_levels() const noexcept { return m_collector->definition().group_by.size(); }
 
   // Accumulated value k of a group entry; false for items or missing values.
   bool get_accumulated_value(const Tree_data_item& item, std::size_t k, double& out) const;
+
+  // A data row goes into the index now and into every index built later:
+  // after the first row (after its subtree when that is an expanded group),
+  // or as the only row of an empty set.
+  void add_data_row(std::shared_ptr<iData_row> row);
+  // The data row an entry shows; null for other entries.
+  [[nodiscard]] const iData_row* data_row(const Tree_data_item& item) const noexcept;
+  [[nodiscard]] std::size_t data_row_count() const noexcept { return m_data_rows.size(); }
 
   // Collects now, on the calling thread; a background collection still
   // running is replaced (its rows are never installed).
   void collect_data();
   // Collects on the worker; the rows are installed on the main thread when it
   // pumps the queue, then `done` runs there. A later request (or a
-  // synchronous collection) replaces an earlier one that has not finished;
-  // a cancelled job installs nothing. The job takes a copy of the expand
-  // state now; the rows are installed with it.
+  // synchronous collection, or a change of the rows) replaces an earlier one
+  // that has not finished; a cancelled job installs nothing. The job takes a
+  // copy of the expand state now; the rows are installed with it.
   Collection_job_ptr collect_data_asynch(Data_set_worker& worker, Main_thread_queue& main,
                                          std::function<void()> done = {}, Rw_lock* store_lock = nullptr);
   [[nodiscard]] bool is_collecting() const;
+  // Empties the set (its data rows stay): no rows until the next collection,
+  // which keeps the expand state the rows had; store changes add none.
+  void remove_all();
   // Returns once no background collection holds the data.
   void wait_for_collect_data_asynch_lock_release();
 
-  // Collapsing takes the group's rows out of the index; expanding puts them back.
+  // --- the rows of an item or a group ---
+  // The entry of an item's row; false when the item has no row shown.
+  bool find_entry(const qItem& item, Index_cursor& out) const;
+  // The entry of a group; false when it is not shown.
+  bool find_group_entry(int group, Index_cursor& out) const;
+  // Whether the item is one of the set's rows (shown or in a collapsed group).
+  [[nodiscard]] bool contains(const qItem& item) const { return m_items.contains(&item); }
+  // The deepest group of an item row, -1 without group levels or when none.
+  [[nodiscard]] int group_of_item(const qItem& item) const;
+  // The next item created goes right after `anchor` among its group's items
+  // (once; a deleted item coming back takes its old place instead).
+  void place_next_item_after(const qItem* anchor) noexcept { m_place_after = anchor; }
+
+  // --- expanding and collapsing ---
+  // Collapsing takes the group's rows out of the index; expanding puts them
+  // back (with the new mark).
   bool collapse(Index_cursor& group_entry);
   bool expand(Index_cursor& group_entry);
+  // The collapsed mark of a group (shown or not), changed without touching
+  // the index; apply_collapse_state then rebuilds the index in one pass (a
+  // replaced index: cursors of the former one point nowhere).
+  [[nodiscard]] bool is_collapsed(int group) const;
+  void set_collapsed(int group, bool collapsed);
+  void apply_collapse_state();
   // The collapsed groups by their path of group values ("A/B"), for saving.
   [[nodiscard]] std::vector<std::string> collapsed_paths() const;
   // The expand state for the next collection (the rows shown keep theirs).
   void set_collapsed_paths(const std::vector<std::string>& paths);
   [[nodiscard]] std::string group_path(const Tree_data_item& group_entry) const;
+  [[nodiscard]] std::string group_path(int group) const;
   // The group values down to a row (the scroll path of a top row): those of
   // its enclosing groups, and its own when it is a group entry.
   [[nodiscard]] std::vector<std::string> row_path(const Tree_data_item& row) const;
@@ -253,23 +381,76 @@ public:
   // out unchanged, when not even the first value is shown.
   bool find_row_by_path(const std::vector<std::string>& path, Index_cursor& out) const;
 
+  // --- rows taken out ---
+  // While held, rows taken out stay in the index with the removed mark; the
+  // last release takes them out.
+  void hold_removed_rows() noexcept { ++m_removed_holds; }
+  void release_removed_rows();
+  // Takes out the rows marked removed, unless held.
+  void purge_removed_rows();
+  [[nodiscard]] std::size_t removed_rows_pending() const noexcept { return m_dropped.size(); }
+
   // Follows the store: attach to the store server's change listeners.
   [[nodiscard]] iStore_change_listener& change_listener() noexcept { return *this; }
   void add_observer(iIndex_observer* observer);
   void remove_observer(iIndex_observer* observer);
 
+  // Checks the index against the tree of groups and items; false with what is wrong.
+  bool check(std::string* why = nullptr) const;
+
 private:
+  struct Item_record {
+    int group = -1;  // deepest group, -1 without group levels
+    std::uint32_t order = 0;
+    Sort_key sort;
+    std::vector<double> values;
+    std::vector<bool> present;
+    std::unique_ptr<Index_cursor> cursor;  // on its row while shown
+    Tree_data_item saved;                  // its row while not shown
+  };
+
   void install(Collected_rows rows, std::vector<std::string> collapsed);
   // The expand state the next rows take: the one given, else that of the rows shown.
   [[nodiscard]] std::vector<std::string> expand_state_for_next_rows() const;
   // An index that no reader can be walking, for the next rows.
   Index_set* spare_index();
-  void recollect();
-  void reaccumulate();
-  // Index rows with the rows of collapsed groups put back, in row order.
-  [[nodiscard]] std::vector<Tree_data_item> all_rows() const;
-  void append_hidden(int group, std::vector<Tree_data_item>& out) const;
+  // Builds the active set anew from the tree of groups, in one pass.
+  void rebuild_index();
+  void emit_rows(Index_set& index, Index_cursor& tail, int group);
+  void bind_cursors(Index_set& index);
+  // Puts data row `k` into the index (under its exclusive lock).
+  void place_data_row(Index_set& index, std::size_t k);
   void notify(bool structure);
+  void changed_rows();  // a background collection started earlier is stale now
+
+  // --- the tree ---
+  [[nodiscard]] std::vector<int>& children_of(int group) { return group < 0 ? m_top_groups : m_groups[group].children; }
+  [[nodiscard]] std::vector<const qItem*>& members_of(int group) {
+    return group < 0 ? m_root_members : m_groups[group].members;
+  }
+  [[nodiscard]] Tree_data_item* entry_of(int group);
+  [[nodiscard]] const Tree_data_item* entry_of(int group) const;
+  // The group's rows are in the index: it is shown and expanded (the root always).
+  [[nodiscard]] bool rows_shown(int group) const;
+  // The last row of a shown group's subtree, or its entry.
+  void end_of_subtree(int group, Index_cursor& out) const;
+  // Where a row goes: after `after` (nowhere: at the start of the index).
+  void insert_row(Index_set& index, const Tree_data_item& row, const Index_cursor& after, Index_cursor& out);
+  int find_or_add_group(int parent, const std::string& value, std::size_t level);
+  void add_item(qItem& item, const Collection_change* change = nullptr, std::size_t element = 0);
+  void remove_item(const qItem& item);
+  void drop_row(std::unique_ptr<Index_cursor> cursor);
+  void remove_empty_groups(int group);
+  [[nodiscard]] std::uint32_t order_for_new_item(const qItem& item, int group, const Sort_key& sort,
+                                                 const Collection_change* change, std::size_t element);
+  void renumber(int group);
+  void add_to_accumulators(const Item_record& record, int sign);
+  void recompute_extremes(int group, std::size_t k);
+  void revalue(qItem& item, Item_record& record);
+  void collapse_rows(int group, Index_cursor& entry);
+  void expand_rows(int group, Index_cursor& entry);
+  [[nodiscard]] int group_by_path(const std::vector<std::string>& path, std::size_t& matched) const;
+
   [[nodiscard]] bool concerns(const qItem& item) const;
   void on_item_created(qItem& item) override;
   void on_item_deleted(qItem& item) override;
@@ -292,14 +473,23 @@ private:
   std::vector<std::unique_ptr<Index_set>> m_indexes;  // every index made, kept for the set's life
   std::atomic<Index_set*> m_active{nullptr};
   std::deque<Index_set*> m_retired;  // former active sets, emptied
+  std::vector<std::shared_ptr<iData_row>> m_data_rows;
+  bool m_emptied = false;  // remove_all ran; no collection since
   std::vector<Group_record> m_groups;
-  std::vector<std::vector<Tree_data_item>> m_hidden;  // per group: rows of a collapsed group
-  std::vector<std::string> m_collapsed;               // paths to apply to the next rows
-  bool m_collapsed_given = false;                     // set_collapsed_paths since the last install
+  std::vector<std::unique_ptr<Index_cursor>> m_group_cursors;   // per group, on its entry while shown
+  std::map<std::pair<int, std::string>, int> m_group_by_value;  // (parent, value): group
+  std::vector<int> m_top_groups;
+  std::vector<const qItem*> m_root_members;  // item rows without group levels
+  std::unordered_map<const qItem*, Item_record> m_items;
+  std::unordered_map<Item_id, std::uint32_t, Item_id_hash> m_former_orders;  // deleted items' places
+  std::uint32_t m_next_order = Auto_data_collector::order_step;
+  const qItem* m_place_after = nullptr;
+  std::vector<std::unique_ptr<Index_cursor>> m_dropped;  // rows marked removed, on their way out
+  int m_removed_holds = 0;
+  std::vector<std::string> m_collapsed;  // paths to apply to the next rows
+  bool m_collapsed_given = false;        // set_collapsed_paths since the last install
   std::vector<iIndex_observer*> m_observers;
   std::shared_ptr<Async_state> m_async = std::make_shared<Async_state>();
-  const qItem* m_leaving = nullptr;
-  std::unordered_map<const qItem*, int> m_item_group;  // deepest group of each item row
 };
 
 }  // namespace kernel

@@ -40,7 +40,9 @@ struct Tree_data_item {
   std::int16_t definition_level = 0;  // row of the sensor expression matrix
   std::int16_t height10 = 0;          // stored height in tens of HIMETRIC, 0 none
   std::int32_t group = -1;            // the data set's group record, -1 none
+  std::uint32_t order = 0;            // an item row's place among its group's items
   qItem* item = nullptr;
+  std::int16_t data_row = -1;  // a group entry showing the data set's data row, -1 none
 
   [[nodiscard]] bool is_group_entry() const noexcept { return (flags & tree_flags::group_entry) != 0; }
 };

@@ -455,3 +455,66 @@ TEST(BasicModuleFiles, SyntaxErrorsNameTheFileAndLine) {
 }
 
 }  // namespace
+
+// A compiled expression keeps where each property it reads sits, per type: on
+// items of types with other places, after the type changed, and once a Basic
+// method of the same name exists, it still reads what reading by name reads.
+TEST_F(Store_basic, PropertyPlacesKeptByAnExpressionFollowTypesAndMethods) {
+  auto* other = store.resources().add_type(300, "Other", "", 0);
+  other->add_property({"Duration", Property_kind::number, {}, "", 0});
+  other->add_property({"Name", Property_kind::string, {}, "", 0});
+  qItem* o = store.create_item(*other, "O");
+  store.set_property(*o, "Name", Property_value("other"));
+  store.set_property(*o, "Duration", Property_value(9.0));
+  qItem* m = store.create_item(*store.GetEntityType("Milestone"), "Handover");
+  store.set_property(*m, "Name", Property_value("Handover"));
+  const Expression_handle h = vi.expression_handle("self.Name & \" \" & self.Duration");
+  auto eval_h = [&](qItem* item) { return cmd.evaluate_ui(h, host.object_of(*item)).to_string(); };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(eval_h(a), "Dig 3.5");
+    EXPECT_EQ(eval_h(o), "other 9");
+    EXPECT_EQ(eval_h(m), "Handover 1");
+  }
+  // A property added to the type: the places are found again.
+  activity->add_property({"Extra", Property_kind::i32, {}, "", 0});
+  qItem* later = store.create_item(*activity, "Later");
+  store.set_property(*later, "Name", Property_value("later"));
+  EXPECT_EQ(eval_h(later), "later 1");
+  EXPECT_EQ(eval_h(a), "Dig 3.5");
+  // A Basic method of the type's named like the property comes first from now on.
+  vi.runtime().load_module("Extras", "Method Activity::Duration()\n  Duration = 100\nEnd Method\n");
+  EXPECT_EQ(eval_h(a), "Dig 100");
+  EXPECT_EQ(eval_h(o), "other 9");
+  vi.runtime().unload_module("Extras");
+  EXPECT_EQ(eval_h(a), "Dig 3.5");
+  // Reads by place are recorded as reads by name are.
+  log.reads.clear();
+  (void)eval_h(b);
+  EXPECT_EQ(log.reads.count({b->GetId(), static_cast<std::size_t>(activity->get_property_index("Name"))}), 1u);
+  EXPECT_EQ(log.reads.count({b->GetId(), static_cast<std::size_t>(activity->get_property_index("Duration"))}), 1u);
+  // A deleted item is an error, as by name.
+  const basic_object_ref held = host.object_of(*o);
+  store.delete_item(*o);
+  EXPECT_THROW((void)cmd.evaluate_ui(h, held), basic_exeption);
+}
+
+// Compiled expressions are found by handle: the same text gives the same
+// handle; a handle of another interpreter, or one let go when the cache filled
+// up, finds nothing, and the text gets a new handle.
+TEST_F(Store_basic, ExpressionHandlesFindTheirCodeOnlyWhileItIsKept) {
+  const Expression_handle h = vi.expression_handle("self.Duration * 2");
+  EXPECT_EQ(vi.expression_handle("self.Duration * 2"), h);
+  EXPECT_NE(vi.expression_handle("self.Duration * 3"), h);
+  EXPECT_EQ(cmd.evaluate_ui(h, host.object_of(*a)), basic_value::from_number(7.0));
+  Viz_interpreter elsewhere;
+  EXPECT_EQ(elsewhere.compiled_expression(h), nullptr);
+  EXPECT_EQ(vi.compiled_expression(Expression_handle{0}), nullptr);
+  EXPECT_THROW((void)vi.expression_handle("self.("), basic_exeption);
+  for (std::size_t i = 0; i <= Viz_interpreter::code_cache_limit; ++i)
+    (void)vi.expression_handle("self.Duration + " + std::to_string(i));
+  EXPECT_EQ(vi.compiled_expression(h), nullptr);
+  EXPECT_THROW((void)cmd.evaluate_ui(h, host.object_of(*a)), basic_exeption);
+  const Expression_handle again = vi.expression_handle("self.Duration * 2");
+  EXPECT_NE(again, h);
+  EXPECT_EQ(cmd.evaluate_ui(again, host.object_of(*a)), basic_value::from_number(7.0));
+}

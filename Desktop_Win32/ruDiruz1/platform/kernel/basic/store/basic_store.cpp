@@ -53,6 +53,14 @@ bool Basic_store_item::get_property(std::string_view name, basic_value& out) {
   return true;
 }
 
+bool Basic_store_item::get_property_at(int place, basic_value& out) {
+  if (place < 0 || static_cast<std::size_t>(place) >= m_item->property_count()) return false;
+  if (m_item->is_deleted()) deleted(*m_item);
+  const auto index = static_cast<std::size_t>(place);
+  out = m_host->value_of(m_item->get_property(index), m_item.get(), index);
+  return true;
+}
+
 bool Basic_store_item::set_property(std::string_view name, const basic_value& value) {
   const int i = m_item->GetType().get_property_index(name);
   if (i < 0) return false;
@@ -129,6 +137,15 @@ bool Basic_store_collection::call_method(std::string_view name, std::span<basic_
       throw basic_exeption(basic_error::raised, "The item " + e->item().GetDisplayText() + " cannot be added to " +
                                                     m_owner->GetType().property(m_property).name);
     result = {};
+    return true;
+  }
+  if (basic_names_equal(name, "AddNew")) {
+    if (!args.empty()) throw basic_exeption(basic_error::bad_arguments, "AddNew takes no argument");
+    qItem* created = collection().CreateNewElement();
+    if (!created)
+      throw basic_exeption(basic_error::raised,
+                           "No new element can be added to " + m_owner->GetType().property(m_property).name);
+    result = m_host->value_of(created);
     return true;
   }
   if (basic_names_equal(name, "Remove")) {

@@ -43,6 +43,12 @@ public:
   bool set_property(std::string_view name, const basic_value& value) override;
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
   [[nodiscard]] h_target* platform_target() const noexcept override { return m_item.get(); }
+  // Places are the type's property indexes; the layout is the type's generation.
+  [[nodiscard]] std::uint64_t property_layout() const noexcept override { return m_item->GetType().generation(); }
+  [[nodiscard]] int property_place(std::string_view name) const override {
+    return m_item->GetType().get_property_index(name);
+  }
+  bool get_property_at(int place, basic_value& out) override;
 
 private:
   Basic_store* m_host;

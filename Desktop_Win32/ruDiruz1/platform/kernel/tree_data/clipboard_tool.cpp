@@ -1,0 +1,156 @@
+#include "platform/kernel/tree_data/clipboard_tool.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/transactions/selection_set.h"
+
+namespace kernel {
+
+namespace {
+
+class Memory_clipboard final : public iClipboard_medium {
+public:
+  bool set_data(const std::map<std::string, std::vector<std::uint8_t>>& formats) override {
+    std::lock_guard hold(m_mutex);
+    m_formats = formats;
+    return true;
+  }
+  bool get_data(const std::string& format, std::vector<std::uint8_t>& out) const override {
+    std::lock_guard hold(m_mutex);
+    const auto found = m_formats.find(format);
+    if (found == m_formats.end()) return false;
+    out = found->second;
+    return true;
+  }
+
+private:
+  mutable std::mutex m_mutex;
+  std::map<std::string, std::vector<std::uint8_t>> m_formats;
+};
+
+Memory_clipboard memory_clipboard;
+std::atomic<iClipboard_medium*> installed_medium{nullptr};
+
+void fail(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+}  // namespace
+
+iClipboard_medium& clipboard_medium() {
+  iClipboard_medium* m = installed_medium.load();
+  return m ? *m : memory_clipboard;
+}
+
+void install_clipboard_medium(iClipboard_medium* medium) noexcept { installed_medium = medium; }
+
+bool Clipboard_selection_tool::formats_of(const qStore& store, const std::vector<const qItem*>& items,
+                                          std::map<std::string, std::vector<std::uint8_t>>& out, std::string* error) {
+  std::string why;
+  std::vector<std::uint8_t> data;
+  if (!copy_items_to_bytes(store, items, data, why)) {
+    fail(error, why);
+    return false;
+  }
+  out[kClipboardFormatStoreData] = std::move(data);
+  if (items.size() == 1) {
+    std::vector<std::uint8_t> root;
+    if (copy_root_item_to_bytes(store, *items.front(), root, why)) out[kClipboardFormatStoreRootItem] = std::move(root);
+  }
+  return true;
+}
+
+bool Clipboard_selection_tool::copy(const iSelection_set& selection, std::string* error) {
+  std::vector<const qItem*> items;
+  for (qItem* item = selection.first_selected(); item; item = selection.next_selected(*item)) items.push_back(item);
+  if (items.empty()) {
+    fail(error, "Nothing is selected");
+    return false;
+  }
+  std::map<std::string, std::vector<std::uint8_t>> formats;
+  return formats_of(items.front()->store(), items, formats, error) && clipboard_medium().set_data(formats);
+}
+
+bool Clipboard_selection_tool::copy(const qItem& item, std::string* error) {
+  std::map<std::string, std::vector<std::uint8_t>> formats;
+  return formats_of(item.store(), {&item}, formats, error) && clipboard_medium().set_data(formats);
+}
+
+bool Clipboard_selection_tool::put(Clipboard_dnd_contract& contract, const qItem& item, std::string* error) {
+  contract.formats.clear();
+  return formats_of(item.store(), {&item}, contract.formats, error);
+}
+
+bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  if (!clipboard_medium().get_data(kClipboardFormatStoreData, bytes)) {
+    fail(error, "The clipboard holds no items");
+    return false;
+  }
+  return paste_bytes(store, destination, bytes, error);
+}
+
+bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, const Clipboard_dnd_contract& contract,
+                       std::string* error) {
+  const auto found = contract.formats.find(kClipboardFormatStoreData);
+  if (found == contract.formats.end()) {
+    fail(error, "The drag carries no items");
+    return false;
+  }
+  return paste_bytes(store, destination, found->second, error);
+}
+
+bool iClipboard::paste_bytes(qStore& store, Clipboard_paste_destination& destination,
+                             const std::vector<std::uint8_t>& bytes, std::string* error) {
+  std::vector<qItem*> created;
+  const store::Read_result read = paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, created);
+  if (!read.ok()) {
+    fail(error, read.error);
+    return false;
+  }
+  if (created.empty()) {
+    fail(error, "The clipboard holds no items");
+    return false;
+  }
+  const qType& type = created.front()->GetType();
+  Paste_destination_info info;
+  const int answer = destination.get_paste_destination(static_cast<std::uint32_t>(type.GetId()), info);
+  const auto undo = [&] {
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+      if (!(*it)->is_deleted()) store.delete_item(**it);
+  };
+  if (answer != 1) {
+    undo();
+    fail(error, "The items cannot be pasted here");
+    return false;
+  }
+  // the items of the pasted type go into the destination's collection
+  std::vector<Item_id> ids;
+  std::vector<qItem*> pasted;
+  const qType* wanted = info.specification && info.specification->type ? info.specification->type : &type;
+  for (qItem* item : created)
+    if (item->GetType().IsKindOf(*wanted)) {
+      ids.push_back(item->GetId());
+      pasted.push_back(item);
+    }
+  if (info.container && info.specification && !info.specification->collection.empty()) {
+    const int property = info.container->GetType().get_property_index(info.specification->collection);
+    qCollection* c = info.container->get_collection(info.specification->collection);
+    std::int32_t at = c ? c->GetItemsNo() : 0;
+    if (c && info.target_item) {
+      const std::int32_t target = c->GetItemPos(*info.target_item);
+      if (target >= 0) at = target + 1;
+    }
+    if (property < 0 || !c || !store.collection_insert(*info.container, static_cast<std::size_t>(property), at, ids)) {
+      undo();
+      fail(error, "The items cannot be put into " + info.container->GetDisplayText());
+      return false;
+    }
+  }
+  if (m_select) *m_select = std::move(pasted);
+  return true;
+}
+
+}  // namespace kernel

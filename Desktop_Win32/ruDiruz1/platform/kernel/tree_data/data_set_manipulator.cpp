@@ -1,0 +1,200 @@
+#include "platform/kernel/tree_data/data_set_manipulator.h"
+
+#include <cctype>
+
+namespace kernel {
+
+namespace {
+
+// The first property a property path reads ("self.Location.Name": Location);
+// empty for anything that is no plain path.
+std::string first_property(const std::string& expression) {
+  std::string_view path(expression);
+  while (!path.empty() && std::isspace(static_cast<unsigned char>(path.front()))) path.remove_prefix(1);
+  if (path.size() > 5 && (path.substr(0, 5) == "self." || path.substr(0, 5) == "Self.")) path.remove_prefix(5);
+  const std::size_t end = path.find('.');
+  const std::string_view name = path.substr(0, end);
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name.front())) || name.front() == '_')) return {};
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return {};
+  return std::string(name);
+}
+
+// An item under a group: its first item in row order.
+const qItem* first_item_of(const iData_set& set, int group) {
+  const auto& groups = set.groups();
+  while (group >= 0 && static_cast<std::size_t>(group) < groups.size()) {
+    const Group_record& g = groups[static_cast<std::size_t>(group)];
+    if (!g.members.empty()) return g.members.front();
+    if (g.children.empty()) return nullptr;
+    group = g.children.front();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Data_set_manipulator::get_entry_specification(const Index_cursor& entry,
+                                                   Tree_data_entry_specification& out) const {
+  const Tree_data_item* row = entry.item();
+  const qType* type = nullptr;
+  if (row && row->item && !row->is_group_entry()) {
+    type = &row->item->GetType();
+  } else if (row) {
+    if (const qItem* any = first_item_of(*m_set, row->group)) type = &any->GetType();
+  }
+  if (!type) return get_top_entry_specification(out);
+  out = {};
+  out.type = type;
+  if (m_set->source_owner()) {
+    out.kind = Tree_data_entry_specification::member_collection;
+    out.owner = m_set->source_owner();
+    out.collection = m_set->source_collection();
+  } else {
+    out.kind = Tree_data_entry_specification::type_instances;
+  }
+  return true;
+}
+
+bool Data_set_manipulator::get_top_entry_specification(Tree_data_entry_specification& out) const {
+  out = {};
+  const std::string& row_type = m_set->collector().definition().row_type;
+  qStore& store = m_set->store();
+  if (qItem* owner = m_set->source_owner()) {
+    const int property = owner->GetType().get_property_index(m_set->source_collection());
+    if (property < 0) return false;
+    const Property_def& def = owner->GetType().property(static_cast<std::size_t>(property));
+    const std::string& name = row_type.empty() ? def.target_type : row_type;
+    out.type = name.empty() ? nullptr : store.resources().find_type(name);
+    out.kind = Tree_data_entry_specification::member_collection;
+    out.owner = owner;
+    out.collection = m_set->source_collection();
+  } else {
+    out.type = m_set->source_type();
+    if (!out.type && !row_type.empty()) out.type = store.resources().find_type(row_type);
+    out.kind = Tree_data_entry_specification::type_instances;
+  }
+  return out.type != nullptr;
+}
+
+void Data_set_manipulator::copy_group_values(qItem& item, const Tree_data_item* anchor, int levels) const {
+  if (!anchor) return;
+  const qItem* source = anchor->item && !anchor->is_group_entry() ? anchor->item : first_item_of(*m_set, anchor->group);
+  if (!source || source == &item) return;
+  const auto& group_by = m_set->collector().definition().group_by;
+  qStore& store = m_set->store();
+  for (int l = 0; l < levels && static_cast<std::size_t>(l) < group_by.size(); ++l) {
+    const std::string name = first_property(group_by[static_cast<std::size_t>(l)]);
+    if (name.empty() || item.GetType().get_property_index(name) < 0) continue;
+    Property_value value;
+    if (source->get_value(name, value)) store.set_property(item, name, value);
+  }
+}
+
+bool Data_set_manipulator::finish(qItem* item, const Tree_data_entry_specification* spec, const qItem* after,
+                                  Index_cursor& out) {
+  if (!item) return false;
+  m_created = item;
+  if (spec && spec->kind == Tree_data_entry_specification::member_collection && spec->owner) {
+    const int property = spec->owner->GetType().get_property_index(spec->collection);
+    qCollection* c = spec->owner->get_collection(spec->collection);
+    if (property < 0 || !c) return false;
+    if (c->GetItemPos(*item) < 0) {
+      const std::int32_t at = after ? c->GetItemPos(*after) : -1;
+      const std::int32_t pos = at >= 0 ? at + 1 : c->GetItemsNo();
+      if (!m_set->store().collection_insert(*spec->owner, static_cast<std::size_t>(property), pos, {item->GetId()}))
+        return false;
+    }
+  }
+  return m_set->find_entry(*item, out);
+}
+
+bool Data_set_manipulator::create_new_item_after_entry(const Tree_data_entry_specification& spec,
+                                                       const Index_cursor& anchor, Index_cursor& out) {
+  if ((spec.kind != Tree_data_entry_specification::member_collection &&
+       spec.kind != Tree_data_entry_specification::type_instances) ||
+      !spec.type)
+    return false;
+  const Tree_data_item* row = anchor.item();
+  const qItem* after = row && !row->is_group_entry() ? row->item : nullptr;
+  m_set->place_next_item_after(after);
+  qItem* item = m_set->store().create_item(*spec.type);
+  if (!item) return false;
+  // a group row's new item goes into that group, an item row's beside it
+  const Tree_data_item copy = row ? *row : Tree_data_item{};
+  copy_group_values(*item, row ? &copy : nullptr, row && row->is_group_entry() ? row->level : 1 << 15);
+  return finish(item, &spec, after, out);
+}
+
+bool Data_set_manipulator::create_new_item_in_empty_index(const Tree_data_entry_specification& spec,
+                                                          Index_cursor& out) {
+  return create_new_item_after_entry(spec, Index_cursor{}, out);
+}
+
+bool Data_set_manipulator::create_new_item_from_expression(const std::string& expression, qItem* owner,
+                                                           const Index_cursor& anchor, Index_cursor& out) {
+  if (!m_script || expression.empty()) return false;
+  const Tree_data_item* row = anchor.item();
+  const Tree_data_item copy = row ? *row : Tree_data_item{};
+  const qItem* after = row && !row->is_group_entry() ? row->item : nullptr;
+  m_set->place_next_item_after(after);
+  qItem* item = m_script->evaluate_item(expression, owner);
+  m_set->place_next_item_after(nullptr);
+  if (!item) return false;
+  copy_group_values(*item, row ? &copy : nullptr, row && row->is_group_entry() ? row->level : 1 << 15);
+  return finish(item, nullptr, after, out);
+}
+
+bool Data_set_manipulator::create_new_item_from_expression_in_empty_index(const std::string& expression, qItem* owner,
+                                                                          Index_cursor& out) {
+  return create_new_item_from_expression(expression, owner, Index_cursor{}, out);
+}
+
+bool Data_set_manipulator::create_new_sub_item_from_expression(const std::string& expression, qItem* owner,
+                                                               const Index_cursor& parent, Index_cursor& out) {
+  if (!m_script || expression.empty()) return false;
+  const Tree_data_item* row = parent.item();
+  if (!row) return false;
+  const Tree_data_item copy = *row;
+  qItem* self = copy.item && !copy.is_group_entry() ? copy.item : owner;
+  qItem* item = m_script->evaluate_item(expression, self);
+  if (!item) return false;
+  // into the parent's group: the values of the parent's levels
+  copy_group_values(*item, &copy, copy.is_group_entry() ? copy.level : 1 << 15);
+  return finish(item, nullptr, nullptr, out);
+}
+
+bool Data_set_manipulator::delete_item(const Index_cursor& entry) {
+  const Tree_data_item* row = entry.item();
+  if (!row || row->is_group_entry() || !row->item || row->item->is_deleted()) return false;
+  return m_set->store().delete_item(*row->item);
+}
+
+bool Data_set_manipulator::delete_item_with_expression(const Index_cursor& entry, const std::string& expression) {
+  const Tree_data_item* row = entry.item();
+  if (!m_script || !row || row->is_group_entry() || !row->item || row->item->is_deleted()) return false;
+  return m_script->run(expression, row->item);
+}
+
+std::uint32_t Data_set_manipulator::scan_index_changes() {
+  m_result = 0;
+  m_current.release();
+  if (!m_created || m_created->is_deleted()) return m_result;
+  Index_cursor at;
+  if (m_set->find_entry(*m_created, at) && (at.item()->flags & tree_flags::is_new)) {
+    m_current = at;
+    m_result |= make_current;
+  }
+  return m_result;
+}
+
+const Paste_specification* Containers_stack::find_level(std::uint32_t request) const {
+  for (const Container_level& level : levels) {
+    if (level.kind != 1 || level.specifications.empty()) continue;
+    if (level.specifications.back().target_kind == static_cast<std::int32_t>(request))
+      return &level.specifications.back();
+  }
+  return nullptr;
+}
+
+}  // namespace kernel

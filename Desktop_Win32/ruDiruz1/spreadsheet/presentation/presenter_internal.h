@@ -1,0 +1,172 @@
+// The presenter's side of its update contexts and the scope of one
+// operation: shared by the presenter's sources only.
+#pragma once
+
+#include <exception>
+
+#include "spreadsheet/presentation/presenter.h"
+
+// An operation's update context, from the operation's start to its end:
+// index changes reported meanwhile wait (the data set keeps their removed
+// rows) and are applied when the operation has committed; an exception
+// leaves no context behind.
+class Data_set_spreadsheet_presenter_with_sensors::Operation_scope {
+public:
+  Operation_scope(Data_set_spreadsheet_presenter_with_sensors& p, Presenter_update_context& context)
+      : m_p(&p), m_outer(p.m_context), m_exceptions(std::uncaught_exceptions()) {
+    p.m_context = &context;
+  }
+  Operation_scope(const Operation_scope&) = delete;
+  Operation_scope& operator=(const Operation_scope&) = delete;
+  ~Operation_scope() {
+    m_p->m_context = m_outer;
+    if (m_outer || !m_p->m_index_changed) return;
+    m_p->m_index_changed = false;
+    if (std::uncaught_exceptions() == m_exceptions) {
+      m_p->on_index_changed();
+    } else if (m_p->m_holds_removed_rows && m_p->m_set) {
+      // unwinding: the rows follow at the next change
+      m_p->m_holds_removed_rows = false;
+      m_p->m_set->release_removed_rows();
+    }
+  }
+
+private:
+  Data_set_spreadsheet_presenter_with_sensors* m_p;
+  Presenter_update_context* m_outer;
+  int m_exceptions;
+};
+
+class Data_set_spreadsheet_presenter_with_sensors::Host final : public iRow_number_host {
+public:
+  explicit Host(Data_set_spreadsheet_presenter_with_sensors& p) : m_p(&p) {}
+
+  int window_rows() const override { return m_p->m_rows.size(); }
+  bool row_has_entry(int row) const override {
+    return row >= 0 && row < m_p->m_rows.size() && m_p->m_rows.at(row)->cursor.points_somewhere();
+  }
+  void project_rows(int first, int last) override {
+    for (int r = std::max(first, 0); r <= last && r < m_p->m_rows.size(); ++r) m_p->project_row(r);
+  }
+  // Rows added by the operation reach the data cells here.
+  void update_row_icons(int first, int last) override {
+    for (int r = std::max(first, 0); r <= last && r < m_p->m_rows.size(); ++r)
+      if (!m_p->m_rows.at(r)->projected) m_p->project_row(r);
+  }
+  int first_row_position() const override { return m_p->get_first_row_position(); }
+  void compute_scroll_metrics(Presenter_update_context& context) override { m_p->compute_scroll_metrics(context); }
+  int sensor_columns() const override { return m_p->column_count(); }
+  int cell_state(int column, int row) override { return m_p->get_cell_state(column, row); }
+  void clear_selected_entry() override { m_p->m_sheet->clear_selected_index_entry(); }
+  void select_row_entry(int row) override {
+    if (row >= 0 && row < m_p->m_rows.size()) {
+      m_p->m_sheet->set_selected_index_entry(m_p->m_rows.at(row)->cursor);
+    }
+  }
+  void clear_selection() override { m_p->context_clear_selection(true); }
+  bool has_selection_container() const override { return m_p->m_container != nullptr; }
+  void post_to_selection_container(std::uint32_t code) override {
+    if (code == update_code::cell) ++m_p->m_selection_posts;
+  }
+  void sync_selection(int row) override {
+    if (row >= 0 && row < m_p->m_rows.size())
+      m_p->sync_selection(m_p->m_rows.at(row)->cursor, m_additive, 0, m_keep_mark);
+  }
+  // Only a row with a store item of its own changes the container's selection.
+  void post_selection_change(int row, std::uint32_t) override {
+    if (row < 0 || row >= m_p->m_rows.size() || !m_p->m_container) return;
+    const kernel::Tree_data_item& item = m_p->m_rows.at(row)->item;
+    kernel::qItem* own = nullptr;
+    if (!row_item_of(item, own)) return;
+    post_to_selection_container(update_code::cell);
+  }
+  Presenter_layout stored_layout() const override {
+    Presenter_layout l = m_p->m_sheet->layout;
+    l.view_height = m_p->m_sheet->view().view_height();
+    const kernel::Index_cursor& selected = m_p->m_sheet->get_selected_index_entry();
+    const int row = m_p->window_row_of_entry(selected);
+    l.current_row = row >= 0 ? row : (selected.points_somewhere() ? row_outside : -1);
+    if (m_p->m_settings) l.custom_row_height = m_p->m_settings->get_custom_row_height();
+    return l;
+  }
+  void store_layout(const Presenter_layout& l) override {
+    m_p->m_sheet->layout = l;
+    m_p->m_sheet->layout.set_current_changed(false);  // served by this commit
+  }
+  bool has_column_preset() const override { return m_p->m_preset != nullptr; }
+  void post_layout_update(std::uint32_t bit, const Presenter_layout& l) override {
+    auto& queue = m_p->m_queue;
+    switch (bit) {
+      case 0x4: {
+        // the rows whose current or selected mark no longer matches
+        for (int r = 0; r < m_p->m_rows.size(); ++r) {
+          Row_window_entry& e = *m_p->m_rows.at(r);
+          const kernel::Tree_data_item* item = e.cursor.item();
+          std::uint8_t marks = 0;
+          if (item && (item->flags & kernel::tree_flags::selected)) marks |= Row_window_entry::selected_mark;
+          if (r == l.current_row) marks |= Row_window_entry::current_mark;
+          if (marks == e.marks) continue;
+          e.marks = marks;
+          queue.post({update_code::rows, r, 0, 1});
+        }
+        break;
+      }
+      case 0x8: {
+        if (!m_p->m_changed_cells.empty()) {
+          for (const auto& [row, column] : m_p->m_changed_cells) queue.post({update_code::cell, row, column, 1});
+          break;
+        }
+        // a range: its cells are written again (row numbers) and redrawn
+        const int last_row = std::min(l.changed_cells[4], m_p->m_rows.size() - 1);
+        for (int c = l.changed_cells[1]; c <= l.changed_cells[3] && c < m_p->column_count(); ++c)
+          for (int r = std::max(l.changed_cells[2], 0); r <= last_row; ++r) {
+            m_p->project_cell(r, c, l.first_row_position);
+            queue.post({update_code::cell, r, c, 1});
+          }
+        break;
+      }
+      default:  // scrolled or redrawn whole
+        queue.post({update_code::layout, 0, 0, 0});
+        for (int r = 0; r < m_p->m_rows.size(); ++r) {
+          Row_window_entry& e = *m_p->m_rows.at(r);
+          const kernel::Tree_data_item* item = e.cursor.item();
+          e.marks = static_cast<std::uint8_t>(
+              (item && (item->flags & kernel::tree_flags::selected) ? Row_window_entry::selected_mark : 0) |
+              (r == l.current_row ? Row_window_entry::current_mark : 0));
+        }
+    }
+  }
+  void flush_updates(bool) override {
+    auto commands = m_p->m_queue.take();
+    if (!commands.empty()) m_p->m_sheet->view().apply_update_commands(commands);
+  }
+
+  kernel::Index_set* active_index() override { return m_p->index(); }
+  bool first_row_entry(kernel::Index_cursor& out) override { return m_p->get_first_row_entry(out); }
+  const kernel::Column_preset_definition* column_preset() const override { return m_p->m_preset; }
+  void set_total_row_count(long n) override { m_p->m_counted_rows = n; }
+
+  bool m_additive = false, m_keep_mark = false;  // of the operation running
+
+private:
+  Data_set_spreadsheet_presenter_with_sensors* m_p;
+};
+
+// A shared hold on the active index for an operation: the operation's
+// commit gives it back before anything of the commit runs Basic (a cell
+// state), so that no Basic ever runs under the index's lock.
+class Data_set_spreadsheet_presenter_with_sensors::Index_hold {
+public:
+  Index_hold(Data_set_spreadsheet_presenter_with_sensors& p, kernel::Index_set* index)
+      : m_p(&p),
+        m_guard(nullptr, index ? &index->lock() : nullptr, index ? Rw_lock_guard::shared : Rw_lock_guard::none) {
+    p.m_holds.push_back(&m_guard);
+  }
+  Index_hold(const Index_hold&) = delete;
+  Index_hold& operator=(const Index_hold&) = delete;
+  ~Index_hold() { std::erase(m_p->m_holds, &m_guard); }
+
+private:
+  Data_set_spreadsheet_presenter_with_sensors* m_p;
+  Rw_lock_guard m_guard;
+};

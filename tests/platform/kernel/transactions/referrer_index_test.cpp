@@ -1,0 +1,146 @@
+// Deleting an item clears the references to it through the store's referrer
+// index, which every change keeps, undo and redo included: whatever the history,
+// no live item may keep a reference to a deleted one, and undo and redo must
+// give back exact states.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/transactions/store_server.h"
+#include "support/test_store.h"
+
+using namespace kernel;
+using kernel_test::snapshot;
+
+namespace {
+
+class References : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server.attach(&t.store);
+    thread = server.allocate_qthread("0", 2, nullptr);
+    server.set_main_thread(thread);
+    set_current_calling_thread(thread);
+  }
+  void TearDown() override {
+    set_current_calling_thread(nullptr);
+    server.attach(nullptr);
+  }
+  // Every reference of every live task names a live task.
+  ::testing::AssertionResult no_dangling_references() {
+    for (qItem* item : t.store.items_of_layer(0)) {
+      const Item_id* next = item->raw_property(t.next).as_item_ref();
+      if (next && !next->is_null() && !t.store.find_item(*next))
+        return ::testing::AssertionFailure() << item->GetName() << ".Next names a deleted item";
+      for (Item_id id : item->raw_property(t.children).as_elements()->ids)
+        if (!t.store.find_item(id)) return ::testing::AssertionFailure() << item->GetName() << ".Children holds one";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  std::vector<qItem*> live() { return t.store.items_of_layer(0); }
+
+  kernel_test::Test_store t;
+  Store_server server;
+  qThread* thread = nullptr;
+};
+
+TEST_F(References, DeleteClearsEveryKindOfReferenceInOrderAndUndoPutsThemBack) {
+  qItem* target = t.make("Target");
+  qItem* a = t.make("A");
+  qItem* b = t.make("B");
+  t.store.set_property(*a, t.next, Property_value(target->GetId()));
+  // Twice in one collection, and the target naming itself.
+  t.store.collection_insert(*b, t.children, 0, {target->GetId(), a->GetId(), target->GetId()});
+  t.store.set_property(*target, t.next, Property_value(target->GetId()));
+  // A reference set and then moved elsewhere is no longer one.
+  t.store.set_property(*b, t.next, Property_value(target->GetId()));
+  t.store.set_property(*b, t.next, Property_value(a->GetId()));
+  ASSERT_TRUE(thread->commit_transaction(false, false));
+  const std::string before = snapshot(t.store);
+
+  struct Change_log : iStore_change_listener {
+    std::vector<std::string> log;
+    void on_property_changed(qItem& item, std::size_t p, const Property_value&, const Property_value&) override {
+      log.push_back(item.GetName() + "." + std::to_string(p));
+    }
+    void on_collection_changed(qCollection& c, const Collection_change& change) override {
+      log.push_back(c.owner()->GetName() + ".children-" + std::to_string(change.position));
+    }
+  } changes;
+  server.add_change_listener(&changes);
+  ASSERT_TRUE(t.store.delete_item(*target));
+  server.remove_change_listener(&changes);
+  // Holders in id order, properties in order, collection elements from the end.
+  const std::vector<std::string> expected = {"Target.2", "A.2", "B.children-2", "B.children-0"};
+  EXPECT_EQ(changes.log, expected);
+  EXPECT_TRUE(no_dangling_references());
+  EXPECT_EQ(a->raw_property(t.next).as_item_ref()->number, 0u);
+  EXPECT_EQ(b->raw_property(t.next), Property_value(a->GetId())) << "a reference to another item stays";
+  ASSERT_TRUE(thread->commit_transaction(false, false));
+  const std::string after = snapshot(t.store);
+  ASSERT_TRUE(thread->undo());
+  EXPECT_EQ(snapshot(t.store), before);
+  ASSERT_TRUE(thread->redo());
+  EXPECT_EQ(snapshot(t.store), after);
+  // After the redo the index still knows the restored references.
+  ASSERT_TRUE(thread->undo());
+  ASSERT_TRUE(t.store.delete_item(t.get("A")));
+  EXPECT_TRUE(no_dangling_references());
+  EXPECT_TRUE(t.get("B").raw_property(t.next).as_item_ref()->is_null());
+}
+
+TEST_F(References, RandomHistoriesNeverLeaveAReferenceToADeletedItem) {
+  std::mt19937 random(1234);
+  for (int i = 0; i < 24; ++i) t.make("T" + std::to_string(i));
+  ASSERT_TRUE(thread->commit_transaction(false, true));
+  std::vector<std::string> states{snapshot(t.store)};  // after each committed step
+  std::vector<std::string> undone;
+  auto pick = [&](const std::vector<qItem*>& items) { return items[random() % items.size()]; };
+  for (int step = 0; step < 500; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const unsigned what = random() % 10;
+    if (what == 0 && thread->store_state->undo_count() > 0) {
+      ASSERT_TRUE(thread->undo());
+      undone.push_back(states.back());
+      states.pop_back();
+      ASSERT_EQ(snapshot(t.store), states.back());
+    } else if (what == 1 && thread->store_state->redo_count() > 0) {
+      ASSERT_TRUE(thread->redo());
+      states.push_back(undone.back());
+      undone.pop_back();
+      ASSERT_EQ(snapshot(t.store), states.back());
+    } else {
+      std::vector<qItem*> items = live();
+      if (items.size() < 4) {
+        t.make("N" + std::to_string(step));
+      } else if (what < 5) {
+        qItem* to = random() % 5 ? pick(items) : nullptr;
+        t.store.set_property(*pick(items), t.next, Property_value(to ? to->GetId() : Item_id{}));
+      } else if (what < 7) {
+        qItem* owner = pick(items);
+        const auto n = static_cast<std::int32_t>(owner->raw_property(t.children).as_elements()->ids.size());
+        t.store.collection_insert(*owner, t.children, static_cast<std::int32_t>(random() % (n + 1)),
+                                  {pick(items)->GetId(), pick(items)->GetId()});
+      } else if (what < 8) {
+        qItem* owner = pick(items);
+        const auto n = static_cast<std::int32_t>(owner->raw_property(t.children).as_elements()->ids.size());
+        if (n > 0) t.store.collection_remove(*owner, t.children, static_cast<std::int32_t>(random() % n), 1);
+      } else {
+        ASSERT_TRUE(t.store.delete_item(*pick(items)));
+      }
+      ASSERT_TRUE(thread->commit_transaction(false, false));
+      std::string now = snapshot(t.store);
+      if (now != states.back()) {  // a change that changed nothing makes no step
+        states.push_back(std::move(now));
+        undone.clear();
+        // The history keeps at most its depth.
+        if (states.size() > thread->store_state->undo_count() + 1) states.erase(states.begin());
+      }
+    }
+    ASSERT_TRUE(no_dangling_references());
+  }
+}
+
+}  // namespace
