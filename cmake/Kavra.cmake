@@ -41,7 +41,13 @@ target_compile_definitions(kavra_thirdparty INTERFACE FMT_HEADER_ONLY ASIO_STAND
 add_library(kavra_flags INTERFACE)
 target_compile_features(kavra_flags INTERFACE cxx_std_20)
 target_include_directories(kavra_flags INTERFACE ${KAVRA_SOURCE_ROOT})
-target_compile_options(kavra_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Warnings are errors in every configuration.
+target_compile_options(kavra_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror)
+# GCC 12 reports overlapping copies inside std::string that cannot happen
+# (its bug 105329), in the library's own headers.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kavra_flags INTERFACE -Wno-restrict)
+endif()
 if(KAVRA_WINDOWS)
   target_compile_definitions(kavra_flags INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 UNICODE_OFF)
   target_link_options(kavra_flags INTERFACE -static -static-libgcc -static-libstdc++)
@@ -70,11 +76,11 @@ function(kavra_windows_library name)
   target_link_libraries(${name} PUBLIC kavra_flags ${A_DEPS})
 endfunction()
 
-# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY])
+# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY] [RUN_SERIAL])
 # A GoogleTest program. Portable tests run natively and under Wine; WINDOWS_ONLY
 # tests only under Wine. In the tsan configuration only "concurrency" tests build.
 function(kavra_test name)
-  cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS_ONLY;RUN_SERIAL" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(KAVRA_CONFIG STREQUAL "fuzz" OR KAVRA_CONFIG STREQUAL "bench")
     return()
   endif()
@@ -98,6 +104,9 @@ function(kavra_test name)
             ENVIRONMENT "KAVRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  if(A_RUN_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

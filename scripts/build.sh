@@ -22,5 +22,5 @@ case $config in
 esac
 cmake "${args[@]}" >/dev/null
 jobs=()
-case " $* " in *" -j"*) ;; *) jobs=(-j "$(nproc)") ;; esac
+case " $* " in *" -j"*) ;; *) jobs=(-j "${KAVRA_JOBS:-$(nproc)}") ;; esac
 cmake --build "$build" "${jobs[@]}" "$@"

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/require.sh"
 kavra_require_all
 build=${KAVRA_BUILD:-$root/build}
-jobs=$(nproc)
+jobs=${KAVRA_JOBS:-$(nproc)}
 status=0
 summary=()
 

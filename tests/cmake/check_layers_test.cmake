@@ -3,6 +3,8 @@
 #   cmake -DCHECKER=cmake/check_layers.cmake -DWORK=dir -P check_layers_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
+include("${CMAKE_CURRENT_LIST_DIR}/check_case.cmake")
+
 set(_failures 0)
 
 # layer_case(name expect_ok expected_text layers file content [file content ...])
@@ -22,26 +24,7 @@ function(layer_case name expect_ok expected layers)
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE out
     ERROR_VARIABLE out)
-  set(ok FALSE)
-  if(rc EQUAL 0)
-    set(ok TRUE)
-  endif()
-  set(bad "")
-  if(NOT ok STREQUAL expect_ok)
-    set(bad "passed=${ok}, expected ${expect_ok}")
-  elseif(NOT expected STREQUAL "")
-    string(FIND "${out}" "${expected}" at)
-    if(at LESS 0)
-      set(bad "the message lacks \"${expected}\"")
-    endif()
-  endif()
-  if(NOT bad STREQUAL "")
-    message(NOTICE "FAILED ${name}: ${bad}\n${out}")
-    math(EXPR n "${_failures} + 1")
-    set(_failures ${n} PARENT_SCOPE)
-  else()
-    message(NOTICE "ok ${name}")
-  endif()
+  check_case_result("${name}" "${expect_ok}" "${expected}" "${rc}" "${out}")
 endfunction()
 
 set(two_layers ".: low high\nhigh: . top\n")

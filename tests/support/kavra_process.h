@@ -193,9 +193,20 @@ protected:
     dir = std::string(temp) + "kavra-program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
           std::to_string(::GetCurrentProcessId());
     ::CreateDirectoryA(dir.c_str(), nullptr);
+    // The folder is named by the test and this process's id, which a later run can
+    // have again: what an earlier run left (traces a process appends to) goes.
+    WIN32_FIND_DATAA found{};
+    if (HANDLE h = ::FindFirstFileA((dir + "\\*").c_str(), &found); h != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA((dir + "\\" + found.cFileName).c_str());
+      } while (::FindNextFileA(h, &found));
+      ::FindClose(h);
+    }
     trace = dir + "\\trace.txt";
     errors = dir + "\\stderr.txt";
-    ::DeleteFileA(trace.c_str());
+    // Each test opens its own copy: a project already open in another test's
+    // instance would be handed over to that instance.
+    sample = sample_copy("sample.vsp");
   }
 
   // Waits until the trace holds `text`, at most `timeout`.
@@ -214,6 +225,14 @@ protected:
     ASSERT_NE(main, nullptr);
     ::PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
+  }
+  // With nothing open the start sheet comes up and waits: it is cancelled, which
+  // opens nothing.
+  void cancel_start_sheet(Kavra_process& p) {
+    ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
+    HWND sheet = p.wait_window("#32770");
+    ASSERT_NE(sheet, nullptr);
+    ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
   }
   // A fresh copy of the sample in the test's folder.
   std::string sample_copy(const std::string& name) {

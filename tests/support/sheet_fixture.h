@@ -25,7 +25,7 @@ struct View {
   // Columns 0 (frozen, 1000), 1 (2000, tree), 2 (3000, grip), 3 (500, last
   // scrolling, stretched), 4 (docked, 1000); five rows of 450.
   explicit View(std::int16_t kind = sheet_kind::normal, int row_count = 5) {
-    columns.columns = {{1000}, {2000, sheet_cell::tree}, {3000}, {500}, {1000}};
+    columns.columns = {{1000}, {2000, Cell_type::tree}, {3000}, {500}, {1000}};
     columns.first_scrolling = 1;
     columns.first_right_band = 4;
     columns.tree = 1;

@@ -41,6 +41,18 @@ TEST_F(Array_growth, CapacityRoundsUpToWholeSteps) {
   }
 }
 
+#if defined(KAVRA_CHECKED)
+// An index outside the count is a broken invariant, even where spare room lies.
+TEST(DynamicArrayDeathTest, IndexOutsideTheCountAborts) {
+  dynamic_array<int> a(3);
+  a.set_size(4);
+  a.set_size(2);  // spare room past the count
+  EXPECT_EQ(a[1], 0);
+  EXPECT_DEATH((void)a[2], "invariant broken");
+  EXPECT_DEATH((void)a[-1], "invariant broken");
+}
+#endif
+
 TEST_F(Array_growth, DataAndEmptyHeaders) {
   dynamic_array<int> a(5);
   EXPECT_EQ(a.data(), nullptr);

@@ -16,7 +16,7 @@ public:
   BOOL OnIdle(LONG lCount) override {
     m_counts.push_back(lCount);
     CWinApp::OnIdle(lCount);
-    if (m_counts.size() == 3) PostThreadMessageA(GetCurrentThreadId(), WM_KICKIDLE, 0, 0);
+    if (m_counts.size() == 3) ::PostThreadMessageA(GetCurrentThreadId(), WM_KICKIDLE, 0, 0);
     if (m_counts.size() == 4) PostQuitMessage(3);
     return lCount < 2;  // two more calls, then wait
   }

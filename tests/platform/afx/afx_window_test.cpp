@@ -12,6 +12,35 @@ namespace {
 std::vector<std::string> g_log;
 int g_liveObjects = 0;
 
+// What the process writes to the debugger's output while it lives: without a
+// debugger, OutputDebugStringA raises an exception that a vectored handler sees.
+class Debug_output {
+public:
+  Debug_output() {
+    s_text = &m_text;
+    m_handler = ::AddVectoredExceptionHandler(1, &on_exception);
+  }
+  ~Debug_output() {
+    ::RemoveVectoredExceptionHandler(m_handler);
+    s_text = nullptr;
+  }
+  Debug_output(const Debug_output&) = delete;
+  Debug_output& operator=(const Debug_output&) = delete;
+  [[nodiscard]] const std::string& text() const { return m_text; }
+
+private:
+  static constexpr DWORD print_exception = 0x40010006;  // DBG_PRINTEXCEPTION_C
+  static LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* r = info->ExceptionRecord;
+    if (r->ExceptionCode == print_exception && r->NumberParameters >= 2 && s_text && r->ExceptionInformation[1])
+      s_text->append(reinterpret_cast<const char*>(r->ExceptionInformation[1]));
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  static inline std::string* s_text = nullptr;
+  std::string m_text;
+  PVOID m_handler = nullptr;
+};
+
 // Drains whatever a test left behind, WM_QUIT included.
 void DrainMessages() {
   MSG msg;
@@ -119,6 +148,17 @@ TEST_F(WindowTest, ExceptionsStopAtTheThunk) {
   EXPECT_EQ(app.m_nExceptions, 2);
   EXPECT_TRUE(IsWindow(h));
   EXPECT_EQ(SendMessageA(h, WM_APP + 1, 1, 0), 2);  // still answers
+  DestroyWindow(h);
+}
+
+// An exception that is not the framework's is traced with its text, not dropped.
+TEST_F(WindowTest, ACaughtStandardExceptionIsTracedWithItsText) {
+  auto* p = new CProbeWnd;
+  HWND h = CreateProbe(p);
+  ASSERT_TRUE(h);
+  Debug_output output;
+  EXPECT_EQ(SendMessageA(h, WM_APP + 3, 0, 0), 0);
+  EXPECT_NE(output.text().find("window procedure: boom"), std::string::npos) << output.text();
   DestroyWindow(h);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/vudure/graphics_container.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
+#include "support/main_store_thread.h"
 #include "support/recording_canvas.h"
 
 namespace {
@@ -174,27 +175,23 @@ struct Store_fixture : Bar_fixture {
     activity = store.resources().add_type(200, "Activity", "", 0);
     activity->add_property({"Start", kernel::Property_kind::date, kernel::Property_value(kernel::q_date{}), ""});
     activity->add_property({"Finish", kernel::Property_kind::date, kernel::Property_value(kernel::q_date{}), ""});
-    server.attach(&store);
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    kernel::set_current_calling_thread(thread);
+    thread = kernel_test::serve_on_this_thread(server, store);
     controller.attach(&server);
     controller.set_evaluator(&evaluator);
     manager.SetSensorController(&controller);
     item = store.create_item(*activity, "A1");
-    store.set_property(*item, 0, kernel::Property_value(kernel::q_date{basic_days_of(day(4))}));
-    store.set_property(*item, 1, kernel::Property_value(kernel::q_date{basic_days_of(day(6))}));
+    store.set_property(*item, 0, kernel::Property_value(kernel::q_date{vq_date_to_serial(day(4))}));
+    store.set_property(*item, 1, kernel::Property_value(kernel::q_date{vq_date_to_serial(day(6))}));
     thread->commit_transaction(false, true);
   }
   ~Store_fixture() override {
     controller.attach(nullptr);
-    kernel::set_current_calling_thread(nullptr);
-    server.attach(nullptr);
+    kernel_test::stop_serving(server);
   }
   vq_date date_of(const char* property) const {
     vq_date d;
     kernel::Property_value v;
-    if (item->get_value(property, v) && v.as_date() && !basic_platform_date(v.as_date()->days, d)) d = vq_date{};
+    if (item->get_value(property, v) && v.as_date() && !vq_date_from_serial(v.as_date()->days, d)) d = vq_date{};
     return d;
   }
   kernel::qStore store;

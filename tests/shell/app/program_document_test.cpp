@@ -42,11 +42,16 @@ protected:
     ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
     for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
       EXPECT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
-    const std::string xml = "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
-                            "<entry key=\"EnableErrorLogging\" value=\"1\"></entry>"
-                            "<entry key=\"ErrorLogDirPath\" value=\"" + dir + "\"></entry>"
-                            "<entry key=\"Repositories\" value=\"" + bin_folder() + "\"></entry>"
-                            "</set></section></RUDiruzEnvironment>";
+    const std::string xml =
+        "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+        "<entry key=\"EnableErrorLogging\" value=\"1\"></entry>"
+        "<entry key=\"ErrorLogDirPath\" value=\"" +
+        dir +
+        "\"></entry>"
+        "<entry key=\"Repositories\" value=\"" +
+        bin_folder() +
+        "\"></entry>"
+        "</set></section></RUDiruzEnvironment>";
     EXPECT_TRUE(write_bytes(dir + "\\store_config.xml", xml));
     return program;
   }
@@ -153,17 +158,41 @@ TEST_F(KavraDocument, OnCloseProgramRunsAtTheCloseAndItsFailureIsLogged) {
   EXPECT_NE(log.find("ClosedWithWeek"), std::string::npos) << log;
 }
 
-// File New makes a project over the system repository: unnamed, with nothing to
-// save until it has a name, and the program says how to complete it.
+// File New shows the start sheet; its empty-template choice (nothing chosen on the
+// new-project page) makes a project over the system repository: unnamed, with
+// nothing to save until it has a name, and the program says how to complete it.
 TEST_F(KavraDocument, FileNewMakesAnUnnamedProject) {
   Kavra_process p(exe, "", trace);
+  cancel_start_sheet(p);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   HWND main = p.find_window("ruDiruzMainWndClass");
   ASSERT_NE(main, nullptr);
+  ::DeleteFileA(trace.c_str());                // the next sheet is File New's
   ::PostMessageA(main, WM_COMMAND, 57600, 0);  // File New
-  HWND box = p.wait_window("#32770");
+  ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
+  HWND sheet = p.wait_window("#32770");
+  ASSERT_NE(sheet, nullptr) << trace_text();
+  HWND tabs = ::FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
+  ASSERT_NE(tabs, nullptr);
+  ::SendMessageA(tabs, 0x1330 /* TCM_SETCURFOCUS */, 1, 0);  // the new-project page
+  HWND list = nullptr;
+  for (int tries = 0; tries < 100 && !list; ++tries) {
+    for (HWND page = ::GetWindow(sheet, GW_CHILD); page && !list; page = ::GetWindow(page, GW_HWNDNEXT))
+      if (::IsWindowVisible(page)) list = ::FindWindowExA(page, nullptr, "ListBox", nullptr);
+    if (!list) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(list, nullptr);
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("message: To complete operation save project, close it and open again!")) << trace_text();
+  HWND box = nullptr;
+  for (int tries = 0; tries < 200; ++tries) {
+    box = p.find_window("#32770");
+    if (box && box != sheet) break;  // the sheet has gone; the box is the message's
+    box = nullptr;
+    std::this_thread::sleep_for(50ms);
+  }
   ASSERT_NE(box, nullptr) << trace_text();
-  EXPECT_TRUE(wait_trace("message: To complete operation save project, close it and open again!")) << trace_text();
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(wait_trace("new project")) << trace_text();
   EXPECT_NE(child_of(main), nullptr) << trace_text();

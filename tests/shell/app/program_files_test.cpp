@@ -17,6 +17,8 @@
 #include "platform/kernel/store/store_archive.h"
 #include "support/kavra_process.h"
 
+#include "shell/resources/resource.h"
+
 namespace {
 
 using namespace kavra_test;
@@ -375,6 +377,7 @@ TEST_F(KavraFiles, UnreadableSettingsAreReportedAndKept) {
   for (int tries = 0; tries < 200 && !(second = p.find_window("#32770")); ++tries) std::this_thread::sleep_for(50ms);
   ASSERT_NE(second, nullptr) << trace_text();
   ::PostMessageA(second, WM_COMMAND, IDOK, 0);
+  cancel_start_sheet(p);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   close_and_wait(p);
   const std::string t = trace_text();
@@ -406,9 +409,8 @@ TEST_F(KavraFiles, ClosingTheDocumentWindowClosesTheProjectWhole) {
     EXPECT_FALSE(::IsWindow(child)) << how;
     EXPECT_EQ(::GetWindow(client, GW_CHILD), nullptr) << how << ": a window of the closed project stays";
     // The wheel over what was the table, and File > Save, with the project closed.
-    const auto wheel_down = static_cast<WORD>(static_cast<short>(-WHEEL_DELTA * 3));
-    ::SendMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, wheel_down), MAKELPARAM(200, 200));
-    ::SendMessageA(main, WM_COMMAND, 57603, 0);
+    ::SendMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 3)), MAKELPARAM(200, 200));
+    ::SendMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
     EXPECT_TRUE(p.running()) << how;
     close_and_wait(p);
     EXPECT_EQ(read_bytes(project), before) << how << ": the closed project was written";

@@ -177,6 +177,7 @@ TEST_F(KavraProgram, ViewToolbarIsRememberedAndItsButtonsWaitForAHistory) {
     {
       ::DeleteFileA(trace.c_str());  // the last run's "started" is no sign of this one
       Kavra_process p(exe, "", trace);
+      cancel_start_sheet(p);
       ASSERT_TRUE(wait_trace("started")) << trace_text();
       HWND main = p.wait_window("ruDiruzMainWndClass");
       ASSERT_NE(main, nullptr) << trace_text();
@@ -194,6 +195,7 @@ TEST_F(KavraProgram, ViewToolbarIsRememberedAndItsButtonsWaitForAHistory) {
     }
     ::DeleteFileA(trace.c_str());
     Kavra_process again(exe, "", trace);
+    cancel_start_sheet(again);
     ASSERT_TRUE(wait_trace("started")) << trace_text();
     HWND main = again.wait_window("ruDiruzMainWndClass");
     ASSERT_NE(main, nullptr);

@@ -5,10 +5,13 @@
 #include <windows.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 
 #include "support/kavra_process.h"
+
+#include "shell/resources/resource.h"
 
 namespace {
 
@@ -16,14 +19,20 @@ using namespace kavra_test;
 
 using KavraProgram = Kavra_program;
 
+// True when the trace shows that start-up step ran, whatever its number.
+bool traced_step(const std::string& trace, const std::string& step) {
+  return std::regex_search(trace, std::regex("(^|\\n)step [0-9]+ " + step + "(\\n|$)"));
+}
+
 TEST_F(KavraProgram, StartsWithNoFile) {
   Kavra_process p(exe, "", trace);
   ASSERT_TRUE(p.started());
+  cancel_start_sheet(p);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   const std::string t = trace_text();
   EXPECT_NE(t.find("Kavra20.vsr result 100"), std::string::npos) << t;
-  EXPECT_NE(t.find("start_sheet: 0"), std::string::npos) << t;
-  EXPECT_NE(t.find("step 42 exception_filter"), std::string::npos) << t;
+  EXPECT_NE(t.find("start sheet: shown"), std::string::npos) << t;
+  EXPECT_TRUE(traced_step(t, "exception_filter")) << t;  // the last step ran
   EXPECT_NE(p.find_window("ruDiruzMainWndClass"), nullptr);
   // the idle order, as the program recorded its first pass
   ASSERT_TRUE(wait_trace("idle:")) << trace_text();
@@ -40,7 +49,7 @@ TEST_F(KavraProgram, StartsWithSampleProject) {
   const std::string t = trace_text();
   EXPECT_NE(t.find("document initialised: sample.vsp"), std::string::npos) << t;
   EXPECT_NE(t.find("sample.vsp ok"), std::string::npos) << t;
-  EXPECT_EQ(t.find("start_sheet"), std::string::npos) << t;
+  EXPECT_EQ(t.find("start sheet: shown"), std::string::npos) << t;
   HWND main = p.find_window("ruDiruzMainWndClass");
   ASSERT_NE(main, nullptr);
   char title[256] = {};
@@ -83,7 +92,7 @@ TEST_F(KavraProgram, SaveFromTheMenuAndReopen) {
     ASSERT_TRUE(wait_trace("started")) << trace_text();
     HWND main = p.find_window("ruDiruzMainWndClass");
     ASSERT_NE(main, nullptr);
-    ::PostMessageA(main, WM_COMMAND, 57603, 0);  // File Save
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
     EXPECT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
     close_and_wait(p);
   }
@@ -125,9 +134,10 @@ TEST_F(KavraProgram, DamagedProjectIsReportedAndTheProgramStays) {
   }
   ASSERT_NE(box, nullptr);
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  // nothing was opened: the start sheet offers what to do instead
+  cancel_start_sheet(p);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   EXPECT_TRUE(p.running());
-  EXPECT_NE(trace_text().find("start_sheet: 0"), std::string::npos) << trace_text();
   close_and_wait(p);
 }
 
@@ -177,7 +187,7 @@ TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   const std::string t = trace_text();
   EXPECT_NE(t.find("sample.vsp ok"), std::string::npos) << t;
-  EXPECT_EQ(t.find("start_sheet"), std::string::npos) << t;
+  EXPECT_EQ(t.find("start sheet: shown"), std::string::npos) << t;
   EXPECT_EQ(t.find("hush-456"), std::string::npos) << "the password reached the trace";
   close_and_wait(p);
   EXPECT_NE(trace_text().find("document close: shut-down"), std::string::npos) << trace_text();

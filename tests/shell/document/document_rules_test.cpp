@@ -606,7 +606,8 @@ protected:
   fs::path bin, sample, dir;
   kernel::store::File_system files;
   kernel::Store_archive archive{&files};
-  Kernel_document_store store{archive};
+  Store_service service;
+  Kernel_document_store store{archive, service};
   Recording_document_host host;
 };
 
@@ -621,7 +622,8 @@ TEST_F(ArchiveSave, SaveAndReopen) {
   EXPECT_FALSE(archive.is_modified());
 
   kernel::Store_archive again{&files};
-  Kernel_document_store store2{again};
+  Store_service service2;
+  Kernel_document_store store2{again, service2};
   Recording_document_host host2;
   host2.repository_folder = bin.string();
   Project_document_rules rules2(host2, store2);

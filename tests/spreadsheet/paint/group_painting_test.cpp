@@ -71,7 +71,7 @@ struct Grouped_table {
 
   // Columns: a ribbon of 50 pixels, then two text columns of 100.
   Grouped_table() {
-    columns.columns = {{px / 2, sheet_cell::ribbon}, {px, sheet_cell::text}, {px, sheet_cell::text}};
+    columns.columns = {{px / 2, Cell_type::ribbon}, {px, Cell_type::text}, {px, Cell_type::text}};
     columns.columns[1].group_name_displayed = true;
     columns.first_scrolling = 0;
     columns.first_right_band = 0;
@@ -97,8 +97,8 @@ struct Grouped_table {
   Sheet_painter& paint_all() {
     layout.setup(settings, &columns, &rows, true);
     painter = std::make_unique<Sheet_painter>(dc.dc(), layout, cells, fonts, paint, Vu_rect{0, 0, 400, 400},
-                                              Vu_rect{0, 0, 400, 400}, 0);
-    painter->paint({}, paint_layer::all);
+                                              Vu_rect{0, 0, 400, 400}, Painter_flag::none);
+    painter->paint({}, Paint_layer::all);
     return *painter;
   }
 

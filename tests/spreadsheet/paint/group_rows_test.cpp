@@ -187,7 +187,8 @@ TEST(Group_collection, ListsForAnyColumn) {
 }
 
 TEST(Headline_columns, WalkFindsRunStartAndNameColumn) {
-  constexpr std::int32_t text = 1, graphics = 7, numbering = 9, ribbon = 19;
+  constexpr Cell_type text = Cell_type::text, graphics = Cell_type::graphics, numbering = Cell_type::numbering,
+                      ribbon = Cell_type::ribbon;
   struct Case {
     std::vector<Headline_column> columns;
     std::int32_t level;

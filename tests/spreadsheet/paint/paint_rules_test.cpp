@@ -70,12 +70,12 @@ TEST(Search_range, LongestPrefixCaseBlind) {
 }
 
 TEST(Automatic_type, FromValueKind) {
-  EXPECT_EQ(automatic_cell_type(Cell_value::of_bool(true)), 3);
-  EXPECT_EQ(automatic_cell_type(Cell_value::of_date(1)), 10);
+  EXPECT_EQ(static_cast<int>(automatic_cell_type(Cell_value::of_bool(true))), 3);
+  EXPECT_EQ(static_cast<int>(automatic_cell_type(Cell_value::of_date(1))), 10);
   Cell_value ref;
   ref.kind = Cell_value::Kind::item_reference;
-  EXPECT_EQ(automatic_cell_type(ref), 2);
-  EXPECT_EQ(automatic_cell_type(Cell_value{}), 1);
+  EXPECT_EQ(static_cast<int>(automatic_cell_type(ref)), 2);
+  EXPECT_EQ(static_cast<int>(automatic_cell_type(Cell_value{})), 1);
 }
 
 TEST(Check_box, HalfSideFromCellSize) {
@@ -119,13 +119,13 @@ TEST(Selection_colour, WhiteBecomesLightGrey) {
 TEST(Update_list, SixthRectangleCollapsesIntoCurrentWithAllLayers) {
   Update_list u;
   const Vu_rect current{0, 0, 500, 400};
-  for (int i = 0; i < 5; ++i) u.add({i, i, i + 10, i + 10}, 1, current);
+  for (int i = 0; i < 5; ++i) u.add({i, i, i + 10, i + 10}, Paint_layer::background, current);
   EXPECT_EQ(u.entries().size(), 5u);
-  u.add({50, 50, 60, 60}, 2, current);
+  u.add({50, 50, 60, 60}, Paint_layer::grid_lines, current);
   ASSERT_EQ(u.entries().size(), 1u);
   EXPECT_EQ(u.entries()[0].rect, current);
-  EXPECT_EQ(u.entries()[0].layers, paint_layer::all);
-  u.add({1, 1, 2, 2}, 2, current);
+  EXPECT_EQ(u.entries()[0].layers, Paint_layer::all);
+  u.add({1, 1, 2, 2}, Paint_layer::grid_lines, current);
   EXPECT_EQ(u.entries().size(), 1u);
 }
 

@@ -54,8 +54,8 @@ public:
     auto it = row_fonts.find(r);
     return it == row_fonts.end() ? nullptr : &it->second;
   }
-  std::map<int, std::int32_t> written_types;
-  void set_column_cell_type(std::int32_t c, std::int32_t type) override { written_types[c] = type; }
+  std::map<int, Cell_type> written_types;
+  void set_column_cell_type(std::int32_t c, Cell_type type) override { written_types[c] = type; }
   std::string search;
   std::int32_t search_row = -1;
   bool search_state(std::string& text, std::int32_t& row) override {
@@ -83,7 +83,7 @@ struct Table {
   static constexpr std::int32_t row = 529;  // 20 pixels
 
   Table() {
-    columns.columns = {{px, sheet_cell::text}, {px, sheet_cell::tree}, {px, sheet_cell::text}};
+    columns.columns = {{px, Cell_type::text}, {px, Cell_type::tree}, {px, Cell_type::text}};
     columns.first_scrolling = 0;
     columns.first_right_band = 0;
     columns.tree = 1;
@@ -99,11 +99,11 @@ struct Table {
     settings.current_column = -1;
   }
 
-  Sheet_painter& paint_all(std::uint32_t flags = 0) {
+  Sheet_painter& paint_all(Painter_flag flags = Painter_flag::none) {
     layout.setup(settings, &columns, &rows, true);
     painter = std::make_unique<Sheet_painter>(dc.dc(), layout, cells, fonts, paint, Vu_rect{0, 0, 400, 200},
                                               Vu_rect{0, 0, 400, 200}, flags);
-    painter->paint({}, paint_layer::all);
+    painter->paint({}, Paint_layer::all);
     return *painter;
   }
   std::unique_ptr<Sheet_painter> painter;
@@ -213,7 +213,7 @@ TEST(Sheet_painter, NumberIsRightAlignedStringLeft) {
 
 TEST(Sheet_painter, ColourCellSwatchAndTransparentFrame) {
   Table t;
-  t.columns.columns[2].cell_type = sheet_cell::color;
+  t.columns.columns[2].cell_type = Cell_type::color;
   t.cells.contents[{2, 0}].value = Cell_value::of_long(RGB(255, 0, 0));
   t.cells.contents[{2, 1}].value = Cell_value::of_long(static_cast<std::int64_t>(transparent_color));
   Sheet_painter& p = t.paint_all();
@@ -226,7 +226,7 @@ TEST(Sheet_painter, ColourCellSwatchAndTransparentFrame) {
 
 TEST(Sheet_painter, CheckBoxTicksOnlyTrueValues) {
   Table t;
-  t.columns.columns[2].cell_type = 3;
+  t.columns.columns[2].cell_type = Cell_type::check_box;
   t.cells.contents[{2, 0}].value = Cell_value::of_bool(true);
   t.cells.contents[{2, 1}].value = Cell_value::of_string("0");
   Sheet_painter& p = t.paint_all();
@@ -240,10 +240,10 @@ TEST(Sheet_painter, CheckBoxTicksOnlyTrueValues) {
 
 TEST(Sheet_painter, CurrentValueCellShowsDropButton) {
   Table t;
-  t.columns.columns[2].cell_type = sheet_cell::combobox;
+  t.columns.columns[2].cell_type = Cell_type::combobox;
   t.settings.current_row = 1;
   t.settings.current_column = 2;
-  Sheet_painter& p = t.paint_all(painter_flag::focus);
+  Sheet_painter& p = t.paint_all(Painter_flag::focus);
   const Drop_button b = drop_button(2, p.cell_rect(2, 1), false);
   EXPECT_GT(t.count(Vu_rect{b.box.left, b.box.top, b.box.right + 1, b.box.bottom + 1}, 0x646464), 4);
   const Drop_button other = drop_button(2, p.cell_rect(2, 2), false);
@@ -265,7 +265,7 @@ TEST(Sheet_painter, HighlightCurrentRowUsesSystemHighlightWithoutFrame) {
   Table t;
   t.settings.current_row = 0;
   t.settings.current_column = 0;
-  Sheet_painter& p = t.paint_all(painter_flag::highlight_current_row | painter_flag::focus);
+  Sheet_painter& p = t.paint_all(Painter_flag::highlight_current_row | Painter_flag::focus);
   const Vu_point m = mid(p.cell_rect(0, 0));
   EXPECT_EQ(t.dc.pixel(m.x, m.y), GetSysColor(COLOR_HIGHLIGHT));
 }
@@ -274,13 +274,13 @@ TEST(Sheet_painter, FocusedCurrentCellKeepsItsBackgroundInsideFrame) {
   Table t;
   t.settings.current_row = 0;
   t.settings.current_column = 1;
-  Sheet_painter& p = t.paint_all(painter_flag::focus);
+  Sheet_painter& p = t.paint_all(Painter_flag::focus);
   EXPECT_EQ(t.dc.pixel(mid(p.cell_rect(1, 0)).x, mid(p.cell_rect(1, 0)).y), 0xFFFFFFu);
   EXPECT_EQ(t.dc.pixel(mid(p.cell_rect(0, 0)).x, mid(p.cell_rect(0, 0)).y), selection_colour(0xFFFFFF));
   Table u;
   u.settings.current_row = 0;
   u.settings.current_column = 1;
-  Sheet_painter& q = u.paint_all(0);
+  Sheet_painter& q = u.paint_all(Painter_flag::none);
   EXPECT_EQ(u.dc.pixel(mid(q.cell_rect(1, 0)).x, mid(q.cell_rect(1, 0)).y), selection_colour(0xFFFFFF));
 }
 
@@ -296,7 +296,7 @@ TEST(Sheet_painter, TableWithoutColumnsPaintsOnlyWhite) {
 
 TEST(Sheet_painter, BitmapCellStretchesItsPicture) {
   Table t;
-  t.columns.columns[2].cell_type = sheet_cell::bitmap;
+  t.columns.columns[2].cell_type = Cell_type::bitmap;
   // 2 x 2: red, green / blue, white
   t.cells.bitmaps[7] = cell_bitmap_fixtures::packed_dib(2, 2, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
   t.cells.contents[{2, 0}].value = Cell_value::of_long(7);
@@ -318,17 +318,18 @@ TEST(Sheet_painter, BitmapCellStretchesItsPicture) {
 }
 
 TEST(Sheet_painter, NoneBitmapAndSuperLineAreTextWithoutButton) {
-  for (std::int32_t type : {sheet_cell::bitmap, sheet_cell::sline}) {
+  for (Cell_type type : {Cell_type::bitmap, Cell_type::sline}) {
     Table t;
     t.columns.columns[2].cell_type = type;
     t.cells.contents[{2, 1}].value = Cell_value::of_string("<none>");
     t.settings.current_row = 1;
     t.settings.current_column = 2;
-    Sheet_painter& p = t.paint_all(painter_flag::focus);
+    Sheet_painter& p = t.paint_all(Painter_flag::focus);
     const Vu_rect c = p.cell_rect(2, 1);
-    EXPECT_GT(t.count_dark({c.left, c.top + 1, c.left + 50, c.bottom - 1}), 5) << type;
+    EXPECT_GT(t.count_dark({c.left, c.top + 1, c.left + 50, c.bottom - 1}), 5) << static_cast<int>(type);
     const Drop_button b = drop_button(2, c, false);
-    EXPECT_EQ(t.count(Vu_rect{b.box.left, b.box.top, b.box.right + 1, b.box.bottom + 1}, 0x646464), 0) << type;
+    EXPECT_EQ(t.count(Vu_rect{b.box.left, b.box.top, b.box.right + 1, b.box.bottom + 1}, 0x646464), 0)
+        << static_cast<int>(type);
   }
 }
 
@@ -346,13 +347,13 @@ TEST(Sheet_painter, SuperLineDrawsTheDocumentsPartsAcrossTheMiddle) {
   end.figures.push_back(disc);
   superlines.set_parts({line, end});
   Table t;
-  t.columns.columns[2].cell_type = sheet_cell::sline;
+  t.columns.columns[2].cell_type = Cell_type::sline;
   t.cells.contents[{2, 0}].value = Cell_value::of_string("-1;0;-1");  // the line alone
   t.cells.contents[{2, 1}].value = Cell_value::of_string("-1;0;1");   // with the disc at its end
   t.cells.contents[{2, 2}].value = Cell_value::of_string("7;8;9");    // parts the document has not
   t.settings.current_row = 2;
   t.settings.current_column = 2;
-  Sheet_painter& p = t.paint_all(painter_flag::focus);
+  Sheet_painter& p = t.paint_all(Painter_flag::focus);
   superlines.clear();
   const Vu_rect plain = p.cell_rect(2, 0);
   const int y = plain.top + (plain.bottom - plain.top) / 2;
@@ -372,7 +373,7 @@ TEST(Sheet_painter, SuperLineDrawsTheDocumentsPartsAcrossTheMiddle) {
 
 TEST(Sheet_painter, SampleCellWritesTheChildrensValues) {
   Table t;
-  t.columns.columns[2].cell_type = 8;
+  t.columns.columns[2].cell_type = Cell_type::sample;
   t.rows.rows[0].node_flags = sheet_node_flag::has_children;
   t.cells.samples[{2, 0}] = {"Alpha", "Beta"};
   Sheet_painter& p = t.paint_all();
@@ -415,16 +416,18 @@ TEST(Sheet_painter, TableFontTableOutlivesPaintsAndNewTickets) {
   for (int paint = 0; paint < 50; ++paint) {
     t.cells.ticket = paint;
     t.layout.setup(t.settings, &t.columns, &t.rows, true);
-    Sheet_painter p(t.dc.dc(), t.layout, t.cells, fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200}, 0);
-    p.paint({}, paint_layer::all);
+    Sheet_painter p(t.dc.dc(), t.layout, t.cells, fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200},
+                    Painter_flag::none);
+    p.paint({}, Paint_layer::all);
     ASSERT_EQ(fonts.fonts.size(), 2u) << paint;
   }
   EXPECT_EQ(fonts.fonts[1].weight, 700);
   // another zoom starts the table anew
   t.settings.zoom = 20000;
   t.layout.setup(t.settings, &t.columns, &t.rows, true);
-  Sheet_painter p(t.dc.dc(), t.layout, t.cells, fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200}, 0);
-  p.paint({}, paint_layer::all);
+  Sheet_painter p(t.dc.dc(), t.layout, t.cells, fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200},
+                  Painter_flag::none);
+  p.paint({}, Paint_layer::all);
   ASSERT_EQ(fonts.fonts.size(), 2u);
   EXPECT_EQ(fonts.fonts[0].height, -22);
 }
@@ -432,14 +435,14 @@ TEST(Sheet_painter, TableFontTableOutlivesPaintsAndNewTickets) {
 TEST(Sheet_painter, TypeToSearchHighlightsTheMatchedPartOfTheCurrentCell) {
   const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
   struct Case {
-    std::uint32_t flags;
+    Painter_flag flags;
     std::int32_t search_row;
     bool highlighted;
   };
   const Case cases[] = {
-      {painter_flag::type_to_search, 1, true},
-      {0, 1, false},                             // no search going on
-      {painter_flag::type_to_search, 2, false},  // the found entry is not the current row
+      {Painter_flag::type_to_search, 1, true},
+      {Painter_flag::none, 1, false},            // no search going on
+      {Painter_flag::type_to_search, 2, false},  // the found entry is not the current row
   };
   for (const Case& c : cases) {
     Table t;
@@ -460,7 +463,7 @@ TEST(Sheet_painter, TypeToSearchHighlightsTheMatchedPartOfTheCurrentCell) {
       EXPECT_LT(last - r.left, 40);
       EXPECT_GT(t.count_dark({r.left + 2, r.top + 2, r.left + 40, r.bottom - 2}), 5);  // X and c as usual
     } else {
-      EXPECT_EQ(n, 0) << c.flags << " " << c.search_row;
+      EXPECT_EQ(n, 0) << bits(c.flags) << " " << c.search_row;
     }
   }
 }
@@ -480,8 +483,8 @@ TEST(Sheet_painter, NotEditableMarkOnlyWithTheLayoutSwitch) {
 
 TEST(Sheet_painter, ConditionalCirclesAndTextsInTheirIntervalColour) {
   Table t;
-  t.columns.columns[2].cell_type = 21;
-  t.columns.columns[0].cell_type = 20;
+  t.columns.columns[2].cell_type = Cell_type::conditional_circle;
+  t.columns.columns[0].cell_type = Cell_type::conditional_text;
   t.cells.contents[{2, 0}].value = Cell_value::of_long(5);
   t.cells.contents[{2, 0}].text_color = RGB(255, 0, 0);
   t.cells.contents[{2, 1}].value = Cell_value::of_long(50);  // in no interval: the text colour
@@ -552,8 +555,9 @@ void fill(Memory_dc& dc, const Vu_rect& r, COLORREF c) {
 // A painter over the table for a batch, its update rectangle the whole DC.
 void paint_batch(Table& t, Update_content_commands* batch) {
   t.layout.setup(t.settings, &t.columns, &t.rows, true);
-  Sheet_painter p(t.dc.dc(), t.layout, t.cells, t.fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200}, 0);
-  p.paint(batch, paint_layer::all);
+  Sheet_painter p(t.dc.dc(), t.layout, t.cells, t.fonts, t.paint, Vu_rect{0, 0, 400, 200}, Vu_rect{0, 0, 400, 200},
+                  Painter_flag::none);
+  p.paint(batch, Paint_layer::all);
 }
 
 std::unique_ptr<Update_content_commands> batch_of(std::uint32_t first_code) {
@@ -568,7 +572,7 @@ TEST(Sheet_painter, ABatchsInvalidatesArePaintedAloneAndOtherCommandsStayInOrder
   const Vu_rect cell = t.paint_all().cell_rect(0, 1);
   t.dc.fill(magenta);
   auto batch = batch_of(4112);
-  batch->add(std::make_unique<Invalidate_command>(cell, all_layers));
+  batch->add(std::make_unique<Invalidate_command>(cell, Paint_layer::all));
   batch->add(std::make_unique<Update_content_command>(0x10100005));  // the painter's family: dropped
   batch->add(std::make_unique<Update_content_command>(4101));
   batch->add(std::make_unique<Scrollbar_redraw_command>(101010, 1));  // another family: kept
@@ -586,7 +590,8 @@ TEST(Sheet_painter, SixRectanglesOfOneBatchBecomeOneWithAllLayers) {
   t.paint_all();
   t.dc.fill(magenta);
   auto batch = batch_of(4097);
-  for (int i = 0; i < 6; ++i) batch->add(std::make_unique<Invalidate_command>(Vu_rect{i, i, i + 2, i + 2}, 0x01));
+  for (int i = 0; i < 6; ++i)
+    batch->add(std::make_unique<Invalidate_command>(Vu_rect{i, i, i + 2, i + 2}, Paint_layer::background));
   paint_batch(t, batch.get());
   // the update rectangle, every layer: no magenta left, the grid lines drawn
   EXPECT_EQ(t.count({0, 0, 400, 200}, magenta), 0);

@@ -14,6 +14,19 @@ void expect_ok(const Block_ring<int>& ring) {
   EXPECT_TRUE(ring.check(&why)) << why;
 }
 
+#if defined(KAVRA_CHECKED)
+// A position past the ring's blocks is a broken invariant, not a read of
+// whatever memory follows.
+TEST(BlockRingDeathTest, PositionPastTheBlocksAborts) {
+  Block_ring<int> ring(4);
+  for (int i = 0; i < 6; ++i) ring.push_back(i);
+  const int positions = ring.block_count() * ring.block_size();
+  EXPECT_EQ(ring.at(positions - 1), ring.at(positions - 1));  // kept positions may be read
+  EXPECT_DEATH((void)ring.at(positions), "invariant broken");
+  EXPECT_DEATH((void)ring.at(-1), "invariant broken");
+}
+#endif
+
 TEST(BlockRing, FirstElementsAndWrap) {
   Block_ring<int> back;
   back.push_back(7);

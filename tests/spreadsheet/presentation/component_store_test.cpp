@@ -147,7 +147,7 @@ TEST_F(Library_with_base, ReadOnlySearchCopiesWithoutPutting) {
 
 TEST_F(Library_with_base, ColumnPresetCopiesByName) {
   Column_preset_definition preset;
-  preset.columns.push_back({"a", cell_type::text, 0, 100, true, {}, {}});
+  preset.columns.push_back({"a", Cell_type::text, 0, 100, true, {}, {}});
   Component_array& stored = header->stored_content();
   const auto copies = [&](const char* entry) {
     int n = 0;

@@ -29,8 +29,8 @@ TEST(PresentationText, EveryCellTypeIsReadByItsNameOrNumber) {
       parse_presentation("columns\ncolumn \"CONDITIONAL CIRCLE\" \"Risk\" 1000\ncolumn 0 \"Auto\" 900\n", h, error))
       << error;
   ASSERT_EQ(preset_of(h).columns.size(), 2u);
-  EXPECT_EQ(preset_of(h).columns[0].type, 21);
-  EXPECT_EQ(preset_of(h).columns[1].type, 0);
+  EXPECT_EQ(preset_of(h).columns[0].type, Cell_type::conditional_circle);
+  EXPECT_EQ(preset_of(h).columns[1].type, Cell_type::automatic);
 }
 
 TEST(PresentationText, ExpressionSetsHaveCellTypesOfTheirOwn) {
@@ -43,9 +43,9 @@ TEST(PresentationText, ExpressionSetsHaveCellTypesOfTheirOwn) {
       << error;
   const Column_definition_record& done = preset_of(h).columns[0];
   EXPECT_NE(done.flags & column_flag_set_cell_types, 0u);
-  EXPECT_EQ(done.get_set_cell_type(1), 3);
-  EXPECT_EQ(done.get_set_cell_type(2), 11);
-  EXPECT_EQ(done.get_set_cell_type(0), 0);  // the column's own type
+  EXPECT_EQ(done.get_set_cell_type(1), Cell_type::check_box);
+  EXPECT_EQ(done.get_set_cell_type(2), Cell_type::color);
+  EXPECT_EQ(done.get_set_cell_type(0), Cell_type::automatic);  // the column's own type
   const Column_definition_record& plain = preset_of(h).columns[1];
   EXPECT_EQ(plain.flags & column_flag_set_cell_types, 0u);
   EXPECT_TRUE(plain.set_cell_types.empty());

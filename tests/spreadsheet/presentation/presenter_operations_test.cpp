@@ -1187,7 +1187,7 @@ TEST_F(Operations, ItemActionsRunOnTheSelectedRowsItem) {
 
 TEST_F(Operations, FixedListsAndItemLists) {
   Column_preset_definition& preset = *presenter->column_preset();
-  preset.columns[2].type = cell_type::pattern;
+  preset.columns[2].type = Cell_type::pattern;
   Combo_popup_definition d;
   ASSERT_TRUE(presenter->describe_combo_list(d, {2, 3}));
   ASSERT_NE(d.table, nullptr);
@@ -1195,7 +1195,7 @@ TEST_F(Operations, FixedListsAndItemLists) {
   EXPECT_EQ(d.table->column_name, "Pattern");
   EXPECT_EQ(d.list_kind, Combo_popup_definition::kind_presenter_list);
   EXPECT_EQ(d.list_flags & Combo_popup_definition::fixed_table, Combo_popup_definition::fixed_table);
-  preset.columns[2].type = cell_type::text;
+  preset.columns[2].type = Cell_type::text;
   // a collection expression that gives no item opens nothing, the value stays
   preset.columns[2].expressions[{2, column_expr::combo_collection}] = "self.Duration";
   Combo_popup_definition numbers;

@@ -62,15 +62,15 @@ TEST_F(Resolver_fixture, LayoutKindFromOrientation) {
 TEST_F(Resolver_fixture, PainterFlags) {
   add("t", kTable);
   auto r = resolver();
-  EXPECT_EQ(r.get_painter_flags(), 4095u);
+  EXPECT_EQ(bits(r.get_painter_flags()), 4095u);
   settings().hide_grid_lines = 1;
   settings().expressions[116] = "1";
   settings().draw_not_editable_mark_disabled = true;
-  EXPECT_EQ(r.get_painter_flags(), 4095u & ~0x2u & ~0x800u & ~0x400u);
+  EXPECT_EQ(bits(r.get_painter_flags()), 4095u & ~0x2u & ~0x800u & ~0x400u);
   // the combo host's value hides grid and navigation lines
   settings() = General_spreadsheet_presentation_settings{};
-  r.set_host_painter_flags(4093);
-  EXPECT_EQ(r.get_painter_flags(), 4095u & ~0x2u & ~0x100u);
+  r.set_host_painter_flags(static_cast<Painter_display>(4093));
+  EXPECT_EQ(bits(r.get_painter_flags()), 4095u & ~0x2u & ~0x100u);
   EXPECT_EQ(settings().hide_grid_lines, 1u);
   EXPECT_TRUE(settings().hide_navigation_lines);
 }

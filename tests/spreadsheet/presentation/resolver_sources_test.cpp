@@ -240,7 +240,7 @@ TEST_F(Sources, ColumnsPresetSources) {
     if (c.knob)
       k->knob_column_preset = [] {
         auto p = std::make_unique<Column_preset_definition>();
-        p->columns.push_back({"Knob", cell_type::text, 0, 100, true, {}, {}});
+        p->columns.push_back({"Knob", Cell_type::text, 0, 100, true, {}, {}});
         return p;
       };
     Presentation_resolver r(*k.get(), lib, *store, evaluator);
@@ -279,14 +279,14 @@ TEST_F(Sources, NamedVariantsOfThePatternAreCarriedOver) {
   auto variant = [](const char* entry, const char* column) {
     auto v = std::make_unique<Column_preset_definition>();
     v->entry_name = entry;
-    v->columns.push_back({column, cell_type::text, 0, 100, true, {}, {}});
+    v->columns.push_back({column, Cell_type::text, 0, 100, true, {}, {}});
     return v;
   };
   pattern.stored_content().push_back(variant("wide", "Wide"));
   pattern.stored_content().push_back(variant("narrow", "Narrow"));  // the last element
   auto templates = std::make_unique<Column_templates_definition>();
   templates->flags = component_flags::base;
-  templates->columns.push_back({"Template", cell_type::text, 0, 100, true, {}, {}});
+  templates->columns.push_back({"Template", Cell_type::text, 0, 100, true, {}, {}});
   pattern.stored_content().push_back(std::move(templates));
   const auto pattern_before = contents(pattern);
   contract->pattern_name = "pattern";
@@ -333,7 +333,7 @@ TEST_F(Sources, ComboHostBuildsFromItsColumnsText) {
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(preset->build_flags, c.flags);
     EXPECT_EQ(names(preset), (std::vector<std::string>{"Name", "Start", "Finish"}));
-    EXPECT_EQ(preset->columns[0].type, c.column_flag ? cell_type::tree : cell_type::text);
+    EXPECT_EQ(preset->columns[0].type, c.column_flag ? Cell_type::tree : Cell_type::text);
     EXPECT_NE(preset, header().find_as<Column_preset_definition>(component_kind::columns_preset));  // not stored
   }
   Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
@@ -808,7 +808,7 @@ TEST_F(Sources, DerivedContractsOwnTheirComboPresetAndKeepTheStoredExtensionClas
   add("t", std::string(kGrouped) + "setting 0 \"KavraGantt\"\n");
   Contract_ptr from = Presentation_resolver::derive_contract(*contract.get());
   auto combo = std::make_unique<Column_preset_definition>();
-  combo->columns.push_back({"Name", cell_type::text, 0, 2000, true, {}, {}});
+  combo->columns.push_back({"Name", Cell_type::text, 0, 2000, true, {}, {}});
   from->combo_preset = std::move(combo);
   from->preset = from->combo_preset.get();
   Presentation_resolver r(*from.get(), library, *store, evaluator);

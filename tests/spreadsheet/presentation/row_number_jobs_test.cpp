@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Row_number_mode_cases,
 
 // --- mark_numbering_columns ---
 
-Column_definition_record column(int type, bool visible = true) {
+Column_definition_record column(Cell_type type, bool visible = true) {
   Column_definition_record c;
   c.type = type;
   c.visible = visible;
@@ -70,14 +70,14 @@ TEST_P(Mark_cases, MarksTheLastVisibleNumberingColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, Mark_cases,
-    ::testing::Values(Mark_case{"none", {column(cell_type::text), column(cell_type::tree)}, -1},
-                      Mark_case{"hidden", {column(cell_type::text), column(cell_type::numbering, false)}, -1},
-                      Mark_case{"one", {column(cell_type::text), column(cell_type::numbering)}, 1},
+    ::testing::Values(Mark_case{"none", {column(Cell_type::text), column(Cell_type::tree)}, -1},
+                      Mark_case{"hidden", {column(Cell_type::text), column(Cell_type::numbering, false)}, -1},
+                      Mark_case{"one", {column(Cell_type::text), column(Cell_type::numbering)}, 1},
                       Mark_case{"two visible: the later",
-                                {column(cell_type::numbering), column(cell_type::text), column(cell_type::numbering)},
+                                {column(Cell_type::numbering), column(Cell_type::text), column(Cell_type::numbering)},
                                 2},
                       Mark_case{
-                          "later one hidden", {column(cell_type::numbering), column(cell_type::numbering, false)}, 0}),
+                          "later one hidden", {column(Cell_type::numbering), column(Cell_type::numbering, false)}, 0}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& ch : name)
@@ -125,7 +125,7 @@ protected:
     Index_set& index = set->get_active_set();
     for (int i = 0; i < 1200; ++i) index.push_back(Tree_data_item{});  // more than one leaf
     host.active = &index;
-    host.preset.columns = {column(cell_type::text), column(cell_type::numbering)};
+    host.preset.columns = {column(Cell_type::text), column(Cell_type::numbering)};
     host.stored.first_row_position = -5;
   }
   void TearDown() override {

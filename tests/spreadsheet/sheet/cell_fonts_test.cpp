@@ -120,14 +120,14 @@ TEST(CellFonts, RecordsAreBuiltOncePerTicketAndRebuiltInPlace) {
   Cell_font_row summary{0x20, 2, 0, {}};
   const auto* a = f.context.cell_font_resolve(&headline, 1);
   EXPECT_EQ(f.context.cell_font_resolve(&headline, 1), a);
-  f.context.cell_font_resolve(&summary, 1);
+  EXPECT_NE(f.context.cell_font_resolve(&summary, 1), nullptr);
   EXPECT_EQ(f.cache.row_fonts.count(), 2);
   f.styles.styles[0].points = 20;
   EXPECT_EQ(f.context.cell_font_resolve(&headline, 1)->font.height, -13);  // same ticket: cached
   for (int i = 0; i < 50; ++i) {
     ++f.ticket;
-    f.context.cell_font_resolve(&headline, 1);
-    f.context.cell_font_resolve(&summary, 1);
+    EXPECT_NE(f.context.cell_font_resolve(&headline, 1), nullptr);
+    EXPECT_NE(f.context.cell_font_resolve(&summary, 1), nullptr);
   }
   // A session of saves does not grow the table.
   EXPECT_EQ(f.cache.row_fonts.count(), 2);
@@ -138,8 +138,8 @@ TEST(CellFonts, EmptiedTableRebuildsOnNextUseKeepingTheMode) {
   Fonts f;
   Cell_font_row headline{0x800, 1, 0, {true}};
   Cell_font_row summary{0x20, 2, 0, {}};
-  f.context.cell_font_resolve(&headline, 1);
-  f.context.cell_font_resolve(&summary, 1);
+  EXPECT_NE(f.context.cell_font_resolve(&headline, 1), nullptr);
+  EXPECT_NE(f.context.cell_font_resolve(&summary, 1), nullptr);
   f.cache.row_fonts.resize(0);  // zoom change
   f.context.zoom = 20000;
   const auto* s = f.context.cell_font_resolve(&summary, 1);
@@ -190,7 +190,7 @@ TEST(CellFonts, AStyleBuiltFirstAfterEmptyingDoesNotLendItsRecord) {
   Fonts f;
   Cell_font_row level1{0x800, 1, 0, {true}};
   Cell_font_row level2{0x800, 1, 0, {true, true}};
-  f.context.cell_font_resolve(&level1, 0);
+  EXPECT_NE(f.context.cell_font_resolve(&level1, 0), nullptr);
   f.cache.row_fonts.resize(0);
   // level 2 was never built: it takes slot 0, which level 1 held before.
   EXPECT_EQ(f.context.cell_font_resolve(&level2, 0)->font.height, -11);

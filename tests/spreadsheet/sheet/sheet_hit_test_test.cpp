@@ -92,14 +92,14 @@ TEST(SheetHitTest, LockedColumnsAnswerHeader) {
 
 TEST(SheetHitTest, CurrentCellButtonsByCellType) {
   struct Case {
-    std::int32_t type;
+    Cell_type type;
     std::uint32_t code;
   };
   const Case cases[] = {
-      {sheet_cell::combobox, 4096},        {sheet_cell::date, 8192},       {sheet_cell::dictionary_box, 0x4000},
-      {sheet_cell::color, 0x800000},       {sheet_cell::pattern, 0x20000}, {sheet_cell::sline, 0x40000},
-      {sheet_cell::windows_line, 0x80000}, {sheet_cell::bitmap, 0x100000}, {sheet_cell::font, 0x200000},
-      {sheet_cell::text, 0x400000},        {sheet_cell::icon, 0x400000},   {7, 1},
+      {Cell_type::combobox, 4096},        {Cell_type::date, 8192},       {Cell_type::dictionary_box, 0x4000},
+      {Cell_type::color, 0x800000},       {Cell_type::pattern, 0x20000}, {Cell_type::sline, 0x40000},
+      {Cell_type::windows_line, 0x80000}, {Cell_type::bitmap, 0x100000}, {Cell_type::font, 0x200000},
+      {Cell_type::text, 0x400000},        {Cell_type::icon, 0x400000},   {Cell_type::graphics, 1},
   };
   for (const auto& k : cases) {
     View v;
@@ -125,7 +125,7 @@ TEST(SheetHitTest, NoCellAnswersTheGraphicsContainerCode) {
   for (std::int32_t type = 0; type <= 22; ++type) {
     for (const auto& place : places) {
       View v;
-      v.columns.columns[place.column].cell_type = type;
+      v.columns.columns[place.column].cell_type = static_cast<Cell_type>(type);
       v.settings.current_column = place.column;
       v.settings.current_row = 1;
       v.build();
@@ -134,7 +134,7 @@ TEST(SheetHitTest, NoCellAnswersTheGraphicsContainerCode) {
       Vu_rect rect;
       const auto code = v.layout.hit_test(place.point, zone, cell, rect, 0, nullptr);
       EXPECT_NE(code, sheet_hit::graphics_container) << "type " << type << " column " << place.column;
-      EXPECT_EQ(code == sheet_hit::color_button, type == sheet_cell::color) << "type " << type;
+      EXPECT_EQ(code == sheet_hit::color_button, static_cast<Cell_type>(type) == Cell_type::color) << "type " << type;
     }
   }
 }
@@ -143,17 +143,13 @@ TEST(SheetHitTest, NoCellAnswersTheGraphicsContainerCode) {
 // without a button answers nothing.
 TEST(SheetHitTest, ButtonsOfDockedCellsOnlyNearTheirEnd) {
   struct Case {
-    std::int32_t type;
+    Cell_type type;
     std::int32_t x;
     std::uint32_t code;
   };
   const Case cases[] = {
-      {sheet_cell::combobox, 788, 4096},
-      {sheet_cell::combobox, 750, 1},
-      {sheet_cell::date, 788, 8192},
-      {sheet_cell::date, 750, 1},
-      {7, 788, 0},
-      {7, 750, 1},
+      {Cell_type::combobox, 788, 4096}, {Cell_type::combobox, 750, 1}, {Cell_type::date, 788, 8192},
+      {Cell_type::date, 750, 1},        {Cell_type::graphics, 788, 0}, {Cell_type::graphics, 750, 1},
   };
   for (const auto& k : cases) {
     View v;
@@ -217,7 +213,7 @@ TEST(SheetHitTest, ColumnGripsInEveryKind) {
 
 TEST(SheetHitTest, ButtonsOfFrozenCellsOnlyNearTheirEnd) {
   View v;
-  v.columns.columns[0].cell_type = sheet_cell::combobox;
+  v.columns.columns[0].cell_type = Cell_type::combobox;
   v.settings.current_column = 0;
   v.settings.current_row = 1;
   v.build();
@@ -227,7 +223,7 @@ TEST(SheetHitTest, ButtonsOfFrozenCellsOnlyNearTheirEnd) {
 
 TEST(SheetHitTest, NumberingCellsAndPerRowCellTypes) {
   View v;
-  v.columns.columns[2].cell_type = sheet_cell::numbering;
+  v.columns.columns[2].cell_type = Cell_type::numbering;
   v.build();
   check(v, {{450, 117}, 1, {2, 1}, 0x1100, 0});
   v.settings.numbering_cells_active = 1;
@@ -236,12 +232,12 @@ TEST(SheetHitTest, NumberingCellsAndPerRowCellTypes) {
 
   View p;
   p.columns.columns[2].flags = column_flag_per_row_types;
-  p.rows.cell_types = {{}, {0, 0, sheet_cell::combobox}};
+  p.rows.cell_types = {{}, {Cell_type::automatic, Cell_type::automatic, Cell_type::combobox}};
   p.settings.current_column = 2;
   p.settings.current_row = 1;
   p.build();
-  EXPECT_EQ(p.layout.cell_type_at(2, 1), sheet_cell::combobox);
-  EXPECT_EQ(p.layout.cell_type_at(2, 0), sheet_cell::text);
+  EXPECT_EQ(p.layout.cell_type_at(2, 1), Cell_type::combobox);
+  EXPECT_EQ(p.layout.cell_type_at(2, 0), Cell_type::text);
   check(p, {{450, 117}, 4096, {2, 1}, 0x1100, 0});
   p.columns.columns[2].flags = 0;  // without the flag the column's type holds
   p.build();

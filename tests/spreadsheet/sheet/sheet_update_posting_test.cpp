@@ -101,7 +101,7 @@ TEST(SheetUpdatePosting, VerticalScrollMovesPixelsAndRepaintsTheStrip) {
     EXPECT_EQ(s.scroll, k.scroll);
     EXPECT_EQ(s.clip, (Vu_rect{0, 50, 800, 350}));
     EXPECT_EQ(as_invalidate(cmds[1]).rect, k.strip);
-    EXPECT_EQ(as_invalidate(cmds[1]).layers, 4095u);
+    EXPECT_EQ(bits(as_invalidate(cmds[1]).layers), 4095u);
     EXPECT_EQ(cmds[2]->kind, update_command_kind::repaint_now);
     EXPECT_TRUE(p.queue.pending().empty());
   }
@@ -181,8 +181,8 @@ TEST(SheetUpdatePosting, ScrollLongerThanTheAreaInvalidatesItWhole) {
 
 TEST(SheetUpdatePosting, HorizontalScrollAndRibbonColumns) {
   Pass p;
-  p.columns.columns[1].cell_type = sheet_cell::ribbon;
-  p.columns.columns[2].cell_type = sheet_cell::ribbon;
+  p.columns.columns[1].cell_type = Cell_type::ribbon;
+  p.columns.columns[2].cell_type = Cell_type::ribbon;
   p.settings.column_offset = 200;
   p.settings.column_offset_change = 200;
   p.attach();

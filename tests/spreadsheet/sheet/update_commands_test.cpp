@@ -56,8 +56,8 @@ TEST(CommandList, PrependAppendAndClear) {
 TEST(ThreadUpdateQueue, MergesBatchesOfOneTargetOlderFirst) {
   Thread_update_queue q;
   Recorder a;
-  q.post(
-      std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(Vu_rect{0, 0, 1, 1}, 4095), &a));
+  q.post(std::make_unique<Update_content_commands>(
+      std::make_unique<Invalidate_command>(Vu_rect{0, 0, 1, 1}, Paint_layer::all), &a));
   q.post(std::make_unique<Update_content_commands>(0x00200000 | 5u, &a));
   ASSERT_EQ(q.pending().size(), 1u);
   const auto* b = q.pending()[0];

@@ -49,7 +49,7 @@ struct Fake_cell final : Print_cell_host {
   std::vector<Sheet_column> sheet_columns() const override {
     Sheet_column hidden{700};
     hidden.visible = false;
-    return {{1000}, {2000, graphics_cell_type}, hidden, {1500}};
+    return {{1000}, {2000, Cell_type::graphics}, hidden, {1500}};
   }
   std::vector<double> container_sheet_widths() const override { return {1234.9}; }
 

@@ -1,8 +1,8 @@
 // Painting a full 1920x1080 screen of a 100,000-row activity table into a
 // memory DC, at the top, in the middle and at the end of the rows: the
 // control's own paint over the frame, its presenter and the sheet painter;
-// and a scroll by one row on screen, which moves the drawn pixels and paints
-// the new row.
+// a scroll by one row on screen, which moves the drawn pixels and paints
+// the new row; and a key press that moves the current row, with its repaint.
 #include <windows.h>
 
 #include <cstdio>
@@ -106,6 +106,23 @@ int main() {
   });
   std::printf("%d paints, %d of them moving pixels\n", control.paints() - paints, control.command_paints() - moved);
   worst = std::max(worst, scroll.mean_ms);
+  // a key press that moves the current row, delivered, and the repaint it asks for
+  frame.table().scroll_to(rows / 2);
+  frame.table().set_current_row(rows / 2 + 3);
+  ::UpdateWindow(control.m_hWnd);
+  int presses = 0;
+  const auto key = frame_timing::run("key_down_moves_current_row_and_paints", [&] {
+    // down and up in turns, so the row stays in the middle of the rows
+    ::SendMessageA(control.m_hWnd, WM_KEYDOWN, (++presses % 8) < 4 ? VK_DOWN : VK_UP, 0);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    ::UpdateWindow(control.m_hWnd);
+  });
+  std::printf("current row %ld\n", frame.table().current_row());
+  worst = std::max(worst, key.mean_ms);
   frame.close_presentation();
   ::DestroyWindow(parent);
   std::printf("worst mean frame %.3f ms (%s 16 ms)\n", worst, worst < 16 ? "under" : "over");

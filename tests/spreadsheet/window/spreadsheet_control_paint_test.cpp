@@ -56,7 +56,7 @@ protected:
     viz_sensor_controller.attach(&server);
     control = control_test::make_control(parent, 600, 400);
     ASSERT_NE(control, nullptr);
-    table().set_store_server(&server);
+    table().set_store_server(&server, &viz_sensor_controller);
     table().set_interpreter(&basic->interpreter());
   }
   void TearDown() override {
@@ -360,8 +360,8 @@ TEST_F(Served_control, TheAutomaticCellTypeFollowsTheFirstValueForGood) {
             "collect Activity Activities\n");
   paint();
   const auto& preset = *table().contract()->preset;
-  EXPECT_EQ(preset.columns[1].type, 10);  // a date: DATE
-  EXPECT_EQ(preset.columns[2].type, 1);   // a text: TEXT
+  EXPECT_EQ(preset.columns[1].type, Cell_type::date);  // a date
+  EXPECT_EQ(preset.columns[2].type, Cell_type::text);
   // the current DATE cell shows its drop-down button
   table().set_current_row(0);
   control->frame().table().type_to_search("", 1);

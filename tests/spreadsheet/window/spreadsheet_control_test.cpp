@@ -132,6 +132,35 @@ TEST_F(Activity_control, TheCurrentRowCarriesTheSelectionColour) {
   EXPECT_GT(count(cell_rect(1, 2), sel), 0);
 }
 
+// A click on a row makes it current; one on the header or below the last row
+// changes nothing.
+TEST_F(Activity_control, AClickOnARowMakesItCurrent) {
+  Spreadsheet_table& table = control->frame().table();
+  Sheet_paint_list list;
+  control->frame().build_paint_list(list);
+  ASSERT_GE(list.rows.size(), 3u);
+  auto click = [&](int x, int y) {
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  };
+  for (const std::size_t k : {std::size_t{2}, std::size_t{0}, list.rows.size() - 1}) {
+    const Vu_rect r = list.rows[k].rect;
+    click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(table.current_row(), table.top_row() + list.rows[k].row) << "row " << k;
+  }
+  const long current = table.current_row();
+  const Vu_rect first = list.rows.front().rect;
+  click((first.left + first.right) / 2, first.top / 2);  // the header
+  EXPECT_EQ(table.current_row(), current);
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  const Vu_rect last = list.rows.back().rect;
+  if (last.bottom + 4 < client.bottom) {
+    click((last.left + last.right) / 2, last.bottom + 3);  // below the last row
+    EXPECT_EQ(table.current_row(), current);
+  }
+}
+
 TEST_F(Activity_control, GroupRowTreeCellDrawsItsExpandBox) {
   paint();
   const Sheet_row* group = control->frame().table().rows().row_at(0);
@@ -328,10 +357,10 @@ TEST(SpreadsheetControl, FocusIsPaintedAndRepeatedMouseMovesAreDroppedAfterTheFi
   // foreground window, so a real SetFocus can be taken away meanwhile
   ::SendMessageA(control->m_hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
   EXPECT_TRUE(control->frame().table().has_focus());
-  EXPECT_EQ(control->frame().table().painter_flags() & 1u, 1u);
+  EXPECT_TRUE(any(control->frame().table().painter_flags() & Painter_flag::focus));
   ::SendMessageA(control->m_hWnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
   EXPECT_FALSE(control->frame().table().has_focus());
-  EXPECT_EQ(control->frame().table().painter_flags(), 0u);
+  EXPECT_EQ(control->frame().table().painter_flags(), Painter_flag::none);
 
   auto other = make_control(parent, 100, 100);  // the filter is shared by all controls
   ASSERT_NE(other, nullptr);
@@ -414,7 +443,7 @@ TEST_F(Activity_control, GroupRowsAndActivityRowsUseTheirOwnLevelsFonts) {
     return out;
   };
   const auto group_before = pixels(group_one), activity_before = pixels(activity_one);
-  column(1).set_cell_types[1] = 3;
+  column(1).set_cell_types[1] = Cell_type::check_box;
   paint();
   EXPECT_EQ(pixels(activity_one), activity_before);  // the column does not allow it
   column(1).flags |= column_flag_per_row_types;

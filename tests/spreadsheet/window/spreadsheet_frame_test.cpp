@@ -195,7 +195,7 @@ std::unique_ptr<Update_content_commands> batch_of(std::initializer_list<std::uin
   auto b = std::make_unique<Update_content_commands>(*codes.begin(), target);
   for (auto it = codes.begin() + 1; it != codes.end(); ++it) {
     if (*it == update_command_kind::invalidate)
-      b->add(std::make_unique<Invalidate_command>(Vu_rect{0, 0, 5, 5}, all_layers));
+      b->add(std::make_unique<Invalidate_command>(Vu_rect{0, 0, 5, 5}, Paint_layer::all));
     else
       b->add(std::make_unique<Update_content_command>(*it));
   }
@@ -298,13 +298,13 @@ TEST_F(Activity_frame, FocusSetsThePainterFlagAndRepaints) {
   const int before = host.invalidated;
   frame.on_set_focus();
   EXPECT_TRUE(frame.table().has_focus());
-  EXPECT_EQ(frame.table().painter_flags(), 1u);
+  EXPECT_EQ(bits(frame.table().painter_flags()), 1u);
   frame.table().set_drop_down_list_mode(true);
-  EXPECT_EQ(frame.table().painter_flags(), 9u);
+  EXPECT_EQ(bits(frame.table().painter_flags()), 9u);
   frame.table().set_drop_down_list_mode(false);
   frame.on_kill_focus();
   EXPECT_FALSE(frame.table().has_focus());
-  EXPECT_EQ(frame.table().painter_flags(), 0u);
+  EXPECT_EQ(bits(frame.table().painter_flags()), 0u);
   EXPECT_EQ(host.invalidated, before + 2);
 }
 

@@ -33,8 +33,9 @@ protected:
     viz_sensor_controller.set_evaluator(basic.get());
     viz_sensor_controller.attach(&server);
   }
-  void open() {
-    table.set_store_server(&server);
+  // The host hands the table the sensor controller only when it follows the server.
+  void open(Viz_sensor_controller* sensors) {
+    table.set_store_server(&server, sensors);
     ASSERT_GT(table.attach_presentation(sample_test::road_contract(*store), library, *store), 1);
   }
   int activity_row() {
@@ -53,7 +54,7 @@ protected:
 
 TEST_F(Controlled_table, CellsFollowTheControllersIdlePass) {
   follow();
-  open();
+  open(&viz_sensor_controller);
   const int row = activity_row();
   ASSERT_GE(row, 0);
   qItem* item = table.presenter()->row(row).item.item;
@@ -75,7 +76,7 @@ TEST_F(Controlled_table, CellsFollowTheControllersIdlePass) {
 }
 
 TEST_F(Controlled_table, WithoutTheControllerCellsFollowTheStoreAtOnce) {
-  open();
+  open(nullptr);
   const int row = activity_row();
   ASSERT_GE(row, 0);
   qItem* item = table.presenter()->row(row).item.item;

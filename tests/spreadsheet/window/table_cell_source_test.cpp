@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/threads/rw_lock_guard.h"
 #include "platform/kernel/tree_data/index_set.h"
@@ -30,22 +31,27 @@ std::vector<std::uint8_t> cell_bitmap_packed_red() {
 
 TEST(Table_cell_values, CheckBoxTextsBecomeBooleans) {
   struct Case {
-    std::int32_t type;
+    Cell_type type;
     const char* text;
     Cell_value::Kind kind;
     std::int64_t whole;
   };
   const Case cases[] = {
-      {3, "True", Cell_value::Kind::boolean, 1},  {3, "true", Cell_value::Kind::boolean, 1},
-      {3, "-1", Cell_value::Kind::boolean, 1},    {3, "0", Cell_value::Kind::boolean, 0},
-      {3, "False", Cell_value::Kind::boolean, 0}, {3, "2", Cell_value::Kind::boolean, 1},
-      {3, "", Cell_value::Kind::empty, 0},        {1, "True", Cell_value::Kind::string, 0},
-      {11, "255", Cell_value::Kind::string, 255}, {15, "6", Cell_value::Kind::string, 6},
+      {Cell_type::check_box, "True", Cell_value::Kind::boolean, 1},
+      {Cell_type::check_box, "true", Cell_value::Kind::boolean, 1},
+      {Cell_type::check_box, "-1", Cell_value::Kind::boolean, 1},
+      {Cell_type::check_box, "0", Cell_value::Kind::boolean, 0},
+      {Cell_type::check_box, "False", Cell_value::Kind::boolean, 0},
+      {Cell_type::check_box, "2", Cell_value::Kind::boolean, 1},
+      {Cell_type::check_box, "", Cell_value::Kind::empty, 0},
+      {Cell_type::text, "True", Cell_value::Kind::string, 0},
+      {Cell_type::color, "255", Cell_value::Kind::string, 255},
+      {Cell_type::pattern, "6", Cell_value::Kind::string, 6},
   };
   for (const Case& c : cases) {
     const Cell_value v = typed_cell_value(c.type, c.text);
-    EXPECT_EQ(v.kind, c.kind) << c.type << " " << c.text;
-    EXPECT_EQ(whole_number(v), c.whole) << c.type << " " << c.text;
+    EXPECT_EQ(v.kind, c.kind) << static_cast<int>(c.type) << " " << c.text;
+    EXPECT_EQ(whole_number(v), c.whole) << static_cast<int>(c.type) << " " << c.text;
   }
 }
 
@@ -267,7 +273,7 @@ TEST_F(Sample_table, CheckBoxColumnsGiveBooleansAndHashMarksFollowTheLevel) {
   ASSERT_GE(group, 0);
   const int activity = group + 1;
   ASSERT_FALSE(table.rows().row_at(activity)->node_flags & sheet_node_flag::group_row);
-  column(3).type = 3;
+  column(3).type = Cell_type::check_box;
   column(3).expressions[{1, 67}] = "1";
   Sheet_cell_content c;
   cells.cell(3, activity, c);
@@ -312,7 +318,7 @@ TEST_F(Sample_table, StateExpressionMarksNotEditableCells) {
 TEST_F(Sample_table, ConditionalCellsTakeTheirIntervalColour) {
   Table_cell_source cells(table, store.get());
   const int activity = first_group_row() + 1;
-  column(3).type = 21;
+  column(3).type = Cell_type::conditional_circle;
   Sheet_cell_content plain;
   cells.cell(3, activity, plain);
   EXPECT_FALSE(plain.text_color.has_value());  // no intervals: the text colour
@@ -322,7 +328,7 @@ TEST_F(Sample_table, ConditionalCellsTakeTheirIntervalColour) {
   cells.cell(3, activity, c);
   ASSERT_TRUE(c.text_color.has_value());
   EXPECT_EQ(*c.text_color, 255u);
-  column(3).type = 20;
+  column(3).type = Cell_type::conditional_text;
   column(3).expressions[{1, 45}] = std::to_string(days + 1) + " 100000 65280";
   Sheet_cell_content none;
   cells.cell(3, activity, none);
@@ -386,25 +392,25 @@ TEST_F(Sample_table, ARowSetsOwnCellTypeServesColumnsThatAllowIt) {
   const int group = first_group_row();
   ASSERT_GE(group, 0);
   const int activity = group + 1;
-  column(3).set_cell_types[1] = 3;  // activities: check boxes
+  column(3).set_cell_types[1] = Cell_type::check_box;  // activities
   Sheet_cell_content plain;
   cells.cell(3, activity, plain);
-  EXPECT_EQ(plain.cell_type, -1);  // the column does not allow per-set types
+  EXPECT_EQ(plain.cell_type, std::nullopt);  // the column does not allow per-set types
   EXPECT_EQ(plain.value.kind, Cell_value::Kind::string);
 
   column(3).flags |= column_flag_per_row_types;
   Sheet_cell_content a, g;
   cells.cell(3, activity, a);
   cells.cell(3, group, g);
-  EXPECT_EQ(a.cell_type, 3);
+  EXPECT_EQ(a.cell_type, Cell_type::check_box);
   EXPECT_EQ(a.value.kind, Cell_value::Kind::boolean);
-  EXPECT_EQ(g.cell_type, -1);
+  EXPECT_EQ(g.cell_type, std::nullopt);
   // the geometry's hit test reads the same through the rows
-  EXPECT_EQ(table.rows().row_cell_type(activity, 3), 3);
-  EXPECT_EQ(table.rows().row_cell_type(group, 3), 0);
-  EXPECT_EQ(table.rows().row_cell_type(activity, 2), 0);
-  EXPECT_EQ(table.rows().row_cell_type(activity, 99), 0);
-  EXPECT_EQ(table.rows().row_cell_type(-1, 3), 0);
+  EXPECT_EQ(table.rows().row_cell_type(activity, 3), Cell_type::check_box);
+  EXPECT_EQ(table.rows().row_cell_type(group, 3), Cell_type::automatic);
+  EXPECT_EQ(table.rows().row_cell_type(activity, 2), Cell_type::automatic);
+  EXPECT_EQ(table.rows().row_cell_type(activity, 99), Cell_type::automatic);
+  EXPECT_EQ(table.rows().row_cell_type(-1, 3), Cell_type::automatic);
 }
 
 // A prefix of the text of column 0 in the first activity row.
@@ -418,7 +424,7 @@ TEST_F(Sample_table, TypeToSearchStateIsWhatThePainterShows) {
   std::string text;
   std::int32_t row = -1;
   EXPECT_FALSE(table.searching());
-  EXPECT_EQ(table.painter_flags() & 0x02u, 0u);
+  EXPECT_FALSE(any(table.painter_flags() & Painter_flag::type_to_search));
   EXPECT_FALSE(cells.search_state(text, row));
   EXPECT_FALSE(table.search_char('a', false));  // no search runs: not taken
 
@@ -430,7 +436,7 @@ TEST_F(Sample_table, TypeToSearchStateIsWhatThePainterShows) {
   for (char& ch : typed) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   ASSERT_TRUE(table.type_to_search(typed, 0));
   EXPECT_TRUE(table.searching());
-  EXPECT_EQ(table.painter_flags() & 0x02u, 0x02u);
+  EXPECT_TRUE(any(table.painter_flags() & Painter_flag::type_to_search));
   EXPECT_EQ(table.search_column(), 0);
   ASSERT_TRUE(cells.search_state(text, row));
   EXPECT_EQ(text, typed);
@@ -460,7 +466,7 @@ TEST_F(Sample_table, TypeToSearchStateIsWhatThePainterShows) {
 
   table.end_type_to_search();
   EXPECT_FALSE(table.searching());
-  EXPECT_EQ(table.painter_flags() & 0x02u, 0u);
+  EXPECT_FALSE(any(table.painter_flags() & Painter_flag::type_to_search));
   EXPECT_TRUE(table.current_search_text().empty());
   EXPECT_FALSE(cells.search_state(text, row));
   EXPECT_EQ(table.search_column(), -1);
@@ -488,7 +494,7 @@ protected:
     basic = std::make_unique<Basic_sensor_evaluator>(*store);
     viz_sensor_controller.set_evaluator(basic.get());
     viz_sensor_controller.attach(&server);
-    table.set_store_server(&server);
+    table.set_store_server(&server, &viz_sensor_controller);
     table.set_interpreter(&basic->interpreter());
   }
   void TearDown() override {
@@ -540,6 +546,26 @@ TEST_F(Served_table, CellsHandOverTheSensorsTypedValues) {
   EXPECT_DOUBLE_EQ(total.value.number, sum);
   // beyond the columns there is no value
   EXPECT_EQ(content(9, activity).value.kind, Cell_value::Kind::empty);
+}
+
+TEST_F(Served_table, AGroupRowsEarliestStartAndLatestFinishAreDates) {
+  open("Activities Gantt");
+  const int group = first_row(true);
+  ASSERT_GE(group, 0);
+  const Tree_data_item& row = table.presenter()->row(group).item;
+  // columns 1 and 2 bind the group's minimum start and maximum finish
+  for (int c : {1, 2}) {
+    const Sheet_cell_content cell = content(c, group);
+    EXPECT_EQ(cell.value.kind, Cell_value::Kind::date) << c;
+    double days = 0;
+    ASSERT_TRUE(table.contract()->data_set->get_accumulated_value(row, static_cast<std::size_t>(c), days));
+    vq_date d;
+    ASSERT_TRUE(vq_date_from_serial(days, d));
+    ASSERT_TRUE(cell.display.has_value()) << c;
+    EXPECT_EQ(*cell.display, d.GetString().str()) << c;
+  }
+  // the summed duration stays a number
+  EXPECT_FALSE(table.contract()->data_set->accumulator_is_date(0));
 }
 
 TEST_F(Served_table, MarksAndIconsFollowTheColumnsSwitches) {
@@ -596,11 +622,11 @@ TEST_F(Served_table, FormatAccumulatorAndCaptionExpressionsAreBasic) {
 TEST_F(Served_table, TheAutomaticTypeIsKeptByTheColumn) {
   open();
   Table_cell_source cells(table, store.get());
-  column(2).type = 0;
-  cells.set_column_cell_type(2, 10);
-  EXPECT_EQ(column(2).type, 10);
-  cells.set_column_cell_type(99, 10);  // no such column: nothing
-  cells.set_column_cell_type(-1, 10);
+  column(2).type = Cell_type::automatic;
+  cells.set_column_cell_type(2, Cell_type::date);
+  EXPECT_EQ(column(2).type, Cell_type::date);
+  cells.set_column_cell_type(99, Cell_type::date);  // no such column: nothing
+  cells.set_column_cell_type(-1, Cell_type::date);
 }
 
 TEST_F(Served_table, RowFontsOfTheRowStylesAreBuiltOncePerTicketAndZoom) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <set>
 
 #include "spreadsheet/window/spreadsheet_table.h"
@@ -283,15 +285,38 @@ TEST_F(Grouped_table, WithoutAPresentationNothingIsGrouped) {
   EXPECT_EQ(grouping.group_attributes(0), nullptr);
 }
 
-TEST(GroupingExceptions, CriterionAndDepthPairs) {
-  const Grouping_exceptions e = parse_grouping_exceptions({"1 3", "2,4", " 5 , 0 ", "x 2", "7", "3 2 1", "", "-2 6"});
-  ASSERT_EQ(e.list.size(), 4u);
-  EXPECT_EQ(e.find(1), 3);
-  EXPECT_EQ(e.find(2), 4);
-  EXPECT_EQ(e.find(5), 0);
-  EXPECT_EQ(e.find(-2), 6);
-  EXPECT_FALSE(e.find(3).has_value());  // "3 2 1" is not a pair
-  EXPECT_FALSE(e.find(7).has_value());
+TEST_F(Grouped_table, RibbonOriginsSetOnTheCriterionsReachThePainter) {
+  open("Activities with location headlines");
+  Presentation_contract* c = const_cast<Presentation_contract*>(table.contract());
+  ASSERT_NE(c, nullptr);
+  c->grouping_criterions = kernel::iGantt_grouping_criterions::create_default();
+  c->grouping_criterions->set_ribbon_column_origin(2, 3);
+  c->grouping_criterions->set_ribbon_column_origin(1, 4);
+  c->grouping_criterions->set_ribbon_column_origin(2, 5);  // changes the record of 2, adds none
+  Table_grouping grouping(table, store.get());
+  Sheet_grouping_settings s;
+  ASSERT_TRUE(grouping.grouping_settings(s));
+  ASSERT_EQ(s.exceptions.list.size(), 2u);
+  EXPECT_EQ(s.exceptions.find(2), 5);
+  EXPECT_EQ(s.exceptions.find(1), 4);
+  EXPECT_FALSE(s.exceptions.find(3).has_value());
+}
+
+// A script asks for the depth of any criterion number: those outside the
+// block get 0, never a word beyond it.
+TEST(Grouping_criterions, ACriterionsDepthIsReadOnlyInsideTheBlock) {
+  counted_ptr<iGantt_grouping_criterions> c(iGantt_grouping_criterions::create_default());
+  std::array<std::int32_t, iGantt_grouping_criterions::depth_count> depths{};
+  for (std::size_t i = 0; i < depths.size(); ++i) depths[i] = static_cast<std::int32_t>(10 + i);
+  c->set_depths(depths);
+  struct Case {
+    std::int32_t criterion;
+    std::int32_t depth;
+  };
+  for (const Case& k : {Case{0, 10}, Case{1, 11}, Case{12, 22}, Case{13, 0}, Case{-1, 0}, Case{1000, 0},
+                        Case{std::numeric_limits<std::int32_t>::min(), 0}})
+    EXPECT_EQ(c->criterion_depth(k.criterion), k.depth) << k.criterion;
+  EXPECT_EQ(c->tree_depth(), 10);
 }
 
 }  // namespace

@@ -13,8 +13,22 @@ struct block_ring {
 };
 
 // True when B and N are positive, 0 <= F < B and 0 <= FB < N.
-bool block_ring_check(const block_ring& ring) noexcept;
+[[nodiscard]] constexpr bool block_ring_check(const block_ring& r) noexcept {
+  return r.block_size > 0 && r.block_count > 0 && r.first_offset >= 0 && r.first_offset < r.block_size &&
+         r.first_block >= 0 && r.first_block < r.block_count;
+}
 
 // Block and offset of logical index i. False (outputs unchanged) for a ring
 // that fails block_ring_check or an index before the first.
-bool block_ring_locate(const block_ring& ring, int index, int& block, int& offset) noexcept;
+constexpr bool block_ring_locate(const block_ring& r, int index, int& block, int& offset) noexcept {
+  if (!block_ring_check(r) || index < 0) return false;
+  const long long c = static_cast<long long>(r.first_offset) + index - r.block_size;
+  if (c < 0) {
+    block = r.first_block;
+    offset = r.first_offset + index;
+  } else {
+    block = static_cast<int>((r.first_block + 1 + c / r.block_size) % r.block_count);
+    offset = static_cast<int>(c % r.block_size);
+  }
+  return true;
+}

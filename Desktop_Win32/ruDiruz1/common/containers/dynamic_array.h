@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/viz_os/checked.h"
+
 struct dynamic_array_header {
   std::int32_t count;
   std::uint32_t spare;  // further elements that fit without reallocation
@@ -72,8 +74,14 @@ public:
   // First element, or null when the array has no element area.
   T* data() noexcept { return has_storage() ? elements(m_pHeader) : nullptr; }
   const T* data() const noexcept { return has_storage() ? elements(m_pHeader) : nullptr; }
-  T& operator[](int i) noexcept { return elements(m_pHeader)[i]; }
-  const T& operator[](int i) const noexcept { return elements(m_pHeader)[i]; }
+  T& operator[](int i) noexcept {
+    KAVRA_ASSERT(i >= 0 && i < count());
+    return elements(m_pHeader)[i];
+  }
+  const T& operator[](int i) const noexcept {
+    KAVRA_ASSERT(i >= 0 && i < count());
+    return elements(m_pHeader)[i];
+  }
   T* begin() noexcept { return data(); }
   T* end() noexcept { return data() + count(); }
   const T* begin() const noexcept { return data(); }

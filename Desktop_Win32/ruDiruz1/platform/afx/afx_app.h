@@ -21,6 +21,12 @@ public:
 
   virtual BOOL InitInstance() { return FALSE; }
   virtual int ExitInstance();
+  // Starts a user-interface thread of its own: InitInstance, then Run until
+  // WM_QUIT, then ExitInstance; an auto-delete thread object deletes itself.
+  BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0);
+  BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostThreadMessageA(m_nThreadID, message, wParam, lParam);
+  }
   // Pumps messages and calls OnIdle while the queue is empty, until WM_QUIT.
   virtual int Run();
   // Fetches and dispatches one message; FALSE when it was WM_QUIT.

@@ -155,10 +155,12 @@ public:
   CPtrArray m_arrBars;
   BOOL m_bFloating;
 
+  // Places the docked bars inside the dock bar.
+  virtual void LayoutBars();
+
 protected:
   afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSize(UINT nType, int cx, int cy);
-  void LayoutBars();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -47,6 +47,9 @@ public:
   virtual INT_PTR DoModal();
   // Creates the dialog modeless.
   BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  // A template in memory instead of a resource (kept by the caller while the dialog runs).
+  BOOL InitModalIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd = nullptr);
+  BOOL CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd = nullptr);
   void EndDialog(int nResult);
   virtual BOOL OnInitDialog();
   virtual void OnOK();
@@ -58,6 +61,7 @@ public:
   }
 
   LPCSTR m_lpszTemplateName;
+  LPCDLGTEMPLATEA m_lpDialogTemplate = nullptr;
   UINT m_nIDHelp = 0;
   CWnd* m_pParentWnd;
 

@@ -10,6 +10,7 @@ class CControlBar;
 class CView;
 class CPrintInfo;
 class CMDIChildWnd;
+class CDockBar;
 
 #define FWS_ADDTOTITLE 0x00008000L
 #define FWS_PREFIXTITLE 0x00004000L
@@ -88,6 +89,8 @@ public:
 
   // Control bars
   void EnableDocking(DWORD dwDockStyle);
+  // The dock bar EnableDocking makes for a side (a frame may give its own kind).
+  virtual CDockBar* NewDockBar();
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
   void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);

@@ -167,4 +167,9 @@ public:
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCSTR lpszFileName = nullptr);
 [[noreturn]] void AfxThrowArchiveException(int cause, LPCSTR lpszArchiveName = nullptr);
 
+// The framework's trace (the debugger's output) of an exception that a window
+// procedure or a message loop caught and did not pass on: where, and what it
+// said. Call it inside the catch block: it looks at the exception in flight.
+void AfxTraceCaughtException(LPCSTR lpszWhere) noexcept;
+
 #endif

@@ -51,9 +51,37 @@ CWinThread::CWinThread() { m_nThreadID = ::GetCurrentThreadId(); }
 CWinThread::~CWinThread() {
   AFX_THREAD_STATE* st = AfxGetThreadState();
   if (st->m_pCurrentWinThread == this) st->m_pCurrentWinThread = nullptr;
+  if (m_hThread) ::CloseHandle(m_hThread);
 }
 
 int CWinThread::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
+
+namespace {
+DWORD WINAPI AfxThreadEntry(LPVOID parameter) {
+  auto* thread = static_cast<CWinThread*>(parameter);
+  AfxGetThreadState()->m_pCurrentWinThread = thread;
+  int code = -1;
+  try {
+    code = thread->InitInstance() ? thread->Run() : thread->ExitInstance();
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {}
+  AfxGetThreadState()->m_pCurrentWinThread = nullptr;
+  if (thread->m_bAutoDelete) delete thread;
+  AfxDeleteTempMaps();
+  return static_cast<DWORD>(code);
+}
+}  // namespace
+
+BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize) {
+  DWORD id = 0;
+  HANDLE h = ::CreateThread(nullptr, nStackSize, AfxThreadEntry, this, dwCreateFlags | CREATE_SUSPENDED, &id);
+  if (!h) return FALSE;
+  m_hThread = h;
+  m_nThreadID = id;
+  if (!(dwCreateFlags & CREATE_SUSPENDED)) ::ResumeThread(h);
+  return TRUE;
+}
 
 BOOL CWinThread::PumpMessage() {
   if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) return FALSE;
@@ -75,9 +103,11 @@ int CWinThread::Run() {
       try {
         more = OnIdle(lIdleCount++) != FALSE;
       } catch (CException* e) {
+        AfxTraceCaughtException("idle work");
         e->Delete();
         ++AfxGetThreadState()->m_nExceptionsCaught;
       } catch (...) {
+        AfxTraceCaughtException("idle work");
         ++AfxGetThreadState()->m_nExceptionsCaught;
       }
       if (!more) bIdle = false;
@@ -87,9 +117,11 @@ int CWinThread::Run() {
       try {
         alive = PumpMessage();
       } catch (CException* e) {
+        AfxTraceCaughtException("message pump");
         e->Delete();
         ++AfxGetThreadState()->m_nExceptionsCaught;
       } catch (...) {
+        AfxTraceCaughtException("message pump");
         ++AfxGetThreadState()->m_nExceptionsCaught;
       }
       if (!alive) return ExitInstance();

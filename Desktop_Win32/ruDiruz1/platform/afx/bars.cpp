@@ -632,11 +632,13 @@ void CMiniDockFrameWnd::OnClose() {
 
 // ---- docking operations of the frame ----
 
+CDockBar* CFrameWnd::NewDockBar() { return new CDockBar; }
+
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
   m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
   for (int i = 0; i < 4; ++i) {
     if (!(m_dwDockStyle & kDockBarSides[i]) || GetControlBar(kDockBarIds[i])) continue;
-    auto* pDock = new CDockBar;
+    CDockBar* pDock = NewDockBar();
     pDock->m_bAutoDelete = TRUE;
     if (!pDock->Create(this, WS_CHILD | WS_VISIBLE | kDockBarSides[i], kDockBarIds[i])) delete pDock;
   }

@@ -19,8 +19,11 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM, LPARAM) {
   try {
     return pDlg->OnInitDialog();
   } catch (CException* e) {
+    AfxTraceCaughtException("OnInitDialog");
     e->Delete();
-  } catch (...) {}
+  } catch (...) {
+    AfxTraceCaughtException("OnInitDialog");
+  }
   ++AfxGetThreadState()->m_nExceptionsCaught;
   pDlg->EndDialog(IDABORT);
   return FALSE;
@@ -50,11 +53,31 @@ ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
+BOOL CDialog::InitModalIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd) {
+  m_lpDialogTemplate = lpDialogTemplate;
+  if (pParentWnd) m_pParentWnd = pParentWnd;
+  return lpDialogTemplate != nullptr;
+}
+
+BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd) {
+  m_lpDialogTemplate = lpDialogTemplate;
+  m_pParentWnd = pParentWnd;
+  AfxHookWindowCreate(this);
+  HWND hWnd =
+      ::CreateDialogIndirectParamA(AfxGetInstanceHandle(), lpDialogTemplate, AfxGetSafeHwnd(pParentWnd), AfxDlgProc, 0);
+  bool bound = AfxUnhookWindowCreate(this);
+  if (!hWnd && !bound) PostNcDestroy();
+  return hWnd != nullptr;
+}
+
 INT_PTR CDialog::DoModal() {
-  HINSTANCE hInst = AfxGetResourceHandle();
-  HRSRC hRes = ::FindResourceA(hInst, m_lpszTemplateName, MAKEINTRESOURCEA(5));  // RT_DIALOG
-  HGLOBAL hGlob = hRes ? ::LoadResource(hInst, hRes) : nullptr;
-  auto* pTemplate = hGlob ? static_cast<LPCDLGTEMPLATEA>(::LockResource(hGlob)) : nullptr;
+  LPCDLGTEMPLATEA pTemplate = m_lpDialogTemplate;
+  if (!pTemplate) {
+    HINSTANCE hInst = AfxGetResourceHandle();
+    HRSRC hRes = ::FindResourceA(hInst, m_lpszTemplateName, MAKEINTRESOURCEA(5));  // RT_DIALOG
+    HGLOBAL hGlob = hRes ? ::LoadResource(hInst, hRes) : nullptr;
+    pTemplate = hGlob ? static_cast<LPCDLGTEMPLATEA>(::LockResource(hGlob)) : nullptr;
+  }
   if (!pTemplate) return -1;
   HWND hParent = AfxGetSafeHwnd(m_pParentWnd);
   if (!hParent) hParent = AfxGetSafeHwnd(AfxGetMainWnd());

@@ -452,10 +452,13 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) {
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
   if (!pBar || !pBar->m_hWnd) return;
-  CFrameWnd* pParentFrame = pBar->GetDockingFrameWnd();
   pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
-  if (pParentFrame && pParentFrame != this && pBar->IsFloating())
-    pParentFrame->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+  // a floating bar's own mini frame is shown and hidden with it
+  CFrameWnd* pFloatingFrame = pBar->IsFloating() ? pBar->GetParentFrame() : nullptr;
+  if (pFloatingFrame && pFloatingFrame != this) {
+    if (bShow) pFloatingFrame->RecalcLayout(FALSE);
+    pFloatingFrame->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+  }
   if (bDelay)
     DelayRecalcLayout();
   else

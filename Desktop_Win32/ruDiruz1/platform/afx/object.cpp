@@ -1,6 +1,8 @@
 #include "platform/afx/afx_object.h"
 
 #include <cstring>
+#include <exception>
+#include <string>
 
 #include "platform/afx/afx_file.h"
 
@@ -164,4 +166,24 @@ void AfxThrowFileException(int cause, LONG lOsError, LPCSTR lpszFileName) {
 }
 void AfxThrowArchiveException(int cause, LPCSTR lpszArchiveName) {
   throw new CArchiveException(cause, lpszArchiveName);
+}
+
+void AfxTraceCaughtException(LPCSTR lpszWhere) noexcept {
+  try {
+    std::string text = std::string(lpszWhere ? lpszWhere : "") + ": ";
+    try {
+      throw;
+    } catch (CException* e) {
+      char message[512] = {};
+      text += e && e->GetErrorMessage(message, sizeof message) ? message : "an exception of the framework";
+    } catch (const std::exception& e) {
+      text += e.what();
+    } catch (...) {
+      text += "an exception of unknown type";
+    }
+    text += "\n";
+    ::OutputDebugStringA(text.c_str());
+  } catch (...) {
+    ::OutputDebugStringA("an exception was caught; tracing it failed\n");
+  }
 }

@@ -46,8 +46,11 @@ LRESULT HandleException(CException* e, const MSG& msg) {
     try {
       return pThread->ProcessWndProcException(e, &msg);
     } catch (CException* e2) {
+      AfxTraceCaughtException("exception handler");
       e2->Delete();
-    } catch (...) {}
+    } catch (...) {
+      AfxTraceCaughtException("exception handler");
+    }
   }
   return ResultAfterException(msg);
 }
@@ -141,6 +144,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
     lResult = HandleException(e, st->m_lastSentMsg);
     e->Delete();
   } catch (...) {
+    AfxTraceCaughtException("window procedure");
     lResult = HandleException(nullptr, st->m_lastSentMsg);
   }
   if (nMsg == WM_NCDESTROY) {
@@ -153,6 +157,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
         HandleException(e, st->m_lastSentMsg);
         e->Delete();
       } catch (...) {
+        AfxTraceCaughtException("PostNcDestroy");
         HandleException(nullptr, st->m_lastSentMsg);
       }
     }
@@ -615,9 +620,11 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
           ::DispatchMessageA(&msg);
         }
       } catch (CException* e) {
+        AfxTraceCaughtException("modal loop");
         e->Delete();
         ++AfxGetThreadState()->m_nExceptionsCaught;
       } catch (...) {
+        AfxTraceCaughtException("modal loop");
         ++AfxGetThreadState()->m_nExceptionsCaught;
       }
       if (!::IsWindow(hWndSelf) || !ContinueModal()) goto done;

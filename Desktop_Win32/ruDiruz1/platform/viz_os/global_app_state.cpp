@@ -27,7 +27,6 @@ void viz_os_stop() noexcept {
   // A profile that cannot be written is lost; the stop goes on.
   try {
     (void)viz_stop_profiling();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 bool viz_os_stopped() noexcept { return g_stopped.load(); }

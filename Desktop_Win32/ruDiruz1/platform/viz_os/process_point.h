@@ -16,6 +16,8 @@ struct Process_point {
   static constexpr int condition_wait = 12;
   static constexpr int spin = 13;
   static constexpr int lock_hold_change = 14;
+  // The row height of a Gantt column.
+  static constexpr int gantt_row_height = 15;
 
   // Written only by the slot's own thread; the monitor samples them.
   static std::atomic<int> in_section[Viz_thread_heap::max_slots];

@@ -1,5 +1,7 @@
 #include "platform/vqprp/vq_app.h"
 
+#include "platform/vqprp/vq_sheets.h"
+
 IMPLEMENT_DYNAMIC(CVQApp, CWinApp)
 IMPLEMENT_DYNAMIC(CVQBar, CControlBar)
 IMPLEMENT_DYNAMIC(CVQToolBar, CToolBar)
@@ -77,8 +79,11 @@ int CVQMDIFrame::GetDockBarID(DWORD dwStyle) {
   }
 }
 
-void CVQMDIFrame::DockControlBar(DWORD dwStyle, CControlBar* pBar, int, int) {
+CDockBar* CVQMDIFrame::NewDockBar() { return new CVQDockBar; }
+
+void CVQMDIFrame::DockControlBar(DWORD dwStyle, CControlBar* pBar, int, int bSecondHalf) {
   int id = GetDockBarID(dwStyle);
+  if (auto* panel = DYNAMIC_DOWNCAST(CVQBar, pBar)) panel->SetDockArea(bSecondHalf ? 2 : 1);
   if (id > 0) CFrameWnd::DockControlBar(pBar, static_cast<UINT>(id));
 }
 

@@ -110,6 +110,8 @@ public:
   void SetLastFloatingSize(CSize s) { m_sizeLastFloating = s; }
   void SetFloatSize(CSize s) { m_sizeFloat = s; }
   CPoint GetLastFloatingPt() const { return m_ptLastFloating; }
+  CPoint GetAbsoluteFloatingPos() const { return m_ptLastFloating; }
+  void SetAbsoluteFloatingPos(CPoint p) { m_ptLastFloating = p; }
   void SetFloatingBarFocusTrace(bool b) { m_bFocusTrace = b; }
   void DisableFloatingBarFocusTrace() { m_bFocusTrace = false; }
   void SetActivationKey(long key, long sub) {
@@ -151,6 +153,8 @@ public:
 class CVQMDIFrame : public CMDIFrameWnd {
   DECLARE_DYNAMIC(CVQMDIFrame)
 public:
+  // The sides' dock bars stack panels in two halves.
+  CDockBar* NewDockBar() override;
   void EnableDocking(DWORD dwDockStyle) { CFrameWnd::EnableDocking(dwDockStyle); }
   // Docks on the side of dwStyle (nDockBarID 0) or on a dock bar id.
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr) {

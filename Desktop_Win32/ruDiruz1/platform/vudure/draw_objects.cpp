@@ -20,7 +20,7 @@ CShape* make_link(CShapeManager* manager) { return new CLinkShape(manager); }
 bool item_date(const kernel::qItem& item, const std::string& property, vq_date& out) {
   kernel::Property_value v;
   if (!item.get_value(property, v) || !v.as_date()) return false;
-  return basic_platform_date(v.as_date()->days, out);
+  return vq_date_from_serial(v.as_date()->days, out);
 }
 
 // A Basic date literal, made from the date's numbers only.
@@ -197,14 +197,29 @@ std::intptr_t CTimeLocBarShape::OnEvent(std::int32_t code, std::intptr_t first, 
   return 1;
 }
 
+void CTimeLocBarShape::date_properties(std::string& start, std::string& end) const {
+  // a baseline shows (and moves) the item's baseline dates
+  const bool baseline = GetTemplateKey() == bar_template::baseline;
+  const CTimeLocShapeManager* manager = time_manager();
+  if (!manager) {
+    start = baseline ? "BaselineStart" : "Start";
+    end = baseline ? "BaselineFinish" : "Finish";
+    return;
+  }
+  start = baseline ? manager->baseline_start_property() : manager->bar_start_property();
+  end = baseline ? manager->baseline_end_property() : manager->bar_end_property();
+}
+
 bool CTimeLocBarShape::read_item_dates() {
   const kernel::qItem* item = GetQItem();
-  const CTimeLocShapeManager* manager = time_manager();
   if (!item) return false;
-  const std::string start_name = manager ? manager->bar_start_property() : "Start";
-  const std::string end_name = manager ? manager->bar_end_property() : "Finish";
+  std::string start_name, end_name;
+  date_properties(start_name, end_name);
   vq_date s, e;
-  if (!item_date(*item, start_name, s)) return false;
+  if (!item_date(*item, start_name, s)) {
+    set_dates({}, {});  // no dates: nothing is drawn
+    return false;
+  }
   if (!item_date(*item, end_name, e)) e = s;
   set_dates(s, e);
   return true;
@@ -232,9 +247,8 @@ void CTimeLocBarShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) {
   } else {
     // One statement, so that both dates change in one transaction or neither
     // does; the bar then shows what the store holds.
-    const CTimeLocShapeManager* manager = time_manager();
-    const std::string start_name = manager ? manager->bar_start_property() : "Start";
-    const std::string end_name = manager ? manager->bar_end_property() : "Finish";
+    std::string start_name, end_name;
+    date_properties(start_name, end_name);
     const std::string statement =
         "self." + start_name + " = UserInput : self." + end_name + " = " + date_literal(e.IsNull() ? s : e);
     if (s.IsNull()) {

@@ -104,6 +104,8 @@ public:
 
 private:
   [[nodiscard]] CTimeLocShapeManager* time_manager() const noexcept;
+  // The item's properties the bar shows: its dates, or its baseline's.
+  void date_properties(std::string& start, std::string& end) const;
   vq_date m_start;
   vq_date m_end;
   std::int32_t m_y = 0;

@@ -122,3 +122,12 @@ void Memory_dc::fill(COLORREF color) {
   RECT r{0, 0, m_width, m_height};
   FillRect(m_dc, &r, gdi().brush(color));
 }
+
+void CGDIObjectManager::clear() {
+  for (auto& [key, pen] : m_pens) ::DeleteObject(pen);
+  for (auto& [key, brush] : m_brushes) ::DeleteObject(brush);
+  for (auto& [key, font] : m_fonts) ::DeleteObject(font);
+  m_pens.clear();
+  m_brushes.clear();
+  m_fonts.clear();
+}

@@ -34,6 +34,8 @@ public:
   [[nodiscard]] HBRUSH brush(COLORREF color);
   [[nodiscard]] HFONT font(const CLogFont& font);
   [[nodiscard]] std::size_t object_count() const noexcept { return m_pens.size() + m_brushes.size() + m_fonts.size(); }
+  // Deletes every cached object (the system colours changed): they are made again on use.
+  void clear();
 
 private:
   struct Font_key {
@@ -58,6 +60,8 @@ public:
   Memory_dc& operator=(const Memory_dc&) = delete;
 
   [[nodiscard]] HDC dc() const noexcept { return m_dc; }
+  // False when the DC or its bitmap could not be made (out of GDI memory).
+  [[nodiscard]] bool valid() const noexcept { return m_dc && m_bitmap && m_old; }
   [[nodiscard]] int width() const noexcept { return m_width; }
   [[nodiscard]] int height() const noexcept { return m_height; }
   // The pixel as a COLORREF (0x00BBGGRR); 0xFFFFFFFF outside.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vudure/entity_doc_item.h"
+
 void Graphics_container_area::UpdateArea(bool erase, int mode, const Vu_rect* medium) {
   CDrawArea::UpdateArea(erase, mode, medium);
   if (m_container && m_container->get_holder()) m_container->get_holder()->invalidate_container(*m_container, medium);

@@ -5,11 +5,6 @@
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
 
-std::shared_ptr<Doc_item> CEntityDocItem::CreateItemCommunicator(kernel::qItem* item) {
-  if (!item) return nullptr;
-  return std::make_shared<CEntityDocItem>(item);
-}
-
 CShape::~CShape() {
   if (m_manager) m_manager->RemoveShape(this, false);
   if (m_info && m_info->shape == this) m_info->shape = nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/draw_objects.h"
+#include "platform/vudure/entity_doc_item.h"
 
 bool Shape_order::operator()(const CShape* a, const CShape* b) const noexcept {
   if (a->GetLayer() != b->GetLayer()) return a->GetLayer() < b->GetLayer();

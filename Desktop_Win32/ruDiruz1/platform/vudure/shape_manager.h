@@ -248,6 +248,13 @@ public:
   }
   [[nodiscard]] const std::string& bar_start_property() const noexcept { return m_start_property; }
   [[nodiscard]] const std::string& bar_end_property() const noexcept { return m_end_property; }
+  // The store properties of a baseline's dates (bars of the baseline look).
+  void set_baseline_date_properties(std::string start, std::string end) {
+    m_baseline_start = std::move(start);
+    m_baseline_end = std::move(end);
+  }
+  [[nodiscard]] const std::string& baseline_start_property() const noexcept { return m_baseline_start; }
+  [[nodiscard]] const std::string& baseline_end_property() const noexcept { return m_baseline_end; }
 
 private:
   int m_horz_mode = axis_mode::time_horizontal;
@@ -268,6 +275,8 @@ private:
   std::array<std::int32_t, 11> m_bar_layout{50, 300, 50, 20, 100, 20, 40, 350, 40, 0, 0};
   std::string m_start_property = "Start";
   std::string m_end_property = "Finish";
+  std::string m_baseline_start = "BaselineStart";
+  std::string m_baseline_end = "BaselineFinish";
 };
 
 // Registered draw objects: a factory per number, given the manager that will own the shape.

@@ -125,11 +125,11 @@ variant& variant::operator=(variant&& other) noexcept {
   if (this != &other) {
     // Keep the old payload alive until the new one is in place: releasing an
     // item may run code that reads this variant.
-    payload old = std::move(m_payload);
-    m_payload = std::move(other.m_payload);
+    payload old;
+    old.swap(m_payload);
+    m_payload.swap(other.m_payload);  // other keeps the empty payload
     m_nWord = other.m_nWord;
     m_bHasMemory = other.m_bHasMemory;
-    other.m_payload = std::monostate{};
     other.m_bHasMemory = false;
     other.m_nWord = 0;
     if (auto* p = std::get_if<item_payload>(&old)) h_target_release(p->target);

@@ -1,9 +1,12 @@
 #include "platform/zoZE010/vq_date.h"
 
+#include "platform/zoZE010/civil_date.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -13,32 +16,8 @@ namespace {
 
 constexpr std::int64_t minutes_per_day = 1440;
 
-// Days since 1 March of year 0 style civil calendar, shifted to 1 Jan 1900.
-constexpr std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
+// The platform counts minutes from 1 Jan 1900.
 constexpr std::int64_t epoch_days = days_from_civil(1900, 1, 1);
-
-struct civil {
-  int y, m, d;
-};
-constexpr civil civil_from_days(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
-}
 
 bool fits(std::int64_t minutes) { return minutes >= 0 && minutes < static_cast<std::int64_t>(vq_date::null_data); }
 
@@ -183,13 +162,13 @@ int vq_date::DaysInMonth(int year, int month) noexcept {
 }
 
 int vq_date::GetYear() const noexcept {
-  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).y;
+  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).year;
 }
 int vq_date::GetMonth() const noexcept {
-  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).m;
+  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).month;
 }
 int vq_date::GetDay() const noexcept {
-  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).d;
+  return IsNull() ? 0 : civil_from_days(epoch_days + m_nData / minutes_per_day).day;
 }
 int vq_date::GetHour() const noexcept { return IsNull() ? 0 : static_cast<int>(m_nData % minutes_per_day / 60); }
 int vq_date::GetMinute() const noexcept { return IsNull() ? 0 : static_cast<int>(m_nData % 60); }
@@ -476,4 +455,24 @@ void vq_date::SetAMPMSymbols(const vq_string& am, const vq_string& pm, const vq_
 void vq_date::ResetFormats() {
   std::lock_guard lock(g_names_lock);
   names_unlocked() = built_in_names();
+}
+
+namespace {
+
+// 1900-01-01, the platform's first date, as a serial date.
+constexpr double platform_first_serial = 2.0;
+
+}  // namespace
+
+double vq_date_to_serial(const vq_date& date) noexcept {
+  return platform_first_serial + static_cast<double>(date.GetData()) / static_cast<double>(minutes_per_day);
+}
+
+bool vq_date_from_serial(double days, vq_date& out) noexcept {
+  if (!std::isfinite(days)) return false;
+  static const std::uint32_t last = vq_date(vq_date::max_year, 12, 31, 23, 59).GetData();
+  const double minutes = std::round((days - platform_first_serial) * static_cast<double>(minutes_per_day));
+  if (minutes < 0 || minutes > static_cast<double>(last)) return false;
+  out = vq_date::FromData(static_cast<std::uint32_t>(minutes));
+  return true;
 }

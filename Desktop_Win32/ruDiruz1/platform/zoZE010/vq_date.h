@@ -104,3 +104,10 @@ private:
 
   std::uint32_t m_nData = null_data;
 };
+
+// A platform date as a serial date: days since 1899-12-30 (the count of the
+// store's and Basic's dates); the date must not be null.
+[[nodiscard]] double vq_date_to_serial(const vq_date& date) noexcept;
+// The platform date of a serial date, rounded to the minute; false outside
+// 1900-01-01 to the last minute of max_year.
+[[nodiscard]] bool vq_date_from_serial(double days, vq_date& out) noexcept;

@@ -4,7 +4,6 @@
 
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/trace_log.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 
 BOOL CZeriVidApp::ApplyCommandLine(const CVQCommandLineInfo& cmdInfo) {
@@ -12,7 +11,7 @@ BOOL CZeriVidApp::ApplyCommandLine(const CVQCommandLineInfo& cmdInfo) {
   Command_line_settings settings = ::ApplyCommandLine(values);
   m_strDefaultPathsSection = DefaultPathsSection(settings).c_str();
   m_bChangeDatabase = settings.change_database;
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   archive.words.mode = ApplyArchiveMode(archive.words.mode, values);
   m_bReplaceRepository = settings.replace_repository;
   if (settings.replace_repository) {
@@ -36,7 +35,7 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
   m_strLoginPassword.clear();
   const Command_line_values& values = cmdInfo.values();
   // A project that did not open leaves nothing to work on; the batch has failed.
-  const bool project_open = pDoc && GetStoreArchive().has_document();
+  const bool project_open = pDoc && Services().archive.has_document();
   if (!project_open && !cmdInfo.m_strFileName.IsEmpty() && plan.batch_mode)
     RecordFailure(batch_exit::open_failed,
                   "the file " + std::string(cmdInfo.m_strFileName) + " could not be opened, so no batch step ran");

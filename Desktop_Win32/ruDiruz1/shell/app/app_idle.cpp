@@ -2,6 +2,7 @@
 #include "shell/app/zerivid_app.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
@@ -14,11 +15,10 @@
 #include "shell/loop/reload_files.h"
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
+#include "shell/frame/desktop_manager.h"
 #include "shell/frame/main_frame.h"
-#include "shell/neighbours/close_queue.h"
+#include "controls/pickers/close_queue.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 
 namespace {
@@ -53,9 +53,10 @@ constexpr int kTracedIdlePasses = 2;
 // The thread timer that wakes the loop when timed idle work comes due.
 UINT_PTR g_idleWakeTimer = 0;
 
-bool auto_save_allowed() {
-  const auto& w = GetStoreArchive().words;
-  return (w.mode & (0x80u | 0x20000000u)) && (w.state & kernel::archive_state::store_open);
+bool auto_save_allowed(const kernel::Store_archive& archive) {
+  const auto& w = archive.words;
+  return (w.mode & (kernel::archive_mode::auto_save | kernel::archive_mode::auto_save_also)) &&
+         (w.state & kernel::archive_state::store_open);
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ bool auto_save_allowed() {
 class App_idle_steps final : public iIdle_steps {
 public:
   explicit App_idle_steps(CZeriVidApp& app)
-      : m_app(app), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
+      : m_app(app), m_services(app.Services()), m_trace(TraceEnabled() && g_tracedIdlePasses < kTracedIdlePasses) {}
   ~App_idle_steps() override {
     if (m_trace) {
       ++g_tracedIdlePasses;
@@ -129,10 +130,10 @@ public:
       if (!ReplaceForReload(files, path, replacement, g_pDocument2ReloadOverwriteBackup))
         TraceLine("reload: the replacement " + replacement + " was not put in place of " + path);
     }
-    GetStoreArchive().words.mode |= kernel::archive_mode::stay_open | CZeriVidApp::kReloadReopens;
+    m_services.archive.words.mode |= kernel::archive_mode::stay_open | kernel::archive_mode::reload_reopens;
     {
-      Store_replacement replacing(GetStoreService(), GetStoreArchive());
-      GetStoreArchive().reset();
+      Store_replacement replacing(m_services.store, m_services.archive);
+      m_services.archive.reset();
     }
     if (!path.empty()) m_app.OpenDocumentFile(path.c_str());
   }
@@ -154,16 +155,18 @@ public:
     // Not while a modal window of the store thread is open.
     qThread* thread = kernel::current_calling_thread();
     if (thread && thread->store_state && thread->store_state->modal_count.load() != 0) return false;
-    return auto_save_allowed() && GetStoreArchive().auto_save_timer.is_due(::GetTickCount());
+    return auto_save_allowed(m_services.archive) && m_services.archive.auto_save_timer.is_due(::GetTickCount());
   }
   void auto_save() override {
     note("auto_save");
-    auto& archive = GetStoreArchive();
-    (void)archive.save(archive.path(), 2, 0);
+    auto& archive = m_services.archive;
+    // A failed auto-save keeps the project as it was; it is tried again when next due.
+    if (const int result = archive.save(archive.path(), 2, 0); result != kernel::save_done)
+      TraceLine("auto-save of " + archive.path() + " failed (" + std::to_string(result) + "): " + archive.last_error());
     archive.auto_save_timer.restart(::GetTickCount());
   }
   bool main_thread_bound() override { return m_app.GetProjectDocument() != nullptr; }
-  bool store_open() override { return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0; }
+  bool store_open() override { return (m_services.archive.words.state & kernel::archive_state::store_open) != 0; }
   void frame_idle_step() override {
     note("frame_idle");
     m_app.RunFrameIdleStep();
@@ -183,7 +186,7 @@ public:
   }
   void sensor_controller_on_idle() override {
     note("sensors");
-    GetStoreService().on_idle();
+    m_services.store.on_idle();
   }
   void documents_late_idle() override {
     note("late_idle");
@@ -212,6 +215,7 @@ private:
   }
 
   CZeriVidApp& m_app;
+  Shell_services& m_services;
   Process_point_scope m_core;
   bool m_trace;
   std::vector<const char*> m_log;
@@ -230,7 +234,7 @@ BOOL CZeriVidApp::PumpMessage() {
 
 void CZeriVidApp::ReportKernelFailure(const kernel::qserver_exception& failure) {
   TraceLine(std::string("kernel failure: ") + failure.what());
-  GetStoreService().server().handle_qserver_exception(kernel::system_main_thread.load(), failure, 0);
+  Services().store.server().handle_qserver_exception(kernel::system_main_thread.load(), failure, 0);
   CZeriVidDoc* doc = GetProjectDocument();
   if (doc && doc->IsFlagSet(kCloseOnKernelFailure)) {
     doc->SetFlag(kCloseOnKernelFailure, false);
@@ -246,6 +250,8 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
   CZeriVidDoc* doc = GetProjectDocument();
   Process_point_region own_keys(loop_section::dispatching);
   try {
+    // Ctrl+Tab and Alt+Left/Right switch the desktop's window entries.
+    if (desktop_manager.PreTranslateKey(*pMsg)) return TRUE;
     if (pMsg->message == WM_MOUSEMOVE) {
       const POINT pt{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
       if (pt.x != m_ptLastMouseMove.x || pt.y != m_ptLastMouseMove.y) centre.close_all_tooltips();
@@ -284,15 +290,15 @@ BOOL CZeriVidApp::OnIdle(LONG lCount) {
 }
 
 void CZeriVidApp::InstallIdleWakes() {
-  static CTimerManager timers(GetStoreService().controller());
+  static CTimerManager timers(Services().store.controller());
   g_pTimerManager = &timers;
   // Sensors queued on any thread wake this one to evaluate them at idle.
-  GetStoreService().controller().set_wake(
+  Services().store.controller().set_wake(
       [thread = ::GetCurrentThreadId()] { ::PostThreadMessageA(thread, kWmKickIdle, 0, 0); });
 }
 
 void CZeriVidApp::RemoveIdleWakes() {
-  GetStoreService().controller().set_wake({});
+  if (m_services) m_services->store.controller().set_wake({});
   g_pTimerManager = nullptr;
   if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);
   g_idleWakeTimer = 0;
@@ -302,7 +308,7 @@ void CZeriVidApp::ArmIdleWake() {
   const DWORD now = ::GetTickCount();
   Idle_waits waits;
   if (g_pTimerManager) waits.timers = g_pTimerManager->next_due(now);
-  if (auto_save_allowed()) waits.auto_save = GetStoreArchive().auto_save_timer.wait(now);
+  if (auto_save_allowed(Services().archive)) waits.auto_save = Services().archive.auto_save_timer.wait(now);
   waits.focus = kernel::focus_activator.wait(now);
   const std::int64_t next = NextIdleWake(waits);
   if (next < 0) {
@@ -321,8 +327,8 @@ BOOL CZeriVidApp::IdleCore(LONG lCount) {
 }
 
 void CZeriVidApp::RunFrameIdleStep() {
-  if (CMainFrame* frame = GetMainFrame()) frame->RunDocumentGotoRequests();
   if (g_pCloseQueue) g_pCloseQueue->Flush();
+  if (CMainFrame* frame = GetMainFrame()) frame->RunDocumentGotoRequests();
 }
 
 void activate_pending_focus(BOOL force) {

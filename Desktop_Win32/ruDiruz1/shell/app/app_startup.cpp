@@ -31,14 +31,12 @@
 #include "shell/settings/settings_file_names.h"
 #include "shell/resources/resource.h"
 #include "shell/settings/user_config.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/zerivid_view.h"
-#include "shell/neighbours/close_queue.h"
+#include "controls/pickers/close_queue.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 #include "spreadsheet/presentation/update_queue.h"
 
@@ -88,6 +86,24 @@ Projector_registry& spreadsheet_projector_registry() {
   return registry;
 }
 
+// A template of project documents: it makes them with the application's services.
+class Project_doc_template final : public CMultiDocTemplate {
+public:
+  Project_doc_template(UINT resource_id, Shell_services& services)
+      : CMultiDocTemplate(resource_id, RUNTIME_CLASS(CZeriVidDoc), RUNTIME_CLASS(CZeriVidChildFrame),
+                          RUNTIME_CLASS(CZeriVidView)),
+        m_services(services) {}
+
+  CDocument* CreateNewDocument() override {
+    auto* doc = new CZeriVidDoc(m_services);
+    AddDocument(doc);
+    return doc;
+  }
+
+private:
+  Shell_services& m_services;
+};
+
 }  // namespace
 
 std::string read_windows_date_format() {
@@ -100,12 +116,6 @@ std::string read_windows_date_format() {
     const int n = ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &sample, nullptr, text, 40);
     return n > 0 ? viz_os::utf8_text(std::wstring_view(text, static_cast<std::size_t>(n - 1))) : std::string();
   });
-}
-
-CString get_project_file_filter() {
-  CString filter;
-  if (!filter.LoadString(IDS_KAVRA_FILTER) || filter.IsEmpty()) filter.LoadString(IDS_PROJECT_FILTER);
-  return filter;
 }
 
 LONG WINAPI exp_app_instance_callback(EXCEPTION_POINTERS* pointers) {
@@ -198,14 +208,14 @@ void CZeriVidApp::ReadShowTopicId() {
 
 class App_startup_steps final : public iStartup_steps {
 public:
-  explicit App_startup_steps(CZeriVidApp& app) : m_app(app) {}
+  explicit App_startup_steps(CZeriVidApp& app) : m_app(app), m_services(app.Services()) {}
 
   bool opens_default_repository() const override {
     const CString& file = m_cmd.m_strFileName;
     return file.IsEmpty() || is_project_or_template_file(std::string(file));
   }
   // A project or template is open; the default repository alone does not count.
-  bool store_open() const override { return GetStoreArchive().has_document(); }
+  bool store_open() const override { return m_services.archive.has_document(); }
 
   Step_result run(Startup_step step) override {
     TraceLine(std::string("step ") + std::to_string(static_cast<int>(step)) + " " + StartupStepName(step));
@@ -252,13 +262,11 @@ public:
         m_app.RecordFailure(batch_exit::start_failed, "the platform's application could not start");
         return Step_result::fail;
       case Startup_step::document_templates:
-        m_app.AddDocTemplate(new CMultiDocTemplate(IDR_PROJECT_TYPE, RUNTIME_CLASS(CZeriVidDoc),
-                                                   RUNTIME_CLASS(CZeriVidChildFrame), RUNTIME_CLASS(CZeriVidView)));
-        m_app.AddDocTemplate(new CMultiDocTemplate(IDR_TEMPLATE_TYPE, RUNTIME_CLASS(CZeriVidDoc),
-                                                   RUNTIME_CLASS(CZeriVidChildFrame), RUNTIME_CLASS(CZeriVidView)));
+        m_app.AddDocTemplate(new Project_doc_template(IDR_PROJECT_TYPE, m_services));
+        m_app.AddDocTemplate(new Project_doc_template(IDR_TEMPLATE_TYPE, m_services));
         return Step_result::next;
       case Startup_step::main_frame: {
-        auto* frame = new CMainFrame;
+        auto* frame = new CMainFrame(m_services);
         // Before the command line is parsed its switches decide whether a person is there.
         m_app.SetHeadless(IsBatchMode(early_switches()));
         if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
@@ -391,20 +399,20 @@ public:
         CString edit;
         edit.LoadString(IDS_MENU_EDIT);
         CVQGrid::SetMenuEditStr(std::string(edit));
-        GetStoreArchive().refresh();
+        m_services.archive.refresh();
         return Step_result::next;
       }
       case Startup_step::single_store_mode:
-        GetStoreArchive().words.mode |= kernel::archive_mode::stay_open;
-        GetStoreArchive().refresh();
+        m_services.archive.words.mode |= kernel::archive_mode::stay_open;
+        m_services.archive.refresh();
         return Step_result::next;
       case Startup_step::data_service:
-        GetStoreService().start();
-        GetStoreService().bind(GetStoreArchive().store());
+        m_services.store.start();
+        m_services.store.bind(m_services.archive.store());
         m_app.InstallIdleWakes();
         return Step_result::next;
       case Startup_step::main_store_thread:
-        GetStoreService().start_main_thread();
+        m_services.store.start_main_thread();
         return Step_result::next;
       case Startup_step::assistance_threads:
         // Without its threads the program cannot run: the start-up fails.
@@ -418,13 +426,18 @@ public:
         open_default_repository();
         return Step_result::next;
       case Startup_step::shell_command:
+        // An instance that shows this project already comes to the front; this one ends.
+        if (m_app.HandOverToRunningInstance(m_cmd)) {
+          if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
+          return Step_result::finish;
+        }
         if (!m_app.ProcessShellCommand(m_cmd)) {
           if (m_cmd.m_nShellCommand == CCommandLineInfo::FileOpen && m_app.IsHeadless())
             m_app.RecordFailure(batch_exit::open_failed,
                                 "the file " + std::string(m_cmd.m_strFileName) + " could not be opened");
           // A project that cannot be opened leaves the program running when it
           // stays open without a project; the message has been shown.
-          const bool stay_open = GetStoreArchive().words.mode & kernel::archive_mode::stay_open;
+          const bool stay_open = m_services.archive.words.mode & kernel::archive_mode::stay_open;
           if (!(m_cmd.m_nShellCommand == CCommandLineInfo::FileOpen && stay_open && m_app.m_pMainWnd))
             return Step_result::fail;
         }
@@ -481,6 +494,10 @@ private:
     frame->ShowWindow(m_app.m_nCmdShow == SW_SHOWNORMAL ? SW_SHOW : m_app.m_nCmdShow);
     frame->UpdateWindow();
     if (CMainFrame* main = m_app.GetMainFrame()) main->OnUpdateFrameTitle(FALSE);
+    RECT placed{};
+    ::GetWindowRect(frame->m_hWnd, &placed);
+    TraceLine("main window: " + std::to_string(placed.left) + " " + std::to_string(placed.top) + " " +
+              std::to_string(placed.right) + " " + std::to_string(placed.bottom));
   }
 
   void read_settings() {
@@ -509,12 +526,12 @@ private:
   void open_default_repository() {
     const std::string folder(m_app.GetDefaultRepositoryPath());
     const std::string path = folder + (folder.empty() || folder.back() == '\\' ? "" : "\\") + "Kavra20.vsr";
-    Store_replacement replacing(GetStoreService(), GetStoreArchive());
-    const int result = GetStoreArchive().open(path, folder, kernel::archive_mode::open_repository);
+    Store_replacement replacing(m_services.store, m_services.archive);
+    const int result = m_services.archive.open(path, folder, kernel::archive_mode::open_repository);
     TraceLine("default repository: " + path + " result " + std::to_string(result));
     if (result == kernel::open_loaded) return;
     // Without it there are no presentations to show a project with; the program goes on.
-    const std::string reason = GetStoreArchive().last_error();
+    const std::string reason = m_services.archive.last_error();
     const std::string text = "The default repository " + path + " could not be opened" +
                              (reason.empty() ? std::string(".") : ": " + reason) +
                              "\nProjects open without its presentations.";
@@ -533,6 +550,7 @@ private:
   }
 
   CZeriVidApp& m_app;
+  Shell_services& m_services;
   CVQCommandLineInfo m_cmd;
   FILE* m_dump = nullptr;
   char m_decimal = '.';
@@ -543,6 +561,7 @@ private:
 };
 
 BOOL CZeriVidApp::InitInstance() {
+  m_services = std::make_unique<Shell_services>();
   App_startup_steps steps(*this);
   const bool ok = RunStartup(steps);
   TraceLine(ok ? "started" : "start-up ended");

@@ -11,35 +11,36 @@
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
-#include "shell/document/store_archive_instance.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/close_sequence.h"
+#include "shell/app/app_rules.h"
 #include "shell/frame/main_frame.h"
-#include "shell/neighbours/close_queue.h"
-#include "shell/neighbours/process_monitor.h"
 #include "shell/app/recent_file_list.h"
 #include "shell/settings/recent_file_labels.h"
+#include "platform/vqprp/vq_dialogs.h"
+#include "controls/pickers/close_queue.h"
+#include "assistance/process_monitor.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 
 BEGIN_MESSAGE_MAP(CZeriVidApp, CVQApp)
+ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
+ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpenCommand)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFileCommand)
 ON_COMMAND(ID_HISTORY_BACK, OnHistoryBack)
 ON_UPDATE_COMMAND_UI(ID_HISTORY_BACK, OnUpdateHistoryBack)
 ON_COMMAND(ID_HISTORY_FORWARD, OnHistoryForward)
 ON_UPDATE_COMMAND_UI(ID_HISTORY_FORWARD, OnUpdateHistoryForward)
-ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
 ON_COMMAND(ID_PROCESS_MONITOR, OnProcessMonitor)
 ON_UPDATE_COMMAND_UI(ID_PROCESS_MONITOR, OnUpdateProcessMonitor)
-ON_COMMAND(ID_FILE_NEW_CMD, OnFileNewCommand)
-ON_COMMAND(ID_FILE_OPEN_CMD, OnFileOpenProject)
-ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
-ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFile)
-ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
-ON_COMMAND(ID_APP_ABOUT_CMD, OnAppAbout)
-ON_COMMAND(ID_START_ONLINE_SUPPORT, OnStartOnlineSupport)
 ON_COMMAND(ID_HELP_TOPICS, OnHelpCommand)
-ON_COMMAND(ID_APP_EXIT_CMD, OnAppExit)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_START_ONLINE_SUPPORT, OnStartOnlineSupport)
+ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 CZeriVidApp::CZeriVidApp() : CVQApp(kProductTitle), m_strDefaultPathsSection(kDefaultPathsSection) {
@@ -99,82 +100,68 @@ int CZeriVidApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     WriteStandardErrorLine(std::string(kProductTitle) + ": " + line);
     return HeadlessMessageBoxAnswer(nType);
   }
-  if (m_bSuppressMessageBoxes) return IDOK;
-  HWND hOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-  if (hOwner) {
-    HWND hPopup = ::GetLastActivePopup(hOwner);
-    if (hPopup && ::IsWindowEnabled(hPopup)) hOwner = hPopup;
-  }
+  if (m_bSuppressMessageBoxes) return 0;
+  CFocusState focus(true);
   const bool was_active = g_bMessageBoxActive;
   g_bMessageBoxActive = true;
-  const int result = AfxMessageBoxUtf8(hOwner, lpszPrompt ? lpszPrompt : "", kProductTitle, nType);
+  const int result = ShowCentredMessageBox(lpszPrompt ? lpszPrompt : "", nType);
   g_bMessageBoxActive = was_active;
   return result;
 }
 
 CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
   const std::string path = lpszFileName ? lpszFileName : "";
-  auto& archive = GetStoreArchive();
+  auto& archive = Services().archive;
   CZeriVidDoc* kept = GetProjectDocument();
+  // The project that is open here already: it is shown, not opened again.
+  if (kept && archive.has_document() && !path.empty() && AfxComparePath(kept->GetPathName(), path.c_str())) {
+    if (m_pMainWnd) {
+      ::SetForegroundWindow(m_pMainWnd->m_hWnd);
+      if (CMainFrame* main = GetMainFrame())
+        main->SetStatusText((CZeriVidDoc::TitleFromPath(path) + " is open already").c_str());
+    }
+    TraceLine("open: " + path + " is the open project");
+    return kept;
+  }
+  Open_state state;
+  state.shift = ::GetKeyState(VK_SHIFT) < 0;
+  state.single_store = (archive.words.mode & kernel::archive_mode::stay_open) != 0;
+  state.store_open = archive.has_document();
+  state.reload_reopens = (archive.words.mode & kernel::archive_mode::reload_reopens) != 0;
+  state.document_open = (archive.words.state & kernel::archive_state::document_loaded) != 0 && archive.has_document();
+  state.has_current_document = kept != nullptr;
   CDocument* pDoc = nullptr;
-  if (archive.words.mode & kernel::archive_mode::stay_open) {
-    if (kept && archive.has_document() && AfxComparePath(kept->GetPathName(), path.c_str())) {
-      pDoc = CVQApp::OpenDocumentFile(lpszFileName);  // the open document itself
-    } else if (archive.has_document() || (archive.words.mode & kReloadReopens)) {
+  switch (route_open(state)) {
+    case Open_route::upgrade_first:
+      return OpenWithRepositoryUpgrade(lpszFileName);
+    case Open_route::new_instance:
       OpenInNewInstance(path, m_bOpenAsTemplate != FALSE);
       TraceLine("open: " + path + " in a new instance");
       return nullptr;
-    } else if (kept) {
-      // The one project document serves the whole run: the file goes into it.
-      if (kept->OnOpenDocument(path.c_str())) {
-        kept->SetPathName(path.c_str(), TRUE);
-        kept->ReloadViews();
-        if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
-        pDoc = kept;
+    case Open_route::into_document:
+    case Open_route::framework:
+      if (kept) {
+        // The one project document serves the whole run: the file goes into it.
+        if (kept->OnOpenDocument(path.c_str())) {
+          kept->SetPathName(path.c_str(), TRUE);
+          kept->ReloadViews();
+          if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
+          pDoc = kept;
+        }
+      } else {
+        pDoc = CVQApp::OpenDocumentFile(lpszFileName);
       }
-    } else {
-      pDoc = CVQApp::OpenDocumentFile(lpszFileName);
       if (m_pRecentFileList) m_pRecentFileList->WriteList();
-    }
-  } else if (!(kept && archive.has_document())) {
-    pDoc = CVQApp::OpenDocumentFile(lpszFileName);
-    if (m_pRecentFileList) m_pRecentFileList->WriteList();
+      if (pDoc && m_cmdInfo.values().new_instance) MakeUntitledProject(pDoc);
+      break;
+    case Open_route::refused:
+      break;
   }
   TraceLine("open: " + path + (pDoc ? " ok" : " failed") + (pDoc && pDoc == kept ? " (same document)" : ""));
   // The views come back as the workspace file left them.
   if (auto* project = pDoc ? DYNAMIC_DOWNCAST(CZeriVidDoc, pDoc) : nullptr; project && !IsHeadless())
     (void)project->LoadWorkspace(project->GetWorkspacePath(path));
   return pDoc;
-}
-
-void CZeriVidApp::OpenInNewInstance(const std::string& path, bool asTemplate) {
-  // A path with a quote would end its own argument early; Windows names have none.
-  if (path.find('"') != std::string::npos) return;
-  const std::string parameters = "\"" + path + "\"" + (asTemplate ? " -new" : "");
-  ::ShellExecuteW(nullptr, L"open", viz_os::wide_text(m_strProgramPath).c_str(), viz_os::wide_text(parameters).c_str(),
-                  nullptr, SW_SHOWNORMAL);
-}
-
-void CZeriVidApp::ShowStartSheet(int mode) {
-  TraceLine("start_sheet: " + std::to_string(mode));
-  // The start sheet is not part of this program yet. File New goes straight to
-  // what its first page offers: a new project.
-  if (mode != 1) return;
-  POSITION pos = GetFirstDocTemplatePosition();
-  if (!pos) return;
-  CZeriVidDoc* kept = GetProjectDocument();
-  if (kept && GetStoreArchive().has_document()) {
-    if (!kept->SaveModified()) return;
-    kept->OnCloseDocument();
-  }
-  if (kept) {
-    if (kept->OnNewDocument()) {
-      kept->ReloadViews();
-      if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
-    }
-    return;
-  }
-  GetNextDocTemplate(pos)->OpenDocumentFile(nullptr);
 }
 
 void CZeriVidApp::LoadStdProfileSettings(UINT nMaxMRU) {
@@ -185,63 +172,6 @@ void CZeriVidApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_pRecentFileList->ReadList();
   }
   m_nNumPreviewPages = GetProfileInt(kPreviewPagesSection, kPreviewPagesKey, 0);
-}
-
-// The property explorer keeps the navigation history; without one there is
-// nothing to go back or forward to.
-void CZeriVidApp::OnHistoryBack() {}
-void CZeriVidApp::OnUpdateHistoryBack(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-void CZeriVidApp::OnHistoryForward() {}
-void CZeriVidApp::OnUpdateHistoryForward(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-
-void CZeriVidApp::OnProcessMonitor() {
-  if (process_monitor().is_running()) {
-    process_monitor().stop();
-    (void)process_monitor().wait_for_thread(kProcessMonitorWait);
-  } else if (CMainFrame* frame = GetMainFrame()) {
-    frame->StartProcessMonitor();
-  }
-}
-
-void CZeriVidApp::OnUpdateProcessMonitor(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(TRUE);
-  pCmdUI->SetCheck(process_monitor().is_running() ? 1 : 0);
-}
-
-void CZeriVidApp::OnFileOpenProject() {
-  const CString filter = get_project_file_filter();
-  CString folder = GetDefaultProjectPath();
-  CFileDialog dialog(TRUE, "vsp", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, m_pMainWnd);
-  const std::wstring initial = viz_os::wide_text(std::string(folder));
-  dialog.m_ofn.lpstrInitialDir = initial.empty() ? nullptr : initial.c_str();
-  if (dialog.DoModal() != IDOK) return;
-  OpenDocumentFile(dialog.GetPathName());
-}
-
-void CZeriVidApp::OnAppAbout() {
-  g_bAboutBoxOpen = true;
-  const std::string text = std::string(kProductTitle) + "\nVersion " + std::string(GetProductVersion());
-  DoMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION, 0);
-  g_bAboutBoxOpen = false;
-}
-
-void CZeriVidApp::OnHelpCommand() { CWinApp::OnHelp(); }
-
-void CZeriVidApp::StartOnlineSupport() {
-  // Only the program folder's own copy is started, never one found on the search path.
-  const std::string program = GetExeDirectory() + "OnlineSupport.exe";
-  std::wstring command = L"\"" + viz_os::wide_text(program) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(viz_os::wide_text(program).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &si, &pi)) {
-    const std::string text = "The support program " + program + " could not be started.";
-    DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0);
-    return;
-  }
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
 }
 
 int CZeriVidApp::ExitInstance() {

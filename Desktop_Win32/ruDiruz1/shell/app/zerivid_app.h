@@ -7,11 +7,14 @@
 //   app_command_line.cpp   ApplyCommandLine and AfterShellCommand
 //   app_idle.cpp           PumpMessage, PreTranslateMessage, OnIdle and the idle core
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/vqprp/vq_app.h"
 #include "shell/document/document_frame.h"
+#include "shell/document/shell_services.h"
+#include "shell/frame/main_frame.h"
 #include "shell/settings/app_ini_settings.h"
 #include "shell/settings/app_settings.h"
 #include "shell/settings/command_line_actions.h"
@@ -23,7 +26,7 @@ namespace kernel {
 class qserver_exception;
 }
 
-class CZeriVidApp : public CVQApp, public iDocument_application {
+class CZeriVidApp : public CVQApp, public iDocument_application, public iHelp_application {
   DECLARE_DYNAMIC(CZeriVidApp)
 public:
   CZeriVidApp();
@@ -70,9 +73,44 @@ public:
   // The folder of the user's own configuration copies, ending with a separator.
   [[nodiscard]] std::string GetUserConfigFolder() const;
 
+  // --- opening documents and other instances (app_open.cpp) ---
+  CDocument* OpenWithRepositoryUpgrade(LPCSTR lpszFileName);
+  bool SendToRunningInstance(const std::string& first, const std::string& second, const std::string& third);
+  bool ActivateInstanceWithProject(const std::string& path);
+  // Before opening the file named on the command line: an instance that shows
+  // it already comes to the front and this one ends (true).
+  bool HandOverToRunningInstance(const CVQCommandLineInfo& cmdInfo);
+  [[nodiscard]] std::string GetProgramPath() const { return m_strProgramPath; }
+  [[nodiscard]] bool IsPlainStart() const override { return m_cmdInfo.values().IsPlainStart(); }
+  // The start sheet's actions (start_sheet.cpp).
+  CDocument* NewProjectFromTemplate(const std::string& path);
+  // An empty project over the system repository (the empty-template choice).
+  void NewEmptyProject();
+  CDocument* BrowseAndOpenProject(const std::string& path);
+  CDocument* BrowseAndOpenRepository(const std::string& path);
+  void MakeUntitledProject(CDocument* pDoc);
+
+  // --- help and message boxes (app_help.cpp) ---
+  void SetSuppressMessageBoxes(bool on);
+  void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+  void FindHelpTopicOfFocus(const HELPINFO* info);
+  bool ShowHelpTopic(int topic, int x, int y, const std::string& text_file) override;
+  int GetHelpTopicOfWindow(CWnd* window, std::string& text_file) override;
+  bool LaunchHelpViewer(const std::string& help_file, bool keep_rect, const RECT* rect, int topic);
+  bool CloseHelpViewer(RECT* rect);
+  [[nodiscard]] CZeriVidDoc* GetFirstProjectDocument() const { return GetProjectDocument(); }
+  [[nodiscard]] static bool UseContextHelpButton() { return false; }
+  [[nodiscard]] std::string DefaultHelpFile() const override;
+  // The viewer program, by its full path.
+  [[nodiscard]] static std::string HelpViewerPath();
+  void StartOnlineSupport() override;
+
   // The project document: the first document of the first template.
   [[nodiscard]] CZeriVidDoc* GetProjectDocument() const;
   [[nodiscard]] CMainFrame* GetMainFrame() const;
+  // The services the application shares with its document, frame and views;
+  // made when start-up begins.
+  [[nodiscard]] Shell_services& Services() noexcept { return *m_services; }
 
   [[nodiscard]] bool GetMakeBackup() const override { return m_appSettings.make_backup; }
   [[nodiscard]] bool IsUpgradeMode() const noexcept { return m_bUpgrade; }
@@ -120,26 +158,20 @@ public:
   BOOL m_bShowTopicId = FALSE;
   HANDLE m_hHelpProcess = nullptr;
 
-  // Starts the support program of the program folder (menu "Start Online Support").
-  void StartOnlineSupport() override;
-
 protected:
+  afx_msg void OnConnectToServer() {}
+  afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
+  afx_msg void OnFileOpenCommand();
+  afx_msg BOOL OnOpenRecentFileCommand(UINT nID);
   afx_msg void OnHistoryBack();
   afx_msg void OnUpdateHistoryBack(CCmdUI* pCmdUI);
   afx_msg void OnHistoryForward();
   afx_msg void OnUpdateHistoryForward(CCmdUI* pCmdUI);
-  afx_msg void OnConnectToServer() {}
   afx_msg void OnProcessMonitor();
   afx_msg void OnUpdateProcessMonitor(CCmdUI* pCmdUI);
-  afx_msg void OnFileNewCommand() { ShowStartSheet(1); }
-  // File Open: the project and template filter, in the projects folder.
-  afx_msg void OnFileOpenProject();
-  afx_msg void OnAppAbout();
   afx_msg void OnHelpCommand();
+  afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
-
-  // Mode bit of the store archive: a reload reopens its document.
-  static constexpr unsigned int kReloadReopens = 0x40;
 
 private:
   void OpenInNewInstance(const std::string& path, bool asTemplate);
@@ -147,12 +179,15 @@ private:
   friend class App_startup_steps;
   friend class App_idle_steps;
   POINT m_ptLastMouseMove{0, 0};
+  std::unique_ptr<Shell_services> m_services;
   bool m_bHeadless = false;
   int m_nExitCode = 0;
   std::string m_strExitCause;
 };
 
 [[nodiscard]] CZeriVidApp* GetZeriVidApp();
+// A message box with the product caption, in the middle of the main window.
+int ShowCentredMessageBox(const char* text, UINT type);
 
 // The focus activation of the idle core, for windows that need it at once: the due
 // tick is ignored when bit 0 of `force` is set.
@@ -165,9 +200,6 @@ LONG WINAPI exp_app_instance_callback(EXCEPTION_POINTERS* pointers);
 // The short date pattern of the user's locale (LOCALE_SSHORTDATE), else the pattern
 // read off the sample date as the locale formats it.
 [[nodiscard]] std::string read_windows_date_format();
-
-// The filter of the project open and save dialogs: string 14, else string 13.
-[[nodiscard]] CString get_project_file_filter();
 
 // One line on the process's standard error (UTF-8), when it has one.
 void WriteStandardErrorLine(const std::string& line);

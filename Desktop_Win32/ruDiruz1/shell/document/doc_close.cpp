@@ -13,9 +13,7 @@
 #include "platform/vudure/graphics_manager.h"
 #include "shell/document/document_close.h"
 #include "shell/document/document_frame.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
-#include "shell/neighbours/dialog_entry_points.h"
+#include "dialogs/dialog_entry_points.h"
 #include "shell/neighbours/selection_sync.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 
@@ -45,14 +43,14 @@ public:
   }
   void flush_edited_data(int reason) override { (void)::flush_edited_data(reason); }
   void commit_open_transaction() override {
-    qThread* thread = GetStoreService().main_thread();
+    qThread* thread = m_doc.Services().store.main_thread();
     if (thread && thread->store_state && thread->store_state->has_open_transaction())
       thread->commit_transaction(true, false);
   }
   std::string on_close_program() const override { return m_doc.GetOnCloseDocProgram(); }
   void run_on_close_program(const std::string& program) override {
     // Kernel work the user interface must not interrupt: mode 2 for the time it runs.
-    qThread* thread = GetStoreService().main_thread();
+    qThread* thread = m_doc.Services().store.main_thread();
     kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
     const std::uint16_t mode = state ? state->mode.exchange(2) : 0;
     const Basic_run_result result = m_doc.RunBasicCode(program);
@@ -65,7 +63,7 @@ public:
     Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
   }
   void clear_basic_global(const std::string& name) override { m_doc.ProjectBasic().clear_global(name); }
-  void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(GetStoreArchive().store()); }
+  void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(archive().store()); }
   void begin_wait_cursor() override { AfxGetApp()->BeginWaitCursor(); }
   void end_wait_cursor() override { AfxGetApp()->EndWaitCursor(); }
   void request_services_close() override {
@@ -104,19 +102,19 @@ public:
     m_doc.ReleaseViews();
     m_doc.ForgetPathName();
     {
-      Store_replacement replacing(GetStoreService(), GetStoreArchive());
-      GetStoreArchive().unload();
+      Store_replacement replacing(m_doc.Services().store, archive());
+      archive().unload();
     }
     m_doc.ForgetBasic();
   }
   void mark_closed_keep_running() override { words().open_state |= kernel::archive_open_state::closed_keep_running; }
   void clear_open_state() override {
     words().open_state &= ~(kernel::archive_open_state::loaded_by_archive | kernel::archive_open_state::close_pending);
-    words().mode &= 0x00FFFFFFu;
+    words().mode &= ~kernel::archive_mode::open_bits;
   }
   void reset_archive() override {
-    Store_replacement replacing(GetStoreService(), GetStoreArchive());
-    GetStoreArchive().reset();
+    Store_replacement replacing(m_doc.Services().store, archive());
+    archive().reset();
   }
   void set_empty_title() override { m_doc.SetTitle(""); }
   void destroy_document() override {
@@ -125,7 +123,8 @@ public:
   }
 
 private:
-  static kernel::Store_archive_words& words() { return GetStoreArchive().words; }
+  kernel::Store_archive& archive() const { return m_doc.Services().archive; }
+  kernel::Store_archive_words& words() const { return archive().words; }
   CZeriVidDoc& m_doc;
 };
 
@@ -140,15 +139,16 @@ public:
     const iDocument_frame* frame = GetDocumentFrame();
     return frame ? frame->GetPendingHidePanel() : 0;
   }
-  void hide_panel(int) override {
-    // Panels are not part of this program yet; the request is dropped.
-    if (iDocument_frame* frame = GetDocumentFrame()) frame->SetPendingHidePanel(0);
+  void hide_panel(int server_type) override {
+    if (iDocument_frame* frame = GetDocumentFrame()) {
+      frame->HidePanel(server_type);
+      frame->SetPendingHidePanel(0);
+    }
   }
   void graphics_on_idle() override { Graph_resources::get_instance().GetGraphicsManager().OnIdle(); }
   // The kernel queues no callbacks for the document here.
   void run_pending_callbacks() override {}
-  // Timed Basic event handlers are not part of this program yet.
-  void fire_due_event_handlers() override {}
+  void fire_due_event_handlers() override { m_doc.FireEventHandlers(); }
   void start_cell_edit() override { spreadsheet_interface.start_cell_edit(); }
   void platform_document_idle() override { m_doc.COleDocument::OnIdle(); }
   int script_request_mode() const override { return m_doc.TakeScriptRequestMode(false); }

@@ -12,8 +12,6 @@
 #include "platform/viz_os/process_point.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/document_texts.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/document/workspace_file.h"
 #include "shell/loop/trace_log.h"
 
@@ -30,8 +28,8 @@ constexpr std::uint32_t kFlagInitialised = 0x4000000;
 // The main store thread's mode word at 2 for a while, put back on every exit.
 class Kernel_work_mode {
 public:
-  Kernel_work_mode() {
-    qThread* thread = GetStoreService().main_thread();
+  explicit Kernel_work_mode(Store_service& service) {
+    qThread* thread = service.main_thread();
     m_state = thread ? thread->store_state : nullptr;
     if (m_state) m_saved = m_state->mode.exchange(2);
   }
@@ -46,8 +44,8 @@ private:
   std::uint16_t m_saved = 0;
 };
 
-void commit_main_transaction(bool notify, bool checkpoint) {
-  if (qThread* thread = GetStoreService().main_thread(); thread && thread->store_state)
+void commit_main_transaction(Store_service& service, bool notify, bool checkpoint) {
+  if (qThread* thread = service.main_thread(); thread && thread->store_state)
     if (thread->store_state->has_open_transaction()) thread->commit_transaction(notify, checkpoint);
 }
 
@@ -72,9 +70,9 @@ BOOL CZeriVidDoc::OnNewDocument() {
   } wait;
   m_basic.reset();
   {
-    Store_replacement replacing(GetStoreService(), GetStoreArchive());
-    if (!GetStoreArchive().create_new("system.vsr", default_repository_path())) {
-      TraceLine("new project: " + GetStoreArchive().last_error());
+    Store_replacement replacing(m_services.store, m_services.archive);
+    if (!m_services.archive.create_new("system.vsr", default_repository_path())) {
+      TraceLine("new project: " + m_services.archive.last_error());
       return FALSE;
     }
   }
@@ -83,9 +81,9 @@ BOOL CZeriVidDoc::OnNewDocument() {
   m_strPathName.Empty();
   SetTitle("Untitled");
   SetModifiedFlag(FALSE);
-  kernel::qStore& store = GetStoreArchive().store();
+  kernel::qStore& store = m_services.archive.store();
   if (kernel::qType* pages = store.GetEntityType("s_PageInstance")) pages->SetInstanceId(500);
-  GetStoreArchive().words.open_state |= kernel::archive_open_state::loaded_by_archive;
+  m_services.archive.words.open_state |= kernel::archive_open_state::loaded_by_archive;
   TraceLine("new project");
   show_message(kTextNewProjectComplete);
   return TRUE;
@@ -93,10 +91,10 @@ BOOL CZeriVidDoc::OnNewDocument() {
 
 BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
   Process_point_region section(kDocumentSection);
-  kernel::qStore& store = GetStoreArchive().store();
-  auto& words = GetStoreArchive().words;
+  kernel::qStore& store = m_services.archive.store();
+  auto& words = m_services.archive.words;
   {
-    Kernel_work_mode work;
+    Kernel_work_mode work(m_services.store);
     // The project's Basic is built in full before it is first used.
     m_bFullBuild = true;
 
@@ -121,12 +119,15 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
     if ((words.load_option & kernel::archive_load_option::run_open_programs) && !bReinitialise) {
       for (const std::string& program : GetOnOpenDocPrograms()) {
         run_document_program(program, "on-open");
-        commit_main_transaction(true, true);
+        commit_main_transaction(m_services.store, true, true);
       }
     }
 
+    m_pColorManager->SetSensorController(&m_services.store.controller());
+    m_pColorManager->Attach(this);
     if (has_user_interface()) RefreshUserInterface(!bReinitialise);
-    commit_main_transaction(true, true);
+    if (iDocument_frame* frame = GetDocumentFrame()) frame->ReloadUserBars();
+    commit_main_transaction(m_services.store, true, true);
   }
   if (!bReinitialise) SetFlag(kFlagInitialised, true);
   TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
@@ -134,9 +135,9 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
 }
 
 void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
-  if (m_bUiRefreshSuppressed) return;
+  if (m_bUIRefreshSuppressed) return;
   (void)firstTime;
-  const long icon_id = m_basic.app_icon_id(GetStoreArchive().store());
+  const long icon_id = m_basic.app_icon_id(m_services.archive.store());
   m_hAppIcon = icon_id > 0 && icon_id <= 0xFFFF
                    ? static_cast<HICON>(
                          ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, 16, 16, LR_SHARED))
@@ -144,8 +145,8 @@ void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
 }
 
 Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
-  kernel::qStore& store = GetStoreArchive().store();
-  Store_service& service = GetStoreService();
+  kernel::qStore& store = m_services.archive.store();
+  Store_service& service = m_services.store;
   qThread* thread = service.main_thread();
   if (!thread || service.bound_store() != &store) return m_basic.run_code(store, statements);
   // The changes go into the main thread's transaction, committed for the listeners.

@@ -4,9 +4,12 @@
 // finds them through the framework's main window and application object, so
 // it needs neither class.
 
+#include <string>
+
 #include "platform/afx/afxwin.h"
 
 class CZeriVidDoc;
+class CVQPropertyExplorer;
 
 class iDocument_frame {
 public:
@@ -21,6 +24,14 @@ public:
   // A panel that a script asked to hide at the next idle step; 0 when none.
   [[nodiscard]] virtual int GetPendingHidePanel() const = 0;
   virtual void SetPendingHidePanel(int panel) = 0;
+  // Hides the docking panel of a server type.
+  virtual void HidePanel(int serverType) = 0;
+  // The user bars the document's layout keeps, made again from its toolbar table.
+  virtual void ReloadUserBars() = 0;
+  // The one-second wake-up of the idle work (timer 130).
+  virtual void SetIdleWakeTimer(bool on, int period_ms) = 0;
+  // The explorer of the active child frame, brought up when its frame is hidden; null when none.
+  virtual CVQPropertyExplorer* ShowActiveExplorer() = 0;
 };
 
 class iDocument_application {
@@ -29,6 +40,10 @@ public:
 
   // "MakeBackup" of the settings read at start-up.
   [[nodiscard]] virtual bool GetMakeBackup() const = 0;
+  // Started without any batch or maintenance switch.
+  [[nodiscard]] virtual bool IsPlainStart() const { return true; }
+  // The project's help file (the repositories' "Kavra.chm" when the project names none).
+  [[nodiscard]] virtual std::string DefaultHelpFile() const { return {}; }
   // A batch run that nobody watches: nothing that needs consent is done.
   [[nodiscard]] virtual bool IsHeadless() const = 0;
 };

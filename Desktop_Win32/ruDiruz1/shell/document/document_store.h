@@ -38,22 +38,24 @@ public:
   [[nodiscard]] virtual bool is_read_only_file(const std::string& path) = 0;
 };
 
-// The kernel's archive behind the document's face.
+// The kernel's archive behind the document's face; the store service is released
+// before the archive replaces its store and bound to the new one afterwards.
 class Kernel_document_store final : public iDocument_store {
 public:
-  explicit Kernel_document_store(kernel::Store_archive& archive) noexcept : m_archive(&archive) {}
+  Kernel_document_store(kernel::Store_archive& archive, Store_service& service) noexcept
+      : m_archive(&archive), m_service(&service) {}
 
   int open(const std::string& path, const std::string& folder, std::uint32_t mode) override {
-    Store_replacement replacing(GetStoreService(), *m_archive);
+    Store_replacement replacing(*m_service, *m_archive);
     return m_archive->open(path, folder, mode);
   }
   int convert(const std::string& path, const std::string& folder, std::uint32_t mode) override {
-    Store_replacement replacing(GetStoreService(), *m_archive);
+    Store_replacement replacing(*m_service, *m_archive);
     return m_archive->convert(path, folder, mode);
   }
   void after_load() override { m_archive->after_load(); }
   bool read_document(const std::string& path, const std::string& folder) override {
-    Store_replacement replacing(GetStoreService(), *m_archive);
+    Store_replacement replacing(*m_service, *m_archive);
     return m_archive->read_document(path, folder);
   }
   int save(const std::string& path, int mode, std::uint32_t option) override {
@@ -63,7 +65,7 @@ public:
   bool write_document(const std::string& path) override { return m_archive->write_document(path); }
   void after_write() override { m_archive->after_write(); }
   void unload() override {
-    Store_replacement replacing(GetStoreService(), *m_archive);
+    Store_replacement replacing(*m_service, *m_archive);
     m_archive->unload();
   }
   void reset() override { m_archive->reset(); }
@@ -80,4 +82,5 @@ public:
 
 private:
   kernel::Store_archive* m_archive;
+  Store_service* m_service;
 };

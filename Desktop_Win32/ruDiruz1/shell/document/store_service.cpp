@@ -1,7 +1,5 @@
 #include "shell/document/store_service.h"
 
-#include "shell/document/store_archive_instance.h"
-
 #include <string>
 
 Store_service::~Store_service() { release(); }
@@ -40,11 +38,4 @@ void Store_service::release() {
 std::size_t Store_service::on_idle() {
   if (!m_bound || m_controller.server() != &m_server) return 0;
   return m_controller.on_idle();
-}
-
-Store_service& GetStoreService() {
-  // The archive outlives the service, which releases its store at exit.
-  (void)GetStoreArchive();
-  static Store_service service;
-  return service;
 }

@@ -60,5 +60,3 @@ private:
   Store_service& m_service;
   kernel::Store_archive& m_archive;
 };
-
-[[nodiscard]] Store_service& GetStoreService();

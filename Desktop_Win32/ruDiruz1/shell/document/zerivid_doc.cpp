@@ -9,20 +9,18 @@
 #include "shell/document/document_frame.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/document_texts.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 #include "shell/settings/activity_register.h"
 #include "shell/settings/command_line_actions.h"
 #include "shell/settings/settings_file_names.h"
 #include "platform/vudure/graphics_manager.h"
 
-IMPLEMENT_DYNCREATE(CZeriVidDoc, COleDocument)
+IMPLEMENT_DYNAMIC(CZeriVidDoc, COleDocument)
 
 BEGIN_MESSAGE_MAP(CZeriVidDoc, COleDocument)
-ON_COMMAND(ID_FILE_CLOSE_CMD, OnFileCloseCommand)
-ON_COMMAND(ID_FILE_SAVE_CMD, OnFileSaveCommand)
-ON_COMMAND(ID_FILE_SAVE_AS_CMD, OnFileSaveAsCommand)
+ON_COMMAND(ID_FILE_CLOSE, OnFileCloseCommand)
+ON_COMMAND(ID_FILE_SAVE, OnFileSaveCommand)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsCommand)
 ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
 ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
 END_MESSAGE_MAP()
@@ -69,7 +67,8 @@ CZeriVidDoc* DocumentOfServer(CFitServer* server) noexcept {
   return face ? face->document() : nullptr;
 }
 
-CZeriVidDoc::CZeriVidDoc() : m_store(GetStoreArchive()), m_rules(*this, m_store) {
+CZeriVidDoc::CZeriVidDoc(Shell_services& services)
+    : m_services(services), m_store(services.archive, services.store), m_rules(*this, m_store) {
   m_msgBoxReporter.show = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONERROR); };
   m_fit.sensor_set_sensor_class(&SensorClass());
   // The graphics framework's tools work for this document.
@@ -78,7 +77,7 @@ CZeriVidDoc::CZeriVidDoc() : m_store(GetStoreArchive()), m_rules(*this, m_store)
   m_debugReporter.SetDocument(this);
   m_fileReporter.SetReportFile(kErrorReportFile, 1);
   // The calling thread's store thread works for this document: the kernel's main store thread.
-  Store_service& service = GetStoreService();
+  Store_service& service = m_services.store;
   service.start_main_thread();
   if (qThread* thread = service.main_thread(); thread && thread->store_state) thread->store_state->document = this;
   m_nNextBarId = 60000;
@@ -96,7 +95,7 @@ const iDocument_application* GetDocumentApplication() {
 }
 
 CZeriVidDoc::~CZeriVidDoc() {
-  if (qThread* thread = GetStoreService().main_thread(); thread && thread->store_state) {
+  if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state) {
     thread->store_state->mode = 2;
     if (thread->store_state->document == this) thread->store_state->document = nullptr;
   }
@@ -106,14 +105,14 @@ CZeriVidDoc::~CZeriVidDoc() {
   if (!frame) return;
   frame->OnDocumentDestroyed(this);
   CWnd* main = AfxGetMainWnd();
-  if (!(GetStoreArchive().words.mode & kernel::archive_mode::stay_open) && main->m_hWnd) main->PostMessage(WM_CLOSE);
+  if (!(m_services.archive.words.mode & kernel::archive_mode::stay_open) && main->m_hWnd) main->PostMessage(WM_CLOSE);
 }
 
 std::string CZeriVidDoc::TitleFromPath(const std::string& path) { return ::TitleFromPath(path); }
 
 BOOL CZeriVidDoc::IsModified() {
   // A change the kernel made counts as well as one the framework was told about.
-  return m_bModified || GetStoreArchive().is_modified();
+  return m_bModified || m_services.archive.is_modified();
 }
 
 // --- host face of the open and save rules
@@ -262,18 +261,18 @@ void CZeriVidDoc::ProcessCursorOnIdle() {
 void CZeriVidDoc::OnLateIdle() { spreadsheet_interface.repaint_dirty_ranges_and_reset(); }
 
 std::vector<std::string> CZeriVidDoc::GetOnOpenDocPrograms() {
-  return DocumentPrograms(GetStoreArchive().store(), document_program::opened);
+  return DocumentPrograms(m_services.archive.store(), document_program::opened);
 }
 
 std::string CZeriVidDoc::GetOnCloseDocProgram() {
   std::string program;
-  for (const std::string& part : DocumentPrograms(GetStoreArchive().store(), document_program::closed))
+  for (const std::string& part : DocumentPrograms(m_services.archive.store(), document_program::closed))
     program += (program.empty() ? "" : "\n") + part;
   return program;
 }
 
 void CZeriVidDoc::run_document_program(const std::string& program, const char* what) {
-  qThread* thread = GetStoreService().main_thread();
+  qThread* thread = m_services.store.main_thread();
   kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
   const std::uint16_t mode = state ? state->mode.load() : 0;
   if (state) state->mode = 2;

@@ -8,16 +8,22 @@
 //   doc_close.cpp     OnCloseDocument, the Close command and the idle step
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/afx/afxwin.h"
+#include "common/controls/colour_manager.h"
+#include "dialogs/entity_property_sheet.h"
+#include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/binding/sensor_class.h"
 #include "shell/document/document_host.h"
+#include "shell/document/event_handlers.h"
 #include "shell/document/document_store.h"
 #include "shell/document/error_reporters.h"
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
+#include "shell/document/shell_services.h"
 #include "shell/document/workspace_file.h"
 #include "shell/loop/idle_order.h"
 
@@ -62,10 +68,14 @@ private:
 // The document a server answer names, when it is one; never taken from a number.
 [[nodiscard]] CZeriVidDoc* DocumentOfServer(CFitServer* server) noexcept;
 
-class CZeriVidDoc : public COleDocument, private iDocument_host {
-  DECLARE_DYNCREATE(CZeriVidDoc)
+class CVQMDIFrame;
+class CVQBar;
+
+class CZeriVidDoc : public COleDocument, public iStore_document, private iDocument_host, private iEvent_handler_host {
+  DECLARE_DYNAMIC(CZeriVidDoc)
 public:
-  CZeriVidDoc();
+  // The application's services: its store archive and store service.
+  explicit CZeriVidDoc(Shell_services& services);
   ~CZeriVidDoc() override;
 
   BOOL IsModified() override;
@@ -129,9 +139,6 @@ public:
   [[nodiscard]] std::string GetOnCloseDocProgram();
   // The cursor-item and late idle steps of the application's idle core.
   void ProcessCursorOnIdle();
-  // Carries out the queued requests to go to an item (none are queued yet: going to
-  // items is not part of this program).
-  void ProcessGotoQueue() {}
   void OnLateIdle();
   // The developer hot keys of the message filter (Ctrl+Shift+F4 to F6).
   void RunLockHotKey(Hot_key key);
@@ -145,8 +152,49 @@ public:
   void ForgetBasic() { m_basic.reset(); }
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
   [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
+  [[nodiscard]] Shell_services& Services() const noexcept { return m_services; }
   // The script request for this document (set_current_exp_doc); 0 when none.
   int TakeScriptRequestMode(bool clear) const;
+
+  // --- the store and Basic as the data-bound objects see them (doc_services.cpp) ---
+  Viz_interpreter* basic_interpreter() override;
+  kernel::qStore* document_store() override;
+
+  // --- the document's managers ---
+  [[nodiscard]] CColorManager* GetColorManager() noexcept { return m_pColorManager.get(); }
+  [[nodiscard]] CEventHandlerStore& GetEventHandlers() noexcept { return *m_pEventHandlers; }
+  void FireEventHandlers() { m_pEventHandlers->OnIdle(); }
+
+  // --- the user interface of the active document ---
+  [[nodiscard]] bool IsUIRefreshSuppressed() const noexcept { return m_bUIRefreshSuppressed; }
+  void SetUIRefreshSuppressed(bool on) noexcept { m_bUIRefreshSuppressed = on; }
+  [[nodiscard]] bool IsDeveloperPanelEnabled() const noexcept { return m_bDeveloperPanel; }
+  [[nodiscard]] bool IsInitialisingViews() const noexcept { return m_bInitialisingViews; }
+  void OnDocumentActivated(bool activated);
+  [[nodiscard]] bool IsPlainStart() const;
+  [[nodiscard]] std::string GetDesktopSource() const;
+  [[nodiscard]] std::string GetDesktopPresentation() const;
+  [[nodiscard]] std::string GetHelpFilePath() const;
+  void SetHelpFilePath(std::string path) { m_strHelpFile = std::move(path); }
+  void ExecuteMenuAction(UINT id);
+  [[nodiscard]] bool ShortcutIsDefined(unsigned virtual_key, int modifiers) const;
+  void RunShortcut(unsigned virtual_key, int modifiers);
+
+  // --- user bars: the toolbar table read from the store ---
+  [[nodiscard]] const std::vector<Toolbar_record>& GetToolbarTable();
+  void RestoreToolbarBars(CVQMDIFrame& frame);
+  [[nodiscard]] bool IsDocumentUserBar(const CControlBar* bar) const;
+  void ResetUserBar(CEntityPropertySheet* sheet);
+  void RemoveToolbarRecord(CVQBar* bar, int);
+
+  // --- going to items ---
+  bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
+  void GotoStoreItem(kernel::qItem& item);
+  void QueueGotoItem(CFitServer* item, bool keep_queued);
+  void ProcessGotoQueue();
+  int FocusItem(kernel::qItem* item);
+  [[nodiscard]] kernel::qItem* GetFocusedItem() const;
+  [[nodiscard]] std::size_t pending_goto_count() const noexcept { return m_gotoQueue.size(); }
 
   CMsgBoxReporter m_msgBoxReporter;
   CToFileReporter m_fileReporter;
@@ -207,12 +255,29 @@ private:
   // error ends only that program and is logged.
   void run_document_program(const std::string& program, const char* what);
 
+  // iEvent_handler_host
+  std::int64_t now_seconds() const override;
+  bool eval_stack_empty() const override { return m_basic.eval_stack_empty(); }
+  void run_document_code(const std::string& code) override;
+  bool run_item_code(kernel::Item_id item, const std::string& code) override;
+  bool main_window_exists() const override;
+  void start_wake_timer(int period_ms) override;
+
+  Shell_services& m_services;
   Kernel_document_store m_store;
   Project_document_rules m_rules;
   Project_basic m_basic;
+  std::unique_ptr<CColorManager> m_pColorManager = std::make_unique<CColorManager>();
+  std::unique_ptr<CEventHandlerStore> m_pEventHandlers =
+      std::make_unique<CEventHandlerStore>(static_cast<iEvent_handler_host&>(*this));
+  bool m_bUIRefreshSuppressed = false;
+  bool m_bDeveloperPanel = false;
+  bool m_bInitialisingViews = false;
+  std::string m_strHelpFile;
+  std::vector<Toolbar_record> m_toolbars;
+  std::vector<counted_ptr<CFitServer>> m_gotoQueue;
   Document_fit_server m_fit{*this};
   std::uint32_t m_nStoreFlags = 0;
-  bool m_bUiRefreshSuppressed = false;
   int m_nDeveloperState = 0;
   bool m_bFullBuild = false;
 };

@@ -4,33 +4,85 @@
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "assistance/process_monitor.h"
+#include "common/controls/fit_dlg_control_win.h"
+#include "dialogs/entity_property_sheet.h"
+#include "dialogs/property_explorer.h"
+#include "platform/kernel/store/clipboard_renderer.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
-#include "shell/loop/trace_log.h"
-#include "shell/resources/resource.h"
-#include "shell/document/store_archive_instance.h"
+#include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/ui_settings.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
 #include "shell/frame/close_sequence.h"
+#include "shell/frame/desktop_button.h"
+#include "shell/frame/desktop_manager.h"
 #include "shell/frame/frame_title.h"
-#include "shell/neighbours/process_monitor.h"
+#include "shell/frame/zerivid_view.h"
+#include "shell/loop/trace_log.h"
 #include "shell/neighbours/selection_sync.h"
+#include "shell/resources/resource.h"
 
-IMPLEMENT_DYNCREATE(CMainFrame, CVQMDIFrame)
+IMPLEMENT_DYNAMIC(CMainFrame, CVQMDIFrame)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CVQMDIFrame)
+ON_MESSAGE(WM_HOTKEY, OnHotKey)
+ON_WM_ENTERIDLE()
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+ON_MESSAGE(kIdleWakeAck, OnIdleWakeAck)
+ON_MESSAGE(kTrayIconMessage, OnTrayIconMessage)
+ON_WM_COPYDATA()
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_WM_PAINT()
 ON_WM_CREATE()
 ON_WM_CLOSE()
+ON_COMMAND(ID_TOGGLE_DEVELOPER_PANEL, OnToggleDeveloperPanel)
+ON_UPDATE_COMMAND_UI(ID_TOGGLE_DEVELOPER_PANEL, OnUpdateToggleDeveloperPanel)
+ON_WM_INITMENU()
+ON_COMMAND(ID_FRAME_NOTHING, OnNothing)
+ON_UPDATE_COMMAND_UI(ID_FRAME_NOTHING, OnUpdateNothing)
+ON_COMMAND(ID_ERROR_INDICATOR, OnErrorIndicator)
+ON_UPDATE_COMMAND_UI(ID_ERROR_INDICATOR, OnUpdateErrorIndicator)
+ON_COMMAND(ID_SHOW_SYMBOL_LINES, OnShowSymbolLines)
+ON_UPDATE_COMMAND_UI(ID_SHOW_SYMBOL_LINES, OnUpdateShowSymbolLines)
+ON_WM_TIMER()
+ON_WM_SIZE()
+ON_COMMAND_EX_RANGE(ID_USER_BAR_FIRST, ID_USER_BAR_LAST, OnUserBarCommand)
+ON_UPDATE_COMMAND_UI_RANGE(1, 254, OnUpdateMenuAction)
+ON_COMMAND_EX_RANGE(1, 254, OnMenuAction)
+ON_WM_MENUSELECT()
+ON_WM_ENTERMENULOOP()
+ON_WM_EXITMENULOOP()
+ON_COMMAND(ID_SHOW_TOOLTIPS, OnShowTooltips)
+ON_UPDATE_COMMAND_UI(ID_SHOW_TOOLTIPS, OnUpdateShowTooltips)
+ON_COMMAND_EX_RANGE(ID_WINDOW_MENU_FIRST, ID_WINDOW_MENU_LAST, OnWindowMenuEntry)
+ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_MENU_FIRST, ID_WINDOW_MENU_LAST, OnUpdateWindowMenuEntry)
+ON_UPDATE_COMMAND_UI(ID_ADD_USER_BAR, OnUpdateAddUserBar)
+ON_COMMAND(ID_SWITCH_TXT_REPORTS, OnSwitchTxtReports)
+ON_UPDATE_COMMAND_UI(ID_SWITCH_TXT_REPORTS, OnUpdateSwitchTxtReports)
+ON_COMMAND(ID_CLOSE_ALL_WINDOWS, OnCloseAllWindows)
+ON_WM_MEASUREITEM()
+ON_WM_DRAWITEM()
+ON_WM_MENUCHAR()
+ON_WM_INITMENUPOPUP()
+ON_WM_SYSCOLORCHANGE()
+ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+ON_COMMAND(ID_HELP, OnFrameHelp)
+ON_WM_RENDERFORMAT()
+ON_WM_RENDERALLFORMATS()
+ON_WM_DESTROYCLIPBOARD()
+ON_MESSAGE(kDesktopButtonClick, OnDesktopButtonClick)
+ON_COMMAND(CDesktopManager::kCloseGroupCommand, OnCloseDesktopGroup)
+ON_COMMAND(CDesktopManager::kCloseItemCommand, OnCloseDesktopItem)
 END_MESSAGE_MAP()
 
 namespace {
 
-// Pane 4 carries the process monitor.
 constexpr UINT kIndicators[] = {0, IDS_POSITION_INDICATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, 0};
 constexpr int kProcessMonitorPane = 4;
-constexpr UINT_PTR kFrameTimerA = 131;
-constexpr UINT_PTR kFrameTimerB = 132;
 constexpr const char* kBarSection = "Settings";
 constexpr const char* kToolbarShownEntry = "Toolbar";
 
@@ -39,11 +91,14 @@ public:
   explicit Frame_close_host(CMainFrame& frame) : m_frame(frame) {}
 
   void set_closing(bool closing) override { global_app_state.set_state(Global_app_state::closing, closing); }
-  bool store_open() const override { return (GetStoreArchive().words.state & kernel::archive_state::store_open) != 0; }
+  bool store_open() const override {
+    return (m_frame.m_services.archive.words.state & kernel::archive_state::store_open) != 0;
+  }
   bool save_all_modified() override { return AfxGetApp()->SaveAllModified() != FALSE; }
   void request_services_close() override {
     kernel::store_services.request_stop_all();
     User_assistance::assistance_center().request_services_close();
+    User_assistance::assistance_center().wake_receiver_window(3);
   }
   bool wait_for_services(std::chrono::milliseconds timeout) override {
     return kernel::store_services.wait_until_stopped(timeout);
@@ -66,14 +121,25 @@ public:
     if (!process_monitor().wait_for_thread(wait)) TraceLine("process monitor thread still running at close");
   }
   void kill_frame_timers() override {
-    m_frame.KillTimer(kFrameTimerA);
-    m_frame.KillTimer(kFrameTimerB);
+    m_frame.KillTimer(frame_timer::t131);
+    m_frame.KillTimer(frame_timer::t132);
   }
   void destroy_window() override { m_frame.DestroyWindow(); }
 
 private:
   CMainFrame& m_frame;
 };
+
+// Puts rendered bytes on the clipboard as a movable global block.
+void put_on_clipboard(unsigned format, const kernel::Clipboard_renderer::Bytes& bytes) {
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
+  if (!block) return;
+  if (void* p = ::GlobalLock(block)) {
+    if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+    ::GlobalUnlock(block);
+  }
+  if (!::SetClipboardData(format, block)) ::GlobalFree(block);
+}
 
 }  // namespace
 
@@ -82,9 +148,40 @@ CMainFrame* get_main_frame() {
   return main ? DYNAMIC_DOWNCAST(CMainFrame, main) : nullptr;
 }
 
-CMainFrame::CMainFrame() = default;
+void status_progress_start(const CString& text, int lower, int upper, int step) {
+  if (CMainFrame* f = get_main_frame()) f->StartStatusProgress(text, lower, upper, step);
+}
+void status_progress_step(int step, const std::string& text) {
+  if (CMainFrame* f = get_main_frame()) f->StepStatusProgress(step, text);
+}
+void status_progress_end() {
+  if (CMainFrame* f = get_main_frame()) f->EndStatusProgress();
+}
+void set_main_message_text(const CString& text) {
+  if (CMainFrame* f = get_main_frame()) f->SetMessageText(text);
+}
 
-CMainFrame::~CMainFrame() = default;
+CZeriVidView* find_property_explorer_view(CWnd* frame) {
+  if (!frame || !frame->m_hWnd) return nullptr;
+  for (HWND child = ::GetWindow(frame->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    CWnd* w = CWnd::FromHandlePermanent(child);
+    if (auto* view = w ? DYNAMIC_DOWNCAST(CZeriVidView, w) : nullptr) return view;
+  }
+  return nullptr;
+}
+
+CMainFrame::CMainFrame(Shell_services& services) : m_services(services) {}
+
+CMainFrame::~CMainFrame() {
+  if (m_hWnd) {
+    KillTimer(frame_timer::t131);
+    KillTimer(frame_timer::t132);
+  }
+  if (m_pProgress) {
+    if (m_pProgress->m_hWnd) m_pProgress->DestroyWindow();
+    delete m_pProgress;
+  }
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
   const BOOL result = CVQMDIFrame::PreCreateWindow(cs);
@@ -135,6 +232,12 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
   return TRUE;
 }
 
+void CMainFrame::apply_indicators() {
+  const int panes = process_monitor().is_running() ? 5 : 4;
+  m_wndStatusBar.SetIndicators(kIndicators, panes);
+  if (panes == 5) m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, 0, process_monitor_pane_width());
+}
+
 std::string CMainFrame::CreationError() const {
   // Only an error the system can name is worth saying; a failed driver may leave none.
   if (m_dwCreateError == ERROR_SUCCESS || m_dwCreateError > 0xFFFF) return {};
@@ -150,29 +253,48 @@ std::string CMainFrame::CreationError() const {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  // The controls, pages, explorer and desktop of the program work over these.
+  install_control_window_ops();
+  install_dynamic_page_lookup();
+  install_explorer_pages();
+  set_history_desktop(&desktop_manager);
+  set_explorer_observer(&desktop_manager);
   if (CVQMDIFrame::OnCreate(lpcs) == -1) return -1;
   if (!m_wndToolBar.Create(this, WS_CHILD | CBRS_TOP, AFX_IDW_TOOLBAR) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) {
     TraceLine("main frame: the toolbar could not be created");
     return -1;
   }
-  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
-      !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) {
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) {
     TraceLine("main frame: the status bar could not be created");
     return -1;
   }
-  m_wndStatusBar.SetPaneText(1, "");
-  m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, SBPS_NORMAL, process_monitor_pane_width());
-  m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC |
-                           CBRS_FLOAT_MULTI);
+  const int panes = process_monitor().is_running() ? 5 : 4;
+  const bool indicators = m_wndStatusBar.SetIndicators(kIndicators, panes) != FALSE;
+  if (indicators && panes == 5) m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, 0, process_monitor_pane_width());
+  const int position_width = User_interface_settings::instance().width_of_position_indicator_at_status_bar();
+  if (indicators) {
+    m_wndStatusBar.SetPaneInfo(1, m_wndStatusBar.GetItemID(1), 0, position_width);
+    m_wndStatusBar.SetPaneText(1, "");
+  }
+  desktop_manager.OnFrameResized();
+  if (!indicators) {
+    TraceLine("main frame: the status bar's panes could not be set");
+    return -1;
+  }
+  m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | (g_bButtonToolTips ? CBRS_TOOLTIPS : 0) | CBRS_FLYBY |
+                           CBRS_SIZE_DYNAMIC | CBRS_FLOAT_MULTI);
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndToolBar, 0, nullptr);
+  m_wndStatusBar.SetPaneInfo(1, m_wndStatusBar.GetItemID(1), 0, position_width);
+  m_wndStatusBar.SetPaneText(1, "");
   // The toolbar shows as View > Toolbar left it at the last close.
   if (AfxGetApp()->GetProfileInt(kBarSection, kToolbarShownEntry, 0) != 0) ShowControlBar(&m_wndToolBar, TRUE, FALSE);
   if (m_hWndMDIClient) {
     const auto style = ::GetClassLongPtrA(m_hWndMDIClient, GCL_STYLE);
     ::SetClassLongPtrA(m_hWndMDIClient, GCL_STYLE, style | CS_DBLCLKS);
   }
+  kernel::iClipboard::main_wnd_handle = m_hWnd;
   return 0;
 }
 
@@ -185,32 +307,82 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   in.add_to_title = bAddToTitle != FALSE;
   in.has_document = m_pActiveDoc != nullptr;
   if (m_pActiveDoc) in.application_name = std::string(m_pActiveDoc->GetAppName());
+  in.desktop_manager_enabled = desktop_manager.IsEnabled();
   in.has_active_child = child != nullptr;
   in.child_maximized = maximized != FALSE;
-  if (child) in.child_title = std::string(child->m_strTitle);
+  if (child) {
+    in.child_title = std::string(child->m_strTitle);
+    in.child_title_text = std::string(child->GetTitleText());
+  }
   const std::string title = ComposeFrameTitle(in);
   AfxSetCaptionText(m_hWnd, title.c_str());
-  if (child && m_pActiveDoc) AfxSetCaptionText(child->m_hWnd, m_pActiveDoc->GetTitle());
-  HICON hIcon = m_pActiveDoc && m_pActiveDoc->GetAppIcon()
-                    ? m_pActiveDoc->GetAppIcon()
-                    : ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+  CZeriVidChildFrame* frame = GetActiveChildFrame();
+  if (frame && m_pActiveDoc) AfxSetCaptionText(frame->m_hWnd, m_pActiveDoc->GetTitle());
+  HICON hIcon = m_pActiveDoc && m_pActiveDoc->GetAppIcon() ? m_pActiveDoc->GetAppIcon()
+                                                           : ::LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_NO_DOCUMENT));
+  if (!hIcon) hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
   TraceLine("title: " + title);
 }
 
+CZeriVidChildFrame* CMainFrame::GetActiveChildFrame() const {
+  if (CMDIChildWnd* active = MDIGetActive())
+    if (auto* child = DYNAMIC_DOWNCAST(CZeriVidChildFrame, active)) return child;
+  if (!m_hWndMDIClient) return nullptr;
+  CWnd* first = CWnd::FromHandlePermanent(::GetWindow(m_hWndMDIClient, GW_CHILD));
+  return first ? DYNAMIC_DOWNCAST(CZeriVidChildFrame, first) : nullptr;
+}
+
+CZeriVidView* CMainFrame::GetActiveExplorerView() const {
+  CZeriVidChildFrame* frame = GetActiveChildFrame();
+  return frame ? find_property_explorer_view(frame) : nullptr;
+}
+
 void CMainFrame::SetActiveDocument(CZeriVidDoc* pDoc, bool) {
-  if (pDoc == m_pActiveDoc) return;
-  m_pActiveDoc = pDoc;
-  Invalidate();
-  RecalcLayout(TRUE);
+  // (the error descriptions of the kernel come from its own dictionary here)
+  if (pDoc != m_pActiveDoc) {
+    desktop_manager.DestroyDesktop();
+    if (m_pActiveDoc) SaveUserBars(m_pActiveDoc);
+    DeleteAllUserBars();
+    m_pActiveDoc = pDoc;
+    if (pDoc && !pDoc->IsUIRefreshSuppressed()) {
+      // the new document's own bars are loaded inside the bracket
+      CVQBar::SetBarsLoading(true);
+      LockRecalcBarsLayout(true);
+      pDoc->RestoreToolbarBars(*this);
+      LockRecalcBarsLayout(false);
+      CVQBar::SetBarsLoading(false);
+    }
+    if (pDoc) pDoc->OnDocumentActivated(true);
+    Invalidate();
+    RecalcLayout(TRUE);
+    InstallDocumentMenu(pDoc);
+    desktop_manager.CreateDesktop();
+  }
+  if (m_pActiveDoc && !m_pActiveDoc->IsDeveloperPanelEnabled() && m_pDeveloperPanel && m_pDeveloperPanel->m_hWnd)
+    m_pDeveloperPanel->ShowWindow(SW_HIDE);
   OnUpdateFrameTitle(TRUE);
 }
 
-void CMainFrame::ResetForDocumentClose(unsigned int) {
-  Selection_sync::select_item(nullptr, nullptr, Selection_sync::select_activate, ::GetTickCount());
-  CMDIChildWnd* active = MDIGetActive();
-  if (m_pActiveDoc) {
+void CMainFrame::ResetForDocumentClose(unsigned int closeFlags) {
+  auto& activator = kernel::focus_activator;
+  const std::uint32_t now = ::GetTickCount();
+  if (activator.target_server) {
+    activator.target_server = nullptr;
+    activator.current_server = nullptr;
+    activator.due_tick = now + kernel::uiFocus_activator::focus_delay_ms;
+    activator.multi_selection = false;
+  }
+  activator.SetFocusedServer(nullptr, now);
+  CVQPropertyExplorer::ClearSelection(nullptr);
+  Selection_sync::select_item(nullptr, nullptr, Selection_sync::select_activate, now);
+  activator.current_server = nullptr;
+  activator.due_tick = now + kernel::uiFocus_activator::focus_delay_ms;
+
+  CZeriVidChildFrame* active = GetActiveChildFrame();
+  if (active) active->BeginUpdate();
+  if (!desktop_manager.IsEnabled() && m_pActiveDoc) {
     std::vector<CFrameWnd*> others;
     for (POSITION pos = m_pActiveDoc->GetFirstViewPosition(); pos;) {
       CView* view = m_pActiveDoc->GetNextView(pos);
@@ -220,6 +392,13 @@ void CMainFrame::ResetForDocumentClose(unsigned int) {
     }
     for (CFrameWnd* frame : others) frame->DestroyWindow();
   }
+  desktop_manager.ResetHistory(static_cast<long>(closeFlags));
+  desktop_manager.DestroyDesktop();
+  for (CEntityPropertySheet* sheet : PropertySheetBars()) {
+    sheet->LeaveActivePage(0x10000);
+    PanelHide(sheet);
+  }
+  InstallDefaultMenu();
   if (active) active->SetCaptionText("");
   TraceLine("frame reset for document close");
 }
@@ -228,7 +407,64 @@ void CMainFrame::OnDocumentDestroyed(const CZeriVidDoc* pDoc) {
   if (m_pActiveDoc == pDoc) m_pActiveDoc = nullptr;
 }
 
-void CMainFrame::OnDocumentOpened() { OnUpdateFrameTitle(TRUE); }
+void CMainFrame::OnDocumentOpened() {
+  desktop_manager.CreateDesktop();
+  for (CEntityPropertySheet* sheet : PropertySheetBars()) {
+    Toolbar_record empty;
+    empty.title.clear();
+    sheet->LoadToolbarInfo(empty);
+    sheet->ApplyDockingInfo(empty, nullptr, true);
+    sheet->PutPages(nullptr, 0);
+  }
+  if (CZeriVidView* view = GetActiveExplorerView()) {
+    view->ShowProjectRoot();
+    if (CVQPropertyExplorer* explorer = view->GetExplorer()) explorer->UpdateFromSensor(0);
+  }
+  InstallStoreDocumentMenu();
+  OnUpdateFrameTitle(TRUE);
+  if (CZeriVidChildFrame* active = GetActiveChildFrame()) active->EndUpdate();
+}
+
+void CMainFrame::InstallDocumentMenu(CDocument* pDoc) {
+  if (!pDoc || !m_hWndMDIClient) return;
+  HMENU menu = pDoc->GetDefaultMenu();
+  if (!menu) return;
+  ::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu), 0);
+  ::SendMessageA(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+  DrawMenuBar();
+}
+
+void CMainFrame::InstallStoreDocumentMenu() {
+  CZeriVidDoc* doc = m_pActiveDoc ? m_pActiveDoc : nullptr;
+  if (doc) InstallDocumentMenu(doc);
+}
+
+void CMainFrame::InstallDefaultMenu() {
+  if (!m_hWndMDIClient) return;
+  ::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_hMenuDefault), 0);
+  ::SendMessageA(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+  DrawMenuBar();
+}
+
+void CMainFrame::RefreshFrame() {
+  Invalidate(TRUE);
+  RecalcLayout(TRUE);
+  InstallDocumentMenu(m_pActiveDoc);
+}
+
+void CMainFrame::HideToolBar(bool) { ShowControlBar(&m_wndToolBar, FALSE, FALSE); }
+
+void CMainFrame::ActivateChildFrameByKey(long key) {
+  if (!m_hWndMDIClient) return;
+  for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    CWnd* w = CWnd::FromHandlePermanent(child);
+    auto* frame = w ? DYNAMIC_DOWNCAST(CZeriVidChildFrame, w) : nullptr;
+    if (!frame || frame->m_nKey != key) continue;
+    ::SetWindowPos(child, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
+    if (CZeriVidView* view = find_property_explorer_view(frame)) view->UpdateActiveState();
+    return;
+  }
+}
 
 void CMainFrame::RunDocumentGotoRequests() {
   if (m_pActiveDoc) m_pActiveDoc->ProcessGotoQueue();
@@ -236,6 +472,121 @@ void CMainFrame::RunDocumentGotoRequests() {
 
 void CMainFrame::SetStatusText(LPCSTR text) {
   if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetPaneText(0, text);
+}
+
+void CMainFrame::StartStatusProgress(const CString& text, int lower, int upper, int step) {
+  if (!m_wndStatusBar.m_hWnd) return;
+  EndStatusProgress();
+  m_wndStatusBar.SetPaneText(0, text);
+  SIZE extent{};
+  HDC dc = ::GetDC(m_wndStatusBar.m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(m_wndStatusBar.m_hWnd, WM_GETFONT, 0, 0)));
+  ::GetTextExtentPoint32A(dc, text, text.GetLength(), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_wndStatusBar.m_hWnd, dc);
+  RECT client;
+  m_wndStatusBar.GetClientRect(&client);
+  m_pProgress = new CProgressCtrl;
+  RECT rc{extent.cx, 4, kStatusControlExtent, client.bottom - 2};
+  if (!m_pProgress->Create(WS_CHILD | WS_VISIBLE, rc, &m_wndStatusBar, 1)) {
+    delete m_pProgress;
+    m_pProgress = nullptr;
+    return;
+  }
+  m_pProgress->SendMessage(PBM_SETRANGE, 0, MAKELPARAM(lower, upper));
+  m_pProgress->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+}
+
+void CMainFrame::StepStatusProgress(int step, const std::string& text) {
+  if (!m_pProgress || !m_pProgress->m_hWnd) return;
+  if (step != -1) m_pProgress->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+  if (!text.empty()) m_wndStatusBar.SetPaneText(0, text.c_str());
+  m_pProgress->SendMessage(PBM_STEPIT);
+}
+
+void CMainFrame::EndStatusProgress() {
+  if (!m_pProgress) return;
+  if (m_pProgress->m_hWnd) m_pProgress->DestroyWindow();
+  delete m_pProgress;
+  m_pProgress = nullptr;
+  if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetPaneText(0, "");
+}
+
+void CMainFrame::SetPositionText(const std::string& text) {
+  if (!m_wndStatusBar.m_hWnd || m_wndStatusBar.GetCount() < 2) return;
+  UINT id = 0, style = 0;
+  int width = 0;
+  m_wndStatusBar.GetPaneInfo(1, id, style, width);
+  m_wndStatusBar.SetPaneInfo(1, id, style,
+                             User_interface_settings::instance().width_of_position_indicator_at_status_bar());
+  m_wndStatusBar.SetPaneText(1, text.c_str());
+}
+
+bool CMainFrame::ResetStatusIndicators() {
+  const int panes = process_monitor().is_running() ? 5 : 4;
+  const bool ok = m_wndStatusBar.SetIndicators(kIndicators, panes) != FALSE;
+  if (ok && panes == 5) m_wndStatusBar.SetPaneInfo(kProcessMonitorPane, 0, 0, process_monitor_pane_width());
+  if (ok) {
+    m_wndStatusBar.SetPaneInfo(1, m_wndStatusBar.GetItemID(1), 0,
+                               User_interface_settings::instance().width_of_position_indicator_at_status_bar());
+    m_wndStatusBar.SetPaneText(1, "");
+  }
+  desktop_manager.OnFrameResized();
+  return ok;
+}
+
+void CMainFrame::OnStatusControlResized(int) { desktop_manager.OnFrameResized(); }
+
+void CMainFrame::SetPaintEmpty(bool empty) {
+  m_bPaintEmpty = empty;
+  Invalidate(TRUE);
+}
+
+void CMainFrame::OnPaint() {
+  if (!m_bPaintEmpty) {
+    Default();
+    return;
+  }
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT rc;
+  GetClientRect(&rc);
+  ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+  CVQMDIFrame::OnSize(nType, cx, cy);
+  if (AfxGetMainWnd()) desktop_manager.OnFrameResized();
+  FitProcessMonitor();
+}
+
+void CMainFrame::OnSysColorChange() {
+  if (!(GetUIMode() & ui_mode::flat)) return;
+  Default();
+  gdi().clear();
+  Invalidate(TRUE);
+}
+
+void CMainFrame::OnRenderFormat(UINT nFormat) {
+  kernel::clipboard_renderer.render_clipboard_data(nFormat, &put_on_clipboard);
+}
+
+void CMainFrame::OnRenderAllFormats() {
+  // Also while the program closes: that is when it is asked, and the data would be lost.
+  if (!::OpenClipboard(m_hWnd)) return;
+  if (::GetClipboardOwner() == m_hWnd) kernel::clipboard_renderer.render_all_clipboard_data(&put_on_clipboard);
+  ::CloseClipboard();
+}
+
+void CMainFrame::OnDestroyClipboard() { kernel::clipboard_renderer.destroy_clipboard(); }
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CZeriVidChildFrame* child = GetActiveChildFrame()) {
+    CPushRoutingFrame push(this);
+    if (child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  }
+  return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CMainFrame::OnClose() {
@@ -257,12 +608,13 @@ void CMainFrame::StartProcessMonitor() {
     if (::IsWindow(static_cast<HWND>(w))) ::SendMessageA(static_cast<HWND>(w), WM_CLOSE, 0, 0);
   });
   TraceLine(started ? "process monitor: on" : "process monitor: the thread could not be made");
+  ResetStatusIndicators();
   FitProcessMonitor();
 }
 
 void CMainFrame::FitProcessMonitor() {
   HWND window = static_cast<HWND>(process_monitor().window());
-  if (!window || !m_wndStatusBar.m_hWnd) return;
+  if (!window || !m_wndStatusBar.m_hWnd || m_wndStatusBar.GetCount() <= kProcessMonitorPane) return;
   RECT pane{};
   m_wndStatusBar.GetItemRect(kProcessMonitorPane, &pane);
   ::InflateRect(&pane, -1, -1);
@@ -272,4 +624,40 @@ void CMainFrame::FitProcessMonitor() {
 void CMainFrame::RecalcLayout(BOOL bNotify) {
   CVQMDIFrame::RecalcLayout(bNotify);
   FitProcessMonitor();
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // the desktop's keyboard switcher sends these to the main window
+  if (message >= CDesktopManager::kPreviousButton && message <= CDesktopManager::kChooseEntry) return 0;
+  return CVQMDIFrame::WindowProc(message, wParam, lParam);
+}
+
+CVQPropertyExplorer* CMainFrame::ShowActiveExplorer() {
+  CZeriVidView* view = GetActiveExplorerView();
+  CVQPropertyExplorer* explorer = view ? view->GetExplorer() : nullptr;
+  if (!explorer) return nullptr;
+  if (CZeriVidChildFrame* frame = GetActiveChildFrame(); frame && !frame->IsWindowVisible()) {
+    frame->SetDeferActivation(false);
+    frame->ActivateFrame(-1);
+  }
+  return explorer;
+}
+
+LRESULT CMainFrame::OnDesktopButtonClick(WPARAM wParam, LPARAM lParam) {
+  if (lParam == 1)
+    desktop_manager.ToggleCurrentItem();
+  else
+    desktop_manager.ActivateItem(static_cast<long>(wParam), true);
+  return 0;
+}
+
+void CMainFrame::OnCloseDesktopGroup() {
+  CWnd* w = CWnd::FromHandlePermanent(desktop_manager.m_hContextButton);
+  if (auto* button = w ? dynamic_cast<CDesktopButton*>(w) : nullptr) desktop_manager.CloseGroup(button);
+}
+
+void CMainFrame::OnCloseDesktopItem() {
+  CWnd* w = CWnd::FromHandlePermanent(desktop_manager.m_hContextButton);
+  if (auto* button = w ? dynamic_cast<CDesktopButton*>(w) : nullptr)
+    desktop_manager.CloseEntry(button->entries().front());
 }

@@ -1,22 +1,35 @@
 #include "shell/frame/zerivid_view.h"
 
-#include "platform/viz_os/file_names.h"
-
 #include <string>
-#include <vector>
 
-#include "shell/loop/trace_log.h"
-#include "shell/document/store_archive_instance.h"
-#include "shell/document/store_service.h"
+#include "dialogs/dyn_property_page.h"
+#include "dialogs/property_explorer.h"
+#include "platform/kernel/basic/basic_object.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "shell/document/zerivid_doc.h"
+#include "shell/frame/child_frame.h"
 #include "shell/frame/main_frame.h"
+#include "shell/loop/trace_log.h"
+#include "shell/neighbours/selection_sync.h"
+#include "shell/resources/resource.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 
 IMPLEMENT_DYNCREATE(CZeriVidView, CView)
 
 namespace {
 
-// The project item whose activities the table lists: the one with the most.
+constexpr UINT kExplorerId = 0x4C01;
+std::vector<void*> g_reserved;  // commands 33164 and 33165
+
+// The project item whose activities the table lists, when the item has activities.
+bool lists_activities(kernel::qItem& item) {
+  kernel::qCollection* activities = item.get_collection("Activities");
+  return activities && activities->GetItemsNo() > 0;
+}
+
+// The item a project window shows first: the one with the most activities.
 // Only items of types with an "Activities" collection can be it.
 kernel::qItem* activity_root(kernel::qStore& store) {
   kernel::qItem* best = nullptr;
@@ -41,56 +54,97 @@ kernel::qItem* activity_root(kernel::qStore& store) {
   return best;
 }
 
+// The view's commands in Basic, under the name "CZeriVidView".
+class View_basic_commands final : public Basic_object {
+public:
+  explicit View_basic_commands(CZeriVidView& view) : m_view(&view) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return "CZeriVidView"; }
+  bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
+    auto is = [&](std::string_view command) {
+      return name.size() == command.size() && std::equal(name.begin(), name.end(), command.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+             });
+    };
+    CVQPropertyExplorer* explorer = m_view->GetExplorer();
+    if (is("SetActive")) {
+      if (CFrameWnd* frame = m_view->GetParentFrame()) frame->SetActiveView(m_view, TRUE);
+      return true;
+    }
+    if (is("GetExplorerTree")) {
+      result = basic_value::from_int(explorer && explorer->GetTreeControl() ? 1 : 0);
+      return true;
+    }
+    if (is("GetActivePage")) {
+      Fit_call call;
+      call.code = 0x1000000A;
+      result = basic_value::from_int(explorer && explorer->GetServer().CallServer(call) ? 1 : 0);
+      return true;
+    }
+    if (is("GetPage")) {
+      if (args.size() != 1 || !args[0].is_string() || !explorer) return false;
+      CDynPropertyPage* page = explorer->GetPropertyPage();
+      if (!page || page->GetTitle() != args[0].raw_string()) return false;
+      result = basic_value::from_int(1);
+      return true;
+    }
+    if (is("GetRootPath")) {
+      kernel::qItem* item = explorer ? explorer->current_item() : nullptr;
+      result = basic_value::from_string(item ? "http:\\\\" + item->GetName() : std::string());
+      return true;
+    }
+    if (is("SetRootPath")) {
+      if (args.size() != 1 || !explorer) return false;
+      if (args[0].is_object())
+        if (auto* target = args[0].object() ? args[0].object()->platform_target() : nullptr)
+          if (auto* item = dynamic_cast<kernel::qItem*>(target)) explorer->ShowItem(item);
+      explorer->RefreshTree();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  CZeriVidView* m_view;
+};
+
 }  // namespace
 
-CZeriVidView::CZeriVidView() = default;
+// ---- the activity table page ----
 
-CZeriVidView::~CZeriVidView() { CloseActivityTable(); }
+Activity_table_page::~Activity_table_page() { close(); }
 
-void CZeriVidView::OnDraw(CDC* pDC) {
-  if (m_table) return;  // the table covers the client
-  CRect rc;
-  ::GetClientRect(m_hWnd, &rc);
-  ::FillRect(pDC->m_hDC, &rc, ::GetSysColorBrush(COLOR_WINDOW));
-  if (CDocument* pDoc = GetDocument()) {
-    ::SetBkMode(pDC->m_hDC, TRANSPARENT);
-    ::SetTextColor(pDC->m_hDC, ::GetSysColor(COLOR_WINDOWTEXT));
-    // The name as it is, whatever the code page.
-    const std::wstring text = viz_os::wide_text(static_cast<LPCSTR>(pDoc->GetPathName()));
-    ::DrawTextW(pDC->m_hDC, text.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+Activity_table_page* Activity_table_page::create_for(CZeriVidDoc* doc, kernel::qItem& item, CWnd* parent) {
+  if (!doc || !lists_activities(item) || doc->GetPathName().IsEmpty()) return nullptr;
+  auto page = std::make_unique<Activity_table_page>();
+  RECT rc;
+  parent->GetClientRect(&rc);
+  if (!page->CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "", WS_CHILD | WS_VISIBLE, rc,
+                      parent, 0x4C02))
+    return nullptr;
+  if (!page->open(doc, item)) {
+    page->DestroyWindow();
+    return nullptr;
   }
+  return page.release();
 }
 
-void CZeriVidView::OnInitialUpdate() {
-  CView::OnInitialUpdate();
-  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
-  if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
-  OpenActivityTable();
-}
-
-void CZeriVidView::OpenActivityTable() {
-  CloseActivityTable();
-  CDocument* doc = GetDocument();
-  if (!doc || doc->GetPathName().IsEmpty()) return;
-  kernel::qStore& store = GetStoreArchive().store();
-  kernel::qItem* root = activity_root(store);
-  if (!root) return;
+bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
+  m_services = &doc->Services();
+  kernel::qStore& store = m_services->archive.store();
   m_library = kernel::Presentation_library();
-  if (m_library.load_from_store(store, nullptr) == 0) return;
-
+  if (m_library.load_from_store(store, nullptr) == 0) return false;
   auto table = std::make_unique<Spreadsheet_control>();
-  CRect rc;
-  ::GetClientRect(m_hWnd, &rc);
+  RECT rc;
+  GetClientRect(&rc);
   if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
                      table_control_id))
-    return;
-  table->frame().table().set_store_server(m_server);
-  if (auto* project = DYNAMIC_DOWNCAST(CZeriVidDoc, doc))
-    table->frame().table().set_interpreter(&project->ProjectBasic().interpreter_for(store));
+    return false;
+  if (m_services->store.bound_store() == &store) attach_store_service(table->frame().table(), &m_services->store);
+  table->frame().table().set_interpreter(&doc->ProjectBasic().interpreter_for(store));
   table->frame().activate();
-  if (!table->frame().open_presentation(m_library, store, activity_presentation, root)) {
+  if (!table->frame().open_presentation(m_library, store, activity_presentation, &root)) {
     table->DestroyWindow();
-    return;
+    return false;
   }
   // The first paint of an opened table is a mark of the open's time in the trace.
   table->after_paint = [control = table.get()] {
@@ -98,75 +152,37 @@ void CZeriVidView::OpenActivityTable() {
       TraceLine("table painted: " + std::to_string(control->frame().table().total_rows()) + " rows");
   };
   m_table = std::move(table);
-  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return true;
 }
 
-void CZeriVidView::SetStoreServer(kernel::Store_server* server) {
-  m_server = server;
-  if (m_table) m_table->frame().table().set_store_server(server);
+void Activity_table_page::SetStoreService(Store_service* service) {
+  if (m_table) attach_store_service(m_table->frame().table(), service);
 }
 
-void CZeriVidView::StoreViewState() {
+void Activity_table_page::attach_store_service(Spreadsheet_table& table, Store_service* service) {
+  // The service's sensor controller follows its server: the table's cells are
+  // Basic sensors over the binding.
+  if (service)
+    table.set_store_server(&service->server(), &service->controller());
+  else
+    table.set_store_server(nullptr, nullptr);
+}
+
+void Activity_table_page::StoreViewState() {
   if (!m_table || !m_table->frame().is_open()) return;
   m_table->frame().table().save_top_row_path();
+  if (!m_services) return;
   std::string error;
-  if (!m_library.save_state_to_store(GetStoreArchive().store(), error)) TraceLine("table state not stored: " + error);
+  if (!m_library.save_state_to_store(m_services->archive.store(), error)) TraceLine("table state not stored: " + error);
 }
 
-void CZeriVidView::ReleaseStore() {
-  CloseActivityTable();
-  m_server = nullptr;
-  m_library = kernel::Presentation_library();
-  ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CZeriVidView::ReloadStore() {
-  if (GetStoreService().bound_store() == &GetStoreArchive().store()) SetStoreServer(&GetStoreService().server());
-  OpenActivityTable();
-  ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-View_state CZeriVidView::GetViewState() const {
-  View_state state;
-  if (m_table) state.zoom = m_table->frame().zoom();
-  CFrameWnd* frame = GetParentFrame();
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  if (frame && frame->m_hWnd && ::GetWindowPlacement(frame->m_hWnd, &placement)) {
-    state.show = static_cast<std::int32_t>(placement.showCmd);
-    state.left = placement.rcNormalPosition.left;
-    state.top = placement.rcNormalPosition.top;
-    state.right = placement.rcNormalPosition.right;
-    state.bottom = placement.rcNormalPosition.bottom;
-  }
-  return state;
-}
-
-void CZeriVidView::SetViewState(const View_state& state) {
-  if (m_table) {
-    m_table->frame().set_zoom(state.zoom);
-    ::InvalidateRect(m_table->m_hWnd, nullptr, FALSE);
-  }
-  CFrameWnd* frame = GetParentFrame();
-  if (!frame || !frame->m_hWnd) return;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  if (!::GetWindowPlacement(frame->m_hWnd, &placement)) return;
-  if (state.right > state.left && state.bottom > state.top)
-    placement.rcNormalPosition = RECT{state.left, state.top, state.right, state.bottom};
-  // A window the workspace left minimised opens restored.
-  placement.showCmd = state.show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-  ::SetWindowPlacement(frame->m_hWnd, &placement);
-}
-
-void CZeriVidView::CloseActivityTable() {
+void Activity_table_page::close() {
   if (!m_table) return;
-  // the presenter and its data set go before the store can be unloaded
   m_table->frame().close_presentation();
   m_table.reset();
 }
 
-LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Activity_table_page::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
       if (m_table && m_table->m_hWnd) ::MoveWindow(m_table->m_hWnd, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
@@ -181,23 +197,260 @@ LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_table) return 1;
       break;
     case WM_DESTROY:
-      CloseActivityTable();
+      close();
+      break;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void install_explorer_pages() {
+  set_explorer_page_factory([](CVQPropertyExplorer&, kernel::qItem& item, CWnd* parent) -> CWnd* {
+    CMainFrame* frame = get_main_frame();
+    CZeriVidDoc* doc = frame ? frame->GetActiveDoc() : nullptr;
+    if (!doc) {
+      CWinApp* app = AfxGetApp();
+      POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr;
+      CDocTemplate* t = pos ? app->GetNextDocTemplate(pos) : nullptr;
+      POSITION d = t ? t->GetFirstDocPosition() : nullptr;
+      doc = d ? DYNAMIC_DOWNCAST(CZeriVidDoc, t->GetNextDoc(d)) : nullptr;
+    }
+    return Activity_table_page::create_for(doc, item, parent);
+  });
+}
+
+// ---- the view ----
+
+CZeriVidView::CZeriVidView() = default;
+
+CZeriVidView::~CZeriVidView() = default;
+
+CZeriVidChildFrame* CZeriVidView::GetChildFrame() const {
+  CFrameWnd* frame = m_hWnd ? GetParentFrame() : nullptr;
+  return frame ? DYNAMIC_DOWNCAST(CZeriVidChildFrame, frame) : nullptr;
+}
+
+CVQPropertyExplorer* CZeriVidView::GetExplorer() const {
+  CZeriVidChildFrame* frame = GetChildFrame();
+  return frame && frame->GetExplorerServer() ? &frame->explorer() : nullptr;
+}
+
+Spreadsheet_control* CZeriVidView::GetTableControl() const {
+  CVQPropertyExplorer* explorer = GetExplorer();
+  auto* page = explorer ? dynamic_cast<Activity_table_page*>(explorer->GetActivePage()) : nullptr;
+  return page ? page->GetTableControl() : nullptr;
+}
+
+void CZeriVidView::SetStoreService(Store_service* service) {
+  m_service = service;
+  CVQPropertyExplorer* explorer = GetExplorer();
+  if (auto* page = explorer ? dynamic_cast<Activity_table_page*>(explorer->GetActivePage()) : nullptr)
+    page->SetStoreService(service);
+}
+
+Shell_services* CZeriVidView::Services() const {
+  auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
+  return doc ? &doc->Services() : nullptr;
+}
+
+void CZeriVidView::StoreViewState() {
+  CVQPropertyExplorer* explorer = GetExplorer();
+  if (auto* page = explorer ? dynamic_cast<Activity_table_page*>(explorer->GetActivePage()) : nullptr)
+    page->StoreViewState();
+}
+
+void CZeriVidView::ReleaseStore() {
+  // The page with its table, presenter and sensors goes, and the explorer forgets
+  // the items of the store before it is unloaded.
+  if (CVQPropertyExplorer* explorer = GetExplorer()) explorer->SetStore(nullptr, nullptr);
+  m_service = nullptr;
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CZeriVidView::ReloadStore() {
+  ShowProjectRoot();
+  if (Shell_services* services = Services(); services && services->store.bound_store() == &services->archive.store())
+    SetStoreService(&services->store);
+}
+
+View_state CZeriVidView::GetViewState() const {
+  View_state state;
+  if (Spreadsheet_control* table = GetTableControl()) state.zoom = table->frame().zoom();
+  CFrameWnd* frame = GetParentFrame();
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (frame && frame->m_hWnd && ::GetWindowPlacement(frame->m_hWnd, &placement)) {
+    state.show = static_cast<std::int32_t>(placement.showCmd);
+    state.left = placement.rcNormalPosition.left;
+    state.top = placement.rcNormalPosition.top;
+    state.right = placement.rcNormalPosition.right;
+    state.bottom = placement.rcNormalPosition.bottom;
+  }
+  return state;
+}
+
+void CZeriVidView::SetViewState(const View_state& state) {
+  if (Spreadsheet_control* table = GetTableControl()) {
+    table->frame().set_zoom(state.zoom);
+    ::InvalidateRect(table->m_hWnd, nullptr, FALSE);
+  }
+  CFrameWnd* frame = GetParentFrame();
+  if (!frame || !frame->m_hWnd) return;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!::GetWindowPlacement(frame->m_hWnd, &placement)) return;
+  if (state.right > state.left && state.bottom > state.top)
+    placement.rcNormalPosition = RECT{state.left, state.top, state.right, state.bottom};
+  // A window the workspace left minimised opens restored.
+  placement.showCmd = state.show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  ::SetWindowPlacement(frame->m_hWnd, &placement);
+}
+
+void CZeriVidView::register_basic_commands() {
+  auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
+  Viz_interpreter* basic = doc ? doc->basic_interpreter() : nullptr;
+  if (basic) basic->register_script_type("CZeriVidView", std::make_shared<View_basic_commands>(*this));
+}
+
+void CZeriVidView::OnInitialUpdate() {
+  auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
+  CVQPropertyExplorer* explorer = GetExplorer();
+  if (explorer) {
+    explorer->SetStore(doc, doc ? doc->document_store() : nullptr);
+    explorer->OnInit(0, 0);
+  }
+  CView::OnInitialUpdate();
+  if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(doc);
+  register_basic_commands();
+  ShowProjectRoot();
+}
+
+void CZeriVidView::ShowProjectRoot() {
+  auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
+  CVQPropertyExplorer* explorer = GetExplorer();
+  if (!explorer || !doc) return;
+  explorer->SetStore(doc, doc->document_store());
+  if (!doc->GetPathName().IsEmpty())
+    if (kernel::qItem* root = activity_root(doc->Services().archive.store())) explorer->ShowItem(root);
+}
+
+void CZeriVidView::UpdateTreeAvailability(bool available) {
+  if (CVQPropertyExplorer* explorer = GetExplorer()) explorer->UpdateTreeAvailability(available);
+}
+
+void CZeriVidView::OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) {
+  CView::OnActivateFrame(nState, pFrameWnd);
+  if (nState == WA_ACTIVE || nState == WA_CLICKACTIVE)
+    if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
+}
+
+void CZeriVidView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (Spreadsheet_control* table = GetTableControl()) {
+    if (bActivate)
+      table->frame().activate();
+    else
+      table->frame().deactivate();
+  }
+  UpdateActiveState();
+}
+
+void CZeriVidView::UpdateActiveState() {
+  CFrameWnd* frame = GetParentFrame();
+  const bool on_top = frame && frame->m_hWnd && ::GetWindow(::GetParent(frame->m_hWnd), GW_CHILD) == frame->m_hWnd;
+  if (on_top == m_bActive) return;
+  m_bActive = on_top;
+  CVQPropertyExplorer* explorer = GetExplorer();
+  auto* page = explorer ? dynamic_cast<CDynPropertyPage*>(explorer->GetActivePage()) : nullptr;
+  auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
+  auto& activator = kernel::focus_activator;
+  const std::uint32_t now = ::GetTickCount();
+  if (on_top) {
+    if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(doc);
+    if (!page) return;
+    try {
+      page->RunSetActiveCode(doc);
+    } catch (const std::exception& e) {
+      TraceLine(std::string("set-active code failed: ") + e.what());
+    }
+    CFitServer* server = page->GetSingleServer();
+    if (server != reinterpret_cast<CFitServer*>(-1)) {
+      if (server != activator.target_server) {
+        activator.current_server = server;
+        activator.target_server = server;
+        activator.due_tick = now + kernel::uiFocus_activator::focus_delay_ms;
+        activator.multi_selection = false;
+      }
+      activator.SetFocusedServer(server, now);
+    }
+  } else {
+    if (page) {
+      try {
+        page->RunKillActiveCode(doc);
+      } catch (const std::exception& e) {
+        TraceLine(std::string("kill-active code failed: ") + e.what());
+      }
+    }
+    if (activator.target_server) {
+      activator.current_server = nullptr;
+      activator.target_server = nullptr;
+      activator.due_tick = now + kernel::uiFocus_activator::focus_delay_ms;
+      activator.multi_selection = false;
+    }
+    activator.SetFocusedServer(nullptr, now);
+  }
+  if (activator.selection) activator.selection->clear();
+  Selection_sync::release_cursor();
+  activator.multi_selection = false;
+  Selection_sync::select_item(nullptr, nullptr, Selection_sync::select_activate, now);
+  activator.current_server = nullptr;
+  activator.due_tick = now + kernel::uiFocus_activator::focus_delay_ms;
+}
+
+std::size_t CZeriVidView::reserved_blocks() { return g_reserved.size(); }
+
+LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      const LRESULT r = CView::WindowProc(message, wParam, lParam);
+      if (r == -1) return -1;
+      if (CZeriVidChildFrame* frame = GetChildFrame()) {
+        auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
+        frame->explorer().Create(this, kExplorerId, doc, doc ? doc->document_store() : nullptr);
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      if (CVQPropertyExplorer* explorer = GetExplorer(); explorer && explorer->m_hWnd)
+        ::MoveWindow(explorer->m_hWnd, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      break;
+    case WM_SETFOCUS: {
+      const LRESULT r = CView::WindowProc(message, wParam, lParam);
+      if (CVQPropertyExplorer* explorer = GetExplorer(); explorer && explorer->m_hWnd) ::SetFocus(explorer->m_hWnd);
+      return r;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      ::BeginPaint(m_hWnd, &ps);
+      ::EndPaint(m_hWnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == ID_RESERVE_MEMORY) {
+        if (void* block = std::malloc(0xA00000)) g_reserved.push_back(block);
+        return 0;
+      }
+      if (LOWORD(wParam) == ID_RELEASE_MEMORY) {
+        for (void* block : g_reserved) std::free(block);
+        g_reserved.clear();
+        return 0;
+      }
       break;
     default:
       break;
   }
   return CView::WindowProc(message, wParam, lParam);
-}
-
-void CZeriVidView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
-  // a deactivated table only remembers what changed; activation brings it up to date
-  if (m_table) {
-    if (bActivate)
-      m_table->frame().activate();
-    else
-      m_table->frame().deactivate();
-  }
-  if (bActivate)
-    if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
 }

@@ -1,37 +1,77 @@
 #pragma once
-// The explorer view of a project document: hosts the spreadsheet control that
-// shows the project's activity table, and tells the main frame which document
-// is active.
+// The view of a project window: it shows nothing itself; the child frame's
+// property explorer fills it. The view hands the focus to the explorer, keeps
+// the main frame's active document and the focus activator in step with the
+// frame on top, and gives project Basic its commands ("CZeriVidView").
 
 #include <memory>
+#include <vector>
 
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
-#include "platform/kernel/transactions/store_server.h"
 #include "shell/document/zerivid_doc.h"
 
 class Spreadsheet_control;
+class Spreadsheet_table;
+class CVQPropertyExplorer;
+class CZeriVidChildFrame;
+
+// The explorer's page for a project: its activity table.
+class Activity_table_page : public CWnd {
+public:
+  static constexpr const char* activity_presentation = "Activities Gantt";
+  static constexpr UINT table_control_id = 0xE900;
+
+  Activity_table_page() = default;
+  ~Activity_table_page() override;
+  // The page for the item, null when it lists no activities.
+  static Activity_table_page* create_for(CZeriVidDoc* doc, kernel::qItem& item, CWnd* parent);
+  [[nodiscard]] Spreadsheet_control* GetTableControl() const noexcept { return m_table.get(); }
+  // The store service whose server's commits update the table's cells as they
+  // are made; without one the table shows edits when it is refreshed.
+  void SetStoreService(Store_service* service);
+  void StoreViewState();
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  bool open(CZeriVidDoc* doc, kernel::qItem& root);
+  void close();
+  static void attach_store_service(Spreadsheet_table& table, Store_service* service);
+  Shell_services* m_services = nullptr;
+  kernel::Presentation_library m_library;
+  std::unique_ptr<Spreadsheet_control> m_table;
+};
 
 class CZeriVidView : public CView, public iProject_state_view {
   DECLARE_DYNCREATE(CZeriVidView)
 public:
-  static constexpr const char* activity_presentation = "Activities by location";
-  static constexpr UINT table_control_id = 0xE900;
-
   CZeriVidView();
   ~CZeriVidView() override;
 
-  void OnDraw(CDC* pDC) override;
+  void OnDraw(CDC* pDC) override {}
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  [[nodiscard]] Spreadsheet_control* GetTableControl() const noexcept { return m_table.get(); }
-  // The store server whose commits update the table's cells as they are
-  // made; without one the table shows edits when it is refreshed.
-  void SetStoreServer(kernel::Store_server* server);
-  // The table's scroll path goes into the project's presentation state.
+  [[nodiscard]] CVQPropertyExplorer* GetExplorer() const;
+  [[nodiscard]] CZeriVidChildFrame* GetChildFrame() const;
+  void UpdateActiveState();
+  // The explorer over the document's store of the moment, showing the project.
+  void ShowProjectRoot();
+  void UpdateTreeAvailability(bool available);
+  // The activity table of the page the explorer shows (null when it shows none).
+  [[nodiscard]] Spreadsheet_control* GetTableControl() const;
+  // The store service whose server's commits update the table's cells as they
+  // are made; without one the table shows edits when it is refreshed.
+  void SetStoreService(Store_service* service);
   void StoreViewState() override;
+  [[nodiscard]] bool is_active() const noexcept { return m_bActive; }
+
+  // Commands 33164 and 33165 (reserve and release 10 MB blocks).
+  static std::size_t reserved_blocks();
   void ReleaseStore() override;
   void ReloadStore() override;
   // The zoom of the table and the place of the view's frame, for the workspace file.
@@ -39,10 +79,12 @@ public:
   void SetViewState(const View_state& state) override;
 
 private:
-  void OpenActivityTable();
-  void CloseActivityTable();
-
-  kernel::Presentation_library m_library;
-  std::unique_ptr<Spreadsheet_control> m_table;
-  kernel::Store_server* m_server = nullptr;
+  void register_basic_commands();
+  // The document's services; null while the view has no project document.
+  [[nodiscard]] Shell_services* Services() const;
+  bool m_bActive = false;
+  Store_service* m_service = nullptr;
 };
+
+// Installs the explorer's page for projects (the activity table).
+void install_explorer_pages();

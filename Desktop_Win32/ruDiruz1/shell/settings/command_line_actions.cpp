@@ -41,14 +41,15 @@ std::string DefaultPathsSection(const Command_line_settings& settings) {
 }
 
 std::uint32_t ApplyArchiveMode(std::uint32_t mode, const Command_line_values& values) noexcept {
-  mode &= ~(archive_mode::kChangeDb | archive_mode::kAllowDbUpgrade);
-  if (values.changedb) mode |= archive_mode::kChangeDb;
-  if (values.allowdbupgrade) mode |= archive_mode::kAllowDbUpgrade;
+  using namespace kernel::archive_mode;
+  mode &= ~(change_db | allow_db_upgrade);
+  if (values.changedb) mode |= change_db;
+  if (values.allowdbupgrade) mode |= allow_db_upgrade;
   return mode;
 }
 
 std::uint32_t ParseTimeArchiveMode(std::uint32_t mode, const Command_line_values& values) noexcept {
-  return values.storeverindb ? mode | archive_mode::kStoreVersionInDb : mode;
+  return values.storeverindb ? mode | kernel::archive_mode::store_version_in_db : mode;
 }
 
 bool IsBatchMode(const Command_line_values& values) noexcept {

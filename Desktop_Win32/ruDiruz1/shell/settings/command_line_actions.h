@@ -3,19 +3,13 @@
 // before any document exists, and the batch steps it runs on the opened
 // project after the shell command.
 
+#include "platform/kernel/store/archive_codes.h"
 #include "shell/settings/command_line.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-// Bits of the store archive's mode word that the switches govern.
-namespace archive_mode {
-inline constexpr std::uint32_t kChangeDb = 0x1000;
-inline constexpr std::uint32_t kAllowDbUpgrade = 0x2000;
-inline constexpr std::uint32_t kStoreVersionInDb = 0x4000;
-}  // namespace archive_mode
 
 // The application's default-paths section unless "reg" names another.
 inline constexpr const char* kDefaultPathsSection = "Default Pathes";

@@ -11,14 +11,6 @@
 
 namespace {
 
-// Cell type codes the window geometry has no name for.
-constexpr std::int32_t check_box_type = 3;
-constexpr std::int32_t graphics_type = 7;
-constexpr std::int32_t sample_type = 8;
-constexpr std::int32_t circle_type = 17;
-constexpr std::int32_t conditional_text_type = 20;
-constexpr std::int32_t conditional_circle_type = 21;
-
 // "<none>", which SLINE and BITMAP cells write as text; letter case aside.
 bool is_none_text(const Cell_value& v) {
   static constexpr std::string_view none = "<none>";
@@ -52,16 +44,16 @@ private:
 
 int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect, std::int32_t column, std::int32_t row,
                              std::uint32_t flags) {
-  std::int32_t type = column_def.cell_type;
-  if (type == graphics_type) return 0;
+  Cell_type type = column_def.cell_type;
+  if (type == Cell_type::graphics) return 0;
   const Sheet_row_paint rp = m_cells.row_paint(row);
-  if (rp.unnumbered && type != sheet_cell::ribbon) return 0;
+  if (rp.unnumbered && type != Cell_type::ribbon) return 0;
   m_last_painted_column = column;
   m_last_painted_row = row;
   m_current_row_depth = 0;
   Sheet_cell_content content;
   m_cells.cell(column, row, content);
-  if (type == 0) {
+  if (type == Cell_type::automatic) {
     type = automatic_cell_type(content.value);
     // decided once per column: the column definition keeps the choice
     m_cells.set_column_cell_type(column, type);
@@ -69,7 +61,8 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
         column < static_cast<std::int32_t>(m_layout.spreadsheet_columns->columns.size()))
       m_layout.spreadsheet_columns->columns[column].cell_type = type;
   }
-  if ((column_def.flags & column_flag_per_row_types) && content.cell_type > 0) type = content.cell_type;
+  if ((column_def.flags & column_flag_per_row_types) && content.cell_type && *content.cell_type != Cell_type::automatic)
+    type = *content.cell_type;
   const Sheet_row* sr = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
   const std::uint32_t m = content.marks;
   if ((m & cell_content_mark::not_editable) && (m_settings.flags & paint_setting::not_editable_marks))
@@ -79,73 +72,73 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
       (m & cell_content_mark::show_icon) ? content.icon : std::optional<std::int64_t>();
   // each renderer narrows the clip to its cell itself (colour and sample cells do not)
   switch (type) {
-    case sheet_cell::text:
+    case Cell_type::text:
       if (m & cell_content_mark::hash_when_long) flags |= cell_flag::hash_when_long;
       if (m & cell_content_mark::suppress_zero) flags |= cell_flag::suppress_zero;
       if ((m & cell_content_mark::hide_on_summary) && sr && (sr->node_flags & sheet_node_flag::has_children))
         flags |= cell_flag::hide_on_summary;
       draw_text_cell(content.value, content.display, rect, icon, flags);
       break;
-    case sheet_cell::combobox:
-    case sheet_cell::dictionary_box:
-    case sheet_cell::font:
+    case Cell_type::combobox:
+    case Cell_type::dictionary_box:
+    case Cell_type::font:
       draw_value_cell(content.value, content.display, rect, icon, flags);
       break;
-    case sheet_cell::date:
+    case Cell_type::date:
       draw_value_cell(content.value, content.display, rect, std::nullopt, flags);
       break;
-    case check_box_type:
+    case Cell_type::check_box:
       draw_check_box_cell(content.value, rect);
       break;
-    case sheet_cell::tree:
-    case sheet_cell::ltree:
+    case Cell_type::tree:
+    case Cell_type::ltree:
       if (!sr) return 0;
       draw_tree_cell(content, rect, row, flags, {-1, -1, column_def.is_group_name_displayed(), false});
       break;
-    case sheet_cell::icon:
+    case Cell_type::icon:
       if (!sr) return 0;
       draw_icon_cell(content.value, content.display, rect, content.icon, flags);
       break;
-    case sheet_cell::numbering: {
+    case Cell_type::numbering: {
       const std::string n = numbering_text(m_settings.numbering_placeholder, m_settings.numbering_base, row,
                                            m_settings.numbering_base < 0 ? 0 : count_unnumbered_rows(row));
       draw_text_cell(Cell_value::of_long(std::atoll(n.c_str())),
                      n == "..." ? std::optional<std::string>(n) : std::nullopt, rect, std::nullopt, flags);
       return 1;
     }
-    case sheet_cell::color:
+    case Cell_type::color:
       draw_color_cell(content.value, rect, flags);
       break;
-    case sheet_cell::pattern:
+    case Cell_type::pattern:
       draw_pattern_cell(content.value, rect, flags);
       break;
-    case sheet_cell::windows_line:
+    case Cell_type::windows_line:
       draw_windows_line_cell(content.value, rect, flags);
       break;
-    case sheet_cell::sline:
+    case Cell_type::sline:
       draw_super_line_cell(content.value, rect, flags);
       break;
-    case sheet_cell::bitmap:
+    case Cell_type::bitmap:
       draw_bitmap_cell(content.value, rect, flags);
       break;
-    case sample_type:
+    case Cell_type::sample:
       if (!sr) return 0;
       draw_sample_cell(column, rect, row, flags);
       break;
-    case circle_type:
+    case Cell_type::circle:
       draw_circle_cell(content.value, rect, flags, std::nullopt, false);
       break;
-    case conditional_text_type: {
+    case Cell_type::conditional_text: {
       const COLORREF old = GetTextColor(m_dc);
       if (content.text_color) SetTextColor(m_dc, *content.text_color);
       draw_text_cell(content.value, std::nullopt, rect, std::nullopt, flags);
       SetTextColor(m_dc, old);
       break;
     }
-    case conditional_circle_type:
+    case Cell_type::conditional_circle:
       draw_circle_cell(content.value, rect, flags, content.text_color, true);
       break;
-    case sheet_cell::ribbon:
+    case Cell_type::ribbon:
       return 0;
     default:
       return 0;
@@ -165,7 +158,7 @@ void Sheet_painter::draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_r
 }
 
 bool Sheet_painter::is_search_row() {
-  if (!(m_flags & painter_flag::type_to_search)) return false;
+  if (!any(m_flags & Painter_flag::type_to_search)) return false;
   if (!m_search_known) {
     m_search_known = 1;
     if (!m_cells.search_state(m_search_text, m_search_row)) m_search_row = -1;
@@ -178,7 +171,7 @@ bool Sheet_painter::is_search_row() {
 void Sheet_painter::draw_search_text(const std::string& text, const Vu_rect& rect, std::uint32_t align) {
   const COLORREF saved_text = GetTextColor(m_dc), saved_bk = GetBkColor(m_dc);
   const int saved_mode = GetBkMode(m_dc);
-  const bool highlight_row = m_flags & painter_flag::highlight_current_row;
+  const bool highlight_row = any(m_flags & Painter_flag::highlight_current_row);
   std::int32_t start = 0, end = 0;
   search_match_range(m_search_text, text, start, end);
   const auto length = static_cast<std::int32_t>(text.size());
@@ -298,8 +291,8 @@ void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<
     draw_search_text(d.text, inner, d.align);
     return;
   }
-  const Highlight_text_guard guard(m_dc,
-                                   (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  const Highlight_text_guard guard(
+      m_dc, any(m_flags & Painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
   GetTextExtentPoint32A(m_dc, d.text.c_str(), static_cast<int>(d.text.size()), &sz);
   if (d.numeric && text_too_long(m_layout.kind(), sz.cx, inner)) {
@@ -407,7 +400,7 @@ void Sheet_painter::draw_check_box_cell(const Cell_value& value, const Vu_rect& 
 
 void Sheet_painter::swatch_button(const Vu_rect& rect, std::uint32_t flags) {
   if ((flags & cell_flag::current_cell) == cell_flag::current_cell &&
-      !(m_flags & painter_flag::highlight_current_row) && m_settings.current_cell_plain == 0)
+      !any(m_flags & Painter_flag::highlight_current_row) && m_settings.current_cell_plain == 0)
     draw_drop_button(rect, flags);
 }
 
@@ -573,8 +566,8 @@ void Sheet_painter::draw_icon_cell(const Cell_value& value, const std::optional<
     draw_search_text(text, tr, 0);
     return;
   }
-  const Highlight_text_guard guard(m_dc,
-                                   (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  const Highlight_text_guard guard(
+      m_dc, any(m_flags & Painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
   GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);
@@ -647,8 +640,8 @@ void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_r
     draw_search_text(text, tr, 0);
     return;
   }
-  const Highlight_text_guard guard(m_dc,
-                                   (m_flags & painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
+  const Highlight_text_guard guard(
+      m_dc, any(m_flags & Painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
   GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);

@@ -10,25 +10,7 @@
 #include <unordered_map>
 
 #include "spreadsheet/paint/group_rows.h"
-
-// Options bits of Group_attributes.
-namespace group_option {
-inline constexpr std::uint32_t picture_in_band = 0x4;
-inline constexpr std::uint32_t picture_frame_white = 0x8;
-inline constexpr std::uint32_t label_horizontal = 0x200;
-inline constexpr std::uint32_t label_in_band = 0x400;
-inline constexpr std::uint32_t across_centre = 0x1000;
-inline constexpr std::uint32_t across_far = 0x2000;
-inline constexpr std::uint32_t along_centre = 0x4000;
-inline constexpr std::uint32_t along_far = 0x8000;
-inline constexpr std::uint32_t picture_position = 0x30000;
-inline constexpr std::uint32_t picture_shown = 0x80000;
-inline constexpr std::uint32_t label_shown = 0x100000;
-inline constexpr std::uint32_t own_font = 0x1000000;
-inline constexpr std::uint32_t font_bold = 0x2000000;
-inline constexpr std::uint32_t font_italic = 0x4000000;
-inline constexpr std::uint32_t font_underline = 0x8000000;
-}  // namespace group_option
+#include "spreadsheet/paint/paint_codes.h"
 
 struct Group_attributes {
   std::uint32_t back_color = transparent_color;
@@ -36,6 +18,8 @@ struct Group_attributes {
   std::string label;
   std::uint32_t options = 0;
   std::int32_t picture_margin_left = 0, picture_margin_top = 0, picture_margin_right = 0, picture_margin_bottom = 0;
+  // The headline of a group row in a Gantt column (HIMETRIC); all 0: the chart's own.
+  std::int32_t headline_top_margin = 0, headline_height = 0, headline_bottom_margin = 0;
   std::uint8_t separator_line_width = 1, separator_line_style = 0;
   std::uint32_t separator_line_color = transparent_color;
   std::uint8_t border_line_width = 1, border_line_style = 0;
@@ -50,6 +34,9 @@ struct Group_attributes {
   // The border colour is not transparent and its style is not PS_NULL.
   [[nodiscard]] bool has_visible_border() const noexcept {
     return !IsTransparent(border_line_color) && border_line_style != 5;
+  }
+  [[nodiscard]] bool has_headline_margins() const noexcept {
+    return headline_top_margin != 0 || headline_height != 0 || headline_bottom_margin != 0;
   }
   [[nodiscard]] bool is_current(std::uint32_t counter) const noexcept { return stamped && generation == counter; }
   void mark_current(std::uint32_t counter) noexcept { generation = counter, stamped = true; }

@@ -41,8 +41,8 @@ void Sheet_painter::read_grouping() { m_grouped = m_cells.grouping_settings(m_gr
 
 bool Sheet_painter::collect_group_cell(const Sheet_column& column, std::int32_t c, std::int32_t row,
                                        const Row_grouping* grouping, bool headline) {
-  const bool ribbon = column.cell_type == sheet_cell::ribbon;
-  if (headline && m_grouping.show_headlines && column.cell_type != sheet_cell::numbering) {
+  const bool ribbon = column.cell_type == Cell_type::ribbon;
+  if (headline && m_grouping.show_headlines && column.cell_type != Cell_type::numbering) {
     const Sheet_row_paint rp = m_cells.row_paint(row);
     if (grouping && !rp.unnumbered) m_groups.add_headline_row(row, *grouping, m_grouping.levels);
     if (grouping && ribbon)
@@ -75,7 +75,7 @@ void Sheet_painter::draw_group_headline(const Group_row_entry& e, const Row_grou
   for (std::int32_t c = 0; c < m_layout.column_count; ++c) {
     const Sheet_column& col = (*m_layout.column_array)[c];
     columns.push_back({col.cell_type, col.is_visible(), col.is_group_name_displayed(),
-                       col.cell_type == sheet_cell::ribbon ? m_cells.column_long(c, ribbon_level_id) : 0});
+                       col.cell_type == Cell_type::ribbon ? m_cells.column_long(c, ribbon_level_id) : 0});
   }
   const Headline_columns h = headline_columns(columns, level);
   const std::int32_t last = m_layout.column_count - 1;
@@ -309,7 +309,7 @@ void Sheet_painter::paint_ribbon_columns(std::int32_t first_column, std::int32_t
   std::vector<Ribbon_row> rows;
   for (std::int32_t r = m_first_row; r <= m_last_row; ++r) rows.push_back(ribbon_row(r));
   for (std::int32_t c = first_column; c <= last_column; ++c) {
-    if ((*m_layout.column_array)[c].cell_type != sheet_cell::ribbon) continue;
+    if ((*m_layout.column_array)[c].cell_type != Cell_type::ribbon) continue;
     const Ribbon_group_list* list = m_groups.ribbon_list(c);
     if (!list) continue;
     // copied: looking up neighbours may create lists

@@ -185,13 +185,12 @@ bool Group_collection::has_ribbon_lists() const noexcept {
 
 Headline_columns headline_columns(std::span<const Headline_column> columns, std::int32_t group_level) {
   Headline_columns out;
-  constexpr std::int32_t graphics = 7, numbering = 9, ribbon = 19;
   for (std::int32_t c = 0; c < static_cast<std::int32_t>(columns.size()); ++c) {
     const Headline_column& col = columns[static_cast<std::size_t>(c)];
     if (!col.visible) continue;
-    if (col.cell_type == graphics || col.cell_type == numbering) {
+    if (col.cell_type == Cell_type::graphics || col.cell_type == Cell_type::numbering) {
       if (out.first_text < 0) out.run_start = c + 1;
-    } else if (col.cell_type == ribbon) {
+    } else if (col.cell_type == Cell_type::ribbon) {
       if (col.ribbon_level > group_level) continue;
       out.run_start = c + 1;
       if (col.ribbon_level == group_level) out.own_ribbon = true;

@@ -123,7 +123,7 @@ private:
 
 // What the headline's column walk reads of a column.
 struct Headline_column {
-  std::int32_t cell_type = 1;
+  Cell_type cell_type = Cell_type::text;
   bool visible = true;
   bool group_name_displayed = false;
   std::int32_t ribbon_level = 0;  // "Ribbon group level" of a "RIBBON" column

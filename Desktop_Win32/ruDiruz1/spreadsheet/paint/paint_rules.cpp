@@ -292,16 +292,16 @@ void search_match_range(const std::string& search, const std::string& text, std:
   }
 }
 
-std::int32_t automatic_cell_type(const Cell_value& v) noexcept {
+Cell_type automatic_cell_type(const Cell_value& v) noexcept {
   switch (v.kind) {
     case Cell_value::Kind::boolean:
-      return 3;
+      return Cell_type::check_box;
     case Cell_value::Kind::date:
-      return 10;
+      return Cell_type::date;
     case Cell_value::Kind::item_reference:
-      return 2;
+      return Cell_type::combobox;
     default:
-      return 1;
+      return Cell_type::text;
   }
 }
 
@@ -381,13 +381,13 @@ std::uint32_t selection_colour(std::uint32_t rgb) noexcept {
          static_cast<std::uint32_t>(clamp_byte(b)) << 16;
 }
 
-void Update_list::add(const Vu_rect& r, std::uint32_t layers, const Vu_rect& current) {
+void Update_list::add(const Vu_rect& r, Paint_layer layers, const Vu_rect& current) {
   if (m_overflowed) return;
   if (m_entries.size() < 5) {
     m_entries.push_back({r, layers});
     return;
   }
-  m_entries.assign(1, {current, paint_layer::all});
+  m_entries.assign(1, {current, Paint_layer::all});
   m_overflowed = true;
 }
 

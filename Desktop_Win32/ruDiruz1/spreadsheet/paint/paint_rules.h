@@ -12,67 +12,9 @@
 
 #include "platform/vudure/log_font.h"
 #include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/paint/paint_codes.h"
 #include "spreadsheet/paint/sheet_cell_source.h"
-
-// Layer bits of an update rectangle.
-namespace paint_layer {
-inline constexpr std::uint32_t background = 0x01;
-inline constexpr std::uint32_t grid_lines = 0x02;
-inline constexpr std::uint32_t cells = 0x04;
-inline constexpr std::uint32_t selection = 0x08;
-inline constexpr std::uint32_t header = 0x10;
-inline constexpr std::uint32_t summary_and_margins = 0x40;
-inline constexpr std::uint32_t margins = 0x80;
-inline constexpr std::uint32_t all = 4095;
-}  // namespace paint_layer
-
-// Painter flags.
-namespace painter_flag {
-inline constexpr std::uint32_t focus = 0x01;
-inline constexpr std::uint32_t type_to_search = 0x02;
-inline constexpr std::uint32_t updates_overflowed = 0x04;
-inline constexpr std::uint32_t highlight_current_row = 0x08;
-}  // namespace painter_flag
-
-// Cell flags handed to the renderers.
-namespace cell_flag {
-inline constexpr std::uint32_t align_mask = 0x0F;
-inline constexpr std::uint32_t align_centre = 0x01;
-inline constexpr std::uint32_t align_end = 0x02;
-inline constexpr std::uint32_t align_middle = 0x04;
-inline constexpr std::uint32_t align_far = 0x08;
-inline constexpr std::uint32_t align_automatic = 0x0F;
-inline constexpr std::uint32_t current_row = 0x10;
-inline constexpr std::uint32_t current_column = 0x20;
-inline constexpr std::uint32_t current_cell = 0x30;
-inline constexpr std::uint32_t grip_column = 0x200;
-inline constexpr std::uint32_t not_editable = 0x400;
-inline constexpr std::uint32_t hash_when_long = 0x800;
-inline constexpr std::uint32_t group_headline = 0x1000;
-inline constexpr std::uint32_t suppress_zero = 0x4000;
-inline constexpr std::uint32_t hide_on_summary = 0x8000;
-}  // namespace cell_flag
-
-// Flag word of the paint settings.
-namespace paint_setting {
-inline constexpr std::uint32_t custom_row_lines = 0x01;
-inline constexpr std::uint32_t custom_column_lines = 0x02;
-inline constexpr std::uint32_t custom_band_colour = 0x04;
-inline constexpr std::uint32_t tree_lines = 0x100;
-inline constexpr std::uint32_t not_editable_marks = 0x400;
-inline constexpr std::uint32_t tree_icons = 0x800;
-}  // namespace paint_setting
-
-// Default cell font fields given.
-namespace font_given {
-inline constexpr std::uint32_t face = 0x8;
-inline constexpr std::uint32_t size = 0x10;
-inline constexpr std::uint32_t bold = 0x20;
-inline constexpr std::uint32_t italic = 0x40;
-inline constexpr std::uint32_t underline = 0x80;
-inline constexpr std::uint32_t text_color = 0x100;
-inline constexpr std::uint32_t background = 0x200;
-}  // namespace font_given
+#include "spreadsheet/sheet/sheet_codes.h"
 
 struct Line_setting {
   std::uint8_t on = 1;
@@ -182,7 +124,7 @@ struct Text_cell_decision {
 void search_match_range(const std::string& search, const std::string& text, std::int32_t& start, std::int32_t& end);
 
 // Code for cell type 0 from the value.
-[[nodiscard]] std::int32_t automatic_cell_type(const Cell_value& value) noexcept;
+[[nodiscard]] Cell_type automatic_cell_type(const Cell_value& value) noexcept;
 
 // Half side of a check box in a w x t cell.
 [[nodiscard]] std::int32_t check_box_half(std::int32_t w, std::int32_t t) noexcept;
@@ -198,11 +140,11 @@ void search_match_range(const std::string& search, const std::string& text, std:
 // Up to five update rectangles; a sixth collapses them into one, all layers.
 struct Update_entry {
   Vu_rect rect;
-  std::uint32_t layers = 0;
+  Paint_layer layers = Paint_layer::none;
 };
 class Update_list {
 public:
-  void add(const Vu_rect& r, std::uint32_t layers, const Vu_rect& current);
+  void add(const Vu_rect& r, Paint_layer layers, const Vu_rect& current);
   [[nodiscard]] bool overflowed() const noexcept { return m_overflowed; }
   [[nodiscard]] const std::vector<Update_entry>& entries() const noexcept { return m_entries; }
   [[nodiscard]] Vu_rect bounds() const noexcept;

@@ -12,16 +12,7 @@
 
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/paint/group_rows.h"
-
-namespace ribbon_continuation {
-inline constexpr std::uint32_t starts_in_view = 1;
-inline constexpr std::uint32_t ends_in_view = 2;
-}  // namespace ribbon_continuation
-
-namespace ribbon_flag {
-inline constexpr std::uint32_t grid_pen = 1;
-inline constexpr std::uint32_t headlines_off = 2;  // "Show headlines" is off: labels are drawn
-}  // namespace ribbon_flag
+#include "spreadsheet/paint/paint_codes.h"
 
 // A visible row as the ribbon painter reads it.
 struct Ribbon_row {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/paint/paint_codes.h"
+#include "spreadsheet/sheet/sheet_codes.h"
 #include "spreadsheet/paint/cell_bitmap.h"
 #include "spreadsheet/sheet/cell_fonts.h"
 
@@ -63,19 +65,10 @@ struct Cell_value {
 [[nodiscard]] std::string value_text(const Cell_value& v);
 [[nodiscard]] bool is_numeric_kind(const Cell_value& v) noexcept;
 
-// Column settings a cell carries into its renderer.
-namespace cell_content_mark {
-inline constexpr std::uint32_t not_editable = 0x01;    // the state expression says so
-inline constexpr std::uint32_t hash_when_long = 0x02;  // "Draw hash when text too long"
-inline constexpr std::uint32_t suppress_zero = 0x04;
-inline constexpr std::uint32_t hide_on_summary = 0x08;
-inline constexpr std::uint32_t show_icon = 0x10;
-}  // namespace cell_content_mark
-
 struct Sheet_cell_content {
   Cell_value value;
   std::optional<std::string> display;       // the presenter's display text
-  std::int32_t cell_type = -1;              // a level's own cell type; -1 the column's
+  std::optional<Cell_type> cell_type;       // a level's own cell type; none: the column's
   std::uint32_t marks = 0;                  // cell_content_mark
   std::optional<std::int64_t> icon;         // the number of the cell's icon (a project picture)
   std::optional<std::uint32_t> text_color;  // conditional texts and circles: the interval colour
@@ -123,7 +116,7 @@ public:
   // null when the project has none of that number or it cannot be read.
   [[nodiscard]] virtual const Cell_bitmap* picture(std::int64_t number) { return nullptr; }
   // Cell type 0 decided from the first painted value: kept by the column.
-  virtual void set_column_cell_type(std::int32_t column, std::int32_t type) {}
+  virtual void set_column_cell_type(std::int32_t column, Cell_type type) {}
   // The row's font record of its row style (group headlines and summary
   // rows) at a device's vertical resolution and zoom; mode 1 for
   // backgrounds, lines and cells, 0 for group headlines and ribbon borders.

@@ -51,18 +51,18 @@ RECT to_rect(const Vu_rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells,
                              std::vector<CLogFont>& font_cache, const Sheet_paint_settings& settings,
-                             const Vu_rect& client, const Vu_rect& update, std::uint32_t flags)
+                             const Vu_rect& client, const Vu_rect& update, Painter_flag flags)
     : Sheet_painter(dc, layout, cells, font_cache, nullptr, settings, client, update, flags) {}
 
 Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, Cell_font_table& fonts,
                              const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
-                             std::uint32_t flags)
+                             Painter_flag flags)
     : Sheet_painter(dc, layout, cells, fonts.fonts, &fonts.indices, settings, client, update, flags) {}
 
 Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells,
                              std::vector<CLogFont>& font_cache, Column_font_indices* indices,
                              const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
-                             std::uint32_t flags)
+                             Painter_flag flags)
     : m_dc(dc),
       m_layout(layout),
       m_cells(cells),
@@ -79,8 +79,8 @@ Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_sou
   m_layout.row_start_tolerance = 1;
   m_layout.row_end_tolerance = 3;
   m_layout.scale_pair(m_layout.row_start_tolerance, m_layout.row_end_tolerance);
-  m_layout.tree_indent = 449;
-  m_layout.tree_box = 238;
+  m_layout.tree_indent = tree_cell_size::indent;
+  m_layout.tree_box = tree_cell_size::box;
   m_printer = GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
   m_logpixels_y = GetDeviceCaps(dc, LOGPIXELSY);
   if (m_logpixels_y <= 0) m_logpixels_y = 96;
@@ -88,7 +88,7 @@ Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_sou
   if (m_logpixels_x <= 0) m_logpixels_x = 96;
   m_last_column = m_layout.column_count - 1;
   m_last_row = m_layout.stored_row_count - 1;
-  m_current_layers = m_layout.column_count > 0 ? paint_layer::all : paint_layer::background;
+  m_current_layers = m_layout.column_count > 0 ? Paint_layer::all : Paint_layer::background;
   m_font_indices->prepare(m_fonts, default_cell_font(m_settings, m_logpixels_y, m_layout.zoom));
   read_grouping();
 }
@@ -126,10 +126,10 @@ void Sheet_painter::expand_box_size(std::int32_t& w, std::int32_t& h) const noex
   h = m_layout.pixels_x(425);
 }
 
-void Sheet_painter::add_update_rect(const Vu_rect& r, std::uint32_t layers) {
-  if (m_flags & painter_flag::updates_overflowed) return;
+void Sheet_painter::add_update_rect(const Vu_rect& r, Paint_layer layers) {
+  if (any(m_flags & Painter_flag::updates_overflowed)) return;
   m_updates.add(r, layers, m_current);
-  if (m_updates.overflowed()) m_flags |= painter_flag::updates_overflowed;
+  if (m_updates.overflowed()) m_flags |= Painter_flag::updates_overflowed;
 }
 
 bool Sheet_painter::collect_updates(Update_content_commands* batch) {
@@ -171,15 +171,15 @@ bool Sheet_painter::collect_updates(Update_content_commands* batch) {
   return found;
 }
 
-void Sheet_painter::paint(Update_content_commands* batch, std::uint32_t caller_layers) {
-  if (caller_layers == 0) caller_layers = paint_layer::all;
-  if (!collect_updates(batch) && !(m_flags & painter_flag::updates_overflowed))
+void Sheet_painter::paint(Update_content_commands* batch, Paint_layer caller_layers) {
+  if (caller_layers == Paint_layer::none) caller_layers = Paint_layer::all;
+  if (!collect_updates(batch) && !any(m_flags & Painter_flag::updates_overflowed))
     add_update_rect(m_current, caller_layers);
   m_last_painted_column = m_last_painted_row = m_current_row_depth = -1;
   const Sheet_clip_guard whole(m_dc, m_updates.bounds());
   for (const auto& e : m_updates.entries()) {
     m_current = e.rect;
-    m_current_layers = m_layout.column_count > 0 ? e.layers : paint_layer::background;
+    m_current_layers = m_layout.column_count > 0 ? e.layers : Paint_layer::background;
     Vu_rect inner = e.rect;
     inflate(inner, -1, -1);
     find_visible_range(inner);
@@ -244,17 +244,17 @@ std::int32_t Sheet_painter::rows_to_next_numbered_row(std::int32_t row) {
   return n;
 }
 
-void Sheet_painter::paint_rect(std::uint32_t caller_layers) {
+void Sheet_painter::paint_rect(Paint_layer caller_layers) {
   const Sheet_clip_guard clip(m_dc, m_current);
   // headline rows and ribbon groups met by the cells of this rectangle
   m_groups.clear();
-  const std::uint32_t layers = caller_layers & m_current_layers;
-  if (layers & paint_layer::background) paint_background();
-  if (layers & paint_layer::selection) paint_selection();
-  if (layers & paint_layer::cells) paint_cell_area(0);
-  if (layers & paint_layer::grid_lines) paint_grid_lines();
-  if (layers & (paint_layer::header | paint_layer::summary_and_margins)) paint_bands();
-  if (layers & (paint_layer::summary_and_margins | paint_layer::margins)) paint_margin_bands();
+  const Paint_layer layers = caller_layers & m_current_layers;
+  if (any(layers & Paint_layer::background)) paint_background();
+  if (any(layers & Paint_layer::selection)) paint_selection();
+  if (any(layers & Paint_layer::cells)) paint_cell_area(0);
+  if (any(layers & Paint_layer::grid_lines)) paint_grid_lines();
+  if (any(layers & (Paint_layer::header | Paint_layer::summary_and_margins))) paint_bands();
+  if (any(layers & (Paint_layer::summary_and_margins | Paint_layer::margins))) paint_margin_bands();
 }
 
 const Row_font_record* Sheet_painter::row_font(std::int32_t row, std::uint32_t mode) {
@@ -311,13 +311,13 @@ void Sheet_painter::paint_selection() {
 }
 
 void Sheet_painter::draw_row_selection(std::int32_t row, const Vu_rect& current, const Vu_rect& run, bool is_current) {
-  const bool highlight = m_flags & painter_flag::highlight_current_row;
+  const bool highlight = any(m_flags & Painter_flag::highlight_current_row);
   const std::uint32_t fill = highlight ? GetSysColor(COLOR_HIGHLIGHT) : selection_colour(cell_background_color(row));
   RECT r{run.left, run.top, run.right, run.bottom};
   FillRect(m_dc, &r, gdi().brush(fill));
   if (current.is_empty() || highlight || !is_current) return;
   std::uint32_t inner = fill;
-  if ((m_flags & painter_flag::focus) && m_settings.current_cell_plain == 0) inner = cell_background_color(row);
+  if (any(m_flags & Painter_flag::focus) && m_settings.current_cell_plain == 0) inner = cell_background_color(row);
   const HGDIOBJ old_brush = gdi().SetBrush(m_dc, inner);
   HGDIOBJ old_pen = gdi().SetPen(m_dc, PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   Rectangle(m_dc, current.left, current.top + 1, current.right - 1, current.bottom);

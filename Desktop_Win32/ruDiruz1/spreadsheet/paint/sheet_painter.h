@@ -39,13 +39,11 @@ class Sheet_painter {
 public:
   // The layout is copied and set up again with the DC's own pixel ratios.
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& font_cache,
-                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
-                std::uint32_t flags);
+                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update, Painter_flag flags);
   // The same over a table's font table whose column-level indices outlive
   // the paint: fonts are rebuilt only for a new store ticket.
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, Cell_font_table& fonts,
-                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update,
-                std::uint32_t flags);
+                const Sheet_paint_settings& settings, const Vu_rect& client, const Vu_rect& update, Painter_flag flags);
   Sheet_painter(const Sheet_painter&) = delete;
   Sheet_painter& operator=(const Sheet_painter&) = delete;
 
@@ -54,8 +52,8 @@ public:
   // commands are the rectangles painted; both are taken out of the batch,
   // other commands stay in it in their order. Without commands of the
   // painter's (or without a batch) the update rectangle is painted with
-  // `caller_layers` (0 means all).
-  void paint(Update_content_commands* batch, std::uint32_t caller_layers);
+  // `caller_layers` (none means all).
+  void paint(Update_content_commands* batch, Paint_layer caller_layers);
   // The union of the rectangles of this paint; empty when there is none.
   [[nodiscard]] Vu_rect update_bounds() const noexcept { return m_updates.bounds(); }
   // A rectangle cut to what this paint painted.
@@ -89,17 +87,17 @@ public:
 private:
   Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_source& cells, std::vector<CLogFont>& fonts,
                 Column_font_indices* indices, const Sheet_paint_settings& settings, const Vu_rect& client,
-                const Vu_rect& update, std::uint32_t flags);
+                const Vu_rect& update, Painter_flag flags);
   // Takes the painter's commands out of the batch; true when it held an
   // invalidate or scroll command.
   bool collect_updates(Update_content_commands* batch);
-  void add_update_rect(const Vu_rect& r, std::uint32_t layers);
+  void add_update_rect(const Vu_rect& r, Paint_layer layers);
   void find_visible_range(const Vu_rect& device);
   [[nodiscard]] const Row_font_record* row_font(std::int32_t row, std::uint32_t mode);
   [[nodiscard]] bool is_headline_row(std::int32_t row) const;
   // The one painted row's enclosing headline rows are painted again with it.
   void extend_to_parent_headlines();
-  void paint_rect(std::uint32_t layers);
+  void paint_rect(Paint_layer layers);
   void paint_background();
   void paint_selection();
   void paint_cell_area(int area);
@@ -193,10 +191,10 @@ private:
   iSheet_cell_source& m_cells;
   std::vector<CLogFont>& m_fonts;
   Sheet_paint_settings m_settings;
-  std::uint32_t m_flags;
+  Painter_flag m_flags;
   Vu_rect m_client;
   Vu_rect m_current;
-  std::uint32_t m_current_layers = paint_layer::all;
+  Paint_layer m_current_layers = Paint_layer::all;
   Update_list m_updates;
   Vu_rect m_painted{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   std::int32_t m_first_column = 0, m_last_column = -1, m_first_row = 0, m_last_row = -1;

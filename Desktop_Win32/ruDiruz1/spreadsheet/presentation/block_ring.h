@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/containers/block_ring.h"
+#include "platform/viz_os/checked.h"
+
 template <class T>
 class Block_ring {
   static constexpr bool keeps_left_elements = std::is_trivially_copyable_v<T>;
@@ -36,23 +39,24 @@ public:
   [[nodiscard]] const T* block(int index) const noexcept { return m_blocks[index].get(); }
   [[nodiscard]] std::uint8_t tag() const noexcept { return m_tag; }
 
-  // Block index and offset of element n (callers keep n in range).
+  // Block index and offset of position n of the blocks (callers keep the ring
+  // valid and n from 0).
   void locate(int n, int& b, int& o) const noexcept {
-    const int d = m_first_offset + n - m_block_size;
-    if (d < 0) {
-      b = m_first_block;
-      o = m_first_offset + n;
-    } else {
-      b = (m_first_block + 1 + d / m_block_size) % m_block_count;
-      o = d % m_block_size;
-    }
+    b = o = 0;
+    const bool found =
+        block_ring_locate(block_ring{m_block_size, m_first_offset, m_first_block, m_block_count}, n, b, o);
+    KAVRA_ASSERT(found);
   }
+  // Element n; positions past size() up to the blocks' end keep what they last
+  // held (the sensors matrix reads them), none lies beyond.
   [[nodiscard]] T& at(int n) noexcept {
+    KAVRA_ASSERT(n >= 0 && n < m_block_count * m_block_size);
     int b, o;
     locate(n, b, o);
     return m_blocks[b][o];
   }
   [[nodiscard]] const T& at(int n) const noexcept {
+    KAVRA_ASSERT(n >= 0 && n < m_block_count * m_block_size);
     int b, o;
     locate(n, b, o);
     return m_blocks[b][o];

@@ -16,91 +16,8 @@
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/zoZE010/h_target.h"
+#include "spreadsheet/presentation/contract_codes.h"
 
-// "A"/"B" flags: the low three bits of the constant pick one of eight words;
-// setting ORs the constant in, clearing ANDs its complement, testing looks at
-// the bits above bit 2.
-using Contract_flag_words = std::array<std::uint32_t, 8>;
-inline void contract_flag_set(Contract_flag_words& w, std::uint32_t c) noexcept { w[c & 7] |= c; }
-inline void contract_flag_clear(Contract_flag_words& w, std::uint32_t c) noexcept { w[c & 7] &= ~c; }
-inline bool contract_flag_test(const Contract_flag_words& w, std::uint32_t c) noexcept {
-  return (w[c & 7] & c & ~7u) != 0;
-}
-
-// What a derived contract drops (Presentation_resolver::derive_contract).
-namespace derive_mask {
-inline constexpr std::uint32_t source = 0x1;
-inline constexpr std::uint32_t columns = 0x2;
-inline constexpr std::uint32_t collector = 0x4;
-inline constexpr std::uint32_t presentation = 0x8;
-inline constexpr std::uint32_t knob = 0x10;
-inline constexpr std::uint32_t source_from_pattern = 0x100;   // as source, keeping the pattern header; auto code again
-inline constexpr std::uint32_t columns_from_pattern = 0x200;  // as columns; preset again from the pattern
-inline constexpr std::uint32_t settings_from_pattern = 0x400;
-inline constexpr std::uint32_t rebuild_columns = 0x800;  // as columns; the preset built again
-inline constexpr std::uint32_t collection = 0x1000;      // as source, keeping its resolution; auto code again
-}  // namespace derive_mask
-
-// The resolver's own marks: resolved in word 6, attempted in word 7.
-namespace contract_mark {
-inline constexpr std::uint32_t header = 0x16, settings = 0x26, preset = 0x46, collector = 0x86, data_set = 0x106,
-                               source = 0x206;
-inline constexpr std::uint32_t attempted(std::uint32_t mark) noexcept { return (mark & ~7u) | 7u; }
-}  // namespace contract_mark
-
-// Host options (A) and cache marks (B) of the settings operations.
-namespace contract_option {
-inline constexpr std::uint32_t combo_host = 0x11;   // the combo host supplies options
-inline constexpr std::uint32_t combo_flag8 = 0x21;  // the combo column flag
-inline constexpr std::uint32_t restore_scroll_path = 0x101;
-inline constexpr std::uint32_t show_row_text = 0x201;
-inline constexpr std::uint32_t start_from_item = 0x401;
-// Refresh state of the index-change handling in mode 0x401: start from the
-// current row's item, and select the reselect item again.
-inline constexpr std::uint32_t refresh_from_selection = 0x1000001;
-inline constexpr std::uint32_t refresh_reselect = 0x2000001;
-inline constexpr std::uint32_t no_mode = 0x801;
-inline constexpr std::uint32_t sizes_to_content = 0x1001;
-inline constexpr std::uint32_t build_none_row = 0x10001;
-inline constexpr std::uint32_t mode_bits = 0xf00, host_bits = 0xf000;
-inline constexpr std::uint32_t settings_from_pattern = 0x43;
-inline constexpr std::uint32_t auto_code_from_pattern = 0x13;
-inline constexpr std::uint32_t preset_from_pattern = 0x23;
-inline constexpr std::uint32_t rebuild_preset = 0x83;
-}  // namespace contract_option
-namespace cache_mark {
-inline constexpr std::uint32_t numbering_column = 0x8000;
-inline constexpr std::uint32_t group_summary = 0x400005;
-inline constexpr std::uint32_t expand_level = 0x100;
-inline constexpr std::uint32_t pattern_name = 0x42;
-inline constexpr std::uint32_t pattern_header = 0x202;
-inline constexpr std::uint32_t layout_kind = 0x41;
-inline constexpr std::uint32_t host_layout_kind = 0x81;
-inline constexpr std::uint32_t floating_right_margin = 0x400001;
-inline constexpr std::uint32_t save_scroll = 0x400002;
-inline constexpr std::uint32_t exclusive_server = 0x400003;
-inline constexpr std::uint32_t host_exclusive_server = 0x400004;
-inline constexpr std::uint32_t condition = 0x400006;
-inline constexpr std::uint32_t options_source = 0x402;
-inline constexpr std::uint32_t host_grid_lines = 0x20001, grid_lines = 0x40001;
-inline constexpr std::uint32_t host_navigation_lines = 0x200001, navigation_lines = 0x100001;
-inline constexpr std::uint32_t coordinate_columns = 0x80001;
-inline constexpr std::uint32_t extension_class = 0x12, host_extension_class = 0x22;
-inline constexpr std::uint32_t expand_lookup_tried = 0x40, path_component_tried = 0x200;
-inline constexpr std::uint32_t path_key = 0x2000, expand_key = 0x4000;
-}  // namespace cache_mark
-
-// Expression numbers of the view options in the general settings.
-namespace view_option {
-inline constexpr int group_attributes_handler = 98;
-inline constexpr int show_headlines = 99;
-inline constexpr int show_tree_on_headlines = 100;
-inline constexpr int gantt_grouping_expressions = 101;
-inline constexpr int summaries_background_mode = 115;
-inline constexpr int hide_tree_icons = 116;
-}  // namespace view_option
-
-// What the painter and the tree walk are given about group rows.
 struct Group_display_options {
   static constexpr std::uint16_t valid = 0x1, registered = 0x10;
   static constexpr std::uint32_t hide_empty_groups = 0x2;
@@ -110,13 +27,6 @@ struct Group_display_options {
   const kernel::Auto_collector_instructions* auto_code = nullptr;  // null without auto code
   kernel::qItem* root = nullptr;
 };
-
-// Painter flags: everything shown, and the bits the settings clear.
-namespace painter_flag {
-inline constexpr std::uint32_t all = 4095;
-inline constexpr std::uint32_t grid_lines = 0x2, navigation_lines = 0x100, not_editable_mark = 0x400,
-                               tree_icons = 0x800;
-}  // namespace painter_flag
 
 struct Default_cell_style {
   std::uint32_t mask = 0;
@@ -143,6 +53,8 @@ enum class Source_kind : std::int32_t { unresolved = 0, store_collection = 3, me
 class Spreadsheet_table;
 class Spreadsheet_holder;
 class Spreadsheet_manipulator_knob;
+struct Graphics_container_entry;
+using Graphics_container_list = std::vector<Graphics_container_entry>;
 class Data_set_spreadsheet;
 class Data_set_spreadsheet_presenter_with_sensors;
 class iPresenter_table;
@@ -206,7 +118,7 @@ public:
   bool hide_group_summary_tasks = false;
   // Resolved on first use (a new contract holds 0); set by a host through the setters below.
   std::int16_t layout_kind = 0;
-  std::uint32_t painter_flags = 0;
+  Painter_display painter_flags = Painter_display::none;
   int auto_expand_level = 0;
   kernel::Auto_collector_instructions* auto_code = nullptr;
   // Builds a columns preset when the presentation has none (the knob's part).
@@ -286,27 +198,36 @@ public:
   void set_layout_kind(std::int16_t kind) noexcept {
     if (kind == layout_kind) return;
     layout_kind = kind;
-    contract_flag_set(cache_flags, 0x81);
+    contract_flag_set(cache_flags, cache_mark::host_layout_kind);
   }
-  void set_painter_flags(std::uint32_t flags) noexcept {
+  void set_painter_flags(Painter_display flags) noexcept {
     if (flags == painter_flags) return;
     painter_flags = flags;
-    contract_flag_set(cache_flags, 0x20001);
-    contract_flag_set(cache_flags, 0x200001);
+    contract_flag_set(cache_flags, cache_mark::host_grid_lines);
+    contract_flag_set(cache_flags, cache_mark::host_navigation_lines);
   }
   void set_exclusive_server(bool on) noexcept {
     if (on == exclusive_server) return;
     exclusive_server = on;
-    contract_flag_set(cache_flags, 0x400004);
+    contract_flag_set(cache_flags, cache_mark::host_exclusive_server);
   }
   void set_save_scroll_position(bool on) noexcept {
     save_scroll_position = on;
-    contract_flag_set(cache_flags, 0x400002);
+    contract_flag_set(cache_flags, cache_mark::save_scroll);
   }
   void set_pattern_name(std::string name) {
     pattern_name = std::move(name);
-    contract_flag_set(cache_flags, 0x42);
+    contract_flag_set(cache_flags, cache_mark::pattern_name);
   }
+  // The table's graphics containers (null: the table has no graphic column)
+  // and what the graphic columns hang on the data set's rows.
+  Graphics_container_list* graphics_containers = nullptr;
+  kernel::Presentation_library* library = nullptr;  // where the presentation was resolved
+  std::shared_ptr<kernel::Tree_graphic_rows> graphic_rows;
+  // The knob is the table's, which owns it.
+  void set_knob(Spreadsheet_manipulator_knob* k) noexcept { knob = k; }
+  // Stores the list and tells the knob, when there is one.
+  void set_graphics_containers(Graphics_container_list* containers);
 
   // Mode (0xf00) and host (0xf000) bits of word 1 are replaced as groups; the
   // getters answer the group ORed with 1, comparable with the constants.
@@ -461,8 +382,8 @@ public:
   void set_host_exclusive_server(bool on);
   std::int16_t get_layout_kind();
   void set_host_layout_kind(std::int16_t kind);
-  std::uint32_t get_painter_flags();
-  void set_host_painter_flags(std::uint32_t flags);
+  Painter_display get_painter_flags();
+  void set_host_painter_flags(Painter_display flags);
   bool get_default_cell_style(Default_cell_style& out);
   const std::string& get_pattern_name();
   kernel::Presentation_header* get_pattern_header();

@@ -25,17 +25,13 @@ std::vector<Update_command> Update_command_queue::take() { return std::exchange(
 // --- property-path sensors ---
 
 std::string date_text(double days) {
-  // days from 1899-12-30; the platform counts minutes from 1900-01-01
-  constexpr double first_day = 2.0;
-  constexpr double minutes_per_day = 1440.0;
-  static const double last = vq_date(vq_date::max_year, 12, 31, 23, 59).GetData();
-  const double minutes = std::isfinite(days) ? std::round((days - first_day) * minutes_per_day) : -1.0;
-  if (minutes < 0 || minutes > last) {
+  vq_date date;
+  if (!vq_date_from_serial(days, date)) {
     std::ostringstream s;
     s << days;
     return s.str();
   }
-  return vq_date::FromData(static_cast<std::uint32_t>(minutes)).GetString().str();
+  return date.GetString().str();
 }
 
 namespace {
@@ -343,6 +339,12 @@ void Presenter::set_data_collector(std::shared_ptr<Auto_data_collector> collecto
 }
 
 void Presenter::detach_rows() {
+  if (Spreadsheet_manipulator_knob* k = knob())
+    for (int i = 0; i < m_rows.size(); ++i)
+      if (m_rows.at(i)->cursor.points_somewhere()) {
+        Index_cursor row = m_rows.at(i)->cursor;
+        k->on_row_removed(row);
+      }
   m_rows.clear();
   if (m_matrix) m_matrix->pop_back(m_matrix->count());
 }
@@ -386,7 +388,10 @@ std::string Presenter::group_cell(const Tree_data_item& item, int column) const 
   }
   if (e->starts_with("=acc ")) {
     double v = 0;
-    if (!m_set->get_accumulated_value(item, static_cast<std::size_t>(std::atoi(e->c_str() + 5)), v)) return {};
+    const auto k = static_cast<std::size_t>(std::atoi(e->c_str() + 5));
+    if (!m_set->get_accumulated_value(item, k, v)) return {};
+    // the earliest start or the latest finish of a group is a date
+    if (m_set->accumulator_is_date(k)) return date_text(v);
     std::ostringstream s;
     s << v;
     return s.str();
@@ -419,7 +424,7 @@ void Presenter::build_sensor_expressions() {
   std::vector<Cell_source_expressions> fresh(static_cast<std::size_t>(levels), Cell_source_expressions(n));
   for (int c = 0; c < n; ++c) {
     const Column_definition_record& column = m_preset->columns[static_cast<std::size_t>(c)];
-    if (column.type == cell_type::numbering) continue;  // the row's number, at projection
+    if (column.type == Cell_type::numbering) continue;  // the row's number, at projection
     for (int l = 0; l < levels; ++l)
       if (const std::string* e = column.get_expression_def(l, column_expr::source))
         fresh[static_cast<std::size_t>(l)][static_cast<std::size_t>(c)] = *e;
@@ -434,7 +439,7 @@ void Presenter::bind_row_sensors(int row, Row_window_entry& entry) {
     // group and summary rows: their values come from the data set
     m_matrix->reset_row(row);
     for (int c = 0; c < columns; ++c) {
-      if (m_preset->columns[static_cast<std::size_t>(c)].type == cell_type::numbering) continue;
+      if (m_preset->columns[static_cast<std::size_t>(c)].type == Cell_type::numbering) continue;
       const std::string v = group_cell(item, c);
       if (!v.empty()) m_matrix->store_cell(c, row, variant(vq_string(v)));
     }
@@ -449,7 +454,7 @@ void Presenter::bind_row_sensors(int row, Row_window_entry& entry) {
 void Presenter::project_cell(int row, int column, std::int32_t first_row_position) {
   Row_window_entry& entry = *m_rows.at(row);
   if (column < 0 || column >= static_cast<int>(entry.values.size())) return;
-  if (m_preset->columns[column].type == cell_type::numbering)
+  if (m_preset->columns[column].type == Cell_type::numbering)
     entry.values[column] = std::to_string(static_cast<long>(first_row_position) + row + 1);
   else
     entry.values[column] = cell_value_text(m_matrix->get_cell_value(column, row));
@@ -471,8 +476,13 @@ void Presenter::refresh_group_rows(Presenter_update_context& context) {
     Row_window_entry& e = *m_rows.at(r);
     if (!e.item.is_group_entry()) continue;
     if (const Tree_data_item* now = e.cursor.item()) e.item = *now;
+    // the group bar follows the group's dates
+    if (Spreadsheet_manipulator_knob* k = knob(); k && e.cursor.points_somewhere()) {
+      Index_cursor row = e.cursor;
+      k->on_row_expanded(row, 0);
+    }
     for (int c = 0; c < column_count(); ++c) {
-      if (m_preset->columns[c].type == cell_type::numbering) continue;
+      if (m_preset->columns[c].type == Cell_type::numbering) continue;
       const std::string v = group_cell(e.item, c);
       if (c < static_cast<int>(e.values.size()) && v == e.values[c]) continue;
       m_matrix->store_cell(c, r, v.empty() ? variant() : variant(vq_string(v)));
@@ -536,7 +546,7 @@ void Presenter::finish(Presenter_update_context& context) {
 bool Presenter::shows_numbering_column() const {
   if (!m_preset) return false;
   return std::any_of(m_preset->columns.begin(), m_preset->columns.end(), [](const Column_definition_record& c) {
-    return c.type == cell_type::numbering && c.is_visible();
+    return c.type == Cell_type::numbering && c.is_visible();
   });
 }
 
@@ -831,4 +841,63 @@ void Presenter::save_top_row_path(Presentation_resolver& resolver) {
   }
   resolver.save_scroll_path(static_cast<std::int32_t>(top_row()));
   if (Tree_path_component* component = resolver.contract().path_component) component->path = std::move(texts);
+}
+
+// --- the knob ---
+
+Spreadsheet_manipulator_knob* Presenter::knob() const noexcept { return m_contract ? m_contract->knob : nullptr; }
+
+void Presenter::store_row_height(Row_window_entry& entry) {
+  // rows store their height in tens of HIMETRIC
+  const auto tens = static_cast<std::int16_t>(std::clamp(entry.height / 10, 0, 0x7FFF));
+  entry.item.height10 = tens;
+  if (Tree_data_item* item = entry.cursor.item()) {
+    Rw_lock_guard write(nullptr, &entry.cursor.index()->lock(), Rw_lock_guard::exclusive);
+    item->height10 = tens;
+  }
+}
+
+void Presenter::relayout_rows(std::span<const Item_id> items) {
+  Spreadsheet_manipulator_knob* k = knob();
+  // during an operation its own commit lays the rows out
+  if (!k || m_rows.size() == 0 || items.empty() || m_context) return;
+  const auto concerned = [&](const qItem* item) {
+    return item && std::binary_search(items.begin(), items.end(), item->GetId());
+  };
+  Presenter_update_context context(*m_host, cf::knob_state);
+  Operation_scope scope(*this, context);
+  std::int32_t y = 0;
+  bool moved = false;
+  for (int r = 0; r < m_rows.size(); ++r) {
+    Row_window_entry& e = *m_rows.at(r);
+    const bool own = !e.item.is_group_entry() && concerned(e.item.item);
+    bool folded = false;
+    if (!own && e.item.is_group_entry() && (e.item.flags & tree_flags::collapsed) && m_contract->graphic_rows)
+      for (Tree_sub_data_iterator it(*m_contract->graphic_rows, e.item); const Tree_folded_row* f = it.next();)
+        if ((folded = concerned(f->row.item))) break;
+    if ((own || folded) && e.cursor.points_somewhere() && e.height > 0) {
+      // only this row is laid out again: the knob's cache starts anew for it
+      k->reset_row_cache();
+      Index_cursor row = e.cursor;
+      const int h = std::max(e.height, static_cast<int>(k->measure_rows_height(row, r, y)));
+      if (h != e.height) {
+        const int delta = h - e.height;
+        e.height = h;
+        store_row_height(e);
+        context.layout.rows_extent += delta;
+        for (int below = r + 1; below < m_rows.size(); ++below)
+          if (m_rows.at(below)->cursor.points_somewhere()) {
+            Index_cursor b = m_rows.at(below)->cursor;
+            k->move_row_graphics(b, below, delta);
+          }
+        moved = true;
+      }
+    }
+    y += e.height;
+  }
+  if (moved) {
+    context.layout.compute_row_split();
+    context.flags |= cf::full_redraw | cf::rows_changed;
+  }
+  finish(context);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/kernel/transactions/selection_set.h"
 #include "spreadsheet/presentation/block_ring.h"
 #include "spreadsheet/presentation/data_set_spreadsheet.h"
+#include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter_interfaces.h"
 #include "spreadsheet/presentation/presenter_update_context.h"
@@ -411,6 +413,15 @@ public:
   // covering the data area, sensors and data cells; false with what is wrong.
   bool check(std::string* why = nullptr) const;
 
+  // The knob of the spreadsheet (the contract's), null when none.
+  [[nodiscard]] Spreadsheet_manipulator_knob* knob() const noexcept;
+  // The visible rows of these items (sorted ids), and collapsed group rows
+  // holding one, are laid out again by the knob; the rows below move by what
+  // a row grew.
+  void relayout_rows(std::span<const kernel::Item_id> items);
+  // An operation of the presenter runs (its update context is open).
+  [[nodiscard]] bool busy() const noexcept { return m_context != nullptr; }
+
 private:
   class Host;
   friend class Host;
@@ -441,6 +452,7 @@ private:
   void on_rows_purged(kernel::iData_set& set) override;
   void on_cell_sensor_changed(int column, int row) override;
   [[nodiscard]] int row_height(const kernel::Tree_data_item& item) const;
+  void store_row_height(Row_window_entry& entry);
   int measure(Presenter_update_context& c, const kernel::Tree_data_item& item);
   // Puts an entry into the window at row `at` (its sensors bound, its data
   // cells to be written at commit); answers its height.

@@ -41,6 +41,7 @@ void Presenter::on_index_changed() {
   }
   const bool pasted = m_change_count > m_applied_change_count;
   Index_set* idx = index();
+  Spreadsheet_manipulator_knob* sweeping = nullptr;
   {
     Index_hold hold(*this, idx);
     Presenter_update_context context(*m_host, cf::full_redraw);
@@ -62,6 +63,9 @@ void Presenter::on_index_changed() {
         m_sheet->set_selected_index_entry(current);
       else if (!m_remembered_current.path.empty() && m_set->find_row_by_path(m_remembered_current.path, current))
         m_sheet->set_selected_index_entry(current);
+      // the knob's batch: the old index's rows may leave without a word, so
+      // whatever graphics no row places again go once the rows are in
+      if ((sweeping = knob())) sweeping->reset_row_cache();
       reset_rows(context);
       if (top.points_somewhere()) {
         append_row(context, top);
@@ -90,6 +94,7 @@ void Presenter::on_index_changed() {
     }
     finish(context);
   }
+  if (sweeping) sweeping->activate_graphics();
   release_hold();
   if (pasted) reselect_after_change(true);
   start_first_row_verification();
@@ -134,6 +139,12 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     if (w < m_rows.size() && same_entry(m_rows.at(w)->cursor, e)) {
       Row_window_entry& row = *m_rows.at(w);
       const Tree_data_item& now = *e.item();
+      if (knob() && now.is_group_entry() && ((now.flags ^ row.item.flags) & tree_flags::collapsed)) {
+        // folded or unfolded: the knob shows its rows in it or leaves them to
+        // their own rows, so the row is placed (and measured) anew
+        drop_row(c, w, false);
+        continue;
+      }
       if (now.is_group_entry() && (now.flags != row.item.flags || now.group != row.item.group)) row.item = now;
       placed += row.height;
       ++w;

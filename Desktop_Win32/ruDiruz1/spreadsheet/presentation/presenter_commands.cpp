@@ -1173,7 +1173,7 @@ Fixed_tables& fixed_tables() {
   return tables;
 }
 
-void fill_fixed(Fixed_table& t, const char* name, int cell_type) {
+void fill_fixed(Fixed_table& t, const char* name, Cell_type cell_type) {
   t = {};
   t.column_name = name;
   t.width = 3000;
@@ -1186,14 +1186,14 @@ void fill_fixed(Fixed_table& t, const char* name, int cell_type) {
 const Fixed_table& build_pattern_table() {
   Fixed_tables& t = fixed_tables();
   std::lock_guard hold(t.mutex);
-  fill_fixed(t.pattern, "Pattern", cell_type::pattern);
+  fill_fixed(t.pattern, "Pattern", Cell_type::pattern);
   return t.pattern;
 }
 
 const Fixed_table& build_line_table() {
   Fixed_tables& t = fixed_tables();
   std::lock_guard hold(t.mutex);
-  fill_fixed(t.line, "Line", cell_type::windows_line);
+  fill_fixed(t.line, "Line", Cell_type::windows_line);
   return t.line;
 }
 
@@ -1203,7 +1203,7 @@ const Fixed_table& build_installed_fonts_table() {
   t.fonts = {};
   t.fonts.column_name = "Font";
   t.fonts.width = 3000;
-  t.fonts.cell_type = cell_type::text;
+  t.fonts.cell_type = Cell_type::text;
   for (const std::string& f : t.font_names) t.fonts.rows.emplace_back(vq_string(f));
   return t.fonts;
 }
@@ -1217,9 +1217,9 @@ void set_installed_fonts(std::vector<std::string> fonts) {
 bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell& cell) {
   if (!m_preset || cell.column < 0 || cell.column >= column_count()) return false;
   const Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(cell.column)];
-  const Fixed_table* fixed = def.type == cell_type::pattern        ? &build_pattern_table()
-                             : def.type == cell_type::windows_line ? &build_line_table()
-                             : def.type == cell_type::font         ? &build_installed_fonts_table()
+  const Fixed_table* fixed = def.type == Cell_type::pattern        ? &build_pattern_table()
+                             : def.type == Cell_type::windows_line ? &build_line_table()
+                             : def.type == Cell_type::font         ? &build_installed_fonts_table()
                                                                    : nullptr;
   if (fixed) {
     d.table = fixed;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/presentation/presentation_codes.h"
 #include "platform/kernel/tree_data/data_set_manipulator.h"
 #include "platform/zoZE010/variant.h"
 
@@ -152,7 +153,7 @@ struct Combo_popup_definition {
 struct Fixed_table {
   std::string column_name;  // "Pattern", "Line", "Font"
   std::int32_t width = 3000;
-  std::int32_t cell_type = 0;
+  kernel::Cell_type cell_type = kernel::Cell_type::automatic;
   std::vector<variant> rows;
 };
 

@@ -146,6 +146,27 @@ public:
   const kernel::Column_preset_definition* column_preset() const override { return m_p->m_preset; }
   void set_total_row_count(long n) override { m_p->m_counted_rows = n; }
 
+  // The knob.
+  bool has_knob() const override { return m_p->knob() != nullptr; }
+  void knob_set_state_flags(std::uint32_t bits) override { m_p->knob()->set_state_flags(bits); }
+  void knob_clear_state_flags(std::uint32_t bits) override { m_p->knob()->clear_state_flags(bits); }
+  void knob_on_update_finished() override { m_p->knob()->on_update_finished(); }
+  void knob_move_row_graphics(int row, int offset) override {
+    kernel::Index_cursor entry = m_p->m_rows.at(row)->cursor;
+    m_p->knob()->move_row_graphics(entry, row, offset);
+  }
+  // The knob hears of the new current row, then of its selection.
+  void knob_on_current_row_changed(int row, int column) override {
+    if (row < 0 || row >= m_p->m_rows.size()) return;
+    Spreadsheet_manipulator_knob* knob = m_p->knob();
+    Row_window_entry& entry = *m_p->m_rows.at(row);
+    knob->on_current_row_changed(entry, column, row);
+    if (m_p->m_sheet->selection_flags & selection_flag::no_part) return;
+    const bool additive = m_additive && (m_p->m_sheet->selection_flags & selection_flag::additive_allowed);
+    kernel::Index_cursor at = entry.cursor;
+    if (at.points_somewhere()) knob->on_row_selection_changed(at, additive ? 1 : 0);
+  }
+
   bool m_additive = false, m_keep_mark = false;  // of the operation running
 
 private:

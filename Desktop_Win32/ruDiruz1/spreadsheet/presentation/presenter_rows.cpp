@@ -127,7 +127,14 @@ void Presenter::clear_current(Presenter_update_context& c, bool notify) {
 
 int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor& entry) {
   Tree_data_item& t = *entry.item();
-  const int h = row_height(t);
+  int h = row_height(t);
+  if (Spreadsheet_manipulator_knob* k = knob(); k && h > 0) {
+    // the knob's graphics at the row's place; the row keeps the larger height
+    std::int32_t y = 0;
+    for (int r = 0, end = std::min(at, m_rows.size()); r < end; ++r) y += m_rows.at(r)->height;
+    Index_cursor row = entry;
+    h = std::max(h, static_cast<int>(k->measure_new_row_height(row, y, h)));
+  }
   const bool fresh = !(t.flags2 & tree_flags2::height_counted);
   // the selected mark follows the selection set (a row collapsed away and
   // shown again, an item back by an undo)
@@ -180,6 +187,10 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
 
 void Presenter::take_row_out(int at) {
   if (at < 0 || at >= m_rows.size()) return;
+  if (Spreadsheet_manipulator_knob* k = knob(); k && m_rows.at(at)->cursor.points_somewhere()) {
+    Index_cursor row = m_rows.at(at)->cursor;
+    k->on_row_removed(row);
+  }
   if (at == 0) {
     m_rows.pop_front(1);
     m_matrix->pop_front(1);

@@ -124,9 +124,12 @@ void Presenter::post_selection_change(Presenter_update_context&, const Index_cur
   ++m_selection_posts;
 }
 
-bool Presenter::notify_row_selection(const Index_cursor&, bool) {
+bool Presenter::notify_row_selection(const Index_cursor& entry, bool add) {
   // the knob marks what it shows of the rows; spreadsheets without a knob mark nothing
-  return false;
+  Spreadsheet_manipulator_knob* k = knob();
+  if (!k || !entry.points_somewhere()) return false;
+  Index_cursor at = entry;
+  return k->on_row_selection_changed(at, add ? 1 : 0);
 }
 
 bool Presenter::is_row_selected(long row) const {

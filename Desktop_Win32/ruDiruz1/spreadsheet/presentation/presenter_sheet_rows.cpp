@@ -23,10 +23,10 @@ const std::string& Presenter_sheet_rows::cell_text(std::int32_t row, std::int32_
   return entry.values[static_cast<std::size_t>(column)];
 }
 
-std::int32_t Presenter_sheet_rows::row_cell_type(std::int32_t row, std::int32_t column) const {
+Cell_type Presenter_sheet_rows::row_cell_type(std::int32_t row, std::int32_t column) const {
   if (!m_contract || !m_contract->preset || row < 0 || row >= m_presenter->visible_rows() || column < 0 ||
       column >= static_cast<std::int32_t>(m_contract->preset->columns.size()))
-    return 0;
+    return Cell_type::automatic;
   return m_contract->preset->columns[static_cast<std::size_t>(column)].get_set_cell_type(
       m_presenter->row(row).item.definition_level);
 }

@@ -21,7 +21,7 @@ public:
   [[nodiscard]] Sheet_row* row_at(std::int32_t row) override;
   using iSheet_rows::row_at;
   // The cell type the row's expression set gives the column; 0 when none.
-  [[nodiscard]] std::int32_t row_cell_type(std::int32_t row, std::int32_t column) const override;
+  [[nodiscard]] Cell_type row_cell_type(std::int32_t row, std::int32_t column) const override;
   // Cell text of a visible row, columns from 0; empty outside.
   [[nodiscard]] const std::string& cell_text(std::int32_t row, std::int32_t column) const;
 

@@ -293,7 +293,7 @@ Column_preset_definition* Presentation_resolver::get_column_preset() {
 bool Presentation_resolver::preset_shows_numbering_column(const Column_preset_definition* preset) {
   if (!preset) return false;
   return std::any_of(preset->columns.begin(), preset->columns.end(), [](const Column_definition_record& col) {
-    return col.type == cell_type::numbering && col.is_visible();
+    return col.type == Cell_type::numbering && col.is_visible();
   });
 }
 
@@ -313,8 +313,8 @@ std::uint8_t Presentation_resolver::get_settings_column_index() {
   if (v != 0 && v - 1 < n) return static_cast<std::uint8_t>(v - 1);
   for (std::size_t i = 0; i < n; ++i) {
     const Column_definition_record& col = preset->columns[i];
-    const bool kind = col.type == cell_type::text || col.type == cell_type::tree || col.type == cell_type::icon ||
-                      col.type == cell_type::ltree;
+    const bool kind = col.type == Cell_type::text || col.type == Cell_type::tree || col.type == Cell_type::icon ||
+                      col.type == Cell_type::ltree;
     if (!kind || !col.is_visible()) continue;
     // an index that does not fit the four bits is found again by the scan
     if (i < 15)
@@ -449,28 +449,29 @@ std::int16_t Presentation_resolver::get_layout_kind() {
   return c.layout_kind;
 }
 
-void Presentation_resolver::set_host_painter_flags(std::uint32_t flags) { contract().set_painter_flags(flags); }
+void Presentation_resolver::set_host_painter_flags(Painter_display flags) { contract().set_painter_flags(flags); }
 
-std::uint32_t Presentation_resolver::get_painter_flags() {
+Painter_display Presentation_resolver::get_painter_flags() {
   Presentation_contract& c = contract();
   General_spreadsheet_presentation_settings* s = get_settings();
   if (marked(cache_mark::host_grid_lines)) {
-    if (s) s->hide_grid_lines = c.painter_flags != painter_flag::all ? 1 : 0;
+    if (s) s->hide_grid_lines = c.painter_flags != Painter_display::all ? 1 : 0;
     mark(cache_mark::grid_lines);
   }
   if (marked(cache_mark::host_navigation_lines)) {
-    if (s) s->hide_navigation_lines = c.painter_flags != painter_flag::all;
+    if (s) s->hide_navigation_lines = c.painter_flags != Painter_display::all;
     mark(cache_mark::navigation_lines);
   }
-  c.painter_flags = painter_flag::all;
+  c.painter_flags = Painter_display::all;
   mark(cache_mark::grid_lines);
   mark(cache_mark::navigation_lines);
   if (!s) return c.painter_flags;
-  if (s->hide_grid_lines) c.painter_flags &= ~painter_flag::grid_lines;
-  if (s->hide_navigation_lines) c.painter_flags &= ~painter_flag::navigation_lines;
+  if (s->hide_grid_lines) c.painter_flags &= ~Painter_display::grid_lines;
+  if (s->hide_navigation_lines) c.painter_flags &= ~Painter_display::navigation_lines;
   std::int32_t v = 0;
-  if (s->get_expression_long(116, v) && v != 0) c.painter_flags &= ~painter_flag::tree_icons;
-  if (s->draw_not_editable_mark_disabled) c.painter_flags &= ~painter_flag::not_editable_mark;
+  if (s->get_expression_long(view_option::hide_tree_icons, v) && v != 0)
+    c.painter_flags &= ~Painter_display::tree_icons;
+  if (s->draw_not_editable_mark_disabled) c.painter_flags &= ~Painter_display::not_editable_mark;
   return c.painter_flags;
 }
 
@@ -564,6 +565,8 @@ namespace {
 enum Lexem { lex_end = 0, lex_name = 50, lex_keyword = 1071, lex_dot = 180, lex_equal = 140, lex_other = 800 };
 
 struct Options_lexer {
+  explicit Options_lexer(std::string_view source) noexcept : text(source) {}
+
   std::string_view text;
   std::size_t at = 0;
   std::size_t start = 0;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "spreadsheet/presentation/contract_codes.h"
+
 using kernel::Index_cursor;
 
 int row_number_mode(int start_result, std::uint32_t contract_mode, bool has_numbering_column, bool auto_code_flag) {
   if (!has_numbering_column) return 0;
-  if (contract_mode == 0x101) return start_result == 3 ? 1 : 0;
+  if (contract_mode == contract_option::restore_scroll_path) return start_result == 3 ? 1 : 0;
   return auto_code_flag ? 2 : 0;
 }
 
@@ -47,7 +49,7 @@ bool mark_numbering_columns(const kernel::Column_preset_definition* preset, int 
   bool marked = false;
   for (std::size_t i = 0; i < preset->columns.size(); ++i) {
     const auto& column = preset->columns[i];
-    if (column.type != kernel::cell_type::numbering || !column.is_visible()) continue;
+    if (column.type != kernel::Cell_type::numbering || !column.is_visible()) continue;
     const auto c = static_cast<std::int32_t>(i);
     changed_cells = {changed_cells[0] | 1, c, 0, c, rows};
     marked = true;

@@ -36,8 +36,8 @@ Sheet_layout& Sheet_layout::setup(const Sheet_layout_settings& s, Sheet_column_s
   compute_margins();
   compute_areas();
   compute_axes();
-  tree_indent = 449;
-  tree_box = 238;
+  tree_indent = tree_cell_size::indent;
+  tree_box = tree_cell_size::box;
   row_start_tolerance = mul_div(1, zoom, 10000);
   row_end_tolerance = mul_div(3, zoom, 10000);
   return *this;

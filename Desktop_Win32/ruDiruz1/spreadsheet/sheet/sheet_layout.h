@@ -8,55 +8,17 @@
 #include <vector>
 
 #include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/sheet/sheet_codes.h"
 #include "spreadsheet/sheet/sheet_rows.h"
 #include "spreadsheet/sheet/sheet_zoom.h"
 
 class User_assistance_interface;
 class Thread_update_queue;
 
-namespace sheet_kind {
-inline constexpr std::int16_t normal = 2;
-inline constexpr std::int16_t half_turn = 3;
-inline constexpr std::int16_t quarter_turn = 4;        // transposed, mirrored along x
-inline constexpr std::int16_t three_quarter_turn = 5;  // transposed, mirrored along y
-inline constexpr std::int16_t transposed_bit = 4;
-inline constexpr std::int16_t reversed_bit = 1;
-}  // namespace sheet_kind
-
-// Zone bits: row bands and column bands of a view.
-namespace sheet_zone {
-inline constexpr std::uint32_t header = 0x100000;
-inline constexpr std::uint32_t data_rows = 0x100;
-inline constexpr std::uint32_t summary = 0x1;
-inline constexpr std::uint32_t left = 0x10000;
-inline constexpr std::uint32_t data_columns = 0x1000;
-inline constexpr std::uint32_t right = 0x10;
-}  // namespace sheet_zone
-
-namespace sheet_cell {
-inline constexpr std::int32_t text = 1;
-inline constexpr std::int32_t combobox = 2;
-inline constexpr std::int32_t tree = 4;
-inline constexpr std::int32_t icon = 5;
-inline constexpr std::int32_t ltree = 6;
-inline constexpr std::int32_t numbering = 9;
-inline constexpr std::int32_t date = 10;
-inline constexpr std::int32_t color = 11;
-inline constexpr std::int32_t sline = 12;
-inline constexpr std::int32_t bitmap = 13;
-inline constexpr std::int32_t windows_line = 14;
-inline constexpr std::int32_t pattern = 15;
-inline constexpr std::int32_t dictionary_box = 16;
-inline constexpr std::int32_t font = 18;
-inline constexpr std::int32_t ribbon = 19;
-}  // namespace sheet_cell
-
-inline constexpr std::uint32_t column_flag_per_row_types = 0x4000;
-
 // What the geometry reads of a column definition.
 struct Sheet_column {
   std::int32_t width = 0;
-  std::int32_t cell_type = sheet_cell::text;
+  Cell_type cell_type = Cell_type::text;
   std::uint32_t flags = 0;
   bool visible = true;
   bool resizing_locked = false;
@@ -137,80 +99,6 @@ struct Sheet_cell_range {
   std::int32_t last_row = -1;
 };
 
-// Band codes of column runs.
-namespace sheet_band {
-inline constexpr std::uint32_t left = 0x10000;
-inline constexpr std::uint32_t data = 0x1000;
-inline constexpr std::uint32_t right = 0x10;
-}  // namespace sheet_band
-
-// Hit codes.
-namespace sheet_hit {
-inline constexpr std::uint32_t nothing = 0;
-inline constexpr std::uint32_t cell = 1;
-inline constexpr std::uint32_t header = 2;
-inline constexpr std::uint32_t row_grip = 16;
-inline constexpr std::uint32_t column_grip = 32;
-inline constexpr std::uint32_t corner_grip = 48;
-inline constexpr std::uint32_t band_column_grip = 64;
-inline constexpr std::uint32_t collapsed_box = 256;
-inline constexpr std::uint32_t expanded_box = 512;
-inline constexpr std::uint32_t combo_button = 4096;
-inline constexpr std::uint32_t date_button = 8192;
-inline constexpr std::uint32_t numbering = 0x8000;
-inline constexpr std::uint32_t dictionary_button = 0x4000;
-// The current COLOR cell's button has a code of its own: 0x10000 is the
-// table's answer for a point inside a graphics container.
-inline constexpr std::uint32_t color_button = 0x800000;
-inline constexpr std::uint32_t graphics_container = 0x10000;
-inline constexpr std::uint32_t pattern_button = 0x20000;
-inline constexpr std::uint32_t sline_button = 0x40000;
-inline constexpr std::uint32_t windows_line_button = 0x80000;
-inline constexpr std::uint32_t bitmap_button = 0x100000;
-inline constexpr std::uint32_t font_button = 0x200000;
-inline constexpr std::uint32_t text_cell = 0x400000;
-}  // namespace sheet_hit
-
-// Optional flags of a hit test.
-namespace sheet_hit_flag {
-inline constexpr std::uint32_t beyond_last_row = 1;
-inline constexpr std::uint32_t summary = 4;
-}  // namespace sheet_hit_flag
-
-// Marks of cell_marks above the cell type byte.
-namespace sheet_cell_mark {
-inline constexpr std::uint32_t after_tree_column = 0x100;
-inline constexpr std::uint32_t before_grip_column = 0x200;
-inline constexpr std::uint32_t not_first_row = 0x400;
-inline constexpr std::uint32_t inside_rows = 0x800;
-inline constexpr std::uint32_t collapsed_node = 0x1000;
-inline constexpr std::uint32_t expanded_node = 0x2000;
-inline constexpr std::uint32_t tree_column_child = 0x4000;
-inline constexpr std::uint32_t outside_rows = 0x1000000;
-}  // namespace sheet_cell_mark
-
-// Options of the hit test and cell marks.
-namespace sheet_hit_option {
-inline constexpr std::uint32_t group_name_tree = 1;  // group rows show tree marks in group-name columns
-inline constexpr std::uint32_t level_one_boxes = 2;  // boxes placed as on level 1
-}  // namespace sheet_hit_option
-
-// Update flags of a pass and update kinds.
-namespace sheet_update_flag {
-inline constexpr std::uint32_t no_redraw = 2;
-inline constexpr std::uint32_t full_redraw = 4;
-inline constexpr std::uint32_t full_when_nothing_else = 0x40;
-inline constexpr std::uint32_t process_at_once = 0x80;
-}  // namespace sheet_update_flag
-
-namespace sheet_update_kind {
-inline constexpr std::uint32_t scroll_y = 1;
-inline constexpr std::uint32_t scroll_x = 2;
-inline constexpr std::uint32_t changed_rows = 4;
-inline constexpr std::uint32_t cell_range = 8;
-inline constexpr std::uint32_t full = 64;
-}  // namespace sheet_update_kind
-
 class Sheet_layout : public Sheet_zoom {
 public:
   Sheet_layout() = default;
@@ -259,7 +147,7 @@ public:
   void device_to_logical_point(Vu_point& p) const noexcept;
 
   // Hit test (sheet_layout_hit_test.cpp).
-  [[nodiscard]] std::int32_t cell_type_at(std::int32_t column, std::int32_t row) const;
+  [[nodiscard]] Cell_type cell_type_at(std::int32_t column, std::int32_t row) const;
   [[nodiscard]] std::uint32_t cell_marks(std::int32_t column, std::int32_t row, std::int32_t& level,
                                          std::uint32_t options) const;
   std::uint32_t hit_test(Vu_point device, std::uint32_t& zone, Sheet_cell_ref& cell, Vu_rect& rect,
@@ -279,7 +167,7 @@ public:
   void post_changed_rows_update();
   void post_cell_range_update();
   void post_full_update();
-  void post_invalidate(const Vu_rect& r, std::uint32_t layers);
+  void post_invalidate(const Vu_rect& r, Paint_layer layers);
   void post_scroll_y(std::int32_t delta, const Vu_rect& scroll, const Vu_rect& clip);
   void post_scroll_x(std::int32_t delta, const Vu_rect& scroll, const Vu_rect& clip);
   void invalidate_ribbon_columns(const Vu_rect& strip);
@@ -312,8 +200,8 @@ public:
   Vu_point row_origin;
   std::int32_t row_start_tolerance = 0;
   std::int32_t row_end_tolerance = 0;
-  std::int32_t tree_indent = 449;
-  std::int32_t tree_box = 238;
+  std::int32_t tree_indent = tree_cell_size::indent;
+  std::int32_t tree_box = tree_cell_size::box;
 
   // Members of an update pass.
   User_assistance_interface* update_target = nullptr;

@@ -15,31 +15,31 @@ constexpr std::uint32_t at_band_start = 0x10000;
 constexpr std::uint32_t near_row_end = 1;
 constexpr std::uint32_t inside_row = 0x20000;
 
-bool is_text_like(std::int32_t type) noexcept {
-  return type == sheet_cell::text || type == sheet_cell::tree || type == sheet_cell::icon ||
-         type == sheet_cell::ltree || type == sheet_cell::date;
+bool is_text_like(Cell_type type) noexcept {
+  return type == Cell_type::text || type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree ||
+         type == Cell_type::date;
 }
 
 // The button code of the current cell's type, or 0.
-std::uint32_t button_code(std::int32_t type) noexcept {
+std::uint32_t button_code(Cell_type type) noexcept {
   switch (type) {
-    case sheet_cell::combobox:
+    case Cell_type::combobox:
       return sheet_hit::combo_button;
-    case sheet_cell::date:
+    case Cell_type::date:
       return sheet_hit::date_button;
-    case sheet_cell::dictionary_box:
+    case Cell_type::dictionary_box:
       return sheet_hit::dictionary_button;
-    case sheet_cell::color:
+    case Cell_type::color:
       return sheet_hit::color_button;
-    case sheet_cell::pattern:
+    case Cell_type::pattern:
       return sheet_hit::pattern_button;
-    case sheet_cell::sline:
+    case Cell_type::sline:
       return sheet_hit::sline_button;
-    case sheet_cell::windows_line:
+    case Cell_type::windows_line:
       return sheet_hit::windows_line_button;
-    case sheet_cell::bitmap:
+    case Cell_type::bitmap:
       return sheet_hit::bitmap_button;
-    case sheet_cell::font:
+    case Cell_type::font:
       return sheet_hit::font_button;
     default:
       return 0;
@@ -129,12 +129,12 @@ struct Sheet_hit_walk {
   }
 };
 
-std::int32_t Sheet_layout::cell_type_at(std::int32_t col, std::int32_t row) const {
+Cell_type Sheet_layout::cell_type_at(std::int32_t col, std::int32_t row) const {
   const Sheet_column* c = column(col);
-  if (!c) return 0;
+  if (!c) return Cell_type::automatic;
   if ((c->flags & column_flag_per_row_types) && row_window && row >= 0 && row < stored_row_count &&
       row_window->row_at(row)) {
-    if (const std::int32_t t = row_window->row_cell_type(row, col)) return t;
+    if (const Cell_type t = row_window->row_cell_type(row, col); t != Cell_type::automatic) return t;
   }
   return c->cell_type;
 }
@@ -142,16 +142,16 @@ std::int32_t Sheet_layout::cell_type_at(std::int32_t col, std::int32_t row) cons
 std::uint32_t Sheet_layout::cell_marks(std::int32_t col, std::int32_t row, std::int32_t& level,
                                        std::uint32_t options) const {
   const Sheet_column* c = column(col);
-  std::int32_t type = c ? c->cell_type : 0;
+  Cell_type type = c ? c->cell_type : Cell_type::automatic;
   if (row_window && row >= 0 && row < stored_row_count)
-    if (const std::int32_t t = row_window->row_cell_type(row, col)) type = t;
+    if (const Cell_type t = row_window->row_cell_type(row, col); t != Cell_type::automatic) type = t;
   std::uint32_t marks = static_cast<std::uint32_t>(type) & 0xFF;
   if (row < 0 || row >= stored_row_count) return marks | sheet_cell_mark::outside_rows;
   if (const Sheet_row* r = row_window ? row_window->row_at(row) : nullptr) {
     level = r->level;
     const bool group_tree = (options & sheet_hit_option::group_name_tree) &&
                             (r->node_flags & sheet_node_flag::group_row) && c && c->is_group_name_displayed();
-    if (group_tree || type == sheet_cell::tree || type == sheet_cell::ltree) {
+    if (group_tree || type == Cell_type::tree || type == Cell_type::ltree) {
       if (r->node_flags & sheet_node_flag::has_children)
         marks |= (r->node_flags & sheet_node_flag::collapsed) ? sheet_cell_mark::collapsed_node
                                                               : sheet_cell_mark::expanded_node;
@@ -250,8 +250,8 @@ std::uint32_t Sheet_layout::hit_test(Vu_point device, std::uint32_t& zone, Sheet
     return 0;
   };
   auto final_step = [&](std::int32_t col) -> std::uint32_t {
-    const std::int32_t type = cell_type_at(col, k.index);
-    if (type == sheet_cell::numbering && settings.numbering_cells_active) return sheet_hit::numbering;
+    const Cell_type type = cell_type_at(col, k.index);
+    if (type == Cell_type::numbering && settings.numbering_cells_active) return sheet_hit::numbering;
     if (is_text_like(type) && is_current(col)) return sheet_hit::text_cell;
     return sheet_hit::cell;
   };

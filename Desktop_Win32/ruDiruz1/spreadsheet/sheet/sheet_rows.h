@@ -7,17 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sheet_row_mark {
-inline constexpr std::uint8_t filled = 0x01;
-inline constexpr std::uint8_t marked = 0x10;   // redraw at the next update pass
-inline constexpr std::uint8_t current = 0x20;  // redraw as the current row
-}  // namespace sheet_row_mark
-
-namespace sheet_node_flag {
-inline constexpr std::uint32_t has_children = 0x20;
-inline constexpr std::uint32_t collapsed = 0x100;
-inline constexpr std::uint32_t group_row = 0x800;
-}  // namespace sheet_node_flag
+#include "spreadsheet/sheet/sheet_codes.h"
 
 // One stored row as the geometry, the painter and the update pass see it.
 struct Sheet_row {
@@ -37,7 +27,9 @@ public:
   [[nodiscard]] virtual Sheet_row* row_at(std::int32_t row) = 0;
   [[nodiscard]] const Sheet_row* row_at(std::int32_t row) const { return const_cast<iSheet_rows*>(this)->row_at(row); }
   // The cell type the row's expression set gives a column; 0 when none.
-  [[nodiscard]] virtual std::int32_t row_cell_type(std::int32_t row, std::int32_t column) const { return 0; }
+  [[nodiscard]] virtual Cell_type row_cell_type(std::int32_t row, std::int32_t column) const {
+    return Cell_type::automatic;
+  }
 };
 
 // Ring of blocks of entry pointers. Blocks never move: rows added at either
@@ -83,10 +75,10 @@ public:
   std::vector<Sheet_row> rows;
   std::vector<bool> empty;  // empty[n]: slot n holds no row
   // (row, column) -> cell type; 0 none
-  std::vector<std::vector<std::int32_t>> cell_types;
+  std::vector<std::vector<Cell_type>> cell_types;
 
   [[nodiscard]] std::int32_t row_count() const override { return static_cast<std::int32_t>(rows.size()); }
   [[nodiscard]] Sheet_row* row_at(std::int32_t row) override;
   using iSheet_rows::row_at;
-  [[nodiscard]] std::int32_t row_cell_type(std::int32_t row, std::int32_t column) const override;
+  [[nodiscard]] Cell_type row_cell_type(std::int32_t row, std::int32_t column) const override;
 };

@@ -28,7 +28,7 @@ std::uint32_t Sheet_layout::get_update_kind() {
   return kind;
 }
 
-void Sheet_layout::post_invalidate(const Vu_rect& r, std::uint32_t layers) {
+void Sheet_layout::post_invalidate(const Vu_rect& r, Paint_layer layers) {
   if (!update_target) return;
   queue().post(
       std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(r, layers), update_target));
@@ -55,7 +55,7 @@ void Sheet_layout::post_vertical_scroll() {
   const std::int32_t change = is_transposed() ? s.column_offset_change : s.row_offset_change;
   const std::int32_t D = device_y(offset) - device_y(offset - change);
   if (area.height() < std::abs(D)) {
-    post_invalidate(area, all_layers);
+    post_invalidate(area, Paint_layer::all);
     return;
   }
   Vu_rect scroll = area;
@@ -72,7 +72,7 @@ void Sheet_layout::post_vertical_scroll() {
     strip.bottom = area.top + D + 1;
   }
   post_scroll_y(D, scroll, area);
-  post_invalidate(strip, all_layers);
+  post_invalidate(strip, Paint_layer::all);
   invalidate_ribbon_columns(strip);
 }
 
@@ -86,7 +86,7 @@ void Sheet_layout::post_horizontal_scroll() {
   const std::int32_t change = is_transposed() ? s.row_offset_change : s.column_offset_change;
   const std::int32_t D = device_x(offset) - device_x(offset - change);
   if (area.width() < std::abs(D)) {
-    post_invalidate(area, all_layers);
+    post_invalidate(area, Paint_layer::all);
     return;
   }
   Vu_rect scroll = area;
@@ -101,7 +101,7 @@ void Sheet_layout::post_horizontal_scroll() {
     strip.right = area.left + D + 2;
   }
   post_scroll_x(D, scroll, area);
-  post_invalidate(strip, all_layers);
+  post_invalidate(strip, Paint_layer::all);
   invalidate_ribbon_columns(strip);
 }
 
@@ -109,7 +109,7 @@ void Sheet_layout::invalidate_ribbon_columns(const Vu_rect& strip) {
   const Vu_rect ns = normalized(strip);
   for (std::int32_t i = 0; i < column_count; ++i) {
     const Sheet_column* c = column(i);
-    if (!c || c->cell_type != sheet_cell::ribbon) continue;
+    if (!c || c->cell_type != Cell_type::ribbon) continue;
     std::int32_t cs = 0, ce = 0, rs = 0, re = 0;
     const std::uint32_t code = get_column_span(i, i, cs, ce);
     get_band(0, rs, re);
@@ -118,7 +118,7 @@ void Sheet_layout::invalidate_ribbon_columns(const Vu_rect& strip) {
     to_device_rect(r, code);
     r = normalized(r);
     Vu_rect common;
-    if (intersect(common, r, ns)) post_invalidate(r, all_layers);
+    if (intersect(common, r, ns)) post_invalidate(r, Paint_layer::all);
   }
 }
 
@@ -140,7 +140,7 @@ void Sheet_layout::post_changed_rows_update() {
     to_device_rect(r, code);
     r = normalized(r);
     inflate(r, 2, 2);
-    post_invalidate(r, all_layers);
+    post_invalidate(r, Paint_layer::all);
   }
 }
 
@@ -157,14 +157,14 @@ void Sheet_layout::post_cell_range_update() {
   if (code != 0) to_device_rect(r, code);
   r = normalized(r);
   inflate(r, 2, 2);
-  post_invalidate(r, all_layers);
+  post_invalidate(r, Paint_layer::all);
 }
 
 void Sheet_layout::post_full_update() {
   const auto& s = settings;
   post_invalidate({s.device_origin_x, s.device_origin_y, s.device_origin_x + pixels_x(s.view_width),
                    s.device_origin_y + pixels_y(s.view_height)},
-                  all_layers);
+                  Paint_layer::all);
 }
 
 void Sheet_layout::flush_updates() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/sheet/sheet_codes.h"
 
 // HIMETRIC per 10000 device pixels (pixels = HIMETRIC x 10000 / ratio).
 struct Screen_ratios {
@@ -20,11 +21,6 @@ struct Screen_ratios {
 // through Sheet_zoom(Screen_ratios) or Sheet_zoom::init(Screen_ratios).
 bool setup_screen_density(std::int32_t pixels_per_inch_x, std::int32_t pixels_per_inch_y) noexcept;
 [[nodiscard]] std::int32_t himetric_ratio_for_dpi(std::int32_t pixels_per_inch) noexcept;
-
-namespace sheet_mirror {
-inline constexpr std::uint32_t x = 1;
-inline constexpr std::uint32_t y = 2;
-}  // namespace sheet_mirror
 
 class Sheet_zoom {
 public:

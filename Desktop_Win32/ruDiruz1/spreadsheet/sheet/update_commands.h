@@ -14,19 +14,7 @@
 
 #include "platform/viz_os/spin_lock.h"
 #include "platform/vudure/vudure_geometry.h"
-
-namespace update_command_kind {
-inline constexpr std::uint32_t repaint_now = 4097;  // repaint with the collected commands
-inline constexpr std::uint32_t with_data = 0x10000000;
-inline constexpr std::uint32_t invalidate = 0x10101001;
-inline constexpr std::uint32_t scroll = 0x10101002;
-inline constexpr std::uint32_t scrollbar_redraw = 0x10201010;
-inline constexpr std::uint32_t column_move_frame = 0x10201020;
-inline constexpr std::uint32_t class_mask = 0x0FF00000;
-}  // namespace update_command_kind
-
-inline constexpr std::uint32_t all_layers = 4095;
-inline constexpr unsigned update_queue_message = 874;
+#include "spreadsheet/sheet/sheet_codes.h"
 
 struct Update_content_command {
   explicit Update_content_command(std::uint32_t code) noexcept : kind(code) {}
@@ -40,10 +28,10 @@ struct Update_content_command {
 };
 
 struct Invalidate_command final : Update_content_command {
-  Invalidate_command(const Vu_rect& r, std::uint32_t layer_mask) noexcept
+  Invalidate_command(const Vu_rect& r, Paint_layer layer_mask) noexcept
       : Update_content_command(update_command_kind::invalidate), rect(r), layers(layer_mask) {}
   Vu_rect rect;
-  std::uint32_t layers;
+  Paint_layer layers;
 };
 
 struct Scroll_command final : Update_content_command {

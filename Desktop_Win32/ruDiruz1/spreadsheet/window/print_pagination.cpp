@@ -38,7 +38,7 @@ std::int32_t print_required_width(const std::vector<Sheet_column>& columns,
                                   const std::vector<double>& container_sheet_widths) noexcept {
   std::int32_t width = 0;
   for (const Sheet_column& c : columns)
-    if (c.is_visible() && c.cell_type != graphics_cell_type) width += c.width;
+    if (c.is_visible() && c.cell_type != Cell_type::graphics) width += c.width;
   for (const double w : container_sheet_widths) width += static_cast<std::int32_t>(w);
   return width;
 }

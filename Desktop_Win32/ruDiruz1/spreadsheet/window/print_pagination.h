@@ -13,7 +13,6 @@
 #include "spreadsheet/sheet/sheet_zoom.h"
 
 inline constexpr std::int32_t print_strip_extent = 20000;  // HIMETRIC along the table
-inline constexpr std::int32_t graphics_cell_type = 7;
 inline constexpr std::int32_t longest_pagination = 65536;  // pages or strips asked at most
 
 // Exchanged with the presenter's page operations; zero-filled before use.

@@ -6,19 +6,21 @@
 
 #include <windowsx.h>
 
+#include "platform/vudure/gdi_canvas.h"
+#include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/sheet/sheet_print.h"
 #include "spreadsheet/window/table_cell_source.h"
 #include "spreadsheet/window/ui_delay_timer_win.h"
 #include "spreadsheet/window/update_queue_window.h"
+#include "spreadsheet/window/win_clipboard.h"
 
 Spreadsheet_control::Spreadsheet_control() : m_frame(*this) { m_frame.table().set_level_prompt(&m_level_prompt); }
 
 Spreadsheet_control::~Spreadsheet_control() {
   // a batch still queued for this window must never reach it
   thread_update_queue().forget_target(this);
-  release_back_buffer();
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
 
@@ -42,6 +44,8 @@ BOOL Spreadsheet_control::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, 
   install_update_queue_window();
   // delayed starts (the click-to-edit pause) come back through the thread's timer
   install_ui_delay_timer(thread_delay_queue());
+  // copied and pasted items go through the Windows clipboard
+  kernel::install_clipboard_medium(&Win_clipboard_medium::instance());
   if (!m_drop_files_procedure.empty()) {
     ::DragAcceptFiles(m_hWnd, TRUE);
     using Filter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
@@ -70,6 +74,51 @@ void Spreadsheet_control::invalidate() {
 }
 
 namespace {
+
+Vu_point client_point(LPARAM lParam) noexcept { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+// The modifiers of a mouse message, Alt read now.
+unsigned mouse_keys(WPARAM wParam) noexcept {
+  unsigned keys = 0;
+  if (wParam & MK_SHIFT) keys |= frame_mods::shift;
+  if (wParam & MK_CONTROL) keys |= frame_mods::control;
+  if (::GetKeyState(VK_MENU) < 0) keys |= frame_mods::alt;
+  return keys;
+}
+
+LPCTSTR cursor_name(int cursor) noexcept {
+  switch (cursor) {
+    case frame_cursor::size_ns:
+      return IDC_SIZENS;
+    case frame_cursor::size_we:
+      return IDC_SIZEWE;
+    case frame_cursor::size_nwse:
+      return IDC_SIZENWSE;
+    case frame_cursor::size_nesw:
+      return IDC_SIZENESW;
+    case frame_cursor::numbering:
+      return IDC_HAND;
+    default:
+      return IDC_ARROW;
+  }
+}
+
+// The code point of a WM_CHAR: an ANSI window gets bytes of its code page.
+std::uint32_t typed_character(WPARAM wParam) noexcept {
+  const auto c = static_cast<std::uint32_t>(wParam);
+  if (c < 0x80 || c > 0xFF) return c;
+  const char byte = static_cast<char>(c);
+  wchar_t wide = 0;
+  return ::MultiByteToWideChar(CP_ACP, 0, &byte, 1, &wide, 1) == 1 ? static_cast<std::uint32_t>(wide) : c;
+}
+
+std::wstring wide_of(const std::string& text) {
+  if (text.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
 
 bool has_scroll(const Update_content_commands& batch) noexcept {
   for (const Update_content_command* n = batch.chain.first; n; n = n->next)
@@ -110,6 +159,11 @@ void Spreadsheet_control::paint_commands(std::unique_ptr<Update_content_commands
   if (scrolls) ::UpdateWindow(m_hWnd);
 }
 
+void Spreadsheet_control::clipboard_text(const std::string& text, bool replace) {
+  Win_clipboard_medium::instance().set_owner(m_hWnd);
+  Win_clipboard_medium::instance().add_text(text, replace);
+}
+
 void Spreadsheet_control::scrollbars_changed() {
   if (!m_hWnd) return;
   const auto apply = [&](int bar, const Frame_scrollbar& s) {
@@ -134,19 +188,6 @@ int Spreadsheet_control::thumb_position(int bar) const {
   return si.nTrackPos;
 }
 
-void Spreadsheet_control::release_back_buffer() {
-  if (m_buffer_dc) {
-    if (m_buffer_old) ::SelectObject(m_buffer_dc, m_buffer_old);
-    ::DeleteDC(m_buffer_dc);
-  }
-  if (m_buffer_bitmap) ::DeleteObject(m_buffer_bitmap);
-  m_buffer_dc = nullptr;
-  m_buffer_bitmap = nullptr;
-  m_buffer_old = nullptr;
-  m_buffer_size = {0, 0};
-  m_buffer_valid = false;
-}
-
 void Spreadsheet_control::on_size() {
   m_buffer_valid = false;  // rebuilt by the next paint, never here
   m_pending.reset();
@@ -165,31 +206,30 @@ void Spreadsheet_control::on_paint() {
   const int width = std::max<LONG>(1, client.right - client.left);
   const int height = std::max<LONG>(1, client.bottom - client.top);
   if (!m_buffer_valid) {
-    release_back_buffer();
+    m_buffer.reset();
     m_full_repaint = true;
-    m_buffer_dc = ::CreateCompatibleDC(dc);
-    m_buffer_bitmap = m_buffer_dc ? ::CreateCompatibleBitmap(dc, width, height) : nullptr;
-    if (m_buffer_bitmap) {
-      m_buffer_old = ::SelectObject(m_buffer_dc, m_buffer_bitmap);
-      m_buffer_size = {width, height};
+    auto buffer = std::make_unique<Memory_dc>(width, height);
+    if (buffer->valid()) {
+      m_buffer = std::move(buffer);
       m_buffer_valid = true;
     }
   }
   if (m_buffer_valid) {
+    HDC buffer = m_buffer->dc();
     if (m_full_repaint) {
       m_pending.reset();
       m_full_repaint = false;
-      paint_table(m_buffer_dc, client);
+      paint_table(buffer, client);
     } else if (m_pending) {
       // scrolls and changed cells: the buffer is painted where they say
       const std::unique_ptr<Update_content_commands> batch = std::move(m_pending);
-      paint_table(m_buffer_dc, client, batch.get(), &update);
+      paint_table(buffer, client, batch.get(), &update);
       ++m_command_paints;
     } else {
-      paint_table(m_buffer_dc, client, nullptr, &update);
+      paint_table(buffer, client, nullptr, &update);
     }
-    ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, m_buffer_dc,
-             update.left, update.top, SRCCOPY);
+    ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, buffer, update.left,
+             update.top, SRCCOPY);
   } else {
     m_pending.reset();
     paint_table(dc, client);  // no memory for a buffer: straight on screen
@@ -199,12 +239,16 @@ void Spreadsheet_control::on_paint() {
   if (after_paint) after_paint();
 }
 
-void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content_commands* batch, const RECT* update) {
-  Sheet_column_set columns;
+void Spreadsheet_control::screen_layout(Sheet_column_set& columns, Sheet_layout& layout) {
   Sheet_layout_settings settings;
   frame_layout(m_frame, columns, settings);
-  Sheet_layout layout;
   layout.setup(settings, &columns, &m_frame.table().rows(), true);
+}
+
+void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content_commands* batch, const RECT* update) {
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  screen_layout(columns, layout);
   Sheet_paint_settings paint_settings;
   frame_paint_settings(m_frame, paint_settings);
   // fonts follow the store's change ticket; the painter starts the table anew
@@ -223,7 +267,131 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content
   const Vu_rect area{client.left, client.top, client.right, client.bottom};
   const Vu_rect asked = update ? Vu_rect{update->left, update->top, update->right, update->bottom} : area;
   Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, asked, m_frame.table().painter_flags());
-  painter.paint(batch, paint_layer::all);
+  painter.paint(batch, Paint_layer::all);
+  paint_graphic_columns(dc, painter, area, asked);
+  paint_editor(dc);
+}
+
+// The running edit over its cell: the text on white, the selection
+// highlighted, the caret a line after the caret's character.
+void Spreadsheet_control::paint_editor(HDC dc) {
+  const Frame_cell_edit* edit = m_frame.edit();
+  if (!edit) return;
+  const Vu_rect r = m_frame.editor_rect();
+  if (r.is_empty()) return;
+  const RECT rc{r.left, r.top, r.right, r.bottom};
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
+  ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(dc, &tm);
+  const std::string& text = edit->text.text();
+  const std::wstring all = wide_of(text);
+  const auto extent = [&](std::size_t bytes) {
+    const std::wstring part = wide_of(text.substr(0, bytes));
+    SIZE size{0, 0};
+    if (!part.empty()) ::GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  const int x = rc.left + editor_margin;
+  const int y = rc.top + std::max<int>(0, (rc.bottom - rc.top - tm.tmHeight) / 2);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, all.data(), static_cast<UINT>(all.size()), nullptr);
+  if (edit->text.has_selection()) {
+    const std::size_t from = std::min(edit->text.anchor(), edit->text.caret());
+    const std::size_t to = std::max(edit->text.anchor(), edit->text.caret());
+    const int left = x + extent(from), right = x + extent(to);
+    const RECT sel{left, rc.top + 1, right, rc.bottom - 1};
+    ::FillRect(dc, &sel, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    const std::wstring part = wide_of(text.substr(from, to - from));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    ::ExtTextOutW(dc, left, y, ETO_CLIPPED, &sel, part.data(), static_cast<UINT>(part.size()), nullptr);
+  } else {
+    const int cx = x + extent(edit->text.caret());
+    const RECT caret{cx, rc.top + 2, cx + 1, rc.bottom - 2};
+    ::FillRect(dc, &caret, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  }
+  ::RestoreDC(dc, saved);
+}
+
+void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client,
+                                                const Vu_rect& asked) {
+  Table_graphics& graphics = m_frame.table().graphics();
+  m_graphic_cells.clear();
+  if (graphics.empty()) return;
+  const int rows = m_frame.table().rows().row_count();
+  const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+  Gdi_canvas canvas(dc);
+  for (const int column : graphics.columns()) {
+    Graphics_container* container = graphics.container_of_column(column);
+    if (!container) continue;
+    const Vu_rect header = painter.header_cell_rect(column);
+    if (header.width() <= 0) continue;
+    // the drawing over the column's cells, logical y 0 at the window's first row
+    Vu_rect cells{header.left, header.bottom, header.right, client.bottom};
+    const std::int32_t first_top = rows > 0 ? painter.cell_rect(column, 0).top : cells.top;
+    CDrawArea& drawing = container->get_draw_area();
+    Table_graphics::map_area(drawing, cells, first_top, m_frame.zoom(), dpi);
+    m_graphic_cells.push_back({column, cells});
+    Vu_rect clip;
+    if (intersect(clip, cells, asked)) {
+      drawing.SetPhysicalVisibleRect(clip);
+      drawing.SetOutputDC(&canvas);
+      drawing.Draw();
+      drawing.SetOutputDC(nullptr);
+      drawing.SetPhysicalVisibleRect(cells);
+    }
+    Vu_rect scale;
+    if (const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container->get_shape_manager());
+        calc && intersect(scale, header, asked))
+      draw_gantt_time_scale(canvas, *calc, drawing, header);
+  }
+}
+
+Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
+  for (const Graphic_cells& g : m_graphic_cells)
+    if (x >= g.cells.left && x < g.cells.right && y >= g.cells.top && y < g.cells.bottom)
+      return m_frame.table().graphics().container_of_column(g.column);
+  return nullptr;
+}
+
+bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  Graphics_container* container = graphics_at(x, y);
+  if (!container) return false;
+  CDrawArea& drawing = container->get_draw_area();
+  if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(m_hWnd);
+  drawing.SetMessagePump(m_tool_pump.get());
+  std::uint32_t keys = 0;
+  if (wParam & MK_LBUTTON) keys |= vu_mouse::left;
+  if (wParam & MK_RBUTTON) keys |= vu_mouse::right;
+  if (wParam & MK_SHIFT) keys |= vu_mouse::shift;
+  if (wParam & MK_CONTROL) keys |= vu_mouse::control;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      drawing.OnLButtonDown(x, y, keys);
+      break;
+    case WM_LBUTTONUP:
+      drawing.OnLButtonUp(x, y, keys);
+      break;
+    case WM_LBUTTONDBLCLK:
+      drawing.OnLButtonDblClk(x, y, keys);
+      break;
+    case WM_RBUTTONDOWN:
+      drawing.OnRButtonDown(x, y, keys);
+      break;
+    case WM_RBUTTONUP:
+      drawing.OnRButtonUp(x, y, keys);
+      break;
+    case WM_MOUSEMOVE:
+      drawing.OnMouseMove(x, y, keys);
+      break;
+    default:
+      return false;
+  }
+  return true;
 }
 
 bool Spreadsheet_control::print(HDC dc, const RECT& page) {
@@ -246,7 +414,7 @@ bool Spreadsheet_control::print(HDC dc, const RECT& page) {
   std::vector<CLogFont> fonts;  // made for the device, not shared with the screen's
   const int saved = ::SaveDC(dc);
   Sheet_painter painter(dc, layout, cells, fonts, paint_settings, area, area, m_frame.table().painter_flags());
-  painter.paint(nullptr, paint_layer::all);
+  painter.paint(nullptr, Paint_layer::all);
   ::RestoreDC(dc, saved);
   return true;
 }
@@ -285,10 +453,11 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETDLGCODE:
       return dialog_code;
     case WM_KEYDOWN:
-      m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0);
+      Win_clipboard_medium::instance().set_owner(m_hWnd);  // what a key copies belongs to this window
+      m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0);
       break;
     case WM_CHAR:
-      m_frame.on_char(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0);
+      m_frame.on_char(typed_character(wParam), ::GetKeyState(VK_CONTROL) < 0);
       break;
     case WM_MOUSEWHEEL: {
       const auto keys = GET_KEYSTATE_WPARAM(wParam);
@@ -307,30 +476,58 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.on_hscroll(code, thumb ? thumb_position(SB_HORZ) : 0);
       return 0;
     }
-    case WM_LBUTTONDOWN: {
+    // A graphic column's drawing has its tools: it sees the mouse first. The table
+    // still selects on a press there, so the row's shapes are marked.
+    case WM_LBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
-      Sheet_paint_list list;
-      m_frame.build_paint_list(list);
-      const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      for (const Sheet_paint_row& row : list.rows)
-        if (y >= row.rect.top && y < row.rect.bottom && x >= row.rect.left && x < row.rect.right) {
-          m_frame.table().set_current_row(m_frame.table().top_row() + row.row);
-          invalidate();
-          break;
-        }
+      ::SetCapture(m_hWnd);
+      mouse_to_graphics(message, wParam, lParam);
+      m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
       break;
-    }
+    case WM_MOUSEMOVE:
+      if (!mouse_to_graphics(message, wParam, lParam))
+        m_frame.on_mouse_move(client_point(lParam), mouse_keys(wParam), (wParam & MK_LBUTTON) != 0);
+      break;
+    case WM_LBUTTONUP:
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      mouse_to_graphics(message, wParam, lParam);
+      m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
+      break;
+    case WM_LBUTTONDBLCLK:
+      if (!mouse_to_graphics(message, wParam, lParam))
+        m_frame.on_l_button_dbl_clk(client_point(lParam), mouse_keys(wParam));
+      break;
+    case WM_RBUTTONDOWN:
+      if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+      mouse_to_graphics(message, wParam, lParam);
+      m_frame.on_r_button_down(client_point(lParam), mouse_keys(wParam));
+      break;
+    case WM_RBUTTONUP:
+      mouse_to_graphics(message, wParam, lParam);
+      break;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        POINT pt{};
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(m_hWnd, &pt);
+        ::SetCursor(::LoadCursor(nullptr, cursor_name(m_frame.cursor_at({pt.x, pt.y}))));
+        return TRUE;
+      }
+      break;
     case WM_SETFOCUS: {
       const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
       m_frame.on_set_focus();
       return r;
     }
     case WM_KILLFOCUS:
-      m_frame.table().end_type_to_search();  // losing the focus ends a search
+      m_frame.end_edit(true);                // losing the focus ends an edit
+      m_frame.table().end_type_to_search();  // and a search
       m_frame.on_kill_focus();
       break;
     case WM_NCDESTROY:
-      release_back_buffer();
+      m_buffer.reset();
+      m_buffer_valid = false;
+      Win_clipboard_medium::instance().forget_owner(m_hWnd);
       break;
     default:
       break;

@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/vudure/gdi_canvas.h"
+#include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
 #include "spreadsheet/window/expand_level_dialog.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
+#include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/table_cell_source.h"
+
+class Sheet_painter;
 
 class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
 public:
@@ -40,9 +45,11 @@ public:
 
   [[nodiscard]] Spreadsheet_frame& frame() noexcept { return m_frame; }
   // The back buffer (a memory DC) once a paint made it, else null.
-  [[nodiscard]] HDC back_buffer() const noexcept { return m_buffer_dc; }
+  [[nodiscard]] HDC back_buffer() const noexcept { return m_buffer ? m_buffer->dc() : nullptr; }
   [[nodiscard]] bool back_buffer_valid() const noexcept { return m_buffer_valid; }
-  [[nodiscard]] SIZE back_buffer_size() const noexcept { return m_buffer_size; }
+  [[nodiscard]] SIZE back_buffer_size() const noexcept {
+    return m_buffer ? SIZE{m_buffer->width(), m_buffer->height()} : SIZE{0, 0};
+  }
   [[nodiscard]] int paints() const noexcept { return m_paints; }
   // Called after each paint of the window (the host notes the first one).
   std::function<void()> after_paint;
@@ -83,20 +90,25 @@ private:
   void invalidate() override;
   void scrollbars_changed() override;
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
+  void clipboard_text(const std::string& text, bool replace) override;
 
   void on_paint();
-  void release_back_buffer();
+  void paint_editor(HDC dc);
+  static constexpr int editor_margin = 2;  // pixels before the edited text
+  // The containers' drawings over their columns' cells, the time scale in their headers.
+  void paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client, const Vu_rect& asked);
+  [[nodiscard]] Graphics_container* graphics_at(int x, int y);
+  bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
   void on_size();
+  // The screen's layout of the frame's view over its columns (which it points into).
+  void screen_layout(Sheet_column_set& columns, Sheet_layout& layout);
   int thumb_position(int bar) const;
 
   // asks the level of the table's expand-to-level commands over this window
   Expand_to_level_prompt m_level_prompt{this};
   Spreadsheet_frame m_frame;
-  HDC m_buffer_dc = nullptr;
-  HBITMAP m_buffer_bitmap = nullptr;
-  HGDIOBJ m_buffer_old = nullptr;
-  SIZE m_buffer_size{0, 0};
-  bool m_buffer_valid = false;
+  std::unique_ptr<Memory_dc> m_buffer;
+  bool m_buffer_valid = false;  // false: the next paint makes it again
   int m_paints = 0;
   int m_command_paints = 0;
   Cell_font_table m_fonts;
@@ -109,4 +121,11 @@ private:
   bool m_full_repaint = true;
   std::string m_drop_files_procedure;
   int m_admitted_messages = 0;
+  // Where the last paint put each graphic column's cells (device pixels).
+  struct Graphic_cells {
+    int column;
+    Vu_rect cells;
+  };
+  std::vector<Graphic_cells> m_graphic_cells;
+  std::unique_ptr<Win_tool_pump> m_tool_pump;
 };

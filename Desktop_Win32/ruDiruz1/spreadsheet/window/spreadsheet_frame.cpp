@@ -179,9 +179,13 @@ Sheet_zoom Spreadsheet_frame::sheet_zoom() const {
   return z;
 }
 
+std::int32_t Spreadsheet_frame::header_height() const noexcept {
+  return m_table.graphics().empty() ? header_extent : graphics_header_extent;
+}
+
 int Spreadsheet_frame::data_height() const {
   const Sheet_zoom z = sheet_zoom();
-  const std::int64_t pixels = std::max(0, m_view.height() - z.pixels_y(header_extent));
+  const std::int64_t pixels = std::max(0, m_view.height() - z.pixels_y(header_height()));
   // HIMETRIC = pixels x ratio / zoom
   return static_cast<int>(pixels * z.ratio.y / std::max(1, z.zoom));
 }
@@ -348,7 +352,7 @@ void Spreadsheet_frame::post_scroll(const std::vector<std::int32_t>& before, boo
     }
     layout.post_scroll_x(d, scroll, area);
   }
-  layout.post_invalidate(strip, all_layers);
+  layout.post_invalidate(strip, Paint_layer::all);
   layout.invalidate_ribbon_columns(strip);
   // scroll commands are carried out at once
   layout.posted_now = true;
@@ -382,7 +386,7 @@ long Spreadsheet_frame::rows_in_view() const {
   // whole rows only: the last, cut row does not count for paging
   long rows = 0;
   const Sheet_zoom z = sheet_zoom();
-  std::int32_t y = z.pixels_y(header_extent);
+  std::int32_t y = z.pixels_y(header_height());
   iSheet_rows& r = const_cast<Spreadsheet_table&>(m_table).rows();
   for (std::int32_t n = 0; n < r.row_count(); ++n) {
     const Sheet_row* row = r.row_at(n);
@@ -443,33 +447,6 @@ bool Spreadsheet_frame::move_current(long to) {
   m_table.set_current_row(to);
   changed();
   return true;
-}
-
-bool Spreadsheet_frame::on_char(unsigned character, bool control) { return m_table.search_char(character, control); }
-
-bool Spreadsheet_frame::on_key_down(unsigned key, bool control) {
-  const long current = m_table.current_row();
-  const long page = rows_in_view();
-  switch (key) {
-    case frame_key::down:
-      return move_current(current + 1);
-    case frame_key::up:
-      return move_current(std::max<long>(0, current - 1));
-    case frame_key::page_down:
-      return move_current(std::max<long>(0, current) + page);
-    case frame_key::page_up:
-      return move_current(std::max<long>(0, current - page));
-    case frame_key::home:
-      return control ? move_current(0) : scroll_x_to(0);
-    case frame_key::end:
-      return control ? move_current(m_table.total_rows() - 1) : scroll_x_to(horizontal_scrollbar().max);
-    case frame_key::left:
-      return scroll_x_to(m_scroll_x - std::max(1, m_view.width() / 10));
-    case frame_key::right:
-      return scroll_x_to(m_scroll_x + std::max(1, m_view.width() / 10));
-    default:
-      return false;
-  }
 }
 
 bool Spreadsheet_frame::on_wheel(int delta, bool control, bool shift) {
@@ -557,7 +534,7 @@ Sheet_paint_geometry Spreadsheet_frame::paint_geometry() const {
   Sheet_paint_geometry g;
   g.view = m_view;
   g.zoom = sheet_zoom();
-  g.header_extent = header_extent;
+  g.header_extent = header_height();
   for (int c = 0; c < m_table.column_count(); ++c) g.column_widths.push_back(m_table.column_width(c));
   g.scroll_x = m_scroll_x;
   g.first_row = 0;  // the presenter's window starts at the top row

@@ -5,18 +5,45 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "spreadsheet/sheet/sheet_layout.h"
+#include "spreadsheet/window/cell_text_edit.h"
 #include "spreadsheet/sheet/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/sheet/update_commands.h"
 
 namespace frame_key {
+inline constexpr unsigned tab = 0x09, enter = 0x0D, escape = 0x1B, space = 0x20;
 inline constexpr unsigned page_up = 0x21, page_down = 0x22, end = 0x23, home = 0x24;
 inline constexpr unsigned left = 0x25, up = 0x26, right = 0x27, down = 0x28;
+inline constexpr unsigned del = 0x2E, f2 = 0x71;
 }  // namespace frame_key
+
+// Modifier keys held with a mouse message or key.
+namespace frame_mods {
+inline constexpr unsigned shift = 1, control = 2, alt = 4;
+}  // namespace frame_mods
+
+// The cursor a point of the view asks for.
+namespace frame_cursor {
+inline constexpr int arrow = 0, size_ns = 1, size_we = 2, size_nwse = 3, size_nesw = 4, numbering = 5;
+}  // namespace frame_cursor
+
+// Options of an in-place edit's start.
+namespace edit_option {
+inline constexpr int select_all = 1, no_list = 4, caret_at_point = 8;
+}  // namespace edit_option
+
+// One in-place edit of a cell (row: from the top row).
+struct Frame_cell_edit {
+  int column = -1;
+  int row = -1;
+  Cell_type cell_type = Cell_type::automatic;
+  Cell_text_edit text;
+};
 
 namespace frame_scroll {
 inline constexpr unsigned line_up = 0, line_down = 1, page_up = 2, page_down = 3;
@@ -59,6 +86,8 @@ public:
   static constexpr int max_zoom = 400;
   static constexpr int wheel_rows = 3;  // rows per wheel notch
   static constexpr int header_extent = 450;
+  // The header of a table with a graphic column: room for its time scale.
+  static constexpr int graphics_header_extent = 900;
   static constexpr int shift_wheel_share = 700;  // of 10000, per Shift + wheel message
 
   // The window side: told to repaint and to set its scrollbars.
@@ -70,6 +99,8 @@ public:
     // Commands of the painter (scrolls of pixels already drawn, rectangles
     // to paint) for the next paint; by default the whole view is repainted.
     virtual void paint_commands(std::unique_ptr<Update_content_commands> batch) { invalidate(); }
+    // Text for the clipboard beside the store's formats; with `replace` alone.
+    virtual void clipboard_text(const std::string& text, bool replace) {}
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -129,13 +160,60 @@ public:
   void set_mode_and_refresh(bool focused, long row);
 
   // Input; each answers whether the view changed (and was invalidated).
-  bool on_key_down(unsigned key, bool control);
+  // Keys move the current cell, start editing or a search, or go to the
+  // running edit.
+  bool on_key_down(unsigned key, bool control, bool shift = false);
   // A typed character goes to the table (the running type-to-search).
   bool on_char(unsigned character, bool control);
   bool on_wheel(int delta, bool control, bool shift);
   bool on_vscroll(unsigned code, int thumb);
   bool on_hscroll(unsigned code, int thumb);
   bool scroll_rows(long delta);
+
+  // --- the mouse; points in client pixels, keys frame_mods ---
+  // What lies under the point (sheet_hit codes, cell and its rectangle in
+  // layout units); `flags` gets sheet_hit_flag bits.
+  std::uint32_t hit_test(Vu_point point, Sheet_cell_ref& cell, Vu_rect& rect, std::uint32_t* flags = nullptr);
+  // A press selects, opens or closes a tree node, toggles a check box or
+  // starts a resize; a click on the current text cell starts the editor
+  // after the click-to-edit pause.
+  bool on_l_button_down(Vu_point point, unsigned keys);
+  // With the button held: resizes a column or row, or extends the
+  // selection with Alt.
+  bool on_mouse_move(Vu_point point, unsigned keys, bool left_held);
+  bool on_l_button_up(Vu_point point, unsigned keys);
+  // Never starts the editor: a pending click-to-edit start is dropped.
+  bool on_l_button_dbl_clk(Vu_point point, unsigned keys);
+  // Selects the row under the point, before the context menu.
+  bool on_r_button_down(Vu_point point, unsigned keys);
+  [[nodiscard]] int cursor_at(Vu_point point);
+  [[nodiscard]] bool pressed() const noexcept { return m_press.area != 0 || m_press.active; }
+
+  // --- the clipboard ---
+  // Ctrl+C: the selected rows (the current one when none is selected) go on
+  // the clipboard as store items and as tab-separated text.
+  bool copy();
+  // Ctrl+V: the clipboard's store items into the table's destination.
+  bool paste();
+  // The tab-separated text of the selected rows, or of the current row when
+  // none is selected; "" without rows.
+  [[nodiscard]] std::string selection_text();
+
+  // --- the in-place editor ---
+  // Starts editing a visible cell (row from the top row) when the presenter
+  // lets it be edited; false else. A non-empty text is typed by the user.
+  bool start_text_editor(int column, int row, const std::string& text, int options);
+  // Ends the edit: with `commit` a changed text goes to the cell through the
+  // presenter (one transaction). A DATE cell takes only a text that reads as
+  // a date: with `keep_bad_date` such a text keeps the edit open (false),
+  // else it is dropped.
+  bool end_edit(bool commit, bool keep_bad_date = false);
+  [[nodiscard]] const Frame_cell_edit* edit() const noexcept { return m_edit ? &*m_edit : nullptr; }
+  // The editor's rectangle in client pixels; empty when the cell is not shown.
+  [[nodiscard]] Vu_rect editor_rect();
+  // The current column of the presenter, and the current row from the top row (-1 none shown).
+  [[nodiscard]] int current_column() const;
+  [[nodiscard]] int current_window_row() const;
   bool scroll_x_to(std::int32_t pixels);
 
   [[nodiscard]] Frame_scrollbar vertical_scrollbar() const;
@@ -148,6 +226,8 @@ public:
   [[nodiscard]] Spreadsheet_table& table() noexcept { return m_table; }
   [[nodiscard]] const Spreadsheet_table& table() const noexcept { return m_table; }
   [[nodiscard]] std::int32_t scroll_x() const noexcept { return m_scroll_x; }
+  // The header's height (HIMETRIC at 100 %).
+  [[nodiscard]] std::int32_t header_height() const noexcept;
 
 private:
   // Spreadsheet_holder
@@ -170,6 +250,28 @@ private:
   void changed();
   int attach(Contract_ptr contract, long top_row);
   void post_to_self(std::uint32_t code);
+  // Rows and cells of the holder: an edit started by the click-to-edit pause.
+  bool start_cell_editor(int column, int row, const std::string& text, int options) override {
+    return start_text_editor(column, row, text, options);
+  }
+  void hit_layout(Sheet_column_set& columns, Sheet_layout& layout);
+  [[nodiscard]] bool multiselection() const;
+  void select_at(int column, int row, unsigned keys);
+  void navigate(std::uint32_t command, std::uint32_t modifiers = 0);
+  void ensure_column_visible(int column);
+  bool edit_key_down(unsigned key, bool control, bool shift);
+  void drag_to(Vu_point point);
+
+  struct Press {
+    std::uint32_t area = 0;
+    Sheet_cell_ref cell;
+    Vu_rect rect;  // the cell's, layout units
+    Vu_point point;
+    unsigned keys = 0;
+    bool active = false;
+    bool dragged = false;
+  } m_press;
+  std::optional<Frame_cell_edit> m_edit;
 
   iHost* m_host;
   Spreadsheet_table m_table;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "spreadsheet/knobs/knob_factory.h"
 #include "spreadsheet/sheet/sheet_print.h"
 
 std::int64_t script_flag_value(const basic_value& v) noexcept {
@@ -70,14 +71,20 @@ void Spreadsheet_table::start_text_editor(int column, int row, const std::string
                                           const Editor_start_extra& extra) {
   if (!m_presenter || column < 0 || column >= column_count() || row < 0) return;
   m_editor_request = Table_editor_request{column, row, text, options, extra};
-  m_holder->invalidate_view();
+  if (!m_holder->start_cell_editor(column, row, text, options)) m_holder->invalidate_view();
 }
 
-void Spreadsheet_table::set_store_server(kernel::Store_server* server) {
+void Spreadsheet_table::set_store_server(kernel::Store_server* server, Viz_sensor_controller* sensors) {
+  m_sensor_controller = server ? sensors : nullptr;
   if (server == m_server) return;
   stop_listening();
   m_server = server;
   listen();
+}
+
+void Spreadsheet_table::set_selection_set(kernel::iSelection_set* selection) noexcept {
+  m_selection = selection;
+  if (m_presenter) m_presenter->set_selection_set(selection_set());
 }
 
 void Spreadsheet_table::set_level_prompt(iLevel_prompt* prompt) noexcept {
@@ -92,13 +99,20 @@ void Spreadsheet_table::listen() {
     m_set_listener = &m_contract->data_set->change_listener();
     m_server->add_change_listener(m_set_listener);
   }
+  // after the data set: a deleted row has left the window before its memo goes
+  if (m_contract && m_contract->graphic_rows) {
+    m_rows_listener = m_contract->graphic_rows.get();
+    m_server->add_change_listener(m_rows_listener);
+  }
 }
 
 void Spreadsheet_table::stop_listening() {
   if (!m_server) return;
   m_server->remove_change_listener(&m_sensors);
   if (m_set_listener) m_server->remove_change_listener(m_set_listener);
+  if (m_rows_listener) m_server->remove_change_listener(m_rows_listener);
   m_set_listener = nullptr;
+  m_rows_listener = nullptr;
 }
 
 void Spreadsheet_table::read_view_settings(Presentation_resolver& resolver) {
@@ -122,10 +136,13 @@ void Spreadsheet_table::detach() {
   stop_listening();
   m_view_settings = Table_view_settings{};
   m_search = {};
-  // the rows read the presenter, the presenter the contract's data set
+  // the rows read the presenter, the presenter the contract's data set and
+  // knob; the knob's shapes live in the graphic columns' containers
   m_rows.reset();
   if (m_presenter) m_presenter->release();
   m_presenter = nullptr;
+  drop_knob();
+  m_graphics.clear();
   m_script.reset();
   m_basic.reset();
   m_contract = Contract_ptr();
@@ -160,23 +177,45 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_contract = contract;
   // the rows live in this table's container: the data set then restores the saved scroll path
   m_contract->data_container = this;
+  m_contract->library = &library;
   Presentation_resolver resolver(*m_contract.get(), library, store, m_evaluator);
+  // the knob first: a presentation without columns may have them from it
+  make_knob(resolver);
   kernel::iData_set* set = resolver.get_data_set();
   if (!set || !resolver.get_columns_preset()) {
+    drop_knob();
     m_contract = Contract_ptr();
     return 0;
+  }
+  // what the graphic columns hang on the rows, and the columns' containers
+  if (m_graphics.build(*m_contract.get(), m_evaluator) > 0) {
+    const kernel::Auto_collector_instructions* code = resolver.get_auto_code();
+    m_contract->graphic_rows = std::make_shared<kernel::Tree_graphic_rows>(
+        store, *set, code ? code->gantt_rows : kernel::Gantt_rows_definition{});
+    m_contract->graphic_rows->set_observer(this);
+    m_contract->set_graphics_containers(&m_graphics.list());
+  }
+  if (m_knob) {
+    m_knob->set_presentation_contract(m_contract.get());
+    m_knob->set_item(m_contract->root.get());
+    m_knob->set_host_record(this);
   }
   m_library = &library;
   m_store = &store;
   set->collect_data();
   m_binding.reset();
-  if (m_server && viz_sensor_controller.server() == m_server)
-    m_binding = std::make_unique<Binding_matrix_kernel>(viz_sensor_controller);
+  if (m_server && m_sensor_controller) m_binding = std::make_unique<Binding_matrix_kernel>(*m_sensor_controller);
   iMatrix_container_kernel& cells = m_binding ? static_cast<iMatrix_container_kernel&>(*m_binding) : m_sensors;
   m_data_sheet.set_table_interface(this);
   m_presenter =
       Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(m_data_sheet, m_contract, cells, m_evaluator);
   m_presenter->set_level_prompt(m_level_prompt);
+  // clicks and keys select rows into the host's set, else into the table's own
+  if (!m_selection && (!m_own_selection || m_own_store != &store)) {
+    m_own_selection = std::make_unique<kernel::iSelection_set>(store);
+    m_own_store = &store;
+  }
+  m_presenter->set_selection_set(selection_set());
   if (m_server) {
     // edits through Basic, one transaction each on the server's store thread
     m_basic = std::make_unique<Basic_sensor_evaluator>(store);
@@ -187,12 +226,55 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_contract->spreadsheet_item = &m_data_sheet;
   run_attach_tools(resolver);
   evaluate_multi_select();
+  if (m_multi_select) {
+    // ranges, Ctrl+click and select-all take several rows
+    m_data_sheet.options |= sheet_option::multiselection;
+    m_data_sheet.selection_flags |= selection_flag::additive_allowed;
+  }
   m_presenter->set_contract(resolver);
   read_view_settings(resolver);
   m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter, m_contract.get());
   m_presenter->refresh(top_row);
   listen();
   return m_presenter->visible_rows();
+}
+
+void Spreadsheet_table::make_knob(Presentation_resolver& resolver) {
+  install_data_set_knobs();
+  const Knob_factory factory = installed_knob_factory();
+  if (!factory) return;
+  m_knob = factory(resolver.get_extension_class(), *m_contract.get());
+  m_contract->set_knob(m_knob.get());
+  if (!m_knob) return;
+  // a presentation without columns asks the knob for them
+  Presentation_contract* contract = m_contract.get();
+  Spreadsheet_manipulator_knob* knob = m_knob.get();
+  contract->knob_column_preset = [contract, knob]() -> std::unique_ptr<kernel::Column_preset_definition> {
+    const kernel::Column_preset_definition* preset =
+        knob->create_column_preset(contract->root.get(), vq_string(contract->presentation_name), {}, contract);
+    return preset ? std::make_unique<kernel::Column_preset_definition>(*preset) : nullptr;
+  };
+}
+
+void Spreadsheet_table::drop_knob() {
+  if (m_contract) {
+    m_contract->knob_column_preset = nullptr;
+    m_contract->set_knob(nullptr);
+    m_contract->graphics_containers = nullptr;
+    if (m_contract->graphic_rows) m_contract->graphic_rows->set_observer(nullptr);
+    // the memos' shapes go before the containers they are drawn in
+    m_contract->graphic_rows.reset();
+  }
+  m_knob.reset();
+}
+
+void Spreadsheet_table::invalidate_graphics(const Vu_rect*) { m_holder->invalidate_view(); }
+
+void Spreadsheet_table::on_graphic_rows_changed(std::span<const kernel::Item_id> items) {
+  if (!m_presenter || m_presenter->busy()) return;
+  m_presenter->relayout_rows(items);
+  // what deleted items and dropped links left goes now, outside every pass
+  if (m_contract && m_contract->graphic_rows) m_contract->graphic_rows->purge();
 }
 
 kernel::qItem* Spreadsheet_table::get_owner_item() const { return m_holder->owner_item(); }
@@ -268,6 +350,12 @@ void Spreadsheet_table::end_type_to_search() {
 
 void Spreadsheet_table::refresh() {
   if (m_presenter) m_presenter->refresh(m_presenter->top_row());
+}
+
+std::string Spreadsheet_table::export_text(const Sheet_text_exporter::Row_filter& rows) {
+  if (!m_contract || !m_library || !m_store) return {};
+  Sheet_text_exporter exporter(*m_contract.get(), *m_library, *m_store, m_evaluator, m_script.get());
+  return exporter.export_text(rows);
 }
 
 int Spreadsheet_table::column_count() const {

@@ -15,9 +15,12 @@
 #include "spreadsheet/presentation/presenter_script.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "spreadsheet/paint/paint_codes.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "platform/vudure/vudure_geometry.h"
+#include "spreadsheet/paint/sheet_text_export.h"
 #include "spreadsheet/window/sheet_script_tools.h"
+#include "spreadsheet/window/table_graphics.h"
 
 // What the table asks of the window that hosts it (the frame's holder side).
 class Spreadsheet_holder {
@@ -42,6 +45,8 @@ public:
   [[nodiscard]] virtual const Item_actions* item_actions() const { return nullptr; }
   // The window that receives the table's update commands; null: none.
   [[nodiscard]] virtual User_assistance_interface* update_target() { return nullptr; }
+  // Runs the in-place editor on a visible cell; false when none started.
+  virtual bool start_cell_editor(int column, int row, const std::string& text, int options) { return false; }
 };
 
 // The number a script value stands for where a flag is read: integers and
@@ -72,7 +77,7 @@ private:
 // What a paint reads of the attached presentation's view settings, taken
 // when it is attached.
 struct Table_view_settings {
-  std::uint32_t painter_flags = painter_flag::all;
+  Painter_display painter_flags = Painter_display::all;
   Default_cell_style default_style;
   bool summary_lines_bold = false;
   std::uint8_t summaries_background_mode = 0;  // "Summaries background mode"
@@ -89,6 +94,8 @@ struct Table_editor_request {
 };
 
 class Spreadsheet_table : public Delayed_editor_target,
+                          private Table_graphics::iHolder,
+                          private kernel::iGraphic_rows_observer,
                           private iPresenter_table,
                           private kernel::Clipboard_paste_destination {
 public:
@@ -109,7 +116,11 @@ public:
                           long top_row = 0);
   // The interpreter of the document the table shows; null: no script tools,
   // no "Target" and no multiple-selection expression.
-  void set_interpreter(Viz_interpreter* interpreter) noexcept { m_interpreter = interpreter; }
+  // It becomes the interpreter of the calling thread (the knobs run their Basic on it).
+  void set_interpreter(Viz_interpreter* interpreter) noexcept {
+    m_interpreter = interpreter;
+    if (interpreter) set_thread_interpreter(interpreter);
+  }
   [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter; }
   // Set when the holder's multiple-selection expression gave a nonzero value
   // at the last attach.
@@ -120,15 +131,16 @@ public:
   void request_tool_after_click(bool column_resized, bool columns_moved) noexcept;
   void finish_left_button_interaction();
 
-  // Set while the host window has the keyboard focus; painted as painter flag 1.
+  // Set while the host window has the keyboard focus: Painter_flag::focus.
   void set_focus_flag(bool focused) noexcept { m_has_focus = focused; }
   [[nodiscard]] bool has_focus() const noexcept { return m_has_focus; }
-  // Set while the table shows a combo's drop-down list; painter flag 8.
+  // Set while the table shows a combo's drop-down list: Painter_flag::highlight_current_row.
   void set_drop_down_list_mode(bool on) noexcept { m_drop_down_list_mode = on; }
-  // The flags a paint hands the sheet painter: 1 focus, 2 type-to-search
-  // running, 8 drop-down list.
-  [[nodiscard]] std::uint32_t painter_flags() const noexcept {
-    return (m_has_focus ? 0x01u : 0u) | (m_search.running ? 0x02u : 0u) | (m_drop_down_list_mode ? 0x08u : 0u);
+  // The flags a paint hands the sheet painter.
+  [[nodiscard]] Painter_flag painter_flags() const noexcept {
+    return (m_has_focus ? Painter_flag::focus : Painter_flag::none) |
+           (m_search.running ? Painter_flag::type_to_search : Painter_flag::none) |
+           (m_drop_down_list_mode ? Painter_flag::highlight_current_row : Painter_flag::none);
   }
 
   // Type-to-search as the paint shows it: the text typed so far in a column.
@@ -163,8 +175,11 @@ public:
   // A contract derived from the attached one (derive_mask); null when none.
   [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask);
   // The store server whose commits wake the cell sensors and the data set's
-  // index; null: none (edits show at the next refresh). Kept over attaches.
-  void set_store_server(kernel::Store_server* server);
+  // index; null: none (edits show at the next refresh). With the sensor
+  // controller that follows that server, the cells are Basic sensors over the
+  // binding; without one, the table's own property-path sensors. Kept over
+  // attaches; a change takes effect at the next attach.
+  void set_store_server(kernel::Store_server* server, Viz_sensor_controller* sensors = nullptr);
   [[nodiscard]] kernel::Store_server* store_server() const noexcept { return m_server; }
 
   [[nodiscard]] bool attached() const noexcept { return m_presenter != nullptr; }
@@ -174,12 +189,25 @@ public:
   [[nodiscard]] Data_set_spreadsheet& data_set_sheet() noexcept { return m_data_sheet; }
   // The Basic the presenter's edits run in; null when the table has no store server.
   [[nodiscard]] iPresenter_script* script() const noexcept { return m_script.get(); }
+  // The selection set the table's rows select into; kept over attaches.
+  // Without one the table keeps a set of its own over the attached store.
+  void set_selection_set(kernel::iSelection_set* selection) noexcept;
+  [[nodiscard]] kernel::iSelection_set* selection_set() const noexcept {
+    return m_selection ? m_selection : m_own_selection.get();
+  }
   // Asks the level of the expand-to-level commands (the window's dialog);
   // kept over attaches. Null: those commands answer 0.
   void set_level_prompt(iLevel_prompt* prompt) noexcept;
   [[nodiscard]] const Presentation_contract* contract() const noexcept { return m_contract.get(); }
   [[nodiscard]] iSheet_rows& rows() noexcept { return m_rows ? static_cast<iSheet_rows&>(*m_rows) : m_no_rows; }
   [[nodiscard]] const Table_data_sheet& data_sheet() const noexcept { return m_sheet; }
+
+  // --- the knob and the graphic columns ---
+  // The knob of the attached presentation: the table owns it and deletes it
+  // when it detaches (after its presenter, before its graphic columns).
+  [[nodiscard]] Spreadsheet_manipulator_knob* knob() const noexcept { return m_knob.get(); }
+  [[nodiscard]] Table_graphics& graphics() noexcept { return m_graphics; }
+  [[nodiscard]] const Table_graphics& graphics() const noexcept { return m_graphics; }
   [[nodiscard]] const Table_view_settings& view_settings() const noexcept { return m_view_settings; }
 
   // Rows of the whole data set, the first shown, the current one.
@@ -190,6 +218,10 @@ public:
   void set_current_row(long row);
   // Refills the rows for a new data height.
   void refresh();
+
+  // The attached presentation as tab-separated text, of the rows the filter
+  // takes (every row without one); "" when nothing is attached.
+  [[nodiscard]] std::string export_text(const Sheet_text_exporter::Row_filter& rows = {});
 
   [[nodiscard]] int column_count() const;
   [[nodiscard]] std::string column_title(int column) const;
@@ -217,16 +249,23 @@ private:
   kernel::qStore* m_store = nullptr;
   kernel::Property_path_evaluator m_evaluator;
   Property_cell_sensors m_sensors{m_evaluator};
-  // Basic cell sensors when the process's sensor controller follows the
-  // store server (the live program); else the property paths above.
+  // Basic cell sensors when the host handed a sensor controller (the live
+  // program); else the property paths above.
+  Viz_sensor_controller* m_sensor_controller = nullptr;
   std::unique_ptr<Binding_matrix_kernel> m_binding;
   std::unique_ptr<Basic_sensor_evaluator> m_basic;  // the Basic of the presenter's edits
   std::unique_ptr<Basic_presenter_script> m_script;
   Data_set_spreadsheet_presenter_with_sensors* m_presenter = nullptr;  // the data sheet's
+  Table_graphics m_graphics{*this};
+  std::unique_ptr<Spreadsheet_manipulator_knob> m_knob;
+  kernel::iStore_change_listener* m_rows_listener = nullptr;  // the graphic rows, registered with m_server
   std::unique_ptr<Presenter_sheet_rows> m_rows;
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
   iLevel_prompt* m_level_prompt = nullptr;
+  kernel::iSelection_set* m_selection = nullptr;
+  std::unique_ptr<kernel::iSelection_set> m_own_selection;
+  const kernel::qStore* m_own_store = nullptr;  // the store of m_own_selection
   std::optional<Table_editor_request> m_editor_request;
   kernel::iStore_change_listener* m_set_listener = nullptr;  // registered with m_server
   Viz_interpreter* m_interpreter = nullptr;
@@ -245,6 +284,11 @@ private:
   } m_search;
   void listen();
   void stop_listening();
+  // Table_graphics::iHolder and the rows' graphics: a redraw, a relayout.
+  void invalidate_graphics(const Vu_rect* device) override;
+  void on_graphic_rows_changed(std::span<const kernel::Item_id> items) override;
+  void make_knob(Presentation_resolver& resolver);
+  void drop_knob();
   void run_attach_tools(Presentation_resolver& resolver);
   void read_view_settings(Presentation_resolver& resolver);
   void evaluate_multi_select();

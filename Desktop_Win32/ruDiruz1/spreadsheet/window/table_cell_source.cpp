@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t check_box_type = 3;
-constexpr std::int32_t conditional_text_type = 20;
-constexpr std::int32_t conditional_circle_type = 21;
-
 const std::string* expression(const kernel::Column_definition_record& c, int level, int id) {
   return c.get_expression_def(level, id);
 }
@@ -27,12 +23,12 @@ std::string number_text(double v) {
 }
 
 // The cell types whose renderer shows an icon whatever "Show icon" says.
-bool always_has_icon(std::int32_t type) {
-  return type == sheet_cell::tree || type == sheet_cell::ltree || type == sheet_cell::icon;
+bool always_has_icon(Cell_type type) {
+  return type == Cell_type::tree || type == Cell_type::ltree || type == Cell_type::icon;
 }
-bool may_show_icon(std::int32_t type) {
-  return type == sheet_cell::text || type == sheet_cell::combobox || type == sheet_cell::dictionary_box ||
-         type == sheet_cell::font;
+bool may_show_icon(Cell_type type) {
+  return type == Cell_type::text || type == Cell_type::combobox || type == Cell_type::dictionary_box ||
+         type == Cell_type::font;
 }
 
 variant variant_of(const kernel::Property_value& v, const kernel::qItem& owner) {
@@ -138,8 +134,8 @@ Cell_value cell_value_of(const variant& v) {
   return c;
 }
 
-Cell_value typed_cell_value(std::int32_t cell_type, const std::string& text) {
-  if (cell_type == check_box_type) {
+Cell_value typed_cell_value(Cell_type cell_type, const std::string& text) {
+  if (cell_type == Cell_type::check_box) {
     if (text == "True" || text == "true" || text == "-1") return Cell_value::of_bool(true);
     if (text.empty()) return {};
     return Cell_value::of_bool(std::atoi(text.c_str()) != 0);
@@ -267,14 +263,18 @@ variant Table_cell_source::sensor_value(std::int32_t column, std::int32_t row) c
   const kernel::Tree_data_item& item = presenter->row(row).item;
   const kernel::Column_definition_record* c = column_record(column);
   const Presentation_contract* contract = m_table->contract();
-  // an accumulated value of a group row is a number
+  // an accumulated value of a group row is a number, or a date when it
+  // sums up dates (the earliest start, the latest finish)
   if (c && contract && contract->data_set && item.is_group_entry())
     if (const std::string* e = expression(*c, item.definition_level, kernel::column_expr::source);
         e && e->starts_with("=acc ")) {
       double v = 0;
       const int k = std::atoi(e->c_str() + 5);
-      if (k >= 0 && contract->data_set->get_accumulated_value(item, static_cast<std::size_t>(k), v)) return variant(v);
-      return variant();
+      if (k < 0 || !contract->data_set->get_accumulated_value(item, static_cast<std::size_t>(k), v)) return variant();
+      vq_date d;
+      if (contract->data_set->accumulator_is_date(static_cast<std::size_t>(k)) && vq_date_from_serial(v, d))
+        return variant(d);
+      return variant(v);
     }
   const Sensors_matrix& sensors = presenter->sensors();
   const Matrix_sensor_class* k = sensors.sensor_class();
@@ -355,15 +355,15 @@ void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_c
   if (v.HasMemory() && !v.IsEmpty()) out.display = cell_value_text(v);
   if (!c) return;
   const int level = item ? item->definition_level : 0;
-  std::int32_t type = c->type;
+  Cell_type type = c->type;
   // a row set's own cell type, for columns whose sets may have one
-  if (const int set_type = c->get_set_cell_type(level);
-      set_type > 0 && (c->flags & kernel::column_flag_set_cell_types)) {
+  if (const Cell_type set_type = c->get_set_cell_type(level);
+      set_type != Cell_type::automatic && (c->flags & kernel::column_flag_set_cell_types)) {
     out.cell_type = set_type;
     type = set_type;
   }
   // texts that stand for a check box's state
-  if (type == check_box_type && out.value.kind == Cell_value::Kind::string)
+  if (type == Cell_type::check_box && out.value.kind == Cell_value::Kind::string)
     out.value = typed_cell_value(type, out.value.text);
   if (const std::string* hash = expression(*c, level, paint_column_expr::hash_when_long);
       hash && std::atoi(hash->c_str()) != 0)
@@ -374,7 +374,7 @@ void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_c
   if (!item) return;
   if (not_editable(*c, *item)) out.marks |= cell_content_mark::not_editable;
   if (always_has_icon(type) || (may_show_icon(type) && c->show_icon())) out.icon = cell_icon(*c, *item);
-  if (type == conditional_text_type || type == conditional_circle_type) {
+  if (type == Cell_type::conditional_text || type == Cell_type::conditional_circle) {
     // the interval colour of the value; none keeps the text colour
     std::vector<Colour_interval> intervals;
     const std::string* e = expression(*c, level, paint_column_expr::colour_intervals);
@@ -513,7 +513,7 @@ const Cell_bitmap* Table_cell_source::picture(std::int64_t number) {
   return m_store ? m_pictures->find(*m_store, number) : nullptr;
 }
 
-void Table_cell_source::set_column_cell_type(std::int32_t column, std::int32_t type) {
+void Table_cell_source::set_column_cell_type(std::int32_t column, Cell_type type) {
   const Presentation_contract* contract = m_table->contract();
   if (!contract || !contract->preset || column < 0 ||
       column >= static_cast<std::int32_t>(contract->preset->columns.size()))
@@ -594,7 +594,7 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   for (int c = 0; c < table.column_count(); ++c) {
     Sheet_column column;
     column.width = table.column_width(c);
-    column.cell_type = c == 0 ? sheet_cell::tree : sheet_cell::text;
+    column.cell_type = c == 0 ? Cell_type::tree : Cell_type::text;
     if (preset && c < static_cast<int>(preset->columns.size())) {
       const kernel::Column_definition_record& record = preset->columns[static_cast<std::size_t>(c)];
       column.cell_type = record.type;
@@ -609,8 +609,8 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   columns.first_right_band = 0;
   columns.tree = -1;
   for (int c = 0; c < table.column_count(); ++c)
-    if (columns.columns[static_cast<std::size_t>(c)].cell_type == sheet_cell::tree ||
-        columns.columns[static_cast<std::size_t>(c)].cell_type == sheet_cell::ltree) {
+    if (columns.columns[static_cast<std::size_t>(c)].cell_type == Cell_type::tree ||
+        columns.columns[static_cast<std::size_t>(c)].cell_type == Cell_type::ltree) {
       columns.tree = c;
       break;
     }
@@ -643,9 +643,9 @@ void frame_paint_settings(Spreadsheet_frame& frame, Sheet_paint_settings& out) {
   const Spreadsheet_table& table = frame.table();
   const Table_view_settings& view = table.view_settings();
   out.flags = 0;
-  if (view.painter_flags & painter_flag::navigation_lines) out.flags |= paint_setting::tree_lines;
-  if (view.painter_flags & painter_flag::not_editable_mark) out.flags |= paint_setting::not_editable_marks;
-  if (view.painter_flags & painter_flag::tree_icons) out.flags |= paint_setting::tree_icons;
+  if (any(view.painter_flags & Painter_display::navigation_lines)) out.flags |= paint_setting::tree_lines;
+  if (any(view.painter_flags & Painter_display::not_editable_mark)) out.flags |= paint_setting::not_editable_marks;
+  if (any(view.painter_flags & Painter_display::tree_icons)) out.flags |= paint_setting::tree_icons;
   const Default_cell_style& style = view.default_style;
   if (style.mask & 0x1) {
     out.flags |= paint_setting::custom_row_lines;
@@ -655,7 +655,7 @@ void frame_paint_settings(Spreadsheet_frame& frame, Sheet_paint_settings& out) {
     out.flags |= paint_setting::custom_column_lines;
     out.column_lines = {style.group2_option, style.group2_value1, style.group2_value2, style.group2_value3};
   }
-  if (!(view.painter_flags & painter_flag::grid_lines)) {
+  if (!any(view.painter_flags & Painter_display::grid_lines)) {
     // hidden grid lines: neither row nor column lines
     out.flags |= paint_setting::custom_row_lines | paint_setting::custom_column_lines;
     out.row_lines.on = out.column_lines.on = 0;

@@ -91,7 +91,7 @@ public:
   // The table's running type-to-search and the visible row of its match.
   bool search_state(std::string& text, std::int32_t& row) override;
   [[nodiscard]] const Cell_bitmap* picture(std::int64_t number) override;
-  void set_column_cell_type(std::int32_t column, std::int32_t type) override;
+  void set_column_cell_type(std::int32_t column, Cell_type type) override;
   [[nodiscard]] const Row_font_record* row_font(std::int32_t row, std::uint32_t mode, std::int32_t logpixels_y,
                                                 std::int32_t zoom) override;
   [[nodiscard]] std::vector<std::string> sample_values(std::int32_t column, std::int32_t row) override;
@@ -141,7 +141,7 @@ private:
 // A cell text as the value of a cell of the type: check boxes read "True",
 // "true" and "-1" as true (and any text through its number); everything else
 // is the text itself.
-[[nodiscard]] Cell_value typed_cell_value(std::int32_t cell_type, const std::string& text);
+[[nodiscard]] Cell_value typed_cell_value(Cell_type cell_type, const std::string& text);
 
 // The value of accumulator k over the top-level groups: sums and counts
 // added, minimum and maximum of the groups' values; false when no group has one.

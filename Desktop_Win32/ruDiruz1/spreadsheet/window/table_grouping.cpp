@@ -9,14 +9,6 @@
 
 namespace {
 
-bool read_int(std::string_view& s, std::int32_t& out) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == ',')) s.remove_prefix(1);
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (ec != std::errc() || p == s.data()) return false;
-  s.remove_prefix(static_cast<std::size_t>(p - s.data()));
-  return true;
-}
-
 // The active set's entries in display order; read once, when first asked.
 class Active_set_sequence final : public iGroup_row_sequence {
 public:
@@ -47,37 +39,6 @@ private:
 
 }  // namespace
 
-Grouping_exceptions parse_grouping_exceptions(const std::vector<std::string>& texts) {
-  Grouping_exceptions out;
-  for (const std::string& text : texts) {
-    std::string_view s = text;
-    Grouping_exception e;
-    if (!read_int(s, e.criterion) || !read_int(s, e.depth)) continue;
-    if (s.find_first_not_of(" \t") != std::string_view::npos) continue;
-    out.list.push_back(e);
-  }
-  return out;
-}
-
-bool tree_row_grouping(const kernel::iData_set& set, const kernel::Tree_data_item& row, Row_grouping& out) {
-  out = Row_grouping{};
-  const std::vector<kernel::Group_record>& groups = set.groups();
-  std::vector<const std::string*> path;
-  // the parent chain, bounded by the number of records against a loop
-  for (int g = row.group; g >= 0 && static_cast<std::size_t>(g) < groups.size() && path.size() <= groups.size();
-       g = groups[static_cast<std::size_t>(g)].parent)
-    path.push_back(&groups[static_cast<std::size_t>(g)].value);
-  if (path.empty()) return false;
-  std::reverse(path.begin(), path.end());
-  // the outermost levels, as many as a row record holds
-  const std::size_t n = std::min(path.size(), group_key_slots);
-  for (std::size_t i = 0; i < n; ++i) {
-    out.keys.emplace_back(Cell_value::of_string(*path[i]));
-    out.counts.push_back(static_cast<std::uint8_t>(i + 1));
-  }
-  return true;
-}
-
 bool Table_grouping::grouping_settings(Sheet_grouping_settings& out) {
   out = Sheet_grouping_settings{};
   const Presentation_contract* contract = m_table->contract();
@@ -91,7 +52,8 @@ bool Table_grouping::grouping_settings(Sheet_grouping_settings& out) {
   }
   out.levels = levels();
   if (contract->grouping_criterions)
-    out.exceptions = parse_grouping_exceptions(contract->grouping_criterions->exceptions());
+    for (const kernel::Grouping_exception& e : contract->grouping_criterions->exceptions())
+      out.exceptions.list.push_back({e.criterion, e.origin});
   return out.grouping_active;
 }
 

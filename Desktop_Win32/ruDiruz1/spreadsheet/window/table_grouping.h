@@ -15,17 +15,9 @@
 #include "platform/kernel/tree_data/data_set.h"
 #include "spreadsheet/paint/group_attributes.h"
 #include "spreadsheet/paint/group_rows.h"
+#include "spreadsheet/knobs/gantt_grouping_types.h"
 
 class Spreadsheet_table;
-
-// Exception texts of the grouping criterions as "criterion depth" (a comma may
-// stand between them); texts of another form are left out.
-[[nodiscard]] Grouping_exceptions parse_grouping_exceptions(const std::vector<std::string>& texts);
-
-// Key values and count bytes of a tree data row: one key per enclosing group
-// level (a group entry's own value last), counts 1, 2, ...; at most
-// group_key_slots levels. False for a row in no group.
-bool tree_row_grouping(const kernel::iData_set& set, const kernel::Tree_data_item& row, Row_grouping& out);
 
 // One table's grouping. Memos (group numbers, attributes) are kept while the
 // active set keeps its rows; a table cell source may use a longer-lived

@@ -93,6 +93,36 @@ TEST(Sensors, HandlerCalledOncePerIdleWithTheChangeMask) {
   EXPECT_EQ(k.calls.back().mask, sensor_change::touched);
 }
 
+// Dates have no number form: a date sensor is compared by its minutes.
+struct Date_evaluator : Path_evaluator {
+  using Path_evaluator::Path_evaluator;
+  bool evaluate(const Sensor_evaluation& what, variant& result, std::string& error) override {
+    variant day;
+    if (!Path_evaluator::evaluate(what, day, error)) return false;
+    result = variant(vq_date(2024, 1, static_cast<int>(day.to_long())));
+    return true;
+  }
+};
+
+TEST(Sensors, ADateSensorReportsAChangedDateAndNotTheSameOneAgain) {
+  Bound_store<Date_evaluator> f;
+  Bound_client k;
+  k.SetSensorController(&f.controller);
+  k.SensorSetExpression(Bound_client::value.id, "A.Duration", true);
+  const std::int32_t idx = Bound_client::value.index;
+  auto set = [&](std::int32_t days) {
+    Store_write_scope scope(*f.thread);
+    f.t.store.set_property(*f.a, f.t.duration, Property_value(days));
+  };
+  EXPECT_EQ(f.controller.on_idle(), 0u);
+  set(6);
+  EXPECT_EQ(f.controller.on_idle(), 1u);
+  EXPECT_EQ(k.sensor_get_value(idx).to_date(), vq_date(2024, 1, 6));
+  set(7);
+  set(6);  // the same day again: nothing to report
+  EXPECT_EQ(f.controller.on_idle(), 0u);
+}
+
 TEST(Sensors, FailureAndRecoveryAreReported) {
   Binding_fixture f;
   Bound_client& k = f.client("A.Next.Duration");

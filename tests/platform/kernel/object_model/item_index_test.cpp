@@ -75,11 +75,14 @@ TEST_F(Tasks, NamesIgnoreCaseAndFollowRenamesDeletesAndRestores) {
   for (int i = 0; i < 600; ++i) {
     const std::string name = "TASK" + std::to_string(i);
     qItem* found = store.GetQItem(name);
-    if (i % 3 == 2)
+    if (i % 3 == 2) {
       EXPECT_EQ(found, items[static_cast<std::size_t>(i)]) << name;
-    else
+    } else {
       EXPECT_EQ(found, nullptr) << name;
-    if (i % 3 == 1) EXPECT_EQ(store.GetQItem("R" + std::to_string(i)), items[static_cast<std::size_t>(i)]);
+    }
+    if (i % 3 == 1) {
+      EXPECT_EQ(store.GetQItem("R" + std::to_string(i)), items[static_cast<std::size_t>(i)]);
+    }
   }
   EXPECT_EQ(store.create_item(*task, "task2"), nullptr) << "names ignore case";
   EXPECT_FALSE(store.rename_item(*items[2], "R1"));

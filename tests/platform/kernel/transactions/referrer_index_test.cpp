@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/transactions/store_server.h"
+#include "support/main_store_thread.h"
 #include "support/test_store.h"
 
 using namespace kernel;
@@ -18,16 +19,8 @@ namespace {
 
 class References : public ::testing::Test {
 protected:
-  void SetUp() override {
-    server.attach(&t.store);
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    set_current_calling_thread(thread);
-  }
-  void TearDown() override {
-    set_current_calling_thread(nullptr);
-    server.attach(nullptr);
-  }
+  void SetUp() override { thread = kernel_test::serve_on_this_thread(server, t.store); }
+  void TearDown() override { kernel_test::stop_serving(server); }
   // Every reference of every live task names a live task.
   ::testing::AssertionResult no_dangling_references() {
     for (qItem* item : t.store.items_of_layer(0)) {

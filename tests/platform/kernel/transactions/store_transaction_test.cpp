@@ -1,7 +1,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+
 #include "platform/kernel/transactions/store_server.h"
+#include "support/main_store_thread.h"
 #include "support/test_store.h"
 
 using namespace kernel;
@@ -12,10 +16,7 @@ namespace {
 class Transactions : public ::testing::Test {
 protected:
   void SetUp() override {
-    server.attach(&t.store);
-    thread = server.allocate_qthread("0", 2, nullptr);
-    server.set_main_thread(thread);
-    set_current_calling_thread(thread);
+    thread = kernel_test::serve_on_this_thread(server, t.store);
     a = t.make("A", 5);
     b = t.make("B", 7);
     c = t.make("C", 9);
@@ -23,10 +24,7 @@ protected:
     t.store.collection_insert(*a, t.children, 0, {b->GetId(), c->GetId()});
     thread->commit_transaction(false, true);
   }
-  void TearDown() override {
-    set_current_calling_thread(nullptr);
-    server.attach(nullptr);
-  }
+  void TearDown() override { kernel_test::stop_serving(server); }
 
   kernel_test::Test_store t;
   Store_server server;
@@ -164,6 +162,35 @@ TEST_F(Transactions, EachStoreThreadKeepsItsOwnHistory) {
   EXPECT_FALSE(thread->store_state->has_open_transaction());
   EXPECT_TRUE(server.release_qthread(other));
   EXPECT_FALSE(server.owns(other));
+}
+
+// A listener behind the server that fails on its first property change.
+struct Failing_listener final : iStore_change_listener {
+  bool armed = true;
+  void on_property_changed(qItem&, std::size_t, const Property_value&, const Property_value&) override {
+    if (std::exchange(armed, false)) throw std::runtime_error("listener failed");
+  }
+};
+
+// A replay that an exception leaves puts the calling thread back and records
+// the thread's later changes again, whether it was an undo (the exception goes
+// on) or a rollback (which answers false).
+TEST_F(Transactions, ReplayLeftByAnExceptionRecordsLaterChanges) {
+  Failing_listener failing;
+  t.store.set_property(*a, t.duration, Property_value(std::int32_t{21}));
+  thread->commit_transaction(false, false);
+  server.add_change_listener(&failing);
+  EXPECT_THROW(thread->undo(), std::runtime_error);
+  EXPECT_EQ(current_calling_thread(), thread);
+  t.store.set_property(*b, t.duration, Property_value(std::int32_t{22}));
+  EXPECT_EQ(thread->open_change_count(), 1u);
+
+  failing.armed = true;
+  EXPECT_FALSE(thread->rollback_transaction());
+  EXPECT_EQ(current_calling_thread(), thread);
+  t.store.set_property(*c, t.duration, Property_value(std::int32_t{23}));
+  EXPECT_EQ(thread->open_change_count(), 2u);
+  server.remove_change_listener(&failing);
 }
 
 TEST_F(Transactions, CommitListenersHearNotifiedCommitsOnly) {

@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_format.h"
 #include "platform/kernel/basic/basic_object.h"
+#include "platform/zoZE010/civil_date.h"
 
 namespace {
 
@@ -20,31 +21,6 @@ std::int64_t round_to_int(double d, const basic_value& v) {
     throw basic_exeption(basic_error::overflow, "Overflow: " + v.to_string() + " is too large for an integer");
   return static_cast<std::int64_t>(std::nearbyint(d));
 }
-
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-long long days_from_civil(long long y, unsigned m, unsigned d) noexcept {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void civil_from_days(long long z, int& y, int& m, int& d) noexcept {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long yy = static_cast<long long>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yy + (m <= 2));
-}
-
-constexpr long long epoch_offset = 25569;  // 1970-01-01 in days since 1899-12-30
 
 bool read_int(std::string_view& s, int digits_min, int digits_max, int& out) noexcept {
   int n = 0, v = 0;
@@ -83,7 +59,7 @@ double basic_date_serial(int year, int month, int day) noexcept {
   long long y = year + (month - 1) / 12;
   int m = (month - 1) % 12;
   if (m < 0) m += 12, --y;
-  return static_cast<double>(days_from_civil(y, static_cast<unsigned>(m + 1), 1) + epoch_offset + (day - 1));
+  return static_cast<double>(days_from_civil(y, static_cast<unsigned>(m + 1), 1) + serial_days_1970 + (day - 1));
 }
 
 void basic_date_parts(double days, int& year, int& month, int& day, int& hour, int& minute, int& second) noexcept {
@@ -91,7 +67,10 @@ void basic_date_parts(double days, int& year, int& month, int& day, int& hour, i
   double whole = std::floor(days);
   long long secs = std::llround((days - whole) * 86400.0);
   if (secs >= 86400) secs -= 86400, whole += 1;
-  civil_from_days(static_cast<long long>(whole) - epoch_offset, year, month, day);
+  const Civil_date c = civil_from_days(static_cast<std::int64_t>(whole) - serial_days_1970);
+  year = c.year;
+  month = c.month;
+  day = c.day;
   hour = static_cast<int>(secs / 3600);
   minute = static_cast<int>(secs / 60 % 60);
   second = static_cast<int>(secs % 60);

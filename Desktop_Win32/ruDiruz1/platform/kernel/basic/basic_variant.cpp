@@ -8,8 +8,6 @@
 namespace {
 
 constexpr double minutes_per_day = 1440.0;
-// 1900-01-01, the platform's first date, counted from 1899-12-30.
-constexpr double platform_epoch_days = 2.0;
 
 }  // namespace
 
@@ -20,19 +18,6 @@ basic_value Basic_binary::element(std::size_t index) const {
 bool Basic_binary::get_property(std::string_view name, basic_value& out) {
   if (!basic_names_equal(name, "Count") && !basic_names_equal(name, "Length")) return false;
   out = basic_value::from_int(static_cast<std::int64_t>(m_bytes.size()));
-  return true;
-}
-
-double basic_days_of(const vq_date& date) noexcept {
-  return platform_epoch_days + static_cast<double>(date.GetData()) / minutes_per_day;
-}
-
-bool basic_platform_date(double days, vq_date& out) noexcept {
-  if (!std::isfinite(days)) return false;
-  static const std::uint32_t last = vq_date(vq_date::max_year, 12, 31, 23, 59).GetData();
-  const double minutes = std::round((days - platform_epoch_days) * minutes_per_day);
-  if (minutes < 0 || minutes > static_cast<double>(last)) return false;
-  out = vq_date::FromData(static_cast<std::uint32_t>(minutes));
   return true;
 }
 
@@ -61,7 +46,7 @@ variant basic_to_variant(const basic_value& value) {
       return variant(vq_string(value.raw_string()));
     case value_kind::date: {
       vq_date d;
-      if (!basic_platform_date(value.raw_double(), d))
+      if (!vq_date_from_serial(value.raw_double(), d))
         throw basic_exeption(basic_error::overflow,
                              "Overflow: the date " + value.to_string() + " is outside the years 1900 to 5983");
       return variant(d);
@@ -122,7 +107,7 @@ basic_value basic_from_variant(const variant& value, Basic_object_binder* binder
     case variant::vt_date: {
       const vq_date* d = value.GetDate();
       if (!d || d->IsNull()) return basic_value::null();
-      return basic_value::from_date(basic_days_of(*d));
+      return basic_value::from_date(vq_date_to_serial(*d));
     }
     case variant::vt_memory: {
       const vq_memory* m = value.GetMemory();

@@ -52,11 +52,6 @@ private:
   vq_memory m_bytes;
 };
 
-// Days since 1899-12-30 of a platform date; the date must not be null.
-[[nodiscard]] double basic_days_of(const vq_date& date) noexcept;
-// The platform date of a Basic date, rounded to the minute; false outside 1900 to 5983.
-[[nodiscard]] bool basic_platform_date(double days, vq_date& out) noexcept;
-
 // Raises basic_exeption (overflow) for a date or span the platform cannot hold,
 // and (type mismatch) for an object with no platform object behind it.
 [[nodiscard]] variant basic_to_variant(const basic_value& value);

@@ -22,9 +22,14 @@ std::shared_ptr<iSystem>& system_holder() {
 iSystem* v_system = nullptr;
 
 namespace {
+thread_local Viz_interpreter* t_interpreter = nullptr;
 // Renewed by every install: interpreters look at it before taking the lock.
 std::atomic<std::uint64_t> g_system_installs{1};
 }  // namespace
+
+void set_thread_interpreter(Viz_interpreter* interpreter) noexcept { t_interpreter = interpreter; }
+
+Viz_interpreter* thread_interpreter() noexcept { return t_interpreter; }
 
 void install_system_object(std::shared_ptr<iSystem> system) {
   std::lock_guard<std::mutex> g(system_lock());

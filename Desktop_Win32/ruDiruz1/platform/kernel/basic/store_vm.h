@@ -128,6 +128,12 @@ private:
   Basic_object_binder* m_binder = nullptr;
 };
 
+// The interpreter of the document the calling thread works for (its user
+// interface), null until one is set; the spreadsheets' knobs run their Basic
+// on a virtual machine over it.
+void set_thread_interpreter(Viz_interpreter* interpreter) noexcept;
+[[nodiscard]] Viz_interpreter* thread_interpreter() noexcept;
+
 // A virtual machine of the calling thread over a document's interpreter.
 class Store_vm {
 public:

@@ -186,19 +186,26 @@ bool CFitClient::Evaluate(variant& result, std::string_view expression, std::uin
 }
 
 bool CFitClient::WriteUserInput(std::string_view target_expression, const variant& input) {
+  const std::string statement =
+      mentions_user_input(target_expression) ? std::string(target_expression) : user_input_statement(target_expression);
+  return run_statement(statement, &input);
+}
+
+bool CFitClient::RunStatement(std::string_view statements) { return run_statement(statements, nullptr); }
+
+bool CFitClient::run_statement(std::string_view statement, const variant* input) {
   iSensor_evaluator* evaluator = SensorGetEvaluator();
   m_error.clear();
   if (!evaluator) {
     m_error = "no evaluator";
     return false;
   }
-  const std::string statement =
-      mentions_user_input(target_expression) ? std::string(target_expression) : user_input_statement(target_expression);
+  const variant no_input;
   Sensor_evaluation what;
   what.client = this;
   what.expression = statement;
   what.data_item = GetDocItem();
-  what.user_input = &input;
+  what.user_input = input ? input : &no_input;
 
   qThread* thread = kernel::current_calling_thread();
   if ((!thread || !thread->store_state) && m_controller->server()) thread = m_controller->server()->main_thread();

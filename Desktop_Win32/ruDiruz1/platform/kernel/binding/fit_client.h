@@ -118,6 +118,8 @@ public:
   // statement fails part-way, what it changed is taken back and nothing is
   // committed (false, last_error says why).
   bool WriteUserInput(std::string_view target_expression, const variant& input);
+  // Runs statements on the data object the same way (UserInput empty).
+  bool RunStatement(std::string_view statements);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
 protected:
@@ -143,6 +145,7 @@ private:
   void add_dependent(CFitClient* client);
   void remove_dependent(CFitClient* client);
   void forget_server(CFitClient* server) noexcept;
+  bool run_statement(std::string_view statement, const variant* input);
 };
 
 class CFitServer : public CFitClient {

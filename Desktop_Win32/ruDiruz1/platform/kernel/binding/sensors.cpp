@@ -36,8 +36,12 @@ bool same_value(const variant& a, const variant& b) {
     case variant::vt_long_21:
     case variant::vt_bool:
       return a.GetLongPayload() == b.GetLongPayload();
-    case variant::vt_date:
-      return a.to_double() == b.to_double();
+    case variant::vt_date: {
+      // a date has no number form: its minutes are compared
+      const vq_date* x = a.GetDate();
+      const vq_date* y = b.GetDate();
+      return x && y && x->GetData() == y->GetData();
+    }
     default:
       break;
   }

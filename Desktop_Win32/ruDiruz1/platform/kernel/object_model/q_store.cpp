@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/viz_os/checked.h"
+
 namespace kernel {
 
 qStore::qStore() : m_resources(*this) { m_layers.emplace_back(); }
@@ -248,6 +250,7 @@ bool qStore::value_fits(const qType& type, std::size_t property, const Property_
 
 bool qStore::set_property(qItem& item, std::size_t property, Property_value value) {
   if (!writable(item) || !value_fits(*item.m_type, property, value)) return false;
+  KAVRA_ASSERT(property < item.m_values.size());  // an item holds a value for each property of its type
   Property_value& slot = item.m_values[property];
   if (slot == value) return true;
   Property_value old = std::exchange(slot, std::move(value));

@@ -34,7 +34,7 @@ std::unique_ptr<Column_preset_definition> Data_columns_builder::build_column_pre
     rest.remove_prefix(end + 1);
   }
   if (preset->columns.empty()) return nullptr;
-  if (flags & combo_build_flag::tree_column) preset->columns.front().type = cell_type::tree;
+  if (flags & combo_build_flag::tree_column) preset->columns.front().type = Cell_type::tree;
   return preset;
 }
 
@@ -44,7 +44,7 @@ bool Data_columns_builder::build_columns_for_presentation(Presentation_header& h
   const iTree_definition& def = collector->definition();
   Column_preset_definition preset;
   Column_definition_record name = text_column("Name");
-  name.type = def.group_by.empty() ? cell_type::text : cell_type::tree;
+  name.type = def.group_by.empty() ? Cell_type::text : Cell_type::tree;
   if (!def.group_by.empty()) name.expressions[{0, column_expr::source}] = "=group";
   name.width = 4000;
   preset.columns.push_back(std::move(name));
@@ -57,7 +57,7 @@ bool Data_columns_builder::build_columns_for_presentation(Presentation_header& h
   if (build_mode == 1) {
     Column_definition_record numbers;
     numbers.name = "#";
-    numbers.type = cell_type::numbering;
+    numbers.type = Cell_type::numbering;
     numbers.width = 600;
     preset.columns.insert(preset.columns.begin(), std::move(numbers));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace kernel {
@@ -91,6 +92,11 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //                                   bits 1 bold 2 italic 4 underline, text colour); parts optional
 //   none "<none>"
 //   format 1010 10019               the auto code's format and number
+//   dates Start Finish              the bar dates of a Gantt column's rows
+//   links Link Predecessor Successor LinkType
+//                                   the link items of a Gantt column and their properties
+//   baseline BaselineStart BaselineFinish
+//                                   the baseline dates of a Gantt column's rows
 
 namespace {
 
@@ -248,7 +254,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       if (t < 0) return fail("unknown cell type");
       Column_definition_record column;
       column.name = name;
-      column.type = t;
+      column.type = static_cast<Cell_type>(t);
       column.width = width;
       columns.columns.push_back(std::move(column));
       has_columns = true;
@@ -259,7 +265,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
         return fail("celltype: after a column, expression set and cell type");
       const int t = cell_type_from_name(type);
       if (t < 0) return fail("unknown cell type");
-      columns.columns.back().set_cell_types[set] = t;
+      columns.columns.back().set_cell_types[set] = static_cast<Cell_type>(t);
       columns.columns.back().flags |= column_flag_set_cell_types;
     } else if (key == "show_icon" || key == "group_name" || key == "suppress_zero" || key == "hide_on_summary") {
       if (columns.columns.empty() || !r.done()) return fail("a column switch: after a column, nothing after it");
@@ -269,6 +275,23 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
                  : key == "suppress_zero" ? c.suppress_zero
                                           : c.hidden_on_summary;
       on = true;
+    } else if (key == "isearch") {
+      // isearch WORD...: auto, default, fast_edit
+      if (columns.columns.empty()) return fail("isearch: after a column");
+      std::string word;
+      std::uint8_t bits = 0;
+      while (r.word(word)) {
+        if (word == "auto")
+          bits |= Column_definition_record::isearch_auto;
+        else if (word == "default")
+          bits |= Column_definition_record::isearch_default;
+        else if (word == "fast_edit")
+          bits |= Column_definition_record::isearch_fast_edit;
+        else
+          return fail("isearch: auto, default or fast_edit");
+      }
+      if (!bits || !r.done()) return fail("isearch: auto, default or fast_edit");
+      columns.columns.back().isearch = bits;
     } else if (key == "hidden") {
       if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
       columns.columns.back().visible = false;
@@ -406,6 +429,17 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       collector.number = static_cast<std::uint32_t>(n);
     } else if (key == "none") {
       if (!r.word(collector.definition.none_group)) return fail("none: name");
+    } else if (key == "dates") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.start) || !r.word(g.finish) || !r.done()) return fail("dates: start and finish properties");
+    } else if (key == "links") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.link_type) || !r.word(g.predecessor) || !r.word(g.successor) || !r.word(g.link_kind) || !r.done())
+        return fail("links: link type, predecessor, successor and kind properties");
+    } else if (key == "baseline") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.baseline_start) || !r.word(g.baseline_finish) || !r.done())
+        return fail("baseline: start and finish properties");
     } else {
       return fail("unknown statement");
     }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/presentation/presentation_codes.h"
 #include "platform/kernel/tree_data/data_set.h"
+#include "platform/kernel/tree_data/tree_graphic_rows.h"
 
 namespace kernel {
 
@@ -29,24 +31,6 @@ inline Presentation_signature Presentation_signature_string(std::string name) {
 inline Presentation_signature Presentation_signature_id(std::int32_t id) {
   return {Presentation_signature::by_id, id, {}};
 }
-
-namespace component_kind {
-inline constexpr std::int16_t columns_preset = 1;
-inline constexpr std::int16_t column_templates = 2;
-inline constexpr std::int16_t general_settings = 9;
-inline constexpr std::int16_t auto_collector = 3;
-inline constexpr std::int16_t grid_rows_attributes = 12;
-inline constexpr std::int16_t id_filter = 13;
-inline constexpr std::int16_t expand_lookup = 16391;
-inline constexpr std::int16_t tree_path = 16392;
-inline constexpr std::uint16_t transient_bit = 0x8000;  // never put into the stored content
-}  // namespace component_kind
-
-namespace component_flags {
-inline constexpr std::uint16_t present = 0x1;
-inline constexpr std::uint16_t base = 0x2;
-inline constexpr std::uint16_t held = 0x4;
-}  // namespace component_flags
 
 struct Presentation_component {
   std::int16_t kind = 0;
@@ -74,16 +58,6 @@ struct Component_base : Presentation_component {
     return std::make_unique<Self>(static_cast<const Self&>(*this));
   }
 };
-
-// Expression numbers of the general settings.
-namespace setting_expr {
-inline constexpr int extension_class = 0;
-inline constexpr int auto_expand_level = 1;
-inline constexpr int collector_thread = 2;
-inline constexpr int none_group_name = 9;
-inline constexpr int options_item_source = 11;
-inline constexpr int others_group_name = 12;
-}  // namespace setting_expr
 
 struct General_spreadsheet_presentation_settings : Component_base<General_spreadsheet_presentation_settings> {
   General_spreadsheet_presentation_settings() { kind = component_kind::general_settings; }
@@ -125,41 +99,6 @@ struct General_spreadsheet_presentation_settings : Component_base<General_spread
   [[nodiscard]] bool can_execute_callback_after_sort() const noexcept { return callback_after_sort; }
 };
 
-// Column expression ids.
-namespace column_expr {
-inline constexpr int source = 1;
-inline constexpr int destination = 2;
-inline constexpr int visible = 18;
-inline constexpr int state = 19;
-inline constexpr int combo_collection = 21;
-inline constexpr int combo_select_action = 22;
-inline constexpr int combo_columns_source = 23;
-inline constexpr int combo_allow_none = 27;
-inline constexpr int combo_new_data_action = 28;
-inline constexpr int combo_filter = 44;
-inline constexpr int combo_order_by = 51;
-inline constexpr int sort = 68;
-inline constexpr int combo_force_none = 69;
-}  // namespace column_expr
-
-// Cell types.
-namespace cell_type {
-inline constexpr int text = 1;
-inline constexpr int tree = 4;
-inline constexpr int icon = 5;
-inline constexpr int ltree = 6;
-inline constexpr int numbering = 9;
-inline constexpr int windows_line = 14;
-inline constexpr int pattern = 15;
-inline constexpr int font = 18;
-}  // namespace cell_type
-
-// Column properties by number; number 1 carries the coordinate role.
-namespace column_property {
-inline constexpr int coordinate_role = 1;
-inline constexpr std::int32_t role_none = 0, role_start = 1, role_end = 2;
-}  // namespace column_property
-
 struct Column_property {
   int number = 0;
   std::int32_t value = 0;
@@ -175,7 +114,7 @@ inline constexpr std::uint32_t ascending = 0x1000, descending = 0x2000;
 
 struct Column_definition_record {
   std::string name;
-  int type = cell_type::text;
+  Cell_type type = Cell_type::text;
   std::uint32_t flags = 0;
   [[nodiscard]] bool is_left_margin() const noexcept { return (flags & column_flag::left_margin) != 0; }
   [[nodiscard]] bool is_right_margin() const noexcept { return (flags & column_flag::right_margin) != 0; }
@@ -188,11 +127,11 @@ struct Column_definition_record {
   [[nodiscard]] const std::string* get_expression_def(int level, int id) const;
   std::vector<Column_property> properties;  // in order
   // Cell types of expression sets that have their own (the type byte of the
-  // set's source expression), read when flags carry 0x4000; 0: the column's.
-  std::map<int, int> set_cell_types{};
-  [[nodiscard]] int get_set_cell_type(int set) const {
+  // set's source expression), read when flags carry 0x4000; automatic: the column's.
+  std::map<int, Cell_type> set_cell_types{};
+  [[nodiscard]] Cell_type get_set_cell_type(int set) const {
     const auto it = set_cell_types.find(set);
-    return it == set_cell_types.end() ? 0 : it->second;
+    return it == set_cell_types.end() ? Cell_type::automatic : it->second;
   }
   // Switches: "Show icon", "Display group name", "Suppress zero", "Hide on summary".
   bool icon_shown = false;
@@ -203,6 +142,13 @@ struct Column_definition_record {
   [[nodiscard]] bool is_group_name_displayed() const noexcept { return group_name_displayed; }
   [[nodiscard]] bool is_suppress_zero() const noexcept { return suppress_zero; }
   [[nodiscard]] bool is_hidden_on_summary() const noexcept { return hidden_on_summary; }
+  // "iSearch": typing in the column searches it (auto), a tree column
+  // searches before anything else (default), typing edits all the same (fast edit).
+  std::uint8_t isearch = 0;
+  [[nodiscard]] bool is_auto_isearch() const noexcept { return (isearch & isearch_auto) != 0; }
+  [[nodiscard]] bool is_default_isearch() const noexcept { return (isearch & isearch_default) != 0; }
+  [[nodiscard]] bool is_fast_edit() const noexcept { return (isearch & isearch_fast_edit) != 0; }
+  static constexpr std::uint8_t isearch_auto = 1, isearch_default = 2, isearch_fast_edit = 4;
 };
 
 // The flag of a column whose expression sets may have cell types of their own.
@@ -239,11 +185,6 @@ struct Column_templates_definition : Component_base<Column_templates_definition>
   std::vector<Column_definition_record> columns;
 };
 
-namespace auto_code {
-inline constexpr std::uint16_t current_format = 1010;
-inline constexpr std::uint32_t final_number = 10019;  // needs no rewriting
-}  // namespace auto_code
-
 struct Auto_collector_instructions : Component_base<Auto_collector_instructions> {
   Auto_collector_instructions() { kind = component_kind::auto_collector; }
   iTree_definition definition;
@@ -251,8 +192,9 @@ struct Auto_collector_instructions : Component_base<Auto_collector_instructions>
   std::uint16_t format = auto_code::current_format;
   std::uint32_t number = 0;
   std::uint8_t default_expand_level = 1;
-  std::uint32_t flag_word = 0;  // bit 0: the group headlines flag
-  std::string options_source;   // what the rewriter was given
+  std::uint32_t flag_word = 0;       // bit 0: the group headlines flag
+  std::string options_source;        // what the rewriter was given
+  Gantt_rows_definition gantt_rows;  // the links and baselines of a Gantt column
 };
 
 struct CE_Lookup : Component_base<CE_Lookup> {

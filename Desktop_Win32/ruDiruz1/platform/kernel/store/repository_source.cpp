@@ -9,6 +9,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/zoZE010/civil_date.h"
+
 namespace kernel::store {
 
 namespace {
@@ -417,14 +419,8 @@ bool civil_to_days(int y, int m, int d, int hour, int minute, double& days) {
     return false;
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kLength[m - 1] + (m == 2 && leap)) return false;
-  // days from civil (proleptic Gregorian), 1970-01-01 = 0
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const long unix_days = static_cast<long>(era) * 146097 + doe - 719468;
-  days = static_cast<double>(unix_days + 25569) + (hour * 60 + minute) / 1440.0;
+  const std::int64_t serial = days_from_civil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) + serial_days_1970;
+  days = static_cast<double>(serial) + (hour * 60 + minute) / 1440.0;
   return true;
 }
 

@@ -132,9 +132,8 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
   if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
   if (!check.ok()) return fail(open_failed, check.error);
   // Without a folder of its own the open looks where the settings keep the repositories.
-  const std::vector<std::string> folders = {store::folder_of(path),
-                                            repository_folder.empty() ? store_config().repositories_path()
-                                                                      : repository_folder};
+  const std::vector<std::string> folders = {
+      store::folder_of(path), repository_folder.empty() ? store_config().repositories_path() : repository_folder};
 
   auto staging = std::make_unique<qStore>();
   std::vector<std::string> chain;

@@ -11,61 +11,11 @@
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/store/archive_codes.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
 
 namespace kernel {
-
-// Bit values of the archive's words.
-namespace archive_mode {
-inline constexpr std::uint32_t stay_open = 0x10;             // the program stays open without a project
-inline constexpr std::uint32_t open_repository = 0x10000;    // open(): load the file as a base repository
-inline constexpr std::uint32_t save_keep_flag = 0x40000000;  // passed by Save as its mode argument
-inline constexpr std::uint32_t ask_to_save = 0x80000000;     // set while a document is open
-}  // namespace archive_mode
-
-namespace archive_state {
-inline constexpr std::uint32_t store_open = 0x4;       // something is open (a project or a repository)
-inline constexpr std::uint32_t document_loaded = 0x8;  // a document file was read
-inline constexpr std::uint32_t modified = 0x10;        // changed since it was read or saved
-}  // namespace archive_state
-
-namespace archive_open_state {
-inline constexpr std::uint32_t loaded_by_archive = 0x4;
-inline constexpr std::uint32_t document_initialised = 0x10;
-inline constexpr std::uint32_t closed_keep_running = 0x20;
-inline constexpr std::uint32_t close_pending = 0x40;
-}  // namespace archive_open_state
-
-namespace archive_load_option {
-inline constexpr std::uint32_t run_open_programs = 0x8000000;  // a project's on-open programs run when it opens
-}  // namespace archive_load_option
-
-namespace archive_option {
-inline constexpr std::uint32_t save_as = 0x8000;
-inline constexpr std::uint32_t replace_read_only = 0x10000;  // the user agreed to replace a read-only file
-}  // namespace archive_option
-
-// open() results
-inline constexpr int open_ordinary_document = 0;  // not a project: read it through read_document
-inline constexpr int open_needs_conversion = 1;
-inline constexpr int open_cannot_open = 4;  // the file exists but cannot be read
-inline constexpr int open_loaded = 100;
-inline constexpr int open_close_application = 101;
-inline constexpr int open_already_done = 200;  // nothing to do: the file is the open document
-inline constexpr int open_failed = 999;        // refused; last_error() says why
-// convert() results
-inline constexpr int convert_loaded = 2;
-inline constexpr int convert_failed = 3;
-inline constexpr int convert_close_application = 101;
-// save() results
-inline constexpr int save_cannot_write = 4;
-inline constexpr int save_by_document = 11;  // written through write_document between before/after_write
-inline constexpr int save_done = 100;
-inline constexpr int save_failed = 999;
-// check() results
-inline constexpr int check_ok = 0;
-inline constexpr int check_problems = 4;
 
 struct Store_archive_auto_save_timer {
   std::uint32_t period = 0;  // milliseconds; 0 never

@@ -201,6 +201,37 @@ void Store_server::on_collection_changed(qCollection& collection, const Collecti
 
 // --- the store work of qThread ---
 
+namespace kernel {
+
+struct Store_thread_replay {
+  static bool run(qThread& thread, bool backwards);
+
+  // While a thread replays changes through the store's change path: it is the
+  // calling thread and its changes are not recorded again. Both are put back
+  // as they were on every exit, an exception's included.
+  class Scope {
+  public:
+    Scope(qThread& thread, qThread_store_state& state) noexcept
+        : m_state(state), m_previous(current_calling_thread()), m_was_replaying(state.m_replaying) {
+      set_current_calling_thread(&thread);
+      state.m_replaying = true;
+    }
+    ~Scope() {
+      m_state.m_replaying = m_was_replaying;
+      set_current_calling_thread(m_previous);
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    qThread_store_state& m_state;
+    qThread* m_previous;
+    bool m_was_replaying;
+  };
+};
+
+}  // namespace kernel
+
 using kernel::qThread_store_state;
 
 std::size_t qThread::open_change_count() const noexcept { return store_state ? store_state->m_open_size.load() : 0; }
@@ -218,17 +249,13 @@ bool qThread::rollback_transaction(std::size_t keep) {
   tail.changes.assign(std::make_move_iterator(open.begin() + static_cast<std::ptrdiff_t>(keep)),
                       std::make_move_iterator(open.end()));
   open.resize(keep);
-  qThread* previous = kernel::current_calling_thread();
-  kernel::set_current_calling_thread(this);
-  s->m_replaying = true;
   bool ok = false;
   try {
+    const kernel::Store_thread_replay::Scope replaying(*this, *s);
     ok = kernel::play_transaction(*store, tail, true);
   } catch (...) {
     ok = false;
   }
-  s->m_replaying = false;
-  kernel::set_current_calling_thread(previous);
   // A refused step leaves the store as it was, so the changes stay open.
   if (!ok)
     for (auto& r : tail.changes) open.push_back(std::move(r));
@@ -265,10 +292,6 @@ bool qThread::commit_transaction(bool notify, bool checkpoint) {
 
 namespace kernel {
 
-struct Store_thread_replay {
-  static bool run(qThread& thread, bool backwards);
-};
-
 bool Store_thread_replay::run(qThread& thread, bool backwards) {
   qThread_store_state* s = thread.store_state;
   if (!s) return false;
@@ -280,19 +303,11 @@ bool Store_thread_replay::run(qThread& thread, bool backwards) {
   auto& from = backwards ? s->m_undo : s->m_redo;
   auto& to = backwards ? s->m_redo : s->m_undo;
   if (from.empty()) return false;
-  qThread* previous = kernel::current_calling_thread();
-  kernel::set_current_calling_thread(&thread);
-  s->m_replaying = true;
   bool ok = false;
-  try {
-    ok = kernel::play_transaction(*store, from.back(), backwards);
-  } catch (...) {
-    s->m_replaying = false;
-    kernel::set_current_calling_thread(previous);
-    throw;
+  {
+    const Scope replaying(thread, *s);
+    ok = play_transaction(*store, from.back(), backwards);
   }
-  s->m_replaying = false;
-  kernel::set_current_calling_thread(previous);
   if (ok) {
     to.push_back(std::move(from.back()));
     from.pop_back();

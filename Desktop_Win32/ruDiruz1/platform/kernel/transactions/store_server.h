@@ -122,6 +122,14 @@ public:
 
   // Becomes the store's change listener; null detaches.
   void attach(qStore* store);
+  // The server's state word: busy_bit while it carries out kernel work the user interface waits for.
+  [[nodiscard]] bool is_busy() const noexcept { return (m_state_flags.load() & busy_bit) != 0; }
+  void set_busy(bool busy) noexcept {
+    if (busy)
+      m_state_flags.fetch_or(busy_bit);
+    else
+      m_state_flags.fetch_and(~busy_bit);
+  }
   [[nodiscard]] qStore* store() const noexcept { return m_store; }
   [[nodiscard]] Rw_lock& data_lock() noexcept { return m_data_lock; }
 
@@ -149,6 +157,7 @@ private:
   friend class ::qThread;
   friend struct Store_thread_replay;
   qThread_store_state* recording_state();
+  std::atomic<std::uint32_t> m_state_flags{0};
   void record(Change_record record);
   template <class F>
   void forward(F&& f);

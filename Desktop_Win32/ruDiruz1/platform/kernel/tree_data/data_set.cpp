@@ -1059,6 +1059,50 @@ void iData_set::collapse_rows(int group, Index_cursor& entry) {
   (void)group;
 }
 
+bool iData_set::accumulator_is_date(std::size_t k) const {
+  const iTree_definition& d = m_collector->definition();
+  if (k >= d.accumulators.size()) return false;
+  std::string_view e = d.accumulators[k].expression;
+  if (e.starts_with("self.")) e.remove_prefix(5);
+  if (e.empty() || e.find('.') != std::string_view::npos) return false;
+  const qType* type = m_store->GetEntityType(d.row_type);
+  const Property_def* p = type ? type->Lookup(e) : nullptr;
+  return p && p->kind == Property_kind::date;
+}
+
+void iData_set::folded_rows(const Tree_data_item& group_entry, std::vector<Tree_data_item>& out) const {
+  if (!group_entry.is_group_entry() || !(group_entry.flags & tree_flags::collapsed)) return;
+  const int g = group_entry.group;
+  if (g < 0 || static_cast<std::size_t>(g) >= m_groups.size() || m_groups[g].removed) return;
+  // the whole subtree in row order: a deepest group's items, the groups of
+  // the next level each followed by its own rows, collapsed or not
+  struct Step {
+    int group;
+    std::size_t child;
+  };
+  const auto members = [&](int group) {
+    for (const qItem* m : m_groups[group].members)
+      if (auto it = m_items.find(m); it != m_items.end())
+        out.push_back(it->second.cursor && it->second.cursor->points_somewhere() ? *it->second.cursor->item()
+                                                                                  : it->second.saved);
+  };
+  members(g);
+  std::vector<Step> stack{{g, 0}};
+  while (!stack.empty()) {
+    Step& top = stack.back();
+    const std::vector<int>& children = m_groups[top.group].children;
+    if (top.child >= children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const int c = children[top.child++];
+    if (m_groups[c].removed) continue;
+    out.push_back(m_groups[c].saved);
+    members(c);
+    stack.push_back({c, 0});
+  }
+}
+
 void iData_set::expand_rows(int group, Index_cursor& entry) {
   entry.item()->flags &= static_cast<std::uint16_t>(~tree_flags::collapsed);
   Index_set& index = get_active_set();

@@ -53,7 +53,7 @@ struct Row_style_definition {
   std::int32_t expression_set = 0;
   bool has_background = false;  // a background colour of its own
   std::uint32_t background = 0;
-  bool has_pen = false;                    // a line pen of its own
+  bool has_pen = false;  // a line pen of its own
   std::uint32_t pen_color = 0;
   std::int16_t pen_width = 1;
   std::int16_t pen_style = 0;
@@ -317,6 +317,9 @@ public:
 
   // Accumulated value k of a group entry; false for items or missing values.
   bool get_accumulated_value(const Tree_data_item& item, std::size_t k, double& out) const;
+  // Accumulator k sums up dates: its expression reads a date property of the
+  // row type (its values are then days, as store dates are).
+  [[nodiscard]] bool accumulator_is_date(std::size_t k) const;
 
   // A data row goes into the index now and into every index built later:
   // after the first row (after its subtree when that is an expanded group),
@@ -373,6 +376,9 @@ public:
   void set_collapsed_paths(const std::vector<std::string>& paths);
   [[nodiscard]] std::string group_path(const Tree_data_item& group_entry) const;
   [[nodiscard]] std::string group_path(int group) const;
+  // The rows a collapsed group entry keeps out of the index, in row order;
+  // nothing for any other row.
+  void folded_rows(const Tree_data_item& group_entry, std::vector<Tree_data_item>& out) const;
   // The group values down to a row (the scroll path of a top row): those of
   // its enclosing groups, and its own when it is a group entry.
   [[nodiscard]] std::vector<std::string> row_path(const Tree_data_item& row) const;

@@ -508,7 +508,7 @@ TEST_F(Store_basic, ExpressionHandlesFindTheirCodeOnlyWhileItIsKept) {
   EXPECT_EQ(cmd.evaluate_ui(h, host.object_of(*a)), basic_value::from_number(7.0));
   Viz_interpreter elsewhere;
   EXPECT_EQ(elsewhere.compiled_expression(h), nullptr);
-  EXPECT_EQ(vi.compiled_expression(Expression_handle{0}), nullptr);
+  EXPECT_EQ(std::as_const(vi).compiled_expression(Expression_handle{0}), nullptr);
   EXPECT_THROW((void)vi.expression_handle("self.("), basic_exeption);
   for (std::size_t i = 0; i <= Viz_interpreter::code_cache_limit; ++i)
     (void)vi.expression_handle("self.Duration + " + std::to_string(i));

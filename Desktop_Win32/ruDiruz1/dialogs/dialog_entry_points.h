@@ -1,0 +1,21 @@
+#pragma once
+// The entry points of the dialogs and the property explorer that the shell
+// calls.
+
+#include <string>
+
+class CWnd;
+
+inline constexpr int kFlushForSave = 2;
+inline constexpr int kFlushForRefresh = 3;
+inline constexpr int kFlushForDocumentClose = 4;
+
+// Commits the open editors' pending edits (an edit control that still has
+// the focus gives up its text first); answers the reason code.
+int flush_edited_data(int code);
+// Deactivates and re-puts the pages of every entity property sheet of the main frame.
+void refresh_entity_property_sheets(const void* document);
+// Frees the toolbar key to visibility-flag map.
+void clear_toolbar_visibility_flags();
+// True for the text edit controls (edit boxes), which handle undo keys themselves.
+[[nodiscard]] bool is_text_edit_control(const CWnd* window);

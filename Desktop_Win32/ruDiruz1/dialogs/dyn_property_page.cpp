@@ -1,0 +1,133 @@
+#include "dialogs/dyn_property_page.h"
+
+#include <commctrl.h>
+
+#include "common/controls/fit_dlg_control_win.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_item.h"
+
+IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
+
+BEGIN_MESSAGE_MAP(CDynPropertyPage, CVQPage)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+namespace {
+
+bool page_controls(CWnd* page, std::vector<CFitDlgControl*>& controls) {
+  auto* dynamic = page ? DYNAMIC_DOWNCAST(CDynPropertyPage, page) : nullptr;
+  if (!dynamic) return false;
+  controls = dynamic->GetControlsBuilder().controls();
+  return true;
+}
+
+bool page_has_sensor(const CFitDlgControl& c) {
+  const CWnd* w = AsWnd(c);
+  HWND parent = w && w->m_hWnd ? ::GetParent(w->m_hWnd) : nullptr;
+  CWnd* page = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+  auto* dynamic = page ? DYNAMIC_DOWNCAST(CDynPropertyPage, page) : nullptr;
+  return dynamic && dynamic->HasSensorExpression();
+}
+
+void run_code(iStore_document* document, const std::string& code) {
+  if (code.empty() || !document) return;
+  if (Viz_interpreter* basic = document->basic_interpreter()) basic->EvaluateCode(code);
+}
+
+}  // namespace
+
+void install_dynamic_page_lookup() {
+  set_page_controls_lookup(&page_controls);
+  Control_window_ops ops = control_window_ops();
+  ops.page_has_sensor_expression = &page_has_sensor;
+  set_control_window_ops(ops);
+}
+
+CDynPropertyPage::CDynPropertyPage(std::string title, std::string page_expression)
+    : m_strTitle(std::move(title)), m_strPageExpression(std::move(page_expression)) {}
+
+CDynPropertyPage::~CDynPropertyPage() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CDynPropertyPage::CreatePage(CWnd* parent) {
+  m_template = std::make_unique<Dialog_template>("", 160, 120, WS_CHILD | DS_CONTROL | WS_CLIPCHILDREN);
+  m_template->add(WC_LISTVIEWA, "", static_cast<WORD>(kListId), 0, 0, 160, 120,
+                  WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | WS_BORDER);
+  return CreateIndirect(m_template->get(), parent);
+}
+
+BOOL CDynPropertyPage::OnInitDialog() {
+  CVQPage::OnInitDialog();
+  HWND list = ::GetDlgItem(m_hWnd, kListId);
+  ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  const char* headers[] = {"Property", "Value"};
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<char*>(headers[i]);
+    column.cx = i == 0 ? 90 : 160;
+    ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+  }
+  return TRUE;
+}
+
+void CDynPropertyPage::OnSize(UINT, int cx, int cy) {
+  if (HWND list = ::GetDlgItem(m_hWnd, kListId)) ::MoveWindow(list, 0, 0, cx, cy, TRUE);
+}
+
+void CDynPropertyPage::RunSetActiveCode(iStore_document* document) { run_code(document, m_strSetActive); }
+void CDynPropertyPage::RunKillActiveCode(iStore_document* document) { run_code(document, m_strKillActive); }
+
+void CDynPropertyPage::ShowItem(kernel::qItem* item) {
+  m_pShown = item;
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  if (!list) return;
+  ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  if (item && !item->is_deleted()) {
+    int row = 0;
+    auto add = [&](const std::string& name, const std::string& value) {
+      LVITEMA line{};
+      line.mask = LVIF_TEXT;
+      line.iItem = row;
+      line.pszText = const_cast<char*>(name.c_str());
+      ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&line));
+      line.iSubItem = 1;
+      line.pszText = const_cast<char*>(value.c_str());
+      ::SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
+      ++row;
+    };
+    add("Name", item->GetName());
+    add("Type", item->GetType().GetName());
+    const kernel::qType& type = item->GetType();
+    for (std::size_t p = 0; p < type.property_count(); ++p) {
+      if (type.IsComplexMember(p)) continue;
+      add(type.property(p).name, kernel::to_display_text(item->raw_property(p)));
+    }
+  }
+  ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(list, nullptr, TRUE);
+}
+
+int CDynPropertyPage::row_count() const {
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  return list ? static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+std::string CDynPropertyPage::row_text(int row) const {
+  HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
+  if (!list) return {};
+  char name[256] = {}, value[256] = {};
+  LVITEMA line{};
+  line.iSubItem = 0;
+  line.pszText = name;
+  line.cchTextMax = sizeof name;
+  ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
+  line.iSubItem = 1;
+  line.pszText = value;
+  line.cchTextMax = sizeof value;
+  ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
+  return std::string(name) + "=" + value;
+}

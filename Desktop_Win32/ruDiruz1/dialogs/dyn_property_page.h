@@ -1,0 +1,91 @@
+#pragma once
+// A run-time property page: it shows the properties of the item its page
+// expression names (in the context of "Target"), runs its activation codes
+// and keeps the controls its builder made.
+
+#include <string>
+#include <vector>
+
+#include "common/controls/fit_dlg_control.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/vqprp/vq_dialogs.h"
+
+class iStore_document;
+
+namespace kernel {
+class qItem;
+}
+
+// The controls a page's or dialog's builder created, in its order.
+class Dialog_controls_builder {
+public:
+  [[nodiscard]] int GetControlCount() const { return static_cast<int>(m_controls.size()); }
+  [[nodiscard]] CWnd* GetControl(int index) const { return m_windows[static_cast<std::size_t>(index)]; }
+  [[nodiscard]] CFitDlgControl* GetFitControl(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
+  void Add(CWnd* window, CFitDlgControl* control) {
+    m_windows.push_back(window);
+    m_controls.push_back(control);
+  }
+  void Clear() {
+    m_windows.clear();
+    m_controls.clear();
+  }
+  [[nodiscard]] const std::vector<CFitDlgControl*>& controls() const noexcept { return m_controls; }
+
+private:
+  std::vector<CWnd*> m_windows;
+  std::vector<CFitDlgControl*> m_controls;
+};
+
+class CDynPropertyPage : public CVQPage {
+  DECLARE_DYNAMIC(CDynPropertyPage)
+public:
+  static constexpr UINT kListId = 0x4A10;
+
+  CDynPropertyPage(std::string title, std::string page_expression);
+  ~CDynPropertyPage() override;
+
+  [[nodiscard]] const std::string& GetTitle() const noexcept { return m_strTitle; }
+  [[nodiscard]] Dialog_controls_builder& GetControlsBuilder() noexcept { return m_builder; }
+  [[nodiscard]] bool HasSensorExpression() const noexcept { return !m_strSensorExpression.empty(); }
+  void SetSensorExpression(std::string e) { m_strSensorExpression = std::move(e); }
+  void SetActivationCodes(std::string set_active, std::string kill_active) {
+    m_strSetActive = std::move(set_active);
+    m_strKillActive = std::move(kill_active);
+  }
+  // "_ppPageSetActive" and "_ppPageKillActive"; Basic errors go to the caller.
+  void RunSetActiveCode(iStore_document* document);
+  void RunKillActiveCode(iStore_document* document);
+  // The page's one server, or null.
+  [[nodiscard]] CFitServer* GetSingleServer() const noexcept { return m_pServer; }
+  void SetServer(CFitServer* server) noexcept { m_pServer = server; }
+
+  // Shows the properties of the item (none: an empty list).
+  void ShowItem(kernel::qItem* item);
+  [[nodiscard]] kernel::qItem* shown_item() const noexcept { return m_pShown; }
+  [[nodiscard]] int row_count() const;
+  [[nodiscard]] std::string row_text(int row) const;
+
+  BOOL CreatePage(CWnd* parent) override;
+  BOOL OnInitDialog() override;
+
+protected:
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  std::string m_strTitle;
+  std::string m_strPageExpression;
+  std::string m_strSensorExpression;
+  std::string m_strSetActive, m_strKillActive;
+  Dialog_controls_builder m_builder;
+  CFitServer* m_pServer = nullptr;
+  kernel::qItem* m_pShown = nullptr;
+  std::unique_ptr<Dialog_template> m_template;
+
+public:
+  [[nodiscard]] const std::string& page_expression() const noexcept { return m_strPageExpression; }
+};
+
+// Installs the page operations of the control base for these pages.
+void install_dynamic_page_lookup();

@@ -1,0 +1,109 @@
+#pragma once
+// The navigation history of a property explorer: the objects it showed, in
+// order, with the page that was active there. Position mode is a browser-like
+// stack; visit mode (while the desktop list is enabled) keeps one entry per
+// object, made current again when shown again, and moves by visit number.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/zoZE010/counted_ptr.h"
+
+class iStore_document;
+class CEntityDocItem;
+class CEntityDocPort;
+
+namespace kernel {
+class qItem;
+}
+
+// The desktop list as the history sees it (installed by the desktop manager).
+class iHistory_desktop {
+public:
+  virtual ~iHistory_desktop() = default;
+  [[nodiscard]] virtual bool IsEnabled() const = 0;
+  virtual void ActivateItem(long id, bool record_visit) = 0;
+  virtual void RefreshList() = 0;
+};
+void set_history_desktop(iHistory_desktop* desktop) noexcept;
+[[nodiscard]] iHistory_desktop* history_desktop() noexcept;
+
+class CHistoryState {
+public:
+  counted_ptr<CFitServer> object;  // a CEntityDocItem or CEntityDocPort
+  std::int64_t page_identifier = 0;
+  std::int32_t id = 0;
+  std::uint32_t visit_number = 0;
+
+  [[nodiscard]] bool is_dead() const;
+  // The store item of the entry's object, null when it has none or it is gone.
+  [[nodiscard]] kernel::qItem* GetQItem() const;
+  void Release() { object.release(); }
+};
+
+class CHistory : public CFitServer {
+public:
+  static constexpr std::size_t kMaxEntries = 100;
+  static constexpr std::uint32_t kVisitLimit = 1000000;
+
+  explicit CHistory(int limit = 100);
+  ~CHistory() override;
+  CHistory(const CHistory&) = delete;
+  CHistory& operator=(const CHistory&) = delete;
+
+  void Clear();
+  void RemoveAll() { Clear(); }
+  void SetDocument(iStore_document* document) noexcept { m_pDocument = document; }
+  [[nodiscard]] std::uint32_t GetInstanceNumber() const noexcept { return m_nInstance; }
+  [[nodiscard]] int GetPosition() const noexcept { return m_nPosition; }
+  [[nodiscard]] int GetCount() const noexcept { return static_cast<int>(m_entries.size()); }
+
+  bool AddVisit(CFitServer* server, std::int64_t page_identifier = 0, bool notify = false);
+  void SetCurrentPage(std::int64_t identifier);
+  void StampVisit(CHistoryState& entry) noexcept { entry.visit_number = m_nNextVisit++; }
+  void ResetVisitOfEntry(long id);
+  void ResetVisits();
+
+  CFitServer* StepBack(std::int64_t& page_identifier);
+  CFitServer* StepForward(std::int64_t& page_identifier);
+  CFitServer* MoveToEntry(long id, bool count_visit, std::int64_t& page_identifier);
+
+  [[nodiscard]] bool CanGoBack() const;
+  [[nodiscard]] bool CanGoForward() const;
+  [[nodiscard]] long GetCurrentEntryId() const;
+  [[nodiscard]] long GetPreviousVisitedId(long id) const;
+  [[nodiscard]] long GetNextVisitedId(long id) const;
+  [[nodiscard]] long GetMostRecentId() const;
+  [[nodiscard]] long GetLeastRecentId() const;
+  [[nodiscard]] int IndexOfEntryId(long id) const;
+  [[nodiscard]] CHistoryState* FindEntryById(long id) const;
+  [[nodiscard]] CHistoryState* FindEntryByItem(const CFitServer* object) const;
+  [[nodiscard]] CFitServer* GetItemAt(int index) const;
+  [[nodiscard]] kernel::qItem* GetItemBack(int steps);
+  [[nodiscard]] kernel::qItem* GetItemAtIndex(int index) const;
+  [[nodiscard]] CHistoryState* GetEntryAt(int index) const {
+    return m_entries.at(static_cast<std::size_t>(index)).get();
+  }
+  [[nodiscard]] static CEntityDocItem* GetEntryDocItem(const CHistoryState* entry);
+  [[nodiscard]] static CEntityDocPort* GetEntryDocPort(const CHistoryState* entry);
+  [[nodiscard]] int FindPreviousLiveIndex();
+  [[nodiscard]] int FindNextLiveIndex();
+
+  void Compact(int* keep_in_step = nullptr);
+  void RemoveAt(int index);
+
+  // The document's history move handler; non-zero when it took the move over.
+  int RunMoveHandler(bool back);
+
+private:
+  [[nodiscard]] bool visit_mode() const;
+  void remove_entry(int index, int* keep_in_step);
+
+  std::vector<std::unique_ptr<CHistoryState>> m_entries;
+  int m_nPosition = -1;
+  iStore_document* m_pDocument = nullptr;
+  std::uint32_t m_nInstance;
+  std::uint32_t m_nNextVisit = 1;
+};

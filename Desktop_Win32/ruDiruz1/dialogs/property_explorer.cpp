@@ -1,0 +1,319 @@
+#include "dialogs/property_explorer.h"
+
+#include <commctrl.h>
+
+#include "platform/kernel/binding/fit_codes.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
+
+BEGIN_MESSAGE_MAP(CVQPropertyExplorer, CWnd)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+namespace {
+
+Explorer_page_factory g_factory;
+iExplorer_observer* g_observer = nullptr;
+
+LPARAM pack(kernel::Item_id id) {
+  return static_cast<LPARAM>((static_cast<std::uint64_t>(id.origin) << 32) | id.number);
+}
+kernel::Item_id unpack(LPARAM value) {
+  const auto v = static_cast<std::uint64_t>(value);
+  return {static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v)};
+}
+
+HTREEITEM tree_add(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data) {
+  TVINSERTSTRUCTA insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = const_cast<char*>(text.c_str());
+  insert.item.lParam = data;
+  return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+}  // namespace
+
+void set_explorer_page_factory(Explorer_page_factory factory) { g_factory = std::move(factory); }
+void set_explorer_observer(iExplorer_observer* observer) noexcept { g_observer = observer; }
+
+bool CExplorerServer::CallServer(Fit_call& call) {
+  if (call.code == fit_code::call_1000000A) {
+    call.result = reinterpret_cast<std::int64_t>(m_owner->GetActivePage());
+    return call.result != 0;
+  }
+  if (call.code == fit_code::call_10000009) {
+    CDynPropertyPage* page = m_owner->GetPropertyPage();
+    call.result = page && m_owner->GetActivePage() == page ? reinterpret_cast<std::int64_t>(page) : 0;
+    return call.result != 0;
+  }
+  return CFitServer::CallServer(call);
+}
+
+kernel::qItem* CExplorerServer::GetDocItem() const { return m_owner->current_item(); }
+
+CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) {}
+
+CVQPropertyExplorer::~CVQPropertyExplorer() {
+  // The focus activator must not keep a server that goes with the explorer.
+  auto& activator = kernel::focus_activator;
+  for (CFitServer** p : {&activator.current_server, &activator.last_activated_server, &activator.target_server,
+                         &activator.recorded_server})
+    if (*p && (*p == m_current.get() || *p == &m_server)) *p = nullptr;
+  m_ownedPage.reset();
+  m_propertyPage.reset();
+}
+
+BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* document, kernel::qStore* store) {
+  m_pDocument = document;
+  m_pStore = store;
+  m_history.SetDocument(document);
+  RECT rc;
+  parent->GetClientRect(&rc);
+  if (!CWnd::CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "",
+                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, parent, id))
+    return FALSE;
+  RECT tree{0, kInfoBarHeight, kTreeWidth, rc.bottom};
+  m_tree.CreateEx(
+      WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, tree,
+      this, kTreeId);
+  m_propertyPage = std::make_unique<CDynPropertyPage>("Properties", "Target");
+  m_propertyPage->CreatePage(this);
+  RefreshTree();
+  layout();
+  return TRUE;
+}
+
+void CVQPropertyExplorer::OnInit(int, int) {
+  RefreshTree();
+  layout();
+}
+
+void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* store) {
+  m_pDocument = document;
+  m_pStore = document ? document->document_store() : store;
+  m_history.SetDocument(document);
+  m_history.Clear();
+  m_current.release();
+  replace_page(nullptr);
+  RefreshTree();
+  update_info_bar();
+}
+
+kernel::qStore* CVQPropertyExplorer::store() const { return m_pDocument ? m_pDocument->document_store() : m_pStore; }
+
+void CVQPropertyExplorer::check_store() {
+  kernel::qStore* now = store();
+  if (now == m_pStore) return;
+  m_pStore = now;
+  m_history.Clear();
+  m_current.release();
+  replace_page(nullptr);
+  RefreshTree();
+}
+
+void CVQPropertyExplorer::RefreshTree() {
+  if (!m_tree.m_hWnd) return;
+  m_pStore = store();
+  m_bFillingTree = true;
+  ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(m_tree.m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  if (m_pStore) {
+    for (kernel::qItem* item : m_pStore->items_of_layer(0)) {
+      const kernel::qType& type = item->GetType();
+      bool has_elements = false;
+      for (std::size_t p = 0; p < type.property_count(); ++p)
+        if (type.property(p).kind == kernel::Property_kind::collection) has_elements = true;
+      if (!has_elements || item->GetName().empty()) continue;
+      HTREEITEM node = tree_add(m_tree.m_hWnd, TVI_ROOT, item->GetName(), pack(item->GetId()));
+      for (std::size_t p = 0; p < type.property_count(); ++p) {
+        if (type.property(p).kind != kernel::Property_kind::collection) continue;
+        kernel::qCollection* elements = item->get_collection(p);
+        if (!elements || elements->GetItemsNo() == 0) continue;
+        HTREEITEM group = tree_add(m_tree.m_hWnd, node, type.property(p).name, 0);
+        for (std::int32_t i = 0; i < elements->GetItemsNo() && i < 500; ++i)
+          if (kernel::qItem* e = elements->GetItemAtPos(i))
+            tree_add(m_tree.m_hWnd, group, e->GetName(), pack(e->GetId()));
+      }
+      ::SendMessageA(m_tree.m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+    }
+  }
+  ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, TRUE, 0);
+  m_bFillingTree = false;
+}
+
+void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
+  m_bTreeAvailable = available;
+  if (m_tree.m_hWnd) m_tree.ShowWindow(available ? SW_SHOW : SW_HIDE);
+  layout();
+}
+
+kernel::qItem* CVQPropertyExplorer::current_item() const { return m_current ? m_current->GetDocItem() : nullptr; }
+
+std::string CVQPropertyExplorer::GetCaption() const {
+  kernel::qItem* item = current_item();
+  if (!item) return {};
+  return item->GetName() + " (" + item->GetType().GetName() + ")";
+}
+
+void CVQPropertyExplorer::ShowItem(kernel::qItem* item) {
+  check_store();
+  if (!item || !m_pStore) {
+    ShowServer(0, nullptr, 0);
+    return;
+  }
+  counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(*m_pStore, *item);
+  ShowServer(0, communicator.get(), 0);
+}
+
+void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
+  check_store();
+  show(server, true);
+}
+
+void CVQPropertyExplorer::show(CFitServer* server, bool record) {
+  m_current = server;
+  if (record && server) m_history.AddVisit(server, 0, false);
+  kernel::qItem* item = current_item();
+  kernel::focus_activator.activated_item = item ? item->GetId() : kernel::Item_id{};
+  kernel::focus_activator.SetFocusedServer(server, ::GetTickCount());
+  replace_page(item);
+  update_info_bar();
+  if (record && server && g_observer) g_observer->OnServerShown(*this);
+}
+
+void CVQPropertyExplorer::replace_page(kernel::qItem* item) {
+  CWnd* page = nullptr;
+  if (item && g_factory) page = g_factory(*this, *item, this);
+  if (page != m_ownedPage.get()) {
+    if (m_ownedPage && m_ownedPage->m_hWnd) m_ownedPage->DestroyWindow();
+    m_ownedPage.reset(page);
+  }
+  if (m_propertyPage) {
+    m_propertyPage->ShowItem(page ? nullptr : item);
+    if (m_propertyPage->m_hWnd) m_propertyPage->ShowWindow(page || !item ? SW_HIDE : SW_SHOW);
+  }
+  m_pPage = page ? page : (item ? m_propertyPage.get() : nullptr);
+  layout();
+}
+
+void CVQPropertyExplorer::GoToHistoryItem(long id, bool record_visit) {
+  std::int64_t page = 0;
+  CFitServer* server = m_history.MoveToEntry(id, record_visit, page);
+  show(server, false);
+}
+
+CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) const {
+  const int index = m_history.IndexOfEntryId(id);
+  return index < 0 ? nullptr : m_history.GetItemAt(index);
+}
+
+void CVQPropertyExplorer::GoBack() {
+  if (m_history.RunMoveHandler(true)) return;
+  std::int64_t page = 0;
+  if (CFitServer* server = m_history.StepBack(page)) show(server, false);
+}
+
+void CVQPropertyExplorer::GoForward() {
+  if (m_history.RunMoveHandler(false)) return;
+  std::int64_t page = 0;
+  if (CFitServer* server = m_history.StepForward(page)) show(server, false);
+}
+
+RECT CVQPropertyExplorer::GetInfoBarRect(int screen) const {
+  RECT rc{0, 0, 0, kInfoBarHeight};
+  if (m_hWnd) {
+    RECT client;
+    GetClientRect(&client);
+    rc.right = client.right;
+    if (screen) ClientToScreen(&rc);
+  }
+  return rc;
+}
+
+void CVQPropertyExplorer::update_info_bar() {
+  if (!m_hWnd) return;
+  RECT bar = GetInfoBarRect(0);
+  InvalidateRect(&bar, TRUE);
+  if (CWnd* frame = GetParentFrame()) frame->SendMessage(WM_SETTEXT, 0, 0);  // frames re-read their titles
+}
+
+void CVQPropertyExplorer::layout() {
+  if (!m_hWnd) return;
+  RECT rc;
+  GetClientRect(&rc);
+  const int tree = (m_bTreeAvailable && m_tree.m_hWnd) ? kTreeWidth : 0;
+  if (m_tree.m_hWnd)
+    ::MoveWindow(m_tree.m_hWnd, 0, kInfoBarHeight, tree, std::max<LONG>(rc.bottom - kInfoBarHeight, 0), TRUE);
+  RECT area{tree, kInfoBarHeight, rc.right, rc.bottom};
+  for (CWnd* page : {static_cast<CWnd*>(m_ownedPage.get()), static_cast<CWnd*>(m_propertyPage.get())})
+    if (page && page->m_hWnd)
+      ::MoveWindow(page->m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
+                   std::max<LONG>(area.bottom - area.top, 0), TRUE);
+}
+
+void CVQPropertyExplorer::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT bar = GetInfoBarRect(0);
+  ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_INFOBK));
+  RECT line{bar.left, bar.bottom - 1, bar.right, bar.bottom};
+  ::FillRect(dc, &line, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  RECT text = bar;
+  text.left += 6;
+  const std::string caption = current_item() ? GetCaption() : std::string("(nothing shown)");
+  ::DrawTextA(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  if (!m_pPage) {
+    RECT rc;
+    GetClientRect(&rc);
+    RECT area{(m_bTreeAvailable && m_tree.m_hWnd) ? kTreeWidth : 0, kInfoBarHeight, rc.right, rc.bottom};
+    ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+  }
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void CVQPropertyExplorer::OnSize(UINT, int, int) { layout(); }
+
+void CVQPropertyExplorer::OnSetFocus(CWnd*) {
+  if (m_pPage && m_pPage->m_hWnd)
+    ::SetFocus(m_pPage->m_hWnd);
+  else if (m_tree.m_hWnd)
+    ::SetFocus(m_tree.m_hWnd);
+}
+
+BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header->idFrom == kTreeId && header->code == TVN_SELCHANGEDA && !m_bFillingTree) {
+    const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+    const kernel::Item_id id = unpack(change->itemNew.lParam);
+    check_store();
+    if (!id.is_null() && m_pStore)
+      if (kernel::qItem* item = m_pStore->find_item(id)) ShowItem(item);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return CWnd::OnNotify(wParam, lParam, pResult);
+}
+
+void CVQPropertyExplorer::ClearSelection(void* container) {
+  auto& activator = kernel::focus_activator;
+  kernel::iSelection_container* active = nullptr;
+  if (activator.selection) {
+    active = activator.selection->get_active_container();
+    activator.selection->clear();
+  }
+  (void)container;
+  activator.multi_selection = false;
+  if (activator.selection && active && activator.selection->is_main_container(active))
+    activator.due_tick = ::GetTickCount() + 500;
+}

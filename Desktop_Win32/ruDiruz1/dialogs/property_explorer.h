@@ -1,0 +1,112 @@
+#pragma once
+// The property explorer of a project window: an info bar naming the item
+// shown, a tree pane of the project's items and a page area that shows the
+// item (a page the program gives for it, else its properties). Every item
+// shown is recorded in the explorer's navigation history.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dialogs/dyn_property_page.h"
+#include "dialogs/history.h"
+#include "platform/afx/afxwin.h"
+#include "platform/vudure/entity_doc_item.h"
+
+class iStore_document;
+class CVQPropertyExplorer;
+
+// The page the program shows for an item, or null for the property page.
+using Explorer_page_factory = std::function<CWnd*(CVQPropertyExplorer& explorer, kernel::qItem& item, CWnd* parent)>;
+void set_explorer_page_factory(Explorer_page_factory factory);
+
+// Told after the explorer showed an item it recorded (the desktop list).
+class iExplorer_observer {
+public:
+  virtual ~iExplorer_observer() = default;
+  virtual void OnServerShown(CVQPropertyExplorer& explorer) = 0;
+};
+void set_explorer_observer(iExplorer_observer* observer) noexcept;
+
+// The data-server part of an explorer: the views' servers link to it.
+class CExplorerServer : public CFitServer {
+public:
+  explicit CExplorerServer(CVQPropertyExplorer& owner) : m_owner(&owner) {}
+  [[nodiscard]] CVQPropertyExplorer& owner() const noexcept { return *m_owner; }
+  bool CallServer(Fit_call& call) override;
+  [[nodiscard]] kernel::qItem* GetDocItem() const override;
+
+private:
+  CVQPropertyExplorer* m_owner;
+};
+
+class CVQPropertyExplorer : public CWnd {
+public:
+  static constexpr int kInfoBarHeight = 22;
+  static constexpr int kTreeWidth = 190;
+  static constexpr UINT kTreeId = 0x4B01;
+
+  CVQPropertyExplorer();
+  ~CVQPropertyExplorer() override;
+
+  BOOL Create(CWnd* parent, UINT id, iStore_document* document, kernel::qStore* store);
+  void OnInit(int, int);
+  // The store the explorer shows (null: nothing).
+  void SetStore(iStore_document* document, kernel::qStore* store);
+  // The document's store of the moment (it is replaced when another project opens).
+  [[nodiscard]] kernel::qStore* store() const;
+  [[nodiscard]] iStore_document* document() const noexcept { return m_pDocument; }
+
+  // Shows a server's item and records it in the history; null shows nothing.
+  void ShowServer(int, CFitServer* server, int flags);
+  // Shows the item of a store item.
+  void ShowItem(kernel::qItem* item);
+  void GoToHistoryItem(long id, bool record_visit);
+  [[nodiscard]] CFitServer* GetHistoryItemById(long id) const;
+  void GoBack();
+  void GoForward();
+  [[nodiscard]] CHistory& GetHistory() noexcept { return m_history; }
+  [[nodiscard]] RECT GetInfoBarRect(int screen) const;
+  [[nodiscard]] std::string GetCaption() const;
+  [[nodiscard]] kernel::qItem* current_item() const;
+  [[nodiscard]] CFitServer* current_server() const noexcept { return m_current.get(); }
+  [[nodiscard]] CWnd* GetActivePage() const noexcept { return m_pPage; }
+  [[nodiscard]] CDynPropertyPage* GetPropertyPage() const noexcept { return m_propertyPage.get(); }
+  [[nodiscard]] CWnd* GetTreeControl() noexcept { return m_tree.m_hWnd ? &m_tree : nullptr; }
+  [[nodiscard]] bool IsTreePaneVisible() const { return m_bTreeAvailable && m_tree.m_hWnd && m_tree.IsWindowVisible(); }
+  void UpdateTreeAvailability(bool available);
+  void UpdateFromSensor(int) { update_info_bar(); }
+  void RefreshTree();
+  void Serialize(CArchive&) {}
+  [[nodiscard]] CExplorerServer& GetServer() noexcept { return m_server; }
+
+  // Lets go of the selection of every view (the kernel's focus activator).
+  static void ClearSelection(void* container);
+
+protected:
+  afx_msg void OnPaint();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnSetFocus(CWnd*);
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void show(CFitServer* server, bool record);
+  void layout();
+  void update_info_bar();
+  void replace_page(kernel::qItem* item);
+  // Forgets what the explorer showed when the document's store was replaced.
+  void check_store();
+
+  CExplorerServer m_server;
+  CHistory m_history;
+  iStore_document* m_pDocument = nullptr;
+  kernel::qStore* m_pStore = nullptr;
+  counted_ptr<CFitServer> m_current;
+  CWnd m_tree;
+  bool m_bTreeAvailable = true;
+  CWnd* m_pPage = nullptr;
+  std::unique_ptr<CWnd> m_ownedPage;
+  std::unique_ptr<CDynPropertyPage> m_propertyPage;
+  bool m_bFillingTree = false;
+};

@@ -1,0 +1,164 @@
+// The platform's dialogs: the dialog base with its page signature, disabled
+// state and help topics; pages shown in a tab control; the modal sheet of
+// pages; dialog templates built in memory; focus keeping and the file list
+// of a folder.
+#ifndef KAVRA_VQPRP_VQ_DIALOGS_H
+#define KAVRA_VQPRP_VQ_DIALOGS_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afxwin.h"
+
+// A dialog template in memory: a caption, a size in dialog units, a font and
+// controls by window class.
+class Dialog_template {
+public:
+  Dialog_template(const std::string& caption, short cx, short cy, DWORD style, const std::string& font = "MS Shell Dlg",
+                  short point_size = 8);
+  void add(const std::string& window_class, const std::string& text, WORD id, short x, short y, short cx, short cy,
+           DWORD style);
+  [[nodiscard]] LPCDLGTEMPLATEA get() const;
+
+private:
+  void word(WORD w) { m_words.push_back(w); }
+  void text(const std::string& s);
+  void align();
+  std::vector<WORD> m_words;
+  WORD m_count_at = 0;
+};
+
+class CVQDialog : public CDialog {
+  DECLARE_DYNAMIC(CVQDialog)
+public:
+  explicit CVQDialog(UINT nIDTemplate = 0, CWnd* pParent = nullptr) : CDialog(nIDTemplate, pParent) {}
+
+  [[nodiscard]] virtual bool IsDisabled() const { return m_bDisabled; }
+  void SetDisabled(bool on) { m_bDisabled = on; }
+  [[nodiscard]] std::string GetPageSignature() const { return m_strPageSignature; }
+  void SetPageSignature(std::string s) { m_strPageSignature = std::move(s); }
+  [[nodiscard]] long getHelpTopicId() const { return m_nHelpTopic; }
+  void SetHelpTopicId(long topic) { m_nHelpTopic = topic; }
+  [[nodiscard]] std::string GetPopupTopicTextFile() const { return m_strPopupFile; }
+  void SetPopupTopicTextFile(std::string file) { m_strPopupFile = std::move(file); }
+  // Dialogs that lay out their controls themselves.
+  [[nodiscard]] int GetArrangeMode() const { return m_nArrangeMode; }
+  void SetArrangeMode(int mode) { m_nArrangeMode = mode; }
+  virtual void InitControlsManager() {}
+  virtual void SetCtrlsPos(int) {}
+
+protected:
+  bool m_bDisabled = false;
+  std::string m_strPageSignature;
+  long m_nHelpTopic = 0;
+  std::string m_strPopupFile;
+  int m_nArrangeMode = 0;
+};
+
+// The dialog a window belongs to: itself, else its nearest CVQDialog parent.
+CVQDialog* find_parent_vq_dialog(CWnd* window);
+
+// A page of a tab control: a child dialog.
+class CVQPage : public CVQDialog {
+  DECLARE_DYNAMIC(CVQPage)
+public:
+  explicit CVQPage(UINT nIDTemplate = 0) : CVQDialog(nIDTemplate, nullptr) {}
+  // The page's own end of the sheet's OK (data read back).
+  virtual void OnOK() { UpdateData(TRUE); }
+  void OnCancel() override {}
+  // Creates the page as a child of the tab control's parent.
+  virtual BOOL CreatePage(CWnd* parent);
+};
+
+// A tab control that shows one page at a time.
+class CVQDlgTabCtrl : public CWnd {
+public:
+  BOOL Create(CWnd* parent, const RECT& rect, UINT id);
+  int AddPage(const std::string& caption, int number, int, CVQPage* page, int, int);
+  void RemoveAllPages();
+  [[nodiscard]] int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+  [[nodiscard]] CVQPage* GetPage(int i) const {
+    return i >= 0 && i < GetPageCount() ? m_pages[static_cast<std::size_t>(i)].page : nullptr;
+  }
+  [[nodiscard]] CVQPage* GetLastActivatedPage() const { return GetPage(m_nActive); }
+  [[nodiscard]] int GetActiveIndex() const { return m_nActive; }
+  void ActivateTab(int index, int = 1, int = 0, void* = nullptr);
+  void SetFocus2ActivePage();
+  // Creates the page windows (as children of `host`) and places them in the display area.
+  void CreatePages(CWnd* host);
+  void LayoutPages();
+  [[nodiscard]] CSize LargestPage() const;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+  struct Entry {
+    std::string caption;
+    int number;
+    CVQPage* page;
+  };
+  std::vector<Entry> m_pages;
+  int m_nActive = -1;
+  CWnd* m_pHost = nullptr;
+};
+
+struct Multi_tab_ctrl_info {
+  int values[7] = {0, 0, 0, 0, 0, 0, 0};
+};
+
+// A modal dialog of pages in a tab control, with OK and Cancel.
+class CModalSheet : public CDialog {
+public:
+  CModalSheet(Multi_tab_ctrl_info& info, const std::string& caption, const std::string& ok, const std::string& cancel,
+              const std::string& fourth);
+  INT_PTR DoModal() override;
+  void EndModal(int result) { EndDialog(result); }
+  [[nodiscard]] CVQDlgTabCtrl& GetTabCtrl() { return m_tab; }
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+protected:
+  CVQDlgTabCtrl m_tab;
+  std::string m_caption, m_ok, m_cancel;
+  std::unique_ptr<Dialog_template> m_template;
+};
+
+// Keeps the focus window and gives the focus back to it at the end of its scope.
+class CFocusState {
+public:
+  explicit CFocusState(bool restore) : m_restore(restore), m_focus(::GetFocus()) {}
+  ~CFocusState() {
+    if (m_restore && m_focus && ::IsWindow(m_focus) && ::GetFocus() != m_focus) ::SetFocus(m_focus);
+  }
+  CFocusState(const CFocusState&) = delete;
+  CFocusState& operator=(const CFocusState&) = delete;
+
+private:
+  bool m_restore;
+  HWND m_focus;
+};
+
+// While raised, the framework does not restore the focus.
+class Lock_focus_restoring {
+public:
+  static inline int lock_focus_resoring_semaphore = 0;
+  Lock_focus_restoring() { ++lock_focus_resoring_semaphore; }
+  ~Lock_focus_restoring() { --lock_focus_resoring_semaphore; }
+  Lock_focus_restoring(const Lock_focus_restoring&) = delete;
+  Lock_focus_restoring& operator=(const Lock_focus_restoring&) = delete;
+};
+
+// The main view that had the focus, given back when a panel goes away.
+void StoreMainViewFocusState(HWND window);
+void RestoreMainViewFocusState();
+
+// One file of a folder.
+struct CVQFileEntryInfo {
+  std::string name;    // the file name
+  std::string folder;  // the folder, ending with a backslash
+};
+// The files of a folder matching a pattern, in name order, appended.
+void VQFilesList(const std::string& pattern, const std::string& folder, std::vector<CVQFileEntryInfo>& entries, int);
+[[nodiscard]] std::string VQFullNameFromPatchAndName(const std::string& folder, const std::string& name);
+
+#endif

@@ -1,0 +1,34 @@
+#include "platform/vudure/drag_drop.h"
+
+#include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
+
+namespace Clipboard_access_on_drag {
+
+bool can_paste_remote(qThread*, IVQDragNdrop& target, std::size_t item_count, int, int) {
+  return target.drop_store() != nullptr && item_count > 0;
+}
+
+bool paste_on_drop_from_other_app(qThread* thread, IVQDragNdrop& target, const std::vector<std::uint8_t>& items, int,
+                                  int, Clipboard_dnd_contract& contract) {
+  kernel::qStore* store = target.drop_store();
+  if (!store) {
+    contract.error = "the window takes no items";
+    return false;
+  }
+  kernel::store::Read_result result;
+  if (thread && thread->store_state) {
+    {
+      kernel::Store_write_scope scope(*thread);
+      result = kernel::paste_items_from_bytes(*store, items, kernel::kClipboardFormatStoreData, contract.created);
+    }
+    if (result.ok()) thread->commit_transaction(true, false);
+  } else {
+    result = kernel::paste_items_from_bytes(*store, items, kernel::kClipboardFormatStoreData, contract.created);
+  }
+  if (!result.ok()) contract.error = result.error;
+  return result.ok();
+}
+
+}  // namespace Clipboard_access_on_drag

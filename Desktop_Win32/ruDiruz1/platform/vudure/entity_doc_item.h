@@ -1,0 +1,44 @@
+// The document item of a store item: the data server through which windows
+// show one item. It outlives the item: once the item is deleted (or its store
+// is gone) GetQItem answers null and the document item is dead.
+#pragma once
+
+#include <memory>
+
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/vudure/doc_item.h"
+#include "platform/zoZE010/counted_ptr.h"
+
+class CEntityDocItem : public CFitServer, public Doc_item {
+public:
+  CEntityDocItem(kernel::qStore& store, const kernel::qItem& item);
+
+  // The live item, null once it is deleted.
+  [[nodiscard]] kernel::qItem* GetQItem() const override;
+  [[nodiscard]] kernel::qItem* GetDocItem() const override { return GetQItem(); }
+  [[nodiscard]] const kernel::qType* GetEntityType() const;
+  [[nodiscard]] kernel::Item_id item_id() const noexcept { return m_id; }
+  [[nodiscard]] kernel::qStore& store() const noexcept { return *m_store; }
+
+  // A new communicator on the item: a server whose data object is the item.
+  [[nodiscard]] static counted_ptr<CEntityDocItem> CreateItemCommunicator(kernel::qStore& store,
+                                                                          const kernel::qItem& item);
+  // The same for a shape: the shared handle holds one counted reference; null without item.
+  [[nodiscard]] static std::shared_ptr<Doc_item> CreateItemCommunicator(kernel::qItem* item);
+
+private:
+  kernel::qStore* m_store;  // compared, never used once the item is gone
+  kernel::Item_id m_id;
+  kernel::qItem_ptr m_item;  // a store marks its items deleted when it goes
+};
+
+// A document port: a view of a set of items from a root (here the root item only).
+class CEntityDocPort : public CFitServer {
+public:
+  CEntityDocPort(kernel::qStore& store, const kernel::qItem& root) : m_root(store, root) {}
+  [[nodiscard]] kernel::qItem* GetRootItem() const { return m_root.GetQItem(); }
+
+private:
+  CEntityDocItem m_root;
+};

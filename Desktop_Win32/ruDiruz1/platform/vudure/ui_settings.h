@@ -1,0 +1,24 @@
+// The drawing framework's user-interface settings: the mode word (bit 2 panel
+// mode: bars live as docking panels; bit 4 flat look) and a few sizes.
+#pragma once
+
+namespace ui_mode {
+inline constexpr unsigned panels = 0x2;
+inline constexpr unsigned flat = 0x4;
+}  // namespace ui_mode
+
+[[nodiscard]] unsigned GetUIMode() noexcept;
+void SetUIMode(unsigned mode) noexcept;
+
+class User_interface_settings {
+public:
+  static User_interface_settings& instance();
+  [[nodiscard]] int width_of_position_indicator_at_status_bar() const noexcept { return m_position_width; }
+  void set_width_of_position_indicator_at_status_bar(int width) noexcept { m_position_width = width; }
+  [[nodiscard]] bool try_to_find_local_default_charset() const noexcept { return m_local_charset; }
+  void set_try_to_find_local_default_charset(bool on) noexcept { m_local_charset = on; }
+
+private:
+  int m_position_width = 180;
+  bool m_local_charset = false;
+};

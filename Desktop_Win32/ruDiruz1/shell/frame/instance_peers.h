@@ -1,0 +1,16 @@
+#pragma once
+// Who sent a window message: the process of a window, and whether that
+// process runs as the same user, and as this same program.
+
+#include <windows.h>
+
+#include <string>
+
+[[nodiscard]] DWORD window_process(HWND window);
+// The user account of a process, as its security identifier in text; empty when unknown.
+[[nodiscard]] std::string process_user(DWORD process_id);
+[[nodiscard]] bool same_user_process(DWORD process_id);
+// Same user and the same program file as this process.
+[[nodiscard]] bool same_program_process(DWORD process_id);
+// Brings a window to the front even when another thread has the input.
+void bring_window_to_front(HWND window);

@@ -1,0 +1,123 @@
+#include "spreadsheet/knobs/gantt_selector.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/shape_manager.h"
+#include "spreadsheet/knobs/knob_graphics.h"
+
+// --- the row separator ---
+
+Between_rows_shape::Between_rows_shape(CShapeManager* manager) : CEntityDrawObject(nullptr, 0, manager) {
+  SetTemplateKey(knob_template::gantt_shape);
+  SetShapeFlags(shape_flag::not_selectable, true);
+}
+
+Vu_rect Between_rows_shape::GetRect(const CDrawArea* area, bool) const {
+  return area ? area->GetLogDrawingRect() : Vu_rect{};
+}
+
+std::intptr_t Between_rows_shape::OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) {
+  m_events.push_back(code);
+  if (code != gantt_shape_event::separator_line) return CEntityDrawObject::OnEvent(code, first, second);
+  const auto* line = reinterpret_cast<const Row_separator_line*>(first);
+  if (line && (line->flags & 1)) {
+    m_color = line->color;
+    m_width = line->width;
+    m_style = line->style;
+    SetDOFlags(4, line->do_flags != 0);
+  } else {
+    m_color = 0x808080;  // the button-shadow colour
+    m_width = 1;
+    m_style = 0;
+    SetDOFlags(4, true);
+  }
+  return 1;
+}
+
+// --- the selector ---
+
+namespace {
+
+kernel::qItem* row_item(const Gantt_selector_row& row) {
+  return row.row && !row.row->is_group_entry() ? row.row->item : nullptr;
+}
+
+}  // namespace
+
+bool Gantt_selector::is_selectable_row(const Gantt_selector_row& row) const {
+  return row.row && row.kind != 2 && row.kind != 3;
+}
+
+void Gantt_selector::select_row(Gantt_selector_row row, CDrawArea* area, int mode) {
+  if (!row.row) return;
+  row.row->flags |= kernel::tree_flags::selected;
+  kernel::qItem* item = row_item(row);
+  if (!item) return;
+  if (mode == 0) m_selected.clear();
+  if (std::find(m_selected.begin(), m_selected.end(), item->GetId()) == m_selected.end())
+    m_selected.push_back(item->GetId());
+  kernel::focus_activator.selected_item = item->GetId();
+  kernel::focus_activator.multi_selection = mode != 0;
+  kernel::focus_activator.pending = true;
+}
+
+void Gantt_selector::unselect_row(Gantt_selector_row row) {
+  if (!row.row) return;
+  row.row->flags &= static_cast<std::uint16_t>(~kernel::tree_flags::selected);
+  if (kernel::qItem* item = row_item(row)) std::erase(m_selected, item->GetId());
+}
+
+void Gantt_selector::restore_selection(CDrawArea* area) {
+  if (!area || !area->GetShapeManager()) return;
+  CShapeManager* manager = area->GetShapeManager();
+  for (CShape* s = manager->get_first(); s; s = manager->get_next(s)) {
+    const kernel::qItem* item = s->GetQItem();
+    if (item && std::find(m_selected.begin(), m_selected.end(), item->GetId()) != m_selected.end() &&
+        s->CanBeSelected(*area))
+      area->mark_shape_as_selected(s, true);
+  }
+}
+
+bool Gantt_selector::select_shape(CDrawArea* area, CShape* shape, std::uint32_t flags) {
+  if (!shape) return false;
+  if (!(flags & select_flag::extend)) m_selected.clear();
+  if (const kernel::qItem* item = shape->GetQItem();
+      item && std::find(m_selected.begin(), m_selected.end(), item->GetId()) == m_selected.end())
+    m_selected.push_back(item->GetId());
+  return true;
+}
+
+bool Gantt_selector::select_single(CDrawArea* area, kernel::qItem* item, std::uint32_t flags) {
+  if (!item) return false;
+  if (!(flags & select_flag::extend)) m_selected.clear();
+  m_selected.push_back(item->GetId());
+  return true;
+}
+
+bool Gantt_selector::unselect_shape(CDrawArea*, CShape* shape) {
+  if (const kernel::qItem* item = shape ? shape->GetQItem() : nullptr) std::erase(m_selected, item->GetId());
+  return true;
+}
+
+bool Gantt_selector::select_all(CDrawArea*) { return false; }
+
+bool Gantt_selector::clear_selection(CDrawArea*) {
+  m_selected.clear();
+  return true;
+}
+
+void Gantt_selector::clear_marks(CDrawArea*) { m_selected.clear(); }
+
+void register_gantt_column_graphics() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterDrawObjectCreator([](CShapeManager* manager) -> CShape* { return new Between_rows_shape(manager); },
+                              knob_draw_object::row_separator);
+    Graph_resources::get_instance().GetGraphicsManager().add_custom_tool(knob_custom_tool::gantt_selector,
+                                                                         [] { return new Gantt_selector(); });
+  });
+}

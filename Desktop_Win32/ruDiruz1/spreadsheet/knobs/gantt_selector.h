@@ -1,0 +1,114 @@
+// The two pieces of the Gantt tools that the Gantt knob calls: the row
+// selector (custom tool 113), which marks rows and their shapes selected and
+// restores them after a rebuild, and the row-separator shape (draw object
+// 63), the knob's own shape in the Gantt column, which receives the row
+// events of the column.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/kernel/object_model/q_value.h"
+#include "platform/kernel/tree_data/tree_data_item.h"
+#include "platform/vudure/area_interfaces.h"
+#include "platform/vudure/draw_objects.h"
+
+// Row events of the Gantt shape (first, second): a row measured above the
+// laid-out rows ({y, h, -1}), appended below them, removed at the window's
+// start and end, moved (window index, dy), placed at a window index (index,
+// {y, h, -1}), removed at an index (index, flag), the separator line record,
+// a row height set (index, height), laid out again (index, {y, h, -1}).
+namespace gantt_shape_event {
+inline constexpr std::int32_t measured = 10600;
+inline constexpr std::int32_t appended = 10601;
+inline constexpr std::int32_t removed_first = 10602;
+inline constexpr std::int32_t removed_last = 10603;
+inline constexpr std::int32_t moved = 10604;
+inline constexpr std::int32_t placed = 10605;
+inline constexpr std::int32_t removed_at = 10606;
+inline constexpr std::int32_t separator_line = 10607;
+inline constexpr std::int32_t height_set = 10608;
+inline constexpr std::int32_t laid_out = 10610;
+}  // namespace gantt_shape_event
+
+// The row record the events carry: {top y, height, -1}.
+struct Gantt_row_band {
+  std::int32_t y = 0;
+  std::int32_t height = 0;
+  std::int32_t end = -1;
+};
+
+// The separator line of a spreadsheet's rows (the record of its item): bit 0
+// of the flag word says it is set.
+struct Row_separator_line {
+  std::uint32_t flags = 0;
+  std::uint32_t color = 0;
+  std::int32_t width = 1;
+  std::int32_t style = 0;
+  std::uint8_t do_flags = 1;
+};
+
+// Draw object 63: draws the separator lines between table rows across the
+// chart area. It handles the separator line record itself; every other
+// event goes to the entity draw object.
+class Between_rows_shape : public CEntityDrawObject {
+public:
+  explicit Between_rows_shape(CShapeManager* manager);
+  std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
+  [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool) const override;
+  [[nodiscard]] bool CanBeSelected(const CDrawArea&) const override { return false; }
+  [[nodiscard]] int HitTest(Vu_point, const CDrawArea&) const override { return hit_code::none; }
+  void Draw(Vu_canvas& dc, CDrawArea& area) override {}
+
+  [[nodiscard]] std::uint32_t line_color() const noexcept { return m_color; }
+  [[nodiscard]] std::int32_t line_width() const noexcept { return m_width; }
+  [[nodiscard]] std::int32_t line_style() const noexcept { return m_style; }
+  // Events received, by code, for the tests of the column.
+  [[nodiscard]] const std::vector<std::int32_t>& events() const noexcept { return m_events; }
+
+private:
+  std::uint32_t m_color = 0;
+  std::int32_t m_width = 1;
+  std::int32_t m_style = 0;
+  std::vector<std::int32_t> m_events;
+};
+
+// The row a selector is asked about: its tree record and its shape kind.
+struct Gantt_selector_row {
+  kernel::Tree_data_item* row = nullptr;
+  int kind = 0;
+};
+
+// Custom tool 113.
+class Gantt_selector : public Area_shapes_selector {
+public:
+  // Rows of kind 2 (baselines) and 3 (nothing) are not selectable.
+  [[nodiscard]] virtual bool is_selectable_row(const Gantt_selector_row& row) const;
+  // Marks the row selected (flag 0x8000) and tells the focus activator;
+  // mode 0 replaces the focus item, 2 adds to a multiple selection.
+  virtual void select_row(Gantt_selector_row row, CDrawArea* area, int mode);
+  virtual void unselect_row(Gantt_selector_row row);
+  // Selects the remembered rows again after a rebuild and marks their shapes.
+  virtual void restore_selection(CDrawArea* area);
+
+  // Area_shapes_selector: the area's own selection.
+  bool select_shape(CDrawArea* area, CShape* shape, std::uint32_t flags) override;
+  bool select_single(CDrawArea* area, kernel::qItem* item, std::uint32_t flags) override;
+  bool unselect_shape(CDrawArea* area, CShape* shape) override;
+  bool select_all(CDrawArea* area) override;
+  bool clear_selection(CDrawArea* area) override;
+  bool select_area_item(CDrawArea* area) override { return false; }
+  void clear_marks(CDrawArea* area) override;
+  bool delete_selected(CDrawArea* area) override { return false; }
+  void show_marks(CDrawArea* area, bool on) override {}
+
+  // The items of the rows selected, in selection order.
+  [[nodiscard]] const std::vector<kernel::Item_id>& selected_items() const noexcept { return m_selected; }
+
+private:
+  std::vector<kernel::Item_id> m_selected;
+};
+
+// Registers draw object 63 and custom tool 113 with the shared graphics
+// manager (once).
+void register_gantt_column_graphics();

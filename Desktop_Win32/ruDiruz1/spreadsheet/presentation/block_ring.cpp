@@ -1,1 +1,0 @@
-#include "spreadsheet/presentation/block_ring.h"

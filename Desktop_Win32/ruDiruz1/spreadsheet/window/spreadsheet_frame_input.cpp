@@ -1,0 +1,591 @@
+// The frame's mouse and keys: what a press, a drag, a key or a typed
+// character does to the table, and the in-place editor of one cell.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/zoZE010/variant.h"
+#include "spreadsheet/window/delayed_editor_start.h"
+#include "spreadsheet/window/spreadsheet_frame.h"
+#include "spreadsheet/window/table_cell_source.h"
+
+namespace cw = command_word;
+
+namespace {
+
+constexpr int min_column_pixels = 20;
+constexpr int min_row_pixels = 15;
+constexpr int drag_threshold = 3;  // pixels a press moves before it drags
+
+bool is_text_like(Cell_type type) noexcept {
+  return type == Cell_type::text || type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree ||
+         type == Cell_type::date;
+}
+
+bool is_cell_area(std::uint32_t area) noexcept {
+  switch (area) {
+    case sheet_hit::cell:
+    case sheet_hit::collapsed_box:
+    case sheet_hit::expanded_box:
+    case sheet_hit::combo_button:
+    case sheet_hit::date_button:
+    case sheet_hit::dictionary_button:
+    case sheet_hit::numbering:
+    case sheet_hit::color_button:
+    case sheet_hit::pattern_button:
+    case sheet_hit::sline_button:
+    case sheet_hit::windows_line_button:
+    case sheet_hit::bitmap_button:
+    case sheet_hit::font_button:
+    case sheet_hit::text_cell:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Vu_point rect_start(const Sheet_layout& layout, const Vu_rect& r) noexcept {
+  // cells are set as (column start, row start, column end, row end) along the axes
+  return layout.is_transposed() ? Vu_point{r.top, r.left} : Vu_point{r.left, r.top};
+}
+
+}  // namespace
+
+void Spreadsheet_frame::hit_layout(Sheet_column_set& columns, Sheet_layout& layout) {
+  update_layout(columns, layout);
+  layout.settings.current_column = current_column();
+}
+
+int Spreadsheet_frame::current_column() const {
+  const Data_set_spreadsheet_presenter_with_sensors* p = const_cast<Spreadsheet_table&>(m_table).presenter();
+  if (!p) return -1;
+  const int c = p->layout().current_column;
+  return c >= 0 && c < m_table.column_count() ? c : -1;
+}
+
+int Spreadsheet_frame::current_window_row() const {
+  const long current = m_table.current_row();
+  if (current < 0) return -1;
+  const long row = current - m_table.top_row();
+  iSheet_rows& rows = const_cast<Spreadsheet_table&>(m_table).rows();
+  return row >= 0 && row < rows.row_count() ? static_cast<int>(row) : -1;
+}
+
+std::uint32_t Spreadsheet_frame::hit_test(Vu_point point, Sheet_cell_ref& cell, Vu_rect& rect, std::uint32_t* flags) {
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  std::uint32_t zone = 0;
+  if (flags) *flags = 0;
+  return layout.hit_test(point, zone, cell, rect, 0, flags);
+}
+
+bool Spreadsheet_frame::multiselection() const {
+  return m_table.multi_select() ||
+         (const_cast<Spreadsheet_table&>(m_table).data_set_sheet().options & sheet_option::multiselection) != 0;
+}
+
+// A plain click selects the cell and its row, Shift extends from the
+// origin, Ctrl toggles the row when several may be selected.
+void Spreadsheet_frame::select_at(int column, int row, unsigned keys) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p) return;
+  const bool multi = multiselection();
+  if (row >= 0 && row < p->visible_rows() && !p->row(row).item.item) {
+    // a group row selects nothing; it becomes the current row
+    p->set_current_cell(0, column, row);
+    return;
+  }
+  if ((keys & frame_mods::control) && multi)
+    p->click_row(column, row, true, 0);
+  else if ((keys & frame_mods::shift) && multi)
+    p->select_range_to_row(column, row);
+  else
+    p->click_row(column, row, false, 0);
+}
+
+bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
+  Ascii_editor_delayed_runner::instance().cancel();
+  m_press = {};
+  if (m_edit) {
+    if (const Vu_rect r = editor_rect();
+        point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+      return false;  // a press inside the editor stays with it
+    end_edit(true);
+  }
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || !m_table.contract() || !m_table.contract()->preset) return false;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t zone = 0, flags = 0;
+  std::uint32_t area = layout.hit_test(point, zone, cell, rect, 0, &flags);
+  // a modified click on the current cell selects and never starts editing
+  if (area == sheet_hit::text_cell && (keys & (frame_mods::shift | frame_mods::control | frame_mods::alt)))
+    area = sheet_hit::cell;
+  m_press = {area, cell, rect, point, keys, true, false};
+  if (flags & sheet_hit_flag::beyond_last_row) return false;  // below the rows: nothing
+  switch (area) {
+    case sheet_hit::cell: {
+      select_at(cell.column, cell.row, keys);
+      // a check box toggles only inside its centred square
+      if (m_table.rows().row_count() > 0 && layout.cell_type_at(cell.column, cell.row) == Cell_type::check_box) {
+        Vu_rect device = rect;
+        layout.to_device_rect(device, layout.get_cells_rect({cell.column, cell.row, cell.column, cell.row}, device, 0));
+        device = normalized(device);
+        const int side = std::min(device.width(), device.height());
+        const int half = side > 100 ? 50 : side / 2;
+        const int cx = (device.left + device.right) / 2, cy = (device.top + device.bottom) / 2;
+        if (std::abs(point.x - cx) <= half && std::abs(point.y - cy) <= half &&
+            p->is_cell_enabled(cell.column, cell.row))
+          p->apply_user_input(cell.column, cell.row);
+      }
+      return true;
+    }
+    case sheet_hit::collapsed_box: {
+      const Command_record record{0, cell.row};
+      p->on_expand_command(cw::make(cw::expand_row), &record);
+      return true;
+    }
+    case sheet_hit::expanded_box: {
+      const Command_record record{0, cell.row};
+      p->on_collapse_command(cw::make(cw::collapse_row), &record);
+      return true;
+    }
+    case sheet_hit::numbering:
+      if ((keys & frame_mods::control) && multiselection())
+        p->click_row(cell.column, cell.row, true, 0);
+      else if (keys & frame_mods::shift)
+        p->select_range_to_row(cell.column, cell.row);
+      else
+        p->select_cell_row(cell.column, cell.row, false);
+      return true;
+    default:
+      // headers, grips and the current text cell act on the move or the release
+      return false;
+  }
+}
+
+void Spreadsheet_frame::drag_to(Vu_point point) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p) return;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  Vu_point at = point;
+  layout.device_to_logical_point(at);
+  const Vu_point start = rect_start(layout, m_press.rect);
+  const std::int32_t c = layout.column_axis_of(at), r = layout.row_axis_of(at);
+  // pixel minimums in layout units at the zoom
+  const Sheet_zoom z = sheet_zoom();
+  const auto units = [&](int px) {
+    return static_cast<std::int32_t>(std::int64_t{px} * z.ratio.x / std::max(1, z.zoom));
+  };
+  const int column = m_press.cell.column, row = m_press.cell.row;
+  switch (m_press.area) {
+    case sheet_hit::row_grip:
+      p->set_row_height_at(row, std::max(r - start.y, units(min_row_pixels)));
+      break;
+    case sheet_hit::column_grip:
+      p->set_column_width(column, std::max(c - start.x, units(min_column_pixels)), false);
+      m_table.request_tool_after_click(true, false);
+      break;
+    case sheet_hit::band_column_grip: {
+      const Vu_point end = layout.is_transposed() ? Vu_point{m_press.rect.bottom, m_press.rect.right}
+                                                  : Vu_point{m_press.rect.right, m_press.rect.bottom};
+      p->set_column_width(column, std::max(end.x - c, units(min_column_pixels)), false);
+      m_table.request_tool_after_click(true, false);
+      break;
+    }
+    case sheet_hit::corner_grip:
+      p->set_cell_extent(column, row, std::max(c - start.x, units(min_column_pixels)),
+                         std::max(r - start.y, units(min_row_pixels)));
+      break;
+    default:
+      if (is_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {
+        Sheet_cell_ref cell;
+        Vu_rect rect;
+        std::uint32_t zone = 0;
+        if (layout.hit_test(point, zone, cell, rect, 0, nullptr) == sheet_hit::cell)
+          p->extend_multiselection(cell.column, cell.row);
+      }
+      break;
+  }
+}
+
+bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) {
+  if (!m_press.active || !left_held) return false;
+  if (!m_press.dragged) {
+    if (std::abs(point.x - m_press.point.x) <= drag_threshold && std::abs(point.y - m_press.point.y) <= drag_threshold)
+      return false;
+    m_press.dragged = true;
+  }
+  drag_to(point);
+  return true;
+}
+
+bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
+  if (!m_press.active) return false;
+  const Press press = m_press;
+  m_press = {};
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  bool acted = false;
+  if (p && !press.dragged) {
+    if (press.area == sheet_hit::header && press.cell.column >= 0) {
+      p->sort_by_column(press.cell.column, (press.keys & frame_mods::shift) ? 1 : 0);
+      acted = true;
+    } else if (press.area == sheet_hit::text_cell && p->is_cell_enabled(press.cell.column, press.cell.row)) {
+      // the editor opens after the pause unless a double click, a drag or a key takes over
+      Ascii_editor_delayed_runner::instance().schedule(
+          Ascii_editor_delayed_runner::click_delay_ms, &m_table, press.cell.column, press.cell.row, {},
+          Ascii_editor_delayed_runner::click_options, {press.point.x, press.point.y});
+    }
+  }
+  (void)point;
+  m_table.finish_left_button_interaction();
+  return acted;
+}
+
+bool Spreadsheet_frame::on_l_button_dbl_clk(Vu_point, unsigned) {
+  Ascii_editor_delayed_runner::instance().cancel();
+  m_press = {};
+  return false;
+}
+
+bool Spreadsheet_frame::on_r_button_down(Vu_point point, unsigned) {
+  Ascii_editor_delayed_runner::instance().cancel();
+  if (m_edit) end_edit(true);
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p) return false;
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t flags = 0;
+  const std::uint32_t area = hit_test(point, cell, rect, &flags);
+  if ((area == sheet_hit::cell || area == sheet_hit::collapsed_box || area == sheet_hit::text_cell) &&
+      !(flags & sheet_hit_flag::beyond_last_row) && m_table.rows().row_count() > 0) {
+    p->select_row_unless_marked(cell.column, cell.row);
+    return true;
+  }
+  return false;
+}
+
+int Spreadsheet_frame::cursor_at(Vu_point point) {
+  if (!m_table.contract() || !m_table.contract()->preset) return frame_cursor::arrow;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t zone = 0;
+  const std::uint32_t area = layout.hit_test(point, zone, cell, rect, 0, nullptr);
+  const bool upright = !layout.is_transposed();
+  switch (area) {
+    case sheet_hit::row_grip:
+      return upright ? frame_cursor::size_ns : frame_cursor::size_we;
+    case sheet_hit::column_grip:
+    case sheet_hit::band_column_grip:
+      return upright ? frame_cursor::size_we : frame_cursor::size_ns;
+    case sheet_hit::corner_grip:
+      return upright ? frame_cursor::size_nwse : frame_cursor::size_nesw;
+    case sheet_hit::numbering:
+      return frame_cursor::numbering;
+    default:
+      return frame_cursor::arrow;
+  }
+}
+
+// --- keys ---
+
+void Spreadsheet_frame::navigate(std::uint32_t command, std::uint32_t modifiers) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p) return;
+  p->run_navigation_command(cw::make(command, modifiers));
+  ensure_column_visible(current_column());
+  if (m_host) m_host->invalidate();
+}
+
+void Spreadsheet_frame::ensure_column_visible(int column) {
+  if (column < 0 || column >= m_table.column_count()) return;
+  const Sheet_zoom z = sheet_zoom();
+  std::int32_t start = 0;
+  for (int c = 0; c < column; ++c) start += z.pixels_x(m_table.column_width(c));
+  const std::int32_t end = start + z.pixels_x(m_table.column_width(column));
+  const std::int32_t width = std::max(1, m_view.width());
+  if (start < m_scroll_x)
+    scroll_x_to(start);
+  else if (end > m_scroll_x + width)
+    scroll_x_to(std::min(start, end - width));
+}
+
+bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
+  Ascii_editor_delayed_runner::instance().cancel();
+  if (m_edit) return edit_key_down(key, control, shift);
+  const long current = m_table.current_row();
+  const long page = rows_in_view();
+  const std::uint32_t mods = (shift ? cw::shift : 0u) | (control ? cw::ctrl : 0u);
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  const int row = current_window_row(), column = current_column();
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  const Cell_type type = row >= 0 && column >= 0 ? layout.cell_type_at(column, row) : Cell_type::automatic;
+  std::int32_t level = 1;
+  const std::uint32_t marks = row >= 0 && column >= 0 ? layout.cell_marks(column, row, level, 0) : 0;
+  const bool has_cell = p && row >= 0 && column >= 0;
+  switch (key) {
+    case frame_key::down:
+      return move_current(current + 1);
+    case frame_key::up:
+      return move_current(std::max<long>(0, current - 1));
+    case frame_key::page_down:
+      return move_current(std::max<long>(0, current) + page);
+    case frame_key::page_up:
+      return move_current(std::max<long>(0, current - page));
+    case frame_key::home:
+      if (control) return move_current(0);
+      if (!has_cell) return scroll_x_to(0);
+      navigate(cw::first_column);
+      return true;
+    case frame_key::end:
+      if (control) return move_current(m_table.total_rows() - 1);
+      if (!has_cell) return scroll_x_to(horizontal_scrollbar().max);
+      navigate(cw::last_column);
+      return true;
+    case frame_key::left:
+      if (!has_cell) return scroll_x_to(m_scroll_x - std::max(1, m_view.width() / 10));
+      if ((marks & sheet_cell_mark::after_tree_column) && !control)
+        navigate(cw::previous_column);
+      else if (marks & sheet_cell_mark::expanded_node)
+        p->on_collapse_command(cw::make(cw::collapse_current));
+      else
+        navigate(cw::parent_row);
+      changed();
+      return true;
+    case frame_key::right:
+      if (!has_cell) return scroll_x_to(m_scroll_x + std::max(1, m_view.width() / 10));
+      if (!(marks & sheet_cell_mark::collapsed_node) || ((marks & sheet_cell_mark::before_grip_column) && !control))
+        navigate(cw::next_column);
+      else
+        p->on_expand_command(cw::make(cw::expand_current));
+      changed();
+      return true;
+    case frame_key::tab:
+      if (!has_cell) return false;
+      navigate(shift ? cw::previous_column : cw::next_column);
+      return true;
+    case frame_key::f2:
+      if (shift || control || !has_cell || !is_text_like(type)) return false;
+      return start_text_editor(column, row, {}, edit_option::select_all);
+    case frame_key::enter:
+      if (m_table.searching()) {
+        m_table.end_type_to_search();
+        return true;
+      }
+      if (p) p->on_confirm_command(cw::make(cw::confirm, mods));
+      return false;
+    case frame_key::escape:
+      if (m_table.searching()) {
+        m_table.end_type_to_search();
+        return true;
+      }
+      if (p) p->on_cancel_command(cw::make(cw::cancel));
+      return false;
+    case frame_key::space:
+      if (!has_cell || type != Cell_type::check_box) return false;
+      if (p->is_cell_enabled(column, row)) p->apply_user_input(column, row);
+      return true;
+    case frame_key::del:
+      if (!p) return false;
+      p->on_delete_key(cw::make(cw::delete_item));
+      return true;
+    case 'A':
+      if (!control || !p) return false;
+      navigate(cw::select_all, mods);
+      return true;
+    case 'C':
+      return control && copy();
+    case 'V':
+      return control && paste();
+    case 'F':
+    case 'I':
+      if (!control || !has_cell || !is_text_like(type) || m_table.rows().row_count() == 0) return false;
+      m_table.type_to_search({}, column);
+      if (m_host) m_host->invalidate();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Spreadsheet_frame::on_char(unsigned character, bool control) {
+  if (m_edit) {
+    if (!m_edit->text.on_char(character)) return false;
+    if (m_host) m_host->invalidate();
+    return true;
+  }
+  Ascii_editor_delayed_runner::instance().cancel();
+  if (m_table.searching()) return m_table.search_char(character, control);
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  const int row = current_window_row(), column = current_column();
+  if (!p || row < 0 || column < 0 || control) return false;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  const Cell_type type = layout.cell_type_at(column, row);
+  if (!is_text_like(type) || (type == Cell_type::date && character == frame_key::space)) return false;
+  // Tab, Enter, Escape and "." never start an edit or a search
+  if (character == frame_key::tab || character == frame_key::enter || character == frame_key::escape ||
+      character == '.')
+    return false;
+  const std::string text = character >= 32 ? utf8_of(character) : std::string();
+  // the column's "iSearch": typing searches instead of editing
+  const kernel::Column_preset_definition* preset = m_table.contract() ? m_table.contract()->preset : nullptr;
+  const kernel::Column_definition_record* def = preset && column < static_cast<int>(preset->columns.size())
+                                                    ? &preset->columns[static_cast<std::size_t>(column)]
+                                                    : nullptr;
+  const bool tree_like = type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree;
+  const bool search =
+      def && ((def->is_default_isearch() && tree_like) || (def->is_auto_isearch() && !def->is_fast_edit()));
+  if (search) {
+    if (text.empty() || m_table.rows().row_count() == 0) return false;
+    m_table.type_to_search(text, column);
+    if (m_host) m_host->invalidate();
+    return true;
+  }
+  return start_text_editor(column, row, text, 0);
+}
+
+// --- the clipboard ---
+
+std::string Spreadsheet_frame::selection_text() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || m_table.total_rows() == 0) return {};
+  bool any = false;
+  for (int r = 0; r < p->visible_rows() && !any; ++r) any = p->is_row_selected(m_table.top_row() + r);
+  const int current = current_window_row();
+  const kernel::qItem* item = current >= 0 ? p->row(current).item.item : nullptr;
+  if (!any && !item) return {};
+  // rows scrolled out keep their marks in the index: the filter reads the marks
+  return m_table.export_text([&](const kernel::Tree_data_item& t) {
+    if (t.flags & kernel::tree_flags::selected) return true;
+    return !any && item && t.item == item && !t.is_group_entry();
+  });
+}
+
+bool Spreadsheet_frame::copy() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || p->is_clipboard_disabled()) return false;
+  const std::string text = selection_text();
+  if (text.empty()) return false;
+  const bool items = p->copy_selection() != 0;
+  if (m_host) m_host->clipboard_text(text, !items);
+  return true;
+}
+
+bool Spreadsheet_frame::paste() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || p->paste_clipboard() == 0) return false;
+  changed();
+  return true;
+}
+
+// --- the in-place editor ---
+
+Vu_rect Spreadsheet_frame::editor_rect() {
+  if (!m_edit) return {};
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  const int column = m_edit->column, row = m_edit->row;
+  if (row < 0 || row >= layout.stored_row_count || column < 0 || column >= layout.column_count) return {};
+  Vu_rect r;
+  const std::uint32_t code = layout.get_cells_rect({column, row, column, row}, r, 0);
+  layout.to_device_rect(r, code);
+  r = normalized(r);
+  // what shows of the band that holds the column
+  Vu_rect area;
+  layout.data_area_rect(area, 0);
+  if (!intersect(r, r, normalized(area))) return {};
+  // one pixel off the left, the top and the right of the cell
+  r = {r.left + 1, r.top + 1, r.right - 1, r.bottom};
+  if (m_edit->cell_type == Cell_type::tree) {
+    const Sheet_row* sr = m_table.rows().row_at(row);
+    const std::int32_t indent = layout.scaled_width();
+    r.left += indent / 2 + indent * std::max(sr ? sr->level : 1, 1) + indent - 1;
+  }
+  return r.is_empty() ? Vu_rect{} : r;
+}
+
+bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string& text, int options) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || row < 0 || row >= m_table.rows().row_count() || column < 0 || column >= m_table.column_count())
+    return false;
+  if (!p->is_cell_enabled(column, row)) return false;
+  if (m_edit) end_edit(true);
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  Frame_cell_edit edit;
+  edit.column = column;
+  edit.row = row;
+  edit.cell_type = layout.cell_type_at(column, row);
+  const std::string old = m_table.cell_text(column, row);
+  // a typed start text is a change already
+  const bool typed = !text.empty();
+  edit.text.load(old, typed ? text : old, (options & edit_option::select_all) != 0, typed);
+  m_edit = std::move(edit);
+  if (editor_rect().is_empty()) {
+    m_edit.reset();  // no visible area: no edit
+    return false;
+  }
+  if (m_host) m_host->invalidate();
+  return true;
+}
+
+bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
+  if (!m_edit) return true;
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  std::optional<variant> value;
+  if (commit && p && m_edit->text.in_user_input()) {
+    if (m_edit->cell_type != Cell_type::date) {
+      value = variant(m_edit->text.text().c_str());
+    } else if (vq_date date; vq_date::Parse(vq_string(m_edit->text.text()), date) && !date.IsNull()) {
+      value = variant(date);
+    } else if (keep_bad_date) {
+      return false;  // no date: the text stays in the editor to be mended, or dropped with Escape
+    }
+  }
+  const Frame_cell_edit edit = std::move(*m_edit);
+  m_edit.reset();
+  if (value) p->apply_cell_value(edit.column, edit.row, *value);
+  if (m_host) m_host->invalidate();
+  return true;
+}
+
+bool Spreadsheet_frame::edit_key_down(unsigned key, bool control, bool shift) {
+  switch (key) {
+    case frame_key::enter:
+      if (end_edit(true, true)) navigate(cw::row_down, 0x2000);
+      return true;
+    case frame_key::escape:
+      m_edit->text.reload();
+      end_edit(false);
+      return true;
+    case frame_key::tab:
+      if (control) return false;
+      if (end_edit(true, true)) navigate(shift ? cw::previous_column : cw::next_column);
+      return true;
+    case frame_key::up:
+      if (end_edit(true, true)) navigate(cw::row_up);
+      return true;
+    case frame_key::down:
+      if (end_edit(true, true)) navigate(cw::row_down);
+      return true;
+    default:
+      if (!m_edit->text.on_key(key, shift, control)) return false;
+      if (m_host) m_host->invalidate();
+      return true;
+  }
+}

@@ -1,0 +1,87 @@
+#include "spreadsheet/window/table_graphics.h"
+
+#include <charconv>
+
+#include "platform/kernel/basic/basic_variant.h"
+#include "platform/vudure/draw_objects.h"
+#include "platform/vudure/shape_manager.h"
+
+namespace {
+
+// The column's time origin: the date its expression gives on the root item,
+// a day before it, at midnight; the first of this year's January without one.
+vq_date time_origin(const kernel::Column_definition_record& column, kernel::qItem* root,
+                    kernel::iRow_evaluator& evaluator) {
+  vq_date origin(2000, 1, 1);
+  const std::string* e = column.get_expression_def(0, gantt_column_expr::time_origin);
+  kernel::Property_value v;
+  vq_date d;
+  if (e && root && evaluator.evaluate(*root, *e, v) && v.as_date() && vq_date_from_serial(v.as_date()->days, d) &&
+      !d.IsNull()) {
+    origin = vq_date(d.GetYear(), d.GetMonth(), d.GetDay());
+    origin.AddDay(-1);
+  }
+  return origin;
+}
+
+std::int32_t day_width(const kernel::Column_definition_record& column) {
+  const std::string* e = column.get_expression_def(0, gantt_column_expr::day_width);
+  std::int32_t v = 0;
+  if (!e || std::from_chars(e->data(), e->data() + e->size(), v).ec != std::errc() || v <= 0)
+    return gantt_default_day_width;
+  return v;
+}
+
+}  // namespace
+
+Table_graphics::~Table_graphics() { clear(); }
+
+void Table_graphics::clear() {
+  m_list.clear();
+  m_columns.clear();
+  m_containers.clear();
+}
+
+int Table_graphics::build(const Presentation_contract& contract, kernel::iRow_evaluator& evaluator) {
+  clear();
+  if (!contract.preset) return 0;
+  register_framework_draw_objects();
+  const kernel::Auto_collector_instructions* code =
+      contract.auto_code ? contract.auto_code : contract.collector_instructions;
+  const kernel::Gantt_rows_definition rows = code ? code->gantt_rows : kernel::Gantt_rows_definition{};
+  for (std::size_t i = 0; i < contract.preset->columns.size(); ++i) {
+    const kernel::Column_definition_record& column = contract.preset->columns[i];
+    if (column.type != kernel::Cell_type::graphics) continue;
+    auto manager = std::make_unique<CTimeLocShapeManager>();
+    manager->set_time_axis(time_origin(column, contract.root.get(), evaluator), day_width(column) / 1440.0, true);
+    manager->set_bar_date_properties(rows.start, rows.finish);
+    if (rows.has_baselines()) manager->set_baseline_date_properties(rows.baseline_start, rows.baseline_finish);
+    manager->set_baselines_visible(rows.has_baselines());
+    manager->set_presentation_name(contract.presentation_name);
+    auto container = std::make_unique<Graphics_container>(std::move(manager), this, contract.root.get());
+    container->get_draw_area().SetBackgroundColor(transparent_color);
+    m_list.push_back({container.get(), static_cast<std::uint8_t>(m_list.empty() ? container_entry_flag::current : 0)});
+    m_columns.push_back(static_cast<int>(i));
+    m_containers.push_back(std::move(container));
+  }
+  return static_cast<int>(m_containers.size());
+}
+
+Graphics_container* Table_graphics::container_of_column(int column) const noexcept {
+  for (std::size_t i = 0; i < m_columns.size(); ++i)
+    if (m_columns[i] == column) return m_containers[i].get();
+  return nullptr;
+}
+
+void Table_graphics::map_area(CDrawArea& area, const Vu_rect& cells, std::int32_t first_row_top, int zoom_percent,
+                              int pixels_per_inch) {
+  area.SetDensity(pixels_per_inch);
+  area.SetZoom(zoom_percent * 100);
+  area.SetPhysicalRect({cells.left, first_row_top, cells.right, first_row_top + (cells.bottom - first_row_top)});
+  area.SetPhysicalVisibleRect(cells);
+  area.SetLogTopLeft({0, 0});
+}
+
+void Table_graphics::invalidate_container(Graphics_container& container, const Vu_rect* device) {
+  m_holder->invalidate_graphics(device);
+}

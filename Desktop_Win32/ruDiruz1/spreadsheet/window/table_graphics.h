@@ -1,0 +1,65 @@
+// The graphic columns of a table: one graphics container per column of cell
+// type 7, its time-location shape manager set up from the column definition
+// and the presentation's Gantt rows (time axis, bar and baseline dates), the
+// list the knob reads, and the view mapping of a container's draw area onto
+// the column's cells. Portable: the control paints the areas.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/kernel/tree_data/tree_graphic_rows.h"
+#include "platform/vudure/graphics_container.h"
+#include "spreadsheet/presentation/knob_interface.h"
+#include "spreadsheet/presentation/presentation_contract.h"
+
+// Expressions of a graphic column's definition (level 0).
+namespace gantt_column_expr {
+inline constexpr int time_origin = 30;  // a date, on the root item: the time at the column's left edge
+inline constexpr int day_width = 31;    // HIMETRIC per day
+}  // namespace gantt_column_expr
+
+inline constexpr std::int32_t gantt_default_day_width = 250;
+
+class Table_graphics final : public Graphics_container_holder {
+public:
+  // Told when a container asks for a redraw.
+  class iHolder {
+  public:
+    virtual ~iHolder() = default;
+    virtual void invalidate_graphics(const Vu_rect* device) = 0;
+  };
+
+  explicit Table_graphics(iHolder& holder) : m_holder(&holder) {}
+  Table_graphics(const Table_graphics&) = delete;
+  Table_graphics& operator=(const Table_graphics&) = delete;
+  ~Table_graphics() override;
+
+  // A container for each graphic column of the contract's preset, over the
+  // contract's root item; the previous ones go. Answers how many were made.
+  int build(const Presentation_contract& contract, kernel::iRow_evaluator& evaluator);
+  void clear();
+
+  [[nodiscard]] Graphics_container_list& list() noexcept { return m_list; }
+  [[nodiscard]] bool empty() const noexcept { return m_list.empty(); }
+  // The container of a column, null for a column that is no graphic column.
+  [[nodiscard]] Graphics_container* container_of_column(int column) const noexcept;
+  [[nodiscard]] const std::vector<int>& columns() const noexcept { return m_columns; }
+
+  // The area of a column's container shows its drawing over the column's
+  // cells: `cells` the column's data cells in device pixels, `first_row_top`
+  // the device y of the first row of the presenter's window (logical y 0),
+  // the zoom in percent and the screen's pixels per inch.
+  static void map_area(CDrawArea& area, const Vu_rect& cells, std::int32_t first_row_top, int zoom_percent,
+                       int pixels_per_inch);
+
+  // Graphics_container_holder
+  void invalidate_container(Graphics_container& container, const Vu_rect* device) override;
+
+private:
+  iHolder* m_holder;
+  std::vector<std::unique_ptr<Graphics_container>> m_containers;
+  Graphics_container_list m_list;
+  std::vector<int> m_columns;
+};

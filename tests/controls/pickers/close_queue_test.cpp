@@ -1,0 +1,71 @@
+#include "controls/pickers/close_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Dialog : iClose_queue_dialog {
+  std::string name;
+  std::vector<std::string>* ended;
+  bool exists = true;
+  bool stack_empty = true;
+  std::function<void()> on_end;
+  Dialog(std::string n, std::vector<std::string>* e) : name(std::move(n)), ended(e) {}
+  bool window_exists() const override { return exists; }
+  bool eval_stack_empty() const override { return stack_empty; }
+  void end_dialog() override {
+    ended->push_back(name);
+    if (on_end) on_end();
+  }
+};
+
+}  // namespace
+
+TEST(CloseQueue, TheGlobalPointerFollowsTheQueue) {
+  auto* queue = new CCloseQueue;
+  EXPECT_EQ(g_pCloseQueue, queue);
+  delete_close_queue();
+  EXPECT_EQ(g_pCloseQueue, nullptr);
+  delete_close_queue();  // none: nothing happens
+}
+
+TEST(CloseQueue, FlushEndsInOrderAndKeepsBusyDialogs) {
+  std::vector<std::string> ended;
+  Dialog a("a", &ended), busy("busy", &ended), gone("gone", &ended), c("c", &ended);
+  busy.stack_empty = false;
+  gone.exists = false;
+  CCloseQueue queue;
+  for (Dialog* d : {&a, &busy, &gone, &c}) queue.Add(d);
+  queue.Add(&a);  // once only
+  queue.Flush();
+  EXPECT_EQ(ended, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(queue.GetCount(), 1u);
+  busy.stack_empty = true;
+  queue.Flush();
+  EXPECT_EQ(ended, (std::vector<std::string>{"a", "c", "busy"}));
+  EXPECT_EQ(queue.GetCount(), 0u);
+}
+
+TEST(CloseQueue, DialogsQueuedDuringTheFlushWaitForTheNext) {
+  std::vector<std::string> ended;
+  Dialog a("a", &ended), busy("busy", &ended), late("late", &ended), removed("removed", &ended);
+  busy.stack_empty = false;
+  CCloseQueue queue;
+  a.on_end = [&] {
+    queue.Add(&late);
+    queue.Remove(&removed);
+  };
+  queue.Add(&a);
+  queue.Add(&busy);
+  queue.Add(&removed);
+  queue.Flush();
+  EXPECT_EQ(ended, (std::vector<std::string>{"a"}));
+  ASSERT_EQ(queue.GetCount(), 2u);  // busy, then late
+  busy.stack_empty = false;
+  queue.Flush();
+  EXPECT_EQ(ended, (std::vector<std::string>{"a", "late"}));
+}

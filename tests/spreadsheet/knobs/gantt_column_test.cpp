@@ -1,0 +1,342 @@
+// The Gantt column of the sample's activity table over the served project:
+// what the knob builds for the rows, and how store changes reach exactly the
+// shapes and rows they concern.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "spreadsheet/knobs/data_set_knobs.h"
+#include "spreadsheet/knobs/gantt_presentation_content.h"
+#include "support/gantt_table.h"
+
+using namespace kernel;
+using gantt_test::Gantt_table;
+
+namespace {
+
+vq_date date_of(const qItem& item, const char* property) {
+  vq_date d;
+  Property_value v;
+  if (item.get_value(property, v) && v.as_date()) (void)vq_date_from_serial(v.as_date()->days, d);
+  return d;
+}
+
+// The links whose both activities have rows in the window.
+std::set<const qItem*> visible_links(Gantt_table& t, qStore& store) {
+  std::set<const qItem*> links;
+  const qType* type = store.GetEntityType("Link");
+  const qCollection* all = type->GetQAllItemCollection();
+  for (int i = 0; i < all->GetItemsNo(); ++i) {
+    const qItem* link = all->GetItemAtPos(i);
+    const qItem* a = link->get_property_item("Predecessor");
+    const qItem* b = link->get_property_item("Successor");
+    if (a && b && t.row_of(a) >= 0 && t.row_of(b) >= 0) links.insert(link);
+  }
+  return links;
+}
+
+class Gantt_column : public Gantt_table {};
+
+TEST_F(Gantt_column, TheProjectsPresentationTakesTheRepositoryColumnsThroughTheKnob) {
+  open();
+  ASSERT_NE(knob(), nullptr);
+  const Presentation_contract* c = table.contract();
+  ASSERT_NE(c->preset, nullptr);
+  ASSERT_EQ(c->preset->columns.size(), 4u);
+  EXPECT_EQ(c->preset->columns[3].name, "Gantt");
+  EXPECT_EQ(c->preset->columns[3].type, Cell_type::graphics);
+  ASSERT_NE(container(), nullptr);
+  EXPECT_EQ(table.graphics().container_of_column(3), container());
+  EXPECT_EQ(table.graphics().container_of_column(0), nullptr);
+  // the preset went into the project's presentation, in use
+  EXPECT_NE(c->header->find(component_kind::columns_preset), nullptr);
+}
+
+TEST_F(Gantt_column, EveryVisibleActivityHasOneBarOverItsDatesAndABaselineBelowIt) {
+  open();
+  const auto* p = table.presenter();
+  int activities = 0;
+  for (int r = 0; r < p->visible_rows(); ++r) {
+    const Tree_data_item& row = p->row(r).item;
+    if (row.is_group_entry()) continue;
+    ++activities;
+    CTimeLocBarShape* bar = bar_of(row.item);
+    ASSERT_NE(bar, nullptr) << row.item->GetDisplayText();
+    EXPECT_EQ(bar->start_date(), date_of(*row.item, "Start"));
+    EXPECT_EQ(bar->end_date(), date_of(*row.item, "Finish"));
+    const Vu_rect r1 = bar->GetRect(nullptr, false);
+    EXPECT_EQ(r1.left, manager()->time_to_logical(date_of(*row.item, "Start")));
+    EXPECT_EQ(r1.right, manager()->time_to_logical(date_of(*row.item, "Finish")));
+    // inside its row: the bar band, then the baseline band under it
+    const int top = row_top(r);
+    EXPECT_EQ(r1.top, top + 50);
+    EXPECT_EQ(r1.height(), 300);
+    const auto baselines = shapes_of(row.item, knob_template::baseline);
+    ASSERT_EQ(baselines.size(), 1u);
+    auto* baseline = dynamic_cast<CTimeLocBarShape*>(baselines.front());
+    EXPECT_EQ(baseline->start_date(), date_of(*row.item, "BaselineStart"));
+    EXPECT_EQ(baseline->GetRect(nullptr, false).top, top + 400 + 20);
+    EXPECT_EQ(p->row(r).height, 540);
+  }
+  EXPECT_GT(activities, 3);
+  EXPECT_EQ(count(knob_template::bar), static_cast<std::size_t>(activities));
+}
+
+TEST_F(Gantt_column, GroupRowsGetAGroupBarOverTheirActivitiesAndTheHeadlineOfTheCallback) {
+  open();
+  const auto* p = table.presenter();
+  int groups = 0;
+  for (int r = 0; r < p->visible_rows(); ++r) {
+    const Tree_data_item& row = p->row(r).item;
+    if (!row.is_group_entry()) continue;
+    ++groups;
+    EXPECT_EQ(p->row(r).height, 450);
+  }
+  ASSERT_GT(groups, 0);
+  const auto bars = shapes_of(nullptr, knob_template::group_bar);
+  ASSERT_EQ(bars.size(), static_cast<std::size_t>(groups));
+  // the first group's bar spans its activities' earliest start to latest finish
+  auto* bar = dynamic_cast<CTimeLocBarShape*>(bars.front());
+  ASSERT_NE(bar, nullptr);
+  vq_date first, last;
+  for (int r = 1; r < p->visible_rows() && !p->row(r).item.is_group_entry(); ++r) {
+    const qItem* a = p->row(r).item.item;
+    if (first.IsNull() || date_of(*a, "Start").GetData() < first.GetData()) first = date_of(*a, "Start");
+    if (last.IsNull() || date_of(*a, "Finish").GetData() > last.GetData()) last = date_of(*a, "Finish");
+  }
+  EXPECT_EQ(bar->start_date(), first);
+  EXPECT_EQ(bar->end_date(), last);
+  // the callback's headline: 60 above, its height 250
+  EXPECT_EQ(bar->GetRect(nullptr, false).top, 60);
+  EXPECT_EQ(bar->height(), 250);
+}
+
+TEST_F(Gantt_column, EachLinkBetweenVisibleActivitiesIsOneLinkShapeBetweenTheirBars) {
+  open();
+  const std::set<const qItem*> links = visible_links(*this, *store);
+  ASSERT_GT(links.size(), 2u);
+  const auto shapes = shapes_of(nullptr, knob_template::link);
+  EXPECT_EQ(shapes.size(), links.size());
+  for (CShape* s : shapes) {
+    auto* link = dynamic_cast<CLinkShape*>(s);
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(links.count(link->GetQItem()));
+    EXPECT_EQ(link->from(), bar_of(link->GetQItem()->get_property_item("Predecessor")));
+    EXPECT_EQ(link->to(), bar_of(link->GetQItem()->get_property_item("Successor")));
+  }
+}
+
+// The bars of every activity in view, by item, with their rectangles.
+std::map<const qItem*, Vu_rect> bar_rects(Gantt_table& t) {
+  std::map<const qItem*, Vu_rect> out;
+  for (CShape* s : t.shapes_of(nullptr, knob_template::bar)) out[s->GetQItem()] = s->GetRect(nullptr, false);
+  return out;
+}
+
+// The first activity in view that has a link to another activity in view.
+const qItem* linked_activity(Gantt_table& t, qStore& store) {
+  const auto links = visible_links(t, store);
+  return links.empty() ? nullptr : (*links.begin())->get_property_item("Predecessor");
+}
+
+int laid_out_events(Gantt_table& t) {
+  auto* shape = dynamic_cast<Between_rows_shape*>(t.knob()->existing_gantt_shape());
+  if (!shape) return -1;
+  return static_cast<int>(std::count(shape->events().begin(), shape->events().end(), gantt_shape_event::laid_out));
+}
+
+TEST_F(Gantt_column, AChangedFinishDateMovesItsBarAndLaysOutOnlyItsRow) {
+  open();
+  qItem* a = const_cast<qItem*>(linked_activity(*this, *store));
+  ASSERT_NE(a, nullptr);
+  const auto before = bar_rects(*this);
+  const int events = laid_out_events(*this);
+  const q_date finish = a->get_property_date("Finish");
+  edit([&] { store->set_property(*a, "Finish", Property_value(q_date{finish.days + 10})); });
+  const auto after = bar_rects(*this);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [item, rect] : before) {
+    if (item == a) continue;
+    EXPECT_EQ(after.at(item), rect) << item->GetDisplayText();
+  }
+  vq_date moved;
+  ASSERT_TRUE(vq_date_from_serial(finish.days + 10, moved));
+  EXPECT_EQ(after.at(a).right, manager()->time_to_logical(moved));
+  EXPECT_EQ(after.at(a).left, before.at(a).left);
+  EXPECT_EQ(after.at(a).top, before.at(a).top);
+  EXPECT_EQ(laid_out_events(*this), events + 1);
+  // the links from the bar follow its new end
+  for (CShape* s : shapes_of(nullptr, knob_template::link))
+    if (auto* link = dynamic_cast<CLinkShape*>(s); link->from() == bar_of(a)) {
+      EXPECT_EQ(link->points().front(), bar_of(a)->GetLinkPoint(false));
+    }
+}
+
+TEST_F(Gantt_column, ANewLinkAddsOneLinkShapeBetweenItsBars) {
+  open();
+  const std::size_t links = count(knob_template::link);
+  // two activities in view with no link between them
+  const auto* p = table.presenter();
+  qItem *a = nullptr, *b = nullptr;
+  for (int r = 0; r < p->visible_rows() && !b; ++r) {
+    qItem* i = p->row(r).item.is_group_entry() ? nullptr : p->row(r).item.item;
+    if (!i) continue;
+    if (!a)
+      a = i;
+    else if (i != a)
+      b = i;
+  }
+  ASSERT_NE(b, nullptr);
+  edit([&] {
+    qItem* link = store->create_item(*store->GetEntityType("Link"));
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(store->set_property(*link, "Predecessor", Property_value(b->GetId())));
+    ASSERT_TRUE(store->set_property(*link, "Successor", Property_value(a->GetId())));
+  });
+  EXPECT_EQ(count(knob_template::link), links + 1);
+  bool found = false;
+  for (CShape* s : shapes_of(nullptr, knob_template::link)) {
+    auto* link = dynamic_cast<CLinkShape*>(s);
+    if (link->from() == bar_of(b) && link->to() == bar_of(a)) found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Gantt_column, ADeletedActivityTakesItsBarBaselineAndLinksAlong) {
+  open();
+  qItem* a = const_cast<qItem*>(linked_activity(*this, *store));
+  ASSERT_NE(a, nullptr);
+  std::size_t its_links = 0;
+  for (CShape* s : shapes_of(nullptr, knob_template::link)) {
+    auto* link = dynamic_cast<CLinkShape*>(s);
+    if (link->from() == bar_of(a) || link->to() == bar_of(a)) ++its_links;
+  }
+  ASSERT_GT(its_links, 0u);
+  edit([&] { ASSERT_TRUE(store->delete_item(*a)); });
+  EXPECT_EQ(row_of(a), -1);
+  EXPECT_EQ(shapes_of(a, knob_template::bar).size(), 0u);
+  EXPECT_EQ(shapes_of(a, knob_template::baseline).size(), 0u);
+  // the links shown are those between the rows now in view (the row that
+  // went made room for another), each between two bars in the drawing
+  const std::set<const qItem*> expected = visible_links(*this, *store);
+  std::set<const qItem*> shown;
+  for (CShape* s : shapes_of(nullptr, knob_template::link)) {
+    auto* link = dynamic_cast<CLinkShape*>(s);
+    shown.insert(link->GetQItem());
+    ASSERT_NE(link->from(), nullptr);
+    ASSERT_NE(link->to(), nullptr);
+    EXPECT_NE(link->from()->GetShapeManager(), nullptr);
+    EXPECT_NE(link->to()->GetShapeManager(), nullptr);
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(count(knob_template::bar), count(knob_template::baseline));
+}
+
+TEST_F(Gantt_column, TheSelectedBarFollowsTheTablesCurrentRow) {
+  open();
+  const auto* p = table.presenter();
+  std::vector<int> rows;
+  for (int r = 0; r < p->visible_rows(); ++r)
+    if (!p->row(r).item.is_group_entry()) rows.push_back(r);
+  ASSERT_GE(rows.size(), 2u);
+  CDrawArea& area = container()->get_draw_area();
+  table.set_current_row(table.top_row() + rows[0]);
+  const qItem* first = p->row(rows[0]).item.item;
+  EXPECT_TRUE(area.IsSelected(bar_of(first)));
+  EXPECT_EQ(area.GetSelectionCount(), 1u);
+  table.set_current_row(table.top_row() + rows[1]);
+  EXPECT_FALSE(area.IsSelected(bar_of(first)));
+  EXPECT_TRUE(area.IsSelected(bar_of(p->row(rows[1]).item.item)));
+  EXPECT_EQ(area.GetSelectionCount(), 1u);
+  EXPECT_TRUE(table.presenter()->is_row_selected(table.top_row() + rows[1]));
+}
+
+TEST_F(Gantt_column, ACollapsedGroupShowsItsActivitiesInLanesOfItsOwnRow) {
+  open();
+  const auto* p = table.presenter();
+  ASSERT_TRUE(p->row(0).item.is_group_entry());
+  std::vector<const qItem*> members;
+  for (int r = 1; r < p->visible_rows() && !p->row(r).item.is_group_entry(); ++r)
+    members.push_back(p->row(r).item.item);
+  ASSERT_GT(members.size(), 2u);
+  // the second activity starts before the first ends: two lanes
+  const q_date first_finish = members[0]->get_property_date("Finish");
+  edit([&] {
+    store->set_property(*const_cast<qItem*>(members[1]), "Start", Property_value(q_date{first_finish.days - 1}));
+  });
+  Index_cursor group = p->row(0).cursor;
+  ASSERT_TRUE(table.contract()->data_set->collapse(group));
+  ASSERT_TRUE(p->row(0).item.is_group_entry());
+  const int height = p->row(0).height;
+  EXPECT_GT(height, 450);
+  std::set<std::int32_t> tops;
+  for (const qItem* m : members) {
+    CTimeLocBarShape* bar = bar_of(m);
+    ASSERT_NE(bar, nullptr) << m->GetDisplayText();
+    const Vu_rect r = bar->GetRect(nullptr, false);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, height);
+    tops.insert(r.top);
+  }
+  EXPECT_EQ(tops.size(), 2u);
+  // the headline, two lanes of bars, the baselines' lanes under them
+  const std::int32_t baselines = (height - (60 + 250 + 60) - 2 * 400);
+  EXPECT_GT(baselines, 0);
+  EXPECT_EQ(baselines % 140, 0);
+  // no two bars of one lane overlap by more than a unit
+  for (const qItem* x : members)
+    for (const qItem* y : members) {
+      if (x == y) continue;
+      const Vu_rect a = bar_of(x)->GetRect(nullptr, false), b = bar_of(y)->GetRect(nullptr, false);
+      if (a.top == b.top) {
+        EXPECT_TRUE(a.right - 1 <= b.left || b.right - 1 <= a.left);
+      }
+    }
+  // expanded again, every bar is back in its own row
+  Index_cursor again = p->row(0).cursor;
+  ASSERT_TRUE(table.contract()->data_set->expand(again));
+  for (const qItem* m : members) {
+    const int row = row_of(m);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(bar_of(m)->GetRect(nullptr, false).top, row_top(row) + 50);
+  }
+}
+
+TEST_F(Gantt_column, ScrollingKeepsOneBarPerShownActivityAndNoneForTheOthers) {
+  holder.height = 3000;
+  open();
+  for (int page = 0; page < 6 && table.presenter()->page_down(); ++page) {
+    const auto* p = table.presenter();
+    std::size_t shown = 0;
+    for (int r = 0; r < p->visible_rows(); ++r)
+      if (!p->row(r).item.is_group_entry()) {
+        ++shown;
+        ASSERT_NE(bar_of(p->row(r).item.item), nullptr);
+        EXPECT_EQ(bar_of(p->row(r).item.item)->GetRect(nullptr, false).top, row_top(r) + 50);
+      }
+    EXPECT_EQ(count(knob_template::bar), shown);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What project code answers is an item only when it is an object: a number or
+// a numeric text, even one that spells an item's address, is never taken as one.
+TEST_F(Gantt_column, OnlyAnObjectAnsweredByProjectCodeIsTakenAsAnItem) {
+  open();
+  qItem* road = item("Road");
+  basic_value content;
+  ASSERT_TRUE(knob_evaluate(gantt_content_expression, road, content));
+  ASSERT_NE(result_item(content), nullptr);
+  const auto address = reinterpret_cast<std::intptr_t>(result_item(content));
+  for (const basic_value& v :
+       {basic_value::from_int(address), basic_value::from_number(static_cast<double>(address)),
+        basic_value::from_string(std::to_string(address)), basic_value::nothing(), basic_value()})
+    EXPECT_EQ(result_item(v), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The Gantt column of the sample's activity table as the control paints it
+// under Wine: bars where their dates are at the column's scale, links drawn
+// between their bars, the selected bar marked, a bar moving with its dates;
+// and pictures of the table with its Gantt column kept as build artefacts.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "spreadsheet/knobs/kavra_gantt_knob.h"
+#include "spreadsheet/knobs/knob_graphics.h"
+#include "support/sample_control.h"
+#include "support/window_pixels.h"
+
+using namespace kernel;
+
+namespace {
+
+constexpr COLORREF bar_fill = RGB(0x30, 0x70, 0xC0);  // the task bar's 0xC07030
+constexpr COLORREF link_ink = RGB(0x80, 0x00, 0x00);  // the link's 0x000080
+
+void pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+// The back buffer as a PNG (top row first, RGB).
+bool save_png(HDC dc, int width, int height, const std::string& path) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<unsigned char> bgra(static_cast<std::size_t>(width) * height * 4);
+  HBITMAP bitmap = static_cast<HBITMAP>(::GetCurrentObject(dc, OBJ_BITMAP));
+  if (!::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bgra.data(), &bi, DIB_RGB_COLORS)) return false;
+  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
+    rgb[i * 3] = bgra[i * 4 + 2];
+    rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    rgb[i * 3 + 2] = bgra[i * 4];
+  }
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+class Gantt_control : public sample_test::Served_sample {
+protected:
+  Gantt_control() : parent(1240, 760) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
+    control = control_test::make_control(parent, width, height);
+    ASSERT_NE(control, nullptr);
+    table().set_store_server(&server, &viz_sensor_controller);
+    table().set_interpreter(&basic->interpreter());
+  }
+  void TearDown() override {
+    if (control) control->frame().close_presentation();
+    control.reset();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+    set_thread_interpreter(nullptr);
+    Served_sample::TearDown();
+  }
+  void open() {
+    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+    pump();
+    paint();
+  }
+  void paint() {
+    control_test::paint_now(control->m_hWnd);
+    ASSERT_TRUE(control->back_buffer_valid());
+  }
+  Spreadsheet_table& table() { return control->frame().table(); }
+  Data_spreadsheet_kavra_gantt_knob* knob() { return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob()); }
+  Graphics_container* container() { return knob()->current_graphics_container(); }
+  CTimeLocShapeManager& manager() { return *dynamic_cast<CTimeLocShapeManager*>(container()->get_shape_manager()); }
+  CTimeLocBarShape* bar_of(const qItem* item) {
+    CShapeManager* m = container()->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return dynamic_cast<CTimeLocBarShape*>(s);
+    return nullptr;
+  }
+  // Where a shape is on the screen.
+  Vu_rect device_rect(const CShape& s) { return container()->get_draw_area().AreaLP2Medium(s.GetRect(nullptr, false)); }
+  std::int32_t device_x(vq_date d) {
+    return container()->get_draw_area().AreaLP2Medium(Vu_point{manager().time_to_logical(d), 0}).x;
+  }
+  // The first and last column of bar colour on a pixel row.
+  std::pair<int, int> bar_span(int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x)
+      if (pixel_test::pixel_at(control->back_buffer(), x, y) == bar_fill) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return {first, last};
+  }
+  // The visible activities in row order.
+  std::vector<qItem*> activities() {
+    std::vector<qItem*> out;
+    for (int r = 0; r < table().presenter()->visible_rows(); ++r) {
+      const Tree_data_item& row = table().presenter()->row(r).item;
+      if (!row.is_group_entry()) out.push_back(row.item);
+    }
+    return out;
+  }
+  static vq_date date_of(const qItem& item, const char* property) {
+    vq_date d;
+    (void)vq_date_from_serial(item.get_property_date(property).days, d);
+    return d;
+  }
+
+  static constexpr int width = 1200, height = 700;
+  control_test::Parent parent;
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  std::unique_ptr<Spreadsheet_control> control;
+};
+
+TEST_F(Gantt_control, ABarCoversItsDatesAtTheColumnsScale) {
+  open();
+  const std::vector<qItem*> shown = activities();
+  ASSERT_GT(shown.size(), 3u);
+  for (qItem* a : {shown[0], shown[2]}) {
+    CTimeLocBarShape* bar = bar_of(a);
+    ASSERT_NE(bar, nullptr);
+    const Vu_rect r = device_rect(*bar);
+    const auto [first, last] = bar_span(r.top + 2);
+    // the frame is a line of its own colour around the fill
+    EXPECT_NEAR(first, device_x(date_of(*a, "Start")) + 1, 1) << a->GetDisplayText();
+    EXPECT_NEAR(last, device_x(date_of(*a, "Finish")) - 2, 1) << a->GetDisplayText();
+    // the scale: a day is 260 HIMETRIC at 100 %, about ten pixels
+    vq_date next = date_of(*a, "Start");
+    next.AddDay(1);
+    EXPECT_NEAR(device_x(next) - device_x(date_of(*a, "Start")), 10, 1);
+  }
+}
+
+TEST_F(Gantt_control, ALinkIsDrawnFromItsPredecessorsEndToItsSuccessor) {
+  open();
+  CShapeManager* m = container()->get_shape_manager();
+  CLinkShape* link = nullptr;
+  for (CShape* s = m->get_first(); s && !link; s = m->get_next(s))
+    if (s->GetTemplateKey() == knob_template::link) link = dynamic_cast<CLinkShape*>(s);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->from(), nullptr);
+  CDrawArea& area = container()->get_draw_area();
+  const std::vector<Vu_point> points = link->points();
+  ASSERT_EQ(points.size(), 3u);
+  const Vu_point a = area.AreaLP2Medium(points[0]), corner = area.AreaLP2Medium(points[1]),
+                 b = area.AreaLP2Medium(points[2]);
+  // along the horizontal part, from the predecessor's end, and down the vertical part
+  int ink = 0, along = 0;
+  for (int x = std::min(a.x, corner.x) + 2; x < std::max(a.x, corner.x) - 2; ++x, ++along)
+    ink += pixel_test::pixel_at(control->back_buffer(), x, a.y) == link_ink ? 1 : 0;
+  EXPECT_GT(along, 0);
+  EXPECT_EQ(ink, along);
+  ink = along = 0;
+  for (int y = std::min(corner.y, b.y) + 2; y < std::max(corner.y, b.y) - 6; ++y, ++along)
+    ink += pixel_test::pixel_at(control->back_buffer(), corner.x, y) == link_ink ? 1 : 0;
+  EXPECT_GT(along, 0);
+  EXPECT_EQ(ink, along);
+  // it starts where its predecessor's bar ends
+  const Vu_rect from = device_rect(*link->from());
+  EXPECT_NEAR(a.x, from.right, 1);
+}
+
+TEST_F(Gantt_control, TheBarOfTheSelectedRowIsMarked) {
+  open();
+  const std::vector<qItem*> shown = activities();
+  ASSERT_GT(shown.size(), 2u);
+  CTimeLocBarShape* bar = bar_of(shown[1]);
+  const Vu_rect r = device_rect(*bar);
+  const Vu_rect corner{r.left - 3, r.top - 3, r.left + 4, r.top + 4};
+  const int before = pixel_test::count(control->back_buffer(), corner, RGB(0, 0, 0));
+  // a click on the row's name cell
+  const int row = [&] {
+    for (int i = 0; i < table().presenter()->visible_rows(); ++i)
+      if (table().presenter()->row(i).item.item == shown[1] && !table().presenter()->row(i).item.is_group_entry())
+        return i;
+    return -1;
+  }();
+  ASSERT_GE(row, 0);
+  table().set_current_row(table().top_row() + row);
+  pump();
+  paint();
+  EXPECT_GT(pixel_test::count(control->back_buffer(), corner, RGB(0, 0, 0)), before + 10);
+  EXPECT_TRUE(container()->get_draw_area().IsSelected(bar));
+  // another row: the mark moves
+  CTimeLocBarShape* other = bar_of(shown[2]);
+  for (int i = 0; i < table().presenter()->visible_rows(); ++i)
+    if (table().presenter()->row(i).item.item == shown[2]) table().set_current_row(table().top_row() + i);
+  pump();
+  paint();
+  EXPECT_EQ(pixel_test::count(control->back_buffer(), corner, RGB(0, 0, 0)), before);
+  EXPECT_TRUE(container()->get_draw_area().IsSelected(other));
+}
+
+TEST_F(Gantt_control, AChangedFinishDateMovesTheBarsEndOnTheScreen) {
+  open();
+  qItem* a = activities().at(1);
+  CTimeLocBarShape* bar = bar_of(a);
+  const Vu_rect r = device_rect(*bar);
+  // above the middle, where links leave and reach bars
+  const int y = r.top + 2;
+  const auto [first, last] = bar_span(y);
+  ASSERT_GT(last, first);
+  const q_date finish = a->get_property_date("Finish");
+  edit([&] { store->set_property(*a, "Finish", Property_value(q_date{finish.days + 5})); });
+  viz_sensor_controller.on_idle();
+  pump();
+  paint();
+  const auto [first2, last2] = bar_span(y);
+  EXPECT_EQ(first2, first);
+  EXPECT_NEAR(last2 - last, 5 * 10, 3);
+  EXPECT_NEAR(last2, device_x(date_of(*a, "Finish")) - 2, 1);
+}
+
+// --- pictures ---
+
+std::string artifact(const char* name) {
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  return std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/" + name;
+}
+
+TEST_F(Gantt_control, PictureOfTheSamplesTableWithItsGanttColumn) {
+  open();
+  const std::string path = artifact("gantt-sample.png");
+  ASSERT_TRUE(save_png(control->back_buffer(), control->back_buffer_size().cx, control->back_buffer_size().cy, path));
+  EXPECT_GT(std::filesystem::file_size(path), 10000u);
+}
+
+TEST_F(Gantt_control, PictureOfAThousandActivitiesInGroups) {
+  // 1,000 more activities in twenty locations, each a run of overlapping work
+  qType* location = store->GetEntityType("Location");
+  qType* activity = store->GetEntityType("Activity");
+  qType* link_type = store->GetEntityType("Link");
+  qItem* road = store->GetQItem("Road");
+  edit([&] {
+    std::vector<Item_id> ids, links;
+    std::vector<Item_id> places;
+    for (int l = 0; l < 20; ++l) {
+      qItem* p = store->create_item(*location);
+      store->set_property(*p, "Name", Property_value("Block " + std::string(l < 9 ? "0" : "") + std::to_string(l + 1)));
+      places.push_back(p->GetId());
+    }
+    qItem* previous = nullptr;
+    for (int i = 0; i < 1000; ++i) {
+      qItem* a = store->create_item(*activity);
+      const double start = 45355.0 + (i % 50) * 0.8 + (i / 50) % 3;
+      store->set_property(*a, "Name", Property_value("Work " + std::to_string(i + 1)));
+      store->set_property(*a, "Start", Property_value(q_date{start}));
+      store->set_property(*a, "Finish", Property_value(q_date{start + 1.5 + i % 4}));
+      store->set_property(*a, "BaselineStart", Property_value(q_date{start - 1}));
+      store->set_property(*a, "BaselineFinish", Property_value(q_date{start + 0.5 + i % 4}));
+      store->set_property(*a, "Location", Property_value(places[static_cast<std::size_t>(i / 50)]));
+      ids.push_back(a->GetId());
+      if (previous && i % 50 != 0 && i % 3 == 0) {
+        qItem* k = store->create_item(*link_type);
+        store->set_property(*k, "Predecessor", Property_value(previous->GetId()));
+        store->set_property(*k, "Successor", Property_value(a->GetId()));
+        links.push_back(k->GetId());
+      }
+      previous = a;
+    }
+    const int at = road->GetType().get_property_index("Activities");
+    store->collection_insert(*road, static_cast<std::size_t>(at), 0, ids);
+  });
+  open();
+  ASSERT_GT(table().total_rows(), 1000);
+  // the first blocks collapsed: each shows its activities in lanes of its row
+  int collapsed = 0;
+  for (int r = 0; r < table().presenter()->visible_rows() && collapsed < 5; ++r) {
+    const Tree_data_item& row = table().presenter()->row(r).item;
+    if (!row.is_group_entry() || (row.flags & tree_flags::collapsed)) continue;
+    Index_cursor entry = table().presenter()->row(r).cursor;
+    ASSERT_TRUE(table().contract()->data_set->collapse(entry));
+    ++collapsed;
+  }
+  EXPECT_EQ(collapsed, 5);
+  pump();
+  paint();
+  EXPECT_GT(table().presenter()->row(0).height, 5 * 400);  // many lanes
+  const std::string path = artifact("gantt-1000-activities.png");
+  ASSERT_TRUE(save_png(control->back_buffer(), control->back_buffer_size().cx, control->back_buffer_size().cy, path));
+  EXPECT_GT(std::filesystem::file_size(path), 10000u);
+}
+
+}  // namespace

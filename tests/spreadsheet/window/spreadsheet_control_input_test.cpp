@@ -1,0 +1,568 @@
+// The sample's activity table driven as a user drives it: mouse and key
+// messages sent to the control window, then the store, the rows and the
+// back buffer's pixels checked.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "spreadsheet/window/delayed_editor_start.h"
+#include "support/sample_control.h"
+#include "support/window_pixels.h"
+
+namespace {
+
+using control_test::Parent;
+
+void pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+// Pumps for `ms` milliseconds (timers included).
+void pump_for(DWORD ms) {
+  const DWORD until = ::GetTickCount() + ms;
+  while (static_cast<LONG>(until - ::GetTickCount()) > 0) {
+    pump();
+    ::Sleep(10);
+  }
+  pump();
+}
+
+// Holds modifier keys down in the thread's key state while it lives.
+class Held_keys {
+public:
+  explicit Held_keys(std::initializer_list<int> keys) {
+    ::GetKeyboardState(m_saved);
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    for (int k : keys) state[k] |= 0x80;
+    ::SetKeyboardState(state);
+  }
+  ~Held_keys() { ::SetKeyboardState(m_saved); }
+  Held_keys(const Held_keys&) = delete;
+  Held_keys& operator=(const Held_keys&) = delete;
+
+private:
+  BYTE m_saved[256];
+};
+
+class Input_control : public sample_test::Served_sample {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
+    control = control_test::make_control(parent, 600, 400);
+    ASSERT_NE(control, nullptr);
+    table().set_store_server(&server);
+    table().set_interpreter(&basic->interpreter());
+    ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+    pump();
+    paint();
+  }
+  void TearDown() override {
+    Ascii_editor_delayed_runner::instance().cancel();
+    if (control) frame().close_presentation();
+    control.reset();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+    Served_sample::TearDown();
+  }
+  Spreadsheet_frame& frame() { return control->frame(); }
+  Spreadsheet_table& table() { return frame().table(); }
+  HWND hwnd() const { return control->m_hWnd; }
+  void paint() {
+    control_test::paint_now(hwnd());
+    ASSERT_TRUE(control->back_buffer_valid());
+    columns = Sheet_column_set{};
+    Sheet_layout_settings settings;
+    frame_layout(frame(), columns, settings);
+    layout.setup(settings, &columns, &table().rows(), true);
+  }
+  Vu_rect cell_rect(int column, int row) const { return sheet_test::device_cell_rect(layout, column, row); }
+  void send(UINT message, WPARAM w, Vu_point p) { ::SendMessageA(hwnd(), message, w, MAKELPARAM(p.x, p.y)); }
+  void click(Vu_point p, WPARAM keys = 0) {
+    send(WM_LBUTTONDOWN, MK_LBUTTON | keys, p);
+    send(WM_LBUTTONUP, keys, p);
+    pump();
+  }
+  void drag(Vu_point from, Vu_point to) {
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    send(WM_MOUSEMOVE, MK_LBUTTON, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+    send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    send(WM_LBUTTONUP, 0, to);
+    pump();
+  }
+  void key(WPARAM vk) {
+    ::SendMessageA(hwnd(), WM_KEYDOWN, vk, 0);
+    pump();
+  }
+  void type(const std::string& text) {
+    for (char c : text) ::SendMessageA(hwnd(), WM_CHAR, static_cast<unsigned char>(c), 0);
+    pump();
+  }
+  // The first visible activity row, -1 none.
+  int activity_row() {
+    for (int r = 0; r < table().rows().row_count(); ++r) {
+      const auto& item = table().presenter()->row(r).item;
+      if (!item.is_group_entry() && item.item) return r;
+    }
+    return -1;
+  }
+  int group_row() {
+    for (int r = 0; r < table().rows().row_count(); ++r)
+      if (table().presenter()->row(r).item.is_group_entry()) return r;
+    return -1;
+  }
+  kernel::qItem* item_at(int row) { return table().presenter()->row(row).item.item; }
+  // Makes the cell current by a click, unless it is: a click on the current
+  // text cell would start the editor after the pause.
+  void make_current(int column, int row) {
+    if (table().current_row() != table().top_row() + row || frame().current_column() != column)
+      click(sheet_test::centre(cell_rect(column, row)));
+    paint();
+  }
+  // Makes the activity row current in its Start cell.
+  int current_activity() {
+    const int row = activity_row();
+    if (row >= 0) make_current(1, row);
+    return row;
+  }
+  // Pumps until the test holds, at most `ms` milliseconds.
+  template <class Test>
+  bool pump_until(Test test, DWORD ms = 3000) {
+    const DWORD until = ::GetTickCount() + ms;
+    while (!test() && static_cast<LONG>(until - ::GetTickCount()) > 0) {
+      pump();
+      ::Sleep(10);
+    }
+    return test();
+  }
+  std::size_t undos() const { return thread->store_state->undo_count(); }
+
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  Parent parent;
+  std::unique_ptr<Spreadsheet_control> control;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+};
+
+// --- the mouse ---
+
+TEST_F(Input_control, ClicksSelectTheRowAndColumnAndModifiersExtendOrToggle) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  ASSERT_GE(table().rows().row_count(), a + 4);
+  click(sheet_test::centre(cell_rect(2, a)));
+  EXPECT_EQ(table().current_row(), table().top_row() + a);
+  EXPECT_EQ(frame().current_column(), 2);
+  EXPECT_TRUE(table().presenter()->is_row_selected(table().top_row() + a));
+
+  // one row at a time while several may not be selected: Ctrl selects the clicked row alone
+  click(sheet_test::centre(cell_rect(1, a + 2)), MK_CONTROL);
+  EXPECT_EQ(table().current_row(), table().top_row() + a + 2);
+  EXPECT_FALSE(table().presenter()->is_row_selected(table().top_row() + a));
+
+  // with several allowed, Shift selects the range from the origin
+  table().data_set_sheet().options |= sheet_option::multiselection;
+  table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  click(sheet_test::centre(cell_rect(1, a)));
+  click(sheet_test::centre(cell_rect(1, a + 3)), MK_SHIFT);
+  for (int r = a; r <= a + 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_TRUE(table().presenter()->is_row_selected(table().top_row() + r));
+  }
+  std::string why;
+  EXPECT_TRUE(table().presenter()->check(&why)) << why;
+}
+
+TEST_F(Input_control, HeaderGripsResizeColumnsNoNarrowerThanTwentyPixels) {
+  const Vu_rect first = cell_rect(0, 0);
+  const Vu_point grip{first.right - 1, 5};
+  EXPECT_EQ(frame().cursor_at(grip), frame_cursor::size_we);
+  EXPECT_EQ(frame().cursor_at({first.right - 40, 5}), frame_cursor::arrow);
+  const std::int32_t before = table().column_width(0);
+  drag(grip, {grip.x + 40, 5});
+  const Sheet_zoom z;
+  EXPECT_NEAR(z.pixels_x(table().column_width(0)), z.pixels_x(before) + 40, 2);
+  // far to the left: held at 20 pixels
+  paint();
+  const Vu_rect now = cell_rect(0, 0);
+  drag({now.right - 1, 5}, {now.left - 100, 5});
+  EXPECT_NEAR(z.pixels_x(table().column_width(0)), 20, 1);
+  paint();
+  EXPECT_NEAR(cell_rect(0, 0).width(), 20, 1);
+}
+
+TEST_F(Input_control, TheCornerGripResizesTheCellsColumnAndRow) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const Vu_rect cell = cell_rect(1, a);
+  const Vu_point corner{cell.right - 1, cell.bottom - 1};
+  EXPECT_EQ(frame().cursor_at(corner), frame_cursor::size_nwse);
+  drag(corner, {corner.x + 30, corner.y + 25});
+  paint();
+  const Vu_rect after = cell_rect(1, a);
+  EXPECT_NEAR(after.width(), cell.width() + 30, 2);
+  EXPECT_NEAR(after.height(), cell.height() + 25, 2);
+  // never lower than 15 pixels
+  drag({after.right - 1, after.bottom - 1}, {after.right - 1, after.top - 50});
+  paint();
+  EXPECT_NEAR(cell_rect(1, a).height(), 15, 1);
+}
+
+TEST_F(Input_control, TreeBoxesCollapseAndExpandTheirGroup) {
+  const int g = group_row();
+  ASSERT_GE(g, 0);
+  const Vu_rect cell = cell_rect(0, g);
+  // the box lies somewhere at the start of the tree cell
+  Vu_point box{-1, -1};
+  Sheet_cell_ref ref;
+  Vu_rect rect;
+  for (int x = cell.left; x < cell.left + 60 && box.x < 0; ++x)
+    if (frame().hit_test({x, (cell.top + cell.bottom) / 2}, ref, rect) == sheet_hit::expanded_box)
+      box = {x, (cell.top + cell.bottom) / 2};
+  ASSERT_GE(box.x, 0) << "no expand box in the group's tree cell";
+  const long total = table().total_rows();
+  click(box);
+  EXPECT_LT(table().total_rows(), total);
+  paint();
+  EXPECT_EQ(frame().hit_test(box, ref, rect), sheet_hit::collapsed_box);
+  click(box);
+  EXPECT_EQ(table().total_rows(), total);
+  std::string why;
+  EXPECT_TRUE(table().presenter()->check(&why)) << why;
+}
+
+TEST_F(Input_control, AClickOnTheCurrentTextCellEditsItAfterThePauseUnlessADoubleClickFollows) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  const Vu_point p = sheet_test::centre(cell_rect(1, a));
+  // the messages are sent without pumping, so no timer can come between them
+  send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+  send(WM_LBUTTONUP, 0, p);
+  EXPECT_EQ(frame().edit(), nullptr);  // not before the pause
+  ASSERT_TRUE(pump_until([&] { return frame().edit() != nullptr; }));
+  EXPECT_EQ(frame().edit()->column, 1);
+  EXPECT_EQ(frame().edit()->row, a);
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+
+  // the second click of a double click takes the start back
+  send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+  send(WM_LBUTTONUP, 0, p);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, p);
+  send(WM_LBUTTONUP, 0, p);
+  pump_for(700);
+  EXPECT_EQ(frame().edit(), nullptr);
+
+  // a modified click on the current cell selects and never edits
+  click(p, MK_SHIFT);
+  pump_for(700);
+  EXPECT_EQ(frame().edit(), nullptr);
+}
+
+// --- keys ---
+
+TEST_F(Input_control, TabArrowsAndHomeEndMoveTheCurrentCell) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  ASSERT_EQ(frame().current_column(), 1);
+  key(VK_TAB);
+  EXPECT_EQ(frame().current_column(), 2);
+  {
+    Held_keys shift{VK_SHIFT};
+    key(VK_TAB);
+  }
+  EXPECT_EQ(frame().current_column(), 1);
+  key(VK_RIGHT);
+  EXPECT_EQ(frame().current_column(), 2);
+  key(VK_END);
+  EXPECT_EQ(frame().current_column(), 3);
+  key(VK_HOME);
+  EXPECT_EQ(frame().current_column(), 0);
+  const long row = table().current_row();
+  key(VK_DOWN);
+  EXPECT_EQ(table().current_row(), row + 1);
+  key(VK_UP);
+  EXPECT_EQ(table().current_row(), row);
+}
+
+TEST_F(Input_control, LeftCollapsesAndRightExpandsTheCurrentGroup) {
+  // the group above the first activity, reached by the keys
+  const int a = current_activity();
+  ASSERT_GE(a, 1);
+  key(VK_UP);
+  const long g = table().current_row() - table().top_row();
+  ASSERT_TRUE(table().presenter()->row(static_cast<int>(g)).item.is_group_entry());
+  key(VK_HOME);  // the tree column
+  ASSERT_EQ(frame().current_column(), 0);
+  const long total = table().total_rows();
+  key(VK_LEFT);
+  EXPECT_LT(table().total_rows(), total);
+  key(VK_RIGHT);
+  EXPECT_EQ(table().total_rows(), total);
+  key(VK_RIGHT);  // expanded: on to the next column
+  EXPECT_EQ(frame().current_column(), 1);
+}
+
+// --- the in-place editor ---
+
+TEST_F(Input_control, F2EditsTheWholeTextAndEnterCommitsOneUndoableChange) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  kernel::qItem* activity = item_at(a);
+  const std::string old = activity->get_property_str("Name");
+  const long row = table().current_row();
+  const std::size_t before = undos();
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.text(), old);
+  EXPECT_TRUE(frame().edit()->text.has_selection());  // the whole text, replaced by typing
+  type("Pour deck");
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(activity->get_property_str("Name"), "Pour deck");
+  EXPECT_EQ(undos(), before + 1);
+  EXPECT_EQ(table().current_row(), row + 1);  // Enter goes on to the row below
+  viz_sensor_controller.on_idle();
+  pump();
+  EXPECT_EQ(table().cell_text(0, a), "Pour deck");
+  thread->undo();
+  EXPECT_EQ(activity->get_property_str("Name"), old);
+}
+
+TEST_F(Input_control, EditsCommitOnlyWhatTheUserChanged) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  kernel::qItem* activity = item_at(a);
+  const std::string old = activity->get_property_str("Name");
+  const std::size_t before = undos();
+  struct Case {
+    const char* name;
+    const char* typed;  // characters typed on the cell, or "" for F2
+    UINT ending;
+    bool changes;
+  } cases[] = {
+      {"F2 then Enter without typing", "", VK_RETURN, false},
+      {"a typed letter is a change", "a", VK_RETURN, true},
+      {"Escape drops the typed text", "zz", VK_ESCAPE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_current(0, a);
+    if (*c.typed)
+      type(c.typed);
+    else
+      key(VK_F2);
+    ASSERT_NE(frame().edit(), nullptr);
+    key(c.ending);
+    EXPECT_EQ(frame().edit(), nullptr);
+    EXPECT_EQ(activity->get_property_str("Name"), c.changes ? c.typed : old);
+    EXPECT_EQ(undos(), before + (c.changes ? 1u : 0u));
+    if (c.changes) thread->undo();
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+  // "." neither edits nor searches
+  make_current(0, a);
+  type(".");
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_FALSE(table().searching());
+}
+
+TEST_F(Input_control, ADateCellTakesOnlyADateAndKeepsAnyOtherTextInTheEditor) {
+  std::string error;
+  ASSERT_TRUE(library.add_stored("d",
+                                 "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                 "column DATE \"Start\" 2000\nexpr 1 1 \"self.Start\"\n"
+                                 "collect Activity Activities\ngroup \"self.Location.Name\"\n",
+                                 error))
+      << error;
+  ASSERT_TRUE(frame().open_presentation(library, *store, "d", store->GetQItem("Road")));
+  pump();
+  paint();
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  ASSERT_EQ(frame().current_column(), 1);
+  kernel::qItem* activity = item_at(a);
+  const double start = activity->get_property_date("Start").days;
+  const std::string shown = table().cell_text(1, a);
+  const std::size_t before = undos();
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  type("no date");
+  key(VK_RETURN);
+  // nothing is lost: the text waits in the editor, the store is as it was
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.text(), "no date");
+  EXPECT_EQ(activity->get_property_date("Start").days, start);
+  EXPECT_EQ(undos(), before);
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+  // the cell's own text reads as its day again
+  key(VK_F2);
+  type(shown);
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(undos(), before + 1);
+  EXPECT_EQ(static_cast<long>(activity->get_property_date("Start").days), static_cast<long>(start));
+}
+
+TEST_F(Input_control, TheOpenEditorShowsItsTextOverTheCellAndAClickElsewhereCommits) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  type("Q");
+  ASSERT_NE(frame().edit(), nullptr);
+  paint();
+  const Vu_rect r = frame().editor_rect();
+  ASSERT_FALSE(r.is_empty());
+  const Vu_rect cell = cell_rect(0, a);
+  EXPECT_GE(r.left, cell.left);
+  EXPECT_LE(r.right, cell.right);
+  // white behind the text, dark ink of the letter and the caret
+  const int white = pixel_test::count(control->back_buffer(), r, RGB(255, 255, 255));
+  const int ink = pixel_test::count_where(control->back_buffer(), r, [](COLORREF c) { return pixel_test::dark(c); });
+  EXPECT_GT(white, r.width() * r.height() / 2);
+  EXPECT_GT(ink, 5);
+  kernel::qItem* activity = item_at(a);
+  click(sheet_test::centre(cell_rect(2, a + 1)));
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(activity->get_property_str("Name"), "Q");
+  EXPECT_EQ(table().current_row(), table().top_row() + a + 1);
+}
+
+TEST_F(Input_control, CtrlFSearchesTheCurrentColumnAsTheUserTypes) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key('F');
+  }
+  ASSERT_TRUE(table().searching());
+  EXPECT_EQ(table().search_column(), 0);
+  type("Asph");
+  EXPECT_EQ(table().current_search_text(), "Asph");
+  type("z");  // nothing matches: the text stays
+  EXPECT_EQ(table().current_search_text(), "Asph");
+  kernel::qItem* found = nullptr;
+  const long row = table().current_row() - table().top_row();
+  ASSERT_GE(row, 0);
+  found = item_at(static_cast<int>(row));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->get_property_str("Name").rfind("Asphalt paving", 0), 0u);
+  key(VK_ESCAPE);
+  EXPECT_FALSE(table().searching());
+  EXPECT_EQ(frame().edit(), nullptr);
+}
+
+TEST_F(Input_control, TypingSearchesOrEditsByTheColumnsSearchSwitch) {
+  struct Case {
+    const char* name;
+    const char* isearch;  // the Name column's switch line, or ""
+    bool searches;
+  } cases[] = {
+      {"no switch: typing edits", "", false},
+      {"automatic search", "isearch auto\n", true},
+      {"automatic search of a fast-edit column edits", "isearch auto fast_edit\n", false},
+      {"a tree column searching by default", "isearch default\n", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "t" + std::to_string(n++);
+    std::string error;
+    ASSERT_TRUE(library.add_stored(name,
+                                   std::string("columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\n"
+                                               "expr 1 1 \"self.Name\"\n") +
+                                       c.isearch +
+                                       "column TEXT \"Start\" 2000\nexpr 1 1 \"self.Start\"\n"
+                                       "collect Activity Activities\ngroup \"self.Location.Name\"\n",
+                                   error))
+        << error;
+    ASSERT_TRUE(frame().open_presentation(library, *store, name, store->GetQItem("Road")));
+    pump();
+    paint();
+    const int a = current_activity();
+    ASSERT_GE(a, 0);
+    key(VK_HOME);
+    type("E");
+    EXPECT_EQ(table().searching(), c.searches);
+    EXPECT_EQ(frame().edit() != nullptr, !c.searches);
+    if (c.searches) {
+      const long row = table().current_row() - table().top_row();
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(item_at(static_cast<int>(row))->get_property_str("Name").rfind("Excavation", 0), 0u);
+    }
+    key(VK_ESCAPE);
+    EXPECT_FALSE(table().searching());
+    EXPECT_EQ(frame().edit(), nullptr);
+  }
+}
+
+// --- the clipboard ---
+
+// The clipboard's Unicode text as UTF-8; empty when there is none.
+std::string clipboard_text() {
+  std::string out;
+  if (!::OpenClipboard(nullptr)) return out;
+  if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* w = static_cast<const wchar_t*>(::GlobalLock(h))) {
+      const int n = ::WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+      if (n > 1) {
+        out.resize(static_cast<std::size_t>(n - 1));
+        ::WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
+      }
+      ::GlobalUnlock(h);
+    }
+  }
+  ::CloseClipboard();
+  return out;
+}
+
+TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
+  table().data_set_sheet().options |= sheet_option::multiselection;
+  table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  ASSERT_TRUE(table().presenter()->row(a + 1).item.item);
+  click(sheet_test::centre(cell_rect(1, a + 1)), MK_SHIFT);
+  const std::string first = item_at(a)->get_property_str("Name"), second = item_at(a + 1)->get_property_str("Name");
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key('C');
+  }
+  // the header and the two rows, each cell followed by a tab, dates as the table shows them
+  const std::string text = clipboard_text();
+  EXPECT_EQ(text, "Name\tStart\tFinish\tDuration\t\n" + first + "\t" + table().cell_text(1, a) + "\t" +
+                      table().cell_text(2, a) + "\t" + table().cell_text(3, a) + "\t\n" + second + "\t" +
+                      table().cell_text(1, a + 1) + "\t" + table().cell_text(2, a + 1) + "\t" +
+                      table().cell_text(3, a + 1) + "\t\n");
+  EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+
+  const long before = table().total_rows();
+  const std::size_t undos_before = undos();
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key('V');
+  }
+  viz_sensor_controller.on_idle();
+  pump();
+  // the sample's items refer to items of a layer without a name, which a
+  // paste cannot find again: the paste is refused whole and changes nothing
+  EXPECT_EQ(table().total_rows(), before);
+  EXPECT_EQ(undos(), undos_before);
+}
+
+}  // namespace
