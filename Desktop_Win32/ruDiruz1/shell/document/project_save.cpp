@@ -162,3 +162,12 @@ bool Project_document_rules::SaveModifiedWithoutAsking() {
   }
   return false;
 }
+
+bool Project_document_rules::CloseFrameWithoutQuestion() {
+  constexpr std::uint32_t kHeldUntilClose = 0x2;  // archive option
+  const auto& words = m_store->words();
+  if (!(words.option & kHeldUntilClose) || !(words.open_state & kernel::archive_open_state::close_pending))
+    return false;
+  m_host->set_modified_flag(false);
+  return true;
+}

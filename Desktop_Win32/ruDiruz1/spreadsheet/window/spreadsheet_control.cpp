@@ -16,7 +16,10 @@
 #include "spreadsheet/window/update_queue_window.h"
 #include "spreadsheet/window/win_clipboard.h"
 
-Spreadsheet_control::Spreadsheet_control() : m_frame(*this) { m_frame.table().set_level_prompt(&m_level_prompt); }
+Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {
+  m_frame.table().set_level_prompt(&m_level_prompt);
+  m_frame.table().set_scroll_host(this);
+}
 
 Spreadsheet_control::~Spreadsheet_control() {
   // a batch still queued for this window must never reach it
@@ -355,6 +358,28 @@ Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
     if (x >= g.cells.left && x < g.cells.right && y >= g.cells.top && y < g.cells.bottom)
       return m_frame.table().graphics().container_of_column(g.column);
   return nullptr;
+}
+
+int Spreadsheet_control::hit_test_scroll_zone(std::int32_t x, std::int32_t y) {
+  constexpr int depth = 20;
+  for (const Graphic_cells& g : m_graphic_cells) {
+    if (x < g.cells.left || x >= g.cells.right) continue;
+    if (y >= g.cells.top && y < g.cells.top + depth) return 5;
+    if (y < g.cells.bottom && y >= g.cells.bottom - depth) return 6;
+  }
+  return 0;
+}
+
+void Spreadsheet_control::notify_scroll(int zone, std::int32_t amount) {
+  if (zone != 5 && zone != 6) return;
+  long rows = amount / 160;
+  if (rows == 0) rows = amount < 0 ? -1 : 1;
+  const long top = m_frame.table().top_row();
+  m_frame.table().scroll_to(std::max<long>(0, top + rows));
+  if (m_hWnd) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(m_hWnd);
+  }
 }
 
 bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -21,7 +21,10 @@
 
 class Sheet_painter;
 
-class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
+class Spreadsheet_control : public CWnd,
+                            public User_assistance_interface,
+                            private Spreadsheet_frame::iHost,
+                            private Autoscroll_host {
 public:
   static constexpr const char* window_class = "SpreadsheetWndClass";
   static constexpr LRESULT dialog_code = 0x1002087;
@@ -127,5 +130,9 @@ private:
     Vu_rect cells;
   };
   std::vector<Graphic_cells> m_graphic_cells;
+  // Autoscroll_host: zones 20 pixels deep along the top and bottom of a
+  // graphic column's cells scroll the rows, a row for each 160 units.
+  int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override;
+  void notify_scroll(int zone, std::int32_t amount) override;
   std::unique_ptr<Win_tool_pump> m_tool_pump;
 };

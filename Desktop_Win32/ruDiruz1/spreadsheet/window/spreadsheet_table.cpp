@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_factory.h"
 #include "spreadsheet/sheet/sheet_print.h"
 
@@ -269,6 +270,30 @@ void Spreadsheet_table::drop_knob() {
 }
 
 void Spreadsheet_table::invalidate_graphics(const Vu_rect*) { m_holder->invalidate_view(); }
+
+int Spreadsheet_table::visible_row_of_graphics(std::int32_t serial) {
+  auto* gantt = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(m_knob.get());
+  if (!gantt || !m_presenter || serial == 0) return -1;
+  for (int r = 0; r < m_presenter->visible_rows(); ++r) {
+    kernel::Index_cursor cursor = m_presenter->row(r).cursor;
+    const Tree_activity_graphics_info* record = gantt->get_row_graphics(cursor);
+    if (record && record->serial == serial) return r;
+  }
+  return -1;
+}
+
+std::int32_t Spreadsheet_table::graphics_row_height(std::int32_t serial) {
+  const int r = visible_row_of_graphics(serial);
+  return r < 0 ? 0 : m_presenter->row(r).height;
+}
+
+bool Spreadsheet_table::set_graphics_row_height(std::int32_t serial, std::int32_t height) {
+  const int r = visible_row_of_graphics(serial);
+  if (r < 0) return false;
+  m_presenter->set_row_height_at(r, height);
+  m_holder->invalidate_view();
+  return true;
+}
 
 void Spreadsheet_table::on_graphic_rows_changed(std::span<const kernel::Item_id> items) {
   if (!m_presenter || m_presenter->busy()) return;
