@@ -184,6 +184,7 @@ std::int32_t Spreadsheet_frame::header_height() const noexcept {
 }
 
 int Spreadsheet_frame::data_height() const {
+  if (m_page_data_height >= 0) return m_page_data_height;
   const Sheet_zoom z = sheet_zoom();
   const std::int64_t pixels = std::max(0, m_view.height() - z.pixels_y(header_height()));
   // HIMETRIC = pixels x ratio / zoom
