@@ -467,6 +467,12 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
       on_paint();
       return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == copy_data_command) {
+        m_frame.copy_as_text();
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
       return 1;
     case WM_PRINTCLIENT: {

@@ -25,6 +25,8 @@ class Spreadsheet_control : public CWnd, public User_assistance_interface, priva
 public:
   static constexpr const char* window_class = "SpreadsheetWndClass";
   static constexpr LRESULT dialog_code = 0x1002087;
+  // "Copy data to clipboard": the whole presentation as tab-separated text.
+  static constexpr UINT copy_data_command = 1037;
 
   Spreadsheet_control();
   ~Spreadsheet_control() override;

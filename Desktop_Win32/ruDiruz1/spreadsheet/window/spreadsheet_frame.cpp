@@ -546,3 +546,10 @@ Sheet_paint_geometry Spreadsheet_frame::paint_geometry() const {
 void Spreadsheet_frame::build_paint_list(Sheet_paint_list& out) {
   build_sheet_paint_list(m_table.rows(), paint_geometry(), out);
 }
+
+bool Spreadsheet_frame::copy_as_text() {
+  const std::string text = m_table.export_text();
+  if (text.empty()) return false;
+  if (m_host) m_host->clipboard_text(text, true);
+  return true;
+}

@@ -198,6 +198,9 @@ public:
   // The tab-separated text of the selected rows, or of the current row when
   // none is selected; "" without rows.
   [[nodiscard]] std::string selection_text();
+  // The whole presentation as tab-separated text, alone on the clipboard;
+  // false when the table shows no presentation.
+  bool copy_as_text();
 
   // --- the in-place editor ---
   // Starts editing a visible cell (row from the top row) when the presenter

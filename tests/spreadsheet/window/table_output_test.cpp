@@ -197,4 +197,43 @@ TEST_F(Table_print, MetafilePagesPlayBackTheTableOnWhitePaper) {
   EXPECT_FALSE(::IsWindow(window));
 }
 
+// --- the copy as text ---
+
+std::string clipboard_text() {
+  std::string out;
+  if (!::OpenClipboard(nullptr)) return out;
+  if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* w = static_cast<const wchar_t*>(::GlobalLock(h))) {
+      const int n = ::WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+      if (n > 1) {
+        out.resize(static_cast<std::size_t>(n - 1));
+        ::WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
+      }
+      ::GlobalUnlock(h);
+    }
+  }
+  ::CloseClipboard();
+  return out;
+}
+
+TEST_F(Table_print, CopyDataPutsTheWholePresentationOnTheClipboardAsText) {
+  table().scroll_to(10);  // the rows off screen are copied too
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, Spreadsheet_control::copy_data_command, 0);
+  const std::string text = clipboard_text();
+  EXPECT_EQ(text, table().export_text());
+  ASSERT_TRUE(text.starts_with("Name\tStart\tFinish\tDuration\t\n")) << text.substr(0, 80);
+  // a line per row after the header, every cell followed by a tab
+  long lines = 0;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++lines) {
+    ASSERT_GT(end, at);
+    EXPECT_EQ(text[end - 1], '\t') << "line " << lines;
+  }
+  EXPECT_EQ(lines, table().total_rows() + 1);
+  EXPECT_EQ(text.back(), '\n');
+  // the first group row's name is in the first data line
+  const std::size_t second_line = text.find('\n') + 1;
+  table().scroll_to(0);
+  EXPECT_EQ(text.substr(second_line, text.find('\t', second_line) - second_line), table().cell_text(0, 0));
+}
+
 }  // namespace
