@@ -71,6 +71,8 @@ Metafile_pages_target::Metafile_pages_target(HDC reference) {
     const int paper_w = caps(reference, PHYSICALWIDTH), paper_h = caps(reference, PHYSICALHEIGHT);
     m_paper =
         paper_w > 0 && paper_h > 0 ? SIZE{paper_w, paper_h} : SIZE{caps(reference, HORZRES), caps(reference, VERTRES)};
+    // a printer draws from the corner of its printable area, not of the paper
+    if (paper_w > 0 && paper_h > 0) m_origin = {caps(reference, PHYSICALOFFSETX), caps(reference, PHYSICALOFFSETY)};
     m_page = printable_page_rect(reference);
   } else {
     m_reference = ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
@@ -107,6 +109,7 @@ HDC Metafile_pages_target::begin_page() {
   // paper is white where nothing is drawn
   const RECT all{0, 0, m_paper.cx, m_paper.cy};
   ::FillRect(m_recording, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SetViewportOrgEx(m_recording, m_origin.x, m_origin.y, nullptr);
   return m_recording;
 }
 

@@ -82,6 +82,7 @@ private:
   HDC m_reference = nullptr;
   bool m_own_reference = false;
   SIZE m_paper{};
+  POINT m_origin{};  // where the page's pixels start on the paper
   RECT m_page{};
   std::string m_title;
   HDC m_recording = nullptr;
