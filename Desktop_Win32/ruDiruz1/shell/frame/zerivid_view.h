@@ -75,6 +75,9 @@ public:
   static std::size_t reserved_blocks();
   void ReleaseStore() override;
   void ReloadStore() override;
+  // The zoom of the table and the place of the view's frame, for the workspace file.
+  [[nodiscard]] View_state GetViewState() const override;
+  void SetViewState(const View_state& state) override;
 
   // File > Print: the print dialog, then the table's pages on its printer.
   afx_msg void OnFilePrint();
