@@ -401,10 +401,15 @@ std::string Spreadsheet_table::cell_text(int column, int row) const {
   return m_rows ? m_rows->cell_text(row, column) : std::string();
 }
 
-basic_value Spreadsheet_table::presentation_value() const {
+basic_value Spreadsheet_table::presentation_value() {
   const std::int32_t id = m_contract ? m_contract->presentation_id : 0;
   const std::string name = m_contract ? m_contract->presentation_name : std::string();
-  return basic_value::from_object(std::make_shared<Script_presentation>(name, id, m_holder->view_width()));
+  // the object may outlive the table in Basic: it exports only while the table lives
+  auto exporter = [table = this, alive = std::weak_ptr<int>(m_alive)]() {
+    return alive.expired() ? std::string() : table->export_text();
+  };
+  return basic_value::from_object(
+      std::make_shared<Script_presentation>(name, id, m_holder->view_width(), std::move(exporter)));
 }
 
 basic_value Spreadsheet_table::owner_value(const Sheet_script_tools& tools) const {

@@ -276,6 +276,8 @@ private:
   bool m_run_tool_5_after_click = false;
   bool m_run_tool_7_after_click = false;
   Vu_rect m_print_clip{};
+  // Presentation objects handed to Basic export only while this lives.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   Table_view_settings m_view_settings;
   bool m_has_focus = false;
   bool m_drop_down_list_mode = false;
@@ -300,6 +302,6 @@ private:
   void run_attach_tools(Presentation_resolver& resolver);
   void read_view_settings(Presentation_resolver& resolver);
   void evaluate_multi_select();
-  [[nodiscard]] basic_value presentation_value() const;
+  [[nodiscard]] basic_value presentation_value();
   [[nodiscard]] basic_value owner_value(const Sheet_script_tools& tools) const;
 };
