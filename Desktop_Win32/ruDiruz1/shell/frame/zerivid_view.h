@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/controls/vq_view.h"
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "shell/document/zerivid_doc.h"
@@ -44,7 +45,7 @@ private:
   std::unique_ptr<Spreadsheet_control> m_table;
 };
 
-class CZeriVidView : public CView, public iProject_state_view {
+class CZeriVidView : public CVQView, public iProject_state_view {
   DECLARE_DYNCREATE(CZeriVidView)
 public:
   CZeriVidView();
@@ -77,6 +78,10 @@ public:
   // The zoom of the table and the place of the view's frame, for the workspace file.
   [[nodiscard]] View_state GetViewState() const override;
   void SetViewState(const View_state& state) override;
+
+protected:
+  // The document's data-binding face, which follows the active view.
+  [[nodiscard]] CFitClient* DocumentClient() const override;
 
 private:
   void register_basic_commands();
