@@ -9,6 +9,7 @@
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/window/delayed_editor_start.h"
+#include "spreadsheet/window/open_combo_frame.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 
@@ -563,6 +564,142 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
   // paste cannot find again: the paste is refused whole and changes nothing
   EXPECT_EQ(table().total_rows(), before);
   EXPECT_EQ(undos(), undos_before);
+}
+
+// --- the pop-up editors ---
+
+// A table of the road's activities with a date, a colour and a pattern
+// column; `popup_at` posts the keys the next pop-up reads once it runs.
+class Popup_control : public Input_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Input_control::SetUp());
+    // the cells' values come typed from their sensors, as in the program
+    table().set_store_server(&server, &viz_sensor_controller);
+    std::string error;
+    ASSERT_TRUE(library.add_stored("p",
+                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                   "column DATE \"Start\" 2000\nexpr 1 1 \"self.Start\"\n"
+                                   "column COLOR \"Colour\" 1500\nexpr 1 1 \"self.Color\"\n"
+                                   "column PATTERN \"Pattern\" 1500\nexpr 1 1 \"self.Color\"\n"
+                                   "collect Activity Activities\ngroup \"self.Location.Name\"\n",
+                                   error))
+        << error;
+    ASSERT_TRUE(frame().open_presentation(library, *store, "p", store->GetQItem("Road")));
+    pump();
+    paint();
+    row = activity_row();
+    ASSERT_GE(row, 0);
+    activity = item_at(row);
+  }
+  // Makes the cell current and answers a point on its button (the current
+  // cell's button lies at its far end).
+  Vu_point button_of(int column, std::uint32_t button) {
+    make_current(column, row);
+    const Vu_rect r = cell_rect(column, row);
+    for (int x = r.right - 1; x > r.left; --x) {
+      Sheet_cell_ref cell;
+      Vu_rect rect;
+      const Vu_point p{x, (r.top + r.bottom) / 2};
+      if (frame().hit_test(p, cell, rect) == button) return p;
+    }
+    ADD_FAILURE() << "no button in column " << column;
+    return sheet_test::centre(r);
+  }
+  static void post_keys(HWND popup, std::initializer_list<WPARAM> keys) {
+    for (WPARAM k : keys) ::PostMessageA(popup, WM_KEYDOWN, k, 0);
+  }
+  double start() const { return activity->get_property_date("Start").days; }
+
+  int row = -1;
+  kernel::qItem* activity = nullptr;
+};
+
+TEST_F(Popup_control, TheDateButtonOpensTheCalendarAndTheChosenDayIsOneUndoableChange) {
+  const Vu_point button = button_of(1, sheet_hit::date_button);
+  Calendar_ctrl* calendar = control->calendar_popup();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->options(), 3);  // a date only, no clock
+  const double before = start();
+  const std::string shown = table().cell_text(1, row);
+  const std::size_t undos_before = undos();
+  // a week and a day later, taken with Enter
+  post_keys(calendar->hwnd(), {VK_DOWN, VK_RIGHT, VK_RETURN});
+  click(button);
+  EXPECT_FALSE(calendar->is_running());
+  EXPECT_FALSE(::IsWindowVisible(calendar->hwnd()));
+  // the day moved; the time of day stayed
+  EXPECT_DOUBLE_EQ(start(), before + 8);
+  EXPECT_EQ(undos(), undos_before + 1);
+  viz_sensor_controller.on_idle();
+  pump();
+  EXPECT_NE(table().cell_text(1, row), shown);
+  thread->undo();
+  EXPECT_DOUBLE_EQ(start(), before);
+}
+
+TEST_F(Popup_control, ACalendarClosedWithoutADayWritesNothing) {
+  const Vu_point button = button_of(1, sheet_hit::date_button);
+  Calendar_ctrl* calendar = control->calendar_popup();
+  ASSERT_NE(calendar, nullptr);
+  const double before = start();
+  const std::size_t undos_before = undos();
+  struct Case {
+    const char* name;
+    bool by_key;  // Space on the cell, else the button
+    bool escape;  // Escape, else a press outside the calendar
+  } cases[] = {{"button, Escape", false, true}, {"Space, Escape", true, true}, {"button, press outside", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    post_keys(calendar->hwnd(), {VK_RIGHT});
+    if (c.escape)
+      post_keys(calendar->hwnd(), {VK_ESCAPE});
+    else
+      ::PostMessageA(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    if (c.by_key)
+      type(" ");
+    else
+      click(button);
+    EXPECT_FALSE(calendar->is_running());
+    EXPECT_NE(calendar->get(), 0);
+    EXPECT_DOUBLE_EQ(start(), before);
+    EXPECT_EQ(undos(), undos_before);
+  }
+}
+
+TEST_F(Popup_control, TheColourPickerWritesTheChosenColourIntoTheCell) {
+  const Vu_point button = button_of(2, sheet_hit::color_button);
+  Color_ctrl* picker = control->color_popup();
+  ASSERT_NE(picker, nullptr);
+  const std::size_t undos_before = undos();
+  // the first colour of the grid is black; one right and one down of it
+  post_keys(picker->hwnd(), {VK_RIGHT, VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_EQ(activity->get_property_i32("Color"),
+            static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
+  EXPECT_EQ(undos(), undos_before + 1);
+  // closed without a choice: nothing
+  post_keys(picker->hwnd(), {VK_LEFT, VK_ESCAPE});
+  click(button);
+  EXPECT_EQ(activity->get_property_i32("Color"),
+            static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
+  EXPECT_EQ(undos(), undos_before + 1);
+}
+
+TEST_F(Popup_control, APatternCellsDropDownTakesTheChoiceAndATypedDigitSearchesIt) {
+  const Vu_point button = button_of(3, sheet_hit::pattern_button);
+  Open_combo_frame* list = control->drop_down_frame();
+  ASSERT_NE(list, nullptr);
+  post_keys(list->hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_EQ(list->rows().size(), 6u);
+  EXPECT_EQ(activity->get_property_i32("Color"), 1);  // nothing chosen before: the first Down selects row 0
+  // a typed "4" opens the list on the choice it starts
+  post_keys(list->hwnd(), {VK_RETURN});
+  type("4");
+  EXPECT_EQ(list->selected(), 4);
+  EXPECT_EQ(activity->get_property_i32("Color"), 4);
 }
 
 }  // namespace

@@ -164,6 +164,77 @@ void Spreadsheet_control::clipboard_text(const std::string& text, bool replace) 
   Win_clipboard_medium::instance().add_text(text, replace);
 }
 
+Calendar_ctrl* Spreadsheet_control::calendar_popup() {
+  if (!m_hWnd) return nullptr;
+  if (!m_calendar) {
+    auto calendar = std::make_unique<Calendar_ctrl>();
+    calendar->set_option(1);  // a date only,
+    calendar->set_option(2);  // no clock
+    if (!calendar->create(m_hWnd)) return nullptr;
+    m_calendar = std::move(calendar);
+  }
+  return m_calendar.get();
+}
+
+Color_ctrl* Spreadsheet_control::color_popup() {
+  if (!m_hWnd) return nullptr;
+  if (!m_colours) {
+    auto colours = std::make_unique<Color_ctrl>();
+    if (!colours->create(m_hWnd)) return nullptr;
+    m_colours = std::move(colours);
+  }
+  return m_colours.get();
+}
+
+Open_combo_frame* Spreadsheet_control::drop_down_frame() {
+  if (!m_hWnd) return nullptr;
+  if (!m_drop_down) {
+    auto frame = std::make_unique<Open_combo_frame>();
+    if (!frame->create(m_hWnd)) return nullptr;
+    m_drop_down = std::move(frame);
+  }
+  return m_drop_down.get();
+}
+
+std::optional<vq_date> Spreadsheet_control::pick_date(const Vu_rect& cell, std::int16_t layout_kind,
+                                                      const vq_date& start) {
+  Calendar_ctrl* calendar = calendar_popup();
+  if (!calendar) return std::nullopt;
+  const Vu_point corner = calendar_corner(cell, layout_kind, Calendar_ctrl::width(), Calendar_ctrl::height());
+  POINT at{corner.x, corner.y};
+  ::ClientToScreen(m_hWnd, &at);
+  calendar->ShowAt(at, start);
+  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
+  if (calendar->get() != 0) return std::nullopt;
+  return calendar->date();
+}
+
+std::optional<std::int32_t> Spreadsheet_control::pick_colour(const Vu_rect& cell, std::int32_t colour) {
+  Color_ctrl* picker = color_popup();
+  if (!picker) return std::nullopt;
+  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
+  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
+  const RECT anchor{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  const RECT at = calculate_popup_rect({Color_ctrl::width(), Color_ctrl::height()}, anchor, screen);
+  picker->show({at.left, at.top}, static_cast<COLORREF>(colour));
+  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
+  if (!picker->chosen()) return std::nullopt;
+  return static_cast<std::int32_t>(picker->colour());
+}
+
+std::optional<int> Spreadsheet_control::pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
+                                                       const std::string& search) {
+  Open_combo_frame* list = drop_down_frame();
+  if (!list) return std::nullopt;
+  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
+  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
+  const int row = list->run_modal({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, rows, search);
+  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
+  if (row < 0) return std::nullopt;
+  return row;
+}
+
 void Spreadsheet_control::scrollbars_changed() {
   if (!m_hWnd) return;
   const auto apply = [&](int bar, const Frame_scrollbar& s) {

@@ -11,9 +11,11 @@
 #include "platform/afx/afxwin.h"
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
+#include "controls/pickers/popup_pickers.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
 #include "spreadsheet/window/expand_level_dialog.h"
+#include "spreadsheet/window/open_combo_frame.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -85,12 +87,22 @@ public:
   static constexpr UINT admitted_drop_messages[] = {WM_DROPFILES, 0x49 /* WM_COPYGLOBALDATA */};
   [[nodiscard]] int admitted_message_count() const noexcept { return m_admitted_messages; }
 
+  // The pop-up editors, each made on first use and kept with the control;
+  // null when the window could not be made.
+  Calendar_ctrl* calendar_popup();
+  Color_ctrl* color_popup();
+  Open_combo_frame* drop_down_frame();
+
 private:
   // Spreadsheet_frame::iHost
   void invalidate() override;
   void scrollbars_changed() override;
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
   void clipboard_text(const std::string& text, bool replace) override;
+  std::optional<vq_date> pick_date(const Vu_rect& cell, std::int16_t layout_kind, const vq_date& start) override;
+  std::optional<std::int32_t> pick_colour(const Vu_rect& cell, std::int32_t colour) override;
+  std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
+                                    const std::string& search) override;
 
   void on_paint();
   void paint_editor(HDC dc);
@@ -128,4 +140,7 @@ private:
   };
   std::vector<Graphic_cells> m_graphic_cells;
   std::unique_ptr<Win_tool_pump> m_tool_pump;
+  std::unique_ptr<Calendar_ctrl> m_calendar;
+  std::unique_ptr<Color_ctrl> m_colours;
+  std::unique_ptr<Open_combo_frame> m_drop_down;
 };

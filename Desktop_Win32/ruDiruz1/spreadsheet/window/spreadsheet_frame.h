@@ -14,6 +14,7 @@
 #include "spreadsheet/sheet/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/sheet/update_commands.h"
+#include "platform/zoZE010/variant.h"
 
 namespace frame_key {
 inline constexpr unsigned tab = 0x09, enter = 0x0D, escape = 0x1B, space = 0x20;
@@ -70,6 +71,23 @@ inline constexpr std::uint32_t complete_index = 8177;
 // other bare code replaces it; commands with data do not count.
 [[nodiscard]] std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept;
 
+// The colour a cell's value names: integers as stored, text by its decimal
+// reading, numbers and spans as longs; anything else (references included,
+// which are never read through) 0.
+[[nodiscard]] std::int32_t colour_of_cell_value(const variant& value) noexcept;
+// The chosen colour in a value of the cell's value kind: empty becomes an
+// integer, integers and numbers keep their code, a boolean is colour != 0, a
+// span the colour as its length. Other kinds (item references and pointers
+// among them) raise variant error 50.
+[[nodiscard]] variant colour_cell_value(const variant& current, std::int32_t colour);
+// The chosen date in the cell's value: an empty value or a date becomes the
+// date; other kinds raise variant error 50.
+[[nodiscard]] variant date_cell_value(const variant& current, const vq_date& date);
+// Where a calendar of size w x h opens beside a cell (client pixels), by
+// the sheet's layout kind: below and right-aligned (normal), above (180),
+// left (90) or right (270) of the cell.
+[[nodiscard]] Vu_point calendar_corner(const Vu_rect& cell, std::int16_t layout_kind, int w, int h) noexcept;
+
 struct Frame_scrollbar {
   std::int32_t max = 0;   // range 0..max
   std::int32_t page = 0;  // part of the range in view
@@ -101,6 +119,19 @@ public:
     virtual void paint_commands(std::unique_ptr<Update_content_commands> batch) { invalidate(); }
     // Text for the clipboard beside the store's formats; with `replace` alone.
     virtual void clipboard_text(const std::string& text, bool replace) {}
+    // The pop-up editors, opened over a cell (`cell` in client pixels). Each
+    // runs until the user chooses or closes it and answers the choice, or
+    // nothing when the user chose nothing. Without a window, nothing.
+    virtual std::optional<vq_date> pick_date(const Vu_rect& cell, std::int16_t layout_kind, const vq_date& start) {
+      return std::nullopt;
+    }
+    virtual std::optional<std::int32_t> pick_colour(const Vu_rect& cell, std::int32_t colour) { return std::nullopt; }
+    // `rows` are the choices' texts; `search` a typed first letter that
+    // selects the first choice it starts; answers the chosen row.
+    virtual std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
+                                              const std::string& search) {
+      return std::nullopt;
+    }
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -198,6 +229,22 @@ public:
   // The tab-separated text of the selected rows, or of the current row when
   // none is selected; "" without rows.
   [[nodiscard]] std::string selection_text();
+
+  // --- the pop-up editors ---
+  // Each opens over a visible cell (row from the top row) that the presenter
+  // lets be edited, and writes the choice back through the presenter as one
+  // transaction. True when a pop-up opened. A choice the cell's value cannot
+  // take raises variant error 50 and writes nothing.
+  bool open_date_editor(int column, int row);
+  bool open_colour_editor(int column, int row);
+  // The drop-down of a pattern, line or font cell, searched from `character`
+  // (0: none).
+  bool open_list_editor(int column, int row, unsigned character = 0);
+  // The pop-up editor of the cell's type (date, colour or list); false for
+  // other types.
+  bool open_cell_popup(int column, int row, unsigned character = 0);
+  // The cell's rectangle in client pixels; empty when it is not shown.
+  [[nodiscard]] Vu_rect cell_client_rect(int column, int row);
 
   // --- the in-place editor ---
   // Starts editing a visible cell (row from the top row) when the presenter

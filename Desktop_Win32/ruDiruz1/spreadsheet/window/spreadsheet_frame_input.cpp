@@ -154,6 +154,25 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
       p->on_collapse_command(cw::make(cw::collapse_row), &record);
       return true;
     }
+    // the buttons of the current cell open its pop-up editor; the pop-up
+    // runs to its end within the press
+    case sheet_hit::date_button:
+      m_press = {};
+      open_date_editor(cell.column, cell.row);
+      return true;
+    case sheet_hit::color_button:
+      m_press = {};
+      open_colour_editor(cell.column, cell.row);
+      return true;
+    case sheet_hit::combo_button:
+    case sheet_hit::pattern_button:
+    case sheet_hit::sline_button:
+    case sheet_hit::windows_line_button:
+    case sheet_hit::bitmap_button:
+    case sheet_hit::font_button:
+      m_press = {};
+      open_list_editor(cell.column, cell.row);
+      return true;
     case sheet_hit::numbering:
       if ((keys & frame_mods::control) && multiselection())
         p->click_row(cell.column, cell.row, true, 0);
@@ -434,7 +453,13 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   Sheet_layout layout;
   hit_layout(columns, layout);
   const Cell_type type = layout.cell_type_at(column, row);
-  if (!is_text_like(type) || (type == Cell_type::date && character == frame_key::space)) return false;
+  // Space opens a date cell's calendar; a letter a list cell's drop-down
+  if (type == Cell_type::date && character == frame_key::space) return open_date_editor(column, row);
+  if (type == Cell_type::pattern || type == Cell_type::windows_line || type == Cell_type::font) {
+    if (character == frame_key::enter || character == frame_key::escape || character == '.') return false;
+    return open_list_editor(column, row, character);
+  }
+  if (!is_text_like(type)) return false;
   // Tab, Enter, Escape and "." never start an edit or a search
   if (character == frame_key::tab || character == frame_key::enter || character == frame_key::escape ||
       character == '.')
