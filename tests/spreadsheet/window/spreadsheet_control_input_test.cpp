@@ -5,7 +5,11 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <string>
+#include <vector>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/window/delayed_editor_start.h"
@@ -700,6 +704,83 @@ TEST_F(Popup_control, APatternCellsDropDownTakesTheChoiceAndATypedDigitSearchesI
   type("4");
   EXPECT_EQ(list->selected(), 4);
   EXPECT_EQ(activity->get_property_i32("Color"), 4);
+}
+
+// --- files dropped from the shell ---
+
+// A drop handle as the shell makes it: wide paths, each ended, then an end.
+HGLOBAL drop_handle(POINT at, const std::vector<std::wstring>& paths) {
+  std::size_t chars = 1;
+  for (const auto& p : paths) chars += p.size() + 1;
+  HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* files = static_cast<DROPFILES*>(::GlobalLock(memory));
+  files->pFiles = sizeof(DROPFILES);
+  files->pt = at;
+  files->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(files + 1);
+  for (const auto& p : paths) {
+    std::copy(p.begin(), p.end(), out);
+    out += p.size() + 1;
+  }
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemAndThePathAsValues) {
+  basic->interpreter().runtime().load_module("DropModule",
+                                             "Sub OnDrop(chosen, path)\n"
+                                             "  Dropped = Dropped & path & \"|\"\n"
+                                             "  If chosen Is Nothing Then\n"
+                                             "    Choices = Choices & \"-|\"\n"
+                                             "  Else\n"
+                                             "    Choices = Choices & chosen.Name & \"|\"\n"
+                                             "  End If\n"
+                                             "End Sub\n");
+  Spreadsheet_control dropping;
+  dropping.set_drop_files_procedure("OnDrop");
+  const RECT rc{0, 0, 600, 400};
+  ASSERT_TRUE(dropping.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(parent.hwnd), 101));
+  dropping.frame().table().set_store_server(&server);
+  dropping.frame().table().set_interpreter(&basic->interpreter());
+  ASSERT_TRUE(dropping.frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  pump();
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const std::string name = item_at(a)->get_property_str("Name");
+  const Vu_point on_row = sheet_test::centre(cell_rect(1, a));
+  // a quote, a line break and a parenthesis in a name stay text; a long,
+  // non-ANSI path comes whole
+  const std::wstring odd = L"C:\\t\\a\") : Kill \"x\u00e9\u4e2d.txt";
+  const std::wstring long_path = L"C:\\" + std::wstring(300, L'd') + L"\\f.txt";
+  const std::string odd_utf8 = "C:\\t\\a\") : Kill \"x\xc3\xa9\xe4\xb8\xad.txt";
+  const std::string long_utf8 = "C:\\" + std::string(300, 'd') + "\\f.txt";
+  struct Case {
+    const char* name;
+    POINT at;
+    std::vector<std::wstring> paths;
+    std::string dropped, choices;
+  } cases[] = {
+      {"three on a row",
+       {on_row.x, on_row.y},
+       {L"C:\\a.txt", L"C:\\b.txt", L"C:\\c.txt"},
+       "C:\\a.txt|C:\\b.txt|C:\\c.txt|",
+       name + "|" + name + "|" + name + "|"},
+      {"one on the header", {on_row.x, 2}, {L"C:\\h.txt"}, "C:\\h.txt|", "-|"},
+      {"odd and long paths",
+       {on_row.x, on_row.y},
+       {odd, long_path},
+       odd_utf8 + "|" + long_utf8 + "|",
+       name + "|" + name + "|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    basic->interpreter().runtime().set_variable("Dropped", basic_value::from_string(""));
+    basic->interpreter().runtime().set_variable("Choices", basic_value::from_string(""));
+    ::SendMessageA(dropping.m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_handle(c.at, c.paths)), 0);
+    EXPECT_EQ(basic->interpreter().GetValue("Dropped").to_string(), c.dropped);
+    EXPECT_EQ(basic->interpreter().GetValue("Choices").to_string(), c.choices);
+  }
+  dropping.frame().close_presentation();
 }
 
 }  // namespace

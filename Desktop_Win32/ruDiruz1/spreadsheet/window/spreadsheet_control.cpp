@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include "platform/vudure/gdi_canvas.h"
@@ -490,6 +491,31 @@ bool Spreadsheet_control::print(HDC dc, const RECT& page) {
   return true;
 }
 
+// Each dropped file's full path, read with the wide calls whatever its
+// length or characters, goes to the drop procedure as UTF-8.
+void Spreadsheet_control::on_drop_files(HDROP drop) {
+  if (!drop) return;
+  POINT at{};
+  ::DragQueryPoint(drop, &at);
+  std::vector<std::string> paths;
+  const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+    if (length == 0) continue;
+    std::wstring wide(length + 1, L'\0');
+    const UINT got = ::DragQueryFileW(drop, i, wide.data(), length + 1);
+    wide.resize(got);
+    const int n =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string path(static_cast<std::size_t>(std::max(n, 0)), '\0');
+    if (n > 0)
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), path.data(), n, nullptr, nullptr);
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+  ::DragFinish(drop);
+  if (!m_drop_files_procedure.empty()) m_frame.drop_files({at.x, at.y}, paths, m_drop_files_procedure);
+}
+
 BOOL Spreadsheet_control::PreTranslateMessage(MSG* msg) {
   if (!msg || msg->message != WM_MOUSEMOVE) return FALSE;
   static POINT last{LONG_MIN, LONG_MIN};
@@ -595,6 +621,9 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.table().end_type_to_search();  // and a search
       m_frame.on_kill_focus();
       break;
+    case WM_DROPFILES:
+      on_drop_files(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_NCDESTROY:
       m_buffer.reset();
       m_buffer_valid = false;

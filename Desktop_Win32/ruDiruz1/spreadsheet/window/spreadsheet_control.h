@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+
+#include <shellapi.h>
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
 #include "controls/pickers/popup_pickers.h"
@@ -105,6 +107,7 @@ private:
                                     const std::string& search) override;
 
   void on_paint();
+  void on_drop_files(HDROP drop);
   void paint_editor(HDC dc);
   static constexpr int editor_margin = 2;  // pixels before the edited text
   // The containers' drawings over their columns' cells, the time scale in their headers.

@@ -71,6 +71,9 @@ inline constexpr std::uint32_t complete_index = 8177;
 // other bare code replaces it; commands with data do not count.
 [[nodiscard]] std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept;
 
+// The areas of a hit test that lie on a cell (its buttons and boxes included).
+[[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
+
 // The colour a cell's value names: integers as stored, text by its decimal
 // reading, numbers and spans as longs; anything else (references included,
 // which are never read through) 0.
@@ -229,6 +232,17 @@ public:
   // The tab-separated text of the selected rows, or of the current row when
   // none is selected; "" without rows.
   [[nodiscard]] std::string selection_text();
+
+  // --- files dropped from the shell ---
+  // Runs the Basic procedure once per path (UTF-8), as procedure(choice,
+  // path) with the presentation's owner item as self; choice is the store
+  // item of the row under the drop point (client pixels), Nothing off the
+  // rows. The path is handed over as a value, never put into Basic source;
+  // a procedure name that is not a name runs nothing. Answers the paths
+  // handed over; a failing call is left to Basic and the next path runs.
+  int drop_files(Vu_point point, const std::vector<std::string>& paths, const std::string& procedure);
+  // The store item of the row under a client point, or null.
+  [[nodiscard]] kernel::qItem* item_at_point(Vu_point point);
 
   // --- the pop-up editors ---
   // Each opens over a visible cell (row from the top row) that the presenter

@@ -11,18 +11,7 @@
 
 namespace cw = command_word;
 
-namespace {
-
-constexpr int min_column_pixels = 20;
-constexpr int min_row_pixels = 15;
-constexpr int drag_threshold = 3;  // pixels a press moves before it drags
-
-bool is_text_like(Cell_type type) noexcept {
-  return type == Cell_type::text || type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree ||
-         type == Cell_type::date;
-}
-
-bool is_cell_area(std::uint32_t area) noexcept {
+bool is_sheet_cell_area(std::uint32_t area) noexcept {
   switch (area) {
     case sheet_hit::cell:
     case sheet_hit::collapsed_box:
@@ -42,6 +31,17 @@ bool is_cell_area(std::uint32_t area) noexcept {
     default:
       return false;
   }
+}
+
+namespace {
+
+constexpr int min_column_pixels = 20;
+constexpr int min_row_pixels = 15;
+constexpr int drag_threshold = 3;  // pixels a press moves before it drags
+
+bool is_text_like(Cell_type type) noexcept {
+  return type == Cell_type::text || type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree ||
+         type == Cell_type::date;
 }
 
 Vu_point rect_start(const Sheet_layout& layout, const Vu_rect& r) noexcept {
@@ -223,7 +223,7 @@ void Spreadsheet_frame::drag_to(Vu_point point) {
                          std::max(r - start.y, units(min_row_pixels)));
       break;
     default:
-      if (is_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {
+      if (is_sheet_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {
         Sheet_cell_ref cell;
         Vu_rect rect;
         std::uint32_t zone = 0;
