@@ -366,7 +366,10 @@ void Spreadsheet_control::paint_editor(HDC dc) {
     if (!part.empty()) ::GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
     return static_cast<int>(size.cx);
   };
-  const int x = rc.left + editor_margin;
+  // the text moves left as far as the caret needs to stay in the field
+  const int caret_at = extent(edit->text.caret());
+  const int x =
+      rc.left + editor_margin - std::max<int>(0, caret_at + 2 * editor_margin - static_cast<int>(rc.right - rc.left));
   const int y = rc.top + std::max<int>(0, (rc.bottom - rc.top - tm.tmHeight) / 2);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, RGB(0, 0, 0));
