@@ -570,6 +570,52 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
   EXPECT_EQ(undos(), undos_before);
 }
 
+TEST_F(Input_control, ADoubleClickRunsTheRowActionOnTheRowOrTheHeaderActionAndNeverEdits) {
+  basic->interpreter().runtime().load_module("ActionModule",
+                                             "Function OnHeader(t)\n"
+                                             "  Headers = Headers & t.Name & \"|\"\n"
+                                             "  OnHeader = 1\n"
+                                             "End Function\n");
+  basic->interpreter().SetValue("Headers", basic_value::from_string(""));
+  // the row action adds a resource assignment to the row's activity
+  frame().set_double_click_actions("self.Resources.AddNew()", "OnHeader(self)", false);
+  // the presenter's actions run in Basic, as in the program
+  table().set_store_server(&server, &viz_sensor_controller);
+  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  pump();
+  paint();
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  kernel::qItem* activity = item_at(a);
+  const auto resources = [&] {
+    const int p = activity->GetType().get_property_index("Resources");
+    const auto* ids = activity->get_property(static_cast<std::size_t>(p)).as_elements();
+    return ids ? ids->ids.size() : 0u;
+  };
+  const std::size_t before = resources();
+  const std::string road = store->GetQItem("Road")->get_property_str("Name");
+  // the click that begins the double click is on the current text cell: no editor follows
+  const Vu_point on_name = sheet_test::centre(cell_rect(0, a));
+  make_current(0, a);
+  click(on_name);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, on_name);
+  send(WM_LBUTTONUP, 0, on_name);
+  pump_for(700);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(resources(), before + 1);
+  EXPECT_EQ(basic->interpreter().GetValue("Headers").to_string(), "");
+  // on the header: the header action, with the owner item
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, {on_name.x, 3});
+  EXPECT_EQ(basic->interpreter().GetValue("Headers").to_string(), road + "|");
+  EXPECT_EQ(resources(), before + 1);
+  // without actions a double click does nothing
+  frame().set_double_click_actions({}, {}, false);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, on_name);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, {on_name.x, 3});
+  EXPECT_EQ(resources(), before + 1);
+  EXPECT_EQ(basic->interpreter().GetValue("Headers").to_string(), road + "|");
+}
+
 // --- the pop-up editors ---
 
 // A table of the road's activities with a date, a colour and a pattern

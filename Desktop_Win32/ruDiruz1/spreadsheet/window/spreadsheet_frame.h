@@ -168,6 +168,16 @@ public:
   int on_data_server_changed(std::int32_t value, kernel::qItem* owner);
   [[nodiscard]] bool data_server_change_pending() const noexcept { return m_server_change_pending; }
 
+  // The host's double-click actions: `row_action` ("_ppActionOnRowDblClick")
+  // runs as the presenter's select action on the clicked row with the owner
+  // item as target; without one, `goto_item` makes a double click go to the
+  // row's item. `header_action` ("_ppActionOnHeaderDblClick") is evaluated
+  // with the owner item as self. Empty texts do nothing.
+  void set_double_click_actions(std::string row_action, std::string header_action, bool goto_item) {
+    m_row_action = std::move(row_action);
+    m_header_action = std::move(header_action);
+    m_goto_on_double_click = goto_item;
+  }
   // The "_ppMultiSelect" text of the host's configuration, read at the next opening.
   void set_multi_select_expression(std::string text) { m_multi_select_expression = std::move(text); }
 
@@ -216,8 +226,11 @@ public:
   // selection with Alt.
   bool on_mouse_move(Vu_point point, unsigned keys, bool left_held);
   bool on_l_button_up(Vu_point point, unsigned keys);
-  // Never starts the editor: a pending click-to-edit start is dropped.
+  // Never starts the editor: a pending click-to-edit start is dropped. On
+  // a row it runs the row action, on the header the header action.
   bool on_l_button_dbl_clk(Vu_point point, unsigned keys);
+  // The double click's row action on the current row.
+  bool run_row_action();
   // Selects the row under the point, before the context menu.
   bool on_r_button_down(Vu_point point, unsigned keys);
   [[nodiscard]] int cursor_at(Vu_point point);
@@ -347,6 +360,9 @@ private:
   std::int32_t m_applied_server_value = 0;
   kernel::qItem_ptr m_new_owner;
   std::string m_multi_select_expression;
+  std::string m_row_action;
+  std::string m_header_action;
+  bool m_goto_on_double_click = false;
   bool m_active = false;
   bool m_scrolling = false;  // a scroll posts its own commands
 };

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/zoZE010/variant.h"
+#include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/table_cell_source.h"
@@ -267,10 +269,39 @@ bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
   return acted;
 }
 
-bool Spreadsheet_frame::on_l_button_dbl_clk(Vu_point, unsigned) {
+bool Spreadsheet_frame::on_l_button_dbl_clk(Vu_point point, unsigned) {
   Ascii_editor_delayed_runner::instance().cancel();
   m_press = {};
-  return false;
+  if (m_edit || !m_table.presenter() || !m_table.contract() || !m_table.contract()->preset) return false;
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t flags = 0;
+  const std::uint32_t area = hit_test(point, cell, rect, &flags);
+  if (flags & sheet_hit_flag::beyond_last_row) return false;
+  if (area == sheet_hit::header) {
+    Viz_interpreter* interpreter = m_table.interpreter();
+    if (m_header_action.empty() || !interpreter) return false;
+    const Sheet_script_tools tools(interpreter);
+    try {
+      (void)interpreter->Evaluate(m_header_action, tools.item_value(m_table.contract()->root.get()));
+    } catch (const basic_exeption&) {
+      // Basic reports its own failure
+    }
+    return true;
+  }
+  return run_row_action();
+}
+
+bool Spreadsheet_frame::run_row_action() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || !m_table.contract()) return false;
+  if (!m_row_action.empty()) {
+    p->run_select_action(m_table.contract()->root.get(), m_row_action);
+    return true;
+  }
+  if (!m_goto_on_double_click) return false;
+  p->goto_selected_item();
+  return true;
 }
 
 bool Spreadsheet_frame::on_r_button_down(Vu_point point, unsigned) {
