@@ -223,6 +223,32 @@ TEST_F(Input_control, TheCornerGripResizesTheCellsColumnAndRow) {
   EXPECT_NEAR(cell_rect(1, a).height(), 15, 1);
 }
 
+TEST_F(Input_control, DraggingAHeaderMovesItsColumnPastTheColumnsItCrosses) {
+  const auto names = [&] {
+    std::string out;
+    for (const auto& c : table().contract()->preset->columns) out += c.name + "|";
+    return out;
+  };
+  ASSERT_EQ(names(), "Name|Start|Finish|Duration|");
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const std::string start_text = table().cell_text(1, a);
+  const Vu_rect name = cell_rect(0, a), finish = cell_rect(2, a);
+  // the Name header's middle dragged over the middle of Finish
+  const Vu_point from{(name.left + name.right) / 2, 5};
+  const Vu_point to{(finish.left + finish.right) / 2 + 10, 5};
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (int step = 1; step <= 8; ++step) send(WM_MOUSEMOVE, MK_LBUTTON, {from.x + (to.x - from.x) * step / 8, 5});
+  send(WM_LBUTTONUP, 0, to);
+  pump();
+  EXPECT_FALSE(frame().pressed());
+  EXPECT_EQ(names(), "Start|Finish|Name|Duration|");
+  // the rows show the columns in their new order; no picture is left over
+  paint();
+  EXPECT_EQ(table().cell_text(0, a), start_text);
+  EXPECT_EQ(::FindWindowA("SpreadsheetColumnPicture", nullptr), nullptr);
+}
+
 TEST_F(Input_control, TreeBoxesCollapseAndExpandTheirGroup) {
   const int g = group_row();
   ASSERT_GE(g, 0);

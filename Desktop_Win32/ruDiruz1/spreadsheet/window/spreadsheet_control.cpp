@@ -165,6 +165,137 @@ void Spreadsheet_control::clipboard_text(const std::string& text, bool replace) 
   Win_clipboard_medium::instance().add_text(text, replace);
 }
 
+// --- moving a column by its header ---
+
+namespace {
+
+constexpr const char* column_picture_class = "SpreadsheetColumnPicture";
+
+// The lifted column's picture: a pop-up that shows the pixels it was given.
+LRESULT CALLBACK column_picture_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(hwnd, &ps);
+    if (auto* pixels = reinterpret_cast<Memory_dc*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA)))
+      ::BitBlt(dc, 0, 0, pixels->width(), pixels->height(), pixels->dc(), 0, 0, SRCCOPY);
+    ::EndPaint(hwnd, &ps);
+    return 0;
+  }
+  if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  if (message == WM_NCHITTEST) return HTTRANSPARENT;
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool Spreadsheet_control::begin_column_move(int column, const Vu_rect& header, Vu_point press, Vu_point point) {
+  if (m_column_move || !m_buffer_valid || !m_frame.table().presenter()) return false;
+  auto move = std::make_unique<Column_move>();
+  move->runner =
+      std::make_unique<Calling_thread_job_runner>([] { return static_cast<std::uint32_t>(::GetTickCount()); });
+  Column_animator_host& host = *this;
+  User_assistance_interface* target = this;
+  move->animator = std::make_unique<Column_animator>(host, *move->runner, target);
+  m_column_move = std::move(move);
+  // the picture spans the column from its header to the end of the view
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const Vu_rect picture{header.left, header.top, header.right, client.bottom};
+  POINT cursor{point.x, point.y};
+  ::ClientToScreen(m_hWnd, &cursor);
+  m_column_move->animator->start(picture, press, {cursor.x, cursor.y}, column);
+  column_move_to(point);
+  return true;
+}
+
+void Spreadsheet_control::column_move_to(Vu_point point) {
+  if (!m_column_move) return;
+  POINT cursor{point.x, point.y};
+  ::ClientToScreen(m_hWnd, &cursor);
+  m_column_move->animator->on_drag(point, {cursor.x, cursor.y}, true);
+  m_column_move->animator->mid_msg_loop_handler();
+}
+
+void Spreadsheet_control::end_column_move() {
+  if (!m_column_move) return;
+  m_column_move->animator->finish([] { return static_cast<std::uint32_t>(::GetTickCount()); });
+  hide_popup();
+  m_column_move.reset();
+  invalidate();
+}
+
+void Spreadsheet_control::lift_column(const Vu_rect& picture, Vu_point popup_screen) {
+  if (!m_column_move || !m_buffer) return;
+  const Vu_rect r = normalized(picture);
+  auto pixels = std::make_unique<Memory_dc>(std::max(1, r.width()), std::max(1, r.height()));
+  if (!pixels->valid()) return;
+  ::BitBlt(pixels->dc(), 0, 0, r.width(), r.height(), m_buffer->dc(), r.left, r.top, SRCCOPY);
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &column_picture_proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = column_picture_class;
+    return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  if (!registered) return;
+  HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, column_picture_class, nullptr,
+                                  WS_POPUP | WS_BORDER, popup_screen.x, popup_screen.y, r.width(), r.height(), m_hWnd,
+                                  nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  if (!window) return;
+  ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pixels.get()));
+  m_column_move->pixels = std::move(pixels);
+  m_column_move->picture = window;
+  ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  // the column's place stays white until the neighbours slide over it
+  const RECT place{r.left, r.top, r.right, r.bottom};
+  ::FillRect(m_buffer->dc(), &place, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::InvalidateRect(m_hWnd, &place, FALSE);
+}
+
+void Spreadsheet_control::move_popup(Vu_point screen) {
+  if (m_column_move && m_column_move->picture)
+    ::SetWindowPos(m_column_move->picture, nullptr, screen.x, screen.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Vu_point Spreadsheet_control::popup_top_left() const {
+  RECT r{};
+  if (m_column_move && m_column_move->picture) ::GetWindowRect(m_column_move->picture, &r);
+  return {r.left, r.top};
+}
+
+Vu_point Spreadsheet_control::client_to_screen(Vu_point client) const {
+  POINT p{client.x, client.y};
+  ::ClientToScreen(m_hWnd, &p);
+  return {p.x, p.y};
+}
+
+void Spreadsheet_control::exchange_column_definitions(int from, int to) {
+  if (Data_set_spreadsheet_presenter_with_sensors* p = m_frame.table().presenter()) p->swap_columns(from, to);
+}
+
+void Spreadsheet_control::hide_popup() {
+  if (!m_column_move || !m_column_move->picture) return;
+  ::DestroyWindow(m_column_move->picture);
+  m_column_move->picture = nullptr;
+}
+
+void Spreadsheet_control::check_message_queue() {
+  MSG msg;
+  if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  } else {
+    ::Sleep(5);
+  }
+}
+
+const Sheet_layout& Spreadsheet_control::working_layout() {
+  m_column_move->columns = Sheet_column_set{};
+  screen_layout(m_column_move->columns, m_column_move->layout);
+  return m_column_move->layout;
+}
+
 Calendar_ctrl* Spreadsheet_control::calendar_popup() {
   if (!m_hWnd) return nullptr;
   if (!m_calendar) {

@@ -122,6 +122,14 @@ public:
     virtual void paint_commands(std::unique_ptr<Update_content_commands> batch) { invalidate(); }
     // Text for the clipboard beside the store's formats; with `replace` alone.
     virtual void clipboard_text(const std::string& text, bool replace) {}
+    // A column moved by dragging its header: begun with the pressed column
+    // and its header rectangle (client pixels) at the press point, stepped
+    // by each move of the drag, ended by the release. The host moves the
+    // column's picture and exchanges the column definitions on the way;
+    // false from begin: no move.
+    virtual bool begin_column_move(int column, const Vu_rect& header, Vu_point press, Vu_point point) { return false; }
+    virtual void column_move_to(Vu_point point) {}
+    virtual void end_column_move() {}
     // The pop-up editors, opened over a cell (`cell` in client pixels). Each
     // runs until the user chooses or closes it and answers the choice, or
     // nothing when the user chose nothing. Without a window, nothing.
@@ -344,6 +352,7 @@ private:
     unsigned keys = 0;
     bool active = false;
     bool dragged = false;
+    bool moving_column = false;
   } m_press;
   std::optional<Frame_cell_edit> m_edit;
 

@@ -220,6 +220,17 @@ void Spreadsheet_frame::drag_to(Vu_point point) {
       m_table.request_tool_after_click(true, false);
       break;
     }
+    case sheet_hit::header:
+      if (column < 0 || !m_host) break;
+      if (!m_press.moving_column) {
+        Vu_rect header = m_press.rect;
+        layout.to_device_rect(
+            header, layout.get_cells_rect({column, -1, column, -1}, header, sheet_zone::header) | sheet_zone::header);
+        m_press.moving_column = m_host->begin_column_move(column, normalized(header), m_press.point, point);
+      } else {
+        m_host->column_move_to(point);
+      }
+      break;
     case sheet_hit::corner_grip:
       p->set_cell_extent(column, row, std::max(c - start.x, units(min_column_pixels)),
                          std::max(r - start.y, units(min_row_pixels)));
@@ -253,6 +264,14 @@ bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
   m_press = {};
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   bool acted = false;
+  if (press.moving_column && m_host) {
+    // the definitions were exchanged on the way: the table opens them anew
+    m_host->end_column_move();
+    m_table.request_tool_after_click(false, true);
+    m_table.finish_left_button_interaction();
+    post_to_self(frame_update::columns_changed);
+    return true;
+  }
   if (p && !press.dragged) {
     if (press.area == sheet_hit::header && press.cell.column >= 0) {
       p->sort_by_column(press.cell.column, (press.keys & frame_mods::shift) ? 1 : 0);
