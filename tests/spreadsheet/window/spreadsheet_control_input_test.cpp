@@ -642,6 +642,56 @@ TEST_F(Input_control, ADoubleClickRunsTheRowActionOnTheRowOrTheHeaderActionAndNe
   EXPECT_EQ(basic->interpreter().GetValue("Headers").to_string(), road + "|");
 }
 
+// --- commands and context menus ---
+
+bool g_menu_seen = false;
+void CALLBACK end_menu(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  HWND menu = ::FindWindowA("#32768", nullptr);
+  g_menu_seen = menu && ::IsWindowVisible(menu);
+  ::EndMenu();
+}
+
+TEST_F(Input_control, ARightClickOpensTheRowOrHeaderMenuAndItsCommandsAct) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const Vu_point on_row = sheet_test::centre(cell_rect(0, a));
+  // the row menu, the header menu, nothing below the rows
+  const std::vector<Sheet_menu_entry> row_menu = frame().context_menu_at(on_row);
+  ASSERT_FALSE(row_menu.empty());
+  EXPECT_EQ(row_menu.front().text, "Expand / collapse");
+  EXPECT_EQ(row_menu.back().id, sheet_command::paste);
+  EXPECT_EQ(frame().context_menu_at({on_row.x, 3}), sheet_header_menu());
+  // the presentation that keeps copy and paste off has no Copy or Paste
+  EXPECT_EQ(sheet_row_menu(true).back().id, sheet_command::incremental_search);
+  // a right press shows the menu (closed again by a timer)
+  g_menu_seen = false;
+  ::SetTimer(nullptr, 0, 150, &end_menu);
+  send(WM_RBUTTONDOWN, MK_RBUTTON, on_row);
+  pump();
+  EXPECT_TRUE(g_menu_seen);
+  EXPECT_EQ(table().current_row(), table().top_row() + a);
+
+  // commands by WM_COMMAND
+  const long expanded = table().total_rows();
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::collapse_all, 0);
+  pump();
+  EXPECT_LT(table().total_rows(), expanded);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::expand_all, 0);
+  pump();
+  EXPECT_EQ(table().total_rows(), expanded);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+  const std::string text = clipboard_text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Name\tStart\tFinish\tDuration\t");
+  EXPECT_NE(text.find(item_at(a)->get_property_str("Name")), std::string::npos);
+  // the incremental search starts in the column the menu was opened on
+  (void)frame().context_menu_at(on_row);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::incremental_search, 0);
+  EXPECT_TRUE(table().searching());
+  table().end_type_to_search();
+  for (const int nothing : {1028, 1029, 1030}) EXPECT_FALSE(frame().run_command(nothing));
+}
+
 // --- the pop-up editors ---
 
 // A table of the road's activities with a date, a colour and a pattern

@@ -625,6 +625,33 @@ bool Spreadsheet_control::print(HDC dc, const RECT& page) {
   return true;
 }
 
+// The context menu of a client point; the chosen command comes back as
+// WM_COMMAND.
+void Spreadsheet_control::show_context_menu(Vu_point point) {
+  const std::vector<Sheet_menu_entry> entries = m_frame.context_menu_at(point);
+  if (entries.empty()) return;
+  if (::GetCapture()) ::ReleaseCapture();
+  HMENU menu = ::CreatePopupMenu();
+  HMENU popup = nullptr;
+  for (const Sheet_menu_entry& e : entries) {
+    HMENU into = popup ? popup : menu;
+    if (e.id == -1) {
+      popup = ::CreatePopupMenu();
+      ::AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), e.text.c_str());
+    } else if (e.id == -2) {
+      popup = nullptr;
+    } else if (e.id == sheet_command::separator) {
+      ::AppendMenuA(into, MF_SEPARATOR, 0, nullptr);
+    } else {
+      ::AppendMenuA(into, MF_STRING, static_cast<UINT_PTR>(e.id), e.text.c_str());
+    }
+  }
+  POINT at{point.x, point.y};
+  ::ClientToScreen(m_hWnd, &at);
+  ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  ::DestroyMenu(menu);  // with its popup
+}
+
 // Each dropped file's full path, read with the wide calls whatever its
 // length or characters, goes to the drop procedure as UTF-8.
 void Spreadsheet_control::on_drop_files(HDROP drop) {
@@ -730,8 +757,20 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_RBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
-      mouse_to_graphics(message, wParam, lParam);
+      if (mouse_to_graphics(message, wParam, lParam)) break;
       m_frame.on_r_button_down(client_point(lParam), mouse_keys(wParam));
+      show_context_menu(client_point(lParam));
+      break;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == m_hWnd && GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
+        // from the keyboard: at the current cell
+        const Vu_rect r = m_frame.cell_client_rect(std::max(0, m_frame.current_column()), m_frame.current_window_row());
+        show_context_menu({r.left + 4, r.bottom});
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (lParam == 0 && m_frame.run_command(LOWORD(wParam))) return 0;
       break;
     case WM_RBUTTONUP:
       mouse_to_graphics(message, wParam, lParam);

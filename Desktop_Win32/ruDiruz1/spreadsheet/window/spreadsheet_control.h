@@ -125,6 +125,7 @@ private:
 
   void on_paint();
   void on_drop_files(HDROP drop);
+  void show_context_menu(Vu_point point);
   void paint_editor(HDC dc);
   static constexpr int editor_margin = 2;  // pixels before the edited text
   // The containers' drawings over their columns' cells, the time scale in their headers.

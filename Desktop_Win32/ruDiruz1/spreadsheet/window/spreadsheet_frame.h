@@ -71,6 +71,29 @@ inline constexpr std::uint32_t complete_index = 8177;
 // other bare code replaces it; commands with data do not count.
 [[nodiscard]] std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept;
 
+// The control's commands (WM_COMMAND ids) and its context menus.
+namespace sheet_command {
+inline constexpr int setup = 1025, reset_to_default = 1027, copy_as_text = 1037, copy = 1039, paste = 1040;
+inline constexpr int expand_all = 1041, collapse_all = 1042, expand_selected = 1043, collapse_selected = 1044;
+inline constexpr int expand_selected_to_level = 1045, expand_all_to_level = 1047, incremental_search = 1048;
+inline constexpr int separator = 0;
+}  // namespace sheet_command
+
+// One entry of a context menu: a command with its text, a separator (id 0,
+// no text), or the start and end of the "Expand / collapse" popup (id -1
+// with its text, id -2).
+struct Sheet_menu_entry {
+  int id = 0;
+  std::string text;
+  friend bool operator==(const Sheet_menu_entry&, const Sheet_menu_entry&) = default;
+};
+// The menu of a right click on a row: the expand and collapse popup, the
+// incremental search and, unless the presentation keeps copy and paste off,
+// Copy and Paste.
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled);
+// The menu of a right click on the header: the whole sheet copied as text.
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu();
+
 // The areas of a hit test that lie on a cell (its buttons and boxes included).
 [[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
 
@@ -254,6 +277,14 @@ public:
   // none is selected; "" without rows.
   [[nodiscard]] std::string selection_text();
 
+  // --- commands and context menus ---
+  // The context menu for a client point (empty: none); the column the point
+  // lies in is remembered for the incremental search.
+  [[nodiscard]] std::vector<Sheet_menu_entry> context_menu_at(Vu_point point);
+  // Carries out a control command; false for an id it does not know or
+  // when there is nothing to do it on.
+  bool run_command(int id);
+
   // --- files dropped from the shell ---
   // Runs the Basic procedure once per path (UTF-8), as procedure(choice,
   // path) with the presentation's owner item as self; choice is the store
@@ -372,6 +403,7 @@ private:
   std::string m_row_action;
   std::string m_header_action;
   bool m_goto_on_double_click = false;
+  int m_menu_column = -1;  // of the last context menu
   bool m_active = false;
   bool m_scrolling = false;  // a scroll posts its own commands
 };
