@@ -249,6 +249,33 @@ TEST_F(Input_control, DraggingAHeaderMovesItsColumnPastTheColumnsItCrosses) {
   EXPECT_EQ(::FindWindowA("SpreadsheetColumnPicture", nullptr), nullptr);
 }
 
+TEST_F(Input_control, AnAltDragThatSelectsScrollsAtTheViewsEdges) {
+  table().data_set_sheet().options |= sheet_option::multiselection;
+  table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  const Vu_point from = sheet_test::centre(cell_rect(1, a));
+  ASSERT_EQ(table().top_row(), 0);
+  {
+    Held_keys alt{VK_MENU};
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    // in the middle nothing scrolls; at the bottom edge each move scrolls a line
+    send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, from.y + 40});
+    EXPECT_EQ(table().top_row(), 0);
+    for (int i = 0; i < 3; ++i) send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, client.bottom - 5 - (i % 2)});
+    EXPECT_EQ(table().top_row(), 3);
+    // and back at the top edge, below the header
+    send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, cell_rect(1, 0).top + 2});
+    EXPECT_EQ(table().top_row(), 2);
+    send(WM_LBUTTONUP, 0, {from.x, cell_rect(1, 0).top + 2});
+  }
+  pump();
+  EXPECT_EQ(frame().scroll_zone_at(from), 0);
+  EXPECT_EQ(frame().scroll_zone_at({from.x, client.bottom + 30}), 6);
+}
+
 TEST_F(Input_control, TreeBoxesCollapseAndExpandTheirGroup) {
   const int g = group_row();
   ASSERT_GE(g, 0);

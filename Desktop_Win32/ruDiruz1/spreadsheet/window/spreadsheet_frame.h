@@ -265,6 +265,11 @@ public:
   // Selects the row under the point, before the context menu.
   bool on_r_button_down(Vu_point point, unsigned keys);
   [[nodiscard]] int cursor_at(Vu_point point);
+  // The scroll zone of a client point while a drag selects: 5 up, 6 down
+  // (within 20 pixels of the rows' top or the view's bottom, or beyond),
+  // 7 left, 8 right (the same at the sides), else 0.
+  [[nodiscard]] int scroll_zone_at(Vu_point point) const;
+  static constexpr int scroll_zone_pixels = 20;
   [[nodiscard]] bool pressed() const noexcept { return m_press.area != 0 || m_press.active; }
 
   // --- the clipboard ---
