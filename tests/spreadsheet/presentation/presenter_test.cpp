@@ -1031,3 +1031,83 @@ TEST_F(Activity_table, ContractSwitchTakesTheNewOptionsAndCollector) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frozen Name and right-margin Duration columns, rows 600 high and a footer
+// band given as a share of the view.
+const char* kFramedTable = R"(columns
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+margin left
+column TEXT "Start" 2000
+expr 1 1 "self.Start"
+column TEXT "Finish" 2000
+expr 1 1 "self.Finish"
+column TEXT "Duration" 1500
+expr 0 1 "=acc 0"
+expr 1 1 "self.Duration"
+margin right
+settings
+setting 9 "<none>"
+setting 77 "2000"
+setting 78 "1"
+row_height 600
+collect Activity Activities
+group "self.Location.Name"
+sum "Duration"
+)";
+
+}  // namespace
+
+// The refresh lays the view out from the contract: the settings give the
+// layout parameters, the rectangle and the parameters the bands, the frozen
+// and right-margin columns the column bands; the rows fill what is left.
+TEST_F(Activity_table, RefreshLaysTheViewOutFromTheContract) {
+  std::string error;
+  ASSERT_TRUE(library.add_stored("Framed", kFramedTable, error)) << error;
+  contract->presentation_name = "Framed";
+  contract->set_view_rect({0, 0, 20000, 4500});
+  contract->layout_parameters[0] = 500;   // the column header
+  contract->layout_parameters[1] = 1500;  // the footer: 15 % of the view
+  open();
+  const auto& words = contract->layout_parameters;
+  EXPECT_EQ(words[10], 600);
+  EXPECT_EQ(words[9], 0x100);  // the footer is a share of the view
+  EXPECT_EQ(words[1], 1500);
+  EXPECT_EQ(words[6], 2);
+  const Presenter_layout& l = presenter->layout();
+  EXPECT_EQ(l.view_width, 20000);
+  EXPECT_EQ(l.column_header_band, 4000);
+  EXPECT_EQ(l.column_footer_band, 1500);
+  EXPECT_EQ(l.right_margin_width, 1500);
+  EXPECT_EQ(l.data_width, 20000 - 4000 - 1500);
+  EXPECT_EQ(l.row_header_band, 500);
+  EXPECT_TRUE(l.footer_is_percentage);
+  EXPECT_EQ(l.row_footer_band, 1500 * 4500 / 10000);
+  EXPECT_EQ(l.data_height, 4500 - 500 - 675);
+  // rows of 600 until the data area is covered
+  EXPECT_EQ(presenter->visible_rows(), (3325 + 599) / 600);
+  EXPECT_EQ(l.rows_extent, presenter->visible_rows() * 600);
+  EXPECT_EQ(contract->pixel_rect, (std::array<std::int32_t, 4>{400, 550, 400, 725}));
+  EXPECT_EQ(contract->content_size, (std::array<std::int32_t, 2>{0, 0}));  // not a host that sizes itself
+}
+
+// Without a footer height in the settings there is no footer band; a host that
+// sizes itself to its content gets the bands and the rows as its size.
+TEST_F(Activity_table, RefreshSizesAHostToItsContent) {
+  contract->set_view_rect({0, 0, 12000, 4500});
+  contract->layout_parameters[0] = 450;
+  contract->layout_parameters[1] = 1500;
+  contract->set_host_flags(contract_option::sizes_to_content);
+  open();
+  EXPECT_EQ(contract->layout_parameters[1], 0);
+  EXPECT_EQ(contract->layout_parameters[10], 0);
+  const Presenter_layout& l = presenter->layout();
+  EXPECT_EQ(l.row_footer_band, 0);
+  EXPECT_EQ(l.column_header_band, 0);  // no frozen columns
+  EXPECT_EQ(l.column_footer_band, 0);
+  ASSERT_GT(presenter->visible_rows(), 0);
+  EXPECT_EQ(contract->content_size, (std::array<std::int32_t, 2>{12000, 450 + l.rows_extent}));
+}
