@@ -1111,3 +1111,51 @@ TEST_F(Activity_table, RefreshSizesAHostToItsContent) {
   ASSERT_GT(presenter->visible_rows(), 0);
   EXPECT_EQ(contract->content_size, (std::array<std::int32_t, 2>{12000, 450 + l.rows_extent}));
 }
+
+namespace {
+
+// The items of the rows the knob was told about, by how they left.
+struct Row_notice_knob : Spreadsheet_manipulator_knob {
+  std::vector<const qItem*> removed, detached;
+  static const qItem* item_of(Index_cursor& row) { return row.item() ? row.item()->item : nullptr; }
+  int on_row_removed(Index_cursor& row) override {
+    removed.push_back(item_of(row));
+    return 0;
+  }
+  int on_row_detached(Index_cursor& row) override {
+    detached.push_back(item_of(row));
+    return 0;
+  }
+};
+
+}  // namespace
+
+// Rows that scroll out at the top are removed for the knob, rows that scroll
+// out at the bottom detached, each once, as the rows they were.
+TEST_F(Activity_table, TheKnobHearsAtWhichEndARowLeft) {
+  Row_notice_knob knob;
+  contract->set_knob(&knob);
+  open();
+  ASSERT_GT(presenter->visible_rows(), 3);
+  const auto row_items = [&](int first, int last) {
+    std::vector<const qItem*> items;
+    for (int r = first; r <= last; ++r) items.push_back(presenter->row(r).item.item);
+    return items;
+  };
+  const auto top = row_items(0, 1);
+  presenter->scroll_rows(0, 900);  // two rows of 450 down
+  EXPECT_EQ(knob.removed, top);
+  EXPECT_TRUE(knob.detached.empty());
+  knob.removed.clear();
+  const int n = presenter->visible_rows();
+  const auto bottom = row_items(n - 2, n - 1);
+  presenter->scroll_rows(0, -900);  // and back up
+  EXPECT_TRUE(knob.removed.empty());
+  ASSERT_EQ(knob.detached.size(), 2u);
+  // the last row goes first
+  EXPECT_EQ(knob.detached[0], bottom[1]);
+  EXPECT_EQ(knob.detached[1], bottom[0]);
+  expect_ok();
+  presenter.reset();
+  contract->set_knob(nullptr);
+}

@@ -468,7 +468,8 @@ private:
   // Puts an entry into the window at row `at` (its sensors bound, its data
   // cells to be written at commit); answers its height.
   int place_row(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
-  void take_row_out(int at);
+  // Detached: the row left at the bottom (the knob is told so).
+  void take_row_out(int at, bool detached = false);
   int append_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
   int prepend_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
   int insert_row_at(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
