@@ -76,11 +76,11 @@ function(kavra_windows_library name)
   target_link_libraries(${name} PUBLIC kavra_flags ${A_DEPS})
 endfunction()
 
-# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY])
+# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY] [RUN_SERIAL])
 # A GoogleTest program. Portable tests run natively and under Wine; WINDOWS_ONLY
 # tests only under Wine. In the tsan configuration only "concurrency" tests build.
 function(kavra_test name)
-  cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS_ONLY;RUN_SERIAL" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(KAVRA_CONFIG STREQUAL "fuzz" OR KAVRA_CONFIG STREQUAL "bench")
     return()
   endif()
@@ -104,6 +104,9 @@ function(kavra_test name)
             ENVIRONMENT "KAVRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  if(A_RUN_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -371,6 +371,12 @@ TEST_F(KavraFiles, UnreadableSettingsAreReportedAndKept) {
   ASSERT_NE(box, nullptr) << trace_text();
   EXPECT_NE(trace_text().find("message: The settings file"), std::string::npos) << trace_text();
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  // The copy has no default repository beside it: that is said next, in its own box.
+  ASSERT_TRUE(wait_trace("message: The default repository")) << trace_text();
+  HWND second = nullptr;
+  for (int tries = 0; tries < 200 && !(second = p.find_window("#32770")); ++tries) std::this_thread::sleep_for(50ms);
+  ASSERT_NE(second, nullptr) << trace_text();
+  ::PostMessageA(second, WM_COMMAND, IDOK, 0);
   cancel_start_sheet(p);
   ASSERT_TRUE(wait_trace("started")) << trace_text();
   close_and_wait(p);

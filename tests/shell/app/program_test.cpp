@@ -54,8 +54,8 @@ TEST_F(KavraProgram, StartsWithSampleProject) {
   ASSERT_NE(main, nullptr);
   char title[256] = {};
   ::GetWindowTextA(main, title, sizeof title);
-  // the project's application name, then the product
-  EXPECT_STREQ(title, "Kavra 10.1 Kavra 10.1 ");
+  // the project's application name is the product's, named once
+  EXPECT_STREQ(title, "Kavra 10.1 ");
   ASSERT_TRUE(wait_trace("idle:")) << trace_text();
   const std::string idle = trace_text().substr(trace_text().find("idle:"));
   EXPECT_EQ(idle.substr(0, idle.find('\n')),

@@ -100,6 +100,43 @@ TEST(WorkspaceFile, BytesAndHeaders) {
   EXPECT_FALSE(ReadWorkspaceHeader({1, 2}));
 }
 
+TEST(WorkspaceFile, ViewStateRoundTripsAndDamageIsRefused) {
+  const View_state state{140, 3, -8, 12, 608, 412};
+  std::vector<std::uint8_t> bytes = EncodeViewState(state);
+  ASSERT_EQ(bytes.size(), 28u);
+  std::size_t offset = 0;
+  View_state read;
+  ASSERT_TRUE(ReadViewState(bytes, offset, read));
+  EXPECT_EQ(read, state);
+  EXPECT_EQ(offset, 28u);
+  // Two states one after the other, as a workspace of two views holds them.
+  bytes.insert(bytes.end(), bytes.begin(), bytes.end());
+  offset = 0;
+  EXPECT_TRUE(ReadViewState(bytes, offset, read));
+  EXPECT_TRUE(ReadViewState(bytes, offset, read));
+  EXPECT_FALSE(ReadViewState(bytes, offset, read));
+
+  auto damaged = [&](std::size_t word, std::int32_t value) {
+    std::vector<std::uint8_t> b = EncodeViewState(state);
+    for (int i = 0; i < 4; ++i)
+      b[word * 4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    std::size_t at = 0;
+    View_state out{};
+    const bool ok = ReadViewState(b, at, out);
+    EXPECT_EQ(at, ok ? 28u : 0u);
+    return ok;
+  };
+  EXPECT_FALSE(damaged(0, 2));        // another version
+  EXPECT_FALSE(damaged(2, 99));       // no such show state
+  EXPECT_FALSE(damaged(5, -100));     // right before left
+  EXPECT_FALSE(damaged(6, 1 << 30));  // off any screen
+  EXPECT_TRUE(damaged(1, 250));       // another zoom is fine
+  const std::vector<std::uint8_t> short_state(bytes.begin(), bytes.begin() + 27);
+  offset = 0;
+  EXPECT_FALSE(ReadViewState(short_state, offset, read));
+  EXPECT_EQ(offset, 0u);
+}
+
 // A store that answers with scripted results.
 class Scripted_store : public iDocument_store {
 public:
@@ -487,6 +524,30 @@ TEST(ProjectSave, SaveModifiedQuestion) {
     Project_document_rules rules(host, store);
     EXPECT_EQ(rules.SaveModifiedWithoutAsking(), c.without_asking);
     EXPECT_EQ(host.modified, !c.without_asking);
+  }
+}
+
+// Only a project held until it closes (option 0x2 and open state 0x40 both) stops
+// counting as modified before its frame closes.
+TEST(ProjectSave, CloseFrameQuestion) {
+  struct Case {
+    std::uint32_t option, open_state;
+    bool without_question;
+  };
+  const Case cases[] = {{0x2, kernel::archive_open_state::close_pending, true},
+                        {0x2 | 0x8000, kernel::archive_open_state::close_pending | 0x1, true},
+                        {0x2, 0, false},
+                        {0, kernel::archive_open_state::close_pending, false},
+                        {0, 0, false}};
+  for (const auto& c : cases) {
+    Recording_document_host host;
+    host.modified = true;
+    Scripted_store store;
+    store.w.option = c.option;
+    store.w.open_state = c.open_state;
+    Project_document_rules rules(host, store);
+    EXPECT_EQ(rules.CloseFrameWithoutQuestion(), c.without_question) << c.option << " " << c.open_state;
+    EXPECT_EQ(host.modified, !c.without_question);
   }
 }
 

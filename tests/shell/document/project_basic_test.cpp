@@ -74,3 +74,34 @@ TEST(ProjectBasic, EvaluationFollowsTheStoreItIsGiven) {
   basic.reset();
   EXPECT_EQ(basic.application_name(*first), "First");
 }
+
+// The document programs of a store by event, in the order the items were made;
+// other events and empty programs are not among them.
+TEST(ProjectBasic, DocumentProgramsByEvent) {
+  qStore store;
+  auto& r = store.resources();
+  r.add_type(1, "sysEntity", "", 0);
+  auto* program = r.add_type(37, "sysDocumentProgram", "sysEntity", 0);
+  program->add_property({"Event", Property_kind::i32, {}, "", 0});
+  program->add_property({"Code", Property_kind::string, {}, "", 0});
+  const std::pair<std::int32_t, const char*> made[] = {{2, "x = 1"}, {1, "y = 2"}, {2, ""}, {2, "z = 3"}, {3, "w = 4"}};
+  for (auto [event, code] : made) {
+    qItem* item = store.create_item(*program);
+    store.set_property(*item, "Event", Property_value(event));
+    store.set_property(*item, "Code", Property_value(code));
+  }
+  EXPECT_EQ(DocumentPrograms(store, document_program::closed), (std::vector<std::string>{"x = 1", "z = 3"}));
+  EXPECT_EQ(DocumentPrograms(store, document_program::opened), (std::vector<std::string>{"y = 2"}));
+  qStore without;
+  EXPECT_TRUE(DocumentPrograms(without, document_program::opened).empty());
+}
+
+TEST(ProjectBasic, ClearingAGlobalEmptiesItAndLeavesTheOthers) {
+  auto store = settings_store("Planner", Property_value(std::int32_t{7}));
+  Project_basic basic;
+  ASSERT_TRUE(basic.run_code(*store, "gDAC = 5\nkeep = 6").ok);
+  basic.clear_global("gDAC");
+  basic.clear_global("neverSet");
+  EXPECT_EQ(basic.long_of(*store, "gDAC"), 0);
+  EXPECT_EQ(basic.long_of(*store, "keep"), 6);
+}

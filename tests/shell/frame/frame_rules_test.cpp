@@ -25,11 +25,19 @@ TEST(FrameTitle, Rules) {
     in.child_title_text = "Explorer";
     return in;
   };
+  auto named = [&](const char* application, bool maximized) {
+    Frame_title_input in = input(true, false, true, maximized);
+    in.application_name = application;
+    return in;
+  };
+  // Windows appends " - [caption]" of a maximised child itself.
   const Case cases[] = {
       {"document, child not maximized", input(true, false, true, false), "Planner Kavra 10.1 "},
-      {"document, child maximized", input(true, false, true, true), "Planner plan.vspKavra 10.1 "},
+      {"document, child maximized", input(true, false, true, true), "Planner Kavra 10.1"},
       {"no document", input(false, false, false, false), "Kavra 10.1 "},
-      {"no document, child", input(false, false, true, false), "plan.vspKavra 10.1 "},
+      {"no document, child", input(false, false, true, false), "Kavra 10.1 "},
+      {"application named like the product", named("Kavra 10.1", false), "Kavra 10.1 "},
+      {"application named like the product, maximized", named("Kavra 10.1", true), "Kavra 10.1"},
       {"desktop manager", input(true, true, true, false), "Planner Kavra 10.1 [Explorer]"},
       {"desktop manager, no child", input(true, true, false, false), "Planner Kavra 10.1 "},
   };

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr unsigned VK_F4_CODE = 0x73;
+
 CVQSuperDoc* fake_doc(int n) { return reinterpret_cast<CVQSuperDoc*>(static_cast<std::uintptr_t>(0x1000 * n)); }
 
 class Logging_steps : public iIdle_steps {
@@ -248,6 +250,32 @@ TEST(Startup, LocaleGroupingAndInfoMask) {
   EXPECT_EQ(ApplyInfoMask(0x12345678u, "1FF00"), 0x1234FF78u);
   EXPECT_EQ(ApplyInfoMask(0x12345678u, "FF"), 0x12340078u);
   EXPECT_EQ(ApplyInfoMask(0x12345678u, "junk"), 0x12340078u);
+}
+
+TEST(Startup, ProfileMaskIsHexadecimal) {
+  const std::pair<const char*, std::uint32_t> masks[] = {
+      {"", 0}, {"0", 0}, {"FF00", 0xFF00}, {"0x1f", 0x1F}, {"  a0", 0xA0}, {"12g4", 0x12}, {"zz", 0}};
+  for (auto [text, mask] : masks) EXPECT_EQ(HexToInt(text), mask) << text;
+}
+
+TEST(MessageFilter, HotKeysNeedControlAndShift) {
+  struct Case {
+    unsigned key;
+    bool control, shift;
+    Hot_key expected;
+  };
+  const Case cases[] = {
+      {'F', true, true, Hot_key::find_in_basic_files},
+      {'F', true, false, Hot_key::none},
+      {'F', false, true, Hot_key::none},
+      {VK_F4_CODE, true, true, Hot_key::clear_dead_client_locks},
+      {VK_F4_CODE + 1, true, true, Hot_key::clear_own_client_locks},
+      {VK_F4_CODE + 2, true, true, Hot_key::clear_db_table_info_rows},
+      {VK_F4_CODE, false, false, Hot_key::none},
+      {VK_F4_CODE + 3, true, true, Hot_key::none},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HotKeyOf(c.key, c.control, c.shift), c.expected) << c.key << " " << c.control << c.shift;
 }
 
 class Recording_files : public iReload_files {

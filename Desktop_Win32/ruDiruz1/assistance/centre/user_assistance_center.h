@@ -91,6 +91,13 @@ public:
   bool watch_lesson_input(const void* msg) { return false; }
   bool record_lesson_step(const void* msg) { return false; }
 
+  // Hints and the assistant's keyboard filter: this program carries neither yet,
+  // so there is nothing to open, close or filter.
+  void close_all_tooltips() {}
+  void show_due_tooltips() {}
+  [[nodiscard]] bool has_keyboard_filter() const { return false; }
+  bool process_key_down(unsigned virtual_key, int flags) { return false; }
+
   static constexpr std::chrono::milliseconds kDestroyWait{2000};
 
   struct Shared;

@@ -1,5 +1,7 @@
 #include "platform/viz_os/global_app_state.h"
 
+#include "platform/viz_os/profiler.h"
+
 Global_app_state global_app_state;
 
 namespace {
@@ -20,5 +22,11 @@ bool Global_app_state::is_state(int state) const noexcept {
   return (bits_.load() & (1u << state)) != 0;
 }
 
-void viz_os_stop() noexcept { g_stopped.store(true); }
+void viz_os_stop() noexcept {
+  if (g_stopped.exchange(true)) return;
+  // A profile that cannot be written is lost; the stop goes on.
+  try {
+    (void)viz_stop_profiling();
+  } catch (...) {}
+}
 bool viz_os_stopped() noexcept { return g_stopped.load(); }

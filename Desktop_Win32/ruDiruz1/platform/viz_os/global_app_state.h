@@ -16,6 +16,6 @@ private:
 
 extern Global_app_state global_app_state;
 
-// Ends the platform's own services; later calls do nothing.
+// Ends the platform's own services (the profiler writes its file); later calls do nothing.
 void viz_os_stop() noexcept;
 bool viz_os_stopped() noexcept;

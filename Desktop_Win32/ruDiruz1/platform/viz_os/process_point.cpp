@@ -1,5 +1,7 @@
 #include "platform/viz_os/process_point.h"
 
+#include "platform/viz_os/profiler.h"
+
 std::atomic<int> Process_point::in_section[Viz_thread_heap::max_slots];
 std::atomic<int> Process_point::redirection[Viz_thread_heap::max_slots][Process_point::row_length];
 
@@ -16,6 +18,7 @@ void Process_point_scope::enter(int thread_slot, int row_entry) noexcept {
   if (row_entry >= 0 && row_entry < Process_point::row_length)
     section = Process_point::redirection[thread_slot][row_entry].load(std::memory_order_relaxed);
   Process_point::in_section[thread_slot].store(section, std::memory_order_relaxed);
+  viz_profile_section_entry(section);
 }
 
 void Process_point_scope::leave() noexcept {

@@ -59,6 +59,13 @@ public:
   void SetDefaultRepositoryPath(LPCSTR p) { m_strRepositoryPath = p; }
   void SetDefaultProjectPath(LPCSTR p) { m_strProjectPath = p; }
   void SetDefaultTemplatePath(LPCSTR p) { m_strTemplatePath = p; }
+  // The Basic modules and upgrade repositories folders, and the updater's path.
+  CString GetBasicModulesPath() const { return m_strBasicModulesPath; }
+  void SetBasicModulesPath(LPCSTR p) { m_strBasicModulesPath = p; }
+  CString GetUpgradeRepositoryPath() const { return m_strUpgradeRepositoryPath; }
+  void SetUpgradeRepositoryPath(LPCSTR p) { m_strUpgradeRepositoryPath = p; }
+  CString GetUpdateExePath() const { return m_strUpdateExePath; }
+  void SetUpdateExePath(LPCSTR p) { m_strUpdateExePath = p; }
   CString GetUserName() const;
   CString GetComputerName() const;
   // A named semaphore of the session; null when it does not exist.
@@ -73,6 +80,7 @@ protected:
   CUIServer m_uiServer;
   CView* m_pActiveVQView = nullptr;
   CString m_strRepositoryPath, m_strProjectPath, m_strTemplatePath;
+  CString m_strBasicModulesPath, m_strUpgradeRepositoryPath, m_strUpdateExePath;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
+#include "platform/vudure/viz_service.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ void register_framework_draw_objects() {
     RegisterDrawObjectCreator(make_link, draw_object::link);
   });
 }
+
+// The framework's own draw objects come with the plug-ins start-up activates.
+const Viz_plugin g_framework_draw_objects("framework draw objects", register_framework_draw_objects);
 
 const iSensor_class& entity_draw_object_sensor_class() {
   static const iSensor_class cls("CEntityDrawObject", nullptr, 0, 0);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/zoZE010/default_charset.h"
+
 LOGFONTA to_logfont(const CLogFont& f) noexcept {
   LOGFONTA lf{};
   lf.lfHeight = f.height;
@@ -12,7 +14,8 @@ LOGFONTA to_logfont(const CLogFont& f) noexcept {
   lf.lfItalic = f.italic;
   lf.lfUnderline = f.underline;
   lf.lfStrikeOut = f.strike_out;
-  lf.lfCharSet = f.char_set;
+  // A font of the default character set takes the one the settings chose.
+  lf.lfCharSet = f.char_set == kDefaultCharSet ? static_cast<BYTE>(vqGetDefaultCharSet()) : f.char_set;
   lf.lfOutPrecision = f.out_precision;
   lf.lfClipPrecision = f.clip_precision;
   lf.lfQuality = f.quality;
@@ -25,6 +28,17 @@ LOGFONTA to_logfont(const CLogFont& f) noexcept {
 
 bool CGDIObjectManager::Font_key::operator<(const Font_key& o) const noexcept {
   return std::memcmp(&lf, &o.lf, sizeof lf) < 0;
+}
+
+int CGDIObjectManager::Init() {
+  // The objects nearly every paint asks for, made once before the first window.
+  (void)pen(PS_SOLID, 1, ::GetSysColor(COLOR_WINDOWTEXT));
+  (void)pen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+  (void)brush(::GetSysColor(COLOR_WINDOW));
+  (void)brush(::GetSysColor(COLOR_BTNFACE));
+  (void)font(CLogFont{});
+  m_initialised = true;
+  return static_cast<int>(object_count());
 }
 
 CGDIObjectManager::~CGDIObjectManager() {

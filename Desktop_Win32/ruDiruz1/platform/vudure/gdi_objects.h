@@ -17,6 +17,11 @@ class CGDIObjectManager {
 public:
   CGDIObjectManager() = default;
   ~CGDIObjectManager();
+
+  // Makes the objects every paint uses (window text pen, window and face brushes,
+  // the default font); the number of objects the cache then holds.
+  int Init();
+  [[nodiscard]] bool initialised() const noexcept { return m_initialised; }
   CGDIObjectManager(const CGDIObjectManager&) = delete;
   CGDIObjectManager& operator=(const CGDIObjectManager&) = delete;
 
@@ -40,6 +45,7 @@ private:
   std::map<std::tuple<int, int, COLORREF>, HPEN> m_pens;
   std::map<COLORREF, HBRUSH> m_brushes;
   std::map<Font_key, HFONT> m_fonts;
+  bool m_initialised = false;
 };
 
 // The process's object cache, used on the user-interface thread.

@@ -188,6 +188,26 @@ void CGraphicsManager::notify_mouse_out(CDrawArea* area) {
     if (o->observed_area() == area || !o->observed_area()) o->OnMouseOut();
 }
 
+void CGraphicsManager::OnIdle() {
+  std::vector<CMouseObserver*> observers;
+  std::vector<CShapeManager*> managers;
+  {
+    std::lock_guard lock(m_lock);
+    observers = m_observers;
+    for (auto& [n, shared] : m_managers)
+      if (shared.manager) managers.push_back(shared.manager.get());
+  }
+  for (CMouseObserver* o : observers) o->OnIdle();
+  for (CShapeManager* m : managers) m->OnIdle();
+}
+
+bool CGraphicsManager::DispatchAreasOnIdle() {
+  CTool* tool = GetSelectedTool();
+  return tool ? tool->OnIdle() : false;
+}
+
+bool DispatchOnIdle2DrawAreas() { return Graph_resources::get_instance().GetGraphicsManager().DispatchAreasOnIdle(); }
+
 Graph_resources& Graph_resources::get_instance() {
   static Graph_resources instance;
   return instance;

@@ -101,6 +101,12 @@ public:
   void notify_mouse_move(std::int32_t x, std::int32_t y, CDrawArea* area);
   void notify_mouse_out(CDrawArea* area);
 
+  // The document's idle step: every mouse observer and every live shared shape manager.
+  void OnIdle();
+  // The draw areas' idle step: the current tool's (an autoscroll, a pending drag);
+  // true when it wants more idle time.
+  bool DispatchAreasOnIdle();
+
 private:
   mutable std::recursive_mutex m_lock;
   std::map<std::int32_t, Collection_tool_factory> m_collection_tools;
@@ -119,6 +125,9 @@ private:
   std::map<std::int32_t, Shared_manager> m_managers;
   std::vector<CMouseObserver*> m_observers;
 };
+
+// The draw areas' idle work of the shared graphics manager.
+bool DispatchOnIdle2DrawAreas();
 
 class Graph_resources {
 public:

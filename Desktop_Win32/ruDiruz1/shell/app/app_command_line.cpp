@@ -64,7 +64,11 @@ BOOL CZeriVidApp::AfterShellCommand(const CVQCommandLineInfo& cmdInfo) {
         if (!pDoc->DoFileSave()) RecordFailure(batch_exit::step_failed, "the project could not be saved");
         break;
       case Shell_step_kind::release_project:
-        pDoc->ReleaseProject(FALSE, step.text);
+        if (!pDoc->ReleaseProject(FALSE, step.text))
+          RecordFailure(batch_exit::step_failed, "the project was not released: it has no database connection");
+        break;
+      case Shell_step_kind::request_full_build:
+        pDoc->RequestFullBuild(step.text);
         break;
       case Shell_step_kind::evaluate_code:
       case Shell_step_kind::evaluate_empty_code: {

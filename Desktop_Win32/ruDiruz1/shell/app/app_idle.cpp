@@ -9,7 +9,10 @@
 #include "platform/kernel/binding/timer_manager.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/qserver_exception.h"
+#include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
+#include "platform/vudure/graphics_manager.h"
+#include "shell/loop/reload_files.h"
 #include "shell/loop/idle_order.h"
 #include "shell/loop/trace_log.h"
 #include "shell/document/zerivid_doc.h"
@@ -21,6 +24,27 @@
 namespace {
 
 constexpr UINT kWmKickIdle = 0x036A;
+constexpr UINT kFindInBasicFilesCommand = 33141;
+// A document asks to close the main window when a kernel failure reaches the loop.
+constexpr std::uint32_t kCloseOnKernelFailure = 0x80000;
+
+class Win_reload_files final : public iReload_files {
+public:
+  bool move(const std::string& from, const std::string& to) override {
+    return ::MoveFileW(viz_os::wide_text(from).c_str(), viz_os::wide_text(to).c_str()) != FALSE;
+  }
+  bool move_replace(const std::string& from, const std::string& to) override {
+    return ::MoveFileExW(viz_os::wide_text(from).c_str(), viz_os::wide_text(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
+  }
+};
+
+// The store thread the calling thread works in, when it has no modal window open.
+qThread* store_thread_without_modal_window() {
+  qThread* thread = kernel::current_calling_thread();
+  if (!thread || !thread->store_state) return nullptr;
+  return thread->store_state->modal_count.load() == 0 ? thread : nullptr;
+}
 
 // The first idle passes are written to the trace as the call log of the idle order.
 int g_tracedIdlePasses = 0;
@@ -54,8 +78,25 @@ public:
     note("assistance");
     return User_assistance::assistance_center().on_idle();
   }
-  bool http_commit_due() override { return false; }
-  void run_http_commit() override { note("http_commit"); }
+  bool http_commit_due() override { return store_thread_without_modal_window() != nullptr; }
+  void run_http_commit() override {
+    note("http_commit");
+    qThread* thread = store_thread_without_modal_window();
+    if (!thread) return;
+    exclusive_item_locking = 1;
+    thread->commit_transaction(false, false);
+    qConditional_variable_adapter* waiter = nullptr;
+    {
+      Process_point_region spin(loop_section::http_commit);
+      http_commit_tras_lock.acquire();
+    }
+    http_commit_tras_lock_state = 1;
+    waiter = http_commit_tras_lock.get_adapter();
+    http_commit_tras_lock.release();
+    qConditional_variable::wake(waiter);
+    auto& flags = thread->store_state->state_flags;
+    flags = (flags.load() & ~0x3u) | 0x8u;
+  }
   void save_as(CVQSuperDoc*) override {
     note("save_as");
     if (CZeriVidDoc* doc = m_app.GetProjectDocument()) doc->SaveAs();
@@ -68,34 +109,52 @@ public:
     note("close");
     if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
   }
-  bool draw_areas_allowed() override { return m_app.GetProjectDocument() != nullptr; }
-  void draw_areas_on_idle() override { note("draw_areas"); }
+  bool draw_areas_allowed() override {
+    CZeriVidDoc* doc = m_app.GetProjectDocument();
+    return doc && !doc->IsDebugModeLocked();
+  }
+  void draw_areas_on_idle() override {
+    note("draw_areas");
+    (void)DispatchOnIdle2DrawAreas();
+  }
   void reload(CVQSuperDoc*) override {
     note("reload");
     CZeriVidDoc* doc = m_app.GetProjectDocument();
     if (!doc) return;
-    const CString path = doc->GetPathName();
-    if (m_app.m_pMainWnd) m_app.m_pMainWnd->PostMessage(WM_CLOSE);
+    const std::string path(doc->GetPathName());
+    // The project closes and opens again; the program stays (no close of the main window).
     doc->OnCloseDocument();
+    const std::string replacement = std::exchange(g_pDocument2ReloadOverwritePath, std::string());
+    if (!replacement.empty() && !path.empty()) {
+      Win_reload_files files;
+      if (!ReplaceForReload(files, path, replacement, g_pDocument2ReloadOverwriteBackup))
+        TraceLine("reload: the replacement " + replacement + " was not put in place of " + path);
+    }
     m_services.archive.words.mode |= kernel::archive_mode::stay_open | kernel::archive_mode::reload_reopens;
     {
       Store_replacement replacing(m_services.store, m_services.archive);
       m_services.archive.reset();
     }
-    m_app.OpenDocumentFile(path);
+    if (!path.empty()) m_app.OpenDocumentFile(path.c_str());
   }
   bool report_kernel_failure(std::exception_ptr failure) override {
     try {
       std::rethrow_exception(failure);
     } catch (const kernel::qserver_exception& e) {
-      TraceLine(std::string("kernel failure: ") + e.what());
+      m_app.ReportKernelFailure(e);
       return true;
     } catch (...) {
       return false;
     }
   }
-  void show_due_tooltips() override { note("tooltips"); }
+  void show_due_tooltips() override {
+    note("tooltips");
+    User_assistance::assistance_center().show_due_tooltips();
+  }
   bool auto_save_due() override {
+    // Not while a modal window of the store thread is open.
+    qThread* thread = kernel::current_calling_thread();
+    if (thread && thread->store_state && thread->store_state->modal_count.load() != 0) return false;
     return auto_save_allowed(m_services.archive) && m_services.archive.auto_save_timer.is_due(::GetTickCount());
   }
   void auto_save() override {
@@ -116,7 +175,10 @@ public:
     note("focus");
     kernel::focus_activator.activate_pending(::GetTickCount());
   }
-  void documents_cursor_idle() override { note("doc_idle"); }
+  void documents_cursor_idle() override {
+    note("doc_idle");
+    if (CZeriVidDoc* doc = m_app.GetProjectDocument()) doc->ProcessCursorOnIdle();
+  }
   bool has_timer_manager() override { return g_pTimerManager != nullptr; }
   bool timer_manager_on_idle() override {
     note("timers");
@@ -138,7 +200,14 @@ public:
     note("platform_doc_idle");
     m_app.ProcessDocumentsOnIdle(count);
   }
-  void set_in_idle(bool in_idle) override { m_app.m_bInIdle = in_idle ? TRUE : FALSE; }
+  // The idle core runs in its own process-point section.
+  void set_in_idle(bool in_idle) override {
+    m_app.m_bInIdle = in_idle ? TRUE : FALSE;
+    if (in_idle)
+      m_core.enter(thread_heap()->slot(), loop_section::idle_core);
+    else
+      m_core.leave();
+  }
 
 private:
   void note(const char* name) {
@@ -147,39 +216,68 @@ private:
 
   CZeriVidApp& m_app;
   Shell_services& m_services;
+  Process_point_scope m_core;
   bool m_trace;
   std::vector<const char*> m_log;
 };
 
 BOOL CZeriVidApp::PumpMessage() {
+  Process_point_region waiting(loop_section::waiting);
   if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) return FALSE;
   if (m_msgCur.message != kWmKickIdle && !PreTranslateMessage(&m_msgCur)) {
+    Process_point_region dispatching(loop_section::dispatching);
     ::TranslateMessage(&m_msgCur);
     ::DispatchMessageA(&m_msgCur);
   }
   return TRUE;
 }
 
+void CZeriVidApp::ReportKernelFailure(const kernel::qserver_exception& failure) {
+  TraceLine(std::string("kernel failure: ") + failure.what());
+  Services().store.server().handle_qserver_exception(kernel::system_main_thread.load(), failure, 0);
+  CZeriVidDoc* doc = GetProjectDocument();
+  if (doc && doc->IsFlagSet(kCloseOnKernelFailure)) {
+    doc->SetFlag(kCloseOnKernelFailure, false);
+    if (m_pMainWnd) m_pMainWnd->PostMessage(WM_CLOSE);
+  }
+}
+
 BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
+  // A guided lesson or the step recorder may take the input.
+  auto& centre = User_assistance::assistance_center();
+  if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg)) return TRUE;
+  if (centre.recording_steps && centre.record_lesson_step(pMsg)) return TRUE;
+  CZeriVidDoc* doc = GetProjectDocument();
+  Process_point_region own_keys(loop_section::dispatching);
   try {
-    // A guided lesson or the step recorder may take the input.
-    auto& centre = User_assistance::assistance_center();
-    if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg)) return TRUE;
-    if (centre.recording_steps && centre.record_lesson_step(pMsg)) return TRUE;
     // Ctrl+Tab and Alt+Left/Right switch the desktop's window entries.
     if (desktop_manager.PreTranslateKey(*pMsg)) return TRUE;
     if (pMsg->message == WM_MOUSEMOVE) {
       const POINT pt{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
+      if (pt.x != m_ptLastMouseMove.x || pt.y != m_ptLastMouseMove.y) centre.close_all_tooltips();
       m_ptLastMouseMove = pt;
+    } else if (pMsg->message == WM_KEYDOWN) {
+      if (centre.has_keyboard_filter() && centre.process_key_down(static_cast<unsigned>(pMsg->wParam), 0)) return TRUE;
+      const Hot_key key =
+          HotKeyOf(static_cast<unsigned>(pMsg->wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0);
+      if (key == Hot_key::find_in_basic_files) {
+        if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, kFindInBasicFilesCommand);
+        return TRUE;
+      }
+      if (key != Hot_key::none && doc) {
+        doc->RunLockHotKey(key);
+        return TRUE;
+      }
     }
     return CVQApp::PreTranslateMessage(pMsg);
   } catch (const kernel::qserver_exception& e) {
-    TraceLine(std::string("kernel failure: ") + e.what());
+    ReportKernelFailure(e);
     return TRUE;
   }
 }
 
 BOOL CZeriVidApp::OnIdle(LONG lCount) {
+  Process_point_region idle(loop_section::on_idle);
   bool more;
   {
     App_idle_steps steps(*this);
@@ -231,4 +329,8 @@ BOOL CZeriVidApp::IdleCore(LONG lCount) {
 void CZeriVidApp::RunFrameIdleStep() {
   if (g_pCloseQueue) g_pCloseQueue->Flush();
   if (CMainFrame* frame = GetMainFrame()) frame->RunDocumentGotoRequests();
+}
+
+void activate_pending_focus(BOOL force) {
+  kernel::focus_activator.activate_pending(::GetTickCount(), (force & 1) != 0);
 }

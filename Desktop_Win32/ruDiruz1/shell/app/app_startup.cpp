@@ -2,6 +2,7 @@
 #include "shell/app/zerivid_app.h"
 
 #include <objbase.h>
+#include <shlobj.h>
 
 #include <clocale>
 #include <cstdio>
@@ -11,17 +12,33 @@
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/store/store_config.h"
 #include "platform/viz_os/file_names.h"
+#include "platform/viz_os/profiler.h"
+#include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/viz_service.h"
+#include "platform/zoZE010/date_time_span.h"
+#include "platform/zoZE010/default_charset.h"
+#include "platform/zoZE010/vq_date.h"
+#include "platform/zoZE010/vq_number.h"
 #include "shell/loop/startup_sequence.h"
 #include "shell/loop/trace_log.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/crash_log.h"
+#include "shell/settings/date_pattern.h"
 #include "shell/settings/project_files.h"
+#include "shell/settings/settings_file_names.h"
 #include "shell/resources/resource.h"
 #include "shell/settings/user_config.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
+#include "shell/frame/frame_title.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/zerivid_view.h"
 #include "controls/pickers/close_queue.h"
+#include "shell/neighbours/spreadsheet_win_interface.h"
+#include "spreadsheet/presentation/update_queue.h"
 
 namespace {
 
@@ -31,9 +48,42 @@ std::string program_folder(const std::string& program) {
 }
 
 std::string locale_text(LCTYPE type) {
-  char buffer[40] = {};
-  if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer) <= 0) return {};
-  return buffer;
+  wchar_t buffer[40] = {};
+  const int n = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, 40);
+  if (n <= 0) return {};
+  return viz_os::utf8_text(std::wstring_view(buffer, static_cast<std::size_t>(n - 1)));
+}
+
+bool folder_exists(const std::string& folder) {
+  const DWORD attributes = ::GetFileAttributesW(viz_os::wide_text(folder).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The user's application-data folder: APPDATA, else the shell's folder.
+std::string application_data_folder() {
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD n = ::GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) return viz_os::utf8_text(std::wstring_view(buffer, n));
+  if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)))
+    return viz_os::utf8_text(buffer);
+  return {};
+}
+
+// The kernel's list of projectors; each asks the installed registration object
+// for the presenters of its item types.
+projectors_controller& kernel_projectors() {
+  static projectors_controller controller = [] {
+    projectors_controller c;
+    c.add(nullptr);  // the spreadsheet projector: its presenters come from the registration object
+    return c;
+  }();
+  return controller;
+}
+
+// What the spreadsheet projector was told: the presenters of the program.
+Projector_registry& spreadsheet_projector_registry() {
+  static Projector_registry registry;
+  return registry;
 }
 
 // A template of project documents: it makes them with the application's services.
@@ -56,6 +106,106 @@ private:
 
 }  // namespace
 
+std::string read_windows_date_format() {
+  return ChooseDatePattern(locale_text(LOCALE_SSHORTDATE), [] {
+    SYSTEMTIME sample{};
+    sample.wYear = kSampleYear;
+    sample.wMonth = kSampleMonth;
+    sample.wDay = kSampleDay;
+    wchar_t text[40] = {};
+    const int n = ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &sample, nullptr, text, 40);
+    return n > 0 ? viz_os::utf8_text(std::wstring_view(text, static_cast<std::size_t>(n - 1))) : std::string();
+  });
+}
+
+LONG WINAPI exp_app_instance_callback(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD* record = pointers ? pointers->ExceptionRecord : nullptr;
+  const std::uint32_t code = record ? record->ExceptionCode : 0;
+  const std::uint32_t flags = record ? record->ExceptionFlags : 0;
+  const auto address = record ? reinterpret_cast<std::uintptr_t>(record->ExceptionAddress) : 0;
+  LogUnhandledException(code, flags, address);
+  // Not silently: whoever started the program learns why it ended.
+  WriteStandardErrorLine(std::string(kProductTitle) +
+                         ": failed: " + FormatUnhandledExceptionLine(code, flags, address));
+  TraceLine("unhandled exception " + std::to_string(static_cast<std::int32_t>(code)));
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void CZeriVidApp::SetExceptionPolicy() {
+  using Get_policy = BOOL(WINAPI*)(LPDWORD);
+  using Set_policy = BOOL(WINAPI*)(DWORD);
+  HMODULE kernel = ::LoadLibraryW(L"kernel32.dll");
+  if (!kernel) return;
+  auto get = reinterpret_cast<Get_policy>(
+      reinterpret_cast<void*>(::GetProcAddress(kernel, "GetProcessUserModeExceptionPolicy")));
+  auto set = reinterpret_cast<Set_policy>(
+      reinterpret_cast<void*>(::GetProcAddress(kernel, "SetProcessUserModeExceptionPolicy")));
+  DWORD flags = 0;
+  if (get && set && get(&flags)) set(ExceptionPolicyForFilter(flags));
+  ::FreeLibrary(kernel);
+}
+
+std::string CZeriVidApp::GetExeDirectory() const { return program_folder(m_strProgramPath); }
+
+std::string CZeriVidApp::GetUserConfigFolder() const {
+  return UserConfigurationFolder(GetExeDirectory(), application_data_folder(), folder_exists);
+}
+
+void CZeriVidApp::SetUpErrorLogging() {
+  const std::string path = ::SetUpErrorLogging(&m_iniSettings, GetExeDirectory());
+  if (!path.empty()) TraceLine("error log: " + path);
+}
+
+void CZeriVidApp::CreateUserConfigFiles() {
+  User_config_services services;
+  services.create_directory = [](const std::string& folder) {
+    std::string path = folder;
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    ::SHCreateDirectoryExW(nullptr, viz_os::wide_text(path).c_str(), nullptr);
+  };
+  services.show_message = [this](const std::string& text) { DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0); };
+  const std::string user_folder = GetUserConfigFolder();
+  if (user_folder.empty()) return;
+  ::CreateUserConfigFiles(&m_iniSettings, GetExeDirectory(), user_folder, services);
+}
+
+BOOL CZeriVidApp::ReadUserConfigPaths(CString& projects, CString& templates) {
+  const User_config_location location{GetUserConfigFolder(), GetExeDirectory(), MakeAbsolutePathDefault};
+  std::string p(projects), t(templates);
+  if (!::ReadUserConfigPaths(location, p, t)) return FALSE;
+  projects = p.c_str();
+  templates = t.c_str();
+  return TRUE;
+}
+
+void CZeriVidApp::ReadSettings() {
+  const User_config_location location{GetUserConfigFolder(), GetExeDirectory(), MakeAbsolutePathDefault};
+  ::ReadSettings(m_iniSettings, location, m_appSettings);
+  if (!m_iniSettings.IsParsed()) return;
+  SetDefaultRepositoryPath(m_appSettings.repositories.c_str());
+  kernel::store_config().set_repositories_path(m_appSettings.repositories);
+  SetBasicModulesPath(m_appSettings.basic_modules.c_str());
+  if (!m_appSettings.projects.empty()) SetDefaultProjectPath(m_appSettings.projects.c_str());
+  if (!m_appSettings.templates.empty()) SetDefaultTemplatePath(m_appSettings.templates.c_str());
+  SetUpgradeRepositoryPath(m_appSettings.upgrade_repositories.c_str());
+  SetUpdateExePath(m_appSettings.update_exe.c_str());
+}
+
+void CZeriVidApp::ReadWindowsMode() {
+  ::ReadWindowsMode(m_iniSettings, m_appSettings);
+  m_bWindowsMode = m_appSettings.windows_mode;
+}
+
+void CZeriVidApp::ReadCharset() {
+  ::ReadCharset(m_iniSettings, m_appSettings);
+  if (m_appSettings.charset) vqSetDefaultCharSet(*m_appSettings.charset);
+}
+
+void CZeriVidApp::ReadShowTopicId() {
+  ::ReadShowTopicId(m_iniSettings, m_appSettings);
+  m_bShowTopicId = m_appSettings.show_topic_id;
+}
+
 class App_startup_steps final : public iStartup_steps {
 public:
   explicit App_startup_steps(CZeriVidApp& app) : m_app(app), m_services(app.Services()) {}
@@ -74,12 +224,26 @@ public:
         std::setlocale(LC_COLLATE, ".ACP");
         ::CoInitialize(nullptr);
         return Step_result::next;
+      case Startup_step::activate_plugins: {
+        const int activated = viz_service().activate_plugins(0);
+        TraceLine("plug-ins activated: " + std::to_string(activated));
+        return Step_result::next;
+      }
+      case Startup_step::register_projectors: {
+        Register_store_projectors registration;
+        kernel_projectors().register_all(spreadsheet_projector_registry(), 1);
+        TraceLine("presenters registered: " + std::to_string(spreadsheet_projector_registry().infos.size()));
+        return Step_result::next;
+      }
       case Startup_step::locate_settings:
         m_app.m_strProgramPath = program_name();
         m_app.m_iniSettings.LocateConfigFile(m_app.m_strProgramPath);
         return Step_result::next;
       case Startup_step::registry_key:
         m_app.SetRegistryKey("Kavra Software");
+        return Step_result::next;
+      case Startup_step::gdi_objects:
+        (void)gdi().Init();
         return Step_result::next;
       case Startup_step::ole_init:
         if (!AfxOleInit()) {
@@ -129,6 +293,10 @@ public:
         if (CMainFrame* frame = m_app.GetMainFrame()) frame->StartProcessMonitor();
         return Step_result::next;
       case Startup_step::unregister_file_types:
+        m_app.UnregisterShellFileTypes();
+        return Step_result::next;
+      case Startup_step::warning_level:
+        CBugInfo::m_nSystemWarningLevel = static_cast<int>(m_app.GetProfileInt("Settings", "WarningLevel", 1));
         return Step_result::next;
       case Startup_step::parse_command_line: {
         m_app.ParseCommandLine(m_cmd);
@@ -149,8 +317,21 @@ public:
       case Startup_step::apply_command_line:
         return m_app.ApplyCommandLine(m_cmd) ? Step_result::next : Step_result::fail;
       case Startup_step::logging_and_settings:
+        m_app.SetUpErrorLogging();
+        m_app.CreateUserConfigFiles();
         read_settings();
         return Step_result::next;
+      case Startup_step::profiling:
+        start_profiling();
+        return Step_result::next;
+      case Startup_step::consistency_info: {
+        std::string mask;
+        if (m_app.m_iniSettings.GetString("", "InfoMask", mask)) {
+          auto& flags = kernel::store_data_consistency_info.flags;
+          flags = ApplyInfoMask(flags.load(), mask);
+        }
+        return Step_result::next;
+      }
       case Startup_step::keep_command_line:
         m_app.m_cmdInfo = m_cmd;
         m_app.m_cmdInfo.values().password.clear();
@@ -159,36 +340,68 @@ public:
         if (m_cmd.values().writesettings)
           m_dump = viz_os::open_file(program_folder(m_app.m_strProgramPath) + "os_settings.txt", "w");
         return Step_result::next;
-      case Startup_step::date_format:
-        dump("windows date format = \"%s\"\n", locale_text(LOCALE_SSHORTDATE));
+      case Startup_step::date_format: {
+        const std::string pattern = read_windows_date_format();
+        if (!pattern.empty()) vq_date::SetCurrentFormat(vq_string(pattern), 9);
+        dump("windows date format = \"%s\"\n", pattern);
         return Step_result::next;
-      case Startup_step::language:
-        dump("full english name of the language = \"%s\"\n", locale_text(LOCALE_SENGLANGUAGE));
+      }
+      case Startup_step::language: {
+        const std::string language = locale_text(LOCALE_SENGLANGUAGE);
+        date_time_span::SetLanguage(vq_string(language));
+        dump("full english name of the language = \"%s\"\n", language);
         return Step_result::next;
-      case Startup_step::separators:
-        dump_char("monetary decimal separator = \"%c\"\n", locale_text(LOCALE_SMONDECIMALSEP));
-        dump_char("monetary thousand separator = \"%c\"\n", locale_text(LOCALE_SMONTHOUSANDSEP));
+      }
+      case Startup_step::separators: {
+        const std::string decimal = locale_text(LOCALE_SMONDECIMALSEP);
+        const std::string thousands = locale_text(LOCALE_SMONTHOUSANDSEP);
+        m_decimal = decimal.empty() ? '.' : decimal[0];
+        m_thousands = thousands.empty() ? ',' : thousands[0];
+        dump_char("monetary decimal separator = \"%c\"\n", m_decimal);
+        dump_char("monetary thousand separator = \"%c\"\n", m_thousands);
         return Step_result::next;
+      }
       case Startup_step::grouping:
-        dump_int("group digits no = \"%d\"\n", GroupDigitsFromLocale(locale_text(LOCALE_SMONGROUPING)));
+        m_grouping = GroupDigitsFromLocale(locale_text(LOCALE_SMONGROUPING));
+        dump_int("group digits no = \"%d\"\n", m_grouping);
         return Step_result::next;
       case Startup_step::digits:
-        dump_int("currency fraction digits no = \"%d\"\n", std::atoi(locale_text(LOCALE_ICURRDIGITS).c_str()));
-        dump_int("number fraction digits no = \"%d\"\n", std::atoi(locale_text(LOCALE_IDIGITS).c_str()));
+        m_currency_digits = std::atoi(locale_text(LOCALE_ICURRDIGITS).c_str());
+        m_number_digits = std::atoi(locale_text(LOCALE_IDIGITS).c_str());
+        dump_int("currency fraction digits no = \"%d\"\n", m_currency_digits);
+        dump_int("number fraction digits no = \"%d\"\n", m_number_digits);
+        return Step_result::next;
+      case Startup_step::number_formats:
+        vq_number::SetNumberFormatChars(m_thousands, m_decimal, m_grouping, m_number_digits);
+        vq_number::SetCurrencyFormatChars(m_thousands, m_decimal, m_grouping, m_currency_digits);
+        vq_number::PrepareDefaultFormatStr();
+        vq_number::SetFormatMode(-1);
         return Step_result::next;
       case Startup_step::locale_dump_close:
         if (m_dump) {
+          const vq_number_formats formats = vq_number::get_number_formats();
+          dump("default format string = \"%s\"\n", formats.default_format.str());
+          dump("default number format string = \"%s\"\n", formats.default_number_format.str());
+          dump("default currency format string = \"%s\"\n", formats.default_currency_format.str());
           std::fclose(m_dump);
           m_dump = nullptr;
         }
         return Step_result::next;
+      case Startup_step::object_model_constants:
+        // The reference-list offsets of the original's object model have no counterpart:
+        // items here are counted objects (h_target) and go with their last reference.
+        return Step_result::next;
       case Startup_step::close_queue:
         new CCloseQueue;
         return Step_result::next;
-      case Startup_step::refresh_frame_title:
+      case Startup_step::refresh_frame_title: {
         if (CMainFrame* frame = m_app.GetMainFrame()) frame->OnUpdateFrameTitle(FALSE);
+        CString edit;
+        edit.LoadString(IDS_MENU_EDIT);
+        CVQGrid::SetMenuEditStr(std::string(edit));
         m_services.archive.refresh();
         return Step_result::next;
+      }
       case Startup_step::single_store_mode:
         m_services.archive.words.mode |= kernel::archive_mode::stay_open;
         m_services.archive.refresh();
@@ -209,14 +422,9 @@ public:
           return Step_result::fail;
         }
         return Step_result::next;
-      case Startup_step::default_repository: {
-        const std::string folder(m_app.GetDefaultRepositoryPath());
-        const std::string path = folder + (folder.empty() || folder.back() == '\\' ? "" : "\\") + "Kavra20.vsr";
-        Store_replacement replacing(m_services.store, m_services.archive);
-        const int result = m_services.archive.open(path, folder, kernel::archive_mode::open_repository);
-        TraceLine("default repository: " + path + " result " + std::to_string(result));
+      case Startup_step::default_repository:
+        open_default_repository();
         return Step_result::next;
-      }
       case Startup_step::shell_command:
         // An instance that shows this project already comes to the front; this one ends.
         if (m_app.HandOverToRunningInstance(m_cmd)) {
@@ -239,10 +447,12 @@ public:
       case Startup_step::start_sheet:
         m_app.ShowStartSheet(0);
         return Step_result::next;
-      default:
-        // Platform services that this program does not carry yet.
+      case Startup_step::exception_filter:
+        CZeriVidApp::SetExceptionPolicy();
+        ::SetUnhandledExceptionFilter(exp_app_instance_callback);
         return Step_result::next;
     }
+    return Step_result::next;
   }
 
 private:
@@ -268,15 +478,18 @@ private:
   void show_main_window() {
     CWnd* frame = m_app.m_pMainWnd;
     if (m_app.m_nCmdShow == SW_SHOWNORMAL) {
-      LPBYTE data = nullptr;
-      UINT size = 0;
-      if (m_app.GetProfileBinary("Settings", "Application state", &data, &size) && size == sizeof(WINDOWPLACEMENT)) {
-        WINDOWPLACEMENT placement;
-        std::memcpy(&placement, data, sizeof placement);
-        placement.length = sizeof placement;
-        ::SetWindowPlacement(frame->m_hWnd, &placement);
+      // The placement the frame stored at its last close, a value of the application's key.
+      if (HKEY key = m_app.GetAppRegistryKey()) {
+        WINDOWPLACEMENT placement{};
+        DWORD size = sizeof placement, type = 0;
+        if (::RegQueryValueExW(key, L"Application state", nullptr, &type, reinterpret_cast<LPBYTE>(&placement),
+                               &size) == ERROR_SUCCESS &&
+            type == REG_BINARY && size == sizeof placement) {
+          placement.length = sizeof placement;
+          ::SetWindowPlacement(frame->m_hWnd, &placement);
+        }
+        ::RegCloseKey(key);
       }
-      delete[] data;
     }
     frame->ShowWindow(m_app.m_nCmdShow == SW_SHOWNORMAL ? SW_SHOW : m_app.m_nCmdShow);
     frame->UpdateWindow();
@@ -288,26 +501,49 @@ private:
   }
 
   void read_settings() {
-    const std::string folder = program_folder(m_app.m_strProgramPath);
-    User_config_location location{folder, folder, MakeAbsolutePathDefault};
-    ReadStartUpSettings(m_app.m_iniSettings, location, m_app.m_appSettings);
+    m_app.ReadSettings();
+    m_app.ReadWindowsMode();
+    m_app.ReadCharset();
+    m_app.ReadShowTopicId();
     // A settings file that cannot be read is said once; the defaults apply and the file stays.
     if (const std::string error = m_app.m_iniSettings.LoadError(); !error.empty())
       m_app.DoMessageBox(error.c_str(), MB_OK | MB_ICONWARNING, 0);
-    m_app.m_bWindowsMode = m_app.m_appSettings.windows_mode;
-    m_app.m_bShowTopicId = m_app.m_appSettings.show_topic_id;
-    if (!m_app.m_appSettings.repositories.empty())
-      m_app.SetDefaultRepositoryPath(m_app.m_appSettings.repositories.c_str());
-    if (!m_app.m_appSettings.projects.empty()) m_app.SetDefaultProjectPath(m_app.m_appSettings.projects.c_str());
-    if (!m_app.m_appSettings.templates.empty()) m_app.SetDefaultTemplatePath(m_app.m_appSettings.templates.c_str());
     m_app.m_hHelpProcess = nullptr;
+  }
+
+  void start_profiling() {
+    std::string profile;
+    if (!m_app.m_iniSettings.GetString("", "Profile", profile) || profile.empty()) return;
+    std::string mask_text;
+    m_app.m_iniSettings.GetString("", "ProfileMask", mask_text);
+    const std::uint32_t mask = HexToInt(mask_text);
+    // A relative name is kept beside the program.
+    const bool absolute = profile.size() > 1 && (profile[1] == ':' || profile[0] == '\\' || profile[0] == '/');
+    const std::string path = absolute ? profile : m_app.GetExeDirectory() + profile;
+    if (viz_start_profiling(path, mask)) TraceLine("profiling: " + path);
+  }
+
+  void open_default_repository() {
+    const std::string folder(m_app.GetDefaultRepositoryPath());
+    const std::string path = folder + (folder.empty() || folder.back() == '\\' ? "" : "\\") + "Kavra20.vsr";
+    Store_replacement replacing(m_services.store, m_services.archive);
+    const int result = m_services.archive.open(path, folder, kernel::archive_mode::open_repository);
+    TraceLine("default repository: " + path + " result " + std::to_string(result));
+    if (result == kernel::open_loaded) return;
+    // Without it there are no presentations to show a project with; the program goes on.
+    const std::string reason = m_services.archive.last_error();
+    const std::string text = "The default repository " + path + " could not be opened" +
+                             (reason.empty() ? std::string(".") : ": " + reason) +
+                             "\nProjects open without its presentations.";
+    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(text);
+    m_app.DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0);
   }
 
   void dump(const char* format, const std::string& value) {
     if (m_dump) std::fprintf(m_dump, format, value.c_str());
   }
-  void dump_char(const char* format, const std::string& value) {
-    if (m_dump) std::fprintf(m_dump, format, value.empty() ? ' ' : value[0]);
+  void dump_char(const char* format, char value) {
+    if (m_dump) std::fprintf(m_dump, format, value);
   }
   void dump_int(const char* format, int value) {
     if (m_dump) std::fprintf(m_dump, format, value);
@@ -317,6 +553,11 @@ private:
   Shell_services& m_services;
   CVQCommandLineInfo m_cmd;
   FILE* m_dump = nullptr;
+  char m_decimal = '.';
+  char m_thousands = ',';
+  int m_grouping = 3;
+  int m_currency_digits = 2;
+  int m_number_digits = 2;
 };
 
 BOOL CZeriVidApp::InitInstance() {

@@ -3,6 +3,7 @@
 #include "common/controls/file_dialogs.h"
 #include "shell/app/app_rules.h"
 #include "shell/app/zerivid_app.h"
+#include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/menu_rules.h"
 #include "shell/loop/trace_log.h"
@@ -201,7 +202,7 @@ void CZeriVidApp::ShowStartSheet(int mode) {
     case kStartSheetNew: {
       const int value = sheet.m_newPage.m_nChosen;
       if (value == -2)
-        CWinApp::OnFileNew();
+        NewEmptyProject();
       else if (value == -1)
         NewProjectFromTemplate("");
       else if (const std::string path = chosen_path(sheet.m_newPage); !path.empty())
@@ -234,6 +235,23 @@ void CZeriVidApp::ShowStartSheet(int mode) {
     }
     default:
       break;
+  }
+}
+
+void CZeriVidApp::NewEmptyProject() {
+  CZeriVidDoc* kept = GetProjectDocument();
+  if (!kept) {
+    CWinApp::OnFileNew();
+    return;
+  }
+  // The one project document serves the whole run: the new project goes into it.
+  if (Services().archive.has_document()) {
+    if (!kept->SaveModified()) return;
+    kept->OnCloseDocument();
+  }
+  if (kept->OnNewDocument()) {
+    kept->ReloadViews();
+    if (CMainFrame* main = GetMainFrame()) main->OnDocumentOpened();
   }
 }
 

@@ -16,6 +16,8 @@
 #include "shell/frame/close_sequence.h"
 #include "shell/app/app_rules.h"
 #include "shell/frame/main_frame.h"
+#include "shell/app/recent_file_list.h"
+#include "shell/settings/recent_file_labels.h"
 #include "platform/vqprp/vq_dialogs.h"
 #include "controls/pickers/close_queue.h"
 #include "assistance/process_monitor.h"
@@ -27,6 +29,7 @@ ON_COMMAND(ID_CONNECT_TO_SERVER, OnConnectToServer)
 ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpenCommand)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 15, OnOpenRecentFileCommand)
 ON_COMMAND(ID_HISTORY_BACK, OnHistoryBack)
 ON_UPDATE_COMMAND_UI(ID_HISTORY_BACK, OnUpdateHistoryBack)
@@ -155,7 +158,20 @@ CDocument* CZeriVidApp::OpenDocumentFile(LPCSTR lpszFileName) {
       break;
   }
   TraceLine("open: " + path + (pDoc ? " ok" : " failed") + (pDoc && pDoc == kept ? " (same document)" : ""));
+  // The views come back as the workspace file left them.
+  if (auto* project = pDoc ? DYNAMIC_DOWNCAST(CZeriVidDoc, pDoc) : nullptr; project && !IsHeadless())
+    (void)project->LoadWorkspace(project->GetWorkspacePath(path));
   return pDoc;
+}
+
+void CZeriVidApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  if (nMaxMRU != 0) {
+    delete m_pRecentFileList;
+    m_pRecentFileList = new Vq_recent_file_list(0, kRecentFileSection, kRecentFileEntryFormat,
+                                                static_cast<int>(nMaxMRU), kRecentFileDisplayLength);
+    m_pRecentFileList->ReadList();
+  }
+  m_nNumPreviewPages = GetProfileInt(kPreviewPagesSection, kPreviewPagesKey, 0);
 }
 
 int CZeriVidApp::ExitInstance() {

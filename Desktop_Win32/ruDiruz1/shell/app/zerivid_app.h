@@ -22,6 +22,9 @@
 
 class CZeriVidDoc;
 class CMainFrame;
+namespace kernel {
+class qserver_exception;
+}
 
 class CZeriVidApp : public CVQApp, public iDocument_application, public iHelp_application {
   DECLARE_DYNAMIC(CZeriVidApp)
@@ -41,12 +44,34 @@ public:
   BOOL ApplyCommandLine(const CVQCommandLineInfo& cmdInfo);
   BOOL AfterShellCommand(const CVQCommandLineInfo& cmdInfo);
   BOOL IdleCore(LONG lCount);
+  // A kernel failure that reached the loop: the store server reports it, and a
+  // document that asked for it closes the main window.
+  void ReportKernelFailure(const kernel::qserver_exception& failure);
   void ShowStartSheet(int mode);
   // The loop's wakes for idle work: the timer manager, the sensor controller's
   // wake message, and the timer armed for the next timed work.
   void InstallIdleWakes();
   void RemoveIdleWakes();
   void ArmIdleWake();
+
+  // Start-up duties driven by the settings file: the error log, the user's copies
+  // of the configuration files, and the folders and switches the settings give.
+  void SetUpErrorLogging();
+  void CreateUserConfigFiles();
+  void ReadSettings();
+  void ReadWindowsMode();
+  void ReadCharset();
+  void ReadShowTopicId();
+  // The user configuration file's "Projects" and "Templates"; FALSE when there is none.
+  BOOL ReadUserConfigPaths(CString& projects, CString& templates);
+  // The recent-file list of n entries (the File menu's) and the preview pages.
+  void LoadStdProfileSettings(UINT nMaxMRU) override;
+  // Lets exceptions in window callbacks reach the unhandled-exception filter.
+  static void SetExceptionPolicy();
+  // The folder of the program, ending with a separator.
+  [[nodiscard]] std::string GetExeDirectory() const;
+  // The folder of the user's own configuration copies, ending with a separator.
+  [[nodiscard]] std::string GetUserConfigFolder() const;
 
   // --- opening documents and other instances (app_open.cpp) ---
   CDocument* OpenWithRepositoryUpgrade(LPCSTR lpszFileName);
@@ -59,6 +84,8 @@ public:
   [[nodiscard]] bool IsPlainStart() const override { return m_cmdInfo.values().IsPlainStart(); }
   // The start sheet's actions (start_sheet.cpp).
   CDocument* NewProjectFromTemplate(const std::string& path);
+  // An empty project over the system repository (the empty-template choice).
+  void NewEmptyProject();
   CDocument* BrowseAndOpenProject(const std::string& path);
   CDocument* BrowseAndOpenRepository(const std::string& path);
   void MakeUntitledProject(CDocument* pDoc);
@@ -161,6 +188,18 @@ private:
 [[nodiscard]] CZeriVidApp* GetZeriVidApp();
 // A message box with the product caption, in the middle of the main window.
 int ShowCentredMessageBox(const char* text, UINT type);
+
+// The focus activation of the idle core, for windows that need it at once: the due
+// tick is ignored when bit 0 of `force` is set.
+void activate_pending_focus(BOOL force);
+
+// The unhandled-exception filter installed at the end of start-up: one line in the
+// error log and on standard error, then the process ends with the exception's code.
+LONG WINAPI exp_app_instance_callback(EXCEPTION_POINTERS* pointers);
+
+// The short date pattern of the user's locale (LOCALE_SSHORTDATE), else the pattern
+// read off the sample date as the locale formats it.
+[[nodiscard]] std::string read_windows_date_format();
 
 // One line on the process's standard error (UTF-8), when it has one.
 void WriteStandardErrorLine(const std::string& line);

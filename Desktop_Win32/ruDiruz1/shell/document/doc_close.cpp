@@ -7,6 +7,10 @@
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/trace_log.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/command_line_actions.h"
+#include "shell/settings/settings_file_names.h"
+#include "platform/vudure/graphics_manager.h"
 #include "shell/document/document_close.h"
 #include "shell/document/document_frame.h"
 #include "dialogs/dialog_entry_points.h"
@@ -28,20 +32,37 @@ public:
     if (iDocument_frame* frame = GetDocumentFrame()) frame->ResetForDocumentClose(flags);
   }
   void clear_focus_activator() override {
-    kernel::focus_activator.selected_item = {};
+    auto& activator = kernel::focus_activator;
+    activator.current_server = nullptr;
+    activator.target_server = nullptr;
+    activator.due_tick = 0;
+    activator.pending = false;
+    activator.multi_selection = false;
+    activator.selected_item = {};
     Selection_sync::release_cursor();
   }
   void flush_edited_data(int reason) override { (void)::flush_edited_data(reason); }
-  // The open transaction and the item cache belong to parts this program does
-  // not carry yet.
-  void commit_open_transaction() override {}
-  std::string on_close_program() const override { return {}; }
+  void commit_open_transaction() override {
+    qThread* thread = m_doc.Services().store.main_thread();
+    if (thread && thread->store_state && thread->store_state->has_open_transaction())
+      thread->commit_transaction(true, false);
+  }
+  std::string on_close_program() const override { return m_doc.GetOnCloseDocProgram(); }
   void run_on_close_program(const std::string& program) override {
+    // Kernel work the user interface must not interrupt: mode 2 for the time it runs.
+    qThread* thread = m_doc.Services().store.main_thread();
+    kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
+    const std::uint16_t mode = state ? state->mode.exchange(2) : 0;
     const Basic_run_result result = m_doc.RunBasicCode(program);
+    if (state) state->mode = mode;
     if (!result.ok) report_basic_failure(result.error);
   }
-  void report_basic_failure(const std::string& message) override { TraceLine("on-close program: " + message); }
-  void clear_basic_global(const std::string&) override {}
+  void report_basic_failure(const std::string& message) override {
+    const std::string line = "the on-close program stopped: " + message;
+    TraceLine(line);
+    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+  }
+  void clear_basic_global(const std::string& name) override { m_doc.ProjectBasic().clear_global(name); }
   void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(archive().store()); }
   void begin_wait_cursor() override { AfxGetApp()->BeginWaitCursor(); }
   void end_wait_cursor() override { AfxGetApp()->EndWaitCursor(); }
@@ -67,8 +88,12 @@ public:
         std::string(closing ? "services still running at document close:" : "services did not answer the reset:") +
         names);
   }
+  // The UserInput editor, the data service's own close and the item cache belong
+  // to subsystems not part of this program yet (controls, dialogs).
   void clear_input_editor() override {}
   void data_service_closing() override {}
+  // The sensors that read the store let go of it with the views (unload_project);
+  // the system functions keep no sensors of their own here.
   void reset_basic_sensors() override {}
   void free_item_cache() override {}
   void unload_project() override {
@@ -107,6 +132,8 @@ class Document_idle_host final : public iDocument_idle_host {
 public:
   explicit Document_idle_host(CZeriVidDoc& doc) : m_doc(doc) {}
 
+  // The data service is the store service: its messages are the sensors' queue,
+  // delivered by the idle core.
   void data_service_was_message_send() override {}
   int pending_hide_panel() const override {
     const iDocument_frame* frame = GetDocumentFrame();
@@ -118,7 +145,8 @@ public:
       frame->SetPendingHidePanel(0);
     }
   }
-  void graphics_on_idle() override {}
+  void graphics_on_idle() override { Graph_resources::get_instance().GetGraphicsManager().OnIdle(); }
+  // The kernel queues no callbacks for the document here.
   void run_pending_callbacks() override {}
   void fire_due_event_handlers() override { m_doc.FireEventHandlers(); }
   void start_cell_edit() override { spreadsheet_interface.start_cell_edit(); }

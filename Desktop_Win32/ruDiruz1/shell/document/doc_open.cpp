@@ -1,4 +1,5 @@
-// Opening a project: the archive's result dispatch, initialisation and the workspace.
+// Opening a project: the archive's result dispatch, initialisation, a new project
+// and the workspace read.
 #include "shell/document/zerivid_doc.h"
 
 #include <cstdio>
@@ -6,36 +7,136 @@
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/viz_os/file_names.h"
-#include "shell/loop/trace_log.h"
+#include "platform/viz_os/process_point.h"
 #include "shell/document/document_frame.h"
+#include "shell/document/document_texts.h"
 #include "shell/document/workspace_file.h"
+#include "shell/loop/trace_log.h"
+
+namespace {
+
+// The process-point section of the document's initialisation and open.
+constexpr int kDocumentSection = 24;
+// Project flag 0x800: "sysEntityType" has instances; tracked with option 0x2000000.
+constexpr std::uint32_t kProjectHasEntityTypes = 0x800;
+constexpr std::uint32_t kOptionTrackEntityTypes = 0x2000000;
+constexpr std::uint32_t kFlagReading = 0x200000;
+constexpr std::uint32_t kFlagInitialised = 0x4000000;
+
+// The main store thread's mode word at 2 for a while, put back on every exit.
+class Kernel_work_mode {
+public:
+  explicit Kernel_work_mode(Store_service& service) {
+    qThread* thread = service.main_thread();
+    m_state = thread ? thread->store_state : nullptr;
+    if (m_state) m_saved = m_state->mode.exchange(2);
+  }
+  ~Kernel_work_mode() {
+    if (m_state) m_state->mode = m_saved;
+  }
+  Kernel_work_mode(const Kernel_work_mode&) = delete;
+  Kernel_work_mode& operator=(const Kernel_work_mode&) = delete;
+
+private:
+  kernel::qThread_store_state* m_state = nullptr;
+  std::uint16_t m_saved = 0;
+};
+
+void commit_main_transaction(Store_service& service, bool notify, bool checkpoint) {
+  if (qThread* thread = service.main_thread(); thread && thread->store_state)
+    if (thread->store_state->has_open_transaction()) thread->commit_transaction(notify, checkpoint);
+}
+
+}  // namespace
 
 BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
+  Process_point_region section(kDocumentSection);
   // The variables of an earlier project do not carry over.
   m_basic.reset();
+  SetFlag(kFlagReading, true);
   const bool opened = m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
+  SetFlag(kFlagReading, false);
   if (opened) SetModifiedFlag(FALSE);
   return opened ? TRUE : FALSE;
 }
 
 BOOL CZeriVidDoc::OnNewDocument() {
-  // A new project is made from the start sheet, which this program does not carry yet.
-  return FALSE;
+  // The new project is built on the system repository alone.
+  struct Wait_cursor {
+    Wait_cursor() { AfxGetApp()->BeginWaitCursor(); }
+    ~Wait_cursor() { AfxGetApp()->EndWaitCursor(); }
+  } wait;
+  m_basic.reset();
+  {
+    Store_replacement replacing(m_services.store, m_services.archive);
+    if (!m_services.archive.create_new("system.vsr", default_repository_path())) {
+      TraceLine("new project: " + m_services.archive.last_error());
+      return FALSE;
+    }
+  }
+  m_nStoreFlags &= ~kFlagInitialised;
+  InitializeOpenedDocument(TRUE);
+  m_strPathName.Empty();
+  SetTitle("Untitled");
+  SetModifiedFlag(FALSE);
+  kernel::qStore& store = m_services.archive.store();
+  if (kernel::qType* pages = store.GetEntityType("s_PageInstance")) pages->SetInstanceId(500);
+  m_services.archive.words.open_state |= kernel::archive_open_state::loaded_by_archive;
+  TraceLine("new project");
+  show_message(kTextNewProjectComplete);
+  return TRUE;
 }
 
-void CZeriVidDoc::InitializeOpenedDocument(BOOL) {
-  auto& store = m_services.archive.store();
-  m_strAppName = m_basic.application_name(store).c_str();
-  TraceLine("application name: " + std::string(m_strAppName));
-  m_pColorManager->SetSensorController(&m_services.store.controller());
-  m_pColorManager->Attach(this);
-  RefreshUserInterface();
-  if (iDocument_frame* frame = GetDocumentFrame()) frame->ReloadUserBars();
+BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
+  Process_point_region section(kDocumentSection);
+  kernel::qStore& store = m_services.archive.store();
+  auto& words = m_services.archive.words;
+  {
+    Kernel_work_mode work(m_services.store);
+    // The project's Basic is built in full before it is first used.
+    m_bFullBuild = true;
+
+    // The document's data-binding client takes the stored "AppType" item.
+    m_pAppTypeItem = store.GetQItem("AppType");
+    m_fit.SetDataItem(m_pAppTypeItem.get());
+
+    m_strAppName = m_basic.application_name(store).c_str();
+    TraceLine("application name: " + std::string(m_strAppName));
+
+    if (words.option & kOptionTrackEntityTypes) {
+      if (const kernel::qType* types = store.GetEntityType("sysEntityType")) {
+        const kernel::qCollection* all = types->GetQAllItemCollection();
+        if (all && all->GetItemsNo() > 0)
+          words.project |= kProjectHasEntityTypes;
+        else
+          words.project &= ~kProjectHasEntityTypes;
+      }
+    }
+
+    // The project's on-open programs, each committed; one that fails does not stop the next.
+    if ((words.load_option & kernel::archive_load_option::run_open_programs) && !bReinitialise) {
+      for (const std::string& program : GetOnOpenDocPrograms()) {
+        run_document_program(program, "on-open");
+        commit_main_transaction(m_services.store, true, true);
+      }
+    }
+
+    m_pColorManager->SetSensorController(&m_services.store.controller());
+    m_pColorManager->Attach(this);
+    if (has_user_interface()) RefreshUserInterface(!bReinitialise);
+    if (iDocument_frame* frame = GetDocumentFrame()) frame->ReloadUserBars();
+    commit_main_transaction(m_services.store, true, true);
+  }
+  if (!bReinitialise) SetFlag(kFlagInitialised, true);
   TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
+  return TRUE;
 }
 
-void CZeriVidDoc::RefreshUserInterface() {
+void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
+  if (m_bUIRefreshSuppressed) return;
+  (void)firstTime;
   const long icon_id = m_basic.app_icon_id(m_services.archive.store());
   m_hAppIcon = icon_id > 0 && icon_id <= 0xFFFF
                    ? static_cast<HICON>(
@@ -58,14 +159,47 @@ Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
   return result;
 }
 
-void CZeriVidDoc::LoadWorkspace(const std::string& path) {
-  std::FILE* in = viz_os::open_file(path, "rb");
-  if (!in) return;
+bool CZeriVidDoc::LoadWorkspace(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(in);
-  if (auto header = ReadWorkspaceHeader(bytes))
-    TraceLine("workspace: " + std::to_string(header->view_count) + " view(s)");
+  if (std::FILE* in = viz_os::open_file(path, "rb")) {
+    std::uint8_t buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(in);
+  }
+  const auto header = ReadWorkspaceHeader(bytes);
+  if (!header) return false;
+  // One frame per view beyond the first, made hidden; the states go to the views
+  // from the last to the first.
+  POSITION tpos = AfxGetApp()->GetFirstDocTemplatePosition();
+  CDocTemplate* docTemplate = nullptr;
+  for (CDocTemplate* t = tpos ? AfxGetApp()->GetNextDocTemplate(tpos) : nullptr; t;
+       t = tpos ? AfxGetApp()->GetNextDocTemplate(tpos) : nullptr) {
+    for (POSITION dpos = t->GetFirstDocPosition(); dpos;)
+      if (t->GetNextDoc(dpos) == this) docTemplate = t;
+  }
+  std::vector<CView*> views;
+  for (POSITION pos = GetFirstViewPosition(); pos;) views.push_back(GetNextView(pos));
+  for (int n = static_cast<int>(views.size()); n < header->view_count && docTemplate; ++n) {
+    CFrameWnd* frame = docTemplate->CreateNewFrame(this, nullptr);
+    if (!frame) break;
+    docTemplate->InitialUpdateFrame(frame, this, FALSE);
+  }
+  views.clear();
+  for (POSITION pos = GetFirstViewPosition(); pos;) views.push_back(GetNextView(pos));
+  std::size_t offset = header->body_offset;
+  std::vector<View_state> states;
+  for (int n = 0; n < header->view_count; ++n) {
+    View_state state;
+    if (!ReadViewState(bytes, offset, state)) break;
+    states.push_back(state);
+  }
+  // What is missing or damaged leaves the views as they are.
+  for (std::size_t i = states.size(); i-- > 0;) {
+    if (i >= views.size()) continue;
+    if (auto* view = dynamic_cast<iProject_state_view*>(views[i])) view->SetViewState(states[i]);
+  }
+  TraceLine("workspace: " + std::to_string(header->view_count) + " view(s), " + std::to_string(states.size()) +
+            " restored");
+  return true;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/viz_os/file_names.h"
 #include "shell/loop/trace_log.h"
+#include "shell/document/document_frame.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/workspace_file.h"
 
@@ -43,10 +44,27 @@ BOOL CZeriVidDoc::SaveModified() {
   return COleDocument::SaveModified();
 }
 
+BOOL CZeriVidDoc::CanCloseFrame(CFrameWnd* pFrame) {
+  if (m_rules.CloseFrameWithoutQuestion()) SetFlag(0x8000000, true);
+  return COleDocument::CanCloseFrame(pFrame);
+}
+
 std::string CZeriVidDoc::GetWorkspacePath(const std::string& path) const { return WorkspacePathFor(path); }
 
 void CZeriVidDoc::SaveWorkspace(const std::string& path) {
-  const auto bytes = EncodeWorkspace(nullptr, EmptyEditWorkspace());
+  // The state of the active view, when it shows this document.
+  std::vector<std::uint8_t> state;
+  bool has_state = false;
+  if (CFrameWnd* main = GetDocumentMainFrameWnd()) {
+    CFrameWnd* active = main->GetActiveFrame();
+    CView* view = active ? active->GetActiveView() : nullptr;
+    if (view && view->GetDocument() == this)
+      if (auto* stateful = dynamic_cast<iProject_state_view*>(view)) {
+        state = EncodeViewState(stateful->GetViewState());
+        has_state = true;
+      }
+  }
+  const auto bytes = EncodeWorkspace(has_state ? &state : nullptr, EmptyEditWorkspace());
   FILE* f = viz_os::open_file(path, "wb");
   if (!f) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -19,3 +19,11 @@ inline constexpr const char* kTextReadOnlyQuestion = " is read-only.\nDo you wan
 inline constexpr const char* kTextReadOnlyRefused = " is read-only; it was not replaced.";
 inline constexpr const char* kTextNoSaveAsName = "Cannot save under a new name: no file name was given.";
 inline constexpr const char* kTextNothingToSave = "No project is open: there is nothing to save.";
+inline constexpr const char* kTextNothingReleased =
+    "The project was not released: releasing needs a connection to the project's database, and this project has "
+    "none.";
+inline constexpr const char* kTextNoClientLocks =
+    "The project has no database connection: there are no client locks to clear.";
+inline constexpr const char* kTextNoTableInfoRows =
+    "The project has no database connection: there are no table information rows to clear.";
+inline constexpr const char* kTextNewProjectComplete = "To complete operation save project, close it and open again!";

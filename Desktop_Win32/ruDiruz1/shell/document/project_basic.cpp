@@ -3,6 +3,20 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
 
+std::vector<std::string> DocumentPrograms(const kernel::qStore& store, std::int32_t event) {
+  std::vector<std::string> programs;
+  const kernel::qType* type = store.GetEntityType(document_program::type_name);
+  const kernel::qCollection* items = type ? type->GetQAllItemCollection() : nullptr;
+  if (!items) return programs;
+  for (std::int32_t i = 0; i < items->GetItemsNo(); ++i) {
+    const kernel::qItem* item = items->GetItemAtPos(i);
+    if (!item || item->get_property_i32("Event") != event) continue;
+    std::string code = item->get_property_str("Code");
+    if (!code.empty()) programs.push_back(std::move(code));
+  }
+  return programs;
+}
+
 Project_basic::Project_basic() : m_interpreter(std::make_unique<Viz_interpreter>()) {}
 
 Project_basic::~Project_basic() { m_binding.reset(); }
@@ -47,4 +61,9 @@ Basic_run_result Project_basic::run_code(kernel::qStore& store, std::string_view
   } catch (const basic_exeption& e) {
     return {false, e.what()};
   }
+}
+
+void Project_basic::clear_global(std::string_view name) {
+  if (m_interpreter->GetValue(name).is_empty()) return;
+  m_interpreter->SetValue(name, basic_value());
 }

@@ -2,9 +2,11 @@
 // The project document's Basic: one interpreter for the document's life, bound
 // to whatever store the archive holds at each evaluation.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -15,6 +17,17 @@ class Basic_store;
 
 inline constexpr std::string_view kApplicationNameExpression = "settings.ApplicationProps.ApplicationName";
 inline constexpr std::string_view kAppIconIdExpression = "settings.ApplicationProps.AppIconId";
+
+// The events of a store's document programs (items of "sysDocumentProgram").
+namespace document_program {
+inline constexpr std::int32_t opened = 1;
+inline constexpr std::int32_t closed = 2;
+inline constexpr std::string_view type_name = "sysDocumentProgram";
+}  // namespace document_program
+
+// The Basic texts of the store's document programs of one event, in the order the
+// items were made; empty ones are left out.
+[[nodiscard]] std::vector<std::string> DocumentPrograms(const kernel::qStore& store, std::int32_t event);
 
 struct Basic_run_result {
   bool ok = true;
@@ -43,6 +56,9 @@ public:
   }
   [[nodiscard]] long app_icon_id(kernel::qStore& store) { return long_of(store, kAppIconIdExpression); }
   [[nodiscard]] bool eval_stack_empty() const noexcept { return m_interpreter->IsEvalStackEmpty(); }
+  [[nodiscard]] bool debug_mode_locked() const noexcept { return m_interpreter->IsDebugModeLocked(); }
+  // Empties a global variable of the project's Basic (nothing when it has none).
+  void clear_global(std::string_view name);
   // The interpreter bound to the store, for views that run the project's script tools.
   [[nodiscard]] Viz_interpreter& interpreter_for(kernel::qStore& store) { return bound_to(store); }
 

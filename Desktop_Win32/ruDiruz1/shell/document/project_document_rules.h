@@ -46,6 +46,9 @@ public:
   bool SaveResultReport(int result, const std::string& new_path, const std::string& old_path);
   // MFC's question before closing; true to go on without asking.
   [[nodiscard]] bool SaveModifiedWithoutAsking();
+  // Before a frame closes: a project the archive holds open only until it closes
+  // (option 0x2, open state 0x40) is no longer modified; true when that was so.
+  [[nodiscard]] bool CloseFrameWithoutQuestion();
 
   // The "_bak" copies of Save; false when the project file itself could not be copied.
   bool MakeBackups(const std::string& path);

@@ -139,8 +139,10 @@ bool Project_document_rules::SaveResultReport(int result, const std::string& new
       text += kTextWriteProtected;
     else
       text += kTextBecause + std::string(kernel::store::file_error_text(cause)) + ".";
-    if (cause == kernel::store::File_error::other && !m_store->last_error().empty())
-      text += "\n" + m_store->last_error();
+    if (cause == kernel::store::File_error::other && !m_store->last_error().empty()) {
+      text += '\n';
+      text += m_store->last_error();
+    }
     m_host->show_message(text);
   } else {
     std::string reason = m_store->last_error();
@@ -159,4 +161,13 @@ bool Project_document_rules::SaveModifiedWithoutAsking() {
     return true;
   }
   return false;
+}
+
+bool Project_document_rules::CloseFrameWithoutQuestion() {
+  constexpr std::uint32_t kHeldUntilClose = 0x2;  // archive option
+  const auto& words = m_store->words();
+  if (!(words.option & kHeldUntilClose) || !(words.open_state & kernel::archive_open_state::close_pending))
+    return false;
+  m_host->set_modified_flag(false);
+  return true;
 }

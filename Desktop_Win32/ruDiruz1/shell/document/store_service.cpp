@@ -1,9 +1,17 @@
 #include "shell/document/store_service.h"
 
+#include <string>
+
 Store_service::~Store_service() { release(); }
 
 void Store_service::start_main_thread() {
-  if (!m_server.main_thread()) m_server.set_main_thread(m_server.allocate_qthread("main", 0, nullptr));
+  if (m_server.main_thread()) return;
+  // Named by the integer 0, of kind 2, with no parent; the calling thread works in it.
+  qThread* thread = m_server.allocate_qthread(std::to_string(0), 2, nullptr);
+  if (thread && thread->store_state) thread->store_state->tag = 0;
+  m_server.set_main_thread(thread);
+  kernel::system_main_thread = thread;
+  kernel::set_current_calling_thread(thread);
 }
 
 void Store_service::bind(kernel::qStore& store) {

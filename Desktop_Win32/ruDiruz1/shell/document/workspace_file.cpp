@@ -43,3 +43,27 @@ std::vector<std::uint8_t> EmptyEditWorkspace() {
   AppendInt32(out, 0);
   return out;
 }
+
+std::vector<std::uint8_t> EncodeViewState(const View_state& state) {
+  std::vector<std::uint8_t> out;
+  for (std::int32_t v : {View_state::version, state.zoom, state.show, state.left, state.top, state.right, state.bottom})
+    AppendInt32(out, v);
+  return out;
+}
+
+bool ReadViewState(const std::vector<std::uint8_t>& bytes, std::size_t& offset, View_state& state) {
+  std::size_t at = offset;
+  std::int32_t v[7];
+  for (std::int32_t& value : v)
+    if (!ReadInt32(bytes, at, value)) return false;
+  if (v[0] != View_state::version) return false;
+  View_state read{v[1], v[2], v[3], v[4], v[5], v[6]};
+  // A window no screen could show, or a show state Windows does not know, is damage.
+  constexpr std::int32_t far = 1 << 20;
+  if (read.show < 0 || read.show > 11 || read.right < read.left || read.bottom < read.top || read.left < -far ||
+      read.top < -far || read.right > far || read.bottom > far)
+    return false;
+  state = read;
+  offset = at;
+  return true;
+}

@@ -14,6 +14,21 @@ inline constexpr std::int32_t kWorkspaceCountedVersion = 1000;
 // More views than the Window menu can list mean a damaged file.
 inline constexpr std::int32_t kWorkspaceMaxViews = 64;
 
+// What a view keeps in the workspace file: the zoom of what it shows and its
+// frame's place (show state and its restored rectangle). 28 bytes, version 1.
+struct View_state {
+  static constexpr std::int32_t version = 1;
+  std::int32_t zoom = 100;
+  std::int32_t show = 1;  // SW_SHOWNORMAL 1, SW_SHOWMINIMIZED 2, SW_SHOWMAXIMIZED 3
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const View_state&, const View_state&) = default;
+};
+
+[[nodiscard]] std::vector<std::uint8_t> EncodeViewState(const View_state& state);
+// Reads a view state at `offset`, moving past it; false (nothing changed) for a
+// state that is cut short, of another version or with an impossible value.
+[[nodiscard]] bool ReadViewState(const std::vector<std::uint8_t>& bytes, std::size_t& offset, View_state& state);
+
 // version 1007, view count 1, the active view's state when it belongs to the
 // document (absent otherwise), then the editors' workspace.
 [[nodiscard]] std::vector<std::uint8_t> EncodeWorkspace(const std::vector<std::uint8_t>* view_state,

@@ -8,6 +8,12 @@
 #include "shell/resources/resource.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/document_paths.h"
+#include "shell/document/document_texts.h"
+#include "shell/neighbours/spreadsheet_win_interface.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/command_line_actions.h"
+#include "shell/settings/settings_file_names.h"
+#include "platform/vudure/graphics_manager.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidDoc, COleDocument)
 
@@ -21,12 +27,60 @@ END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;
 
+namespace {
+
+// The document's one notification: the kernel tells it, and it has nothing to do.
+constexpr std::int32_t kDocumentNotification = 1096;
+
+void on_document_notification(CFitClient&, std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
+
+}  // namespace
+
+const iSensor_class& CZeriVidDoc::SensorClass() {
+  static iSensor_class* cls = [] {
+    static iSensor_class c("CZeriVidDoc", nullptr, 0, 1);
+    static iSensor_id notification(kDocumentNotification);
+    c.register_sensor(notification, 0, on_document_notification);
+    return &c;
+  }();
+  return *cls;
+}
+
+// Registered with the other sensor classes when the program starts.
+const iSensor_class& g_documentSensorClass = CZeriVidDoc::SensorClass();
+
+bool Document_fit_server::OnLongData(std::int32_t id, Fit_long_data& out) {
+  if (id == extension_object_id) {
+    out = {};  // the extension object is never made
+    return true;
+  }
+  if (id == document_id) {
+    out = {};
+    out.server = this;
+    return true;
+  }
+  return false;
+}
+
+CZeriVidDoc* DocumentOfServer(CFitServer* server) noexcept {
+  auto* face = dynamic_cast<Document_fit_server*>(server);
+  return face ? face->document() : nullptr;
+}
+
 CZeriVidDoc::CZeriVidDoc(Shell_services& services)
     : m_services(services), m_store(services.archive, services.store), m_rules(*this, m_store) {
   m_msgBoxReporter.show = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONERROR); };
+  m_fit.sensor_set_sensor_class(&SensorClass());
+  // The graphics framework's tools work for this document.
+  Graph_resources::get_instance().GetGraphicsManager().SetOwner(this);
   m_debugReporter.SetReportFile(kErrorReportFile, 1);
   m_debugReporter.SetDocument(this);
   m_fileReporter.SetReportFile(kErrorReportFile, 1);
+  // The calling thread's store thread works for this document: the kernel's main store thread.
+  Store_service& service = m_services.store;
+  service.start_main_thread();
+  if (qThread* thread = service.main_thread(); thread && thread->store_state) thread->store_state->document = this;
+  m_nNextBarId = 60000;
 }
 
 iDocument_frame* GetDocumentFrame() { return dynamic_cast<iDocument_frame*>(AfxGetMainWnd()); }
@@ -41,6 +95,12 @@ const iDocument_application* GetDocumentApplication() {
 }
 
 CZeriVidDoc::~CZeriVidDoc() {
+  if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state) {
+    thread->store_state->mode = 2;
+    if (thread->store_state->document == this) thread->store_state->document = nullptr;
+  }
+  if (Graph_resources::get_instance().GetGraphicsManager().GetOwner() == this)
+    Graph_resources::get_instance().GetGraphicsManager().SetOwner(nullptr);
   iDocument_frame* frame = GetDocumentFrame();
   if (!frame) return;
   frame->OnDocumentDestroyed(this);
@@ -163,8 +223,65 @@ std::string CZeriVidDoc::take_name_for_save_as() { return std::exchange(document
 
 bool CZeriVidDoc::close_instead_of_conversion() const { return g_bCloseInsteadOfConversion; }
 
-void CZeriVidDoc::ReleaseProject(BOOL bConfirm, const std::string&) {
-  if (bConfirm) (void)AfxMessageBox("Do you want release this project?", MB_ICONWARNING | MB_YESNO);
+bool CZeriVidDoc::ReleaseProject(BOOL bConfirm, const std::string&) {
+  if (bConfirm && AfxMessageBox("Do you want release this project?", MB_ICONWARNING | MB_YESNO) != IDYES) return false;
+  // Releasing hands the project to its database; this program connects to none, so
+  // it says so instead of looking as if it had released something.
+  show_message(kTextNothingReleased);
+  return false;
 }
 
-void CZeriVidDoc::OnReleaseProject() { ReleaseProject(TRUE, {}); }
+void CZeriVidDoc::RequestFullBuild(const std::string&) {
+  m_nDeveloperState = 1;
+  m_bFullBuild = true;
+  // Building the project's Basic and user interface is not part of this program yet.
+  TraceLine("full build requested");
+}
+
+void CZeriVidDoc::RunLockHotKey(Hot_key key) {
+  // Client locks and table information rows live in a project database; without a
+  // connection there is nothing to clear, and nothing is cleared without asking.
+  switch (key) {
+    case Hot_key::clear_dead_client_locks:
+    case Hot_key::clear_own_client_locks:
+      show_message(kTextNoClientLocks);
+      break;
+    case Hot_key::clear_db_table_info_rows:
+      show_message(kTextNoTableInfoRows);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZeriVidDoc::ProcessCursorOnIdle() {
+  // The cursor item's idle step belongs to the check-out work, not part of this program yet.
+}
+
+void CZeriVidDoc::OnLateIdle() { spreadsheet_interface.repaint_dirty_ranges_and_reset(); }
+
+std::vector<std::string> CZeriVidDoc::GetOnOpenDocPrograms() {
+  return DocumentPrograms(m_services.archive.store(), document_program::opened);
+}
+
+std::string CZeriVidDoc::GetOnCloseDocProgram() {
+  std::string program;
+  for (const std::string& part : DocumentPrograms(m_services.archive.store(), document_program::closed))
+    program += (program.empty() ? "" : "\n") + part;
+  return program;
+}
+
+void CZeriVidDoc::run_document_program(const std::string& program, const char* what) {
+  qThread* thread = m_services.store.main_thread();
+  kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
+  const std::uint16_t mode = state ? state->mode.load() : 0;
+  if (state) state->mode = 2;
+  const Basic_run_result result = RunBasicCode(program);
+  if (state) state->mode = mode;
+  if (result.ok) return;
+  const std::string line = std::string("the ") + what + " program stopped: " + result.error;
+  TraceLine(line);
+  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+}
+
+void CZeriVidDoc::OnReleaseProject() { (void)ReleaseProject(TRUE, {}); }

@@ -15,6 +15,8 @@
 #include "common/controls/colour_manager.h"
 #include "dialogs/entity_property_sheet.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/binding/fit_client.h"
+#include "platform/kernel/binding/sensor_class.h"
 #include "shell/document/document_host.h"
 #include "shell/document/event_handlers.h"
 #include "shell/document/document_store.h"
@@ -22,6 +24,10 @@
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
 #include "shell/document/shell_services.h"
+#include "shell/document/workspace_file.h"
+#include "shell/loop/idle_order.h"
+
+class CZeriVidDoc;
 
 // A view that keeps part of the project's state outside the store (the
 // activity table's scroll path) writes it in before the project is saved.
@@ -34,7 +40,33 @@ public:
   virtual void ReleaseStore() = 0;
   // A project was opened into the document: the view shows the new store.
   virtual void ReloadStore() = 0;
+  // What the workspace file keeps of the view (its zoom, its frame's place).
+  [[nodiscard]] virtual View_state GetViewState() const = 0;
+  virtual void SetViewState(const View_state& state) = 0;
 };
+
+// The document's face as a data-binding server: what the kernel's clients ask of
+// the document by data id.
+class Document_fit_server final : public CFitServer {
+public:
+  // The extension object (always null here) and the document itself.
+  static constexpr std::int32_t extension_object_id = 125071;
+  static constexpr std::int32_t document_id = 142200;
+
+  explicit Document_fit_server(CZeriVidDoc& doc) noexcept : m_doc(&doc) {}
+  [[nodiscard]] CZeriVidDoc* document() const noexcept { return m_doc; }
+  // Part of the document: no reference count ends it.
+  void last_reference_removed() override {}
+
+protected:
+  bool OnLongData(std::int32_t id, Fit_long_data& out) override;
+
+private:
+  CZeriVidDoc* m_doc;
+};
+
+// The document a server answer names, when it is one; never taken from a number.
+[[nodiscard]] CZeriVidDoc* DocumentOfServer(CFitServer* server) noexcept;
 
 class CVQMDIFrame;
 class CVQBar;
@@ -53,6 +85,8 @@ public:
   BOOL OnSaveDocument(LPCSTR lpszPathName) override;
   void OnCloseDocument() override;
   BOOL SaveModified() override;
+  // A project the archive holds only until it closes loses its modified flag first.
+  BOOL CanCloseFrame(CFrameWnd* pFrame) override;
   BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
   BOOL DoFileSave() override;
   void OnIdle() override;
@@ -76,12 +110,42 @@ public:
   [[nodiscard]] CString GetAppName() const { return m_strAppName; }
   [[nodiscard]] HICON GetAppIcon() const { return m_hAppIcon; }
   [[nodiscard]] static std::string TitleFromPath(const std::string& path);
-  void InitializeOpenedDocument(BOOL bReinitialise);
-  void LoadWorkspace(const std::string& path);
+  BOOL InitializeOpenedDocument(BOOL bReinitialise);
+  // Re-creates the views from the workspace file and gives each its state; true
+  // when the file was read.
+  bool LoadWorkspace(const std::string& path);
   void SaveWorkspace(const std::string& path);
   [[nodiscard]] std::string GetWorkspacePath(const std::string& path) const;
-  void ReleaseProject(BOOL bConfirm, const std::string& value);
-  void RefreshUserInterface();
+  // True when the project was released (never: releasing needs a database connection).
+  bool ReleaseProject(BOOL bConfirm, const std::string& value);
+  // The full build a shell command asks for: the developer state and the full-build flag.
+  void RequestFullBuild(const std::string& value);
+  void RefreshUserInterface(bool firstTime = false);
+
+  // The data-binding face: the sensor class "CZeriVidDoc" and the data ids it answers.
+  [[nodiscard]] static const iSensor_class& SensorClass();
+  [[nodiscard]] CFitServer& FitServer() noexcept { return m_fit; }
+  bool GetLongData(std::int32_t id, Fit_long_data& out) { return m_fit.GetLongData(id, out); }
+
+  // The store document's flag word (0x80000 close the main window on a kernel
+  // failure, 0x200000 reading, 0x4000000 initialised, 0x8000000 closed unsaved).
+  [[nodiscard]] bool IsFlagSet(std::uint32_t flag) const noexcept { return (m_nStoreFlags & flag) == flag; }
+  void SetFlag(std::uint32_t flag, bool on) noexcept {
+    m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag);
+  }
+  [[nodiscard]] bool IsDebugModeLocked() const noexcept { return m_basic.debug_mode_locked(); }
+  // The on-open and on-close programs of the project's store.
+  [[nodiscard]] std::vector<std::string> GetOnOpenDocPrograms();
+  [[nodiscard]] std::string GetOnCloseDocProgram();
+  // The cursor-item and late idle steps of the application's idle core.
+  void ProcessCursorOnIdle();
+  void OnLateIdle();
+  // The developer hot keys of the message filter (Ctrl+Shift+F4 to F6).
+  void RunLockHotKey(Hot_key key);
+  // Whether the document initialisation runs the project's on-open programs; the
+  // reinitialisation of a new project does not.
+  [[nodiscard]] int DeveloperState() const noexcept { return m_nDeveloperState; }
+  [[nodiscard]] bool FullBuildRequested() const noexcept { return m_bFullBuild; }
 
   // The document's Basic over the open store; an error ends only the code given.
   Basic_run_result RunBasicCode(const std::string& statements);
@@ -142,6 +206,10 @@ public:
   int m_nPendingGotoPage = 0;
   CString m_strAppName;
   HICON m_hAppIcon = nullptr;
+  // Never made by this program; data id 125071 answers it.
+  CObject* m_pExtension = nullptr;
+  // The stored item "AppType" the document's data-binding client is linked to.
+  kernel::qItem_ptr m_pAppTypeItem;
 
 protected:
   afx_msg void OnFileSaveCommand();
@@ -183,6 +251,10 @@ private:
   std::uint32_t tick_count() const override { return ::GetTickCount(); }
   bool headless() const override;
 
+  // Runs one program of the project on the main store thread, committed; a Basic
+  // error ends only that program and is logged.
+  void run_document_program(const std::string& program, const char* what);
+
   // iEvent_handler_host
   std::int64_t now_seconds() const override;
   bool eval_stack_empty() const override { return m_basic.eval_stack_empty(); }
@@ -204,6 +276,10 @@ private:
   std::string m_strHelpFile;
   std::vector<Toolbar_record> m_toolbars;
   std::vector<counted_ptr<CFitServer>> m_gotoQueue;
+  Document_fit_server m_fit{*this};
+  std::uint32_t m_nStoreFlags = 0;
+  int m_nDeveloperState = 0;
+  bool m_bFullBuild = false;
 };
 
 // A script's request for a document: 1 refreshes the property sheets, 2 the user interface.

@@ -1,17 +1,29 @@
 #include "shell/frame/frame_title.h"
 
+namespace {
+
+bool same_title(const std::string& name, const std::string& prefix) {
+  std::string trimmed = prefix;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  return name == trimmed;
+}
+
+}  // namespace
+
 std::string ComposeFrameTitle(const Frame_title_input& in) {
   std::string title;
-  if (in.has_document) title = in.application_name + " ";
+  // An application named like the product is named once.
+  if (in.has_document && !same_title(in.application_name, in.product_prefix)) title = in.application_name + " ";
   if (in.desktop_manager_enabled) {
     title += in.product_prefix;
     if (in.has_active_child && !in.child_title_text.empty()) title += "[" + in.child_title_text + "]";
     return title;
   }
-  std::string child;
-  const bool child_part_hidden = in.add_to_title && in.has_active_child && !in.child_maximized && in.has_document;
-  if (!child_part_hidden && in.has_active_child) child = in.child_title;
-  title += child;
+  // The child frame's own title is the template's placeholder, not the document's:
+  // a restored child shows its document in its caption, and Windows adds the
+  // caption of a maximised one as " - [...]".
   title += in.product_prefix;
+  if (in.has_active_child && in.child_maximized)
+    while (!title.empty() && title.back() == ' ') title.pop_back();
   return title;
 }

@@ -83,6 +83,8 @@ namespace {
 
 constexpr UINT kIndicators[] = {0, IDS_POSITION_INDICATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, 0};
 constexpr int kProcessMonitorPane = 4;
+constexpr const char* kBarSection = "Settings";
+constexpr const char* kToolbarShownEntry = "Toolbar";
 
 class Frame_close_host final : public iFrame_close_host {
 public:
@@ -286,6 +288,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   DockControlBar(&m_wndToolBar, 0, nullptr);
   m_wndStatusBar.SetPaneInfo(1, m_wndStatusBar.GetItemID(1), 0, position_width);
   m_wndStatusBar.SetPaneText(1, "");
+  // The toolbar shows as View > Toolbar left it at the last close.
+  if (AfxGetApp()->GetProfileInt(kBarSection, kToolbarShownEntry, 0) != 0) ShowControlBar(&m_wndToolBar, TRUE, FALSE);
   if (m_hWndMDIClient) {
     const auto style = ::GetClassLongPtrA(m_hWndMDIClient, GCL_STYLE);
     ::SetClassLongPtrA(m_hWndMDIClient, GCL_STYLE, style | CS_DBLCLKS);
@@ -586,6 +590,8 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 }
 
 void CMainFrame::OnClose() {
+  if (m_wndToolBar.m_hWnd)
+    AfxGetApp()->WriteProfileInt(kBarSection, kToolbarShownEntry, (m_wndToolBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
   Frame_close_host host(*this);
   RunFrameClose(host);
 }

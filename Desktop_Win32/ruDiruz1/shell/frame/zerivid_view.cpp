@@ -274,6 +274,39 @@ void CZeriVidView::ReloadStore() {
     SetStoreService(&services->store);
 }
 
+View_state CZeriVidView::GetViewState() const {
+  View_state state;
+  if (Spreadsheet_control* table = GetTableControl()) state.zoom = table->frame().zoom();
+  CFrameWnd* frame = GetParentFrame();
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (frame && frame->m_hWnd && ::GetWindowPlacement(frame->m_hWnd, &placement)) {
+    state.show = static_cast<std::int32_t>(placement.showCmd);
+    state.left = placement.rcNormalPosition.left;
+    state.top = placement.rcNormalPosition.top;
+    state.right = placement.rcNormalPosition.right;
+    state.bottom = placement.rcNormalPosition.bottom;
+  }
+  return state;
+}
+
+void CZeriVidView::SetViewState(const View_state& state) {
+  if (Spreadsheet_control* table = GetTableControl()) {
+    table->frame().set_zoom(state.zoom);
+    ::InvalidateRect(table->m_hWnd, nullptr, FALSE);
+  }
+  CFrameWnd* frame = GetParentFrame();
+  if (!frame || !frame->m_hWnd) return;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!::GetWindowPlacement(frame->m_hWnd, &placement)) return;
+  if (state.right > state.left && state.bottom > state.top)
+    placement.rcNormalPosition = RECT{state.left, state.top, state.right, state.bottom};
+  // A window the workspace left minimised opens restored.
+  placement.showCmd = state.show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  ::SetWindowPlacement(frame->m_hWnd, &placement);
+}
+
 void CZeriVidView::register_basic_commands() {
   auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
   Viz_interpreter* basic = doc ? doc->basic_interpreter() : nullptr;

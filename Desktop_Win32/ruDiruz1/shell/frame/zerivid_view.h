@@ -74,6 +74,9 @@ public:
   static std::size_t reserved_blocks();
   void ReleaseStore() override;
   void ReloadStore() override;
+  // The zoom of the table and the place of the view's frame, for the workspace file.
+  [[nodiscard]] View_state GetViewState() const override;
+  void SetViewState(const View_state& state) override;
 
 private:
   void register_basic_commands();

@@ -5,6 +5,12 @@ std::atomic<CVQSuperDoc*> g_pDocument2Save{nullptr};
 std::atomic<CVQSuperDoc*> g_pDocument2Close{nullptr};
 std::atomic<CVQSuperDoc*> g_pDocument2Reload{nullptr};
 std::atomic<int> run_http_xml_import_export_after_modals_are_closed{0};
+std::string g_pDocument2ReloadOverwritePath;
+bool g_pDocument2ReloadOverwriteBackup = false;
+
+std::atomic<long> exclusive_item_locking{0};
+qConditional_variable http_commit_tras_lock;
+std::atomic<int> http_commit_tras_lock_state{0};
 
 bool g_bMessageBoxActive = false;
 bool g_bDeferredSaveRunning = false;
@@ -69,6 +75,22 @@ bool RunIdleCore(iIdle_steps& steps, long count) {
   if (count == 0 || count == 1) steps.framework_on_idle(count);
   steps.process_documents_on_idle(count);
   return result || count < 1;
+}
+
+Hot_key HotKeyOf(unsigned virtual_key, bool control, bool shift) noexcept {
+  const unsigned code = virtual_key + (control ? 0x2000u : 0u) + (shift ? 0x4000u : 0u);
+  switch (code) {
+    case 0x6046:
+      return Hot_key::find_in_basic_files;
+    case 0x6073:
+      return Hot_key::clear_dead_client_locks;
+    case 0x6074:
+      return Hot_key::clear_own_client_locks;
+    case 0x6075:
+      return Hot_key::clear_db_table_info_rows;
+    default:
+      return Hot_key::none;
+  }
 }
 
 std::int64_t NextIdleWake(const Idle_waits& waits) noexcept {

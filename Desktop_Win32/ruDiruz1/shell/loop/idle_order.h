@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <string>
+
+#include "platform/viz_os/conditional_variable.h"
 
 class CVQSuperDoc;
 
@@ -16,6 +19,16 @@ extern std::atomic<CVQSuperDoc*> g_pDocument2Save;
 extern std::atomic<CVQSuperDoc*> g_pDocument2Close;
 extern std::atomic<CVQSuperDoc*> g_pDocument2Reload;
 extern std::atomic<int> run_http_xml_import_export_after_modals_are_closed;
+// A deferred reload puts this file in place of the document's (empty: none),
+// backing the document's file up first when asked; set with g_pDocument2Reload.
+extern std::string g_pDocument2ReloadOverwritePath;
+extern bool g_pDocument2ReloadOverwriteBackup;
+
+// The deferred HTTP/XML commit: the waiting thread sleeps on the lock's condition
+// variable until the main thread has committed and set the state to 1.
+extern std::atomic<long> exclusive_item_locking;
+extern qConditional_variable http_commit_tras_lock;
+extern std::atomic<int> http_commit_tras_lock_state;
 
 extern bool g_bMessageBoxActive;
 extern bool g_bDeferredSaveRunning;
@@ -56,6 +69,26 @@ public:
   virtual void process_documents_on_idle(long count) = 0;
   virtual void set_in_idle(bool in_idle) = 0;
 };
+
+// The message loop's process-point sections.
+namespace loop_section {
+inline constexpr int waiting = 0;       // GetMessage and the filter
+inline constexpr int dispatching = 38;  // the filter's own keys, translate and dispatch
+inline constexpr int on_idle = 39;      // the whole idle pass
+inline constexpr int idle_core = 23;
+inline constexpr int http_commit = 13;  // the commit lock's spin lock
+}  // namespace loop_section
+
+// The message filter's hot keys: the virtual-key code plus 0x2000 with Ctrl down
+// and 0x4000 with Shift down.
+enum class Hot_key {
+  none,
+  find_in_basic_files,      // Ctrl+Shift+F: command 33141, with or without a project
+  clear_dead_client_locks,  // Ctrl+Shift+F4 (every client) and F5 (this client)
+  clear_own_client_locks,
+  clear_db_table_info_rows,  // Ctrl+Shift+F6
+};
+[[nodiscard]] Hot_key HotKeyOf(unsigned virtual_key, bool control, bool shift) noexcept;
 
 // When the message loop, having no message and no idle work, must wake by
 // itself: the least of the waits (milliseconds, -1 for none) of the timer

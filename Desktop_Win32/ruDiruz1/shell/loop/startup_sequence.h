@@ -76,5 +76,9 @@ bool RunStartup(iStartup_steps& steps);
 // Step 27: LOCALE_SMONGROUPING cut at its first non-digit; below 1 gives 3.
 [[nodiscard]] int GroupDigitsFromLocale(const std::string& grouping);
 
+// Step 20: "ProfileMask" read as hexadecimal digits (an optional "0x" first); 0
+// when empty or when it does not start with a digit.
+[[nodiscard]] std::uint32_t HexToInt(const std::string& text);
+
 // Step 21: bits 8 to 15 of the "InfoMask" hexadecimal text replace those of `flags`.
 [[nodiscard]] std::uint32_t ApplyInfoMask(std::uint32_t flags, const std::string& info_mask);

@@ -67,3 +67,18 @@ void Spreadsheet_win_interface::repaint_dirty_ranges_and_reset() {
   // Painting may mark ranges again: they wait for the next idle.
   for (const Entry& e : dirty) e.window->repaint_cells(e.dirty);
 }
+
+namespace {
+std::mutex g_menu_edit_lock;
+std::string g_menu_edit_text;
+}  // namespace
+
+void CVQGrid::SetMenuEditStr(const std::string& text) {
+  std::lock_guard lock(g_menu_edit_lock);
+  g_menu_edit_text = text;
+}
+
+std::string CVQGrid::GetMenuEditStr() {
+  std::lock_guard lock(g_menu_edit_lock);
+  return g_menu_edit_text;
+}

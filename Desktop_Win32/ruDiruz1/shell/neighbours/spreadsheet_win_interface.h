@@ -3,6 +3,7 @@
 // window requested, and the repaint of every window's dirty cell range.
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 struct Cell_range {
@@ -46,3 +47,11 @@ private:
 };
 
 extern Spreadsheet_win_interface spreadsheet_interface;
+
+// The kernel grids' menus (their edit submenu is titled by string 17); the grid
+// windows are not part of this program yet, so the text waits for them here.
+class CVQGrid {
+public:
+  static void SetMenuEditStr(const std::string& text);
+  [[nodiscard]] static std::string GetMenuEditStr();
+};

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/kernel/store/store_archive.h"
+#include "platform/kernel/store/store_config.h"
 #include "store_test_support.h"
 #include "support/test_paths.h"
 
@@ -71,6 +72,43 @@ TEST_F(Archive, OpensProjectWithRepositoryFromTheDefaultFolderOrBesideIt) {
   std::filesystem::copy_file(repos.file("things.vsr"), projects.file("things.vsr"));
   EXPECT_EQ(beside.open(plan, "", 0), open_loaded) << beside.last_error();
   EXPECT_EQ(beside.store().layer(1).path, projects.file("things.vsr"));
+}
+
+// Without a folder of its own an open looks where the settings keep the repositories.
+TEST_F(Archive, ConfiguredRepositoriesFolderServesOpensWithoutAFolder) {
+  Store_archive without;
+  EXPECT_EQ(without.open(plan, "", 0), open_failed);
+  store_config().set_repositories_path(repos.path().string());
+  Store_archive with;
+  EXPECT_EQ(with.open(plan, "", 0), open_loaded) << with.last_error();
+  store_config().set_repositories_path("");
+}
+
+// A new project is unnamed, built on the one repository, and saved only under a name.
+TEST_F(Archive, NewProjectOverARepository) {
+  Store_archive archive;
+  ASSERT_TRUE(archive.create_new("things.vsr", repos.path().string())) << archive.last_error();
+  EXPECT_TRUE(archive.has_document());
+  EXPECT_TRUE(archive.path().empty());
+  EXPECT_TRUE(archive.words.mode & archive_mode::ask_to_save);
+  ASSERT_EQ(archive.store().layer_count(), 2u);
+  EXPECT_EQ(archive.store().layer(1).name, "things.vsr");
+  EXPECT_NE(archive.store().GetQItem("Shared"), nullptr);
+  EXPECT_EQ(archive.save("", 0, 0), save_failed);
+  qItem* made = archive.store().create_item(*archive.store().resources().find_type("Thing"), "Made");
+  ASSERT_NE(made, nullptr);
+  const std::string path = projects.file("new.vsp");
+  EXPECT_EQ(archive.save(path, 0, archive_option::save_as), save_done) << archive.last_error();
+  Store_archive reopened;
+  ASSERT_EQ(reopened.open(path, repos.path().string(), 0), open_loaded) << reopened.last_error();
+  EXPECT_NE(reopened.store().GetQItem("Made"), nullptr);
+
+  // A repository that is not there leaves the open project as it was.
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+  EXPECT_FALSE(archive.create_new("missing.vsr", repos.path().string()));
+  EXPECT_NE(archive.last_error().find("missing.vsr"), std::string::npos) << archive.last_error();
+  EXPECT_EQ(archive.path(), plan);
+  EXPECT_NE(archive.store().GetQItem("A"), nullptr);
 }
 
 TEST_F(Archive, OpenResultCodes) {

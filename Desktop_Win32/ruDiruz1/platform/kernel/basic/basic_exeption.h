@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <atomic>
 #include <string>
 
 // Error codes carried by basic_exeption.
@@ -17,6 +18,12 @@ inline constexpr int division_by_zero = 11;
 inline constexpr int type_mismatch = 50;
 inline constexpr int raised = 252;  // Error statement and code called from Basic
 }  // namespace basic_error
+
+// The level of the warnings the platform's error reports show: the profile's
+// "Settings" value "WarningLevel", read at start-up (1 when absent).
+struct CBugInfo {
+  static inline std::atomic<int> m_nSystemWarningLevel{1};
+};
 
 class basic_exeption : public std::runtime_error {
 public:

@@ -34,6 +34,10 @@ inline constexpr std::uint32_t closed_keep_running = 0x20;
 inline constexpr std::uint32_t close_pending = 0x40;
 }  // namespace archive_open_state
 
+namespace archive_load_option {
+inline constexpr std::uint32_t run_open_programs = 0x8000000;  // a project's on-open programs run when it opens
+}  // namespace archive_load_option
+
 namespace archive_option {
 inline constexpr std::uint32_t save_as = 0x8000;
 inline constexpr std::uint32_t replace_read_only = 0x10000;  // the user agreed to replace a read-only file

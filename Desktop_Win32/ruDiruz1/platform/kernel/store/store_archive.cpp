@@ -1,5 +1,7 @@
 #include "platform/kernel/store/store_archive.h"
 
+#include "platform/kernel/store/store_config.h"
+
 #include <algorithm>
 
 namespace kernel {
@@ -129,7 +131,9 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
   }
   if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
   if (!check.ok()) return fail(open_failed, check.error);
-  const std::vector<std::string> folders = {store::folder_of(path), repository_folder};
+  // Without a folder of its own the open looks where the settings keep the repositories.
+  const std::vector<std::string> folders = {
+      store::folder_of(path), repository_folder.empty() ? store_config().repositories_path() : repository_folder};
 
   auto staging = std::make_unique<qStore>();
   std::vector<std::string> chain;
@@ -191,6 +195,19 @@ int Store_archive::convert(const std::string& path, const std::string& repositor
 }
 
 void Store_archive::after_load() { refresh(); }
+
+bool Store_archive::create_new(const std::string& repository, const std::string& repository_folder) {
+  m_error.clear();
+  m_cause = store::File_error::none;
+  auto staging = std::make_unique<qStore>();
+  std::vector<std::string> chain;
+  const std::vector<std::string> folders = {repository_folder, store_config().repositories_path()};
+  if (!load_repository(*staging, repository, folders, chain)) return false;
+  staging->layer(0).uses = {repository};
+  words.doc_type = static_cast<std::uint32_t>(Store_file_kind::project);
+  install(std::move(staging), std::string(), true);
+  return true;
+}
 
 bool Store_archive::read_document(const std::string& path, const std::string& repository_folder) {
   m_error.clear();

@@ -36,7 +36,7 @@ struct Store_archive_words {
   std::uint32_t open_state = 0;
   std::uint32_t project = 0;
   std::uint32_t option = 0;
-  std::uint32_t load_option = 0;
+  std::uint32_t load_option = archive_load_option::run_open_programs;
   std::uint32_t doc_type = 0;
   std::uint32_t connection_state = 0;
   std::uint32_t pending_save = 0;
@@ -65,6 +65,9 @@ public:
   int open(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
   int convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode);
   void after_load();
+  // A new, unnamed project built on the repository `repository` (searched in
+  // `repository_folder`, then the configured folder); false leaves the open store.
+  bool create_new(const std::string& repository, const std::string& repository_folder);
   // Reads a store file of any kind as the document (the ordinary-document road).
   bool read_document(const std::string& path, const std::string& repository_folder);
 

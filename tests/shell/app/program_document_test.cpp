@@ -1,0 +1,202 @@
+// The real kavra.exe's project document: the workspace file bringing the views
+// back, the project's on-open and on-close programs, a new project from File
+// New, and the main title.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/kernel/store/store_archive.h"
+#include "support/kavra_process.h"
+
+namespace {
+
+using namespace kavra_test;
+
+class KavraDocument : public Kavra_program {
+protected:
+  std::string bin_folder() { return windows_path(build_folder() + "/bin"); }
+
+  // A copy of the sample with document programs of the given event (1 opened,
+  // 2 closed); empty when it could not be made.
+  std::string with_program(const std::string& name, int event, const std::string& code) {
+    const std::string path = dir + "\\" + name;
+    kernel::Store_archive archive;
+    if (archive.open(sample, bin_folder(), 0) != kernel::open_loaded) return {};
+    kernel::qStore& store = archive.store();
+    kernel::qType* type = store.GetEntityType("sysDocumentProgram");
+    if (!type) return {};
+    kernel::qItem* program = store.create_item(*type, "Program" + std::to_string(event));
+    if (!program || !store.set_property(*program, "Event", kernel::Property_value(std::int32_t{event})) ||
+        !store.set_property(*program, "Code", kernel::Property_value(code)))
+      return {};
+    return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
+  }
+
+  // The settings of a program copy with logging into the test's folder.
+  std::string logging_program() {
+    const std::string program = dir + "\\kavra.exe";
+    EXPECT_TRUE(copy_file(exe, program));
+    ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+    for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+      EXPECT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+    const std::string xml =
+        "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+        "<entry key=\"EnableErrorLogging\" value=\"1\"></entry>"
+        "<entry key=\"ErrorLogDirPath\" value=\"" +
+        dir +
+        "\"></entry>"
+        "<entry key=\"Repositories\" value=\"" +
+        bin_folder() +
+        "\"></entry>"
+        "</set></section></RUDiruzEnvironment>";
+    EXPECT_TRUE(write_bytes(dir + "\\store_config.xml", xml));
+    return program;
+  }
+
+  // A child window's rectangle in its parent's client coordinates.
+  static RECT rect_in_client(HWND child) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+
+  static HWND child_of(HWND main) {
+    HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    return client ? ::GetWindow(client, GW_CHILD) : nullptr;
+  }
+};
+
+// The document window's place and size go into the workspace file at a save and
+// come back when the project is opened again, maximised or not.
+TEST_F(KavraDocument, WorkspaceBringsTheViewBackWhereItWas) {
+  const std::string project = sample_copy("workspace.vsp");
+  for (const bool maximized : {false, true}) {
+    const char* what = maximized ? "maximized" : "restored";
+    const RECT wanted{20 + (maximized ? 7 : 0), 30, 420, 330};
+    RECT before{};
+    {
+      ::DeleteFileA(trace.c_str());
+      Kavra_process p(exe, "\"" + project + "\"", trace);
+      ASSERT_TRUE(wait_trace("started")) << trace_text();
+      HWND main = p.find_window("ruDiruzMainWndClass");
+      ASSERT_NE(main, nullptr);
+      HWND child = child_of(main);
+      ASSERT_NE(child, nullptr);
+      ::SendMessageA(::GetParent(child), WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+      ::MoveWindow(child, wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top, TRUE);
+      before = rect_in_client(child);
+      if (maximized) ::SendMessageA(::GetParent(child), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child), 0);
+      ::PostMessageA(main, WM_COMMAND, 57603, 0);  // File Save
+      ASSERT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
+      close_and_wait(p);
+    }
+    ::DeleteFileA(trace.c_str());
+    Kavra_process again(exe, "\"" + project + "\"", trace);
+    ASSERT_TRUE(wait_trace("workspace: 1 view(s), 1 restored")) << what << "\n" << trace_text();
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    HWND main = again.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    HWND child = child_of(main);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(::IsZoomed(child) != FALSE, maximized) << what;
+    if (maximized) {
+      // The product is named once; Windows adds the maximised window's caption.
+      char title[256] = {};
+      ::GetWindowTextA(main, title, sizeof title);
+      EXPECT_STREQ(title, "Kavra 10.1 - [workspace.vsp]");
+      ::SendMessageA(::GetParent(child), WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+    }
+    const RECT after = rect_in_client(child);
+    EXPECT_EQ(after.left, before.left) << what;
+    EXPECT_EQ(after.top, before.top) << what;
+    EXPECT_EQ(after.right, before.right) << what;
+    EXPECT_EQ(after.bottom, before.bottom) << what;
+    close_and_wait(again);
+  }
+}
+
+// A damaged workspace file leaves the view as it opens by default.
+TEST_F(KavraDocument, DamagedWorkspaceIsIgnored) {
+  const std::string project = sample_copy("damaged.vsp");
+  ASSERT_TRUE(write_bytes(dir + "\\damaged.vsw", std::string("\xEF\x03\x00\x00\x01\x00\x00\x00\x01\x00", 10)));
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("workspace: 1 view(s), 0 restored")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  EXPECT_NE(child_of(main), nullptr);
+  close_and_wait(p);
+}
+
+// The project's on-open program runs against the opened project before anything
+// else; its change is what the command-line check then sees.
+TEST_F(KavraDocument, OnOpenProgramRunsWhenTheProjectOpens) {
+  const std::string project = with_program("opens.vsp", 1, "WorkWeek.Name = \"Opened week\"");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\" /e \"If WorkWeek.Name <> \\\"Opened week\\\" Then x = NotOpened.Name\" /q",
+                  trace, errors);
+  EXPECT_EQ(p.wait_exit(30s), 0) << trace_text() << error_text();
+}
+
+// The on-close program runs while the project is still open: its Basic reads the
+// project (the unknown name is reached only when the week is there) and its failure
+// is written to the error log; the close goes on and the program ends.
+TEST_F(KavraDocument, OnCloseProgramRunsAtTheCloseAndItsFailureIsLogged) {
+  const std::string project =
+      with_program("closes.vsp", 2, "If WorkWeek.Name = \"Five-day week\" Then x = ClosedWithWeek.Name");
+  ASSERT_FALSE(project.empty());
+  const std::string program = logging_program();
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  EXPECT_EQ(read_text(dir + "\\___vqs_errors___.txt").find("ClosedWithWeek"), std::string::npos);
+  close_and_wait(p);
+  const std::string log = read_text(dir + "\\___vqs_errors___.txt");
+  EXPECT_NE(log.find("the on-close program stopped"), std::string::npos) << log << trace_text();
+  EXPECT_NE(log.find("ClosedWithWeek"), std::string::npos) << log;
+}
+
+// File New shows the start sheet; its empty-template choice (nothing chosen on the
+// new-project page) makes a project over the system repository: unnamed, with
+// nothing to save until it has a name, and the program says how to complete it.
+TEST_F(KavraDocument, FileNewMakesAnUnnamedProject) {
+  Kavra_process p(exe, "", trace);
+  cancel_start_sheet(p);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::DeleteFileA(trace.c_str());                // the next sheet is File New's
+  ::PostMessageA(main, WM_COMMAND, 57600, 0);  // File New
+  ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
+  HWND sheet = p.wait_window("#32770");
+  ASSERT_NE(sheet, nullptr) << trace_text();
+  HWND tabs = ::FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
+  ASSERT_NE(tabs, nullptr);
+  ::SendMessageA(tabs, 0x1330 /* TCM_SETCURFOCUS */, 1, 0);  // the new-project page
+  HWND list = nullptr;
+  for (int tries = 0; tries < 100 && !list; ++tries) {
+    for (HWND page = ::GetWindow(sheet, GW_CHILD); page && !list; page = ::GetWindow(page, GW_HWNDNEXT))
+      if (::IsWindowVisible(page)) list = ::FindWindowExA(page, nullptr, "ListBox", nullptr);
+    if (!list) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(list, nullptr);
+  ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("message: To complete operation save project, close it and open again!")) << trace_text();
+  HWND box = nullptr;
+  for (int tries = 0; tries < 200; ++tries) {
+    box = p.find_window("#32770");
+    if (box && box != sheet) break;  // the sheet has gone; the box is the message's
+    box = nullptr;
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(box, nullptr) << trace_text();
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(wait_trace("new project")) << trace_text();
+  EXPECT_NE(child_of(main), nullptr) << trace_text();
+  close_and_wait(p);
+}
+
+}  // namespace
