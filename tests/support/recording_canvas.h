@@ -14,6 +14,7 @@ struct Recorded_draw {
   std::uint32_t color = 0;
   std::vector<Vu_point> points;
   std::string text;
+  CLogFont font{};  // of a text
 };
 
 class Recording_canvas : public Vu_canvas {
@@ -39,8 +40,9 @@ public:
   void ellipse(const Vu_rect& r, std::uint32_t fill, const Vu_pen&) override {
     calls.push_back(rec(Recorded_draw::Kind::ellipse, r, fill));
   }
-  void text(const Vu_rect& r, std::string_view t, const CLogFont&, std::uint32_t) override {
-    calls.push_back(rec(Recorded_draw::Kind::text, r, 0, {}, std::string(t)));
+  void text(const Vu_rect& r, std::string_view t, const CLogFont& font, std::uint32_t) override {
+    calls.push_back(rec(Recorded_draw::Kind::text, r, font.text_color, {}, std::string(t)));
+    calls.back().font = font;
   }
   void invert_frame(const Vu_rect& r) override { calls.push_back(rec(Recorded_draw::Kind::invert, r)); }
   void push_clip(const Vu_rect& r) override { calls.push_back(rec(Recorded_draw::Kind::clip, r)); }

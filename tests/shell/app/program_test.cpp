@@ -103,6 +103,27 @@ TEST_F(KavraProgram, SaveFromTheMenuAndReopen) {
   EXPECT_NE(trace_text().find("plan.vsp ok"), std::string::npos) << trace_text();
 }
 
+// File > Print Preview lays the project window's activity table out in pages
+// and shows them; Escape closes the preview and the program goes on.
+TEST_F(KavraProgram, PrintPreviewFromTheMenuShowsTheTablesPages) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  HWND preview = p.wait_window("KavraPrintPreview");
+  ASSERT_NE(preview, nullptr) << trace_text();
+  char title[256] = {};
+  ::GetWindowTextA(preview, title, sizeof title);
+  EXPECT_TRUE(std::regex_search(title, std::regex(" - Print Preview - Page 1 of [1-9][0-9]*$"))) << title;
+  ::PostMessageA(preview, WM_KEYDOWN, VK_ESCAPE, 0);
+  for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(preview));
+  EXPECT_EQ(p.find_window("KavraPrintPreview"), nullptr);
+  close_and_wait(p);
+}
+
 TEST_F(KavraProgram, HeadlessSaveAsAndQuit) {
   const std::string out = dir + "\\copy.vsp";
   Kavra_process p(exe, "/password hush-123 \"" + sample + "\" /sa \"" + out + "\" /q", trace);

@@ -17,6 +17,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
+#include "spreadsheet/window/table_print.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 
@@ -237,6 +238,36 @@ TEST_F(Gantt_control, AChangedFinishDateMovesTheBarsEndOnTheScreen) {
 std::string artifact(const char* name) {
   const char* dir = std::getenv("KAVRA_ARTIFACTS");
   return std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/" + name;
+}
+
+// On paper the Gantt column shows its bars too, and the screen's bars stay
+// where they were; the first page is kept as a picture.
+TEST_F(Gantt_control, APrintedPageShowsTheBarsAndTheScreenKeepsThem) {
+  open();
+  const std::vector<qItem*> shown = activities();
+  ASSERT_FALSE(shown.empty());
+  CTimeLocBarShape* bar = bar_of(shown[0]);
+  ASSERT_NE(bar, nullptr);
+  const int y = device_rect(*bar).top + 2;
+  const std::pair<int, int> before = bar_span(y);
+  ASSERT_GE(before.first, 0);
+
+  Metafile_pages_target target;
+  const Table_print_result result = print_table(*control, target, "Road");
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_FALSE(target.pages().empty());
+  const SIZE paper = target.paper_size();
+  Memory_dc page(paper.cx, paper.cy);
+  const RECT all{0, 0, paper.cx, paper.cy};
+  ASSERT_TRUE(::PlayEnhMetaFile(page.dc(), target.pages()[0], &all));
+  const RECT area = target.page_rect();
+  const Vu_rect printed{area.left, area.top, area.right, area.bottom};
+  EXPECT_GT(pixel_test::count(page, printed, bar_fill), 100);
+  const std::string path = artifact("printed-activity-table.png");
+  EXPECT_TRUE(save_png(page.dc(), paper.cx, paper.cy, path));
+
+  paint();
+  EXPECT_EQ(bar_span(y), before);
 }
 
 TEST_F(Gantt_control, PictureOfTheSamplesTableWithItsGanttColumn) {

@@ -124,6 +124,11 @@ public:
   explicit Tools_object(std::string type) : m_type(std::move(type)) {}
   std::string_view basic_type_name() const override { return m_type; }
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
+    if (basic_names_equal(name, "Keep")) {
+      kept.assign(args.begin(), args.end());
+      result = {};
+      return true;
+    }
     if (!basic_names_equal(name, "Note")) return false;
     std::string line;
     for (const basic_value& a : args)
@@ -133,6 +138,7 @@ public:
     return true;
   }
   std::vector<std::string> notes;
+  std::vector<basic_value> kept;  // what Keep was given
 
 private:
   std::string m_type;
@@ -227,6 +233,62 @@ TEST_F(Tool_table, ColumnToolsRunOnceAtTheEndOfTheInteractionAndSeeTheViewWidth)
   EXPECT_EQ(tools->notes, (std::vector<std::string>{"5|12345", "7|12345"}));
   table.finish_left_button_interaction();  // the requests were used up
   EXPECT_EQ(tools->notes.size(), 2u);
+}
+
+// The Presentation object exports its rows as text while the table lives; a
+// script that keeps it gets "" afterwards.
+TEST_F(Tool_table, ThePresentationExportsItsRowsAsTextWhileTheTableShowsThem) {
+  install("Tools", R"(
+Method Tools::Op0()
+End Method
+Method Tools::Op1(root, p, owner, id)
+End Method
+Method Tools::Op2()
+End Method
+Method Tools::Op3()
+End Method
+Method Tools::Op4()
+End Method
+Method Tools::Op5(owner, p)
+End Method
+Method Tools::Op6(root, p, owner, criteria)
+End Method
+Method Tools::Op7(owner, p)
+End Method
+Method Tools::Op8(root, p, owner)
+  self.Note(p.ExportToString)
+  self.Keep(p)
+End Method
+)");
+  ASSERT_GT(open(), 1);
+  ASSERT_EQ(tools->notes.size(), 1u);
+  const std::string text = table.export_text();
+  EXPECT_EQ(tools->notes.back(), text);
+  EXPECT_TRUE(text.starts_with("Name\tStart\tFinish\tDuration\t\n")) << text.substr(0, 60);
+  ASSERT_EQ(tools->kept.size(), 1u);
+  ASSERT_TRUE(tools->kept[0].is_object());
+  Basic_object& kept = *tools->kept[0].object();
+  basic_value out;
+  std::vector<basic_value> none;
+  ASSERT_TRUE(kept.call_method("exporttostring", none, out));
+  EXPECT_EQ(out.raw_string(), text);
+  std::vector<basic_value> one{basic_value::from_int(1)};
+  EXPECT_THROW(kept.call_method("ExportToString", one, out), basic_exeption);
+  table.detach();  // no contract: nothing to export
+  ASSERT_TRUE(kept.call_method("ExportToString", none, out));
+  EXPECT_EQ(out.raw_string(), "");
+  {
+    // a table that is gone exports nothing
+    Tool_holder other;
+    auto gone = std::make_unique<Spreadsheet_table>(other);
+    gone->set_interpreter(&vi);
+    tools->kept.clear();
+    ASSERT_GT(gone->attach_presentation(sample_test::road_contract(*store), library, *store), 1);
+    ASSERT_EQ(tools->kept.size(), 1u);
+    gone.reset();
+    ASSERT_TRUE(tools->kept[0].object()->call_method("ExportToString", none, out));
+    EXPECT_EQ(out.raw_string(), "");
+  }
 }
 
 TEST_F(Tool_table, PositionsBeyondTheTableOrPrivateAreSkipped) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 
+#include "platform/kernel/basic/store/basic_store.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/window/table_cell_source.h"
 #include "support/sample_fixtures.h"
@@ -241,6 +242,50 @@ TEST_F(Grouped_table, GroupRowsGetLightColoursThatLastFromPaintToPaint) {
   ASSERT_NE(again, nullptr);
   EXPECT_GE(again->back_color & 0xFF, 100u);
   EXPECT_GE((again->back_color >> 16) & 0xFF, 200u);
+}
+
+// A presentation's painter item whose type answers "AskForGroupAttributes"
+// decides how its groups look: the repository's Gantt content labels each
+// group with its key and colours it by its number, once per generation.
+TEST_F(Grouped_table, ThePainterItemsBasicHandlerGivesTheGroupsTheirLook) {
+  Viz_interpreter interpreter;
+  Basic_store basic(*store, interpreter);
+  table.set_interpreter(&interpreter);
+  Contract_ptr contract = sample_test::road_contract(*store, "Activities with location headlines");
+  ASSERT_GT(table.attach_presentation(contract, library, *store), 1);
+  qItem* content = store->GetQItem("DefaultGanttContent");
+  ASSERT_NE(content, nullptr);
+  {
+    Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+    resolver.set_painter_item(content);
+  }
+  Table_cell_source cells(table, store.get());
+  int number = 0;
+  for (int r = 0; r < table.presenter()->visible_rows(); ++r) {
+    if (!item(r).is_group_entry()) continue;
+    ++number;
+    Row_grouping grouping;
+    ASSERT_TRUE(cells.row_grouping(r, grouping));
+    const Group_attributes* a = cells.group_attributes(r);
+    ASSERT_NE(a, nullptr) << r;
+    EXPECT_EQ(a->label, value_text(*grouping.keys[0])) << r;
+    EXPECT_EQ(a->back_color, static_cast<std::uint32_t>(15790320 - 2056 * (number % 4))) << r;
+    EXPECT_EQ(a->headline_top_margin, 60);
+    EXPECT_EQ(a->headline_height, 250);
+    EXPECT_EQ(cells.group_attributes(r), a);  // asked once
+  }
+  EXPECT_GE(number, 2);
+  // without Basic the groups fall back to light colours and no label
+  table.set_interpreter(nullptr);
+  Table_cell_source plain(table, store.get());
+  for (int r = 0; r < table.presenter()->visible_rows(); ++r)
+    if (item(r).is_group_entry()) {
+      const Group_attributes* a = plain.group_attributes(r);
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->label, "");
+      EXPECT_GE((a->back_color >> 16) & 0xFF, 200u);
+    }
+  set_thread_interpreter(nullptr);
 }
 
 TEST_F(Grouped_table, AGroupKeepsItsColourWhenTheGroupAboveItCollapses) {

@@ -285,6 +285,7 @@ CTool* CDrawArea::GetSelectedTool() {
     if (m_evaluator->evaluate(m_tool_expr, v)) id = v.to_long();
   }
   CTool* tool = id ? m_graphics->GetTool(id) : nullptr;
+  if (!tool && m_default_tool) tool = m_graphics->GetTool(m_default_tool);
   if (!tool) tool = m_graphics->GetSelectedTool();
   if (tool && tool->WantTemplate() && !m_template_expr.empty() && m_evaluator) {
     variant v;

@@ -140,6 +140,9 @@ public:
   void set_action_observer(Tool_action_observer* observer) noexcept { m_action_observer = observer; }
   [[nodiscard]] Tool_action_observer* get_action_observer() const noexcept { return m_action_observer; }
   void SetToolExpr(std::string expression) { m_tool_expr = std::move(expression); }
+  // The tool used when the expression names none (0: the manager's current tool).
+  void set_default_tool(std::int32_t id) noexcept { m_default_tool = id; }
+  [[nodiscard]] std::int32_t default_tool() const noexcept { return m_default_tool; }
   void SetToolTemplateExpr(std::string expression) { m_template_expr = std::move(expression); }
   // The tool the area's expression names, else the graphics manager's current tool.
   [[nodiscard]] CTool* GetSelectedTool();
@@ -241,6 +244,7 @@ private:
   Draw_area_evaluator* m_evaluator = nullptr;
   Tool_action_observer* m_action_observer = nullptr;
   std::string m_tool_expr;
+  std::int32_t m_default_tool = 0;
   std::string m_template_expr;
   Tool_message_pump* m_pump = nullptr;
   CTool* m_active_tool = nullptr;

@@ -239,8 +239,16 @@ void CTimeLocBarShape::ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) {
   CShapeUpdateInfo update(this, true, false);
   const bool h = calc->time_is_horizontal();
   const Vu_rect r = normalized(new_rect);
-  const vq_date s = calc->logical_to_time(h ? r.left : r.top);
-  const vq_date e = calc->logical_to_time(h ? r.right : r.bottom);
+  const Vu_rect was = normalized(GetRect(&area, true));
+  // An edge moves its date by the distance it moved, to the minute: taken
+  // from the rounded edge, a date would drift and a moved bar change its length.
+  auto moved = [&](vq_date date, std::int32_t from, std::int32_t to) {
+    if (date.IsNull() || !(calc->logical_per_minute() > 0.0)) return calc->logical_to_time(to);
+    if (from != to) date.AddMinute(std::lround((static_cast<double>(to) - from) / calc->logical_per_minute()));
+    return date;
+  };
+  const vq_date s = moved(m_start, h ? was.left : was.top, h ? r.left : r.top);
+  const vq_date e = moved(m_end, h ? was.right : was.bottom, h ? r.right : r.bottom);
   m_error.clear();
   if (!GetQItem()) {
     set_dates(s, e);

@@ -14,11 +14,30 @@
 
 class Graphics_container;
 
+// The window that scrolls a container's view while a tool drags at its edges.
+// Zones: 0 none; 5, 6 the near and far edge of a vertical scroll zone; 7, 8
+// those of a horizontal one.
+class Autoscroll_host {
+public:
+  virtual ~Autoscroll_host() = default;
+  // The zone under a device point; it names the scrollbar the next scroll moves.
+  virtual int hit_test_scroll_zone(std::int32_t x, std::int32_t y) = 0;
+  // Scrolls by a signed amount of the scrollbar's units.
+  virtual void notify_scroll(int zone, std::int32_t amount) = 0;
+};
+
 // What holds containers (a table): asked to redraw a container's part.
 class Graphics_container_holder {
 public:
   virtual ~Graphics_container_holder() = default;
   virtual void invalidate_container(Graphics_container& container, const Vu_rect* device) {}
+  // The window that scrolls the holder's view; null when none does.
+  [[nodiscard]] virtual Autoscroll_host* get_scroll_host() { return nullptr; }
+  // The height of the table row whose graphics carry `serial`, HIMETRIC; 0
+  // when the row is not shown.
+  [[nodiscard]] virtual std::int32_t row_height_of(std::int32_t serial) { return 0; }
+  // Gives that row a new height; false when it is not shown.
+  virtual bool set_row_height_of(std::int32_t serial, std::int32_t height) { return false; }
 };
 
 class Graphics_container_area : public CDrawArea {

@@ -24,4 +24,12 @@ bool SelectObject(std::int32_t x, std::int32_t y, CDrawArea* area, bool add, CSh
   return false;
 }
 
+std::uint32_t get_darker_color(std::uint32_t color, int percent) noexcept {
+  const int keep = 100 - (percent < 0 ? 0 : percent > 100 ? 100 : percent);
+  const auto channel = [&](int shift) {
+    return (((color >> shift) & 0xFFu) * static_cast<std::uint32_t>(keep) / 100u) << shift;
+  };
+  return channel(0) | channel(8) | channel(16);
+}
+
 }  // namespace xdraw

@@ -26,4 +26,7 @@ namespace xdraw {
 // selection when `add`), skipping `except`; true when one was selected.
 bool SelectObject(std::int32_t x, std::int32_t y, CDrawArea* area, bool add, CShape* except, bool update, int mode);
 
+// The colour with each channel lowered by `percent` of itself (0..100).
+[[nodiscard]] std::uint32_t get_darker_color(std::uint32_t color, int percent) noexcept;
+
 }  // namespace xdraw

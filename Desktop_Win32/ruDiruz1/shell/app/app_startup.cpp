@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "charts/gantt/gantt_tools.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/store/store_config.h"
 #include "platform/viz_os/file_names.h"
@@ -225,6 +226,8 @@ public:
         ::CoInitialize(nullptr);
         return Step_result::next;
       case Startup_step::activate_plugins: {
+        // the Gantt column's tools live in a library nothing else here names
+        viz_service().register_plugin("Gantt tools", register_gantt_tools);
         const int activated = viz_service().activate_plugins(0);
         TraceLine("plug-ins activated: " + std::to_string(activated));
         return Step_result::next;

@@ -5,6 +5,7 @@
 // frame on top, and gives project Basic its commands ("CZeriVidView").
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/afx/afxwin.h"
@@ -78,12 +79,21 @@ public:
   [[nodiscard]] View_state GetViewState() const override;
   void SetViewState(const View_state& state) override;
 
+  // File > Print: the print dialog, then the table's pages on its printer.
+  afx_msg void OnFilePrint();
+  // File > Print Preview: the table's pages laid out for the chosen printer
+  // (A4 on the screen without one) in the preview window.
+  afx_msg void OnFilePrintPreview();
+
 private:
   void register_basic_commands();
+  // The document's title for the print job.
+  [[nodiscard]] std::string PrintTitle() const;
   // The document's services; null while the view has no project document.
   [[nodiscard]] Shell_services* Services() const;
   bool m_bActive = false;
   Store_service* m_service = nullptr;
+  DECLARE_MESSAGE_MAP()
 };
 
 // Installs the explorer's page for projects (the activity table).

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/vudure/xdraw.h"
+
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/presentation/presentation_library.h"
@@ -175,7 +177,10 @@ int Data_spreadsheet_gantt_knob::place_row_graphics(Index_cursor& row, Index_cur
 // --- the "Sample" knob ---
 
 Spredsheet_rect_do::Spredsheet_rect_do(const iSensor_class* sensor_class, CShapeManager* manager)
-    : CEntityDrawObject(sensor_class, 0, manager) {}
+    : CEntityDrawObject(sensor_class, 2, manager) {
+  SetDOFlags(2, false);
+  SetZOrder(z_order);
+}
 
 void Spredsheet_rect_do::SetRect(const Vu_rect& r) {
   const Vu_rect n = normalized(r);
@@ -183,11 +188,27 @@ void Spredsheet_rect_do::SetRect(const Vu_rect& r) {
   m_area.SetSize({n.width(), n.height()});
 }
 
+Vu_rect Spredsheet_rect_do::GetDrawRect(const CDrawArea& area) const {
+  Vu_rect r = normalized(m_area.GetRect());
+  inflate(r, redraw_margin, redraw_margin);
+  return normalized(area.AreaLP2Medium(r));
+}
+
 void Spredsheet_rect_do::Draw(Vu_canvas& dc, CDrawArea& area) {
-  const Vu_rect r = area.AreaLP2Medium(GetRect(&area, false));
+  const Vu_rect r = normalized(area.AreaLP2Medium(GetRect(&area, false)));
   dc.fill_rect(r, color);
-  dc.frame_rect(r, Vu_pen{});
-  if (!caption.empty()) dc.text(r, caption, CLogFont{}, vu_text_align::center | vu_text_align::vcenter);
+  const std::uint32_t shade = xdraw::get_darker_color(color, shade_percent);
+  if (!caption.empty()) {
+    CLogFont font;
+    const std::int32_t dpi = area.pixels_per_inch() > 0 ? area.pixels_per_inch() : 96;
+    font.height = -((8 * dpi + 36) / 72);  // 8 points in device pixels
+    font.set_face("Arial");
+    font.text_color = shade;
+    dc.push_clip(r);
+    dc.text({r.left + caption_inset, r.top, r.right, r.bottom}, caption, font, vu_text_align::left);
+    dc.pop_clip();
+  }
+  dc.frame_rect(r, Vu_pen{0, 1, shade});
 }
 
 Graphics_container* Data_spreadsheet_graphic_knob::container() const noexcept {

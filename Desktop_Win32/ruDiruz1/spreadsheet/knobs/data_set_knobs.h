@@ -122,12 +122,21 @@ private:
   Presentation_contract* m_contract;
 };
 
-// The table's rectangle drawing object: a caption in a coloured rectangle.
+// The table's rectangle drawing object: a bar filled with its colour, its
+// caption (Arial, 8 points) and outline in a darker shade of it, in front of
+// the other shapes of its row (z-order 1000).
 class Spredsheet_rect_do : public CEntityDrawObject {
 public:
+  static constexpr std::int32_t z_order = 1000;
+  static constexpr std::int32_t redraw_margin = 20;  // logical units around the bar
+  static constexpr int caption_inset = 5;            // pixels before the caption
+  static constexpr int shade_percent = 80;
+
   Spredsheet_rect_do(const iSensor_class* sensor_class, CShapeManager* manager);
   void Draw(Vu_canvas& dc, CDrawArea& area) override;
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override { return m_area.GetRect(); }
+  // The bar and a margin of 20 around it, so that its outline is always redrawn.
+  [[nodiscard]] Vu_rect GetDrawRect(const CDrawArea& area) const override;
   void SetRect(const Vu_rect& r) override;
   std::string caption;
   std::uint32_t color = 0xFFFFFF;

@@ -106,6 +106,23 @@ void Data_spreadsheet_kavra_gantt_knob::set_root_item(Graphics_container_list* c
     m_gantt_shape.reset();
   }
   m_containers = containers;
+  if (!containers) return;
+  // the column's tools: the Gantt pointer hands bars to the task mover and
+  // sizer, the arranger follows their drops, the Gantt selector selects rows
+  CGraphicsManager& graphics = Graph_resources::get_instance().GetGraphicsManager();
+  auto* arranger = dynamic_cast<Tool_action_observer*>(graphics.get_custom_tool(knob_custom_tool::gantt_arranger));
+  for (const Graphics_container_entry& entry : *containers) {
+    if (!entry.container) continue;
+    CDrawArea& area = entry.container->get_draw_area();
+    area.set_default_tool(knob_tool::gantt_pointer);
+    area.set_selector(knob_custom_tool::gantt_selector);
+    if (arranger) entry.container->set_action_observer(arranger);
+    if (CShapeManager* m = entry.container->get_shape_manager()) {
+      m->set_template_tools(knob_template::bar, knob_tool::task_mover, knob_tool::task_sizer);
+      m->set_template_tools(knob_template::baseline, 0, 0);
+      m->set_template_tools(knob_template::group_bar, 0, 0);
+    }
+  }
 }
 
 void Data_spreadsheet_kavra_gantt_knob::set_presentation_contract(Presentation_contract* contract) {
@@ -879,7 +896,9 @@ bool Data_spreadsheet_kavra_gantt_knob::on_row_selection_changed(Index_cursor& r
   bool result = false;
   const Gantt_row g = index_row(row);
   if (g.is_data_row() && s->is_selectable_row({g.row, g.kind()}) && g.kind() <= 2 && record(g)) {
-    if (g.is_selected()) {
+    // a plain click selects even a row the table has flagged already; only an
+    // added click on a selected row takes it away
+    if (!replace && g.is_selected()) {
       select_gantt_row(g, area, mode, false);
     } else {
       select_gantt_row(g, area, mode, true);

@@ -28,8 +28,16 @@ inline constexpr std::uint32_t link = 0x07D60003;
 }  // namespace knob_template
 
 namespace knob_custom_tool {
+inline constexpr std::int32_t gantt_arranger = 111;
 inline constexpr std::int32_t gantt_selector = 113;
-}
+}  // namespace knob_custom_tool
+
+// The tool creators of the Gantt column's tools.
+namespace knob_tool {
+inline constexpr std::int32_t task_mover = 60505;
+inline constexpr std::int32_t gantt_pointer = 60508;
+inline constexpr std::int32_t task_sizer = 60510;
+}  // namespace knob_tool
 
 // Events the knobs send to row shapes and links.
 namespace knob_event {

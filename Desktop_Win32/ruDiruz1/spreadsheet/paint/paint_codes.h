@@ -15,6 +15,7 @@ enum class Painter_flag : std::uint32_t {
   type_to_search = 0x02,  // a type-to-search runs: its match is highlighted
   updates_overflowed = 0x04,
   highlight_current_row = 0x08,  // a combo's drop-down list: the current row is highlighted
+  paper = 0x10,                  // a printed or previewed page: drawn as on a printer
 };
 template <>
 inline constexpr bool is_bit_flags<Painter_flag> = true;

@@ -81,7 +81,7 @@ Sheet_painter::Sheet_painter(HDC dc, const Sheet_layout& layout, iSheet_cell_sou
   m_layout.scale_pair(m_layout.row_start_tolerance, m_layout.row_end_tolerance);
   m_layout.tree_indent = tree_cell_size::indent;
   m_layout.tree_box = tree_cell_size::box;
-  m_printer = GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
+  m_printer = GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER || any(flags & Painter_flag::paper);
   m_logpixels_y = GetDeviceCaps(dc, LOGPIXELSY);
   if (m_logpixels_y <= 0) m_logpixels_y = 96;
   m_logpixels_x = GetDeviceCaps(dc, LOGPIXELSX);

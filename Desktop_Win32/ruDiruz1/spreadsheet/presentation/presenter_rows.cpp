@@ -1175,11 +1175,18 @@ int Presenter::drop_partial_last_row(Print_page_record& page) {
     finish(context);
     return 0;
   }
+  // The page ends the print only when no row follows its last one (rows that
+  // fill the page exactly hide nothing, yet more may come); a lone row taller
+  // than the page stays on it, or no page would ever hold it.
+  Index_cursor last, next;
+  const bool more = get_last_row_entry(last) && next_shown(last, next);
   if (context.layout.hidden_rows_extent <= 0) {
-    page.last_page = 1;
-  } else {
+    page.last_page = more ? 0 : 1;
+  } else if (m_rows.size() > 1) {
     remove_last_row(context);
     page.last_page = 0;
+  } else {
+    page.last_page = more ? 0 : 1;
   }
   page.no_further_page = 0;
   page.extent_after = context.layout.visible_rows_extent;
@@ -1193,9 +1200,11 @@ int Presenter::advance_print_page(Print_page_record& page) {
   {
     Presenter_update_context context(*m_host, cf::no_update);
     Operation_scope scope(*this, context);
-    Index_cursor first, last, final_entry;
+    Index_cursor first, last, final_entry, after_last;
+    // a window that already shows the last entry has no page after it
     if (m_rows.size() == 0 || !idx || idx->count() == 0 || !get_first_row_entry(first) || !get_last_row_entry(last) ||
-        !last_shown(final_entry) || (final_entry.leaf() == first.leaf() && final_entry.slot() == first.slot())) {
+        !last_shown(final_entry) || (final_entry.leaf() == first.leaf() && final_entry.slot() == first.slot()) ||
+        !next_shown(last, after_last)) {
       page.no_further_page = 1;
       finish(context);
       return 0;

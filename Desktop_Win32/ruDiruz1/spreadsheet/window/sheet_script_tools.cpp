@@ -1,5 +1,6 @@
 #include "spreadsheet/window/sheet_script_tools.h"
 
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 
 bool Script_presentation::get_property(std::string_view name, basic_value& out) {
@@ -11,6 +12,13 @@ bool Script_presentation::get_property(std::string_view name, basic_value& out) 
     out = basic_value::from_int(m_view_width);
   else
     return false;
+  return true;
+}
+
+bool Script_presentation::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
+  if (!basic_names_equal(name, "ExportToString")) return false;
+  if (!args.empty()) throw basic_exeption(basic_error::bad_arguments, "ExportToString takes no arguments");
+  result = basic_value::from_string(m_export ? m_export() : std::string());
   return true;
 }
 

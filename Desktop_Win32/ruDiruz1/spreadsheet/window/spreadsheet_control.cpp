@@ -16,7 +16,10 @@
 #include "spreadsheet/window/update_queue_window.h"
 #include "spreadsheet/window/win_clipboard.h"
 
-Spreadsheet_control::Spreadsheet_control() : m_frame(*this) { m_frame.table().set_level_prompt(&m_level_prompt); }
+Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {
+  m_frame.table().set_level_prompt(&m_level_prompt);
+  m_frame.table().set_scroll_host(this);
+}
 
 Spreadsheet_control::~Spreadsheet_control() {
   // a batch still queued for this window must never reach it
@@ -357,6 +360,28 @@ Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
   return nullptr;
 }
 
+int Spreadsheet_control::hit_test_scroll_zone(std::int32_t x, std::int32_t y) {
+  constexpr int depth = 20;
+  for (const Graphic_cells& g : m_graphic_cells) {
+    if (x < g.cells.left || x >= g.cells.right) continue;
+    if (y >= g.cells.top && y < g.cells.top + depth) return 5;
+    if (y < g.cells.bottom && y >= g.cells.bottom - depth) return 6;
+  }
+  return 0;
+}
+
+void Spreadsheet_control::notify_scroll(int zone, std::int32_t amount) {
+  if (zone != 5 && zone != 6) return;
+  long rows = amount / 160;
+  if (rows == 0) rows = amount < 0 ? -1 : 1;
+  const long top = m_frame.table().top_row();
+  m_frame.table().scroll_to(std::max<long>(0, top + rows));
+  if (m_hWnd) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(m_hWnd);
+  }
+}
+
 bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam) {
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   Graphics_container* container = graphics_at(x, y);
@@ -394,29 +419,57 @@ bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM 
   return true;
 }
 
-bool Spreadsheet_control::print(HDC dc, const RECT& page) {
-  if (!dc || page.right <= page.left || page.bottom <= page.top) return false;
-  Sheet_column_set columns;
+void Spreadsheet_control::page_layout(HDC dc, const RECT& page, Sheet_column_set& columns, Sheet_layout& layout) {
   Sheet_layout_settings screen;
   frame_layout(m_frame, columns, screen);
   // the page's own ratios; the screen's stay as every other layout uses them
   const int dpi_x = ::GetDeviceCaps(dc, LOGPIXELSX), dpi_y = ::GetDeviceCaps(dc, LOGPIXELSY);
   const Screen_ratios device{himetric_ratio_for_dpi(dpi_x), himetric_ratio_for_dpi(dpi_y)};
   const Vu_rect area{page.left, page.top, page.right, page.bottom};
-  const Sheet_layout_settings settings = page_layout_settings(screen, area, device);
-  Sheet_layout layout;
+  Sheet_layout_settings settings = page_layout_settings(screen, area, device);
+  settings.current_row = -1;     // paper shows no current row
+  settings.current_column = -1;  // nor a search
   layout.ratio = device;
   layout.setup(settings, &columns, &m_frame.table().rows(), true);
+}
+
+int Spreadsheet_control::page_data_height(HDC dc, const RECT& page) {
+  if (!dc || page.right <= page.left || page.bottom <= page.top) return 0;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  page_layout(dc, page, columns, layout);
+  return layout.settings.data_height;
+}
+
+bool Spreadsheet_control::print(HDC dc, const RECT& page) {
+  if (!dc || page.right <= page.left || page.bottom <= page.top) return false;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  page_layout(dc, page, columns, layout);
   Table_cell_source cells(m_frame.table(), m_frame.store());
   cells.set_pictures(&m_pictures);
   Sheet_paint_settings paint_settings;
   frame_paint_settings(m_frame, paint_settings);
   std::vector<CLogFont> fonts;  // made for the device, not shared with the screen's
+  const Vu_rect area{page.left, page.top, page.right, page.bottom};
   const int saved = ::SaveDC(dc);
-  Sheet_painter painter(dc, layout, cells, fonts, paint_settings, area, area, m_frame.table().painter_flags());
+  Sheet_painter painter(dc, layout, cells, fonts, paint_settings, area, area, Painter_flag::paper);
   painter.paint(nullptr, Paint_layer::all);
+  // the graphic columns on paper; where the screen's cells lie stays known
+  std::vector<Graphic_cells> screen_cells = std::move(m_graphic_cells);
+  {
+    const Sheet_clip_guard clip(dc, area);
+    paint_graphic_columns(dc, painter, area, area);
+  }
+  m_graphic_cells = std::move(screen_cells);
   ::RestoreDC(dc, saved);
   return true;
+}
+
+void Spreadsheet_control::print_finished() {
+  m_buffer_valid = false;
+  m_pending.reset();
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 BOOL Spreadsheet_control::PreTranslateMessage(MSG* msg) {
@@ -439,6 +492,12 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
       on_paint();
       return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == copy_data_command) {
+        m_frame.copy_as_text();
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
       return 1;
     case WM_PRINTCLIENT: {

@@ -21,10 +21,15 @@
 
 class Sheet_painter;
 
-class Spreadsheet_control : public CWnd, public User_assistance_interface, private Spreadsheet_frame::iHost {
+class Spreadsheet_control : public CWnd,
+                            public User_assistance_interface,
+                            private Spreadsheet_frame::iHost,
+                            private Autoscroll_host {
 public:
   static constexpr const char* window_class = "SpreadsheetWndClass";
   static constexpr LRESULT dialog_code = 0x1002087;
+  // "Copy data to clipboard": the whole presentation as tab-separated text.
+  static constexpr UINT copy_data_command = 1037;
 
   Spreadsheet_control();
   ~Spreadsheet_control() override;
@@ -74,8 +79,14 @@ public:
   [[nodiscard]] const Cell_font_table& cell_fonts() const noexcept { return m_fonts; }
   // Prints the table onto a page of a device (a printer, a metafile or a
   // memory DC) in that device's pixels, laid out with its own pixel ratios.
-  // False when there is no DC or the page is empty.
+  // False when there is no DC or the page is empty. Paper shows no current
+  // row, focus or search; the graphic columns draw in the device's pixels.
   bool print(HDC dc, const RECT& page);
+  // Room for the rows on such a page, layout units at the table's zoom.
+  [[nodiscard]] int page_data_height(HDC dc, const RECT& page);
+  // After a print: the graphic columns are mapped to the screen again by a
+  // full repaint.
+  void print_finished();
 
   // The Basic procedure run for each file dropped on the control; set before
   // Create. Only with one does the control accept dropped files.
@@ -97,6 +108,8 @@ private:
   static constexpr int editor_margin = 2;  // pixels before the edited text
   // The containers' drawings over their columns' cells, the time scale in their headers.
   void paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client, const Vu_rect& asked);
+  // The layout of the frame's table on a page of a device.
+  void page_layout(HDC dc, const RECT& page, Sheet_column_set& columns, Sheet_layout& layout);
   [[nodiscard]] Graphics_container* graphics_at(int x, int y);
   bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
   void on_size();
@@ -127,5 +140,9 @@ private:
     Vu_rect cells;
   };
   std::vector<Graphic_cells> m_graphic_cells;
+  // Autoscroll_host: zones 20 pixels deep along the top and bottom of a
+  // graphic column's cells scroll the rows, a row for each 160 units.
+  int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override;
+  void notify_scroll(int zone, std::int32_t amount) override;
   std::unique_ptr<Win_tool_pump> m_tool_pump;
 };

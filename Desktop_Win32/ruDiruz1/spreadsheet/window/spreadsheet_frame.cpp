@@ -184,6 +184,7 @@ std::int32_t Spreadsheet_frame::header_height() const noexcept {
 }
 
 int Spreadsheet_frame::data_height() const {
+  if (m_page_data_height >= 0) return m_page_data_height;
   const Sheet_zoom z = sheet_zoom();
   const std::int64_t pixels = std::max(0, m_view.height() - z.pixels_y(header_height()));
   // HIMETRIC = pixels x ratio / zoom
@@ -544,4 +545,11 @@ Sheet_paint_geometry Spreadsheet_frame::paint_geometry() const {
 
 void Spreadsheet_frame::build_paint_list(Sheet_paint_list& out) {
   build_sheet_paint_list(m_table.rows(), paint_geometry(), out);
+}
+
+bool Spreadsheet_frame::copy_as_text() {
+  const std::string text = m_table.export_text();
+  if (text.empty()) return false;
+  if (m_host) m_host->clipboard_text(text, true);
+  return true;
 }

@@ -198,6 +198,9 @@ public:
   // The tab-separated text of the selected rows, or of the current row when
   // none is selected; "" without rows.
   [[nodiscard]] std::string selection_text();
+  // The whole presentation as tab-separated text, alone on the clipboard;
+  // false when the table shows no presentation.
+  bool copy_as_text();
 
   // --- the in-place editor ---
   // Starts editing a visible cell (row from the top row) when the presenter
@@ -228,6 +231,9 @@ public:
   [[nodiscard]] std::int32_t scroll_x() const noexcept { return m_scroll_x; }
   // The header's height (HIMETRIC at 100 %).
   [[nodiscard]] std::int32_t header_height() const noexcept;
+  // While a print lays out its pages the presenter fills the rows of a page's
+  // data area (layout units), not those of the view; negative: the view's.
+  void set_page_data_height(int height) noexcept { m_page_data_height = height; }
 
 private:
   // Spreadsheet_holder
@@ -288,4 +294,5 @@ private:
   std::string m_multi_select_expression;
   bool m_active = false;
   bool m_scrolling = false;  // a scroll posts its own commands
+  int m_page_data_height = -1;
 };

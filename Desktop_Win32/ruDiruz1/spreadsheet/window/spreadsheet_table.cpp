@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_factory.h"
 #include "spreadsheet/sheet/sheet_print.h"
 
@@ -271,6 +272,30 @@ void Spreadsheet_table::drop_knob() {
 
 void Spreadsheet_table::invalidate_graphics(const Vu_rect*) { m_holder->invalidate_view(); }
 
+int Spreadsheet_table::visible_row_of_graphics(std::int32_t serial) {
+  auto* gantt = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(m_knob.get());
+  if (!gantt || !m_presenter || serial == 0) return -1;
+  for (int r = 0; r < m_presenter->visible_rows(); ++r) {
+    kernel::Index_cursor cursor = m_presenter->row(r).cursor;
+    const Tree_activity_graphics_info* record = gantt->get_row_graphics(cursor);
+    if (record && record->serial == serial) return r;
+  }
+  return -1;
+}
+
+std::int32_t Spreadsheet_table::graphics_row_height(std::int32_t serial) {
+  const int r = visible_row_of_graphics(serial);
+  return r < 0 ? 0 : m_presenter->row(r).height;
+}
+
+bool Spreadsheet_table::set_graphics_row_height(std::int32_t serial, std::int32_t height) {
+  const int r = visible_row_of_graphics(serial);
+  if (r < 0) return false;
+  m_presenter->set_row_height_at(r, height);
+  m_holder->invalidate_view();
+  return true;
+}
+
 void Spreadsheet_table::on_graphic_rows_changed(std::span<const kernel::Item_id> items) {
   if (!m_presenter || m_presenter->busy()) return;
   m_presenter->relayout_rows(items);
@@ -385,10 +410,15 @@ std::string Spreadsheet_table::cell_text(int column, int row) const {
   return m_rows ? m_rows->cell_text(row, column) : std::string();
 }
 
-basic_value Spreadsheet_table::presentation_value() const {
+basic_value Spreadsheet_table::presentation_value() {
   const std::int32_t id = m_contract ? m_contract->presentation_id : 0;
   const std::string name = m_contract ? m_contract->presentation_name : std::string();
-  return basic_value::from_object(std::make_shared<Script_presentation>(name, id, m_holder->view_width()));
+  // the object may outlive the table in Basic: it exports only while the table lives
+  auto exporter = [table = this, alive = std::weak_ptr<int>(m_alive)]() {
+    return alive.expired() ? std::string() : table->export_text();
+  };
+  return basic_value::from_object(
+      std::make_shared<Script_presentation>(name, id, m_holder->view_width(), std::move(exporter)));
 }
 
 basic_value Spreadsheet_table::owner_value(const Sheet_script_tools& tools) const {

@@ -216,6 +216,8 @@ public:
   [[nodiscard]] long current_row() const noexcept { return m_presenter ? m_presenter->current_row() : -1; }
   void scroll_to(long top_row);
   void set_current_row(long row);
+  // The window that scrolls the rows while a Gantt tool drags at its edges.
+  void set_scroll_host(Autoscroll_host* host) noexcept { m_scroll_host = host; }
   // Refills the rows for a new data height.
   void refresh();
 
@@ -258,6 +260,7 @@ private:
   Data_set_spreadsheet_presenter_with_sensors* m_presenter = nullptr;  // the data sheet's
   Table_graphics m_graphics{*this};
   std::unique_ptr<Spreadsheet_manipulator_knob> m_knob;
+  Autoscroll_host* m_scroll_host = nullptr;
   kernel::iStore_change_listener* m_rows_listener = nullptr;  // the graphic rows, registered with m_server
   std::unique_ptr<Presenter_sheet_rows> m_rows;
   Sheet_row_list m_no_rows;
@@ -273,6 +276,8 @@ private:
   bool m_run_tool_5_after_click = false;
   bool m_run_tool_7_after_click = false;
   Vu_rect m_print_clip{};
+  // Presentation objects handed to Basic export only while this lives.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   Table_view_settings m_view_settings;
   bool m_has_focus = false;
   bool m_drop_down_list_mode = false;
@@ -287,12 +292,17 @@ private:
   void stop_listening();
   // Table_graphics::iHolder and the rows' graphics: a redraw, a relayout.
   void invalidate_graphics(const Vu_rect* device) override;
+  std::int32_t graphics_row_height(std::int32_t serial) override;
+  Autoscroll_host* graphics_scroll_host() override { return m_scroll_host; }
+  bool set_graphics_row_height(std::int32_t serial, std::int32_t height) override;
+  // The visible row whose graphics carry the serial, -1 when none.
+  [[nodiscard]] int visible_row_of_graphics(std::int32_t serial);
   void on_graphic_rows_changed(std::span<const kernel::Item_id> items) override;
   void make_knob(Presentation_resolver& resolver);
   void drop_knob();
   void run_attach_tools(Presentation_resolver& resolver);
   void read_view_settings(Presentation_resolver& resolver);
   void evaluate_multi_select();
-  [[nodiscard]] basic_value presentation_value() const;
+  [[nodiscard]] basic_value presentation_value();
   [[nodiscard]] basic_value owner_value(const Sheet_script_tools& tools) const;
 };

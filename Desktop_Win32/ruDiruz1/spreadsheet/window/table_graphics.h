@@ -29,6 +29,11 @@ public:
   public:
     virtual ~iHolder() = default;
     virtual void invalidate_graphics(const Vu_rect* device) = 0;
+    // The shown row whose graphics carry a serial: its height, a new height.
+    [[nodiscard]] virtual std::int32_t graphics_row_height(std::int32_t serial) { return 0; }
+    virtual bool set_graphics_row_height(std::int32_t serial, std::int32_t height) { return false; }
+    // The window that scrolls the rows while a tool drags at its edges.
+    [[nodiscard]] virtual Autoscroll_host* graphics_scroll_host() { return nullptr; }
   };
 
   explicit Table_graphics(iHolder& holder) : m_holder(&holder) {}
@@ -56,6 +61,13 @@ public:
 
   // Graphics_container_holder
   void invalidate_container(Graphics_container& container, const Vu_rect* device) override;
+  [[nodiscard]] Autoscroll_host* get_scroll_host() override { return m_holder->graphics_scroll_host(); }
+  [[nodiscard]] std::int32_t row_height_of(std::int32_t serial) override {
+    return m_holder->graphics_row_height(serial);
+  }
+  bool set_row_height_of(std::int32_t serial, std::int32_t height) override {
+    return m_holder->set_graphics_row_height(serial, height);
+  }
 
 private:
   iHolder* m_holder;

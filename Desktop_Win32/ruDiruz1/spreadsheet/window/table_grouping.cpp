@@ -115,5 +115,33 @@ const Group_attributes* Table_grouping::group_attributes(std::int32_t row) {
   m_random.seed(static_cast<std::uint_fast32_t>(std::hash<std::string>{}(path) ^ (std::size_t{gen} * 0x9E3779B9u)) |
                 1u);
   const Active_set_sequence sequence(active);
-  return m_resolver.attributes_of(entry, grouping, levels(), gen, m_handler, sequence);
+  iGroup_attributes_handler* handler = m_handler;
+  if (!handler && m_painter_handler.available()) handler = &m_painter_handler;
+  return m_resolver.attributes_of(entry, grouping, levels(), gen, handler, sequence);
+}
+
+bool Table_grouping::Painter_item_handler::available() const {
+  const Presentation_contract* contract = m_table->contract();
+  const kernel::qItem* item = contract ? contract->painter_item.get() : nullptr;
+  return m_table->interpreter() && item && !item->is_deleted() &&
+         item->GetType().find_method(iGantt_groups_attributes::callback);
+}
+
+std::int64_t Table_grouping::Painter_item_handler::run(const std::string& key, std::int32_t key_count,
+                                                       std::int32_t level_difference, std::int32_t number,
+                                                       Group_attributes& attributes) {
+  if (!available()) return 0;
+  Viz_interpreter& basic = *m_table->interpreter();
+  Basic_object_binder* binder = basic.object_binder();
+  basic_object_ref handler = binder ? binder->bind(*m_table->contract()->painter_item) : nullptr;
+  if (!handler) return 0;
+  kernel::q_ptr<iGroup_attributes> wrapper(new iGroup_attributes(attributes));
+  basic_value args[] = {basic_value::from_string(key), basic_value::from_int(key_count),
+                        basic_value::from_int(level_difference), basic_value::from_int(number),
+                        basic_value::from_object(gantt_grouping_object(*wrapper))};
+  try {
+    return basic.runtime().call_method(handler, iGantt_groups_attributes::callback, args).to_long();
+  } catch (const std::exception&) {
+    return 0;  // a failing handler counts as no answer
+  }
 }

@@ -31,7 +31,10 @@ public:
   Table_grouping(const Table_grouping&) = delete;
   Table_grouping& operator=(const Table_grouping&) = delete;
 
-  // The Basic group-attributes handler; none: every group gets a light colour.
+  // The group-attributes handler. Without one set here, the presentation's
+  // painter item answers when its type has the Basic method
+  // "AskForGroupAttributes" and the table runs Basic; else every group gets a
+  // light colour.
   void set_handler(iGroup_attributes_handler* handler) noexcept { m_handler = handler; }
 
   // Grouping is active when the data set groups its rows.
@@ -56,9 +59,22 @@ private:
   [[nodiscard]] std::int32_t levels() const;
   [[nodiscard]] std::uint32_t generation() const;
 
+  // The painter item's Basic method, run in the table's interpreter.
+  class Painter_item_handler final : public iGroup_attributes_handler {
+  public:
+    explicit Painter_item_handler(Spreadsheet_table& table) : m_table(&table) {}
+    [[nodiscard]] bool available() const;
+    std::int64_t run(const std::string& key, std::int32_t key_count, std::int32_t level_difference, std::int32_t number,
+                     Group_attributes& attributes) override;
+
+  private:
+    Spreadsheet_table* m_table;
+  };
+
   Spreadsheet_table* m_table;
   const kernel::qStore* m_store;
   iGroup_attributes_handler* m_handler = nullptr;
+  Painter_item_handler m_painter_handler{*m_table};
   // The fallback colours come from a stream seeded by the group's path and the
   // generation, so a table's cell sources agree on them from paint to paint.
   std::minstd_rand m_random;

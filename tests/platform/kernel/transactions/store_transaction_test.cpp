@@ -93,6 +93,40 @@ TEST_F(Transactions, UndoCommitsAnOpenTransactionFirst) {
   EXPECT_EQ(snapshot(t.store), before);
 }
 
+TEST_F(Transactions, AnUndoSectionMakesItsCommitsOneUndoStepAndNestedSectionsDoNotSplitIt) {
+  const std::int32_t before = a->get_property_i32("Duration");
+  t.store.set_property(*a, t.duration, Property_value(std::int32_t{1}));
+  thread->commit_transaction(false, false);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  {
+    Undo_section outer(thread);
+    t.store.set_property(*a, t.duration, Property_value(std::int32_t{2}));
+    thread->commit_transaction(false, false);
+    {
+      Undo_section inner(thread);
+      t.store.set_property(*a, t.title, Property_value("moved"));
+      thread->commit_transaction(false, false);
+    }
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 2);  // the inner one merged nothing
+    t.store.set_property(*a, t.duration, Property_value(std::int32_t{3}));
+    thread->commit_transaction(false, false);
+  }
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  EXPECT_EQ(a->get_property_i32("Duration"), 1);
+  EXPECT_NE(a->get_property_str("Title"), "moved");
+  ASSERT_TRUE(thread->redo());
+  EXPECT_EQ(a->get_property_i32("Duration"), 3);
+  EXPECT_EQ(a->get_property_str("Title"), "moved");
+  // a section with one commit, or none, leaves the history as it is
+  { Undo_section empty(thread); }
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  { Undo_section none(nullptr); }
+  ASSERT_TRUE(thread->undo());
+  ASSERT_TRUE(thread->undo());
+  EXPECT_EQ(a->get_property_i32("Duration"), before);
+}
+
 TEST_F(Transactions, HistoryLimits) {
   EXPECT_FALSE(thread->undo());  // the set-up was a checkpoint
   EXPECT_FALSE(thread->redo());

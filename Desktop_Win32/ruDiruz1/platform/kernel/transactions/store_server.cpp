@@ -45,6 +45,34 @@ Store_write_scope::Store_write_scope(qThread& thread)
 
 Store_write_scope::~Store_write_scope() { t_calling_thread = m_previous; }
 
+namespace {
+thread_local int t_undo_sections = 0;
+}
+
+Undo_section::Undo_section(qThread* thread) noexcept
+    : m_state(thread ? thread->store_state : nullptr), m_outer(t_undo_sections++ == 0) {
+  if (m_state && m_outer) {
+    Rw_lock_guard hold(nullptr, &m_state->server().data_lock(), Rw_lock_guard::exclusive);
+    m_mark = m_state->m_undo.size();
+  }
+}
+
+Undo_section::~Undo_section() {
+  --t_undo_sections;
+  if (!m_state || !m_outer) return;
+  Rw_lock_guard hold(nullptr, &m_state->server().data_lock(), Rw_lock_guard::exclusive);
+  std::vector<Store_transaction>& undo = m_state->m_undo;
+  // the history may have been trimmed at its depth meanwhile
+  const std::size_t first = std::min(m_mark, undo.size());
+  if (undo.size() - first < 2) return;
+  Store_transaction merged;
+  for (std::size_t i = first; i < undo.size(); ++i)
+    for (Change_record& c : undo[i].changes) merged.changes.push_back(std::move(c));
+  undo.resize(first);
+  undo.push_back(std::move(merged));
+  m_state->sync_sizes();
+}
+
 // --- the server ---
 
 Store_server::~Store_server() { attach(nullptr); }

@@ -57,6 +57,7 @@ private:
   friend class QRead_context;
   friend class ::qThread;
   friend struct Store_thread_replay;
+  friend class Undo_section;
   void sync_sizes() noexcept {
     m_open_size = m_open.changes.size();
     m_undo_size = m_undo.size();
@@ -106,6 +107,22 @@ public:
 private:
   qThread* m_previous;
   Rw_lock_guard m_guard;
+};
+
+// What a thread commits while the section lives becomes one undo step when it
+// ends: a mouse gesture that writes several times is taken back at once.
+// Sections nest; only the outermost merges.
+class Undo_section {
+public:
+  explicit Undo_section(qThread* thread) noexcept;
+  Undo_section(const Undo_section&) = delete;
+  Undo_section& operator=(const Undo_section&) = delete;
+  ~Undo_section();
+
+private:
+  qThread_store_state* m_state = nullptr;
+  std::size_t m_mark = 0;
+  bool m_outer = false;
 };
 
 class Store_server : private iStore_change_listener {

@@ -1,0 +1,60 @@
+#include "charts/gantt/gantt_tool_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+int gantt_drag_direction(std::int32_t along, std::int32_t across) noexcept {
+  const std::int64_t dt = std::llabs(along), dc = std::llabs(across);
+  if (dt < gantt_drag::time_threshold && dc < gantt_drag::across_threshold) return gantt_drag::undecided;
+  return dt >= dc ? gantt_drag::time_move : gantt_drag::row_drag;
+}
+
+std::int32_t gantt_snap_to_days(std::int32_t distance, double day_width) noexcept {
+  if (!(day_width > 0.0)) return distance;
+  const double days = std::round(static_cast<double>(distance) / day_width);
+  return static_cast<std::int32_t>(days * day_width);
+}
+
+Gantt_lane_result gantt_stack_lanes(const std::vector<Gantt_lane_bar>& bars, std::int32_t top,
+                                    const Gantt_band_layout& band, bool overlapping) {
+  Gantt_lane_result out;
+  out.tops.assign(bars.size(), top + band.margin);
+  if (bars.empty()) {
+    out.end = top;
+    return out;
+  }
+  if (overlapping) {
+    out.lanes = 1;
+    out.end = top + band.margin + band.height + band.gap;
+    return out;
+  }
+  std::vector<std::size_t> order(bars.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Gantt_lane_bar &x = bars[a], &y = bars[b];
+    if (x.start != y.start) return x.start < y.start;
+    if (x.end != y.end) return x.end < y.end;
+    return x.identity < y.identity;
+  });
+  std::vector<std::int32_t> lane_ends;
+  for (const std::size_t i : order) {
+    const Gantt_lane_bar& bar = bars[i];
+    std::size_t lane = 0;
+    while (lane < lane_ends.size() && std::int64_t{lane_ends[lane]} - 1 > bar.start) ++lane;
+    if (lane == lane_ends.size())
+      lane_ends.push_back(bar.end);
+    else
+      lane_ends[lane] = bar.end;
+    const auto n = static_cast<std::int32_t>(lane);
+    out.tops[i] = top + n * (band.height + band.gap) + (n + 1) * band.margin;
+  }
+  out.lanes = static_cast<int>(lane_ends.size());
+  out.end = top + out.lanes * (band.margin + band.height + band.gap);
+  return out;
+}
+
+std::int32_t gantt_needed_row_height(std::int32_t origin, std::int32_t end, const Gantt_band_layout& band0) noexcept {
+  return std::max(end - origin, std::max<std::int32_t>(450, band0.margin + band0.height + band0.gap));
+}

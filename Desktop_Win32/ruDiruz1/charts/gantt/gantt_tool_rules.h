@@ -1,0 +1,59 @@
+// The arithmetic of the Gantt tools, apart from any window: which way a drag
+// goes, how a dragged span snaps to whole days, and how a row's bars are
+// stacked in lanes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace gantt_drag {
+inline constexpr int undecided = 0;
+inline constexpr int time_move = 1;
+inline constexpr int row_drag = 2;
+// Distances a press must pass before the drag has a direction.
+inline constexpr std::int32_t time_threshold = 3;
+inline constexpr std::int32_t across_threshold = 5;
+}  // namespace gantt_drag
+
+// The direction of a drag that went `along` the time axis and `across` it
+// (either sign): undecided below both thresholds, else a time move when the
+// distance along time is at least the distance across.
+[[nodiscard]] int gantt_drag_direction(std::int32_t along, std::int32_t across) noexcept;
+
+// A distance along time rounded to the nearest whole number of days (halves
+// away from zero); unchanged when a day has no width.
+[[nodiscard]] std::int32_t gantt_snap_to_days(std::int32_t distance, double day_width) noexcept;
+
+// One band of a row's bars: top margin, bar height, gap below.
+struct Gantt_band_layout {
+  std::int32_t margin = 0;
+  std::int32_t height = 0;
+  std::int32_t gap = 0;
+};
+
+// A bar to stack: its extent along time and an identity that orders bars
+// with equal extents.
+struct Gantt_lane_bar {
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  std::uintptr_t identity = 0;
+};
+
+struct Gantt_lane_result {
+  std::vector<std::int32_t> tops;  // per bar, in the order given
+  std::int32_t end = 0;            // where the band ends
+  int lanes = 0;
+};
+
+// Stacks the bars of one band from `top`: sorted by start, then end, then
+// identity, each goes into the first lane whose last end - 1 is not after its
+// start, else into a new lane; lane i puts its bars at
+// top + i x (height + gap) + (i + 1) x margin. With `overlapping` every bar
+// lies in one lane at top + margin. An empty band ends at `top`.
+[[nodiscard]] Gantt_lane_result gantt_stack_lanes(const std::vector<Gantt_lane_bar>& bars, std::int32_t top,
+                                                  const Gantt_band_layout& band, bool overlapping);
+
+// The height a row needs for bands that end at `end` from `origin`: at least
+// 450 and at least one bar of band 0.
+[[nodiscard]] std::int32_t gantt_needed_row_height(std::int32_t origin, std::int32_t end,
+                                                   const Gantt_band_layout& band0) noexcept;

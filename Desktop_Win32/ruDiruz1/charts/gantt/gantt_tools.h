@@ -1,0 +1,114 @@
+// The tools of the Gantt column: the pointer that hands presses on bars to the
+// tool the hit chose, the task mover and sizer with their direction lock and
+// day snapping, edge scrolling while a button is held, and the task arranger
+// that re-stacks a row's bars in lanes after a drop. Every gesture the
+// pointer starts is one undo step of the store.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/vudure/area_interfaces.h"
+#include "platform/vudure/graphics_container.h"
+#include "platform/vudure/tools.h"
+#include "spreadsheet/knobs/knob_graphics.h"
+
+namespace gantt_tool {
+inline constexpr std::int32_t mover = knob_tool::task_mover;
+inline constexpr std::int32_t pointer = knob_tool::gantt_pointer;
+inline constexpr std::int32_t sizer = knob_tool::task_sizer;
+inline constexpr std::int32_t arranger = knob_custom_tool::gantt_arranger;
+}  // namespace gantt_tool
+
+// Edge scrolling: a part of the tools that drag. After a tool's own move, a
+// point in one of the host's scroll zones starts a run: a dwell of 500 ms
+// while the mouse keeps moving in the zone, then steps of the host's scroll
+// at 4000 units a second until the button is released or the mouse leaves.
+class Autoscroll_tool {
+public:
+  static constexpr std::uint32_t dwell_ms = 500;
+  static constexpr std::uint32_t poll_ms = 50;
+  static constexpr std::int32_t speed = 4000;  // units per second
+  static constexpr std::int32_t first_step = 50;
+  static constexpr std::uint32_t min_step_ms = 40;
+
+  void set_scroll_area(CDrawArea* area) noexcept { m_scroll_area = area; }
+  [[nodiscard]] CDrawArea* scroll_area() const noexcept { return m_scroll_area; }
+  // The host's zone under a device point; 0 without host.
+  [[nodiscard]] int hit_zone(std::int32_t x, std::int32_t y) const;
+  // The scroll run over the gesture's messages: 1 when the mouse left the
+  // zones (or the host went), 0 when the button was released or no zone was
+  // seen during the dwell.
+  int run(Tool_message_pump* pump);
+
+private:
+  [[nodiscard]] Autoscroll_host* host() const;
+  CDrawArea* m_scroll_area = nullptr;
+};
+
+class Gantt_pointer_tool : public CPointerTool, public Autoscroll_tool {
+public:
+  // Option bit of the pointer this one sets.
+  static constexpr std::uint32_t option_gantt = 2;
+
+  Gantt_pointer_tool();
+  int OnLButtonDown(std::int32_t x, std::int32_t y, bool physical) override;
+  int OnRButtonDown(std::int32_t x, std::int32_t y, bool physical) override;
+  void OnMouseMove(std::int32_t x, std::int32_t y, bool physical) override;
+  // The right button on what the hit proposes: 0 the pointer ran its own
+  // loop, 1 handled, 2 nothing there.
+  virtual int hit_and_run(std::int32_t x, std::int32_t y, CDrawArea* area, bool test_only);
+  virtual int run_right_button(std::int32_t x, std::int32_t y, CTool* tool, CTracker* tracker, CShape* shape);
+};
+
+class Mover_task_tool : public CMoverTool, public Autoscroll_tool {
+public:
+  Mover_task_tool();
+  void OnInitContext() override;
+  int OnLButtonDown(std::int32_t x, std::int32_t y, bool physical) override;
+  int OnRButtonDown(std::int32_t x, std::int32_t y, bool physical) override;
+  int OnRButtonUp(std::int32_t x, std::int32_t y, bool physical) override;
+  void OnMouseMove(std::int32_t x, std::int32_t y, bool physical) override;
+  void CorrectSnaping(std::int32_t& dx, std::int32_t& dy) override;
+
+  [[nodiscard]] int direction() const noexcept { return m_direction; }
+  // The direction the last press decided before it returned (tests, traces).
+  [[nodiscard]] int last_direction() const noexcept { return m_last_direction; }
+
+private:
+  void track_move(std::int32_t x, std::int32_t y, bool physical);
+  void decide(std::int32_t x, std::int32_t y);
+  void drag_row(std::int32_t x, std::int32_t y);
+  [[nodiscard]] bool time_is_horizontal() const;
+
+  std::int32_t m_start_x = 0;
+  std::int32_t m_start_y = 0;
+  int m_direction = 0;
+  int m_last_direction = 0;
+  std::uint32_t m_buttons = 0;  // 1 left press seen, 2 right press seen
+};
+
+class Sizer_task_tool : public CSizerTool, public Autoscroll_tool {
+public:
+  Sizer_task_tool();
+  void OnMouseMove(std::int32_t x, std::int32_t y, bool physical) override;
+  void CorrectSnaping(std::int32_t& dx, std::int32_t& dy) override;
+};
+
+// Custom tool 111: after a drop, the rows whose dropped bar overlaps another
+// bar of the row get their bars stacked in lanes, and grow when the lanes
+// need more height.
+class Gantt_task_arranger : public Tool_action_observer {
+public:
+  void on_begin_tracking(std::int32_t x, std::int32_t y, CDrawArea* area) override { m_area = area; }
+  void on_end_tracking() override;
+  // The rows arranged by the last pass (their graphics serials).
+  [[nodiscard]] const std::vector<std::int32_t>& arranged_rows() const noexcept { return m_arranged; }
+
+private:
+  CDrawArea* m_area = nullptr;
+  std::vector<std::int32_t> m_arranged;
+};
+
+// Registers the Gantt tools with the shared graphics manager (once).
+void register_gantt_tools();

@@ -1,0 +1,104 @@
+// The project view's print commands: the activity table printed or previewed
+// in pages of whole rows.
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include "shell/frame/main_frame.h"
+#include "shell/frame/zerivid_view.h"
+#include "shell/loop/trace_log.h"
+#include "spreadsheet/window/print_preview.h"
+#include "spreadsheet/window/spreadsheet_control.h"
+#include "spreadsheet/window/table_print.h"
+
+namespace {
+
+constexpr const char* no_table_text = "This window shows no table to print.";
+
+// An information DC of the application's printer (the default printer when
+// none was chosen); null when there is no printer.
+HDC application_printer_ic() {
+  CWinApp* app = AfxGetApp();
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  if (!app || !app->GetPrinterDeviceDefaults(&pd) || !pd.hDevNames) return nullptr;
+  const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
+  if (!names) return nullptr;
+  const char* base = reinterpret_cast<const char*>(names);
+  const auto* mode = pd.hDevMode ? static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode)) : nullptr;
+  HDC ic = ::CreateICA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset, mode);
+  if (mode) ::GlobalUnlock(pd.hDevMode);
+  ::GlobalUnlock(pd.hDevNames);
+  return ic;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CZeriVidView, CView)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+std::string CZeriVidView::PrintTitle() const {
+  CDocument* doc = GetDocument();
+  const std::string title = doc ? std::string(static_cast<LPCSTR>(doc->GetTitle())) : std::string();
+  return title.empty() ? std::string("Kavra") : title;
+}
+
+void CZeriVidView::OnFilePrint() {
+  Spreadsheet_control* table = GetTableControl();
+  if (!table) {
+    AfxMessageBox(no_table_text, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  CWinApp* app = AfxGetApp();
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = AfxGetSafeHwnd(AfxGetMainWnd());
+  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+  if (app) {
+    pd.hDevMode = app->m_hDevMode;
+    pd.hDevNames = app->m_hDevNames;
+  }
+  if (!::PrintDlgA(&pd)) {
+    if (const DWORD error = ::CommDlgExtendedError(); error != 0) {
+      TraceLine("print dialog failed: " + std::to_string(error));
+      AfxMessageBox("No printer is available.", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return;
+  }
+  if (app) {
+    app->m_hDevMode = pd.hDevMode;
+    app->m_hDevNames = pd.hDevNames;
+  }
+  Printer_target target(pd.hDC);
+  const Table_print_result result = print_table(*table, target, PrintTitle());
+  ::DeleteDC(pd.hDC);
+  if (!result.ok) AfxMessageBox(result.error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CZeriVidView::OnFilePrintPreview() {
+  Spreadsheet_control* table = GetTableControl();
+  if (!table) {
+    AfxMessageBox(no_table_text, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  HDC printer = application_printer_ic();
+  Table_print_result result;
+  std::vector<HENHMETAFILE> pages;
+  SIZE paper{};
+  {
+    Metafile_pages_target target(printer);
+    result = print_table(*table, target, PrintTitle());
+    paper = target.paper_size();
+    if (result.ok) pages = target.take_pages();
+  }
+  if (printer) ::DeleteDC(printer);
+  if (!result.ok) {
+    AfxMessageBox(result.error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CMainFrame* main = get_main_frame();
+  if (!Print_preview_window::open(main ? main->m_hWnd : nullptr, std::move(pages), paper, PrintTitle()))
+    AfxMessageBox("The print preview could not be opened.", MB_OK | MB_ICONEXCLAMATION);
+}

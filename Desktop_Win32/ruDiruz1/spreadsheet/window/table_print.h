@@ -1,0 +1,100 @@
+// Printing a spreadsheet control's table: its rows in pages of whole rows,
+// the column headers on every page, onto a printer through the print spooler
+// (StartDoc, StartPage, EndPage, EndDoc) or into one enhanced metafile per
+// page for the preview.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "spreadsheet/window/table_print_pages.h"
+
+class Spreadsheet_control;
+
+// Where the pages of a print go.
+class iPrint_target {
+public:
+  virtual ~iPrint_target() = default;
+  // The device whose pixels the pages are laid out in.
+  [[nodiscard]] virtual HDC reference_dc() const = 0;
+  // The part of a page the table is drawn in (reference pixels).
+  [[nodiscard]] virtual RECT page_rect() const = 0;
+  virtual bool begin_document(const std::string& title) = 0;
+  // The DC of a new page; null when the page could not start.
+  virtual HDC begin_page() = 0;
+  virtual bool end_page() = 0;
+  virtual bool end_document() = 0;
+  // After a failure: what was started is dropped.
+  virtual void abort_document() = 0;
+};
+
+// The printable area of a device inside margins of `margin_inch` / 100 inch.
+[[nodiscard]] RECT printable_page_rect(HDC dc, int margin_inch_hundredths = 50);
+
+// A printer's DC (from the print dialog or CreateDC) through the spooler; with
+// an output file the spooler writes the job there. The DC stays the caller's.
+class Printer_target final : public iPrint_target {
+public:
+  explicit Printer_target(HDC printer, std::string output_file = {});
+  [[nodiscard]] HDC reference_dc() const override { return m_dc; }
+  [[nodiscard]] RECT page_rect() const override { return m_page; }
+  bool begin_document(const std::string& title) override;
+  HDC begin_page() override;
+  bool end_page() override;
+  bool end_document() override;
+  void abort_document() override;
+
+private:
+  HDC m_dc;
+  std::string m_output;
+  RECT m_page{};
+  bool m_started = false;
+};
+
+// One enhanced metafile per page, recorded over a reference device (a
+// printer's information DC, or the screen when there is no printer).
+class Metafile_pages_target final : public iPrint_target {
+public:
+  // Null: the screen; the page is then A4 at the screen's resolution.
+  explicit Metafile_pages_target(HDC reference = nullptr);
+  ~Metafile_pages_target() override;
+  Metafile_pages_target(const Metafile_pages_target&) = delete;
+  Metafile_pages_target& operator=(const Metafile_pages_target&) = delete;
+
+  [[nodiscard]] HDC reference_dc() const override { return m_reference; }
+  [[nodiscard]] RECT page_rect() const override { return m_page; }
+  // The whole page (reference pixels).
+  [[nodiscard]] SIZE paper_size() const noexcept { return m_paper; }
+  bool begin_document(const std::string& title) override;
+  HDC begin_page() override;
+  bool end_page() override;
+  bool end_document() override { return m_recording == nullptr; }
+  void abort_document() override;
+
+  // The recorded pages; the target keeps them.
+  [[nodiscard]] const std::vector<HENHMETAFILE>& pages() const noexcept { return m_pages; }
+  // Hands the pages over; the caller deletes them.
+  std::vector<HENHMETAFILE> take_pages();
+
+private:
+  HDC m_reference = nullptr;
+  bool m_own_reference = false;
+  SIZE m_paper{};
+  POINT m_origin{};  // where the page's pixels start on the paper
+  RECT m_page{};
+  std::string m_title;
+  HDC m_recording = nullptr;
+  std::vector<HENHMETAFILE> m_pages;
+};
+
+struct Table_print_result {
+  bool ok = false;
+  std::vector<Table_print_page> pages;
+  std::string error;  // empty when ok
+};
+
+// Prints the control's table onto the target, one page per page of rows.
+// The screen's rows, top row and current row are as before afterwards.
+Table_print_result print_table(Spreadsheet_control& control, iPrint_target& target, const std::string& title);

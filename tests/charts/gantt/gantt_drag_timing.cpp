@@ -1,0 +1,206 @@
+// A bar dragged along time in the sample's Gantt table grown to 100,000
+// activities, at the top, in the middle and at the end of the rows: one
+// mouse-move step (the mover's tracking and the repaint of the screen) and
+// the drop (the dates written in one transaction, the store change reaching
+// the table on idle, its rows laid out again and the screen painted).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "charts/gantt/gantt_tools.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/vudure/gdi_objects.h"
+#include "spreadsheet/knobs/kavra_gantt_knob.h"
+#include "spreadsheet/knobs/knob_graphics.h"
+#include "spreadsheet/window/spreadsheet_control.h"
+#include "support/frame_timing.h"
+#include "support/main_store_thread.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
+
+using namespace kernel;
+
+namespace {
+
+constexpr int activity_total = 100000;
+constexpr int width = 1920, height = 1080;
+constexpr int steps = 40;
+
+bool grow(qStore& store, qThread& thread) {
+  qItem* road = store.GetQItem("Road");
+  qType* activity = store.GetEntityType("Activity");
+  if (!road || !activity) return false;
+  Item_id locations[6];
+  for (int i = 0; i < 6; ++i) {
+    qItem* l = store.GetQItem("L" + std::to_string(i + 1));
+    if (!l) return false;
+    locations[i] = l->GetId();
+  }
+  bool ok = false;
+  kernel_test::commit_edit(thread, [&] {
+    std::vector<Item_id> ids;
+    ids.reserve(activity_total);
+    for (int i = 0; i < activity_total; ++i) {
+      qItem* a = store.create_item(*activity);
+      const double start = 45355.0 + i % 300;
+      store.set_property(*a, "Name", Property_value("Activity " + std::to_string(i)));
+      store.set_property(*a, "Start", Property_value(q_date{start}));
+      store.set_property(*a, "Finish", Property_value(q_date{start + 2 + i % 5}));
+      store.set_property(*a, "Location", Property_value(locations[i % 6]));
+      ids.push_back(a->GetId());
+    }
+    const int at = road->GetType().get_property_index("Activities");
+    ok = store.collection_insert(*road, static_cast<std::size_t>(at), 0, ids);
+  });
+  thread.commit_transaction(false, true);
+  return ok;
+}
+
+// Plays a drag to the mover's loop and times each step: the time from handing
+// a move to the loop until the loop asks again, with the repaint of the
+// screen before the next move; the drop from the release to the end.
+class Timed_pump : public Tool_message_pump {
+public:
+  Timed_pump(Spreadsheet_control& control, HDC dc, Vu_point from, int dx) : m_control(control), m_dc(dc) {
+    for (int i = 1; i <= steps; ++i) m_script.push_back({from.x + dx * i / steps, from.y});
+  }
+  bool next(Tool_message& out) override {
+    const double now = frame_timing::now_ms();
+    if (m_sent > 0 && m_sent <= steps) {
+      const RECT client{0, 0, width, height};
+      m_control.paint_table(m_dc, client);
+      m_move_total += frame_timing::now_ms() - now + (now - m_handed);
+    }
+    if (m_sent > steps) return false;
+    out = Tool_message{};
+    const Vu_point p = m_script[static_cast<std::size_t>(std::min(m_sent, steps - 1))];
+    out.kind = m_sent < steps ? Tool_message::Kind::mouse_move : Tool_message::Kind::lbutton_up;
+    out.x = p.x;
+    out.y = p.y;
+    ++m_sent;
+    m_handed = frame_timing::now_ms();
+    if (out.kind == Tool_message::Kind::lbutton_up) m_release = m_handed;
+    return true;
+  }
+  bool peek_mouse(Tool_message&, bool) override { return false; }
+  void capture(bool) override {}
+  [[nodiscard]] bool left_button_down() const override { return m_sent <= steps; }
+  [[nodiscard]] std::uint32_t tick_count() const override { return ::GetTickCount(); }
+  void sleep(std::uint32_t ms) override { ::Sleep(ms); }
+
+  [[nodiscard]] double mean_move_ms() const { return m_move_total / (steps - 1); }
+  [[nodiscard]] double release_at() const { return m_release; }
+
+private:
+  Spreadsheet_control& m_control;
+  HDC m_dc;
+  std::vector<Vu_point> m_script;
+  int m_sent = 0;
+  double m_handed = 0, m_release = 0, m_move_total = 0;
+};
+
+}  // namespace
+
+int main() {
+  std::string error;
+  auto store = kernel_test::load_sample_project(error);
+  if (!store) {
+    std::fprintf(stderr, "no project: %s\n", error.c_str());
+    return 1;
+  }
+  Presentation_library library;
+  if (library.load_from_store(*store, nullptr) < 1) return 1;
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  if (!grow(*store, *thread)) {
+    std::fprintf(stderr, "could not add the activities\n");
+    return 1;
+  }
+  register_gantt_tools();
+  auto basic = std::make_unique<Basic_sensor_evaluator>(*store);
+  viz_sensor_controller.set_evaluator(basic.get());
+  viz_sensor_controller.attach(&server);
+
+  HWND parent = ::CreateWindowExA(0, "STATIC", "timing", WS_OVERLAPPEDWINDOW, 0, 0, width + 40, height + 80, nullptr,
+                                  nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  auto control = std::make_unique<Spreadsheet_control>();
+  const RECT rc{0, 0, width, height};
+  if (!control->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc, CWnd::FromHandle(parent),
+                       100))
+    return 1;
+  Spreadsheet_frame& frame = control->frame();
+  frame.table().set_store_server(&server, &viz_sensor_controller);
+  frame.table().set_interpreter(&basic->interpreter());
+  if (!frame.open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road"))) return 1;
+  const long rows = frame.table().total_rows();
+  std::printf("rows %ld, %dx%d, Gantt column, %d move steps a drag\n", rows, width, height, steps);
+
+  Memory_dc dc(width, height);
+  const RECT client{0, 0, width, height};
+  control->paint_table(dc.dc(), client);
+  struct Place {
+    const char* name;
+    long top;  // -1: the last page
+  } places[] = {{"top", 0}, {"middle", rows / 2}, {"end", -1}};
+  double worst = 0;
+  for (const Place& place : places) {
+    if (place.top < 0)
+      frame.on_vscroll(7 /* bottom */, 0);
+    else
+      frame.table().scroll_to(place.top);
+    control->paint_table(dc.dc(), client);
+    auto* knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(frame.table().knob());
+    Graphics_container* container = knob ? knob->current_graphics_container() : nullptr;
+    if (!container) return 1;
+    CDrawArea& area = container->get_draw_area();
+    // the first bar of an activity row on the screen
+    CTimeLocBarShape* bar = nullptr;
+    for (int i = 0; i < frame.table().presenter()->visible_rows() && !bar; ++i) {
+      const Tree_data_item& row = frame.table().presenter()->row(i).item;
+      if (row.is_group_entry()) continue;
+      CShapeManager* m = container->get_shape_manager();
+      for (CShape* s = m->get_first(); s && !bar; s = m->get_next(s))
+        if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == row.item)
+          bar = dynamic_cast<CTimeLocBarShape*>(s);
+    }
+    if (!bar) {
+      std::fprintf(stderr, "%s: no bar on the screen\n", place.name);
+      return 1;
+    }
+    const Vu_rect r = area.AreaLP2Medium(bar->GetRect(nullptr, false));
+    const Vu_point grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    double moves = 0, drops = 0, shifted = 0;
+    qItem* item = bar->GetQItem();
+    const double before = item ? item->get_property_date("Start").days : 0;
+    int runs = 0;
+    for (; runs < 6; ++runs) {
+      // right by three days, then back on the next run
+      Timed_pump pump(*control, dc.dc(), grab, runs % 2 == 0 ? 31 : -31);
+      area.SetMessagePump(&pump);
+      area.OnLButtonDown(grab.x, grab.y, vu_mouse::left);
+      viz_sensor_controller.on_idle();
+      control->paint_table(dc.dc(), client);
+      const double end = frame_timing::now_ms();
+      if (runs == 0 && item) shifted = item->get_property_date("Start").days - before;
+      moves += pump.mean_move_ms();
+      drops += end - pump.release_at();
+    }
+    area.SetMessagePump(nullptr);
+    std::printf(
+        "gantt_drag/%s: move step %.3f ms, drop with its transaction %.3f ms (top row %ld, the bar moved %.2f days)\n",
+        place.name, moves / runs, drops / runs, frame.table().top_row(), shifted);
+    worst = std::max({worst, moves / runs, drops / runs});
+  }
+  frame.close_presentation();
+  control.reset();
+  ::DestroyWindow(parent);
+  viz_sensor_controller.attach(nullptr);
+  viz_sensor_controller.set_evaluator(nullptr);
+  set_thread_interpreter(nullptr);
+  basic.reset();
+  kernel_test::stop_serving(server);
+  std::printf("worst %.3f ms (%s 16 ms)\n", worst, worst < 16 ? "under" : "over");
+  return 0;
+}

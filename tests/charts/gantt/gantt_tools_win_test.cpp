@@ -1,0 +1,206 @@
+// The Gantt tools under Wine on the sample's Gantt column, driven by real
+// mouse messages to the table's window: a bar dragged along time changes the
+// activity's dates by whole days and is painted there; a drag of its end
+// stretches it; each gesture is one undo step that puts dates and pixels back;
+// a press without a drag changes nothing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "charts/gantt/gantt_tools.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "spreadsheet/knobs/kavra_gantt_knob.h"
+#include "spreadsheet/knobs/knob_graphics.h"
+#include "support/sample_control.h"
+#include "support/window_pixels.h"
+
+using namespace kernel;
+
+namespace {
+
+constexpr COLORREF bar_fill = RGB(0x30, 0x70, 0xC0);
+
+void pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+LPARAM at(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+class Gantt_tools_control : public sample_test::Served_sample {
+protected:
+  Gantt_tools_control() : parent(1240, 760) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+    register_gantt_tools();
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
+    control = control_test::make_control(parent, width, height);
+    ASSERT_NE(control, nullptr);
+    table().set_store_server(&server, &viz_sensor_controller);
+    table().set_interpreter(&basic->interpreter());
+    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+    pump();
+    paint();
+  }
+  void TearDown() override {
+    if (control) control->frame().close_presentation();
+    control.reset();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+    set_thread_interpreter(nullptr);
+    Served_sample::TearDown();
+  }
+  void paint() {
+    control_test::paint_now(control->m_hWnd);
+    ASSERT_TRUE(control->back_buffer_valid());
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+    paint();
+  }
+  Spreadsheet_table& table() { return control->frame().table(); }
+  Data_spreadsheet_kavra_gantt_knob* knob() { return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob()); }
+  Graphics_container* container() { return knob()->current_graphics_container(); }
+  CTimeLocBarShape* bar_of(const qItem* item) {
+    CShapeManager* m = container()->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return dynamic_cast<CTimeLocBarShape*>(s);
+    return nullptr;
+  }
+  Vu_rect device_rect(const CShape& s) { return container()->get_draw_area().AreaLP2Medium(s.GetRect(nullptr, false)); }
+  // The first and last column of bar colour on a pixel row.
+  std::pair<int, int> bar_span(int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x)
+      if (pixel_test::pixel_at(control->back_buffer(), x, y) == bar_fill) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return {first, last};
+  }
+  // An activity drawn as a bar of its own in a row of the window.
+  qItem* shown_activity(int n) {
+    int seen = 0;
+    for (int r = 0; r < table().presenter()->visible_rows(); ++r) {
+      const Tree_data_item& row = table().presenter()->row(r).item;
+      if (row.is_group_entry() || !bar_of(row.item)) continue;
+      if (seen++ == n) return row.item;
+    }
+    return nullptr;
+  }
+  // A press at `from`, moves to the points, the release at the last one: the
+  // moves and the release wait in the queue for the tool's own loop.
+  void drag(POINT from, const std::vector<POINT>& moves) {
+    for (const POINT& p : moves) ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(p));
+    ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at(moves.empty() ? from : moves.back()));
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+    settle();
+  }
+  static double days(const qItem& a, const char* property) { return a.get_property_date(property).days; }
+
+  static constexpr int width = 1200, height = 700;
+  control_test::Parent parent;
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  std::unique_ptr<Spreadsheet_control> control;
+};
+
+TEST_F(Gantt_tools_control, DraggingABarAlongTimeMovesItsDatesByWholeDaysAndUndoPutsThemBack) {
+  qItem* a = shown_activity(1);
+  ASSERT_NE(a, nullptr);
+  const double start = days(*a, "Start"), finish = days(*a, "Finish");
+  const Vu_rect r = device_rect(*bar_of(a));
+  const int y = r.top + 2;
+  const auto [first, last] = bar_span(y);
+  ASSERT_GT(last, first);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  // a day is about ten pixels: 31 pixels right and 3 down are three days
+  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  drag(grab, {{grab.x + 6, grab.y + 1}, {grab.x + 20, grab.y + 3}, {grab.x + 31, grab.y + 3}});
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start + 3);
+  EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish + 3);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  const Vu_rect moved = device_rect(*bar_of(a));
+  EXPECT_EQ(moved.top, r.top);  // the bar stays in its row
+  const auto [first2, last2] = bar_span(y);
+  EXPECT_NEAR(first2 - first, 30, 3);
+  EXPECT_NEAR(last2 - last, 30, 3);
+  // one undo: dates and pixels as before
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+  EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish);
+  EXPECT_EQ(device_rect(*bar_of(a)), r);
+  // the row is selected now: its bar's frame may cover a pixel or two
+  const auto [first3, last3] = bar_span(y);
+  EXPECT_NEAR(first3, first, 3);
+  EXPECT_NEAR(last3, last, 3);
+}
+
+TEST_F(Gantt_tools_control, DraggingABarsEndStretchesItAndAPressAloneChangesNothing) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const double start = days(*a, "Start"), finish = days(*a, "Finish");
+  CTimeLocBarShape* b = bar_of(a);
+  const Vu_rect r = device_rect(*b);
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const std::size_t undo_before = thread->store_state->undo_count();
+  // a press and release in place: the bar and its row are selected, nothing written
+  drag(middle, {});
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  ASSERT_TRUE(container()->get_draw_area().IsSelected(b));
+  EXPECT_EQ(table().presenter()->row(table().current_row() - table().top_row()).item.item, a);
+  paint();
+  // the selected bar's right handle, dragged two days on
+  const POINT handle{r.right, (r.top + r.bottom) / 2};
+  drag(handle, {{handle.x + 8, handle.y}, {handle.x + 20, handle.y + 2}});
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+  EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish + 2);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  const auto [first, last] = bar_span(r.top + 2);
+  EXPECT_NEAR(last - (r.right - 2), 20, 3);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish);
+}
+
+TEST_F(Gantt_tools_control, DraggingABarIntoTheBottomEdgeScrollsTheRowsUntilTheRelease) {
+  // a short view, so that the rows can scroll
+  ::MoveWindow(control->m_hWnd, 0, 0, width, 170, TRUE);
+  pump();
+  paint();
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  ASSERT_EQ(table().top_row(), 0);
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  // along time first, then into the bottom zone of the column's cells
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({grab.x + 12, grab.y}));
+  const POINT edge{grab.x + 12, client.bottom - 10};
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
+  ASSERT_LT(grab.y, client.bottom - 20);  // the bar lies above the zone
+  HWND window = control->m_hWnd;
+  std::thread release([window, edge] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
+  });
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
+  release.join();  // well past the half-second dwell, also on a loaded machine
+  settle();
+  EXPECT_GT(table().top_row(), 0);
+}
+
+}  // namespace
