@@ -500,6 +500,30 @@ TEST_F(Input_control, TheOpenEditorShowsItsTextOverTheCellAndAClickElsewhereComm
   EXPECT_EQ(table().current_row(), table().top_row() + a + 1);
 }
 
+// The editor writes in its cell's font and text colour: the Name column set
+// to red is red in the editor, not black.
+TEST_F(Input_control, TheEditorWritesInItsCellsFontAndColour) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  table().contract()->preset->columns[0].expressions[{-1, 12}] = "255";  // text colour: red
+  // a committed edit changes the store, so the next paint builds the column's fonts anew
+  type("Q");
+  key(VK_RETURN);
+  viz_sensor_controller.on_idle();
+  pump();
+  paint();
+  type("WWW");
+  ASSERT_NE(frame().edit(), nullptr);
+  paint();
+  const Vu_rect r = frame().editor_rect();
+  ASSERT_FALSE(r.is_empty());
+  const auto red = [](COLORREF c) { return GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90; };
+  EXPECT_GT(pixel_test::count_where(control->back_buffer(), r, red), 10);
+  // the caret stays black
+  EXPECT_GT(pixel_test::count(control->back_buffer(), r, RGB(0, 0, 0)), 2);
+}
+
 TEST_F(Input_control, CtrlFSearchesTheCurrentColumnAsTheUserTypes) {
   const int a = current_activity();
   ASSERT_GE(a, 0);

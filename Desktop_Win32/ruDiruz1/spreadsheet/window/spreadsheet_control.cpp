@@ -8,6 +8,7 @@
 #include <windowsx.h>
 
 #include "platform/vudure/gdi_canvas.h"
+#include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/delayed_editor_start.h"
@@ -488,8 +489,18 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   const RECT rc{r.left, r.top, r.right, r.bottom};
   const int saved = ::SaveDC(dc);
   ::IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
-  ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  // the cell's own font as the painter cached it for the row's level, in its
+  // text colour, on white
+  Table_cell_source cells(m_frame.table(), m_frame.store());
+  const Sheet_row* sr = m_frame.table().rows().row_at(edit->row);
+  const Editor_font look =
+      resolve_editor_font(m_fonts, edit->column, sr ? sr->expression_set : 0, cells.store_ticket());
+  const LOGFONTA lf = to_logfont(look.font);
+  const HFONT font = ::CreateFontIndirectA(&lf);
+  const HBRUSH back = ::CreateSolidBrush(look.background);
+  ::FillRect(dc, &rc, back);
+  ::DeleteObject(back);
+  ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW tm{};
   ::GetTextMetricsW(dc, &tm);
   const std::string& text = edit->text.text();
@@ -506,7 +517,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
       rc.left + editor_margin - std::max<int>(0, caret_at + 2 * editor_margin - static_cast<int>(rc.right - rc.left));
   const int y = rc.top + std::max<int>(0, (rc.bottom - rc.top - tm.tmHeight) / 2);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::SetTextColor(dc, look.text_color);
   ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, all.data(), static_cast<UINT>(all.size()), nullptr);
   if (edit->text.has_selection()) {
     const std::size_t from = std::min(edit->text.anchor(), edit->text.caret());
@@ -523,6 +534,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
     ::FillRect(dc, &caret, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   }
   ::RestoreDC(dc, saved);
+  if (font) ::DeleteObject(font);
 }
 
 void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client,
