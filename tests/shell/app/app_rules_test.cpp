@@ -50,8 +50,6 @@ TEST(AppRules, ProductTextsHelpAndSaveNames) {
   EXPECT_EQ(get_product_info(10), "");
   EXPECT_EQ(help_viewer_parameters("C:\\Repos\\Kavra.chm", -1), "\"C:\\Repos\\Kavra.chm\"");
   EXPECT_EQ(help_viewer_parameters("C:\\Repos\\Kavra.chm", 1234), "-mapid 1234 \"C:\\Repos\\Kavra.chm\"");
-  EXPECT_EQ(save_name_from_title("New plan #2"), "New.vsp");
-  EXPECT_EQ(save_name_from_title("Bridges"), "Bridges.vsp");
 }
 
 }  // namespace

@@ -199,4 +199,26 @@ TEST_F(KavraDocument, FileNewMakesAnUnnamedProject) {
   close_and_wait(p);
 }
 
+// "Hang up as Server" in this desktop build says that it is none, every time:
+// the command never leaves the project serving, so a second one does not stop.
+TEST_F(KavraDocument, HangUpAsServerSaysThisIsNoServerBuild) {
+  const std::string project = sample_copy("server.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ::DeleteFileA(trace.c_str());
+    ::PostMessageA(main, WM_COMMAND, 33159, 0);  // Hang up as Server
+    ASSERT_TRUE(wait_trace("message: This is not server version.")) << trace_text();
+    HWND box = p.wait_window("#32770");
+    ASSERT_NE(box, nullptr) << trace_text();
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    for (int tries = 0; tries < 100 && ::IsWindow(box); ++tries) std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
 }  // namespace

@@ -425,6 +425,51 @@ TEST(ProjectSave, NoSaveOfAClosingOrClosedProjectNorAQuestionInABatch) {
   }
 }
 
+TEST(DocumentPaths, SaveNameFromTitleEndsAtTheFirstCutCharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"New plan #2", "New.vsp"}, {"Bridges", "Bridges.vsp"}, {"a%b", "a.vsp"}, {"x;y", "x.vsp"},
+      {"p/q", "p.vsp"},           {"p\\q", "p.vsp"},          {"#1", ".vsp"},   {"", ".vsp"},
+  };
+  for (const auto& [title, name] : cases) EXPECT_EQ(SaveNameFromTitle(title), name) << title;
+}
+
+// Saving under a name that is asked for: the project's own name is proposed,
+// an untitled project's title when replacing; a cancelled question saves nothing,
+// and a copy leaves the document named as it was.
+TEST(ProjectSave, DoSaveProposesTheNameItAsksFor) {
+  struct Case {
+    const char* what;
+    const char* path;
+    bool replace;
+    std::optional<std::string> answer;
+    const char* proposed;
+    bool saved;
+    const char* path_after;
+  };
+  const Case cases[] = {
+      {"untitled", "", true, "C:\\p\\new.vsp", "New.vsp", true, "C:\\p\\new.vsp"},
+      {"named", "C:\\p\\a.vsp", true, "C:\\p\\b.vsp", "C:\\p\\a.vsp", true, "C:\\p\\b.vsp"},
+      {"untitled copy", "", false, "C:\\p\\copy.vsp", "", true, ""},
+      {"named copy", "C:\\p\\a.vsp", false, "C:\\p\\copy.vsp", "C:\\p\\a.vsp", true, "C:\\p\\a.vsp"},
+      {"cancelled", "", true, std::nullopt, "New.vsp", false, ""},
+  };
+  for (const Case& c : cases) {
+    Recording_document_host host;
+    host.path = c.path;
+    host.title = "New plan #2";
+    host.save_name = c.answer;
+    Scripted_store store;
+    Project_document_rules rules(host, store);
+    EXPECT_EQ(rules.DoSave("", c.replace), c.saved) << c.what;
+    ASSERT_EQ(host.dialog_filters.size(), 1u) << c.what;
+    const std::string asked = host.dialog_filters[0];
+    EXPECT_EQ(asked.substr(asked.rfind('|') + 1), c.proposed) << c.what;
+    EXPECT_EQ(asked.substr(0, 4), "vsp|") << c.what;
+    EXPECT_EQ(host.path, c.path_after) << c.what;
+    EXPECT_EQ(store.calls.empty(), !c.saved) << c.what;
+  }
+}
+
 TEST(ProjectSave, FailedFirstSaveLeavesDocumentUnnamed) {
   Recording_document_host host;
   host.save_name = "C:\\p\\first.vsp";

@@ -38,6 +38,7 @@ public:
     calls.push_back("set_path:" + p);
   }
   void set_title(const std::string& t) override { title = t; }
+  std::string document_title() const override { return title; }
   bool modified_flag() const override { return modified; }
   void set_modified_flag(bool m) override { modified = m; }
   std::optional<std::string> ask_save_name(const std::string& ext, const std::string& filter,

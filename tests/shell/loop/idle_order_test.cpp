@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/basic/basic_debug.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/transactions/qserver_exception.h"
 #include "shell/loop/idle_order.h"
 #include "shell/loop/reload_files.h"
@@ -84,7 +86,7 @@ protected:
     run_http_xml_import_export_after_modals_are_closed = 0;
     g_bMessageBoxActive = false;
     g_bDeferredSaveRunning = false;
-    g_bDebuggerLoopActive = 0;
+    debugger_break_loop_active = false;
     g_bAboutBoxOpen = false;
   }
   Logging_steps steps;
@@ -132,12 +134,34 @@ TEST_F(IdleOrder, MoreIdleTimeOnlyWhenSomeoneWantsIt) {
   }
 }
 
-TEST_F(IdleOrder, DebuggerLoopSkipsEverything) {
-  g_bDebuggerLoopActive = 1;
+// An idle pass while Basic stands at a breakpoint (the debugger's break loop
+// pumps messages) does nothing, also in a nested break; after the loop it runs.
+TEST_F(IdleOrder, BasicBreakLoopSkipsEverything) {
+  struct Handler : Basic_break_handler {
+    Logging_steps* steps = nullptr;
+    std::vector<std::size_t> logged;
+    std::vector<bool> results;
+    debug_command on_break(Basic_runtime&, const Basic_frame&) override {
+      results.push_back(RunOnIdle(*steps, 0));
+      logged.push_back(steps->log.size());
+      return debug_command::go;
+    }
+  } handler;
+  handler.steps = &steps;
   g_pDocument2Save = fake_doc(1);
-  EXPECT_FALSE(RunOnIdle(steps, 0));
-  EXPECT_TRUE(steps.log.empty());
-  EXPECT_EQ(g_pDocument2Save.load(), fake_doc(1));
+  Viz_interpreter vi;
+  vi.runtime().load_module("M", "Function F()\n  Dim x\n  x = 1\n  F = x\nEnd Function\n");
+  vi.runtime().set_break_handler(&handler);
+  vi.runtime().set_breakpoint("M", 3);
+  EXPECT_EQ(vi.Evaluate("F()").to_int(), 1);
+  vi.runtime().set_break_handler(nullptr);
+  ASSERT_EQ(handler.results.size(), 1u);
+  EXPECT_FALSE(handler.results[0]);
+  EXPECT_EQ(handler.logged[0], 0u);
+  EXPECT_EQ(g_pDocument2Save.load(), fake_doc(1));  // the deferred save waits for the loop's end
+  RunOnIdle(steps, 0);
+  EXPECT_FALSE(steps.log.empty());
+  EXPECT_EQ(g_pDocument2Save.load(), nullptr);
 }
 
 TEST_F(IdleOrder, MessageBoxHoldsDeferredWork) {

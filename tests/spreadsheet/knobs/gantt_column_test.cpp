@@ -9,6 +9,8 @@
 
 #include "spreadsheet/knobs/data_set_knobs.h"
 #include "spreadsheet/knobs/gantt_presentation_content.h"
+#include "spreadsheet/knobs/gantt_selector.h"
+#include "spreadsheet/knobs/knob_graphics.h"
 #include "support/gantt_table.h"
 
 using namespace kernel;
@@ -251,6 +253,32 @@ TEST_F(Gantt_column, TheSelectedBarFollowsTheTablesCurrentRow) {
   EXPECT_TRUE(area.IsSelected(bar_of(p->row(rows[1]).item.item)));
   EXPECT_EQ(area.GetSelectionCount(), 1u);
   EXPECT_TRUE(table.presenter()->is_row_selected(table.top_row() + rows[1]));
+}
+
+TEST_F(Gantt_column, TheSavedSelectionSelectsItsBarsAgainOnce) {
+  open();
+  const auto* p = table.presenter();
+  std::vector<const qItem*> shown;
+  for (int r = 0; r < p->visible_rows(); ++r)
+    if (!p->row(r).item.is_group_entry() && bar_of(p->row(r).item.item)) shown.push_back(p->row(r).item.item);
+  ASSERT_GE(shown.size(), 3u);
+  CDrawArea& area = container()->get_draw_area();
+  auto* selector = dynamic_cast<Gantt_selector*>(knob_gantt_selector());
+  ASSERT_NE(selector, nullptr);
+  ASSERT_TRUE(area.SelectShape(bar_of(shown[0]), select_flag::activate));
+  ASSERT_TRUE(area.SelectShape(bar_of(shown[2]), select_flag::extend));
+  selector->save_selection(&area);
+  ASSERT_EQ(Gantt_selector::saved().pairs().size(), 2u);
+  area.UnselectAll(false);
+  ASSERT_TRUE(area.SelectShape(bar_of(shown[1]), select_flag::activate));
+  selector->restore_selection(&area);
+  // the saved bars, and only they: not the one selected since, nor the baselines
+  EXPECT_TRUE(area.IsSelected(bar_of(shown[0])));
+  EXPECT_TRUE(area.IsSelected(bar_of(shown[2])));
+  EXPECT_FALSE(area.IsSelected(bar_of(shown[1])));
+  EXPECT_EQ(area.GetSelectionCount(), 2u);
+  // the pairs found are consumed
+  EXPECT_TRUE(Gantt_selector::saved().empty());
 }
 
 TEST_F(Gantt_column, ACollapsedGroupShowsItsActivitiesInLanesOfItsOwnRow) {

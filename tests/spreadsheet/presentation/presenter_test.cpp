@@ -1031,3 +1031,131 @@ TEST_F(Activity_table, ContractSwitchTakesTheNewOptionsAndCollector) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frozen Name and right-margin Duration columns, rows 600 high and a footer
+// band given as a share of the view.
+const char* kFramedTable = R"(columns
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+margin left
+column TEXT "Start" 2000
+expr 1 1 "self.Start"
+column TEXT "Finish" 2000
+expr 1 1 "self.Finish"
+column TEXT "Duration" 1500
+expr 0 1 "=acc 0"
+expr 1 1 "self.Duration"
+margin right
+settings
+setting 9 "<none>"
+setting 77 "2000"
+setting 78 "1"
+row_height 600
+collect Activity Activities
+group "self.Location.Name"
+sum "Duration"
+)";
+
+}  // namespace
+
+// The refresh lays the view out from the contract: the settings give the
+// layout parameters, the rectangle and the parameters the bands, the frozen
+// and right-margin columns the column bands; the rows fill what is left.
+TEST_F(Activity_table, RefreshLaysTheViewOutFromTheContract) {
+  std::string error;
+  ASSERT_TRUE(library.add_stored("Framed", kFramedTable, error)) << error;
+  contract->presentation_name = "Framed";
+  contract->set_view_rect({0, 0, 20000, 4500});
+  contract->layout_parameters[0] = 500;   // the column header
+  contract->layout_parameters[1] = 1500;  // the footer: 15 % of the view
+  open();
+  const auto& words = contract->layout_parameters;
+  EXPECT_EQ(words[10], 600);
+  EXPECT_EQ(words[9], 0x100);  // the footer is a share of the view
+  EXPECT_EQ(words[1], 1500);
+  EXPECT_EQ(words[6], 2);
+  const Presenter_layout& l = presenter->layout();
+  EXPECT_EQ(l.view_width, 20000);
+  EXPECT_EQ(l.column_header_band, 4000);
+  EXPECT_EQ(l.column_footer_band, 1500);
+  EXPECT_EQ(l.right_margin_width, 1500);
+  EXPECT_EQ(l.data_width, 20000 - 4000 - 1500);
+  EXPECT_EQ(l.row_header_band, 500);
+  EXPECT_TRUE(l.footer_is_percentage);
+  EXPECT_EQ(l.row_footer_band, 1500 * 4500 / 10000);
+  EXPECT_EQ(l.data_height, 4500 - 500 - 675);
+  // rows of 600 until the data area is covered
+  EXPECT_EQ(presenter->visible_rows(), (3325 + 599) / 600);
+  EXPECT_EQ(l.rows_extent, presenter->visible_rows() * 600);
+  EXPECT_EQ(contract->pixel_rect, (std::array<std::int32_t, 4>{400, 550, 400, 725}));
+  EXPECT_EQ(contract->content_size, (std::array<std::int32_t, 2>{0, 0}));  // not a host that sizes itself
+}
+
+// Without a footer height in the settings there is no footer band; a host that
+// sizes itself to its content gets the bands and the rows as its size.
+TEST_F(Activity_table, RefreshSizesAHostToItsContent) {
+  contract->set_view_rect({0, 0, 12000, 4500});
+  contract->layout_parameters[0] = 450;
+  contract->layout_parameters[1] = 1500;
+  contract->set_host_flags(contract_option::sizes_to_content);
+  open();
+  EXPECT_EQ(contract->layout_parameters[1], 0);
+  EXPECT_EQ(contract->layout_parameters[10], 0);
+  const Presenter_layout& l = presenter->layout();
+  EXPECT_EQ(l.row_footer_band, 0);
+  EXPECT_EQ(l.column_header_band, 0);  // no frozen columns
+  EXPECT_EQ(l.column_footer_band, 0);
+  ASSERT_GT(presenter->visible_rows(), 0);
+  EXPECT_EQ(contract->content_size, (std::array<std::int32_t, 2>{12000, 450 + l.rows_extent}));
+}
+
+namespace {
+
+// The items of the rows the knob was told about, by how they left.
+struct Row_notice_knob : Spreadsheet_manipulator_knob {
+  std::vector<const qItem*> removed, detached;
+  static const qItem* item_of(Index_cursor& row) { return row.item() ? row.item()->item : nullptr; }
+  int on_row_removed(Index_cursor& row) override {
+    removed.push_back(item_of(row));
+    return 0;
+  }
+  int on_row_detached(Index_cursor& row) override {
+    detached.push_back(item_of(row));
+    return 0;
+  }
+};
+
+}  // namespace
+
+// Rows that scroll out at the top are removed for the knob, rows that scroll
+// out at the bottom detached, each once, as the rows they were.
+TEST_F(Activity_table, TheKnobHearsAtWhichEndARowLeft) {
+  Row_notice_knob knob;
+  contract->set_knob(&knob);
+  open();
+  ASSERT_GT(presenter->visible_rows(), 3);
+  const auto row_items = [&](int first, int last) {
+    std::vector<const qItem*> items;
+    for (int r = first; r <= last; ++r) items.push_back(presenter->row(r).item.item);
+    return items;
+  };
+  const auto top = row_items(0, 1);
+  presenter->scroll_rows(0, 900);  // two rows of 450 down
+  EXPECT_EQ(knob.removed, top);
+  EXPECT_TRUE(knob.detached.empty());
+  knob.removed.clear();
+  const int n = presenter->visible_rows();
+  const auto bottom = row_items(n - 2, n - 1);
+  presenter->scroll_rows(0, -900);  // and back up
+  EXPECT_TRUE(knob.removed.empty());
+  ASSERT_EQ(knob.detached.size(), 2u);
+  // the last row goes first
+  EXPECT_EQ(knob.detached[0], bottom[1]);
+  EXPECT_EQ(knob.detached[1], bottom[0]);
+  expect_ok();
+  presenter.reset();
+  contract->set_knob(nullptr);
+}

@@ -5,10 +5,15 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <string>
+#include <vector>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/window/delayed_editor_start.h"
+#include "spreadsheet/window/open_combo_frame.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 
@@ -216,6 +221,59 @@ TEST_F(Input_control, TheCornerGripResizesTheCellsColumnAndRow) {
   drag({after.right - 1, after.bottom - 1}, {after.right - 1, after.top - 50});
   paint();
   EXPECT_NEAR(cell_rect(1, a).height(), 15, 1);
+}
+
+TEST_F(Input_control, DraggingAHeaderMovesItsColumnPastTheColumnsItCrosses) {
+  const auto names = [&] {
+    std::string out;
+    for (const auto& c : table().contract()->preset->columns) out += c.name + "|";
+    return out;
+  };
+  ASSERT_EQ(names(), "Name|Start|Finish|Duration|");
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const std::string start_text = table().cell_text(1, a);
+  const Vu_rect name = cell_rect(0, a), finish = cell_rect(2, a);
+  // the Name header's middle dragged over the middle of Finish
+  const Vu_point from{(name.left + name.right) / 2, 5};
+  const Vu_point to{(finish.left + finish.right) / 2 + 10, 5};
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (int step = 1; step <= 8; ++step) send(WM_MOUSEMOVE, MK_LBUTTON, {from.x + (to.x - from.x) * step / 8, 5});
+  send(WM_LBUTTONUP, 0, to);
+  pump();
+  EXPECT_FALSE(frame().pressed());
+  EXPECT_EQ(names(), "Start|Finish|Name|Duration|");
+  // the rows show the columns in their new order; no picture is left over
+  paint();
+  EXPECT_EQ(table().cell_text(0, a), start_text);
+  EXPECT_EQ(::FindWindowA("SpreadsheetColumnPicture", nullptr), nullptr);
+}
+
+TEST_F(Input_control, AnAltDragThatSelectsScrollsAtTheViewsEdges) {
+  table().data_set_sheet().options |= sheet_option::multiselection;
+  table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  const Vu_point from = sheet_test::centre(cell_rect(1, a));
+  ASSERT_EQ(table().top_row(), 0);
+  {
+    Held_keys alt{VK_MENU};
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    // in the middle nothing scrolls; at the bottom edge each move scrolls a line
+    send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, from.y + 40});
+    EXPECT_EQ(table().top_row(), 0);
+    for (int i = 0; i < 3; ++i) send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, client.bottom - 5 - (i % 2)});
+    EXPECT_EQ(table().top_row(), 3);
+    // and back at the top edge, below the header
+    send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, cell_rect(1, 0).top + 2});
+    EXPECT_EQ(table().top_row(), 2);
+    send(WM_LBUTTONUP, 0, {from.x, cell_rect(1, 0).top + 2});
+  }
+  pump();
+  EXPECT_EQ(frame().scroll_zone_at(from), 0);
+  EXPECT_EQ(frame().scroll_zone_at({from.x, client.bottom + 30}), 6);
 }
 
 TEST_F(Input_control, TreeBoxesCollapseAndExpandTheirGroup) {
@@ -442,6 +500,30 @@ TEST_F(Input_control, TheOpenEditorShowsItsTextOverTheCellAndAClickElsewhereComm
   EXPECT_EQ(table().current_row(), table().top_row() + a + 1);
 }
 
+// The editor writes in its cell's font and text colour: the Name column set
+// to red is red in the editor, not black.
+TEST_F(Input_control, TheEditorWritesInItsCellsFontAndColour) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  table().contract()->preset->columns[0].expressions[{-1, 12}] = "255";  // text colour: red
+  // a committed edit changes the store, so the next paint builds the column's fonts anew
+  type("Q");
+  key(VK_RETURN);
+  viz_sensor_controller.on_idle();
+  pump();
+  paint();
+  type("WWW");
+  ASSERT_NE(frame().edit(), nullptr);
+  paint();
+  const Vu_rect r = frame().editor_rect();
+  ASSERT_FALSE(r.is_empty());
+  const auto red = [](COLORREF c) { return GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90; };
+  EXPECT_GT(pixel_test::count_where(control->back_buffer(), r, red), 10);
+  // the caret stays black
+  EXPECT_GT(pixel_test::count(control->back_buffer(), r, RGB(0, 0, 0)), 2);
+}
+
 TEST_F(Input_control, CtrlFSearchesTheCurrentColumnAsTheUserTypes) {
   const int a = current_activity();
   ASSERT_GE(a, 0);
@@ -563,6 +645,315 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
   // paste cannot find again: the paste is refused whole and changes nothing
   EXPECT_EQ(table().total_rows(), before);
   EXPECT_EQ(undos(), undos_before);
+}
+
+TEST_F(Input_control, ADoubleClickRunsTheRowActionOnTheRowOrTheHeaderActionAndNeverEdits) {
+  basic->interpreter().runtime().load_module("ActionModule",
+                                             "Function OnHeader(t)\n"
+                                             "  Headers = Headers & t.Name & \"|\"\n"
+                                             "  OnHeader = 1\n"
+                                             "End Function\n");
+  basic->interpreter().SetValue("Headers", basic_value::from_string(""));
+  // the row action adds a resource assignment to the row's activity
+  frame().set_double_click_actions("self.Resources.AddNew()", "OnHeader(self)", false);
+  // the presenter's actions run in Basic, as in the program
+  table().set_store_server(&server, &viz_sensor_controller);
+  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  pump();
+  paint();
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  kernel::qItem* activity = item_at(a);
+  const auto resources = [&] {
+    const int p = activity->GetType().get_property_index("Resources");
+    const auto* ids = activity->get_property(static_cast<std::size_t>(p)).as_elements();
+    return ids ? ids->ids.size() : 0u;
+  };
+  const std::size_t before = resources();
+  const std::string road = store->GetQItem("Road")->get_property_str("Name");
+  // the click that begins the double click is on the current text cell: no editor follows
+  const Vu_point on_name = sheet_test::centre(cell_rect(0, a));
+  make_current(0, a);
+  click(on_name);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, on_name);
+  send(WM_LBUTTONUP, 0, on_name);
+  pump_for(700);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(resources(), before + 1);
+  EXPECT_EQ(basic->interpreter().GetValue("Headers").to_string(), "");
+  // on the header: the header action, with the owner item
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, {on_name.x, 3});
+  EXPECT_EQ(basic->interpreter().GetValue("Headers").to_string(), road + "|");
+  EXPECT_EQ(resources(), before + 1);
+  // without actions a double click does nothing
+  frame().set_double_click_actions({}, {}, false);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, on_name);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, {on_name.x, 3});
+  EXPECT_EQ(resources(), before + 1);
+  EXPECT_EQ(basic->interpreter().GetValue("Headers").to_string(), road + "|");
+}
+
+// --- commands and context menus ---
+
+bool g_menu_seen = false;
+void CALLBACK end_menu(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  HWND menu = ::FindWindowA("#32768", nullptr);
+  g_menu_seen = menu && ::IsWindowVisible(menu);
+  ::EndMenu();
+}
+
+TEST_F(Input_control, ARightClickOpensTheRowOrHeaderMenuAndItsCommandsAct) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const Vu_point on_row = sheet_test::centre(cell_rect(0, a));
+  // the row menu, the header menu, nothing below the rows
+  const std::vector<Sheet_menu_entry> row_menu = frame().context_menu_at(on_row);
+  ASSERT_FALSE(row_menu.empty());
+  EXPECT_EQ(row_menu.front().text, "Expand / collapse");
+  EXPECT_EQ(row_menu.back().id, sheet_command::paste);
+  EXPECT_EQ(frame().context_menu_at({on_row.x, 3}), sheet_header_menu());
+  // the presentation that keeps copy and paste off has no Copy or Paste
+  EXPECT_EQ(sheet_row_menu(true).back().id, sheet_command::incremental_search);
+  // a right press shows the menu (closed again by a timer)
+  g_menu_seen = false;
+  ::SetTimer(nullptr, 0, 150, &end_menu);
+  send(WM_RBUTTONDOWN, MK_RBUTTON, on_row);
+  pump();
+  EXPECT_TRUE(g_menu_seen);
+  EXPECT_EQ(table().current_row(), table().top_row() + a);
+
+  // commands by WM_COMMAND
+  const long expanded = table().total_rows();
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::collapse_all, 0);
+  pump();
+  EXPECT_LT(table().total_rows(), expanded);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::expand_all, 0);
+  pump();
+  EXPECT_EQ(table().total_rows(), expanded);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+  const std::string text = clipboard_text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Name\tStart\tFinish\tDuration\t");
+  EXPECT_NE(text.find(item_at(a)->get_property_str("Name")), std::string::npos);
+  // the incremental search starts in the column the menu was opened on
+  (void)frame().context_menu_at(on_row);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::incremental_search, 0);
+  EXPECT_TRUE(table().searching());
+  table().end_type_to_search();
+  for (const int nothing : {1028, 1029, 1030}) EXPECT_FALSE(frame().run_command(nothing));
+}
+
+// --- the pop-up editors ---
+
+// A table of the road's activities with a date, a colour and a pattern
+// column; `popup_at` posts the keys the next pop-up reads once it runs.
+class Popup_control : public Input_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Input_control::SetUp());
+    // the cells' values come typed from their sensors, as in the program
+    table().set_store_server(&server, &viz_sensor_controller);
+    std::string error;
+    ASSERT_TRUE(library.add_stored("p",
+                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                   "column DATE \"Start\" 2000\nexpr 1 1 \"self.Start\"\n"
+                                   "column COLOR \"Colour\" 1500\nexpr 1 1 \"self.Color\"\n"
+                                   "column PATTERN \"Pattern\" 1500\nexpr 1 1 \"self.Color\"\n"
+                                   "collect Activity Activities\ngroup \"self.Location.Name\"\n",
+                                   error))
+        << error;
+    ASSERT_TRUE(frame().open_presentation(library, *store, "p", store->GetQItem("Road")));
+    pump();
+    paint();
+    row = activity_row();
+    ASSERT_GE(row, 0);
+    activity = item_at(row);
+  }
+  // Makes the cell current and answers a point on its button (the current
+  // cell's button lies at its far end).
+  Vu_point button_of(int column, std::uint32_t button) {
+    make_current(column, row);
+    const Vu_rect r = cell_rect(column, row);
+    for (int x = r.right - 1; x > r.left; --x) {
+      Sheet_cell_ref cell;
+      Vu_rect rect;
+      const Vu_point p{x, (r.top + r.bottom) / 2};
+      if (frame().hit_test(p, cell, rect) == button) return p;
+    }
+    ADD_FAILURE() << "no button in column " << column;
+    return sheet_test::centre(r);
+  }
+  static void post_keys(HWND popup, std::initializer_list<WPARAM> keys) {
+    for (WPARAM k : keys) ::PostMessageA(popup, WM_KEYDOWN, k, 0);
+  }
+  double start() const { return activity->get_property_date("Start").days; }
+
+  int row = -1;
+  kernel::qItem* activity = nullptr;
+};
+
+TEST_F(Popup_control, TheDateButtonOpensTheCalendarAndTheChosenDayIsOneUndoableChange) {
+  const Vu_point button = button_of(1, sheet_hit::date_button);
+  Calendar_ctrl* calendar = control->calendar_popup();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->options(), 3);  // a date only, no clock
+  const double before = start();
+  const std::string shown = table().cell_text(1, row);
+  const std::size_t undos_before = undos();
+  // a week and a day later, taken with Enter
+  post_keys(calendar->hwnd(), {VK_DOWN, VK_RIGHT, VK_RETURN});
+  click(button);
+  EXPECT_FALSE(calendar->is_running());
+  EXPECT_FALSE(::IsWindowVisible(calendar->hwnd()));
+  // the day moved; the time of day stayed
+  EXPECT_DOUBLE_EQ(start(), before + 8);
+  EXPECT_EQ(undos(), undos_before + 1);
+  viz_sensor_controller.on_idle();
+  pump();
+  EXPECT_NE(table().cell_text(1, row), shown);
+  thread->undo();
+  EXPECT_DOUBLE_EQ(start(), before);
+}
+
+TEST_F(Popup_control, ACalendarClosedWithoutADayWritesNothing) {
+  const Vu_point button = button_of(1, sheet_hit::date_button);
+  Calendar_ctrl* calendar = control->calendar_popup();
+  ASSERT_NE(calendar, nullptr);
+  const double before = start();
+  const std::size_t undos_before = undos();
+  struct Case {
+    const char* name;
+    bool by_key;  // Space on the cell, else the button
+    bool escape;  // Escape, else a press outside the calendar
+  } cases[] = {{"button, Escape", false, true}, {"Space, Escape", true, true}, {"button, press outside", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    post_keys(calendar->hwnd(), {VK_RIGHT});
+    if (c.escape)
+      post_keys(calendar->hwnd(), {VK_ESCAPE});
+    else
+      ::PostMessageA(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    if (c.by_key)
+      type(" ");
+    else
+      click(button);
+    EXPECT_FALSE(calendar->is_running());
+    EXPECT_NE(calendar->get(), 0);
+    EXPECT_DOUBLE_EQ(start(), before);
+    EXPECT_EQ(undos(), undos_before);
+  }
+}
+
+TEST_F(Popup_control, TheColourPickerWritesTheChosenColourIntoTheCell) {
+  const Vu_point button = button_of(2, sheet_hit::color_button);
+  Color_ctrl* picker = control->color_popup();
+  ASSERT_NE(picker, nullptr);
+  const std::size_t undos_before = undos();
+  // the first colour of the grid is black; one right and one down of it
+  post_keys(picker->hwnd(), {VK_RIGHT, VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_EQ(activity->get_property_i32("Color"),
+            static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
+  EXPECT_EQ(undos(), undos_before + 1);
+  // closed without a choice: nothing
+  post_keys(picker->hwnd(), {VK_LEFT, VK_ESCAPE});
+  click(button);
+  EXPECT_EQ(activity->get_property_i32("Color"),
+            static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
+  EXPECT_EQ(undos(), undos_before + 1);
+}
+
+TEST_F(Popup_control, APatternCellsDropDownTakesTheChoiceAndATypedDigitSearchesIt) {
+  const Vu_point button = button_of(3, sheet_hit::pattern_button);
+  Open_combo_frame* list = control->drop_down_frame();
+  ASSERT_NE(list, nullptr);
+  post_keys(list->hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_EQ(list->rows().size(), 6u);
+  EXPECT_EQ(activity->get_property_i32("Color"), 1);  // nothing chosen before: the first Down selects row 0
+  // a typed "4" opens the list on the choice it starts
+  post_keys(list->hwnd(), {VK_RETURN});
+  type("4");
+  EXPECT_EQ(list->selected(), 4);
+  EXPECT_EQ(activity->get_property_i32("Color"), 4);
+}
+
+// --- files dropped from the shell ---
+
+// A drop handle as the shell makes it: wide paths, each ended, then an end.
+HGLOBAL drop_handle(POINT at, const std::vector<std::wstring>& paths) {
+  std::size_t chars = 1;
+  for (const auto& p : paths) chars += p.size() + 1;
+  HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* files = static_cast<DROPFILES*>(::GlobalLock(memory));
+  files->pFiles = sizeof(DROPFILES);
+  files->pt = at;
+  files->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(files + 1);
+  for (const auto& p : paths) {
+    std::copy(p.begin(), p.end(), out);
+    out += p.size() + 1;
+  }
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemAndThePathAsValues) {
+  basic->interpreter().runtime().load_module("DropModule",
+                                             "Sub OnDrop(chosen, path)\n"
+                                             "  Dropped = Dropped & path & \"|\"\n"
+                                             "  If chosen Is Nothing Then\n"
+                                             "    Choices = Choices & \"-|\"\n"
+                                             "  Else\n"
+                                             "    Choices = Choices & chosen.Name & \"|\"\n"
+                                             "  End If\n"
+                                             "End Sub\n");
+  Spreadsheet_control dropping;
+  dropping.set_drop_files_procedure("OnDrop");
+  const RECT rc{0, 0, 600, 400};
+  ASSERT_TRUE(dropping.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(parent.hwnd), 101));
+  dropping.frame().table().set_store_server(&server);
+  dropping.frame().table().set_interpreter(&basic->interpreter());
+  ASSERT_TRUE(dropping.frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  pump();
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const std::string name = item_at(a)->get_property_str("Name");
+  const Vu_point on_row = sheet_test::centre(cell_rect(1, a));
+  // a quote, a line break and a parenthesis in a name stay text; a long,
+  // non-ANSI path comes whole
+  const std::wstring odd = L"C:\\t\\a\") : Kill \"x\u00e9\u4e2d.txt";
+  const std::wstring long_path = L"C:\\" + std::wstring(300, L'd') + L"\\f.txt";
+  const std::string odd_utf8 = "C:\\t\\a\") : Kill \"x\xc3\xa9\xe4\xb8\xad.txt";
+  const std::string long_utf8 = "C:\\" + std::string(300, 'd') + "\\f.txt";
+  struct Case {
+    const char* name;
+    POINT at;
+    std::vector<std::wstring> paths;
+    std::string dropped, choices;
+  } cases[] = {
+      {"three on a row",
+       {on_row.x, on_row.y},
+       {L"C:\\a.txt", L"C:\\b.txt", L"C:\\c.txt"},
+       "C:\\a.txt|C:\\b.txt|C:\\c.txt|",
+       name + "|" + name + "|" + name + "|"},
+      {"one on the header", {on_row.x, 2}, {L"C:\\h.txt"}, "C:\\h.txt|", "-|"},
+      {"odd and long paths",
+       {on_row.x, on_row.y},
+       {odd, long_path},
+       odd_utf8 + "|" + long_utf8 + "|",
+       name + "|" + name + "|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    basic->interpreter().runtime().set_variable("Dropped", basic_value::from_string(""));
+    basic->interpreter().runtime().set_variable("Choices", basic_value::from_string(""));
+    ::SendMessageA(dropping.m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_handle(c.at, c.paths)), 0);
+    EXPECT_EQ(basic->interpreter().GetValue("Dropped").to_string(), c.dropped);
+    EXPECT_EQ(basic->interpreter().GetValue("Choices").to_string(), c.choices);
+  }
+  dropping.frame().close_presentation();
 }
 
 }  // namespace

@@ -238,6 +238,62 @@ TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   EXPECT_EQ(count({third.left + 4, third.top + 4, third.left + 8, third.top + 8}, marker), 16);
 }
 
+// An arrow key that moves the current row repaints the rows whose mark
+// changed; past the last whole row the view scrolls by moving its pixels.
+TEST_F(Served_control, ArrowKeysRepaintOnlyTheRowsTheyChange) {
+  open();
+  paint();
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  table().set_current_row(1);
+  pump();
+  paint();
+  const long shown = table().rows().row_count();
+  ASSERT_GT(shown, 6);
+  struct Case {
+    const char* name;
+    WPARAM key;
+    long from;  // the current row before, from the top
+    bool scrolls;
+  } cases[] = {{"down inside the view", VK_DOWN, 1, false},
+               {"up inside the view", VK_UP, 3, false},
+               {"down from the last whole row", VK_DOWN, -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table().scroll_to(0);
+    long from = c.from;
+    if (from < 0) {
+      // the last row that lies whole in the view
+      from = 0;
+      for (int r = 0; r < table().rows().row_count(); ++r)
+        if (cell_rect(0, r).bottom <= client.bottom) from = r;
+    }
+    table().set_current_row(from);
+    pump();
+    paint();
+    const long current = table().current_row();
+    ASSERT_EQ(current, from);
+    // a mark on a row the key leaves alone
+    const int untouched = c.scrolls ? 1 : 6;
+    const Vu_rect other = cell_rect(0, untouched);
+    put_marker({other.left + 4, other.top + 4, other.left + 8, other.top + 8});
+    const int paints = control->paints();
+    ::SendMessageA(control->m_hWnd, WM_KEYDOWN, c.key, 0);
+    pump();
+    EXPECT_EQ(table().current_row(), c.key == VK_DOWN ? current + 1 : current - 1);
+    EXPECT_EQ(table().top_row(), c.scrolls ? 1 : 0);
+    EXPECT_FALSE(control->full_repaint_pending());
+    EXPECT_GE(control->paints(), paints + 1);
+    // the mark survived (moved up a row with a scroll); all else is what a full paint draws
+    relayout();
+    const Vu_rect moved = c.scrolls ? cell_rect(0, untouched - 1) : cell_rect(0, untouched);
+    EXPECT_EQ(count({moved.left + 4, moved.top + 4, moved.left + 8, moved.top + 8}, marker), 16);
+    Memory_dc shown_dc(client.right, client.bottom), fresh(client.right, client.bottom);
+    snapshots(shown_dc, fresh);
+    EXPECT_EQ(differences(shown_dc, fresh, {0, 0, client.right, client.bottom}), 16);
+  }
+}
+
 TEST_F(Served_control, AHorizontalScrollMovesTheColumnsPixels) {
   ::MoveWindow(control->m_hWnd, 0, 0, 300, 300, TRUE);
   open();

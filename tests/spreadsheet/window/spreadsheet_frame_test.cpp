@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/kernel/basic/store_vm.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -372,6 +373,93 @@ TEST(FrameLifetime, ADestroyedFrameLeavesNothingQueued) {
   }
   for (const Update_content_commands* b : thread_update_queue().pending()) EXPECT_NE(b->target, target);
   thread_update_queue().deliver_pending();
+}
+
+// --- the pop-up editors' values ---
+
+TEST(Popup_values, AColourIsReadFromTheCellsValueByItsKind) {
+  std::int32_t word = 77;
+  struct Case {
+    const char* name;
+    variant value;
+    std::int32_t colour;
+  } cases[] = {
+      {"integer", variant(0x0000FF), 0xFF},
+      {"integer of code 21", variant::from_long(0x123456, variant::vt_long_21), 0x123456},
+      {"decimal text", variant("65280"), 65280},
+      {"text beyond 32 bits", variant("99999999999"), 0},
+      {"number", variant(255.7), 255},
+      {"span", variant(date_time_span(90)), 90},
+      {"reference: never read through", variant::long_ref(&word), 0},
+      {"date", variant(vq_date(2024, 3, 4)), 0},
+      {"empty", variant(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(colour_of_cell_value(c.value), c.colour) << c.name;
+}
+
+TEST(Popup_values, AChosenColourKeepsTheCellsValueKindOrRaisesError50) {
+  const auto code = [](const variant& v) { return v.GetTypeCode(); };
+  EXPECT_EQ(code(colour_cell_value(variant(), 0xFF)), variant::vt_long);
+  EXPECT_EQ(colour_cell_value(variant(), 0xFF).to_long(), 0xFF);
+  const variant v21 = colour_cell_value(variant::from_long(1, variant::vt_long_21), 0xFF00);
+  EXPECT_EQ(code(v21), variant::vt_long_21);
+  EXPECT_EQ(v21.to_long(), 0xFF00);
+  const variant number = colour_cell_value(variant(1.5), 0x10);
+  EXPECT_EQ(code(number), variant::vt_number);
+  EXPECT_DOUBLE_EQ(number.to_double(), 16.0);
+  EXPECT_TRUE(colour_cell_value(variant(false), 3).to_bool());
+  EXPECT_FALSE(colour_cell_value(variant(true), 0).to_bool());
+  EXPECT_EQ(colour_cell_value(variant(date_time_span(5)), 90).GetSpan()->GetTotalMinutes(), 90);
+  std::int32_t word = 0;
+  for (const variant& kept :
+       {variant("text"), variant(vq_date(2024, 1, 1)), variant::long_ref(&word), variant::item(nullptr)}) {
+    try {
+      (void)colour_cell_value(kept, 1);
+      ADD_FAILURE() << "no error for code " << kept.GetTypeCode();
+    } catch (const variant_error& e) {
+      EXPECT_EQ(e.code(), variant_error::type_mismatch);
+    }
+    EXPECT_EQ(word, 0);
+  }
+}
+
+TEST(Popup_values, AChosenDateReplacesADateOrFillsAnEmptyCell) {
+  const vq_date day(2025, 6, 30);
+  EXPECT_EQ(*date_cell_value(variant(), day).GetDate(), day);
+  EXPECT_EQ(*date_cell_value(variant(vq_date(2024, 3, 4, 8, 0)), day).GetDate(), day);
+  EXPECT_THROW((void)date_cell_value(variant(5), day), variant_error);
+  EXPECT_THROW((void)date_cell_value(variant("4.3.2024"), day), variant_error);
+}
+
+TEST(Popup_values, TheCalendarOpensBesideTheCellByTheLayoutKind) {
+  const Vu_rect cell{100, 50, 180, 70};
+  struct Case {
+    std::int16_t kind;
+    Vu_point corner;
+  } cases[] = {{sheet_kind::normal, {180 - 40, 70}},
+               {sheet_kind::half_turn, {180 - 40, 50 - 30}},
+               {sheet_kind::quarter_turn, {100 - 40, 50}},
+               {sheet_kind::three_quarter_turn, {180, 50}}};  // right of the cell, no width correction
+  for (const Case& c : cases) {
+    const Vu_point p = calendar_corner(cell, c.kind, 40, 30);
+    EXPECT_EQ(p.x, c.corner.x) << c.kind;
+    EXPECT_EQ(p.y, c.corner.y) << c.kind;
+  }
+}
+
+TEST(Drop_procedure, OnlyAProcedureNameIsCalled) {
+  Host host;
+  Spreadsheet_frame frame(host);
+  Viz_interpreter vi;
+  vi.runtime().load_module("M", "Sub Ok(a, b)\n  Runs = Runs + 1\nEnd Sub\n");
+  vi.SetValue("Runs", basic_value::from_int(0));
+  frame.table().set_interpreter(&vi);
+  for (const char* bad : {"", "Ok(Nothing, \"x\") : Ok", "Ok ", "1Ok", "Ok..x", ".Ok"})
+    EXPECT_EQ(frame.drop_files({0, 0}, {"C:\\a.txt"}, bad), 0) << bad;
+  EXPECT_EQ(frame.drop_files({0, 0}, {"C:\\a.txt", "C:\\b.txt"}, "Ok"), 2);
+  EXPECT_EQ(vi.GetValue("Runs").to_string(), "2");
+  // a procedure that fails for one file leaves the others to run
+  EXPECT_EQ(frame.drop_files({0, 0}, {"C:\\a.txt"}, "Missing"), 1);
 }
 
 }  // namespace

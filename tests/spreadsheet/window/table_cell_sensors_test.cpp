@@ -3,6 +3,10 @@
 // sensors of the binding, brought up to date by the controller's idle pass.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
+#include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "support/sample_fixtures.h"
@@ -83,6 +87,39 @@ TEST_F(Controlled_table, WithoutTheControllerCellsFollowTheStoreAtOnce) {
   rename(*item, "At once");
   EXPECT_EQ(table.cell_text(0, row), "At once");
   EXPECT_EQ(viz_sensor_controller.dependency_key_count(), 0u);
+}
+
+// A duration changed in the store: the activity's own cell and its group's
+// total both show the new value, with the controller after its idle pass and
+// without it at once.
+TEST_F(Controlled_table, ChangedDurationShowsInTheRowAndItsGroupTotal) {
+  for (const bool controlled : {true, false}) {
+    SCOPED_TRACE(controlled ? "controller" : "store's change path");
+    if (controlled) follow();
+    open(controlled ? &viz_sensor_controller : nullptr);
+    const int row = activity_row();
+    ASSERT_GE(row, 0);
+    qItem* item = table.presenter()->row(row).item.item;
+    ASSERT_NE(item, nullptr);
+    int group = -1;
+    for (int r = row - 1; r >= 0 && group < 0; --r)
+      if (table.rows().row_at(r)->node_flags & sheet_node_flag::group_row) group = r;
+    ASSERT_GE(group, 0);
+    const double total = std::stod(table.cell_text(3, group));
+    const double duration = item->get_property_num("Duration");
+    // as the command line's code does it: through a Basic binding of its own
+    Viz_interpreter code;
+    kernel::Basic_store binding(*store, code);
+    std::ostringstream statement;
+    statement << item->GetName() << ".Duration = " << duration + 100;
+    edit([&] { code.EvaluateCode(statement.str()); });
+    if (controlled) viz_sensor_controller.on_idle();
+    EXPECT_DOUBLE_EQ(std::stod(table.cell_text(3, row)), duration + 100);
+    EXPECT_DOUBLE_EQ(std::stod(table.cell_text(3, group)), total + 100);
+    table.detach();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+  }
 }
 
 }  // namespace

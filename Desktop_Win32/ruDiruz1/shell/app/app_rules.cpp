@@ -100,8 +100,3 @@ std::string help_viewer_parameters(std::string_view help_file, int topic) {
   if (topic == -1) return quoted;
   return "-mapid " + std::to_string(topic) + " " + quoted;
 }
-
-std::string save_name_from_title(std::string_view title) {
-  const auto cut = title.find_first_of(" #%;/\\");
-  return std::string(title.substr(0, cut)) + ".vsp";
-}

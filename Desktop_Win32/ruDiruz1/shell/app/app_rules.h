@@ -52,8 +52,3 @@ inline constexpr int kStartSheetPages = kStartSheetNew | kStartSheetOpen | kStar
 // --- help ---
 // The help viewer's parameters: the quoted file, "-mapid <topic> " before it for a topic.
 [[nodiscard]] std::string help_viewer_parameters(std::string_view help_file, int topic);
-
-// --- saving under a name ---
-// The name proposed for an untitled document: its title cut before the first
-// of " #%;/\" with ".vsp" appended.
-[[nodiscard]] std::string save_name_from_title(std::string_view title);

@@ -23,6 +23,7 @@
 #include "platform/zoZE010/default_charset.h"
 #include "platform/zoZE010/vq_date.h"
 #include "platform/zoZE010/vq_number.h"
+#include "common/controls/ruler_raster_data.h"
 #include "shell/loop/startup_sequence.h"
 #include "shell/loop/trace_log.h"
 #include "shell/settings/activity_register.h"
@@ -565,6 +566,7 @@ private:
 
 BOOL CZeriVidApp::InitInstance() {
   m_services = std::make_unique<Shell_services>();
+  CRullerRasterData::show_message = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); };
   App_startup_steps steps(*this);
   const bool ok = RunStartup(steps);
   TraceLine(ok ? "started" : "start-up ended");

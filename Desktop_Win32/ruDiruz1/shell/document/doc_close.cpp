@@ -218,4 +218,5 @@ void CZeriVidDoc::OnFileCloseCommand() {
 void CZeriVidDoc::OnIdle() {
   Document_idle_host host(*this);
   RunDocumentIdle(host);
+  if (m_bHangingAsServer) server_on_idle();
 }

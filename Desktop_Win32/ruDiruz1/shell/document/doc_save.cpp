@@ -21,8 +21,8 @@ BOOL CZeriVidDoc::SaveAs() {
   return saved ? TRUE : FALSE;
 }
 
-BOOL CZeriVidDoc::DoSave(LPCSTR lpszPathName, BOOL) {
-  const bool saved = m_rules.DoSave(lpszPathName ? lpszPathName : "");
+BOOL CZeriVidDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
+  const bool saved = m_rules.DoSave(lpszPathName ? lpszPathName : "", bReplace != FALSE);
   TraceLine(std::string("save as: ") + std::string(m_strPathName) + (saved ? " ok" : " failed"));
   return saved ? TRUE : FALSE;
 }

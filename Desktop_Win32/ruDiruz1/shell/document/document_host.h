@@ -15,6 +15,7 @@ public:
   [[nodiscard]] virtual std::string path_name() const = 0;
   virtual void set_path_name(const std::string& path, bool add_to_recent_files) = 0;
   virtual void set_title(const std::string& title) = 0;
+  [[nodiscard]] virtual std::string document_title() const = 0;
   [[nodiscard]] virtual bool modified_flag() const = 0;
   virtual void set_modified_flag(bool modified) = 0;
 

@@ -29,6 +29,10 @@ std::vector<Backup_copy> BackupCopies(const std::string& path, int part_count,
   return copies;
 }
 
+std::string SaveNameFromTitle(const std::string& title) {
+  return title.substr(0, title.find_first_of(" #%;/\\")) + ".vsp";
+}
+
 Save_as_dialog_choice ChooseSaveAsDialog(const std::string& initial_name, const std::string& kavra_filter,
                                          const std::string& project_filter) {
   if (initial_name.size() >= 3 && initial_name.compare(initial_name.size() - 3, 3, "vsr") == 0)

@@ -27,6 +27,10 @@ struct Backup_copy {
 [[nodiscard]] std::vector<Backup_copy> BackupCopies(const std::string& path, int part_count,
                                                     const std::function<bool(int)>& is_part_loaded);
 
+// The name proposed for saving an untitled project: its title cut before the
+// first of " #%;/\" with ".vsp" appended.
+[[nodiscard]] std::string SaveNameFromTitle(const std::string& title);
+
 struct Save_as_dialog_choice {
   std::string default_extension;
   std::string filter;

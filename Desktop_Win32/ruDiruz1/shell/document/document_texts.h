@@ -26,4 +26,6 @@ inline constexpr const char* kTextNoClientLocks =
     "The project has no database connection: there are no client locks to clear.";
 inline constexpr const char* kTextNoTableInfoRows =
     "The project has no database connection: there are no table information rows to clear.";
+inline constexpr const char* kTextNotServerBuild =
+    "This is not server version.\nCompile project using 'Win32 Release WEB SERVER' configuration.";
 inline constexpr const char* kTextNewProjectComplete = "To complete operation save project, close it and open again!";

@@ -38,9 +38,10 @@ public:
   bool SaveAs();
   // MFC's write (archive result 11 and repositories).
   bool OnSaveDocument(const std::string& path);
-  // Saves under a path, or asks for one when it is empty (DoSave). Never removes
-  // a file when the save fails.
-  bool DoSave(const std::string& path);
+  // Saves under a path, or asks for one when it is empty (DoSave): the project's
+  // own name is proposed, else (replacing) the title's. Never removes a file when
+  // the save fails. A copy (not replacing) leaves the document's path as it was.
+  bool DoSave(const std::string& path, bool replace = true);
   // Reaction to the archive's save result; true for success. A failure puts the
   // old path back.
   bool SaveResultReport(int result, const std::string& new_path, const std::string& old_path);

@@ -92,25 +92,33 @@ bool Project_document_rules::SaveAs() {
   return SaveResultReport(result, name, old_path);
 }
 
-bool Project_document_rules::DoSave(const std::string& path) {
-  if (path.empty()) {
-    // The Save As question needs someone to answer it.
-    if (m_host->headless()) {
-      m_host->show_message(kTextNoSaveAsName);
-      return false;
-    }
-    return SaveAs();
+bool Project_document_rules::DoSave(const std::string& path, bool replace) {
+  // The question for a name needs someone to answer it.
+  if (path.empty() && m_host->headless()) {
+    m_host->show_message(kTextNoSaveAsName);
+    return false;
   }
   if (!may_save()) return false;
-  bool refused = false;
-  const std::uint32_t consent = read_only_consent(path, refused);
-  if (refused) return false;
   const std::string old_path = m_host->path_name();
-  m_host->set_path_name(path, true);
+  std::string name = path;
+  if (name.empty()) {
+    std::string proposed = old_path;
+    if (proposed.empty() && replace) proposed = SaveNameFromTitle(m_host->document_title());
+    const auto choice = ChooseSaveAsDialog(proposed, kKavraFileFilter, kProjectFileFilter);
+    const auto asked = m_host->ask_save_name(choice.default_extension, choice.filter, proposed);
+    if (!asked || asked->empty()) return false;
+    name = *asked;
+  }
+  bool refused = false;
+  const std::uint32_t consent = read_only_consent(name, refused);
+  if (refused) return false;
+  m_host->set_path_name(name, true);
   m_host->commit_pending_edits();
-  const int result = save_through_archive(path, true, consent);
+  const int result = save_through_archive(name, true, consent);
   m_host->write_recent_file_list();
-  return SaveResultReport(result, path, old_path);
+  const bool saved = SaveResultReport(result, name, old_path);
+  if (saved && !replace) m_host->set_path_name(old_path, false);
+  return saved;
 }
 
 bool Project_document_rules::OnSaveDocument(const std::string& path) {

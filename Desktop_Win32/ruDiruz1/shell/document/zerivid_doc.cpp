@@ -23,9 +23,35 @@ ON_COMMAND(ID_FILE_SAVE, OnFileSaveCommand)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsCommand)
 ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
 ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
+ON_COMMAND(ID_HANG_UP_AS_SERVER, OnHangUpAsServer)
+ON_UPDATE_COMMAND_UI(ID_HANG_UP_AS_SERVER, OnUpdateHangUpAsServer)
 END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;
+
+bool report_not_server_build() {
+  AfxMessageBox(kTextNotServerBuild, MB_ICONERROR);
+  return false;
+}
+
+void stop_serving() {}
+
+void server_on_idle() {}
+
+void CZeriVidDoc::OnHangUpAsServer() {
+  if (m_bHangingAsServer) {
+    stop_serving();
+    m_bHangingAsServer = false;
+    return;
+  }
+  // Only a server build can serve; this one says so and stays as it is.
+  m_bHangingAsServer = report_not_server_build();
+}
+
+void CZeriVidDoc::OnUpdateHangUpAsServer(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(m_bHangingAsServer ? 1 : 0);
+}
 
 namespace {
 

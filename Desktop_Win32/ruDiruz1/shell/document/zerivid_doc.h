@@ -133,6 +133,7 @@ public:
   void SetFlag(std::uint32_t flag, bool on) noexcept {
     m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag);
   }
+  [[nodiscard]] bool IsHangingAsServer() const noexcept { return m_bHangingAsServer; }
   [[nodiscard]] bool IsDebugModeLocked() const noexcept { return m_basic.debug_mode_locked(); }
   // The on-open and on-close programs of the project's store.
   [[nodiscard]] std::vector<std::string> GetOnOpenDocPrograms();
@@ -216,6 +217,8 @@ protected:
   afx_msg void OnFileSaveAsCommand();
   afx_msg void OnFileCloseCommand();
   afx_msg void OnReleaseProject();
+  afx_msg void OnHangUpAsServer();
+  afx_msg void OnUpdateHangUpAsServer(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -223,6 +226,7 @@ private:
   std::string path_name() const override;
   void set_path_name(const std::string& path, bool add_to_recent_files) override;
   void set_title(const std::string& title) override;
+  std::string document_title() const override { return std::string(GetTitle()); }
   bool modified_flag() const override { return m_bModified != FALSE; }
   void set_modified_flag(bool modified) override { SetModifiedFlag(modified ? TRUE : FALSE); }
   std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
@@ -280,10 +284,17 @@ private:
   std::uint32_t m_nStoreFlags = 0;
   int m_nDeveloperState = 0;
   bool m_bFullBuild = false;
+  bool m_bHangingAsServer = false;
 };
 
 // A script's request for a document: 1 refreshes the property sheets, 2 the user interface.
 void set_current_exp_doc(CZeriVidDoc* doc, int mode);
+
+// The web-server commands of a server build: this desktop build shows that it
+// is none and fails; stopping and the server's idle step do nothing.
+bool report_not_server_build();
+void stop_serving();
+void server_on_idle();
 
 // The name a script gave for the next Save As; taken once.
 extern std::string document_name_for_save_as;

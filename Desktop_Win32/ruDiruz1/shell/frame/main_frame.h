@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "common/controls/vq_status_bar.h"
 #include "platform/vqprp/vq_app.h"
 #include "platform/vqprp/vq_sheets.h"
 #include "shell/document/document_frame.h"
@@ -167,7 +168,7 @@ public:
 
   CZeriVidDoc* m_pActiveDoc = nullptr;
   CWnd* m_pDeveloperPanel = nullptr;
-  CStatusBar m_wndStatusBar;
+  CVQStatusBar m_wndStatusBar;
   CVQToolBar m_wndToolBar;
   bool m_bInMenuLoop = false;
   UINT m_nMenuSelectId = 0;

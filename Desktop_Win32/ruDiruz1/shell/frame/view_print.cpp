@@ -34,7 +34,7 @@ HDC application_printer_ic() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZeriVidView, CView)
+BEGIN_MESSAGE_MAP(CZeriVidView, CVQView)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()

@@ -16,7 +16,7 @@
 #include "shell/resources/resource.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 
-IMPLEMENT_DYNCREATE(CZeriVidView, CView)
+IMPLEMENT_DYNCREATE(CZeriVidView, CVQView)
 
 namespace {
 
@@ -320,7 +320,7 @@ void CZeriVidView::OnInitialUpdate() {
     explorer->SetStore(doc, doc ? doc->document_store() : nullptr);
     explorer->OnInit(0, 0);
   }
-  CView::OnInitialUpdate();
+  CVQView::OnInitialUpdate();
   if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(doc);
   register_basic_commands();
   ShowProjectRoot();
@@ -339,14 +339,19 @@ void CZeriVidView::UpdateTreeAvailability(bool available) {
   if (CVQPropertyExplorer* explorer = GetExplorer()) explorer->UpdateTreeAvailability(available);
 }
 
+CFitClient* CZeriVidView::DocumentClient() const {
+  auto* doc = m_pDocument ? DYNAMIC_DOWNCAST(CZeriVidDoc, m_pDocument) : nullptr;
+  return doc ? &doc->FitServer() : nullptr;
+}
+
 void CZeriVidView::OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) {
-  CView::OnActivateFrame(nState, pFrameWnd);
+  CVQView::OnActivateFrame(nState, pFrameWnd);
   if (nState == WA_ACTIVE || nState == WA_CLICKACTIVE)
     if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument()));
 }
 
 void CZeriVidView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  CVQView::OnActivateView(bActivate, pActivateView, pDeactiveView);
   if (Spreadsheet_control* table = GetTableControl()) {
     if (bActivate)
       table->frame().activate();
@@ -357,8 +362,7 @@ void CZeriVidView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
 }
 
 void CZeriVidView::UpdateActiveState() {
-  CFrameWnd* frame = GetParentFrame();
-  const bool on_top = frame && frame->m_hWnd && ::GetWindow(::GetParent(frame->m_hWnd), GW_CHILD) == frame->m_hWnd;
+  const bool on_top = IsFrameOnTop();
   if (on_top == m_bActive) return;
   m_bActive = on_top;
   CVQPropertyExplorer* explorer = GetExplorer();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/vq_view.h"
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "shell/document/zerivid_doc.h"
@@ -45,7 +46,7 @@ private:
   std::unique_ptr<Spreadsheet_control> m_table;
 };
 
-class CZeriVidView : public CView, public iProject_state_view {
+class CZeriVidView : public CVQView, public iProject_state_view {
   DECLARE_DYNCREATE(CZeriVidView)
 public:
   CZeriVidView();
@@ -84,6 +85,10 @@ public:
   // File > Print Preview: the table's pages laid out for the chosen printer
   // (A4 on the screen without one) in the preview window.
   afx_msg void OnFilePrintPreview();
+
+protected:
+  // The document's data-binding face, which follows the active view.
+  [[nodiscard]] CFitClient* DocumentClient() const override;
 
 private:
   void register_basic_commands();

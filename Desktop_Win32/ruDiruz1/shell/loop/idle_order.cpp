@@ -1,5 +1,7 @@
 #include "shell/loop/idle_order.h"
 
+#include "platform/kernel/basic/basic_debug.h"
+
 std::atomic<CVQSuperDoc*> g_pDocument2SaveAs{nullptr};
 std::atomic<CVQSuperDoc*> g_pDocument2Save{nullptr};
 std::atomic<CVQSuperDoc*> g_pDocument2Close{nullptr};
@@ -14,11 +16,11 @@ std::atomic<int> http_commit_tras_lock_state{0};
 
 bool g_bMessageBoxActive = false;
 bool g_bDeferredSaveRunning = false;
-std::atomic<int> g_bDebuggerLoopActive{0};
 bool g_bAboutBoxOpen = false;
 
 bool RunOnIdle(iIdle_steps& steps, long count) {
-  if (g_bDebuggerLoopActive.load() != 0) return false;
+  // The Basic debugger's break loop runs its own message loop: no idle work meanwhile.
+  if (debugger_break_loop_active.load()) return false;
   bool result = steps.assistance_on_idle();
   if (run_http_xml_import_export_after_modals_are_closed.load() != 0 && steps.http_commit_due()) {
     run_http_xml_import_export_after_modals_are_closed.store(0);

@@ -32,7 +32,6 @@ extern std::atomic<int> http_commit_tras_lock_state;
 
 extern bool g_bMessageBoxActive;
 extern bool g_bDeferredSaveRunning;
-extern std::atomic<int> g_bDebuggerLoopActive;
 extern bool g_bAboutBoxOpen;
 
 class iIdle_steps {

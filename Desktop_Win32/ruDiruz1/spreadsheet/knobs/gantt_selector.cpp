@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
@@ -71,14 +74,65 @@ void Gantt_selector::unselect_row(Gantt_selector_row row) {
   if (kernel::qItem* item = row_item(row)) std::erase(m_selected, item->GetId());
 }
 
+void Gantt_saved_selection::add(std::int32_t type, kernel::Item_id item) {
+  const Saved_selection_pair pair{type, item};
+  if (std::find(m_pairs.begin(), m_pairs.end(), pair) != m_pairs.end()) return;
+  const auto at = std::lower_bound(m_pairs.begin(), m_pairs.end(), item.number,
+                                   [](const Saved_selection_pair& p, std::uint32_t n) { return p.item.number < n; });
+  m_pairs.insert(at, pair);
+}
+
+bool Gantt_saved_selection::take(std::int32_t type, kernel::Item_id item) {
+  // every pair with the number, not only the one a bisection lands on
+  auto [first, last] = std::equal_range(
+      m_pairs.begin(), m_pairs.end(), Saved_selection_pair{0, item},
+      [](const Saved_selection_pair& a, const Saved_selection_pair& b) { return a.item.number < b.item.number; });
+  const auto it = std::find(first, last, Saved_selection_pair{type, item});
+  if (it == last) return false;
+  m_pairs.erase(it);
+  return true;
+}
+
+Gantt_saved_selection& Gantt_selector::saved() noexcept {
+  static Gantt_saved_selection selection;
+  return selection;
+}
+
+void Gantt_selector::save_selection(CDrawArea* area) {
+  Gantt_saved_selection& keep = saved();
+  if (const kernel::iSelection_set* set = kernel::focus_activator.selection) {
+    keep.clear();
+    for (const kernel::qItem* item = set->first_selected(); item; item = set->next_selected(*item))
+      keep.add(item->GetType().GetId(), item->GetId());
+    return;
+  }
+  if (!area) return;
+  keep.clear();
+  for (std::size_t i = 0; i < area->GetSelectionCount(); ++i)
+    if (const kernel::qItem* item = area->GetSelectedAt(i) ? area->GetSelectedAt(i)->GetQItem() : nullptr)
+      keep.add(item->GetType().GetId(), item->GetId());
+}
+
 void Gantt_selector::restore_selection(CDrawArea* area) {
   if (!area || !area->GetShapeManager()) return;
   CShapeManager* manager = area->GetShapeManager();
+  Gantt_saved_selection& keep = saved();
+  const bool from_saved = !keep.empty();
+  if (from_saved) {
+    area->UnselectAll(false);
+    m_selected.clear();
+  }
   for (CShape* s = manager->get_first(); s; s = manager->get_next(s)) {
     const kernel::qItem* item = s->GetQItem();
-    if (item && std::find(m_selected.begin(), m_selected.end(), item->GetId()) != m_selected.end() &&
-        s->CanBeSelected(*area))
+    // a row's baseline stands for the same item as its bar: the bar takes it
+    if (!item || !s->CanBeSelected(*area) || s->GetTemplateKey() == knob_template::baseline) continue;
+    if (from_saved) {
+      if (!keep.take(item->GetType().GetId(), item->GetId())) continue;
+      m_selected.push_back(item->GetId());
       area->mark_shape_as_selected(s, true);
+    } else if (std::find(m_selected.begin(), m_selected.end(), item->GetId()) != m_selected.end()) {
+      area->mark_shape_as_selected(s, true);
+    }
   }
 }
 

@@ -79,6 +79,31 @@ struct Gantt_selector_row {
   int kind = 0;
 };
 
+// The selection kept across a rebuild of the chart: (type, item) pairs sorted
+// by item number. An item is found again only by its whole identity (type,
+// origin and number), so an item of another type or layer that happens to
+// share the number is never taken for it.
+struct Saved_selection_pair {
+  std::int32_t type = 0;
+  kernel::Item_id item;
+  friend constexpr bool operator==(const Saved_selection_pair&, const Saved_selection_pair&) = default;
+};
+
+class Gantt_saved_selection {
+public:
+  void clear() noexcept { m_pairs.clear(); }
+  // Keeps the array sorted by item number; a pair goes before the first pair
+  // whose number is not smaller; a pair already held is not added twice.
+  void add(std::int32_t type, kernel::Item_id item);
+  // Removes and answers true when the pair is held.
+  bool take(std::int32_t type, kernel::Item_id item);
+  [[nodiscard]] bool empty() const noexcept { return m_pairs.empty(); }
+  [[nodiscard]] const std::vector<Saved_selection_pair>& pairs() const noexcept { return m_pairs; }
+
+private:
+  std::vector<Saved_selection_pair> m_pairs;
+};
+
 // Custom tool 113.
 class Gantt_selector : public Area_shapes_selector {
 public:
@@ -88,7 +113,12 @@ public:
   // mode 0 replaces the focus item, 2 adds to a multiple selection.
   virtual void select_row(Gantt_selector_row row, CDrawArea* area, int mode);
   virtual void unselect_row(Gantt_selector_row row);
-  // Selects the remembered rows again after a rebuild and marks their shapes.
+  // Remembers the selected items (the program's selection set when there is
+  // one, else the items of the area's selected shapes) in the saved selection.
+  virtual void save_selection(CDrawArea* area);
+  // After a rebuild: selects again the shapes whose items the saved selection
+  // holds, consuming those pairs; pairs not found stay saved. Without a saved
+  // selection the rows selected before the rebuild are marked again.
   virtual void restore_selection(CDrawArea* area);
 
   // Area_shapes_selector: the area's own selection.
@@ -104,6 +134,9 @@ public:
 
   // The items of the rows selected, in selection order.
   [[nodiscard]] const std::vector<kernel::Item_id>& selected_items() const noexcept { return m_selected; }
+
+  // The one saved selection of the process.
+  [[nodiscard]] static Gantt_saved_selection& saved() noexcept;
 
 private:
   std::vector<kernel::Item_id> m_selected;

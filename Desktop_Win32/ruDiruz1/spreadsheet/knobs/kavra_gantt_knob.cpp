@@ -795,10 +795,19 @@ void Data_spreadsheet_kavra_gantt_knob::activate_graphics() {
       auto* rec = knob_shape_record<Tree_activity_graphics_info>(s);
       if (rec && rec->shape.get() == s && rec->memo && !m_placed_roots.count(rec->placed_by)) stale.push_back(rec);
     }
+    // a selected shape that goes takes its selection along: remember the
+    // selection and give it to the shapes the new rows drew for those items
+    CDrawArea& area = c->get_draw_area();
+    Gantt_selector* s = selector();
+    const bool reselect = s && std::any_of(stale.begin(), stale.end(), [&](const Tree_activity_graphics_info* rec) {
+                            return area.IsSelected(rec->shape.get());
+                          });
+    if (reselect) s->save_selection(&area);
     for (Tree_activity_graphics_info* rec : stale) {
       hide_row_links(*rec->memo);
       remove_from_manager(*rec->shape);
     }
+    if (reselect) s->restore_selection(&area);
   }
   if (CEntityShapeManager* m = c->get_entity_manager()) m->post_insert_figures_action();
 }

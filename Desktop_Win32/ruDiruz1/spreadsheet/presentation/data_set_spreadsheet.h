@@ -105,6 +105,7 @@ public:
   std::uint32_t selection_mode = 0;
   Presenter_layout layout;  // as the last commit stored it
   long last_found_row = -1;
+  std::int32_t horizontal_position = 0;  // HIMETRIC the table scrolled its columns by
   // A row of a selected item that the data lost: it becomes current again
   // when it comes back (an undo) before the current row moved elsewhere.
   kernel::Item_id lost_current_item;

@@ -161,6 +161,7 @@ public:
   std::array<std::int32_t, 4> view_rect{};     // HIMETRIC: left, top, right, bottom
   std::array<std::int32_t, 2> content_size{};  // for a host that sizes itself to the content (host bits 0x1001)
   std::array<std::int32_t, 2> margins{};       // around the table; a combo drop-down's 7 and 7
+  std::array<std::int32_t, 4> pixel_rect{};    // room the host keeps around the bands, set by the refresh
   // Words 0 to 3: the view parameters; the refresh fills 6 (layout kind), 7,
   // 9 and 10 (custom row height).
   std::array<std::int32_t, 11> layout_parameters{};

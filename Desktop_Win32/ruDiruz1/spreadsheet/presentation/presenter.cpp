@@ -332,10 +332,22 @@ void Presenter::set_contract(Presentation_resolver& resolver) {
   build_sensor_expressions();
 }
 
+// The presentation's default columns preset is taken again (put into its
+// current content when it came from a base version) and the table rebuilds
+// its graphics columns.
 void Presenter::set_data_collector(std::shared_ptr<Auto_data_collector> collector) {
   // the previous collector lives until the operation ends
   const std::shared_ptr<Auto_data_collector> previous = std::move(m_collector);
   m_collector = std::move(collector);
+  if (!m_contract || !m_library || !m_store || !m_evaluator) return;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, *m_evaluator);
+  Presentation_header* header = resolver.get_presentation_header();
+  m_preset = header ? static_cast<Column_preset_definition*>(
+                          find_or_clone(*header, *m_library, component_kind::columns_preset, column_preset_key(0, {})))
+                    : nullptr;
+  m_contract->preset = m_preset;
+  m_sheet->set_column_preset(m_preset);
+  if (iPresenter_table* table = m_sheet->table_interface()) table->refresh_columns();
 }
 
 void Presenter::detach_rows() {
@@ -581,7 +593,91 @@ void Presenter::start_first_row_verification() {
 void Presenter::refresh(long top_row) {
   m_activity_level = 0;
   build_sensor_expressions();
+  if (m_contract && m_preset) {
+    take_layout_parameters();
+    const Presentation_contract& c = *m_contract.get();
+    apply_view_layout(c.view_rect, c.layout_parameters, c.margins, 0);
+  }
   refill(top_row, true);
+}
+
+void Presenter::take_layout_parameters() {
+  if (!m_library || !m_store || !m_evaluator) return;
+  Presentation_contract& c = *m_contract.get();
+  Presentation_resolver resolver(c, *m_library, *m_store, *m_evaluator);
+  auto& words = c.layout_parameters;
+  words[6] = resolver.get_layout_kind();
+  // word 9: the floating right margin in its first byte, the footer as a percentage in its second
+  std::int32_t bytes = resolver.get_floating_right_margin() ? 1 : 0;
+  const kernel::General_spreadsheet_presentation_settings* s = resolver.get_settings();
+  words[10] = s ? s->get_custom_row_height() : 0;
+  if (resolver.get_footer_graphics_height() == 0)
+    words[1] = 0;
+  else if (resolver.get_footer_graphics_height_unit() != 0)
+    bytes |= 0x100;
+  words[9] = bytes;
+  c.painter_flags = resolver.get_painter_flags();
+}
+
+void Presenter::apply_view_layout(const std::array<std::int32_t, 4>& rect, const std::array<std::int32_t, 11>& words,
+                                  const std::array<std::int32_t, 2>& origin, std::uint32_t flags) {
+  Presenter_update_context context(*m_host, cf::no_load | cf::no_update);
+  Operation_scope scope(*this, context);
+  Presenter_layout& l = context.layout;
+  l.view_width = rect[2] - rect[0];
+  l.view_height = rect[3] - rect[1];
+  l.row_header_band = words[0];
+  l.row_footer_band = words[1];
+  l.column_header_band = words[2];
+  l.column_footer_band = words[3];
+  l.layout_word = words[8];
+  l.custom_row_height = words[10];
+  l.layout_kind = static_cast<std::int16_t>(words[6] != 0 ? words[6] : 2);
+  l.layout_word_flag = (words[7] & 1) != 0;
+  l.floating_right_margin = (words[9] & 0xff) != 0;
+  l.footer_is_percentage = (words[9] & 0xff00) != 0;
+  l.footer_percentage = l.footer_is_percentage ? words[1] : 0;
+  l.row_offset = 0;
+  l.origin = origin;
+  context.reset_row_extents();
+  if (flags & 0x1000) {
+    const std::int32_t b = m_sheet->horizontal_position;
+    l.column_offset -= b;
+    l.column_scroll_position += b;
+    l.column_scroll_delta += b;
+    context.compute_visible_extent();
+  }
+  fit_columns(context);
+  finish(context);
+}
+
+void Presenter::fit_columns(Presenter_update_context& context) {
+  if (!m_preset) return;
+  Presenter_layout& l = context.layout;
+  const auto width_of = [&](int first, int last) {
+    int w = 0;
+    for (int i = std::max(first, 0); i <= last && i < column_count(); ++i)
+      if (m_preset->columns[static_cast<std::size_t>(i)].is_visible()) w += m_preset->columns[i].width;
+    return w;
+  };
+  l.column_header_band = width_of(0, m_preset->fixed_left - 1);
+  context.compute_visible_extent();
+  const std::int32_t extent = l.transposed() ? l.view_height : l.view_width;
+  if (m_preset->right_margin_first < 0) {
+    l.right_margin_width = 0;
+    if (l.floating_right_margin)
+      l.min_data_width = std::max(extent, 500);
+    else
+      l.column_footer_band = 0;
+  } else {
+    const int t = width_of(m_preset->right_margin_first, m_preset->right_margin_last);
+    l.right_margin_width = t;
+    if (l.floating_right_margin)
+      l.min_data_width = std::max(extent - t, 500);
+    else
+      l.column_footer_band = t;
+  }
+  context.compute_visible_extent();
 }
 
 void Presenter::scroll_to(long top_row) { refill(top_row, false); }
@@ -658,6 +754,16 @@ void Presenter::refill(long top_row, bool find_start) {
     }
   }
   start_row_numbers(context, start_result, known);
+  if (find_start && m_contract) {
+    Presentation_contract& c = *m_contract.get();
+    // a drop-down host takes the size of the bands and the rows
+    if (c.get_host_flags() == contract_option::sizes_to_content) {
+      context.fit_view_to_rows();
+      c.content_size = {context.layout.view_width, context.layout.view_height};
+    }
+    c.pixel_rect = {400, std::max(context.layout.row_header_band + 50, 400), 400,
+                    std::max(context.layout.row_footer_band + 50, 400)};
+  }
   finish(context);
 }
 

@@ -177,7 +177,18 @@ public:
   // 0x101 from the entry of its saved path (the first entry when the path
   // leads nowhere any more), in mode 0x201 from the first row whose text
   // matches the contract's row text, in mode 0x401 from the start item's row.
+  // Before the rows it takes the general settings into the contract's
+  // layout parameters and painter flags and lays the view out anew from the
+  // contract's view rectangle; after them a host that sizes itself to its
+  // content gets the rows' extent as its content size.
   virtual void refresh(long top_row = 0);
+  // The view's geometry from a rectangle (HIMETRIC), the eleven layout
+  // parameters and the origin; the frozen and right-margin columns give the
+  // column bands. Flag 0x1000 moves the columns by the spreadsheet's
+  // horizontal position. Nothing is loaded: the stored layout is replaced.
+  virtual void apply_view_layout(const std::array<std::int32_t, 4>& rect,
+                                 const std::array<std::int32_t, 11>& parameters,
+                                 const std::array<std::int32_t, 2>& origin, std::uint32_t flags);
   // The sensor class for the preset's columns and the source expressions of
   // every tree level; every sensors container is detached.
   void build_sensor_expressions();
@@ -457,7 +468,8 @@ private:
   // Puts an entry into the window at row `at` (its sensors bound, its data
   // cells to be written at commit); answers its height.
   int place_row(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
-  void take_row_out(int at);
+  // Detached: the row left at the bottom (the knob is told so).
+  void take_row_out(int at, bool detached = false);
   int append_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
   int prepend_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
   int insert_row_at(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
@@ -501,6 +513,10 @@ private:
 
   // --- filling, scrolling ---
   void refill(long top_row, bool find_start);
+  // The general settings into the contract's layout parameters and painter flags.
+  void take_layout_parameters();
+  // The column bands from the frozen leading and the right-margin columns.
+  void fit_columns(Presenter_update_context& context);
   struct Start_entry {
     int code;      // 3 a found entry, 2 the first entry
     long top;      // the row the window starts at

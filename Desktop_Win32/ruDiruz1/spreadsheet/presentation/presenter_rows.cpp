@@ -183,11 +183,15 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
   return h;
 }
 
-void Presenter::take_row_out(int at) {
+void Presenter::take_row_out(int at, bool detached) {
   if (at < 0 || at >= m_rows.size()) return;
+  // the knob hears whether the row left at the bottom or elsewhere
   if (Spreadsheet_manipulator_knob* k = knob(); k && m_rows.at(at)->cursor.points_somewhere()) {
     Index_cursor row = m_rows.at(at)->cursor;
-    k->on_row_removed(row);
+    if (detached)
+      k->on_row_detached(row);
+    else
+      k->on_row_removed(row);
   }
   if (at == 0) {
     m_rows.pop_front(1);
@@ -256,7 +260,7 @@ void Presenter::remove_first_row(Presenter_update_context& c, bool adjust) {
 void Presenter::remove_last_row(Presenter_update_context& c) {
   if (m_rows.size() == 0) return;
   const int h = m_rows.at(m_rows.size() - 1)->height;
-  take_row_out(m_rows.size() - 1);
+  take_row_out(m_rows.size() - 1, true);
   c.layout.rows_extent -= h;
   c.compute_visible_extent();
   ++c.removed_bottom_rows;

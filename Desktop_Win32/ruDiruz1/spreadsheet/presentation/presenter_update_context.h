@@ -30,7 +30,10 @@ inline constexpr std::uint32_t apply_nothing = 0x80000000;
 inline constexpr std::int32_t row_outside = -9999987;
 
 struct Presenter_layout {
-  std::int16_t layout_kind = 2;  // 4 and 5 transposed
+  std::int16_t layout_kind = 2;          // 4 and 5 transposed
+  std::int32_t layout_word = 0;          // layout parameter word 8
+  bool layout_word_flag = false;         // bit 0 of layout parameter word 7
+  std::array<std::int32_t, 2> origin{};  // from the contract's margins
   std::int32_t row_scroll_position = 0, column_scroll_position = 0;
   std::int32_t row_offset = 0, column_offset = 0;
   std::int32_t space_before_rows = 0, visible_rows_extent = 0, space_after_rows = 0, hidden_rows_extent = 0;

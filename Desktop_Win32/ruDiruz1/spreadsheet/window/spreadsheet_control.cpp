@@ -4,9 +4,11 @@
 #include <climits>
 #include <string>
 
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include "platform/vudure/gdi_canvas.h"
+#include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/delayed_editor_start.h"
@@ -167,6 +169,208 @@ void Spreadsheet_control::clipboard_text(const std::string& text, bool replace) 
   Win_clipboard_medium::instance().add_text(text, replace);
 }
 
+// --- moving a column by its header ---
+
+namespace {
+
+constexpr const char* column_picture_class = "SpreadsheetColumnPicture";
+
+// The lifted column's picture: a pop-up that shows the pixels it was given.
+LRESULT CALLBACK column_picture_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(hwnd, &ps);
+    if (auto* pixels = reinterpret_cast<Memory_dc*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA)))
+      ::BitBlt(dc, 0, 0, pixels->width(), pixels->height(), pixels->dc(), 0, 0, SRCCOPY);
+    ::EndPaint(hwnd, &ps);
+    return 0;
+  }
+  if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  if (message == WM_NCHITTEST) return HTTRANSPARENT;
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool Spreadsheet_control::begin_column_move(int column, const Vu_rect& header, Vu_point press, Vu_point point) {
+  if (m_column_move || !m_buffer_valid || !m_frame.table().presenter()) return false;
+  auto move = std::make_unique<Column_move>();
+  move->runner =
+      std::make_unique<Calling_thread_job_runner>([] { return static_cast<std::uint32_t>(::GetTickCount()); });
+  Column_animator_host& host = *this;
+  User_assistance_interface* target = this;
+  move->animator = std::make_unique<Column_animator>(host, *move->runner, target);
+  m_column_move = std::move(move);
+  // the picture spans the column from its header to the end of the view
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const Vu_rect picture{header.left, header.top, header.right, client.bottom};
+  POINT cursor{point.x, point.y};
+  ::ClientToScreen(m_hWnd, &cursor);
+  m_column_move->animator->start(picture, press, {cursor.x, cursor.y}, column);
+  column_move_to(point);
+  return true;
+}
+
+void Spreadsheet_control::column_move_to(Vu_point point) {
+  if (!m_column_move) return;
+  POINT cursor{point.x, point.y};
+  ::ClientToScreen(m_hWnd, &cursor);
+  m_column_move->animator->on_drag(point, {cursor.x, cursor.y}, true);
+  m_column_move->animator->mid_msg_loop_handler();
+}
+
+void Spreadsheet_control::end_column_move() {
+  if (!m_column_move) return;
+  m_column_move->animator->finish([] { return static_cast<std::uint32_t>(::GetTickCount()); });
+  hide_popup();
+  m_column_move.reset();
+  invalidate();
+}
+
+void Spreadsheet_control::lift_column(const Vu_rect& picture, Vu_point popup_screen) {
+  if (!m_column_move || !m_buffer) return;
+  const Vu_rect r = normalized(picture);
+  auto pixels = std::make_unique<Memory_dc>(std::max(1, r.width()), std::max(1, r.height()));
+  if (!pixels->valid()) return;
+  ::BitBlt(pixels->dc(), 0, 0, r.width(), r.height(), m_buffer->dc(), r.left, r.top, SRCCOPY);
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &column_picture_proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = column_picture_class;
+    return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  if (!registered) return;
+  HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, column_picture_class, nullptr,
+                                  WS_POPUP | WS_BORDER, popup_screen.x, popup_screen.y, r.width(), r.height(), m_hWnd,
+                                  nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  if (!window) return;
+  ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pixels.get()));
+  m_column_move->pixels = std::move(pixels);
+  m_column_move->picture = window;
+  ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  // the column's place stays white until the neighbours slide over it
+  const RECT place{r.left, r.top, r.right, r.bottom};
+  ::FillRect(m_buffer->dc(), &place, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::InvalidateRect(m_hWnd, &place, FALSE);
+}
+
+void Spreadsheet_control::move_popup(Vu_point screen) {
+  if (m_column_move && m_column_move->picture)
+    ::SetWindowPos(m_column_move->picture, nullptr, screen.x, screen.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Vu_point Spreadsheet_control::popup_top_left() const {
+  RECT r{};
+  if (m_column_move && m_column_move->picture) ::GetWindowRect(m_column_move->picture, &r);
+  return {r.left, r.top};
+}
+
+Vu_point Spreadsheet_control::client_to_screen(Vu_point client) const {
+  POINT p{client.x, client.y};
+  ::ClientToScreen(m_hWnd, &p);
+  return {p.x, p.y};
+}
+
+void Spreadsheet_control::exchange_column_definitions(int from, int to) {
+  if (Data_set_spreadsheet_presenter_with_sensors* p = m_frame.table().presenter()) p->swap_columns(from, to);
+}
+
+void Spreadsheet_control::hide_popup() {
+  if (!m_column_move || !m_column_move->picture) return;
+  ::DestroyWindow(m_column_move->picture);
+  m_column_move->picture = nullptr;
+}
+
+void Spreadsheet_control::check_message_queue() {
+  MSG msg;
+  if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  } else {
+    ::Sleep(5);
+  }
+}
+
+const Sheet_layout& Spreadsheet_control::working_layout() {
+  m_column_move->columns = Sheet_column_set{};
+  screen_layout(m_column_move->columns, m_column_move->layout);
+  return m_column_move->layout;
+}
+
+Calendar_ctrl* Spreadsheet_control::calendar_popup() {
+  if (!m_hWnd) return nullptr;
+  if (!m_calendar) {
+    auto calendar = std::make_unique<Calendar_ctrl>();
+    calendar->set_option(1);  // a date only,
+    calendar->set_option(2);  // no clock
+    if (!calendar->create(m_hWnd)) return nullptr;
+    m_calendar = std::move(calendar);
+  }
+  return m_calendar.get();
+}
+
+Color_ctrl* Spreadsheet_control::color_popup() {
+  if (!m_hWnd) return nullptr;
+  if (!m_colours) {
+    auto colours = std::make_unique<Color_ctrl>();
+    if (!colours->create(m_hWnd)) return nullptr;
+    m_colours = std::move(colours);
+  }
+  return m_colours.get();
+}
+
+Open_combo_frame* Spreadsheet_control::drop_down_frame() {
+  if (!m_hWnd) return nullptr;
+  if (!m_drop_down) {
+    auto frame = std::make_unique<Open_combo_frame>();
+    if (!frame->create(m_hWnd)) return nullptr;
+    m_drop_down = std::move(frame);
+  }
+  return m_drop_down.get();
+}
+
+std::optional<vq_date> Spreadsheet_control::pick_date(const Vu_rect& cell, std::int16_t layout_kind,
+                                                      const vq_date& start) {
+  Calendar_ctrl* calendar = calendar_popup();
+  if (!calendar) return std::nullopt;
+  const Vu_point corner = calendar_corner(cell, layout_kind, Calendar_ctrl::width(), Calendar_ctrl::height());
+  POINT at{corner.x, corner.y};
+  ::ClientToScreen(m_hWnd, &at);
+  calendar->ShowAt(at, start);
+  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
+  if (calendar->get() != 0) return std::nullopt;
+  return calendar->date();
+}
+
+std::optional<std::int32_t> Spreadsheet_control::pick_colour(const Vu_rect& cell, std::int32_t colour) {
+  Color_ctrl* picker = color_popup();
+  if (!picker) return std::nullopt;
+  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
+  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
+  const RECT anchor{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  const RECT at = calculate_popup_rect({Color_ctrl::width(), Color_ctrl::height()}, anchor, screen);
+  picker->show({at.left, at.top}, static_cast<COLORREF>(colour));
+  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
+  if (!picker->chosen()) return std::nullopt;
+  return static_cast<std::int32_t>(picker->colour());
+}
+
+std::optional<int> Spreadsheet_control::pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
+                                                       const std::string& search) {
+  Open_combo_frame* list = drop_down_frame();
+  if (!list) return std::nullopt;
+  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
+  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
+  const int row = list->run_modal({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, rows, search);
+  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
+  if (row < 0) return std::nullopt;
+  return row;
+}
+
 void Spreadsheet_control::scrollbars_changed() {
   if (!m_hWnd) return;
   const auto apply = [&](int bar, const Frame_scrollbar& s) {
@@ -285,8 +489,18 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   const RECT rc{r.left, r.top, r.right, r.bottom};
   const int saved = ::SaveDC(dc);
   ::IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
-  ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  // the cell's own font as the painter cached it for the row's level, in its
+  // text colour, on white
+  Table_cell_source cells(m_frame.table(), m_frame.store());
+  const Sheet_row* sr = m_frame.table().rows().row_at(edit->row);
+  const Editor_font look =
+      resolve_editor_font(m_fonts, edit->column, sr ? sr->expression_set : 0, cells.store_ticket());
+  const LOGFONTA lf = to_logfont(look.font);
+  const HFONT font = ::CreateFontIndirectA(&lf);
+  const HBRUSH back = ::CreateSolidBrush(look.background);
+  ::FillRect(dc, &rc, back);
+  ::DeleteObject(back);
+  ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW tm{};
   ::GetTextMetricsW(dc, &tm);
   const std::string& text = edit->text.text();
@@ -297,10 +511,13 @@ void Spreadsheet_control::paint_editor(HDC dc) {
     if (!part.empty()) ::GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
     return static_cast<int>(size.cx);
   };
-  const int x = rc.left + editor_margin;
+  // the text moves left as far as the caret needs to stay in the field
+  const int caret_at = extent(edit->text.caret());
+  const int x =
+      rc.left + editor_margin - std::max<int>(0, caret_at + 2 * editor_margin - static_cast<int>(rc.right - rc.left));
   const int y = rc.top + std::max<int>(0, (rc.bottom - rc.top - tm.tmHeight) / 2);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::SetTextColor(dc, look.text_color);
   ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, all.data(), static_cast<UINT>(all.size()), nullptr);
   if (edit->text.has_selection()) {
     const std::size_t from = std::min(edit->text.anchor(), edit->text.caret());
@@ -317,6 +534,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
     ::FillRect(dc, &caret, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   }
   ::RestoreDC(dc, saved);
+  if (font) ::DeleteObject(font);
 }
 
 void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client,
@@ -472,6 +690,58 @@ void Spreadsheet_control::print_finished() {
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+// The context menu of a client point; the chosen command comes back as
+// WM_COMMAND.
+void Spreadsheet_control::show_context_menu(Vu_point point) {
+  const std::vector<Sheet_menu_entry> entries = m_frame.context_menu_at(point);
+  if (entries.empty()) return;
+  if (::GetCapture()) ::ReleaseCapture();
+  HMENU menu = ::CreatePopupMenu();
+  HMENU popup = nullptr;
+  for (const Sheet_menu_entry& e : entries) {
+    HMENU into = popup ? popup : menu;
+    if (e.id == -1) {
+      popup = ::CreatePopupMenu();
+      ::AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), e.text.c_str());
+    } else if (e.id == -2) {
+      popup = nullptr;
+    } else if (e.id == sheet_command::separator) {
+      ::AppendMenuA(into, MF_SEPARATOR, 0, nullptr);
+    } else {
+      ::AppendMenuA(into, MF_STRING, static_cast<UINT_PTR>(e.id), e.text.c_str());
+    }
+  }
+  POINT at{point.x, point.y};
+  ::ClientToScreen(m_hWnd, &at);
+  ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  ::DestroyMenu(menu);  // with its popup
+}
+
+// Each dropped file's full path, read with the wide calls whatever its
+// length or characters, goes to the drop procedure as UTF-8.
+void Spreadsheet_control::on_drop_files(HDROP drop) {
+  if (!drop) return;
+  POINT at{};
+  ::DragQueryPoint(drop, &at);
+  std::vector<std::string> paths;
+  const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+    if (length == 0) continue;
+    std::wstring wide(length + 1, L'\0');
+    const UINT got = ::DragQueryFileW(drop, i, wide.data(), length + 1);
+    wide.resize(got);
+    const int n =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string path(static_cast<std::size_t>(std::max(n, 0)), '\0');
+    if (n > 0)
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), path.data(), n, nullptr, nullptr);
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+  ::DragFinish(drop);
+  if (!m_drop_files_procedure.empty()) m_frame.drop_files({at.x, at.y}, paths, m_drop_files_procedure);
+}
+
 BOOL Spreadsheet_control::PreTranslateMessage(MSG* msg) {
   if (!msg || msg->message != WM_MOUSEMOVE) return FALSE;
   static POINT last{LONG_MIN, LONG_MIN};
@@ -492,12 +762,6 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
       on_paint();
       return 0;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == copy_data_command) {
-        m_frame.copy_as_text();
-        return 0;
-      }
-      break;
     case WM_ERASEBKGND:
       return 1;
     case WM_PRINTCLIENT: {
@@ -558,8 +822,20 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_RBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
-      mouse_to_graphics(message, wParam, lParam);
+      if (mouse_to_graphics(message, wParam, lParam)) break;
       m_frame.on_r_button_down(client_point(lParam), mouse_keys(wParam));
+      show_context_menu(client_point(lParam));
+      break;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == m_hWnd && GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
+        // from the keyboard: at the current cell
+        const Vu_rect r = m_frame.cell_client_rect(std::max(0, m_frame.current_column()), m_frame.current_window_row());
+        show_context_menu({r.left + 4, r.bottom});
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (lParam == 0 && m_frame.run_command(LOWORD(wParam))) return 0;
       break;
     case WM_RBUTTONUP:
       mouse_to_graphics(message, wParam, lParam);
@@ -583,6 +859,9 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.table().end_type_to_search();  // and a search
       m_frame.on_kill_focus();
       break;
+    case WM_DROPFILES:
+      on_drop_files(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_NCDESTROY:
       m_buffer.reset();
       m_buffer_valid = false;

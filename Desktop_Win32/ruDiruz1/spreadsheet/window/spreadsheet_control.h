@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+
+#include <shellapi.h>
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
+#include "controls/pickers/popup_pickers.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
+#include "spreadsheet/window/column_animator.h"
 #include "spreadsheet/window/expand_level_dialog.h"
+#include "spreadsheet/window/open_combo_frame.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -24,7 +29,8 @@ class Sheet_painter;
 class Spreadsheet_control : public CWnd,
                             public User_assistance_interface,
                             private Spreadsheet_frame::iHost,
-                            private Autoscroll_host {
+                            private Autoscroll_host,
+                            private Column_animator_host {
 public:
   static constexpr const char* window_class = "SpreadsheetWndClass";
   static constexpr LRESULT dialog_code = 0x1002087;
@@ -96,14 +102,39 @@ public:
   static constexpr UINT admitted_drop_messages[] = {WM_DROPFILES, 0x49 /* WM_COPYGLOBALDATA */};
   [[nodiscard]] int admitted_message_count() const noexcept { return m_admitted_messages; }
 
+  // The pop-up editors, each made on first use and kept with the control;
+  // null when the window could not be made.
+  Calendar_ctrl* calendar_popup();
+  Color_ctrl* color_popup();
+  Open_combo_frame* drop_down_frame();
+
 private:
   // Spreadsheet_frame::iHost
   void invalidate() override;
   void scrollbars_changed() override;
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
   void clipboard_text(const std::string& text, bool replace) override;
+  bool begin_column_move(int column, const Vu_rect& header, Vu_point press, Vu_point point) override;
+  void column_move_to(Vu_point point) override;
+  void end_column_move() override;
+  // Column_animator_host
+  void lift_column(const Vu_rect& picture, Vu_point popup_screen) override;
+  void move_popup(Vu_point screen) override;
+  [[nodiscard]] Vu_point popup_top_left() const override;
+  [[nodiscard]] Vu_point client_to_screen(Vu_point client) const override;
+  void exchange_column_definitions(int from, int to) override;
+  void set_loop_flags() override {}
+  void hide_popup() override;
+  void check_message_queue() override;
+  const Sheet_layout& working_layout() override;
+  std::optional<vq_date> pick_date(const Vu_rect& cell, std::int16_t layout_kind, const vq_date& start) override;
+  std::optional<std::int32_t> pick_colour(const Vu_rect& cell, std::int32_t colour) override;
+  std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
+                                    const std::string& search) override;
 
   void on_paint();
+  void on_drop_files(HDROP drop);
+  void show_context_menu(Vu_point point);
   void paint_editor(HDC dc);
   static constexpr int editor_margin = 2;  // pixels before the edited text
   // The containers' drawings over their columns' cells, the time scale in their headers.
@@ -145,4 +176,18 @@ private:
   int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override;
   void notify_scroll(int zone, std::int32_t amount) override;
   std::unique_ptr<Win_tool_pump> m_tool_pump;
+  // A column move by its header: the animator, its movers and the picture
+  // of the lifted column in a pop-up window of its own.
+  struct Column_move {
+    std::unique_ptr<Calling_thread_job_runner> runner;
+    std::unique_ptr<Column_animator> animator;
+    Sheet_column_set columns;
+    Sheet_layout layout;
+    HWND picture = nullptr;
+    std::unique_ptr<Memory_dc> pixels;
+  };
+  std::unique_ptr<Column_move> m_column_move;
+  std::unique_ptr<Calendar_ctrl> m_calendar;
+  std::unique_ptr<Color_ctrl> m_colours;
+  std::unique_ptr<Open_combo_frame> m_drop_down;
 };

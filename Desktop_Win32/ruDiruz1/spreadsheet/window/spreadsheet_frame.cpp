@@ -441,12 +441,14 @@ bool Spreadsheet_frame::move_current(long to) {
   to = std::clamp<long>(to, 0, total - 1);
   const long top = m_table.top_row();
   const long shown = rows_in_view();
+  // Scrolling the row into view moves the drawn pixels; the rows whose
+  // current or selected mark changes are repainted by the presenter's own
+  // commands, so nothing else is painted again.
   if (to < top)
-    m_table.scroll_to(to);
+    scroll_rows(to - top);
   else if (to >= top + shown)
-    m_table.scroll_to(std::max<long>(0, to - shown + 1));
+    scroll_rows(std::max<long>(0, to - shown + 1) - top);
   m_table.set_current_row(to);
-  changed();
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "spreadsheet/sheet/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/sheet/update_commands.h"
+#include "platform/zoZE010/variant.h"
 
 namespace frame_key {
 inline constexpr unsigned tab = 0x09, enter = 0x0D, escape = 0x1B, space = 0x20;
@@ -70,6 +71,49 @@ inline constexpr std::uint32_t complete_index = 8177;
 // other bare code replaces it; commands with data do not count.
 [[nodiscard]] std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept;
 
+// The control's commands (WM_COMMAND ids) and its context menus.
+namespace sheet_command {
+inline constexpr int setup = 1025, reset_to_default = 1027, copy_as_text = 1037, copy = 1039, paste = 1040;
+inline constexpr int expand_all = 1041, collapse_all = 1042, expand_selected = 1043, collapse_selected = 1044;
+inline constexpr int expand_selected_to_level = 1045, expand_all_to_level = 1047, incremental_search = 1048;
+inline constexpr int separator = 0;
+}  // namespace sheet_command
+
+// One entry of a context menu: a command with its text, a separator (id 0,
+// no text), or the start and end of the "Expand / collapse" popup (id -1
+// with its text, id -2).
+struct Sheet_menu_entry {
+  int id = 0;
+  std::string text;
+  friend bool operator==(const Sheet_menu_entry&, const Sheet_menu_entry&) = default;
+};
+// The menu of a right click on a row: the expand and collapse popup, the
+// incremental search and, unless the presentation keeps copy and paste off,
+// Copy and Paste.
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled);
+// The menu of a right click on the header: the whole sheet copied as text.
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu();
+
+// The areas of a hit test that lie on a cell (its buttons and boxes included).
+[[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
+
+// The colour a cell's value names: integers as stored, text by its decimal
+// reading, numbers and spans as longs; anything else (references included,
+// which are never read through) 0.
+[[nodiscard]] std::int32_t colour_of_cell_value(const variant& value) noexcept;
+// The chosen colour in a value of the cell's value kind: empty becomes an
+// integer, integers and numbers keep their code, a boolean is colour != 0, a
+// span the colour as its length. Other kinds (item references and pointers
+// among them) raise variant error 50.
+[[nodiscard]] variant colour_cell_value(const variant& current, std::int32_t colour);
+// The chosen date in the cell's value: an empty value or a date becomes the
+// date; other kinds raise variant error 50.
+[[nodiscard]] variant date_cell_value(const variant& current, const vq_date& date);
+// Where a calendar of size w x h opens beside a cell (client pixels), by
+// the sheet's layout kind: below and right-aligned (normal), above (180),
+// left (90) or right (270) of the cell.
+[[nodiscard]] Vu_point calendar_corner(const Vu_rect& cell, std::int16_t layout_kind, int w, int h) noexcept;
+
 struct Frame_scrollbar {
   std::int32_t max = 0;   // range 0..max
   std::int32_t page = 0;  // part of the range in view
@@ -101,6 +145,27 @@ public:
     virtual void paint_commands(std::unique_ptr<Update_content_commands> batch) { invalidate(); }
     // Text for the clipboard beside the store's formats; with `replace` alone.
     virtual void clipboard_text(const std::string& text, bool replace) {}
+    // A column moved by dragging its header: begun with the pressed column
+    // and its header rectangle (client pixels) at the press point, stepped
+    // by each move of the drag, ended by the release. The host moves the
+    // column's picture and exchanges the column definitions on the way;
+    // false from begin: no move.
+    virtual bool begin_column_move(int column, const Vu_rect& header, Vu_point press, Vu_point point) { return false; }
+    virtual void column_move_to(Vu_point point) {}
+    virtual void end_column_move() {}
+    // The pop-up editors, opened over a cell (`cell` in client pixels). Each
+    // runs until the user chooses or closes it and answers the choice, or
+    // nothing when the user chose nothing. Without a window, nothing.
+    virtual std::optional<vq_date> pick_date(const Vu_rect& cell, std::int16_t layout_kind, const vq_date& start) {
+      return std::nullopt;
+    }
+    virtual std::optional<std::int32_t> pick_colour(const Vu_rect& cell, std::int32_t colour) { return std::nullopt; }
+    // `rows` are the choices' texts; `search` a typed first letter that
+    // selects the first choice it starts; answers the chosen row.
+    virtual std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
+                                              const std::string& search) {
+      return std::nullopt;
+    }
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -134,6 +199,16 @@ public:
   int on_data_server_changed(std::int32_t value, kernel::qItem* owner);
   [[nodiscard]] bool data_server_change_pending() const noexcept { return m_server_change_pending; }
 
+  // The host's double-click actions: `row_action` ("_ppActionOnRowDblClick")
+  // runs as the presenter's select action on the clicked row with the owner
+  // item as target; without one, `goto_item` makes a double click go to the
+  // row's item. `header_action` ("_ppActionOnHeaderDblClick") is evaluated
+  // with the owner item as self. Empty texts do nothing.
+  void set_double_click_actions(std::string row_action, std::string header_action, bool goto_item) {
+    m_row_action = std::move(row_action);
+    m_header_action = std::move(header_action);
+    m_goto_on_double_click = goto_item;
+  }
   // The "_ppMultiSelect" text of the host's configuration, read at the next opening.
   void set_multi_select_expression(std::string text) { m_multi_select_expression = std::move(text); }
 
@@ -182,11 +257,19 @@ public:
   // selection with Alt.
   bool on_mouse_move(Vu_point point, unsigned keys, bool left_held);
   bool on_l_button_up(Vu_point point, unsigned keys);
-  // Never starts the editor: a pending click-to-edit start is dropped.
+  // Never starts the editor: a pending click-to-edit start is dropped. On
+  // a row it runs the row action, on the header the header action.
   bool on_l_button_dbl_clk(Vu_point point, unsigned keys);
+  // The double click's row action on the current row.
+  bool run_row_action();
   // Selects the row under the point, before the context menu.
   bool on_r_button_down(Vu_point point, unsigned keys);
   [[nodiscard]] int cursor_at(Vu_point point);
+  // The scroll zone of a client point while a drag selects: 5 up, 6 down
+  // (within 20 pixels of the rows' top or the view's bottom, or beyond),
+  // 7 left, 8 right (the same at the sides), else 0.
+  [[nodiscard]] int scroll_zone_at(Vu_point point) const;
+  static constexpr int scroll_zone_pixels = 20;
   [[nodiscard]] bool pressed() const noexcept { return m_press.area != 0 || m_press.active; }
 
   // --- the clipboard ---
@@ -201,6 +284,41 @@ public:
   // The whole presentation as tab-separated text, alone on the clipboard;
   // false when the table shows no presentation.
   bool copy_as_text();
+
+  // --- commands and context menus ---
+  // The context menu for a client point (empty: none); the column the point
+  // lies in is remembered for the incremental search.
+  [[nodiscard]] std::vector<Sheet_menu_entry> context_menu_at(Vu_point point);
+  // Carries out a control command; false for an id it does not know or
+  // when there is nothing to do it on.
+  bool run_command(int id);
+
+  // --- files dropped from the shell ---
+  // Runs the Basic procedure once per path (UTF-8), as procedure(choice,
+  // path) with the presentation's owner item as self; choice is the store
+  // item of the row under the drop point (client pixels), Nothing off the
+  // rows. The path is handed over as a value, never put into Basic source;
+  // a procedure name that is not a name runs nothing. Answers the paths
+  // handed over; a failing call is left to Basic and the next path runs.
+  int drop_files(Vu_point point, const std::vector<std::string>& paths, const std::string& procedure);
+  // The store item of the row under a client point, or null.
+  [[nodiscard]] kernel::qItem* item_at_point(Vu_point point);
+
+  // --- the pop-up editors ---
+  // Each opens over a visible cell (row from the top row) that the presenter
+  // lets be edited, and writes the choice back through the presenter as one
+  // transaction. True when a pop-up opened. A choice the cell's value cannot
+  // take raises variant error 50 and writes nothing.
+  bool open_date_editor(int column, int row);
+  bool open_colour_editor(int column, int row);
+  // The drop-down of a pattern, line or font cell, searched from `character`
+  // (0: none).
+  bool open_list_editor(int column, int row, unsigned character = 0);
+  // The pop-up editor of the cell's type (date, colour or list); false for
+  // other types.
+  bool open_cell_popup(int column, int row, unsigned character = 0);
+  // The cell's rectangle in client pixels; empty when it is not shown.
+  [[nodiscard]] Vu_rect cell_client_rect(int column, int row);
 
   // --- the in-place editor ---
   // Starts editing a visible cell (row from the top row) when the presenter
@@ -276,6 +394,7 @@ private:
     unsigned keys = 0;
     bool active = false;
     bool dragged = false;
+    bool moving_column = false;
   } m_press;
   std::optional<Frame_cell_edit> m_edit;
 
@@ -292,6 +411,10 @@ private:
   std::int32_t m_applied_server_value = 0;
   kernel::qItem_ptr m_new_owner;
   std::string m_multi_select_expression;
+  std::string m_row_action;
+  std::string m_header_action;
+  bool m_goto_on_double_click = false;
+  int m_menu_column = -1;  // of the last context menu
   bool m_active = false;
   bool m_scrolling = false;  // a scroll posts its own commands
   int m_page_data_height = -1;

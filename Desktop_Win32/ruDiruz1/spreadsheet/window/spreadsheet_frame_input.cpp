@@ -4,25 +4,16 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/zoZE010/variant.h"
+#include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/table_cell_source.h"
 
 namespace cw = command_word;
 
-namespace {
-
-constexpr int min_column_pixels = 20;
-constexpr int min_row_pixels = 15;
-constexpr int drag_threshold = 3;  // pixels a press moves before it drags
-
-bool is_text_like(Cell_type type) noexcept {
-  return type == Cell_type::text || type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree ||
-         type == Cell_type::date;
-}
-
-bool is_cell_area(std::uint32_t area) noexcept {
+bool is_sheet_cell_area(std::uint32_t area) noexcept {
   switch (area) {
     case sheet_hit::cell:
     case sheet_hit::collapsed_box:
@@ -42,6 +33,17 @@ bool is_cell_area(std::uint32_t area) noexcept {
     default:
       return false;
   }
+}
+
+namespace {
+
+constexpr int min_column_pixels = 20;
+constexpr int min_row_pixels = 15;
+constexpr int drag_threshold = 3;  // pixels a press moves before it drags
+
+bool is_text_like(Cell_type type) noexcept {
+  return type == Cell_type::text || type == Cell_type::tree || type == Cell_type::icon || type == Cell_type::ltree ||
+         type == Cell_type::date;
 }
 
 Vu_point rect_start(const Sheet_layout& layout, const Vu_rect& r) noexcept {
@@ -154,6 +156,25 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
       p->on_collapse_command(cw::make(cw::collapse_row), &record);
       return true;
     }
+    // the buttons of the current cell open its pop-up editor; the pop-up
+    // runs to its end within the press
+    case sheet_hit::date_button:
+      m_press = {};
+      open_date_editor(cell.column, cell.row);
+      return true;
+    case sheet_hit::color_button:
+      m_press = {};
+      open_colour_editor(cell.column, cell.row);
+      return true;
+    case sheet_hit::combo_button:
+    case sheet_hit::pattern_button:
+    case sheet_hit::sline_button:
+    case sheet_hit::windows_line_button:
+    case sheet_hit::bitmap_button:
+    case sheet_hit::font_button:
+      m_press = {};
+      open_list_editor(cell.column, cell.row);
+      return true;
     case sheet_hit::numbering:
       if ((keys & frame_mods::control) && multiselection())
         p->click_row(cell.column, cell.row, true, 0);
@@ -199,12 +220,23 @@ void Spreadsheet_frame::drag_to(Vu_point point) {
       m_table.request_tool_after_click(true, false);
       break;
     }
+    case sheet_hit::header:
+      if (column < 0 || !m_host) break;
+      if (!m_press.moving_column) {
+        Vu_rect header = m_press.rect;
+        layout.to_device_rect(
+            header, layout.get_cells_rect({column, -1, column, -1}, header, sheet_zone::header) | sheet_zone::header);
+        m_press.moving_column = m_host->begin_column_move(column, normalized(header), m_press.point, point);
+      } else {
+        m_host->column_move_to(point);
+      }
+      break;
     case sheet_hit::corner_grip:
       p->set_cell_extent(column, row, std::max(c - start.x, units(min_column_pixels)),
                          std::max(r - start.y, units(min_row_pixels)));
       break;
     default:
-      if (is_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {
+      if (is_sheet_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {
         Sheet_cell_ref cell;
         Vu_rect rect;
         std::uint32_t zone = 0;
@@ -215,12 +247,40 @@ void Spreadsheet_frame::drag_to(Vu_point point) {
   }
 }
 
+int Spreadsheet_frame::scroll_zone_at(Vu_point point) const {
+  const std::int32_t rows_top = m_view.top + sheet_zoom().pixels_y(header_height());
+  if (point.y < rows_top + scroll_zone_pixels) return 5;
+  if (point.y >= m_view.bottom - scroll_zone_pixels) return 6;
+  if (point.x < m_view.left + scroll_zone_pixels) return 7;
+  if (point.x >= m_view.right - scroll_zone_pixels) return 8;
+  return 0;
+}
+
 bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) {
   if (!m_press.active || !left_held) return false;
   if (!m_press.dragged) {
     if (std::abs(point.x - m_press.point.x) <= drag_threshold && std::abs(point.y - m_press.point.y) <= drag_threshold)
       return false;
     m_press.dragged = true;
+  }
+  // a drag that selects scrolls by a line at the edges of the view
+  if (is_sheet_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {
+    switch (scroll_zone_at(point)) {
+      case 5:
+        scroll_rows(-1);
+        break;
+      case 6:
+        scroll_rows(1);
+        break;
+      case 7:
+        scroll_x_to(m_scroll_x - std::max(1, sheet_zoom().pixels_x(500)));
+        break;
+      case 8:
+        scroll_x_to(m_scroll_x + std::max(1, sheet_zoom().pixels_x(500)));
+        break;
+      default:
+        break;
+    }
   }
   drag_to(point);
   return true;
@@ -232,6 +292,14 @@ bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
   m_press = {};
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   bool acted = false;
+  if (press.moving_column && m_host) {
+    // the definitions were exchanged on the way: the table opens them anew
+    m_host->end_column_move();
+    m_table.request_tool_after_click(false, true);
+    m_table.finish_left_button_interaction();
+    post_to_self(frame_update::columns_changed);
+    return true;
+  }
   if (p && !press.dragged) {
     if (press.area == sheet_hit::header && press.cell.column >= 0) {
       p->sort_by_column(press.cell.column, (press.keys & frame_mods::shift) ? 1 : 0);
@@ -248,10 +316,39 @@ bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
   return acted;
 }
 
-bool Spreadsheet_frame::on_l_button_dbl_clk(Vu_point, unsigned) {
+bool Spreadsheet_frame::on_l_button_dbl_clk(Vu_point point, unsigned) {
   Ascii_editor_delayed_runner::instance().cancel();
   m_press = {};
-  return false;
+  if (m_edit || !m_table.presenter() || !m_table.contract() || !m_table.contract()->preset) return false;
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t flags = 0;
+  const std::uint32_t area = hit_test(point, cell, rect, &flags);
+  if (flags & sheet_hit_flag::beyond_last_row) return false;
+  if (area == sheet_hit::header) {
+    Viz_interpreter* interpreter = m_table.interpreter();
+    if (m_header_action.empty() || !interpreter) return false;
+    const Sheet_script_tools tools(interpreter);
+    try {
+      (void)interpreter->Evaluate(m_header_action, tools.item_value(m_table.contract()->root.get()));
+    } catch (const basic_exeption&) {
+      // Basic reports its own failure
+    }
+    return true;
+  }
+  return run_row_action();
+}
+
+bool Spreadsheet_frame::run_row_action() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || !m_table.contract()) return false;
+  if (!m_row_action.empty()) {
+    p->run_select_action(m_table.contract()->root.get(), m_row_action);
+    return true;
+  }
+  if (!m_goto_on_double_click) return false;
+  p->goto_selected_item();
+  return true;
 }
 
 bool Spreadsheet_frame::on_r_button_down(Vu_point point, unsigned) {
@@ -434,7 +531,13 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   Sheet_layout layout;
   hit_layout(columns, layout);
   const Cell_type type = layout.cell_type_at(column, row);
-  if (!is_text_like(type) || (type == Cell_type::date && character == frame_key::space)) return false;
+  // Space opens a date cell's calendar; a letter a list cell's drop-down
+  if (type == Cell_type::date && character == frame_key::space) return open_date_editor(column, row);
+  if (type == Cell_type::pattern || type == Cell_type::windows_line || type == Cell_type::font) {
+    if (character == frame_key::enter || character == frame_key::escape || character == '.') return false;
+    return open_list_editor(column, row, character);
+  }
+  if (!is_text_like(type)) return false;
   // Tab, Enter, Escape and "." never start an edit or a search
   if (character == frame_key::tab || character == frame_key::enter || character == frame_key::escape ||
       character == '.')

@@ -235,6 +235,7 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter->set_contract(resolver);
   read_view_settings(resolver);
   m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter, m_contract.get());
+  take_view_rect();
   m_presenter->refresh(top_row);
   listen();
   return m_presenter->visible_rows();
@@ -373,8 +374,16 @@ void Spreadsheet_table::end_type_to_search() {
   m_holder->invalidate_view();
 }
 
+// The presenter lays its view out from the contract's rectangle: the
+// holder's view width and data height (HIMETRIC).
+void Spreadsheet_table::take_view_rect() {
+  if (m_contract) m_contract->set_view_rect({0, 0, m_holder->view_width(), m_holder->data_height()});
+}
+
 void Spreadsheet_table::refresh() {
-  if (m_presenter) m_presenter->refresh(m_presenter->top_row());
+  if (!m_presenter) return;
+  take_view_rect();
+  m_presenter->refresh(m_presenter->top_row());
 }
 
 std::string Spreadsheet_table::export_text(const Sheet_text_exporter::Row_filter& rows) {

@@ -287,6 +287,7 @@ private:
     int column = -1;
     long found = -1;
   } m_search;
+  void take_view_rect();
   void listen();
   void stop_listening();
   // Table_graphics::iHolder and the rows' graphics: a redraw, a relayout.

@@ -1,0 +1,244 @@
+// The frame's pop-up cell editors: the calendar of date cells, the colour
+// picker and the drop-down list of pattern, line and font cells. The host
+// window runs each pop-up; the frame reads the cell's value, turns the
+// choice into a value of the cell's kind and writes it through the
+// presenter, one transaction.
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "spreadsheet/window/delayed_editor_start.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "spreadsheet/window/sheet_script_tools.h"
+#include "spreadsheet/window/spreadsheet_frame.h"
+
+std::int32_t colour_of_cell_value(const variant& value) noexcept {
+  switch (value.GetTypeCode()) {
+    case variant::vt_long:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+    case variant::vt_bool:
+      return value.GetLongPayload();
+    case variant::vt_string: {
+      const vq_string* s = value.GetString();
+      if (!s) return 0;
+      errno = 0;
+      const long long n = std::strtoll(s->c_str(), nullptr, 10);
+      if (errno != 0 || n < INT32_MIN || n > INT32_MAX) return 0;
+      return static_cast<std::int32_t>(n);
+    }
+    case variant::vt_number:
+    case variant::vt_number_22:
+    case variant::vt_span:
+      return static_cast<std::int32_t>(value.to_long());
+    default:
+      // a reference is a pointer into someone's memory: it is never read
+      return 0;
+  }
+}
+
+variant colour_cell_value(const variant& current, std::int32_t colour) {
+  if (current.IsEmpty()) return variant(static_cast<int>(colour));
+  const unsigned code = current.GetTypeCode();
+  switch (code) {
+    case variant::vt_long:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+      return variant::from_long(colour, code);
+    case variant::vt_number:
+    case variant::vt_number_22:
+      return variant::from_number(vq_number(static_cast<long>(colour)), code);
+    case variant::vt_bool:
+      return variant(colour != 0);
+    case variant::vt_span:
+      return variant(date_time_span(static_cast<long>(colour)));
+    default:
+      // an item or a pointer is never made from a number
+      variant::Throw(variant_error::type_mismatch);
+  }
+}
+
+variant date_cell_value(const variant& current, const vq_date& date) {
+  if (current.IsEmpty() || current.GetTypeCode() == variant::vt_date) return variant(date);
+  variant::Throw(variant_error::type_mismatch);
+}
+
+Vu_point calendar_corner(const Vu_rect& cell, std::int16_t layout_kind, int w, int h) noexcept {
+  const Vu_rect r = normalized(cell);
+  switch (layout_kind) {
+    case sheet_kind::half_turn:
+      return {r.right - w, r.top - h};
+    case sheet_kind::quarter_turn:
+      return {r.left - w, r.top};
+    case sheet_kind::three_quarter_turn:
+      return {r.right, r.top};
+    default:
+      return {r.right - w, r.bottom};
+  }
+}
+
+Vu_rect Spreadsheet_frame::cell_client_rect(int column, int row) {
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  if (row < 0 || row >= layout.stored_row_count || column < 0 || column >= layout.column_count) return {};
+  Vu_rect r;
+  layout.to_device_rect(r, layout.get_cells_rect({column, row, column, row}, r, 0));
+  r = normalized(r);
+  Vu_rect area;
+  layout.data_area_rect(area, 0);
+  if (!intersect(r, r, normalized(area))) return {};
+  return r;
+}
+
+namespace {
+
+// The presenter lets the visible cell be edited.
+Data_set_spreadsheet_presenter_with_sensors* editable(Spreadsheet_table& table, int column, int row) {
+  Data_set_spreadsheet_presenter_with_sensors* p = table.presenter();
+  if (!p || row < 0 || row >= p->visible_rows() || column < 0 || column >= table.column_count()) return nullptr;
+  return p->is_cell_enabled(column, row) ? p : nullptr;
+}
+
+}  // namespace
+
+bool Spreadsheet_frame::open_date_editor(int column, int row) {
+  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
+  if (!p || !m_host) return false;
+  const Vu_rect cell = cell_client_rect(column, row);
+  if (cell.is_empty()) return false;
+  if (m_edit) end_edit(true);
+  Ascii_editor_delayed_runner::instance().cancel();
+  const variant current = p->sensors().get_cell_value(column, row);
+  const vq_date* shown = current.GetTypeCode() == variant::vt_date ? current.GetDate() : nullptr;
+  const vq_date start = shown ? *shown : vq_date();
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  const std::optional<vq_date> chosen = m_host->pick_date(cell, layout.kind(), start);
+  if (!chosen || chosen->IsNull()) return true;
+  // the calendar picks the day; the time of day stays as it was
+  vq_date date(chosen->GetYear(), chosen->GetMonth(), chosen->GetDay(), shown ? shown->GetHour() : 0,
+               shown ? shown->GetMinute() : 0);
+  // the rows may have changed while the calendar was open
+  if (!editable(m_table, column, row)) return true;
+  p->apply_cell_value(column, row, date_cell_value(current, date));
+  return true;
+}
+
+bool Spreadsheet_frame::open_colour_editor(int column, int row) {
+  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
+  if (!p || !m_host) return false;
+  const Vu_rect cell = cell_client_rect(column, row);
+  if (cell.is_empty()) return false;
+  if (m_edit) end_edit(true);
+  Ascii_editor_delayed_runner::instance().cancel();
+  const variant current = p->sensors().get_cell_value(column, row);
+  const std::optional<std::int32_t> chosen = m_host->pick_colour(cell, colour_of_cell_value(current));
+  if (!chosen || !editable(m_table, column, row)) return true;
+  p->apply_cell_value(column, row, colour_cell_value(current, *chosen));
+  return true;
+}
+
+bool Spreadsheet_frame::open_list_editor(int column, int row, unsigned character) {
+  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
+  if (!p || !m_host) return false;
+  const Vu_rect cell = cell_client_rect(column, row);
+  if (cell.is_empty()) return false;
+  Combo_popup_definition definition;
+  if (!p->describe_combo_list(definition, {column, row}) || !definition.table) return false;
+  if (m_edit) end_edit(true);
+  Ascii_editor_delayed_runner::instance().cancel();
+  std::vector<std::string> texts;
+  texts.reserve(definition.table->rows.size());
+  for (const variant& v : definition.table->rows) texts.push_back(Var2String(v).str());
+  const std::string search = character >= 32 ? utf8_of(character) : std::string();
+  const std::optional<int> chosen = m_host->pick_from_list(cell, texts, search);
+  if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(texts.size())) return true;
+  if (!editable(m_table, column, row)) return true;
+  // a fixed table's choice is the cell's new value
+  if (definition.list_flags & 1u)
+    p->apply_cell_value(column, row, definition.table->rows[static_cast<std::size_t>(*chosen)]);
+  return true;
+}
+
+bool Spreadsheet_frame::open_cell_popup(int column, int row, unsigned character) {
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  hit_layout(columns, layout);
+  if (row < 0 || row >= layout.stored_row_count || column < 0 || column >= layout.column_count) return false;
+  switch (layout.cell_type_at(column, row)) {
+    case Cell_type::date:
+      return open_date_editor(column, row);
+    case Cell_type::color:
+      return open_colour_editor(column, row);
+    case Cell_type::pattern:
+    case Cell_type::windows_line:
+    case Cell_type::font:
+      return open_list_editor(column, row, character);
+    default:
+      return false;
+  }
+}
+
+// --- files dropped from the shell ---
+
+namespace {
+
+// A Basic procedure name: letters, digits and underscores, dotted parts
+// allowed, never starting with a digit.
+bool is_procedure_name(const std::string& name) noexcept {
+  if (name.empty()) return false;
+  bool part_start = true;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '.') {
+      if (part_start) return false;
+      part_start = true;
+      continue;
+    }
+    const bool letter = std::isalpha(c) || c == '_';
+    if (!letter && !(std::isdigit(c) && !part_start)) return false;
+    part_start = false;
+  }
+  return !part_start;
+}
+
+}  // namespace
+
+kernel::qItem* Spreadsheet_frame::item_at_point(Vu_point point) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p) return nullptr;
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t flags = 0;
+  const std::uint32_t area = hit_test(point, cell, rect, &flags);
+  if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return nullptr;
+  if (cell.row < 0 || cell.row >= p->visible_rows()) return nullptr;
+  const kernel::Tree_data_item& item = p->row(cell.row).item;
+  return item.is_group_entry() ? nullptr : item.item;
+}
+
+int Spreadsheet_frame::drop_files(Vu_point point, const std::vector<std::string>& paths, const std::string& procedure) {
+  Viz_interpreter* interpreter = m_table.interpreter();
+  if (paths.empty() || !interpreter || !is_procedure_name(procedure)) return 0;
+  const Sheet_script_tools tools(interpreter);
+  const basic_value choice = tools.item_value(item_at_point(point));
+  const Presentation_contract* contract = m_table.contract();
+  // the owner item stays while the calls run
+  const kernel::qItem_ptr owner = contract ? contract->root : kernel::qItem_ptr();
+  const basic_value self = tools.item_value(owner.get());
+  interpreter->SetValue(vm_names::choice, choice);
+  int handed = 0;
+  for (const std::string& path : paths) {
+    const basic_value args[] = {choice, basic_value::from_string(path)};
+    ++handed;
+    try {
+      (void)interpreter->runtime().call(procedure, args, self);
+    } catch (const basic_exeption&) {
+      // Basic reports its own failure; the next file still runs
+    }
+  }
+  return handed;
+}
