@@ -2,6 +2,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
@@ -27,14 +32,28 @@ kernel::Item_id unpack(LPARAM value) {
   return {static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v)};
 }
 
-HTREEITEM tree_add(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data) {
+// children: TVIF_CHILDREN's count for a node filled when first expanded, -1
+// for a node whose children are added now.
+HTREEITEM tree_add(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data, HTREEITEM after = TVI_LAST,
+                   int children = -1) {
   TVINSERTSTRUCTA insert{};
   insert.hParent = parent;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.hInsertAfter = after;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | (children >= 0 ? TVIF_CHILDREN : 0);
   insert.item.pszText = const_cast<char*>(text.c_str());
   insert.item.lParam = data;
+  insert.item.cChildren = std::max(children, 0);
   return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+bool has_elements(const kernel::qItem& item) {
+  const kernel::qType& type = item.GetType();
+  for (std::size_t p = 0; p < type.property_count(); ++p) {
+    if (type.property(p).kind != kernel::Property_kind::collection) continue;
+    const kernel::qCollection* elements = item.get_collection(p);
+    if (elements && elements->GetItemsNo() > 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -125,24 +144,33 @@ void CVQPropertyExplorer::RefreshTree() {
   ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, FALSE, 0);
   ::SendMessageA(m_tree.m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   if (m_pStore) {
+    // an item that is an element of another's collection is found under it
+    std::vector<kernel::qItem*> listed;
+    std::unordered_set<std::uint64_t> elements;
     for (kernel::qItem* item : m_pStore->items_of_layer(0)) {
       const kernel::qType& type = item->GetType();
-      bool has_elements = false;
-      for (std::size_t p = 0; p < type.property_count(); ++p)
-        if (type.property(p).kind == kernel::Property_kind::collection) has_elements = true;
-      if (!has_elements || item->GetName().empty()) continue;
-      HTREEITEM node = tree_add(m_tree.m_hWnd, TVI_ROOT, item->GetName(), pack(item->GetId()));
+      bool collections = false;
       for (std::size_t p = 0; p < type.property_count(); ++p) {
         if (type.property(p).kind != kernel::Property_kind::collection) continue;
-        kernel::qCollection* elements = item->get_collection(p);
-        if (!elements || elements->GetItemsNo() == 0) continue;
-        HTREEITEM group = tree_add(m_tree.m_hWnd, node, type.property(p).name, 0);
-        for (std::int32_t i = 0; i < elements->GetItemsNo() && i < 500; ++i)
-          if (kernel::qItem* e = elements->GetItemAtPos(i))
-            tree_add(m_tree.m_hWnd, group, e->GetName(), pack(e->GetId()));
+        collections = true;
+        if (const kernel::qCollection* c = item->get_collection(p))
+          for (std::int32_t i = 0; i < c->GetItemsNo(); ++i)
+            if (const kernel::qItem* e = c->GetItemAtPos(i); e && e != item)
+              elements.insert(static_cast<std::uint64_t>(pack(e->GetId())));
       }
-      ::SendMessageA(m_tree.m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+      if (collections && !item->GetName().empty()) listed.push_back(item);
     }
+    std::erase_if(listed, [&](const kernel::qItem* item) {
+      return elements.count(static_cast<std::uint64_t>(pack(item->GetId()))) != 0;
+    });
+    for (kernel::qItem* item : listed)
+      tree_add(m_tree.m_hWnd, TVI_ROOT, item->GetName(), pack(item->GetId()), TVI_LAST, has_elements(*item) ? 1 : 0);
+    // a small project shows its collections at once, as before
+    if (listed.size() <= 50)
+      for (HTREEITEM node = reinterpret_cast<HTREEITEM>(::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+           node; node = reinterpret_cast<HTREEITEM>(
+                     ::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node))))
+        ::SendMessageA(m_tree.m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
   }
   ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, TRUE, 0);
   m_bFillingTree = false;
@@ -291,8 +319,41 @@ void CVQPropertyExplorer::OnSetFocus(CWnd*) {
     ::SetFocus(m_tree.m_hWnd);
 }
 
+void CVQPropertyExplorer::fill_node(HTREEITEM node, kernel::Item_id id) {
+  if (::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node))) return;
+  kernel::qItem* item = m_pStore && !id.is_null() ? m_pStore->find_item(id) : nullptr;
+  if (!item) return;
+  const kernel::qType& type = item->GetType();
+  const bool filling = m_bFillingTree;
+  m_bFillingTree = true;
+  for (std::size_t p = 0; p < type.property_count(); ++p) {
+    if (type.property(p).kind != kernel::Property_kind::collection) continue;
+    kernel::qCollection* elements = item->get_collection(p);
+    if (!elements || elements->GetItemsNo() == 0) continue;
+    HTREEITEM group = tree_add(m_tree.m_hWnd, node, type.property(p).name, 0);
+    for (std::int32_t i = 0; i < elements->GetItemsNo() && i < 500; ++i)
+      if (kernel::qItem* e = elements->GetItemAtPos(i)) tree_add(m_tree.m_hWnd, group, e->GetName(), pack(e->GetId()));
+  }
+  m_bFillingTree = filling;
+}
+
 BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header->idFrom == kTreeId && header->code == TVN_ITEMEXPANDINGA) {
+    const auto* expanding = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+    // only an item's own node has no parent; its groups are filled with it
+    if ((expanding->action & TVE_EXPAND) && !::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_PARENT,
+                                                            reinterpret_cast<LPARAM>(expanding->itemNew.hItem))) {
+      // a tree of a store since replaced stays closed until it is listed again
+      if (store() != m_pStore) {
+        if (pResult) *pResult = TRUE;
+        return TRUE;
+      }
+      fill_node(expanding->itemNew.hItem, unpack(expanding->itemNew.lParam));
+    }
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
   if (header->idFrom == kTreeId && header->code == TVN_SELCHANGEDA && !m_bFillingTree) {
     const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lParam);
     const kernel::Item_id id = unpack(change->itemNew.lParam);

@@ -76,6 +76,9 @@ public:
   [[nodiscard]] bool IsTreePaneVisible() const { return m_bTreeAvailable && m_tree.m_hWnd && m_tree.IsWindowVisible(); }
   void UpdateTreeAvailability(bool available);
   void UpdateFromSensor(int) { update_info_bar(); }
+  // Lists the store's named items that hold collections and are no element
+  // of another's; a node's elements are added when it is first expanded, so
+  // a large project fills fast.
   void RefreshTree();
   void Serialize(CArchive&) {}
   [[nodiscard]] CExplorerServer& GetServer() noexcept { return m_server; }
@@ -97,6 +100,8 @@ private:
   void replace_page(kernel::qItem* item);
   // Forgets what the explorer showed when the document's store was replaced.
   void check_store();
+  // Adds the collections and their first elements under an item's node.
+  void fill_node(HTREEITEM node, kernel::Item_id id);
 
   CExplorerServer m_server;
   CHistory m_history;
