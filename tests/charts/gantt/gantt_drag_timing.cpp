@@ -11,14 +11,12 @@
 #include <string>
 
 #include "charts/gantt/gantt_tools.h"
-#include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "support/frame_timing.h"
-#include "support/main_store_thread.h"
-#include "../../platform/kernel/tree_data/sample_project.h"
+#include "support/grown_gantt.h"
 
 using namespace kernel;
 
@@ -27,36 +25,6 @@ namespace {
 constexpr int activity_total = 100000;
 constexpr int width = 1920, height = 1080;
 constexpr int steps = 40;
-
-bool grow(qStore& store, qThread& thread) {
-  qItem* road = store.GetQItem("Road");
-  qType* activity = store.GetEntityType("Activity");
-  if (!road || !activity) return false;
-  Item_id locations[6];
-  for (int i = 0; i < 6; ++i) {
-    qItem* l = store.GetQItem("L" + std::to_string(i + 1));
-    if (!l) return false;
-    locations[i] = l->GetId();
-  }
-  bool ok = false;
-  kernel_test::commit_edit(thread, [&] {
-    std::vector<Item_id> ids;
-    ids.reserve(activity_total);
-    for (int i = 0; i < activity_total; ++i) {
-      qItem* a = store.create_item(*activity);
-      const double start = 45355.0 + i % 300;
-      store.set_property(*a, "Name", Property_value("Activity " + std::to_string(i)));
-      store.set_property(*a, "Start", Property_value(q_date{start}));
-      store.set_property(*a, "Finish", Property_value(q_date{start + 2 + i % 5}));
-      store.set_property(*a, "Location", Property_value(locations[i % 6]));
-      ids.push_back(a->GetId());
-    }
-    const int at = road->GetType().get_property_index("Activities");
-    ok = store.collection_insert(*road, static_cast<std::size_t>(at), 0, ids);
-  });
-  thread.commit_transaction(false, true);
-  return ok;
-}
 
 // Plays a drag to the mover's loop and times each step: the time from handing
 // a move to the loop until the loop asks again, with the repaint of the
@@ -104,37 +72,12 @@ private:
 }  // namespace
 
 int main() {
-  std::string error;
-  auto store = kernel_test::load_sample_project(error);
-  if (!store) {
-    std::fprintf(stderr, "no project: %s\n", error.c_str());
-    return 1;
-  }
-  Presentation_library library;
-  if (library.load_from_store(*store, nullptr) < 1) return 1;
-  Store_server server;
-  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
-  if (!grow(*store, *thread)) {
-    std::fprintf(stderr, "could not add the activities\n");
-    return 1;
-  }
   register_gantt_tools();
-  auto basic = std::make_unique<Basic_sensor_evaluator>(*store);
-  viz_sensor_controller.set_evaluator(basic.get());
-  viz_sensor_controller.attach(&server);
-
-  HWND parent = ::CreateWindowExA(0, "STATIC", "timing", WS_OVERLAPPEDWINDOW, 0, 0, width + 40, height + 80, nullptr,
-                                  nullptr, ::GetModuleHandleA(nullptr), nullptr);
-  auto control = std::make_unique<Spreadsheet_control>();
-  const RECT rc{0, 0, width, height};
-  if (!control->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc, CWnd::FromHandle(parent),
-                       100))
-    return 1;
-  Spreadsheet_frame& frame = control->frame();
-  frame.table().set_store_server(&server, &viz_sensor_controller);
-  frame.table().set_interpreter(&basic->interpreter());
-  if (!frame.open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road"))) return 1;
-  const long rows = frame.table().total_rows();
+  gantt_timing::Screen screen;
+  if (!screen.open(activity_total, width, height)) return 1;
+  Spreadsheet_frame& frame = screen.frame();
+  Spreadsheet_control* control = screen.control.get();
+  const long rows = screen.rows;
   std::printf("rows %ld, %dx%d, Gantt column, %d move steps a drag\n", rows, width, height, steps);
 
   Memory_dc dc(width, height);
@@ -155,9 +98,10 @@ int main() {
     Graphics_container* container = knob ? knob->current_graphics_container() : nullptr;
     if (!container) return 1;
     CDrawArea& area = container->get_draw_area();
-    // the first bar of an activity row on the screen
+    // the first bar of an activity row on the screen, clear of the zones at
+    // the column's top and bottom where a drag scrolls the rows
     CTimeLocBarShape* bar = nullptr;
-    for (int i = 0; i < frame.table().presenter()->visible_rows() && !bar; ++i) {
+    for (int i = 3; i < frame.table().presenter()->visible_rows() - 3 && !bar; ++i) {
       const Tree_data_item& row = frame.table().presenter()->row(i).item;
       if (row.is_group_entry()) continue;
       CShapeManager* m = container->get_shape_manager();
@@ -193,14 +137,7 @@ int main() {
         place.name, moves / runs, drops / runs, frame.table().top_row(), shifted);
     worst = std::max({worst, moves / runs, drops / runs});
   }
-  frame.close_presentation();
-  control.reset();
-  ::DestroyWindow(parent);
-  viz_sensor_controller.attach(nullptr);
-  viz_sensor_controller.set_evaluator(nullptr);
-  set_thread_interpreter(nullptr);
-  basic.reset();
-  kernel_test::stop_serving(server);
+  screen.close();
   std::printf("worst %.3f ms (%s 16 ms)\n", worst, worst < 16 ? "under" : "over");
   return 0;
 }
