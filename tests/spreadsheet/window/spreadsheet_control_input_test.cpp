@@ -647,6 +647,30 @@ TEST_F(Input_control, CtrlFRunsAModalSearchThatKeepsOnlyCharactersThatStillMatch
   EXPECT_EQ(g_status, shown);
 }
 
+TEST_F(Input_control, AWindowClosedDuringTheSearchClosesAfterTheSearchsLoop) {
+  ASSERT_GE(current_activity(), 0);
+  key(VK_HOME);
+  bool running = false;
+  post_ctrl_f();
+  post_text("asph");
+  actions.post([&] { running = table().searching(); });
+  const HWND table_window = hwnd();
+  ::PostMessageA(parent.hwnd, WM_CLOSE, 0, 0);
+  bool open_after_the_loop = false, searching_then = true;
+  actions.post([&] {
+    open_after_the_loop = ::IsWindow(table_window) != FALSE;
+    searching_then = table().searching();
+  });
+  send_ctrl_f();
+  EXPECT_TRUE(running);
+  EXPECT_TRUE(open_after_the_loop);  // the close ended the search and waited
+  EXPECT_FALSE(searching_then);
+  // then it closed: the parent and its control are gone
+  EXPECT_FALSE(::IsWindow(parent.hwnd));
+  EXPECT_FALSE(::IsWindow(table_window));
+  parent.hwnd = nullptr;
+}
+
 TEST_F(Input_control, UpAndDownGoToThePreviousAndNextMatchOfTheSearch) {
   ASSERT_GE(current_activity(), 0);
   key(VK_HOME);

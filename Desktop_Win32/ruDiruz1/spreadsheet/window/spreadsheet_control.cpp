@@ -417,6 +417,12 @@ void Spreadsheet_control::run_search() {
       if (alive()) m_frame.table().end_type_to_search();
       break;
     }
+    if (msg.message == WM_CLOSE) {
+      // a window closes once the search has ended and its loop unwound
+      m_frame.table().end_type_to_search();
+      ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      break;
+    }
     if (!search_takes_message(msg)) {
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
