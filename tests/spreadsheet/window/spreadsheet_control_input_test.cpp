@@ -8,6 +8,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,59 @@ private:
   BYTE m_saved[256];
 };
 
+// Sets a key's state in the thread's key state (the modal loops read it
+// while they take posted messages).
+void set_key(int vk, bool down) {
+  BYTE state[256];
+  ::GetKeyboardState(state);
+  state[vk] = down ? static_cast<BYTE>(state[vk] | 0x80) : static_cast<BYTE>(state[vk] & ~0x80);
+  ::SetKeyboardState(state);
+}
+
+// Actions run from posted messages, in order with the messages posted to
+// the thread's other windows: they act and look inside a modal loop.
+class Posted_actions {
+public:
+  Posted_actions() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &Posted_actions::proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "posted_actions";
+    ::RegisterClassA(&wc);
+    m_hwnd = ::CreateWindowExA(0, "posted_actions", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ::SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~Posted_actions() { ::DestroyWindow(m_hwnd); }
+  Posted_actions(const Posted_actions&) = delete;
+  Posted_actions& operator=(const Posted_actions&) = delete;
+  void post(std::function<void()> action) {
+    m_actions.push_back(std::move(action));
+    ::PostMessageA(m_hwnd, WM_APP, m_actions.size() - 1, 0);
+  }
+
+private:
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Posted_actions*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (message == WM_APP && self && w < self->m_actions.size()) {
+      self->m_actions[w]();
+      return 0;
+    }
+    return ::DefWindowProcA(hwnd, message, w, l);
+  }
+  HWND m_hwnd = nullptr;
+  std::deque<std::function<void()>> m_actions;
+};
+
+// The status texts that reach a top window: the text, or "#" and the id
+// of a string resource.
+std::vector<std::string> g_status;
+WNDPROC g_parent_proc = nullptr;
+LRESULT CALLBACK status_proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == 0x0362)  // WM_SETMESSAGESTRING
+    g_status.push_back(l ? std::string(reinterpret_cast<const char*>(l)) : "#" + std::to_string(w));
+  return ::CallWindowProcA(g_parent_proc, hwnd, message, w, l);
+}
+
 class Input_control : public sample_test::Served_sample {
 protected:
   void SetUp() override {
@@ -73,6 +128,11 @@ protected:
     paint();
   }
   void TearDown() override {
+    set_key(VK_CONTROL, false);
+    if (g_parent_proc) {
+      ::SetWindowLongPtrA(parent.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_parent_proc));
+      g_parent_proc = nullptr;
+    }
     Ascii_editor_delayed_runner::instance().cancel();
     if (control) frame().close_presentation();
     control.reset();
@@ -151,9 +211,37 @@ protected:
     return test();
   }
   std::size_t undos() const { return thread->store_state->undo_count(); }
+  // Messages for the modal type-to-search, taken once it runs.
+  void post_key(WPARAM vk) { ::PostMessageA(hwnd(), WM_KEYDOWN, vk, 0); }
+  void post_text(const std::string& text) {
+    for (char c : text) ::PostMessageA(hwnd(), WM_CHAR, static_cast<unsigned char>(c), 0);
+  }
+  // Ctrl+F, sent once the messages the search is to take are posted; its
+  // loop releases Ctrl first.
+  void post_ctrl_f() {
+    actions.post([] { set_key(VK_CONTROL, false); });
+  }
+  void send_ctrl_f() {
+    set_key(VK_CONTROL, true);
+    ::SendMessageA(hwnd(), WM_KEYDOWN, 'F', 0);
+    pump();
+  }
+  void record_status() {
+    g_status.clear();
+    g_parent_proc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(parent.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&status_proc)));
+  }
+  // The Name of the current row's item; "" off the rows.
+  std::string current_name() {
+    const long row = table().current_row() - table().top_row();
+    if (row < 0 || row >= table().rows().row_count()) return {};
+    kernel::qItem* item = item_at(static_cast<int>(row));
+    return item ? item->get_property_str("Name") : std::string();
+  }
 
   std::unique_ptr<Basic_sensor_evaluator> basic;
   Parent parent;
+  Posted_actions actions;
   std::unique_ptr<Spreadsheet_control> control;
   Sheet_column_set columns;
   Sheet_layout layout;
@@ -524,29 +612,139 @@ TEST_F(Input_control, TheEditorWritesInItsCellsFontAndColour) {
   EXPECT_GT(pixel_test::count(control->back_buffer(), r, RGB(0, 0, 0)), 2);
 }
 
-TEST_F(Input_control, CtrlFSearchesTheCurrentColumnAsTheUserTypes) {
+TEST_F(Input_control, CtrlFRunsAModalSearchThatKeepsOnlyCharactersThatStillMatch) {
   const int a = current_activity();
   ASSERT_GE(a, 0);
   key(VK_HOME);
-  {
-    Held_keys ctrl{VK_CONTROL};
-    key('F');
-  }
-  ASSERT_TRUE(table().searching());
-  EXPECT_EQ(table().search_column(), 0);
-  type("Asph");
-  EXPECT_EQ(table().current_search_text(), "Asph");
-  type("z");  // nothing matches: the text stays
-  EXPECT_EQ(table().current_search_text(), "Asph");
-  kernel::qItem* found = nullptr;
-  const long row = table().current_row() - table().top_row();
-  ASSERT_GE(row, 0);
-  found = item_at(static_cast<int>(row));
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->get_property_str("Name").rfind("Asphalt paving", 0), 0u);
-  key(VK_ESCAPE);
+  record_status();
+  bool running = false;
+  int column = -1;
+  std::string text, name, after_backspace;
+  post_ctrl_f();
+  post_text("asph");  // the case of the rows' texts is ignored
+  post_text("z");     // no row starts so: dropped
+  actions.post([&] {
+    running = table().searching();
+    column = table().search_column();
+    text = table().current_search_text();
+    name = current_name();
+  });
+  post_text("\b");
+  actions.post([&] { after_backspace = table().current_search_text() + "|" + current_name(); });
+  post_key(VK_ESCAPE);
+  send_ctrl_f();
+  EXPECT_TRUE(running);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(text, "asph");
+  EXPECT_EQ(name.rfind("Asphalt paving", 0), 0u);
+  EXPECT_EQ(after_backspace, "asp|" + name);  // Backspace searches nothing: the row stays
+  // the loop has ended with Escape; the row found stays current
   EXPECT_FALSE(table().searching());
   EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(current_name(), name);
+  // the status bar showed each accepted text after the prompt, then "Ready"
+  const std::vector<std::string> shown{"iS: ", "iS: a", "iS: as", "iS: asp", "iS: asph", "iS: asp", "#32833"};
+  EXPECT_EQ(g_status, shown);
+}
+
+TEST_F(Input_control, AWindowClosedDuringTheSearchClosesAfterTheSearchsLoop) {
+  ASSERT_GE(current_activity(), 0);
+  key(VK_HOME);
+  bool running = false;
+  post_ctrl_f();
+  post_text("asph");
+  actions.post([&] { running = table().searching(); });
+  const HWND table_window = hwnd();
+  ::PostMessageA(parent.hwnd, WM_CLOSE, 0, 0);
+  bool open_after_the_loop = false, searching_then = true;
+  actions.post([&] {
+    open_after_the_loop = ::IsWindow(table_window) != FALSE;
+    searching_then = table().searching();
+  });
+  send_ctrl_f();
+  EXPECT_TRUE(running);
+  EXPECT_TRUE(open_after_the_loop);  // the close ended the search and waited
+  EXPECT_FALSE(searching_then);
+  // then it closed: the parent and its control are gone
+  EXPECT_FALSE(::IsWindow(parent.hwnd));
+  EXPECT_FALSE(::IsWindow(table_window));
+  parent.hwnd = nullptr;
+}
+
+TEST_F(Input_control, UpAndDownGoToThePreviousAndNextMatchOfTheSearch) {
+  ASSERT_GE(current_activity(), 0);
+  key(VK_HOME);
+  std::vector<std::string> names;
+  const auto note = [&] { actions.post([&] { names.push_back(current_name()); }); };
+  post_ctrl_f();
+  post_text("asphalt");
+  note();
+  post_key(VK_DOWN);
+  note();
+  post_key(VK_DOWN);
+  note();
+  post_key(VK_UP);
+  note();
+  actions.post([&] { names.push_back(table().current_search_text()); });
+  post_key(VK_ESCAPE);
+  send_ctrl_f();
+  ASSERT_EQ(names.size(), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(names[static_cast<std::size_t>(i)].rfind("Asphalt paving", 0), 0u) << i;
+  EXPECT_NE(names[1], names[0]);
+  EXPECT_NE(names[2], names[1]);
+  EXPECT_EQ(names[3], names[1]);
+  EXPECT_EQ(names[4], "asphalt");  // the text stays as it was
+}
+
+TEST_F(Input_control, TheKeysAndPressThatEndTheSearch) {
+  struct Case {
+    const char* name;
+    WPARAM key;        // 0: a press on another row
+    int column_after;  // the current column once the key has acted
+    bool row_moves;    // the press's row becomes current
+  } cases[] = {
+      {"Escape", VK_ESCAPE, 0, false},
+      {"Delete ends the search and deletes nothing", VK_DELETE, 0, false},
+      {"Right ends it and then moves on", VK_RIGHT, 1, false},
+      {"a press ends it and then acts", 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int a = current_activity();
+    ASSERT_GE(a, 0);
+    key(VK_HOME);
+    const std::size_t undos_before = undos();
+    const long rows_before = table().total_rows();
+    std::string found;
+    bool running = false;
+    post_ctrl_f();
+    post_text("insp");
+    actions.post([&] {
+      found = current_name();
+      running = table().searching();
+    });
+    if (c.key) {
+      post_key(c.key);
+    } else {
+      const Vu_point p = sheet_test::centre(cell_rect(1, a));
+      ::PostMessageA(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+      ::PostMessageA(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    send_ctrl_f();
+    EXPECT_TRUE(running);
+    EXPECT_EQ(found.rfind("Inspection", 0), 0u);
+    EXPECT_FALSE(table().searching());
+    EXPECT_EQ(frame().current_column(), c.column_after);
+    EXPECT_EQ(undos(), undos_before);
+    EXPECT_EQ(table().total_rows(), rows_before);
+    if (c.row_moves)
+      EXPECT_EQ(table().current_row() - table().top_row(), a);
+    else
+      EXPECT_EQ(current_name(), found);
+    Ascii_editor_delayed_runner::instance().cancel();
+    pump();
+    paint();
+  }
 }
 
 TEST_F(Input_control, TypingSearchesOrEditsByTheColumnsSearchSwitch) {
@@ -579,15 +777,21 @@ TEST_F(Input_control, TypingSearchesOrEditsByTheColumnsSearchSwitch) {
     const int a = current_activity();
     ASSERT_GE(a, 0);
     key(VK_HOME);
-    type("E");
-    EXPECT_EQ(table().searching(), c.searches);
-    EXPECT_EQ(frame().edit() != nullptr, !c.searches);
+    bool searching = false, editing = false;
+    std::string found;
+    post_text("E");
+    actions.post([&] {
+      searching = table().searching();
+      editing = frame().edit() != nullptr;
+      found = current_name();
+    });
+    post_key(VK_ESCAPE);
+    pump();
+    EXPECT_EQ(searching, c.searches);
+    EXPECT_EQ(editing, !c.searches);
     if (c.searches) {
-      const long row = table().current_row() - table().top_row();
-      ASSERT_GE(row, 0);
-      EXPECT_EQ(item_at(static_cast<int>(row))->get_property_str("Name").rfind("Excavation", 0), 0u);
+      EXPECT_EQ(found.rfind("Excavation", 0), 0u);
     }
-    key(VK_ESCAPE);
     EXPECT_FALSE(table().searching());
     EXPECT_EQ(frame().edit(), nullptr);
   }
@@ -737,9 +941,12 @@ TEST_F(Input_control, ARightClickOpensTheRowOrHeaderMenuAndItsCommandsAct) {
   EXPECT_NE(text.find(item_at(a)->get_property_str("Name")), std::string::npos);
   // the incremental search starts in the column the menu was opened on
   (void)frame().context_menu_at(on_row);
+  bool searching = false;
+  actions.post([&] { searching = table().searching(); });
+  post_key(VK_ESCAPE);
   ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::incremental_search, 0);
-  EXPECT_TRUE(table().searching());
-  table().end_type_to_search();
+  EXPECT_TRUE(searching);
+  EXPECT_FALSE(table().searching());
   for (const int nothing : {1028, 1029, 1030}) EXPECT_FALSE(frame().run_command(nothing));
 }
 

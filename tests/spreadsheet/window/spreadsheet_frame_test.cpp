@@ -125,6 +125,65 @@ TEST_F(Activity_frame, KeysWheelAndScrollbarsMoveWithinTheRows) {
   }
 }
 
+// The keys of a running type-to-search: which end it, which it takes and
+// which then act as usual (the window's modal loop hands them on the same way).
+TEST_F(Activity_frame, KeysThatEndTakeOrPassOnARunningSearch) {
+  Spreadsheet_table& t = frame.table();
+  struct Case {
+    const char* name;
+    unsigned key;
+    bool control;
+    bool taken, ends;
+  } cases[] = {
+      {"Escape", frame_key::escape, false, true, true},
+      {"Delete", frame_key::del, false, true, true},
+      {"Home", frame_key::home, false, false, true},
+      {"End", frame_key::end, false, false, true},
+      {"Left", frame_key::left, false, false, true},
+      {"Right", frame_key::right, false, false, true},
+      {"Up", frame_key::up, false, true, false},
+      {"Down", frame_key::down, false, true, false},
+      {"Enter", frame_key::enter, false, false, false},
+      {"Ctrl+Enter", frame_key::enter, true, true, true},
+      {"Page Down", frame_key::page_down, false, false, false},
+  };
+  const long rows = t.total_rows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(frame.start_search({}, 0));
+    EXPECT_FALSE(frame.start_search({}, 0));  // one at a time
+    EXPECT_EQ(frame.search_key(c.key, c.control), c.taken);
+    EXPECT_EQ(t.searching(), !c.ends);
+    t.end_type_to_search();
+    EXPECT_FALSE(frame.search_key(c.key, c.control));  // no search: nothing taken
+  }
+  // Delete during a search deletes nothing
+  ASSERT_TRUE(frame.start_search({}, 0));
+  EXPECT_TRUE(frame.on_key_down(frame_key::del, false));
+  EXPECT_EQ(t.total_rows(), rows);
+  EXPECT_FALSE(frame.start_search({}, 99));  // no such column
+  EXPECT_FALSE(t.searching());
+}
+
+TEST_F(Activity_frame, UpAndDownOfASearchWalkTheMatchesAndKeepTheRowWhenNoneIs) {
+  Spreadsheet_table& t = frame.table();
+  ASSERT_TRUE(frame.start_search("asphalt", 0));
+  const long first = t.current_row();
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(t.current_search_text(), "asphalt");
+  EXPECT_TRUE(frame.search_key(frame_key::down, false));
+  const long second = t.current_row();
+  EXPECT_GT(second, first);
+  EXPECT_TRUE(frame.search_key(frame_key::up, false));
+  EXPECT_EQ(t.current_row(), first);
+  t.end_type_to_search();
+  // a text that no row starts: the search runs with nothing typed, and Down keeps the row
+  ASSERT_TRUE(frame.start_search("~none", 0));
+  EXPECT_EQ(t.current_search_text(), "");
+  EXPECT_EQ(t.current_row(), first);
+  t.end_type_to_search();
+}
+
 TEST_F(Activity_frame, ZoomIsClampedAndChangesTheRowsShown) {
   frame.set_view_rect({0, 0, 400, 200});
   const int rows_100 = frame.table().rows().row_count();

@@ -371,6 +371,73 @@ std::optional<int> Spreadsheet_control::pick_from_list(const Vu_rect& cell, cons
   return row;
 }
 
+// --- type-to-search ---
+
+namespace {
+constexpr UINT ready_text_id = 32833;  // "Ready"
+constexpr const char* search_prompt = "iS: ";
+}  // namespace
+
+// The status bar of the main frame (or, without one, of the control's own
+// top window) shows `text`, or the string resource `id` when text is null.
+void Spreadsheet_control::show_status_text(const char* text, UINT id) {
+  CWnd* main = AfxGetMainWnd();
+  HWND target = main && main->m_hWnd ? main->m_hWnd : ::GetAncestor(m_hWnd, GA_ROOT);
+  if (target && target != m_hWnd) ::SendMessageA(target, WM_SETMESSAGESTRING, id, reinterpret_cast<LPARAM>(text));
+}
+
+bool Spreadsheet_control::search_takes_message(MSG& msg) {
+  const UINT m = msg.message;
+  if (m == WM_KEYDOWN || m == WM_CHAR) {
+    msg.hwnd = m_hWnd;  // the typing goes to the searched table
+    return false;
+  }
+  if (m == WM_LBUTTONDOWN) {
+    m_frame.table().end_type_to_search();  // the press then acts as usual
+    return false;
+  }
+  if (m == WM_MOUSEMOVE || m == WM_MOUSEWHEEL) return false;
+  // other input waits for the search's end: it is dropped
+  const bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+                     (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+  return input;
+}
+
+void Spreadsheet_control::run_search() {
+  if (m_search_loop || !m_hWnd || !m_frame.table().searching()) return;
+  const HWND self = m_hWnd;
+  const auto alive = [&] { return ::IsWindow(self) && CWnd::FromHandlePermanent(self) == this; };
+  m_search_loop = true;
+  std::string shown = m_frame.table().current_search_text();
+  show_status_text((search_prompt + shown).c_str(), 0);
+  MSG msg;
+  while (alive() && m_frame.table().searching()) {
+    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));  // the program ends: so does the search
+      if (alive()) m_frame.table().end_type_to_search();
+      break;
+    }
+    if (msg.message == WM_CLOSE) {
+      // a window closes once the search has ended and its loop unwound
+      m_frame.table().end_type_to_search();
+      ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      break;
+    }
+    if (!search_takes_message(msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    if (!alive() || !m_frame.table().searching()) break;
+    if (m_frame.table().current_search_text() != shown) {
+      shown = m_frame.table().current_search_text();
+      show_status_text((search_prompt + shown).c_str(), 0);
+    }
+  }
+  if (!alive()) return;
+  m_search_loop = false;
+  show_status_text(nullptr, ready_text_id);
+}
+
 void Spreadsheet_control::scrollbars_changed() {
   if (!m_hWnd) return;
   const auto apply = [&](int bar, const Frame_scrollbar& s) {

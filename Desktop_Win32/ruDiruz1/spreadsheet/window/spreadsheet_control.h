@@ -131,6 +131,12 @@ private:
   std::optional<std::int32_t> pick_colour(const Vu_rect& cell, std::int32_t colour) override;
   std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
                                     const std::string& search) override;
+  // The modal type-to-search: takes the thread's messages until the
+  // table's search ends, the typed text shown on the status bar.
+  void run_search() override;
+  // True when the message is not to be dispatched while a search runs.
+  bool search_takes_message(MSG& msg);
+  void show_status_text(const char* text, UINT id);
 
   void on_paint();
   void on_drop_files(HDROP drop);
@@ -154,6 +160,7 @@ private:
   std::unique_ptr<Memory_dc> m_buffer;
   bool m_buffer_valid = false;  // false: the next paint makes it again
   int m_paints = 0;
+  bool m_search_loop = false;  // a modal type-to-search runs
   int m_command_paints = 0;
   Cell_font_table m_fonts;
   // the contract and columns preset m_fonts' indices are for

@@ -166,6 +166,10 @@ public:
                                               const std::string& search) {
       return std::nullopt;
     }
+    // Runs the type-to-search that the table has just started as a modal
+    // loop, until the search ends. Without a window the search runs between
+    // the calls instead.
+    virtual void run_search() {}
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -238,6 +242,14 @@ public:
   // Keys move the current cell, start editing or a search, or go to the
   // running edit.
   bool on_key_down(unsigned key, bool control, bool shift = false);
+  // Starts type-to-search in `column` with `text` (it needs a presenter and
+  // rows) and runs it through the host; false when none could start.
+  bool start_search(const std::string& text, int column);
+  // A key while type-to-search runs: Escape and Delete end it; Home, End,
+  // Left and Right end it and then act as usual; Up and Down find the
+  // previous and next match; Ctrl+Enter ends it and runs the row action.
+  // True when the key was taken.
+  bool search_key(unsigned key, bool control);
   // A typed character goes to the table (the running type-to-search).
   bool on_char(unsigned character, bool control);
   bool on_wheel(int delta, bool control, bool shift);

@@ -68,10 +68,7 @@ bool Spreadsheet_frame::run_command(int id) {
       return tree(p->expand_to_level() != 0, frame_update::rows_collapsed);
     case sc::incremental_search: {
       const int column = m_menu_column >= 0 ? m_menu_column : current_column();
-      if (column < 0 || m_table.rows().row_count() == 0) return false;
-      m_table.type_to_search({}, column);
-      if (m_host) m_host->invalidate();
-      return true;
+      return start_search({}, column);
     }
     case sc::reset_to_default:
       post_to_self(m_table.contract() && !m_table.contract()->pattern_name.empty() ? frame_update::reset_to_pattern

@@ -419,6 +419,7 @@ void Spreadsheet_frame::ensure_column_visible(int column) {
 bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
   Ascii_editor_delayed_runner::instance().cancel();
   if (m_edit) return edit_key_down(key, control, shift);
+  if (m_table.searching() && search_key(key, control)) return true;
   const long current = m_table.current_row();
   const long page = rows_in_view();
   const std::uint32_t mods = (shift ? cw::shift : 0u) | (control ? cw::ctrl : 0u);
@@ -476,17 +477,9 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
       if (shift || control || !has_cell || !is_text_like(type)) return false;
       return start_text_editor(column, row, {}, edit_option::select_all);
     case frame_key::enter:
-      if (m_table.searching()) {
-        m_table.end_type_to_search();
-        return true;
-      }
       if (p) p->on_confirm_command(cw::make(cw::confirm, mods));
       return false;
     case frame_key::escape:
-      if (m_table.searching()) {
-        m_table.end_type_to_search();
-        return true;
-      }
       if (p) p->on_cancel_command(cw::make(cw::cancel));
       return false;
     case frame_key::space:
@@ -507,8 +500,46 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
       return control && paste();
     case 'F':
     case 'I':
-      if (!control || !has_cell || !is_text_like(type) || m_table.rows().row_count() == 0) return false;
-      m_table.type_to_search({}, column);
+      if (!control || !has_cell || !is_text_like(type)) return false;
+      return start_search({}, column);
+    default:
+      return false;
+  }
+}
+
+bool Spreadsheet_frame::start_search(const std::string& text, int column) {
+  if (m_table.searching() || !m_table.presenter() || m_table.rows().row_count() == 0) return false;
+  if (column < 0 || column >= m_table.column_count()) return false;
+  m_table.type_to_search(text, column);
+  if (!m_table.searching()) return false;
+  if (m_host) {
+    m_host->invalidate();
+    m_host->run_search();
+  }
+  return true;
+}
+
+bool Spreadsheet_frame::search_key(unsigned key, bool control) {
+  if (!m_table.searching()) return false;
+  switch (key) {
+    case frame_key::enter:
+      if (!control) return false;
+      m_table.end_type_to_search();
+      run_row_action();
+      return true;
+    case frame_key::escape:
+    case frame_key::del:
+      m_table.end_type_to_search();
+      return true;
+    case frame_key::home:
+    case frame_key::end:
+    case frame_key::left:
+    case frame_key::right:
+      m_table.end_type_to_search();
+      return false;
+    case frame_key::up:
+    case frame_key::down:
+      m_table.search_again(key == frame_key::down);
       if (m_host) m_host->invalidate();
       return true;
     default:
@@ -552,10 +583,8 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   const bool search =
       def && ((def->is_default_isearch() && tree_like) || (def->is_auto_isearch() && !def->is_fast_edit()));
   if (search) {
-    if (text.empty() || m_table.rows().row_count() == 0) return false;
-    m_table.type_to_search(text, column);
-    if (m_host) m_host->invalidate();
-    return true;
+    if (text.empty()) return false;
+    return start_search(text, column);
   }
   return start_text_editor(column, row, text, 0);
 }

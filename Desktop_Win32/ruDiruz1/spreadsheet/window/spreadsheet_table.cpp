@@ -368,6 +368,16 @@ bool Spreadsheet_table::search_char(unsigned character, bool control) {
   return true;
 }
 
+bool Spreadsheet_table::search_again(bool forward) {
+  if (!m_search.running || !m_presenter) return false;
+  const bool found = forward ? m_presenter->search_next(m_search.text, m_search.column)
+                             : m_presenter->search_previous(m_search.text, m_search.column);
+  if (!found) return false;
+  m_search.found = m_presenter->last_found_row();
+  m_holder->invalidate_view();
+  return true;
+}
+
 void Spreadsheet_table::end_type_to_search() {
   if (!m_search.running) return;
   m_search = {};

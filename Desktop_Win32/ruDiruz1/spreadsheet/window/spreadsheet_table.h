@@ -151,6 +151,9 @@ public:
   bool type_to_search(const std::string& text, int column);
   // Ends the search; the found row is painted plainly again.
   void end_type_to_search();
+  // The next (or, with `forward` false, the previous) row that the search
+  // text finds; false, the current row kept, when none does.
+  bool search_again(bool forward);
   // A character typed while a search runs: Backspace drops the last one (no
   // new search); any other is kept only when the text with it still finds a
   // row. With Ctrl held, or while no search runs, nothing; false then.
