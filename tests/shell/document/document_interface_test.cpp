@@ -85,4 +85,35 @@ TEST_F(Document_interface, SuppressedRefreshChangesNothing) {
   EXPECT_EQ(doc.GetAppIcon(), nullptr);
 }
 
+// The refresh commits what an edit box still holds: the box hears that it lost
+// the focus (which is when it writes its text); a suppressed refresh leaves it be.
+WNDPROC g_edit_proc = nullptr;
+int g_kill_focus_count = 0;
+LRESULT CALLBACK counting_edit_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KILLFOCUS) ++g_kill_focus_count;
+  return ::CallWindowProcA(g_edit_proc, window, message, wParam, lParam);
+}
+
+TEST_F(Document_interface, RefreshCommitsTheFocusedEditor) {
+  HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 20, nullptr, nullptr,
+                                ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  g_edit_proc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_edit_proc)));
+  ::SetForegroundWindow(edit);
+  ::SetFocus(edit);
+  if (::GetFocus() != edit) {
+    ::DestroyWindow(edit);
+    GTEST_SKIP() << "the edit box could not take the focus";
+  }
+  g_kill_focus_count = 0;
+  doc.SetUIRefreshSuppressed(true);
+  doc.RefreshUserInterface(false);
+  EXPECT_EQ(g_kill_focus_count, 0);
+  doc.SetUIRefreshSuppressed(false);
+  doc.RefreshUserInterface(false);
+  EXPECT_EQ(g_kill_focus_count, 1);
+  ::DestroyWindow(edit);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "dialogs/dialog_entry_points.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
@@ -142,6 +143,8 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
 void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
   if (m_bUIRefreshSuppressed) return;
   (void)firstTime;
+  // An editor still open gives its text to the store before the bars are rebuilt.
+  (void)flush_edited_data(kFlushForRefresh);
   m_pColorManager->Attach(this);
   if (iDocument_frame* frame = GetDocumentFrame()) {
     frame->ReloadUserBars();
