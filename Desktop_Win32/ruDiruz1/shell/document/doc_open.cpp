@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "dialogs/dialog_entry_points.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
@@ -104,6 +105,8 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
 
     m_strAppName = m_basic.application_name(store).c_str();
     TraceLine("application name: " + std::string(m_strAppName));
+    // The status bar's panes follow the project's application.
+    if (iDocument_frame* frame = GetDocumentFrame()) frame->ResetStatusIndicators();
 
     if (words.option & kOptionTrackEntityTypes) {
       if (const kernel::qType* types = store.GetEntityType("sysEntityType")) {
@@ -124,11 +127,14 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
     }
 
     m_pColorManager->SetSensorController(&m_services.store.controller());
-    m_pColorManager->Attach(this);
     if (has_user_interface()) RefreshUserInterface(!bReinitialise);
-    if (iDocument_frame* frame = GetDocumentFrame()) frame->ReloadUserBars();
     commit_main_transaction(m_services.store, true, true);
   }
+  if (has_user_interface())
+    if (iDocument_frame* frame = GetDocumentFrame()) {
+      frame->RefreshFrame();
+      frame->RefreshDesktopList();
+    }
   if (!bReinitialise) SetFlag(kFlagInitialised, true);
   TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
   return TRUE;
@@ -137,6 +143,13 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
 void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
   if (m_bUIRefreshSuppressed) return;
   (void)firstTime;
+  // An editor still open gives its text to the store before the bars are rebuilt.
+  (void)flush_edited_data(kFlushForRefresh);
+  m_pColorManager->Attach(this);
+  if (iDocument_frame* frame = GetDocumentFrame()) {
+    frame->ReloadUserBars();
+    frame->ReloadPropertySheetPages(*this);
+  }
   const long icon_id = m_basic.app_icon_id(m_services.archive.store());
   m_hAppIcon = icon_id > 0 && icon_id <= 0xFFFF
                    ? static_cast<HICON>(

@@ -32,6 +32,14 @@ public:
   virtual void SetIdleWakeTimer(bool on, int period_ms) = 0;
   // The explorer of the active child frame, brought up when its frame is hidden; null when none.
   virtual CVQPropertyExplorer* ShowActiveExplorer() = 0;
+  // The status bar's panes as the frame sets them up; false when the bar refused them.
+  virtual bool ResetStatusIndicators() = 0;
+  // Repaints and lays out the frame and puts the active document's menu back.
+  virtual void RefreshFrame() = 0;
+  // The buttons of the desktop list, when it is on.
+  virtual void RefreshDesktopList() = 0;
+  // Every property-sheet bar reloads its pages, except the document's own user bars.
+  virtual void ReloadPropertySheetPages(const CZeriVidDoc& doc) = 0;
 };
 
 class iDocument_application {

@@ -523,6 +523,11 @@ void CMainFrame::ReloadUserBars() {
   CVQBar::SetBarsLoading(false);
 }
 
+void CMainFrame::ReloadPropertySheetPages(const CZeriVidDoc& doc) {
+  for (CEntityPropertySheet* sheet : PropertySheetBars())
+    if (!doc.IsDocumentUserBar(sheet)) sheet->ReloadPages();
+}
+
 void CMainFrame::SaveUserBars(CZeriVidDoc* pDoc) {
   if (!pDoc) return;
   for (CEntityPropertySheet* sheet : PropertySheetBars())

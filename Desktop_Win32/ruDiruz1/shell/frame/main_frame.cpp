@@ -452,6 +452,8 @@ void CMainFrame::RefreshFrame() {
   InstallDocumentMenu(m_pActiveDoc);
 }
 
+void CMainFrame::RefreshDesktopList() { desktop_manager.RefreshList(); }
+
 void CMainFrame::HideToolBar(bool) { ShowControlBar(&m_wndToolBar, FALSE, FALSE); }
 
 void CMainFrame::ActivateChildFrameByKey(long key) {

@@ -83,7 +83,8 @@ public:
   void InstallDocumentMenu(CDocument* pDoc);
   void InstallStoreDocumentMenu();
   void InstallDefaultMenu();
-  void RefreshFrame();
+  void RefreshFrame() override;
+  void RefreshDesktopList() override;
   void HideToolBar(bool);
   void ActivateChildFrameByKey(long key);
   void RunDocumentGotoRequests();
@@ -97,7 +98,7 @@ public:
   void EndStatusProgress();
   [[nodiscard]] CProgressCtrl* status_progress() const noexcept { return m_pProgress; }
   void SetPositionText(const std::string& text);
-  bool ResetStatusIndicators();
+  bool ResetStatusIndicators() override;
   void OnStatusControlResized(int extent);
   [[nodiscard]] int ResetStatusControlExtent() const { return kStatusControlExtent; }
   void StartProcessMonitor();
@@ -145,6 +146,7 @@ public:
   void ResetUserBars();
   void RemoveUserBarsOutsidePreset();
   void ReloadUserBars() override;
+  void ReloadPropertySheetPages(const CZeriVidDoc& doc) override;
   void HidePanel(int serverType) override { PanelHide(serverType); }
   void SaveUserBars(CZeriVidDoc* pDoc);
   [[nodiscard]] std::vector<CEntityPropertySheet*> PropertySheetBars() const;
