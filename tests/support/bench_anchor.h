@@ -72,7 +72,17 @@ inline void print_ratios(const Recording_reporter& reporter, const std::vector<A
   std::fflush(stdout);
 }
 
+// Unless the command line says otherwise, each benchmark runs five times with the
+// repetitions of all of them in random order, so that ours and its anchor meet
+// the same moments of a shared machine, and the least of each is compared.
 inline int run_with_anchors(int argc, char** argv, const std::vector<Anchor_pair>& pairs) {
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + (argc > 0 ? 1 : 0), {repetitions, interleaving});  // later flags win
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Recording_reporter reporter;

@@ -90,7 +90,7 @@ void BM_PageAt(benchmark::State& state) {
   Presentation_library& library = collected.library;
   Property_path_evaluator evaluator;
   Contract_ptr contract(new Presentation_contract);
-  contract->presentation_name = "b";
+  contract->presentation_name = std::string("b");
   Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);
   resolver.get_columns_preset();
   Bench_view view;
@@ -116,7 +116,7 @@ void BM_PageDownAndUpAt(benchmark::State& state) {
   Presentation_library& library = collected.library;
   Property_path_evaluator evaluator;
   Contract_ptr contract(new Presentation_contract);
-  contract->presentation_name = "c";
+  contract->presentation_name = std::string("c");
   Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);
   resolver.get_columns_preset();
   contract->data_set = std::shared_ptr<iData_set>(&set, [](iData_set*) {});
@@ -144,7 +144,7 @@ void BM_ScrollTopToBottom(benchmark::State& state) {
                      "\"Phase\"\ngroup \"Crew\"\nsum \"Duration\"\n",
                      error);
   Contract_ptr contract(new Presentation_contract);
-  contract->presentation_name = "b";
+  contract->presentation_name = std::string("b");
   contract->root = qItem_ptr(project().project);
   Presentation_resolver resolver(*contract.get(), library, project().store, evaluator);
   resolver.get_data_set()->collect_data();

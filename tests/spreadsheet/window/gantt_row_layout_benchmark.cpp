@@ -89,7 +89,9 @@ struct Gantt_project {
     if (!road || !activity || !link) return false;
     Item_id locations[6];
     for (int i = 0; i < 6; ++i) {
-      qItem* l = store->GetQItem("L" + std::to_string(i + 1));
+      std::string name = "L";
+      name += std::to_string(i + 1);
+      qItem* l = store->GetQItem(name);
       if (!l) return false;
       locations[i] = l->GetId();
     }

@@ -28,7 +28,10 @@ vq_number_formats& formats_unlocked() {
 
 std::string digits_pattern(const vq_number_format_chars& c) {
   std::string s = c.grouping > 0 ? "#,##0" : "0";
-  if (c.digits > 0) s += '.' + std::string(static_cast<std::size_t>(c.digits), '0');
+  if (c.digits > 0) {
+    s += '.';
+    s.append(static_cast<std::size_t>(c.digits), '0');
+  }
   return s;
 }
 
@@ -37,7 +40,9 @@ void prepare_defaults(vq_number_formats& f) {
   f.default_number_format = vq_string(digits_pattern(f.number));
   std::string cur = digits_pattern(f.currency);
   if (!f.currency_symbol.IsEmpty()) {
-    const std::string sym = "\"" + f.currency_symbol.str() + "\"";
+    std::string sym = "\"";
+    sym += f.currency_symbol.str();
+    sym += '"';
     switch (f.currency_placement) {
       case 0:
         cur = sym + cur;

@@ -26,7 +26,10 @@ Open_route route_open(const Open_state& s) noexcept {
 
 bool new_instance_parameters(std::string_view path, bool as_template, std::string& parameters) {
   if (path.empty() || path.find('"') != std::string_view::npos) return false;
-  parameters = "\"" + std::string(path) + "\"" + (as_template ? " -new" : "");
+  parameters = '"';
+  parameters += path;
+  parameters += '"';
+  if (as_template) parameters += " -new";
   return true;
 }
 
@@ -91,7 +94,9 @@ std::string about_product_line() {
 }
 
 std::string help_viewer_parameters(std::string_view help_file, int topic) {
-  std::string quoted = "\"" + std::string(help_file) + "\"";
+  std::string quoted = "\"";
+  quoted += help_file;
+  quoted += '"';
   if (topic == -1) return quoted;
   return "-mapid " + std::to_string(topic) + " " + quoted;
 }

@@ -132,7 +132,7 @@ const std::vector<Toolbar_record>& CZeriVidDoc::GetToolbarTable() {
           record.pages.push_back({page->get_property_str("Title"), page->get_property_str("PageExpression")});
     const kernel::Property_value& settings_ref =
         bar->get_property(static_cast<std::size_t>(bar->GetType().get_property_index("Settings")));
-    if (const auto* id = std::get_if<kernel::Item_id>(&settings_ref.storage()))
+    if (const auto* id = settings_ref.as_item_ref())
       if (kernel::qItem* settings = store.find_item(*id)) {
         record.docking_style = dock_side(settings->get_property_i32("DockSide"));
         record.docked_vertical = CSize(settings->get_property_i32("Width"), 0);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/kernel/object_model/q_store.h"
 
@@ -28,34 +29,29 @@ public:
     const auto u = static_cast<std::uint32_t>(v);
     for (int i = 0; i < 4; ++i) m_bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(u >> (8 * i));
   }
-  void put_string(const std::string& s) {
+  void put_string(std::string_view s) {
     put(static_cast<std::int32_t>(s.size()));
     m_bytes.insert(m_bytes.end(), s.begin(), s.end());
   }
   void put_value(const kernel::Property_value& v) {
     put(static_cast<std::int32_t>(v.kind()));
-    std::visit(
-        [this](const auto& x) {
-          using T = std::decay_t<decltype(x)>;
-          if constexpr (std::is_same_v<T, std::int32_t>) {
-            put(x);
-          } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, kernel::q_date>) {
-            double d;
-            if constexpr (std::is_same_v<T, double>)
-              d = x;
-            else
-              d = x.days;
-            std::uint64_t bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            put_key(static_cast<std::int64_t>(bits));
-          } else if constexpr (std::is_same_v<T, std::string>) {
-            put_string(x);
-          } else if constexpr (std::is_same_v<T, kernel::q_binary>) {
-            put(static_cast<std::int32_t>(x.bytes.size()));
-            m_bytes.insert(m_bytes.end(), x.bytes.begin(), x.bytes.end());
-          }
-        },
-        v.storage());
+    const auto put_double = [this](double d) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      put_key(static_cast<std::int64_t>(bits));
+    };
+    if (const auto* i = v.as_i32()) {
+      put(*i);
+    } else if (const auto* d = v.as_number()) {
+      put_double(*d);
+    } else if (const auto* date = v.as_date()) {
+      put_double(date->days);
+    } else if (const auto s = v.as_string()) {
+      put_string(*s);
+    } else if (const auto* b = v.as_binary()) {
+      put(static_cast<std::int32_t>(b->bytes.size()));
+      m_bytes.insert(m_bytes.end(), b->bytes.begin(), b->bytes.end());
+    }
   }
   [[nodiscard]] std::size_t size() const { return m_bytes.size(); }
   std::vector<std::uint8_t> take() { return std::move(m_bytes); }

@@ -249,9 +249,9 @@ bool iGroup_attributes::set_value(std::string_view property, const Property_valu
   const int m = member_index(property);
   if (m < 0) return false;
   if (group_members[static_cast<std::size_t>(m)].width == Member_width::text) {
-    const std::string* text = value.as_string();
+    const auto text = value.as_string();
     if (!text) return false;
-    (m == 2 ? m_attributes->label : m_attributes->font_name) = *text;
+    (m == 2 ? m_attributes->label : m_attributes->font_name) = std::string(*text);
     return true;
   }
   const std::int32_t* v = value.as_i32();

@@ -20,7 +20,7 @@ std::int32_t variant_to_long(const Property_value& value) {
       return static_cast<std::int32_t>(d);
     }
     case Property_kind::string:
-      return std::atoi(value.as_string()->c_str());
+      return std::atoi(std::string(*value.as_string()).c_str());
     case Property_kind::date:
       return static_cast<std::int32_t>(value.as_date()->days);
     default:

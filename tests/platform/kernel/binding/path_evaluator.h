@@ -27,8 +27,8 @@ public:
     }
     if (auto* i = r.value.as_i32())
       result = variant(static_cast<int>(*i));
-    else if (auto* s = r.value.as_string())
-      result = variant(s->c_str());
+    else if (auto s = r.value.as_string())
+      result = variant(vq_string(*s));
     else if (auto* id = r.value.as_item_ref())
       result = variant(static_cast<int>(id->number));
     else

@@ -306,6 +306,10 @@ TEST(FileSystem, AnOpenChecksTheHeaderBeforeReadingTheRest) {
       ++whole_reads;
       return File_system::read_file(path, out, error, missing);
     }
+    bool map_file(const std::string& path, Mapped_file& out, std::string& error, bool* missing) override {
+      ++whole_reads;
+      return File_system::map_file(path, out, error, missing);
+    }
   } files;
   const std::string big = folder.file("big.vsp");
   {
@@ -332,4 +336,42 @@ TEST(FileSystem, AnOpenChecksTheHeaderBeforeReadingTheRest) {
   EXPECT_EQ(archive.open(cut, folder.path().string(), 0), open_failed);
   EXPECT_NE(archive.last_error().find("truncated"), std::string::npos) << archive.last_error();
   EXPECT_EQ(files.whole_reads, 0u);
+}
+
+// A file read by mapping holds exactly the file's bytes, whatever its size; an
+// empty file, a missing one and a folder answer as a plain read does.
+TEST(FileSystem, MappedFilesHoldTheFileAndFailLikeAPlainRead) {
+  Temp_folder folder("mapped");
+  File_system files;
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{65537}, std::size_t{1} << 21}) {
+    SCOPED_TRACE(size);
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    const std::string path = folder.file("m" + std::to_string(size) + ".vsp");
+    std::string error;
+    ASSERT_TRUE(files.write_file_replace(path, bytes, error)) << error;
+    Mapped_file mapped;
+    bool missing = true;
+    ASSERT_TRUE(files.map_file(path, mapped, error, &missing)) << error;
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(files.last_cause(), File_error::none);
+    EXPECT_EQ(mapped.is_mapped(), size != 0);
+    EXPECT_TRUE(std::equal(mapped.bytes().begin(), mapped.bytes().end(), bytes.begin(), bytes.end()));
+    mapped.unmap();
+    EXPECT_TRUE(mapped.bytes().empty());
+  }
+
+  Mapped_file mapped;
+  std::string error;
+  bool missing = false;
+  EXPECT_FALSE(files.map_file(folder.file("none.vsp"), mapped, error, &missing));
+  EXPECT_TRUE(missing);
+  EXPECT_EQ(files.last_cause(), File_error::not_found);
+  EXPECT_NE(error.find("none.vsp"), std::string::npos) << error;
+
+  fs::create_directory(folder.file("a folder.vsp"));
+  EXPECT_FALSE(files.map_file(folder.file("a folder.vsp"), mapped, error, &missing));
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(files.last_cause(), File_error::folder_in_the_way);
 }

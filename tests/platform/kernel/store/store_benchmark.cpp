@@ -88,11 +88,11 @@ void BM_load(benchmark::State& state) {
   const auto kind = Store_file_kind::project;
   File_system files;
   for (auto _ : state) {
-    std::vector<std::uint8_t> bytes;
+    Mapped_file bytes;
     std::string error;
     auto s = std::make_unique<qStore>();  // the file carries its types
-    if (!files.read_file(path, bytes, error)) state.SkipWithError(error.c_str());
-    auto r = read_store_file(*s, bytes, path, &kind, 0);
+    if (!files.map_file(path, bytes, error)) state.SkipWithError(error.c_str());
+    auto r = read_store_file(*s, bytes.bytes(), path, &kind, 0);
     if (!r.ok()) state.SkipWithError(r.error.c_str());
     state.PauseTiming();
     // Every item is there, and the last link names the last activity.
@@ -225,8 +225,10 @@ void BM_sqlite_load(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// Each size runs a while untimed first, so that neither side is timed with a cold
+// page cache or an allocator that has not grown yet.
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 }
 
 BENCHMARK(BM_create)->Apply(sizes);

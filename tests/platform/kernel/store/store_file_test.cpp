@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/clipboard_data.h"
@@ -407,4 +409,51 @@ TEST(StoreFile, NamesAndNumbersUsedTwiceAreRefused) {
     EXPECT_NE(r.error.find(c.error_part), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("\"twice.vsp\""), std::string::npos) << r.error;
   }
+}
+
+// Strings around the length kept in place, empty and filled binaries and
+// collections: written and read back the same, and written again to the same bytes.
+TEST(StoreFile, ValuesAroundTheirStorageBoundariesComeBackExactly) {
+  struct Case {
+    std::size_t label;
+    std::size_t blob;
+    std::size_t parts;
+  };
+  const std::vector<Case> cases = {{0, 0, 0}, {13, 1, 1}, {14, 0, 2}, {15, 3, 0}, {16, 0, 0}, {4096, 70000, 300}};
+  qStore doc;
+  test_support::define_thing_types(doc, 0);
+  doc.layer(0).name = "edges.vsp";
+  const qType& thing = *doc.resources().find_type("Thing");
+  std::vector<qItem*> made;
+  for (std::size_t c = 0; c < cases.size(); ++c) made.push_back(doc.create_item(thing, "T" + std::to_string(c)));
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    std::string label(cases[c].label, 'a');
+    for (std::size_t i = 0; i < label.size(); ++i) label[i] = static_cast<char>('a' + (i + c) % 26);
+    ASSERT_TRUE(doc.set_property(*made[c], "Label", Property_value(label)));
+    q_binary blob;
+    for (std::size_t i = 0; i < cases[c].blob; ++i) blob.bytes.push_back(static_cast<std::uint8_t>(i * 7 + c));
+    ASSERT_TRUE(doc.set_property(*made[c], "Blob", Property_value(blob)));
+    q_elements parts;
+    for (std::size_t i = 0; i < cases[c].parts; ++i) parts.ids.push_back(made[(i + c) % made.size()]->GetId());
+    ASSERT_TRUE(doc.set_property(*made[c], "Parts", Property_value(parts)));
+  }
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(doc, 0, Store_file_kind::project, bytes, error)) << error;
+
+  qStore back;
+  const auto kind = Store_file_kind::project;
+  auto r = read_store_file(back, bytes, "edges.vsp", &kind, 0);
+  ASSERT_TRUE(r.ok()) << r.error;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const qItem* item = back.GetQItem("T" + std::to_string(c));
+    ASSERT_NE(item, nullptr);
+    for (std::size_t p = 0; p < thing.property_count(); ++p)
+      EXPECT_EQ(item->raw_property(p), made[c]->raw_property(p)) << thing.property(p).name;
+  }
+  back.layer(0).name = "edges.vsp";
+  std::vector<std::uint8_t> again;
+  ASSERT_TRUE(write_store_layer(back, 0, Store_file_kind::project, again, error)) << error;
+  EXPECT_EQ(again, bytes);
 }

@@ -605,7 +605,7 @@ TEST_F(Sample_data_set, TheDataRowFollowsTheFirstRowThroughEveryIndex) {
     Index_cursor at;
     for (bool more = set->get_active_set().first(at); more && !set->data_row(*at.item()); more = at.step_next(at)) {}
     ASSERT_NE(set->data_row(*at.item()), nullptr);
-    EXPECT_EQ(*set->data_row(*at.item())->get_cell(0)->as_string(), "<none>");
+    EXPECT_EQ(set->data_row(*at.item())->get_cell(0)->as_string(), "<none>");
     EXPECT_EQ(set->data_row(*at.item())->get_cell(2), nullptr);
     // a new collection, a rebuilt index and store changes keep it
     set->collect_data();

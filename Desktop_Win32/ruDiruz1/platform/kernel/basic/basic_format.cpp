@@ -38,7 +38,10 @@ std::string formatted_number(double value, int digits) {
   vq_number_formats f = vq_number::get_number_formats();
   if (digits < 0) digits = f.number.digits;
   std::string format = "#,##0";
-  if (digits > 0) format += "." + std::string(static_cast<std::size_t>(digits), '0');
+  if (digits > 0) {
+    format += '.';
+    format.append(static_cast<std::size_t>(digits), '0');
+  }
   return vq_number(value).GetFormattedNumber(vq_string(format), false).str();
 }
 

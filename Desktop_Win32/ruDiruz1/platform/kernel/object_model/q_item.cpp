@@ -102,7 +102,7 @@ double qItem::get_property_num(std::string_view name, double fallback) const {
 std::string qItem::get_property_str(std::string_view name, std::string fallback) const {
   auto* v = find_value(*this, name);
   if (!v) return fallback;
-  if (auto* s = v->as_string()) return *s;
+  if (auto s = v->as_string()) return std::string(*s);
   return fallback;
 }
 

@@ -335,6 +335,18 @@ qItem* qStore::GetQItem(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+// The text in double quotes, for messages.
+std::string quoted(std::string_view text) {
+  std::string s;
+  s.reserve(text.size() + 2);
+  s += '"';
+  s += text;
+  s += '"';
+  return s;
+}
+}  // namespace
+
 Path_result qStore::find_by_path(std::string_view path) const {
   Path_result result;
   auto next_segment = [&path]() {
@@ -376,7 +388,7 @@ Path_result qStore::find_by_path(std::string_view path) const {
         value = Property_value(item->GetId());
         continue;
       }
-      result.error = "\"" + std::string(seg) + "\" follows a value that is not an item";
+      result.error = quoted(seg) + " follows a value that is not an item";
       return result;
     }
     int index = item->GetType().get_property_index(seg);
@@ -389,7 +401,7 @@ Path_result qStore::find_by_path(std::string_view path) const {
     if (auto* ref = value.as_item_ref()) {
       item = find_item(*ref);
       if (!item && !path.empty()) {
-        result.error = "\"" + std::string(seg) + "\" is a null reference";
+        result.error = quoted(seg) + " is a null reference";
         return result;
       }
     } else {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <new>
+#include <utility>
 
 namespace kernel {
 
@@ -21,6 +23,124 @@ bool kind_from_name(std::string_view name, Property_kind& kind) noexcept {
       kind = static_cast<Property_kind>(i);
       return true;
     }
+  }
+  return false;
+}
+
+namespace {
+const q_binary kNoBytes;
+const q_elements kNoElements;
+}  // namespace
+
+Property_value::Property_value(q_binary v) : m_kind(Property_kind::binary) {
+  if (!v.bytes.empty()) put(new q_binary(std::move(v)));
+}
+
+Property_value::Property_value(q_elements v) : m_kind(Property_kind::collection) {
+  if (!v.ids.empty()) put(new q_elements(std::move(v)));
+}
+
+Property_value::Property_value(const Property_value& other) { copy_from(other); }
+
+Property_value& Property_value::operator=(const Property_value& other) {
+  if (this != &other) {
+    Property_value copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+void Property_value::set_text(std::string_view v) {
+  m_kind = Property_kind::string;
+  if (v.size() <= kShortText) {
+    if (!v.empty()) std::memcpy(m_raw, v.data(), v.size());
+    m_short = static_cast<std::uint8_t>(v.size());
+    return;
+  }
+  void* memory = ::operator new(sizeof(Text_block) + v.size());
+  auto* b = new (memory) Text_block{v.size()};
+  std::memcpy(b + 1, v.data(), v.size());
+  put(b);
+  m_short = kLongText;
+}
+
+void Property_value::copy_from(const Property_value& other) {
+  switch (other.m_kind) {
+    case Property_kind::string:
+      set_text(other.text());
+      return;
+    case Property_kind::binary:
+      m_kind = Property_kind::binary;
+      if (auto* b = other.block<q_binary>()) put(new q_binary(*b));
+      return;
+    case Property_kind::collection:
+      m_kind = Property_kind::collection;
+      if (auto* e = other.block<q_elements>()) put(new q_elements(*e));
+      return;
+    default:
+      std::memcpy(m_raw, other.m_raw, sizeof m_raw);
+      m_short = other.m_short;
+      m_kind = other.m_kind;
+  }
+}
+
+void Property_value::release_block() noexcept {
+  switch (m_kind) {
+    case Property_kind::string:
+      ::operator delete(block<Text_block>());
+      break;
+    case Property_kind::binary:
+      delete block<q_binary>();
+      break;
+    case Property_kind::collection:
+      delete block<q_elements>();
+      break;
+    default:
+      break;
+  }
+}
+
+const q_binary* Property_value::as_binary() const noexcept {
+  if (m_kind != Property_kind::binary) return nullptr;
+  const q_binary* b = block<q_binary>();
+  return b ? b : &kNoBytes;
+}
+
+const q_elements* Property_value::as_elements() const noexcept {
+  if (m_kind != Property_kind::collection) return nullptr;
+  const q_elements* e = block<q_elements>();
+  return e ? e : &kNoElements;
+}
+
+q_elements* Property_value::as_elements() {
+  if (m_kind != Property_kind::collection) return nullptr;
+  q_elements* e = block<q_elements>();
+  if (!e) {
+    e = new q_elements;
+    put(e);
+  }
+  return e;
+}
+
+bool operator==(const Property_value& a, const Property_value& b) noexcept {
+  if (a.m_kind != b.m_kind) return false;
+  switch (a.m_kind) {
+    case Property_kind::empty:
+      return true;
+    case Property_kind::i32:
+      return *a.as_i32() == *b.as_i32();
+    case Property_kind::number:
+      return *a.as_number() == *b.as_number();
+    case Property_kind::string:
+      return a.text() == b.text();
+    case Property_kind::date:
+      return *a.as_date() == *b.as_date();
+    case Property_kind::binary:
+      return *a.as_binary() == *b.as_binary();
+    case Property_kind::item_ref:
+      return *a.as_item_ref() == *b.as_item_ref();
+    case Property_kind::collection:
+      return *a.as_elements() == *b.as_elements();
   }
   return false;
 }
@@ -50,7 +170,11 @@ Property_value default_value_of(Property_kind kind) {
 namespace {
 std::string ref_text(Item_id id) {
   if (id.is_null()) return "null";
-  return "@" + std::to_string(id.origin) + ":" + std::to_string(id.number);
+  std::string s = "@";
+  s += std::to_string(id.origin);
+  s += ':';
+  s += std::to_string(id.number);
+  return s;
 }
 std::string number_text(double v) {
   char buf[40];
@@ -60,29 +184,43 @@ std::string number_text(double v) {
 }  // namespace
 
 std::string to_display_text(const Property_value& value) {
-  struct Visitor {
-    std::string operator()(std::monostate) const { return "empty"; }
-    std::string operator()(std::int32_t v) const { return std::to_string(v); }
-    std::string operator()(double v) const { return number_text(v); }
-    std::string operator()(const std::string& v) const { return "\"" + v + "\""; }
-    std::string operator()(q_date v) const { return "date " + number_text(v.days); }
-    std::string operator()(const q_binary& v) const {
+  switch (value.kind()) {
+    case Property_kind::empty:
+      break;
+    case Property_kind::i32:
+      return std::to_string(*value.as_i32());
+    case Property_kind::number:
+      return number_text(*value.as_number());
+    case Property_kind::string: {
+      std::string s = "\"";
+      s += *value.as_string();
+      s += '"';
+      return s;
+    }
+    case Property_kind::date:
+      return "date " + number_text(value.as_date()->days);
+    case Property_kind::binary: {
       static constexpr char kHex[] = "0123456789abcdef";
       std::string s = "hex \"";
-      for (auto b : v.bytes) {
-        s += kHex[b >> 4];
-        s += kHex[b & 15];
+      for (auto byte : value.as_binary()->bytes) {
+        s += kHex[byte >> 4];
+        s += kHex[byte & 15];
       }
       return s + "\"";
     }
-    std::string operator()(Item_id v) const { return ref_text(v); }
-    std::string operator()(const q_elements& v) const {
+    case Property_kind::item_ref:
+      return ref_text(*value.as_item_ref());
+    case Property_kind::collection: {
+      const auto& ids = value.as_elements()->ids;
       std::string s = "[";
-      for (std::size_t i = 0; i < v.ids.size(); ++i) s += (i ? " " : "") + ref_text(v.ids[i]);
+      for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i) s += ' ';
+        s += ref_text(ids[i]);
+      }
       return s + "]";
     }
-  };
-  return std::visit(Visitor{}, value.storage());
+  }
+  return "empty";
 }
 
 namespace {

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kernel {
@@ -60,46 +64,110 @@ struct q_elements {
   friend auto operator<=>(const q_elements&, const q_elements&) = default;
 };
 
-// One property value. The alternative order follows Property_kind.
+// One property value, 16 bytes: numbers, dates and references in place, a
+// string of up to 14 bytes in place and a longer one in a block of its own, a
+// binary or a collection in a block made when it is not empty.
 class Property_value {
 public:
-  using Storage =
-      std::variant<std::monostate, std::int32_t, double, std::string, q_date, q_binary, Item_id, q_elements>;
+  Property_value() noexcept = default;
+  Property_value(std::int32_t v) noexcept : m_kind(Property_kind::i32) { put(v); }
+  Property_value(double v) noexcept : m_kind(Property_kind::number) { put(v); }
+  Property_value(std::string_view v) { set_text(v); }
+  Property_value(const std::string& v) : Property_value(std::string_view(v)) {}
+  Property_value(const char* v) : Property_value(std::string_view(v)) {}
+  Property_value(q_date v) noexcept : m_kind(Property_kind::date) { put(v.days); }
+  Property_value(q_binary v);
+  Property_value(Item_id v) noexcept : m_kind(Property_kind::item_ref) { put(v); }
+  Property_value(q_elements v);
 
-  Property_value() = default;
-  Property_value(std::int32_t v) : m_value(v) {}
-  Property_value(double v) : m_value(v) {}
-  Property_value(std::string v) : m_value(std::move(v)) {}
-  Property_value(const char* v) : m_value(std::string(v)) {}
-  Property_value(q_date v) : m_value(v) {}
-  Property_value(q_binary v) : m_value(std::move(v)) {}
-  Property_value(Item_id v) : m_value(v) {}
-  Property_value(q_elements v) : m_value(std::move(v)) {}
-
-  [[nodiscard]] Property_kind kind() const noexcept { return static_cast<Property_kind>(m_value.index()); }
-  [[nodiscard]] bool is_empty() const noexcept { return m_value.index() == 0; }
-
-  [[nodiscard]] const std::int32_t* as_i32() const noexcept { return std::get_if<std::int32_t>(&m_value); }
-  [[nodiscard]] const double* as_number() const noexcept { return std::get_if<double>(&m_value); }
-  [[nodiscard]] const std::string* as_string() const noexcept { return std::get_if<std::string>(&m_value); }
-  [[nodiscard]] const q_date* as_date() const noexcept { return std::get_if<q_date>(&m_value); }
-  [[nodiscard]] const q_binary* as_binary() const noexcept { return std::get_if<q_binary>(&m_value); }
-  [[nodiscard]] const Item_id* as_item_ref() const noexcept { return std::get_if<Item_id>(&m_value); }
-  [[nodiscard]] const q_elements* as_elements() const noexcept { return std::get_if<q_elements>(&m_value); }
-  [[nodiscard]] q_elements* as_elements() noexcept { return std::get_if<q_elements>(&m_value); }
-
-  [[nodiscard]] const Storage& storage() const noexcept { return m_value; }
-  // Makes the value one of kind T built in its place, without a temporary.
-  template <class T, class... Args>
-  void emplace(Args&&... args) {
-    m_value.template emplace<T>(std::forward<Args>(args)...);
+  Property_value(const Property_value& other);
+  // The value moved from is left empty.
+  Property_value(Property_value&& other) noexcept
+      : m_short(other.m_short), m_kind(std::exchange(other.m_kind, Property_kind::empty)) {
+    std::memcpy(m_raw, other.m_raw, sizeof m_raw);
   }
+  Property_value& operator=(const Property_value& other);
+  Property_value& operator=(Property_value&& other) noexcept {
+    if (this != &other) {
+      release();
+      std::memcpy(m_raw, other.m_raw, sizeof m_raw);
+      m_short = other.m_short;
+      m_kind = std::exchange(other.m_kind, Property_kind::empty);
+    }
+    return *this;
+  }
+  ~Property_value() { release(); }
 
-  friend bool operator==(const Property_value&, const Property_value&) = default;
+  [[nodiscard]] Property_kind kind() const noexcept { return m_kind; }
+  [[nodiscard]] bool is_empty() const noexcept { return m_kind == Property_kind::empty; }
+
+  [[nodiscard]] const std::int32_t* as_i32() const noexcept {
+    return m_kind == Property_kind::i32 ? reinterpret_cast<const std::int32_t*>(m_raw) : nullptr;
+  }
+  [[nodiscard]] const double* as_number() const noexcept {
+    return m_kind == Property_kind::number ? reinterpret_cast<const double*>(m_raw) : nullptr;
+  }
+  // The text of a string value; none for another kind.
+  [[nodiscard]] std::optional<std::string_view> as_string() const noexcept {
+    if (m_kind != Property_kind::string) return std::nullopt;
+    return text();
+  }
+  [[nodiscard]] const q_date* as_date() const noexcept {
+    return m_kind == Property_kind::date ? reinterpret_cast<const q_date*>(m_raw) : nullptr;
+  }
+  [[nodiscard]] const q_binary* as_binary() const noexcept;
+  [[nodiscard]] const Item_id* as_item_ref() const noexcept {
+    return m_kind == Property_kind::item_ref ? reinterpret_cast<const Item_id*>(m_raw) : nullptr;
+  }
+  [[nodiscard]] const q_elements* as_elements() const noexcept;
+  // Makes the block of an empty collection when it has none yet.
+  [[nodiscard]] q_elements* as_elements();
+
+  friend bool operator==(const Property_value& a, const Property_value& b) noexcept;
 
 private:
-  Storage m_value;
+  // A string longer than kShortText: its length, then its bytes.
+  struct Text_block {
+    std::size_t size;
+    [[nodiscard]] const char* data() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+  };
+  static constexpr std::uint8_t kShortText = 14;
+  static constexpr std::uint8_t kLongText = 0xFF;
+
+  template <class T>
+  void put(const T& v) noexcept {
+    static_assert(sizeof(T) <= 8 && std::is_trivially_copyable_v<T>);
+    std::memcpy(m_raw, &v, sizeof v);
+  }
+  template <class T>
+  [[nodiscard]] T* block() const noexcept {
+    T* p;
+    std::memcpy(&p, m_raw, sizeof p);
+    return p;
+  }
+  [[nodiscard]] std::string_view text() const noexcept {
+    if (m_short != kLongText) return {reinterpret_cast<const char*>(m_raw), m_short};
+    const Text_block* b = block<Text_block>();
+    return {b->data(), b->size};
+  }
+  void set_text(std::string_view v);
+  void copy_from(const Property_value& other);
+  [[nodiscard]] bool owns_block() const noexcept {
+    return m_kind == Property_kind::string ? m_short == kLongText
+                                           : m_kind == Property_kind::binary || m_kind == Property_kind::collection;
+  }
+  // Frees what the value holds; the fields are left for the caller to overwrite.
+  void release() noexcept {
+    if (owns_block()) release_block();
+  }
+  void release_block() noexcept;
+
+  // Aligned for the double, the reference and the pointers it holds.
+  alignas(8) unsigned char m_raw[kShortText] = {};
+  std::uint8_t m_short = 0;  // a string's length in place, or kLongText
+  Property_kind m_kind = Property_kind::empty;
 };
+static_assert(sizeof(Property_value) == 16);
 
 // The value a property of `kind` has when nothing was set.
 [[nodiscard]] Property_value default_value_of(Property_kind kind);

@@ -198,9 +198,17 @@ std::string write_presentation_state(const Presentation_header& header) {
   for (const auto& c : header.stored()) {
     const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
     if (!path || !path->is_present()) continue;
-    out += "path " + quoted(path->key) + " " + std::to_string(path->version) + " " + std::to_string(path->top_row);
-    for (const std::string& e : path->path) out += " " + quoted(e);
-    out += "\n";
+    out += "path ";
+    out += quoted(path->key);
+    out += ' ';
+    out += std::to_string(path->version);
+    out += ' ';
+    out += std::to_string(path->top_row);
+    for (const std::string& e : path->path) {
+      out += ' ';
+      out += quoted(e);
+    }
+    out += '\n';
   }
   return out;
 }

@@ -17,6 +17,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -336,6 +337,82 @@ bool File_system::read_file(const std::string& path, std::vector<std::uint8_t>& 
   return read_head(path, SIZE_MAX, out, size, error, missing);
 }
 
+void Mapped_file::unmap() noexcept {
+  if (m_view) {
+#ifdef _WIN32
+    ::UnmapViewOfFile(m_view);
+#else
+    ::munmap(const_cast<std::uint8_t*>(m_view), m_size);
+#endif
+  }
+  m_view = nullptr;
+  m_size = 0;
+  m_copy.clear();
+  m_copy.shrink_to_fit();
+}
+
+#ifndef _WIN32
+namespace {
+// The pages are mapped in one call rather than one fault at a time.
+#ifdef MAP_POPULATE
+constexpr int kPopulate = MAP_POPULATE;
+#else
+constexpr int kPopulate = 0;
+#endif
+}  // namespace
+#endif
+
+bool File_system::map_file(const std::string& path, Mapped_file& out, std::string& error, bool* missing) {
+  out.unmap();
+  // The checks and messages of a plain read: a name that is no file, a missing file.
+  auto name = viz_os::path_from_utf8(path);
+  std::error_code ec;
+  if (!name || !fs::is_regular_file(*name, ec)) return read_file(path, out.m_copy, error, missing);
+  const std::uint64_t size = fs::file_size(*name, ec);
+  if (ec || size == 0 || size > SIZE_MAX) return read_file(path, out.m_copy, error, missing);
+#ifdef _WIN32
+  // Others may read the file meanwhile, no one may change it.
+  HANDLE file = ::CreateFileW(name->native().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    LARGE_INTEGER real{};
+    HANDLE mapping = nullptr;
+    if (::GetFileSizeEx(file, &real) && static_cast<std::uint64_t>(real.QuadPart) == size)
+      mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ::CloseHandle(file);
+    if (mapping) {
+      void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      ::CloseHandle(mapping);  // the view keeps the mapping
+      if (view) {
+        out.m_view = static_cast<const std::uint8_t*>(view);
+        out.m_size = static_cast<std::size_t>(size);
+        if (missing) *missing = false;
+        m_cause = File_error::none;
+        return true;
+      }
+    }
+  }
+#else
+  const int fd = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    void* view = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size)
+      view = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | kPopulate, fd, 0);
+    ::close(fd);
+    if (view != MAP_FAILED) {
+      out.m_view = static_cast<const std::uint8_t*>(view);
+      out.m_size = static_cast<std::size_t>(size);
+      if (missing) *missing = false;
+      m_cause = File_error::none;
+      return true;
+    }
+  }
+#endif
+  // Not mappable (or changed under us): read as a copy, with the plain read's errors.
+  return read_file(path, out.m_copy, error, missing);
+}
+
 bool File_system::read_head(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out,
                             std::uint64_t& size, std::string& error, bool* missing) {
   if (missing) *missing = false;
@@ -369,9 +446,16 @@ bool File_system::read_head(const std::string& path, std::size_t limit, std::vec
   std::error_code size_error;
   size = fs::file_size(*name, size_error);
   if (size_error) size = 0;
-  std::vector<std::uint8_t> bytes;
-  // Only as much as the file holds and the caller wants: a claimed size is never trusted.
-  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(std::min<std::uint64_t>(size, limit), 1u << 26)));
+  // The size the system reports is read straight into place and only what was
+  // really read is kept; a file that grew meanwhile is read on to its end (or the limit).
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const std::size_t n = std::fread(bytes.data() + filled, 1, bytes.size() - filled, f.get());
+    if (n == 0) break;
+    filled += n;
+  }
+  bytes.resize(filled);
   std::uint8_t buf[65536];
   while (bytes.size() < limit) {
     const std::size_t want = std::min<std::size_t>(sizeof buf, limit - bytes.size());

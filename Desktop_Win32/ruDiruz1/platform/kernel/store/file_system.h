@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,28 @@ private:
   int m_fd = -1;                // elsewhere
 };
 
+// A file's bytes for reading: mapped into memory while this lives (no copy, and
+// no fresh memory to fill), or read into memory where the system cannot map it.
+class Mapped_file {
+public:
+  Mapped_file() = default;
+  Mapped_file(const Mapped_file&) = delete;
+  Mapped_file& operator=(const Mapped_file&) = delete;
+  ~Mapped_file() { unmap(); }
+
+  [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept {
+    return m_view ? std::span<const std::uint8_t>(m_view, m_size) : std::span<const std::uint8_t>(m_copy);
+  }
+  [[nodiscard]] bool is_mapped() const noexcept { return m_view != nullptr; }
+  void unmap() noexcept;
+
+private:
+  friend class File_system;
+  const std::uint8_t* m_view = nullptr;
+  std::size_t m_size = 0;
+  std::vector<std::uint8_t> m_copy;
+};
+
 class File_system {
 public:
   virtual ~File_system() = default;
@@ -71,6 +94,8 @@ public:
   // tells a file that is not there from one that cannot be read.
   virtual bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
                          bool* missing = nullptr);
+  // The whole file as `out`, mapped where the system can; the errors of read_file.
+  virtual bool map_file(const std::string& path, Mapped_file& out, std::string& error, bool* missing = nullptr);
   // At most `limit` bytes from the start of the file, and the file's whole size.
   virtual bool read_head(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out,
                          std::uint64_t& size, std::string& error, bool* missing = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/kernel/store/repository_source.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -22,14 +23,15 @@ struct Line {
 
 std::vector<Line> split_lines(std::string_view text) {
   std::vector<Line> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t n = 1, start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == '\n') {
-      std::string_view l = text.substr(start, i - start);
-      if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-      lines.push_back({n++, l});
-      start = i + 1;
-    }
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string_view l = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    lines.push_back({n++, l});
+    if (end == std::string_view::npos) break;
+    start = end + 1;
   }
   return lines;
 }
@@ -346,7 +348,9 @@ public:
       Property_value value;
     };
     std::vector<Final> finals;
+    finals.reserve(m_refs.size());
     std::unordered_map<const void*, std::vector<std::size_t>> by_item;  // item -> places in finals
+    by_item.reserve(m_refs.size());
     for (auto& r : m_refs) {
       std::vector<Item_id> ids;
       for (auto& name : r.names) {
@@ -361,10 +365,11 @@ public:
       std::string why;
       if (!m_store.value_fits(r.item->GetType(), r.property, piece, &why)) return fail(r.line, why);
       Final* f = nullptr;
-      for (std::size_t at : by_item[r.item])
+      std::vector<std::size_t>& places = by_item[r.item];
+      for (std::size_t at : places)
         if (finals[at].property == r.property) f = &finals[at];
       if (!f) {
-        by_item[r.item].push_back(finals.size());
+        places.push_back(finals.size());
         finals.push_back({r.item, r.property, r.item->raw_property(r.property)});
         f = &finals.back();
       }

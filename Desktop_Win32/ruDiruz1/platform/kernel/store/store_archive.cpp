@@ -37,15 +37,15 @@ namespace {
 // The file's header is checked before the rest of it is read, so that a file that
 // is not a store file of the right kind costs no more than its first bytes.
 bool read_checked(store::File_system& files, const std::string& path, const Store_file_kind* expected,
-                  std::vector<std::uint8_t>& bytes, store::Header_info& info, store::Read_result& check,
-                  std::string& error, bool* missing) {
+                  store::Mapped_file& bytes, store::Header_info& info, store::Read_result& check, std::string& error,
+                  bool* missing) {
   std::vector<std::uint8_t> head;
   std::uint64_t size = 0;
   if (!files.read_head(path, store::kHeaderSize, head, size, error, missing)) return false;
   check = store::check_header_prefix(head, size, path, expected, info);
   if (!check.ok()) return true;
-  if (!files.read_file(path, bytes, error, missing)) return false;
-  check = store::check_header(bytes, path, expected, info);
+  if (!files.map_file(path, bytes, error, missing)) return false;
+  check = store::check_header(bytes.bytes(), path, expected, info);
   return true;
 }
 
@@ -88,7 +88,7 @@ bool Store_archive::load_repository(qStore& staging, const std::string& name, co
       if (!f.empty()) where += (where.empty() ? "" : " or ") + quoted(f);
     return fail(0, "the repository " + quoted(name) + " was not found in " + where), false;
   }
-  std::vector<std::uint8_t> bytes;
+  store::Mapped_file bytes;
   std::string error;
   std::vector<std::string> uses;
   const Store_file_kind repo = Store_file_kind::repository;
@@ -99,7 +99,7 @@ bool Store_archive::load_repository(qStore& staging, const std::string& name, co
     return fail(0, error), false;
   }
   if (!check.ok()) return fail(0, check.error), false;
-  auto r = store::read_checked_uses(bytes, found, uses);
+  auto r = store::read_checked_uses(bytes.bytes(), found, uses);
   if (!r.ok()) return fail(0, r.error), false;
   chain.push_back(name);
   for (auto& u : uses)
@@ -110,7 +110,7 @@ bool Store_archive::load_repository(qStore& staging, const std::string& name, co
   layer.path = found;
   layer.kind = static_cast<std::uint8_t>(repo);
   std::uint32_t origin = staging.add_layer(layer);
-  r = store::read_checked_store_file(staging, bytes, found, info, origin);
+  r = store::read_checked_store_file(staging, bytes.bytes(), found, info, origin);
   if (!r.ok()) return fail(0, r.error), false;
   staging.layer(origin).read_only = true;
   return true;
@@ -120,7 +120,7 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
   Store_file_kind kind;
   const bool known = store::kind_of_extension(path, kind);
   if (!any_kind && !known) return fail(open_failed, quoted(path) + ": not a project, template or repository file");
-  std::vector<std::uint8_t> bytes;
+  store::Mapped_file bytes;
   std::string error;
   bool missing = false;
   store::Header_info info;
@@ -148,14 +148,14 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
     return open_loaded;
   }
   std::vector<std::string> uses;
-  auto r = store::read_checked_uses(bytes, path, uses);
+  auto r = store::read_checked_uses(bytes.bytes(), path, uses);
   if (!r.ok()) return fail(open_failed, r.error);
   for (auto& u : uses)
     if (!load_repository(*staging, u, folders, chain)) return open_failed;
   Store_layer& doc = staging->layer(0);
   doc.name = store::file_name_of(path);
   doc.path = path;
-  r = store::read_checked_store_file(*staging, bytes, path, info, 0);
+  r = store::read_checked_store_file(*staging, bytes.bytes(), path, info, 0);
   if (!r.ok()) return fail(open_failed, r.error);
   words.doc_type = static_cast<std::uint32_t>(info.kind);
   install(std::move(staging), path, true);
@@ -183,7 +183,7 @@ int Store_archive::open(const std::string& path, const std::string& repository_f
 
 int Store_archive::convert(const std::string& path, const std::string& repository_folder, std::uint32_t mode) {
   // Format 1 is the first: nothing older can be converted yet.
-  std::vector<std::uint8_t> bytes;
+  store::Mapped_file bytes;
   std::string error;
   store::Header_info info;
   store::Read_result check;

@@ -493,35 +493,35 @@ public:
                       " is declared");
         switch (kind) {
           case Property_kind::i32:
-            v.emplace<std::int32_t>(r.i32());
+            v = Property_value(r.i32());
             break;
           case Property_kind::number: {
             const double d = r.f64();
             if (!std::isfinite(d) && r.ok()) return fail("a number that is not finite");
-            v.emplace<double>(d);
+            v = Property_value(d);
             break;
           }
           case Property_kind::string:
-            v.emplace<std::string>(r.str_view());
+            v = Property_value(r.str_view());
             break;
           case Property_kind::date: {
             const double d = r.f64();
             if (!std::isfinite(d) && r.ok()) return fail("a date that is not finite");
-            v.emplace<q_date>(q_date{d});
+            v = Property_value(q_date{d});
             break;
           }
           case Property_kind::binary:
-            v.emplace<q_binary>(q_binary{r.blob()});
+            v = Property_value(q_binary{r.blob()});
             break;
           case Property_kind::item_ref: {
             File_ref ref{r.u32(), r.u32()};
             Item_id id;
             if (ref.number == 0 || !r.ok()) {
-              v.emplace<Item_id>();
+              v = Property_value(Item_id{});
             } else if (resolved(ref, type.target_of(index), id)) {
-              v.emplace<Item_id>(id);
+              v = Property_value(id);
             } else {
-              v.emplace<Item_id>();
+              v = Property_value(Item_id{});
               pending.push_back({nullptr, index, false, static_cast<std::uint32_t>(refs.size()), 1});
               refs.push_back(ref);
             }
@@ -529,7 +529,7 @@ public:
           }
           case Property_kind::collection: {
             const std::uint32_t count = r.count(8);
-            v.emplace<q_elements>();
+            v = Property_value(q_elements{});
             if (count == 0) break;
             const auto first = static_cast<std::uint32_t>(refs.size());
             for (std::uint32_t k = 0; k < count && r.ok(); ++k) {
@@ -545,7 +545,7 @@ public:
             for (std::uint32_t k = 0; k < count && all; ++k) all = resolved(refs[first + k], target, elements.ids[k]);
             if (all) {
               refs.resize(first);
-              *v.as_elements() = std::move(elements);
+              v = Property_value(std::move(elements));
             } else {
               pending.push_back({nullptr, index, true, first, count});
             }
@@ -722,12 +722,12 @@ Read_result check_header_fields(const std::uint8_t* head, std::size_t head_size,
 
 }  // namespace
 
-Read_result check_header_prefix(const std::vector<std::uint8_t>& head, std::uint64_t file_size, std::string_view file,
+Read_result check_header_prefix(std::span<const std::uint8_t> head, std::uint64_t file_size, std::string_view file,
                                 const Store_file_kind* expected, Header_info& info) {
   return check_header_fields(head.data(), head.size(), file_size, file, expected, info);
 }
 
-Read_result check_header(const std::vector<std::uint8_t>& bytes, std::string_view file, const Store_file_kind* expected,
+Read_result check_header(std::span<const std::uint8_t> bytes, std::string_view file, const Store_file_kind* expected,
                          Header_info& info) {
   Read_result fields = check_header_fields(bytes.data(), bytes.size(), bytes.size(), file, expected, info);
   if (!fields.ok()) return fields;
@@ -784,14 +784,14 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
   return true;
 }
 
-Read_result read_uses(const std::vector<std::uint8_t>& bytes, std::string_view file, std::vector<std::string>& uses) {
+Read_result read_uses(std::span<const std::uint8_t> bytes, std::string_view file, std::vector<std::string>& uses) {
   Header_info info;
   Read_result check = check_header(bytes, file, nullptr, info);
   if (!check.ok()) return check;
   return read_checked_uses(bytes, file, uses);
 }
 
-Read_result read_checked_uses(const std::vector<std::uint8_t>& bytes, std::string_view file,
+Read_result read_checked_uses(std::span<const std::uint8_t> bytes, std::string_view file,
                               std::vector<std::string>& uses) {
   if (bytes.size() < kHeaderSize) return refused(quoted(file) + ": the file is truncated");
   File_reader reader(file);
@@ -802,7 +802,7 @@ Read_result read_checked_uses(const std::vector<std::uint8_t>& bytes, std::strin
   return {};
 }
 
-Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view file,
+Read_result read_store_file(qStore& store, std::span<const std::uint8_t> bytes, std::string_view file,
                             const Store_file_kind* expected, std::uint32_t origin) {
   Header_info info;
   Read_result check = check_header(bytes, file, expected, info);
@@ -810,7 +810,7 @@ Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& byte
   return read_checked_store_file(store, bytes, file, info, origin);
 }
 
-Read_result read_checked_store_file(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view file,
+Read_result read_checked_store_file(qStore& store, std::span<const std::uint8_t> bytes, std::string_view file,
                                     const Header_info& info, std::uint32_t origin) {
   if (bytes.size() < kHeaderSize) return refused(quoted(file) + ": the file is truncated");
   if (origin >= store.layer_count() || store.item_count(origin) != 0)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,11 +51,11 @@ struct Header_info {
 
 // Checks magic, version, kind, length and both checksums. `expected` null accepts
 // any of the three document kinds.
-Read_result check_header(const std::vector<std::uint8_t>& bytes, std::string_view file, const Store_file_kind* expected,
+Read_result check_header(std::span<const std::uint8_t> bytes, std::string_view file, const Store_file_kind* expected,
                          Header_info& info);
 // The same checks on the first bytes of a file of `file_size` bytes, all but the
 // payload checksum: a file is refused before the rest of it is read.
-Read_result check_header_prefix(const std::vector<std::uint8_t>& head, std::uint64_t file_size, std::string_view file,
+Read_result check_header_prefix(std::span<const std::uint8_t> head, std::uint64_t file_size, std::string_view file,
                                 const Store_file_kind* expected, Header_info& info);
 
 // Layer `origin` of the store as a file of `kind`. False (with `error`) when an item
@@ -63,19 +64,19 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
                        std::string& error);
 
 // The repositories a checked file names, in order, without reading the rest.
-Read_result read_uses(const std::vector<std::uint8_t>& bytes, std::string_view file, std::vector<std::string>& uses);
+Read_result read_uses(std::span<const std::uint8_t> bytes, std::string_view file, std::vector<std::string>& uses);
 
 // Reads a file into layer `origin` of the store (an empty layer that already exists:
 // the archive adds it). The repositories it uses must be layers of the store. On
 // failure the layer may hold part of the file: read into a store that is thrown away.
-Read_result read_store_file(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view file,
+Read_result read_store_file(qStore& store, std::span<const std::uint8_t> bytes, std::string_view file,
                             const Store_file_kind* expected, std::uint32_t origin);
 
 // The same two for bytes whose header check_header has accepted (`info` is what it
 // answered): the header and its checksums are not checked again.
-Read_result read_checked_uses(const std::vector<std::uint8_t>& bytes, std::string_view file,
+Read_result read_checked_uses(std::span<const std::uint8_t> bytes, std::string_view file,
                               std::vector<std::string>& uses);
-Read_result read_checked_store_file(qStore& store, const std::vector<std::uint8_t>& bytes, std::string_view file,
+Read_result read_checked_store_file(qStore& store, std::span<const std::uint8_t> bytes, std::string_view file,
                                     const Header_info& info, std::uint32_t origin);
 
 // Clipboard data: the given items (all from writable or read-only layers alike) with

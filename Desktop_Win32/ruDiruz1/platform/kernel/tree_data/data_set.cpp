@@ -53,7 +53,7 @@ bool Property_path_evaluator::evaluate(const qItem& item, const std::string& exp
 std::string group_text(const Property_value& value) {
   switch (value.kind()) {
     case Property_kind::string:
-      return *value.as_string();
+      return std::string(*value.as_string());
     case Property_kind::i32:
       return std::to_string(*value.as_i32());
     case Property_kind::number: {
@@ -138,7 +138,7 @@ Sort_key Auto_data_collector::sort_key_of(const qItem& item) const {
     key.value = number;
   } else if (v.kind() == Property_kind::string) {
     key.kind = Sort_key::text;
-    key.string = *v.as_string();
+    key.string = std::string(*v.as_string());
   }
   return key;
 }
@@ -1084,7 +1084,7 @@ void iData_set::folded_rows(const Tree_data_item& group_entry, std::vector<Tree_
     for (const qItem* m : m_groups[group].members)
       if (auto it = m_items.find(m); it != m_items.end())
         out.push_back(it->second.cursor && it->second.cursor->points_somewhere() ? *it->second.cursor->item()
-                                                                                  : it->second.saved);
+                                                                                 : it->second.saved);
   };
   members(g);
   std::vector<Step> stack{{g, 0}};

@@ -32,8 +32,9 @@ void BM_CellExpressionOverItems(benchmark::State& state) {
 }
 BENCHMARK(BM_CellExpressionOverItems)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Warmed up untimed first, as the store's benchmarks are.
 void item_counts(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 }
 
 // The same over real store items: activities with a Start date and a Duration,

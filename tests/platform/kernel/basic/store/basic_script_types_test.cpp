@@ -37,7 +37,7 @@ struct Gui_fixture : ::testing::Test {
     ASSERT_TRUE(t.add_method("Title", [](cItem& item, std::span<basic_value>) {
       Property_value v;
       item.get_value("Caption", v);
-      return basic_value::from_string("[" + *v.as_string() + "]");
+      return basic_value::from_string("[" + std::string(*v.as_string()) + "]");
     }));
     types.register_type(other_type);
   }

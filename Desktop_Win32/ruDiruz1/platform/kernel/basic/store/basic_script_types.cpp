@@ -25,7 +25,7 @@ basic_value basic_from_property(const Property_value& value) {
     case Property_kind::number:
       return basic_value::from_number(*value.as_number());
     case Property_kind::string:
-      return basic_value::from_string(*value.as_string());
+      return basic_value::from_string(std::string(*value.as_string()));
     case Property_kind::date:
       return basic_value::from_date(value.as_date()->days);
     default:

@@ -1,5 +1,7 @@
 #include "platform/kernel/basic/store/basic_store.h"
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/basic/basic_exeption.h"
@@ -16,11 +18,12 @@ namespace {
 const qType* module_type_of(const qStore& store) { return store.GetEntityType(Basic_store::module_type); }
 
 // The module item's text, or null when the item holds no module.
-const std::string* module_text(const qStore& store, const qItem& item) {
+std::optional<std::string_view> module_text(const qStore& store, const qItem& item) {
   const qType* type = module_type_of(store);
-  if (!type || !item.GetType().IsKindOf(*type)) return nullptr;
+  if (!type || !item.GetType().IsKindOf(*type)) return std::nullopt;
   const int i = item.GetType().get_property_index(Basic_store::module_source);
-  return i < 0 ? nullptr : item.raw_property(static_cast<std::size_t>(i)).as_string();
+  if (i < 0) return std::nullopt;
+  return item.raw_property(static_cast<std::size_t>(i)).as_string();
 }
 
 // The method of the type or a parent, by its name or its procedure's.
@@ -57,7 +60,14 @@ bool Basic_store_item::get_property_at(int place, basic_value& out) {
   if (place < 0 || static_cast<std::size_t>(place) >= m_item->property_count()) return false;
   if (m_item->is_deleted()) deleted(*m_item);
   const auto index = static_cast<std::size_t>(place);
-  out = m_host->value_of(m_item->get_property(index), m_item.get(), index);
+  const Property_value& value = m_item->get_property(index);
+  // Numbers and dates, what expressions read most, without a call.
+  if (const double* number = value.as_number())
+    out = basic_value::from_number(*number);
+  else if (const q_date* date = value.as_date())
+    out = basic_value::from_date(date->days);
+  else
+    out = m_host->value_of(value, m_item.get(), index);
   return true;
 }
 
@@ -192,7 +202,7 @@ basic_value Basic_store::value_of(const Property_value& value, qItem* owner, std
     case Property_kind::number:
       return basic_value::from_number(*value.as_number());
     case Property_kind::string:
-      return basic_value::from_string(*value.as_string());
+      return basic_value::from_string(std::string(*value.as_string()));
     case Property_kind::date:
       return basic_value::from_date(value.as_date()->days);
     case Property_kind::binary: {
@@ -293,7 +303,7 @@ void Basic_store::assign(qItem& item, std::size_t property, const basic_value& v
 
 basic_module_ref Basic_store::load_repository_module(std::string_view name) {
   qItem* item = m_store->GetQItem(name);
-  const std::string* text = item ? module_text(*m_store, *item) : nullptr;
+  const std::optional<std::string_view> text = item ? module_text(*m_store, *item) : std::nullopt;
   if (!text)
     throw basic_exeption(basic_error::unknown_name, "The store has no Basic module \"" + std::string(name) + "\"");
   const std::string key = fold_name(item->GetName());
@@ -301,7 +311,7 @@ basic_module_ref Basic_store::load_repository_module(std::string_view name) {
   if (known != m_loaded_sources.end() && known->second == *text)
     if (basic_module_ref m = m_runtime->find_module(item->GetName())) return m;
   basic_module_ref m = m_runtime->load_module(item->GetName(), *text);
-  m_loaded_sources[key] = *text;
+  m_loaded_sources[key] = std::string(*text);
   return m;
 }
 
