@@ -75,4 +75,16 @@ TEST(Gantt_needed_row_height, NeverBelowOneBarNorBelow450) {
   EXPECT_EQ(gantt_needed_row_height(0, 100, {100, 400, 50}), 550);
 }
 
+TEST(Gantt_row_at, FindsTheRowUnderAPositionAndNoneOutsideTheRows) {
+  const std::vector<int> heights{450, 0, 300, 450};
+  struct Case {
+    std::int32_t position;
+    int row;
+  } cases[] = {
+      {-1, -1}, {0, 0}, {449, 0}, {450, 2}, {749, 2}, {750, 3}, {1199, 3}, {1200, -1}, {100000, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gantt_row_at(heights, c.position), c.row) << c.position;
+  EXPECT_EQ(gantt_row_at({}, 0), -1);
+}
+
 }  // namespace

@@ -11,8 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "charts/gantt/gantt_insert_tool.h"
 #include "charts/gantt/gantt_tools.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/multi_layer.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "support/sample_control.h"
@@ -201,6 +204,73 @@ TEST_F(Gantt_tools_control, DraggingABarIntoTheBottomEdgeScrollsTheRowsUntilTheR
   release.join();  // well past the half-second dwell, also on a loaded machine
   settle();
   EXPECT_GT(table().top_row(), 0);
+}
+
+TEST_F(Gantt_tools_control, AClickWithTheInsertToolAddsAnActivityOnTheClickedDayAfterTheRowAndUndoRemovesIt) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  int a_row = -1;
+  for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+    if (table().presenter()->row(n).item.item == a) a_row = n;
+  ASSERT_GE(a_row, 0);
+  const int rows_before = table().presenter()->visible_rows();
+  ASSERT_GT(rows_before, a_row + 1);
+  const qItem* next_before = table().presenter()->row(a_row + 1).item.item;
+  CDrawArea& area = container()->get_draw_area();
+  area.set_default_tool(gantt_tool::insert_activity);
+  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(tool, nullptr);
+  // an empty place of the activity's row, some days after its bar
+  const POINT click{r.right + 55, r.top + 2};
+  const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container()->get_shape_manager());
+  ASSERT_NE(calc, nullptr);
+  const double clicked = vq_date_to_serial(calc->logical_to_time(area.Medium2AreaLP(Vu_point{click.x, click.y}).x));
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag(click, {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  EXPECT_EQ(made->GetType().GetName(), "Activity");
+  EXPECT_DOUBLE_EQ(days(*made, "Start"), std::floor(clicked) + 8.0 / 24.0);
+  EXPECT_DOUBLE_EQ(days(*made, "Finish"), std::floor(clicked) + 17.0 / 24.0);
+  EXPECT_GT(days(*made, "Start"), days(*a, "Finish"));
+  // in the clicked row's group, its row right after the clicked one
+  EXPECT_EQ(made->get_property_item("Location"), a->get_property_item("Location"));
+  ASSERT_GT(table().presenter()->visible_rows(), a_row + 1);
+  EXPECT_EQ(table().presenter()->row(a_row + 1).item.item, made);
+  EXPECT_NE(bar_of(made), nullptr);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  // one undo takes the activity and its row away
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(made->is_deleted());
+  EXPECT_EQ(table().presenter()->visible_rows(), rows_before);
+  EXPECT_EQ(table().presenter()->row(a_row).item.item, a);
+  EXPECT_EQ(table().presenter()->row(a_row + 1).item.item, next_before);
+}
+
+TEST_F(Gantt_tools_control, TheInsertToolRunsThePresentationsOwnOperationAndAFailedOneChangesNothing) {
+  auto* settings = table().presenter()->general_settings();
+  ASSERT_NE(settings, nullptr);
+  // an operation that makes no item
+  settings->expressions[Gantt_insert_activity_tool::add_task_definition] = "self.Activities.Count";
+  container()->get_draw_area().set_default_tool(gantt_tool::insert_activity);
+  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(tool, nullptr);
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  const int rows_before = table().presenter()->visible_rows();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const auto activities = store->GetQItem("Road")->get_collection("Activities")->GetItemsNo();
+  drag({r.right + 55, r.top + 2}, {});
+  EXPECT_EQ(tool->last_created(), nullptr);
+  EXPECT_FALSE(tool->last_error().empty());
+  EXPECT_EQ(table().presenter()->visible_rows(), rows_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities);
 }
 
 }  // namespace

@@ -58,3 +58,13 @@ Gantt_lane_result gantt_stack_lanes(const std::vector<Gantt_lane_bar>& bars, std
 std::int32_t gantt_needed_row_height(std::int32_t origin, std::int32_t end, const Gantt_band_layout& band0) noexcept {
   return std::max(end - origin, std::max<std::int32_t>(450, band0.margin + band0.height + band0.gap));
 }
+
+int gantt_row_at(const std::vector<int>& heights, std::int32_t position) {
+  if (position < 0) return -1;
+  std::int64_t top = 0;
+  for (std::size_t r = 0; r < heights.size(); ++r) {
+    top += heights[r];
+    if (position < top) return static_cast<int>(r);
+  }
+  return -1;
+}

@@ -57,3 +57,7 @@ struct Gantt_lane_result {
 // 450 and at least one bar of band 0.
 [[nodiscard]] std::int32_t gantt_needed_row_height(std::int32_t origin, std::int32_t end,
                                                    const Gantt_band_layout& band0) noexcept;
+
+// The window row under a row-axis position (HIMETRIC from the first shown
+// row's top) over rows of these heights; -1 above the rows or below the last.
+[[nodiscard]] int gantt_row_at(const std::vector<int>& heights, std::int32_t position);

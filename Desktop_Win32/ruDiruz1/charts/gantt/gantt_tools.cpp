@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "charts/gantt/gantt_insert_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_objects.h"
@@ -382,6 +383,7 @@ void register_gantt_tools() {
     graphics.add_tool_creator(gantt_tool::pointer, []() -> CTool* { return new Gantt_pointer_tool(); });
     graphics.add_tool_creator(gantt_tool::mover, []() -> CTool* { return new Mover_task_tool(); });
     graphics.add_tool_creator(gantt_tool::sizer, []() -> CTool* { return new Sizer_task_tool(); });
+    graphics.add_tool_creator(gantt_tool::insert_activity, []() -> CTool* { return new Gantt_insert_activity_tool(); });
     graphics.add_custom_tool(gantt_tool::arranger, []() -> Custom_tool* { return new Gantt_task_arranger(); });
   });
 }

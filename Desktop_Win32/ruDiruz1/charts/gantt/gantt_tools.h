@@ -18,6 +18,7 @@ inline constexpr std::int32_t mover = knob_tool::task_mover;
 inline constexpr std::int32_t pointer = knob_tool::gantt_pointer;
 inline constexpr std::int32_t sizer = knob_tool::task_sizer;
 inline constexpr std::int32_t arranger = knob_custom_tool::gantt_arranger;
+inline constexpr std::int32_t insert_activity = 60500;
 }  // namespace gantt_tool
 
 // Edge scrolling: a part of the tools that drag. After a tool's own move, a

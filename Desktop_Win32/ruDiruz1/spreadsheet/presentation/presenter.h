@@ -430,6 +430,14 @@ public:
   // holding one, are laid out again by the knob; the rows below move by what
   // a row grew.
   void relayout_rows(std::span<const kernel::Item_id> items);
+  // A new item made by the expression (self = the presentation's root item)
+  // right after the item of a window row, in its group; its row follows that
+  // row's subtree and becomes current. Null when nothing was made.
+  kernel::qItem* insert_item_after_row(int window_row, const std::string& expression);
+  // The presentation's general settings, null when it has none.
+  [[nodiscard]] kernel::General_spreadsheet_presentation_settings* general_settings() const noexcept {
+    return m_settings;
+  }
   // An operation of the presenter runs (its update context is open).
   [[nodiscard]] bool busy() const noexcept { return m_context != nullptr; }
 

@@ -866,6 +866,27 @@ int Presenter::place_new_row(Presenter_update_context& c, const Index_cursor& an
   return 1;
 }
 
+qItem* Presenter::insert_item_after_row(int window_row, const std::string& expression) {
+  if (!m_set || !m_host || expression.empty() || window_row < 0 || window_row >= m_rows.size()) return nullptr;
+  Presenter_update_context context(*m_host, cf::full_redraw);
+  Operation_scope scope(*this, context);
+  const Index_cursor anchor = row(window_row).cursor;
+  Index_cursor created;
+  qItem* made = nullptr;
+  {
+    Script_for_manipulator script(m_script);
+    Data_set_manipulator manipulator(*m_set, 0, &script);
+    Presenter_edit edit(m_script);
+    // self is the presentation's root item (the project), else the table's owner
+    qItem* owner = m_contract && m_contract->root ? m_contract->root.get() : owner_item();
+    if (manipulator.create_new_item_from_expression(expression, owner, anchor, created))
+      made = manipulator.last_created();
+  }
+  if (made) place_new_row(context, anchor, created, 1);
+  finish(context);
+  return made;
+}
+
 bool Presenter::create_item_at_current(Presenter_update_context& c) {
   Index_cursor anchor, created;
   if (!create_new_item(c, anchor, created) || !created.points_somewhere()) return false;

@@ -298,6 +298,7 @@ private:
   std::int32_t graphics_row_height(std::int32_t serial) override;
   Autoscroll_host* graphics_scroll_host() override { return m_scroll_host; }
   bool set_graphics_row_height(std::int32_t serial, std::int32_t height) override;
+  Data_set_spreadsheet_presenter_with_sensors* graphics_presenter() override { return m_presenter; }
   // The visible row whose graphics carry the serial, -1 when none.
   [[nodiscard]] int visible_row_of_graphics(std::int32_t serial);
   void on_graphic_rows_changed(std::span<const kernel::Item_id> items) override;

@@ -34,6 +34,8 @@ public:
     virtual bool set_graphics_row_height(std::int32_t serial, std::int32_t height) { return false; }
     // The window that scrolls the rows while a tool drags at its edges.
     [[nodiscard]] virtual Autoscroll_host* graphics_scroll_host() { return nullptr; }
+    // The presenter of the rows the graphics are drawn over, null when none.
+    [[nodiscard]] virtual Data_set_spreadsheet_presenter_with_sensors* graphics_presenter() { return nullptr; }
   };
 
   explicit Table_graphics(iHolder& holder) : m_holder(&holder) {}
@@ -62,6 +64,7 @@ public:
   // Graphics_container_holder
   void invalidate_container(Graphics_container& container, const Vu_rect* device) override;
   [[nodiscard]] Autoscroll_host* get_scroll_host() override { return m_holder->graphics_scroll_host(); }
+  [[nodiscard]] Data_set_spreadsheet_presenter_with_sensors* presenter() { return m_holder->graphics_presenter(); }
   [[nodiscard]] std::int32_t row_height_of(std::int32_t serial) override {
     return m_holder->graphics_row_height(serial);
   }

@@ -1,0 +1,43 @@
+// The insert-activity tool of the Gantt column: a click in a row creates a
+// new activity after the row's item by the repository's Basic operation,
+// dated on the clicked day, its row placed after the clicked one. The whole
+// click is one undo step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "charts/gantt/gantt_tools.h"
+#include "platform/vudure/tools.h"
+
+namespace kernel {
+class qItem;
+}
+
+class Gantt_insert_activity_tool : public CInsertFigureTool {
+public:
+  // The operation that makes the activity, and the number of a presentation's
+  // expression definition that replaces it.
+  static constexpr const char* default_add_task = "self.Add4TaskInsertTool()";
+  static constexpr int add_task_definition = 112;
+  // Working hours of a day made by a click (fractions of the day).
+  static constexpr double day_start = 8.0 / 24.0;
+  static constexpr double day_end = 17.0 / 24.0;
+
+  Gantt_insert_activity_tool();
+  // The new activity's bar, once its row is placed; nothing when no
+  // activity was made.
+  std::vector<CShape*> CreateShapes(const Vu_rect& logical) override;
+
+  // The activity the last click made, null when it made none.
+  [[nodiscard]] kernel::qItem* last_created() const noexcept { return m_created_item; }
+  // Why the last click made nothing (empty after a success).
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+  std::string add_task_expression = default_add_task;
+
+private:
+  kernel::qItem* m_created_item = nullptr;
+  std::string m_error;
+};
