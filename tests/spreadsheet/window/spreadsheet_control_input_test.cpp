@@ -18,6 +18,7 @@
 #include "spreadsheet/window/open_combo_frame.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
+#include "support/clipboard_text.h"
 
 namespace {
 
@@ -799,23 +800,7 @@ TEST_F(Input_control, TypingSearchesOrEditsByTheColumnsSearchSwitch) {
 
 // --- the clipboard ---
 
-// The clipboard's Unicode text as UTF-8; empty when there is none.
-std::string clipboard_text() {
-  std::string out;
-  if (!::OpenClipboard(nullptr)) return out;
-  if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* w = static_cast<const wchar_t*>(::GlobalLock(h))) {
-      const int n = ::WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-      if (n > 1) {
-        out.resize(static_cast<std::size_t>(n - 1));
-        ::WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
-      }
-      ::GlobalUnlock(h);
-    }
-  }
-  ::CloseClipboard();
-  return out;
-}
+using kavra_test::clipboard_text;
 
 TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
   table().data_set_sheet().options |= sheet_option::multiselection;

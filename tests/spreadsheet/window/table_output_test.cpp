@@ -9,6 +9,7 @@
 #include "spreadsheet/window/print_preview.h"
 #include "spreadsheet/window/table_print.h"
 #include "support/sample_control.h"
+#include "support/clipboard_text.h"
 
 namespace {
 
@@ -199,22 +200,7 @@ TEST_F(Table_print, MetafilePagesPlayBackTheTableOnWhitePaper) {
 
 // --- the copy as text ---
 
-std::string clipboard_text() {
-  std::string out;
-  if (!::OpenClipboard(nullptr)) return out;
-  if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* w = static_cast<const wchar_t*>(::GlobalLock(h))) {
-      const int n = ::WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-      if (n > 1) {
-        out.resize(static_cast<std::size_t>(n - 1));
-        ::WideCharToMultiByte(CP_UTF8, 0, w, -1, out.data(), n, nullptr, nullptr);
-      }
-      ::GlobalUnlock(h);
-    }
-  }
-  ::CloseClipboard();
-  return out;
-}
+using kavra_test::clipboard_text;
 
 TEST_F(Table_print, CopyDataPutsTheWholePresentationOnTheClipboardAsText) {
   table().scroll_to(10);  // the rows off screen are copied too
