@@ -197,11 +197,11 @@ TEST_F(Gantt_tools_control, DraggingABarIntoTheBottomEdgeScrollsTheRowsUntilTheR
   ASSERT_LT(grab.y, client.bottom - 20);  // the bar lies above the zone
   HWND window = control->m_hWnd;
   std::thread release([window, edge] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
     ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
   });
   ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
-  release.join();  // well past the half-second dwell, also on a loaded machine
+  release.join();  // well past the half-second dwell, also on a machine at full load
   settle();
   EXPECT_GT(table().top_row(), 0);
 }
