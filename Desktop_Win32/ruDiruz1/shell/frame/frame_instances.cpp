@@ -47,32 +47,25 @@ HWND own_window(std::uint32_t handle) {
 BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData) {
   if (!pData) return FALSE;
   const Parsed_record record = parse_instance_record(pData->dwData, pData->lpData, pData->cbData);
-  if (record.fault != Record_fault::none) {
+  const auto refuse = [this](const std::string& why) {
     ++m_nRefusedCopyData;
-    TraceLine(std::string("copy data refused: ") + describe(record.fault));
+    TraceLine("copy data refused: " + why);
     return FALSE;
-  }
+  };
+  if (record.fault != Record_fault::none) return refuse(describe(record.fault));
   const DWORD sender = pWnd ? window_process(pWnd->m_hWnd) : 0;
   switch (record.kind) {
     case instance_message::project_query:
       return IsProjectOpenHere(record.project);
     case instance_message::login_query:
       // A login is only confirmed to this same program run by the same user.
-      if (!same_program_process(sender)) {
-        ++m_nRefusedCopyData;
-        TraceLine("copy data refused: a login query from another program or user");
-        return FALSE;
-      }
+      if (!same_program_process(sender)) return refuse("a login query from another program or user");
       return HoldsDatabaseSession(record.login);
     case instance_message::drop_query:
       return CanDropRemoteItems(record.drop_query);
     case instance_message::drop_items:
       // Items only from a process of the same user.
-      if (!same_user_process(sender)) {
-        ++m_nRefusedCopyData;
-        TraceLine("copy data refused: items from another user");
-        return FALSE;
-      }
+      if (!same_user_process(sender)) return refuse("items from another user");
       return DropRemoteItems(record.drop);
     default:
       return FALSE;
