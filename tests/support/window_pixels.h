@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/vudure_geometry.h"
 
@@ -34,6 +36,19 @@ inline bool dark(COLORREF p, int limit = 80) {
 template <class Surface>
 int count_dark(const Surface& surface, const Vu_rect& r, int limit = 80) {
   return count_where(surface, r, [limit](COLORREF p) { return dark(p, limit); });
+}
+
+// The first and last column of colour `c` on pixel row `y`, up to `width`;
+// -1, -1 when the row has none.
+template <class Surface>
+std::pair<int, int> span(const Surface& surface, int y, int width, COLORREF c) {
+  int first = -1, last = -1;
+  for (int x = 0; x < width; ++x)
+    if (pixel_at(surface, x, y) == c) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return {first, last};
 }
 
 }  // namespace pixel_test

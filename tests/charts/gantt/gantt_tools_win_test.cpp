@@ -82,15 +82,7 @@ protected:
   }
   Vu_rect device_rect(const CShape& s) { return container()->get_draw_area().AreaLP2Medium(s.GetRect(nullptr, false)); }
   // The first and last column of bar colour on a pixel row.
-  std::pair<int, int> bar_span(int y) {
-    int first = -1, last = -1;
-    for (int x = 0; x < width; ++x)
-      if (pixel_test::pixel_at(control->back_buffer(), x, y) == bar_fill) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    return {first, last};
-  }
+  std::pair<int, int> bar_span(int y) { return pixel_test::span(control->back_buffer(), y, width, bar_fill); }
   // An activity drawn as a bar of its own in a row of the window.
   qItem* shown_activity(int n) {
     int seen = 0;

@@ -104,15 +104,7 @@ protected:
     return container()->get_draw_area().AreaLP2Medium(Vu_point{manager().time_to_logical(d), 0}).x;
   }
   // The first and last column of bar colour on a pixel row.
-  std::pair<int, int> bar_span(int y) {
-    int first = -1, last = -1;
-    for (int x = 0; x < width; ++x)
-      if (pixel_test::pixel_at(control->back_buffer(), x, y) == bar_fill) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    return {first, last};
-  }
+  std::pair<int, int> bar_span(int y) { return pixel_test::span(control->back_buffer(), y, width, bar_fill); }
   // The visible activities in row order.
   std::vector<qItem*> activities() {
     std::vector<qItem*> out;
