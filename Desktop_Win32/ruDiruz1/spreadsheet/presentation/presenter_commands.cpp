@@ -835,12 +835,12 @@ bool Presenter::create_new_item(Presenter_update_context&, Index_cursor& anchor,
                ? manipulator.create_new_item_from_expression(actions->new_item, owner_item(), anchor, created)
                : manipulator.create_new_item_from_expression_in_empty_index(actions->new_item, owner_item(), created);
   }
-  Tree_data_entry_specification spec;
-  if (anchor.points_somewhere() ? !manipulator.get_entry_specification(anchor, spec)
-                                : !manipulator.get_top_entry_specification(spec))
+  Tree_data_entry_specification wanted;
+  if (anchor.points_somewhere() ? !manipulator.get_entry_specification(anchor, wanted)
+                                : !manipulator.get_top_entry_specification(wanted))
     return false;
-  return anchor.points_somewhere() ? manipulator.create_new_item_after_entry(spec, anchor, created)
-                                   : manipulator.create_new_item_in_empty_index(spec, created);
+  return anchor.points_somewhere() ? manipulator.create_new_item_after_entry(wanted, anchor, created)
+                                   : manipulator.create_new_item_in_empty_index(wanted, created);
 }
 
 // The new row after the anchor's row and its visible subtree; it becomes current.
@@ -1425,18 +1425,18 @@ int Presenter::get_row_paste_destination(std::uint32_t request, const Index_curs
     info.target_item = t->item;
     Index_cursor parent;
     const bool has_parent = find_parent_entry(entry, parent) && parent.item()->item;
-    const Paste_specification* spec = nullptr;
+    const Paste_specification* level_paste = nullptr;
     for (const Container_level& level : stack->levels)
       if (!level.specifications.empty() && level.container == static_cast<std::uint16_t>(t->definition_level)) {
-        spec = &level.specifications.back();
+        level_paste = &level.specifications.back();
         break;
       }
     if (has_parent) {
-      info.specification = spec;
+      info.specification = level_paste;
       info.container = parent.item()->item;
     } else {
       info.container = stack->root;
-      info.specification = stack->root ? spec : nullptr;
+      info.specification = stack->root ? level_paste : nullptr;
     }
     return 1;
   }
