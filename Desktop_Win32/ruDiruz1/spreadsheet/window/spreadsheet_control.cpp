@@ -10,6 +10,8 @@
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
+#include "spreadsheet/paint/group_attributes.h"
+#include "spreadsheet/paint/group_rows.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/sheet/sheet_print.h"
@@ -542,7 +544,7 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content
   const Vu_rect asked = update ? Vu_rect{update->left, update->top, update->right, update->bottom} : area;
   Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, asked, m_frame.table().painter_flags());
   painter.paint(batch, Paint_layer::all);
-  paint_graphic_columns(dc, painter, area, asked);
+  paint_graphic_columns(dc, painter, cells, area, asked);
   paint_editor(dc);
 }
 
@@ -604,8 +606,8 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   if (font) ::DeleteObject(font);
 }
 
-void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client,
-                                                const Vu_rect& asked) {
+void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, iSheet_cell_source& source,
+                                                const Vu_rect& client, const Vu_rect& asked) {
   Table_graphics& graphics = m_frame.table().graphics();
   m_graphic_cells.clear();
   if (graphics.empty()) return;
@@ -619,6 +621,7 @@ void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& pai
     if (header.width() <= 0) continue;
     // the drawing over the column's cells, logical y 0 at the window's first row
     Vu_rect cells{header.left, header.bottom, header.right, client.bottom};
+    graphics.set_row_bands(graphic_row_bands(source, painter, column, cells, rows, dpi));
     const std::int32_t first_top = rows > 0 ? painter.cell_rect(column, 0).top : cells.top;
     CDrawArea& drawing = container->get_draw_area();
     Table_graphics::map_area(drawing, cells, first_top, m_frame.zoom(), dpi);
@@ -636,6 +639,37 @@ void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& pai
         calc && intersect(scale, header, asked))
       draw_gantt_time_scale(canvas, *calc, drawing, header);
   }
+}
+
+// The rows under a graphic column as its drawing paints their bands: a group
+// row's back colour when headlines are shown, else the row style's
+// background; the line above a row in its group's border pen, else its row
+// style's pen, else the drawing's own.
+std::vector<Graphics_row_band> Spreadsheet_control::graphic_row_bands(iSheet_cell_source& source,
+                                                                      const Sheet_painter& painter, int column,
+                                                                      const Vu_rect& cells, int rows, int dpi) {
+  std::vector<Graphics_row_band> bands;
+  Sheet_grouping_settings grouping;
+  const bool headlines = source.grouping_settings(grouping) && grouping.grouping_active && grouping.show_headlines;
+  for (int r = 0; r < rows; ++r) {
+    const Vu_rect cell = painter.cell_rect(column, r);
+    if (cell.top >= cells.bottom) break;
+    Graphics_row_band band{cell.top, cell.bottom, transparent_color, Vu_pen{0, 0, 0}};
+    const Group_attributes* group = source.group_attributes(r);
+    const Row_font_record* style = source.row_font(r, 1, dpi, m_frame.zoom());
+    if (headlines && group && !IsTransparent(group->back_color))
+      band.color = group->back_color;
+    else if (style && !IsTransparent(style->background))
+      band.color = style->background;
+    if (group && group->has_visible_border())
+      band.line = {group->border_line_style,
+                   std::max<std::int32_t>(1, painter.layout().pixels_x(group->border_line_width)),
+                   group->border_line_color};
+    else if (style && (style->flags & row_font_flag::pen))
+      band.line = {style->pen.style, std::max<std::int32_t>(1, style->pen.width_x), style->pen.color};
+    bands.push_back(band);
+  }
+  return bands;
 }
 
 Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
@@ -744,7 +778,7 @@ bool Spreadsheet_control::print(HDC dc, const RECT& page) {
   std::vector<Graphic_cells> screen_cells = std::move(m_graphic_cells);
   {
     const Sheet_clip_guard clip(dc, area);
-    paint_graphic_columns(dc, painter, area, area);
+    paint_graphic_columns(dc, painter, cells, area, area);
   }
   m_graphic_cells = std::move(screen_cells);
   ::RestoreDC(dc, saved);
