@@ -454,6 +454,73 @@ TEST_F(Gantt_link_control, DraggingALinksEndOntoAnotherBarRelinksItAndRetypesIt)
   EXPECT_EQ(k->get_property_i32("LinkType", -1), 1);
 }
 
+TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarThereAndBothViewsShowIt) {
+  // two views of the project side by side
+  constexpr int half = 620;
+  ::MoveWindow(control->m_hWnd, 0, 0, half, height, TRUE);
+  std::unique_ptr<Spreadsheet_control> other = control_test::make_control(parent, half, height);
+  ASSERT_NE(other, nullptr);
+  ::MoveWindow(other->m_hWnd, half, 0, half, height, TRUE);
+  other->frame().table().set_store_server(&server, &viz_sensor_controller);
+  other->frame().table().set_interpreter(&basic->interpreter());
+  ASSERT_TRUE(other->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  pump();
+  paint();
+  control_test::paint_now(other->m_hWnd);
+  auto* other_knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(other->frame().table().knob());
+  ASSERT_NE(other_knob, nullptr);
+  Graphics_container* there = other_knob->current_graphics_container();
+  ASSERT_NE(there, nullptr);
+  const auto bar_there = [&](const qItem* item) -> CShape* {
+    CShapeManager* m = there->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return s;
+    return nullptr;
+  };
+  // a bar shown in each view's column, of two activities
+  const Vu_rect here_column = container()->get_draw_area().GetPhysicalVisibleRect();
+  const Vu_rect there_column = there->get_draw_area().GetPhysicalVisibleRect();
+  const auto inside = [](const Vu_rect& r, const Vu_rect& column) {
+    return r.left >= column.left && r.right <= column.right && r.top >= column.top && r.bottom <= column.bottom &&
+           r.width() > 8;
+  };
+  qItem* a = nullptr;
+  qItem* b = nullptr;
+  for (int n = 0; qItem* x = shown_activity(n); ++n) {
+    if (!a && inside(device_rect(*bar_of(x)), here_column)) {
+      a = x;
+    } else if (a && !b && bar_there(x) &&
+               inside(there->get_draw_area().AreaLP2Medium(bar_there(x)->GetRect(nullptr, false)), there_column)) {
+      b = x;
+    }
+  }
+  ASSERT_TRUE(a && b);
+  const Vu_rect rb = there->get_draw_area().AreaLP2Medium(bar_there(b)->GetRect(nullptr, false));
+  // the start of b's bar, in the first view's client pixels
+  POINT drop{rb.left + (rb.right - rb.left) / 4, (rb.top + rb.bottom) / 2};
+  ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &drop, 1);
+  ASSERT_GE(drop.x, half);
+  Gantt_link_tool* tool = use_tool(gantt_tool::link_from_start);
+  ASSERT_NE(tool, nullptr);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const POINT from = on_bar(a, true);
+  drag(from, {{from.x + 10, from.y}, drop});
+  qItem* k = tool->last_link();
+  ASSERT_NE(k, nullptr) << tool->last_error();
+  EXPECT_EQ(k->get_property_item("Predecessor"), a);
+  EXPECT_EQ(k->get_property_item("Successor"), b);
+  EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  // both views draw it once the store has told them
+  control_test::paint_now(other->m_hWnd);
+  EXPECT_NE(link_shape_of(k), nullptr);
+  bool drawn_there = false;
+  for (CShape* s = there->get_shape_manager()->get_first(); s; s = there->get_shape_manager()->get_next(s))
+    drawn_there = drawn_there || (dynamic_cast<CLinkShape*>(s) && s->GetQItem() == k);
+  EXPECT_TRUE(drawn_there);
+  other->frame().close_presentation();
+}
+
 // --- row bands ---
 
 TEST_F(Gantt_tools_control, TheColumnDrawsTheRowsBandsAndTheirSeparatorLinesAcrossTheChart) {
@@ -478,14 +545,15 @@ TEST_F(Gantt_tools_control, TheColumnDrawsTheRowsBandsAndTheirSeparatorLinesAcro
   for (std::size_t i = 0; i < bands.size() && bands[i].top < column.bottom; ++i) {
     const Graphics_row_band& b = bands[i];
     SCOPED_TRACE(i);
-    if (b.line.width == 0) {
+    if (!b.line) {
       // the line above the row spans the column, links and bars aside
       EXPECT_GT(line_at(b.top, column.left, column.right), column.width() * 3 / 4);
       ++lines;
     }
     // a row in colour: its band in the column, also where no bar is
-    if (!IsTransparent(b.color) && b.bottom - b.top > 4)
+    if (!IsTransparent(b.color) && b.bottom - b.top > 4) {
       EXPECT_GT(pixel_test::count(shown, {column.right - 6, b.top + 2, column.right - 2, b.bottom - 1}, b.color), 0);
+    }
   }
   EXPECT_GT(lines, 2);
   // the cells left of the column keep the table's own lines

@@ -100,8 +100,7 @@ Gantt_link_tool::Gantt_link_tool(std::int32_t id, std::uint32_t template_key, in
   SetToolFlags(GetToolFlags() & ~1u);
 }
 
-int Gantt_link_tool::end_hit(const CShape& bar, Vu_point at, bool predecessor_side) const {
-  CDrawArea* area = GetArea();
+int Gantt_link_tool::end_hit(const CShape& bar, const CDrawArea* area, Vu_point at, bool predecessor_side) {
   const Vu_rect r = bar.GetRect(area, false);
   const auto* calc = area ? dynamic_cast<const CMultiLayerCalcManager*>(area->GetShapeManager()) : nullptr;
   const bool horizontal = !calc || calc->time_is_horizontal();
@@ -109,14 +108,17 @@ int Gantt_link_tool::end_hit(const CShape& bar, Vu_point at, bool predecessor_si
                     : gantt_link_end_hit(r.top, r.bottom, at.y, predecessor_side);
 }
 
-CShape* Gantt_link_tool::GetLinkTarget(std::int32_t x, std::int32_t y) {
-  CDrawArea* area = GetArea();
-  if (!area) return nullptr;
-  for (CShape* s : area->shapes_in({x, y, x, y}, true)) {
+CShape* Gantt_link_tool::bar_at(CDrawArea& area, Vu_point at) const {
+  for (CShape* s : area.shapes_in({at.x, at.y, at.x, at.y}, true)) {
     if (s == m_start_shape || !is_bar(s) || (m_start_shape && s->GetQItem() == m_start_shape->GetQItem())) continue;
-    if (s->CanBeDrawn(*area) && s->HitTest({x, y}, *area) != hit_code::none) return s;
+    if (s->CanBeDrawn(area) && s->HitTest(at, area) != hit_code::none) return s;
   }
   return nullptr;
+}
+
+CShape* Gantt_link_tool::GetLinkTarget(std::int32_t x, std::int32_t y) {
+  CDrawArea* area = GetArea();
+  return area ? bar_at(*area, {x, y}) : nullptr;
 }
 
 bool Gantt_link_tool::OnBeginTracking(std::int32_t x, std::int32_t y) {
@@ -141,7 +143,7 @@ bool Gantt_link_tool::OnBeginTracking(std::int32_t x, std::int32_t y) {
       m_error = "no bar there";
       return false;
     }
-    m_start_hit = end_hit(*m_start_shape, {x, y}, true);
+    m_start_hit = end_hit(*m_start_shape, area, {x, y}, true);
     return true;
   }
   // moving an end: the selected link, drawn from the end that stays
@@ -157,7 +159,13 @@ bool Gantt_link_tool::OnBeginTracking(std::int32_t x, std::int32_t y) {
   return true;
 }
 
+int Gantt_link_tool::OnLButtonUp(std::int32_t x, std::int32_t y, bool physical) {
+  if (physical) m_device = {x, y};
+  return CLinkTool::OnLButtonUp(x, y, physical);
+}
+
 void Gantt_link_tool::OnMouseMove(std::int32_t x, std::int32_t y, bool physical) {
+  if (physical) m_device = {x, y};
   CLinkTool::OnMouseMove(x, y, physical);
   set_scroll_area(GetArea());
   if (!physical || !is_tracking()) return;
@@ -172,7 +180,12 @@ void Gantt_link_tool::OnEndTracking() {
   if (m_mode != insert && m_current == m_start && m_current_end) {
     target = m_current_end;  // released where it started: back onto its own bar
   } else if (target) {
-    hit = end_hit(*target, m_current, m_mode == move_start);
+    hit = end_hit(*target, area, m_current, m_mode == move_start);
+  } else if (Link_view_locator* views = CanLinkBetweenViews() ? link_view_locator() : nullptr; views && area) {
+    // released over another view's drawing: a bar there ends the link
+    Vu_point there;
+    if (CDrawArea* other = views->area_at(*area, m_device, there); other && other != area)
+      if ((target = bar_at(*other, there))) hit = m_mode == insert ? end_hit(*target, other, there, false) : 0;
   }
   if (!target || !target->GetQItem()) {
     SetFailEndLink(true);
@@ -188,7 +201,7 @@ void Gantt_link_tool::OnEndTracking() {
   kernel::Undo_section undo(thread);
   const std::size_t mark = thread->open_change_count();
   const bool done = m_mode == insert ? make_link(*m_start_shape->GetQItem(), *target->GetQItem(),
-                                                 gantt_new_link_type(m_start_hit, end_hit(*target, m_current, false)))
+                                                 gantt_new_link_type(m_start_hit, hit))
                                      : move_link_end(*m_dragged->GetQItem(), *target->GetQItem(), hit);
   if (!done) {
     thread->rollback_transaction(mark);
@@ -235,17 +248,19 @@ bool Gantt_link_tool::move_link_end(qItem& link, qItem& to, int hit) {
     m_error = "no link template";
     return false;
   }
-  Choice_runner basic(*thread_interpreter());
   const int type = link.get_property_i32("LinkType", 0) + 1;
+  const int retyped = gantt_relinked_type(m_mode == move_start, type, hit);
+  const qItem* now = link.get_property_item(m_mode == move_start ? "Predecessor" : "Successor");
+  m_link = &link;
+  if (now == &to && retyped == type) return true;  // back where it was: nothing to write
+  Choice_runner basic(*thread_interpreter());
   if (!basic.execute(m_template.end, &link, &to)) {
     m_error = basic.error();
     return false;
   }
-  const int retyped = gantt_relinked_type(m_mode == move_start, type, hit);
   if (retyped != type && !basic.execute(m_template.type_target + " = " + std::to_string(retyped - 1), &link, nullptr)) {
     m_error = basic.error();
     return false;
   }
-  m_link = &link;
   return true;
 }

@@ -41,7 +41,9 @@ public:
   Gantt_link_tool(std::int32_t id, std::uint32_t template_key, int mode);
   bool OnBeginTracking(std::int32_t x, std::int32_t y) override;
   void OnMouseMove(std::int32_t x, std::int32_t y, bool physical) override;
+  int OnLButtonUp(std::int32_t x, std::int32_t y, bool physical) override;
   void OnEndTracking() override;
+  [[nodiscard]] bool CanLinkBetweenViews() const override { return true; }
   // A bar of another activity under a logical point.
   [[nodiscard]] CShape* GetLinkTarget(std::int32_t x, std::int32_t y) override;
 
@@ -54,8 +56,10 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
 private:
-  // The bar end a link side meets at a logical point.
-  [[nodiscard]] int end_hit(const CShape& bar, Vu_point at, bool predecessor_side) const;
+  // The bar end a link side meets at a logical point of an area.
+  [[nodiscard]] static int end_hit(const CShape& bar, const CDrawArea* area, Vu_point at, bool predecessor_side);
+  // A bar of another activity than the fixed end's at a logical point of an area.
+  [[nodiscard]] CShape* bar_at(CDrawArea& area, Vu_point at) const;
   bool make_link(kernel::qItem& from, kernel::qItem& to, int type);
   bool move_link_end(kernel::qItem& link, kernel::qItem& to, int hit);
 
@@ -64,6 +68,7 @@ private:
   CLinkShape* m_dragged = nullptr;  // moving an end: the selected link
   CShape* m_current_end = nullptr;  // moving an end: the bar the moved end is on
   int m_start_hit = 0;
+  Vu_point m_device;  // the pointer's last position, device pixels of the area
   kernel::qItem* m_link = nullptr;
   std::string m_error;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/kernel/binding/fit_client.h"
@@ -28,12 +29,12 @@ public:
 
 // A shown row under a graphic column, device pixels along the row axis: the
 // colour of its band (transparent: none) and the pen of the line above it
-// (width 0: the drawing's own pen).
+// (none: the drawing's own pen).
 struct Graphics_row_band {
   std::int32_t top = 0;
   std::int32_t bottom = 0;
   std::uint32_t color = transparent_color;
-  Vu_pen line{0, 0, 0};
+  std::optional<Vu_pen> line;
 };
 
 // What holds containers (a table): asked to redraw a container's part.

@@ -41,7 +41,7 @@ void Between_rows_shape::draw_bands(Vu_canvas& dc, const std::vector<Graphics_ro
     if (!IsTransparent(row.color) && row.bottom > row.top) dc.fill_rect({left, row.top, right, row.bottom}, row.color);
     if (i > 0 && row.top == previous_top) continue;  // a row of no height: no line of its own
     previous_top = row.top;
-    dc.line({left, row.top}, {right, row.top}, row.line.width > 0 ? row.line : own);
+    dc.line({left, row.top}, {right, row.top}, row.line.value_or(own));
   }
   const std::int32_t bottom = rows.back().bottom;
   dc.line({left, bottom}, {right, bottom}, own);

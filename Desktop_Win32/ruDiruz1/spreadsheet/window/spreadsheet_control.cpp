@@ -20,12 +20,55 @@
 #include "spreadsheet/window/update_queue_window.h"
 #include "spreadsheet/window/win_clipboard.h"
 
+// The tables' windows of the thread, for links drawn from one view's
+// drawing into another's.
+class Table_view_locator final : public Link_view_locator {
+public:
+  static Table_view_locator& instance() {
+    static Table_view_locator locator;
+    return locator;
+  }
+  void add(Spreadsheet_control* control) {
+    m_controls.push_back(control);
+    set_link_view_locator(this);
+  }
+  void remove(Spreadsheet_control* control) { std::erase(m_controls, control); }
+
+  CDrawArea* area_at(const CDrawArea& from, Vu_point device, Vu_point& logical) override {
+    Spreadsheet_control* source = nullptr;
+    for (Spreadsheet_control* c : m_controls)
+      if (c->m_hWnd && c->shows_area(from)) source = c;
+    if (!source) return nullptr;
+    POINT screen{device.x, device.y};
+    ::ClientToScreen(source->m_hWnd, &screen);
+    for (Spreadsheet_control* c : m_controls) {
+      if (c == source || !c->m_hWnd || !::IsWindowVisible(c->m_hWnd)) continue;
+      POINT p = screen;
+      ::ScreenToClient(c->m_hWnd, &p);
+      RECT client{};
+      ::GetClientRect(c->m_hWnd, &client);
+      if (!::PtInRect(&client, p)) continue;
+      Graphics_container* container = c->graphics_at(p.x, p.y);
+      if (!container) continue;
+      CDrawArea& area = container->get_draw_area();
+      logical = area.Medium2AreaLP(Vu_point{p.x, p.y});
+      return &area;
+    }
+    return nullptr;
+  }
+
+private:
+  std::vector<Spreadsheet_control*> m_controls;
+};
+
 Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {
   m_frame.table().set_level_prompt(&m_level_prompt);
   m_frame.table().set_scroll_host(this);
+  Table_view_locator::instance().add(this);
 }
 
 Spreadsheet_control::~Spreadsheet_control() {
+  Table_view_locator::instance().remove(this);
   // a batch still queued for this window must never reach it
   thread_update_queue().forget_target(this);
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
@@ -654,7 +697,7 @@ std::vector<Graphics_row_band> Spreadsheet_control::graphic_row_bands(iSheet_cel
   for (int r = 0; r < rows; ++r) {
     const Vu_rect cell = painter.cell_rect(column, r);
     if (cell.top >= cells.bottom) break;
-    Graphics_row_band band{cell.top, cell.bottom, transparent_color, Vu_pen{0, 0, 0}};
+    Graphics_row_band band{cell.top, cell.bottom, transparent_color, std::nullopt};
     const Group_attributes* group = source.group_attributes(r);
     const Row_font_record* style = source.row_font(r, 1, dpi, m_frame.zoom());
     if (headlines && group && !IsTransparent(group->back_color))
@@ -662,14 +705,22 @@ std::vector<Graphics_row_band> Spreadsheet_control::graphic_row_bands(iSheet_cel
     else if (style && !IsTransparent(style->background))
       band.color = style->background;
     if (group && group->has_visible_border())
-      band.line = {group->border_line_style,
-                   std::max<std::int32_t>(1, painter.layout().pixels_x(group->border_line_width)),
-                   group->border_line_color};
+      band.line = Vu_pen{group->border_line_style,
+                         std::max<std::int32_t>(1, painter.layout().pixels_x(group->border_line_width)),
+                         group->border_line_color};
     else if (style && (style->flags & row_font_flag::pen))
-      band.line = {style->pen.style, std::max<std::int32_t>(1, style->pen.width_x), style->pen.color};
+      band.line = Vu_pen{style->pen.style, std::max<std::int32_t>(1, style->pen.width_x), style->pen.color};
     bands.push_back(band);
   }
   return bands;
+}
+
+bool Spreadsheet_control::shows_area(const CDrawArea& area) {
+  for (const Graphic_cells& g : m_graphic_cells)
+    if (Graphics_container* c = m_frame.table().graphics().container_of_column(g.column);
+        c && &c->get_draw_area() == &area)
+      return true;
+  return false;
 }
 
 Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {

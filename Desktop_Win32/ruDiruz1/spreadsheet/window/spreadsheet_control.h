@@ -152,6 +152,9 @@ private:
   // The layout of the frame's table on a page of a device.
   void page_layout(HDC dc, const RECT& page, Sheet_column_set& columns, Sheet_layout& layout);
   [[nodiscard]] Graphics_container* graphics_at(int x, int y);
+  // True when one of the table's graphic columns is drawn by `area`.
+  [[nodiscard]] bool shows_area(const CDrawArea& area);
+  friend class Table_view_locator;
   bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
   void on_size();
   // The screen's layout of the frame's view over its columns (which it points into).
