@@ -110,9 +110,16 @@ int Gantt_link_tool::end_hit(const CShape& bar, const CDrawArea* area, Vu_point 
 
 CShape* Gantt_link_tool::bar_at(CDrawArea& area, Vu_point at) const {
   for (CShape* s : area.shapes_in({at.x, at.y, at.x, at.y}, true)) {
-    if (s == m_start_shape || !is_bar(s) || (m_start_shape && s->GetQItem() == m_start_shape->GetQItem())) continue;
+    if (!is_bar(s) || s->GetQItem() == m_fixed) continue;
     if (s->CanBeDrawn(area) && s->HitTest(at, area) != hit_code::none) return s;
   }
+  return nullptr;
+}
+
+CShape* Gantt_link_tool::bar_of(const qItem* item) const {
+  CShapeManager* m = GetArea() && item ? GetArea()->GetShapeManager() : nullptr;
+  for (CShape* s = m ? m->get_first() : nullptr; s; s = m->get_next(s))
+    if (is_bar(s) && s->GetQItem() == item) return s;
   return nullptr;
 }
 
@@ -124,8 +131,7 @@ CShape* Gantt_link_tool::GetLinkTarget(std::int32_t x, std::int32_t y) {
 bool Gantt_link_tool::OnBeginTracking(std::int32_t x, std::int32_t y) {
   m_link = nullptr;
   m_error.clear();
-  m_dragged = nullptr;
-  m_current_end = nullptr;
+  m_fixed = m_dragged = m_current_end = nullptr;
   m_target = nullptr;
   m_created = nullptr;
   m_current = {x, y};
@@ -144,18 +150,22 @@ bool Gantt_link_tool::OnBeginTracking(std::int32_t x, std::int32_t y) {
       return false;
     }
     m_start_hit = end_hit(*m_start_shape, area, {x, y}, true);
+    m_fixed = m_start_shape->GetQItem();
     return true;
   }
   // moving an end: the selected link, drawn from the end that stays
-  for (std::size_t i = 0; i < area->GetSelectionCount() && !m_dragged; ++i)
-    m_dragged = dynamic_cast<CLinkShape*>(area->GetSelectedAt(i));
-  if (!m_dragged || !m_dragged->GetQItem() || !m_dragged->from() || !m_dragged->to()) {
-    m_dragged = nullptr;
+  CLinkShape* link = nullptr;
+  for (std::size_t i = 0; i < area->GetSelectionCount() && !link; ++i)
+    link = dynamic_cast<CLinkShape*>(area->GetSelectedAt(i));
+  if (!link || !link->GetQItem() || !link->from() || !link->to() || !link->from()->GetQItem() ||
+      !link->to()->GetQItem()) {
     m_error = "no link selected";
     return false;
   }
-  m_current_end = m_mode == move_start ? m_dragged->from() : m_dragged->to();
-  m_start_shape = m_mode == move_start ? m_dragged->to() : m_dragged->from();
+  m_dragged = link->GetQItem();
+  m_current_end = (m_mode == move_start ? link->from() : link->to())->GetQItem();
+  m_start_shape = m_mode == move_start ? link->to() : link->from();
+  m_fixed = m_start_shape->GetQItem();
   return true;
 }
 
@@ -166,7 +176,17 @@ int Gantt_link_tool::OnLButtonUp(std::int32_t x, std::int32_t y, bool physical) 
 
 void Gantt_link_tool::OnMouseMove(std::int32_t x, std::int32_t y, bool physical) {
   if (physical) m_device = {x, y};
-  CLinkTool::OnMouseMove(x, y, physical);
+  // the line runs from the fixed end's bar as it is now
+  if (is_tracking() && !(m_start_shape = bar_of(m_fixed))) {
+    // its bar scrolled away: no line, the target still follows
+    std::int32_t lx = x, ly = y;
+    if (physical) _Convert(lx, ly);
+    m_current = {lx, ly};
+    m_target = GetLinkTarget(lx, ly);
+    if (CDrawArea* area = GetArea()) area->set_tracking_line({});
+  } else {
+    CLinkTool::OnMouseMove(x, y, physical);
+  }
   set_scroll_area(GetArea());
   if (!physical || !is_tracking()) return;
   if (hit_zone(x, y) != 0) run(m_context.pump ? m_context.pump : m_pump);
@@ -175,19 +195,24 @@ void Gantt_link_tool::OnMouseMove(std::int32_t x, std::int32_t y, bool physical)
 void Gantt_link_tool::OnEndTracking() {
   CDrawArea* area = GetArea();
   if (area) area->set_tracking_line({});
-  CShape* target = m_target;
+  qItem* target = nullptr;
   int hit = 0;
   if (m_mode != insert && m_current == m_start && m_current_end) {
     target = m_current_end;  // released where it started: back onto its own bar
-  } else if (target) {
-    hit = end_hit(*target, area, m_current, m_mode == move_start);
+  } else if (m_target && area) {
+    target = m_target->GetQItem();
+    hit = end_hit(*m_target, area, m_current, m_mode == move_start);
   } else if (Link_view_locator* views = CanLinkBetweenViews() ? link_view_locator() : nullptr; views && area) {
     // released over another view's drawing: a bar there ends the link
     Vu_point there;
     if (CDrawArea* other = views->area_at(*area, m_device, there); other && other != area)
-      if ((target = bar_at(*other, there))) hit = m_mode == insert ? end_hit(*target, other, there, false) : 0;
+      if (CShape* bar = bar_at(*other, there)) {
+        target = bar->GetQItem();
+        hit = m_mode == insert ? end_hit(*bar, other, there, false) : 0;
+      }
   }
-  if (!target || !target->GetQItem()) {
+  m_target = nullptr;
+  if (!target || target->is_deleted() || !m_fixed || m_fixed->is_deleted() || (m_dragged && m_dragged->is_deleted())) {
     SetFailEndLink(true);
     m_error = "no bar to link to";
     return;
@@ -200,9 +225,8 @@ void Gantt_link_tool::OnEndTracking() {
   // one undo step; a failing step takes the others back
   kernel::Undo_section undo(thread);
   const std::size_t mark = thread->open_change_count();
-  const bool done = m_mode == insert ? make_link(*m_start_shape->GetQItem(), *target->GetQItem(),
-                                                 gantt_new_link_type(m_start_hit, hit))
-                                     : move_link_end(*m_dragged->GetQItem(), *target->GetQItem(), hit);
+  const bool done = m_mode == insert ? make_link(*m_fixed, *target, gantt_new_link_type(m_start_hit, hit))
+                                     : move_link_end(*m_dragged, *target, hit);
   if (!done) {
     thread->rollback_transaction(mark);
     m_link = nullptr;

@@ -60,13 +60,18 @@ private:
   [[nodiscard]] static int end_hit(const CShape& bar, const CDrawArea* area, Vu_point at, bool predecessor_side);
   // A bar of another activity than the fixed end's at a logical point of an area.
   [[nodiscard]] CShape* bar_at(CDrawArea& area, Vu_point at) const;
+  // The bar of an activity in the tool's area, null when it has none now.
+  [[nodiscard]] CShape* bar_of(const kernel::qItem* item) const;
   bool make_link(kernel::qItem& from, kernel::qItem& to, int type);
   bool move_link_end(kernel::qItem& link, kernel::qItem& to, int hit);
 
   int m_mode;
   Gantt_link_template m_template;
-  CLinkShape* m_dragged = nullptr;  // moving an end: the selected link
-  CShape* m_current_end = nullptr;  // moving an end: the bar the moved end is on
+  // The drag keeps items, not shapes: scrolling at the edges may rebuild the
+  // shapes of the rows it passes.
+  kernel::qItem* m_fixed = nullptr;        // the activity the line is drawn from
+  kernel::qItem* m_dragged = nullptr;      // moving an end: the selected link
+  kernel::qItem* m_current_end = nullptr;  // moving an end: the activity the moved end is on
   int m_start_hit = 0;
   Vu_point m_device;  // the pointer's last position, device pixels of the area
   kernel::qItem* m_link = nullptr;
