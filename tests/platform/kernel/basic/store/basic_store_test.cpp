@@ -538,9 +538,12 @@ End Function
     const std::weak_ptr<Basic_object> seen = item;
     const basic_value result = cmd.evaluate_ui(vi.expression_handle(text), item);
     item.reset();
-    if (result.is_object()) EXPECT_EQ(result.object().get(), seen.lock().get());
     EXPECT_FALSE(seen.expired());
-    if (!result.is_object()) EXPECT_EQ(eval("KeptName()").to_string(), "Dig");
+    if (result.is_object()) {
+      EXPECT_EQ(result.object().get(), seen.lock().get());
+    } else {
+      EXPECT_EQ(eval("KeptName()").to_string(), "Dig");
+    }
   }
 }
 
