@@ -10,6 +10,7 @@
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
 
@@ -158,7 +159,9 @@ void CVQPropertyExplorer::RefreshTree() {
             if (const kernel::qItem* e = c->GetItemAtPos(i); e && e != item)
               elements.insert(static_cast<std::uint64_t>(pack(e->GetId())));
       }
-      if (collections && !item->GetName().empty()) listed.push_back(item);
+      // tree definitions and collector items name rows of their own
+      const bool names_rows = kernel::is_tree_definition_item(*item) || kernel::is_tree_collector_item(*item);
+      if ((collections || names_rows) && !item->GetName().empty()) listed.push_back(item);
     }
     std::erase_if(listed, [&](const kernel::qItem* item) {
       return elements.count(static_cast<std::uint64_t>(pack(item->GetId()))) != 0;
