@@ -10,6 +10,7 @@
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
 
@@ -114,8 +115,13 @@ private:
   std::vector<bool> m_marked;
 };
 
+// tree definitions and collector items name rows of their own
+bool names_rows(const kernel::qItem& item) {
+  return kernel::is_tree_definition_item(item) || kernel::is_tree_collector_item(item);
+}
+
 // The items the tree lists at its root: named items with collection
-// properties, in the store's order, but for those that are an element of
+// properties or naming rows, in the store's order, but for those that are an element of
 // another's collection (they are found under it). Elements are read as the
 // numbers the collections hold, without finding their items.
 std::vector<kernel::qItem*> explorer_root_items(const kernel::qStore& store) {
@@ -124,7 +130,7 @@ std::vector<kernel::qItem*> explorer_root_items(const kernel::qStore& store) {
   std::vector<kernel::qItem*> listed;
   std::vector<std::uint32_t> numbers;
   for (kernel::qItem* item : items)
-    if (!item->GetName().empty() && !places.of(item->GetType()).empty()) {
+    if (!item->GetName().empty() && (!places.of(item->GetType()).empty() || names_rows(*item))) {
       listed.push_back(item);
       numbers.push_back(item->GetId().number);
     }
