@@ -327,6 +327,26 @@ TEST_F(Activity_frame, RefreshCodesOpenTheSamePresentationOnANewContract) {
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(effective_update_code(*opened), frame_update::content_opened);
   }
+  // each code resolves its own parts again: a column setup keeps the
+  // collected rows, a reload and changed presets collect anew
+  const struct {
+    std::uint32_t code;
+    bool same_rows;
+  } parts[] = {{frame_update::columns_changed, true},
+               {frame_update::reload, false},
+               {frame_update::presets_changed, false},
+               {frame_update::reset_to_default, false}};
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.code);
+    const std::shared_ptr<kernel::iData_set> rows = frame.table().contract()->data_set;
+    ASSERT_NE(rows, nullptr);
+    frame.on_update_commands(batch_of({p.code}, frame.update_target()), 0);
+    thread_update_queue().forget_target(frame.update_target());
+    ASSERT_NE(frame.table().contract(), nullptr);
+    EXPECT_EQ(frame.table().contract()->data_set == rows, p.same_rows);
+    EXPECT_GT(frame.table().rows().row_count(), 0);
+  }
+  EXPECT_EQ(frame_refresh_kind(frame_update::repaint), 0u);
   // a bare repaint changes no contract
   const Presentation_contract* kept = frame.table().contract();
   frame.on_update_commands(batch_of({frame_update::repaint}, frame.update_target()), 0);

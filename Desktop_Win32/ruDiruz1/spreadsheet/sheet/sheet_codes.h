@@ -12,6 +12,8 @@ using Cell_type = kernel::Cell_type;
 
 // Column flag: the rows' expression sets may give their own cell types.
 inline constexpr std::uint32_t column_flag_per_row_types = 0x4000;
+// A tree column that keeps room for item icons where a row has none.
+inline constexpr std::uint32_t column_flag_icon_room = 0x2;
 
 // The tree cell's indent per level and its expand box, in HIMETRIC.
 namespace tree_cell_size {

@@ -75,14 +75,12 @@ void Spreadsheet_frame::close_presentation() {
   changed();
 }
 
-int Spreadsheet_frame::refresh() {
+int Spreadsheet_frame::refresh(std::uint32_t kind) {
   const Presentation_contract* old = m_table.contract();
   if (!old || !m_library || !m_store) return 0;
   m_table.save_top_row_path();
-  // the host's settings carry over; the source, its columns and the
-  // presentation are resolved again
-  Contract_ptr contract =
-      m_table.derive_contract(derive_mask::source | derive_mask::columns | derive_mask::presentation);
+  // the host's settings carry over; the parts of the kind are resolved again
+  Contract_ptr contract = m_table.derive_contract(kind);
   if (!contract) return 0;
   const long top = m_table.top_row();
   const long current = m_table.current_row();
@@ -135,7 +133,7 @@ void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_comman
     case frame_update::default_presentation_changed:
     case frame_update::reset_to_default:
     case frame_update::reset_to_pattern:
-      refresh();
+      refresh(frame_refresh_kind(code));
       break;
     case frame_update::data_server_changed:
       m_server_change_pending = false;
