@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/basic/store_vm.h"
+#include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -351,6 +352,30 @@ TEST_F(Activity_frame, RefreshCodesOpenTheSamePresentationOnANewContract) {
   const Presentation_contract* kept = frame.table().contract();
   frame.on_update_commands(batch_of({frame_update::repaint}, frame.update_target()), 0);
   EXPECT_EQ(frame.table().contract(), kept);
+}
+
+// The knob of the presentation gets each batch's code with the commands
+// meant for it, whatever else the batch did.
+TEST_F(Activity_frame, TheKnobGetsItsCommandsAndTheBatchsCode) {
+  struct Knob : Spreadsheet_manipulator_knob {
+    std::vector<std::uint32_t> codes;
+    std::vector<std::vector<std::uint32_t>> lists;
+    int process_change_list(std::uint32_t code, Update_content_commands* list, CFitClient*, int) override {
+      codes.push_back(code);
+      lists.push_back(list ? update_command_codes(*list) : std::vector<std::uint32_t>{});
+      return 0;
+    }
+  } knob;
+  const_cast<Presentation_contract*>(frame.table().contract())->set_knob(&knob);
+  constexpr std::uint32_t mine = update_command_kind::for_knob | 7;
+  frame.on_update_commands(
+      batch_of({frame_update::repaint, mine, update_command_kind::invalidate, mine + 1}, frame.update_target()), 0);
+  frame.on_update_commands(batch_of({frame_update::repaint}, frame.update_target()), 0);
+  EXPECT_EQ(knob.codes, (std::vector<std::uint32_t>{frame_update::repaint, frame_update::repaint}));
+  ASSERT_EQ(knob.lists.size(), 2u);
+  EXPECT_EQ(knob.lists[0], (std::vector<std::uint32_t>{mine, mine + 1}));
+  EXPECT_TRUE(knob.lists[1].empty());
+  const_cast<Presentation_contract*>(frame.table().contract())->set_knob(nullptr);
 }
 
 TEST_F(Activity_frame, DataServerChangesToAnotherOwnerCoalesceUntilDelivered) {

@@ -393,6 +393,8 @@ public:
   void set_page_data_height(int height) noexcept { m_page_data_height = height; }
 
 private:
+  void act_on_update_code(std::uint32_t code, bool paints);
+  void tell_knob(std::uint32_t code, Update_content_commands& knob_list);
   // Spreadsheet_holder
   void invalidate_view() override;
   void update_cells(const std::vector<Update_command>& commands) override;
