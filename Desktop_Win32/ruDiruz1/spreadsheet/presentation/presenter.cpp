@@ -378,6 +378,16 @@ long Presenter::top_row() const {
   return first.row_number();
 }
 
+bool Presenter::wants_tree_text_width(int row) const {
+  return row >= 0 && row < m_rows.size() && !m_rows.at(row)->width_tracked;
+}
+
+void Presenter::offer_tree_text_width(int row, int width) {
+  if (!wants_tree_text_width(row) || width <= m_sheet->tree_text_width) return;
+  m_sheet->tree_text_width = width;
+  m_rows.at(row)->width_tracked = true;
+}
+
 // --- cells ---
 
 int Presenter::row_height(const Tree_data_item& item) const {

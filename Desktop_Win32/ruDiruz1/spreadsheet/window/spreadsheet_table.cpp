@@ -233,12 +233,30 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
     m_data_sheet.selection_flags |= selection_flag::additive_allowed;
   }
   m_presenter->set_contract(resolver);
+  apply_gantt_sheet_options(resolver);
   read_view_settings(resolver);
   m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter, m_contract.get());
   take_view_rect();
   m_presenter->refresh(top_row);
   listen();
   return m_presenter->visible_rows();
+}
+
+// A Gantt spreadsheet shows icons only in columns that show them and keeps
+// the widest text of its tree column, measured anew for each presentation.
+void Spreadsheet_table::apply_gantt_sheet_options(Presentation_resolver& resolver) {
+  m_data_sheet.options &= ~sheet_option::limit_icons;
+  m_data_sheet.tracked_column = -1;
+  m_data_sheet.tree_text_width = 0;
+  if (resolver.get_extension_class() != "KavraGantt") return;
+  m_data_sheet.options |= sheet_option::limit_icons;
+  if (!m_contract->preset) return;
+  const auto& columns = m_contract->preset->columns;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (columns[c].type == Cell_type::tree || columns[c].type == Cell_type::ltree) {
+      m_data_sheet.tracked_column = static_cast<std::int32_t>(c);
+      break;
+    }
 }
 
 void Spreadsheet_table::make_knob(Presentation_resolver& resolver) {

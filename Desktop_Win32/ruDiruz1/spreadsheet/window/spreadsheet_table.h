@@ -190,6 +190,7 @@ public:
   // expansion, items, clipboard, sorting and printing go through it.
   [[nodiscard]] Data_set_spreadsheet_presenter_with_sensors* presenter() noexcept { return m_presenter; }
   [[nodiscard]] Data_set_spreadsheet& data_set_sheet() noexcept { return m_data_sheet; }
+  [[nodiscard]] const Data_set_spreadsheet& data_set_sheet() const noexcept { return m_data_sheet; }
   // The Basic the presenter's edits run in; null when the table has no store server.
   [[nodiscard]] iPresenter_script* script() const noexcept { return m_script.get(); }
   // The selection set the table's rows select into; kept over attaches.
@@ -303,6 +304,7 @@ private:
   [[nodiscard]] int visible_row_of_graphics(std::int32_t serial);
   void on_graphic_rows_changed(std::span<const kernel::Item_id> items) override;
   void make_knob(Presentation_resolver& resolver);
+  void apply_gantt_sheet_options(Presentation_resolver& resolver);
   void drop_knob();
   void run_attach_tools(Presentation_resolver& resolver);
   void read_view_settings(Presentation_resolver& resolver);
