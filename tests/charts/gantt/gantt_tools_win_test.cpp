@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "charts/gantt/gantt_tool_rules.h"
 #include "charts/gantt/gantt_tools.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/multi_layer.h"
 #include "spreadsheet/knobs/gantt_selector.h"
+#include "spreadsheet/knobs/gantt_tool_choice.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "support/sample_control.h"
@@ -267,6 +270,158 @@ TEST_F(Gantt_tools_control, TheInsertToolRunsThePresentationsOwnOperationAndAFai
   EXPECT_EQ(table().presenter()->visible_rows(), rows_before);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before);
   EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities);
+}
+
+// Selection both ways, and the tool the user chooses for the column.
+class Gantt_selection_control : public Gantt_tools_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Gantt_tools_control::SetUp());
+    // a table that takes several rows (a window with the multi-select expression)
+    control->frame().close_presentation();
+    control->frame().set_multi_select_expression("1");
+    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+    settle();
+  }
+  void TearDown() override {
+    Gantt_tool_choice::instance().reset();
+    Gantt_tools_control::TearDown();
+  }
+  void click(POINT p, WPARAM keys = 0) {
+    ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, keys, at(p));
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, at(p));
+    settle();
+  }
+  POINT middle_of_bar(const qItem* a) {
+    const Vu_rect r = device_rect(*bar_of(a));
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // The middle of the activity's cell in the first column.
+  POINT name_cell(const qItem* a) {
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+      if (table().presenter()->row(n).item.item == a) {
+        const Vu_rect r = control->frame().cell_client_rect(0, n);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      }
+    return {-1, -1};
+  }
+  bool row_selected(const qItem* a) {
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+      if (table().presenter()->row(n).item.item == a && !table().presenter()->row(n).item.is_group_entry())
+        return table().presenter()->is_row_selected(table().top_row() + n);
+    return false;
+  }
+  // The sizing handle at the bar's right end is painted (black) only on a
+  // selected bar: it lies just right of the bar.
+  bool painted_selected(const qItem* a) {
+    const Vu_rect r = device_rect(*bar_of(a));
+    return ::GetPixel(control->back_buffer(), r.right + 2, (r.top + r.bottom) / 2) == RGB(0, 0, 0);
+  }
+  // Bars, rows, the program's selection and the pixels agree on exactly these.
+  void expect_selected(const std::vector<const qItem*>& chosen, const std::vector<const qItem*>& all) {
+    paint();
+    CDrawArea& area = container()->get_draw_area();
+    for (const qItem* a : all) {
+      const bool want = std::find(chosen.begin(), chosen.end(), a) != chosen.end();
+      EXPECT_EQ(area.IsSelected(bar_of(a)), want) << "bar of " << a->GetDisplayText();
+      EXPECT_EQ(row_selected(a), want) << "row of " << a->GetDisplayText();
+      EXPECT_EQ(table().selection_set()->is_selected(*a), want) << "set: " << a->GetDisplayText();
+      EXPECT_EQ(painted_selected(a), want) << "pixels of " << a->GetDisplayText();
+    }
+    EXPECT_EQ(area.GetSelectionCount(), chosen.size());
+  }
+  std::vector<const qItem*> shown(int n) {
+    std::vector<const qItem*> out;
+    for (int i = 0; i < n; ++i)
+      if (const qItem* a = shown_activity(i)) out.push_back(a);
+    return out;
+  }
+};
+
+TEST_F(Gantt_selection_control, CtrlAndShiftClicksOnBarsSelectTheirRowsAndAnotherCtrlClickTakesOneAway) {
+  const auto all = shown(4);
+  ASSERT_EQ(all.size(), 4u);
+  click(middle_of_bar(all[0]));
+  expect_selected({all[0]}, all);
+  EXPECT_EQ(table().presenter()->row(table().current_row() - table().top_row()).item.item, all[0]);
+  click(middle_of_bar(all[2]), MK_CONTROL);
+  click(middle_of_bar(all[3]), MK_SHIFT);
+  expect_selected({all[0], all[2], all[3]}, all);
+  // the program's selection is the table's: the focus activator sees it
+  EXPECT_EQ(kernel::focus_activator.selection, table().selection_set());
+  EXPECT_EQ(kernel::focus_activator.selected_item, all[3]->GetId());
+  click(middle_of_bar(all[2]), MK_CONTROL);
+  expect_selected({all[0], all[3]}, all);
+  // a plain click starts again
+  click(middle_of_bar(all[1]));
+  expect_selected({all[1]}, all);
+}
+
+TEST_F(Gantt_selection_control, RowsClickedInTheTableMarkTheirBarsAndARefreshKeepsThemAll) {
+  const auto all = shown(4);
+  ASSERT_EQ(all.size(), 4u);
+  click(name_cell(all[1]));
+  click(name_cell(all[3]), MK_CONTROL);
+  click(name_cell(all[0]), MK_CONTROL);
+  {
+    SCOPED_TRACE("clicked");
+    expect_selected({all[0], all[1], all[3]}, all);
+  }
+  table().refresh();
+  settle();
+  {
+    SCOPED_TRACE("refreshed");
+    expect_selected({all[0], all[1], all[3]}, all);
+  }
+  // a change of the store rebuilds the changed row: still all three
+  qItem* moved = const_cast<qItem*>(all[1]);
+  const double finish = days(*moved, "Finish");
+  edit([&] { store->set_property(*moved, "Finish", Property_value(q_date{finish + 1})); });
+  settle();
+  expect_selected({all[0], all[1], all[3]}, all);
+}
+
+TEST_F(Gantt_selection_control, TheColumnsMenuChoosesTheInsertToolAndAClickThenInsertsAnActivity) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  const POINT empty{r.right + 55, r.top + 2};
+  // the Gantt column's context menu offers the tools, the pointer chosen
+  const std::vector<Sheet_menu_entry> menu = control->frame().context_menu_at({empty.x, empty.y});
+  const auto entry = [&](int id) {
+    return std::find_if(menu.begin(), menu.end(), [&](auto& e) { return e.id == id; });
+  };
+  ASSERT_NE(entry(gantt_tool_id::insert_activity), menu.end());
+  ASSERT_NE(entry(gantt_tool_id::pointer), menu.end());
+  EXPECT_TRUE(entry(gantt_tool_id::pointer)->checked);
+  EXPECT_FALSE(entry(gantt_tool_id::insert_activity)->checked);
+  // the name column's menu does not
+  const POINT name = name_cell(a);
+  const auto other = control->frame().context_menu_at({name.x, name.y});
+  EXPECT_TRUE(std::none_of(other.begin(), other.end(),
+                           [](const Sheet_menu_entry& e) { return e.id == gantt_tool_id::insert_activity; }));
+  // with the pointer, a click in an empty place inserts nothing
+  const int activities = store->GetQItem("Road")->get_collection("Activities")->GetItemsNo();
+  click(empty);
+  EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities);
+  // the menu's command puts the insert tool in place
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, gantt_tool_id::insert_activity, 0);
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::insert_activity);
+  click(empty);
+  EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities + 1);
+  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(tool->last_created(), nullptr);
+  EXPECT_NE(bar_of(tool->last_created()), nullptr);
+  // back to the pointer: a click selects again
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, gantt_tool_id::pointer, 0);
+  click(middle_of_bar(a));
+  EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities + 1);
+  EXPECT_TRUE(container()->get_draw_area().IsSelected(bar_of(a)));
+  // a tool that is not there is not chosen
+  EXPECT_FALSE(Gantt_tool_choice::instance().choose(4711));
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::pointer);
 }
 
 // --- links ---

@@ -423,7 +423,7 @@ void CZeriVidView::UpdateActiveState() {
     }
     activator.SetFocusedServer(nullptr, now);
   }
-  if (activator.selection) activator.selection->clear();
+  activator.clear_selection(nullptr, now);  // the container that showed it unmarks its rows
   Selection_sync::release_cursor();
   activator.multi_selection = false;
   Selection_sync::select_item(nullptr, nullptr, Selection_sync::select_activate, now);

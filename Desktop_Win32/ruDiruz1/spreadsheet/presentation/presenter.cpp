@@ -549,6 +549,7 @@ void Presenter::finish(Presenter_update_context& context) {
   for (int r = 0; r < m_rows.size(); ++r)
     if (!m_rows.at(r)->projected) project_row(r);
   context.commit();
+  if (Spreadsheet_manipulator_knob* k = knob()) k->follow_row_marks();
   m_changed_cells.clear();
   // the selected entry as it can be found again in rows collected anew
   m_remembered_current = {};
@@ -695,6 +696,7 @@ void Presenter::scroll_to(long top_row) { refill(top_row, false); }
 void Presenter::refill(long top_row, bool find_start) {
   Presenter_update_context context(*m_host, cf::full_redraw);
   Operation_scope scope(*this, context);
+  context.rebuilding_rows = true;
   Index_set* idx = index();
   if (!idx || !m_preset) {
     reset_rows(context);

@@ -265,6 +265,10 @@ public:
   // Selects the row of the item: in the window, else in the index after it.
   virtual void select_item(kernel::qItem* item);
   bool select_window_row_of_item(kernel::qItem* item);
+  // No row selected any more; the current row stays.
+  void clear_selected_rows();
+  // The program's selection was cleared elsewhere: the marks go too.
+  void on_clear_selection() override { clear_selected_rows(); }
   // Clears the selection and the current row (keep: the commit posts updates).
   virtual void clear_selection(bool keep);
   void clear_selection() { clear_selection(true); }

@@ -256,7 +256,10 @@ void Spreadsheet_frame::set_mode_and_refresh(bool focused, long row) {
   if (m_host) m_host->invalidate();
 }
 
-void Spreadsheet_frame::on_set_focus() { set_mode_and_refresh(true, -1); }
+void Spreadsheet_frame::on_set_focus() {
+  m_table.make_selection_current();
+  set_mode_and_refresh(true, -1);
+}
 
 void Spreadsheet_frame::on_kill_focus() { set_mode_and_refresh(false, -1); }
 

@@ -111,12 +111,17 @@ inline constexpr int separator = 0;
 struct Sheet_menu_entry {
   int id = 0;
   std::string text;
+  bool checked = false;
   friend bool operator==(const Sheet_menu_entry&, const Sheet_menu_entry&) = default;
 };
 // The menu of a right click on a row: the expand and collapse popup, the
 // incremental search and, unless the presentation keeps copy and paste off,
 // Copy and Paste.
 [[nodiscard]] std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled);
+// The tools of a Gantt column's left button, after a separator, the chosen
+// one checked; nothing when there is only one.
+struct Gantt_tool_entry;
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_graphics_tool_menu(const std::vector<Gantt_tool_entry>& tools);
 // The menu of a right click on the header: the whole sheet copied as text.
 [[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu();
 

@@ -196,6 +196,8 @@ public:
   // The selection set the table's rows select into; kept over attaches.
   // Without one the table keeps a set of its own over the attached store.
   void set_selection_set(kernel::iSelection_set* selection) noexcept;
+  // The table's selection set becomes the program's (the focus activator's).
+  void make_selection_current() noexcept;
   [[nodiscard]] kernel::iSelection_set* selection_set() const noexcept {
     return m_selection ? m_selection : m_own_selection.get();
   }
@@ -270,6 +272,8 @@ private:
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
   iLevel_prompt* m_level_prompt = nullptr;
+  // The focus activator lets go of the table's set when it holds it.
+  void forget_program_selection() noexcept;
   kernel::iSelection_set* m_selection = nullptr;
   std::unique_ptr<kernel::iSelection_set> m_own_selection;
   const kernel::qStore* m_own_store = nullptr;  // the store of m_own_selection
