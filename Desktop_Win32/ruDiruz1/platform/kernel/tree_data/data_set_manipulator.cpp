@@ -1,5 +1,6 @@
 #include "platform/kernel/tree_data/data_set_manipulator.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace kernel {
@@ -174,6 +175,47 @@ bool Data_set_manipulator::delete_item_with_expression(const Index_cursor& entry
   const Tree_data_item* row = entry.item();
   if (!m_script || !row || row->is_group_entry() || !row->item || row->item->is_deleted()) return false;
   return m_script->run(expression, row->item);
+}
+
+bool Data_set_manipulator::move_items_before(const std::vector<qItem*>& items, const qItem* before) {
+  qItem* owner = m_set->source_owner();
+  qCollection* collection = owner ? owner->get_collection(m_set->source_collection()) : nullptr;
+  if (!collection) return false;
+  const std::int32_t n = collection->GetItemsNo();
+  std::vector<qItem*> order;
+  order.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  for (std::int32_t i = 0; i < n; ++i) order.push_back(collection->GetItemAtPos(i));
+  const auto is_moved = [&](const qItem* item) {
+    return item && std::find(items.begin(), items.end(), item) != items.end();
+  };
+  std::vector<qItem*> moved, rest;
+  for (qItem* item : order) (is_moved(item) ? moved : rest).push_back(item);
+  if (moved.empty()) return false;
+  // the anchor: the first unmoved item from `before` on
+  std::size_t anchor = rest.size();
+  if (before) {
+    const auto at = std::find(order.begin(), order.end(), before);
+    for (auto it = at; it != order.end(); ++it)
+      if (!is_moved(*it)) {
+        anchor = static_cast<std::size_t>(std::find(rest.begin(), rest.end(), *it) - rest.begin());
+        break;
+      }
+  }
+  std::vector<qItem*> wanted(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(anchor));
+  wanted.insert(wanted.end(), moved.begin(), moved.end());
+  wanted.insert(wanted.end(), rest.begin() + static_cast<std::ptrdiff_t>(anchor), rest.end());
+  if (wanted == order) return false;
+  // one store move per element out of place, front to back
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (order[i] == wanted[i]) continue;
+    const auto from = static_cast<std::size_t>(
+        std::find(order.begin() + static_cast<std::ptrdiff_t>(i), order.end(), wanted[i]) - order.begin());
+    if (!collection->move(static_cast<std::int32_t>(from), static_cast<std::int32_t>(i))) return false;
+    qItem* item = order[from];
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(from));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(i), item);
+  }
+  return true;
 }
 
 std::uint32_t Data_set_manipulator::scan_index_changes() {
