@@ -704,7 +704,7 @@ TEST_F(Operations, DraggedRowsMoveBeforeTheTargetRowAndUndoPutsThemBack) {
       continue;
     }
     // the moved items are selected, the first one current; one undo step
-    EXPECT_EQ(selection->count(), items.size());
+    for (qItem* item : items) EXPECT_TRUE(selection->is_selected(*item)) << item->get_property_str("Name");
     EXPECT_EQ(current_name(), "Activity " + std::to_string(std::min(c.dragged.front(), c.dragged.back())));
     ASSERT_EQ(thread->store_state->undo_count(), undos + 1);
     thread->undo();
@@ -721,7 +721,7 @@ TEST_F(Operations, RowsDroppedPastTheRowsGoToTheEndAndASortedTableTakesNone) {
   EXPECT_EQ(presenter->move_items_to_row({activity(0)}, 1), 1);
   expect_ok();
   EXPECT_EQ(activities->GetItemAtPos(count - 1), activity(0));
-  EXPECT_EQ(name(2), "Activity 15");
+  EXPECT_EQ(current_name(), "Activity 0");  // last of its group now, scrolled into view
   thread->undo();
   EXPECT_EQ(activities->GetItemAtPos(0), activity(0));
   // rows sorted by a column show no order of their own

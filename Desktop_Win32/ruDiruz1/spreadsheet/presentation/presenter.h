@@ -340,7 +340,9 @@ public:
   // Rows dragged to a new place: the items move, in their order, to stand
   // right before the item of window row `row` in the source collection (a
   // group row or past the rows: after the last item) as one edit, and are
-  // selected afterwards. 1 when they moved, else 0.
+  // selected afterwards, as pasted items are. Dropped on one of them,
+  // nothing moves.
+  // 1 when they moved, else 0.
   virtual int move_items_to_row(const std::vector<kernel::qItem*>& items, int row);
   // What a drag from window row `row` takes: the selected items of the table
   // when the row's item is one of them, else the row's item alone; none for

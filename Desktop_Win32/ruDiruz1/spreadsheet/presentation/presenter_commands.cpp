@@ -1413,7 +1413,8 @@ int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
     // as a paste: the moved items are selected when the index has followed
     Presenter_update_context context(*m_host, 0);
     Operation_scope scope(*this, context);
-    {
+    // dropped on one of the dragged rows: nothing moves
+    if (std::find(items.begin(), items.end(), before) == items.end()) {
       Script_for_manipulator script(m_script);
       Data_set_manipulator manipulator(*m_set, 0, &script);
       Presenter_edit edit(m_script);

@@ -311,10 +311,8 @@ bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) 
       return false;
     m_press.dragged = true;
     // a drag from a cell moves its rows elsewhere; with Alt it selects
-    if (is_sheet_cell_area(m_press.area) && !(m_press.keys & frame_mods::alt) && m_press.cell.row >= 0) {
-      drag_rows();
-      return true;
-    }
+    if (is_sheet_cell_area(m_press.area) && !(m_press.keys & frame_mods::alt) && m_press.cell.row >= 0)
+      return drag_rows();
   }
   // a drag that selects scrolls by a line at the edges of the view
   if (is_sheet_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {

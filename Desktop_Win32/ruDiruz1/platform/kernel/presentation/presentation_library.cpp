@@ -609,7 +609,7 @@ bool write_state_item(qStore& store, const qType* type, const std::string& name,
                       std::string& error) {
   qItem* item = state_item_of(store, name);
   if (!item) {
-    if (text.find("\npath ") == std::string::npos) return true;  // nothing saved, nothing to clear
+    if (text == "state\n") return true;  // nothing saved, nothing to clear
     if (!type) {
       error = "no presentation type with a Name and a Text to save \"" + name + "\" in";
       return false;

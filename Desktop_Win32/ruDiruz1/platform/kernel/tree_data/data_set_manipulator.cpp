@@ -188,34 +188,44 @@ bool Data_set_manipulator::move_items_before(const std::vector<qItem*>& items, c
   const auto is_moved = [&](const qItem* item) {
     return item && std::find(items.begin(), items.end(), item) != items.end();
   };
-  std::vector<qItem*> moved, rest;
-  for (qItem* item : order) (is_moved(item) ? moved : rest).push_back(item);
-  if (moved.empty()) return false;
-  // the anchor: the first unmoved item from `before` on
-  std::size_t anchor = rest.size();
+  // the anchor: the first unmoved item from `before` on (null: the end)
+  const qItem* anchor = nullptr;
+  std::size_t anchor_at = order.size();
   if (before) {
-    const auto at = std::find(order.begin(), order.end(), before);
-    for (auto it = at; it != order.end(); ++it)
-      if (!is_moved(*it)) {
-        anchor = static_cast<std::size_t>(std::find(rest.begin(), rest.end(), *it) - rest.begin());
+    for (std::size_t i = static_cast<std::size_t>(std::find(order.begin(), order.end(), before) - order.begin());
+         i < order.size(); ++i)
+      if (!is_moved(order[i])) {
+        anchor = order[i];
+        anchor_at = i;
         break;
       }
   }
-  std::vector<qItem*> wanted(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(anchor));
-  wanted.insert(wanted.end(), moved.begin(), moved.end());
-  wanted.insert(wanted.end(), rest.begin() + static_cast<std::ptrdiff_t>(anchor), rest.end());
-  if (wanted == order) return false;
-  // one store move per element out of place, front to back
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (order[i] == wanted[i]) continue;
-    const auto from = static_cast<std::size_t>(
-        std::find(order.begin() + static_cast<std::ptrdiff_t>(i), order.end(), wanted[i]) - order.begin());
-    if (!collection->move(static_cast<std::int32_t>(from), static_cast<std::int32_t>(i))) return false;
-    qItem* item = order[from];
+  std::vector<qItem*> above, below;  // the moved items before and after the anchor, in order
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (is_moved(order[i])) (i < anchor_at ? above : below).push_back(order[i]);
+  // one store move per item: those above go down before the anchor (the
+  // last first), those below come up before it (the first first)
+  bool moved = false;
+  const auto move_before = [&](qItem* item, const qItem* next) {
+    const auto from = static_cast<std::size_t>(std::find(order.begin(), order.end(), item) - order.begin());
+    std::size_t to =
+        next ? static_cast<std::size_t>(std::find(order.begin(), order.end(), next) - order.begin()) : order.size();
+    if (from < to) --to;
+    if (from == to) return true;
+    if (!collection->move(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to))) return false;
     order.erase(order.begin() + static_cast<std::ptrdiff_t>(from));
-    order.insert(order.begin() + static_cast<std::ptrdiff_t>(i), item);
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(to), item);
+    moved = true;
+    return true;
+  };
+  const qItem* next = anchor;
+  for (auto it = above.rbegin(); it != above.rend(); ++it) {
+    if (!move_before(*it, next)) return moved;
+    next = *it;
   }
-  return true;
+  for (qItem* item : below)
+    if (!move_before(item, anchor)) return moved;
+  return moved;
 }
 
 std::uint32_t Data_set_manipulator::scan_index_changes() {
