@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "common/controls/colour_manager.h"
+#include "platform/vqprp/vq_app.h"
 #include "platform/vudure/ui_settings.h"
 
 namespace {
@@ -70,8 +73,14 @@ TEST_F(StatusBarTest, PanelModeShowsTheMessageInTheSecondPane) {
 }
 
 // A document's data-binding face: part of its document, no reference ends it.
+// It keeps the commands it was run with.
 struct Document_face : CFitServer {
   void last_reference_removed() override {}
+  bool Run(std::uint32_t command, std::int32_t channel, std::int64_t, CFitStamp*) override {
+    runs.emplace_back(command, channel);
+    return true;
+  }
+  std::vector<std::pair<std::uint32_t, std::int32_t>> runs;
 };
 
 // A view over a document face of its own.
@@ -100,10 +109,11 @@ protected:
     }
   }
   void TearDown() override {
+    set_application_data_server(nullptr);
     // The container's windows go with it, the views deleting themselves.
     if (container && container->m_hWnd) container->DestroyWindow();
   }
-  CWinApp app{"ViewTest"};
+  CVQApp app{"ViewTest"};
   CFrameWnd* container = nullptr;
   std::vector<std::unique_ptr<CWnd>> frames;
   Test_view* a = nullptr;
@@ -128,6 +138,43 @@ TEST_F(ViewTest, TheDocumentFaceFollowsTheActiveView) {
   a->ShowWindow(SW_HIDE);
   a->OnActivateView(TRUE, a, b);
   EXPECT_EQ(CVQView::LastActiveWindow(), b->m_hWnd);
+}
+
+// The application's data server is the document of the view made active; the
+// document hears 0xB000 with 0 when it became the server and with 1 when it
+// already was; the frame of the view active before gives up its user interface.
+TEST_F(ViewTest, TheApplicationServesTheActiveViewsDocument) {
+  CFitServer& application = app.GetApplicationServer();
+  set_application_data_server(&application);
+  using Runs = std::vector<std::pair<std::uint32_t, std::int32_t>>;
+  CUIServer& ui = *app.GetUIServer();
+
+  a->OnActivateView(TRUE, a, nullptr);
+  EXPECT_EQ(application.GetServer(1), &a->document_face);
+  EXPECT_EQ(application.GetServer(0), &a->document_face);
+  EXPECT_EQ(a->document_face.GetServer(0), a);  // the view is the document's last link
+  EXPECT_EQ(a->document_face.runs, (Runs{{0xB000, 0}}));
+  EXPECT_EQ(app.GetActiveVQView(), a);
+
+  ui.m_pLastRejected = nullptr;
+  a->OnActivateView(TRUE, a, a);
+  EXPECT_EQ(a->document_face.runs, (Runs{{0xB000, 0}, {0xB000, 1}}));
+  // The view whose window is the last active one releases no frame.
+  EXPECT_EQ(ui.m_pLastRejected, nullptr);
+
+  a->OnActivateView(FALSE, b, a);
+  b->OnActivateView(TRUE, b, a);
+  EXPECT_EQ(application.GetServer(1), &b->document_face);
+  EXPECT_EQ(a->document_face.GetServer(0), nullptr);
+  EXPECT_EQ(b->document_face.runs, (Runs{{0xB000, 0}}));
+  EXPECT_EQ(app.GetActiveVQView(), b);
+  EXPECT_EQ(ui.m_pLastRejected, a->GetParentFrame());
+
+  // Without an application server the views still link their documents.
+  set_application_data_server(nullptr);
+  a->OnActivateView(TRUE, a, b);
+  EXPECT_EQ(a->document_face.GetServer(0), a);
+  EXPECT_EQ(a->document_face.runs.size(), 2u);
 }
 
 TEST_F(ViewTest, ADestroyedViewIsForgotten) {

@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/kernel/store/store_archive.h"
 #include "support/kavra_process.h"
@@ -62,6 +65,26 @@ protected:
     ::GetWindowRect(child, &r);
     ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
     return r;
+  }
+
+  // The first window of a class below `parent`, at any depth.
+  static HWND find_descendant(HWND parent, const char* class_name) {
+    struct Search {
+      const char* name;
+      HWND found;
+    } search{class_name, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          char name[64] = {};
+          ::GetClassNameA(w, name, sizeof name);
+          if (std::string(name) != s->name) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
   }
 
   static HWND child_of(HWND main) {
@@ -129,6 +152,67 @@ TEST_F(KavraDocument, DamagedWorkspaceIsIgnored) {
   ASSERT_NE(main, nullptr);
   EXPECT_NE(child_of(main), nullptr);
   close_and_wait(p);
+}
+
+// A workspace file of another version or with more views than one: every view
+// it names gets a frame of its own that shows the project, in the place the file
+// gives it, and the first view's frame is the active one.
+TEST_F(KavraDocument, WorkspaceViewsEachGetAShownFilledFrame) {
+  struct Case {
+    const char* name;
+    std::int32_t version;
+    std::vector<RECT> places;
+  };
+  const Case cases[] = {
+      {"old.vsp", 999, {{10, 10, 300, 200}}},
+      {"three.vsp", 1007, {{10, 10, 300, 200}, {40, 60, 360, 280}, {80, 100, 420, 330}}},
+  };
+  for (const Case& c : cases) {
+    const std::string project = sample_copy(c.name);
+    std::string bytes;
+    auto put = [&bytes](std::int32_t v) {
+      for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF));
+    };
+    put(c.version);
+    if (c.version >= 1000) put(static_cast<std::int32_t>(c.places.size()));
+    for (const RECT& r : c.places)
+      for (std::int32_t v : {1, 100, SW_SHOWNORMAL, static_cast<int>(r.left), static_cast<int>(r.top),
+                             static_cast<int>(r.right), static_cast<int>(r.bottom)})
+        put(v);
+    put(0);  // no editors
+    const std::string workspace = project.substr(0, project.size() - 4) + ".vsw";
+    ASSERT_TRUE(write_bytes(workspace, bytes));
+
+    ::DeleteFileA(trace.c_str());
+    Kavra_process p(exe, "\"" + project + "\"", trace);
+    const std::string restored = std::to_string(c.places.size());
+    ASSERT_TRUE(wait_trace("workspace: " + restored + " view(s), " + restored + " restored")) << c.name << "\n"
+                                                                                              << trace_text();
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    HWND main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+    std::vector<HWND> frames;
+    for (HWND w = ::GetWindow(client, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) frames.push_back(w);
+    ASSERT_EQ(frames.size(), c.places.size()) << c.name;
+    std::vector<RECT> shown;
+    for (HWND frame : frames) {
+      EXPECT_TRUE(::IsWindowVisible(frame)) << c.name;
+      // The view had its initial update: it shows the project's table.
+      EXPECT_NE(find_descendant(frame, "SpreadsheetWndClass"), nullptr) << c.name;
+      shown.push_back(rect_in_client(frame));
+    }
+    for (const RECT& wanted : c.places)
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const RECT& r) { return ::EqualRect(&r, &wanted); }))
+          << c.name << ": no frame at " << wanted.left << "," << wanted.top;
+    HWND active = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    ASSERT_NE(active, nullptr);
+    const RECT first = rect_in_client(active);
+    EXPECT_TRUE(::EqualRect(&first, &c.places.front())) << c.name;
+    close_and_wait(p);
+  }
 }
 
 // The project's on-open program runs against the opened project before anything

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -66,6 +67,53 @@ TEST_F(Activity_frame, ShowsTheStoredColumnsAndRows) {
   EXPECT_EQ(static_cast<int>(list.rows.size()), t.rows().row_count());
   EXPECT_GT(host.invalidated, 0);
   EXPECT_GT(host.scrollbars, 0);
+}
+
+// A tree definition or collector item opened in a frame shows the rows it
+// names, grouped as its definition says; a malformed one opens nothing.
+TEST_F(Activity_frame, ASourceItemOpensTheRowsItNames) {
+  qType* collector = store->resources().add_type(900, "ActivityCollector", tree_data_collector_type_name, 0);
+  ASSERT_NE(collector, nullptr);
+  const qType& definition = *store->GetEntityType(tree_definition_type_name);
+  const long road_rows = frame.table().total_rows();
+  struct Case {
+    const char* name;
+    const qType* type;
+    const char* collection;
+    const char* text;
+    bool opens;
+  } cases[] = {
+      {"grouped tree definition", &definition, "Activities", "group self.Location.Name\nsum Duration", true},
+      {"grouped collector item", collector, "Activities", "group self.Location.Name\nsum Duration", true},
+      {"ungrouped collector item", collector, "Activities", "", true},
+      {"no such collection", &definition, "NoSuch", "", false},
+      {"malformed definition", collector, "Activities", "group self.Location.Name\nsort Name", false},
+  };
+  const long activities = store->GetQItem("Road")->get_collection("Activities")->GetItemsNo();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qItem* item = store->create_item(*c.type, "Source" + std::to_string(++n));
+    ASSERT_NE(item, nullptr);
+    store->set_property(*item, "Root", Property_value(store->GetQItem("Road")->GetId()));
+    store->set_property(*item, "Collection", Property_value(std::string(c.collection)));
+    store->set_property(*item, "Definition", Property_value(std::string(c.text)));
+    Host other;
+    Spreadsheet_frame shown{other};
+    shown.set_view_rect({0, 0, 800, 600});
+    EXPECT_EQ(shown.open_presentation(library, *store, "Activities by location", item), c.opens);
+    EXPECT_EQ(shown.is_open(), c.opens);
+    if (!c.opens) continue;
+    EXPECT_EQ(shown.table().total_rows(), *c.text ? road_rows : activities);
+    EXPECT_EQ(shown.table().column_count(), 4);
+    if (*c.text) {
+      // the first row is a location group, as in the road's own table
+      ASSERT_NE(shown.table().rows().row_at(0), nullptr);
+      EXPECT_TRUE(shown.table().rows().row_at(0)->node_flags & sheet_node_flag::group_row);
+      EXPECT_EQ(shown.table().cell_text(0, 0), frame.table().cell_text(0, 0));
+      EXPECT_EQ(shown.table().cell_text(3, 0), frame.table().cell_text(3, 0));  // the group's sum
+    }
+  }
 }
 
 TEST_F(Activity_frame, KeysWheelAndScrollbarsMoveWithinTheRows) {

@@ -1,6 +1,8 @@
 #include "common/controls/vq_view.h"
 
 #include "common/controls/colour_manager.h"
+#include "platform/kernel/binding/fit_codes.h"
+#include "platform/vqprp/vq_app.h"
 
 IMPLEMENT_DYNAMIC(CVQView, CView)
 
@@ -30,17 +32,26 @@ void CVQView::OnInitialUpdate() {
 }
 
 void CVQView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CVQApp* app = CVQApp::GetVQApp();
   if (bActivate) {
     // The document of the view left before lets go of the application.
     if (g_deactivated && g_deactivated != this)
       if (CFitClient* before = g_deactivated->DocumentClient()) before->link(nullptr, 0, kApplicationLink);
     g_deactivated = nullptr;
     if (CFitClient* client = DocumentClient()) {
-      if (CFitServer* application = application_data_server()) {
-        client->link(application, 0, kApplicationLink);
-        application->SetDataServer(dynamic_cast<CFitServer*>(client));
-      }
+      CFitServer* application = application_data_server();
+      if (application) client->link(application, 0, kApplicationLink);
       client->link(this, 0, kViewLink);
+      if (app) app->SetActiveVQView(this);
+      if (application) {
+        // The application takes the document as its data server, once.
+        const bool served = application->GetServer(1) == client;
+        if (!served) {
+          application->link(client, 0, kApplicationLink);
+          application->SetDataServer(dynamic_cast<CFitServer*>(client));
+        }
+        client->Run(fit_code::run_B000, served ? 1 : 0, 0, nullptr);
+      }
     }
   } else {
     g_deactivated = this;
@@ -48,8 +59,13 @@ void CVQView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeact
   const HWND activated = pActivateView ? pActivateView->m_hWnd : nullptr;
   // A view that is active already is not activated again.
   if (pActivateView && activated != g_last_active) CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
-  if (bActivate && pActivateView && activated != g_last_active && ::IsWindowVisible(activated))
-    g_last_active = activated;
+  if (bActivate && pActivateView && activated != g_last_active) {
+    // The frame of the view active before gives up its user interface (a window
+    // gone since is no longer in the framework's map).
+    auto* last = g_last_active ? dynamic_cast<CVQView*>(CWnd::FromHandlePermanent(g_last_active)) : nullptr;
+    if (CFrameWnd* frame = last ? last->GetParentFrame() : nullptr; frame && app) app->GetUIServer()->RejectUI(frame);
+    if (::IsWindowVisible(activated)) g_last_active = activated;
+  }
 }
 
 void CVQView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {

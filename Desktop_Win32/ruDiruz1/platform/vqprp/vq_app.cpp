@@ -18,6 +18,16 @@ CVQApp* CVQApp::GetVQApp() { return DYNAMIC_DOWNCAST(CVQApp, AfxGetApp()); }
 
 BOOL CVQApp::InitInstance() { return TRUE; }
 
+int CVQApp::ExitInstance() {
+  m_pAppServer.reset();
+  return CWinApp::ExitInstance();
+}
+
+CFitServer& CVQApp::GetApplicationServer() {
+  if (!m_pAppServer) m_pAppServer = std::make_unique<CApplicationServer>();
+  return *m_pAppServer;
+}
+
 BOOL CVQApp::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     auto* pFrame = DYNAMIC_DOWNCAST(CVQMDIFrame, m_pMainWnd);

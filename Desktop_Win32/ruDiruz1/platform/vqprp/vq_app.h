@@ -3,8 +3,10 @@
 #define KAVRA_VQPRP_VQ_APP_H
 
 #include <map>
+#include <memory>
 
 #include "platform/afx/afxwin.h"
+#include "platform/kernel/binding/fit_client.h"
 
 class CMFCPrintingDevice;
 class CVQMultiDlgBar;
@@ -24,6 +26,13 @@ public:
   CFrameWnd* m_pLastRejected = nullptr;
 };
 
+// The application's data-binding member: its data server is the document of the
+// active view. Part of the application; no reference count ends it.
+class CApplicationServer final : public CFitServer {
+public:
+  void last_reference_removed() override {}
+};
+
 class CVQApp : public CWinApp {
   DECLARE_DYNAMIC(CVQApp)
 public:
@@ -32,12 +41,15 @@ public:
 
   static CVQApp* GetVQApp();
   CUIServer* GetUIServer() { return &m_uiServer; }
+  // Made on first use, dropped when the application ends.
+  [[nodiscard]] CFitServer& GetApplicationServer();
   void SetActiveVQView(CView* pView) { m_pActiveVQView = pView; }
   CView* GetActiveVQView() const { return m_pActiveVQView; }
   // Gives every document its idle step.
   void ProcessDocumentsOnIdle(LONG lCount);
 
   BOOL InitInstance() override;
+  int ExitInstance() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // Slots the program fills in, in this order.
@@ -78,6 +90,7 @@ protected:
   afx_msg void OnFilePrintSetup() { CWinApp::OnFilePrintSetup(); }
   afx_msg void OnStartOnlineSupport() { StartOnlineSupport(); }
   CUIServer m_uiServer;
+  std::unique_ptr<CApplicationServer> m_pAppServer;
   CView* m_pActiveVQView = nullptr;
   CString m_strRepositoryPath, m_strProjectPath, m_strTemplatePath;
   CString m_strBasicModulesPath, m_strUpgradeRepositoryPath, m_strUpdateExePath;

@@ -23,6 +23,7 @@
 #include "platform/zoZE010/default_charset.h"
 #include "platform/zoZE010/vq_date.h"
 #include "platform/zoZE010/vq_number.h"
+#include "common/controls/colour_manager.h"
 #include "common/controls/ruler_raster_data.h"
 #include "shell/loop/startup_sequence.h"
 #include "shell/loop/trace_log.h"
@@ -567,6 +568,8 @@ private:
 BOOL CZeriVidApp::InitInstance() {
   m_services = std::make_unique<Shell_services>();
   CRullerRasterData::show_message = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); };
+  // The active view's document becomes the application's data server.
+  set_application_data_server(&GetApplicationServer());
   App_startup_steps steps(*this);
   const bool ok = RunStartup(steps);
   TraceLine(ok ? "started" : "start-up ended");

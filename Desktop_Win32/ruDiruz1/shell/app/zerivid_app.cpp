@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "common/controls/colour_manager.h"
 #include "platform/viz_os/file_names.h"
 #include "shell/settings/activity_register.h"
 #include "shell/settings/settings_file_names.h"
@@ -185,6 +186,7 @@ int CZeriVidApp::ExitInstance() {
   RemoveIdleWakes();
   ::CoUninitialize();
   viz_os_stop();
+  set_application_data_server(nullptr);
   const int framework = CVQApp::ExitInstance();
   TraceLine("exit " + std::to_string(m_nExitCode));
   if (m_nExitCode != batch_exit::ok) {

@@ -2,6 +2,7 @@
 // and the workspace read.
 #include "shell/document/zerivid_doc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -130,11 +131,14 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
     if (has_user_interface()) RefreshUserInterface(!bReinitialise);
     commit_main_transaction(m_services.store, true, true);
   }
-  if (has_user_interface())
-    if (iDocument_frame* frame = GetDocumentFrame()) {
+  if (has_user_interface()) {
+    iDocument_frame* frame = GetDocumentFrame();
+    if (!frame || !frame->DesktopRestoresWindows()) ApplyDeferredActivation();
+    if (frame) {
       frame->RefreshFrame();
       frame->RefreshDesktopList();
     }
+  }
   if (!bReinitialise) SetFlag(kFlagInitialised, true);
   TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
   return TRUE;
@@ -193,13 +197,22 @@ bool CZeriVidDoc::LoadWorkspace(const std::string& path) {
   }
   std::vector<CView*> views;
   for (POSITION pos = GetFirstViewPosition(); pos;) views.push_back(GetNextView(pos));
+  std::vector<CFrameWnd*> made;
   for (int n = static_cast<int>(views.size()); n < header->view_count && docTemplate; ++n) {
     CFrameWnd* frame = docTemplate->CreateNewFrame(this, nullptr);
     if (!frame) break;
-    docTemplate->InitialUpdateFrame(frame, this, FALSE);
+    made.push_back(frame);
   }
   views.clear();
   for (POSITION pos = GetFirstViewPosition(); pos;) views.push_back(GetNextView(pos));
+  // A frame made here gets its initial update with its activation held back, so
+  // that it shows only once its view has its state.
+  for (std::size_t i = views.size(); i-- > 0;) {
+    CFrameWnd* frame = views[i]->GetParentFrame();
+    if (!frame || std::find(made.begin(), made.end(), frame) == made.end()) continue;
+    if (auto* child = dynamic_cast<iDocument_child_frame*>(frame)) child->SetDeferActivation(true);
+    docTemplate->InitialUpdateFrame(frame, this, TRUE);
+  }
   std::size_t offset = header->body_offset;
   std::vector<View_state> states;
   for (int n = 0; n < header->view_count; ++n) {
@@ -212,7 +225,25 @@ bool CZeriVidDoc::LoadWorkspace(const std::string& path) {
     if (i >= views.size()) continue;
     if (auto* view = dynamic_cast<iProject_state_view*>(views[i])) view->SetViewState(states[i]);
   }
+  if (iDocument_frame* frame = GetDocumentFrame(); !made.empty() && !(frame && frame->DesktopRestoresWindows()))
+    ApplyDeferredActivation();
   TraceLine("workspace: " + std::to_string(header->view_count) + " view(s), " + std::to_string(states.size()) +
             " restored");
   return true;
+}
+
+void CZeriVidDoc::ApplyDeferredActivation() {
+  std::vector<CView*> views;
+  for (POSITION pos = GetFirstViewPosition(); pos;) views.push_back(GetNextView(pos));
+  bool applied = false;
+  for (std::size_t i = views.size(); i-- > 0;) {
+    auto* child = dynamic_cast<iDocument_child_frame*>(views[i]->GetParentFrame());
+    if (!child || !child->IsActivationDeferred()) continue;
+    child->SetDeferActivation(false);
+    child->ApplyDeferredActivation();
+    applied = true;
+  }
+  // The first view's frame ends up active, as it would had it been held back too.
+  if (applied && !views.empty())
+    if (CFrameWnd* first = views.front()->GetParentFrame()) first->ActivateFrame(-1);
 }

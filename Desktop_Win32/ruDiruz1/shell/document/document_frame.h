@@ -40,6 +40,20 @@ public:
   virtual void RefreshDesktopList() = 0;
   // Every property-sheet bar reloads its pages, except the document's own user bars.
   virtual void ReloadPropertySheetPages(const CZeriVidDoc& doc) = 0;
+  // The desktop list shows and hides the document's frames itself.
+  [[nodiscard]] virtual bool DesktopRestoresWindows() const { return false; }
+};
+
+// A project view's child frame as the document restores it from the workspace
+// file: made hidden, shown once every view has its state.
+class iDocument_child_frame {
+public:
+  virtual ~iDocument_child_frame() = default;
+  // While deferred, activating the frame only records how it is to be shown.
+  virtual void SetDeferActivation(bool defer) = 0;
+  [[nodiscard]] virtual bool IsActivationDeferred() const = 0;
+  // Shows and activates the frame as last recorded.
+  virtual void ApplyDeferredActivation() = 0;
 };
 
 class iDocument_application {

@@ -115,6 +115,9 @@ public:
   // when the file was read.
   bool LoadWorkspace(const std::string& path);
   void SaveWorkspace(const std::string& path);
+  // Shows, from the last view to the first, the frames whose activation was held
+  // back while the views were restored; the first view's frame ends active.
+  void ApplyDeferredActivation();
   [[nodiscard]] std::string GetWorkspacePath(const std::string& path) const;
   // True when the project was released (never: releasing needs a database connection).
   bool ReleaseProject(BOOL bConfirm, const std::string& value);

@@ -6,8 +6,9 @@
 
 #include "dialogs/property_explorer.h"
 #include "platform/afx/afxwin.h"
+#include "shell/document/document_frame.h"
 
-class CZeriVidChildFrame : public CMDIChildWnd {
+class CZeriVidChildFrame : public CMDIChildWnd, public iDocument_child_frame {
   DECLARE_DYNCREATE(CZeriVidChildFrame)
 public:
   CZeriVidChildFrame();
@@ -15,8 +16,9 @@ public:
   void ActivateFrame(int nCmdShow = -1) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
-  void SetDeferActivation(bool defer) noexcept { m_bDeferActivation = defer; }
-  void ApplyDeferredActivation() { CMDIChildWnd::ActivateFrame(m_nDeferredShow); }
+  void SetDeferActivation(bool defer) override { m_bDeferActivation = defer; }
+  [[nodiscard]] bool IsActivationDeferred() const override { return m_bDeferActivation; }
+  void ApplyDeferredActivation() override { CMDIChildWnd::ActivateFrame(m_nDeferredShow); }
   void RestorePlacement() {}
   void BeginUpdate() {}
   void EndUpdate() {}

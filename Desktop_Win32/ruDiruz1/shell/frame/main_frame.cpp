@@ -663,3 +663,5 @@ void CMainFrame::OnCloseDesktopItem() {
   if (auto* button = w ? dynamic_cast<CDesktopButton*>(w) : nullptr)
     desktop_manager.CloseEntry(button->entries().front());
 }
+
+bool CMainFrame::DesktopRestoresWindows() const { return desktop_manager.IsEnabled(); }

@@ -147,6 +147,7 @@ public:
   void RemoveUserBarsOutsidePreset();
   void ReloadUserBars() override;
   void ReloadPropertySheetPages(const CZeriVidDoc& doc) override;
+  [[nodiscard]] bool DesktopRestoresWindows() const override;
   void HidePanel(int serverType) override { PanelHide(serverType); }
   void SaveUserBars(CZeriVidDoc* pDoc);
   [[nodiscard]] std::vector<CEntityPropertySheet*> PropertySheetBars() const;

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/kernel/tree_data/tree_items.h"
+#include "spreadsheet/presentation/knob_interface.h"
+
 using namespace kernel;
 
 Presentation_resolver::Presentation_resolver(const std::string& presentation_name, Presentation_library& library,
@@ -117,40 +120,139 @@ std::string Presentation_resolver::source_collection_name() {
   return ins ? ins->source_collection : std::string();
 }
 
-// A root with a collection shows that collection (kind 4); no root shows the
-// instances of a type (kind 3). The kind is worked out again on every call
-// while it is not known.
-Source_kind Presentation_resolver::get_source_kind() {
+void Presentation_contract::set_source(qItem* item) {
+  if (item && (is_tree_definition_item(*item) || is_tree_collector_item(*item))) {
+    source_item = qItem_ptr(item);
+    return;
+  }
+  source_item = qItem_ptr();
+  root = qItem_ptr(item);
+}
+
+Tree_definition_summary tree_definition_summary(const Tree_definition& d) noexcept {
+  return {static_cast<std::int32_t>(d.size | static_cast<std::uint32_t>(d.version) << 16 |
+                                    static_cast<std::uint32_t>(d.flags) << 24),
+          d.type_id, static_cast<std::int32_t>(d.member | static_cast<std::uint32_t>(d.set_mark) << 16), 0};
+}
+
+// A source item names its rows; otherwise a root with a collection shows that
+// collection (kind 4) and no root the instances of a type (kind 3).
+bool Presentation_resolver::resolve_source() {
   Presentation_contract& c = contract();
-  if (c.source_kind != Source_kind::unresolved) return c.source_kind;
-  if (c.root) {
+  Tree_definition definition;
+  definition.init();
+  definition.set_mark = 1;
+  Source_kind kind = Source_kind::unresolved;
+  if (c.source_item) {
+    Tree_item_source source;
+    std::string error;
+    const bool tree = is_tree_definition_item(*c.source_item);
+    if (!tree && !is_tree_collector_item(*c.source_item)) {
+      c.source_error = "The item \"" + c.source_item->GetName() + "\" is neither a tree definition nor a collector";
+      return false;
+    }
+    if (!read_tree_item(*c.source_item, source, error)) {
+      c.source_error = error;
+      return false;
+    }
+    c.source_error.clear();
+    c.root = qItem_ptr(source.root);
+    c.source_collection = source.collection;
+    c.source_type = source.row_type ? source.row_type->GetName() : std::string();
+    if (!tree) {
+      // the item collects its rows itself: no definition, the knob is not told
+      c.source_kind = Source_kind::collector_item;
+      return true;
+    }
+    if (source.root) {
+      definition.type_id = source.root->GetType().GetId();
+      definition.member = static_cast<std::uint16_t>(source.member);
+    } else {
+      definition.type_id = source.row_type->GetId();
+      definition.flags |= 0x4;
+    }
+    definition.flags |= static_cast<std::uint8_t>(source.flags & 0x1);
+    kind = (source.flags & 0x1) ? Source_kind::tree_definition_second : Source_kind::tree_definition;
+  } else if (c.root) {
     const std::string member = source_collection_name();
-    if (!c.root->is_deleted() && !member.empty() && c.root->get_collection(member))
-      c.source_kind = Source_kind::member_collection;
+    if (c.root->is_deleted() || member.empty() || !c.root->get_collection(member)) return false;
+    definition.type_id = c.root->GetType().GetId();
+    definition.member = static_cast<std::uint16_t>(c.root->GetType().get_property_index(member));
+    kind = Source_kind::member_collection;
   } else {
     Auto_collector_instructions* ins = get_collector_instructions();
     const std::string type = !c.source_type.empty() ? c.source_type : ins ? ins->definition.row_type : std::string();
-    if (!type.empty() && m_store->GetEntityType(type)) c.source_kind = Source_kind::store_collection;
+    const qType* t = type.empty() ? nullptr : m_store->GetEntityType(type);
+    if (!t) return false;
+    definition.type_id = t->GetId();
+    definition.flags |= 0x4;
+    kind = Source_kind::store_collection;
   }
-  return c.source_kind;
+  c.source_kind = kind;
+  c.source_definition = definition;
+  if (c.knob)
+    c.knob->on_source_resolved(static_cast<int>(kind), tree_definition_summary(definition), c.context_item.get());
+  return true;
+}
+
+// Worked out again on every call while the kind is not known.
+Source_kind Presentation_resolver::get_source_kind() {
+  Presentation_contract& c = contract();
+  if (is_valid_source_kind(c.source_kind)) return c.source_kind;
+  return resolve_source() ? c.source_kind : Source_kind::unresolved;
+}
+
+const Tree_definition* Presentation_resolver::get_tree_definition_info() {
+  const Source_kind kind = get_source_kind();
+  if (kind == Source_kind::unresolved || kind == Source_kind::collector_item) return nullptr;
+  return &contract().source_definition;
+}
+
+qItem* Presentation_resolver::get_root_item() {
+  switch (get_source_kind()) {
+    case Source_kind::member_collection:
+    case Source_kind::tree_definition:
+    case Source_kind::tree_definition_second:
+    case Source_kind::collector_item:
+      return contract().root.get();
+    default:
+      return nullptr;
+  }
+}
+
+bool Presentation_resolver::is_not_collector_source() { return get_source_kind() != Source_kind::collector_item; }
+
+bool Presentation_resolver::shows_collection() {
+  const Presentation_contract& c = contract();
+  const Source_kind kind = get_source_kind();
+  return kind == Source_kind::member_collection ||
+         (kind != Source_kind::unresolved && c.root && !c.source_collection.empty());
+}
+
+std::string Presentation_resolver::source_row_type_name() {
+  Presentation_contract& c = contract();
+  if (!c.source_type.empty()) return c.source_type;
+  if (get_source_kind() == Source_kind::collector_item) return {};
+  if (Auto_collector_instructions* ins = get_collector_instructions(); ins && !ins->definition.row_type.empty())
+    return ins->definition.row_type;
+  if ((c.source_definition.flags & 0x4) != 0)
+    if (const qType* t = m_store->resources().find_type(c.source_definition.type_id)) return t->GetName();
+  return {};
 }
 
 const qType* Presentation_resolver::get_row_type() {
   Presentation_contract& c = contract();
   const qType* type = nullptr;
-  switch (get_source_kind()) {
-    case Source_kind::member_collection: {
-      const Property_def* def = c.root->GetType().Lookup(source_collection_name());
+  if (get_source_kind() != Source_kind::unresolved) {
+    if (shows_collection()) {
+      if (get_source_kind() != Source_kind::member_collection && !c.source_type.empty())
+        type = m_store->GetEntityType(c.source_type);
+      const Property_def* def = type ? nullptr : c.root->GetType().Lookup(source_collection_name());
       if (def && !def->target_type.empty()) type = m_store->GetEntityType(def->target_type);
-      break;
+    } else {
+      const std::string name = source_row_type_name();
+      if (!name.empty()) type = m_store->GetEntityType(name);
     }
-    case Source_kind::store_collection: {
-      Auto_collector_instructions* ins = get_collector_instructions();
-      type = m_store->GetEntityType(!c.source_type.empty() ? c.source_type : ins->definition.row_type);
-      break;
-    }
-    default:
-      break;
   }
   if (!type && !c.row_type_name.empty()) type = m_store->GetEntityType(c.row_type_name);
   if (!type) type = m_store->GetEntityType("EMPTY_TYPE");
@@ -168,7 +270,7 @@ iData_set* Presentation_resolver::get_data_set() {
   // only the items the presentation's id filter names, when it names any
   if (const Id_presentation_filter* filter = get_id_filter()) collector->set_id_filter(filter->ids);
   c.data_set = std::make_shared<iData_set>(*m_store, collector);
-  if (kind == Source_kind::member_collection) {
+  if (shows_collection()) {
     c.data_set->set_source(c.root.get(), source_collection_name());
   } else {
     const qType* type = get_row_type();
@@ -435,6 +537,7 @@ Contract_ptr Presentation_resolver::derive_contract(const Presentation_contract&
   fresh->root = from.root;
   fresh->source_type = from.source_type;
   fresh->source_collection = from.source_collection;
+  fresh->source_item = from.source_item;
   fresh->option_flags = from.option_flags;
   // the take-again requests are served by the contract they were made for
   for (std::uint32_t request : {0x13u, 0x23u, 0x43u, 0x83u}) contract_flag_clear(fresh->option_flags, request);
@@ -509,6 +612,8 @@ Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uin
   d.root = from.root;
   d.source_type = from.source_type;
   d.source_collection = from.source_collection;
+  d.source_item = from.source_item;
+  d.source_error = from.source_error;
   d.option_flags = from.option_flags;
   d.cache_flags = from.cache_flags;
   d.header = from.header;

@@ -48,7 +48,21 @@ struct Default_cell_style {
 // dates by their day, everything else 0.
 std::int32_t variant_to_long(const kernel::Property_value& value);
 
-enum class Source_kind : std::int32_t { unresolved = 0, store_collection = 3, member_collection = 4 };
+// What a source is: the instances of a type (3), a collection of an item (4),
+// a tree definition item (5, and 6 for one of the second kind), an item of a
+// collector type (1000).
+enum class Source_kind : std::int32_t {
+  unresolved = 0,
+  store_collection = 3,
+  member_collection = 4,
+  tree_definition = 5,
+  tree_definition_second = 6,
+  collector_item = 1000
+};
+[[nodiscard]] constexpr bool is_valid_source_kind(Source_kind kind) noexcept {
+  return (kind >= Source_kind::store_collection && kind <= Source_kind::tree_definition_second) ||
+         kind == Source_kind::collector_item;
+}
 
 class Spreadsheet_table;
 class Spreadsheet_holder;
@@ -83,8 +97,15 @@ public:
   counted_ptr<Presentation_contract> origin;
   std::string presentation_name;
   std::int32_t presentation_id = 0;  // the signature when the name is empty
-  kernel::qItem_ptr root;            // the source item, null for a type's instances
-  std::string source_type;           // when no root: the type whose instances are shown
+  // The item whose collection is shown, null for a type's instances. For a
+  // source item, what the item names (set when the source is resolved).
+  kernel::qItem_ptr root;
+  std::string source_type;  // when no root: the type whose instances are shown
+  // A tree definition item or a collector item that names the rows (see
+  // set_source); null: root, source_collection and source_type do.
+  kernel::qItem_ptr source_item;
+  // Why the source item could not be resolved; empty when it was.
+  std::string source_error;
   // The collection of the root that is shown; empty: the one the stored auto
   // code names.
   std::string source_collection;
@@ -195,6 +216,13 @@ public:
   void set_view_rect(const std::array<std::int32_t, 4>& rect) noexcept { view_rect = rect; }
   // Stores the item; the knob hears of it when there is one.
   void set_root_item(kernel::qItem* item) { root_item = kernel::qItem_ptr(item); }
+  // The item a host shows: a tree definition or collector item names the
+  // rows itself; any other item is the root whose collection is shown.
+  void set_source(kernel::qItem* item);
+  // A host that knows the source's kind and definition: nothing is resolved
+  // and the knob is not told.
+  void set_source_kind(Source_kind kind) noexcept { source_kind = kind; }
+  void set_tree_definition(const Tree_definition& definition) noexcept { source_definition = definition; }
   // The host's settings: a different value is the host's and leaves its mark.
   void set_layout_kind(std::int16_t kind) noexcept {
     if (kind == layout_kind) return;
@@ -269,6 +297,10 @@ private:
 
 using Contract_ptr = counted_ptr<Presentation_contract>;
 
+// The knob's four words about a definition: size, version and flags; type id;
+// member and set mark; 0.
+[[nodiscard]] std::array<std::int32_t, 4> tree_definition_summary(const Tree_definition& d) noexcept;
+
 // Every read of a presentation goes through a resolver built around its
 // contract; it holds a counted reference and never destroys a contract that
 // others still hold.
@@ -298,7 +330,23 @@ public:
   kernel::General_spreadsheet_presentation_settings* get_settings();
   kernel::Column_preset_definition* get_columns_preset();
   kernel::Auto_collector_instructions* get_collector_instructions();
+  // The kind, resolving the source while it is not valid (0 when it cannot be).
   Source_kind get_source_kind();
+  // Classifies the source: kind, definition (kinds 3 to 6) and the knob told.
+  // False, kind unchanged, when it cannot be.
+  bool resolve_source();
+  // The source's definition for kinds 3 to 6; null for kind 1000 and a source
+  // that cannot be resolved.
+  const Tree_definition* get_tree_definition_info();
+  // The item whose collection is shown (kinds 4 to 6 and 1000), else null.
+  kernel::qItem* get_root_item();
+  [[nodiscard]] bool is_not_collector_source();
+  // The rows are a collection of the root item (kind 4, and kinds 5, 6 and
+  // 1000 that name a root); otherwise the instances of the row type.
+  bool shows_collection();
+  // The type named for the rows of a type's instances: the host's or the
+  // source item's, else the auto code's, else that of the definition.
+  std::string source_row_type_name();
   // The data set with its collector, built on first use; rows not collected.
   kernel::iData_set* get_data_set();
   // The "<none>" row of a list (contracts that build one): its first column
@@ -356,6 +404,8 @@ public:
   // The column editor's: knob, then the stored code, then built; nothing is
   // cached or put.
   [[nodiscard]] std::unique_ptr<kernel::Auto_collector_instructions> make_auto_code();
+  // Instructions the host's hook or the knob gives for the source; null: none.
+  [[nodiscard]] std::unique_ptr<kernel::Auto_collector_instructions> knob_auto_code();
   // The collector on the auto code, made once (shared with the data set).
   std::shared_ptr<kernel::Auto_data_collector> get_collector();
   int get_auto_expand_level();

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "spreadsheet/presentation/presentation_contract.h"
+#include "platform/kernel/tree_data/tree_items.h"
+#include "spreadsheet/presentation/knob_interface.h"
 
 using namespace kernel;
 
@@ -33,15 +35,22 @@ std::int32_t variant_to_long(const Property_value& value) {
 std::string Presentation_resolver::source_key() {
   Presentation_contract& c = contract();
   const Source_kind kind = get_source_kind();
-  if (kind == Source_kind::unresolved) return {};
-  Auto_collector_instructions* ins = get_collector_instructions();
-  if (kind == Source_kind::member_collection) {
+  // a collector item keeps no auto code, expand state or scroll path
+  if (kind == Source_kind::unresolved || kind == Source_kind::collector_item) return {};
+  // a tree definition's rows are a source of their own, even where a
+  // collection or a type shows the same rows
+  const std::string prefix = kind == Source_kind::tree_definition          ? "tree5:"
+                             : kind == Source_kind::tree_definition_second ? "tree6:"
+                                                                           : "";
+  Auto_collector_instructions* ins = prefix.empty() ? get_collector_instructions() : nullptr;
+  if (shows_collection()) {
     std::string row_type = ins ? ins->definition.row_type : std::string();
+    if (row_type.empty() && !prefix.empty()) row_type = c.source_type;
     if (row_type.empty())
       if (const Property_def* def = c.root->GetType().Lookup(source_collection_name())) row_type = def->target_type;
-    return row_type + "/" + source_collection_name();
+    return prefix + row_type + "/" + source_collection_name();
   }
-  return (!c.source_type.empty() ? c.source_type : ins ? ins->definition.row_type : std::string()) + "/";
+  return prefix + source_row_type_name() + "/";
 }
 
 namespace {
@@ -148,9 +157,22 @@ std::unique_ptr<Auto_collector_instructions> Presentation_resolver::build_auto_c
   if (key.empty()) return nullptr;
   // the plain code of the source: its rows, ungrouped
   auto code = std::make_unique<Auto_collector_instructions>();
-  code->definition.row_type = key.substr(0, key.find('/'));
-  code->source_collection =
-      get_source_kind() == Source_kind::member_collection ? source_collection_name() : std::string();
+  const Source_kind kind = get_source_kind();
+  if (kind == Source_kind::tree_definition || kind == Source_kind::tree_definition_second) {
+    // a tree definition item groups and accumulates as its definition says
+    Tree_item_source source;
+    std::string error;
+    if (c.source_item && read_tree_item(*c.source_item, source, error)) {
+      code->definition = std::move(source.definition);
+      if (code->definition.auto_expand_level > 0)
+        code->default_expand_level = static_cast<std::uint8_t>(code->definition.auto_expand_level);
+    }
+    code->definition.row_type = c.source_type;
+  } else {
+    // the plain code of the source: its rows, ungrouped
+    code->definition.row_type = key.substr(0, key.find('/'));
+  }
+  code->source_collection = shows_collection() ? source_collection_name() : std::string();
   code->key = key;
   code->number = auto_code::final_number;
   code->options_source = get_options_source();
@@ -158,12 +180,25 @@ std::unique_ptr<Auto_collector_instructions> Presentation_resolver::build_auto_c
   return code;
 }
 
-std::unique_ptr<Auto_collector_instructions> Presentation_resolver::make_auto_code() {
+// The host's hook when it set one, else the knob's instructions for the source.
+std::unique_ptr<Auto_collector_instructions> Presentation_resolver::knob_auto_code() {
   Presentation_contract& c = contract();
+  if (c.knob_auto_code) return c.knob_auto_code();
+  if (!c.knob) return nullptr;
+  const Source_kind kind = get_source_kind();
+  const Tree_definition* definition = get_tree_definition_info();
+  Tree_definition_summary summary{};
+  if (definition) summary = tree_definition_summary(*definition);
+  qItem* source = c.source_item ? c.source_item.get() : c.root.get();
+  return c.knob->get_auto_collector_instructions(variant::item(source), static_cast<int>(kind),
+                                                 definition ? &summary : nullptr, c.context_item.get());
+}
+
+std::unique_ptr<Auto_collector_instructions> Presentation_resolver::make_auto_code() {
   if (!get_header()) return nullptr;
   const std::string key = source_key();
-  if (c.knob_auto_code && !key.empty())
-    if (auto code = c.knob_auto_code()) return code;
+  if (!key.empty())
+    if (auto code = knob_auto_code()) return code;
   // the stored code as it would be used, without touching the presentation
   if (!key.empty())
     if (auto copy = find_copy_of(*get_header(), *m_library, component_kind::auto_collector, key)) {
@@ -181,6 +216,7 @@ std::unique_ptr<Auto_collector_instructions> Presentation_resolver::make_auto_co
 Auto_collector_instructions* Presentation_resolver::get_auto_code() {
   Presentation_contract& c = contract();
   if (c.auto_code) return c.auto_code;
+  if (get_source_kind() == Source_kind::collector_item) return nullptr;  // the item is the collector
   Presentation_header* h = get_header();
   if (!h) return nullptr;
   if ((c.auto_code = find_auto_code())) return c.auto_code;
@@ -189,8 +225,8 @@ Auto_collector_instructions* Presentation_resolver::get_auto_code() {
     keyed.key = source_key();
     return c.auto_code = static_cast<Auto_collector_instructions*>(header_put(*h, keyed));
   };
-  if (c.knob_auto_code && !source_key().empty())
-    if (auto code = c.knob_auto_code()) return take(*code);
+  if (!source_key().empty())
+    if (auto code = knob_auto_code()) return take(*code);
   if ((c.auto_code = auto_code_from_pattern())) return c.auto_code;
   if (auto code = build_auto_code()) return take(*code);
   return nullptr;
@@ -230,6 +266,16 @@ std::shared_ptr<Auto_data_collector> Presentation_resolver::get_collector() {
   Presentation_contract& c = contract();
   if (c.collector) return c.collector;
   if (!get_header()) return nullptr;
+  if (get_source_kind() == Source_kind::collector_item) {
+    // the source item itself says how its rows are collected
+    Tree_item_source source;
+    if (!c.source_item || !read_tree_item(*c.source_item, source, c.source_error)) return nullptr;
+    const int level = source.definition.auto_expand_level;
+    c.collector = std::make_shared<Auto_data_collector>(std::move(source.definition), *m_evaluator);
+    c.collector->set_auto_expand_level(level);
+    if (get_extension_class() == "KavraGantt") c.collector->set_removing_intermediate_accumulators(false);
+    return c.collector;
+  }
   c.collector = create_auto_collector();  // null is asked for again
   return c.collector;
 }
@@ -273,7 +319,7 @@ Column_preset_definition* Presentation_resolver::find_column_preset() {
   if (option(contract_option::combo_host)) {
     // the combo host's columns text; nothing stored is searched
     std::uint32_t flags = option(contract_option::combo_flag8) ? combo_build_flag::tree_column : 0;
-    if (get_source_kind() == Source_kind::member_collection) flags |= combo_build_flag::member_collection;
+    if (shows_collection()) flags |= combo_build_flag::member_collection;
     auto built = Data_columns_builder().build_column_preset_for_combobox(c.combo_columns_source, flags);
     if (!built) return nullptr;
     c.combo_preset = std::move(built);

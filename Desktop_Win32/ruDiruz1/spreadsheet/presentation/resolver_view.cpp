@@ -38,7 +38,7 @@ std::int32_t Presentation_resolver::get_end_coordinate_column() {
 
 qItem* Presentation_resolver::get_display_root_item() {
   Presentation_contract& c = contract();
-  return get_source_kind() == Source_kind::member_collection ? c.root.get() : nullptr;
+  return shows_collection() ? c.root.get() : nullptr;
 }
 
 Group_display_options* Presentation_resolver::get_group_display_options() {

@@ -51,7 +51,7 @@ bool Spreadsheet_frame::open_presentation(kernel::Presentation_library& library,
                                           const std::string& source_type) {
   Contract_ptr contract(new Presentation_contract);
   contract->presentation_name = name;
-  if (root) contract->root = kernel::qItem_ptr(root);
+  if (root) contract->set_source(root);
   contract->source_type = source_type;
   m_library = &library;
   m_store = &store;
