@@ -42,6 +42,17 @@ void pump_for(DWORD ms) {
   pump();
 }
 
+// A top window of this process with the class name (tests running at the
+// same time under one Wine server make windows of their own).
+HWND own_window_of_class(const char* name) {
+  for (HWND w = ::FindWindowExA(nullptr, nullptr, name, nullptr); w; w = ::FindWindowExA(nullptr, w, name, nullptr)) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(w, &process);
+    if (process == ::GetCurrentProcessId()) return w;
+  }
+  return nullptr;
+}
+
 // Holds modifier keys down in the thread's key state while it lives.
 class Held_keys {
 public:
@@ -335,7 +346,7 @@ TEST_F(Input_control, DraggingAHeaderMovesItsColumnPastTheColumnsItCrosses) {
   // the rows show the columns in their new order; no picture is left over
   paint();
   EXPECT_EQ(table().cell_text(0, a), start_text);
-  EXPECT_EQ(::FindWindowA("SpreadsheetColumnPicture", nullptr), nullptr);
+  EXPECT_EQ(own_window_of_class("SpreadsheetColumnPicture"), nullptr);
 }
 
 TEST_F(Input_control, AMovedColumnStaysMovedWhenThePresentationIsOpenedAgain) {
