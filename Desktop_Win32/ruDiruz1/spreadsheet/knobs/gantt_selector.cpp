@@ -8,6 +8,8 @@
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
 #include "platform/vudure/draw_area.h"
+#include "platform/vudure/draw_canvas.h"
+#include "platform/vudure/graphics_container.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/knob_graphics.h"
@@ -17,6 +19,32 @@
 Between_rows_shape::Between_rows_shape(CShapeManager* manager) : CEntityDrawObject(nullptr, 0, manager) {
   SetTemplateKey(knob_template::gantt_shape);
   SetShapeFlags(shape_flag::not_selectable, true);
+  SetZOrder(z_order);
+}
+
+void Between_rows_shape::Draw(Vu_canvas& dc, CDrawArea& area) {
+  auto* holder_area = dynamic_cast<Graphics_container_area*>(&area);
+  Graphics_container* container = holder_area ? holder_area->get_container() : nullptr;
+  Graphics_container_holder* holder = container ? container->get_holder() : nullptr;
+  if (!holder) return;
+  const Vu_rect visible = area.GetPhysicalVisibleRect();
+  draw_bands(dc, holder->row_bands(), visible.left, visible.right);
+}
+
+void Between_rows_shape::draw_bands(Vu_canvas& dc, const std::vector<Graphics_row_band>& rows, std::int32_t left,
+                                    std::int32_t right) const {
+  if (rows.empty() || right <= left) return;
+  const Vu_pen own = own_pen();
+  std::int32_t previous_top = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Graphics_row_band& row = rows[i];
+    if (!IsTransparent(row.color) && row.bottom > row.top) dc.fill_rect({left, row.top, right, row.bottom}, row.color);
+    if (i > 0 && row.top == previous_top) continue;  // a row of no height: no line of its own
+    previous_top = row.top;
+    dc.line({left, row.top}, {right, row.top}, row.line.value_or(own));
+  }
+  const std::int32_t bottom = rows.back().bottom;
+  dc.line({left, bottom}, {right, bottom}, own);
 }
 
 Vu_rect Between_rows_shape::GetRect(const CDrawArea* area, bool) const {

@@ -12,6 +12,7 @@
 #include "platform/kernel/tree_data/tree_data_item.h"
 #include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/draw_objects.h"
+#include "platform/vudure/graphics_container.h"
 
 // Row events of the Gantt shape (first, second): a row measured above the
 // laid-out rows ({y, h, -1}), appended below them, removed at the window's
@@ -48,9 +49,11 @@ struct Row_separator_line {
   std::uint8_t do_flags = 1;
 };
 
-// Draw object 63: draws the separator lines between table rows across the
-// chart area. It handles the separator line record itself; every other
-// event goes to the entity draw object.
+// Draw object 63: continues the table's rows across the chart area: each
+// shown row's band in its colour and the separator line above it, in the
+// row's own pen or the shape's, and the line below the last row. It handles
+// the separator line record itself; every other event goes to the entity
+// draw object. It lies behind every other shape of the chart.
 class Between_rows_shape : public CEntityDrawObject {
 public:
   explicit Between_rows_shape(CShapeManager* manager);
@@ -58,7 +61,14 @@ public:
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool) const override;
   [[nodiscard]] bool CanBeSelected(const CDrawArea&) const override { return false; }
   [[nodiscard]] int HitTest(Vu_point, const CDrawArea&) const override { return hit_code::none; }
-  void Draw(Vu_canvas& dc, CDrawArea& area) override {}
+  static constexpr std::int32_t z_order = 1950;
+  // The bands of the rows its area's holder shows, across the visible part.
+  void Draw(Vu_canvas& dc, CDrawArea& area) override;
+  // The bands and lines of rows (device pixels) from `left` to `right`: a
+  // row whose top is the previous row's draws no line of its own.
+  void draw_bands(Vu_canvas& dc, const std::vector<Graphics_row_band>& rows, std::int32_t left,
+                  std::int32_t right) const;
+  [[nodiscard]] Vu_pen own_pen() const noexcept { return {m_style, m_width, m_color}; }
 
   [[nodiscard]] std::uint32_t line_color() const noexcept { return m_color; }
   [[nodiscard]] std::int32_t line_width() const noexcept { return m_width; }
