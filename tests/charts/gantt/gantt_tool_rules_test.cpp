@@ -87,4 +87,83 @@ TEST(Gantt_row_at, FindsTheRowUnderAPositionAndNoneOutsideTheRows) {
   EXPECT_EQ(gantt_row_at({}, 0), -1);
 }
 
+namespace link_rules {
+
+constexpr int N = gantt_link::natural_end, O = gantt_link::other_end;
+
+TEST(Gantt_link_end_hit, TheHalfNearerTheSidesNaturalEndTakesIt) {
+  struct Case {
+    std::int32_t start, finish, at;
+    bool predecessor;
+    int hit;
+  } cases[] = {
+      // a predecessor meets its bar at the finish, a successor at the start
+      {100, 300, 290, true, N},
+      {100, 300, 110, true, O},
+      {100, 300, 110, false, N},
+      {100, 300, 290, false, O},
+      // the middle goes to the natural end, one past it to the other
+      {100, 300, 200, true, N},
+      {100, 300, 200, false, N},
+      {100, 300, 199, true, O},
+      {100, 300, 201, false, O},
+      // outside the bar: the nearer end
+      {100, 300, 50, false, N},
+      {100, 300, 400, true, N},
+      // time running the other way along the axis
+      {300, 100, 110, true, N},
+      {300, 100, 290, false, N},
+      {300, 100, 290, true, O},
+      // a bar of no length has only its natural end
+      {150, 150, 150, true, N},
+      {150, 150, 10, false, N},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gantt_link_end_hit(c.start, c.finish, c.at, c.predecessor), c.hit)
+        << c.start << ".." << c.finish << " at " << c.at << (c.predecessor ? " predecessor" : " successor");
+}
+
+TEST(Gantt_new_link_type, EachSidesEndSetsItsPartOfTheType) {
+  EXPECT_EQ(gantt_new_link_type(N, N), gantt_link::finish_start);
+  EXPECT_EQ(gantt_new_link_type(O, N), gantt_link::start_start);
+  EXPECT_EQ(gantt_new_link_type(N, O), gantt_link::finish_finish);
+  EXPECT_EQ(gantt_new_link_type(O, O), gantt_link::start_finish);
+}
+
+TEST(Gantt_relinked_type, TheMovedSideTakesTheHitEndTheOtherKeepsItsOwn) {
+  struct Case {
+    bool moved_predecessor;
+    int type, hit, retyped;
+  } cases[] = {
+      // the predecessor's end moved
+      {true, 1, N, 1},
+      {true, 1, O, 2},
+      {true, 2, N, 1},
+      {true, 2, O, 2},
+      {true, 3, N, 3},
+      {true, 3, O, 4},
+      {true, 4, N, 3},
+      {true, 4, O, 4},
+      // the successor's end moved
+      {false, 1, N, 1},
+      {false, 1, O, 3},
+      {false, 3, N, 1},
+      {false, 3, O, 3},
+      {false, 2, N, 2},
+      {false, 2, O, 4},
+      {false, 4, N, 2},
+      {false, 4, O, 4},
+      // other hit codes and types change nothing
+      {true, 2, 0, 2},
+      {false, 1, 1, 1},
+      {false, 0, O, 0},
+      {true, 5, N, 5},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gantt_relinked_type(c.moved_predecessor, c.type, c.hit), c.retyped)
+        << (c.moved_predecessor ? "predecessor" : "successor") << " type " << c.type << " hit " << c.hit;
+}
+
+}  // namespace link_rules
+
 }  // namespace

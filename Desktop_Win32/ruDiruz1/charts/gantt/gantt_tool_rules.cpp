@@ -68,3 +68,23 @@ int gantt_row_at(const std::vector<int>& heights, std::int32_t position) {
   }
   return -1;
 }
+
+int gantt_link_end_hit(std::int32_t start, std::int32_t finish, std::int32_t position, bool predecessor_side) noexcept {
+  if (start == finish) return gantt_link::natural_end;
+  const std::int64_t natural = predecessor_side ? finish : start;
+  const std::int64_t other = predecessor_side ? start : finish;
+  const std::int64_t to_natural = natural > position ? natural - position : position - natural;
+  const std::int64_t to_other = other > position ? other - position : position - other;
+  return to_natural <= to_other ? gantt_link::natural_end : gantt_link::other_end;
+}
+
+int gantt_new_link_type(int predecessor_hit, int successor_hit) noexcept {
+  return 1 + (predecessor_hit == gantt_link::other_end ? 1 : 0) + (successor_hit == gantt_link::other_end ? 2 : 0);
+}
+
+int gantt_relinked_type(bool moved_predecessor, int type, int hit) noexcept {
+  if (type < 1 || type > 4 || (hit != gantt_link::natural_end && hit != gantt_link::other_end)) return type;
+  const int bits = type - 1;  // bit 0: the predecessor's start, bit 1: the successor's finish
+  const int side = moved_predecessor ? 1 : 2;
+  return 1 + ((bits & ~side) | (hit == gantt_link::other_end ? side : 0));
+}

@@ -61,3 +61,33 @@ struct Gantt_lane_result {
 // The window row under a row-axis position (HIMETRIC from the first shown
 // row's top) over rows of these heights; -1 above the rows or below the last.
 [[nodiscard]] int gantt_row_at(const std::vector<int>& heights, std::int32_t position);
+
+// Links between bars. A link side meets its bar at the natural end (a
+// predecessor's finish, a successor's start) or at the other end. Link types
+// run 1 to 4: 1 finish-start, 2 start-start, 3 finish-finish, 4 start-finish
+// (the store keeps the type less one).
+namespace gantt_link {
+inline constexpr int natural_end = 33;
+inline constexpr int other_end = 36;
+inline constexpr int finish_start = 1;
+inline constexpr int start_start = 2;
+inline constexpr int finish_finish = 3;
+inline constexpr int start_finish = 4;
+}  // namespace gantt_link
+
+// The end of a bar that a link side takes at a position along time: the
+// half of the bar nearer the side's natural end (its middle included) gives
+// natural_end, the other half other_end. The bar runs from `start` to
+// `finish` along the time axis, either way round; a bar of no length has only
+// its natural end.
+[[nodiscard]] int gantt_link_end_hit(std::int32_t start, std::int32_t finish, std::int32_t position,
+                                     bool predecessor_side) noexcept;
+
+// The type of a new link from the ends its two sides took.
+[[nodiscard]] int gantt_new_link_type(int predecessor_hit, int successor_hit) noexcept;
+
+// The type of a link after one of its ends was moved onto a bar end
+// (`moved_predecessor` tells which side moved): the moved side takes the end
+// the hit names, the other side keeps its own. Other types or hit codes leave
+// the type as it is.
+[[nodiscard]] int gantt_relinked_type(bool moved_predecessor, int type, int hit) noexcept;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "charts/gantt/gantt_insert_tool.h"
+#include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_objects.h"
@@ -384,6 +385,16 @@ void register_gantt_tools() {
     graphics.add_tool_creator(gantt_tool::mover, []() -> CTool* { return new Mover_task_tool(); });
     graphics.add_tool_creator(gantt_tool::sizer, []() -> CTool* { return new Sizer_task_tool(); });
     graphics.add_tool_creator(gantt_tool::insert_activity, []() -> CTool* { return new Gantt_insert_activity_tool(); });
+    const struct {
+      std::int32_t id;
+      std::uint32_t key;
+      int mode;
+    } links[] = {{gantt_tool::link_from_start, Gantt_link_tool::start_link_template, Gantt_link_tool::insert},
+                 {gantt_tool::link_from_end, Gantt_link_tool::end_link_template, Gantt_link_tool::insert},
+                 {gantt_tool::relink_start, Gantt_link_tool::relink_start_template, Gantt_link_tool::move_start},
+                 {gantt_tool::relink_end, Gantt_link_tool::relink_end_template, Gantt_link_tool::move_end}};
+    for (const auto& l : links)
+      graphics.add_tool_creator(l.id, [l]() -> CTool* { return new Gantt_link_tool(l.id, l.key, l.mode); });
     graphics.add_custom_tool(gantt_tool::arranger, []() -> Custom_tool* { return new Gantt_task_arranger(); });
   });
 }

@@ -19,6 +19,10 @@ inline constexpr std::int32_t pointer = knob_tool::gantt_pointer;
 inline constexpr std::int32_t sizer = knob_tool::task_sizer;
 inline constexpr std::int32_t arranger = knob_custom_tool::gantt_arranger;
 inline constexpr std::int32_t insert_activity = 60500;
+inline constexpr std::int32_t link_from_start = 60501;
+inline constexpr std::int32_t link_from_end = 60502;
+inline constexpr std::int32_t relink_start = 60503;
+inline constexpr std::int32_t relink_end = 60504;
 }  // namespace gantt_tool
 
 // Edge scrolling: a part of the tools that drag. After a tool's own move, a

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/kernel/binding/fit_client.h"
@@ -26,6 +27,16 @@ public:
   virtual void notify_scroll(int zone, std::int32_t amount) = 0;
 };
 
+// A shown row under a graphic column, device pixels along the row axis: the
+// colour of its band (transparent: none) and the pen of the line above it
+// (none: the drawing's own pen).
+struct Graphics_row_band {
+  std::int32_t top = 0;
+  std::int32_t bottom = 0;
+  std::uint32_t color = transparent_color;
+  std::optional<Vu_pen> line;
+};
+
 // What holds containers (a table): asked to redraw a container's part.
 class Graphics_container_holder {
 public:
@@ -38,6 +49,12 @@ public:
   [[nodiscard]] virtual std::int32_t row_height_of(std::int32_t serial) { return 0; }
   // Gives that row a new height; false when it is not shown.
   virtual bool set_row_height_of(std::int32_t serial, std::int32_t height) { return false; }
+  // The shown rows in order, as the drawing paints them; none when the
+  // holder has no rows.
+  [[nodiscard]] virtual const std::vector<Graphics_row_band>& row_bands() {
+    static const std::vector<Graphics_row_band> none;
+    return none;
+  }
 };
 
 class Graphics_container_area : public CDrawArea {

@@ -1,5 +1,7 @@
 #include "platform/vudure/tools.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -551,6 +553,13 @@ int CFigureArranger::OnLButtonDown(std::int32_t x, std::int32_t y, bool physical
 }
 
 // --- link ---
+
+namespace {
+std::atomic<Link_view_locator*> g_view_locator{nullptr};
+}
+
+void set_link_view_locator(Link_view_locator* locator) noexcept { g_view_locator.store(locator); }
+Link_view_locator* link_view_locator() noexcept { return g_view_locator.load(); }
 
 void CLinkTool::SetTemplateStrings(std::string create, std::string start, std::string end) {
   m_create = std::move(create);

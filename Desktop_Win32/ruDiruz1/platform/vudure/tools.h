@@ -364,6 +364,8 @@ public:
   [[nodiscard]] CShape* GetAfterCreateTracker() const noexcept { return m_created; }
   // The line between two logical points in the tool's mode.
   [[nodiscard]] std::vector<Vu_point> link_line(Vu_point from, Vu_point to) const;
+  // Links may end in another view (another window's drawing).
+  [[nodiscard]] virtual bool CanLinkBetweenViews() const { return false; }
 
 protected:
   CShape* m_start_shape = nullptr;
@@ -379,6 +381,17 @@ private:
   std::string m_start_action;
   std::string m_end_action;
 };
+
+// Finds the drawing of another view under a device point of an area (a point
+// outside it): that area and the point in its logical units; null when no
+// other view's drawing lies there. The windows set one up for the process.
+class Link_view_locator {
+public:
+  virtual ~Link_view_locator() = default;
+  [[nodiscard]] virtual CDrawArea* area_at(const CDrawArea& from, Vu_point device, Vu_point& logical) = 0;
+};
+void set_link_view_locator(Link_view_locator* locator) noexcept;
+[[nodiscard]] Link_view_locator* link_view_locator() noexcept;
 
 // Inserts figures: a drag spans the figure's rectangle (a click gives a default size).
 class CInsertFigureTool : public CTrackTool {

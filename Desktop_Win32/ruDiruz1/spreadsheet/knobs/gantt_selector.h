@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/object_model/q_value.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/tree_data/tree_data_item.h"
 #include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/draw_objects.h"
+#include "platform/vudure/graphics_container.h"
 
 // Row events of the Gantt shape (first, second): a row measured above the
 // laid-out rows ({y, h, -1}), appended below them, removed at the window's
@@ -48,9 +51,11 @@ struct Row_separator_line {
   std::uint8_t do_flags = 1;
 };
 
-// Draw object 63: draws the separator lines between table rows across the
-// chart area. It handles the separator line record itself; every other
-// event goes to the entity draw object.
+// Draw object 63: continues the table's rows across the chart area: each
+// shown row's band in its colour and the separator line above it, in the
+// row's own pen or the shape's, and the line below the last row. It handles
+// the separator line record itself; every other event goes to the entity
+// draw object. It lies behind every other shape of the chart.
 class Between_rows_shape : public CEntityDrawObject {
 public:
   explicit Between_rows_shape(CShapeManager* manager);
@@ -58,7 +63,14 @@ public:
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool) const override;
   [[nodiscard]] bool CanBeSelected(const CDrawArea&) const override { return false; }
   [[nodiscard]] int HitTest(Vu_point, const CDrawArea&) const override { return hit_code::none; }
-  void Draw(Vu_canvas& dc, CDrawArea& area) override {}
+  static constexpr std::int32_t z_order = 1950;
+  // The bands of the rows its area's holder shows, across the visible part.
+  void Draw(Vu_canvas& dc, CDrawArea& area) override;
+  // The bands and lines of rows (device pixels) from `left` to `right`: a
+  // row whose top is the previous row's draws no line of its own.
+  void draw_bands(Vu_canvas& dc, const std::vector<Graphics_row_band>& rows, std::int32_t left,
+                  std::int32_t right) const;
+  [[nodiscard]] Vu_pen own_pen() const noexcept { return {m_style, m_width, m_color}; }
 
   [[nodiscard]] std::uint32_t line_color() const noexcept { return m_color; }
   [[nodiscard]] std::int32_t line_width() const noexcept { return m_width; }
@@ -77,6 +89,7 @@ private:
 struct Gantt_selector_row {
   kernel::Tree_data_item* row = nullptr;
   int kind = 0;
+  bool table_row = false;  // a row of the table's index (the table marks it), not one folded under it
 };
 
 // The selection kept across a rebuild of the chart: (type, item) pairs sorted
@@ -104,15 +117,54 @@ private:
   std::vector<Saved_selection_pair> m_pairs;
 };
 
+// The table rows behind a Gantt area (its knob): a bar selected in the
+// drawing selects its activity's row, and the row's selection marks the bars.
+class Gantt_row_selection {
+public:
+  virtual ~Gantt_row_selection() = default;
+  // The row of the shape's activity selected, alone or added (`add`).
+  virtual bool select_shape_row(const CShape& shape, bool add) = 0;
+  // The row of the shape's activity no longer selected.
+  virtual bool unselect_shape_row(const CShape& shape) = 0;
+  // No row selected.
+  virtual void clear_rows() = 0;
+  // The container of the rows' selection (the table's).
+  [[nodiscard]] virtual kernel::iSelection_container* selection_container() = 0;
+};
+
 // Custom tool 113.
 class Gantt_selector : public Area_shapes_selector {
 public:
+  // The rows behind an area; null forgets the area.
+  void bind(const CDrawArea* area, Gantt_row_selection* rows);
+  // Forgets every area bound to `rows` (its knob goes).
+  void unbind(const Gantt_row_selection* rows);
+  [[nodiscard]] Gantt_row_selection* rows_of(const CDrawArea* area) const;
+
+  // While it lives, the area's selection follows the rows (the knob marks
+  // bars): nothing is handed back to the rows.
+  class Rows_scope {
+  public:
+    explicit Rows_scope(Gantt_selector* s) : m_s(s) {
+      if (m_s) ++m_s->m_from_rows;
+    }
+    ~Rows_scope() {
+      if (m_s) --m_s->m_from_rows;
+    }
+    Rows_scope(const Rows_scope&) = delete;
+    Rows_scope& operator=(const Rows_scope&) = delete;
+
+  private:
+    Gantt_selector* m_s;
+  };
+
   // Rows of kind 2 (baselines) and 3 (nothing) are not selectable.
   [[nodiscard]] virtual bool is_selectable_row(const Gantt_selector_row& row) const;
-  // Marks the row selected (flag 0x8000) and tells the focus activator;
-  // mode 0 replaces the focus item, 2 adds to a multiple selection.
+  // Marks the row selected (flag 0x8000) and selects it through the focus
+  // activator in the container of the area's rows; mode 0 replaces the
+  // pending row, 2 extends the selection with it.
   virtual void select_row(Gantt_selector_row row, CDrawArea* area, int mode);
-  virtual void unselect_row(Gantt_selector_row row);
+  virtual void unselect_row(Gantt_selector_row row, CDrawArea* area = nullptr);
   // Remembers the selected items (the program's selection set when there is
   // one, else the items of the area's selected shapes) in the saved selection.
   virtual void save_selection(CDrawArea* area);
@@ -140,6 +192,8 @@ public:
 
 private:
   std::vector<kernel::Item_id> m_selected;
+  std::vector<std::pair<const CDrawArea*, Gantt_row_selection*>> m_rows;
+  int m_from_rows = 0;
 };
 
 // Registers draw object 63 and custom tool 113 with the shared graphics

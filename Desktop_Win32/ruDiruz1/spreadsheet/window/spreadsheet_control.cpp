@@ -10,6 +10,8 @@
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
+#include "spreadsheet/paint/group_attributes.h"
+#include "spreadsheet/paint/group_rows.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/sheet/sheet_print.h"
@@ -18,12 +20,55 @@
 #include "spreadsheet/window/update_queue_window.h"
 #include "spreadsheet/window/win_clipboard.h"
 
+// The tables' windows of the thread, for links drawn from one view's
+// drawing into another's.
+class Table_view_locator final : public Link_view_locator {
+public:
+  static Table_view_locator& instance() {
+    static Table_view_locator locator;
+    return locator;
+  }
+  void add(Spreadsheet_control* control) {
+    m_controls.push_back(control);
+    set_link_view_locator(this);
+  }
+  void remove(Spreadsheet_control* control) { std::erase(m_controls, control); }
+
+  CDrawArea* area_at(const CDrawArea& from, Vu_point device, Vu_point& logical) override {
+    Spreadsheet_control* source = nullptr;
+    for (Spreadsheet_control* c : m_controls)
+      if (c->m_hWnd && c->shows_area(from)) source = c;
+    if (!source) return nullptr;
+    POINT screen{device.x, device.y};
+    ::ClientToScreen(source->m_hWnd, &screen);
+    for (Spreadsheet_control* c : m_controls) {
+      if (c == source || !c->m_hWnd || !::IsWindowVisible(c->m_hWnd)) continue;
+      POINT p = screen;
+      ::ScreenToClient(c->m_hWnd, &p);
+      RECT client{};
+      ::GetClientRect(c->m_hWnd, &client);
+      if (!::PtInRect(&client, p)) continue;
+      Graphics_container* container = c->graphics_at(p.x, p.y);
+      if (!container) continue;
+      CDrawArea& area = container->get_draw_area();
+      logical = area.Medium2AreaLP(Vu_point{p.x, p.y});
+      return &area;
+    }
+    return nullptr;
+  }
+
+private:
+  std::vector<Spreadsheet_control*> m_controls;
+};
+
 Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {
   m_frame.table().set_level_prompt(&m_level_prompt);
   m_frame.table().set_scroll_host(this);
+  Table_view_locator::instance().add(this);
 }
 
 Spreadsheet_control::~Spreadsheet_control() {
+  Table_view_locator::instance().remove(this);
   // a batch still queued for this window must never reach it
   thread_update_queue().forget_target(this);
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
@@ -542,7 +587,7 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content
   const Vu_rect asked = update ? Vu_rect{update->left, update->top, update->right, update->bottom} : area;
   Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, asked, m_frame.table().painter_flags());
   painter.paint(batch, Paint_layer::all);
-  paint_graphic_columns(dc, painter, area, asked);
+  paint_graphic_columns(dc, painter, cells, area, asked);
   paint_editor(dc);
 }
 
@@ -604,8 +649,8 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   if (font) ::DeleteObject(font);
 }
 
-void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client,
-                                                const Vu_rect& asked) {
+void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, iSheet_cell_source& source,
+                                                const Vu_rect& client, const Vu_rect& asked) {
   Table_graphics& graphics = m_frame.table().graphics();
   m_graphic_cells.clear();
   if (graphics.empty()) return;
@@ -619,6 +664,7 @@ void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& pai
     if (header.width() <= 0) continue;
     // the drawing over the column's cells, logical y 0 at the window's first row
     Vu_rect cells{header.left, header.bottom, header.right, client.bottom};
+    graphics.set_row_bands(graphic_row_bands(source, painter, column, cells, rows, dpi));
     const std::int32_t first_top = rows > 0 ? painter.cell_rect(column, 0).top : cells.top;
     CDrawArea& drawing = container->get_draw_area();
     Table_graphics::map_area(drawing, cells, first_top, m_frame.zoom(), dpi);
@@ -636,6 +682,45 @@ void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& pai
         calc && intersect(scale, header, asked))
       draw_gantt_time_scale(canvas, *calc, drawing, header);
   }
+}
+
+// The rows under a graphic column as its drawing paints their bands: a group
+// row's back colour when headlines are shown, else the row style's
+// background; the line above a row in its group's border pen, else its row
+// style's pen, else the drawing's own.
+std::vector<Graphics_row_band> Spreadsheet_control::graphic_row_bands(iSheet_cell_source& source,
+                                                                      const Sheet_painter& painter, int column,
+                                                                      const Vu_rect& cells, int rows, int dpi) {
+  std::vector<Graphics_row_band> bands;
+  Sheet_grouping_settings grouping;
+  const bool headlines = source.grouping_settings(grouping) && grouping.grouping_active && grouping.show_headlines;
+  for (int r = 0; r < rows; ++r) {
+    const Vu_rect cell = painter.cell_rect(column, r);
+    if (cell.top >= cells.bottom) break;
+    Graphics_row_band band{cell.top, cell.bottom, transparent_color, std::nullopt};
+    const Group_attributes* group = source.group_attributes(r);
+    const Row_font_record* style = source.row_font(r, 1, dpi, m_frame.zoom());
+    if (headlines && group && !IsTransparent(group->back_color))
+      band.color = group->back_color;
+    else if (style && !IsTransparent(style->background))
+      band.color = style->background;
+    if (group && group->has_visible_border())
+      band.line = Vu_pen{group->border_line_style,
+                         std::max<std::int32_t>(1, painter.layout().pixels_x(group->border_line_width)),
+                         group->border_line_color};
+    else if (style && (style->flags & row_font_flag::pen))
+      band.line = Vu_pen{style->pen.style, std::max<std::int32_t>(1, style->pen.width_x), style->pen.color};
+    bands.push_back(band);
+  }
+  return bands;
+}
+
+bool Spreadsheet_control::shows_area(const CDrawArea& area) {
+  for (const Graphic_cells& g : m_graphic_cells)
+    if (Graphics_container* c = m_frame.table().graphics().container_of_column(g.column);
+        c && &c->get_draw_area() == &area)
+      return true;
+  return false;
 }
 
 Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
@@ -744,7 +829,7 @@ bool Spreadsheet_control::print(HDC dc, const RECT& page) {
   std::vector<Graphic_cells> screen_cells = std::move(m_graphic_cells);
   {
     const Sheet_clip_guard clip(dc, area);
-    paint_graphic_columns(dc, painter, area, area);
+    paint_graphic_columns(dc, painter, cells, area, area);
   }
   m_graphic_cells = std::move(screen_cells);
   ::RestoreDC(dc, saved);
@@ -775,7 +860,7 @@ void Spreadsheet_control::show_context_menu(Vu_point point) {
     } else if (e.id == sheet_command::separator) {
       ::AppendMenuA(into, MF_SEPARATOR, 0, nullptr);
     } else {
-      ::AppendMenuA(into, MF_STRING, static_cast<UINT_PTR>(e.id), e.text.c_str());
+      ::AppendMenuA(into, MF_STRING | (e.checked ? MF_CHECKED : 0u), static_cast<UINT_PTR>(e.id), e.text.c_str());
     }
   }
   POINT at{point.x, point.y};
@@ -866,13 +951,18 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.on_hscroll(code, thumb ? thumb_position(SB_HORZ) : 0);
       return 0;
     }
-    // A graphic column's drawing has its tools: it sees the mouse first. The table
-    // still selects on a press there, so the row's shapes are marked.
+    // A press in a graphic column is its tools' alone: what they select there
+    // selects the rows behind it.
     case WM_LBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
       ::SetCapture(m_hWnd);
-      mouse_to_graphics(message, wParam, lParam);
-      m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
+      m_press_in_graphics = graphics_at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) != nullptr;
+      if (m_press_in_graphics) {
+        m_frame.end_edit(true);
+        mouse_to_graphics(message, wParam, lParam);
+      } else {
+        m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
+      }
       break;
     case WM_MOUSEMOVE:
       if (!mouse_to_graphics(message, wParam, lParam))
@@ -881,7 +971,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP:
       if (::GetCapture() == m_hWnd) ::ReleaseCapture();
       mouse_to_graphics(message, wParam, lParam);
-      m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
+      if (!m_press_in_graphics) m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
+      m_press_in_graphics = false;
       break;
     case WM_LBUTTONDBLCLK:
       if (!mouse_to_graphics(message, wParam, lParam))
@@ -899,6 +990,15 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         const Vu_rect r = m_frame.cell_client_rect(std::max(0, m_frame.current_column()), m_frame.current_window_row());
         show_context_menu({r.left + 4, r.bottom});
         return 0;
+      }
+      if (reinterpret_cast<HWND>(wParam) == m_hWnd) {
+        // a right click in a graphic column, once its tools had the button
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ScreenToClient(m_hWnd, &at);
+        if (graphics_at(at.x, at.y)) {
+          show_context_menu({at.x, at.y});
+          return 0;
+        }
       }
       break;
     case WM_COMMAND:

@@ -144,10 +144,17 @@ private:
   void paint_editor(HDC dc);
   static constexpr int editor_margin = 2;  // pixels before the edited text
   // The containers' drawings over their columns' cells, the time scale in their headers.
-  void paint_graphic_columns(HDC dc, const Sheet_painter& painter, const Vu_rect& client, const Vu_rect& asked);
+  [[nodiscard]] std::vector<Graphics_row_band> graphic_row_bands(iSheet_cell_source& source,
+                                                                 const Sheet_painter& painter, int column,
+                                                                 const Vu_rect& cells, int rows, int dpi);
+  void paint_graphic_columns(HDC dc, const Sheet_painter& painter, iSheet_cell_source& cells, const Vu_rect& client,
+                             const Vu_rect& asked);
   // The layout of the frame's table on a page of a device.
   void page_layout(HDC dc, const RECT& page, Sheet_column_set& columns, Sheet_layout& layout);
   [[nodiscard]] Graphics_container* graphics_at(int x, int y);
+  // True when one of the table's graphic columns is drawn by `area`.
+  [[nodiscard]] bool shows_area(const CDrawArea& area);
+  friend class Table_view_locator;
   bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
   void on_size();
   // The screen's layout of the frame's view over its columns (which it points into).
@@ -183,6 +190,7 @@ private:
   int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override;
   void notify_scroll(int zone, std::int32_t amount) override;
   std::unique_ptr<Win_tool_pump> m_tool_pump;
+  bool m_press_in_graphics = false;  // the last left press went to a graphic column
   // A column move by its header: the animator, its movers and the picture
   // of the lifted column in a pop-up window of its own.
   struct Column_move {

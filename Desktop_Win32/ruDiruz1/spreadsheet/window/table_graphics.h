@@ -71,10 +71,14 @@ public:
   bool set_row_height_of(std::int32_t serial, std::int32_t height) override {
     return m_holder->set_graphics_row_height(serial, height);
   }
+  // The rows the last paint laid out, for the drawings' row bands.
+  [[nodiscard]] const std::vector<Graphics_row_band>& row_bands() override { return m_bands; }
+  void set_row_bands(std::vector<Graphics_row_band> bands) { m_bands = std::move(bands); }
 
 private:
   iHolder* m_holder;
   std::vector<std::unique_ptr<Graphics_container>> m_containers;
   Graphics_container_list m_list;
   std::vector<int> m_columns;
+  std::vector<Graphics_row_band> m_bands;
 };

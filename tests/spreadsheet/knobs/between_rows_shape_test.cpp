@@ -1,0 +1,88 @@
+// The row bands the Gantt column's row separator draws across the chart:
+// bands in the rows' colours, a line above each row in the row's pen or the
+// shape's, the line below the last row, and the look set by its event.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "spreadsheet/knobs/gantt_selector.h"
+#include "support/recording_canvas.h"
+
+namespace {
+
+constexpr std::uint32_t none = transparent_color;
+
+struct Drawn_line {
+  std::int32_t y;
+  std::uint32_t color;
+  friend bool operator==(const Drawn_line&, const Drawn_line&) = default;
+};
+
+std::vector<Drawn_line> lines(const Recording_canvas& c, std::int32_t left, std::int32_t right) {
+  std::vector<Drawn_line> out;
+  for (const Recorded_draw& d : c.calls) {
+    if (d.kind != Recorded_draw::Kind::line) continue;
+    EXPECT_EQ(d.rect.left, left);
+    EXPECT_EQ(d.rect.right, right);
+    EXPECT_EQ(d.rect.top, d.rect.bottom);  // across the rows
+    out.push_back({d.rect.top, d.color});
+  }
+  return out;
+}
+
+class Between_rows : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Row_separator_line look;
+    look.flags = 1;
+    look.color = 0x00AA00;
+    shape.OnEvent(gantt_shape_event::separator_line, reinterpret_cast<std::intptr_t>(&look), 0);
+  }
+  Between_rows_shape shape{nullptr};
+  Recording_canvas canvas;
+};
+
+TEST_F(Between_rows, BandsAndLinesFollowTheRows) {
+  const Vu_pen group_border{0, 2, 0x0000FF};
+  const std::vector<Graphics_row_band> rows = {
+      {10, 30, 0xFFEEDD, group_border},  // a group row: its colour and its border pen
+      {30, 50, none, {}},                // no colour: only its line, in the shape's pen
+      {50, 50, 0x123456, {}},            // no height: no band, no line of its own
+      {50, 75, 0xDDEEFF, {}},
+  };
+  shape.draw_bands(canvas, rows, 100, 400);
+  EXPECT_EQ(canvas.fills_of(0xFFEEDD), (std::vector<Vu_rect>{{100, 10, 400, 30}}));
+  EXPECT_EQ(canvas.fills_of(0xDDEEFF), (std::vector<Vu_rect>{{100, 50, 400, 75}}));
+  EXPECT_TRUE(canvas.fills_of(0x123456).empty());
+  EXPECT_TRUE(canvas.fills_of(none).empty());
+  // one line per row top, then the bottom of the last row in the shape's pen
+  EXPECT_EQ(lines(canvas, 100, 400),
+            (std::vector<Drawn_line>{{10, 0x0000FF}, {30, 0x00AA00}, {50, 0x00AA00}, {75, 0x00AA00}}));
+}
+
+TEST_F(Between_rows, TheLastRowsBottomLineIsDrawnAlsoForOneRowAndNothingWithoutRows) {
+  shape.draw_bands(canvas, {{0, 40, none, {}}}, 0, 50);
+  EXPECT_EQ(lines(canvas, 0, 50), (std::vector<Drawn_line>{{0, 0x00AA00}, {40, 0x00AA00}}));
+  Recording_canvas empty;
+  shape.draw_bands(empty, {}, 0, 50);
+  shape.draw_bands(empty, {{0, 40, 0xFF, {}}}, 50, 50);  // an area of no width
+  EXPECT_TRUE(empty.calls.empty());
+}
+
+TEST_F(Between_rows, TheEventWithoutARecordRestoresTheDefaultLookAndTheShapeIsNeverSelected) {
+  EXPECT_EQ(shape.own_pen(), (Vu_pen{0, 1, 0x00AA00}));
+  shape.OnEvent(gantt_shape_event::separator_line, 0, 0);
+  EXPECT_EQ(shape.own_pen(), (Vu_pen{0, 1, 0x808080}));
+  EXPECT_TRUE(shape.GetDOFlags() & 4);
+  // a record not marked valid counts as none
+  Row_separator_line unset;
+  unset.color = 0x00AA00;
+  shape.OnEvent(gantt_shape_event::separator_line, reinterpret_cast<std::intptr_t>(&unset), 0);
+  EXPECT_EQ(shape.own_pen().color, 0x808080u);
+  CDrawArea area;
+  EXPECT_FALSE(shape.CanBeSelected(area));
+  EXPECT_EQ(shape.HitTest({5, 5}, area), hit_code::none);
+  EXPECT_EQ(shape.GetZOrder(), Between_rows_shape::z_order);
+}
+
+}  // namespace
