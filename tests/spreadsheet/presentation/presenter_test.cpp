@@ -803,6 +803,44 @@ protected:
   }
 };
 
+// Expressions kept for all levels reach the item rows of a grouped tree,
+// however deep: the sensor expressions have a row for every level of the
+// collector's tree, not only for the levels the preset names.
+TEST_F(Activity_table, AllLevelExpressionsReachTheItemRowsOfEveryTree) {
+  struct Case {
+    const char* name;
+    const char* groups;
+  } cases[] = {
+      {"Plain", ""},
+      {"One level", "group \"self.Location.Name\"\n"},
+      {"Two levels", "group \"self.Location.Name\"\ngroup \"self.Duration\"\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string error;
+    const std::string text = std::string(
+                                 "columns\ncolumn TREE \"Name\" 4000\nexpr 1 \"self.Name\"\n"
+                                 "column TEXT \"Duration\" 1500\nexpr 1 \"self.Duration\"\n"
+                                 "collect Activity Activities\n") +
+                             k.groups;
+    ASSERT_TRUE(library.add_stored(k.name, text, error)) << error;
+    if (contract->data_set) server.remove_change_listener(&contract->data_set->change_listener());
+    presenter.reset();
+    contract = sample_test::road_contract(*store);
+    contract->presentation_name = k.name;
+    view.cells.clear();
+    ASSERT_NO_FATAL_FAILURE(open());
+    int items = 0;
+    for (int r = 0; r < presenter->visible_rows(); ++r) {
+      if (presenter->row(r).item.is_group_entry()) continue;
+      ++items;
+      EXPECT_FALSE(cell(1, r + 1).empty()) << "row " << r;
+      EXPECT_FALSE(cell(2, r + 1).empty()) << "row " << r;
+    }
+    EXPECT_GT(items, 0);
+  }
+}
+
 TEST_F(Numbered_table, RowNumbersComeFromTheJobsOnTheMainThread) {
   Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
   ASSERT_NE(resolver.get_data_set(), nullptr);

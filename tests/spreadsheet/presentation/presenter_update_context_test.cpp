@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/viz_os/process_point.h"
 #include "spreadsheet/presentation/presenter_update_context.h"
 
 namespace {
@@ -253,6 +254,50 @@ TEST(Update_context, PageDownAndReset) {
   c.layout.rows_extent = 1200;
   c.fit_view_to_rows();
   EXPECT_EQ(c.layout.view_height, 1200);
+}
+
+// The thread is in the operation's process section from the context's
+// construction through its commit's notifications, and back in the section
+// it was in once the commit ends, whatever the commit applied; nested
+// operations restore the outer one's section.
+TEST(Update_context, RunsInTheOperationsProcessSection) {
+  struct Section_host : Fake_host {
+    std::vector<int> seen;
+    void knob_on_update_finished() override { seen.push_back(current_process_section()); }
+  };
+  for (std::uint32_t flags : {0u, context_flag::no_update, context_flag::apply_nothing}) {
+    SCOPED_TRACE(flags);
+    Process_point_region outer(5);
+    const int before = current_process_section();
+    ASSERT_NE(before, Process_point::presenter_update);
+    Section_host h;
+    h.knob = true;
+    {
+      Presenter_update_context c(h, flags);
+      EXPECT_EQ(current_process_section(), Process_point::presenter_update);
+      {
+        Presenter_update_context inner(h, 0);
+        inner.commit();
+        EXPECT_EQ(current_process_section(), Process_point::presenter_update);
+      }
+      c.commit();
+      EXPECT_EQ(current_process_section(), before);
+      c.commit();  // a second commit changes nothing
+      EXPECT_EQ(current_process_section(), before);
+    }
+    EXPECT_EQ(current_process_section(), before);
+    // the inner commit's notice, then the outer one's unless it applied nothing
+    const std::vector<int> want =
+        flags == context_flag::apply_nothing
+            ? std::vector<int>{Process_point::presenter_update}
+            : std::vector<int>{Process_point::presenter_update, Process_point::presenter_update};
+    EXPECT_EQ(h.seen, want);
+  }
+  // a context destroyed without its commit leaves the section too
+  const int before = current_process_section();
+  Fake_host h;
+  { Presenter_update_context c(h, 0); }
+  EXPECT_EQ(current_process_section(), before);
 }
 
 }  // namespace

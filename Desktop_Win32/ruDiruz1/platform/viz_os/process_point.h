@@ -18,6 +18,8 @@ struct Process_point {
   static constexpr int lock_hold_change = 14;
   // The row height of a Gantt column.
   static constexpr int gantt_row_height = 15;
+  // A presenter operation, from its update context to the commit.
+  static constexpr int presenter_update = 32;
 
   // Written only by the slot's own thread; the monitor samples them.
   static std::atomic<int> in_section[Viz_thread_heap::max_slots];

@@ -438,8 +438,11 @@ void Presenter::build_sensor_expressions() {
   const int n = column_count();
   m_matrix->rebuild_class(n);
   if (n == 0) return;
-  // one row per tree level the preset knows, and per level an expression names
+  // one row per tree level the preset knows, per level of the collector's
+  // tree (its group levels, then the item rows) and per level an expression
+  // names: rows of every level find the expressions kept for all levels
   int levels = std::max(1, m_preset->level_count);
+  if (m_collector) levels = std::max(levels, static_cast<int>(m_collector->definition().group_by.size()) + 1);
   for (const Column_definition_record& c : m_preset->columns)
     for (const auto& [key, text] : c.expressions)
       if (key.second == column_expr::source && key.first >= 0) levels = std::max(levels, key.first + 1);

@@ -62,6 +62,7 @@ void Presenter_layout::compute_scroll_percentages() noexcept {
 
 Presenter_update_context::Presenter_update_context(iUpdate_context_host& host, std::uint32_t f)
     : flags(f), m_host(&host) {
+  m_section.enter(thread_heap()->slot(), Process_point::presenter_update);
   if ((flags & cf::knob_state) && m_host->has_knob()) m_host->knob_set_state_flags(1);
   if (!(flags & cf::no_load)) {
     loaded_rows = m_host->window_rows();
@@ -211,6 +212,10 @@ void Presenter_update_context::current_row_step() {
 void Presenter_update_context::commit() {
   if (m_committed) return;
   m_committed = true;
+  struct Leave {
+    Presenter_update_context& context;
+    ~Leave() { context.leave_section(); }
+  } leave{*this};
   if (flags & cf::apply_nothing) return;
   iUpdate_context_host& h = *m_host;
   // 1-3: rows taken out inside the window: the graphics below follow

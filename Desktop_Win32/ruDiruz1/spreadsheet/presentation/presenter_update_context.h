@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/viz_os/process_point.h"
+
 namespace context_flag {
 inline constexpr std::uint32_t no_load = 0x1;
 inline constexpr std::uint32_t no_update = 0x2;
@@ -124,12 +126,14 @@ public:
 class Presenter_update_context {
 public:
   Presenter_update_context(iUpdate_context_host& host, std::uint32_t flags);
+  ~Presenter_update_context() { leave_section(); }
   Presenter_update_context(const Presenter_update_context&) = delete;
   Presenter_update_context& operator=(const Presenter_update_context&) = delete;
 
   void load_layout();
   void compute_visible_extent() noexcept;
-  // Once; a second call does nothing.
+  // Once; a second call does nothing. The thread leaves the operation's
+  // process section at the end, also when nothing was applied.
   void commit();
   void store_layout() { m_host->store_layout(layout); }
   void reset_changes(std::uint32_t flag) noexcept;
@@ -178,6 +182,12 @@ public:
 
 private:
   void current_row_step();
+  void leave_section() noexcept {
+    if (m_in_section) m_section.leave();
+    m_in_section = false;
+  }
   iUpdate_context_host* m_host;
   bool m_committed = false;
+  Process_point_scope m_section;
+  bool m_in_section = true;
 };
