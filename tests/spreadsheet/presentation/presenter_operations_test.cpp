@@ -660,6 +660,87 @@ TEST_F(Operations, AValueThatCannotBeReadIsNotWrittenIntoTheSelection) {
   presenter->set_script(script.get());
 }
 
+// --- rows dragged to a new place ---
+
+// Rows 2.. show Activity 0, 15, 30, 45, ... of Phase 0 / Crew 0; the rows
+// follow the order of the items in the collection.
+TEST_F(Operations, DraggedRowsMoveBeforeTheTargetRowAndUndoPutsThemBack) {
+  struct Case {
+    const char* what;
+    std::vector<int> dragged;       // activity numbers
+    int target;                     // window row
+    std::vector<std::string> rows;  // names of rows 2 to 6 afterwards
+    int moved;
+  } cases[] = {
+      {"one row up", {30}, 2, {"Activity 30", "Activity 0", "Activity 15", "Activity 45", "Activity 60"}, 1},
+      {"one row down", {0}, 5, {"Activity 15", "Activity 30", "Activity 0", "Activity 45", "Activity 60"}, 1},
+      {"two rows keep their order",
+       {15, 0},
+       6,
+       {"Activity 30", "Activity 45", "Activity 0", "Activity 15", "Activity 60"},
+       1},
+      {"onto itself nothing moves",
+       {15},
+       3,
+       {"Activity 0", "Activity 15", "Activity 30", "Activity 45", "Activity 60"},
+       0},
+      {"onto the row after a dragged one",
+       {0, 15},
+       3,
+       {"Activity 0", "Activity 15", "Activity 30", "Activity 45", "Activity 60"},
+       0},
+  };
+  qCollection* activities = project->project->get_collection("Activities");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<qItem*> items;
+    for (int n : c.dragged) items.push_back(activity(n));
+    const std::size_t undos = thread->store_state->undo_count();
+    EXPECT_EQ(presenter->move_items_to_row(items, c.target), c.moved);
+    expect_ok();
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(name(2 + r), c.rows[static_cast<std::size_t>(r)]) << "row " << 2 + r;
+    if (!c.moved) {
+      EXPECT_EQ(thread->store_state->undo_count(), undos);
+      continue;
+    }
+    // the moved items are selected, the first one current; one undo step
+    for (qItem* item : items) EXPECT_TRUE(selection->is_selected(*item)) << item->get_property_str("Name");
+    EXPECT_EQ(current_name(), "Activity " + std::to_string(std::min(c.dragged.front(), c.dragged.back())));
+    ASSERT_EQ(thread->store_state->undo_count(), undos + 1);
+    thread->undo();
+    expect_ok();
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(name(2 + r), "Activity " + std::to_string(15 * r));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(activities->GetItemAtPos(i), activity(i));
+  }
+}
+
+TEST_F(Operations, RowsDroppedPastTheRowsGoToTheEndAndASortedTableTakesNone) {
+  qCollection* activities = project->project->get_collection("Activities");
+  const int count = activities->GetItemsNo();
+  // a group row as the target: after the last item of the collection
+  EXPECT_EQ(presenter->move_items_to_row({activity(0)}, 1), 1);
+  expect_ok();
+  EXPECT_EQ(activities->GetItemAtPos(count - 1), activity(0));
+  EXPECT_EQ(current_name(), "Activity 0");  // last of its group now, scrolled into view
+  thread->undo();
+  EXPECT_EQ(activities->GetItemAtPos(0), activity(0));
+  // rows sorted by a column show no order of their own
+  presenter->column_preset()->columns[1].flags |= column_flag::ascending;
+  EXPECT_FALSE(presenter->can_move_rows());
+  EXPECT_EQ(presenter->move_items_to_row({activity(30)}, 2), 0);
+  EXPECT_EQ(activities->GetItemAtPos(30), activity(30));
+  presenter->column_preset()->columns[1].flags &= ~column_flag::ascending;
+  EXPECT_TRUE(presenter->can_move_rows());
+}
+
+TEST_F(Operations, ADragTakesTheSelectionWhenItsRowIsSelected) {
+  presenter->set_current_row(2);
+  presenter->select_range_to_row(0, 4);  // Activity 0, 15 and 30
+  EXPECT_EQ(presenter->items_dragged_from(3), (std::vector<qItem*>{activity(0), activity(15), activity(30)}));
+  EXPECT_EQ(presenter->items_dragged_from(5), std::vector<qItem*>{activity(45)});
+  EXPECT_TRUE(presenter->items_dragged_from(1).empty());  // a group row
+}
+
 // --- the clipboard and drops ---
 
 TEST_F(Operations, PasteSelectsThePastedItemsAndTheFirstBecomesCurrent) {

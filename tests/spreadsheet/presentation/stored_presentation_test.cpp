@@ -191,6 +191,77 @@ TEST_F(Saved_view, SavingTwiceWritesOneItemAndAnUnchangedStateLeavesTheProjectAl
   EXPECT_EQ(resolver(final_contract, last, *third).resolve_path_component(), nullptr);
 }
 
+TEST_F(Saved_view, MovedColumnsKeepTheirOrderInTheSavedProjectAndNothingElseChanges) {
+  auto r = resolver(contract, library, *store);
+  Column_preset_definition* preset = r.get_columns_preset();
+  ASSERT_NE(preset, nullptr);
+  std::swap(preset->columns[0], preset->columns[2]);  // as the column move leaves them
+  r.store_column_order();
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  auto reopened = kernel_test::saved_and_reopened(*store, error);
+  ASSERT_TRUE(reopened) << error;
+  Presentation_library again;
+  ASSERT_GE(again.load_from_store(*reopened), 1u);
+  Contract_ptr next = open(*reopened, again);
+  auto r2 = resolver(next, again, *reopened);
+  const Column_preset_definition* restored = r2.get_columns_preset();
+  ASSERT_NE(restored, nullptr);
+  std::vector<std::string> names;
+  for (const auto& c : restored->columns) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Finish", "Start", "Name", "Duration"}));
+  // a column keeps its own definition at its new place
+  EXPECT_EQ(restored->columns[2].type, Cell_type::tree);
+  // the same order saved again: the project does not change
+  ASSERT_TRUE(again.save_state_to_store(*reopened, error)) << error;
+  const std::uint64_t changes = reopened->change_count();
+  ASSERT_TRUE(again.save_state_to_store(*reopened, error)) << error;
+  EXPECT_EQ(reopened->change_count(), changes);
+}
+
+TEST(SavedColumnOrder, NamesOrderTheColumnsAndTheRestKeepTheirPlaceAfterThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::string> want;
+    bool moved;
+  } cases[] = {
+      {"all named", {"C", "A", "B"}, {"C", "A", "B"}, true},
+      {"the same order", {"A", "B", "C"}, {"A", "B", "C"}, false},
+      {"a column the names miss goes after them", {"C", "A"}, {"C", "A", "B"}, true},
+      {"a name no column has is passed over", {"X", "B", "A"}, {"B", "A", "C"}, true},
+      {"no names", {}, {"A", "B", "C"}, false},
+      {"a name twice takes one column", {"B", "B"}, {"B", "A", "C"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Column_preset_definition preset;
+    for (const char* n : {"A", "B", "C"}) {
+      Column_definition_record column;
+      column.name = n;
+      column.width = 1000 + n[0];
+      preset.columns.push_back(column);
+    }
+    EXPECT_EQ(apply_column_order(preset, c.names), c.moved);
+    std::vector<std::string> names;
+    for (const auto& column : preset.columns) {
+      names.push_back(column.name);
+      EXPECT_EQ(column.width, 1000 + column.name[0]);
+    }
+    EXPECT_EQ(names, c.want);
+  }
+  // the order travels in the state text
+  Presentation_library lib;
+  std::string error;
+  ASSERT_TRUE(lib.add_stored("p", "columns\ncolumn TEXT \"A\" 1000\ncolumn TEXT \"B\" 1000\n", error)) << error;
+  ASSERT_TRUE(lib.add_stored("p", "state\norder \"0/\" \"B\" \"A\"\n", error)) << error;
+  Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(write_presentation_state(*h), "state\norder \"0/\" \"B\" \"A\"\n");
+  EXPECT_FALSE(lib.add_stored("q", "state\norder \"0/\" \"open\n", error));
+  EXPECT_EQ(error, "line 2: order: unterminated text");
+}
+
 TEST(SavedViewState, StateTextsApplyInAnyOrderAndRefuseWhatTheyCannotCarry) {
   const std::string state = "state\npath \"k#v1\" 1 12 \"A\" \"#0:3\"\n";
   for (bool state_first : {true, false}) {

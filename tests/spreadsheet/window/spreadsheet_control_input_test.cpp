@@ -42,6 +42,17 @@ void pump_for(DWORD ms) {
   pump();
 }
 
+// A top window of this process with the class name (tests running at the
+// same time under one Wine server make windows of their own).
+HWND own_window_of_class(const char* name) {
+  for (HWND w = ::FindWindowExA(nullptr, nullptr, name, nullptr); w; w = ::FindWindowExA(nullptr, w, name, nullptr)) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(w, &process);
+    if (process == ::GetCurrentProcessId()) return w;
+  }
+  return nullptr;
+}
+
 // Holds modifier keys down in the thread's key state while it lives.
 class Held_keys {
 public:
@@ -335,7 +346,114 @@ TEST_F(Input_control, DraggingAHeaderMovesItsColumnPastTheColumnsItCrosses) {
   // the rows show the columns in their new order; no picture is left over
   paint();
   EXPECT_EQ(table().cell_text(0, a), start_text);
-  EXPECT_EQ(::FindWindowA("SpreadsheetColumnPicture", nullptr), nullptr);
+  EXPECT_EQ(own_window_of_class("SpreadsheetColumnPicture"), nullptr);
+}
+
+TEST_F(Input_control, AMovedColumnStaysMovedWhenThePresentationIsOpenedAgain) {
+  const auto names = [&] {
+    std::string out;
+    for (const auto& c : table().contract()->preset->columns) out += c.name + "|";
+    return out;
+  };
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const Vu_rect name = cell_rect(0, a), finish = cell_rect(2, a);
+  const Vu_point from{(name.left + name.right) / 2, 5};
+  const Vu_point to{(finish.left + finish.right) / 2 + 10, 5};
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (int step = 1; step <= 8; ++step) send(WM_MOUSEMOVE, MK_LBUTTON, {from.x + (to.x - from.x) * step / 8, 5});
+  send(WM_LBUTTONUP, 0, to);
+  pump();
+  ASSERT_EQ(names(), "Start|Finish|Name|Duration|");
+  // the project's view state is saved, the presentation read and opened anew
+  std::string error;
+  bool saved = false;
+  edit([&] { saved = library.save_state_to_store(*store, error); });
+  ASSERT_TRUE(saved) << error;
+  frame().close_presentation();
+  library = kernel::Presentation_library();
+  ASSERT_GE(library.load_from_store(*store), 1u);
+  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  pump();
+  EXPECT_EQ(names(), "Start|Finish|Name|Duration|");
+  paint();
+  EXPECT_EQ(table().cell_text(2, a), item_at(a)->get_property_str("Name"));
+}
+
+// --- rows dragged to a new place ---
+
+TEST_F(Input_control, ARowDraggedOntoAnotherMovesBeforeItAndOneUndoPutsItBack) {
+  int first = -1;
+  for (int r = 0; r + 1 < table().rows().row_count() && first < 0; ++r)
+    if (item_at(r) && !table().presenter()->row(r).item.is_group_entry() && item_at(r + 1) &&
+        !table().presenter()->row(r + 1).item.is_group_entry())
+      first = r;
+  ASSERT_GE(first, 0);
+  kernel::qItem* a = item_at(first);
+  kernel::qItem* b = item_at(first + 1);
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  const auto pos = [&](kernel::qItem* item) { return activities.GetItemPos(*item); };
+  ASSERT_LT(pos(a), pos(b));
+  const Vu_point from = sheet_test::centre(cell_rect(1, first + 1));
+  const Vu_point to = sheet_test::centre(cell_rect(1, first));
+  const std::size_t before = undos();
+  // the drag's own loop takes the posted move and release
+  ::PostMessageA(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y + 1));
+  ::PostMessageA(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, from.y - 6});
+  pump();
+  EXPECT_FALSE(frame().pressed());
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(pos(b) + 1, pos(a));
+  EXPECT_EQ(item_at(first), b);
+  EXPECT_EQ(item_at(first + 1), a);
+  EXPECT_EQ(current_name(), b->get_property_str("Name"));
+  EXPECT_EQ(undos(), before + 1);
+  paint();
+  EXPECT_EQ(table().cell_text(0, first), b->get_property_str("Name"));
+  thread->undo();
+  pump();
+  EXPECT_LT(pos(a), pos(b));
+  EXPECT_EQ(item_at(first), a);
+  std::string why;
+  EXPECT_TRUE(table().presenter()->check(&why)) << why;
+}
+
+TEST_F(Input_control, ARowDragEndedByEscapeOrOnTheHeaderMovesNothing) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  ASSERT_GE(table().rows().row_count(), a + 3);
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  std::vector<kernel::qItem*> order;
+  for (int i = 0; i < activities.GetItemsNo(); ++i) order.push_back(activities.GetItemAtPos(i));
+  const Vu_point from = sheet_test::centre(cell_rect(1, a));
+  const Vu_point target = sheet_test::centre(cell_rect(1, a + 2));
+  const std::size_t before = undos();
+  struct Case {
+    const char* what;
+    std::function<void()> post;
+  } cases[] = {
+      {"Escape",
+       [&] {
+         ::PostMessageA(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
+         ::PostMessageA(hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+         ::PostMessageA(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+       }},
+      {"on the header", [&] { ::PostMessageA(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(target.x, 4)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.post();
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, from.y + 6});
+    pump();
+    EXPECT_FALSE(frame().pressed());
+    std::vector<kernel::qItem*> now;
+    for (int i = 0; i < activities.GetItemsNo(); ++i) now.push_back(activities.GetItemAtPos(i));
+    EXPECT_EQ(now, order);
+    EXPECT_EQ(undos(), before);
+  }
 }
 
 TEST_F(Input_control, AnAltDragThatSelectsScrollsAtTheViewsEdges) {
@@ -485,6 +603,28 @@ TEST_F(Input_control, F2EditsTheWholeTextAndEnterCommitsOneUndoableChange) {
   EXPECT_EQ(table().cell_text(0, a), "Pour deck");
   thread->undo();
   EXPECT_EQ(activity->get_property_str("Name"), old);
+}
+
+TEST_F(Input_control, F3MakesAnActivityAfterTheCurrentRowAndF4WithoutAnActionNothing) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  const int count = activities.GetItemsNo();
+  kernel::qItem* current = item_at(a);
+  const std::size_t before = undos();
+  key(VK_F4);  // the table has no sub-item action
+  EXPECT_EQ(activities.GetItemsNo(), count);
+  EXPECT_EQ(undos(), before);
+  key(VK_F3);
+  ASSERT_EQ(activities.GetItemsNo(), count + 1);
+  EXPECT_EQ(activities.GetItemAtPos(activities.GetItemPos(*current) + 1)->GetType().GetName(), "Activity");
+  EXPECT_EQ(undos(), before + 1);
+  EXPECT_EQ(table().current_row(), table().top_row() + a + 1);  // the new row becomes current
+  thread->undo();
+  pump();
+  EXPECT_EQ(activities.GetItemsNo(), count);
+  std::string why;
+  EXPECT_TRUE(table().presenter()->check(&why)) << why;
 }
 
 TEST_F(Input_control, EditsCommitOnlyWhatTheUserChanged) {

@@ -599,6 +599,33 @@ TEST(Popup_values, TheCalendarOpensBesideTheCellByTheLayoutKind) {
   }
 }
 
+// --- the host's configuration ---
+
+TEST_F(Activity_frame, TheExpressionSetGivesTheRowsTheirActionsAndTheHostItsProcedure) {
+  Viz_interpreter vi;
+  vi.SetValue(sheet_expression_key::drop_files, basic_value::from_string("OnFiles"));
+  vi.SetValue(sheet_expression_key::new_element, basic_value::from_string("self.Add()"));
+  vi.SetValue(sheet_expression_key::f4, basic_value::from_string("self.AddSub()"));
+  vi.SetValue(sheet_expression_key::row_double_click, basic_value::from_string("Row()"));
+  vi.SetValue(sheet_expression_key::multi_select, basic_value::from_int(1));  // not a text: none
+  const Sheet_expression_set set = read_sheet_expression_set(vi);
+  EXPECT_EQ(set.drop_files, "OnFiles");
+  EXPECT_EQ(set.new_element, "self.Add()");
+  EXPECT_EQ(set.row_double_click, "Row()");
+  EXPECT_EQ(set.multi_select, "");
+  EXPECT_EQ(set.header_double_click, "");  // missing
+  EXPECT_EQ(set.zoom, 10000);
+  frame.set_expression_set(&set);
+  EXPECT_EQ(frame.expression_set().f4, "self.AddSub()");
+  EXPECT_EQ(frame.zoom(), 100);
+  Sheet_expression_set zoomed;
+  zoomed.zoom = 15000;
+  frame.set_expression_set(&zoomed);
+  EXPECT_EQ(frame.zoom(), 150);
+  frame.set_expression_set(nullptr);  // nothing
+  EXPECT_EQ(frame.zoom(), 150);
+}
+
 TEST(Drop_procedure, OnlyAProcedureNameIsCalled) {
   Host host;
   Spreadsheet_frame frame(host);

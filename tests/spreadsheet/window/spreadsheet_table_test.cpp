@@ -2,11 +2,15 @@
 // its cells and ask its holder to repaint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/kernel/basic/store_vm.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/window/ui_delay_queue.h"
 #include "support/sample_fixtures.h"
+#include "support/scripted_pump.h"
 
 using namespace kernel;
 
@@ -114,6 +118,136 @@ TEST_F(Served_table, SameOwnerAfterADataServerChangeKeepsTheViewLive) {
   edit([&] { store->set_property(*item, "Name", Property_value(std::string("Still followed"))); });
   EXPECT_EQ(frame.table().cell_text(0, row), "Still followed");
   frame.close_presentation();
+}
+
+// --- rows dragged to a new place ---
+
+// A frame over the served sample whose host drags rows on a scripted pump.
+class Row_drag : public sample_test::Served_sample {
+protected:
+  struct Host : Spreadsheet_frame::iHost {
+    void invalidate() override {}
+    void scrollbars_changed() override {}
+    Scripted_pump* drag_pump = nullptr;
+    std::unique_ptr<Drag_and_drop_tool> make_drag_tool() override {
+      if (!drag_pump) return nullptr;
+      auto tool = std::make_unique<Drag_and_drop_tool>();
+      tool->set_message_hwnd(drag_pump);
+      return tool;
+    }
+  };
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+    host.drag_pump = &pump;
+    frame.set_view_rect({0, 0, 800, 600});
+    frame.table().set_store_server(&server);
+    ASSERT_TRUE(frame.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+    thread_update_queue().deliver_pending();
+  }
+  void TearDown() override {
+    frame.close_presentation();
+    Served_sample::TearDown();
+  }
+  qCollection& activities() { return *store->GetQItem("Road")->get_collection("Activities"); }
+  std::vector<qItem*> order() {
+    std::vector<qItem*> out;
+    for (int i = 0; i < activities().GetItemsNo(); ++i) out.push_back(activities().GetItemAtPos(i));
+    return out;
+  }
+  // The first two window rows after `from` that show activities of one group.
+  std::pair<int, int> two_rows_of_a_group(int from = 0) {
+    Data_set_spreadsheet_presenter_with_sensors& p = *frame.table().presenter();
+    for (int r = from; r + 1 < p.visible_rows(); ++r)
+      if (p.row(r).item.item && !p.row(r).item.is_group_entry() && p.row(r + 1).item.item &&
+          !p.row(r + 1).item.is_group_entry())
+        return {r, r + 1};
+    return {-1, -1};
+  }
+  qItem* item_of(int row) { return frame.table().presenter()->row(row).item.item; }
+  Vu_point centre(int row) {
+    const Vu_rect r = frame.cell_client_rect(1, row);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // A press on a row, a move past the drag threshold: the drag's loop then
+  // plays the pump's script.
+  bool drag_from(int row, unsigned keys = 0) {
+    const Vu_point at = centre(row);
+    frame.on_l_button_down(at, keys);
+    const bool dropped = frame.on_mouse_move({at.x, at.y + 8}, keys, true);
+    frame.on_l_button_up(at, keys);
+    return dropped;
+  }
+  Scripted_pump pump;
+  Host host;
+  Spreadsheet_frame frame{host};
+};
+
+TEST_F(Row_drag, ARowDroppedOnAnotherGoesBeforeItInTheCollection) {
+  const auto [first, second] = two_rows_of_a_group();
+  ASSERT_GE(first, 0);
+  qItem* a = item_of(first);
+  qItem* b = item_of(second);
+  pump.move(centre(second).x, centre(second).y - 20)
+      .move(centre(first).x, centre(first).y)
+      .up(centre(first).x, centre(first).y);
+  drag_from(second);
+  EXPECT_TRUE(pump.script.empty());
+  EXPECT_EQ(pump.captures, 1);
+  EXPECT_EQ(pump.releases, 1);
+  const std::vector<qItem*> now = order();
+  const auto at_b = std::find(now.begin(), now.end(), b);
+  ASSERT_NE(at_b, now.end());
+  ASSERT_NE(at_b + 1, now.end());
+  EXPECT_EQ(*(at_b + 1), a);
+  // the rows show the new order, the moved row current
+  EXPECT_EQ(item_of(first), b);
+  EXPECT_EQ(item_of(second), a);
+  EXPECT_EQ(frame.current_window_row(), first);
+  // one undo step puts it back
+  thread->undo();
+  const std::vector<qItem*> undone = order();
+  const auto at_a = std::find(undone.begin(), undone.end(), a);
+  ASSERT_NE(at_a, undone.end());
+  ASSERT_NE(at_a + 1, undone.end());
+  EXPECT_EQ(*(at_a + 1), b);
+  EXPECT_EQ(item_of(first), a);
+}
+
+TEST_F(Row_drag, CancelledRefusedAndCopyingDragsMoveNothing) {
+  const auto [first, second] = two_rows_of_a_group();
+  ASSERT_GE(first, 0);
+  const std::vector<qItem*> before = order();
+  struct Case {
+    const char* what;
+    std::function<void()> script;
+    unsigned keys;
+  } cases[] = {
+      {"Escape", [&] { pump.move(centre(first).x, centre(first).y).key(0x1B).up(centre(first).x, centre(first).y); },
+       0},
+      {"capture lost", [&] { pump.move(centre(first).x, centre(first).y).lose_capture(); }, 0},
+      {"on the header", [&] { pump.up(centre(first).x, 3); }, 0},
+      {"Ctrl held: a copy, which the table does not take", [&] { pump.up(centre(first).x, centre(first).y); },
+       frame_mods::control},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pump.script.clear();
+    c.script();
+    EXPECT_FALSE(drag_from(second, c.keys));
+    EXPECT_EQ(order(), before);
+    EXPECT_FALSE(pump.captured);
+  }
+  // a drag that ended in its loop leaves no press behind: the release after it acts on nothing
+  EXPECT_FALSE(frame.pressed());
+}
+
+TEST_F(Row_drag, WithoutADragToolRowsStay) {
+  const auto [first, second] = two_rows_of_a_group();
+  ASSERT_GE(first, 0);
+  const std::vector<qItem*> before = order();
+  host.drag_pump = nullptr;
+  EXPECT_FALSE(drag_from(second));
+  EXPECT_EQ(order(), before);
 }
 
 // --- script tools ---

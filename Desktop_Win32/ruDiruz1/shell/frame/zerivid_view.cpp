@@ -146,13 +146,16 @@ bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
   m_library = kernel::Presentation_library();
   if (m_library.load_from_store(store, nullptr) == 0) return false;
   auto table = std::make_unique<Spreadsheet_control>();
+  // the configuration the project's Basic gives the table ("_pp..." text variables)
+  Viz_interpreter& basic = doc->ProjectBasic().interpreter_for(store);
+  table->SetExpressionSet(read_sheet_expression_set(basic));
   RECT rc;
   GetClientRect(&rc);
   if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
                      table_control_id))
     return false;
   if (m_services->store.bound_store() == &store) attach_store_service(table->frame().table(), &m_services->store);
-  table->frame().table().set_interpreter(&doc->ProjectBasic().interpreter_for(store));
+  table->frame().table().set_interpreter(&basic);
   table->frame().activate();
   if (!table->frame().open_presentation(m_library, store, activity_presentation, &root)) {
     table->DestroyWindow();

@@ -414,6 +414,10 @@ public:
 
   // --- columns preset ---
   kernel::Column_preset_definition* get_column_preset();
+  // Keeps the columns preset's present order with the presentation (its
+  // saved view state), so that a moved column stays moved when the project
+  // is opened again.
+  void store_column_order();
   bool shows_numbering_column();
   void forget_numbering_column() { contract_flag_clear(m_contract->cache_flags, cache_mark::numbering_column); }
   static bool preset_shows_numbering_column(const kernel::Column_preset_definition* preset);
@@ -482,6 +486,7 @@ private:
   void resolve_coordinate_columns();
   bool scroll_path_restored();
   kernel::Tree_path_component* path_component(bool create);
+  kernel::Column_preset_definition* find_column_preset();
 
   Contract_ptr m_contract;
   kernel::Presentation_library* m_library;

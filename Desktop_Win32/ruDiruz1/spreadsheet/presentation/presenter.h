@@ -337,6 +337,22 @@ public:
   virtual std::vector<kernel::qItem*>* take_pending_items();
   virtual void count_change(int = 0);
   [[nodiscard]] virtual bool is_clipboard_disabled();
+  // Rows may not be dragged when the presentation keeps copy and paste off.
+  [[nodiscard]] virtual bool is_drag_disabled();
+  // Whether dragged rows can be dropped to a new place: the rows come from a
+  // source collection whose order they show (no column sorts them).
+  [[nodiscard]] bool can_move_rows() const;
+  // Rows dragged to a new place: the items move, in their order, to stand
+  // right before the item of window row `row` in the source collection (a
+  // group row or past the rows: after the last item) as one edit, and are
+  // selected afterwards, as pasted items are. Dropped on one of them,
+  // nothing moves.
+  // 1 when they moved, else 0.
+  virtual int move_items_to_row(const std::vector<kernel::qItem*>& items, int row);
+  // What a drag from window row `row` takes: the selected items of the table
+  // when the row's item is one of them, else the row's item alone; none for
+  // a group row.
+  [[nodiscard]] std::vector<kernel::qItem*> items_dragged_from(int row);
   [[nodiscard]] std::int32_t change_count() const noexcept { return m_change_count; }
 
   // --- combo drop-downs ---

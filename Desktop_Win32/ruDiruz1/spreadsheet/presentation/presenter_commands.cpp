@@ -1374,6 +1374,62 @@ int Presenter::paste_clipboard() {
   return pasted ? 1 : 0;
 }
 
+bool Presenter::is_drag_disabled() { return is_clipboard_disabled(); }
+
+bool Presenter::can_move_rows() const {
+  if (!m_set || !m_set->source_owner() || !m_preset) return false;
+  for (const Column_definition_record& def : m_preset->columns)
+    if (def.order_direction() != 0) return false;
+  return true;
+}
+
+std::vector<qItem*> Presenter::items_dragged_from(int row) {
+  std::vector<qItem*> out;
+  if (row < 0 || row >= m_rows.size() || !m_set) return out;
+  const Row_window_entry& pressed = *m_rows.at(row);
+  qItem* item = pressed.item.is_group_entry() ? nullptr : pressed.item.item;
+  if (!item || item->is_deleted()) return out;
+  if (m_selection && m_selection->is_selected(*item)) {
+    for (qItem* s = m_selection->first_selected(); s; s = m_selection->next_selected(*s)) {
+      Index_cursor at;
+      if (!s->is_deleted() && m_set->find_entry(*s, at)) out.push_back(s);
+    }
+  }
+  if (out.empty()) out.push_back(item);
+  return out;
+}
+
+int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
+  if (items.empty() || !can_move_rows() || !insert_guards_pass()) return 0;
+  // the item the rows go before: the target row's, else none (the end)
+  const qItem* before = nullptr;
+  if (row >= 0 && row < m_rows.size()) {
+    const Row_window_entry& target = *m_rows.at(row);
+    if (!target.item.is_group_entry()) before = target.item.item;
+  }
+  m_pending_items = items;
+  bool moved = false;
+  {
+    // as a paste: the moved items are selected when the index has followed
+    Presenter_update_context context(*m_host, 0);
+    Operation_scope scope(*this, context);
+    // dropped on one of the dragged rows: nothing moves
+    if (std::find(items.begin(), items.end(), before) == items.end()) {
+      Script_for_manipulator script(m_script);
+      Data_set_manipulator manipulator(*m_set, 0, &script);
+      Presenter_edit edit(m_script);
+      ++m_change_count;
+      moved = manipulator.move_items_before(items, before);
+    }
+    if (!moved) {
+      m_applied_change_count = m_change_count;
+      m_pending_items.clear();
+    }
+    finish(context);
+  }
+  return moved ? 1 : 0;
+}
+
 int Presenter::get_row_paste_destination_at(std::uint32_t request, int row, int, Paste_destination_info& info) {
   info.reset();
   if (m_rows.size() == 0) return get_row_paste_destination(request, Index_cursor{}, info);

@@ -290,6 +290,31 @@ bool Presentation_resolver::auto_code_flag() {
 Column_preset_definition* Presentation_resolver::get_column_preset() {
   Presentation_contract& c = contract();
   if (c.preset) return c.preset;
+  Column_preset_definition* preset = find_column_preset();
+  // the order the user moved the columns into, kept with the project
+  Presentation_header* h = preset && !option(contract_option::combo_host) ? get_presentation_header() : nullptr;
+  if (h) {
+    const Component_array& current = h->current_content();
+    const int i = find_present_index(current, component_kind::column_order, preset->key);
+    if (const auto* order =
+            i >= 0 ? dynamic_cast<const Column_order_component*>(current[static_cast<std::size_t>(i)].get()) : nullptr)
+      apply_column_order(*preset, order->names);
+  }
+  return preset;
+}
+
+void Presentation_resolver::store_column_order() {
+  Presentation_contract& c = contract();
+  Presentation_header* h = c.preset && !option(contract_option::combo_host) ? get_presentation_header() : nullptr;
+  if (!h) return;
+  Column_order_component order;
+  order.key = c.preset->key;
+  for (const Column_definition_record& column : c.preset->columns) order.names.push_back(column.name);
+  header_put(*h, order);
+}
+
+Column_preset_definition* Presentation_resolver::find_column_preset() {
+  Presentation_contract& c = contract();
   Presentation_header* h = get_presentation_header();
   if (option(contract_option::combo_host)) {
     // the combo host's columns text; nothing stored is searched

@@ -74,6 +74,49 @@ Spreadsheet_control::~Spreadsheet_control() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
 
+namespace {
+
+// A drag of rows over the windows of the thread: the target is the
+// spreadsheet control under the pointer; the cursor tells whether it takes
+// the rows there.
+class Win_row_drag_tool final : public Drag_and_drop_tool {
+public:
+  explicit Win_row_drag_tool(HWND source) : m_source(source), m_pump(source) { set_message_hwnd(&m_pump); }
+
+protected:
+  iDrag_target* target_at(Vu_point& point) override {
+    POINT at{point.x, point.y};
+    RECT client{};
+    ::GetClientRect(m_source, &client);
+    HWND window = m_source;
+    if (!::PtInRect(&client, at)) {
+      // another window of the thread: the one under the pointer
+      ::ClientToScreen(m_source, &at);
+      window = ::WindowFromPoint(at);
+      if (!window) return nullptr;
+      ::ScreenToClient(window, &at);
+    }
+    auto* control = dynamic_cast<Spreadsheet_control*>(CWnd::FromHandlePermanent(window));
+    if (!control) return nullptr;
+    point = {at.x, at.y};
+    return &control->frame();
+  }
+  void show_feedback(bool can_drop, bool) override {
+    ::SetCursor(::LoadCursor(nullptr, can_drop ? IDC_ARROW : IDC_NO));
+  }
+
+private:
+  HWND m_source;
+  Win_tool_pump m_pump;
+};
+
+}  // namespace
+
+std::unique_ptr<Drag_and_drop_tool> Spreadsheet_control::make_drag_tool() {
+  if (!m_hWnd) return nullptr;
+  return std::make_unique<Win_row_drag_tool>(m_hWnd);
+}
+
 bool Spreadsheet_control::register_window_class() {
   static const bool registered = [] {
     WNDCLASSA wc{};

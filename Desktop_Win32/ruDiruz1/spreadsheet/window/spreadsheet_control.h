@@ -97,6 +97,12 @@ public:
   // The Basic procedure run for each file dropped on the control; set before
   // Create. Only with one does the control accept dropped files.
   void set_drop_files_procedure(std::string procedure) { m_drop_files_procedure = std::move(procedure); }
+  // The host's configuration, handed on to the frame; its "_ppOnDropFiles"
+  // becomes the drop procedure. Set before Create.
+  void SetExpressionSet(const Sheet_expression_set& set) {
+    m_frame.set_expression_set(&set);
+    set_drop_files_procedure(set.drop_files);
+  }
   // The messages a control that accepts files admits from processes of a
   // lower integrity level: the drop and the global data it carries, no more.
   static constexpr UINT admitted_drop_messages[] = {WM_DROPFILES, 0x49 /* WM_COPYGLOBALDATA */};
@@ -134,6 +140,9 @@ private:
   // The modal type-to-search: takes the thread's messages until the
   // table's search ends, the typed text shown on the status bar.
   void run_search() override;
+  // Rows dragged on the window's own messages; dropped on this or another
+  // spreadsheet control under the pointer.
+  std::unique_ptr<Drag_and_drop_tool> make_drag_tool() override;
   // True when the message is not to be dispatched while a search runs.
   bool search_takes_message(MSG& msg);
   void show_status_text(const char* text, UINT id);

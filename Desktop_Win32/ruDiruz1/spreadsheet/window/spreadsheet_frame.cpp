@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/kernel/basic/store_vm.h"
 #include "spreadsheet/window/table_cell_source.h"
 
 std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept {
@@ -406,6 +407,40 @@ void Spreadsheet_frame::set_view_rect(const Vu_rect& client) {
   m_scroll_x = std::clamp(m_scroll_x, 0, horizontal_scrollbar().max - std::max(0, horizontal_scrollbar().page - 1));
   m_scroll_x = std::max(0, m_scroll_x);
   changed();
+}
+
+Sheet_expression_set read_sheet_expression_set(Viz_interpreter& interpreter) {
+  const auto text = [&](const char* name) {
+    const basic_value value = interpreter.GetValue(name);
+    return value.is_string() ? value.raw_string() : std::string();
+  };
+  namespace k = sheet_expression_key;
+  Sheet_expression_set set;
+  set.preset = text(k::preset);
+  set.new_element = text(k::new_element);
+  set.f4 = text(k::f4);
+  set.row_double_click = text(k::row_double_click);
+  set.header_double_click = text(k::header_double_click);
+  set.commands = text(k::commands);
+  set.row_select = text(k::row_select);
+  set.row_choice = text(k::row_choice);
+  set.multi_select = text(k::multi_select);
+  set.delete_element = text(k::delete_element);
+  set.combo_filter = text(k::combo_filter);
+  set.drop_files = text(k::drop_files);
+  return set;
+}
+
+void Spreadsheet_frame::set_expression_set(const Sheet_expression_set* set) {
+  if (!set) return;
+  m_expressions = *set;
+  set_double_click_actions(set->row_double_click, set->header_double_click, (set->presentation_flags & 3) == 1);
+  set_multi_select_expression(set->multi_select);
+  m_item_actions.new_item = set->new_element;
+  m_item_actions.new_sub_item = set->f4;
+  m_item_actions.delete_expression = set->delete_element;
+  m_has_item_actions = !set->new_element.empty() || !set->f4.empty() || !set->delete_element.empty();
+  if (set->zoom > 0 && set->zoom != 10000) set_zoom(set->zoom / 100);
 }
 
 void Spreadsheet_frame::set_zoom(int percent) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vudure/drag_tool.h"
 #include "spreadsheet/presentation/contract_codes.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/cell_text_edit.h"
@@ -21,7 +22,7 @@ namespace frame_key {
 inline constexpr unsigned tab = 0x09, enter = 0x0D, escape = 0x1B, space = 0x20;
 inline constexpr unsigned page_up = 0x21, page_down = 0x22, end = 0x23, home = 0x24;
 inline constexpr unsigned left = 0x25, up = 0x26, right = 0x27, down = 0x28;
-inline constexpr unsigned del = 0x2E, f2 = 0x71;
+inline constexpr unsigned del = 0x2E, f2 = 0x71, f3 = 0x72, f4 = 0x73;
 }  // namespace frame_key
 
 // Modifier keys held with a mouse message or key.
@@ -145,6 +146,50 @@ struct Gantt_tool_entry;
 // left (90) or right (270) of the cell.
 [[nodiscard]] Vu_point calendar_corner(const Vu_rect& cell, std::int16_t layout_kind, int w, int h) noexcept;
 
+// The configuration a host hands to its frame: the texts of its keys
+// ("_ppPresetExpression" to "_ppOnDropFiles"), the layout kind and zoom.
+struct Sheet_expression_set {
+  std::uint32_t presentation_flags = 0;  // bits 0..1 == 1: a double click goes to the row's item
+  std::int32_t builder_value = 1;
+  std::string preset;               // "_ppPresetExpression"
+  std::string new_element;          // "_ppActionOnNewElement": F3 and "r"
+  std::string f4;                   // "_ppActionOnF4": F4 and "s"
+  std::string row_double_click;     // "_ppActionOnRowDblClick"
+  std::string header_double_click;  // "_ppActionOnHeaderDblClick"
+  std::string row_select;           // "_ppActionOnRowSelect"
+  std::string row_choice;           // "_ppActionOnRowChoice"
+  std::string multi_select;         // "_ppMultiSelect"
+  std::string delete_element;       // "_ppActionOnDeleteElement": Delete and "."
+  std::string unused_text;
+  std::string commands;  // "_ppCommandsExpression"
+  std::string pattern_extra;
+  std::int32_t layout_kind = 0;  // 0: not set
+  std::int32_t zoom = 10000;     // 1/10000
+  std::uint8_t option_bytes[3] = {0, 0, 0};
+  std::string combo_filter;  // "_ppComboFilter"
+  std::uint8_t builder_byte = 1;
+  std::string drop_files;  // "_ppOnDropFiles"
+};
+// The names of the Basic text variables a host's configuration is read from.
+namespace sheet_expression_key {
+inline constexpr const char* preset = "_ppPresetExpression";
+inline constexpr const char* new_element = "_ppActionOnNewElement";
+inline constexpr const char* f4 = "_ppActionOnF4";
+inline constexpr const char* row_double_click = "_ppActionOnRowDblClick";
+inline constexpr const char* header_double_click = "_ppActionOnHeaderDblClick";
+inline constexpr const char* commands = "_ppCommandsExpression";
+inline constexpr const char* row_select = "_ppActionOnRowSelect";
+inline constexpr const char* row_choice = "_ppActionOnRowChoice";
+inline constexpr const char* multi_select = "_ppMultiSelect";
+inline constexpr const char* delete_element = "_ppActionOnDeleteElement";
+inline constexpr const char* combo_filter = "_ppComboFilter";
+inline constexpr const char* drop_files = "_ppOnDropFiles";
+}  // namespace sheet_expression_key
+// A host's configuration read from the text variables of an interpreter (a
+// page's Basic sets them before its spreadsheet is made); a variable that is
+// missing or holds no text gives an empty text.
+[[nodiscard]] Sheet_expression_set read_sheet_expression_set(Viz_interpreter& interpreter);
+
 struct Frame_scrollbar {
   std::int32_t max = 0;   // range 0..max
   std::int32_t page = 0;  // part of the range in view
@@ -155,7 +200,7 @@ struct Frame_scrollbar {
 // Also the update target of its table: opening, refreshing and the
 // presenter's changes post commands for it on the thread's queue, and it
 // acts on them when the queue delivers them (message 874).
-class Spreadsheet_frame : public User_assistance_interface, private Spreadsheet_holder {
+class Spreadsheet_frame : public User_assistance_interface, public iDrag_target, private Spreadsheet_holder {
 public:
   static constexpr int min_zoom = 25;  // percent
   static constexpr int max_zoom = 400;
@@ -201,6 +246,9 @@ public:
     // loop, until the search ends. Without a window the search runs between
     // the calls instead.
     virtual void run_search() {}
+    // The tool that drags rows out of the table, bound to the window's
+    // messages; null: rows are not dragged.
+    virtual std::unique_ptr<Drag_and_drop_tool> make_drag_tool() { return nullptr; }
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -247,6 +295,10 @@ public:
   }
   // The "_ppMultiSelect" text of the host's configuration, read at the next opening.
   void set_multi_select_expression(std::string text) { m_multi_select_expression = std::move(text); }
+  // The host's configuration: its double-click actions, multiselection, the
+  // new-item, F4 and delete actions of the rows, and its zoom. Null does nothing.
+  void set_expression_set(const Sheet_expression_set* set);
+  [[nodiscard]] const Sheet_expression_set& expression_set() const noexcept { return m_expressions; }
 
   void set_view_rect(const Vu_rect& client);
   [[nodiscard]] const Vu_rect& view_rect() const noexcept { return m_view; }
@@ -315,6 +367,17 @@ public:
   [[nodiscard]] int scroll_zone_at(Vu_point point) const;
   static constexpr int scroll_zone_pixels = 20;
   [[nodiscard]] bool pressed() const noexcept { return m_press.area != 0 || m_press.active; }
+
+  // --- rows dragged and dropped ---
+  // A drag from a cell without Alt: the pressed row's items (the selection
+  // when the row is selected) are dragged by the host's drag tool, whose
+  // loop runs until the drop or the cancel. True when they were dropped.
+  bool drag_rows();
+  // iDrag_target: rows of this table dropped on a row go before it, dropped
+  // below the rows go to the end; as one undoable edit. A copy, items from
+  // another window, a sorted table and the header take nothing.
+  [[nodiscard]] bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
+  bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
 
   // --- the clipboard ---
   // Ctrl+C: the selected rows (the current one when none is selected) go on
@@ -406,6 +469,9 @@ private:
   [[nodiscard]] int data_height() const override;
   [[nodiscard]] int view_width() const override;
   [[nodiscard]] std::string multi_select_expression() const override { return m_multi_select_expression; }
+  [[nodiscard]] const Item_actions* item_actions() const override {
+    return m_has_item_actions ? &m_item_actions : nullptr;
+  }
 
   [[nodiscard]] Sheet_zoom sheet_zoom() const;
   // The layout of the next paint with this frame as its update target.
@@ -431,6 +497,9 @@ private:
   void ensure_column_visible(int column);
   bool edit_key_down(unsigned key, bool control, bool shift);
   void drag_to(Vu_point point);
+  // The window row a drop at the point goes before (the row count below the
+  // rows); -1 where nothing may be dropped.
+  [[nodiscard]] int drop_row_at(Vu_point point);
 
   struct Press {
     std::uint32_t area = 0;
@@ -460,6 +529,9 @@ private:
   std::string m_row_action;
   std::string m_header_action;
   bool m_goto_on_double_click = false;
+  Sheet_expression_set m_expressions;
+  Item_actions m_item_actions;
+  bool m_has_item_actions = false;
   int m_menu_column = -1;  // of the last context menu
   bool m_active = false;
   bool m_scrolling = false;  // a scroll posts its own commands

@@ -247,6 +247,54 @@ void Spreadsheet_frame::drag_to(Vu_point point) {
   }
 }
 
+bool Spreadsheet_frame::drag_rows() {
+  const Press press = m_press;
+  m_press = {};  // the drag's own loop takes the release
+  Ascii_editor_delayed_runner::instance().cancel();
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || !m_host || p->is_drag_disabled()) return false;
+  Drag_start_info info;
+  info.items = p->items_dragged_from(press.cell.row);
+  if (info.items.empty()) return false;
+  std::unique_ptr<Drag_and_drop_tool> tool = m_host->make_drag_tool();
+  if (!tool) return false;
+  info.point = press.point;
+  info.cell = cell_client_rect(press.cell.column, press.cell.row);
+  info.source = this;
+  info.copy = (press.keys & frame_mods::control) != 0;
+  const Drag_and_drop_tool::Outcome outcome = tool->start_drag(info);
+  m_table.finish_left_button_interaction();
+  if (m_host) m_host->invalidate();
+  return outcome == Drag_and_drop_tool::Outcome::dropped;
+}
+
+int Spreadsheet_frame::drop_row_at(Vu_point point) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || !p->can_move_rows() || !m_table.contract() || !m_table.contract()->preset) return -1;
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t flags = 0;
+  const std::uint32_t area = hit_test(point, cell, rect, &flags);
+  const int rows = m_table.rows().row_count();
+  if (flags & sheet_hit_flag::beyond_last_row) return rows;
+  if (!is_sheet_cell_area(area) || cell.row < 0 || cell.row >= rows) return -1;
+  return cell.row;
+}
+
+bool Spreadsheet_frame::can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) {
+  if (copy || drag.source != this || drag.items.empty()) return false;
+  return drop_row_at(point) >= 0;
+}
+
+bool Spreadsheet_frame::drop_items(const Drag_start_info& drag, Vu_point point, bool copy) {
+  if (!can_drop_items(drag, point, copy)) return false;
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  const int row = drop_row_at(point);
+  if (!p || row < 0 || p->move_items_to_row(drag.items, row) == 0) return false;
+  changed();
+  return true;
+}
+
 int Spreadsheet_frame::scroll_zone_at(Vu_point point) const {
   const std::int32_t rows_top = m_view.top + sheet_zoom().pixels_y(header_height());
   if (point.y < rows_top + scroll_zone_pixels) return 5;
@@ -262,6 +310,9 @@ bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) 
     if (std::abs(point.x - m_press.point.x) <= drag_threshold && std::abs(point.y - m_press.point.y) <= drag_threshold)
       return false;
     m_press.dragged = true;
+    // a drag from a cell moves its rows elsewhere; with Alt it selects
+    if (is_sheet_cell_area(m_press.area) && !(m_press.keys & frame_mods::alt) && m_press.cell.row >= 0)
+      return drag_rows();
   }
   // a drag that selects scrolls by a line at the edges of the view
   if (is_sheet_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {
@@ -295,6 +346,7 @@ bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
   if (press.moving_column && m_host) {
     // the definitions were exchanged on the way: the table opens them anew
     m_host->end_column_move();
+    m_table.store_column_order();
     m_table.request_tool_after_click(false, true);
     m_table.finish_left_button_interaction();
     post_to_self(frame_update::columns_changed);
@@ -489,6 +541,13 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
     case frame_key::del:
       if (!p) return false;
       p->on_delete_key(cw::make(cw::delete_item));
+      return true;
+    // F3 a new item after the current row, F4 a sub-item under it
+    case frame_key::f3:
+    case frame_key::f4:
+      if (!p) return false;
+      p->on_insert_key(cw::make(key == frame_key::f3 ? cw::new_item : cw::new_sub_item));
+      changed();
       return true;
     case 'A':
       if (!control || !p) return false;

@@ -184,6 +184,12 @@ void Spreadsheet_table::save_top_row_path() {
   resolver.store_scroll_path();
 }
 
+void Spreadsheet_table::store_column_order() {
+  if (!m_contract || !m_library || !m_store) return;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  resolver.store_column_order();
+}
+
 Contract_ptr Spreadsheet_table::derive_contract(std::uint32_t mask) {
   if (!m_contract || !m_library || !m_store) return Contract_ptr();
   Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);

@@ -172,6 +172,9 @@ public:
 
   // Forgets the presenter and the contract (before the store goes away).
   void detach();
+  // Keeps the columns' present order with the presentation's saved view
+  // state (after the user moved a column).
+  void store_column_order();
   // In the contract's restore mode (0x101): keeps the tree path of the top
   // row in the presentation, or forgets it when the rows start at the top.
   void save_top_row_path();

@@ -193,8 +193,37 @@ bool is_state_text(const std::string& text) {
 
 }  // namespace
 
+bool apply_column_order(Column_preset_definition& preset, const std::vector<std::string>& names) {
+  std::vector<Column_definition_record> rest = preset.columns;
+  std::vector<Column_definition_record> ordered;
+  ordered.reserve(rest.size());
+  for (const std::string& name : names) {
+    const auto it =
+        std::find_if(rest.begin(), rest.end(), [&](const Column_definition_record& c) { return c.name == name; });
+    if (it == rest.end()) continue;
+    ordered.push_back(std::move(*it));
+    rest.erase(it);
+  }
+  for (Column_definition_record& c : rest) ordered.push_back(std::move(c));
+  bool moved = false;
+  for (std::size_t i = 0; i < ordered.size() && !moved; ++i) moved = ordered[i].name != preset.columns[i].name;
+  if (moved) preset.columns = std::move(ordered);
+  return moved;
+}
+
 std::string write_presentation_state(const Presentation_header& header) {
   std::string out = "state\n";
+  for (const auto& c : header.stored()) {
+    const auto* order = dynamic_cast<const Column_order_component*>(c.get());
+    if (!order || !order->is_present()) continue;
+    out += "order ";
+    out += quoted(order->key);
+    for (const std::string& name : order->names) {
+      out += ' ';
+      out += quoted(name);
+    }
+    out += '\n';
+  }
   for (const auto& c : header.stored()) {
     const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
     if (!path || !path->is_present()) continue;
@@ -228,6 +257,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   const bool state_text = is_state_text(text);
   if (state) *state = state_text;
   std::vector<Tree_path_component> paths;
+  std::vector<Column_order_component> orders;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -250,6 +280,19 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
         break;
       }
       paths.push_back(std::move(path));
+    } else if (key == "order") {
+      Column_order_component order;
+      if (!r.word(order.key)) return fail("order: preset key and column names");
+      for (std::string name;;) {
+        const std::string_view before = r.rest;
+        if (r.word(name)) {
+          order.names.push_back(name);
+          continue;
+        }
+        if (before.find_first_not_of(" \t") != std::string_view::npos) return fail("order: unterminated text");
+        break;
+      }
+      orders.push_back(std::move(order));
     } else if (state_text) {
       return fail("only saved view state follows state");
     } else if (key == "columns") {
@@ -460,6 +503,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     out.put(collector);
   }
   for (const Tree_path_component& path : paths) out.put(path);
+  for (const Column_order_component& order : orders) out.put(order);
   return true;
 }
 
@@ -565,7 +609,7 @@ bool write_state_item(qStore& store, const qType* type, const std::string& name,
                       std::string& error) {
   qItem* item = state_item_of(store, name);
   if (!item) {
-    if (text.find("\npath ") == std::string::npos) return true;  // nothing saved, nothing to clear
+    if (text == "state\n") return true;  // nothing saved, nothing to clear
     if (!type) {
       error = "no presentation type with a Name and a Text to save \"" + name + "\" in";
       return false;

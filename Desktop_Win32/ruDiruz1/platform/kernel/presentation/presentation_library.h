@@ -232,6 +232,18 @@ struct Tree_path_component : Component_base<Tree_path_component> {
   std::vector<std::string> path;  // group values down to it
 };
 
+// The order a user gave the columns of a preset by moving them: the names of
+// its columns (keyed as the preset), kept with the project's view state.
+struct Column_order_component : Component_base<Column_order_component> {
+  Column_order_component() { kind = component_kind::column_order; }
+  std::vector<std::string> names;
+};
+// Puts the preset's columns in the order of the names; columns no name
+// matches keep their order after the named ones, names no column has are
+// passed over (a column of a name goes by its first match). True when a
+// column changed place.
+bool apply_column_order(Column_preset_definition& preset, const std::vector<std::string>& names);
+
 using Component_array = std::vector<std::unique_ptr<Presentation_component>>;
 
 // A presentation: its signature and its current and stored content.

@@ -1,5 +1,6 @@
 #include "platform/kernel/tree_data/data_set_manipulator.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace kernel {
@@ -174,6 +175,57 @@ bool Data_set_manipulator::delete_item_with_expression(const Index_cursor& entry
   const Tree_data_item* row = entry.item();
   if (!m_script || !row || row->is_group_entry() || !row->item || row->item->is_deleted()) return false;
   return m_script->run(expression, row->item);
+}
+
+bool Data_set_manipulator::move_items_before(const std::vector<qItem*>& items, const qItem* before) {
+  qItem* owner = m_set->source_owner();
+  qCollection* collection = owner ? owner->get_collection(m_set->source_collection()) : nullptr;
+  if (!collection) return false;
+  const std::int32_t n = collection->GetItemsNo();
+  std::vector<qItem*> order;
+  order.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  for (std::int32_t i = 0; i < n; ++i) order.push_back(collection->GetItemAtPos(i));
+  const auto is_moved = [&](const qItem* item) {
+    return item && std::find(items.begin(), items.end(), item) != items.end();
+  };
+  // the anchor: the first unmoved item from `before` on (null: the end)
+  const qItem* anchor = nullptr;
+  std::size_t anchor_at = order.size();
+  if (before) {
+    for (std::size_t i = static_cast<std::size_t>(std::find(order.begin(), order.end(), before) - order.begin());
+         i < order.size(); ++i)
+      if (!is_moved(order[i])) {
+        anchor = order[i];
+        anchor_at = i;
+        break;
+      }
+  }
+  std::vector<qItem*> above, below;  // the moved items before and after the anchor, in order
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (is_moved(order[i])) (i < anchor_at ? above : below).push_back(order[i]);
+  // one store move per item: those above go down before the anchor (the
+  // last first), those below come up before it (the first first)
+  bool moved = false;
+  const auto move_before = [&](qItem* item, const qItem* next) {
+    const auto from = static_cast<std::size_t>(std::find(order.begin(), order.end(), item) - order.begin());
+    std::size_t to =
+        next ? static_cast<std::size_t>(std::find(order.begin(), order.end(), next) - order.begin()) : order.size();
+    if (from < to) --to;
+    if (from == to) return true;
+    if (!collection->move(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to))) return false;
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(from));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(to), item);
+    moved = true;
+    return true;
+  };
+  const qItem* next = anchor;
+  for (auto it = above.rbegin(); it != above.rend(); ++it) {
+    if (!move_before(*it, next)) return moved;
+    next = *it;
+  }
+  for (qItem* item : below)
+    if (!move_before(item, anchor)) return moved;
+  return moved;
 }
 
 std::uint32_t Data_set_manipulator::scan_index_changes() {

@@ -68,6 +68,12 @@ public:
   // the expression run with self = the item.
   bool delete_item(const Index_cursor& entry);
   bool delete_item_with_expression(const Index_cursor& entry, const std::string& expression);
+  // Moves the items, in their order in the set's source collection, to stand
+  // together right before `before` (null, or an item not in the collection:
+  // at its end; one of the moved items: before the first unmoved item after
+  // it). Items the collection does not hold stay where they are. False when
+  // the set has no source collection or nothing changed place.
+  bool move_items_before(const std::vector<qItem*>& items, const qItem* before);
 
   // After a change: which entry should become current. The manipulator's
   // last new item, when it has an entry that no window row shows (new mark).

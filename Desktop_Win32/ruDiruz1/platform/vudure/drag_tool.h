@@ -1,0 +1,56 @@
+// Dragging store items between windows: the record a drag starts with and
+// the tool that runs the drag's own message loop until the drop or the
+// cancel. A window that takes dropped items answers as its drop target.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/vudure/tools.h"
+#include "platform/vudure/vudure_geometry.h"
+
+struct Drag_start_info;
+
+// A window's side of dragged items: whether it takes them at a point, and
+// the drop itself. Points are client pixels of the target's window.
+class iDrag_target {
+public:
+  virtual ~iDrag_target() = default;
+  [[nodiscard]] virtual bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) = 0;
+  // True when the items were taken.
+  virtual bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) = 0;
+};
+
+struct Drag_start_info {
+  Vu_point point;                     // the press, client pixels
+  std::vector<kernel::qItem*> items;  // what is dragged, in order
+  Vu_rect cell;                       // the pressed cell, device pixels
+  iDrag_target* source = nullptr;     // the window the drag starts in
+  bool passive = false;               // the source stays out of focus activation and selection copying
+  bool copy = false;                  // Ctrl or the right button held at the press
+};
+
+class Drag_and_drop_tool : public Mouse_manipulator {
+public:
+  enum class Outcome : std::uint8_t { cancelled, refused, dropped };
+
+  // Runs the drag on the pump bound with set_message_hwnd: the mouse moves
+  // the drag, Ctrl held switches it to copying, the release drops the items
+  // on the target under the pointer (when it takes them), Escape or the loss
+  // of the capture cancels.
+  Outcome start_drag(const Drag_start_info& info);
+  // Copying at the last step of the drag.
+  [[nodiscard]] bool copying() const noexcept { return m_copy; }
+
+protected:
+  // The drop target under a point of the source window; the point becomes
+  // the target's client point. By default the source window alone.
+  virtual iDrag_target* target_at(Vu_point& point);
+  // Tells the user whether a drop would be taken here.
+  virtual void show_feedback(bool can_drop, bool copy) {}
+
+private:
+  const Drag_start_info* m_info = nullptr;
+  bool m_copy = false;
+};
