@@ -94,10 +94,10 @@ struct Grouped_table {
     cells.attributes[3].label = "B";
   }
 
-  Sheet_painter& paint_all() {
+  Sheet_painter& paint_all(Painter_flag flags = Painter_flag::none) {
     layout.setup(settings, &columns, &rows, true);
     painter = std::make_unique<Sheet_painter>(dc.dc(), layout, cells, fonts, paint, Vu_rect{0, 0, 400, 400},
-                                              Vu_rect{0, 0, 400, 400}, Painter_flag::none);
+                                              Vu_rect{0, 0, 400, 400}, flags);
     painter->paint({}, Paint_layer::all);
     return *painter;
   }
@@ -226,6 +226,28 @@ TEST(Group_painting, TreeOnHeadlinesWritesTheLabelAsATreeCell) {
   Sheet_painter& p = t.paint_all();
   EXPECT_GT(dark_pixels(t, p.cell_rect(1, 0)), 10);
   EXPECT_EQ(t.dc.pixel(p.cell_rect(2, 0).right - 5, p.cell_rect(2, 0).top + 5), Grouped_table::a_colour);
+}
+
+// The label's tree cell shows the default group icon and the expand icon on
+// screen, also outside a group-name column, and neither on paper.
+TEST(Group_painting, TreeOnHeadlinesShowsIconsOnScreenOnly) {
+  constexpr COLORREF blue = RGB(0, 0, 255);
+  for (const bool paper : {false, true}) {
+    Grouped_table t;
+    t.cells.settings.show_tree_on_headlines = true;
+    t.columns.columns[1].group_name_displayed = false;
+    Cell_bitmap icon;
+    icon.width = icon.height = 4;
+    icon.pixels.assign(16, 0x0000FF);  // 0x00RRGGBB
+    t.cells.pictures[default_group_icon] = icon;
+    t.rows.rows[3].node_flags |= sheet_node_flag::has_children | sheet_node_flag::collapsed;
+    t.cells.attributes[3].label.clear();  // only the icon draws in that cell
+    Sheet_painter& p = t.paint_all(paper ? Painter_flag::paper : Painter_flag::none);
+    // row 0 has no children: the group icon; row 3 has: the expand icon's frame
+    EXPECT_EQ(t.count(p.cell_rect(1, 0), blue) > 0, !paper) << paper;
+    EXPECT_EQ(t.count(p.cell_rect(1, 3), 0x808080) > 3, !paper) << paper;
+    EXPECT_EQ(t.count(p.cell_rect(1, 3), blue), 0) << paper;
+  }
 }
 
 class Group_painting_kinds : public ::testing::TestWithParam<std::int16_t> {};

@@ -597,11 +597,12 @@ void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_r
   const Sheet_clip_guard clip(m_dc, rect);
   const bool lines_on = m_settings.flags & paint_setting::tree_lines;
   const bool icons_on = m_settings.flags & paint_setting::tree_icons;
-  // in a group headline the expand icon only in the group-name column, no item icons
+  // A headline's label: every icon on screen, none on paper. Other cells of a
+  // group headline: the expand icon only in the group-name column, no item icons.
   const bool headline_band = flags & cell_flag::group_headline;
   bool expand_allowed = !headline_band || options.group_name_column;
   bool item_icons_allowed = !headline_band;
-  if (options.screen_only_icons && m_printer) expand_allowed = item_icons_allowed = false;
+  if (options.screen_only_icons) expand_allowed = item_icons_allowed = !m_printer;
   if (flags & cell_flag::not_editable) draw_not_editable_mark(rect);
   const std::int32_t s = indent_pixels();
   const Kind_axes ax = kind_axes(m_layout.kind());
