@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,51 @@ TEST_F(Explorer_tree, ALargeStoreAddsAnItemsElementsWhenItsNodeIsFirstExpanded) 
   ::SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(task));
   ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(task));
   EXPECT_EQ(texts(task).size(), 1u);
+}
+
+// The tree is listed again after changes and for another store, also one made
+// at the place of the last (the list of the roots is kept while nothing changed).
+TEST_F(Explorer_tree, EachRefreshListsTheStoreAsItIsThen) {
+  kernel::qItem* b = t.make("B");
+  task_with_children("A", {b});
+  open();
+  EXPECT_EQ(texts(nullptr), std::vector<std::string>{"A"});
+
+  kernel::qItem* e = t.make("E");
+  explorer->RefreshTree();
+  EXPECT_EQ(texts(nullptr), (std::vector<std::string>{"A", "E"}));
+
+  t.store.collection_insert(t.get("A"), t.children, 1, {e->GetId()});
+  explorer->RefreshTree();
+  EXPECT_EQ(texts(nullptr), std::vector<std::string>{"A"});
+
+  t.store.collection_remove(t.get("A"), t.children, 0, 1);  // B, now in no collection
+  explorer->RefreshTree();
+  EXPECT_EQ(texts(nullptr), (std::vector<std::string>{"B", "A"}));
+
+  std::optional<kernel_test::Test_store> other;
+  other.emplace();
+  other->make("first");
+  explorer->SetStore(nullptr, &other->store);
+  EXPECT_EQ(texts(nullptr), std::vector<std::string>{"first"});
+  // a store made where the last one was, with as many changes
+  other.reset();
+  other.emplace();
+  other->make("second");
+  explorer->SetStore(nullptr, &other->store);
+  EXPECT_EQ(texts(nullptr), std::vector<std::string>{"second"});
+  explorer->SetStore(nullptr, &t.store);
+}
+
+// Item numbers far apart (items made with numbers of their own).
+TEST_F(Explorer_tree, ItemsNumberedFarApartAreListedLikeOthers) {
+  kernel::qItem* low = t.store.create_item(*t.task, "low", 0, kernel::Item_id{0, 3});
+  kernel::qItem* high = t.store.create_item(*t.task, "high", 0, kernel::Item_id{0, 4000000000u});
+  kernel::qItem* mid = t.store.create_item(*t.task, "mid", 0, kernel::Item_id{0, 2000000});
+  ASSERT_TRUE(low && high && mid);
+  t.store.collection_insert(*high, t.children, 0, {low->GetId()});
+  open();
+  EXPECT_EQ(texts(nullptr), (std::vector<std::string>{"mid", "high"}));
 }
 
 }  // namespace

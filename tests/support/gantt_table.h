@@ -21,8 +21,10 @@ namespace gantt_test {
 
 struct Counting_holder : Spreadsheet_holder {
   int invalidated = 0;
-  int height = 9000;  // HIMETRIC of data area
+  int height = 9000;         // HIMETRIC of data area
+  std::string multi_select;  // the Basic text that allows several selected rows
   void invalidate_view() override { ++invalidated; }
+  std::string multi_select_expression() const override { return multi_select; }
   int data_height() const override { return height; }
 };
 
@@ -47,7 +49,9 @@ public:
   [[nodiscard]] Data_spreadsheet_kavra_gantt_knob* knob() const {
     return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table.knob());
   }
-  [[nodiscard]] Graphics_container* container() const { return knob() ? knob()->current_graphics_container() : nullptr; }
+  [[nodiscard]] Graphics_container* container() const {
+    return knob() ? knob()->current_graphics_container() : nullptr;
+  }
   [[nodiscard]] CTimeLocShapeManager* manager() const {
     return container() ? dynamic_cast<CTimeLocShapeManager*>(container()->get_shape_manager()) : nullptr;
   }

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
 
@@ -54,6 +55,96 @@ bool has_elements(const kernel::qItem& item) {
     if (elements && elements->GetItemsNo() > 0) return true;
   }
   return false;
+}
+
+// The places of a type's collection properties, found once per type.
+class Collection_places {
+public:
+  const std::vector<std::size_t>& of(const kernel::qType& type) {
+    if (&type == m_last_type) return *m_last;
+    auto [it, added] = m_places.try_emplace(&type);
+    if (added)
+      for (std::size_t p = 0; p < type.property_count(); ++p)
+        if (type.property(p).kind == kernel::Property_kind::collection) it->second.push_back(p);
+    m_last_type = &type;
+    m_last = &it->second;
+    return *m_last;
+  }
+
+private:
+  std::unordered_map<const kernel::qType*, std::vector<std::size_t>> m_places;
+  const kernel::qType* m_last_type = nullptr;
+  const std::vector<std::size_t>* m_last = nullptr;
+};
+
+// Layer-0 item numbers, each marked as an element of some collection or not:
+// by place where the numbers are dense, else sorted.
+class Number_marks {
+public:
+  explicit Number_marks(std::vector<std::uint32_t> numbers) {
+    const std::uint32_t top = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+    m_dense = top <= 16 * numbers.size() + 4096;
+    if (m_dense) {
+      m_by_place.assign(std::size_t{top} + 1, kNone);
+      for (std::uint32_t n : numbers) m_by_place[n] = kOpen;
+    } else {
+      std::sort(numbers.begin(), numbers.end());
+      m_sorted = std::move(numbers);
+      m_marked.assign(m_sorted.size(), false);
+    }
+  }
+  void mark(std::uint32_t number) {
+    if (m_dense) {
+      if (number < m_by_place.size() && m_by_place[number] == kOpen) m_by_place[number] = kMarked;
+      return;
+    }
+    auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), number);
+    if (at != m_sorted.end() && *at == number) m_marked[static_cast<std::size_t>(at - m_sorted.begin())] = true;
+  }
+  [[nodiscard]] bool marked(std::uint32_t number) const {
+    if (m_dense) return number < m_by_place.size() && m_by_place[number] == kMarked;
+    auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), number);
+    return at != m_sorted.end() && *at == number && m_marked[static_cast<std::size_t>(at - m_sorted.begin())];
+  }
+
+private:
+  static constexpr std::uint8_t kNone = 0, kOpen = 1, kMarked = 2;
+  bool m_dense = true;
+  std::vector<std::uint8_t> m_by_place;
+  std::vector<std::uint32_t> m_sorted;
+  std::vector<bool> m_marked;
+};
+
+// tree definitions and collector items name rows of their own
+bool names_rows(const kernel::qItem& item) {
+  return kernel::is_tree_definition_item(item) || kernel::is_tree_collector_item(item);
+}
+
+// The items the tree lists at its root: named items with collection
+// properties or naming rows, in the store's order, but for those that are an element of
+// another's collection (they are found under it). Elements are read as the
+// numbers the collections hold, without finding their items.
+std::vector<kernel::qItem*> explorer_root_items(const kernel::qStore& store) {
+  Collection_places places;
+  const std::vector<kernel::qItem*> items = store.items_of_layer(0);
+  std::vector<kernel::qItem*> listed;
+  std::vector<std::uint32_t> numbers;
+  for (kernel::qItem* item : items)
+    if (!item->GetName().empty() && (!places.of(item->GetType()).empty() || names_rows(*item))) {
+      listed.push_back(item);
+      numbers.push_back(item->GetId().number);
+    }
+  if (listed.empty()) return listed;
+  Number_marks elements(std::move(numbers));
+  for (const kernel::qItem* item : items) {
+    const kernel::Item_id self = item->GetId();
+    for (std::size_t p : places.of(item->GetType()))
+      if (const kernel::q_elements* held = item->raw_property(p).as_elements())
+        for (const kernel::Item_id& id : held->ids)
+          if (id.origin == 0 && id != self) elements.mark(id.number);
+  }
+  std::erase_if(listed, [&](const kernel::qItem* item) { return elements.marked(item->GetId().number); });
+  return listed;
 }
 
 }  // namespace
@@ -144,25 +235,7 @@ void CVQPropertyExplorer::RefreshTree() {
   ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, FALSE, 0);
   ::SendMessageA(m_tree.m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   if (m_pStore) {
-    // an item that is an element of another's collection is found under it
-    std::vector<kernel::qItem*> listed;
-    std::unordered_set<std::uint64_t> elements;
-    for (kernel::qItem* item : m_pStore->items_of_layer(0)) {
-      const kernel::qType& type = item->GetType();
-      bool collections = false;
-      for (std::size_t p = 0; p < type.property_count(); ++p) {
-        if (type.property(p).kind != kernel::Property_kind::collection) continue;
-        collections = true;
-        if (const kernel::qCollection* c = item->get_collection(p))
-          for (std::int32_t i = 0; i < c->GetItemsNo(); ++i)
-            if (const kernel::qItem* e = c->GetItemAtPos(i); e && e != item)
-              elements.insert(static_cast<std::uint64_t>(pack(e->GetId())));
-      }
-      if (collections && !item->GetName().empty()) listed.push_back(item);
-    }
-    std::erase_if(listed, [&](const kernel::qItem* item) {
-      return elements.count(static_cast<std::uint64_t>(pack(item->GetId()))) != 0;
-    });
+    const std::vector<kernel::qItem*> listed = root_items();
     for (kernel::qItem* item : listed)
       tree_add(m_tree.m_hWnd, TVI_ROOT, item->GetName(), pack(item->GetId()), TVI_LAST, has_elements(*item) ? 1 : 0);
     // a small project shows its collections at once, as before
@@ -174,6 +247,21 @@ void CVQPropertyExplorer::RefreshTree() {
   }
   ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, TRUE, 0);
   m_bFillingTree = false;
+}
+
+std::vector<kernel::qItem*> CVQPropertyExplorer::root_items() {
+  if (m_roots.store == m_pStore->stamp() && m_roots.changes == m_pStore->change_count()) {
+    std::vector<kernel::qItem*> items;
+    for (const kernel::Item_id& id : m_roots.items)
+      if (kernel::qItem* item = m_pStore->find_item(id)) items.push_back(item);
+    if (items.size() == m_roots.items.size()) return items;
+  }
+  std::vector<kernel::qItem*> items = explorer_root_items(*m_pStore);
+  m_roots.store = m_pStore->stamp();
+  m_roots.changes = m_pStore->change_count();
+  m_roots.items.clear();
+  for (const kernel::qItem* item : items) m_roots.items.push_back(item->GetId());
+  return items;
 }
 
 void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {

@@ -4,9 +4,11 @@
 // item (a page the program gives for it, else its properties). Every item
 // shown is recorded in the explorer's navigation history.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/dyn_property_page.h"
 #include "dialogs/history.h"
@@ -102,6 +104,9 @@ private:
   void check_store();
   // Adds the collections and their first elements under an item's node.
   void fill_node(HTREEITEM node, kernel::Item_id id);
+  // The items listed at the root, found again only when the store changed
+  // (the open of a project lists the tree several times).
+  std::vector<kernel::qItem*> root_items();
 
   CExplorerServer m_server;
   CHistory m_history;
@@ -114,4 +119,9 @@ private:
   std::unique_ptr<CWnd> m_ownedPage;
   std::unique_ptr<CDynPropertyPage> m_propertyPage;
   bool m_bFillingTree = false;
+  struct Listed_roots {
+    std::uint64_t store = 0;  // the store's stamp, 0 for none
+    std::uint64_t changes = 0;
+    std::vector<kernel::Item_id> items;
+  } m_roots;
 };

@@ -237,6 +237,17 @@ TEST(BlockRing, LocateAcrossTheFirstBlockAndTheWrap) {
     EXPECT_EQ(block, c.block) << c.index;
     EXPECT_EQ(offset, c.offset) << c.index;
   }
+  // blocks of 8, row 0 at slot 3: the last ring position wraps to block 0
+  struct Small {
+    int first_block, index, block, offset;
+  } small[] = {{1, 0, 1, 3},  {1, 4, 1, 7}, {1, 5, 2, 0}, {1, 12, 2, 7},
+               {1, 13, 3, 0}, {3, 4, 3, 7}, {3, 5, 0, 0}, {3, 13, 1, 0}};
+  for (const Small& c : small) {
+    int block = -1, offset = -1;
+    ASSERT_TRUE(block_ring_locate(block_ring{8, 3, c.first_block, 4}, c.index, block, offset));
+    EXPECT_EQ(block, c.block) << c.first_block << " " << c.index;
+    EXPECT_EQ(offset, c.offset) << c.first_block << " " << c.index;
+  }
 }
 
 TEST(BlockRing, RefusesBrokenRingsAndIndexesBeforeTheFirst) {

@@ -5,13 +5,17 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/kernel/store/store_archive.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "support/kavra_process.h"
 
 namespace {
@@ -36,6 +40,74 @@ protected:
         !store.set_property(*program, "Code", kernel::Property_value(code)))
       return {};
     return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
+  }
+
+  // A copy of the sample with items that name rows of the road's activities:
+  // each (name, collector or tree definition, Definition text).
+  struct Source_item {
+    const char* name;
+    bool collector;
+    const char* definition;
+  };
+  std::string with_source_items(const std::string& name, const std::vector<Source_item>& items,
+                                std::int32_t& activities) {
+    const std::string path = dir + "\\" + name;
+    kernel::Store_archive archive;
+    if (archive.open(sample, bin_folder(), 0) != kernel::open_loaded) return {};
+    kernel::qStore& store = archive.store();
+    kernel::qItem* road = store.GetQItem("Road");
+    kernel::qType* definition = store.GetEntityType(kernel::tree_definition_type_name);
+    kernel::qType* collector =
+        store.resources().add_type(900, "ActivityCollector", kernel::tree_data_collector_type_name, 0);
+    if (!road || !definition || !collector || !road->get_collection("Activities")) return {};
+    activities = road->get_collection("Activities")->GetItemsNo();
+    for (const Source_item& s : items) {
+      kernel::qItem* item = store.create_item(s.collector ? *collector : *definition, s.name);
+      if (!item || !store.set_property(*item, "Root", kernel::Property_value(road->GetId())) ||
+          !store.set_property(*item, "Collection", kernel::Property_value(std::string("Activities"))) ||
+          !store.set_property(*item, "Definition", kernel::Property_value(std::string(s.definition))))
+        return {};
+    }
+    return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
+  }
+
+  // The texts of the root nodes of a tree view in another process, with the nodes.
+  static std::vector<std::pair<std::string, HTREEITEM>> root_nodes(HWND tree, DWORD process_id) {
+    std::vector<std::pair<std::string, HTREEITEM>> nodes;
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+    if (!process) return nodes;
+    constexpr SIZE_T text_size = 256;
+    auto* remote = static_cast<char*>(
+        ::VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + text_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (remote) {
+      for (auto node = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); node;
+           node = reinterpret_cast<HTREEITEM>(
+               ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node)))) {
+        TVITEMA item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = node;
+        item.pszText = remote + sizeof(TVITEMA);
+        item.cchTextMax = static_cast<int>(text_size);
+        char text[text_size] = {};
+        if (::WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
+            ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+            ::ReadProcessMemory(process, remote + sizeof(TVITEMA), text, text_size - 1, nullptr))
+          nodes.emplace_back(text, node);
+      }
+      ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return nodes;
+  }
+
+  // The rows of each table painted so far, in the order of the trace.
+  std::vector<long> painted_tables() {
+    std::vector<long> rows;
+    const std::string text = trace_text();
+    const std::string mark = "table painted: ";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+      rows.push_back(std::strtol(text.c_str() + at + mark.size(), nullptr, 10));
+    return rows;
   }
 
   // The settings of a program copy with logging into the test's folder.
@@ -213,6 +285,65 @@ TEST_F(KavraDocument, WorkspaceViewsEachGetAShownFilledFrame) {
     EXPECT_TRUE(::EqualRect(&first, &c.places.front())) << c.name;
     close_and_wait(p);
   }
+}
+
+// The explorer lists tree definition and collector items beside the project's
+// items; choosing one opens the table on the rows it names, and a malformed one
+// shows its properties and says what is wrong with it.
+TEST_F(KavraDocument, ExplorerOpensTheTableOfATreeDefinitionOrCollector) {
+  std::int32_t activities = 0;
+  const std::string project = with_source_items("sources.vsp",
+                                                {{"RoadTree", false, "group self.Location.Name\nsum Duration"},
+                                                 {"RoadCollector", true, ""},
+                                                 {"BadTree", false, "group self.Location.Name\nsort Name"}},
+                                                activities);
+  ASSERT_FALSE(project.empty());
+  ASSERT_GT(activities, 1);
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND frame = child_of(main);
+  ASSERT_NE(frame, nullptr);
+  HWND tree = find_descendant(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  const auto nodes = root_nodes(tree, p.id());
+  auto node_of = [&](const std::string& name) -> HTREEITEM {
+    for (const auto& [text, node] : nodes)
+      if (text == name) return node;
+    return nullptr;
+  };
+  const long road_rows = painted_tables().front();
+
+  struct Case {
+    const char* name;
+    long rows;  // -1: no table
+  } cases[] = {
+      {"RoadCollector", activities},  // the plain rows
+      {"RoadTree", road_rows},        // grouped by location as the road's own table is
+      {"BadTree", -1},
+      {"Road", road_rows},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HTREEITEM node = node_of(c.name);
+    ASSERT_NE(node, nullptr) << "not listed in the explorer";
+    const std::size_t painted = painted_tables().size();
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+    if (c.rows < 0) {
+      ASSERT_TRUE(wait_trace("table not opened: The tree definition \"BadTree\"")) << trace_text();
+      EXPECT_EQ(find_descendant(frame, "SpreadsheetWndClass"), nullptr);
+      continue;
+    }
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (painted_tables().size() == painted && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_GT(painted_tables().size(), painted) << trace_text();
+    EXPECT_EQ(painted_tables().back(), c.rows);
+    EXPECT_NE(find_descendant(frame, "SpreadsheetWndClass"), nullptr);
+  }
+  close_and_wait(p);
 }
 
 // The project's on-open program runs against the opened project before anything

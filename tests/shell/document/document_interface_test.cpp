@@ -42,15 +42,36 @@ private:
   const CZeriVidDoc& m_doc;
 };
 
+// A view that records the explorer refreshes it is asked for.
+class Recording_view : public CView, public iProject_state_view {
+public:
+  std::vector<bool> explorer_refreshes;  // the first-time flag of each
+
+  void OnDraw(CDC*) override {}
+  void StoreViewState() override {}
+  void ReleaseStore() override {}
+  void ReloadStore() override {}
+  [[nodiscard]] View_state GetViewState() const override { return {}; }
+  void SetViewState(const View_state&) override {}
+  void RefreshExplorer(bool first_time) override { explorer_refreshes.push_back(first_time); }
+};
+
 class Document_interface : public ::testing::Test {
 protected:
-  Document_interface() { app.m_pMainWnd = &frame; }
-  ~Document_interface() override { app.m_pMainWnd = nullptr; }
+  Document_interface() {
+    app.m_pMainWnd = &frame;
+    doc.m_bAutoDelete = FALSE;  // the fixture owns it
+  }
+  ~Document_interface() override {
+    for (Recording_view& view : views) doc.RemoveView(&view);
+    app.m_pMainWnd = nullptr;
+  }
 
   CWinApp app{"DocumentInterfaceTest"};
   Shell_services services;
   CZeriVidDoc doc{services};
   Recording_frame frame{doc};
+  Recording_view views[2];
 };
 
 // The status bar is reset after the project's name is read; the refresh rebuilds
@@ -83,6 +104,23 @@ TEST_F(Document_interface, SuppressedRefreshChangesNothing) {
   doc.RefreshUserInterface(true);
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"user bars", "sheet pages"}));
   EXPECT_EQ(doc.GetAppIcon(), nullptr);
+}
+
+// Every view's explorer is refreshed with the first-time flag: true after an
+// open, false when a new project is made into the document; a suppressed
+// refresh asks no view.
+TEST_F(Document_interface, RefreshReachesEveryViewsExplorer) {
+  for (Recording_view& view : views) doc.AddView(&view);
+  doc.SetUIRefreshSuppressed(true);
+  doc.RefreshUserInterface(false);
+  for (const Recording_view& view : views) EXPECT_TRUE(view.explorer_refreshes.empty());
+  doc.SetUIRefreshSuppressed(false);
+  for (const BOOL reinitialise : {FALSE, TRUE}) {
+    for (Recording_view& view : views) view.explorer_refreshes.clear();
+    EXPECT_TRUE(doc.InitializeOpenedDocument(reinitialise));
+    for (const Recording_view& view : views)
+      EXPECT_EQ(view.explorer_refreshes, std::vector<bool>{!reinitialise}) << "reinitialise " << reinitialise;
+  }
 }
 
 // The refresh commits what an edit box still holds: the box hears that it lost

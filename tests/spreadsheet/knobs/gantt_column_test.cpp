@@ -256,6 +256,7 @@ TEST_F(Gantt_column, TheSelectedBarFollowsTheTablesCurrentRow) {
 }
 
 TEST_F(Gantt_column, TheSavedSelectionSelectsItsBarsAgainOnce) {
+  holder.multi_select = "1";  // two bars stand for two selected rows
   open();
   const auto* p = table.presenter();
   std::vector<const qItem*> shown;

@@ -422,6 +422,23 @@ TEST(Tree_text, OffsetBySwitches) {
   EXPECT_EQ(tree_text_offset(10, 2, false, false), 23);
   EXPECT_EQ(tree_text_offset(10, 2, false, true), 28);
   EXPECT_EQ(tree_text_offset(10, 2, true, true), 35);
+  // without room for an item icon as with tree icons off
+  EXPECT_EQ(tree_text_offset(10, 2, true, true, false), 28);
+  EXPECT_EQ(tree_text_offset(10, 2, true, false, false), 23);
+}
+
+TEST(Tree_text, IconRoomWithLimitedIcons) {
+  const struct {
+    bool limit;
+    std::uint32_t flags;
+    bool drawn, room;
+  } cases[] = {{false, 0, false, true},
+               {true, 0, false, false},
+               {true, 0, true, true},
+               {true, column_flag_icon_room, false, true},
+               {true, ~column_flag_icon_room, false, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(tree_icon_room(c.limit, c.flags, c.drawn), c.room) << c.limit << " " << c.flags << " " << c.drawn;
 }
 
 }  // namespace

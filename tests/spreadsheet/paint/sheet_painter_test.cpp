@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "platform/vudure/super_lines.h"
 #include "spreadsheet/paint/cell_bitmap_fixtures.h"
@@ -66,6 +67,18 @@ public:
   }
   std::map<std::pair<int, int>, std::vector<std::string>> samples;
   std::vector<std::string> sample_values(std::int32_t c, std::int32_t r) override { return samples[{c, r}]; }
+  // widths of the tracked column, the widest kept as the presenter keeps it
+  std::map<int, int> offers;
+  std::set<int> marked;
+  int widest = 0;
+  bool wants_text_width(std::int32_t r) override { return !marked.count(r); }
+  void offer_text_width(std::int32_t r, std::int32_t w) override {
+    offers[r] = w;
+    if (w > widest) {
+      widest = w;
+      marked.insert(r);
+    }
+  }
 };
 
 // Three scrolling columns of 100 pixels at 96 dpi, rows of 20 pixels.
@@ -182,6 +195,74 @@ TEST(Sheet_painter, TreeCellDrawsItsExpandBox) {
   // the leaf row draws no box at the same place
   const Vu_rect leaf = p.cell_rect(1, 1);
   EXPECT_EQ(t.count_dark({o.x, leaf.top + 2, o.x + w, leaf.bottom - 2}), 0);
+}
+
+// The tracked column's texts are offered with the indent of their levels
+// beyond the first; a row that set the widest is not measured again.
+TEST(Sheet_painter, TrackedTreeColumnOffersItsTextWidths) {
+  Table t;
+  const int levels[] = {1, 2, 3, 1};
+  for (int r = 0; r < 4; ++r) {
+    t.rows.rows[static_cast<std::size_t>(r)].level = levels[r];
+    t.cells.contents[{1, r}].value = Cell_value::of_string("Abc");
+    t.cells.contents[{0, r}].value = Cell_value::of_string("WWWWWWWWWW");
+    t.cells.contents[{2, r}].value = Cell_value::of_string("WWWWWWWWWW");
+  }
+  t.paint.limit_icons = true;
+  t.paint.tracked_column = 1;
+  Sheet_painter& p = t.paint_all();
+  const int s = p.indent_pixels();
+  ASSERT_EQ(t.cells.offers.size(), 4u);
+  EXPECT_GT(t.cells.offers[0], 10);
+  EXPECT_EQ(t.cells.offers[1], t.cells.offers[0] + s);
+  EXPECT_EQ(t.cells.offers[2], t.cells.offers[0] + 2 * s);
+  EXPECT_EQ(t.cells.offers[3], t.cells.offers[0]);
+  EXPECT_EQ(t.cells.widest, t.cells.offers[2]);  // not the wider texts of the other columns
+  // the rows that set the widest one after the other are done; the last is asked again
+  t.cells.offers.clear();
+  t.paint_all();
+  EXPECT_EQ(t.cells.offers.size(), 1u);
+  EXPECT_EQ(t.cells.offers.count(3), 1u);
+}
+
+TEST(Sheet_painter, TextWidthsAreOfferedOnlyWithLimitedIconsOnScreen) {
+  const struct {
+    bool limit;
+    std::int32_t tracked;
+    Painter_flag flags;
+  } cases[] = {{false, 1, Painter_flag::none}, {true, -1, Painter_flag::none}, {true, 1, Painter_flag::paper}};
+  for (const auto& c : cases) {
+    Table t;
+    for (int r = 0; r < 4; ++r) t.cells.contents[{1, r}].value = Cell_value::of_string("Abc");
+    t.paint.limit_icons = c.limit;
+    t.paint.tracked_column = c.tracked;
+    t.paint_all(c.flags);
+    EXPECT_TRUE(t.cells.offers.empty()) << c.limit << " " << c.tracked;
+  }
+}
+
+// With icons limited to flagged columns a tree cell without an icon keeps no
+// room for one, unless its column asks for the room.
+TEST(Sheet_painter, LimitedIconsMoveTheTreeTextToTheLevel) {
+  const auto text_start = [](bool limit, std::uint32_t column_flags) {
+    Table t;
+    t.paint.flags = paint_setting::tree_icons;
+    t.paint.limit_icons = limit;
+    t.columns.columns[1].flags = column_flags;
+    t.cells.contents[{1, 1}].value = Cell_value::of_string("Abc");
+    Sheet_painter& p = t.paint_all();
+    const Vu_rect cell = p.cell_rect(1, 1);
+    for (int x = cell.left + 1; x < cell.right - 1; ++x)
+      for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+        if (pixel_test::dark(t.dc.pixel(x, y))) return std::pair{x - cell.left, p.indent_pixels()};
+    return std::pair{-1, p.indent_pixels()};
+  };
+  const auto [room, s] = text_start(false, 0);
+  ASSERT_GT(room, 0);
+  const int saved = tree_text_offset(s, 1, true, false, true) - tree_text_offset(s, 1, true, false, false);
+  EXPECT_GT(saved, 0);
+  EXPECT_EQ(text_start(true, 0).first, room - saved);
+  EXPECT_EQ(text_start(true, column_flag_icon_room).first, room);
 }
 
 TEST(Sheet_painter, CollapsedBoxShowsAPlus) {

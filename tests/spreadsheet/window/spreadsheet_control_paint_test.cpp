@@ -475,4 +475,58 @@ TEST_F(Served_control, ACollapsedGroupShowsAPlusAndNoLineToItsChildren) {
   EXPECT_GT(bar(closed_row), bar(open_row) + 2);
 }
 
+// A Gantt spreadsheet gives icons only to columns that show them and keeps
+// the widest text of its tree column; other spreadsheets do neither.
+TEST_F(Served_control, AGanttTableLimitsIconsAndKeepsItsWidestTreeText) {
+  const auto text = [](bool gantt, bool show_icon) {
+    return std::string("columns\ncolumn TREE \"Name\" 4000\n") + (show_icon ? "show_icon\n" : "") +
+           "expr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\ncolumn TEXT \"Code\" 2000\nexpr 1 1 \"self.Code\"\n" +
+           (gantt ? "settings\nsetting 0 \"KavraGantt\"\n" : "") +
+           "collect Activity Activities\ngroup \"self.Location.Name\"\n";
+  };
+  const struct {
+    const char* name;
+    bool gantt, show_icon, icons;
+  } cases[] = {{"plain", false, false, true}, {"gantt", true, false, false}, {"gantt icons", true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    ASSERT_TRUE(library.add_stored(c.name, text(c.gantt, c.show_icon), error)) << error;
+    open(c.name);
+    paint();
+    const int task = activity_row(0);
+    ASSERT_GE(task, 0);
+    EXPECT_EQ(count(cell_rect(0, task), task_blue) > 20, c.icons);
+    const Data_set_spreadsheet& sheet = table().data_set_sheet();
+    EXPECT_EQ(sheet.tracked_column, c.gantt ? 0 : -1);
+    EXPECT_EQ(sheet.tree_text_width > 0, c.gantt);
+  }
+  // a long code in the other column leaves the widest alone; names of W's in
+  // two rows of one level give widths whose text parts are 30 and 60 W's
+  std::vector<int> open_rows;  // activities whose text is not the widest yet
+  for (int r = 0; r < table().rows().row_count(); ++r)
+    if (!table().presenter()->row(r).item.is_group_entry() && table().presenter()->wants_tree_text_width(r) &&
+        (open_rows.empty() || table().rows().row_at(r)->level == table().rows().row_at(open_rows[0])->level))
+      open_rows.push_back(r);
+  ASSERT_GE(open_rows.size(), 2u);
+  const int widest = table().data_set_sheet().tree_text_width;
+  const auto set_text = [&](int row, const char* property, std::size_t ws) {
+    kernel::qItem* item = table().presenter()->row(row).item.item;
+    edit([&] { store->set_property(*item, property, kernel::Property_value(std::string(ws, 'W'))); });
+    viz_sensor_controller.on_idle();
+    pump();
+    paint();
+  };
+  set_text(open_rows[0], "Code", 60);
+  EXPECT_EQ(table().data_set_sheet().tree_text_width, widest);
+  set_text(open_rows[0], "Name", 30);
+  const int w30 = table().data_set_sheet().tree_text_width;
+  EXPECT_GT(w30, widest);
+  EXPECT_FALSE(table().presenter()->wants_tree_text_width(open_rows[0]));
+  set_text(open_rows[1], "Name", 60);
+  const int w60 = table().data_set_sheet().tree_text_width;
+  const int indent = layout.pixels_x(layout.tree_indent) * (table().rows().row_at(open_rows[0])->level - 1);
+  EXPECT_EQ(w60 - indent, 2 * (w30 - indent));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/tree_data/tree_items.h"
+#include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -375,10 +376,54 @@ TEST_F(Activity_frame, RefreshCodesOpenTheSamePresentationOnANewContract) {
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(effective_update_code(*opened), frame_update::content_opened);
   }
+  // each code resolves its own parts again: a column setup keeps the
+  // collected rows, a reload and changed presets collect anew
+  const struct {
+    std::uint32_t code;
+    bool same_rows;
+  } parts[] = {{frame_update::columns_changed, true},
+               {frame_update::reload, false},
+               {frame_update::presets_changed, false},
+               {frame_update::reset_to_default, false}};
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.code);
+    const std::shared_ptr<kernel::iData_set> rows = frame.table().contract()->data_set;
+    ASSERT_NE(rows, nullptr);
+    frame.on_update_commands(batch_of({p.code}, frame.update_target()), 0);
+    thread_update_queue().forget_target(frame.update_target());
+    ASSERT_NE(frame.table().contract(), nullptr);
+    EXPECT_EQ(frame.table().contract()->data_set == rows, p.same_rows);
+    EXPECT_GT(frame.table().rows().row_count(), 0);
+  }
+  EXPECT_EQ(frame_refresh_kind(frame_update::repaint), 0u);
   // a bare repaint changes no contract
   const Presentation_contract* kept = frame.table().contract();
   frame.on_update_commands(batch_of({frame_update::repaint}, frame.update_target()), 0);
   EXPECT_EQ(frame.table().contract(), kept);
+}
+
+// The knob of the presentation gets each batch's code with the commands
+// meant for it, whatever else the batch did.
+TEST_F(Activity_frame, TheKnobGetsItsCommandsAndTheBatchsCode) {
+  struct Knob : Spreadsheet_manipulator_knob {
+    std::vector<std::uint32_t> codes;
+    std::vector<std::vector<std::uint32_t>> lists;
+    int process_change_list(std::uint32_t code, Update_content_commands* list, CFitClient*, int) override {
+      codes.push_back(code);
+      lists.push_back(list ? update_command_codes(*list) : std::vector<std::uint32_t>{});
+      return 0;
+    }
+  } knob;
+  const_cast<Presentation_contract*>(frame.table().contract())->set_knob(&knob);
+  constexpr std::uint32_t mine = update_command_kind::for_knob | 7;
+  frame.on_update_commands(
+      batch_of({frame_update::repaint, mine, update_command_kind::invalidate, mine + 1}, frame.update_target()), 0);
+  frame.on_update_commands(batch_of({frame_update::repaint}, frame.update_target()), 0);
+  EXPECT_EQ(knob.codes, (std::vector<std::uint32_t>{frame_update::repaint, frame_update::repaint}));
+  ASSERT_EQ(knob.lists.size(), 2u);
+  EXPECT_EQ(knob.lists[0], (std::vector<std::uint32_t>{mine, mine + 1}));
+  EXPECT_TRUE(knob.lists[1].empty());
+  const_cast<Presentation_contract*>(frame.table().contract())->set_knob(nullptr);
 }
 
 TEST_F(Activity_frame, DataServerChangesToAnotherOwnerCoalesceUntilDelivered) {

@@ -146,7 +146,6 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
 
 void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
   if (m_bUIRefreshSuppressed) return;
-  (void)firstTime;
   // An editor still open gives its text to the store before the bars are rebuilt.
   (void)flush_edited_data(kFlushForRefresh);
   m_pColorManager->Attach(this);
@@ -154,6 +153,8 @@ void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
     frame->ReloadUserBars();
     frame->ReloadPropertySheetPages(*this);
   }
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->RefreshExplorer(firstTime);
   const long icon_id = m_basic.app_icon_id(m_services.archive.store());
   m_hAppIcon = icon_id > 0 && icon_id <= 0xFFFF
                    ? static_cast<HICON>(

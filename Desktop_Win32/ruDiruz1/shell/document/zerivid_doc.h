@@ -43,6 +43,9 @@ public:
   // What the workspace file keeps of the view (its zoom, its frame's place).
   [[nodiscard]] virtual View_state GetViewState() const = 0;
   virtual void SetViewState(const View_state& state) = 0;
+  // The document's user interface was refreshed: the view's explorer lists the
+  // project's items again. first_time: the project was just opened.
+  virtual void RefreshExplorer(bool first_time) = 0;
 };
 
 // The document's face as a data-binding server: what the kernel's clients ask of

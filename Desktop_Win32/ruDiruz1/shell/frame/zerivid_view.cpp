@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
 #include "shell/frame/main_frame.h"
@@ -23,8 +24,10 @@ namespace {
 constexpr UINT kExplorerId = 0x4C01;
 std::vector<void*> g_reserved;  // commands 33164 and 33165
 
-// The project item whose activities the table lists, when the item has activities.
-bool lists_activities(kernel::qItem& item) {
+// An item the table opens on: one with activities, or a tree definition or
+// collector item, which names the rows itself.
+bool opens_a_table(kernel::qItem& item) {
+  if (kernel::is_tree_definition_item(item) || kernel::is_tree_collector_item(item)) return true;
   kernel::qCollection* activities = item.get_collection("Activities");
   return activities && activities->GetItemsNo() > 0;
 }
@@ -114,7 +117,7 @@ private:
 Activity_table_page::~Activity_table_page() { close(); }
 
 Activity_table_page* Activity_table_page::create_for(CZeriVidDoc* doc, kernel::qItem& item, CWnd* parent) {
-  if (!doc || !lists_activities(item) || doc->GetPathName().IsEmpty()) return nullptr;
+  if (!doc || !opens_a_table(item) || doc->GetPathName().IsEmpty()) return nullptr;
   auto page = std::make_unique<Activity_table_page>();
   RECT rc;
   parent->GetClientRect(&rc);
@@ -123,6 +126,15 @@ Activity_table_page* Activity_table_page::create_for(CZeriVidDoc* doc, kernel::q
     return nullptr;
   if (!page->open(doc, item)) {
     page->DestroyWindow();
+    // A tree definition or collector item that cannot be read says why; the
+    // explorer then shows its properties, where it can be mended.
+    kernel::Tree_item_source source;
+    std::string error;
+    if ((kernel::is_tree_definition_item(item) || kernel::is_tree_collector_item(item)) &&
+        !kernel::read_tree_item(item, source, error)) {
+      TraceLine("table not opened: " + error);
+      if (CMainFrame* frame = get_main_frame()) frame->SetStatusText(error.c_str());
+    }
     return nullptr;
   }
   return page.release();
@@ -324,6 +336,13 @@ void CZeriVidView::OnInitialUpdate() {
   if (CMainFrame* main = get_main_frame()) main->SetActiveDocument(doc);
   register_basic_commands();
   ShowProjectRoot();
+  m_bInitialUpdateDone = true;
+}
+
+void CZeriVidView::RefreshExplorer(bool first_time) {
+  // A project just opened is listed by the view's initial update, which follows.
+  if (first_time && !m_bInitialUpdateDone) return;
+  if (CVQPropertyExplorer* explorer = GetExplorer()) explorer->RefreshTree();
 }
 
 void CZeriVidView::ShowProjectRoot() {
@@ -404,7 +423,7 @@ void CZeriVidView::UpdateActiveState() {
     }
     activator.SetFocusedServer(nullptr, now);
   }
-  if (activator.selection) activator.selection->clear();
+  activator.clear_selection(nullptr, now);  // the container that showed it unmarks its rows
   Selection_sync::release_cursor();
   activator.multi_selection = false;
   Selection_sync::select_item(nullptr, nullptr, Selection_sync::select_activate, now);

@@ -79,6 +79,7 @@ public:
   // The zoom of the table and the place of the view's frame, for the workspace file.
   [[nodiscard]] View_state GetViewState() const override;
   void SetViewState(const View_state& state) override;
+  void RefreshExplorer(bool first_time) override;
 
   // File > Print: the print dialog, then the table's pages on its printer.
   afx_msg void OnFilePrint();
@@ -98,6 +99,7 @@ private:
   [[nodiscard]] Shell_services* Services() const;
   bool m_bActive = false;
   Store_service* m_service = nullptr;
+  bool m_bInitialUpdateDone = false;  // the explorer lists the store from then on
   DECLARE_MESSAGE_MAP()
 };
 

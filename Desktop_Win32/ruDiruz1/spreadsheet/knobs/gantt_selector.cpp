@@ -12,6 +12,7 @@
 #include "platform/vudure/graphics_container.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
+#include "platform/vudure/tools.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 
 // --- the row separator ---
@@ -73,6 +74,13 @@ std::intptr_t Between_rows_shape::OnEvent(std::int32_t code, std::intptr_t first
 
 namespace {
 
+// The tick counter of the area's window (0 without one: the deadline is then
+// already due).
+std::uint32_t tick_of(const CDrawArea* area) {
+  const Tool_message_pump* pump = area ? area->GetMessagePump() : nullptr;
+  return pump ? pump->tick_count() : 0;
+}
+
 kernel::qItem* row_item(const Gantt_selector_row& row) {
   return row.row && !row.row->is_group_entry() ? row.row->item : nullptr;
 }
@@ -85,21 +93,28 @@ bool Gantt_selector::is_selectable_row(const Gantt_selector_row& row) const {
 
 void Gantt_selector::select_row(Gantt_selector_row row, CDrawArea* area, int mode) {
   if (!row.row) return;
-  row.row->flags |= kernel::tree_flags::selected;
+  Gantt_row_selection* rows = rows_of(area);
+  // a table marks its rows itself, after its knob was told (and toggles by the mark)
+  if (!rows || !row.table_row) row.row->flags |= kernel::tree_flags::selected;
   kernel::qItem* item = row_item(row);
   if (!item) return;
   if (mode == 0) m_selected.clear();
   if (std::find(m_selected.begin(), m_selected.end(), item->GetId()) == m_selected.end())
     m_selected.push_back(item->GetId());
-  kernel::focus_activator.selected_item = item->GetId();
-  kernel::focus_activator.multi_selection = mode != 0;
-  kernel::focus_activator.pending = true;
+  kernel::iSelection_container* container = rows ? rows->selection_container() : nullptr;
+  if (!container) return;  // rows of no table: nothing to tell
+  const std::uint32_t flags = kernel::focus_select::activate | (mode & 2 ? kernel::focus_select::extend : 0u) |
+                              (mode != 0 ? kernel::focus_select::multi : 0u);
+  kernel::focus_activator.select_tree_row(item, row.row, container, flags, tick_of(area));
 }
 
-void Gantt_selector::unselect_row(Gantt_selector_row row) {
+void Gantt_selector::unselect_row(Gantt_selector_row row, CDrawArea* area) {
   if (!row.row) return;
-  row.row->flags &= static_cast<std::uint16_t>(~kernel::tree_flags::selected);
-  if (kernel::qItem* item = row_item(row)) std::erase(m_selected, item->GetId());
+  if (!rows_of(area) || !row.table_row) row.row->flags &= static_cast<std::uint16_t>(~kernel::tree_flags::selected);
+  kernel::qItem* item = row_item(row);
+  if (!item) return;
+  std::erase(m_selected, item->GetId());
+  kernel::focus_activator.unselect_tree_row(item, row.row, tick_of(area));
 }
 
 void Gantt_saved_selection::add(std::int32_t type, kernel::Item_id item) {
@@ -146,6 +161,7 @@ void Gantt_selector::restore_selection(CDrawArea* area) {
   CShapeManager* manager = area->GetShapeManager();
   Gantt_saved_selection& keep = saved();
   const bool from_saved = !keep.empty();
+  Rows_scope scope(this);  // the rows keep their selection; only bars are marked again
   if (from_saved) {
     area->UnselectAll(false);
     m_selected.clear();
@@ -164,12 +180,34 @@ void Gantt_selector::restore_selection(CDrawArea* area) {
   }
 }
 
+void Gantt_selector::bind(const CDrawArea* area, Gantt_row_selection* rows) {
+  std::erase_if(m_rows, [&](const auto& p) { return p.first == area; });
+  if (area && rows) m_rows.emplace_back(area, rows);
+}
+
+void Gantt_selector::unbind(const Gantt_row_selection* rows) {
+  std::erase_if(m_rows, [&](const auto& p) { return p.second == rows; });
+}
+
+Gantt_row_selection* Gantt_selector::rows_of(const CDrawArea* area) const {
+  for (const auto& [a, rows] : m_rows)
+    if (a == area) return rows;
+  return nullptr;
+}
+
 bool Gantt_selector::select_shape(CDrawArea* area, CShape* shape, std::uint32_t flags) {
   if (!shape) return false;
   if (!(flags & select_flag::extend)) m_selected.clear();
   if (const kernel::qItem* item = shape->GetQItem();
       item && std::find(m_selected.begin(), m_selected.end(), item->GetId()) == m_selected.end())
     m_selected.push_back(item->GetId());
+  // a bar selected in the drawing selects its row; the row's selection then
+  // marks the row's bars
+  if (m_from_rows == 0)
+    if (Gantt_row_selection* rows = rows_of(area)) {
+      Rows_scope scope(this);
+      rows->select_shape_row(*shape, (flags & select_flag::extend) != 0);
+    }
   return true;
 }
 
@@ -180,15 +218,25 @@ bool Gantt_selector::select_single(CDrawArea* area, kernel::qItem* item, std::ui
   return true;
 }
 
-bool Gantt_selector::unselect_shape(CDrawArea*, CShape* shape) {
+bool Gantt_selector::unselect_shape(CDrawArea* area, CShape* shape) {
   if (const kernel::qItem* item = shape ? shape->GetQItem() : nullptr) std::erase(m_selected, item->GetId());
+  if (shape && m_from_rows == 0)
+    if (Gantt_row_selection* rows = rows_of(area)) {
+      Rows_scope scope(this);
+      rows->unselect_shape_row(*shape);
+    }
   return true;
 }
 
 bool Gantt_selector::select_all(CDrawArea*) { return false; }
 
-bool Gantt_selector::clear_selection(CDrawArea*) {
+bool Gantt_selector::clear_selection(CDrawArea* area) {
   m_selected.clear();
+  if (m_from_rows == 0)
+    if (Gantt_row_selection* rows = rows_of(area)) {
+      Rows_scope scope(this);
+      rows->clear_rows();
+    }
   return true;
 }
 

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/object_model/q_value.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/tree_data/tree_data_item.h"
 #include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/draw_objects.h"
@@ -87,6 +89,7 @@ private:
 struct Gantt_selector_row {
   kernel::Tree_data_item* row = nullptr;
   int kind = 0;
+  bool table_row = false;  // a row of the table's index (the table marks it), not one folded under it
 };
 
 // The selection kept across a rebuild of the chart: (type, item) pairs sorted
@@ -114,15 +117,54 @@ private:
   std::vector<Saved_selection_pair> m_pairs;
 };
 
+// The table rows behind a Gantt area (its knob): a bar selected in the
+// drawing selects its activity's row, and the row's selection marks the bars.
+class Gantt_row_selection {
+public:
+  virtual ~Gantt_row_selection() = default;
+  // The row of the shape's activity selected, alone or added (`add`).
+  virtual bool select_shape_row(const CShape& shape, bool add) = 0;
+  // The row of the shape's activity no longer selected.
+  virtual bool unselect_shape_row(const CShape& shape) = 0;
+  // No row selected.
+  virtual void clear_rows() = 0;
+  // The container of the rows' selection (the table's).
+  [[nodiscard]] virtual kernel::iSelection_container* selection_container() = 0;
+};
+
 // Custom tool 113.
 class Gantt_selector : public Area_shapes_selector {
 public:
+  // The rows behind an area; null forgets the area.
+  void bind(const CDrawArea* area, Gantt_row_selection* rows);
+  // Forgets every area bound to `rows` (its knob goes).
+  void unbind(const Gantt_row_selection* rows);
+  [[nodiscard]] Gantt_row_selection* rows_of(const CDrawArea* area) const;
+
+  // While it lives, the area's selection follows the rows (the knob marks
+  // bars): nothing is handed back to the rows.
+  class Rows_scope {
+  public:
+    explicit Rows_scope(Gantt_selector* s) : m_s(s) {
+      if (m_s) ++m_s->m_from_rows;
+    }
+    ~Rows_scope() {
+      if (m_s) --m_s->m_from_rows;
+    }
+    Rows_scope(const Rows_scope&) = delete;
+    Rows_scope& operator=(const Rows_scope&) = delete;
+
+  private:
+    Gantt_selector* m_s;
+  };
+
   // Rows of kind 2 (baselines) and 3 (nothing) are not selectable.
   [[nodiscard]] virtual bool is_selectable_row(const Gantt_selector_row& row) const;
-  // Marks the row selected (flag 0x8000) and tells the focus activator;
-  // mode 0 replaces the focus item, 2 adds to a multiple selection.
+  // Marks the row selected (flag 0x8000) and selects it through the focus
+  // activator in the container of the area's rows; mode 0 replaces the
+  // pending row, 2 extends the selection with it.
   virtual void select_row(Gantt_selector_row row, CDrawArea* area, int mode);
-  virtual void unselect_row(Gantt_selector_row row);
+  virtual void unselect_row(Gantt_selector_row row, CDrawArea* area = nullptr);
   // Remembers the selected items (the program's selection set when there is
   // one, else the items of the area's selected shapes) in the saved selection.
   virtual void save_selection(CDrawArea* area);
@@ -150,6 +192,8 @@ public:
 
 private:
   std::vector<kernel::Item_id> m_selected;
+  std::vector<std::pair<const CDrawArea*, Gantt_row_selection*>> m_rows;
+  int m_from_rows = 0;
 };
 
 // Registers draw object 63 and custom tool 113 with the shared graphics

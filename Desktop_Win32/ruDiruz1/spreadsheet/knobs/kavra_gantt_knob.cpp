@@ -10,7 +10,9 @@
 #include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/gantt_grouping_types.h"
 #include "spreadsheet/knobs/gantt_presentation_content.h"
+#include "spreadsheet/knobs/gantt_tool_choice.h"
 #include "spreadsheet/knobs/knob_graphics.h"
+#include "spreadsheet/presentation/presenter.h"
 
 using kernel::Index_cursor;
 using kernel::Tree_data_item;
@@ -92,6 +94,7 @@ Data_spreadsheet_kavra_gantt_knob::Data_spreadsheet_kavra_gantt_knob(Presentatio
       m_contract(contract) {}
 
 Data_spreadsheet_kavra_gantt_knob::~Data_spreadsheet_kavra_gantt_knob() {
+  if (m_selector) m_selector->unbind(this);
   if (m_gantt_shape) {
     Graphics_container* c = current_graphics_container();
     Auto_lock_area_refreshing hold(c ? &c->get_draw_area() : nullptr);
@@ -105,6 +108,7 @@ void Data_spreadsheet_kavra_gantt_knob::set_root_item(Graphics_container_list* c
     if (CShapeManager* m = m_gantt_shape->GetShapeManager()) m->RemoveShape(m_gantt_shape.get(), false);
     m_gantt_shape.reset();
   }
+  if (Gantt_selector* s = selector()) s->unbind(this);
   m_containers = containers;
   if (!containers) return;
   // the column's tools: the Gantt pointer hands bars to the task mover and
@@ -115,7 +119,11 @@ void Data_spreadsheet_kavra_gantt_knob::set_root_item(Graphics_container_list* c
     if (!entry.container) continue;
     CDrawArea& area = entry.container->get_draw_area();
     area.set_default_tool(knob_tool::gantt_pointer);
+    // the tool the user chose, read at every press
+    area.SetToolExpr(std::string(Gantt_tool_choice::expression));
+    area.SetEvaluator(&Gantt_tool_choice::instance());
     area.set_selector(knob_custom_tool::gantt_selector);
+    if (Gantt_selector* s = selector()) s->bind(&area, this);
     if (arranger) entry.container->set_action_observer(arranger);
     if (CShapeManager* m = entry.container->get_shape_manager()) {
       m->set_template_tools(knob_template::bar, knob_tool::task_mover, knob_tool::task_sizer);
@@ -901,16 +909,80 @@ void Data_spreadsheet_kavra_gantt_knob::select_gantt_row(const Gantt_row& row, C
   if (!c || !rec) return;
   if (select) {
     if (attached(rec)) c->mark_shape_as_selected(rec->shape.get(), true);
-    selector()->select_row({row.row, row.kind()}, &area, mode);
+    selector()->select_row({row.row, row.kind(), row.folded == nullptr}, &area, mode);
   } else {
     if (attached(rec)) c->unmark_shape_as_selected(rec->shape.get(), true);
-    selector()->unselect_row({row.row, row.kind()});
+    selector()->unselect_row({row.row, row.kind(), row.folded == nullptr}, &area);
+  }
+}
+
+namespace {
+
+// The window row of the item's own row in the table, -1 when it has none.
+int window_row_of(const Data_set_spreadsheet_presenter_with_sensors& p, const kernel::qItem* item) {
+  for (int r = 0; item && r < p.visible_rows(); ++r)
+    if (!p.row(r).item.is_group_entry() && p.row(r).item.item == item) return r;
+  return -1;
+}
+
+}  // namespace
+
+bool Data_spreadsheet_kavra_gantt_knob::select_shape_row(const CShape& shape, bool add) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
+  const int r = p ? window_row_of(*p, shape.GetQItem()) : -1;
+  if (r < 0) return false;
+  // an added row that is selected already stays so (the table would toggle it)
+  if (add && p->is_row_selected(p->top_row() + r)) return true;
+  p->set_current_row(p->top_row() + r, add);
+  return true;
+}
+
+bool Data_spreadsheet_kavra_gantt_knob::unselect_shape_row(const CShape& shape) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
+  const int r = p ? window_row_of(*p, shape.GetQItem()) : -1;
+  if (r < 0 || !p->is_row_selected(p->top_row() + r)) return false;
+  p->set_current_row(p->top_row() + r, true);  // an added click on a selected row takes it away
+  return true;
+}
+
+kernel::iSelection_container* Data_spreadsheet_kavra_gantt_knob::selection_container() {
+  return m_contract ? m_contract->presenter : nullptr;
+}
+
+void Data_spreadsheet_kavra_gantt_knob::clear_rows() {
+  if (Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr)
+    p->clear_selected_rows();
+}
+
+// However the table's operations told the knob (before or after marking,
+// once or twice), each shown activity's bar ends up selected exactly when its
+// row is.
+void Data_spreadsheet_kavra_gantt_knob::follow_row_marks() {
+  Graphics_container* c = current_graphics_container();
+  Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
+  if (!c || !p) return;
+  Gantt_selector::Rows_scope from_rows(selector());
+  CDrawArea& area = c->get_draw_area();
+  for (int r = 0; r < p->visible_rows(); ++r) {
+    Index_cursor at = p->row(r).cursor;
+    const kernel::Tree_data_item* item = at.item();
+    if (!item || item->is_group_entry() || !item->item) continue;
+    const Gantt_row g = index_row(at);
+    Tree_activity_graphics_info* rec = g ? record(g) : nullptr;
+    if (!attached(rec) || !rec->shape->CanBeSelected(area)) continue;
+    const bool on = (item->flags & kernel::tree_flags::selected) != 0;
+    if (on == area.IsSelected(rec->shape.get())) continue;
+    if (on)
+      c->mark_shape_as_selected(rec->shape.get(), true);
+    else
+      c->unmark_shape_as_selected(rec->shape.get(), true);
   }
 }
 
 bool Data_spreadsheet_kavra_gantt_knob::on_row_selection_changed(Index_cursor& row, int flag) {
   Gantt_selector* s = selector();
   if (!s) return false;
+  Gantt_selector::Rows_scope from_rows(s);
   Graphics_container* c = current_graphics_container();
   kernel::Tree_graphic_rows* r = rows();
   if (!c || !r || !row.item()) return false;

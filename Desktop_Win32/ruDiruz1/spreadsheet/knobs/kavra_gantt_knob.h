@@ -46,7 +46,7 @@ struct Gantt_component_key {
   std::uint16_t sub_number = 0;
 };
 
-class Data_spreadsheet_kavra_gantt_knob : public Spreadsheet_manipulator_knob {
+class Data_spreadsheet_kavra_gantt_knob : public Spreadsheet_manipulator_knob, public Gantt_row_selection {
 public:
   Data_spreadsheet_kavra_gantt_knob(Presentation_contract* contract, vq_string presentation_name,
                                     vq_string extension_text);
@@ -80,9 +80,16 @@ public:
   void set_state_flags(std::uint32_t bits) override { m_state |= bits; }
   void clear_state_flags(std::uint32_t bits) override { m_state &= ~bits; }
   bool on_row_selection_changed(kernel::Index_cursor& row, int flag) override;
+  void follow_row_marks() override;
   int on_row_expanded(kernel::Index_cursor& row, int flag) override;
   void on_update_finished() override;
   int refresh_row_subtree(kernel::Index_cursor& row, int flag) override;
+
+  // --- bars selected in the drawing select their rows ---
+  bool select_shape_row(const CShape& shape, bool add) override;
+  bool unselect_shape_row(const CShape& shape) override;
+  void clear_rows() override;
+  [[nodiscard]] kernel::iSelection_container* selection_container() override;
 
   // --- what the Gantt tools call ---
   [[nodiscard]] Graphics_container* current_graphics_container() const noexcept;

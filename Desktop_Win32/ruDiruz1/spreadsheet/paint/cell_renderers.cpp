@@ -93,7 +93,8 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
     case Cell_type::tree:
     case Cell_type::ltree:
       if (!sr) return 0;
-      draw_tree_cell(content, rect, row, flags, {-1, -1, column_def.is_group_name_displayed(), false});
+      draw_tree_cell(content, rect, row, flags,
+                     {-1, -1, column_def.is_group_name_displayed(), false, column_def.flags});
       break;
     case Cell_type::icon:
       if (!sr) return 0;
@@ -148,13 +149,26 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
 
 void Sheet_painter::draw_text(std::int32_t x, std::int32_t y, const std::string& text) {
   SetTextAlign(m_dc, TA_LEFT);
+  track_tree_text_width(text);
   TextOutA(m_dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
 void Sheet_painter::draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_rect& clip, const std::string& text) {
   SetTextAlign(m_dc, TA_LEFT);
+  track_tree_text_width(text);
   RECT r{clip.left, clip.top, clip.right, clip.bottom};
   ExtTextOutA(m_dc, x, y, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+}
+
+// Screen pixels only: a paper paint measures in the printer's.
+void Sheet_painter::track_tree_text_width(const std::string& text) {
+  if (!m_settings.limit_icons || m_printer || m_settings.tracked_column < 0 ||
+      m_last_painted_column != m_settings.tracked_column || m_last_painted_row < 0 ||
+      m_last_painted_row >= m_layout.stored_row_count || !m_cells.wants_text_width(m_last_painted_row))
+    return;
+  SIZE sz{};
+  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  m_cells.offer_text_width(m_last_painted_row, indent_pixels() * std::max(m_current_row_depth - 1, 0) + sz.cx);
 }
 
 bool Sheet_painter::is_search_row() {
@@ -629,8 +643,8 @@ void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_r
     const Vu_point c = move(move(a, ax.along, s / 2), ax.across, s / 2);
     icon_drawn = draw_icon({c.x - s / 2, c.y - s / 2}, s, content.icon, true);
   }
-  (void)icon_drawn;  // keeps room for the icon only where the data sheet limits icons
-  const std::int32_t offset = tree_text_offset(s, d, icons_on, lines_on);
+  const std::int32_t offset = tree_text_offset(
+      s, d, icons_on, lines_on, tree_icon_room(m_settings.limit_icons, options.column_flags, icon_drawn));
   Vu_rect tr = rect;
   const std::int32_t margin = margin_pixels();
   inflate(tr, -margin, -margin);

@@ -161,6 +161,7 @@ void Sheet_painter::draw_group_headline_value(std::int32_t row, const Group_attr
     options.node_flags = static_cast<std::int32_t>(sr->node_flags);
     options.group_name_column = (*m_layout.column_array)[name].is_group_name_displayed();
     options.screen_only_icons = true;
+    options.column_flags = (*m_layout.column_array)[name].flags;
     draw_tree_cell(content, r, row, cell_flag::group_headline, options);
   }
   SelectObject(m_dc, old_font);

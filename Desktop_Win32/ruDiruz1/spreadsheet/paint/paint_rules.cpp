@@ -542,9 +542,10 @@ Vu_point expand_box_origin(const Kind_axes& ax, Vu_point q, std::int32_t s, std:
   return {centre.x - bw / 2, centre.y - bh / 2};
 }
 
-std::int32_t tree_text_offset(std::int32_t s, std::int32_t depth, bool tree_icons, bool tree_lines) noexcept {
+std::int32_t tree_text_offset(std::int32_t s, std::int32_t depth, bool tree_icons, bool tree_lines,
+                              bool icon_room) noexcept {
   std::int32_t x = s * depth + s / 2;
-  if (!tree_icons) {
+  if (!tree_icons || !icon_room) {
     x += 3;
     if (!tree_lines) x -= s / 2;
   } else {

@@ -43,6 +43,11 @@ struct Sheet_paint_settings {
   std::uint8_t font_style = 0;  // 1 bold, 2 italic, 4 underline
   std::uint32_t font_text_color = 0;
   std::uint32_t font_background = transparent_color;
+  // The data sheet's option 4: icons only in "Show icon" columns, tree cells
+  // keep room for an item icon only when one is drawn or the column asks for
+  // it, and the widths of the tracked column's texts are offered to the source.
+  bool limit_icons = false;
+  std::int32_t tracked_column = -1;
 };
 
 // A CLogFont's extra words as cell fonts use them.
@@ -241,6 +246,13 @@ struct Tree_row {
 // Top-left corner of the expand box of a summary row; the box is w x h.
 [[nodiscard]] Vu_point expand_box_origin(const Kind_axes& axes, Vu_point q, std::int32_t s, std::int32_t depth,
                                          std::int32_t w, std::int32_t h) noexcept;
-// Text offset along the column axis from the cell's start corner.
-[[nodiscard]] std::int32_t tree_text_offset(std::int32_t s, std::int32_t depth, bool tree_icons,
-                                            bool tree_lines) noexcept;
+// Text offset along the column axis from the cell's start corner; without
+// room for an item icon the text starts as with tree icons off.
+[[nodiscard]] std::int32_t tree_text_offset(std::int32_t s, std::int32_t depth, bool tree_icons, bool tree_lines,
+                                            bool icon_room = true) noexcept;
+// Whether a tree cell keeps room for an item icon: always, but with icons
+// limited to flagged columns only when the column keeps it (its flag 0x2) or
+// an icon was drawn.
+[[nodiscard]] inline bool tree_icon_room(bool limit_icons, std::uint32_t column_flags, bool icon_drawn) noexcept {
+  return !limit_icons || (column_flags & column_flag_icon_room) || icon_drawn;
+}

@@ -137,4 +137,8 @@ public:
   [[nodiscard]] virtual std::int32_t column_long(std::int32_t column, std::int32_t id) { return 0; }
   // The attributes of a group headline row; null when it gets none.
   [[nodiscard]] virtual const Group_attributes* group_attributes(std::int32_t row) { return nullptr; }
+  // The widest text of the tracked column: whether a row's width is still
+  // wanted (it has not set the widest yet), and a row's width in pixels.
+  [[nodiscard]] virtual bool wants_text_width(std::int32_t row) { return false; }
+  virtual void offer_text_width(std::int32_t row, std::int32_t width) {}
 };

@@ -167,6 +167,7 @@ private:
     std::int32_t node_flags = -1;  // the row's when negative
     bool group_name_column = false;
     bool screen_only_icons = false;  // no expand or item icons on paper
+    std::uint32_t column_flags = 0;  // the painted column's
   };
   void draw_tree_cell(const Sheet_cell_content& content, const Vu_rect& rect, std::int32_t row, std::uint32_t flags,
                       const Tree_cell_options& options);
@@ -180,6 +181,9 @@ private:
   bool draw_picture(const Cell_bitmap& picture, const Vu_rect& r);
   void draw_text(std::int32_t x, std::int32_t y, const std::string& text);
   void draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_rect& clip, const std::string& text);
+  // Offers the width of a text of the tracked column (its tree indent
+  // beyond the first level included) to the source while its row wants it.
+  void track_tree_text_width(const std::string& text);
   // Type-to-search: the current cell's text with the matched part highlighted.
   [[nodiscard]] bool is_search_row();
   void draw_search_text(const std::string& text, const Vu_rect& rect, std::uint32_t align);

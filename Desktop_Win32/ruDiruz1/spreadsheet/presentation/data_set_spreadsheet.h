@@ -52,10 +52,13 @@ inline constexpr std::uint32_t additive_allowed = 0x2;
 inline constexpr std::uint32_t multi = 0x8;  // selections made here are multi selections
 }  // namespace selection_flag
 
-// Option word: option 2 allows selecting several rows (ranges, select all).
+// Option word: option 2 allows selecting several rows (ranges, select all);
+// option 4 gives icons only to columns whose "Show icon" is set and keeps
+// the widest text of the tracked column.
 namespace sheet_option {
 inline constexpr std::uint32_t keep_selection_set = 0x1;
 inline constexpr std::uint32_t multiselection = 0x2;
+inline constexpr std::uint32_t limit_icons = 0x4;
 }  // namespace sheet_option
 
 // Selection mode word.
@@ -106,6 +109,10 @@ public:
   Presenter_layout layout;  // as the last commit stored it
   long last_found_row = -1;
   std::int32_t horizontal_position = 0;  // HIMETRIC the table scrolled its columns by
+  // With option 4: the column whose widest text (pixels, its tree indent
+  // included) the painter keeps in `tree_text_width`; -1 none.
+  std::int32_t tracked_column = -1;
+  std::int32_t tree_text_width = 0;
   // A row of a selected item that the data lost: it becomes current again
   // when it comes back (an undo) before the current row moved elsewhere.
   kernel::Item_id lost_current_item;

@@ -130,6 +130,9 @@ public:
   virtual void set_state_flags(std::uint32_t bits) {}
   virtual void clear_state_flags(std::uint32_t bits) {}
   virtual bool on_row_selection_changed(kernel::Index_cursor& row, int flag) { return false; }
+  // After every operation of the presenter: what the knob shows of the rows'
+  // selection follows the rows' selected marks.
+  virtual void follow_row_marks() {}
   virtual int on_row_expanded(kernel::Index_cursor& row, int flag) { return 0; }
   virtual void on_update_finished() {}
   virtual int refresh_row_subtree(kernel::Index_cursor& row, int flag) { return 0; }

@@ -378,6 +378,16 @@ long Presenter::top_row() const {
   return first.row_number();
 }
 
+bool Presenter::wants_tree_text_width(int row) const {
+  return row >= 0 && row < m_rows.size() && !m_rows.at(row)->width_tracked;
+}
+
+void Presenter::offer_tree_text_width(int row, int width) {
+  if (!wants_tree_text_width(row) || width <= m_sheet->tree_text_width) return;
+  m_sheet->tree_text_width = width;
+  m_rows.at(row)->width_tracked = true;
+}
+
 // --- cells ---
 
 int Presenter::row_height(const Tree_data_item& item) const {
@@ -539,6 +549,7 @@ void Presenter::finish(Presenter_update_context& context) {
   for (int r = 0; r < m_rows.size(); ++r)
     if (!m_rows.at(r)->projected) project_row(r);
   context.commit();
+  if (Spreadsheet_manipulator_knob* k = knob()) k->follow_row_marks();
   m_changed_cells.clear();
   // the selected entry as it can be found again in rows collected anew
   m_remembered_current = {};
@@ -685,6 +696,7 @@ void Presenter::scroll_to(long top_row) { refill(top_row, false); }
 void Presenter::refill(long top_row, bool find_start) {
   Presenter_update_context context(*m_host, cf::full_redraw);
   Operation_scope scope(*this, context);
+  context.rebuilding_rows = true;
   Index_set* idx = index();
   if (!idx || !m_preset) {
     reset_rows(context);

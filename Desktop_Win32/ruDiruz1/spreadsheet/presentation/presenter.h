@@ -90,6 +90,7 @@ struct Row_window_entry {
   std::vector<std::string> values;  // the texts of its cells, as projected
   bool projected = false;           // its values are in the data cells
   std::uint8_t marks = 0;           // as last painted: selected and current
+  bool width_tracked = false;       // its text set the widest of the tracked column
   std::vector<std::string> path;    // a group row's group values, to find it again
 };
 
@@ -264,6 +265,10 @@ public:
   // Selects the row of the item: in the window, else in the index after it.
   virtual void select_item(kernel::qItem* item);
   bool select_window_row_of_item(kernel::qItem* item);
+  // No row selected any more; the current row stays.
+  void clear_selected_rows();
+  // The program's selection was cleared elsewhere: the marks go too.
+  void on_clear_selection() override { clear_selected_rows(); }
   // Clears the selection and the current row (keep: the commit posts updates).
   virtual void clear_selection(bool keep);
   void clear_selection() { clear_selection(true); }
@@ -408,6 +413,12 @@ public:
   // The first visible row's position in the index.
   [[nodiscard]] long top_row() const;
   [[nodiscard]] const Row_window_entry& row(int n) const { return *m_rows.at(n); }
+  // The widest text of the data sheet's tracked column: true when the
+  // visible row has not set the widest yet, so its width is still wanted.
+  [[nodiscard]] bool wants_tree_text_width(int row) const;
+  // A visible row's width (pixels): when it exceeds the data sheet's widest,
+  // it becomes the widest and the row is marked.
+  void offer_tree_text_width(int row, int width);
   [[nodiscard]] const Sensors_matrix& sensors() const noexcept { return *m_matrix; }
   // The source expressions of a tree level, one per column (empty beyond the levels).
   [[nodiscard]] const Cell_source_expressions& expressions_of_level(int level) const noexcept;

@@ -46,6 +46,7 @@ void Presenter::on_index_changed() {
     Index_hold hold(*this, idx);
     Presenter_update_context context(*m_host, cf::full_redraw);
     Operation_scope scope(*this, context);
+    context.rebuilding_rows = !pasted;  // pasted items are selected anew below
     const std::uint32_t options =
         m_contract && m_contract->extension_class == "KavraGantt" ? Data_set_manipulator::gantt_option : 0;
     Data_set_manipulator manipulator(*m_set, options);
@@ -172,6 +173,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     if (!fresh.item.is_group_entry() && fresh.item.item && !m_sheet->lost_current_item.is_null() &&
         fresh.item.item->GetId() == m_sheet->lost_current_item &&
         same_entry(m_sheet->get_selected_index_entry(), m_lost_replacement)) {
+      c.rebuilding_rows = false;
       make_current(c, w);
       m_sheet->lost_current_item = {};
     }
@@ -209,6 +211,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
   }
   // the current row's entry went: the row at its place becomes current
   if (lost_at >= 0 && !reselect) {
+    c.rebuilding_rows = false;  // another row is selected: the knob follows
     if (m_rows.size() > 0) {
       const int row = std::min(lost_at, m_rows.size() - 1);
       make_current(c, row);
@@ -224,6 +227,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     if (qItem* item = m_store ? m_store->find_item(m_sheet->lost_current_item) : nullptr) {
       Index_cursor back;
       if (m_set->find_entry(*item, back)) {
+        c.rebuilding_rows = false;
         make_current(c, back);
         m_sheet->set_selected_index_entry(back);
         if (window_row_of_entry(back) < 0) scroll_to_current_entry(c);

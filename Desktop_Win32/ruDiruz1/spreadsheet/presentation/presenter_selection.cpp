@@ -495,6 +495,13 @@ void Presenter::clear_selection(bool keep) {
   finish(context);
 }
 
+void Presenter::clear_selected_rows() {
+  Presenter_update_context context(*m_host, cf::full_redraw);
+  Operation_scope scope(*this, context);
+  context_clear_selection(true);
+  finish(context);
+}
+
 void Presenter::select_all_marked(Presenter_update_context&) {
   if (!m_selection || !m_set || (m_sheet->selection_flags & selection_flag::no_part)) return;
   m_selection->set_active_container(this);

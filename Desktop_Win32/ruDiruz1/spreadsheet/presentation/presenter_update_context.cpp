@@ -203,7 +203,7 @@ void Presenter_update_context::current_row_step() {
   if (!m_host->row_has_entry(l.current_row)) return;
   if (!l.current_changed() && !(s & 0x10)) return;
   m_host->select_row_entry(l.current_row);
-  if (m_host->has_knob()) m_host->knob_on_current_row_changed(l.current_row, l.current_column);
+  if (m_host->has_knob()) m_host->knob_on_current_row_changed(l.current_row, l.current_column, !rebuilding_rows);
   if (s & 0x11) m_host->sync_selection(l.current_row);
   m_host->post_selection_change(l.current_row, s);
 }

@@ -98,7 +98,9 @@ public:
   virtual void knob_clear_state_flags(std::uint32_t) {}
   virtual void knob_on_update_finished() {}
   virtual void knob_move_row_graphics(int, int) {}
-  virtual void knob_on_current_row_changed(int /*row*/, int /*column*/) {}
+  // `selects`: the row's selection follows the move (else the current row is
+  // only found again, and what is selected stays so).
+  virtual void knob_on_current_row_changed(int /*row*/, int /*column*/, bool /*selects*/) {}
   // Selection: the spreadsheet's selected entry and the table's selection.
   virtual void clear_selected_entry() {}
   virtual void select_row_entry(int) {}
@@ -158,6 +160,9 @@ public:
   int row_top_cache_row = -1, row_top_cache = 0;
   int prepended_hidden_rows = 0, removed_hidden_top_rows = 0;
   std::uint8_t selection_marks = 0;
+  // The rows are being built again (a refresh, a changed index): the current
+  // row is only found again, and what was selected stays so.
+  bool rebuilding_rows = false;
   int saved_current_row = 0, saved_current_column = 0;
   int current_row_delta = 0;
   int new_current_row = -1;

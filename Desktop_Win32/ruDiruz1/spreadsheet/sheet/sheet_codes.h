@@ -12,6 +12,8 @@ using Cell_type = kernel::Cell_type;
 
 // Column flag: the rows' expression sets may give their own cell types.
 inline constexpr std::uint32_t column_flag_per_row_types = 0x4000;
+// A tree column that keeps room for item icons where a row has none.
+inline constexpr std::uint32_t column_flag_icon_room = 0x2;
 
 // The tree cell's indent per level and its expand box, in HIMETRIC.
 namespace tree_cell_size {
@@ -132,6 +134,7 @@ inline constexpr std::uint32_t group_row = 0x800;
 namespace update_command_kind {
 inline constexpr std::uint32_t repaint_now = 4097;  // repaint with the collected commands
 inline constexpr std::uint32_t with_data = 0x10000000;
+inline constexpr std::uint32_t for_knob = 0x20000000;  // handed to the presentation's knob
 inline constexpr std::uint32_t invalidate = 0x10101001;
 inline constexpr std::uint32_t scroll = 0x10101002;
 inline constexpr std::uint32_t scrollbar_redraw = 0x10201010;

@@ -860,7 +860,7 @@ void Spreadsheet_control::show_context_menu(Vu_point point) {
     } else if (e.id == sheet_command::separator) {
       ::AppendMenuA(into, MF_SEPARATOR, 0, nullptr);
     } else {
-      ::AppendMenuA(into, MF_STRING, static_cast<UINT_PTR>(e.id), e.text.c_str());
+      ::AppendMenuA(into, MF_STRING | (e.checked ? MF_CHECKED : 0u), static_cast<UINT_PTR>(e.id), e.text.c_str());
     }
   }
   POINT at{point.x, point.y};
@@ -951,13 +951,18 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       m_frame.on_hscroll(code, thumb ? thumb_position(SB_HORZ) : 0);
       return 0;
     }
-    // A graphic column's drawing has its tools: it sees the mouse first. The table
-    // still selects on a press there, so the row's shapes are marked.
+    // A press in a graphic column is its tools' alone: what they select there
+    // selects the rows behind it.
     case WM_LBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
       ::SetCapture(m_hWnd);
-      mouse_to_graphics(message, wParam, lParam);
-      m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
+      m_press_in_graphics = graphics_at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) != nullptr;
+      if (m_press_in_graphics) {
+        m_frame.end_edit(true);
+        mouse_to_graphics(message, wParam, lParam);
+      } else {
+        m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
+      }
       break;
     case WM_MOUSEMOVE:
       if (!mouse_to_graphics(message, wParam, lParam))
@@ -966,7 +971,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP:
       if (::GetCapture() == m_hWnd) ::ReleaseCapture();
       mouse_to_graphics(message, wParam, lParam);
-      m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
+      if (!m_press_in_graphics) m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
+      m_press_in_graphics = false;
       break;
     case WM_LBUTTONDBLCLK:
       if (!mouse_to_graphics(message, wParam, lParam))
@@ -984,6 +990,15 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         const Vu_rect r = m_frame.cell_client_rect(std::max(0, m_frame.current_column()), m_frame.current_window_row());
         show_context_menu({r.left + 4, r.bottom});
         return 0;
+      }
+      if (reinterpret_cast<HWND>(wParam) == m_hWnd) {
+        // a right click in a graphic column, once its tools had the button
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ScreenToClient(m_hWnd, &at);
+        if (graphics_at(at.x, at.y)) {
+          show_context_menu({at.x, at.y});
+          return 0;
+        }
       }
       break;
     case WM_COMMAND:

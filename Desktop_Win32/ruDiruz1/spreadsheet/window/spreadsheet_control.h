@@ -190,6 +190,7 @@ private:
   int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override;
   void notify_scroll(int zone, std::int32_t amount) override;
   std::unique_ptr<Win_tool_pump> m_tool_pump;
+  bool m_press_in_graphics = false;  // the last left press went to a graphic column
   // A column move by its header: the animator, its movers and the picture
   // of the lifted column in a pop-up window of its own.
   struct Column_move {

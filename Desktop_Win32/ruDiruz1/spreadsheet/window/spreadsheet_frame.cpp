@@ -75,14 +75,12 @@ void Spreadsheet_frame::close_presentation() {
   changed();
 }
 
-int Spreadsheet_frame::refresh() {
+int Spreadsheet_frame::refresh(std::uint32_t kind) {
   const Presentation_contract* old = m_table.contract();
   if (!old || !m_library || !m_store) return 0;
   m_table.save_top_row_path();
-  // the host's settings carry over; the source, its columns and the
-  // presentation are resolved again
-  Contract_ptr contract =
-      m_table.derive_contract(derive_mask::source | derive_mask::columns | derive_mask::presentation);
+  // the host's settings carry over; the parts of the kind are resolved again
+  Contract_ptr contract = m_table.derive_contract(kind);
   if (!contract) return 0;
   const long top = m_table.top_row();
   const long current = m_table.current_row();
@@ -102,18 +100,50 @@ bool has_painter_commands(const Update_content_commands& batch) noexcept {
   return false;
 }
 
+// Takes the commands for the knob out of the batch, in their order.
+std::unique_ptr<Update_content_commands> take_knob_commands(Update_content_commands& batch) {
+  auto knob = std::make_unique<Update_content_commands>(std::unique_ptr<Update_content_command>(), batch.target);
+  for (Update_content_command* n = batch.chain.first; n;) {
+    Update_content_command* next = n->next;
+    if (n->kind & update_command_kind::for_knob) {
+      (n->previous ? n->previous->next : batch.chain.first) = next;
+      (next ? next->previous : batch.chain.last) = n->previous;
+      n->next = n->previous = nullptr;
+      knob->add(std::unique_ptr<Update_content_command>(n));
+    }
+    n = next;
+  }
+  return knob;
+}
+
 }  // namespace
 
 void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   if (!batch) return;
   const std::uint32_t code = effective_update_code(*batch);
+  std::unique_ptr<Update_content_commands> knob_list = take_knob_commands(*batch);
   const bool paints = (batch->class_bits & update_command_kind::class_mask) != 0;
   // a repaint that names its rectangles and scrolls paints just those
   if ((code == frame_update::repaint || code == 0) && has_painter_commands(*batch)) {
     if (m_host) m_host->paint_commands(std::move(batch));
+    tell_knob(code, *knob_list);
     return;
   }
   batch.reset();  // the commands carry nothing the host repaints by
+  act_on_update_code(code, paints);
+  tell_knob(code, *knob_list);
+}
+
+// The knob of the presentation sees every batch's code and its own commands;
+// after changed presets it may take back what it had selected.
+void Spreadsheet_frame::tell_knob(std::uint32_t code, Update_content_commands& knob_list) {
+  const Presentation_contract* contract = m_table.contract();
+  if (!contract || !contract->knob) return;
+  const bool presets = code == frame_update::presets_changed || code == frame_update::default_presentation_changed;
+  contract->knob->process_change_list(code, &knob_list, nullptr, presets ? 1 : 0);
+}
+
+void Spreadsheet_frame::act_on_update_code(std::uint32_t code, bool paints) {
   switch (code) {
     case frame_update::repaint:
       if (m_host) m_host->invalidate();
@@ -135,7 +165,7 @@ void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_comman
     case frame_update::default_presentation_changed:
     case frame_update::reset_to_default:
     case frame_update::reset_to_pattern:
-      refresh();
+      refresh(frame_refresh_kind(code));
       break;
     case frame_update::data_server_changed:
       m_server_change_pending = false;
@@ -226,7 +256,10 @@ void Spreadsheet_frame::set_mode_and_refresh(bool focused, long row) {
   if (m_host) m_host->invalidate();
 }
 
-void Spreadsheet_frame::on_set_focus() { set_mode_and_refresh(true, -1); }
+void Spreadsheet_frame::on_set_focus() {
+  m_table.make_selection_current();
+  set_mode_and_refresh(true, -1);
+}
 
 void Spreadsheet_frame::on_kill_focus() { set_mode_and_refresh(false, -1); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "spreadsheet/presentation/contract_codes.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/cell_text_edit.h"
 #include "spreadsheet/sheet/sheet_paint_pass.h"
@@ -67,6 +68,31 @@ inline constexpr std::uint32_t reset_to_pattern = 4133;
 inline constexpr std::uint32_t complete_index = 8177;
 }  // namespace frame_update
 
+// The parts of the contract (derive_mask) that a refresh code resolves
+// anew: the columns after a column setup, the collection on a reload, source
+// and columns for changed presets, the host's settings from the pattern on a
+// reset; 0 for codes that refresh nothing.
+[[nodiscard]] constexpr std::uint32_t frame_refresh_kind(std::uint32_t code) noexcept {
+  switch (code) {
+    case frame_update::columns_changed:
+      return derive_mask::columns;
+    case frame_update::presets_changed:
+    case frame_update::default_presentation_changed:
+      return derive_mask::source | derive_mask::columns;
+    case frame_update::reload:
+      return derive_mask::collector;
+    case frame_update::data_server_changed:
+      return derive_mask::source | derive_mask::columns | derive_mask::presentation;
+    case frame_update::reset_to_default:
+      return derive_mask::knob | derive_mask::source_from_pattern | derive_mask::columns_from_pattern |
+             derive_mask::settings_from_pattern;
+    case frame_update::reset_to_pattern:
+      return derive_mask::knob | derive_mask::source_from_pattern | derive_mask::settings_from_pattern |
+             derive_mask::rebuild_columns;
+    default:
+      return 0;
+  }
+}
 // The code a batch stands for: the repaint and refresh codes raise it, any
 // other bare code replaces it; commands with data do not count.
 [[nodiscard]] std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept;
@@ -85,12 +111,17 @@ inline constexpr int separator = 0;
 struct Sheet_menu_entry {
   int id = 0;
   std::string text;
+  bool checked = false;
   friend bool operator==(const Sheet_menu_entry&, const Sheet_menu_entry&) = default;
 };
 // The menu of a right click on a row: the expand and collapse popup, the
 // incremental search and, unless the presentation keeps copy and paste off,
 // Copy and Paste.
 [[nodiscard]] std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled);
+// The tools of a Gantt column's left button, after a separator, the chosen
+// one checked; nothing when there is only one.
+struct Gantt_tool_entry;
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_graphics_tool_menu(const std::vector<Gantt_tool_entry>& tools);
 // The menu of a right click on the header: the whole sheet copied as text.
 [[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu();
 
@@ -187,9 +218,10 @@ public:
   // The store of the open presentation; null when none was opened.
   [[nodiscard]] kernel::qStore* store() const noexcept { return m_store; }
   // Opens the presentation again on a contract derived from the current one
-  // (source, columns and presentation resolved anew), keeping the top row.
-  // Posts a content-opened batch; answers the rows shown.
-  int refresh();
+  // with the parts of the kind (derive_mask) resolved anew; by default
+  // source, columns and presentation. Keeps the top row, posts a
+  // content-opened batch; answers the rows shown.
+  int refresh(std::uint32_t kind = frame_refresh_kind(frame_update::data_server_changed));
 
   // User_assistance_interface: acts on the batch's effective code.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
@@ -366,6 +398,8 @@ public:
   void set_page_data_height(int height) noexcept { m_page_data_height = height; }
 
 private:
+  void act_on_update_code(std::uint32_t code, bool paints);
+  void tell_knob(std::uint32_t code, Update_content_commands& knob_list);
   // Spreadsheet_holder
   void invalidate_view() override;
   void update_cells(const std::vector<Update_command>& commands) override;

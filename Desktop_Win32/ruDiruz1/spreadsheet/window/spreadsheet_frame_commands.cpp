@@ -1,6 +1,8 @@
 // The control's commands and the entries of its context menus.
 #include "spreadsheet/window/spreadsheet_frame.h"
 
+#include "spreadsheet/knobs/gantt_tool_choice.h"
+
 std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled) {
   namespace sc = sheet_command;
   std::vector<Sheet_menu_entry> menu = {
@@ -21,6 +23,14 @@ std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled) {
   return menu;
 }
 
+std::vector<Sheet_menu_entry> sheet_graphics_tool_menu(const std::vector<Gantt_tool_entry>& tools) {
+  std::vector<Sheet_menu_entry> menu;
+  if (tools.size() < 2) return menu;  // nothing to choose between
+  menu.push_back({sheet_command::separator, {}});
+  for (const Gantt_tool_entry& t : tools) menu.push_back({t.id, t.text, t.chosen});
+  return menu;
+}
+
 std::vector<Sheet_menu_entry> sheet_header_menu() { return {{sheet_command::copy_as_text, "Copy data to clipboard"}}; }
 
 std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point) {
@@ -33,9 +43,13 @@ std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point)
   m_menu_column = cell.column;
   if (area == sheet_hit::header || area == sheet_hit::column_grip || area == sheet_hit::band_column_grip)
     return sheet_header_menu();
-  if (is_sheet_cell_area(area) && !(flags & sheet_hit_flag::beyond_last_row))
-    return sheet_row_menu(p->is_clipboard_disabled());
-  return {};
+  if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return {};
+  std::vector<Sheet_menu_entry> menu = sheet_row_menu(p->is_clipboard_disabled());
+  // in a Gantt column: the tool for the left button
+  if (m_table.graphics().container_of_column(cell.column))
+    for (Sheet_menu_entry& e : sheet_graphics_tool_menu(Gantt_tool_choice::instance().entries()))
+      menu.push_back(std::move(e));
+  return menu;
 }
 
 bool Spreadsheet_frame::run_command(int id) {
@@ -74,6 +88,10 @@ bool Spreadsheet_frame::run_command(int id) {
       post_to_self(m_table.contract() && !m_table.contract()->pattern_name.empty() ? frame_update::reset_to_pattern
                                                                                    : frame_update::reset_to_default);
       return true;
+    case gantt_tool_id::pointer:
+    case gantt_tool_id::insert_activity:
+    case gantt_tool_id::link_from_start:
+      return Gantt_tool_choice::instance().choose(id);
     default:
       return false;  // 1028 to 1030 and the commands of subsystems not here
   }

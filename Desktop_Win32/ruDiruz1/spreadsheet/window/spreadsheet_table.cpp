@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/kernel/transactions/focus_activator.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_factory.h"
 #include "spreadsheet/sheet/sheet_print.h"
@@ -66,7 +67,24 @@ const std::string& Table_data_sheet::value(int column, int row) const {
 
 Spreadsheet_table::Spreadsheet_table(Spreadsheet_holder& holder) : m_holder(&holder), m_sheet(holder) {}
 
-Spreadsheet_table::~Spreadsheet_table() { detach(); }
+Spreadsheet_table::~Spreadsheet_table() {
+  detach();
+  forget_program_selection();
+}
+
+void Spreadsheet_table::make_selection_current() noexcept {
+  if (kernel::iSelection_set* set = selection_set(); set && kernel::focus_activator.selection != set) {
+    kernel::focus_activator.release_cursor();
+    kernel::focus_activator.selection = set;
+  }
+}
+
+void Spreadsheet_table::forget_program_selection() noexcept {
+  kernel::uiFocus_activator& f = kernel::focus_activator;
+  if (!f.selection || (f.selection != m_own_selection.get() && f.selection != m_selection)) return;
+  f.release_cursor();
+  f.selection = nullptr;
+}
 
 void Spreadsheet_table::start_text_editor(int column, int row, const std::string& text, int options,
                                           const Editor_start_extra& extra) {
@@ -84,6 +102,7 @@ void Spreadsheet_table::set_store_server(kernel::Store_server* server, Viz_senso
 }
 
 void Spreadsheet_table::set_selection_set(kernel::iSelection_set* selection) noexcept {
+  forget_program_selection();
   m_selection = selection;
   if (m_presenter) m_presenter->set_selection_set(selection_set());
 }
@@ -213,10 +232,12 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter->set_level_prompt(m_level_prompt);
   // clicks and keys select rows into the host's set, else into the table's own
   if (!m_selection && (!m_own_selection || m_own_store != &store)) {
+    forget_program_selection();
     m_own_selection = std::make_unique<kernel::iSelection_set>(store);
     m_own_store = &store;
   }
   m_presenter->set_selection_set(selection_set());
+  make_selection_current();  // what the table selects is the program's selection
   if (m_server) {
     // edits through Basic, one transaction each on the server's store thread
     m_basic = std::make_unique<Basic_sensor_evaluator>(store);
@@ -233,12 +254,30 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
     m_data_sheet.selection_flags |= selection_flag::additive_allowed;
   }
   m_presenter->set_contract(resolver);
+  apply_gantt_sheet_options(resolver);
   read_view_settings(resolver);
   m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter, m_contract.get());
   take_view_rect();
   m_presenter->refresh(top_row);
   listen();
   return m_presenter->visible_rows();
+}
+
+// A Gantt spreadsheet shows icons only in columns that show them and keeps
+// the widest text of its tree column, measured anew for each presentation.
+void Spreadsheet_table::apply_gantt_sheet_options(Presentation_resolver& resolver) {
+  m_data_sheet.options &= ~sheet_option::limit_icons;
+  m_data_sheet.tracked_column = -1;
+  m_data_sheet.tree_text_width = 0;
+  if (resolver.get_extension_class() != "KavraGantt") return;
+  m_data_sheet.options |= sheet_option::limit_icons;
+  if (!m_contract->preset) return;
+  const auto& columns = m_contract->preset->columns;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (columns[c].type == Cell_type::tree || columns[c].type == Cell_type::ltree) {
+      m_data_sheet.tracked_column = static_cast<std::int32_t>(c);
+      break;
+    }
 }
 
 void Spreadsheet_table::make_knob(Presentation_resolver& resolver) {

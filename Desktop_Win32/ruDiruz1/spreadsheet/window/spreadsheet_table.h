@@ -190,11 +190,14 @@ public:
   // expansion, items, clipboard, sorting and printing go through it.
   [[nodiscard]] Data_set_spreadsheet_presenter_with_sensors* presenter() noexcept { return m_presenter; }
   [[nodiscard]] Data_set_spreadsheet& data_set_sheet() noexcept { return m_data_sheet; }
+  [[nodiscard]] const Data_set_spreadsheet& data_set_sheet() const noexcept { return m_data_sheet; }
   // The Basic the presenter's edits run in; null when the table has no store server.
   [[nodiscard]] iPresenter_script* script() const noexcept { return m_script.get(); }
   // The selection set the table's rows select into; kept over attaches.
   // Without one the table keeps a set of its own over the attached store.
   void set_selection_set(kernel::iSelection_set* selection) noexcept;
+  // The table's selection set becomes the program's (the focus activator's).
+  void make_selection_current() noexcept;
   [[nodiscard]] kernel::iSelection_set* selection_set() const noexcept {
     return m_selection ? m_selection : m_own_selection.get();
   }
@@ -269,6 +272,8 @@ private:
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
   iLevel_prompt* m_level_prompt = nullptr;
+  // The focus activator lets go of the table's set when it holds it.
+  void forget_program_selection() noexcept;
   kernel::iSelection_set* m_selection = nullptr;
   std::unique_ptr<kernel::iSelection_set> m_own_selection;
   const kernel::qStore* m_own_store = nullptr;  // the store of m_own_selection
@@ -303,6 +308,7 @@ private:
   [[nodiscard]] int visible_row_of_graphics(std::int32_t serial);
   void on_graphic_rows_changed(std::span<const kernel::Item_id> items) override;
   void make_knob(Presentation_resolver& resolver);
+  void apply_gantt_sheet_options(Presentation_resolver& resolver);
   void drop_knob();
   void run_attach_tools(Presentation_resolver& resolver);
   void read_view_settings(Presentation_resolver& resolver);

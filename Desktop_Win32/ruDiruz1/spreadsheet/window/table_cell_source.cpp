@@ -373,7 +373,10 @@ void Table_cell_source::cell(std::int32_t column, std::int32_t row, Sheet_cell_c
   if (c->show_icon()) out.marks |= cell_content_mark::show_icon;
   if (!item) return;
   if (not_editable(*c, *item)) out.marks |= cell_content_mark::not_editable;
-  if (always_has_icon(type) || (may_show_icon(type) && c->show_icon())) out.icon = cell_icon(*c, *item);
+  // option 4 of the data sheet: icons only in columns that show them
+  const bool limited = m_table->data_set_sheet().options & sheet_option::limit_icons;
+  if ((always_has_icon(type) && !(limited && !c->show_icon())) || (may_show_icon(type) && c->show_icon()))
+    out.icon = cell_icon(*c, *item);
   if (type == Cell_type::conditional_text || type == Cell_type::conditional_circle) {
     // the interval colour of the value; none keeps the text colour
     std::vector<Colour_interval> intervals;
@@ -507,6 +510,15 @@ bool Table_cell_source::search_state(std::string& text, std::int32_t& row) {
   text = m_table->current_search_text();
   row = static_cast<std::int32_t>(visible);
   return true;
+}
+
+bool Table_cell_source::wants_text_width(std::int32_t row) {
+  const auto* presenter = m_table->presenter();
+  return presenter && presenter->wants_tree_text_width(row);
+}
+
+void Table_cell_source::offer_text_width(std::int32_t row, std::int32_t width) {
+  if (auto* presenter = m_table->presenter()) presenter->offer_tree_text_width(row, width);
 }
 
 const Cell_bitmap* Table_cell_source::picture(std::int64_t number) {
@@ -672,6 +684,9 @@ void frame_paint_settings(Spreadsheet_frame& frame, Sheet_paint_settings& out) {
   out.font_text_color = style.font_color;
   out.font_background = style.background_color;
   out.bold_summary_lines = view.summary_lines_bold;
+  const Data_set_spreadsheet& sheet = table.data_set_sheet();
+  out.limit_icons = sheet.options & sheet_option::limit_icons;
+  out.tracked_column = sheet.tracked_column;
   // the rows shown start at the presenter's top row
   out.numbering_base = static_cast<std::int32_t>(std::min<long>(table.top_row(), INT32_MAX));
 }

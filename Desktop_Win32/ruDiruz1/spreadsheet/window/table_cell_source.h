@@ -91,6 +91,9 @@ public:
   // The table's running type-to-search and the visible row of its match.
   bool search_state(std::string& text, std::int32_t& row) override;
   [[nodiscard]] const Cell_bitmap* picture(std::int64_t number) override;
+  // The widest text of the data sheet's tracked column, kept by the presenter.
+  [[nodiscard]] bool wants_text_width(std::int32_t row) override;
+  void offer_text_width(std::int32_t row, std::int32_t width) override;
   void set_column_cell_type(std::int32_t column, Cell_type type) override;
   [[nodiscard]] const Row_font_record* row_font(std::int32_t row, std::uint32_t mode, std::int32_t logpixels_y,
                                                 std::int32_t zoom) override;

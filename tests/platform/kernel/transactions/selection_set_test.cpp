@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/transactions/focus_activator.h"
@@ -67,4 +69,148 @@ TEST(Selection_set, ContainersAndDocumentClose) {
   EXPECT_EQ(set.count(), 0u);
   EXPECT_FALSE(set.is_main_container(&main));
   EXPECT_EQ(kept.count(), 1u);
+}
+
+// --- selecting through the focus activator ---
+
+namespace {
+
+struct Clearing_container : iSelection_container {
+  int cleared = 0;
+  void on_clear_selection() override { ++cleared; }
+};
+
+class Focus_selection : public ::testing::Test {
+protected:
+  void SetUp() override {
+    items = {t.make("A"), t.make("B"), t.make("C")};
+    fa.selection = &set;
+  }
+  // The set's items by name, in order, and the pending item's name.
+  std::string state() {
+    std::string out;
+    for (const qItem* i = set.first_selected(); i; i = set.next_selected(*i)) out += i->GetName();
+    out += "|";
+    if (const qItem* p = fa.pending_item()) out += p->GetName();
+    return out;
+  }
+  kernel_test::Test_store t;
+  iSelection_set set{t.store};
+  uiFocus_activator fa;
+  std::vector<qItem*> items;
+};
+
+}  // namespace
+
+TEST_F(Focus_selection, ThePendingItemJoinsTheSetOnlyWhenTheSelectionIsExtended) {
+  namespace fs = focus_select;
+  struct Step {
+    int item;  // 0 A, 1 B, 2 C
+    std::uint32_t flags;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* state;  // set | pending
+  };
+  const Case cases[] = {
+      {"a plain select leaves the set alone", {{0, fs::activate}}, "|A"},
+      {"a second plain select replaces the pending item", {{0, fs::activate}, {1, fs::activate}}, "|B"},
+      {"extending with nothing pending is a plain select", {{1, fs::extend}}, "|B"},
+      {"extending twice", {{0, 0}, {1, fs::extend}, {2, fs::extend}}, "AB|C"},
+      {"extending directly keeps the pending item",
+       {{0, 0}, {1, fs::extend}, {2, fs::extend | fs::add_directly}},
+       "AC|B"},
+      {"add directly without extend is a plain select", {{0, 0}, {1, fs::add_directly}}, "|B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set.clear();
+    fa.release_cursor();
+    for (const Step& s : c.steps) EXPECT_TRUE(fa.select_item(items[s.item], nullptr, s.flags, 1000));
+    EXPECT_EQ(state(), c.state);
+    EXPECT_EQ(fa.selection_count(), set.count() + 1);
+  }
+}
+
+TEST_F(Focus_selection, OnlyAnActivatingSelectMovesTheItemToActivateAndItsDeadline) {
+  Container table;
+  fa.select_item(items[0], &table, focus_select::activate, 1000);
+  EXPECT_EQ(fa.selected_item, items[0]->GetId());
+  EXPECT_EQ(fa.due_tick, 1500u);
+  EXPECT_TRUE(fa.pending);
+  EXPECT_TRUE(fa.changed);
+  EXPECT_TRUE(fa.is_active_container(&table));
+  EXPECT_TRUE(set.is_main_container(&table));
+  // twice within the delay: one deadline, after the second
+  fa.select_item(items[1], &table, focus_select::activate, 1300);
+  EXPECT_EQ(fa.due_tick, 1800u);
+  // without activate: the set and the pending item change, nothing else
+  fa.select_item(items[2], &table, focus_select::extend | focus_select::multi, 1600);
+  EXPECT_EQ(fa.selected_item, items[1]->GetId());
+  EXPECT_EQ(fa.due_tick, 1800u);
+  EXPECT_TRUE(fa.multi_selection);
+  EXPECT_EQ(state(), "B|C");
+  // frozen: the pending item and the set move, the item to activate does not
+  fa.focus_freeze = 1;
+  fa.select_item(items[0], &table, focus_select::activate | focus_select::extend, 2000);
+  EXPECT_EQ(state(), "BC|A");
+  EXPECT_EQ(fa.selected_item, items[1]->GetId());
+  EXPECT_EQ(fa.due_tick, 1800u);
+}
+
+TEST_F(Focus_selection, UnselectingThePendingRowTakesTheLastItemOfTheSetInItsPlace) {
+  int rows[3] = {};
+  Container table;
+  fa.select_tree_row(items[0], &rows[0], &table, focus_select::activate, 0);
+  fa.select_tree_row(items[1], &rows[1], &table, focus_select::extend, 0);
+  fa.select_tree_row(items[2], &rows[2], &table, focus_select::extend, 0);
+  ASSERT_EQ(state(), "AB|C");
+  // the same item through another row is not the pending row
+  fa.unselect_tree_row(items[2], &rows[0], 0);
+  EXPECT_EQ(state(), "AB|C");
+  fa.unselect_tree_row(items[2], &rows[2], 4000);
+  EXPECT_EQ(state(), "A|B");
+  // the table is the main container: B becomes the item to activate
+  EXPECT_EQ(fa.selected_item, items[1]->GetId());
+  EXPECT_EQ(fa.due_tick, 4500u);
+  // a row that is not pending just leaves the set
+  fa.unselect_tree_row(items[0], &rows[0], 0);
+  EXPECT_EQ(state(), "|B");
+  // the last one: nothing pending, nothing in the set
+  fa.unselect_record(fa.pending_selection, 0);
+  EXPECT_EQ(state(), "|");
+  EXPECT_EQ(fa.pending_selection.kind, Pending_selection::empty);
+  EXPECT_EQ(fa.selection_count(), 0u);
+}
+
+TEST_F(Focus_selection, ClearingTellsTheActiveContainerUnlessItIsTheOneThatClears) {
+  Clearing_container chart, table;
+  fa.select_item(items[0], &chart, focus_select::activate, 0);
+  fa.select_item(items[1], &chart, focus_select::extend, 0);
+  fa.clear_selection(&chart, 0);
+  EXPECT_EQ(chart.cleared, 0);
+  EXPECT_EQ(state(), "|");
+  fa.select_item(items[0], &chart, focus_select::activate, 0);
+  fa.select_item(items[1], &chart, focus_select::activate | focus_select::extend | focus_select::multi, 0);
+  fa.clear_selection(&table, 7000);
+  EXPECT_EQ(chart.cleared, 1);
+  EXPECT_EQ(state(), "|");
+  EXPECT_FALSE(fa.multi_selection);
+  EXPECT_EQ(fa.due_tick, 7500u);  // the chart is the main container
+}
+
+TEST_F(Focus_selection, WithoutASetOrAnItemNothingIsSelected) {
+  EXPECT_FALSE(fa.select_item(nullptr, nullptr, focus_select::activate, 0));
+  fa.selection = nullptr;
+  EXPECT_FALSE(fa.select_item(items[0], nullptr, focus_select::activate, 0));
+  EXPECT_EQ(fa.pending_item(), nullptr);
+  EXPECT_EQ(fa.selection_count(), 0u);
+  fa.unselect_tree_row(items[0], nullptr, 0);  // harmless
+  fa.clear_selection(nullptr, 0);
+  // a pending item that was deleted is no longer pending
+  fa.selection = &set;
+  fa.select_item(items[2], nullptr, 0, 0);
+  t.store.delete_item(*items[2]);
+  EXPECT_EQ(fa.pending_item(), nullptr);
 }

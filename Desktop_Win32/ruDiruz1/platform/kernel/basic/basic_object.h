@@ -39,6 +39,14 @@ public:
   [[nodiscard]] virtual std::uint64_t property_layout() const noexcept { return 0; }
   [[nodiscard]] virtual int property_place(std::string_view name) const { return -1; }
   virtual bool get_property_at(int place, basic_value& out) { return false; }
+  // The read by place in one call while the layout is still `layout`: done,
+  // other_layout (the place must be found again) or not_here (get_property_at
+  // would answer false). Runs no Basic.
+  enum class Place_read : std::uint8_t { done, other_layout, not_here };
+  virtual Place_read read_property_at(std::uint64_t layout, int place, basic_value& out) {
+    if (layout == 0 || property_layout() != layout) return Place_read::other_layout;
+    return get_property_at(place, out) ? Place_read::done : Place_read::not_here;
+  }
 
   // Collections: For Each and indexing with (n), counted from 1.
   [[nodiscard]] virtual bool is_collection() const { return false; }

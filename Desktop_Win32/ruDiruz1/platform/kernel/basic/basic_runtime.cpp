@@ -14,7 +14,7 @@ namespace {
 std::atomic<std::uint64_t> g_methods_stamps{0};
 }
 
-Basic_runtime::Basic_runtime() : m_methods_stamp(++g_methods_stamps) { m_stack.reserve(256); }
+Basic_runtime::Basic_runtime() : m_methods_stamp(++g_methods_stamps) {}
 Basic_runtime::~Basic_runtime() = default;
 
 // ---- modules
@@ -166,7 +166,7 @@ basic_value Basic_runtime::evaluate_in_frame(std::string_view expression, const 
   m_watch_frame = &frame;
   m_watch_depth = m_frames.size() + 1;
   try {
-    basic_value v = run(code, frame.self);
+    basic_value v = run(code, frame.self());
     m_watch_frame = outer_frame;
     m_watch_depth = outer_depth;
     return v;
@@ -187,7 +187,7 @@ bool Basic_runtime::condition_holds(Basic_breakpoint& breakpoint, const Basic_fr
   update_debug_flag();
   bool holds = true;
   try {
-    holds = run(breakpoint.compiled_condition, frame.self).to_bool();
+    holds = run(breakpoint.compiled_condition, frame.self()).to_bool();
   } catch (const basic_exeption&) {
     holds = true;
   }
@@ -460,13 +460,19 @@ basic_value Basic_runtime::run(const basic_module_ref& module, basic_value&& sel
   return enter(*module, *module->procedures.front(), {}, std::move(self));
 }
 
+basic_value Basic_runtime::run_on(const basic_module_ref& module, const basic_object_ref& self) {
+  if (!module || module->procedures.empty()) return {};
+  return enter(*module, *module->procedures.front(), {}, basic_value(), &self);
+}
+
 basic_value Basic_runtime::run_procedure(const Basic_module& module, const Basic_procedure& procedure,
                                          std::span<const basic_value> args, const basic_value& self) {
   return enter(module, procedure, args, basic_value(self));
 }
 
 basic_value Basic_runtime::enter(const Basic_module& module, const Basic_procedure& procedure,
-                                 std::span<const basic_value> args, basic_value&& self) {
+                                 std::span<const basic_value> args, basic_value&& self,
+                                 const basic_object_ref* lent_self) {
   check_arguments(procedure, args.size());
   if (m_frames.size() >= max_call_depth)
     throw basic_exeption(basic_error::too_deep, "Calls are nested too deeply (more than " +
@@ -474,7 +480,10 @@ basic_value Basic_runtime::enter(const Basic_module& module, const Basic_procedu
   Basic_frame frame;
   frame.module = &module;
   frame.procedure = &procedure;
-  frame.self = std::move(self);
+  if (lent_self)
+    frame.lend_self(*lent_self);
+  else
+    frame.set_self(std::move(self));
   frame.line = procedure.first_line;
   // An expression keeps nothing in slots (its result is the value it returns).
   const bool slots = procedure.kind != procedure_kind::expression || procedure.slot_count() > 1;
@@ -496,23 +505,34 @@ basic_value Basic_runtime::enter(const Basic_module& module, const Basic_procedu
   return execute(frame);
 }
 
-bool Basic_runtime::read_member_fast(const Basic_module& module, std::int32_t name_index, const basic_value& target,
+bool Basic_runtime::read_member_fast(const Basic_module& module, std::int32_t name_index, Basic_object* target,
                                      basic_value& out) {
-  if (!target.is_object() || !target.object()) return false;
-  Basic_object& obj = *target.object();
-  const std::uint64_t layout = obj.property_layout();
-  if (layout == 0 || name_index < 0 || static_cast<std::size_t>(name_index) >= module.names.size()) return false;
-  if (module.member_cache.size() < module.names.size()) module.member_cache.resize(module.names.size());
-  Basic_member_cache& c = module.member_cache[static_cast<std::size_t>(name_index)];
-  const std::string& name = module.names[static_cast<std::size_t>(name_index)];
-  if (c.layout != layout || c.methods != m_methods_stamp) {
-    // A method of the type's Basic module comes first, as in member().
-    c.place = find_method(obj.basic_type_name(), name) ? -1 : obj.property_place(name);
-    c.layout = layout;
-    c.methods = m_methods_stamp;
+  if (!target || name_index < 0) return false;
+  Basic_object& obj = *target;
+  const auto at = static_cast<std::size_t>(name_index);
+  if (at >= module.member_cache.size()) {
+    if (at >= module.names.size()) return false;
+    module.member_cache.resize(module.names.size());
   }
-  if (c.place < 0 || !obj.get_property_at(c.place, out)) return false;
-  if (m_recorder) m_recorder->record_read(obj, name);
+  Basic_member_cache& c = module.member_cache[at];
+  // The place found for this layout, read with one call that checks the layout.
+  Basic_object::Place_read read = Basic_object::Place_read::other_layout;
+  if (c.place >= 0 && c.methods == m_methods_stamp) read = obj.read_property_at(c.layout, c.place, out);
+  if (read == Basic_object::Place_read::other_layout) {
+    const std::uint64_t layout = obj.property_layout();
+    if (layout == 0) return false;
+    if (c.layout != layout || c.methods != m_methods_stamp) {
+      // A method of the type's Basic module comes first, as in member().
+      const std::string& name = module.names[at];
+      c.place = find_method(obj.basic_type_name(), name) ? -1 : obj.property_place(name);
+      c.layout = layout;
+      c.methods = m_methods_stamp;
+    }
+    if (c.place < 0) return false;
+    read = obj.read_property_at(layout, c.place, out);
+  }
+  if (read != Basic_object::Place_read::done) return false;
+  if (m_recorder) m_recorder->record_read(obj, module.names[at]);
   return true;
 }
 
@@ -520,9 +540,13 @@ bool Basic_runtime::read_member_fast(const Basic_module& module, std::int32_t na
 
 namespace {
 
+[[noreturn, gnu::cold]] void stack_underflow() {
+  throw basic_exeption(basic_error::syntax, "internal: operand stack underflow");
+}
+
 // Numbers and dates added, subtracted or multiplied in place, as basic_binary
 // does them; false for every other pair, which basic_binary takes.
-inline bool fast_arithmetic(vm_op op, basic_value& a, const basic_value& b) {
+[[gnu::always_inline]] inline bool fast_arithmetic(vm_op op, basic_value& a, const basic_value& b) {
   const value_kind ka = a.kind(), kb = b.kind();
   double r;
   if (ka == value_kind::number && kb == value_kind::number) {
@@ -530,15 +554,15 @@ inline bool fast_arithmetic(vm_op op, basic_value& a, const basic_value& b) {
         : op == vm_op::sub ? a.raw_double() - b.raw_double()
                            : a.raw_double() * b.raw_double();
     if (!std::isfinite(r)) return false;  // basic_binary reports the overflow
-    a = basic_value::from_number(r);
+    a.set_plain(value_kind::number, r);
     return true;
   }
   if (op == vm_op::add && ka == value_kind::date && kb == value_kind::number) {
-    a = basic_value::from_date(a.raw_double() + b.raw_double());
+    a.set_plain(value_kind::date, a.raw_double() + b.raw_double());
     return true;
   }
   if (op == vm_op::add && ka == value_kind::number && kb == value_kind::date) {
-    a = basic_value::from_date(a.raw_double() + b.raw_double());
+    a.set_plain(value_kind::date, a.raw_double() + b.raw_double());
     return true;
   }
   return false;
@@ -566,14 +590,13 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
   m_frames.push_back(&frame);
   std::size_t pc = 0;
 
-  auto pop = [&]() {
-    basic_value v = std::move(stack.back());
-    stack.pop_back();
-    return v;
-  };
-  auto need = [&](std::size_t n) {
-    if (stack.size() < base + n) throw basic_exeption(basic_error::syntax, "internal: operand stack underflow");
-  };
+  // Inline in every case below: the loop is too large for the compiler to do it.
+#define pop() stack.take_back()
+#define need(n)                                 \
+  do {                                          \
+    if (stack.size() < base + (n)) [[unlikely]] \
+      stack_underflow();                        \
+  } while (false)
   auto slot = [&](std::int32_t i) -> basic_value& {
     if (i < 0 || static_cast<std::size_t>(i) >= frame.slots.size())
       throw basic_exeption(basic_error::syntax, "internal: bad slot");
@@ -591,6 +614,11 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
                                   static_cast<std::size_t>(n));
   };
 
+  // A leading line mark needs no dispatch while no debugger looks.
+  if (!m_debug_active && code_size > 0 && code[0].op == vm_op::line) {
+    frame.line = code[0].a;
+    pc = 1;
+  }
   try {
     for (;;) {
       if (pc >= code_size) throw basic_exeption(basic_error::syntax, "internal: ran past the end of the code");
@@ -608,7 +636,7 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           stack.push_back(basic_value::nothing());
           break;
         case vm_op::push_self:
-          stack.push_back(frame.self);
+          stack.push_back(frame.self());
           break;
         case vm_op::load_local:
           stack.push_back(slot(in.a));
@@ -625,23 +653,25 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           module_var(in.a) = pop();
           break;
         case vm_op::load_name:
-          stack.push_back(load_global(module, in.a, frame.self));
+          stack.push_back(load_global(module, in.a, frame.self()));
           break;
         case vm_op::store_name:
           need(1);
           store_global(module, in.a, pop());
           break;
         case vm_op::self_member: {
-          basic_value out;
-          if (read_member_fast(module, in.a, frame.self, out))
-            stack.push_back(std::move(out));
-          else
-            stack.push_back(member(frame.self, module.names.at(static_cast<std::size_t>(in.a)), {}, false));
+          // Read straight into its place on the stack (a read by place runs no
+          // Basic); member() may, and the stack may move meanwhile.
+          const std::size_t at = stack.size();
+          if (!read_member_fast(module, in.a, frame.self_object(), stack.push())) {
+            basic_value v = member(frame.self(), module.names.at(static_cast<std::size_t>(in.a)), {}, false);
+            stack[at] = std::move(v);
+          }
           break;
         }
         case vm_op::get_member: {
           need(1);
-          if (basic_value out; read_member_fast(module, in.a, stack.back(), out)) {
+          if (basic_value out; read_member_fast(module, in.a, stack.back().object().get(), out)) {
             stack.back() = std::move(out);
             break;
           }
@@ -671,14 +701,15 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           auto args = args_of(in.b);
           std::vector<basic_value> copy(std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
           stack.resize(stack.size() - static_cast<std::size_t>(in.b));
-          stack.push_back(run_procedure(module, *module.procedures[static_cast<std::size_t>(in.a)], copy, frame.self));
+          stack.push_back(
+              run_procedure(module, *module.procedures[static_cast<std::size_t>(in.a)], copy, frame.self()));
           break;
         }
         case vm_op::call_name: {
           auto args = args_of(in.b);
           std::vector<basic_value> copy(std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
           stack.resize(stack.size() - static_cast<std::size_t>(in.b));
-          stack.push_back(call_global(module, in.a, copy, frame.self));
+          stack.push_back(call_global(module, in.a, copy, frame.self()));
           break;
         }
         case vm_op::index_module: {
@@ -816,4 +847,6 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
     leave_frame();
     throw basic_exeption(basic_error::raised, e.what(), module.name, frame.line);
   }
+#undef pop
+#undef need
 }

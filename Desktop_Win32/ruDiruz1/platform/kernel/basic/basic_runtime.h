@@ -2,6 +2,7 @@
 // interpreter loop that runs compiled procedures, with the debugger's hooks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,8 +21,75 @@ struct Basic_frame {
   const Basic_module* module = nullptr;
   const Basic_procedure* procedure = nullptr;
   std::vector<basic_value> slots;  // slot 0 the result, then parameters and locals
-  basic_value self;
   int line = 0;
+
+  // self: the frame's own value, or an object the caller lends for the run (an
+  // expression evaluated over many items takes no count of each). Whatever may
+  // keep self beyond the run gets the frame's own copy, made on first use.
+  [[nodiscard]] const basic_value& self() const {
+    if (m_lent) take_lent();
+    return m_self;
+  }
+  // The object self is, without copying it; null when self is no object.
+  [[nodiscard]] Basic_object* self_object() const noexcept { return m_lent ? m_lent->get() : m_self.object().get(); }
+  void set_self(basic_value&& self) noexcept {
+    m_self = std::move(self);
+    m_lent = nullptr;
+  }
+  // The object must outlive the frame.
+  void lend_self(const basic_object_ref& self) noexcept {
+    m_self = basic_value();
+    m_lent = &self;
+  }
+
+private:
+  void take_lent() const {
+    m_self = basic_value::from_object(*m_lent);
+    m_lent = nullptr;
+  }
+  mutable basic_value m_self;
+  mutable const basic_object_ref* m_lent = nullptr;
+};
+
+// What the interpreter's loop must have inline (the loop is too large for the
+// compiler to inline even small members on its own).
+#define KAVRA_HOT_INLINE [[gnu::always_inline]]
+
+// The interpreter's operand stack: a vector's growth with pushes and pops that
+// stay inline. Popped values are released at once.
+class Basic_operand_stack {
+public:
+  Basic_operand_stack() { m_values.resize(256); }
+  [[nodiscard]] KAVRA_HOT_INLINE std::size_t size() const noexcept { return m_top; }
+  [[nodiscard]] KAVRA_HOT_INLINE bool empty() const noexcept { return m_top == 0; }
+  [[nodiscard]] KAVRA_HOT_INLINE basic_value* data() noexcept { return m_values.data(); }
+  [[nodiscard]] KAVRA_HOT_INLINE basic_value* end() noexcept { return m_values.data() + m_top; }
+  KAVRA_HOT_INLINE basic_value& operator[](std::size_t i) noexcept { return m_values[i]; }
+  KAVRA_HOT_INLINE basic_value& back() noexcept { return m_values[m_top - 1]; }
+  // A new Empty value on top.
+  KAVRA_HOT_INLINE basic_value& push() {
+    if (m_top == m_values.size()) grow();
+    return m_values[m_top++];
+  }
+  KAVRA_HOT_INLINE void push_back(const basic_value& v) { push() = v; }
+  KAVRA_HOT_INLINE void push_back(basic_value&& v) { push() = std::move(v); }
+  KAVRA_HOT_INLINE void emplace_back() { push(); }
+  KAVRA_HOT_INLINE void pop_back() noexcept { m_values[--m_top].clear(); }
+  KAVRA_HOT_INLINE basic_value take_back() noexcept {
+    basic_value v = std::move(m_values[--m_top]);
+    m_values[m_top].clear();
+    return v;
+  }
+  // Shrinks to n, releasing what was above, or grows with Empty values.
+  void resize(std::size_t n) {
+    while (m_top > n) pop_back();
+    while (m_top < n) push();
+  }
+
+private:
+  void grow() { m_values.resize(m_values.size() * 2); }
+  std::vector<basic_value> m_values;  // Empty above the top
+  std::size_t m_top = 0;
 };
 
 // The debugger's answer at a stop. The numbers are the break loop's command codes.
@@ -91,6 +159,8 @@ public:
                             std::span<const basic_value> args, const basic_value& self);
   // The same taking over a self made for this run.
   basic_value run(const basic_module_ref& module, basic_value&& self);
+  // The same with an object as self that the caller keeps alive for the run.
+  basic_value run_on(const basic_module_ref& module, const basic_object_ref& self);
   [[nodiscard]] const Basic_procedure* find_procedure(std::string_view name,
                                                       const Basic_module** owner = nullptr) const;
   [[nodiscard]] const Basic_procedure* find_method(std::string_view type_name, std::string_view method,
@@ -148,7 +218,7 @@ private:
   };
 
   basic_value enter(const Basic_module& module, const Basic_procedure& procedure, std::span<const basic_value> args,
-                    basic_value&& self);
+                    basic_value&& self, const basic_object_ref* lent_self = nullptr);
   basic_value load_global(const Basic_module& module, std::int32_t name_index, const basic_value& self);
   void store_global(const Basic_module& module, std::int32_t name_index, basic_value value);
   basic_value call_global(const Basic_module& module, std::int32_t name_index, std::span<basic_value> args,
@@ -170,7 +240,7 @@ private:
   Basic_global_resolver* m_resolver = nullptr;
   Read_recorder* m_recorder = nullptr;
   checked_handle_table<Basic_object> m_handles;
-  std::vector<basic_value> m_stack;
+  Basic_operand_stack m_stack;
   std::vector<const Basic_frame*> m_frames;
   // Slot vectors of finished frames, reused by the next ones.
   std::vector<std::vector<basic_value>> m_spare_slots;
@@ -179,8 +249,7 @@ private:
   std::uint64_t m_methods_stamp = 0;
   // A property read by its place when the object has places and the place is
   // known for its type (resolved here once per name and type): into `out`.
-  bool read_member_fast(const Basic_module& module, std::int32_t name_index, const basic_value& target,
-                        basic_value& out);
+  bool read_member_fast(const Basic_module& module, std::int32_t name_index, Basic_object* target, basic_value& out);
 
   Basic_break_handler* m_break_handler = nullptr;
   std::vector<Basic_breakpoint> m_breakpoints;

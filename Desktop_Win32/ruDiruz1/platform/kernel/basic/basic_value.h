@@ -63,6 +63,19 @@ public:
     return *this;
   }
   ~basic_value() { drop(); }
+  // Back to Empty, releasing a string or object: as a new value.
+  void clear() noexcept {
+    drop();
+    m_i = 0;
+    m_d = 0.0;
+  }
+  // A number, currency, date or span in place (what from_number and its kin make).
+  void set_plain(value_kind kind, double d) noexcept {
+    drop();
+    m_kind = kind;
+    m_i = 0;
+    m_d = d;
+  }
 
   static basic_value null() noexcept {
     basic_value v;

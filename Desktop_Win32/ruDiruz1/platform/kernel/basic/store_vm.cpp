@@ -83,9 +83,9 @@ std::atomic<std::uint32_t> g_compiled_stamps{0};
 }
 
 Expression_handle Viz_interpreter::expression_handle(std::string_view text) {
-  std::string key(text);
-  auto it = m_expressions.find(key);
+  auto it = m_expressions.find(text);
   if (it != m_expressions.end()) return it->second;
+  std::string key(text);
   basic_module_ref code = compile_basic_expression(text);
   if (IsEvalStackEmpty()) m_retired.clear();
   if (m_compiled.size() >= code_cache_limit) {
@@ -175,7 +175,9 @@ basic_value self_of(const basic_object_ref& item) { return item ? basic_value::f
 basic_value Store_vm_commander::evaluate_ui(std::string_view expression, const basic_object_ref& item, int) {
   Viz_interpreter& vi = m_vm->interpreter();
   vi.refresh_system_object();
-  return vi.runtime().run(vi.compiled_expression(expression), item ? self_of(item) : vi.GetSelfRef());
+  const basic_module_ref* code = vi.compiled_expression(vi.expression_handle(expression));
+  // The caller holds the item for the run: self is lent, not counted.
+  return item ? vi.runtime().run_on(*code, item) : vi.runtime().run(*code, vi.GetSelfRef());
 }
 
 bool Store_vm_commander::evaluate_ui(basic_value& result, std::string_view expression, const basic_object_ref& item,
@@ -214,12 +216,12 @@ basic_value Store_vm_commander::evaluate_ui(Expression_handle expression, const 
   if (!code) throw basic_exeption(basic_error::raised, "The compiled expression is no longer kept");
   vi.refresh_system_object();
   // The code outlives this run: what the cache lets go meanwhile is only retired.
-  return vi.runtime().run(*code, item ? self_of(item) : basic_value(vi.GetSelfRef()));
+  return item ? vi.runtime().run_on(*code, item) : vi.runtime().run(*code, basic_value(vi.GetSelfRef()));
 }
 
 basic_value Store_vm_commander::evaluate_compiled(const Parsed_expression& expression, const basic_object_ref& item) {
   Viz_interpreter& vi = m_vm->interpreter();
-  return vi.runtime().run(expression.code, item ? self_of(item) : vi.GetSelfRef());
+  return item ? vi.runtime().run_on(expression.code, item) : vi.runtime().run(expression.code, vi.GetSelfRef());
 }
 
 void Store_vm_commander::execute_ui(std::string_view statements, const basic_object_ref& item, int, int) {

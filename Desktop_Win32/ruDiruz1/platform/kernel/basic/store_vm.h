@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,7 +119,12 @@ private:
   Basic_runtime m_runtime;
   basic_value m_self;
   bool m_debug_locked = false;
-  std::unordered_map<std::string, Expression_handle> m_expressions;
+  // Found by a text without copying it.
+  struct Text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, Expression_handle, Text_hash, std::equal_to<>> m_expressions;
   std::vector<Compiled> m_compiled;  // room for code_cache_limit from the start: places stay put
   // Code let go while an evaluation may still run it, freed when none runs.
   std::vector<basic_module_ref> m_retired;

@@ -1,6 +1,7 @@
 #include "platform/kernel/binding/sensors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "platform/kernel/binding/fit_client.h"
@@ -13,11 +14,23 @@ namespace {
 // The dependencies being recorded by the evaluations running on this thread,
 // innermost last.
 thread_local std::vector<std::vector<Sensor_dependency>*> t_frames;
+// The frames being recorded on all threads. A read sees its own thread's
+// frames counted here, so with none anywhere it needs no look at t_frames
+// (a thread-local that some platforms reach only through a locked call).
+std::atomic<int> g_recording_frames{0};
+
+bool recording_here() noexcept { return g_recording_frames.load(std::memory_order_relaxed) != 0 && !t_frames.empty(); }
 
 class Recording_frame {
 public:
-  explicit Recording_frame(std::vector<Sensor_dependency>& into) { t_frames.push_back(&into); }
-  ~Recording_frame() { t_frames.pop_back(); }
+  explicit Recording_frame(std::vector<Sensor_dependency>& into) {
+    t_frames.push_back(&into);
+    g_recording_frames.fetch_add(1, std::memory_order_relaxed);
+  }
+  ~Recording_frame() {
+    g_recording_frames.fetch_sub(1, std::memory_order_relaxed);
+    t_frames.pop_back();
+  }
   Recording_frame(const Recording_frame&) = delete;
   Recording_frame& operator=(const Recording_frame&) = delete;
 };
@@ -55,10 +68,10 @@ bool same_value(const variant& a, const variant& b) {
 }  // namespace
 
 void Sensor_read_scope::note(const Sensor_dependency& dependency) {
-  if (!t_frames.empty()) t_frames.back()->push_back(dependency);
+  if (recording_here()) t_frames.back()->push_back(dependency);
 }
 
-bool Sensor_read_scope::active() noexcept { return !t_frames.empty(); }
+bool Sensor_read_scope::active() noexcept { return recording_here(); }
 
 Viz_sensor_controller::~Viz_sensor_controller() { attach(nullptr); }
 
@@ -397,6 +410,6 @@ void Viz_sensor_controller::on_collection_changed(kernel::qCollection& collectio
 }
 
 void Viz_sensor_controller::on_property_read(const kernel::qItem& item, std::size_t property) {
-  if (!t_frames.empty())
+  if (recording_here())
     t_frames.back()->push_back({Sensor_dependency::property, item.GetId(), static_cast<std::uint32_t>(property)});
 }

@@ -92,12 +92,21 @@ bool Name_table::insert(qItem& item) {
 qItem* Name_table::insert_all(const std::vector<qItem*>& items) {
   reserve(m_count + items.size());
   const std::size_t mask = m_slots.size() - 1;
-  std::vector<Slot> sorted;
-  sorted.reserve(items.size());
+  std::vector<Slot> named;
+  named.reserve(items.size());
   for (qItem* item : items)
-    if (!item->GetName().empty()) sorted.push_back(Slot{hash_of(item->GetName()), item});
-  std::sort(sorted.begin(), sorted.end(),
-            [mask](const Slot& a, const Slot& b) { return (a.hash & mask) < (b.hash & mask); });
+    if (!item->GetName().empty()) named.push_back(Slot{hash_of(item->GetName()), item});
+  // Inserted in the order of their home slots, so that the table is written
+  // from one end to the other: bucketed by the top bits of the home slot in
+  // two linear passes (a sort of many names took longer than the inserts).
+  int shift = 0;
+  while ((mask >> shift) >= 65536) ++shift;
+  const std::size_t buckets = (mask >> shift) + 1;
+  std::vector<std::uint32_t> starts(buckets + 1, 0);
+  for (const Slot& s : named) ++starts[((s.hash & mask) >> shift) + 1];
+  for (std::size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
+  std::vector<Slot> sorted(named.size());
+  for (const Slot& s : named) sorted[starts[(s.hash & mask) >> shift]++] = s;
   for (const Slot& s : sorted) {
     std::size_t i = s.hash & mask;
     for (; m_slots[i].hash; i = (i + 1) & mask)

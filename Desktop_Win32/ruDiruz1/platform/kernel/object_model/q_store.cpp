@@ -1,12 +1,17 @@
 #include "platform/kernel/object_model/q_store.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/viz_os/checked.h"
 
 namespace kernel {
 
-qStore::qStore() : m_resources(*this) { m_layers.emplace_back(); }
+namespace {
+std::atomic<std::uint64_t> g_store_stamps{0};
+}
+
+qStore::qStore() : m_resources(*this), m_stamp(++g_store_stamps) { m_layers.emplace_back(); }
 
 qStore::~qStore() {
   m_listener = nullptr;

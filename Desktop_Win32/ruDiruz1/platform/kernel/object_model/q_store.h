@@ -151,6 +151,8 @@ public:
 
   // Modification counter of layer 0: bumped by every change of it.
   [[nodiscard]] std::uint64_t change_count() const noexcept { return m_changes; }
+  // Unique in the process: a store made later at the same address has another.
+  [[nodiscard]] std::uint64_t stamp() const noexcept { return m_stamp; }
 
 private:
   friend class qCollection;
@@ -178,6 +180,7 @@ private:
   iStore_change_listener* m_listener = nullptr;
   iStore_read_observer* m_reader = nullptr;
   std::uint64_t m_changes = 0;
+  std::uint64_t m_stamp;
 };
 
 }  // namespace kernel

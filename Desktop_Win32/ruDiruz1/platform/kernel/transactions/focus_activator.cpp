@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/transactions/selection_set.h"
+
 namespace kernel {
 
 uiFocus_activator focus_activator;
@@ -54,12 +57,102 @@ std::int64_t uiFocus_activator::wait(std::uint32_t now) const noexcept {
   return std::max<std::int32_t>(0, static_cast<std::int32_t>(due_tick - now) + 1);
 }
 
+bool uiFocus_activator::select_item(qItem* item, iSelection_container* container, std::uint32_t flags,
+                                    std::uint32_t now) {
+  if (!item) return false;
+  return select_record({Pending_selection::plain_item, item->GetId(), nullptr}, container, flags, now);
+}
+
+bool uiFocus_activator::select_tree_row(qItem* item, const void* row, iSelection_container* container,
+                                        std::uint32_t flags, std::uint32_t now) {
+  if (!item) return false;
+  return select_record({Pending_selection::tree_row, item->GetId(), row}, container, flags, now);
+}
+
+bool uiFocus_activator::select_record(const Pending_selection& record, iSelection_container* container,
+                                      std::uint32_t flags, std::uint32_t now) {
+  if (!selection || record.kind == Pending_selection::empty) return false;
+  selection->set_active_container(container, (flags & focus_select::activate) != 0);
+  multi_selection = (flags & focus_select::multi) != 0;
+  const auto put = [this](const Pending_selection& r) {
+    if (qItem* item = selection->find_item(r.item)) selection->add(*item);
+  };
+  if (!(flags & focus_select::extend) || pending_selection.kind == Pending_selection::empty) {
+    pending_selection = record;
+  } else if (flags & focus_select::add_directly) {
+    put(record);
+  } else {
+    put(pending_selection);
+    pending_selection = record;
+  }
+  changed = true;
+  if ((flags & focus_select::activate) && focus_freeze == 0) {
+    selected_item = record.item;
+    pending = true;
+    due_tick = now + focus_delay_ms;
+  }
+  return true;
+}
+
+void uiFocus_activator::unselect_tree_row(qItem* item, const void* row, std::uint32_t now) {
+  if (item) unselect_record({Pending_selection::tree_row, item->GetId(), row}, now);
+}
+
+void uiFocus_activator::unselect_record(const Pending_selection& record, std::uint32_t now) {
+  if (!selection) return;
+  if (record == pending_selection) {
+    // the last item of the set becomes pending in its place
+    if (qItem* last = selection->last_selected()) {
+      pending_selection = {Pending_selection::plain_item, last->GetId(), nullptr};
+      selection->remove(*last);
+    } else {
+      release_cursor();
+    }
+  } else if (qItem* item = selection->find_item(record.item)) {
+    selection->remove(*item);
+  }
+  changed = true;
+  if (selection->is_main_container(selection->get_active_container()) && focus_freeze == 0) {
+    selected_item = pending_selection.item;
+    pending = true;
+    due_tick = now + focus_delay_ms;
+  }
+}
+
+void uiFocus_activator::clear_selection(iSelection_container* spare, std::uint32_t now) {
+  if (selection) {
+    iSelection_container* active = selection->get_active_container();
+    selection->clear();
+    if (active && active != spare) active->on_clear_selection();
+  }
+  release_cursor();
+  multi_selection = false;
+  if (selection && selection->is_main_container(selection->get_active_container()) && focus_freeze == 0)
+    due_tick = now + focus_delay_ms;
+}
+
+qItem* uiFocus_activator::pending_item() const {
+  if (!selection || pending_selection.kind == Pending_selection::empty) return nullptr;
+  return selection->find_item(pending_selection.item);
+}
+
+bool uiFocus_activator::is_active_container(const iSelection_container* container) const {
+  return selection && container && selection->get_active_container() == container;
+}
+
+std::size_t uiFocus_activator::selection_count() const {
+  const std::size_t in_set = selection ? selection->count() : 0;
+  return (pending_item() ? 1 : 0) + in_set;
+}
+
 void uiFocus_activator::reset() noexcept {
   current_server = last_activated_server = target_server = recorded_server = nullptr;
   due_tick = 0;
   pending = multi_selection = false;
   selected_item = {};
   activated_item = {};
+  pending_selection = {};
+  changed = false;
 }
 
 }  // namespace kernel

@@ -26,6 +26,28 @@ struct Focus_entry {
   std::uint32_t flags = 0;
 };
 
+class iSelection_container;
+class qItem;
+
+// The last selected item, kept out of the selection set until the selection
+// is extended: a plain item, or a tree row (an item reached through a row of
+// a table, which `row` names; the row is compared, never read).
+struct Pending_selection {
+  static constexpr int empty = 0, plain_item = 1, tree_row = 2;
+  int kind = empty;
+  Item_id item;
+  const void* row = nullptr;
+  friend bool operator==(const Pending_selection&, const Pending_selection&) = default;
+};
+
+// Flags of the select operations.
+namespace focus_select {
+inline constexpr std::uint32_t activate = 0x01;      // the item becomes the one to activate, in 500 ms
+inline constexpr std::uint32_t extend = 0x02;        // the pending item goes into the set first
+inline constexpr std::uint32_t multi = 0x10;         // part of a multiple selection
+inline constexpr std::uint32_t add_directly = 0x20;  // with extend: the new item straight into the set
+}  // namespace focus_select
+
 class uiFocus_activator {
 public:
   static constexpr std::size_t max_entries = 16;
@@ -42,6 +64,35 @@ public:
   Item_id selected_item;
   Item_id activated_item;
   iSelection_set* selection = nullptr;  // not owned
+  Pending_selection pending_selection;
+  bool changed = false;            // a select or unselect since the last activation
+  std::uint32_t focus_freeze = 0;  // non-zero: selecting leaves the item to activate alone
+
+  // --- selecting (user-interface thread; `now` is the tick counter) ---
+  // Selects the item in the container (the set's active container from now
+  // on). Without extend the item becomes pending; with extend the pending
+  // item goes into the set and the new one becomes pending, or with
+  // add_directly the new one goes into the set and the pending one stays.
+  // false (nothing changed) without a selection set or item.
+  bool select_item(qItem* item, iSelection_container* container, std::uint32_t flags, std::uint32_t now);
+  // The same for a row of a table that shows the item.
+  bool select_tree_row(qItem* item, const void* row, iSelection_container* container, std::uint32_t flags,
+                       std::uint32_t now);
+  bool select_record(const Pending_selection& record, iSelection_container* container, std::uint32_t flags,
+                     std::uint32_t now);
+  // Unselects: the pending row gives its place to the last item of the set
+  // (taken out of the set), any other row leaves the set.
+  void unselect_tree_row(qItem* item, const void* row, std::uint32_t now);
+  void unselect_record(const Pending_selection& record, std::uint32_t now);
+  // Clears the set (its active container is told unless it is `spare`) and
+  // the pending record.
+  void clear_selection(iSelection_container* spare, std::uint32_t now);
+  void release_cursor() noexcept { pending_selection = {}; }
+  // The pending item, null when none (or it is gone).
+  [[nodiscard]] qItem* pending_item() const;
+  [[nodiscard]] bool is_active_container(const iSelection_container* container) const;
+  // The pending item and the items of the set.
+  [[nodiscard]] std::size_t selection_count() const;
 
   // false when all 16 places are taken or the target is null.
   bool add_entry(iFocus_activation* target, std::uint32_t flags);

@@ -15,6 +15,8 @@ namespace kernel {
 class iSelection_container {
 public:
   virtual ~iSelection_container() = default;
+  // The selection was cleared by someone else while this was its container.
+  virtual void on_clear_selection() {}
 };
 
 class iSelection_set {
@@ -35,6 +37,8 @@ public:
   // The live item selected after `item`, null at the end or when `item` is not selected.
   [[nodiscard]] qItem* next_selected(const qItem& item) const;
   [[nodiscard]] qItem* last_selected() const;
+  // The live item of the set's store with that identity, selected or not.
+  [[nodiscard]] qItem* find_item(Item_id id) const { return live(id); }
 
   void set_active_container(iSelection_container* container, bool main = false);
   [[nodiscard]] iSelection_container* get_active_container() const;

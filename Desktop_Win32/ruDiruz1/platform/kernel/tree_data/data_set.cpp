@@ -914,6 +914,7 @@ void iData_set::install(Collected_rows rows, std::vector<std::string> collapsed)
   m_place_after = nullptr;
   m_next_order = Auto_data_collector::order_step;
   const int expand_level = m_collector->definition().auto_expand_level;
+  m_items.reserve(rows.rows.size());  // groups and items: no rehash while filling
   std::size_t next_item = 0;
   for (Tree_data_item& row : rows.rows) {
     if (row.is_group_entry()) {

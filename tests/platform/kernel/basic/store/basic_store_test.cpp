@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -517,4 +518,50 @@ TEST_F(Store_basic, ExpressionHandlesFindTheirCodeOnlyWhileItIsKept) {
   const Expression_handle again = vi.expression_handle("self.Duration * 2");
   EXPECT_NE(again, h);
   EXPECT_EQ(cmd.evaluate_ui(again, host.object_of(*a)), basic_value::from_number(7.0));
+}
+
+// An expression run on an item takes no count of it while it runs, but what
+// keeps self beyond the run (its result, a module variable) holds the item.
+TEST_F(Store_basic, SelfKeptBeyondAnEvaluationHoldsTheItem) {
+  vi.runtime().load_module("Keeper", R"(Dim kept
+Function Keep(x)
+  Set kept = x
+  Keep = 1
+End Function
+Function KeptName()
+  KeptName = kept.Name
+End Function
+)");
+  for (const char* text : {"self", "Keep(self)"}) {
+    SCOPED_TRACE(text);
+    basic_object_ref item = host.object_of(*a);
+    const std::weak_ptr<Basic_object> seen = item;
+    const basic_value result = cmd.evaluate_ui(vi.expression_handle(text), item);
+    item.reset();
+    EXPECT_FALSE(seen.expired());
+    if (result.is_object()) {
+      EXPECT_EQ(result.object().get(), seen.lock().get());
+    } else {
+      EXPECT_EQ(eval("KeptName()").to_string(), "Dig");
+    }
+  }
+}
+
+// A member read that runs Basic (a method of the type) may grow the operand
+// stack under the values already on it.
+TEST_F(Store_basic, AMethodReadAsAMemberMayGrowTheStackBelowIt) {
+  vi.runtime().load_module("Deep", R"(Method Activity::Depth()
+  Depth = Sum(150)
+End Method
+Function Sum(n)
+  If n = 0 Then
+    Sum = 0
+  Else
+    Sum = n + Sum(n - 1)
+  End If
+End Function
+)");
+  const Expression_handle h = vi.expression_handle("self.Name & \"/\" & self.Depth & \"/\" & self.Duration");
+  EXPECT_EQ(cmd.evaluate_ui(h, host.object_of(*a)).to_string(), "Dig/11325/3.5");
+  EXPECT_EQ(eval("self.Name & \"/\" & self.Depth", a).to_string(), "Dig/11325");
 }

@@ -71,6 +71,11 @@ bool Basic_store_item::get_property_at(int place, basic_value& out) {
   return true;
 }
 
+Basic_object::Place_read Basic_store_item::read_property_at(std::uint64_t layout, int place, basic_value& out) {
+  if (layout == 0 || m_item->GetType().generation() != layout) return Place_read::other_layout;
+  return get_property_at(place, out) ? Place_read::done : Place_read::not_here;
+}
+
 bool Basic_store_item::set_property(std::string_view name, const basic_value& value) {
   const int i = m_item->GetType().get_property_index(name);
   if (i < 0) return false;

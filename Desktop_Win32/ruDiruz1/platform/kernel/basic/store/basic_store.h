@@ -49,6 +49,7 @@ public:
     return m_item->GetType().get_property_index(name);
   }
   bool get_property_at(int place, basic_value& out) override;
+  Place_read read_property_at(std::uint64_t layout, int place, basic_value& out) override;
 
 private:
   Basic_store* m_host;

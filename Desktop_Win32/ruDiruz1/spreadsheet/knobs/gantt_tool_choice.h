@@ -1,0 +1,54 @@
+// The tool the user chose for the left button in the Gantt columns. Every
+// Gantt area reads the Graphics setting "SelectedToolId" through its tool
+// expression at each press; nothing chosen, or a tool that is not there,
+// leaves the area's own pointer in place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vudure/draw_area.h"
+
+namespace gantt_tool_id {
+inline constexpr std::int32_t pointer = 60508;
+inline constexpr std::int32_t insert_activity = 60500;
+inline constexpr std::int32_t link_from_start = 60501;
+}  // namespace gantt_tool_id
+
+// One tool the user can choose, as a menu shows it.
+struct Gantt_tool_entry {
+  std::int32_t id = 0;
+  std::string text;
+  bool chosen = false;
+  friend bool operator==(const Gantt_tool_entry&, const Gantt_tool_entry&) = default;
+};
+
+class Gantt_tool_choice : public Draw_area_evaluator {
+public:
+  // The tool expression the Gantt areas evaluate.
+  static constexpr std::string_view expression = "settings.Graphics.SelectedToolId";
+
+  // The one choice of the process.
+  [[nodiscard]] static Gantt_tool_choice& instance() noexcept;
+
+  // The chosen tool, the pointer when none was chosen.
+  [[nodiscard]] std::int32_t chosen() const noexcept { return m_chosen ? m_chosen : gantt_tool_id::pointer; }
+  // Chooses one of the tools `entries` offers; false (the choice unchanged)
+  // for any other number.
+  bool choose(std::int32_t id);
+  // The pointer again.
+  void reset() noexcept { m_chosen = 0; }
+
+  // The tools to choose from: the pointer, the insert-activity tool and the
+  // link tool, each only when the graphics manager can make it.
+  [[nodiscard]] std::vector<Gantt_tool_entry> entries() const;
+
+  // Draw_area_evaluator: answers the tool expression with the chosen tool;
+  // with the pointer it answers nothing and the area keeps its own tool.
+  bool evaluate(std::string_view text, variant& out) override;
+
+private:
+  std::int32_t m_chosen = 0;  // 0: the pointer
+};

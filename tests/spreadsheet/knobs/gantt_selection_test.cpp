@@ -1,0 +1,111 @@
+// Selection in the Gantt column of the sample's activity table: rows selected
+// in the table mark their bars, bars selected in the drawing select their
+// rows, and a selection of several rows keeps through a refresh of the table
+// and through a change of the store.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
+#include "spreadsheet/knobs/gantt_selector.h"
+#include "support/gantt_table.h"
+
+using namespace kernel;
+using gantt_test::Gantt_table;
+
+namespace {
+
+class Gantt_selection : public Gantt_table {
+public:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Gantt_table::SetUp());
+    holder.multi_select = "1";
+  }
+  void TearDown() override {
+    focus_activator.reset();
+    Gantt_table::TearDown();
+  }
+  // The activities with rows and bars in the window, in row order.
+  std::vector<const qItem*> shown_activities() {
+    std::vector<const qItem*> out;
+    const auto* p = table.presenter();
+    for (int r = 0; r < p->visible_rows(); ++r)
+      if (!p->row(r).item.is_group_entry() && bar_of(p->row(r).item.item)) out.push_back(p->row(r).item.item);
+    return out;
+  }
+  long table_row(const qItem* item) { return table.top_row() + row_of(item); }
+  // A store change: the activity finishes two days later.
+  void move_finish(const qItem* activity) {
+    qItem* a = const_cast<qItem*>(activity);
+    const q_date finish = a->get_property_date("Finish");
+    edit([&] { store->set_property(*a, "Finish", Property_value(q_date{finish.days + 2})); });
+  }
+  // Rows clicked in the table: the first plainly, the others with Ctrl.
+  void select_rows(const std::vector<const qItem*>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i) table.presenter()->set_current_row(table_row(items[i]), i > 0);
+  }
+  // Both sides agree: exactly these bars are selected and exactly these rows.
+  void expect_selected(const std::vector<const qItem*>& items, const std::vector<const qItem*>& all) {
+    CDrawArea& area = container()->get_draw_area();
+    for (const qItem* a : all) {
+      const bool want = std::find(items.begin(), items.end(), a) != items.end();
+      ASSERT_GE(row_of(a), 0) << a->GetDisplayText();
+      EXPECT_EQ(area.IsSelected(bar_of(a)), want) << "bar of " << a->GetDisplayText();
+      EXPECT_EQ(table.presenter()->is_row_selected(table_row(a)), want) << "row of " << a->GetDisplayText();
+      EXPECT_EQ(table.selection_set()->is_selected(*a), want) << "selection of " << a->GetDisplayText();
+    }
+    EXPECT_EQ(area.GetSelectionCount(), items.size());
+  }
+};
+
+TEST_F(Gantt_selection, RowsSelectedTogetherMarkTheirBarsAndACtrlClickTakesOneAway) {
+  open();
+  const auto shown = shown_activities();
+  ASSERT_GE(shown.size(), 4u);
+  select_rows({shown[0], shown[1], shown[3]});
+  expect_selected({shown[0], shown[1], shown[3]}, shown);
+  // Ctrl on a selected row unselects it and its bar only
+  table.presenter()->set_current_row(table_row(shown[1]), true);
+  expect_selected({shown[0], shown[3]}, shown);
+  // a plain click starts again
+  table.presenter()->set_current_row(table_row(shown[2]));
+  expect_selected({shown[2]}, shown);
+}
+
+// What rebuilds the rows, and what must not cut a selection of several rows.
+struct Rebuild {
+  const char* name;
+  std::function<void(Gantt_selection&, const std::vector<const qItem*>&)> run;
+};
+
+TEST_F(Gantt_selection, ASelectionOfSeveralRowsKeepsThroughEveryRebuild) {
+  const Rebuild rebuilds[] = {
+      {"refresh", [](Gantt_selection& t, const auto&) { t.table.refresh(); }},
+      {"two refreshes",
+       [](Gantt_selection& t, const auto&) {
+         t.table.refresh();
+         t.table.refresh();
+       }},
+      {"finish date of a selected activity", [](Gantt_selection& t, const auto& shown) { t.move_finish(shown[0]); }},
+      {"finish date of an unselected activity", [](Gantt_selection& t, const auto& shown) { t.move_finish(shown[1]); }},
+  };
+  for (const Rebuild& rebuild : rebuilds) {
+    SCOPED_TRACE(rebuild.name);
+    open();
+    const auto shown = shown_activities();
+    ASSERT_GE(shown.size(), 4u);
+    const std::vector<const qItem*> chosen{shown[0], shown[2], shown[3]};
+    select_rows(chosen);
+    expect_selected(chosen, shown);
+    ASSERT_NO_FATAL_FAILURE(rebuild.run(*this, shown));
+    expect_selected(chosen, shown);
+    // and the table goes on from there: Ctrl takes one away
+    table.presenter()->set_current_row(table_row(shown[2]), true);
+    expect_selected({shown[0], shown[3]}, shown);
+    table.detach();
+  }
+}
+
+}  // namespace
