@@ -392,448 +392,449 @@ TEST_F(Gantt_description_control, AClickThatMakesNoDescriptionLeavesTheStoreAsIt
     EXPECT_EQ(descriptions(), before);
     EXPECT_EQ(thread->store_state->undo_count(), undo_before);
   }
+}
 
-  // Selection both ways, and the tool the user chooses for the column.
-  class Gantt_selection_control : public Gantt_tools_control {
-  protected:
-    void SetUp() override {
-      ASSERT_NO_FATAL_FAILURE(Gantt_tools_control::SetUp());
-      // a table that takes several rows (a window with the multi-select expression)
-      control->frame().close_presentation();
-      control->frame().set_multi_select_expression("1");
-      ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
-      settle();
-    }
-    void TearDown() override {
-      Gantt_tool_choice::instance().reset();
-      Gantt_tools_control::TearDown();
-    }
-    void click(POINT p, WPARAM keys = 0) {
-      ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, keys, at(p));
-      ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, at(p));
-      settle();
-    }
-    POINT middle_of_bar(const qItem* a) {
-      const Vu_rect r = device_rect(*bar_of(a));
-      return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-    // The middle of the activity's cell in the first column.
-    POINT name_cell(const qItem* a) {
-      for (int n = 0; n < table().presenter()->visible_rows(); ++n)
-        if (table().presenter()->row(n).item.item == a) {
-          const Vu_rect r = control->frame().cell_client_rect(0, n);
-          return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        }
-      return {-1, -1};
-    }
-    bool row_selected(const qItem* a) {
-      for (int n = 0; n < table().presenter()->visible_rows(); ++n)
-        if (table().presenter()->row(n).item.item == a && !table().presenter()->row(n).item.is_group_entry())
-          return table().presenter()->is_row_selected(table().top_row() + n);
-      return false;
-    }
-    // The sizing handle at the bar's right end is painted (black) only on a
-    // selected bar: it lies just right of the bar.
-    bool painted_selected(const qItem* a) {
-      const Vu_rect r = device_rect(*bar_of(a));
-      return ::GetPixel(control->back_buffer(), r.right + 2, (r.top + r.bottom) / 2) == RGB(0, 0, 0);
-    }
-    // Bars, rows, the program's selection and the pixels agree on exactly these.
-    void expect_selected(const std::vector<const qItem*>& chosen, const std::vector<const qItem*>& all) {
-      paint();
-      CDrawArea& area = container()->get_draw_area();
-      for (const qItem* a : all) {
-        const bool want = std::find(chosen.begin(), chosen.end(), a) != chosen.end();
-        EXPECT_EQ(area.IsSelected(bar_of(a)), want) << "bar of " << a->GetDisplayText();
-        EXPECT_EQ(row_selected(a), want) << "row of " << a->GetDisplayText();
-        EXPECT_EQ(table().selection_set()->is_selected(*a), want) << "set: " << a->GetDisplayText();
-        EXPECT_EQ(painted_selected(a), want) << "pixels of " << a->GetDisplayText();
-      }
-      EXPECT_EQ(area.GetSelectionCount(), chosen.size());
-    }
-    std::vector<const qItem*> shown(int n) {
-      std::vector<const qItem*> out;
-      for (int i = 0; i < n; ++i)
-        if (const qItem* a = shown_activity(i)) out.push_back(a);
-      return out;
-    }
-  };
-
-  TEST_F(Gantt_selection_control, CtrlAndShiftClicksOnBarsSelectTheirRowsAndAnotherCtrlClickTakesOneAway) {
-    const auto all = shown(4);
-    ASSERT_EQ(all.size(), 4u);
-    click(middle_of_bar(all[0]));
-    expect_selected({all[0]}, all);
-    EXPECT_EQ(table().presenter()->row(table().current_row() - table().top_row()).item.item, all[0]);
-    click(middle_of_bar(all[2]), MK_CONTROL);
-    click(middle_of_bar(all[3]), MK_SHIFT);
-    expect_selected({all[0], all[2], all[3]}, all);
-    // the program's selection is the table's: the focus activator sees it
-    EXPECT_EQ(kernel::focus_activator.selection, table().selection_set());
-    EXPECT_EQ(kernel::focus_activator.selected_item, all[3]->GetId());
-    click(middle_of_bar(all[2]), MK_CONTROL);
-    expect_selected({all[0], all[3]}, all);
-    // a plain click starts again
-    click(middle_of_bar(all[1]));
-    expect_selected({all[1]}, all);
+// Selection both ways, and the tool the user chooses for the column.
+class Gantt_selection_control : public Gantt_tools_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Gantt_tools_control::SetUp());
+    // a table that takes several rows (a window with the multi-select expression)
+    control->frame().close_presentation();
+    control->frame().set_multi_select_expression("1");
+    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+    settle();
   }
+  void TearDown() override {
+    Gantt_tool_choice::instance().reset();
+    Gantt_tools_control::TearDown();
+  }
+  void click(POINT p, WPARAM keys = 0) {
+    ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, keys, at(p));
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, at(p));
+    settle();
+  }
+  POINT middle_of_bar(const qItem* a) {
+    const Vu_rect r = device_rect(*bar_of(a));
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // The middle of the activity's cell in the first column.
+  POINT name_cell(const qItem* a) {
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+      if (table().presenter()->row(n).item.item == a) {
+        const Vu_rect r = control->frame().cell_client_rect(0, n);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      }
+    return {-1, -1};
+  }
+  bool row_selected(const qItem* a) {
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+      if (table().presenter()->row(n).item.item == a && !table().presenter()->row(n).item.is_group_entry())
+        return table().presenter()->is_row_selected(table().top_row() + n);
+    return false;
+  }
+  // The sizing handle at the bar's right end is painted (black) only on a
+  // selected bar: it lies just right of the bar.
+  bool painted_selected(const qItem* a) {
+    const Vu_rect r = device_rect(*bar_of(a));
+    return ::GetPixel(control->back_buffer(), r.right + 2, (r.top + r.bottom) / 2) == RGB(0, 0, 0);
+  }
+  // Bars, rows, the program's selection and the pixels agree on exactly these.
+  void expect_selected(const std::vector<const qItem*>& chosen, const std::vector<const qItem*>& all) {
+    paint();
+    CDrawArea& area = container()->get_draw_area();
+    for (const qItem* a : all) {
+      const bool want = std::find(chosen.begin(), chosen.end(), a) != chosen.end();
+      EXPECT_EQ(area.IsSelected(bar_of(a)), want) << "bar of " << a->GetDisplayText();
+      EXPECT_EQ(row_selected(a), want) << "row of " << a->GetDisplayText();
+      EXPECT_EQ(table().selection_set()->is_selected(*a), want) << "set: " << a->GetDisplayText();
+      EXPECT_EQ(painted_selected(a), want) << "pixels of " << a->GetDisplayText();
+    }
+    EXPECT_EQ(area.GetSelectionCount(), chosen.size());
+  }
+  std::vector<const qItem*> shown(int n) {
+    std::vector<const qItem*> out;
+    for (int i = 0; i < n; ++i)
+      if (const qItem* a = shown_activity(i)) out.push_back(a);
+    return out;
+  }
+};
 
-  TEST_F(Gantt_selection_control, RowsClickedInTheTableMarkTheirBarsAndARefreshKeepsThemAll) {
-    const auto all = shown(4);
-    ASSERT_EQ(all.size(), 4u);
-    click(name_cell(all[1]));
-    click(name_cell(all[3]), MK_CONTROL);
-    click(name_cell(all[0]), MK_CONTROL);
-    {
-      SCOPED_TRACE("clicked");
-      expect_selected({all[0], all[1], all[3]}, all);
-    }
-    table().refresh();
-    settle();
-    {
-      SCOPED_TRACE("refreshed");
-      expect_selected({all[0], all[1], all[3]}, all);
-    }
-    // a change of the store rebuilds the changed row: still all three
-    qItem* moved = const_cast<qItem*>(all[1]);
-    const double finish = days(*moved, "Finish");
-    edit([&] { store->set_property(*moved, "Finish", Property_value(q_date{finish + 1})); });
-    settle();
+TEST_F(Gantt_selection_control, CtrlAndShiftClicksOnBarsSelectTheirRowsAndAnotherCtrlClickTakesOneAway) {
+  const auto all = shown(4);
+  ASSERT_EQ(all.size(), 4u);
+  click(middle_of_bar(all[0]));
+  expect_selected({all[0]}, all);
+  EXPECT_EQ(table().presenter()->row(table().current_row() - table().top_row()).item.item, all[0]);
+  click(middle_of_bar(all[2]), MK_CONTROL);
+  click(middle_of_bar(all[3]), MK_SHIFT);
+  expect_selected({all[0], all[2], all[3]}, all);
+  // the program's selection is the table's: the focus activator sees it
+  EXPECT_EQ(kernel::focus_activator.selection, table().selection_set());
+  EXPECT_EQ(kernel::focus_activator.selected_item, all[3]->GetId());
+  click(middle_of_bar(all[2]), MK_CONTROL);
+  expect_selected({all[0], all[3]}, all);
+  // a plain click starts again
+  click(middle_of_bar(all[1]));
+  expect_selected({all[1]}, all);
+}
+
+TEST_F(Gantt_selection_control, RowsClickedInTheTableMarkTheirBarsAndARefreshKeepsThemAll) {
+  const auto all = shown(4);
+  ASSERT_EQ(all.size(), 4u);
+  click(name_cell(all[1]));
+  click(name_cell(all[3]), MK_CONTROL);
+  click(name_cell(all[0]), MK_CONTROL);
+  {
+    SCOPED_TRACE("clicked");
     expect_selected({all[0], all[1], all[3]}, all);
   }
-
-  TEST_F(Gantt_selection_control, TheColumnsMenuChoosesTheInsertToolAndAClickThenInsertsAnActivity) {
-    qItem* a = shown_activity(0);
-    ASSERT_NE(a, nullptr);
-    const Vu_rect r = device_rect(*bar_of(a));
-    const POINT empty{r.right + 55, r.top + 2};
-    // the Gantt column's context menu offers the tools, the pointer chosen
-    const std::vector<Sheet_menu_entry> menu = control->frame().context_menu_at({empty.x, empty.y});
-    const auto entry = [&](int id) {
-      return std::find_if(menu.begin(), menu.end(), [&](auto& e) { return e.id == id; });
-    };
-    ASSERT_NE(entry(gantt_tool_id::insert_activity), menu.end());
-    ASSERT_NE(entry(gantt_tool_id::pointer), menu.end());
-    EXPECT_TRUE(entry(gantt_tool_id::pointer)->checked);
-    EXPECT_FALSE(entry(gantt_tool_id::insert_activity)->checked);
-    // the name column's menu does not
-    const POINT name = name_cell(a);
-    const auto other = control->frame().context_menu_at({name.x, name.y});
-    EXPECT_TRUE(std::none_of(other.begin(), other.end(),
-                             [](const Sheet_menu_entry& e) { return e.id == gantt_tool_id::insert_activity; }));
-    // with the pointer, a click in an empty place inserts nothing
-    const int activities = store->GetQItem("Road")->get_collection("Activities")->GetItemsNo();
-    click(empty);
-    EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities);
-    // the menu's command puts the insert tool in place
-    ::SendMessageA(control->m_hWnd, WM_COMMAND, gantt_tool_id::insert_activity, 0);
-    EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::insert_activity);
-    click(empty);
-    EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities + 1);
-    auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
-        Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
-    ASSERT_NE(tool, nullptr);
-    ASSERT_NE(tool->last_created(), nullptr);
-    EXPECT_NE(bar_of(tool->last_created()), nullptr);
-    // back to the pointer: a click selects again
-    ::SendMessageA(control->m_hWnd, WM_COMMAND, gantt_tool_id::pointer, 0);
-    click(middle_of_bar(a));
-    EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities + 1);
-    EXPECT_TRUE(container()->get_draw_area().IsSelected(bar_of(a)));
-    // a tool that is not there is not chosen
-    EXPECT_FALSE(Gantt_tool_choice::instance().choose(4711));
-    EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::pointer);
+  table().refresh();
+  settle();
+  {
+    SCOPED_TRACE("refreshed");
+    expect_selected({all[0], all[1], all[3]}, all);
   }
+  // a change of the store rebuilds the changed row: still all three
+  qItem* moved = const_cast<qItem*>(all[1]);
+  const double finish = days(*moved, "Finish");
+  edit([&] { store->set_property(*moved, "Finish", Property_value(q_date{finish + 1})); });
+  settle();
+  expect_selected({all[0], all[1], all[3]}, all);
+}
 
-  // --- links ---
-
-  class Gantt_link_control : public Gantt_tools_control {
-  protected:
-    Gantt_link_tool* use_tool(std::int32_t id) {
-      container()->get_draw_area().set_default_tool(id);
-      return dynamic_cast<Gantt_link_tool*>(Graph_resources::get_instance().GetGraphicsManager().GetTool(id));
-    }
-    CLinkShape* link_shape_of(const qItem* link) {
-      CShapeManager* m = container()->get_shape_manager();
-      for (CShape* s = m->get_first(); s; s = m->get_next(s))
-        if (auto* l = dynamic_cast<CLinkShape*>(s); l && l->GetQItem() == link) return l;
-      return nullptr;
-    }
-    // The links of the store that are not deleted.
-    std::vector<qItem*> links() {
-      std::vector<qItem*> out;
-      const qCollection* all = store->GetEntityType("Link")->GetQAllItemCollection();
-      for (std::int32_t i = 0; i < all->GetItemsNo(); ++i)
-        if (qItem* k = all->GetItemAtPos(i); k && !k->is_deleted()) out.push_back(k);
-      return out;
-    }
-    std::vector<int> row_heights() {
-      std::vector<int> h;
-      for (int r = 0; r < table().presenter()->visible_rows(); ++r) h.push_back(table().presenter()->row(r).height);
-      return h;
-    }
-    // A point on a bar, a quarter of its length from its start or its finish.
-    POINT on_bar(const qItem* a, bool near_finish) {
-      const Vu_rect r = device_rect(*bar_of(a));
-      const int quarter = (r.right - r.left) / 4;
-      return {near_finish ? r.right - quarter : r.left + quarter, (r.top + r.bottom) / 2};
-    }
-    static constexpr COLORREF link_ink = RGB(0x80, 0, 0);
+TEST_F(Gantt_selection_control, TheColumnsMenuChoosesTheInsertToolAndAClickThenInsertsAnActivity) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  const POINT empty{r.right + 55, r.top + 2};
+  // the Gantt column's context menu offers the tools, the pointer chosen
+  const std::vector<Sheet_menu_entry> menu = control->frame().context_menu_at({empty.x, empty.y});
+  const auto entry = [&](int id) {
+    return std::find_if(menu.begin(), menu.end(), [&](auto& e) { return e.id == id; });
   };
+  ASSERT_NE(entry(gantt_tool_id::insert_activity), menu.end());
+  ASSERT_NE(entry(gantt_tool_id::pointer), menu.end());
+  EXPECT_TRUE(entry(gantt_tool_id::pointer)->checked);
+  EXPECT_FALSE(entry(gantt_tool_id::insert_activity)->checked);
+  // the name column's menu does not
+  const POINT name = name_cell(a);
+  const auto other = control->frame().context_menu_at({name.x, name.y});
+  EXPECT_TRUE(std::none_of(other.begin(), other.end(),
+                           [](const Sheet_menu_entry& e) { return e.id == gantt_tool_id::insert_activity; }));
+  // with the pointer, a click in an empty place inserts nothing
+  const int activities = store->GetQItem("Road")->get_collection("Activities")->GetItemsNo();
+  click(empty);
+  EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities);
+  // the menu's command puts the insert tool in place
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, gantt_tool_id::insert_activity, 0);
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::insert_activity);
+  click(empty);
+  EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities + 1);
+  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(tool->last_created(), nullptr);
+  EXPECT_NE(bar_of(tool->last_created()), nullptr);
+  // back to the pointer: a click selects again
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, gantt_tool_id::pointer, 0);
+  click(middle_of_bar(a));
+  EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities + 1);
+  EXPECT_TRUE(container()->get_draw_area().IsSelected(bar_of(a)));
+  // a tool that is not there is not chosen
+  EXPECT_FALSE(Gantt_tool_choice::instance().choose(4711));
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::pointer);
+}
 
-  TEST_F(Gantt_link_control, ADragFromBarToBarMakesALinkOfTheTypeItsEndsGiveDrawnAndOneUndoRemovesIt) {
-    qItem* a = shown_activity(0);
-    qItem* b = shown_activity(3);
-    ASSERT_TRUE(a && b);
-    ASSERT_NE(device_rect(*bar_of(a)).top, device_rect(*bar_of(b)).top);
-    Gantt_link_tool* tool = use_tool(gantt_tool::link_from_start);
-    ASSERT_NE(tool, nullptr);
-    struct Case {
-      bool from_finish, to_finish;
-      int link_type;  // as the store keeps it
-    } cases[] = {{true, false, 0}, {false, false, 1}, {true, true, 2}, {false, true, 3}};
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.link_type);
-      const std::size_t links_before = links().size();
-      const std::size_t undo_before = thread->store_state->undo_count();
-      const std::vector<int> heights = row_heights();
-      const POINT from = on_bar(a, c.from_finish), to = on_bar(b, c.to_finish);
-      drag(from, {{from.x + 5, from.y + 5}, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
-      qItem* k = tool->last_link();
-      ASSERT_NE(k, nullptr) << tool->last_error();
-      EXPECT_EQ(links().size(), links_before + 1);
-      EXPECT_EQ(k->GetType().GetName(), "Link");
-      EXPECT_EQ(k->get_property_item("Predecessor"), a);
-      EXPECT_EQ(k->get_property_item("Successor"), b);
-      EXPECT_EQ(k->get_property_i32("LinkType", -1), c.link_type);
-      const qCollection* road = store->GetQItem("Road")->get_collection("Links");
-      EXPECT_EQ(road->GetItemAtPos(road->GetItemsNo() - 1), k);  // one of the project's links
-      EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
-      EXPECT_EQ(row_heights(), heights);
-      // the column draws it between the two bars
-      CLinkShape* shown = link_shape_of(k);
-      ASSERT_NE(shown, nullptr);
-      EXPECT_EQ(shown->from(), bar_of(a));
-      EXPECT_EQ(shown->to(), bar_of(b));
-      const Vu_rect drawn = device_rect(*shown);
-      EXPECT_GT(pixel_test::count(control->back_buffer(),
-                                  {drawn.left - 1, drawn.top, drawn.right + 2, drawn.bottom + 1}, link_ink),
-                (drawn.bottom - drawn.top) / 2);
-      // one undo takes it away, with its line
-      ASSERT_TRUE(thread->undo());
-      settle();
-      EXPECT_TRUE(k->is_deleted());
-      EXPECT_EQ(links().size(), links_before);
-      EXPECT_EQ(link_shape_of(k), nullptr);
-    }
+// --- links ---
+
+class Gantt_link_control : public Gantt_tools_control {
+protected:
+  Gantt_link_tool* use_tool(std::int32_t id) {
+    container()->get_draw_area().set_default_tool(id);
+    return dynamic_cast<Gantt_link_tool*>(Graph_resources::get_instance().GetGraphicsManager().GetTool(id));
   }
+  CLinkShape* link_shape_of(const qItem* link) {
+    CShapeManager* m = container()->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (auto* l = dynamic_cast<CLinkShape*>(s); l && l->GetQItem() == link) return l;
+    return nullptr;
+  }
+  // The links of the store that are not deleted.
+  std::vector<qItem*> links() {
+    std::vector<qItem*> out;
+    const qCollection* all = store->GetEntityType("Link")->GetQAllItemCollection();
+    for (std::int32_t i = 0; i < all->GetItemsNo(); ++i)
+      if (qItem* k = all->GetItemAtPos(i); k && !k->is_deleted()) out.push_back(k);
+    return out;
+  }
+  std::vector<int> row_heights() {
+    std::vector<int> h;
+    for (int r = 0; r < table().presenter()->visible_rows(); ++r) h.push_back(table().presenter()->row(r).height);
+    return h;
+  }
+  // A point on a bar, a quarter of its length from its start or its finish.
+  POINT on_bar(const qItem* a, bool near_finish) {
+    const Vu_rect r = device_rect(*bar_of(a));
+    const int quarter = (r.right - r.left) / 4;
+    return {near_finish ? r.right - quarter : r.left + quarter, (r.top + r.bottom) / 2};
+  }
+  static constexpr COLORREF link_ink = RGB(0x80, 0, 0);
+};
 
-  TEST_F(Gantt_link_control, ADragThatMakesNoLinkLeavesTheStoreAndTheRowsAsTheyWere) {
-    qItem* a = shown_activity(0);
-    qItem* b = shown_activity(2);
-    ASSERT_TRUE(a && b);
-    Gantt_link_tool* tool = use_tool(gantt_tool::link_from_end);
-    ASSERT_NE(tool, nullptr);
+TEST_F(Gantt_link_control, ADragFromBarToBarMakesALinkOfTheTypeItsEndsGiveDrawnAndOneUndoRemovesIt) {
+  qItem* a = shown_activity(0);
+  qItem* b = shown_activity(3);
+  ASSERT_TRUE(a && b);
+  ASSERT_NE(device_rect(*bar_of(a)).top, device_rect(*bar_of(b)).top);
+  Gantt_link_tool* tool = use_tool(gantt_tool::link_from_start);
+  ASSERT_NE(tool, nullptr);
+  struct Case {
+    bool from_finish, to_finish;
+    int link_type;  // as the store keeps it
+  } cases[] = {{true, false, 0}, {false, false, 1}, {true, true, 2}, {false, true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link_type);
     const std::size_t links_before = links().size();
-    const auto road_links = store->GetQItem("Road")->get_collection("Links")->GetItemsNo();
     const std::size_t undo_before = thread->store_state->undo_count();
     const std::vector<int> heights = row_heights();
-    const auto unchanged = [&](const char* what) {
-      SCOPED_TRACE(what);
-      EXPECT_EQ(tool->last_link(), nullptr);
-      EXPECT_FALSE(tool->last_error().empty());
-      EXPECT_TRUE(tool->GetFailEndLink() || !tool->is_tracking());
-      EXPECT_EQ(links().size(), links_before);
-      EXPECT_EQ(store->GetQItem("Road")->get_collection("Links")->GetItemsNo(), road_links);
-      EXPECT_EQ(thread->store_state->undo_count(), undo_before);
-      EXPECT_EQ(row_heights(), heights);
-    };
-    // released on an empty place of the column
-    const POINT from = on_bar(a, true);
-    const Vu_rect rb = device_rect(*bar_of(b));
-    drag(from, {{from.x + 10, from.y}, {rb.right + 60, rb.top + 2}});
-    unchanged("released on empty space");
-    EXPECT_TRUE(tool->GetFailEndLink());
-    // released on the bar it started from
-    drag(from, {{from.x - 10, from.y}, {from.x - 2, from.y}});
-    unchanged("released on its own bar");
-    // a press beside every bar starts nothing
-    drag({rb.right + 60, rb.top + 2}, {on_bar(b, false)});
-    unchanged("pressed on empty space");
-    // the link was made, then ending it failed in Basic: the half-made link goes too
-    Gantt_link_template broken = tool->link_template();
-    broken.end = "self.NoSuchEnd(choice)";
-    tool->set_link_template(broken);
-    drag(from, {{from.x + 10, from.y + 4}, on_bar(b, false)});
-    unchanged("the end action failed");
-    tool->set_link_template(gantt_link_template(Gantt_link_tool::end_link_template));
-    // "choice" holds after the tool what it held before
-    Store_vm vm(basic->interpreter());
-    *Store_vm_access::get_variable_ptr(vm, "choice") = basic_value::from_int(7);
-    drag(from, {on_bar(b, false)});
-    ASSERT_NE(tool->last_link(), nullptr) << tool->last_error();
-    EXPECT_EQ(Store_vm_access::get_variable_ptr(vm, "choice")->to_long(), 7);
-  }
-
-  TEST_F(Gantt_link_control, DraggingALinksEndOntoAnotherBarRelinksItAndRetypesIt) {
-    // a drawn link of the sample and a bar of a third activity
-    CLinkShape* shown = nullptr;
-    CShapeManager* m = container()->get_shape_manager();
-    for (CShape* s = m->get_first(); s && !shown; s = m->get_next(s))
-      if (auto* l = dynamic_cast<CLinkShape*>(s);
-          l && l->from() && l->to() && l->GetQItem() && l->GetQItem()->get_property_i32("LinkType", -1) == 0)
-        shown = l;
-    ASSERT_NE(shown, nullptr);
-    qItem* k = shown->GetQItem();
-    qItem* predecessor = k->get_property_item("Predecessor");
-    qItem* successor = k->get_property_item("Successor");
-    qItem* c = nullptr;
-    for (int n = 0; !c && shown_activity(n); ++n)
-      if (qItem* x = shown_activity(n); x != predecessor && x != successor) c = x;
-    ASSERT_NE(c, nullptr);
-    CDrawArea& area = container()->get_draw_area();
-    area.UnselectAll(false);
-    ASSERT_TRUE(area.SelectShape(shown));
-    Gantt_link_tool* tool = use_tool(gantt_tool::relink_end);
-    ASSERT_NE(tool, nullptr);
-    const std::size_t undo_before = thread->store_state->undo_count();
-    // released where it was pressed: back on its own bar, nothing changes
-    const POINT press = on_bar(successor, false);
-    drag(press, {});
-    EXPECT_EQ(k->get_property_item("Successor"), successor);
-    EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
-    EXPECT_EQ(thread->store_state->undo_count(), undo_before);
-    // onto the finish of the third bar: a finish-start link becomes finish-finish
-    ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
-    drag(press, {{press.x + 4, press.y + 4}, on_bar(c, true)});
-    ASSERT_EQ(tool->last_link(), k) << tool->last_error();
-    EXPECT_EQ(k->get_property_item("Predecessor"), predecessor);
-    EXPECT_EQ(k->get_property_item("Successor"), c);
-    EXPECT_EQ(k->get_property_i32("LinkType", -1), 2);
-    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
-    ASSERT_NE(link_shape_of(k), nullptr);
-    EXPECT_EQ(link_shape_of(k)->to(), bar_of(c));
-    ASSERT_TRUE(thread->undo());
-    settle();
-    EXPECT_EQ(k->get_property_item("Successor"), successor);
-    EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
-    ASSERT_NE(link_shape_of(k), nullptr);
-    EXPECT_EQ(link_shape_of(k)->to(), bar_of(successor));
-    // the start end, onto the third bar's start: start-start
-    ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
-    tool = use_tool(gantt_tool::relink_start);
-    ASSERT_NE(tool, nullptr);
-    drag(on_bar(predecessor, true), {on_bar(c, false)});
-    ASSERT_EQ(tool->last_link(), k) << tool->last_error();
-    EXPECT_EQ(k->get_property_item("Predecessor"), c);
-    EXPECT_EQ(k->get_property_item("Successor"), successor);
-    EXPECT_EQ(k->get_property_i32("LinkType", -1), 1);
-  }
-
-  TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarThereAndBothViewsShowIt) {
-    // two views of the project side by side
-    constexpr int half = 620;
-    ::MoveWindow(control->m_hWnd, 0, 0, half, height, TRUE);
-    std::unique_ptr<Spreadsheet_control> other = control_test::make_control(parent, half, height);
-    ASSERT_NE(other, nullptr);
-    ::MoveWindow(other->m_hWnd, half, 0, half, height, TRUE);
-    other->frame().table().set_store_server(&server, &viz_sensor_controller);
-    other->frame().table().set_interpreter(&basic->interpreter());
-    ASSERT_TRUE(other->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
-    pump();
-    paint();
-    control_test::paint_now(other->m_hWnd);
-    auto* other_knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(other->frame().table().knob());
-    ASSERT_NE(other_knob, nullptr);
-    Graphics_container* there = other_knob->current_graphics_container();
-    ASSERT_NE(there, nullptr);
-    const auto bar_there = [&](const qItem* item) -> CShape* {
-      CShapeManager* m = there->get_shape_manager();
-      for (CShape* s = m->get_first(); s; s = m->get_next(s))
-        if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return s;
-      return nullptr;
-    };
-    // a bar shown in each view's column, of two activities
-    const Vu_rect here_column = container()->get_draw_area().GetPhysicalVisibleRect();
-    const Vu_rect there_column = there->get_draw_area().GetPhysicalVisibleRect();
-    const auto inside = [](const Vu_rect& r, const Vu_rect& column) {
-      return r.left >= column.left && r.right <= column.right && r.top >= column.top && r.bottom <= column.bottom &&
-             r.width() > 8;
-    };
-    qItem* a = nullptr;
-    qItem* b = nullptr;
-    for (int n = 0; qItem* x = shown_activity(n); ++n) {
-      if (!a && inside(device_rect(*bar_of(x)), here_column)) {
-        a = x;
-      } else if (a && !b && bar_there(x) &&
-                 inside(there->get_draw_area().AreaLP2Medium(bar_there(x)->GetRect(nullptr, false)), there_column)) {
-        b = x;
-      }
-    }
-    ASSERT_TRUE(a && b);
-    const Vu_rect rb = there->get_draw_area().AreaLP2Medium(bar_there(b)->GetRect(nullptr, false));
-    // the start of b's bar, in the first view's client pixels
-    POINT drop{rb.left + (rb.right - rb.left) / 4, (rb.top + rb.bottom) / 2};
-    ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &drop, 1);
-    ASSERT_GE(drop.x, half);
-    Gantt_link_tool* tool = use_tool(gantt_tool::link_from_start);
-    ASSERT_NE(tool, nullptr);
-    const std::size_t undo_before = thread->store_state->undo_count();
-    const POINT from = on_bar(a, true);
-    drag(from, {{from.x + 10, from.y}, drop});
+    const POINT from = on_bar(a, c.from_finish), to = on_bar(b, c.to_finish);
+    drag(from, {{from.x + 5, from.y + 5}, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
     qItem* k = tool->last_link();
     ASSERT_NE(k, nullptr) << tool->last_error();
+    EXPECT_EQ(links().size(), links_before + 1);
+    EXPECT_EQ(k->GetType().GetName(), "Link");
     EXPECT_EQ(k->get_property_item("Predecessor"), a);
     EXPECT_EQ(k->get_property_item("Successor"), b);
-    EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
+    EXPECT_EQ(k->get_property_i32("LinkType", -1), c.link_type);
+    const qCollection* road = store->GetQItem("Road")->get_collection("Links");
+    EXPECT_EQ(road->GetItemAtPos(road->GetItemsNo() - 1), k);  // one of the project's links
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
-    // both views draw it once the store has told them
-    control_test::paint_now(other->m_hWnd);
-    EXPECT_NE(link_shape_of(k), nullptr);
-    bool drawn_there = false;
-    for (CShape* s = there->get_shape_manager()->get_first(); s; s = there->get_shape_manager()->get_next(s))
-      drawn_there = drawn_there || (dynamic_cast<CLinkShape*>(s) && s->GetQItem() == k);
-    EXPECT_TRUE(drawn_there);
-    other->frame().close_presentation();
+    EXPECT_EQ(row_heights(), heights);
+    // the column draws it between the two bars
+    CLinkShape* shown = link_shape_of(k);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->from(), bar_of(a));
+    EXPECT_EQ(shown->to(), bar_of(b));
+    const Vu_rect drawn = device_rect(*shown);
+    EXPECT_GT(pixel_test::count(control->back_buffer(), {drawn.left - 1, drawn.top, drawn.right + 2, drawn.bottom + 1},
+                                link_ink),
+              (drawn.bottom - drawn.top) / 2);
+    // one undo takes it away, with its line
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(k->is_deleted());
+    EXPECT_EQ(links().size(), links_before);
+    EXPECT_EQ(link_shape_of(k), nullptr);
   }
+}
 
-  // --- row bands ---
+TEST_F(Gantt_link_control, ADragThatMakesNoLinkLeavesTheStoreAndTheRowsAsTheyWere) {
+  qItem* a = shown_activity(0);
+  qItem* b = shown_activity(2);
+  ASSERT_TRUE(a && b);
+  Gantt_link_tool* tool = use_tool(gantt_tool::link_from_end);
+  ASSERT_NE(tool, nullptr);
+  const std::size_t links_before = links().size();
+  const auto road_links = store->GetQItem("Road")->get_collection("Links")->GetItemsNo();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const std::vector<int> heights = row_heights();
+  const auto unchanged = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(tool->last_link(), nullptr);
+    EXPECT_FALSE(tool->last_error().empty());
+    EXPECT_TRUE(tool->GetFailEndLink() || !tool->is_tracking());
+    EXPECT_EQ(links().size(), links_before);
+    EXPECT_EQ(store->GetQItem("Road")->get_collection("Links")->GetItemsNo(), road_links);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+    EXPECT_EQ(row_heights(), heights);
+  };
+  // released on an empty place of the column
+  const POINT from = on_bar(a, true);
+  const Vu_rect rb = device_rect(*bar_of(b));
+  drag(from, {{from.x + 10, from.y}, {rb.right + 60, rb.top + 2}});
+  unchanged("released on empty space");
+  EXPECT_TRUE(tool->GetFailEndLink());
+  // released on the bar it started from
+  drag(from, {{from.x - 10, from.y}, {from.x - 2, from.y}});
+  unchanged("released on its own bar");
+  // a press beside every bar starts nothing
+  drag({rb.right + 60, rb.top + 2}, {on_bar(b, false)});
+  unchanged("pressed on empty space");
+  // the link was made, then ending it failed in Basic: the half-made link goes too
+  Gantt_link_template broken = tool->link_template();
+  broken.end = "self.NoSuchEnd(choice)";
+  tool->set_link_template(broken);
+  drag(from, {{from.x + 10, from.y + 4}, on_bar(b, false)});
+  unchanged("the end action failed");
+  tool->set_link_template(gantt_link_template(Gantt_link_tool::end_link_template));
+  // "choice" holds after the tool what it held before
+  Store_vm vm(basic->interpreter());
+  *Store_vm_access::get_variable_ptr(vm, "choice") = basic_value::from_int(7);
+  drag(from, {on_bar(b, false)});
+  ASSERT_NE(tool->last_link(), nullptr) << tool->last_error();
+  EXPECT_EQ(Store_vm_access::get_variable_ptr(vm, "choice")->to_long(), 7);
+}
 
-  TEST_F(Gantt_tools_control, TheColumnDrawsTheRowsBandsAndTheirSeparatorLinesAcrossTheChart) {
-    auto* separator = dynamic_cast<Between_rows_shape*>(knob()->gantt_shape());
-    ASSERT_NE(separator, nullptr);
-    // a look of our own, so that the lines can only come from the shape
-    Row_separator_line look;
-    look.flags = 1;
-    look.color = RGB(0x00, 0xC8, 0x40);
-    separator->OnEvent(gantt_shape_event::separator_line, reinterpret_cast<std::intptr_t>(&look), 0);
-    container()->get_draw_area().UpdateArea(false, 0, nullptr);
-    paint();
-    const std::vector<Graphics_row_band>& bands = container()->get_holder()->row_bands();
-    ASSERT_GT(bands.size(), 3u);
-    const Vu_rect column = container()->get_draw_area().GetPhysicalVisibleRect();
-    ASSERT_GT(column.width(), 100);
-    const HDC shown = control->back_buffer();
-    const auto line_at = [&](int y, int left, int right) {
-      return pixel_test::count(shown, {left, y, right, y + 1}, look.color);
-    };
-    int lines = 0;
-    for (std::size_t i = 0; i < bands.size() && bands[i].top < column.bottom; ++i) {
-      const Graphics_row_band& b = bands[i];
-      SCOPED_TRACE(i);
-      if (!b.line) {
-        // the line above the row spans the column, links and bars aside
-        EXPECT_GT(line_at(b.top, column.left, column.right), column.width() * 3 / 4);
-        ++lines;
-      }
-      // a row in colour: its band in the column, also where no bar is
-      if (!IsTransparent(b.color) && b.bottom - b.top > 4) {
-        EXPECT_GT(pixel_test::count(shown, {column.right - 6, b.top + 2, column.right - 2, b.bottom - 1}, b.color), 0);
-      }
+TEST_F(Gantt_link_control, DraggingALinksEndOntoAnotherBarRelinksItAndRetypesIt) {
+  // a drawn link of the sample and a bar of a third activity
+  CLinkShape* shown = nullptr;
+  CShapeManager* m = container()->get_shape_manager();
+  for (CShape* s = m->get_first(); s && !shown; s = m->get_next(s))
+    if (auto* l = dynamic_cast<CLinkShape*>(s);
+        l && l->from() && l->to() && l->GetQItem() && l->GetQItem()->get_property_i32("LinkType", -1) == 0)
+      shown = l;
+  ASSERT_NE(shown, nullptr);
+  qItem* k = shown->GetQItem();
+  qItem* predecessor = k->get_property_item("Predecessor");
+  qItem* successor = k->get_property_item("Successor");
+  qItem* c = nullptr;
+  for (int n = 0; !c && shown_activity(n); ++n)
+    if (qItem* x = shown_activity(n); x != predecessor && x != successor) c = x;
+  ASSERT_NE(c, nullptr);
+  CDrawArea& area = container()->get_draw_area();
+  area.UnselectAll(false);
+  ASSERT_TRUE(area.SelectShape(shown));
+  Gantt_link_tool* tool = use_tool(gantt_tool::relink_end);
+  ASSERT_NE(tool, nullptr);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  // released where it was pressed: back on its own bar, nothing changes
+  const POINT press = on_bar(successor, false);
+  drag(press, {});
+  EXPECT_EQ(k->get_property_item("Successor"), successor);
+  EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  // onto the finish of the third bar: a finish-start link becomes finish-finish
+  ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
+  drag(press, {{press.x + 4, press.y + 4}, on_bar(c, true)});
+  ASSERT_EQ(tool->last_link(), k) << tool->last_error();
+  EXPECT_EQ(k->get_property_item("Predecessor"), predecessor);
+  EXPECT_EQ(k->get_property_item("Successor"), c);
+  EXPECT_EQ(k->get_property_i32("LinkType", -1), 2);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_NE(link_shape_of(k), nullptr);
+  EXPECT_EQ(link_shape_of(k)->to(), bar_of(c));
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_EQ(k->get_property_item("Successor"), successor);
+  EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
+  ASSERT_NE(link_shape_of(k), nullptr);
+  EXPECT_EQ(link_shape_of(k)->to(), bar_of(successor));
+  // the start end, onto the third bar's start: start-start
+  ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
+  tool = use_tool(gantt_tool::relink_start);
+  ASSERT_NE(tool, nullptr);
+  drag(on_bar(predecessor, true), {on_bar(c, false)});
+  ASSERT_EQ(tool->last_link(), k) << tool->last_error();
+  EXPECT_EQ(k->get_property_item("Predecessor"), c);
+  EXPECT_EQ(k->get_property_item("Successor"), successor);
+  EXPECT_EQ(k->get_property_i32("LinkType", -1), 1);
+}
+
+TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarThereAndBothViewsShowIt) {
+  // two views of the project side by side
+  constexpr int half = 620;
+  ::MoveWindow(control->m_hWnd, 0, 0, half, height, TRUE);
+  std::unique_ptr<Spreadsheet_control> other = control_test::make_control(parent, half, height);
+  ASSERT_NE(other, nullptr);
+  ::MoveWindow(other->m_hWnd, half, 0, half, height, TRUE);
+  other->frame().table().set_store_server(&server, &viz_sensor_controller);
+  other->frame().table().set_interpreter(&basic->interpreter());
+  ASSERT_TRUE(other->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  pump();
+  paint();
+  control_test::paint_now(other->m_hWnd);
+  auto* other_knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(other->frame().table().knob());
+  ASSERT_NE(other_knob, nullptr);
+  Graphics_container* there = other_knob->current_graphics_container();
+  ASSERT_NE(there, nullptr);
+  const auto bar_there = [&](const qItem* item) -> CShape* {
+    CShapeManager* m = there->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return s;
+    return nullptr;
+  };
+  // a bar shown in each view's column, of two activities
+  const Vu_rect here_column = container()->get_draw_area().GetPhysicalVisibleRect();
+  const Vu_rect there_column = there->get_draw_area().GetPhysicalVisibleRect();
+  const auto inside = [](const Vu_rect& r, const Vu_rect& column) {
+    return r.left >= column.left && r.right <= column.right && r.top >= column.top && r.bottom <= column.bottom &&
+           r.width() > 8;
+  };
+  qItem* a = nullptr;
+  qItem* b = nullptr;
+  for (int n = 0; qItem* x = shown_activity(n); ++n) {
+    if (!a && inside(device_rect(*bar_of(x)), here_column)) {
+      a = x;
+    } else if (a && !b && bar_there(x) &&
+               inside(there->get_draw_area().AreaLP2Medium(bar_there(x)->GetRect(nullptr, false)), there_column)) {
+      b = x;
     }
-    EXPECT_GT(lines, 2);
-    // the cells left of the column keep the table's own lines
-    EXPECT_EQ(line_at(bands[1].top, 0, column.left - 2), 0);
   }
+  ASSERT_TRUE(a && b);
+  const Vu_rect rb = there->get_draw_area().AreaLP2Medium(bar_there(b)->GetRect(nullptr, false));
+  // the start of b's bar, in the first view's client pixels
+  POINT drop{rb.left + (rb.right - rb.left) / 4, (rb.top + rb.bottom) / 2};
+  ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &drop, 1);
+  ASSERT_GE(drop.x, half);
+  Gantt_link_tool* tool = use_tool(gantt_tool::link_from_start);
+  ASSERT_NE(tool, nullptr);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const POINT from = on_bar(a, true);
+  drag(from, {{from.x + 10, from.y}, drop});
+  qItem* k = tool->last_link();
+  ASSERT_NE(k, nullptr) << tool->last_error();
+  EXPECT_EQ(k->get_property_item("Predecessor"), a);
+  EXPECT_EQ(k->get_property_item("Successor"), b);
+  EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  // both views draw it once the store has told them
+  control_test::paint_now(other->m_hWnd);
+  EXPECT_NE(link_shape_of(k), nullptr);
+  bool drawn_there = false;
+  for (CShape* s = there->get_shape_manager()->get_first(); s; s = there->get_shape_manager()->get_next(s))
+    drawn_there = drawn_there || (dynamic_cast<CLinkShape*>(s) && s->GetQItem() == k);
+  EXPECT_TRUE(drawn_there);
+  other->frame().close_presentation();
+}
+
+// --- row bands ---
+
+TEST_F(Gantt_tools_control, TheColumnDrawsTheRowsBandsAndTheirSeparatorLinesAcrossTheChart) {
+  auto* separator = dynamic_cast<Between_rows_shape*>(knob()->gantt_shape());
+  ASSERT_NE(separator, nullptr);
+  // a look of our own, so that the lines can only come from the shape
+  Row_separator_line look;
+  look.flags = 1;
+  look.color = RGB(0x00, 0xC8, 0x40);
+  separator->OnEvent(gantt_shape_event::separator_line, reinterpret_cast<std::intptr_t>(&look), 0);
+  container()->get_draw_area().UpdateArea(false, 0, nullptr);
+  paint();
+  const std::vector<Graphics_row_band>& bands = container()->get_holder()->row_bands();
+  ASSERT_GT(bands.size(), 3u);
+  const Vu_rect column = container()->get_draw_area().GetPhysicalVisibleRect();
+  ASSERT_GT(column.width(), 100);
+  const HDC shown = control->back_buffer();
+  const auto line_at = [&](int y, int left, int right) {
+    return pixel_test::count(shown, {left, y, right, y + 1}, look.color);
+  };
+  int lines = 0;
+  for (std::size_t i = 0; i < bands.size() && bands[i].top < column.bottom; ++i) {
+    const Graphics_row_band& b = bands[i];
+    SCOPED_TRACE(i);
+    if (!b.line) {
+      // the line above the row spans the column, links and bars aside
+      EXPECT_GT(line_at(b.top, column.left, column.right), column.width() * 3 / 4);
+      ++lines;
+    }
+    // a row in colour: its band in the column, also where no bar is
+    if (!IsTransparent(b.color) && b.bottom - b.top > 4) {
+      EXPECT_GT(pixel_test::count(shown, {column.right - 6, b.top + 2, column.right - 2, b.bottom - 1}, b.color), 0);
+    }
+  }
+  EXPECT_GT(lines, 2);
+  // the cells left of the column keep the table's own lines
+  EXPECT_EQ(line_at(bands[1].top, 0, column.left - 2), 0);
+}
 
 }  // namespace
