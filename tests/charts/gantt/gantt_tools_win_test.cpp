@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "charts/gantt/gantt_description_tool.h"
 #include "charts/gantt/gantt_insert_tool.h"
 #include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
@@ -270,6 +271,127 @@ TEST_F(Gantt_tools_control, TheInsertToolRunsThePresentationsOwnOperationAndAFai
   EXPECT_EQ(table().presenter()->visible_rows(), rows_before);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before);
   EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities);
+}
+
+// --- descriptions ---
+
+class Gantt_description_control : public Gantt_tools_control {
+protected:
+  Gantt_description_insert_tool* use_tool() {
+    container()->get_draw_area().set_default_tool(gantt_tool::insert_description);
+    return dynamic_cast<Gantt_description_insert_tool*>(
+        Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_description));
+  }
+  CDescriptionShape* shape_of(const qItem* d) {
+    CShapeManager* m = container()->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (auto* x = dynamic_cast<CDescriptionShape*>(s); x && x->GetQItem() == d) return x;
+    return nullptr;
+  }
+  int row_of(const qItem* item) {
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+      if (table().presenter()->row(n).item.item == item) return n;
+    return -1;
+  }
+  // The logical top of a window row along the row axis, from the first shown row.
+  int row_top(int row) {
+    int top = 0;
+    for (int n = 0; n < row; ++n) top += table().presenter()->row(n).height;
+    return top;
+  }
+  std::size_t descriptions() {
+    std::size_t n = 0;
+    const qCollection* all = store->GetEntityType("Description")->GetQAllItemCollection();
+    for (std::int32_t i = 0; i < all->GetItemsNo(); ++i)
+      if (!all->GetItemAtPos(i)->is_deleted()) ++n;
+    return n;
+  }
+  static constexpr COLORREF note_fill = RGB(0xFF, 0xE0, 0x80);
+};
+
+TEST_F(Gantt_description_control, AClickInARowHangsADescriptionAtTheClickedTimeCentredOnTheRowAndUndoRemovesIt) {
+  Gantt_description_insert_tool* tool = use_tool();
+  ASSERT_NE(tool, nullptr);
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const int a_row = row_of(a);
+  ASSERT_GE(a_row, 0);
+  const int height_before = table().presenter()->row(a_row).height;
+  const int middle = row_top(a_row) + height_before / 2;
+  const Vu_rect bar = device_rect(*bar_of(a));
+  CDrawArea& area = container()->get_draw_area();
+  const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container()->get_shape_manager());
+  ASSERT_NE(calc, nullptr);
+  // near the row's top, then near its bottom: both land on the row's middle
+  const POINT clicks[] = {{bar.right + 40, bar.top + 1}, {bar.right + 160, bar.bottom - 1}};
+  std::vector<qItem*> made;
+  for (const POINT& click : clicks) {
+    const double clicked = vq_date_to_serial(calc->logical_to_time(area.Medium2AreaLP(Vu_point{click.x, click.y}).x));
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag(click, {});
+    qItem* d = tool->last_created();
+    ASSERT_NE(d, nullptr) << tool->last_error();
+    made.push_back(d);
+    EXPECT_EQ(d->GetType().GetName(), "Description");
+    EXPECT_EQ(d->get_property_item("Activity"), a);
+    EXPECT_NEAR(days(*d, "Date"), clicked, 1.0 / 1440);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    CDescriptionShape* shape = shape_of(d);
+    ASSERT_NE(shape, nullptr);
+    const Vu_rect r = shape->GetRect(nullptr, false);
+    EXPECT_NEAR((r.top + r.bottom) / 2, middle, 1);
+    EXPECT_NEAR(r.left, calc->time_to_logical(shape->date()), 1);
+    const Vu_rect drawn = device_rect(*shape);
+    EXPECT_NEAR(drawn.left, click.x, 1);
+    EXPECT_GT(pixel_test::count(control->back_buffer(), drawn, note_fill), 0);
+    // a description takes no lane: the row keeps its height
+    EXPECT_EQ(table().presenter()->row(a_row).height, height_before);
+  }
+  ASSERT_NE(shape_of(made[0]), nullptr) << "the first description stays when the second comes";
+  // one undo takes the last description and its drawing away
+  const Vu_rect last = device_rect(*shape_of(made[1]));
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(made[1]->is_deleted());
+  EXPECT_EQ(shape_of(made[1]), nullptr);
+  EXPECT_NE(shape_of(made[0]), nullptr);
+  EXPECT_EQ(pixel_test::count(control->back_buffer(), last, note_fill), 0);
+}
+
+TEST_F(Gantt_description_control, AClickThatMakesNoDescriptionLeavesTheStoreAsItWas) {
+  Gantt_description_insert_tool* tool = use_tool();
+  ASSERT_NE(tool, nullptr);
+  int group_row = -1;
+  for (int n = 0; n < table().presenter()->visible_rows() && group_row < 0; ++n)
+    if (table().presenter()->row(n).item.is_group_entry()) group_row = n;
+  ASSERT_GE(group_row, 0);
+  const Vu_rect bar = device_rect(*bar_of(shown_activity(0)));
+  CDrawArea& area = container()->get_draw_area();
+  const Vu_point group_at =
+      area.AreaLP2Medium(Vu_point{area.Medium2AreaLP(Vu_point{bar.right + 40, 0}).x,
+                                  row_top(group_row) + table().presenter()->row(group_row).height / 2});
+  const POINT on_row{bar.right + 40, bar.top + 1};
+  const struct {
+    const char* what;
+    POINT at;
+    const char* expression;
+  } cases[] = {
+      {"a group row", {group_at.x, group_at.y}, Gantt_description_insert_tool::default_insert_expression},
+      {"no insert expression", on_row, ""},
+      {"an operation that makes no item", on_row, "self.Name"},
+      {"an operation that fails after making one", on_row, "self.AddDescription().Text.Nothing()"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tool->insert_expression = c.expression;
+    const std::size_t undo_before = thread->store_state->undo_count();
+    const std::size_t before = descriptions();
+    drag(c.at, {});
+    EXPECT_EQ(tool->last_created(), nullptr);
+    EXPECT_FALSE(tool->last_error().empty());
+    EXPECT_EQ(descriptions(), before);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  }
 }
 
 // Selection both ways, and the tool the user chooses for the column.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "charts/gantt/gantt_description_tool.h"
 #include "charts/gantt/gantt_insert_tool.h"
 #include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
@@ -385,6 +386,8 @@ void register_gantt_tools() {
     graphics.add_tool_creator(gantt_tool::mover, []() -> CTool* { return new Mover_task_tool(); });
     graphics.add_tool_creator(gantt_tool::sizer, []() -> CTool* { return new Sizer_task_tool(); });
     graphics.add_tool_creator(gantt_tool::insert_activity, []() -> CTool* { return new Gantt_insert_activity_tool(); });
+    graphics.add_tool_creator(gantt_tool::insert_description,
+                              []() -> CTool* { return new Gantt_description_insert_tool(); });
     const struct {
       std::int32_t id;
       std::uint32_t key;

@@ -15,6 +15,7 @@ namespace {
 CShape* make_rectangle(CShapeManager*) { return new CRectShape(); }
 CShape* make_time_bar(CShapeManager* manager) { return new CTimeLocBarShape(manager); }
 CShape* make_link(CShapeManager* manager) { return new CLinkShape(manager); }
+CShape* make_description(CShapeManager* manager) { return new CDescriptionShape(manager); }
 
 // Store dates are days since 1899-12-30; the platform's are minutes since 1900.
 bool item_date(const kernel::qItem& item, const std::string& property, vq_date& out) {
@@ -46,6 +47,7 @@ void register_framework_draw_objects() {
     RegisterDrawObjectCreator(make_rectangle, draw_object::rectangle);
     RegisterDrawObjectCreator(make_time_bar, draw_object::time_bar);
     RegisterDrawObjectCreator(make_link, draw_object::link);
+    RegisterDrawObjectCreator(make_description, draw_object::description);
   });
 }
 
@@ -285,6 +287,68 @@ void CTimeLocBarShape::Draw(Vu_canvas& dc, CDrawArea& area) {
   if (GetTemplateKey() == bar_template::group) color = 0x202020;
   dc.fill_rect(r, color);
   dc.frame_rect(r, Vu_pen{0, 1, darker(color, 40)});
+}
+
+// --- description ---
+
+CDescriptionShape::CDescriptionShape(CShapeManager* manager)
+    : CEntityDrawObject(nullptr, 0, manager, calc_layer::time_location) {
+  SetTemplateKey(template_key);
+}
+
+bool CDescriptionShape::read_item_date() {
+  const kernel::qItem* item = GetQItem();
+  vq_date d;
+  const bool ok = item && item_date(*item, date_property, d);
+  m_date = ok ? d : vq_date{};
+  return ok;
+}
+
+void CDescriptionShape::SetDocumentItem(std::shared_ptr<Doc_item> item) {
+  CEntityDrawObject::SetDocumentItem(std::move(item));
+  read_item_date();
+}
+
+Vu_rect CDescriptionShape::GetRect(const CDrawArea*, bool) const {
+  const CMultiLayerCalcManager* calc = GetCalcManager();
+  if (!calc || m_date.IsNull()) return m_rect;
+  const std::int32_t t = calc->time_to_logical(m_date);
+  const std::int32_t across = m_middle - thickness / 2;
+  if (calc->time_is_horizontal()) return {t, across, t + length, across + thickness};
+  return {across, t, across + thickness, t + length};
+}
+
+std::intptr_t CDescriptionShape::OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) {
+  CShapeUpdateInfo update(this, true, false);
+  switch (code) {
+    case bar_event::place:  // (middle, 0)
+      m_middle = static_cast<std::int32_t>(first);
+      read_item_date();
+      break;
+    case bar_event::shift:
+      m_middle += static_cast<std::int32_t>(first);
+      break;
+    case bar_event::refresh:
+      read_item_date();
+      break;
+    case bar_event::hide:
+      return 1;
+    default:
+      return CEntityDrawObject::OnEvent(code, first, second);
+  }
+  update.Update(false);
+  return 1;
+}
+
+void CDescriptionShape::Draw(Vu_canvas& dc, CDrawArea& area) {
+  if (m_date.IsNull()) return;
+  const Vu_rect r = area.AreaLP2Medium(GetRect(&area, false));
+  dc.fill_rect(r, fill);
+  dc.frame_rect(r, Vu_pen{0, 1, darker(fill, 50)});
+  kernel::Property_value v;
+  if (const kernel::qItem* item = GetQItem(); item && item->get_value(text_property, v))
+    if (const auto text = v.as_string(); text && !text->empty())
+      dc.text(r, std::string(*text), CLogFont{}, vu_text_align::center | vu_text_align::vcenter);
 }
 
 // --- link ---

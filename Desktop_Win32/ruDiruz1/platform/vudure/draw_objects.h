@@ -149,6 +149,32 @@ private:
   int m_kind = 0;
 };
 
+// A note of an item at the item's date: a box that starts at the date along
+// the time axis and is centred across it on the middle its row gives.
+class CDescriptionShape : public CEntityDrawObject {
+public:
+  static constexpr std::uint32_t template_key = 0x07DA0018;
+  static constexpr std::int32_t length = 1800;  // along time, logical units
+  static constexpr std::int32_t thickness = 450;
+  static constexpr std::uint32_t fill = 0x80E0FF;  // 0x00BBGGRR
+
+  explicit CDescriptionShape(CShapeManager* manager);
+  void Draw(Vu_canvas& dc, CDrawArea& area) override;
+  [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
+  std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
+  void SetDocumentItem(std::shared_ptr<Doc_item> item) override;
+  // Reads the item's date; false without item or date.
+  bool read_item_date();
+  [[nodiscard]] vq_date date() const noexcept { return m_date; }
+  [[nodiscard]] std::int32_t middle() const noexcept { return m_middle; }
+  std::string date_property = "Date";
+  std::string text_property = "Text";
+
+private:
+  vq_date m_date;
+  std::int32_t m_middle = 0;
+};
+
 class Calendar_shape;
 
 // Told when a calendar shape changes.

@@ -107,6 +107,7 @@ private:
 namespace draw_object {
 inline constexpr std::int32_t rectangle = 1;
 inline constexpr std::int32_t link = 62;
+inline constexpr std::int32_t description = 64;
 inline constexpr std::int32_t time_bar = 8000;
 }  // namespace draw_object
 

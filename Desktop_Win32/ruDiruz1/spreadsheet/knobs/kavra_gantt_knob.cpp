@@ -39,7 +39,7 @@ namespace {
 // Template keys the framework draws itself; any other is the item's own.
 bool known_template(std::uint32_t key) noexcept {
   return key == knob_template::bar || key == knob_template::baseline || key == knob_template::group_bar ||
-         key == knob_template::link;
+         key == knob_template::link || key == knob_template::description;
 }
 
 // The layout list of a shape kind: 0 group, 1 bars, 2 baselines, 3 centred, -1 none.
@@ -299,6 +299,11 @@ CShape* Data_spreadsheet_kavra_gantt_knob::create_shape(int kind, kernel::qItem*
       key = knob_template::link;
       number = knob_draw_object::link;
       break;
+    case rk::centred:
+      if (!item || !rows() || !rows()->definition().has_descriptions()) return nullptr;
+      key = knob_template::description;
+      number = knob_draw_object::description;
+      break;
     default: {
       // centred shapes and the rest: the item's own template
       CShape* s = c.create_and_init_registered_shape(item);
@@ -321,6 +326,11 @@ CShape* Data_spreadsheet_kavra_gantt_knob::create_shape(int kind, kernel::qItem*
     s->SetShapeFlags(shape_flag::area_item, true);
   }
   s->SetShapeFlags(shape_flag::created, false);
+  if (auto* d = dynamic_cast<CDescriptionShape*>(s)) {
+    d->date_property = rows()->definition().description_date;
+    d->read_item_date();
+    d->OnEvent(knob_event::attached, parent ? reinterpret_cast<std::intptr_t>(parent) : -1, 0);
+  }
   return s;
 }
 
@@ -749,7 +759,14 @@ std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_rows_height(Index_cursor
       if (build_row_graphics(x, g, *c, &layout, parent, 1)) group = true;
       f->row.flags &= static_cast<std::uint16_t>(~rf::changed);
       if (layout.shape_count > 0) m_graphics_rebuilt = true;
-    } else if (Tree_activity_graphics_info* rec = record(x); rec && rec->shape && x.kind() <= 2) {
+    } else if (Tree_activity_graphics_info* rec = record(x);
+               rec && rec->shape && (x.kind() <= 2 || f->is_description_row())) {
+      // a description whose date changed reads it again
+      if (Tree_graphic_item_memo* m = memo(x); m && m->dates_changed && f->is_description_row()) {
+        m->dates_changed = false;
+        rec->shape->OnEvent(knob_event::placed_again, 0, 0);
+        m_graphics_rebuilt = true;
+      }
       add_to_layout(*rec->shape, x.is_group_row() ? -1 : x.kind(), layout);
       if (x.is_group_row()) group = true;
       build_link_shapes(x, *rec, *c, &row);

@@ -13,8 +13,9 @@
 
 namespace knob_draw_object {
 inline constexpr std::int32_t row_separator = 63;
-inline constexpr std::int32_t task_bar = draw_object::time_bar;  // 8000
-inline constexpr std::int32_t link = draw_object::link;          // 62
+inline constexpr std::int32_t task_bar = draw_object::time_bar;        // 8000
+inline constexpr std::int32_t link = draw_object::link;                // 62
+inline constexpr std::int32_t description = draw_object::description;  // 64
 }  // namespace knob_draw_object
 
 namespace knob_template {
@@ -25,6 +26,7 @@ inline constexpr std::uint32_t bar = 0x0BC20002;
 inline constexpr std::uint32_t baseline = 0x0BC20004;
 inline constexpr std::uint32_t group_bar = 0x0BC20007;
 inline constexpr std::uint32_t link = 0x07D60003;
+inline constexpr std::uint32_t description = 0x07DA0018;
 }  // namespace knob_template
 
 namespace knob_custom_tool {

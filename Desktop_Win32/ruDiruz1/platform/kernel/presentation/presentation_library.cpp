@@ -487,6 +487,10 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       Gantt_rows_definition& g = collector.gantt_rows;
       if (!r.word(g.link_type) || !r.word(g.predecessor) || !r.word(g.successor) || !r.word(g.link_kind) || !r.done())
         return fail("links: link type, predecessor, successor and kind properties");
+    } else if (key == "descriptions") {
+      Gantt_rows_definition& g = collector.gantt_rows;
+      if (!r.word(g.description_type) || !r.word(g.description_owner) || !r.word(g.description_date) || !r.done())
+        return fail("descriptions: description type, owner and date properties");
     } else if (key == "baseline") {
       Gantt_rows_definition& g = collector.gantt_rows;
       if (!r.word(g.baseline_start) || !r.word(g.baseline_finish) || !r.done())

@@ -137,6 +137,69 @@ void Tree_graphic_rows::index_links() {
     if (qItem* link = all->GetItemAtPos(i); link && !link->is_deleted()) add_link(*link, ends_of(*link), false);
 }
 
+bool Tree_graphic_rows::is_description(const qItem& item) const {
+  if (!m_definition.has_descriptions()) return false;
+  const qType* type = m_store->GetEntityType(m_definition.description_type);
+  return type && item.GetType().IsKindOf(*type);
+}
+
+Item_id Tree_graphic_rows::owner_of(const qItem& description) const {
+  const qItem* owner = description.get_property_item(m_definition.description_owner);
+  return owner && !owner->is_deleted() ? owner->GetId() : Item_id{};
+}
+
+void Tree_graphic_rows::index_descriptions() {
+  if (m_descriptions_indexed) return;
+  m_descriptions_indexed = true;
+  if (!m_definition.has_descriptions()) return;
+  const qType* type = m_store->GetEntityType(m_definition.description_type);
+  const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+  if (!all) return;
+  for (std::int32_t i = 0, n = all->GetItemsNo(); i < n; ++i)
+    if (qItem* d = all->GetItemAtPos(i); d && !d->is_deleted()) {
+      const Item_id owner = owner_of(*d);
+      m_description_owner[d->GetId()] = owner;
+      if (!owner.is_null()) m_item_descriptions[owner].push_back(d->GetId());
+    }
+}
+
+std::unique_ptr<Tree_folded_row> Tree_graphic_rows::make_description_row(qItem& description, const Tree_data_item& row,
+                                                                         std::uint16_t flags) {
+  auto folded = std::make_unique<Tree_folded_row>();
+  folded->row.item = &description;
+  folded->row.level = static_cast<std::int16_t>(row.level + 1);
+  folded->row.flags = flags;
+  folded->row.flags2 = graphic_row_flag2::graphics | graphic_row_flag2::data_row;
+  folded->kind = graphic_row_kind::centred;
+  return folded;
+}
+
+void Tree_graphic_rows::move_description(qItem& description, Item_id from, Item_id to) {
+  const Item_id id = description.GetId();
+  m_description_owner[id] = to;
+  if (from == to) return;
+  if (!from.is_null()) {
+    if (const auto at = m_item_descriptions.find(from); at != m_item_descriptions.end()) {
+      std::erase(at->second, id);
+      if (at->second.empty()) m_item_descriptions.erase(at);
+    }
+    // the old row's pass hides its graphics, then the row leaves
+    if (const auto at = m_items.find(from); at != m_items.end())
+      for (const auto& folded : at->second.folded)
+        if (folded->is_description_row() && folded->row.item == &description)
+          folded->row.flags |= graphic_row_flag::stale;
+  }
+  if (!to.is_null()) {
+    m_item_descriptions[to].push_back(id);
+    if (const auto at = m_items.find(to); at != m_items.end() && at->second.folded_built) {
+      Tree_data_item row;
+      row.level = at->second.folded.empty() ? 1 : static_cast<std::int16_t>(at->second.folded.front()->row.level - 1);
+      at->second.folded.push_back(make_description_row(description, row, graphic_row_flag::changed));
+    }
+  }
+  report({from, to});
+}
+
 void Tree_graphic_rows::add_link(qItem& link, const Link_ends& ends, bool report_it) {
   const Item_id id = link.GetId();
   m_link_ends[id] = ends;
@@ -242,6 +305,11 @@ void Tree_graphic_rows::build_item_folded(Item_rows& rows, const qItem& item, co
     baseline->kind = graphic_row_kind::baseline;
     rows.folded.push_back(std::move(baseline));
   }
+  index_descriptions();
+  if (const auto d = m_item_descriptions.find(item.GetId()); d != m_item_descriptions.end())
+    for (const Item_id id : d->second)
+      if (qItem* description = m_store->find_item(id); description && !description->is_deleted())
+        rows.folded.push_back(make_description_row(*description, row, 0));
   index_links();
   const auto at = m_item_links.find(item.GetId());
   if (at == m_item_links.end()) return;
@@ -317,6 +385,10 @@ void Tree_graphic_rows::report(std::vector<Item_id> items) {
 // --- the store ---
 
 void Tree_graphic_rows::on_item_created(qItem& item) {
+  if (m_descriptions_indexed && is_description(item)) {
+    move_description(item, {}, owner_of(item));
+    return;
+  }
   if (!m_links_indexed || !is_link(item)) return;
   add_link(item, ends_of(item), true);
 }
@@ -326,6 +398,16 @@ void Tree_graphic_rows::on_item_deleted(qItem& item) {
   if (is_link(item)) {
     const auto ends = m_link_ends.find(id);
     if (ends != m_link_ends.end()) remove_link(id, ends->second, true);
+  } else if (m_descriptions_indexed && is_description(item)) {
+    if (const auto owner = m_description_owner.find(id); owner != m_description_owner.end()) {
+      const Item_id from = owner->second;
+      m_description_owner.erase(owner);
+      if (const auto at = m_items.find(from); at != m_items.end())
+        for (const auto& folded : at->second.folded)
+          if (folded->is_description_row() && folded->row.item == &item) folded->row.flags |= graphic_row_flag::stale;
+      if (const auto at = m_item_descriptions.find(from); at != m_item_descriptions.end()) std::erase(at->second, id);
+      report({from});
+    }
   }
   const auto at = m_items.find(id);
   if (at == m_items.end()) return;
@@ -358,6 +440,22 @@ void Tree_graphic_rows::on_property_changed(qItem& item, std::size_t property, c
     remove_link(id, before, false);
     add_link(item, now, false);
     report(std::move(touched));
+    return;
+  }
+  if (is_description(item)) {
+    if (!m_descriptions_indexed) return;
+    const auto was = m_description_owner.find(item.GetId());
+    const Item_id from = was != m_description_owner.end() ? was->second : Item_id{};
+    if (def.name == m_definition.description_owner) {
+      move_description(item, from, owner_of(item));
+    } else if (def.name == m_definition.description_date && !from.is_null()) {
+      // the description reads its date again when its row is laid out
+      if (const auto at = m_items.find(from); at != m_items.end())
+        for (const auto& folded : at->second.folded)
+          if (folded->is_description_row() && folded->row.item == &item && folded->own_memo)
+            folded->own_memo->dates_changed = true;
+      report({from});
+    }
     return;
   }
   const auto at = m_items.find(item.GetId());

@@ -65,7 +65,8 @@ inline constexpr int bar = 0;
 inline constexpr int bar_1 = 1;
 inline constexpr int baseline = 2;
 inline constexpr int nothing = 3;
-inline constexpr int centred = 4;
+inline constexpr int centred = 4;  // a description hanging on the row
+inline constexpr int pinned = 5;   // a description pinned to the row's bar
 inline constexpr int bar_6 = 6;
 inline constexpr int link_start = 100;   // the predecessor's side of a link
 inline constexpr int link_finish = 200;  // the successor's side
@@ -171,7 +172,10 @@ struct Tree_folded_row {
   std::unique_ptr<Tree_graphic_item_memo> own_memo;
   [[nodiscard]] bool has_own_memo() const noexcept {
     return kind == graphic_row_kind::baseline || kind == graphic_row_kind::link_start ||
-           kind == graphic_row_kind::link_finish;
+           kind == graphic_row_kind::link_finish || is_description_row();
+  }
+  [[nodiscard]] bool is_description_row() const noexcept {
+    return kind == graphic_row_kind::centred || kind == graphic_row_kind::pinned;
   }
   [[nodiscard]] bool is_link_row() const noexcept {
     return kind == graphic_row_kind::link_start || kind == graphic_row_kind::link_finish;
@@ -187,7 +191,11 @@ struct Gantt_rows_definition {
   std::string link_kind = "LinkType";
   std::string baseline_start, baseline_finish;  // empty: no baselines
   std::string start = "Start", finish = "Finish";
+  // the type of description items, the property naming the activity each
+  // hangs on and its date; empty type: no descriptions
+  std::string description_type, description_owner = "Activity", description_date = "Date";
   [[nodiscard]] bool has_links() const noexcept { return !link_type.empty(); }
+  [[nodiscard]] bool has_descriptions() const noexcept { return !description_type.empty(); }
   [[nodiscard]] bool has_baselines() const noexcept { return !baseline_start.empty(); }
   friend bool operator==(const Gantt_rows_definition&, const Gantt_rows_definition&) = default;
 };
@@ -254,6 +262,13 @@ private:
     Item_id start, finish;
   };
   [[nodiscard]] bool is_link(const qItem& item) const;
+  [[nodiscard]] bool is_description(const qItem& item) const;
+  [[nodiscard]] Item_id owner_of(const qItem& description) const;
+  void index_descriptions();
+  // A description moves from one activity's rows to another's (either null).
+  void move_description(qItem& description, Item_id from, Item_id to);
+  std::unique_ptr<Tree_folded_row> make_description_row(qItem& description, const Tree_data_item& row,
+                                                        std::uint16_t flags);
   [[nodiscard]] Link_ends ends_of(const qItem& link) const;
   void index_links();
   void add_link(qItem& link, const Link_ends& ends, bool report);
@@ -275,6 +290,9 @@ private:
   std::unordered_map<Item_id, Link_ends, Item_id_hash> m_link_ends;              // by link
   std::unordered_map<Item_id, std::vector<Item_id>, Item_id_hash> m_item_links;  // by activity
   bool m_links_indexed = false;
+  std::unordered_map<Item_id, Item_id, Item_id_hash> m_description_owner;               // by description
+  std::unordered_map<Item_id, std::vector<Item_id>, Item_id_hash> m_item_descriptions;  // by activity
+  bool m_descriptions_indexed = false;
   // Freed by purge(): they may still be read in the pass that drops them.
   std::vector<std::unique_ptr<Tree_graphic_item_memo>> m_dead_memos;
   std::vector<std::unique_ptr<Tree_folded_row>> m_dead_rows;
