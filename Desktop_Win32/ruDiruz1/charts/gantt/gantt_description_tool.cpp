@@ -1,5 +1,6 @@
 #include "charts/gantt/gantt_description_tool.h"
 
+#include "charts/gantt/gantt_insert_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
@@ -26,13 +27,10 @@ std::vector<CShape*> Gantt_description_insert_tool::CreateShapes(const Vu_rect& 
     m_error = "no insert expression";
     return {};
   }
-  auto* area = dynamic_cast<Graphics_container_area*>(GetArea());
-  Graphics_container* container = area ? area->get_container() : nullptr;
-  auto* holder = container ? dynamic_cast<Table_graphics*>(container->get_holder()) : nullptr;
-  Data_set_spreadsheet_presenter_with_sensors* presenter = holder ? holder->presenter() : nullptr;
-  const auto* calc = presenter ? dynamic_cast<const CMultiLayerCalcManager*>(container->get_shape_manager()) : nullptr;
+  const Gantt_click click = locate_gantt_click(GetArea(), logical);
+  Data_set_spreadsheet_presenter_with_sensors* presenter = click.presenter;
   Presentation_contract* contract = presenter ? presenter->contract().get() : nullptr;
-  if (!presenter || !calc) {
+  if (!presenter) {
     m_error = "no table under the Gantt column";
     return {};
   }
@@ -40,19 +38,13 @@ std::vector<CShape*> Gantt_description_insert_tool::CreateShapes(const Vu_rect& 
     m_error = "the presentation shows no descriptions";
     return {};
   }
-  const bool time_horizontal = calc->time_is_horizontal();
-  const std::int32_t along_time = time_horizontal ? logical.left : logical.top;
-  const std::int32_t along_rows = time_horizontal ? logical.top : logical.left;
-  std::vector<int> heights;
-  heights.reserve(static_cast<std::size_t>(presenter->visible_rows()));
-  for (int r = 0; r < presenter->visible_rows(); ++r) heights.push_back(presenter->row(r).height);
-  const int row = gantt_row_at(heights, along_rows);
+  const int row = click.row;
   kernel::qItem* owner = row >= 0 ? activity_item(presenter->row(row).item) : nullptr;
   if (!owner) {
     m_error = row < 0 ? "no row there" : "no activity in the row";
     return {};
   }
-  const vq_date clicked = calc->logical_to_time(along_time);
+  const vq_date clicked = click.calc->logical_to_time(click.along_time);
   if (clicked.IsNull()) {
     m_error = "no date there";
     return {};

@@ -14,6 +14,19 @@
 namespace kernel {
 class qItem;
 }
+class CMultiLayerCalcManager;
+class Data_set_spreadsheet_presenter_with_sensors;
+
+// Where a click of an insert tool lands in its Gantt column: the table's
+// presenter and the column's time scale (both null when the area holds no
+// table with one), the row under the click (-1: none) and the time there.
+struct Gantt_click {
+  Data_set_spreadsheet_presenter_with_sensors* presenter = nullptr;
+  const CMultiLayerCalcManager* calc = nullptr;
+  int row = -1;
+  std::int32_t along_time = 0;
+};
+Gantt_click locate_gantt_click(CDrawArea* area, const Vu_rect& logical);
 
 class Gantt_insert_activity_tool : public CInsertFigureTool {
 public:
