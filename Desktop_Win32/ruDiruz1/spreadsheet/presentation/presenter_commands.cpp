@@ -1498,8 +1498,8 @@ int Presenter::get_row_paste_destination(std::uint32_t request, const Index_curs
   }
   info.container = stack->root;
   if (!stack->root) return 1;
-  if (const Paste_specification* spec = stack->find_level(request)) {
-    info.specification = spec;
+  if (const Paste_specification* level = stack->find_level(request)) {
+    info.specification = level;
     return 1;
   }
   info.container = nullptr;

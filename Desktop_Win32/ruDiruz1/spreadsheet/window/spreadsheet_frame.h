@@ -461,6 +461,11 @@ public:
   void set_page_data_height(int height) noexcept { m_page_data_height = height; }
 
 private:
+  // The presenter of a visible cell a pop-up editor may open over, with the
+  // cell's client rectangle; null when it may not (or there is no host).
+  Data_set_spreadsheet_presenter_with_sensors* popup_cell(int column, int row, Vu_rect& cell);
+  // Ends the in-place edit and a pending delayed start before a pop-up opens.
+  void leave_editing_for_popup();
   void act_on_update_code(std::uint32_t code, bool paints);
   void tell_knob(std::uint32_t code, Update_content_commands& knob_list);
   // Spreadsheet_holder

@@ -103,13 +103,23 @@ Data_set_spreadsheet_presenter_with_sensors* editable(Spreadsheet_table& table, 
 
 }  // namespace
 
-bool Spreadsheet_frame::open_date_editor(int column, int row) {
+Data_set_spreadsheet_presenter_with_sensors* Spreadsheet_frame::popup_cell(int column, int row, Vu_rect& cell) {
   Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
-  if (!p || !m_host) return false;
-  const Vu_rect cell = cell_client_rect(column, row);
-  if (cell.is_empty()) return false;
+  if (!p || !m_host) return nullptr;
+  cell = cell_client_rect(column, row);
+  return cell.is_empty() ? nullptr : p;
+}
+
+void Spreadsheet_frame::leave_editing_for_popup() {
   if (m_edit) end_edit(true);
   Ascii_editor_delayed_runner::instance().cancel();
+}
+
+bool Spreadsheet_frame::open_date_editor(int column, int row) {
+  Vu_rect cell;
+  Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
+  if (!p) return false;
+  leave_editing_for_popup();
   const variant current = p->sensors().get_cell_value(column, row);
   const vq_date* shown = current.GetTypeCode() == variant::vt_date ? current.GetDate() : nullptr;
   const vq_date start = shown ? *shown : vq_date();
@@ -128,12 +138,10 @@ bool Spreadsheet_frame::open_date_editor(int column, int row) {
 }
 
 bool Spreadsheet_frame::open_colour_editor(int column, int row) {
-  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
-  if (!p || !m_host) return false;
-  const Vu_rect cell = cell_client_rect(column, row);
-  if (cell.is_empty()) return false;
-  if (m_edit) end_edit(true);
-  Ascii_editor_delayed_runner::instance().cancel();
+  Vu_rect cell;
+  Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
+  if (!p) return false;
+  leave_editing_for_popup();
   const variant current = p->sensors().get_cell_value(column, row);
   const std::optional<std::int32_t> chosen = m_host->pick_colour(cell, colour_of_cell_value(current));
   if (!chosen || !editable(m_table, column, row)) return true;
@@ -142,14 +150,12 @@ bool Spreadsheet_frame::open_colour_editor(int column, int row) {
 }
 
 bool Spreadsheet_frame::open_list_editor(int column, int row, unsigned character) {
-  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
-  if (!p || !m_host) return false;
-  const Vu_rect cell = cell_client_rect(column, row);
-  if (cell.is_empty()) return false;
+  Vu_rect cell;
+  Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
+  if (!p) return false;
   Combo_popup_definition definition;
   if (!p->describe_combo_list(definition, {column, row}) || !definition.table) return false;
-  if (m_edit) end_edit(true);
-  Ascii_editor_delayed_runner::instance().cancel();
+  leave_editing_for_popup();
   std::vector<std::string> texts;
   texts.reserve(definition.table->rows.size());
   for (const variant& v : definition.table->rows) texts.push_back(Var2String(v).str());

@@ -92,44 +92,44 @@ void Data_set_manipulator::copy_group_values(qItem& item, const Tree_data_item* 
   }
 }
 
-bool Data_set_manipulator::finish(qItem* item, const Tree_data_entry_specification* spec, const qItem* after,
+bool Data_set_manipulator::finish(qItem* item, const Tree_data_entry_specification* wanted, const qItem* after,
                                   Index_cursor& out) {
   if (!item) return false;
   m_created = item;
-  if (spec && spec->kind == Tree_data_entry_specification::member_collection && spec->owner) {
-    const int property = spec->owner->GetType().get_property_index(spec->collection);
-    qCollection* c = spec->owner->get_collection(spec->collection);
+  if (wanted && wanted->kind == Tree_data_entry_specification::member_collection && wanted->owner) {
+    const int property = wanted->owner->GetType().get_property_index(wanted->collection);
+    qCollection* c = wanted->owner->get_collection(wanted->collection);
     if (property < 0 || !c) return false;
     if (c->GetItemPos(*item) < 0) {
       const std::int32_t at = after ? c->GetItemPos(*after) : -1;
       const std::int32_t pos = at >= 0 ? at + 1 : c->GetItemsNo();
-      if (!m_set->store().collection_insert(*spec->owner, static_cast<std::size_t>(property), pos, {item->GetId()}))
+      if (!m_set->store().collection_insert(*wanted->owner, static_cast<std::size_t>(property), pos, {item->GetId()}))
         return false;
     }
   }
   return m_set->find_entry(*item, out);
 }
 
-bool Data_set_manipulator::create_new_item_after_entry(const Tree_data_entry_specification& spec,
+bool Data_set_manipulator::create_new_item_after_entry(const Tree_data_entry_specification& wanted,
                                                        const Index_cursor& anchor, Index_cursor& out) {
-  if ((spec.kind != Tree_data_entry_specification::member_collection &&
-       spec.kind != Tree_data_entry_specification::type_instances) ||
-      !spec.type)
+  if ((wanted.kind != Tree_data_entry_specification::member_collection &&
+       wanted.kind != Tree_data_entry_specification::type_instances) ||
+      !wanted.type)
     return false;
   const Tree_data_item* row = anchor.item();
   const qItem* after = row && !row->is_group_entry() ? row->item : nullptr;
   m_set->place_next_item_after(after);
-  qItem* item = m_set->store().create_item(*spec.type);
+  qItem* item = m_set->store().create_item(*wanted.type);
   if (!item) return false;
   // a group row's new item goes into that group, an item row's beside it
   const Tree_data_item copy = row ? *row : Tree_data_item{};
   copy_group_values(*item, row ? &copy : nullptr, row && row->is_group_entry() ? row->level : 1 << 15);
-  return finish(item, &spec, after, out);
+  return finish(item, &wanted, after, out);
 }
 
-bool Data_set_manipulator::create_new_item_in_empty_index(const Tree_data_entry_specification& spec,
+bool Data_set_manipulator::create_new_item_in_empty_index(const Tree_data_entry_specification& wanted,
                                                           Index_cursor& out) {
-  return create_new_item_after_entry(spec, Index_cursor{}, out);
+  return create_new_item_after_entry(wanted, Index_cursor{}, out);
 }
 
 bool Data_set_manipulator::create_new_item_from_expression(const std::string& expression, qItem* owner,

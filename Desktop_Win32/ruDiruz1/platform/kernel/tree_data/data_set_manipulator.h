@@ -53,9 +53,9 @@ public:
   bool get_top_entry_specification(Tree_data_entry_specification& out) const;
   // A new item of the specification right after the anchor's item (in its
   // group: the group values of its level are copied); `out` its entry.
-  bool create_new_item_after_entry(const Tree_data_entry_specification& spec, const Index_cursor& anchor,
+  bool create_new_item_after_entry(const Tree_data_entry_specification& wanted, const Index_cursor& anchor,
                                    Index_cursor& out);
-  bool create_new_item_in_empty_index(const Tree_data_entry_specification& spec, Index_cursor& out);
+  bool create_new_item_in_empty_index(const Tree_data_entry_specification& wanted, Index_cursor& out);
   // A new item made by the expression with self = owner, placed after the anchor.
   bool create_new_item_from_expression(const std::string& expression, qItem* owner, const Index_cursor& anchor,
                                        Index_cursor& out);
@@ -86,7 +86,7 @@ private:
   // The new item joins the anchor's group: each group level given by a
   // property path takes the anchor's value of the path's first property.
   void copy_group_values(qItem& item, const Tree_data_item* anchor, int levels) const;
-  bool finish(qItem* item, const Tree_data_entry_specification* spec, const qItem* after, Index_cursor& out);
+  bool finish(qItem* item, const Tree_data_entry_specification* wanted, const qItem* after, Index_cursor& out);
 
   iData_set* m_set;
   std::uint32_t m_options;
