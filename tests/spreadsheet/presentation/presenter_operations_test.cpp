@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/tree_data/clipboard_tool.h"
 #include "spreadsheet/presentation/user_input_assignment.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "support/activity_sheet.h"
@@ -769,6 +771,45 @@ TEST_F(Operations, PasteSelectsThePastedItemsAndTheFirstBecomesCurrent) {
   thread->undo();
   expect_ok();
   EXPECT_EQ(index().count(), rows);
+}
+
+TEST_F(Operations, DraggedCopiesArePastedOnTheDropRowAndLeaveTheClipboardAlone) {
+  table.stack.root = project->project;
+  Container_level level;
+  level.container = 2;
+  level.specifications.push_back({project->activity->GetId(), project->activity, "Activities"});
+  table.stack.levels.push_back(level);
+  // what the clipboard holds before the drag
+  presenter->set_current_row(6);
+  ASSERT_EQ(presenter->copy_selection(), 1);
+  std::vector<std::uint8_t> clipboard_before;
+  ASSERT_TRUE(clipboard_medium().get_data(kClipboardFormatStoreData, clipboard_before));
+  const long rows = index().count();
+  const std::size_t undos = thread->store_state->undo_count();
+  // Activity 0 and 15 dropped as copies on the row of Activity 30
+  EXPECT_EQ(presenter->paste_items_at_row({activity(0), activity(15)}, 4), 1);
+  expect_ok();
+  EXPECT_EQ(index().count(), rows + 2);
+  EXPECT_EQ(name(2), "Activity 0");  // the originals stay
+  EXPECT_EQ(name(3), "Activity 15");
+  EXPECT_EQ(current_window_row(), 5);
+  EXPECT_EQ(current_name(), "Activity 0");  // the copy of the first one
+  EXPECT_EQ(name(6), "Activity 15");
+  EXPECT_EQ(selection->count(), 2u);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  std::vector<std::uint8_t> clipboard_after;
+  ASSERT_TRUE(clipboard_medium().get_data(kClipboardFormatStoreData, clipboard_after));
+  EXPECT_EQ(clipboard_after, clipboard_before);
+  thread->undo();
+  expect_ok();
+  EXPECT_EQ(index().count(), rows);
+  // nothing dragged, or the presentation keeps copy and paste off: nothing
+  EXPECT_EQ(presenter->paste_items_at_row({}, 4), 0);
+  Presentation_resolver(*contract.get(), library, *store, evaluator).get_settings()->copy_cut_paste_disabled = true;
+  EXPECT_EQ(presenter->paste_items_at_row({activity(0)}, 4), 0);
+  Presentation_resolver(*contract.get(), library, *store, evaluator).get_settings()->copy_cut_paste_disabled = false;
+  EXPECT_EQ(index().count(), rows);
+  EXPECT_EQ(thread->store_state->undo_count(), undos);
 }
 
 TEST_F(Operations, RefusedPastesAnswerNothingPasted) {

@@ -219,6 +219,78 @@ TEST_F(Saved_view, MovedColumnsKeepTheirOrderInTheSavedProjectAndNothingElseChan
   EXPECT_EQ(reopened->change_count(), changes);
 }
 
+TEST_F(Saved_view, LockedColumnsComeBackFromTheSavedProject) {
+  auto r = resolver(contract, library, *store);
+  Column_preset_definition* preset = r.get_columns_preset();
+  ASSERT_NE(preset, nullptr);
+  ASSERT_EQ(preset->columns.size(), 4u);
+  apply_column_lock(*preset, 2, 3);  // as the lock commands leave them
+  r.store_column_lock();
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  auto reopened = kernel_test::saved_and_reopened(*store, error);
+  ASSERT_TRUE(reopened) << error;
+  Presentation_library again;
+  ASSERT_GE(again.load_from_store(*reopened), 1u);
+  Contract_ptr next = open(*reopened, again);
+  auto r2 = resolver(next, again, *reopened);
+  const Column_preset_definition* restored = r2.get_columns_preset();
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->fixed_left, 2);
+  EXPECT_EQ(restored->right_margin_first, 3);
+  EXPECT_EQ(restored->right_margin_last, 3);
+  // unlocked again and saved: the next opening has no bands
+  Column_preset_definition* unlocked = r2.get_columns_preset();
+  apply_column_lock(*unlocked, 0, -1);
+  r2.store_column_lock();
+  ASSERT_TRUE(again.save_state_to_store(*reopened, error)) << error;
+  auto third = kernel_test::saved_and_reopened(*reopened, error);
+  ASSERT_TRUE(third) << error;
+  Presentation_library last;
+  ASSERT_GE(last.load_from_store(*third), 1u);
+  Contract_ptr c3 = open(*third, last);
+  const Column_preset_definition* plain = resolver(c3, last, *third).get_columns_preset();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->fixed_left, 0);
+  EXPECT_EQ(plain->right_margin_first, -1);
+}
+
+TEST(SavedColumnLock, TheBandsAreClampedToTheColumnsAndTravelInTheStateText) {
+  struct Case {
+    const char* what;
+    int first_scrolling, first_right_band;
+    int fixed_left, right_first, right_last;
+  } cases[] = {
+      {"a left band of two, a right band of one", 2, 3, 2, 3, 3},
+      {"no bands", 0, -1, 0, -1, -1},
+      {"a left band past the columns holds them all", 9, -1, 4, -1, -1},
+      {"a right band from column 0 is none", 0, 0, 0, -1, -1},
+      {"a right band past the columns is none", 1, 4, 1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Column_preset_definition preset;
+    preset.columns.resize(4);
+    apply_column_lock(preset, c.first_scrolling, c.first_right_band);
+    EXPECT_EQ(preset.fixed_left, c.fixed_left);
+    EXPECT_EQ(preset.right_margin_first, c.right_first);
+    EXPECT_EQ(preset.right_margin_last, c.right_last);
+  }
+  Presentation_library lib;
+  std::string error;
+  ASSERT_TRUE(lib.add_stored("p", "state\nlock \"0/\" 2 -1\n", error)) << error;
+  Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(write_presentation_state(*h), "state\nlock \"0/\" 2 -1\n");
+  for (const char* bad : {"state\nlock \"0/\" 2\n", "state\nlock \"0/\" -1 -1\n", "state\nlock \"0/\" 1 -2\n",
+                          "state\nlock \"0/\" 1 2 3\n", "state\nlock \"0/\" x 2\n"}) {
+    SCOPED_TRACE(bad);
+    Presentation_library other;
+    EXPECT_FALSE(other.add_stored("q", bad, error));
+    EXPECT_EQ(error, "line 2: lock: preset key, first scrolling column and first right column");
+  }
+}
+
 TEST(SavedColumnOrder, NamesOrderTheColumnsAndTheRestKeepTheirPlaceAfterThem) {
   struct Case {
     const char* what;

@@ -1041,7 +1041,8 @@ TEST_F(Input_control, ARightClickOpensTheRowOrHeaderMenuAndItsCommandsAct) {
   ASSERT_FALSE(row_menu.empty());
   EXPECT_EQ(row_menu.front().text, "Expand / collapse");
   EXPECT_EQ(row_menu.back().id, sheet_command::paste);
-  EXPECT_EQ(frame().context_menu_at({on_row.x, 3}), sheet_header_menu());
+  EXPECT_EQ(frame().context_menu_at({on_row.x, 3}),
+            sheet_header_menu(sheet_zone::header | sheet_zone::data_columns, 0));
   // the presentation that keeps copy and paste off has no Copy or Paste
   EXPECT_EQ(sheet_row_menu(true).back().id, sheet_command::incremental_search);
   // a right press shows the menu (closed again by a timer)
@@ -1073,6 +1074,86 @@ TEST_F(Input_control, ARightClickOpensTheRowOrHeaderMenuAndItsCommandsAct) {
   EXPECT_TRUE(searching);
   EXPECT_FALSE(table().searching());
   for (const int nothing : {1028, 1029, 1030}) EXPECT_FALSE(frame().run_command(nothing));
+}
+
+// --- columns locked at the sides ---
+
+namespace {
+// The pixels of a rectangle of the back buffer.
+std::vector<COLORREF> pixels_of(const Memory_dc& dc, const Vu_rect& r) {
+  std::vector<COLORREF> out;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) out.push_back(dc.pixel(x, y));
+  return out;
+}
+}  // namespace
+
+TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIsOpenedAgain) {
+  // narrow enough for the columns to scroll
+  ::SetWindowPos(hwnd(), nullptr, 0, 0, 260, 300, SWP_NOMOVE | SWP_NOZORDER);
+  pump();
+  paint();
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  ASSERT_GT(frame().horizontal_scrollbar().max, 260);
+  const Vu_rect name = cell_rect(0, a);
+  const Vu_rect band{0, 0, name.right - 1, name.bottom};  // its header and its cells down to the row
+  // the header menu of the Name column, opened by a right press, remembers it
+  g_menu_seen = false;
+  ::SetTimer(nullptr, 0, 150, &end_menu);
+  send(WM_RBUTTONDOWN, MK_RBUTTON, {name.left + 10, 3});
+  pump();
+  ASSERT_TRUE(g_menu_seen);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::lock_left, 0);
+  pump();
+  paint();
+  EXPECT_EQ(frame().column_bands(), (Column_bands{1, -1}));
+  const std::vector<COLORREF> locked = pixels_of(control->back_buffer(), band);
+  const Vu_rect start = cell_rect(1, a);
+  EXPECT_EQ(start.left, name.right);
+  const std::vector<COLORREF> start_before = pixels_of(control->back_buffer(), {start.left, 0, 255, start.bottom});
+  // a scroll to the right moves the other columns under the band
+  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  pump();
+  paint();
+  ASSERT_GT(frame().scroll_x(), 0);
+  EXPECT_EQ(pixels_of(control->back_buffer(), band), locked);
+  EXPECT_NE(pixels_of(control->back_buffer(), {start.left, 0, 255, start.bottom}), start_before);
+  EXPECT_EQ(cell_rect(0, a), name);
+  EXPECT_EQ(cell_rect(1, a).left, start.left - frame().scroll_x());
+  // a click in the band still selects its cell
+  click(sheet_test::centre(name));
+  EXPECT_EQ(table().current_row(), table().top_row() + a);
+  EXPECT_EQ(frame().current_column(), 0);
+
+  // the lock is kept with the project's view state
+  std::string error;
+  bool saved = false;
+  edit([&] { saved = library.save_state_to_store(*store, error); });
+  ASSERT_TRUE(saved) << error;
+  frame().close_presentation();
+  library = kernel::Presentation_library();
+  ASSERT_GE(library.load_from_store(*store), 1u);
+  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  pump();
+  paint();
+  EXPECT_EQ(frame().column_bands(), (Column_bands{1, -1}));
+  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  pump();
+  paint();
+  EXPECT_EQ(cell_rect(0, a), name);
+
+  // unlocked from the band's own header menu
+  (void)frame().context_menu_at({name.left + 10, 3});
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::unlock_left, 0);
+  pump();
+  paint();
+  EXPECT_EQ(frame().column_bands(), (Column_bands{0, -1}));
+  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  pump();
+  paint();
+  EXPECT_LT(cell_rect(0, a).left, name.left);
 }
 
 // --- the pop-up editors ---

@@ -4,6 +4,8 @@
 #include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
+#include "spreadsheet/window/table_cell_source.h"
+#include "support/sheet_fixture.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
 using namespace kernel;
@@ -13,9 +15,32 @@ namespace {
 struct Host : Spreadsheet_frame::iHost {
   int invalidated = 0;
   int scrollbars = 0;
+  bool yes = false;
+  bool shift = false;
+  std::vector<std::string> asked;
   void invalidate() override { ++invalidated; }
   void scrollbars_changed() override { ++scrollbars; }
+  bool ask_yes_no(const std::string& text) override {
+    asked.push_back(text);
+    shift = false;  // released while the box was open
+    return yes;
+  }
+  [[nodiscard]] bool shift_held() const override { return shift; }
 };
+
+// A stored named version of a component.
+void add_named(Presentation_header& h, const Presentation_component& c, const std::string& name) {
+  auto copy = c.clone_component();
+  copy->entry_name = name;
+  copy->flags = component_flags::held;
+  h.stored_content().push_back(std::move(copy));
+}
+
+int named_versions(const Presentation_header& h, std::int16_t kind) {
+  int n = 0;
+  for (const auto& c : h.stored()) n += c->kind == kind && !c->is_present() && !c->entry_name.empty() ? 1 : 0;
+  return n;
+}
 
 // The sample project's stored activity table over the road's activities.
 class Activity_frame : public ::testing::Test {
@@ -260,6 +285,196 @@ TEST_F(Activity_frame, HorizontalScrollStopsAtTheColumnsEnd) {
   Sheet_paint_list list;
   frame.build_paint_list(list);
   EXPECT_EQ(list.first_column, 0);
+}
+
+TEST(Column_lock, EachCommandMovesTheBandsOfTheColumns) {
+  namespace m = column_lock_mode;
+  struct Case {
+    const char* what;
+    Column_bands before;
+    int mode, column;
+    std::vector<int> left_docked, right_docked;
+    Column_bands after;
+  } cases[] = {
+      {"lock left holds the column and those before it", {0, -1}, m::lock_left, 1, {}, {}, {2, -1}},
+      {"lock left again moves the band's end", {2, 4}, m::lock_left, 0, {}, {}, {1, 4}},
+      {"lock left on no column unlocks", {2, -1}, m::lock_left, -1, {}, {}, {0, -1}},
+      {"lock left past the columns holds them all", {0, -1}, m::lock_left, 7, {}, {}, {5, -1}},
+      {"unlock left keeps the left-docked graphic columns", {3, -1}, m::unlock_left, 2, {0, 1}, {}, {2, -1}},
+      {"unlock left without docked columns", {3, 4}, m::unlock_left, 0, {}, {4}, {0, 4}},
+      {"lock right from column 2", {1, -1}, m::lock_right, 2, {}, {}, {1, 2}},
+      {"lock right on column 1 changes nothing", {1, -1}, m::lock_right, 1, {}, {}, {1, -1}},
+      {"lock right on column 0 changes nothing", {0, 3}, m::lock_right, 0, {}, {}, {0, 3}},
+      {"lock right past the columns changes nothing", {0, -1}, m::lock_right, 5, {}, {}, {0, -1}},
+      {"unlock right without docked columns removes the band", {0, 2}, m::unlock_right, 3, {}, {}, {0, -1}},
+      {"unlock right keeps the first right-docked column", {0, 2}, m::unlock_right, 3, {}, {4, 3}, {0, 3}},
+      {"another mode changes nothing", {1, 3}, 2, 2, {}, {}, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(locked_column_bands(c.before, c.mode, c.column, 5, c.left_docked, c.right_docked), c.after);
+  }
+  EXPECT_EQ(column_lock_mode_of(sheet_command::lock_left), m::lock_left);
+  EXPECT_EQ(column_lock_mode_of(sheet_command::unlock_left), m::unlock_left);
+  EXPECT_EQ(column_lock_mode_of(sheet_command::lock_right), m::lock_right);
+  EXPECT_EQ(column_lock_mode_of(sheet_command::unlock_right), m::unlock_right);
+  EXPECT_EQ(column_lock_mode_of(sheet_command::copy), 0);
+}
+
+TEST(Column_lock, TheHeaderMenuOffersTheCommandsOfTheBandUnderThePoint) {
+  namespace sc = sheet_command;
+  const auto ids = [](const std::vector<Sheet_menu_entry>& menu) {
+    std::vector<int> out;
+    for (const Sheet_menu_entry& e : menu) out.push_back(e.id);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t zone;
+    int column;
+    std::vector<int> want;
+  } cases[] = {
+      {"the left band", sheet_zone::header | sheet_zone::left, 0, {sc::unlock_left, sc::separator, sc::copy_as_text}},
+      {"the right band",
+       sheet_zone::header | sheet_zone::right,
+       4,
+       {sc::unlock_right, sc::separator, sc::copy_as_text}},
+      {"a scrolling column before column 2",
+       sheet_zone::header | sheet_zone::data_columns,
+       1,
+       {sc::lock_left, sc::separator, sc::copy_as_text}},
+      {"a scrolling column from column 2 on",
+       sheet_zone::header | sheet_zone::data_columns,
+       2,
+       {sc::lock_left, sc::lock_right, sc::separator, sc::copy_as_text}},
+      {"no band", sheet_zone::header, -1, {sc::copy_as_text}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ids(sheet_header_menu(c.zone, c.column)), c.want);
+  }
+  EXPECT_EQ(sheet_header_menu(sheet_zone::header | sheet_zone::data_columns, 2)[1].text, "Lock right columns");
+}
+
+// Column 0 locked at the left: it stays where it is while the others scroll
+// under the band; the scrollbar spans only the scrolling columns.
+TEST_F(Activity_frame, LockedColumnsStayInTheirBandWhileTheOthersScroll) {
+  frame.set_view_rect({0, 0, 300, 200});
+  const auto layout_now = [&](Sheet_column_set& columns, Sheet_layout& layout) {
+    Sheet_layout_settings settings;
+    frame_layout(frame, columns, settings);
+    layout.setup(settings, &columns, &frame.table().rows(), true);
+  };
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  layout_now(columns, layout);
+  const Vu_rect name = sheet_test::device_cell_rect(layout, 0, 0);
+  const Frame_scrollbar whole = frame.horizontal_scrollbar();
+  // the header menu of column 0 offers to lock it, not the right band
+  const std::vector<Sheet_menu_entry> menu = frame.context_menu_at({name.left + 5, 3});
+  ASSERT_FALSE(menu.empty());
+  EXPECT_EQ(menu.front().id, sheet_command::lock_left);
+  EXPECT_TRUE(frame.run_command(sheet_command::lock_left));
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(frame.column_bands(), (Column_bands{1, -1}));
+  layout_now(columns, layout);
+  EXPECT_EQ(layout.first_scrolling_column, 1);
+  const Vu_rect start = sheet_test::device_cell_rect(layout, 1, 0);
+  EXPECT_EQ(start.left, name.right);  // the scrolling columns begin after the band
+  const Frame_scrollbar h = frame.horizontal_scrollbar();
+  EXPECT_EQ(h.max, whole.max - name.width());
+  EXPECT_EQ(h.page, 300 - name.width());
+  ASSERT_TRUE(frame.scroll_x_to(40));
+  layout_now(columns, layout);
+  EXPECT_EQ(sheet_test::device_cell_rect(layout, 0, 0), name);
+  EXPECT_EQ(sheet_test::device_cell_rect(layout, 1, 0).left, start.left - 40);
+  // the band's header now offers to unlock it
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t zone = 0;
+  frame.hit_test({name.left + 5, 3}, cell, rect, nullptr, &zone);
+  EXPECT_EQ(zone, sheet_zone::header | sheet_zone::left);
+  EXPECT_EQ(frame.context_menu_at({name.left + 5, 3}).front().id, sheet_command::unlock_left);
+  EXPECT_TRUE(frame.run_command(sheet_command::unlock_left));
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(frame.column_bands(), (Column_bands{0, -1}));
+  EXPECT_EQ(frame.horizontal_scrollbar().max, whole.max);
+}
+
+TEST_F(Activity_frame, ColumnsLockedAtTheRightStandAtTheViewsEnd) {
+  frame.set_view_rect({0, 0, 300, 200});
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  Sheet_layout_settings settings;
+  frame_layout(frame, columns, settings);
+  layout.setup(settings, &columns, &frame.table().rows(), true);
+  ASSERT_EQ(frame.table().column_count(), 4);
+  const Vu_rect finish = sheet_test::device_cell_rect(layout, 2, 0);
+  ASSERT_LT(finish.left, 300);
+  const std::vector<Sheet_menu_entry> menu = frame.context_menu_at({finish.left + 5, 3});
+  ASSERT_GE(menu.size(), 2u);
+  EXPECT_EQ(menu[1].id, sheet_command::lock_right);
+  EXPECT_TRUE(frame.run_command(sheet_command::lock_right));
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(frame.column_bands(), (Column_bands{0, 2}));
+  frame_layout(frame, columns, settings);
+  layout.setup(settings, &columns, &frame.table().rows(), true);
+  // Finish and Duration stand at the right end of the view; Start scrolls
+  const Vu_rect duration = sheet_test::device_cell_rect(layout, 3, 0);
+  EXPECT_EQ(duration.right, 300);
+  EXPECT_EQ(sheet_test::device_cell_rect(layout, 2, 0).right, duration.left);
+  const Frame_scrollbar h = frame.horizontal_scrollbar();
+  EXPECT_EQ(h.page, 300 - finish.width() - duration.width());
+  // on the right band's header: unlock, which removes the band
+  EXPECT_EQ(frame.context_menu_at({duration.left + 5, 3}).front().id, sheet_command::unlock_right);
+  EXPECT_TRUE(frame.run_command(sheet_command::unlock_right));
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(frame.column_bands(), (Column_bands{0, -1}));
+  // a lock command without a presenter does nothing
+  Host other_host;
+  Spreadsheet_frame empty{other_host};
+  EXPECT_FALSE(empty.run_command(sheet_command::lock_left));
+}
+
+TEST_F(Activity_frame, RemovingAllPresetsAsksFirstAndKeepsTheVersionsInUseUnlessShiftWasHeld) {
+  Presentation_header* h = library.get_presentation(Presentation_signature_string("Activities by location"));
+  ASSERT_NE(h, nullptr);
+  const Presentation_contract& contract = *frame.table().contract();
+  ASSERT_NE(contract.preset, nullptr);
+  ASSERT_NE(contract.settings, nullptr);
+  add_named(*h, *contract.preset, "mine");
+  add_named(*h, *contract.settings, "mine");
+  ASSERT_EQ(named_versions(*h, component_kind::columns_preset), 1);
+  thread_update_queue().forget_target(frame.update_target());
+  // No: nothing changes, nothing is posted
+  host.yes = false;
+  EXPECT_TRUE(frame.run_command(sheet_command::remove_all_presets));
+  EXPECT_EQ(host.asked, std::vector<std::string>{"Do you really want remove all presets?"});
+  EXPECT_EQ(named_versions(*h, component_kind::columns_preset), 1);
+  EXPECT_EQ(named_versions(*h, component_kind::general_settings), 1);
+  EXPECT_EQ(thread_update_queue().take_for_target(frame.update_target()), nullptr);
+  // Yes: the named versions go, the ones in use stay; the frame opens anew
+  host.yes = true;
+  EXPECT_TRUE(frame.run_command(sheet_command::remove_all_presets));
+  EXPECT_EQ(named_versions(*h, component_kind::columns_preset), 0);
+  EXPECT_EQ(named_versions(*h, component_kind::general_settings), 0);
+  EXPECT_NE(find_present_index(h->stored(), component_kind::columns_preset, column_preset_key(0, {})), -1);
+  auto posted = thread_update_queue().take_for_target(frame.update_target());
+  ASSERT_NE(posted, nullptr);
+  EXPECT_EQ(effective_update_code(*posted), frame_update::default_presentation_changed);
+  frame.on_update_commands(std::move(posted), 0);
+  EXPECT_GT(frame.table().total_rows(), 0);
+  // Shift held as the command came (released in the box): the collection
+  // instructions in use go too
+  const Auto_collector_instructions* code = frame.table().contract()->auto_code;
+  ASSERT_NE(code, nullptr);
+  const std::string key = code->key;
+  ASSERT_NE(find_present_index(h->stored(), component_kind::auto_collector, key), -1);
+  host.shift = true;
+  EXPECT_TRUE(frame.run_command(sheet_command::remove_all_presets));
+  EXPECT_EQ(find_present_index(h->stored(), component_kind::auto_collector, key), -1);
+  thread_update_queue().deliver_pending();
+  EXPECT_GT(frame.table().total_rows(), 0);  // opened on instructions found anew
 }
 
 TEST_F(Activity_frame, AnUnknownPresentationLeavesTheFrameEmpty) {

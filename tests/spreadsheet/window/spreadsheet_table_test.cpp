@@ -226,15 +226,19 @@ TEST_F(Row_drag, CancelledRefusedAndCopyingDragsMoveNothing) {
        0},
       {"capture lost", [&] { pump.move(centre(first).x, centre(first).y).lose_capture(); }, 0},
       {"on the header", [&] { pump.up(centre(first).x, 3); }, 0},
-      {"Ctrl held: a copy, which the table does not take", [&] { pump.up(centre(first).x, centre(first).y); },
-       frame_mods::control},
+      // the sample's activities name items of a layer without a name, which
+      // a paste cannot find again: the copy is refused whole
+      {"Ctrl held: a copy, refused as a paste of the sample's items",
+       [&] { pump.up(centre(first).x, centre(first).y); }, frame_mods::control},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     pump.script.clear();
     c.script();
+    const std::size_t undos = thread->store_state->undo_count();
     EXPECT_FALSE(drag_from(second, c.keys));
     EXPECT_EQ(order(), before);
+    EXPECT_EQ(thread->store_state->undo_count(), undos);
     EXPECT_FALSE(pump.captured);
   }
   // a drag that ended in its loop leaves no press behind: the release after it acts on nothing

@@ -418,6 +418,8 @@ public:
   // saved view state), so that a moved column stays moved when the project
   // is opened again.
   void store_column_order();
+  // Keeps the preset's locked bands with the presentation, as the order.
+  void store_column_lock();
   bool shows_numbering_column();
   void forget_numbering_column() { contract_flag_clear(m_contract->cache_flags, cache_mark::numbering_column); }
   static bool preset_shows_numbering_column(const kernel::Column_preset_definition* preset);

@@ -349,6 +349,12 @@ public:
   // nothing moves.
   // 1 when they moved, else 0.
   virtual int move_items_to_row(const std::vector<kernel::qItem*>& items, int row);
+  // Copies of dragged items (a drag with Ctrl, or items from another
+  // window) dropped on window row `row`: pasted where a paste on that row
+  // puts them (past the rows: on the last one), as one edit; the copies are
+  // selected and the first becomes current. 1 when they were pasted, else 0;
+  // nothing is made when any step fails.
+  virtual int paste_items_at_row(const std::vector<kernel::qItem*>& items, int row);
   // What a drag from window row `row` takes: the selected items of the table
   // when the row's item is one of them, else the row's item alone; none for
   // a group row.

@@ -1430,6 +1430,45 @@ int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
   return moved ? 1 : 0;
 }
 
+int Presenter::paste_items_at_row(const std::vector<qItem*>& items, int row) {
+  if (items.empty() || is_clipboard_disabled() || !insert_guards_pass() || !m_store) return 0;
+  Clipboard_dnd_contract contract;
+  if (!Clipboard_selection_tool().put(contract, items, &m_last_error)) return 0;
+  const int rows = static_cast<int>(m_rows.size());
+  // the destination a paste on the row would have
+  class At_row final : public Clipboard_paste_destination {
+  public:
+    At_row(Presenter& presenter, int row) : m_presenter(presenter), m_row(row) {}
+    int get_paste_destination(std::uint32_t request, Paste_destination_info& info) override {
+      return m_presenter.get_row_paste_destination_at(request, m_row, 0, info);
+    }
+
+  private:
+    Presenter& m_presenter;
+    int m_row;
+  } destination(*this, rows > 0 ? std::clamp(row, 0, rows - 1) : 0);
+  m_pending_items.clear();
+  iClipboard clipboard;
+  clipboard.set_items_to_select(&m_pending_items);
+  bool pasted = false;
+  {
+    // the copies are selected when the index has followed, as pasted items are
+    Presenter_update_context context(*m_host, 0);
+    Operation_scope scope(*this, context);
+    {
+      Presenter_edit edit(m_script);
+      ++m_change_count;
+      pasted = clipboard.paste(*m_store, destination, contract, &m_last_error);
+    }
+    if (!pasted) {
+      m_applied_change_count = m_change_count;
+      m_pending_items.clear();
+    }
+    finish(context);
+  }
+  return pasted ? 1 : 0;
+}
+
 int Presenter::get_row_paste_destination_at(std::uint32_t request, int row, int, Paste_destination_info& info) {
   info.reset();
   if (m_rows.size() == 0) return get_row_paste_destination(request, Index_cursor{}, info);

@@ -299,8 +299,24 @@ Column_preset_definition* Presentation_resolver::get_column_preset() {
     if (const auto* order =
             i >= 0 ? dynamic_cast<const Column_order_component*>(current[static_cast<std::size_t>(i)].get()) : nullptr)
       apply_column_order(*preset, order->names);
+    // and the columns locked at its sides
+    const int l = find_present_index(current, component_kind::column_lock, preset->key);
+    if (const auto* lock =
+            l >= 0 ? dynamic_cast<const Column_lock_component*>(current[static_cast<std::size_t>(l)].get()) : nullptr)
+      apply_column_lock(*preset, lock->first_scrolling, lock->first_right_band);
   }
   return preset;
+}
+
+void Presentation_resolver::store_column_lock() {
+  Presentation_contract& c = contract();
+  Presentation_header* h = c.preset && !option(contract_option::combo_host) ? get_presentation_header() : nullptr;
+  if (!h) return;
+  Column_lock_component lock;
+  lock.key = c.preset->key;
+  lock.first_scrolling = c.preset->fixed_left;
+  lock.first_right_band = c.preset->right_margin_first;
+  header_put(*h, lock);
 }
 
 void Presentation_resolver::store_column_order() {

@@ -885,6 +885,13 @@ void Spreadsheet_control::print_finished() {
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+// A batch run answers with what changes nothing (the application's box).
+bool Spreadsheet_control::ask_yes_no(const std::string& text) {
+  return AfxMessageBox(text.c_str(), MB_ICONWARNING | MB_YESNO) == IDYES;
+}
+
+bool Spreadsheet_control::shift_held() const { return ::GetKeyState(VK_SHIFT) < 0; }
+
 // The context menu of a client point; the chosen command comes back as
 // WM_COMMAND.
 void Spreadsheet_control::show_context_menu(Vu_point point) {

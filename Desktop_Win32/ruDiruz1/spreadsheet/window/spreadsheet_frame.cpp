@@ -87,6 +87,7 @@ int Spreadsheet_frame::refresh(std::uint32_t kind) {
   const long current = m_table.current_row();
   const int rows = attach(contract, top);
   if (current >= 0) m_table.set_current_row(current);
+  clamp_scroll_x();  // the columns or their bands may have changed
   changed();
   post_to_self(frame_update::content_opened);
   return rows;
@@ -318,7 +319,10 @@ std::vector<std::int32_t> Spreadsheet_frame::edges(bool rows) {
       out.push_back(normalized(cell).top);
     }
   } else {
-    for (std::int32_t c = 0; c < layout.column_count; ++c) {
+    // the columns locked at the sides never move
+    const std::int32_t last =
+        layout.last_scrolling_column >= 0 ? layout.last_scrolling_column : layout.column_count - 1;
+    for (std::int32_t c = std::max(layout.first_scrolling_column, 0); c <= last && c < layout.column_count; ++c) {
       Vu_rect cell;
       const std::uint32_t code = layout.get_cells_rect({c, -1, c, -1}, cell, sheet_zone::header);
       layout.to_device_rect(cell, code | sheet_zone::header);
@@ -337,9 +341,22 @@ void Spreadsheet_frame::post_scroll(const std::vector<std::int32_t>& before, boo
   Sheet_column_set columns;
   Sheet_layout layout;
   update_layout(columns, layout);
+  // rows move across the bands at the sides too; columns only between them
   Vu_rect area;
-  layout.data_area_rect(area, 0);
-  if (!rows) area.top = std::min(area.top, m_view.top);  // the header band moves with its columns
+  layout.data_area_rect(area, rows ? sheet_zone::left | sheet_zone::right : 0);
+  if (!rows) {
+    area.top = std::min(area.top, m_view.top);  // the header band moves with its columns
+    // between the bands locked at the sides
+    Vu_rect band;
+    if (layout.settings.left_band_extent > 0) {
+      layout.left_band_area_rect(band, 0);
+      area.left = std::max(area.left, band.right);
+    }
+    if (layout.settings.right_band_extent > 0) {
+      layout.right_band_area_rect(band, 0);
+      area.right = std::min(area.right, band.left);
+    }
+  }
   // what is in view: the columns may reach beyond it
   if (!intersect(area, area, m_view)) {
     m_host->invalidate();
@@ -404,9 +421,14 @@ void Spreadsheet_frame::set_view_rect(const Vu_rect& client) {
   if (client == m_view) return;
   m_view = client;
   m_table.refresh();
-  m_scroll_x = std::clamp(m_scroll_x, 0, horizontal_scrollbar().max - std::max(0, horizontal_scrollbar().page - 1));
-  m_scroll_x = std::max(0, m_scroll_x);
+  clamp_scroll_x();
   changed();
+}
+
+void Spreadsheet_frame::clamp_scroll_x() {
+  const Frame_scrollbar h = horizontal_scrollbar();
+  m_scroll_x = std::min(m_scroll_x, h.max - std::max(0, h.page - 1));
+  m_scroll_x = std::max(0, m_scroll_x);
 }
 
 Sheet_expression_set read_sheet_expression_set(Viz_interpreter& interpreter) {
@@ -524,7 +546,7 @@ bool Spreadsheet_frame::on_wheel(int delta, bool control, bool shift) {
   if (shift && !control) {
     // a share of the columns' extent per message, to the left for a forward turn
     const std::int32_t step = std::max<std::int32_t>(
-        1, static_cast<std::int32_t>(std::int64_t{sheet_columns_width(paint_geometry())} * shift_wheel_share / 10000));
+        1, static_cast<std::int32_t>(std::int64_t{band_pixels().scrolling} * shift_wheel_share / 10000));
     return scroll_x_to(m_scroll_x + (delta >= 0 ? -step : step));
   }
   // whole notches of 120; a forward turn scrolls up or zooms in
@@ -595,10 +617,32 @@ Frame_scrollbar Spreadsheet_frame::vertical_scrollbar() const {
   return v;
 }
 
+Spreadsheet_frame::Band_pixels Spreadsheet_frame::band_pixels() const {
+  const Presentation_contract* contract = m_table.contract();
+  const kernel::Column_preset_definition* preset = contract ? contract->preset : nullptr;
+  Band_pixels b;
+  if (!preset) return b;
+  const Column_bands bands = column_bands();
+  const Sheet_zoom z = sheet_zoom();
+  for (int c = 0; c < static_cast<int>(preset->columns.size()); ++c) {
+    const kernel::Column_definition_record& def = preset->columns[static_cast<std::size_t>(c)];
+    if (!def.is_visible()) continue;
+    const std::int32_t w = std::max(0, z.pixels_x(def.width));
+    if (c < bands.first_scrolling)
+      b.left += w;
+    else if (bands.first_right_band >= 0 && c >= bands.first_right_band)
+      b.right += w;
+    else
+      b.scrolling += w;
+  }
+  return b;
+}
+
+// Only the columns between the bands scroll, in the view the bands leave.
 Frame_scrollbar Spreadsheet_frame::horizontal_scrollbar() const {
-  const std::int32_t width = sheet_columns_width(paint_geometry());
-  if (width <= 0) return {};
-  return {width - 1, std::max(0, m_view.width()), m_scroll_x};
+  const Band_pixels b = band_pixels();
+  if (b.scrolling <= 0) return {};
+  return {b.scrolling - 1, std::max(0, m_view.width() - b.left - b.right), m_scroll_x};
 }
 
 Sheet_paint_geometry Spreadsheet_frame::paint_geometry() const {

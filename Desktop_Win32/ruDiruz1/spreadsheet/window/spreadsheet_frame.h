@@ -101,10 +101,40 @@ inline constexpr std::uint32_t complete_index = 8177;
 // The control's commands (WM_COMMAND ids) and its context menus.
 namespace sheet_command {
 inline constexpr int setup = 1025, reset_to_default = 1027, copy_as_text = 1037, copy = 1039, paste = 1040;
+inline constexpr int reset_default_presentation = 1031, remove_all_presets = 1032;
 inline constexpr int expand_all = 1041, collapse_all = 1042, expand_selected = 1043, collapse_selected = 1044;
 inline constexpr int expand_selected_to_level = 1045, expand_all_to_level = 1047, incremental_search = 1048;
+inline constexpr int lock_left = 1033, unlock_left = 1034, lock_right = 1035, unlock_right = 1036;
 inline constexpr int separator = 0;
 }  // namespace sheet_command
+
+// The bands of a preset's columns: the columns before `first_scrolling` stay
+// at the left while the others scroll, and those from `first_right_band`
+// (-1: none) stay at the right.
+struct Column_bands {
+  int first_scrolling = 0;
+  int first_right_band = -1;
+  friend bool operator==(const Column_bands&, const Column_bands&) = default;
+};
+// The modes of the lock commands 1033 to 1036.
+namespace column_lock_mode {
+inline constexpr int lock_left = 16, unlock_left = 48, lock_right = 1, unlock_right = 3;
+}  // namespace column_lock_mode
+// The bands after a lock command on `column` (the one the header menu was
+// opened on) of `count` columns:
+// - lock_left: the columns up to and including it stay at the left;
+// - unlock_left: only those up to the last left-docked graphic column do;
+// - lock_right: the columns from it on stay at the right, from column 2 on
+//   (else nothing changes);
+// - unlock_right: the right band starts at the first right-docked graphic
+//   column, none when there is none.
+// `left_docked` and `right_docked` are the graphic columns that are
+// left-margin or right-margin columns. Another mode changes nothing.
+[[nodiscard]] Column_bands locked_column_bands(Column_bands bands, int mode, int column, int count,
+                                               const std::vector<int>& left_docked,
+                                               const std::vector<int>& right_docked);
+// The command of a lock mode; 0 for another value.
+[[nodiscard]] int column_lock_mode_of(int command) noexcept;
 
 // One entry of a context menu: a command with its text, a separator (id 0,
 // no text), or the start and end of the "Expand / collapse" popup (id -1
@@ -123,8 +153,12 @@ struct Sheet_menu_entry {
 // one checked; nothing when there is only one.
 struct Gantt_tool_entry;
 [[nodiscard]] std::vector<Sheet_menu_entry> sheet_graphics_tool_menu(const std::vector<Gantt_tool_entry>& tools);
-// The menu of a right click on the header: the whole sheet copied as text.
-[[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu();
+// The menu of a right click on the header, by the column band under the
+// point (sheet_zone bits): "Unlock right columns" over the right band,
+// "Lock left columns" (and, from column 2 on, "Lock right columns") over
+// the scrolling columns, "Unlock left columns" over the left band; then the
+// whole sheet copied as text.
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu(std::uint32_t zone, int column);
 
 // The areas of a hit test that lie on a cell (its buttons and boxes included).
 [[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
@@ -249,6 +283,10 @@ public:
     // The tool that drags rows out of the table, bound to the window's
     // messages; null: rows are not dragged.
     virtual std::unique_ptr<Drag_and_drop_tool> make_drag_tool() { return nullptr; }
+    // A warning with Yes and No; true for Yes. Without a window: No.
+    virtual bool ask_yes_no(const std::string& text) { return false; }
+    // Whether Shift is held now.
+    [[nodiscard]] virtual bool shift_held() const { return false; }
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -343,8 +381,10 @@ public:
 
   // --- the mouse; points in client pixels, keys frame_mods ---
   // What lies under the point (sheet_hit codes, cell and its rectangle in
-  // layout units); `flags` gets sheet_hit_flag bits.
-  std::uint32_t hit_test(Vu_point point, Sheet_cell_ref& cell, Vu_rect& rect, std::uint32_t* flags = nullptr);
+  // layout units); `flags` gets sheet_hit_flag bits, `zone` the point's
+  // row and column bands (sheet_zone bits).
+  std::uint32_t hit_test(Vu_point point, Sheet_cell_ref& cell, Vu_rect& rect, std::uint32_t* flags = nullptr,
+                         std::uint32_t* zone = nullptr);
   // A press selects, opens or closes a tree node, toggles a check box or
   // starts a resize; a click on the current text cell starts the editor
   // after the click-to-edit pause.
@@ -374,8 +414,10 @@ public:
   // loop runs until the drop or the cancel. True when they were dropped.
   bool drag_rows();
   // iDrag_target: rows of this table dropped on a row go before it, dropped
-  // below the rows go to the end; as one undoable edit. A copy, items from
-  // another window, a sorted table and the header take nothing.
+  // below the rows go to the end; a sorted table takes no such move. Copies
+  // (Ctrl held) and items from another window are pasted where a paste on
+  // the row under the point puts them. Each drop is one undoable edit; the
+  // header takes nothing.
   [[nodiscard]] bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
   bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
 
@@ -399,6 +441,22 @@ public:
   // Carries out a control command; false for an id it does not know or
   // when there is nothing to do it on.
   bool run_command(int id);
+  // Commands 1033 to 1036 on the column of the last header menu: the
+  // preset's bands change (see locked_column_bands), are kept with the
+  // presentation's view state, and the frame opens its columns anew. False
+  // without a presenter or preset.
+  bool lock_columns(int mode);
+  // Command 1032: after the user's Yes, the presentation's stored named
+  // collection instructions, general settings and column presets go, and
+  // with Shift held (as the command arrived) also the collection
+  // instructions in use, the tool scripts being told; then the frame opens
+  // the presentation anew (4127). Command 1031: after the user's Yes, the
+  // same on the pattern presentation, its versions in use included; the
+  // change shows at the next refresh. True when the command was asked.
+  bool remove_all_presets();
+  bool reset_default_presentation();
+  // The preset's bands as the frame lays them out.
+  [[nodiscard]] Column_bands column_bands() const;
 
   // --- files dropped from the shell ---
   // Runs the Basic procedure once per path (UTF-8), as procedure(choice,
@@ -505,6 +563,9 @@ private:
   // The window row a drop at the point goes before (the row count below the
   // rows); -1 where nothing may be dropped.
   [[nodiscard]] int drop_row_at(Vu_point point);
+  // The window row copies dropped at the point are pasted on (the last row
+  // below the rows); -1 where none may be.
+  [[nodiscard]] int copy_row_at(Vu_point point);
 
   struct Press {
     std::uint32_t area = 0;
@@ -538,6 +599,16 @@ private:
   Item_actions m_item_actions;
   bool m_has_item_actions = false;
   int m_menu_column = -1;  // of the last context menu
+  std::uint32_t m_menu_zone = 0;
+  // Widths in pixels of the bands at the sides and of the columns between.
+  struct Band_pixels {
+    std::int32_t left = 0, scrolling = 0, right = 0;
+  };
+  [[nodiscard]] Band_pixels band_pixels() const;
+  // Where the data cells of a column band show (sheet_band bits), in device pixels.
+  [[nodiscard]] static Vu_rect shown_area_of(const Sheet_layout& layout, std::uint32_t bands);
+  // Keeps the horizontal scroll within what the scrollbar can reach.
+  void clamp_scroll_x();
   bool m_active = false;
   bool m_scrolling = false;  // a scroll posts its own commands
   int m_page_data_height = -1;

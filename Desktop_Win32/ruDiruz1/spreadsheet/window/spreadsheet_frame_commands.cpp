@@ -1,6 +1,8 @@
 // The control's commands and the entries of its context menus.
 #include "spreadsheet/window/spreadsheet_frame.h"
 
+#include <algorithm>
+
 #include "spreadsheet/knobs/gantt_tool_choice.h"
 
 std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled) {
@@ -31,7 +33,113 @@ std::vector<Sheet_menu_entry> sheet_graphics_tool_menu(const std::vector<Gantt_t
   return menu;
 }
 
-std::vector<Sheet_menu_entry> sheet_header_menu() { return {{sheet_command::copy_as_text, "Copy data to clipboard"}}; }
+std::vector<Sheet_menu_entry> sheet_header_menu(std::uint32_t zone, int column) {
+  namespace sc = sheet_command;
+  std::vector<Sheet_menu_entry> menu;
+  if (zone & sheet_zone::right) {
+    menu.push_back({sc::unlock_right, "Unlock right columns"});
+  } else if (zone & sheet_zone::data_columns) {
+    menu.push_back({sc::lock_left, "Lock left columns"});
+    if (column > 1) menu.push_back({sc::lock_right, "Lock right columns"});
+  } else if (zone & sheet_zone::left) {
+    menu.push_back({sc::unlock_left, "Unlock left columns"});
+  }
+  if (!menu.empty()) menu.push_back({sc::separator, {}});
+  menu.push_back({sc::copy_as_text, "Copy data to clipboard"});
+  return menu;
+}
+
+Column_bands locked_column_bands(Column_bands bands, int mode, int column, int count,
+                                 const std::vector<int>& left_docked, const std::vector<int>& right_docked) {
+  namespace m = column_lock_mode;
+  switch (mode) {
+    case m::lock_left:
+      bands.first_scrolling = std::clamp(column + 1, 0, std::max(count, 0));
+      break;
+    case m::unlock_left:
+      bands.first_scrolling = 0;
+      for (const int c : left_docked) bands.first_scrolling = std::max(bands.first_scrolling, c + 1);
+      break;
+    case m::lock_right:
+      if (column > 1 && column < count) bands.first_right_band = column;
+      break;
+    case m::unlock_right: {
+      bands.first_right_band = -1;
+      for (const int c : right_docked)
+        if (c >= 0 && (bands.first_right_band < 0 || c < bands.first_right_band)) bands.first_right_band = c;
+      break;
+    }
+    default:
+      break;
+  }
+  return bands;
+}
+
+int column_lock_mode_of(int command) noexcept {
+  namespace sc = sheet_command;
+  namespace m = column_lock_mode;
+  switch (command) {
+    case sc::lock_left:
+      return m::lock_left;
+    case sc::unlock_left:
+      return m::unlock_left;
+    case sc::lock_right:
+      return m::lock_right;
+    case sc::unlock_right:
+      return m::unlock_right;
+    default:
+      return 0;
+  }
+}
+
+bool Spreadsheet_frame::remove_all_presets() {
+  if (!m_table.presenter() || !m_host) return false;
+  const bool shift = m_host->shift_held();  // as the command came, not as the box leaves it
+  if (!m_host->ask_yes_no("Do you really want remove all presets?")) return true;
+  if (!m_table.remove_all_presets(shift)) return true;
+  post_to_self(frame_update::default_presentation_changed);
+  return true;
+}
+
+bool Spreadsheet_frame::reset_default_presentation() {
+  if (!m_table.presenter() || !m_host) return false;
+  if (!m_host->ask_yes_no("Do you really want reset default gantt settings?")) return true;
+  (void)m_table.reset_pattern_presentation();
+  return true;
+}
+
+Column_bands Spreadsheet_frame::column_bands() const {
+  const Presentation_contract* contract = m_table.contract();
+  const kernel::Column_preset_definition* preset = contract ? contract->preset : nullptr;
+  if (!preset) return {};
+  const int count = static_cast<int>(preset->columns.size());
+  Column_bands bands;
+  bands.first_scrolling = std::clamp(preset->fixed_left, 0, count);
+  if (preset->right_margin_first > 0 && preset->right_margin_first < count)
+    bands.first_right_band = std::max(preset->right_margin_first, bands.first_scrolling);
+  return bands;
+}
+
+bool Spreadsheet_frame::lock_columns(int mode) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  const Presentation_contract* contract = m_table.contract();
+  kernel::Column_preset_definition* preset = contract ? contract->preset : nullptr;
+  if (!p || !preset) return false;
+  const int count = static_cast<int>(preset->columns.size());
+  // graphic columns docked at a side keep their band
+  std::vector<int> left_docked, right_docked;
+  for (const int c : m_table.graphics().columns()) {
+    if (c < 0 || c >= count) continue;
+    const kernel::Column_definition_record& def = preset->columns[static_cast<std::size_t>(c)];
+    if (def.is_left_margin()) left_docked.push_back(c);
+    if (def.is_right_margin()) right_docked.push_back(c);
+  }
+  const Column_bands bands = locked_column_bands(column_bands(), mode, m_menu_column, count, left_docked, right_docked);
+  kernel::apply_column_lock(*preset, bands.first_scrolling, bands.first_right_band);
+  m_table.store_column_lock();
+  post_to_self(frame_update::columns_changed);
+  return true;
+}
 
 std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
@@ -39,10 +147,12 @@ std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point)
   Sheet_cell_ref cell;
   Vu_rect rect;
   std::uint32_t flags = 0;
-  const std::uint32_t area = hit_test(point, cell, rect, &flags);
+  std::uint32_t zone = 0;
+  const std::uint32_t area = hit_test(point, cell, rect, &flags, &zone);
   m_menu_column = cell.column;
+  m_menu_zone = zone;
   if (area == sheet_hit::header || area == sheet_hit::column_grip || area == sheet_hit::band_column_grip)
-    return sheet_header_menu();
+    return sheet_header_menu(zone, cell.column);
   if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return {};
   std::vector<Sheet_menu_entry> menu = sheet_row_menu(p->is_clipboard_disabled());
   // in a Gantt column: the tool for the left button
@@ -84,6 +194,15 @@ bool Spreadsheet_frame::run_command(int id) {
       const int column = m_menu_column >= 0 ? m_menu_column : current_column();
       return start_search({}, column);
     }
+    case sc::lock_left:
+    case sc::unlock_left:
+    case sc::lock_right:
+    case sc::unlock_right:
+      return lock_columns(column_lock_mode_of(id));
+    case sc::remove_all_presets:
+      return remove_all_presets();
+    case sc::reset_default_presentation:
+      return reset_default_presentation();
     case sc::reset_to_default:
       post_to_self(m_table.contract() && !m_table.contract()->pattern_name.empty() ? frame_update::reset_to_pattern
                                                                                    : frame_update::reset_to_default);

@@ -73,13 +73,16 @@ int Spreadsheet_frame::current_window_row() const {
   return row >= 0 && row < rows.row_count() ? static_cast<int>(row) : -1;
 }
 
-std::uint32_t Spreadsheet_frame::hit_test(Vu_point point, Sheet_cell_ref& cell, Vu_rect& rect, std::uint32_t* flags) {
+std::uint32_t Spreadsheet_frame::hit_test(Vu_point point, Sheet_cell_ref& cell, Vu_rect& rect, std::uint32_t* flags,
+                                          std::uint32_t* zone) {
   Sheet_column_set columns;
   Sheet_layout layout;
   hit_layout(columns, layout);
-  std::uint32_t zone = 0;
+  std::uint32_t bands = 0;
   if (flags) *flags = 0;
-  return layout.hit_test(point, zone, cell, rect, 0, flags);
+  const std::uint32_t area = layout.hit_test(point, bands, cell, rect, 0, flags);
+  if (zone) *zone = bands;
+  return area;
 }
 
 bool Spreadsheet_frame::multiselection() const {
@@ -281,16 +284,36 @@ int Spreadsheet_frame::drop_row_at(Vu_point point) {
   return cell.row;
 }
 
+int Spreadsheet_frame::copy_row_at(Vu_point point) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || p->is_clipboard_disabled() || !m_table.contract() || !m_table.contract()->preset) return -1;
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t flags = 0;
+  const std::uint32_t area = hit_test(point, cell, rect, &flags);
+  const int rows = m_table.rows().row_count();
+  if (flags & sheet_hit_flag::beyond_last_row) return std::max(rows - 1, 0);
+  if (!is_sheet_cell_area(area) || cell.row < 0 || cell.row >= rows) return -1;
+  return cell.row;
+}
+
+// A copy (Ctrl held) and items from another window are pasted; the table's
+// own rows without Ctrl are moved.
 bool Spreadsheet_frame::can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) {
-  if (copy || drag.source != this || drag.items.empty()) return false;
-  return drop_row_at(point) >= 0;
+  if (drag.items.empty()) return false;
+  if (!copy && drag.source == this) return drop_row_at(point) >= 0;
+  return copy_row_at(point) >= 0;
 }
 
 bool Spreadsheet_frame::drop_items(const Drag_start_info& drag, Vu_point point, bool copy) {
   if (!can_drop_items(drag, point, copy)) return false;
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
-  const int row = drop_row_at(point);
-  if (!p || row < 0 || p->move_items_to_row(drag.items, row) == 0) return false;
+  if (!p) return false;
+  if (!copy && drag.source == this) {
+    if (p->move_items_to_row(drag.items, drop_row_at(point)) == 0) return false;
+  } else if (p->paste_items_at_row(drag.items, copy_row_at(point)) == 0) {
+    return false;
+  }
   changed();
   return true;
 }
@@ -457,11 +480,15 @@ void Spreadsheet_frame::navigate(std::uint32_t command, std::uint32_t modifiers)
 
 void Spreadsheet_frame::ensure_column_visible(int column) {
   if (column < 0 || column >= m_table.column_count()) return;
+  // the columns locked at the sides are always in view
+  const Column_bands bands = column_bands();
+  if (column < bands.first_scrolling || (bands.first_right_band >= 0 && column >= bands.first_right_band)) return;
   const Sheet_zoom z = sheet_zoom();
   std::int32_t start = 0;
-  for (int c = 0; c < column; ++c) start += z.pixels_x(m_table.column_width(c));
+  for (int c = bands.first_scrolling; c < column; ++c) start += z.pixels_x(m_table.column_width(c));
   const std::int32_t end = start + z.pixels_x(m_table.column_width(column));
-  const std::int32_t width = std::max(1, m_view.width());
+  const Band_pixels b = band_pixels();
+  const std::int32_t width = std::max(1, m_view.width() - b.left - b.right);
   if (start < m_scroll_x)
     scroll_x_to(start);
   else if (end > m_scroll_x + width)
@@ -696,9 +723,8 @@ Vu_rect Spreadsheet_frame::editor_rect() {
   layout.to_device_rect(r, code);
   r = normalized(r);
   // what shows of the band that holds the column
-  Vu_rect area;
-  layout.data_area_rect(area, 0);
-  if (!intersect(r, r, normalized(area))) return {};
+  const Vu_rect area = shown_area_of(layout, code);
+  if (!intersect(r, r, area)) return {};
   // one pixel off the left, the top and the right of the cell
   r = {r.left + 1, r.top + 1, r.right - 1, r.bottom};
   if (m_edit->cell_type == Cell_type::tree) {

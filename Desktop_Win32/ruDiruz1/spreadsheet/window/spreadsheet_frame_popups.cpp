@@ -84,12 +84,22 @@ Vu_rect Spreadsheet_frame::cell_client_rect(int column, int row) {
   hit_layout(columns, layout);
   if (row < 0 || row >= layout.stored_row_count || column < 0 || column >= layout.column_count) return {};
   Vu_rect r;
-  layout.to_device_rect(r, layout.get_cells_rect({column, row, column, row}, r, 0));
+  const std::uint32_t bands = layout.get_cells_rect({column, row, column, row}, r, 0);
+  layout.to_device_rect(r, bands);
   r = normalized(r);
-  Vu_rect area;
-  layout.data_area_rect(area, 0);
-  if (!intersect(r, r, normalized(area))) return {};
+  if (!intersect(r, r, shown_area_of(layout, bands))) return {};
   return r;
+}
+
+Vu_rect Spreadsheet_frame::shown_area_of(const Sheet_layout& layout, std::uint32_t bands) {
+  Vu_rect area;
+  if (bands & sheet_band::left)
+    layout.left_band_area_rect(area, sheet_zone::data_rows);
+  else if (bands & sheet_band::right)
+    layout.right_band_area_rect(area, sheet_zone::data_rows);
+  else
+    layout.data_area_rect(area, 0);
+  return normalized(area);
 }
 
 namespace {

@@ -190,6 +190,80 @@ void Spreadsheet_table::store_column_order() {
   resolver.store_column_order();
 }
 
+void Spreadsheet_table::store_column_lock() {
+  if (!m_contract || !m_library || !m_store) return;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  resolver.store_column_lock();
+}
+
+namespace {
+
+// Deletes every stored named version of a kind and key, the names found in
+// the header and in its base repositories' copies.
+void delete_named_versions(kernel::Presentation_header& header, const kernel::Presentation_library& library,
+                           std::int16_t kind, const std::string& key) {
+  std::vector<std::string> names;
+  kernel::Absent_component_cursor walk(&header, library, kind, key);
+  while (walk.next()) names.push_back(walk.current_name());
+  for (const std::string& name : names) kernel::delete_named_auto_collector_instructions(header, kind, key, name);
+}
+
+// Takes the version of a kind and key in use out of the header (its current
+// and stored content).
+void remove_version_in_use(kernel::Presentation_header& header, const kernel::Presentation_library& library,
+                           std::int16_t kind, const std::string& key) {
+  if (kernel::Presentation_component* c = kernel::find_or_clone(header, library, kind, key))
+    kernel::remove_auto_collector_instructions(header, *c);
+}
+
+}  // namespace
+
+bool Spreadsheet_table::remove_all_presets(bool current_too) {
+  if (!m_contract || !m_library || !m_store) return false;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  kernel::Presentation_header* header = resolver.get_presentation_header();
+  if (!header) return false;
+  namespace ck = kernel::component_kind;
+  if (const kernel::Auto_collector_instructions* code = resolver.get_auto_code()) {
+    const std::string key = code->key;
+    delete_named_versions(*header, *m_library, ck::auto_collector, key);
+    if (current_too) remove_version_in_use(*header, *m_library, ck::auto_collector, key);
+  }
+  delete_named_versions(*header, *m_library, ck::general_settings,
+                        kernel::General_spreadsheet_presentation_settings{}.key);
+  delete_named_versions(*header, *m_library, ck::columns_preset, kernel::column_preset_key(0, {}));
+  if (current_too && m_interpreter) {
+    // as for a presentation without stored settings
+    const Sheet_script_tools tools(m_interpreter);
+    const basic_value owner = owner_value(tools);
+    const basic_value args[] = {owner, presentation_value(), owner,
+                                basic_value::from_string(presentation_identifier_text(m_contract->presentation_name,
+                                                                                      m_contract->presentation_id))};
+    tools.run(script_tool::presentation_created, args);
+  }
+  return true;
+}
+
+bool Spreadsheet_table::reset_pattern_presentation() {
+  if (!m_contract || !m_library || !m_store) return false;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  kernel::Presentation_header* pattern = resolver.get_pattern_header();
+  if (!pattern) return false;
+  namespace ck = kernel::component_kind;
+  if (const kernel::Auto_collector_instructions* code = resolver.get_auto_code()) {
+    const std::string key = code->key;
+    delete_named_versions(*pattern, *m_library, ck::auto_collector, key);
+    remove_version_in_use(*pattern, *m_library, ck::auto_collector, key);
+  }
+  const std::string preset_key = kernel::column_preset_key(0, {});
+  delete_named_versions(*pattern, *m_library, ck::columns_preset, preset_key);
+  remove_version_in_use(*pattern, *m_library, ck::columns_preset, preset_key);
+  const std::string settings_key = kernel::General_spreadsheet_presentation_settings{}.key;
+  delete_named_versions(*pattern, *m_library, ck::general_settings, settings_key);
+  remove_version_in_use(*pattern, *m_library, ck::general_settings, settings_key);
+  return true;
+}
+
 Contract_ptr Spreadsheet_table::derive_contract(std::uint32_t mask) {
   if (!m_contract || !m_library || !m_store) return Contract_ptr();
   Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);

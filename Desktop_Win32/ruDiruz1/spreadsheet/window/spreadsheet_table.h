@@ -175,6 +175,17 @@ public:
   // Keeps the columns' present order with the presentation's saved view
   // state (after the user moved a column).
   void store_column_order();
+  // Keeps the columns locked at the preset's sides with it, likewise.
+  void store_column_lock();
+  // Deletes the presentation's stored named collection instructions,
+  // general settings and column presets; with `current_too` also the
+  // collection instructions in use, and the tool scripts are told as of a
+  // new presentation. False without a presentation.
+  bool remove_all_presets(bool current_too);
+  // The same on the pattern presentation, whose collection instructions,
+  // column presets and general settings in use go too. False without a
+  // pattern.
+  bool reset_pattern_presentation();
   // In the contract's restore mode (0x101): keeps the tree path of the top
   // row in the presentation, or forgets it when the rows start at the top.
   void save_top_row_path();

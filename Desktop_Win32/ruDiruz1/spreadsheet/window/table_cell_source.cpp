@@ -602,7 +602,10 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   columns = Sheet_column_set{};
   const Presentation_contract* contract = table.contract();
   const kernel::Column_preset_definition* preset = contract ? contract->preset : nullptr;
-  std::int32_t width = 0;
+  // the columns locked at the sides and those that scroll between them
+  const Column_bands bands = frame.column_bands();
+  const bool right_band = bands.first_right_band > 0 && bands.first_right_band < table.column_count();
+  std::int32_t width = 0, left = 0, right = 0;
   for (int c = 0; c < table.column_count(); ++c) {
     Sheet_column column;
     column.width = table.column_width(c);
@@ -615,10 +618,16 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
       column.group_name_displayed = record.is_group_name_displayed();
     }
     columns.columns.push_back(column);
-    if (column.visible) width += column.width;
+    if (!column.visible) continue;
+    if (c < bands.first_scrolling)
+      left += column.width;
+    else if (right_band && c >= bands.first_right_band)
+      right += column.width;
+    else
+      width += column.width;
   }
-  columns.first_scrolling = 0;
-  columns.first_right_band = 0;
+  columns.first_scrolling = bands.first_scrolling;
+  columns.first_right_band = right_band ? bands.first_right_band : 0;
   columns.tree = -1;
   for (int c = 0; c < table.column_count(); ++c)
     if (columns.columns[static_cast<std::size_t>(c)].cell_type == Cell_type::tree ||
@@ -626,7 +635,7 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
       columns.tree = c;
       break;
     }
-  columns.last_scrolling = table.column_count() - 1;
+  columns.last_scrolling = right_band ? bands.first_right_band - 1 : table.column_count() - 1;
 
   // pixels to layout units at the frame's zoom
   const auto units_x = [&](std::int32_t px) {
@@ -640,7 +649,10 @@ void frame_layout(Spreadsheet_frame& frame, Sheet_column_set& columns, Sheet_lay
   s.header_extent = g.header_extent;
   s.view_width = units_x(std::max(0, g.view.width()));
   s.view_height = units_y(std::max(0, g.view.height()));
-  s.data_width = std::max(width, s.view_width);
+  s.left_band_extent = left;
+  s.right_band_extent = right;
+  // a right band stands at the view's end: the data area ends where it starts
+  s.data_width = right_band ? std::max(0, s.view_width - left - right) : std::max(width, s.view_width - left);
   s.data_height = std::max(0, s.view_height - s.header_extent);
   // columns scrolled out on the left: the data columns move left by them
   s.column_offset = -units_x(g.scroll_x);

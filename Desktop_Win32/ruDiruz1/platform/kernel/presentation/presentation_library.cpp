@@ -211,8 +211,26 @@ bool apply_column_order(Column_preset_definition& preset, const std::vector<std:
   return moved;
 }
 
+void apply_column_lock(Column_preset_definition& preset, std::int32_t first_scrolling, std::int32_t first_right_band) {
+  const auto count = static_cast<std::int32_t>(preset.columns.size());
+  preset.fixed_left = std::clamp(first_scrolling, 0, count);
+  if (first_right_band > 0 && first_right_band < count) {
+    preset.right_margin_first = first_right_band;
+    preset.right_margin_last = count - 1;
+  } else {
+    preset.right_margin_first = preset.right_margin_last = -1;
+  }
+}
+
 std::string write_presentation_state(const Presentation_header& header) {
   std::string out = "state\n";
+  for (const auto& c : header.stored()) {
+    const auto* lock = dynamic_cast<const Column_lock_component*>(c.get());
+    if (!lock || !lock->is_present()) continue;
+    out += "lock ";
+    out += quoted(lock->key);
+    out += ' ' + std::to_string(lock->first_scrolling) + ' ' + std::to_string(lock->first_right_band) + '\n';
+  }
   for (const auto& c : header.stored()) {
     const auto* order = dynamic_cast<const Column_order_component*>(c.get());
     if (!order || !order->is_present()) continue;
@@ -258,6 +276,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   if (state) *state = state_text;
   std::vector<Tree_path_component> paths;
   std::vector<Column_order_component> orders;
+  std::vector<Column_lock_component> locks;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -293,6 +312,12 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
         break;
       }
       orders.push_back(std::move(order));
+    } else if (key == "lock") {
+      Column_lock_component lock;
+      if (!r.word(lock.key) || !r.number(lock.first_scrolling) || !r.number(lock.first_right_band) || !r.done() ||
+          lock.first_scrolling < 0 || lock.first_right_band < -1)
+        return fail("lock: preset key, first scrolling column and first right column");
+      locks.push_back(std::move(lock));
     } else if (state_text) {
       return fail("only saved view state follows state");
     } else if (key == "columns") {
@@ -508,6 +533,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   }
   for (const Tree_path_component& path : paths) out.put(path);
   for (const Column_order_component& order : orders) out.put(order);
+  for (const Column_lock_component& lock : locks) out.put(lock);
   return true;
 }
 

@@ -244,6 +244,19 @@ struct Column_order_component : Component_base<Column_order_component> {
 // column changed place.
 bool apply_column_order(Column_preset_definition& preset, const std::vector<std::string>& names);
 
+// The columns a user locked at the sides of a preset (keyed as the preset),
+// kept with the project's view state: the first column that scrolls (the
+// ones before it stay at the left) and the first of the right band (-1 none).
+struct Column_lock_component : Component_base<Column_lock_component> {
+  Column_lock_component() { kind = component_kind::column_lock; }
+  std::int32_t first_scrolling = 0;
+  std::int32_t first_right_band = -1;
+};
+// Sets the preset's bands: the left one ends before `first_scrolling`
+// (clamped to the columns), the right one runs from `first_right_band` to
+// the last column; a right band from column 0 or past the columns is none.
+void apply_column_lock(Column_preset_definition& preset, std::int32_t first_scrolling, std::int32_t first_right_band);
+
 using Component_array = std::vector<std::unique_ptr<Presentation_component>>;
 
 // A presentation: its signature and its current and stored content.

@@ -83,6 +83,24 @@ bool Clipboard_selection_tool::put(Clipboard_dnd_contract& contract, const qItem
   return formats_of(item.store(), {&item}, contract.formats, error);
 }
 
+bool Clipboard_selection_tool::put(Clipboard_dnd_contract& contract, const std::vector<qItem*>& items,
+                                   std::string* error) {
+  contract.formats.clear();
+  std::vector<const qItem*> from;
+  for (const qItem* item : items)
+    if (item) from.push_back(item);
+  if (from.empty()) {
+    fail(error, "Nothing is dragged");
+    return false;
+  }
+  for (const qItem* item : from)
+    if (&item->store() != &from.front()->store()) {
+      fail(error, "The dragged items come from more than one project");
+      return false;
+    }
+  return formats_of(from.front()->store(), from, contract.formats, error);
+}
+
 bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, std::string* error) {
   std::vector<std::uint8_t> bytes;
   if (!clipboard_medium().get_data(kClipboardFormatStoreData, bytes)) {

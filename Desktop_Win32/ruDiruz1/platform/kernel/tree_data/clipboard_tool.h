@@ -42,6 +42,8 @@ public:
   bool copy(const qItem& item, std::string* error = nullptr);
   // The item into a drag contract.
   bool put(Clipboard_dnd_contract& contract, const qItem& item, std::string* error = nullptr);
+  // Dragged items of one store, in their order; false for none.
+  bool put(Clipboard_dnd_contract& contract, const std::vector<qItem*>& items, std::string* error = nullptr);
 
 private:
   static bool formats_of(const qStore& store, const std::vector<const qItem*>& items,
