@@ -278,6 +278,7 @@ TEST(SavedColumnLock, TheBandsAreClampedToTheColumnsAndTravelInTheStateText) {
   }
   Presentation_library lib;
   std::string error;
+  ASSERT_TRUE(lib.add_stored("p", "columns\ncolumn TEXT \"A\" 1000\ncolumn TEXT \"B\" 1000\n", error)) << error;
   ASSERT_TRUE(lib.add_stored("p", "state\nlock \"0/\" 2 -1\n", error)) << error;
   Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
   ASSERT_NE(h, nullptr);

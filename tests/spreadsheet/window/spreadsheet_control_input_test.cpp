@@ -1080,10 +1080,10 @@ TEST_F(Input_control, ARightClickOpensTheRowOrHeaderMenuAndItsCommandsAct) {
 
 namespace {
 // The pixels of a rectangle of the back buffer.
-std::vector<COLORREF> pixels_of(const Memory_dc& dc, const Vu_rect& r) {
+std::vector<COLORREF> pixels_of(HDC dc, const Vu_rect& r) {
   std::vector<COLORREF> out;
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) out.push_back(dc.pixel(x, y));
+    for (int x = r.left; x < r.right; ++x) out.push_back(pixel_test::pixel_at(dc, x, y));
   return out;
 }
 }  // namespace
@@ -1121,9 +1121,10 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   EXPECT_EQ(pixels_of(control->back_buffer(), band), locked);
   EXPECT_NE(pixels_of(control->back_buffer(), {start.left, 0, 255, start.bottom}), start_before);
   EXPECT_EQ(cell_rect(0, a), name);
-  EXPECT_EQ(cell_rect(1, a).left, start.left - frame().scroll_x());
+  EXPECT_NEAR(cell_rect(1, a).left, start.left - frame().scroll_x(), 1);
   // a click in the band still selects its cell
   click(sheet_test::centre(name));
+  Ascii_editor_delayed_runner::instance().cancel();  // a click on the current cell would edit it
   EXPECT_EQ(table().current_row(), table().top_row() + a);
   EXPECT_EQ(frame().current_column(), 0);
 
