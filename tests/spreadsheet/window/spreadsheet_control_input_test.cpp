@@ -1119,6 +1119,7 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   paint();
   ASSERT_GT(frame().scroll_x(), 0);
   EXPECT_EQ(pixels_of(control->back_buffer(), band), locked);
+  EXPECT_GT(pixel_test::count_dark(control->back_buffer(), band), 20);  // its caption and names are drawn
   EXPECT_NE(pixels_of(control->back_buffer(), {start.left, 0, 255, start.bottom}), start_before);
   EXPECT_EQ(cell_rect(0, a), name);
   EXPECT_NEAR(cell_rect(1, a).left, start.left - frame().scroll_x(), 1);
