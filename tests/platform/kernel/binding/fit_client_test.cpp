@@ -168,6 +168,7 @@ TEST(Fit_client, ADataObjectSearchAroundARingEnds) {
   EXPECT_EQ(doc.GetDocItem(), nullptr);
   doc.SetDataItem(f.b);
   EXPECT_EQ(application.GetDocItem(), f.b);
+  // The document goes first, still linked: the application must not keep it.
 }
 
 TEST(Fit_client, DataObjectChangesInvalidateTheSensors) {

@@ -1,6 +1,7 @@
 #include "platform/kernel/binding/fit_client.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/fit_codes.h"
@@ -10,8 +11,12 @@ CFitClient::CFitClient() : m_controller(&viz_sensor_controller), m_sensors(std::
 
 CFitClient::~CFitClient() {
   m_controller->forget_client(*this);
-  if (m_link) m_link->remove_dependent(this);
-  for (auto* s : m_data_servers) static_cast<CFitClient*>(s)->remove_dependent(this);
+  // Named in no role any more, so that every server lets go of this client.
+  CFitClient* link = std::exchange(m_link, nullptr);
+  const std::vector<CFitServer*> servers = std::exchange(m_data_servers, {});
+  m_data_kinds.clear();
+  if (link) link->remove_dependent(this);
+  for (auto* s : servers) static_cast<CFitClient*>(s)->remove_dependent(this);
   for (auto* c : std::vector<CFitClient*>(m_dependents)) c->forget_server(this);
 }
 
