@@ -137,9 +137,15 @@ TEST_F(Xy_grid, AClickSelectsTheRowAndKeysMoveOnFromIt) {
   ::SendMessageA(view->hwnd(), WM_KEYDOWN, VK_DOWN, 1);
   pump();
   EXPECT_EQ(cell->frame().current_window_row(), 3);
+  // the wheel scrolls the rows of the focused cell
+  const long top = cell->frame().table().top_row();
+  ::SendMessageA(view->hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at({300, 100}));
+  pump();
+  EXPECT_GT(cell->frame().table().top_row(), top);
   // a click outside every item changes nothing of the table
+  const int row = cell->frame().current_window_row();
   click({100, 100});
-  EXPECT_EQ(cell->frame().current_window_row(), 3);
+  EXPECT_EQ(cell->frame().current_window_row(), row);
 }
 
 TEST_F(Xy_grid, TheContextMenuIsTheTablesAndItsCommandsReachTheFrame) {

@@ -267,6 +267,9 @@ LRESULT CVQXYGridView::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
         if (taken || message != WM_SYSKEYDOWN) return 0;
       }
       break;
+    case WM_MOUSEWHEEL:
+      if (m_focused && m_focused->OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam))) return 0;
+      break;
     case WM_COMMAND:
       if (lParam == 0) {
         CGridItemFace* item = m_context ? m_context : m_focused;

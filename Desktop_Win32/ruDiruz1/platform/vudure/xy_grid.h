@@ -73,6 +73,7 @@ public:
   virtual bool OnKeyUp(UINT key, UINT repeat, UINT flags) { return false; }
   virtual bool OnSysKeyDown(UINT key, UINT repeat, UINT flags) { return false; }
   virtual bool OnChar(UINT character, UINT repeat, UINT flags) { return false; }
+  virtual bool OnMouseWheel(UINT keys, int delta) { return false; }
   virtual int OnUpdateCursor() { return 0; }
 };
 

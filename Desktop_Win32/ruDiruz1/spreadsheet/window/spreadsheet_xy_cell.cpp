@@ -527,6 +527,11 @@ bool Spreadsheet_xy_cell::OnChar(UINT character, UINT, UINT) {
   return true;
 }
 
+bool Spreadsheet_xy_cell::OnMouseWheel(UINT keys, int delta) {
+  if (m_frame.on_wheel(delta, (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0)) InvalidateItem();
+  return true;
+}
+
 void Spreadsheet_xy_cell::Focus() {
   m_frame.on_set_focus();
   InvalidateItem();

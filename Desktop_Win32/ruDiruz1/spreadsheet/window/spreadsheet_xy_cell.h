@@ -87,6 +87,7 @@ public:
   bool OnRButtonDown(UINT keys, Vu_point p) override;
   bool OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   bool OnChar(UINT character, UINT repeat, UINT flags) override;
+  bool OnMouseWheel(UINT keys, int delta) override;
   void Focus() override;
   void Unfocus() override;
   int OnUpdateCursor() override { return 1; }
