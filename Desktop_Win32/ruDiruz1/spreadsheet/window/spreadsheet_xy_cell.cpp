@@ -4,7 +4,6 @@
 
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/presentation/presentation_library.h"
-#include "platform/vudure/gdi_canvas.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/sheet/sheet_print.h"
@@ -286,7 +285,8 @@ void Spreadsheet_xy_cell::on_update_commands(std::unique_ptr<Update_content_comm
 
 // ---- painting ----
 
-void Spreadsheet_xy_cell::paint_table(HDC dc, const Vu_rect& area) {
+void Spreadsheet_xy_cell::paint_table(HDC dc, const Vu_rect& area, Vu_point grid_origin) {
+  m_graphic_cells.clear();
   if (!m_frame.is_open()) return;
   Sheet_column_set columns;
   Sheet_layout_settings settings;
@@ -298,9 +298,16 @@ void Spreadsheet_xy_cell::paint_table(HDC dc, const Vu_rect& area) {
   Table_cell_source cells(m_frame.table(), m_frame.store());
   Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, area, m_frame.table().painter_flags());
   painter.paint(nullptr, Paint_layer::all);
-  // the graphic columns' drawings over their cells
+  // the graphic columns' drawings over their cells, in grid pixels so that
+  // their tools take the grid view's mouse messages as they come
   Table_graphics& graphics = m_frame.table().graphics();
   if (graphics.empty()) return;
+  POINT origin{};
+  ::GetViewportOrgEx(dc, &origin);
+  ::SetViewportOrgEx(dc, origin.x - grid_origin.x, origin.y - grid_origin.y, nullptr);
+  const auto to_grid = [&](Vu_rect r) {
+    return Vu_rect{r.left + grid_origin.x, r.top + grid_origin.y, r.right + grid_origin.x, r.bottom + grid_origin.y};
+  };
   const int rows = m_frame.table().rows().row_count();
   const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
   Gdi_canvas canvas(dc);
@@ -309,17 +316,57 @@ void Spreadsheet_xy_cell::paint_table(HDC dc, const Vu_rect& area) {
     if (!container) continue;
     const Vu_rect header = painter.header_cell_rect(column);
     if (header.width() <= 0) continue;
-    const Vu_rect under{header.left, header.bottom, header.right, area.bottom};
-    const std::int32_t first_top = rows > 0 ? painter.cell_rect(column, 0).top : under.top;
+    const Vu_rect under = to_grid({header.left, header.bottom, header.right, area.bottom});
+    const std::int32_t first_top = (rows > 0 ? painter.cell_rect(column, 0).top : header.bottom) + grid_origin.y;
     CDrawArea& drawing = container->get_draw_area();
     Table_graphics::map_area(drawing, under, first_top, m_frame.zoom(), dpi);
+    m_graphic_cells.push_back({column, under});
     drawing.SetPhysicalVisibleRect(under);
     drawing.SetOutputDC(&canvas);
     drawing.Draw();
     drawing.SetOutputDC(nullptr);
     if (const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container->get_shape_manager()))
-      draw_gantt_time_scale(canvas, *calc, drawing, header);
+      draw_gantt_time_scale(canvas, *calc, drawing, to_grid(header));
   }
+  ::SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+}
+
+Graphics_container* Spreadsheet_xy_cell::graphics_at(Vu_point p) {
+  for (const Graphic_cells& g : m_graphic_cells)
+    if (contains(g.cells, p)) return m_frame.table().graphics().container_of_column(g.column);
+  return nullptr;
+}
+
+bool Spreadsheet_xy_cell::mouse_to_graphics(UINT message, UINT keys, Vu_point p) {
+  Graphics_container* container = graphics_at(p);
+  HWND view = view_window();
+  if (!container || !view) return false;
+  CDrawArea& drawing = container->get_draw_area();
+  if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(view);
+  drawing.SetMessagePump(m_tool_pump.get());
+  std::uint32_t buttons = 0;
+  if (keys & MK_LBUTTON) buttons |= vu_mouse::left;
+  if (keys & MK_RBUTTON) buttons |= vu_mouse::right;
+  if (keys & MK_SHIFT) buttons |= vu_mouse::shift;
+  if (keys & MK_CONTROL) buttons |= vu_mouse::control;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      drawing.OnLButtonDown(p.x, p.y, buttons);
+      break;
+    case WM_LBUTTONUP:
+      drawing.OnLButtonUp(p.x, p.y, buttons);
+      break;
+    case WM_LBUTTONDBLCLK:
+      drawing.OnLButtonDblClk(p.x, p.y, buttons);
+      break;
+    case WM_MOUSEMOVE:
+      drawing.OnMouseMove(p.x, p.y, buttons);
+      break;
+    default:
+      return false;
+  }
+  InvalidateItem();
+  return true;
 }
 
 void Spreadsheet_xy_cell::Draw(HDC dc) {
@@ -344,7 +391,7 @@ void Spreadsheet_xy_cell::Draw(HDC dc) {
     ::DeleteObject(region);
   }
   ::SetViewportOrgEx(dc, origin.x + g.left, origin.y + g.top, nullptr);
-  paint_table(dc, client);
+  paint_table(dc, client, {g.left, g.top});
   ::RestoreDC(dc, saved);
 }
 
@@ -460,22 +507,32 @@ BOOL Spreadsheet_xy_cell::OnCommand(WPARAM wid, LPARAM argument) {
 }
 
 bool Spreadsheet_xy_cell::OnMouseMove(UINT keys, Vu_point p) {
+  if (mouse_to_graphics(WM_MOUSEMOVE, keys, p)) return true;
   return m_frame.on_mouse_move(local(p), mouse_keys_of(keys), (keys & MK_LBUTTON) != 0);
 }
 
+// A press in a graphic column is its tools' alone.
 bool Spreadsheet_xy_cell::OnLButtonDown(UINT keys, Vu_point p) {
+  m_press_in_graphics = graphics_at(p) != nullptr;
+  if (m_press_in_graphics) {
+    m_frame.end_edit(true);
+    mouse_to_graphics(WM_LBUTTONDOWN, keys, p);
+    return true;
+  }
   m_frame.on_l_button_down(local(p), mouse_keys_of(keys));
   InvalidateItem();
   return true;
 }
 
 bool Spreadsheet_xy_cell::OnLButtonUp(UINT keys, Vu_point p) {
-  m_frame.on_l_button_up(local(p), mouse_keys_of(keys));
+  mouse_to_graphics(WM_LBUTTONUP, keys, p);
+  if (!m_press_in_graphics) m_frame.on_l_button_up(local(p), mouse_keys_of(keys));
+  m_press_in_graphics = false;
   return true;
 }
 
 bool Spreadsheet_xy_cell::OnLButtonDblClk(UINT keys, Vu_point p) {
-  m_frame.on_l_button_dbl_clk(local(p), mouse_keys_of(keys));
+  if (!mouse_to_graphics(WM_LBUTTONDBLCLK, keys, p)) m_frame.on_l_button_dbl_clk(local(p), mouse_keys_of(keys));
   return true;
 }
 

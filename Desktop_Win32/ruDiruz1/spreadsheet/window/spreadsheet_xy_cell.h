@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/binding/sensor_class.h"
+#include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/xy_grid.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
@@ -137,7 +138,13 @@ private:
   [[nodiscard]] Vu_point local(Vu_point grid_point) const;
   bool open_presentation();
   void refit();
-  void paint_table(HDC dc, const Vu_rect& area);
+  // The table over `area` (the frame's pixels, drawn from the grabbed
+  // corner), its graphic columns' drawings in grid pixels.
+  void paint_table(HDC dc, const Vu_rect& area, Vu_point grid_origin);
+  // The graphics container under a grid point, or null.
+  [[nodiscard]] Graphics_container* graphics_at(Vu_point p);
+  // A mouse message over a graphic column goes to its drawing's tools.
+  bool mouse_to_graphics(UINT message, UINT keys, Vu_point p);
 
   Spreadsheet_frame m_frame;
   std::uint8_t m_flags = 0;
@@ -146,5 +153,12 @@ private:
   Sheet_expression_set m_set;
   Cell_font_table m_fonts;
   std::vector<Sheet_menu_entry> m_last_menu;
+  struct Graphic_cells {
+    int column;
+    Vu_rect cells;  // grid pixels
+  };
+  std::vector<Graphic_cells> m_graphic_cells;  // where the last paint put them
+  std::unique_ptr<Win_tool_pump> m_tool_pump;
+  bool m_press_in_graphics = false;
   int m_menu_column = -1, m_menu_row = -1;
 };
