@@ -363,7 +363,7 @@ TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
     if (text == "RoadPlanPage") page = node;
   ASSERT_NE(page, nullptr) << "not listed in the explorer";
   ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
-  ASSERT_TRUE(wait_trace("page layout opened: 3 cells")) << trace_text();
+  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
   HWND grid = find_descendant(frame, "VQXYGridView");
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(::IsWindowVisible(grid));

@@ -102,7 +102,11 @@ bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
   m_view = std::make_unique<CVQXYGridView>(m_grid);
   if (!m_view->create(m_hWnd, rc, grid_view_id)) return false;
   m_grid.init_items();
-  TraceLine("page layout opened: " + std::to_string(m_grid.items().size()) + " cells");
+  int tables = 0;
+  for (const auto& item : m_grid.items())
+    if (auto* cell = dynamic_cast<Spreadsheet_xy_cell*>(item.get()); cell && cell->frame().is_open()) ++tables;
+  TraceLine("page layout opened: " + std::to_string(m_grid.items().size()) + " cells, " + std::to_string(tables) +
+            " tables");
   return true;
 }
 
