@@ -155,9 +155,13 @@ TEST_F(Xy_grid, TheContextMenuIsTheTablesAndItsCommandsReachTheFrame) {
   const Vu_rect row1 = grid_cell_rect(*cell, 0, 1);
   ::SendMessageA(view->hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, at({row1.left + 5, row1.top + 2}));
   EXPECT_EQ(view->context_item(), cell);
-  bool expand = false;
-  for (const Sheet_menu_entry& e : cell->last_menu()) expand |= e.id == sheet_command::collapse_all;
+  bool expand = false, clipboard = false;
+  for (const Sheet_menu_entry& e : cell->last_menu()) {
+    expand |= e.id == sheet_command::collapse_all;
+    clipboard |= e.id == sheet_command::copy || e.id == sheet_command::paste;
+  }
   EXPECT_TRUE(expand);
+  EXPECT_FALSE(clipboard);  // the grid's own commands, not the cell's
   const long before = cell->frame().table().total_rows();
   ::SendMessageA(view->hwnd(), WM_COMMAND, sheet_command::collapse_all, 0);
   pump();

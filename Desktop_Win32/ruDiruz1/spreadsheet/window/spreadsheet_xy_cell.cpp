@@ -31,6 +31,11 @@ bool is_refit_code(std::int32_t code) noexcept {
   }
 }
 
+// The control's commands that a grid cell does not take: they go to the grid.
+bool is_left_to_grid(int id) noexcept {
+  return (id >= 1033 && id <= 1036) || (id >= 1038 && id <= 1040) || id == 11000;
+}
+
 // The modifiers of a mouse message, Alt read now.
 unsigned mouse_keys_of(UINT keys) noexcept {
   unsigned mods = 0;
@@ -496,13 +501,14 @@ BOOL Spreadsheet_xy_cell::OnCommand(WPARAM wid, LPARAM argument) {
     const int column = m_menu_column >= 0 ? m_menu_column : m_frame.current_column();
     return m_frame.start_search({}, column) ? TRUE : FALSE;
   }
-  // the commands the spreadsheet control runs for the same ids
-  if ((id >= 1025 && id <= 1032) || id == sheet_command::copy_as_text || (id >= 1041 && id <= 1045) ||
-      id == sheet_command::expand_all_to_level) {
-    m_frame.run_command(id);
-    InvalidateItem();
-    return TRUE;
-  }
+  // the commands the spreadsheet control runs for the same ids, but for
+  // those a grid cell leaves to the grid
+  if (is_left_to_grid(id)) return CVQXYGridItem::OnCommand(wid, argument);
+  const bool ran = m_frame.run_command(id);
+  const bool own = (id >= 1025 && id <= 1032) || id == sheet_command::copy_as_text || (id >= 1041 && id <= 1045) ||
+                   id == sheet_command::expand_all_to_level;
+  if (ran) InvalidateItem();
+  if (ran || own) return TRUE;
   return CVQXYGridItem::OnCommand(wid, argument);
 }
 
@@ -550,6 +556,7 @@ bool Spreadsheet_xy_cell::OnRButtonDown(UINT keys, Vu_point p) {
   m_menu_column = cell.column;
   m_menu_row = cell.row;
   m_last_menu = m_frame.context_menu_at(at);
+  std::erase_if(m_last_menu, [](const Sheet_menu_entry& e) { return e.id > 0 && is_left_to_grid(e.id); });
   if (!track_menus || m_last_menu.empty() || !view) return true;
   HMENU menu = ::CreatePopupMenu();
   HMENU popup = nullptr;
