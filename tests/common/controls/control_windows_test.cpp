@@ -120,18 +120,29 @@ protected:
   Test_view* b = nullptr;
 };
 
+// The document takes its view as its kind-2 data server at the initial update;
+// the active view's document is linked to the application (kind 1) beside it.
 TEST_F(ViewTest, TheDocumentFaceFollowsTheActiveView) {
+  CFitServer& application = app.GetApplicationServer();
+  set_application_data_server(&application);
   a->OnInitialUpdate();
-  EXPECT_EQ(a->document_face.GetServer(0), a);
+  b->OnInitialUpdate();
+  EXPECT_EQ(a->document_face.GetServerOfKind(2), a);
+  EXPECT_EQ(a->document_face.GetServer(0), nullptr);
   a->OnActivateView(TRUE, a, nullptr);
-  EXPECT_EQ(a->document_face.GetServer(0), a);
+  EXPECT_EQ(a->document_face.GetServer(0), &application);
+  EXPECT_EQ(a->document_face.GetServerOfKind(2), a);
+  EXPECT_EQ(a->document_face.GetServer(1), a);
   EXPECT_EQ(CVQView::LastActiveWindow(), a->m_hWnd);
-  // A leaves; when B comes, A's document lets go before B's is linked.
+  // A leaves; when B comes, A's document lets go of the application before B's is
+  // linked; A's document keeps its view.
   a->OnActivateView(FALSE, b, a);
   EXPECT_EQ(CVQView::DeactivatedView(), a);
   b->OnActivateView(TRUE, b, a);
   EXPECT_EQ(a->document_face.GetServer(0), nullptr);
-  EXPECT_EQ(b->document_face.GetServer(0), b);
+  EXPECT_EQ(a->document_face.GetServerOfKind(2), a);
+  EXPECT_EQ(b->document_face.GetServer(0), &application);
+  EXPECT_EQ(b->document_face.GetServerOfKind(2), b);
   EXPECT_EQ(CVQView::DeactivatedView(), nullptr);
   EXPECT_EQ(CVQView::LastActiveWindow(), b->m_hWnd);
   // A hidden view that becomes active is not remembered as the last active window.
@@ -148,11 +159,15 @@ TEST_F(ViewTest, TheApplicationServesTheActiveViewsDocument) {
   set_application_data_server(&application);
   using Runs = std::vector<std::pair<std::uint32_t, std::int32_t>>;
   CUIServer& ui = *app.GetUIServer();
+  a->OnInitialUpdate();
+  b->OnInitialUpdate();
 
   a->OnActivateView(TRUE, a, nullptr);
-  EXPECT_EQ(application.GetServer(1), &a->document_face);
-  EXPECT_EQ(application.GetServer(0), &a->document_face);
-  EXPECT_EQ(a->document_face.GetServer(0), a);  // the view is the document's last link
+  EXPECT_EQ(application.GetServerOfKind(1), &a->document_face);
+  EXPECT_EQ(application.GetServer(1), &a->document_face);  // its only data server
+  EXPECT_EQ(application.GetServer(2), nullptr);
+  EXPECT_EQ(application.GetServer(0), nullptr);  // the document is no main link
+  EXPECT_EQ(a->document_face.GetServer(0), &application);
   EXPECT_EQ(a->document_face.runs, (Runs{{0xB000, 0}}));
   EXPECT_EQ(app.GetActiveVQView(), a);
 
@@ -164,7 +179,8 @@ TEST_F(ViewTest, TheApplicationServesTheActiveViewsDocument) {
 
   a->OnActivateView(FALSE, b, a);
   b->OnActivateView(TRUE, b, a);
-  EXPECT_EQ(application.GetServer(1), &b->document_face);
+  EXPECT_EQ(application.GetServerOfKind(1), &b->document_face);
+  EXPECT_EQ(application.GetServer(2), nullptr);  // the one before was replaced
   EXPECT_EQ(a->document_face.GetServer(0), nullptr);
   EXPECT_EQ(b->document_face.runs, (Runs{{0xB000, 0}}));
   EXPECT_EQ(app.GetActiveVQView(), b);
@@ -173,7 +189,7 @@ TEST_F(ViewTest, TheApplicationServesTheActiveViewsDocument) {
   // Without an application server the views still link their documents.
   set_application_data_server(nullptr);
   a->OnActivateView(TRUE, a, b);
-  EXPECT_EQ(a->document_face.GetServer(0), a);
+  EXPECT_EQ(a->document_face.GetServerOfKind(2), a);
   EXPECT_EQ(a->document_face.runs.size(), 2u);
 }
 

@@ -390,6 +390,35 @@ TEST_F(MdiTest, ClosingPromptsOnlyForModifiedDocumentsAndCancelKeepsThem) {
   EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // the main window ends the loop
 }
 
+// An object the application serves (a document opened for a client) holds an OLE
+// lock: closing the main window only hides the application until the lock goes.
+TEST_F(MdiTest, AnOleLockKeepsTheClosedApplicationHiddenUntilItGoes) {
+  ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+  main->ShowWindow(SW_SHOW);
+  ASSERT_EQ(AfxOleLockCount(), 0);
+  AfxOleLockApp();
+  EXPECT_FALSE(AfxOleCanExitApp());
+  HWND hMain = main->m_hWnd;
+  SendMessageA(hMain, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(hMain));
+  EXPECT_FALSE(IsWindowVisible(hMain));
+  EXPECT_EQ(g_liveObjects, 1);  // the documents went, the main window stays
+  EXPECT_FALSE(AfxOleGetUserCtrl());
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  AfxOleUnlockApp();
+  EXPECT_EQ(AfxOleLockCount(), 0);
+  // The last lock closes the application the user no longer controls.
+  while (IsWindow(hMain) && PeekMessageA(&msg, hMain, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_FALSE(IsWindow(hMain));
+  EXPECT_EQ(g_liveObjects, 0);
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  AfxOleSetUserCtrl(TRUE);
+  // An unlock without a lock leaves the count as it is.
+  AfxOleUnlockApp();
+  EXPECT_EQ(AfxOleLockCount(), 0);
+}
+
 TEST_F(MdiTest, MenuPopupUpdatesThroughTheActiveChild) {
   ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
   HMENU hFile = GetSubMenu(GetMenu(main->m_hWnd), 0);

@@ -346,6 +346,30 @@ TEST_F(KavraDocument, ExplorerOpensTheTableOfATreeDefinitionOrCollector) {
   close_and_wait(p);
 }
 
+// The sample's page layout item opens in the explorer as a grid view whose
+// cells are the road's Gantt table and two placeholders.
+TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND frame = child_of(main);
+  ASSERT_NE(frame, nullptr);
+  HWND tree = find_descendant(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM page = nullptr;
+  for (const auto& [text, node] : root_nodes(tree, p.id()))
+    if (text == "RoadPlanPage") page = node;
+  ASSERT_NE(page, nullptr) << "not listed in the explorer";
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
+  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  HWND grid = find_descendant(frame, "VQXYGridView");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(grid));
+  close_and_wait(p);
+}
+
 // The project's on-open program runs against the opened project before anything
 // else; its change is what the command-line check then sees.
 TEST_F(KavraDocument, OnOpenProgramRunsWhenTheProjectOpens) {

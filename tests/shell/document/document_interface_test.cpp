@@ -155,3 +155,20 @@ TEST_F(Document_interface, RefreshCommitsTheFocusedEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The application stays for as long as a document lives: each holds one OLE lock.
+TEST_F(Document_interface, EachLivingDocumentHoldsTheApplication) {
+  const LONG with_fixture = AfxOleLockCount();
+  EXPECT_GE(with_fixture, 1);
+  {
+    CZeriVidDoc second{services};
+    second.m_bAutoDelete = FALSE;
+    EXPECT_EQ(AfxOleLockCount(), with_fixture + 1);
+    EXPECT_FALSE(AfxOleCanExitApp());
+  }
+  EXPECT_EQ(AfxOleLockCount(), with_fixture);
+}
+
+}  // namespace

@@ -28,7 +28,11 @@ CVQView::~CVQView() {
 
 void CVQView::OnInitialUpdate() {
   CView::OnInitialUpdate();
-  if (CFitClient* client = DocumentClient()) client->link(this, 0, kViewLink);
+  if (CFitClient* client = DocumentClient()) {
+    client->link(this, 0, kViewLink);
+    // The document takes its views as data servers beside its application link.
+    client->SetMultiDataServers(kViewLink, kViewLink + 1);
+  }
 }
 
 void CVQView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
@@ -45,10 +49,10 @@ void CVQView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeact
       if (app) app->SetActiveVQView(this);
       if (application) {
         // The application takes the document as its data server, once.
-        const bool served = application->GetServer(1) == client;
+        const bool served = application->GetServerOfKind(kApplicationLink) == client;
         if (!served) {
           application->link(client, 0, kApplicationLink);
-          application->SetDataServer(dynamic_cast<CFitServer*>(client));
+          application->SetDataServerOfKind(kApplicationLink);
         }
         client->Run(fit_code::run_B000, served ? 1 : 0, 0, nullptr);
       }

@@ -189,6 +189,16 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
 // Pumps one message through the current thread object (or plainly when there is none).
 BOOL AfxPumpMessage();
 BOOL AfxOleInit();
+// The application's OLE lock count: objects (documents) that keep it running.
+// While any is held, closing the main window only hides the application.
+void AfxOleLockApp();
+// Releases one lock; the last one closes the main window when the user is not in
+// control of the application (it was started for a client).
+void AfxOleUnlockApp();
+[[nodiscard]] BOOL AfxOleCanExitApp();
+[[nodiscard]] LONG AfxOleLockCount();
+void AfxOleSetUserCtrl(BOOL bUserCtrl);
+[[nodiscard]] BOOL AfxOleGetUserCtrl();
 // The full, canonical form of a path.
 // Names are UTF-8 text; these go to the system with its wide calls.
 CString AfxFullPathName(LPCSTR lpszFileIn);

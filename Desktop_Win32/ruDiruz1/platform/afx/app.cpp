@@ -601,6 +601,28 @@ BOOL AfxOleInit() {
   return SUCCEEDED(hr);
 }
 
+namespace {
+// Both are the main thread's: documents are made and freed there.
+LONG g_oleLockCount = 0;
+BOOL g_oleUserCtrl = TRUE;
+}  // namespace
+
+void AfxOleLockApp() { ++g_oleLockCount; }
+
+void AfxOleUnlockApp() {
+  if (g_oleLockCount == 0) return;  // an unlock without its lock changes nothing
+  if (--g_oleLockCount != 0 || g_oleUserCtrl) return;
+  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->PostMessage(WM_CLOSE);
+}
+
+BOOL AfxOleCanExitApp() { return g_oleLockCount == 0 ? TRUE : FALSE; }
+
+LONG AfxOleLockCount() { return g_oleLockCount; }
+
+void AfxOleSetUserCtrl(BOOL bUserCtrl) { g_oleUserCtrl = bUserCtrl; }
+
+BOOL AfxOleGetUserCtrl() { return g_oleUserCtrl; }
+
 CString AfxFullPathName(LPCSTR lpszFileIn) {
   if (!lpszFileIn || !*lpszFileIn) return CString();
   const std::wstring in = viz_os::wide_text(lpszFileIn);

@@ -292,6 +292,11 @@ void CFrameWnd::OnClose() {
       ::PostQuitMessage(0);
       return;
     }
+    // Objects still locked keep the application, hidden, until their last lock goes.
+    if (!AfxOleCanExitApp()) {
+      AfxOleSetUserCtrl(FALSE);
+      return;
+    }
     pDocument = nullptr;  // closed with all the others
   }
   if (pDocument && pDocument->m_bAutoDelete) {

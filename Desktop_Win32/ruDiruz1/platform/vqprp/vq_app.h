@@ -30,6 +30,8 @@ public:
 // active view. Part of the application; no reference count ends it.
 class CApplicationServer final : public CFitServer {
 public:
+  // The active document is linked in as a data server (kinds 0 and 1).
+  CApplicationServer() { SetMultiDataServers(0, 1); }
   void last_reference_removed() override {}
 };
 

@@ -102,6 +102,8 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_debugReporter.SetReportFile(kErrorReportFile, 1);
   m_debugReporter.SetDocument(this);
   m_fileReporter.SetReportFile(kErrorReportFile, 1);
+  // The application stays while the document lives.
+  AfxOleLockApp();
   // The calling thread's store thread works for this document: the kernel's main store thread.
   Store_service& service = m_services.store;
   service.start_main_thread();
@@ -125,6 +127,7 @@ CZeriVidDoc::~CZeriVidDoc() {
     thread->store_state->mode = 2;
     if (thread->store_state->document == this) thread->store_state->document = nullptr;
   }
+  AfxOleUnlockApp();
   if (Graph_resources::get_instance().GetGraphicsManager().GetOwner() == this)
     Graph_resources::get_instance().GetGraphicsManager().SetOwner(nullptr);
   iDocument_frame* frame = GetDocumentFrame();

@@ -12,6 +12,7 @@
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/page_layout_page.h"
 #include "shell/loop/trace_log.h"
 #include "shell/neighbours/selection_sync.h"
 #include "shell/resources/resource.h"
@@ -231,6 +232,7 @@ void install_explorer_pages() {
       POSITION d = t ? t->GetFirstDocPosition() : nullptr;
       doc = d ? DYNAMIC_DOWNCAST(CZeriVidDoc, t->GetNextDoc(d)) : nullptr;
     }
+    if (Page_layout_page::is_page_layout(item)) return Page_layout_page::create_for(doc, item, parent);
     return Activity_table_page::create_for(doc, item, parent);
   });
 }

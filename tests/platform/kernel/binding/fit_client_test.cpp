@@ -103,6 +103,74 @@ TEST(Fit_client, AServerGoingAwayUnlinksItsClients) {
   EXPECT_FALSE(k.CallServer(call));
 }
 
+// A client that takes data servers by kind keeps one server per kind, in the
+// order of the kinds, beside its main link (a document linked to its
+// application and to its views).
+TEST(Fit_client, DataServersByKindSitBesideTheMainLink) {
+  Binding_fixture f;
+  Answering_server application, view, other_view;
+  for (Answering_server* s : {&application, &view, &other_view}) s->SetSensorController(&f.controller);
+  view.SetDataItem(f.b);
+  other_view.SetDataItem(f.c);
+  Bound_client& doc = f.client("");
+  // Linked before the kinds are declared: the link of such a kind becomes a data server.
+  doc.link(&view, 0, 2);
+  doc.SetMultiDataServers(2, 3);
+  EXPECT_EQ(doc.GetServer(0), nullptr);
+  EXPECT_EQ(doc.GetServerOfKind(2), &view);
+  EXPECT_EQ(doc.link(&application, 0, 1), nullptr);  // kind 1 is the main link
+  EXPECT_EQ(doc.GetServer(0), &application);
+  EXPECT_EQ(doc.link(&other_view, 0, 3), nullptr);
+  EXPECT_EQ(doc.link(&view, 0, 2), &view);  // linked again: unchanged
+  EXPECT_EQ(doc.GetServer(1), &view);
+  EXPECT_EQ(doc.GetServer(2), &other_view);
+  EXPECT_EQ(doc.GetDocItem(), f.b);
+  // Replacing and dropping one kind leaves the others.
+  EXPECT_EQ(doc.link(&other_view, 0, 2), &view);
+  EXPECT_EQ(doc.GetServerOfKind(2), &other_view);
+  EXPECT_EQ(doc.link(nullptr, 0, 2), &other_view);
+  EXPECT_EQ(doc.GetServerOfKind(2), nullptr);
+  EXPECT_EQ(doc.GetServerOfKind(3), &other_view);
+  EXPECT_EQ(doc.GetServer(0), &application);
+  // Keeping the data server of one kind drops the rest.
+  doc.link(&view, 0, 2);
+  doc.SetDataServerOfKind(3);
+  EXPECT_EQ(doc.GetServer(1), &other_view);
+  EXPECT_EQ(doc.GetServer(2), nullptr);
+  doc.SetDataServerOfKind(2);
+  EXPECT_EQ(doc.GetServer(1), nullptr);
+  // A data server of a kind that goes away is forgotten.
+  {
+    Answering_server gone;
+    gone.SetSensorController(&f.controller);
+    doc.link(&gone, 0, 2);
+    EXPECT_EQ(doc.GetServerOfKind(2), &gone);
+  }
+  EXPECT_EQ(doc.GetServerOfKind(2), nullptr);
+  EXPECT_EQ(doc.GetServer(1), nullptr);
+}
+
+// The application takes the document as its data server while the document is
+// linked to the application: a data object is looked for once around the ring.
+TEST(Fit_client, ADataObjectSearchAroundARingEnds) {
+  Binding_fixture f;
+  Answering_server application;
+  application.SetSensorController(&f.controller);
+  application.SetMultiDataServers(0, 1);
+  Answering_server doc;
+  doc.SetSensorController(&f.controller);
+  doc.link(&application, 0, 1);
+  application.link(&doc, 0, 1);
+  application.SetDataServerOfKind(1);
+  EXPECT_EQ(application.GetServer(0), nullptr);
+  EXPECT_EQ(application.GetServerOfKind(1), &doc);
+  EXPECT_EQ(application.GetDocItem(), nullptr);
+  EXPECT_EQ(doc.GetDocItem(), nullptr);
+  doc.SetDataItem(f.b);
+  EXPECT_EQ(application.GetDocItem(), f.b);
+  // The document goes first, still linked: the application must not keep it.
+}
+
 TEST(Fit_client, DataObjectChangesInvalidateTheSensors) {
   Binding_fixture f;
   Bound_client& k = f.client("A.Duration");

@@ -1,6 +1,7 @@
 #include "platform/kernel/binding/fit_client.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/fit_codes.h"
@@ -10,8 +11,12 @@ CFitClient::CFitClient() : m_controller(&viz_sensor_controller), m_sensors(std::
 
 CFitClient::~CFitClient() {
   m_controller->forget_client(*this);
-  if (m_link) m_link->remove_dependent(this);
-  for (auto* s : m_data_servers) static_cast<CFitClient*>(s)->remove_dependent(this);
+  // Named in no role any more, so that every server lets go of this client.
+  CFitClient* link = std::exchange(m_link, nullptr);
+  const std::vector<CFitServer*> servers = std::exchange(m_data_servers, {});
+  m_data_kinds.clear();
+  if (link) link->remove_dependent(this);
+  for (auto* s : servers) static_cast<CFitClient*>(s)->remove_dependent(this);
   for (auto* c : std::vector<CFitClient*>(m_dependents)) c->forget_server(this);
 }
 
@@ -29,9 +34,11 @@ void CFitClient::remove_dependent(CFitClient* client) {
 
 void CFitClient::forget_server(CFitClient* server) noexcept {
   if (m_link == server) m_link = nullptr;
-  m_data_servers.erase(std::remove_if(m_data_servers.begin(), m_data_servers.end(),
-                                      [server](CFitServer* s) { return static_cast<CFitClient*>(s) == server; }),
-                       m_data_servers.end());
+  for (std::size_t i = m_data_servers.size(); i-- > 0;)
+    if (static_cast<CFitClient*>(m_data_servers[i]) == server) {
+      m_data_servers.erase(m_data_servers.begin() + static_cast<std::ptrdiff_t>(i));
+      m_data_kinds.erase(m_data_kinds.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void CFitClient::SetSensorController(Viz_sensor_controller* controller) {
@@ -81,6 +88,7 @@ void CFitClient::SensorSetOnIdleInform(std::int32_t index, bool on) {
 }
 
 CFitClient* CFitClient::link(CFitClient* server, int channel, int kind) {
+  if (takes_kind(kind)) return link_data_kind(server, kind);
   CFitClient* previous = m_link;
   if (server == this) return previous;
   // A link that would lead back to this client is refused.
@@ -99,6 +107,63 @@ CFitClient* CFitClient::link(CFitClient* server, int channel, int kind) {
   return previous;
 }
 
+CFitClient* CFitClient::link_data_kind(CFitClient* server, int kind) {
+  auto at = std::find(m_data_kinds.begin(), m_data_kinds.end(), kind);
+  const auto index = static_cast<std::size_t>(at - m_data_kinds.begin());
+  CFitClient* previous = at != m_data_kinds.end() ? m_data_servers[index] : nullptr;
+  auto* next = dynamic_cast<CFitServer*>(server);
+  if (server == this || (server && !next) || previous == server) return previous;
+  if (previous) {
+    m_data_servers.erase(m_data_servers.begin() + static_cast<std::ptrdiff_t>(index));
+    m_data_kinds.erase(at);
+    previous->remove_dependent(this);
+  }
+  if (next) {
+    // In the order of their kinds.
+    const auto place = std::upper_bound(m_data_kinds.begin(), m_data_kinds.end(), kind);
+    const auto offset = place - m_data_kinds.begin();
+    m_data_kinds.insert(place, kind);
+    m_data_servers.insert(m_data_servers.begin() + offset, next);
+    server->add_dependent(this);
+  }
+  m_controller->invalidate_all(*this);
+  return previous;
+}
+
+void CFitClient::SetMultiDataServers(int first_kind, int last_kind) {
+  m_multi_first = first_kind;
+  m_multi_last = last_kind;
+  if (m_link && takes_kind(m_link_kind)) {
+    CFitClient* server = m_link;
+    const int kind = m_link_kind;
+    m_link = nullptr;
+    m_link_kind = 0;
+    server->remove_dependent(this);
+    link_data_kind(server, kind);
+  }
+}
+
+CFitClient* CFitClient::GetServerOfKind(int kind) const noexcept {
+  for (std::size_t i = 0; i < m_data_kinds.size(); ++i)
+    if (m_data_kinds[i] == kind) return m_data_servers[i];
+  return nullptr;
+}
+
+void CFitClient::SetDataServerOfKind(int kind) {
+  CFitClient* server = GetServerOfKind(kind);
+  if (m_data_servers.size() == (server ? 1u : 0u)) return;
+  std::vector<CFitServer*> old = std::move(m_data_servers);
+  m_data_servers.clear();
+  m_data_kinds.clear();
+  if (server) {
+    m_data_servers.push_back(static_cast<CFitServer*>(server));
+    m_data_kinds.push_back(kind);
+  }
+  for (auto* s : old)
+    if (static_cast<CFitClient*>(s) != server) static_cast<CFitClient*>(s)->remove_dependent(this);
+  m_controller->invalidate_all(*this);
+}
+
 void CFitClient::SetDataServer(CFitServer* server) {
   SetMultiDataServers(server ? std::vector<CFitServer*>{server} : std::vector<CFitServer*>{});
 }
@@ -106,10 +171,12 @@ void CFitClient::SetDataServer(CFitServer* server) {
 void CFitClient::SetMultiDataServers(std::vector<CFitServer*> servers) {
   std::vector<CFitServer*> old = std::move(m_data_servers);
   m_data_servers.clear();
+  m_data_kinds.clear();
   for (auto* s : old) static_cast<CFitClient*>(s)->remove_dependent(this);
   for (auto* s : servers)
     if (s && static_cast<CFitClient*>(s) != this) {
       m_data_servers.push_back(s);
+      m_data_kinds.push_back(no_kind);
       static_cast<CFitClient*>(s)->add_dependent(this);
     }
   m_controller->invalidate_all(*this);
@@ -128,9 +195,16 @@ void CFitClient::SetDataItem(kernel::qItem* item) {
 
 kernel::qItem* CFitClient::GetDocItem() const {
   if (kernel::qItem* own = m_sensors->current_data_object(); own && !own->is_deleted()) return own;
+  // Data servers may lead back here (a document linked to the application that
+  // takes it as its data server): a client asked again answers nothing.
+  if (m_finding_item) return nullptr;
+  m_finding_item = true;
+  kernel::qItem* found = nullptr;
   for (auto* s : m_data_servers)
-    if (kernel::qItem* item = s->GetDocItem()) return item;
-  return m_link ? m_link->GetDocItem() : nullptr;
+    if ((found = s->GetDocItem()) != nullptr) break;
+  if (!found && m_link) found = m_link->GetDocItem();
+  m_finding_item = false;
+  return found;
 }
 
 bool CFitClient::GetLongData(std::int32_t id, Fit_long_data& out) {

@@ -92,11 +92,21 @@ public:
   // --- document and servers ---
   void SetDocument(CVQSuperDoc* document) noexcept { m_document = document; }
   [[nodiscard]] CVQSuperDoc* GetDocument() const noexcept { return m_document; }
-  // Links the client to a server; answers the previous one.
+  // Links the client to a server; answers the previous one. A kind the client
+  // takes data servers of (SetMultiDataServers with kinds) makes the server the
+  // data server of that kind, beside the main link; null drops it.
   CFitClient* link(CFitClient* server, int channel, int kind);
   [[nodiscard]] int link_kind() const noexcept { return m_link_kind; }
   void SetDataServer(CFitServer* server);
+  // Keeps as the one data server the server linked with this kind (none when
+  // nothing is linked with it).
+  void SetDataServerOfKind(int kind);
   void SetMultiDataServers(std::vector<CFitServer*> servers);
+  // Links of the kinds first_kind to last_kind are data servers from now on, one
+  // per kind; a main link of such a kind becomes one.
+  void SetMultiDataServers(int first_kind, int last_kind);
+  // The data server linked with a kind; null when none.
+  [[nodiscard]] CFitClient* GetServerOfKind(int kind) const noexcept;
   // 0: the linked server; 1 and on: the data servers in order.
   [[nodiscard]] CFitClient* GetServer(int n) const noexcept;
   // The client's own data object, or its servers'.
@@ -140,6 +150,15 @@ private:
   int m_link_kind = 0;
   int m_link_channel = 0;
   std::vector<CFitServer*> m_data_servers;
+  // The link kind of each data server (no_kind when it was set as a server).
+  std::vector<int> m_data_kinds;
+  int m_multi_first = 0;
+  int m_multi_last = -1;  // no kinds
+  // Set while the client looks for its data object through its servers.
+  mutable bool m_finding_item = false;
+  static constexpr int no_kind = -2147483647 - 1;
+  [[nodiscard]] bool takes_kind(int kind) const noexcept { return kind >= m_multi_first && kind <= m_multi_last; }
+  CFitClient* link_data_kind(CFitClient* server, int kind);
   std::vector<CFitClient*> m_dependents;  // clients that link to this one or take it as a data server
   std::string m_error;
   void add_dependent(CFitClient* client);

@@ -1,0 +1,263 @@
+// A spreadsheet in a cell of an XY grid under Wine: the sample's tables in a
+// grid view, clicked, typed into and painted, and placeholder cells with
+// their link arrows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/binding/sensors.h"
+#include "spreadsheet/window/spreadsheet_xy_cell.h"
+#include "support/sample_control.h"
+#include "support/window_pixels.h"
+
+namespace {
+
+void pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+LPARAM at(Vu_point p) { return MAKELPARAM(p.x, p.y); }
+
+constexpr COLORREF placeholder_red = RGB(0xFF, 0x00, 0x00);
+constexpr COLORREF placeholder_blue = RGB(0x00, 0x00, 0xFF);
+
+// A grid of two columns (500 and 200 pixels) and two rows (300 and 150) in
+// a view; the spreadsheet cell fills the first column's upper cell.
+class Xy_grid : public sample_test::Served_sample {
+protected:
+  Xy_grid() : parent(760, 520) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
+    grid.set_columns({500, 200});
+    grid.set_rows({300, 150});
+    view = std::make_unique<CVQXYGridView>(grid);
+    ASSERT_TRUE(view->create(parent.hwnd, RECT{0, 0, 700, 450}, 200));
+  }
+  void TearDown() override {
+    view.reset();
+    grid.clear_items();  // the cells close their tables while the store is served
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+    set_thread_interpreter(nullptr);
+    Served_sample::TearDown();
+  }
+  Spreadsheet_xy_cell* add_cell(int column, int row, int column_span = 1) {
+    auto cell = std::make_unique<Spreadsheet_xy_cell>();
+    Xy_cell_source source;
+    source.library = &library;
+    source.store = store.get();
+    source.root = store->GetQItem("Road");
+    source.interpreter = &basic->interpreter();
+    source.controller = &viz_sensor_controller;
+    source.server = &server;
+    cell->set_source(source);
+    cell->track_menus = false;
+    Spreadsheet_xy_cell* raw = cell.get();
+    if (!grid.add_item(std::move(cell), column, row, column_span, 1)) return nullptr;
+    return raw;
+  }
+  Spreadsheet_xy_cell* add_table(const char* presentation = "Activities by location", int column = 0) {
+    Spreadsheet_xy_cell* cell = add_cell(column, 0);
+    if (cell) cell->set_sensor(xy_cell_sensor::presentation, std::string("\"") + presentation + "\"");
+    return cell;
+  }
+  void init_and_paint() {
+    grid.init_items();
+    pump();
+    paint();
+  }
+  void paint() {
+    ::InvalidateRect(view->hwnd(), nullptr, FALSE);
+    ::UpdateWindow(view->hwnd());
+    ASSERT_NE(view->back_buffer(), nullptr);
+  }
+  // A cell of the table in grid pixels.
+  Vu_rect grid_cell_rect(Spreadsheet_xy_cell& cell, int column, int row) {
+    const Vu_rect local = cell.frame().cell_client_rect(column, row);
+    const Vu_rect g = cell.get_grabbed_rect();
+    return {local.left + g.left, local.top + g.top, local.right + g.left, local.bottom + g.top};
+  }
+  void click(Vu_point p) {
+    ::SendMessageA(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at(p));
+    ::SendMessageA(view->hwnd(), WM_LBUTTONUP, 0, at(p));
+    pump();
+  }
+  int count(const Vu_rect& r, COLORREF c) const { return pixel_test::count(view->back_buffer(), r, c); }
+
+  control_test::Parent parent;
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  CVQGrid grid;
+  std::unique_ptr<CVQXYGridView> view;
+};
+
+TEST_F(Xy_grid, TheTablePaintsInsideItsCellAndNowhereElse) {
+  // the table in the second column, from x 200 on
+  grid.set_columns({200, 500});
+  Spreadsheet_xy_cell* cell = add_table("Activities by location", 1);
+  ASSERT_NE(cell, nullptr);
+  init_and_paint();
+  ASSERT_TRUE(cell->frame().is_open());
+  EXPECT_EQ(cell->flags() & (xy_cell_flag::initialised | xy_cell_flag::opened | xy_cell_flag::activated),
+            xy_cell_flag::initialised | xy_cell_flag::opened | xy_cell_flag::activated);
+  ASSERT_GT(cell->frame().table().total_rows(), 2);
+  // the rows' text is inked inside the cell
+  const Vu_rect first_row = grid_cell_rect(*cell, 0, 0);
+  EXPECT_GE(first_row.left, 200);
+  EXPECT_LE(first_row.right, 700);
+  EXPECT_GT(pixel_test::count_where(view->back_buffer(), first_row,
+                                    [](COLORREF c) { return GetRValue(c) < 0x60 && GetGValue(c) < 0x60; }),
+            0);
+  // the empty cells keep the grid's background, untouched by the table
+  const COLORREF ground = ::GetSysColor(COLOR_APPWORKSPACE);
+  EXPECT_EQ(count({0, 0, 200, 300}, ground), 200 * 300);
+  EXPECT_EQ(count({0, 300, 700, 450}, ground), 700 * 150);
+  EXPECT_LT(count({200, 0, 700, 300}, ground), 500 * 300 / 2);
+}
+
+TEST_F(Xy_grid, AClickSelectsTheRowAndKeysMoveOnFromIt) {
+  grid.set_columns({150, 550});
+  Spreadsheet_xy_cell* cell = add_table("Activities by location", 1);
+  ASSERT_NE(cell, nullptr);
+  init_and_paint();
+  const Vu_rect row2 = grid_cell_rect(*cell, 0, 2);
+  click({row2.left + 5, (row2.top + row2.bottom) / 2});
+  EXPECT_EQ(cell->frame().current_window_row(), 2);
+  EXPECT_EQ(view->focused_item(), cell);
+  ::SendMessageA(view->hwnd(), WM_KEYDOWN, VK_DOWN, 1);
+  pump();
+  EXPECT_EQ(cell->frame().current_window_row(), 3);
+  // the wheel scrolls the rows of the focused cell
+  const long top = cell->frame().table().top_row();
+  ::SendMessageA(view->hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at({300, 100}));
+  pump();
+  EXPECT_GT(cell->frame().table().top_row(), top);
+  // a click outside every item changes nothing of the table
+  const int row = cell->frame().current_window_row();
+  click({100, 100});
+  EXPECT_EQ(cell->frame().current_window_row(), row);
+}
+
+TEST_F(Xy_grid, TheContextMenuIsTheTablesAndItsCommandsReachTheFrame) {
+  Spreadsheet_xy_cell* cell = add_table();
+  ASSERT_NE(cell, nullptr);
+  init_and_paint();
+  const Vu_rect row1 = grid_cell_rect(*cell, 0, 1);
+  ::SendMessageA(view->hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, at({row1.left + 5, row1.top + 2}));
+  EXPECT_EQ(view->context_item(), cell);
+  bool expand = false, clipboard = false;
+  for (const Sheet_menu_entry& e : cell->last_menu()) {
+    expand |= e.id == sheet_command::collapse_all;
+    clipboard |= e.id == sheet_command::copy || e.id == sheet_command::paste;
+  }
+  EXPECT_TRUE(expand);
+  EXPECT_FALSE(clipboard);  // the grid's own commands, not the cell's
+  const long before = cell->frame().table().total_rows();
+  ::SendMessageA(view->hwnd(), WM_COMMAND, sheet_command::collapse_all, 0);
+  pump();
+  EXPECT_LT(cell->frame().table().total_rows(), before);
+  EXPECT_EQ(cell->OnUpdateCursor(), 1);
+  EXPECT_EQ(cell->BuildContextMenu(), 0);
+}
+
+TEST_F(Xy_grid, TheGanttColumnFillsWhatTheTablePartLeaves) {
+  Spreadsheet_xy_cell* cell = add_table("Activities Gantt");
+  ASSERT_NE(cell, nullptr);
+  cell->set_sensor(xy_cell_sensor::table_centimetres, "8");
+  init_and_paint();
+  ASSERT_TRUE(cell->frame().is_open());
+  const std::vector<Sheet_column> before = [&] {
+    Sheet_column_set columns;
+    Sheet_layout_settings settings;
+    frame_layout(cell->frame(), columns, settings);
+    return columns.columns;
+  }();
+  const int chart = first_graphics_column(before);
+  ASSERT_GE(chart, 0);
+  // 500 pixels at the screen's density, less the 8 cm of the table part
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  EXPECT_EQ(cell->frame().table().column_width(chart), 500 * 2540 / dpi - 8000);
+  EXPECT_EQ(cell->cell_extent(), 500 * 2540 / dpi);
+  // no print clip without "spans the grabbed cells"
+  EXPECT_EQ(cell->frame().table().print_clip(), Vu_rect{});
+}
+
+TEST_F(Xy_grid, APlaceholderIsItsColourAndArrowsLeadToLinkedCells) {
+  Spreadsheet_xy_cell* source = add_cell(1, 0);
+  Spreadsheet_xy_cell* target = add_cell(0, 1, 2);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(target, nullptr);
+  source->set_sensor(xy_cell_sensor::placeholder, "1");
+  source->set_sensor(xy_cell_sensor::placeholder_colour, std::to_string(placeholder_red));
+  source->set_sensor(xy_cell_sensor::graphics_id, "5");
+  source->set_sensor(xy_cell_sensor::first_link, "7");
+  source->set_sensor(xy_cell_sensor::second_link, "99");  // no cell carries it: no arrow
+  target->set_sensor(xy_cell_sensor::placeholder, "1");
+  target->set_sensor(xy_cell_sensor::placeholder_colour, std::to_string(placeholder_blue));
+  target->set_sensor(xy_cell_sensor::placeholder_caption, "\"Footer\"");
+  target->set_sensor(xy_cell_sensor::graphics_id, "7");
+  init_and_paint();
+  EXPECT_EQ(target->get_graphics_id(), 7);
+  // the empty caption leaves the whole rectangle in the colour, arrow aside
+  const Vu_rect red{500, 0, 700, 300};
+  EXPECT_GT(count(red, placeholder_red), 200 * 300 * 9 / 10);
+  // the caption is inked at the corner of the blue cell
+  EXPECT_LT(count({6, 306, 60, 320}, placeholder_blue), 54 * 14);
+  // the arrow runs from the red cell's centre toward the blue one's
+  EXPECT_GT(count({0, 0, 700, 450}, xy_first_link_colour), 50);
+  EXPECT_EQ(count({0, 0, 700, 450}, xy_second_link_colour), 0);
+  // out of layout-design mode the cell shows no placeholder and no arrow
+  source->set_sensor(xy_cell_sensor::placeholder, "0");
+  paint();
+  EXPECT_EQ(count(red, placeholder_red), 0);
+  EXPECT_EQ(count({0, 0, 700, 450}, xy_first_link_colour), 0);
+}
+
+TEST_F(Xy_grid, ATallNarrowPlaceholderTurnsItsCaption) {
+  grid.set_columns({40, 660});
+  Spreadsheet_xy_cell* cell = add_cell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  cell->set_sensor(xy_cell_sensor::placeholder, "1");
+  cell->set_sensor(xy_cell_sensor::placeholder_colour, std::to_string(placeholder_red));
+  cell->set_sensor(xy_cell_sensor::placeholder_caption, "\"A caption wider than the cell\"");
+  init_and_paint();
+  // turned up and ending at (6, 6): the text is inked down the cell, where
+  // an unturned caption would never reach
+  const Vu_rect below{0, 40, 40, 300};
+  EXPECT_LT(count(below, placeholder_red), 40 * 260);
+  cell->set_sensor(xy_cell_sensor::placeholder_caption, "\"Wide\"");
+  paint();
+  EXPECT_EQ(count(below, placeholder_red), 40 * 260);
+}
+
+TEST_F(Xy_grid, ACloneIsAFreshCellOfItsKind) {
+  Spreadsheet_xy_cell* cell = add_table();
+  ASSERT_NE(cell, nullptr);
+  init_and_paint();
+  std::unique_ptr<CGridItemFace> copy = cell->Clone();
+  auto* fresh = dynamic_cast<Spreadsheet_xy_cell*>(copy.get());
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->flags(), 0);
+  EXPECT_EQ(fresh->GetGrid(), nullptr);
+  EXPECT_FALSE(fresh->frame().is_open());
+  // a re-initialisation asked for refreshes what is open
+  cell->invalidate_graphic();
+  EXPECT_EQ(cell->flags() & xy_cell_flag::initialised, 0);
+  grid.init_items();
+  EXPECT_TRUE(cell->frame().is_open());
+  EXPECT_EQ(cell->flags() & (xy_cell_flag::initialised | xy_cell_flag::reinit_requested), xy_cell_flag::initialised);
+}
+
+}  // namespace
