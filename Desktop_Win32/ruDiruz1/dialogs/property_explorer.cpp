@@ -454,15 +454,6 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
   return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
-void CVQPropertyExplorer::ClearSelection(void* container) {
-  auto& activator = kernel::focus_activator;
-  kernel::iSelection_container* active = nullptr;
-  if (activator.selection) {
-    active = activator.selection->get_active_container();
-    activator.selection->clear();
-  }
-  (void)container;
-  activator.multi_selection = false;
-  if (activator.selection && active && activator.selection->is_main_container(active))
-    activator.due_tick = ::GetTickCount() + 500;
+void CVQPropertyExplorer::ClearSelection(kernel::iSelection_container* container) {
+  kernel::focus_activator.clear_selection(container, ::GetTickCount());
 }

@@ -16,6 +16,9 @@
 #include "platform/vudure/entity_doc_item.h"
 
 class iStore_document;
+namespace kernel {
+class iSelection_container;
+}
 class CVQPropertyExplorer;
 
 // The page the program shows for an item, or null for the property page.
@@ -86,7 +89,7 @@ public:
   [[nodiscard]] CExplorerServer& GetServer() noexcept { return m_server; }
 
   // Lets go of the selection of every view (the kernel's focus activator).
-  static void ClearSelection(void* container);
+  static void ClearSelection(kernel::iSelection_container* container);
 
 protected:
   afx_msg void OnPaint();

@@ -5,8 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+#include <set>
+
+#include "dialogs/app_settings_dialog.h"
+#include "platform/kernel/store/byte_io.h"
+#include "platform/kernel/store/store_file.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/zerivid_doc.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -172,3 +179,190 @@ TEST_F(Document_interface, EachLivingDocumentHoldsTheApplication) {
 }
 
 }  // namespace
+
+// The store's message for a project written by a newer program is the document's:
+// it names the system files, with what the file said.
+TEST_F(Document_interface, ANewerFileIsReportedInTheDocumentsWords) {
+  namespace store = kernel::store;
+  Temp_folder folder{"newer"};
+  // A header of a newer format: its own checksum right, so the version is what is refused.
+  store::Byte_writer header;
+  const std::uint8_t magic[8] = {'K', 'A', 'V', 'S', 'T', 'O', 'R', 0x1A};
+  header.raw(magic, 8);
+  header.u16(store::kStoreFormatVersion + 1);
+  header.u16(1);  // a project
+  header.u32(0);
+  header.u64(0);
+  header.u32(0);
+  header.u32(store::crc32(header.bytes().data(), 28));
+  const std::string path = folder.file("newer.vsp");
+  write_file(path, std::string(header.bytes().begin(), header.bytes().end()));
+
+  EXPECT_EQ(services.archive.open(path, folder.folder(), 0), kernel::open_failed);
+  const std::string format = std::to_string(store::kStoreFormatVersion + 1);
+  EXPECT_EQ(services.archive.last_error(),
+            "\"" + path +
+                "\": Your system files are older than those used to open and edit the file last time. Please update "
+                "your system.  (format " +
+                format + ")");
+  EXPECT_FALSE(services.archive.has_document());
+}
+
+namespace {
+
+// Each dialog that shows (a visible "#32770" window of this thread not seen
+// before) gets the next step of the script, from a thread timer.
+struct Dialog_steps {
+  std::vector<std::function<void(HWND)>> steps;
+  std::size_t next = 0;
+  std::set<HWND> seen;
+  int idle_ticks = 0;
+};
+Dialog_steps* g_steps = nullptr;
+
+BOOL CALLBACK find_new_dialog(HWND hwnd, LPARAM out) {
+  char name[16]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd) || g_steps->seen.count(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK on_dialog_tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_steps || g_steps->next >= g_steps->steps.size()) return;
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_new_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) {
+    // a dialog that never shows: end what waits, so the test fails rather than hangs
+    if (++g_steps->idle_ticks > 500) g_steps->next = g_steps->steps.size();
+    return;
+  }
+  g_steps->seen.insert(dialog);
+  g_steps->steps[g_steps->next++](dialog);
+}
+
+template <class Run>
+auto with_dialogs(Dialog_steps& steps, Run run) {
+  g_steps = &steps;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, on_dialog_tick);
+  auto result = run();
+  ::KillTimer(nullptr, timer);
+  g_steps = nullptr;
+  return result;
+}
+
+std::string window_text(HWND window) {
+  char buffer[512]{};
+  ::GetWindowTextA(window, buffer, sizeof buffer);
+  return buffer;
+}
+
+std::vector<std::string> combo_texts(HWND combo) {
+  std::vector<std::string> out;
+  const auto n = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char buffer[256]{};
+    ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    out.emplace_back(buffer);
+  }
+  return out;
+}
+
+// The text of a message box: its static control.
+std::string message_text(HWND box) {
+  std::string text;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char name[16]{};
+    ::GetClassNameA(child, name, sizeof name);
+    if (std::string(name) == "Static" && !window_text(child).empty()) text = window_text(child);
+  }
+  return text;
+}
+
+}  // namespace
+
+// Project "Settings...": the dialog offers the project's types and shows its
+// repositories; a new choice becomes the document's data type, a database type
+// loses that flag with a word to the user, and cancel or the same choice change nothing.
+TEST_F(Document_interface, SettingsDialogSetsTheDocumentsDataType) {
+  namespace store = kernel::store;
+  Temp_folder folder{"settings"};
+  {
+    kernel::qStore repo;
+    repo.layer(0).name = "things.vsr";
+    repo.resources().add_type(1, "Site", "", 0)->SetTypeFlags(kernel::type_flag::database_type);
+    repo.resources().add_type(2, "Plan", "", 0);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(store::write_store_layer(repo, 0, store::Store_file_kind::repository, bytes, error)) << error;
+    write_file(folder.file("things.vsr"), std::string(bytes.begin(), bytes.end()));
+  }
+  ASSERT_TRUE(services.archive.create_new("things.vsr", folder.folder())) << services.archive.last_error();
+  kernel::qType* site = services.archive.store().resources().find_type(1);
+  ASSERT_NE(site, nullptr);
+
+  struct Seen {
+    std::string caption, selected, message = "(none)";
+    std::vector<std::string> types, repositories;
+  };
+  // Chooses `type` (null: leaves the choice) and ends with `button`; then
+  // answers a message box, if one comes, with OK.
+  auto settings = [&](const char* type, int button, Seen& seen) {
+    Dialog_steps steps;
+    steps.steps.push_back([&seen, type, button](HWND dialog) {
+      seen.caption = window_text(dialog);
+      HWND combo = ::GetDlgItem(dialog, IDC_APP_DATA_TYPE);
+      seen.types = combo_texts(combo);
+      seen.selected = window_text(combo);
+      HWND list = ::GetDlgItem(dialog, IDC_APP_ARCHIVES);
+      for (LRESULT i = 0; i < ::SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char buffer[256]{};
+        ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+        seen.repositories.emplace_back(buffer);
+      }
+      if (type) ::SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(type));
+      ::PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    steps.steps.push_back([&seen](HWND box) {
+      seen.message = message_text(box);
+      ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    return with_dialogs(steps, [&] { return doc.EditApplicationSettings(); });
+  };
+
+  struct Case {
+    const char* what;
+    const char* choose;
+    int button;
+    bool changed;
+    std::int32_t type_after;
+    const char* selected_before;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"cancel", "Plan", IDCANCEL, false, 0, "(none)", "(none)"},
+      {"a database type", "Site", IDOK, true, 1, "(none)",
+       "Document type cannot be a database type.\n'Database Type' flag is set off."},
+      {"the same type", nullptr, IDOK, false, 1, "Site", "(none)"},
+      {"another type", "Plan", IDOK, true, 2, "Site", "(none)"},
+      {"none", "(none)", IDOK, true, 0, "Plan", "(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t changes = services.archive.store().change_count();
+    Seen seen;
+    EXPECT_EQ(settings(c.choose, c.button, seen), c.changed);
+    EXPECT_EQ(seen.caption, "Application settings");
+    EXPECT_EQ(seen.types, (std::vector<std::string>{"(none)", "Plan", "Site"}));
+    EXPECT_EQ(seen.repositories, std::vector<std::string>{"things.vsr"});
+    EXPECT_EQ(seen.selected, c.selected_before);
+    EXPECT_EQ(seen.message, c.message);
+    EXPECT_EQ(services.archive.document_data_type(), c.type_after);
+    // a new data type is a change of the project, to be saved
+    EXPECT_EQ(services.archive.store().change_count() != changes, c.changed);
+    if (c.changed) {
+      EXPECT_TRUE(doc.IsModified());
+    }
+  }
+  EXPECT_EQ(site->GetTypeFlags() & kernel::type_flag::database_type, 0u);
+}

@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "fake_document_host.h"
+#include "platform/kernel/store/archive_codes.h"
+#include "platform/kernel/store/store_file.h"
 #include "platform/kernel/transactions/qserver_exception.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/document_texts.h"
@@ -290,6 +292,24 @@ TEST(ProjectOpen, RepositoryFileAsksFirst) {
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages[0], kTextOpenRepositoryQuestion);
     EXPECT_EQ(std::find(store.calls.begin(), store.calls.end(), "read_document") != store.calls.end(), yes);
+  }
+}
+
+TEST(ProjectOpen, OnlyANewerSystemsCheckIsWordedByTheDocument) {
+  struct Case {
+    int code;
+    const char* detail;
+    std::string text;
+  };
+  const Case cases[] = {
+      {kernel::document_check::newer_system, "format 2", std::string(kTextSystemFilesOlder) + "  (format 2)"},
+      {kernel::document_check::newer_system, "", std::string(kTextSystemFilesOlder) + "  ()"},
+      {7, "format 2", kernel::store::check_document_failed_text(7, "format 2")},
+      {0, "x", kernel::store::check_document_failed_text(0, "x")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(CheckDocumentFailedMessage(c.code, c.detail), c.text);
   }
 }
 

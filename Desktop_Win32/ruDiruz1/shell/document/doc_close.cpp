@@ -14,7 +14,6 @@
 #include "shell/document/document_close.h"
 #include "shell/document/document_frame.h"
 #include "dialogs/dialog_entry_points.h"
-#include "shell/neighbours/selection_sync.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 
 namespace {
@@ -39,7 +38,7 @@ public:
     activator.pending = false;
     activator.multi_selection = false;
     activator.selected_item = {};
-    Selection_sync::release_cursor();
+    activator.release_cursor();
   }
   void flush_edited_data(int reason) override { (void)::flush_edited_data(reason); }
   void commit_open_transaction() override {

@@ -13,6 +13,9 @@ inline constexpr const char* kTextOpenRepositoryQuestion =
     "You are opening the repository (.vsr) file with the end user version of application.\n"
     "It is not recommended to save this file.\nAre you sure to continue ?";
 inline constexpr const char* kTextNotOpened = " could not be opened: ";
+inline constexpr const char* kTextSystemFilesOlder =
+    "Your system files are older than those used to open and edit the file last time. Please update your "
+    "system.";  // 6286
 inline constexpr const char* kTextNotSaved = " could not be saved: ";
 inline constexpr const char* kTextBecause = " because ";
 inline constexpr const char* kTextReadOnlyQuestion = " is read-only.\nDo you want to replace it?";
@@ -28,4 +31,9 @@ inline constexpr const char* kTextNoTableInfoRows =
     "The project has no database connection: there are no table information rows to clear.";
 inline constexpr const char* kTextNotServerBuild =
     "This is not server version.\nCompile project using 'Win32 Release WEB SERVER' configuration.";
+inline constexpr const char* kTextDocumentTypeNotDatabase =
+    "Document type cannot be a database type.\n'Database Type' flag is set off.";
+inline constexpr const char* kTextApplySettingsChanges = "To apply changes save project, close and open it again";
+inline constexpr const char* kTextNoProjectForSettings =
+    "No project is open: the document's data type is kept by a project.";
 inline constexpr const char* kTextNewProjectComplete = "To complete operation save project, close it and open again!";

@@ -13,6 +13,10 @@
 #include "shell/document/document_host.h"
 #include "shell/document/document_store.h"
 
+// The document's wording of a failed document check: a file of newer system
+// files names them; every other check keeps the store's own text.
+[[nodiscard]] std::string CheckDocumentFailedMessage(int code, const std::string& detail);
+
 // Outcome of OnOpenDocument's result dispatch, for the window side.
 enum class Open_road {
   loaded,         // the archive loaded the file (100, converted 2)

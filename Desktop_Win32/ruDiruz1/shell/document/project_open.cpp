@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/kernel/store/archive_codes.h"
+#include "platform/kernel/store/store_file.h"
 #include "platform/kernel/transactions/qserver_exception.h"
 #include "shell/document/document_paths.h"
 #include "shell/document/document_texts.h"
@@ -16,6 +18,11 @@ bool has_repository_extension(const std::string& path) {
 }
 
 }  // namespace
+
+std::string CheckDocumentFailedMessage(int code, const std::string& detail) {
+  if (code == kernel::document_check::newer_system) return std::string(kTextSystemFilesOlder) + "  (" + detail + ")";
+  return kernel::store::check_document_failed_text(code, detail);
+}
 
 bool Project_document_rules::report_open_failure(const std::string& path) {
   std::string reason = m_store->last_error();

@@ -3,6 +3,7 @@
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/vq_app.h"
+#include "dialogs/app_settings_dialog.h"
 #include "shell/settings/command_line.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
@@ -24,6 +25,7 @@ ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAsCommand)
 ON_COMMAND(ID_SAVE_AS_ALT, OnFileSaveAsCommand)
 ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
 ON_COMMAND(ID_HANG_UP_AS_SERVER, OnHangUpAsServer)
+ON_COMMAND(ID_PROJECT_SETTINGS, OnProjectSettings)
 ON_UPDATE_COMMAND_UI(ID_HANG_UP_AS_SERVER, OnUpdateHangUpAsServer)
 END_MESSAGE_MAP()
 
@@ -46,6 +48,29 @@ void CZeriVidDoc::OnHangUpAsServer() {
   }
   // Only a server build can serve; this one says so and stays as it is.
   m_bHangingAsServer = report_not_server_build();
+}
+
+bool CZeriVidDoc::EditApplicationSettings() {
+  kernel::Store_archive& archive = m_services.archive;
+  const std::int32_t current = archive.document_data_type();
+  CAppSettingsDlg dialog(archive.store(), current, app_repository_archives(archive.store()), AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK || dialog.GetDataType() == current) return false;
+  const std::int32_t chosen = dialog.GetDataType();
+  if (!archive.set_document_data_type(chosen)) {
+    AfxMessageBox(kTextNoProjectForSettings, MB_OK);
+    return false;
+  }
+  SetModifiedFlag(TRUE);
+  if (kernel::qType* type = chosen > 0 ? archive.store().resources().find_type(chosen) : nullptr;
+      type && (type->GetTypeFlags() & kernel::type_flag::database_type)) {
+    AfxMessageBox(kTextDocumentTypeNotDatabase, MB_OK);
+    type->SetTypeFlag(kernel::type_flag::database_type, false);
+  }
+  return true;
+}
+
+void CZeriVidDoc::OnProjectSettings() {
+  if (EditApplicationSettings()) AfxMessageBox(kTextApplySettingsChanges, MB_OK);
 }
 
 void CZeriVidDoc::OnUpdateHangUpAsServer(CCmdUI* pCmdUI) {
@@ -109,6 +134,9 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   service.start_main_thread();
   if (qThread* thread = service.main_thread(); thread && thread->store_state) thread->store_state->document = this;
   m_nNextBarId = 60000;
+  m_services.archive.check_failed_message = [this](int code, const std::string& detail) {
+    return GetCheckDocumentFailedMessage(code, detail);
+  };
 }
 
 iDocument_frame* GetDocumentFrame() { return dynamic_cast<iDocument_frame*>(AfxGetMainWnd()); }
@@ -123,6 +151,7 @@ const iDocument_application* GetDocumentApplication() {
 }
 
 CZeriVidDoc::~CZeriVidDoc() {
+  m_services.archive.check_failed_message = nullptr;
   if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state) {
     thread->store_state->mode = 2;
     if (thread->store_state->document == this) thread->store_state->document = nullptr;
@@ -138,6 +167,10 @@ CZeriVidDoc::~CZeriVidDoc() {
 }
 
 std::string CZeriVidDoc::TitleFromPath(const std::string& path) { return ::TitleFromPath(path); }
+
+std::string CZeriVidDoc::GetCheckDocumentFailedMessage(int code, const std::string& detail) {
+  return CheckDocumentFailedMessage(code, detail);
+}
 
 BOOL CZeriVidDoc::IsModified() {
   // A change the kernel made counts as well as one the framework was told about.

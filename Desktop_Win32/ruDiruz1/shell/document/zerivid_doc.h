@@ -113,6 +113,10 @@ public:
   [[nodiscard]] CString GetAppName() const { return m_strAppName; }
   [[nodiscard]] HICON GetAppIcon() const { return m_hAppIcon; }
   [[nodiscard]] static std::string TitleFromPath(const std::string& path);
+  // The wording of the store's message for a failed document check.
+  [[nodiscard]] virtual std::string GetCheckDocumentFailedMessage(int code, const std::string& detail);
+  // The application settings dialog; true when the document's data type changed.
+  virtual bool EditApplicationSettings();
   BOOL InitializeOpenedDocument(BOOL bReinitialise);
   // Re-creates the views from the workspace file and gives each its state; true
   // when the file was read.
@@ -224,6 +228,7 @@ protected:
   afx_msg void OnFileCloseCommand();
   afx_msg void OnReleaseProject();
   afx_msg void OnHangUpAsServer();
+  afx_msg void OnProjectSettings();
   afx_msg void OnUpdateHangUpAsServer(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 

@@ -23,7 +23,6 @@
 #include "shell/frame/frame_title.h"
 #include "shell/frame/zerivid_view.h"
 #include "shell/loop/trace_log.h"
-#include "shell/neighbours/selection_sync.h"
 #include "shell/resources/resource.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CVQMDIFrame)
@@ -376,7 +375,7 @@ void CMainFrame::ResetForDocumentClose(unsigned int closeFlags) {
   }
   activator.SetFocusedServer(nullptr, now);
   CVQPropertyExplorer::ClearSelection(nullptr);
-  Selection_sync::select_item(nullptr, nullptr, Selection_sync::select_activate, now);
+  activator.select_none(now);
   activator.current_server = nullptr;
   activator.due_tick = now + kernel::uiFocus_activator::focus_delay_ms;
 

@@ -14,7 +14,6 @@
 #include "shell/frame/main_frame.h"
 #include "shell/frame/page_layout_page.h"
 #include "shell/loop/trace_log.h"
-#include "shell/neighbours/selection_sync.h"
 #include "shell/resources/resource.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 
@@ -429,9 +428,7 @@ void CZeriVidView::UpdateActiveState() {
     activator.SetFocusedServer(nullptr, now);
   }
   activator.clear_selection(nullptr, now);  // the container that showed it unmarks its rows
-  Selection_sync::release_cursor();
-  activator.multi_selection = false;
-  Selection_sync::select_item(nullptr, nullptr, Selection_sync::select_activate, now);
+  activator.select_none(now);
   activator.current_server = nullptr;
   activator.due_tick = now + kernel::uiFocus_activator::focus_delay_ms;
 }

@@ -152,6 +152,64 @@ TEST_F(Archive, FailedOpenKeepsTheOpenProject) {
   EXPECT_NE(archive.store().GetQItem("A"), nullptr);
 }
 
+TEST_F(Archive, ANewerFormatIsWordedByTheDocumentWhenItHasWords) {
+  auto newer = [](std::vector<std::uint8_t> b) {
+    b[8] = static_cast<std::uint8_t>(kStoreFormatVersion + 1);
+    b[9] = 0;
+    return test_support::with_fixed_checksums(b);
+  };
+  write_all(projects.file("newer.vsp"), newer(read_all(plan)));
+  // A copy of the project over a repository written by a newer program (the
+  // project's own folder holds none): the repository is named.
+  write_all(projects.file("over_newer.vsp"), read_all(plan));
+  test_support::Temp_folder newer_repos{"newer_repos"};
+  write_all(newer_repos.file("things.vsr"), newer(read_all(repos.file("things.vsr"))));
+
+  Store_archive archive;
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+  const std::string detail = "format " + std::to_string(kStoreFormatVersion + 1);
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string folder;
+    std::string file;  // named first in the error
+  };
+  const Case cases[] = {
+      {"project", projects.file("newer.vsp"), repos.path().string(), projects.file("newer.vsp")},
+      {"repository", projects.file("over_newer.vsp"), newer_repos.path().string(), newer_repos.file("things.vsr")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string prefix = "\"" + c.file + "\": ";
+    archive.check_failed_message = nullptr;
+    EXPECT_EQ(archive.open(c.path, c.folder, 0), open_failed);
+    EXPECT_EQ(archive.last_error(), prefix + check_document_failed_text(document_check::newer_system, detail));
+    std::vector<std::pair<int, std::string>> asked;
+    archive.check_failed_message = [&](int code, const std::string& d) {
+      asked.emplace_back(code, d);
+      return std::string("the document's words");
+    };
+    EXPECT_EQ(archive.open(c.path, c.folder, 0), open_failed);
+    EXPECT_EQ(archive.last_error(), prefix + "the document's words");
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{document_check::newer_system, detail}}));
+    // the open project stays
+    EXPECT_EQ(archive.path(), plan);
+    EXPECT_NE(archive.store().GetQItem("A"), nullptr);
+  }
+  // other refusals keep the store's own text
+  std::vector<std::pair<int, std::string>> asked;
+  archive.check_failed_message = [&](int code, const std::string& d) {
+    asked.emplace_back(code, d);
+    return std::string();
+  };
+  auto broken = read_all(plan);
+  broken.resize(broken.size() - 1);
+  write_all(projects.file("broken.vsp"), broken);
+  EXPECT_EQ(archive.open(projects.file("broken.vsp"), repos.path().string(), 0), open_failed);
+  EXPECT_NE(archive.last_error().find("truncated"), std::string::npos) << archive.last_error();
+  EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(Archive, SaveResultCodesAndModifiedState) {
   Store_archive archive;
   ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
@@ -176,6 +234,39 @@ TEST_F(Archive, SaveResultCodesAndModifiedState) {
   EXPECT_TRUE(archive.is_modified());
   EXPECT_TRUE(std::filesystem::exists(Store_archive::auto_save_path(copy)));
   EXPECT_EQ(again.store().GetQItem("A")->get_property_i32("Count"), 42);
+}
+
+TEST_F(Archive, TheDocumentDataTypeIsKeptInTheProjectFile) {
+  Store_archive archive;
+  EXPECT_FALSE(archive.set_document_data_type(2));  // no project yet
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded);
+  // the file as the archive writes it
+  ASSERT_EQ(archive.save(plan, 0, 0), save_done) << archive.last_error();
+  const auto untyped = read_all(plan);
+  EXPECT_EQ(archive.document_data_type(), 0);
+  // the same type again changes nothing
+  EXPECT_TRUE(archive.set_document_data_type(0));
+  EXPECT_FALSE(archive.is_modified());
+  ASSERT_TRUE(archive.set_document_data_type(2));
+  EXPECT_TRUE(archive.is_modified());
+  ASSERT_EQ(archive.save(plan, 0, 0), save_done) << archive.last_error();
+
+  Store_archive again;
+  ASSERT_EQ(again.open(plan, repos.path().string(), 0), open_loaded) << again.last_error();
+  EXPECT_EQ(again.document_data_type(), 2);
+  EXPECT_NE(again.store().GetQItem("A"), nullptr);
+  // back to none: the file is the one it was before
+  ASSERT_TRUE(again.set_document_data_type(0));
+  ASSERT_EQ(again.save(plan, 0, 0), save_done);
+  EXPECT_EQ(read_all(plan), untyped);
+  // a value that is no type id reads as none
+  for (const char* text : {"x", "-3", "2x", "99999999999"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(again.store().set_layer_option(0, "DataType", text));
+    EXPECT_EQ(again.document_data_type(), 0);
+  }
+  // a repository layer keeps no option
+  EXPECT_FALSE(again.store().set_layer_option(1, "DataType", "2"));
 }
 
 TEST_F(Archive, FailingWriteStepsLoseNothing) {

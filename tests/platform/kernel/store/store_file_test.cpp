@@ -105,17 +105,7 @@ TEST(StoreFile, RoundTripKeepsEveryItemPropertyTypeAndId) {
   EXPECT_EQ(store.create_item(*thing)->GetId().number, 3u);
 }
 
-namespace {
-std::vector<std::uint8_t> with_fixed_checksums(std::vector<std::uint8_t> bytes) {
-  Byte_writer w;
-  w.u32(crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize));
-  std::copy(w.bytes().begin(), w.bytes().end(), bytes.begin() + 24);
-  Byte_writer h;
-  h.u32(crc32(bytes.data(), 28));
-  std::copy(h.bytes().begin(), h.bytes().end(), bytes.begin() + 28);
-  return bytes;
-}
-}  // namespace
+using test_support::with_fixed_checksums;
 
 TEST(StoreFile, DamagedOrForeignFilesAreRefusedNamingTheFile) {
   Two_files files;

@@ -6,7 +6,13 @@
 #include "support/temp_folder.h"
 #include <string>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/store/byte_io.h"
+#include "platform/kernel/store/store_file.h"
 
 namespace kernel::test_support {
 
@@ -26,6 +32,17 @@ inline void define_thing_types(qStore& store, std::uint32_t origin) {
   thing->add_method({"OnGotoItem", "sys_OnGotoItem", "Nav"});
   thing->SetIconExpression("self.Count");
   thing->SetTypeFlags(0x80000);
+}
+
+// The bytes of a store file with both checksums made right again after an edit.
+inline std::vector<std::uint8_t> with_fixed_checksums(std::vector<std::uint8_t> bytes) {
+  store::Byte_writer w;
+  w.u32(store::crc32(bytes.data() + store::kHeaderSize, bytes.size() - store::kHeaderSize));
+  std::copy(w.bytes().begin(), w.bytes().end(), bytes.begin() + 24);
+  store::Byte_writer h;
+  h.u32(store::crc32(bytes.data(), 28));
+  std::copy(h.bytes().begin(), h.bytes().end(), bytes.begin() + 28);
+  return bytes;
 }
 
 using ::Temp_folder;

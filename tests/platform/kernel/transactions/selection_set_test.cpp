@@ -214,3 +214,37 @@ TEST_F(Focus_selection, WithoutASetOrAnItemNothingIsSelected) {
   t.store.delete_item(*items[2]);
   EXPECT_EQ(fa.pending_item(), nullptr);
 }
+
+TEST_F(Focus_selection, SelectingNothingLetsGoOfThePendingItemAndArmsTheActivation) {
+  Container table;
+  fa.select_item(items[0], &table, focus_select::activate, 0);
+  fa.select_item(items[1], &table, focus_select::extend, 0);
+  fa.activate_pending(600);
+  ASSERT_TRUE(fa.is_idle());
+  fa.select_none(2000);
+  // the set keeps its items; the pending one goes, and no container is active
+  EXPECT_EQ(state(), "A|");
+  EXPECT_FALSE(fa.is_active_container(&table));
+  EXPECT_TRUE(set.is_main_container(&table));
+  EXPECT_EQ(fa.selected_item, Item_id{});
+  EXPECT_EQ(fa.due_tick, 2500u);
+  EXPECT_FALSE(fa.is_idle());
+  EXPECT_FALSE(fa.activate_pending(2500));
+  EXPECT_TRUE(fa.activate_pending(2501));
+  EXPECT_TRUE(fa.is_idle());
+
+  // frozen: the item to activate and its deadline stay
+  fa.select_item(items[2], &table, focus_select::activate, 3000);
+  fa.focus_freeze = 1;
+  fa.select_none(3100);
+  EXPECT_EQ(fa.pending_item(), nullptr);
+  EXPECT_EQ(fa.selected_item, items[2]->GetId());
+  EXPECT_EQ(fa.due_tick, 3500u);
+
+  // without a selection set it still lets go of the item to activate
+  fa.focus_freeze = 0;
+  fa.selection = nullptr;
+  fa.select_none(4000);
+  EXPECT_EQ(fa.selected_item, Item_id{});
+  EXPECT_EQ(fa.due_tick, 4500u);
+}

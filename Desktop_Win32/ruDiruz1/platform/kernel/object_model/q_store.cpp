@@ -208,6 +208,30 @@ bool qStore::restore_item(const qItem_ptr& ptr, std::int32_t instance_position) 
   return true;
 }
 
+std::string qStore::layer_option(std::uint32_t origin, std::string_view key) const {
+  if (origin >= m_layers.size()) return {};
+  for (const auto& [k, v] : m_layers[origin].info.options)
+    if (k == key) return v;
+  return {};
+}
+
+bool qStore::set_layer_option(std::uint32_t origin, std::string_view key, std::string value) {
+  if (origin >= m_layers.size() || m_layers[origin].info.read_only) return false;
+  auto& options = m_layers[origin].info.options;
+  auto it = std::find_if(options.begin(), options.end(), [key](const auto& o) { return o.first == key; });
+  if (it != options.end() && it->second == value) return true;
+  if (value.empty()) {
+    if (it == options.end()) return true;
+    options.erase(it);
+  } else if (it == options.end()) {
+    options.emplace_back(std::string(key), std::move(value));
+  } else {
+    it->second = std::move(value);
+  }
+  touched(origin);
+  return true;
+}
+
 bool qStore::rename_item(qItem& item, std::string name) {
   if (!writable(item)) return false;
   Layer& layer = m_layers[item.m_id.origin];

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/object_model/item_table.h"
@@ -54,6 +55,8 @@ struct Store_layer {
   bool read_only = false;
   std::uint32_t next_number = 1;  // the next item number
   std::vector<std::string> uses;  // names of the repositories it is built on
+  // Named settings its file keeps with it, in the order they were set.
+  std::vector<std::pair<std::string, std::string>> options;
 };
 
 // Result of a dotted-path lookup: the item reached, or a value of the last item.
@@ -81,6 +84,10 @@ public:
   [[nodiscard]] const Store_layer& layer(std::size_t index) const { return m_layers.at(index).info; }
   std::uint32_t add_layer(Store_layer info);
   [[nodiscard]] int find_layer(std::string_view name) const;  // -1 when none
+  // A layer's option ("" when it has none); setting "" removes it. A new value
+  // is a change of the layer; false for a read-only or missing layer.
+  [[nodiscard]] std::string layer_option(std::uint32_t origin, std::string_view key) const;
+  bool set_layer_option(std::uint32_t origin, std::string_view key, std::string value);
 
   // --- the one path of changes ---
   void set_change_listener(iStore_change_listener* listener) noexcept { m_listener = listener; }

@@ -32,6 +32,11 @@ struct Method_def {
   std::string module;     // name of the module item, "" when any module
 };
 
+// Type flags the shell reads and writes by bit value.
+namespace type_flag {
+inline constexpr std::uint32_t database_type = 0x100;  // "Database Type"
+}  // namespace type_flag
+
 class qType {
 public:
   qType(std::int32_t id, std::string name, const qType* parent, std::uint32_t origin);

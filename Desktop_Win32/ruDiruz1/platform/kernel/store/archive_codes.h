@@ -64,4 +64,9 @@ inline constexpr int save_failed = 999;
 inline constexpr int check_ok = 0;
 inline constexpr int check_problems = 4;
 
+// Why a file's document check failed, for the document's own wording.
+namespace document_check {
+inline constexpr int newer_system = 100;  // written by a newer version of the program
+}  // namespace document_check
+
 }  // namespace kernel

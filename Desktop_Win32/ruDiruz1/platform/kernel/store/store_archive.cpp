@@ -3,6 +3,9 @@
 #include "platform/kernel/store/store_config.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 
 namespace kernel {
 
@@ -30,6 +33,11 @@ void Store_archive::set_read_observer(iStore_read_observer* observer) {
 int Store_archive::fail(int code, std::string error) {
   m_error = std::move(error);
   return code;
+}
+
+std::string Store_archive::check_failure_text(const store::Read_result& check, const std::string& file) const {
+  if (check.check_code == 0 || !check_failed_message) return check.error;
+  return quoted(file) + ": " + check_failed_message(check.check_code, check.check_detail);
 }
 
 namespace {
@@ -98,7 +106,7 @@ bool Store_archive::load_repository(qStore& staging, const std::string& name, co
     m_cause = m_files->last_cause();
     return fail(0, error), false;
   }
-  if (!check.ok()) return fail(0, check.error), false;
+  if (!check.ok()) return fail(0, check_failure_text(check, found)), false;
   auto r = store::read_checked_uses(bytes.bytes(), found, uses);
   if (!r.ok()) return fail(0, r.error), false;
   chain.push_back(name);
@@ -130,7 +138,7 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
     return fail(missing ? open_failed : open_cannot_open, error);
   }
   if (check.status == store::Read_status::needs_conversion) return fail(open_needs_conversion, check.error);
-  if (!check.ok()) return fail(open_failed, check.error);
+  if (!check.ok()) return fail(open_failed, check_failure_text(check, path));
   // Without a folder of its own the open looks where the settings keep the repositories.
   const std::vector<std::string> folders = {
       store::folder_of(path), repository_folder.empty() ? store_config().repositories_path() : repository_folder};
@@ -190,7 +198,7 @@ int Store_archive::convert(const std::string& path, const std::string& repositor
   if (!read_checked(*m_files, path, nullptr, bytes, info, check, error, nullptr)) return fail(convert_failed, error);
   if (check.status == store::Read_status::needs_conversion)
     return fail(convert_failed, quoted(path) + ": format " + std::to_string(info.version) + " cannot be converted");
-  if (!check.ok()) return fail(convert_failed, check.error);
+  if (!check.ok()) return fail(convert_failed, check_failure_text(check, path));
   return load(path, repository_folder, false, false) == open_loaded ? convert_loaded : convert_failed;
 }
 
@@ -229,6 +237,22 @@ int Store_archive::check(std::string& text) const {
   }
   if (problems > 20) text += std::to_string(problems - 20) + " more problems\n";
   return problems ? check_problems : check_ok;
+}
+
+namespace {
+constexpr std::string_view kDataTypeOption = "DataType";
+}  // namespace
+
+std::int32_t Store_archive::document_data_type() const {
+  const std::string text = m_store->layer_option(0, kDataTypeOption);
+  std::int32_t id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  return error == std::errc() && end == text.data() + text.size() && id > 0 ? id : 0;
+}
+
+bool Store_archive::set_document_data_type(std::int32_t type_id) {
+  if (!m_has_document) return false;
+  return m_store->set_layer_option(0, kDataTypeOption, type_id > 0 ? std::to_string(type_id) : std::string());
 }
 
 int Store_archive::save(const std::string& path, int mode, std::uint32_t option) {

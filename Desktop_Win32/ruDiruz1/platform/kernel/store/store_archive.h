@@ -57,6 +57,9 @@ public:
   void set_change_listener(iStore_change_listener* listener);
   void set_read_observer(iStore_read_observer* observer);
   std::function<void(qStore&)> on_store_replaced;
+  // The document's wording of a failed document check (code, what the file
+  // said); without it the store's own (store::check_document_failed_text).
+  std::function<std::string(int code, const std::string& detail)> check_failed_message;
 
   // A project (.vsp) or template (.vst) with its repositories, looked for beside it
   // and then in `repository_folder`. With archive_mode::open_repository in `mode` the
@@ -72,6 +75,12 @@ public:
   bool read_document(const std::string& path, const std::string& repository_folder);
 
   int check(std::string& text) const;
+
+  // The document's data type: the id of the entity type that is the project's
+  // type, 0 for none. It is kept in the project file (option "DataType").
+  [[nodiscard]] std::int32_t document_data_type() const;
+  // False when there is no project to keep it.
+  bool set_document_data_type(std::int32_t type_id);
 
   // mode 0 or 1: save; 2: auto-save to auto_save_path(). option save_as: the document
   // takes the new path. The modified state is cleared only by a successful write. A
@@ -102,6 +111,8 @@ private:
                        std::vector<std::string>& chain);
   void install(std::unique_ptr<qStore> store, const std::string& path, bool has_document);
   int fail(int code, std::string error);
+  // A refused check's text, in the document's words when it has some.
+  [[nodiscard]] std::string check_failure_text(const store::Read_result& check, const std::string& file) const;
 
   store::File_system m_default_files;
   store::File_system* m_files;

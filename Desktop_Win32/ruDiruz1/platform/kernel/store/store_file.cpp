@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/kernel/store/archive_codes.h"
 #include "platform/kernel/store/byte_io.h"
 
 namespace kernel::store {
@@ -624,7 +625,21 @@ private:
   std::string m_error;
 };
 
-Read_result refused(std::string error) { return Read_result{Read_status::refused, std::move(error)}; }
+Read_result refused(std::string error) {
+  Read_result r;
+  r.status = Read_status::refused;
+  r.error = std::move(error);
+  return r;
+}
+
+}  // namespace
+
+std::string check_document_failed_text(int code, const std::string& detail) {
+  if (code == document_check::newer_system) return "written by a newer version of the program (" + detail + ")";
+  return "the document check failed (" + std::to_string(code) + "): " + detail;
+}
+
+namespace {
 
 // Binds the type maps of the content to the store's types.
 bool bind_maps(File_content& c, const qStore& store, File_reader& reader) {
@@ -707,8 +722,13 @@ Read_result check_header_fields(const std::uint8_t* head, std::size_t head_size,
   (void)r.u32();
   std::uint32_t header_crc = r.u32();
   if (header_crc != crc32(head, kHeaderSize - 4)) return refused(f + ": the file header is damaged");
-  if (info.version > kStoreFormatVersion)
-    return refused(f + ": written by a newer version of the program (format " + std::to_string(info.version) + ")");
+  if (info.version > kStoreFormatVersion) {
+    const std::string detail = "format " + std::to_string(info.version);
+    Read_result newer = refused(f + ": " + check_document_failed_text(document_check::newer_system, detail));
+    newer.check_code = document_check::newer_system;
+    newer.check_detail = detail;
+    return newer;
+  }
   if (kind < 1 || kind > 5) return refused(f + ": unknown kind of store file " + std::to_string(kind));
   info.kind = static_cast<Store_file_kind>(kind);
   if (expected ? info.kind != *expected : kind > 3)
@@ -735,9 +755,12 @@ Read_result check_header(std::span<const std::uint8_t> bytes, std::string_view f
   for (int i = 0; i < 4; ++i) payload_crc |= std::uint32_t{bytes[24 + static_cast<std::size_t>(i)]} << (8 * i);
   if (payload_crc != crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize))
     return refused(quoted(file) + ": the file is damaged (checksum mismatch)");
-  if (info.version < kStoreFormatVersion)
-    return Read_result{Read_status::needs_conversion, quoted(file) + ": an older format"};
-  return {};
+  Read_result result;
+  if (info.version < kStoreFormatVersion) {
+    result.status = Read_status::needs_conversion;
+    result.error = quoted(file) + ": an older format";
+  }
+  return result;
 }
 
 bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kind kind, std::vector<std::uint8_t>& out,
@@ -762,7 +785,11 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
   begin_section(w, kInfo, at);
   w.str(info.name);
   w.u32(info.next_number);
-  w.u32(0);
+  w.u32(static_cast<std::uint32_t>(info.options.size()));
+  for (const auto& [key, value] : info.options) {
+    w.str(key);
+    w.str(value);
+  }
   end_section(w, at);
   begin_section(w, kUses, at);
   w.u32(static_cast<std::uint32_t>(info.uses.size()));
@@ -832,6 +859,7 @@ Read_result read_checked_store_file(qStore& store, std::span<const std::uint8_t>
   if (!bind_maps(c, store, reader)) return refused(reader.error());
   Store_layer& layer = store.layer(origin);
   layer.uses = c.uses;
+  layer.options = c.options;
   layer.kind = static_cast<std::uint8_t>(info.kind);
   for (auto& m : c.maps)
     if (m.next_instance > m.type->GetInstanceId()) const_cast<qType*>(m.type)->SetInstanceId(m.next_instance);

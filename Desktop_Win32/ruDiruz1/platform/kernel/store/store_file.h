@@ -41,8 +41,15 @@ enum class Read_status { ok, needs_conversion, refused };
 struct Read_result {
   Read_status status = Read_status::ok;
   std::string error;  // begins with the file's name when refused
+  // A failed document check the document may word itself (document_check), and
+  // what the file said; 0 for other refusals.
+  int check_code = 0;
+  std::string check_detail;
   [[nodiscard]] bool ok() const noexcept { return status == Read_status::ok; }
 };
+
+// The store's own wording of a failed document check.
+[[nodiscard]] std::string check_document_failed_text(int code, const std::string& detail);
 
 struct Header_info {
   std::uint16_t version = 0;

@@ -131,6 +131,15 @@ void uiFocus_activator::clear_selection(iSelection_container* spare, std::uint32
     due_tick = now + focus_delay_ms;
 }
 
+void uiFocus_activator::select_none(std::uint32_t now) {
+  release_cursor();
+  if (selection) selection->set_active_container(nullptr);
+  if (focus_freeze != 0) return;
+  selected_item = {};
+  pending = true;
+  due_tick = now + focus_delay_ms;
+}
+
 qItem* uiFocus_activator::pending_item() const {
   if (!selection || pending_selection.kind == Pending_selection::empty) return nullptr;
   return selection->find_item(pending_selection.item);

@@ -88,6 +88,12 @@ public:
   // the pending record.
   void clear_selection(iSelection_container* spare, std::uint32_t now);
   void release_cursor() noexcept { pending_selection = {}; }
+  // No item in no container (a view losing its activation, a project
+  // closing): nothing is pending, no container is active and, unless the
+  // focus is frozen, the item to activate becomes none, due in 500 ms.
+  void select_none(std::uint32_t now);
+  // No selection change waits for the activation.
+  [[nodiscard]] bool is_idle() const noexcept { return !pending; }
   // The pending item, null when none (or it is gone).
   [[nodiscard]] qItem* pending_item() const;
   [[nodiscard]] bool is_active_container(const iSelection_container* container) const;

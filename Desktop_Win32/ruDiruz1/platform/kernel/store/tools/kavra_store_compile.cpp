@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> repo;
     if (!files.read_file(path, repo, error)) return fail(error);
     std::uint32_t origin =
-        store.add_layer(Store_layer{name, path, static_cast<std::uint8_t>(repository), false, 1, {}});
+        store.add_layer(Store_layer{name, path, static_cast<std::uint8_t>(repository), false, 1, {}, {}});
     auto r = read_store_file(store, repo, path, &repository, origin);
     if (!r.ok()) return fail(r.error);
     store.layer(origin).read_only = true;
