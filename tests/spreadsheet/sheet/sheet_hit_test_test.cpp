@@ -349,16 +349,19 @@ TEST(SheetHitTest, TheFourKindsFindTheSameCellsAtZoomAndADeviceOrigin) {
   }
 }
 
-TEST(SheetHitTest, ViewWithoutColumnsAnswersNothing) {
+// Without columns the bands still count: the rows answer a plain cell of no
+// column, the header the header, the summary nothing.
+TEST(SheetHitTest, ViewWithoutColumnsFindsRowsButNoColumn) {
   View v;
   v.columns.columns.clear();
   v.build();
-  std::uint32_t zone = 5;
-  Sheet_cell_ref ref{3, 3};
-  Vu_rect rect;
-  EXPECT_EQ(v.layout.hit_test({10, 10}, zone, ref, rect, 0, nullptr), 0u);
-  EXPECT_EQ(zone, 0u);
-  EXPECT_EQ(ref, (Sheet_cell_ref{-1, -1}));
+  const Hit cases[] = {
+      {{200, 72}, 1, {-1, 0}, 0x1100, 0},   {{200, 160}, 1, {-1, 2}, 0x1100, 0},
+      {{200, 320}, 1, {-1, 4}, 0x1100, 1},  // below the last row: the last row
+      {{50, 72}, 1, {-1, 0}, 0x10100, 0},   // the frozen band, empty
+      {{200, 25}, 2, {-1, 0}, 0x101000, 0}, {{200, 370}, 0, {-1, -1}, 0x1001, 4},
+  };
+  for (const auto& h : cases) check(v, h);
 }
 
 }  // namespace

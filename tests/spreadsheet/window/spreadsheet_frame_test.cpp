@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/knob_interface.h"
@@ -608,6 +610,8 @@ TEST_F(Activity_frame, RefreshCodesOpenTheSamePresentationOnANewContract) {
     ASSERT_NE(frame.table().contract(), nullptr);
     EXPECT_EQ(frame.table().contract()->data_set == rows, p.same_rows);
     EXPECT_GT(frame.table().rows().row_count(), 0);
+    // rows collected anew leave the old set empty
+    EXPECT_EQ(rows->get_active_set().count() == 0, !p.same_rows);
   }
   EXPECT_EQ(frame_refresh_kind(frame_update::repaint), 0u);
   // a bare repaint changes no contract
@@ -698,8 +702,13 @@ TEST_F(Activity_frame, ChangesWhileDeactivatedWaitForTheActivation) {
   EXPECT_FALSE(frame.is_active());
   qItem* other = store->GetQItem("A11");
   frame.on_data_server_changed(5, other);
-  // only remembered: nothing is queued while deactivated
-  EXPECT_EQ(thread_update_queue().take_for_target(frame.update_target()), nullptr);
+  // only remembered: no data-server command is queued while deactivated
+  // (the deactivation's own repaint of the rows may be)
+  if (auto queued = thread_update_queue().take_for_target(frame.update_target())) {
+    for (std::uint32_t code : update_command_codes(*queued)) {
+      EXPECT_NE(code, frame_update::data_server_changed);
+    }
+  }
   EXPECT_EQ(frame.table().contract()->root.get(), store->GetQItem("Road"));
   frame.activate();
   EXPECT_TRUE(frame.is_active());
@@ -717,6 +726,119 @@ TEST_F(Activity_frame, ChangesWhileDeactivatedWaitForTheActivation) {
   const Presentation_contract* kept = second.table().contract();
   second.activate();  // already active
   EXPECT_EQ(second.table().contract(), kept);
+}
+
+// The thread's assistance targets: an opened or activated frame of an
+// enabled host is the current one; activation puts a frame first in the
+// active list, deactivation and destruction take it out.
+TEST_F(Activity_frame, FramesKeepTheThreadsCurrentAndActiveTargets) {
+  struct Disabled_host : Host {
+    bool is_enabled() const override { return false; }
+  };
+  Assistance_targets& targets = thread_assistance_targets();
+  User_assistance_interface* const first = frame.update_target();
+  EXPECT_EQ(targets.current, first);  // opened on an enabled host
+  Disabled_host disabled;
+  {
+    Spreadsheet_frame second(disabled);
+    second.set_view_rect({0, 0, 400, 300});
+    ASSERT_TRUE(second.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+    EXPECT_EQ(targets.current, first);
+    frame.activate();
+    second.activate();
+    EXPECT_EQ(targets.active, (std::list<User_assistance_interface*>{second.update_target(), first}));
+    EXPECT_EQ(targets.current, first);  // a disabled host's frame never takes it
+  }
+  EXPECT_EQ(targets.active, (std::list<User_assistance_interface*>{first}));
+  Host other;
+  {
+    Spreadsheet_frame third(other);
+    third.activate(Spreadsheet_frame::activate_quietly);
+    EXPECT_EQ(targets.active.front(), third.update_target());
+    EXPECT_EQ(targets.current, first);
+    third.deactivate();
+    third.activate();
+    EXPECT_EQ(targets.current, third.update_target());
+  }
+  EXPECT_EQ(targets.current, nullptr);  // the destroyed frame let it go
+  frame.deactivate();
+  EXPECT_TRUE(targets.active.empty());
+  EXPECT_FALSE(frame.is_active());
+}
+
+// Deactivation runs an update pass over the rows, which the delivery
+// repaints; with deactivate_drop_path the remembered tree path is forgotten.
+TEST_F(Activity_frame, DeactivationRepaintsTheRowsAndMayForgetTheTreePath) {
+  frame.activate();
+  thread_update_queue().forget_target(frame.update_target());
+  auto* contract = const_cast<Presentation_contract*>(frame.table().contract());
+  Tree_path_component remembered;
+  contract->path_component = &remembered;
+  const long rows = frame.table().total_rows();
+  frame.deactivate();
+  EXPECT_EQ(contract->path_component, &remembered);
+  const int before = host.invalidated;
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 1u);
+  EXPECT_GT(host.invalidated, before);
+  EXPECT_EQ(frame.table().total_rows(), rows);
+  // the activation refreshes onto a new contract; deactivate that one
+  contract->path_component = nullptr;
+  frame.activate();
+  thread_update_queue().forget_target(frame.update_target());
+  contract = const_cast<Presentation_contract*>(frame.table().contract());
+  contract->path_component = &remembered;
+  frame.deactivate(Spreadsheet_frame::deactivate_drop_path);
+  EXPECT_EQ(contract->path_component, nullptr);
+  thread_update_queue().forget_target(frame.update_target());
+}
+
+// The host's assistance interface hears the code of every batch the frame
+// acted on; a request to complete the index leaves the rows as they are.
+TEST_F(Activity_frame, TheHostAssistanceHearsEachBatchsCode) {
+  struct Recorder : User_assistance_interface {
+    std::vector<std::uint32_t> codes;
+    void on_update_commands(std::unique_ptr<Update_content_commands>, std::int32_t) override {}
+    int host_notify(std::uint32_t code) override {
+      codes.push_back(code);
+      return 0;
+    }
+  } recorder;
+  thread_update_queue().forget_target(frame.update_target());
+  frame.set_host_assistance(&recorder);
+  const long rows = frame.table().total_rows();
+  frame.on_update_commands(batch_of({frame_update::repaint, update_command_kind::invalidate}, frame.update_target()),
+                           0);
+  frame.on_update_commands(batch_of({frame_update::columns_changed}, frame.update_target()), 0);
+  frame.on_update_commands(batch_of({frame_update::complete_index}, frame.update_target()), 0);
+  EXPECT_EQ(recorder.codes, (std::vector<std::uint32_t>{frame_update::repaint, frame_update::columns_changed,
+                                                        frame_update::complete_index}));
+  EXPECT_EQ(frame.table().total_rows(), rows);
+  frame.set_host_assistance(nullptr);
+  frame.on_update_commands(batch_of({frame_update::repaint}, frame.update_target()), 0);
+  EXPECT_EQ(recorder.codes.size(), 3u);
+  thread_update_queue().forget_target(frame.update_target());
+}
+
+// Expand and collapse commands post their codes; the delivery refills the
+// rows from the first row (after a collapse from its outermost group).
+TEST_F(Activity_frame, TreeCommandsRefillTheRowsWhenDelivered) {
+  thread_update_queue().forget_target(frame.update_target());
+  Spreadsheet_table& t = frame.table();
+  const long all = t.total_rows();
+  ASSERT_TRUE(frame.run_command(sheet_command::collapse_all));
+  ASSERT_EQ(thread_update_queue().deliver_pending(), 1u);
+  const long groups = t.total_rows();
+  ASSERT_LT(groups, all);
+  for (int r = 0; r < t.rows().row_count(); ++r) {
+    ASSERT_NE(t.rows().row_at(r), nullptr);
+    EXPECT_TRUE(t.rows().row_at(r)->node_flags & sheet_node_flag::group_row) << r;
+  }
+  EXPECT_EQ(t.top_row(), 0);
+  ASSERT_TRUE(frame.run_command(sheet_command::expand_all));
+  ASSERT_EQ(thread_update_queue().deliver_pending(), 1u);
+  EXPECT_EQ(t.total_rows(), all);
+  ASSERT_NE(t.rows().row_at(1), nullptr);
+  EXPECT_FALSE(t.rows().row_at(1)->node_flags & sheet_node_flag::group_row);
 }
 
 TEST_F(Activity_frame, AClosedFrameIgnoresDataServerChanges) {
@@ -838,6 +960,37 @@ TEST_F(Activity_frame, TheExpressionSetGivesTheRowsTheirActionsAndTheHostItsProc
   EXPECT_EQ(frame.zoom(), 150);
   frame.set_expression_set(nullptr);  // nothing
   EXPECT_EQ(frame.zoom(), 150);
+}
+
+// The host's pattern, layout kind and option bytes go into the contract the
+// frame opens and into every contract a refresh derives from it.
+TEST_F(Activity_frame, TheHostsConfigurationGoesIntoItsContracts) {
+  Sheet_expression_set set;
+  set.commands = "Activities by location";  // the pattern presentation
+  set.layout_kind = sheet_kind::half_turn;
+  set.option_bytes[0] = 1;  // collect synchronously
+  set.option_bytes[1] = 1;  // keep no scroll position
+  Host other;
+  Spreadsheet_frame shown{other};
+  shown.set_view_rect({0, 0, 800, 600});
+  shown.set_expression_set(&set);
+  ASSERT_TRUE(shown.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  for (std::uint32_t code : {0u, frame_update::reload, frame_update::reset_to_pattern}) {
+    SCOPED_TRACE(code);
+    if (code) shown.on_update_commands(batch_of({code}, shown.update_target()), 0);
+    const Presentation_contract* c = shown.table().contract();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->pattern_name, "Activities by location");
+    EXPECT_EQ(c->layout_kind, sheet_kind::half_turn);
+    EXPECT_TRUE(c->synchronous);
+    EXPECT_FALSE(c->save_scroll_position);
+    EXPECT_GT(shown.table().total_rows(), 0);
+  }
+  thread_update_queue().forget_target(shown.update_target());
+  // a host without them leaves the presentation's own
+  const Presentation_contract* plain = frame.table().contract();
+  EXPECT_EQ(plain->pattern_name, "");
+  EXPECT_FALSE(plain->synchronous);
 }
 
 TEST(Drop_procedure, OnlyAProcedureNameIsCalled) {

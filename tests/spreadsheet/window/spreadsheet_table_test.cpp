@@ -429,6 +429,50 @@ End Method
   }
 }
 
+// Tool 6 runs when the settings name a group attributes handler, with
+// criteria that carry the depths of the presentation's tree.
+TEST_F(Tool_table, TheGroupingToolGetsCriteriaWithTheTreesDepths) {
+  install("Tools", nine_tools);
+  {
+    Contract_ptr c(new Presentation_contract);
+    c->presentation_name = "Activities by location";
+    Presentation_resolver r(*c.get(), library, *store, evaluator);
+    General_spreadsheet_presentation_settings* settings = r.get_settings();
+    ASSERT_NE(settings, nullptr);
+    settings->expressions[view_option::group_attributes_handler] = "self.Attributes";
+  }
+  ASSERT_GT(open(), 1);
+  EXPECT_NE(std::find(tools->notes.begin(), tools->notes.end(), "6"), tools->notes.end());
+  const Presentation_contract* contract = table.contract();
+  ASSERT_NE(contract, nullptr);
+  ASSERT_TRUE(contract->grouping_criterions);
+  // the road's activities are grouped by location: one group level above the items
+  std::array<std::int32_t, 13> expected{};
+  expected[0] = 2;
+  expected[1] = 1;
+  EXPECT_EQ(contract->grouping_criterions->depths(), expected);
+}
+
+TEST(Tree_grouping_depths, TheTreeAndEachGroupLevel) {
+  struct Case {
+    std::size_t levels;
+    std::int32_t tree, first, last_named;  // depths 0, 1 and of the last level named
+  } cases[] = {{0, 1, 0, 0}, {1, 2, 1, 1}, {3, 4, 1, 3}, {12, 13, 1, 12}, {15, 13, 1, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    iTree_definition definition;
+    definition.group_by.assign(c.levels, "self.Name");
+    const std::array<std::int32_t, 13> d = tree_grouping_depths(definition);
+    EXPECT_EQ(d[0], c.tree);
+    EXPECT_EQ(d[1], c.first);
+    const std::size_t named = std::min<std::size_t>(c.levels, 12);
+    if (named > 0) {
+      EXPECT_EQ(d[named], c.last_named);
+    }
+    for (std::size_t n = named + 1; n < d.size(); ++n) EXPECT_EQ(d[n], 0) << n;
+  }
+}
+
 TEST_F(Tool_table, PositionsBeyondTheTableOrPrivateAreSkipped) {
   // five operations: position 5 needs a sixth
   install("Few", R"(

@@ -428,6 +428,12 @@ Tree_path_component* Presentation_resolver::path_component(bool create) {
   return c.path_component = found;
 }
 
+void Presentation_resolver::drop_tree_path() {
+  Presentation_contract& c = contract();
+  c.path_component = nullptr;
+  contract_flag_clear(c.cache_flags, cache_mark::path_component_tried);
+}
+
 void Presentation_resolver::reset_path_component() {
   Presentation_contract& c = contract();
   if (!c.path_component) return;

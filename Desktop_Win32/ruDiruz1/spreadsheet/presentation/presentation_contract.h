@@ -377,6 +377,9 @@ public:
   // The saved one, never created; looked up once.
   kernel::Tree_path_component* resolve_path_component();
   void reset_path_component();
+  // Forgets the path component the contract remembers (it stays stored);
+  // the next use looks it up again.
+  void drop_tree_path();
   // The per-row attributes of the source; made only when `create`.
   kernel::Grid_rows_attributes* get_grid_rows_attributes(bool create);
   // The presentation's id filter: its own, else a copy of the pattern's, else

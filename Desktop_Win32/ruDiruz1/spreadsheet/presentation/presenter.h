@@ -380,6 +380,13 @@ public:
   virtual void on_index_changed();
   // Re-runs the change walk over the visible rows.
   int rewalk_visible_rows(int ignored, bool reselect);
+  // An update pass over the visible rows: with 0x800000 they are filled
+  // again from the first row's entry (0x200000: from its outermost group),
+  // after an expansion or collapse; else they follow the index as it is now.
+  // Either way they are repainted.
+  virtual void update_visible_rows(std::uint32_t flags);
+  // The update pass of a view that is deactivated.
+  virtual void update_on_deactivate() { update_visible_rows(0); }
 
   // --- type-to-search ---
   // Type-to-search: the first row from the current one (search_text), after

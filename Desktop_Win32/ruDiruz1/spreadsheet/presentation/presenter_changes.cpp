@@ -238,6 +238,14 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
   refresh_group_rows(c);
 }
 
+void Presenter::update_visible_rows(std::uint32_t flags) {
+  if (!m_set) return;
+  if (flags & 0x800000)
+    rebuild_rows(flags);
+  else
+    rewalk_visible_rows(0, false);
+}
+
 int Presenter::rewalk_visible_rows(int, bool reselect) {
   if (!m_set || m_rows.size() == 0) return 0;
   Index_hold hold(*this, index());

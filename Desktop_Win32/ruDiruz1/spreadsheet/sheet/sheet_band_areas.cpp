@@ -3,6 +3,13 @@
 
 namespace {
 Vu_point add(Vu_point p, Vu_point v, std::int32_t n) noexcept { return {p.x + v.x * n, p.y + v.y * n}; }
+// p moved by n along the layout's signed column direction.
+Vu_point along_columns(const Sheet_layout& l, Vu_point p, std::int32_t n) noexcept {
+  Vu_point step;
+  l.scale_point(step, n);
+  offset_point(p, p, step.x, step.y);
+  return p;
+}
 }  // namespace
 
 namespace {
@@ -28,9 +35,9 @@ void band_area(const Sheet_layout& l, Vu_rect& out, std::uint32_t bits, std::int
                std::int32_t width) noexcept {
   Vu_point s;
   l.get_rect_corner(s, l.view_rect);
-  s = add(s, l.column_direction, skip);
+  s = along_columns(l, s, skip);
   const std::int32_t extent = l.row_axis_length(l.view_rect);
-  Vu_point e = add(add(s, l.row_direction, extent), l.column_direction, width);
+  Vu_point e = along_columns(l, add(s, l.row_direction, extent), width);
   reduce_band(l, s, e, bits, extent);
   out = normalized({l.pixels_x(s.x), l.pixels_y(s.y), l.pixels_x(e.x), l.pixels_y(e.y)});
 }

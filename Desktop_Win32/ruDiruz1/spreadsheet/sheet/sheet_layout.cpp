@@ -201,7 +201,12 @@ void Sheet_layout::set_row_axis(Vu_point& p, std::int32_t v) const noexcept { (i
 
 void Sheet_layout::set_oriented_rect(Vu_rect& out, std::int32_t cs, std::int32_t rs, std::int32_t ce,
                                      std::int32_t re) const noexcept {
-  out = is_transposed() ? Vu_rect{rs, cs, re, ce} : Vu_rect{cs, rs, ce, re};
+  Vu_point start, end;
+  set_column_axis(start, cs);
+  set_row_axis(start, rs);
+  set_column_axis(end, ce);
+  set_row_axis(end, re);
+  out = {start.x, start.y, end.x, end.y};
 }
 
 const Sheet_column* Sheet_layout::column(std::int32_t index) const noexcept {

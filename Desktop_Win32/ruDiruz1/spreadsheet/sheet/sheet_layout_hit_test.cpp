@@ -169,8 +169,9 @@ std::uint32_t Sheet_layout::hit_test(Vu_point device, std::uint32_t& zone, Sheet
                                      std::uint32_t options, std::uint32_t* flags) const {
   cell = {};
   zone = 0;
-  if (column_count <= 0 || !column_array) return 0;
-
+  // Without columns the bands are found all the same; no finder finds a
+  // column, so a point on the rows is a plain cell (1) and one on the header
+  // the header (2).
   Vu_point p = device;
   device_to_logical_point(p);
   const std::int32_t r = row_axis_of(p), c = column_axis_of(p);

@@ -53,7 +53,10 @@ void Sheet_layout::post_vertical_scroll() {
                      s.device_origin_y + pixels_y(B + s.data_height)};
   const std::int32_t offset = is_transposed() ? s.column_offset : s.row_offset;
   const std::int32_t change = is_transposed() ? s.column_offset_change : s.row_offset_change;
-  const std::int32_t D = device_y(offset) - device_y(offset - change);
+  std::int32_t now = offset, before = offset - change;
+  y_to_device(now);
+  y_to_device(before);
+  const std::int32_t D = now - before;
   if (area.height() < std::abs(D)) {
     post_invalidate(area, Paint_layer::all);
     return;

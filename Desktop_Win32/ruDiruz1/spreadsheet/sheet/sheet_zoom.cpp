@@ -98,7 +98,8 @@ std::int32_t Sheet_zoom::device_y(std::int32_t v) const noexcept {
 }
 
 void Sheet_zoom::point_to_pixels(Vu_point& out, const Vu_point& in) const noexcept {
-  const Vu_point p{device_x(in.x), device_y(in.y)};
+  Vu_point p{device_x(in.x), in.y};
+  y_to_device(p.y);
   out = p;
 }
 

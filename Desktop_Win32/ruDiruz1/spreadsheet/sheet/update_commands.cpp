@@ -176,6 +176,24 @@ Thread_update_queue& thread_update_queue() {
   return queue;
 }
 
+bool Assistance_targets::is_active(const User_assistance_interface* target) const noexcept {
+  for (const User_assistance_interface* t : active)
+    if (t == target) return true;
+  return false;
+}
+
+void Assistance_targets::push_front(User_assistance_interface* target) { active.push_front(target); }
+
+void Assistance_targets::remove(const User_assistance_interface* target) noexcept {
+  if (current == target) current = nullptr;
+  active.remove_if([target](const User_assistance_interface* t) { return t == target; });
+}
+
+Assistance_targets& thread_assistance_targets() {
+  thread_local Assistance_targets targets;
+  return targets;
+}
+
 std::vector<std::uint32_t> update_command_codes(const Update_content_commands& batch) {
   std::vector<std::uint32_t> out;
   for (const Update_content_command* n = batch.chain.first; n; n = n->next) out.push_back(n->kind);

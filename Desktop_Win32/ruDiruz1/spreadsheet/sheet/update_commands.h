@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -72,7 +73,22 @@ class User_assistance_interface {
 public:
   virtual ~User_assistance_interface() = default;
   virtual void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) = 0;
+  // A notification from the spreadsheet this target hosts: the code of the
+  // batch it acted on, or 4113 after its source changed.
+  virtual int host_notify(std::uint32_t code) { return 0; }
 };
+
+// The assistance targets of the calling thread: the current one (null: none)
+// and the active ones, the one activated last first.
+struct Assistance_targets {
+  User_assistance_interface* current = nullptr;
+  std::list<User_assistance_interface*> active;
+  [[nodiscard]] bool is_active(const User_assistance_interface* target) const noexcept;
+  void push_front(User_assistance_interface* target);
+  // Leaves the list; stops being the current target.
+  void remove(const User_assistance_interface* target) noexcept;
+};
+[[nodiscard]] Assistance_targets& thread_assistance_targets();
 
 // A batch of commands for one target window.
 class Update_content_commands {

@@ -145,6 +145,8 @@ private:
   std::unique_ptr<Drag_and_drop_tool> make_drag_tool() override;
   bool ask_yes_no(const std::string& text) override;
   [[nodiscard]] bool shift_held() const override;
+  // A window that takes no input (before it exists: enabled).
+  [[nodiscard]] bool is_enabled() const override { return !m_hWnd || ::IsWindowEnabled(m_hWnd) != FALSE; }
   // True when the message is not to be dispatched while a search runs.
   bool search_takes_message(MSG& msg);
   void show_status_text(const char* text, UINT id);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/threads/rw_lock_guard.h"
 #include "spreadsheet/window/table_cell_source.h"
 
 std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept {
@@ -32,6 +33,7 @@ std::uint32_t effective_update_code(const Update_content_commands& batch) noexce
 
 Spreadsheet_frame::~Spreadsheet_frame() {
   m_host = nullptr;  // from here on nothing is posted for the frame
+  thread_assistance_targets().remove(this);
   m_table.detach();
   // a batch still queued for the frame must never reach it
   thread_update_queue().forget_target(this);
@@ -53,10 +55,12 @@ bool Spreadsheet_frame::open_presentation(kernel::Presentation_library& library,
   contract->presentation_name = name;
   if (root) contract->set_source(root);
   contract->source_type = source_type;
+  apply_expression_set(*contract, true);
   m_library = &library;
   m_store = &store;
   m_scroll_x = 0;
   m_server_change_pending = false;
+  become_current_target();
   const bool ok = attach(contract, 0) > 0 || m_table.attached();
   changed();
   post_to_self(frame_update::content_opened);
@@ -80,17 +84,58 @@ int Spreadsheet_frame::refresh(std::uint32_t kind) {
   const Presentation_contract* old = m_table.contract();
   if (!old || !m_library || !m_store) return 0;
   m_table.save_top_row_path();
+  const std::shared_ptr<kernel::iData_set> old_rows = old->data_set;
   // the host's settings carry over; the parts of the kind are resolved again
   Contract_ptr contract = m_table.derive_contract(kind);
   if (!contract) return 0;
+  apply_expression_set(*contract, false);
   const long top = m_table.top_row();
   const long current = m_table.current_row();
   const int rows = attach(contract, top);
   if (current >= 0) m_table.set_current_row(current);
   clamp_scroll_x();  // the columns or their bands may have changed
+  // rows collected anew: the old set (which the new contract's origin keeps) stops following the store
+  if (old_rows && (!m_table.contract() || m_table.contract()->data_set != old_rows)) old_rows->remove_all();
   changed();
   post_to_self(frame_update::content_opened);
   return rows;
+}
+
+namespace {
+
+// Basic procedures running on the calling thread.
+std::size_t basic_run_count() {
+  Viz_interpreter* basic = thread_interpreter();
+  return basic ? basic->runtime().call_stack().size() : 0;
+}
+
+}  // namespace
+
+void Spreadsheet_frame::apply_expression_set(Presentation_contract& contract, bool opening) const {
+  const Sheet_expression_set& e = m_expressions;
+  if (opening && !e.commands.empty()) contract.set_pattern_name(e.commands);
+  if (e.layout_kind != 0) contract.set_layout_kind(static_cast<std::int16_t>(e.layout_kind));
+  if (opening && e.option_bytes[0] != 0) contract.synchronous = true;
+  if (e.option_bytes[1] != 0) contract.set_save_scroll_position(false);
+}
+
+void Spreadsheet_frame::become_current_target() {
+  if (m_host && m_host->is_enabled() && basic_run_count() == 0) thread_assistance_targets().current = this;
+}
+
+long Spreadsheet_frame::walk_index() {
+  const Presentation_contract* contract = m_table.contract();
+  if (!contract || !contract->data_set) return 0;
+  kernel::Index_set& index = contract->data_set->get_active_set();
+  Rw_lock_guard guard(nullptr, &index.lock(), Rw_lock_guard::shared);
+  kernel::Index_cursor at, next;
+  if (!index.first(at)) return 0;
+  long walked = 1;
+  while (at.step_next(next)) {
+    at = next;
+    ++walked;
+  }
+  return walked;
 }
 
 namespace {
@@ -128,12 +173,12 @@ void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_comman
   // a repaint that names its rectangles and scrolls paints just those
   if ((code == frame_update::repaint || code == 0) && has_painter_commands(*batch)) {
     if (m_host) m_host->paint_commands(std::move(batch));
-    tell_knob(code, *knob_list);
-    return;
+  } else {
+    batch.reset();  // the commands carry nothing the host repaints by
+    act_on_update_code(code, paints);
   }
-  batch.reset();  // the commands carry nothing the host repaints by
-  act_on_update_code(code, paints);
   tell_knob(code, *knob_list);
+  if (m_host_assistance) m_host_assistance->host_notify(code);
 }
 
 // The knob of the presentation sees every batch's code and its own commands;
@@ -158,8 +203,13 @@ void Spreadsheet_frame::act_on_update_code(std::uint32_t code, bool paints) {
       break;
     case frame_update::rows_expanded:
     case frame_update::rows_collapsed:
-      m_table.refresh();
+      // the rows follow the index from the first row (after a collapse from its outermost group)
+      if (Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter())
+        p->update_visible_rows(code == frame_update::rows_expanded ? 0x800000u : 0xA00000u);
       changed();
+      break;
+    case frame_update::complete_index:
+      walk_index();
       break;
     case frame_update::columns_changed:
     case frame_update::reload:
@@ -180,6 +230,7 @@ void Spreadsheet_frame::act_on_update_code(std::uint32_t code, bool paints) {
         contract->presentation_id = old->presentation_id;
         contract->root = m_new_owner;
         contract->source_type = old->source_type;
+        apply_expression_set(*contract, true);
         m_scroll_x = 0;
         attach(contract, 0);
         changed();
@@ -223,10 +274,13 @@ int Spreadsheet_frame::data_height() const {
   return static_cast<int>(pixels * z.ratio.y / std::max(1, z.zoom));
 }
 
-void Spreadsheet_frame::activate() {
+void Spreadsheet_frame::activate(int mode) {
   m_server_change_pending = false;
-  if (m_active) return;
+  Assistance_targets& targets = thread_assistance_targets();
+  if (targets.is_active(this)) return;
+  targets.push_front(this);
   m_active = true;
+  if (mode != activate_quietly) become_current_target();
   if (!m_open) return;
   m_applied_server_value = m_new_server_value;
   const Presentation_contract* old = m_table.contract();
@@ -236,6 +290,7 @@ void Spreadsheet_frame::activate() {
     contract->presentation_id = old->presentation_id;
     contract->root = m_new_owner;
     contract->source_type = old->source_type;
+    apply_expression_set(*contract, true);
     m_new_owner = kernel::qItem_ptr();
     m_scroll_x = 0;
     attach(contract, 0);
@@ -247,9 +302,13 @@ void Spreadsheet_frame::activate() {
   refresh();
 }
 
-void Spreadsheet_frame::deactivate() {
-  m_active = false;
+void Spreadsheet_frame::deactivate(std::uint32_t flags) {
   m_server_change_pending = true;  // changes wait for the next activation
+  if (m_open)
+    if (Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter()) p->update_on_deactivate();
+  thread_assistance_targets().remove(this);
+  m_active = false;
+  if (m_open && (flags & deactivate_drop_path)) m_table.drop_tree_path();
 }
 
 void Spreadsheet_frame::set_mode_and_refresh(bool focused, long row) {

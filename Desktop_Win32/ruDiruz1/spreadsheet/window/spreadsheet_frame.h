@@ -287,6 +287,8 @@ public:
     virtual bool ask_yes_no(const std::string& text) { return false; }
     // Whether Shift is held now.
     [[nodiscard]] virtual bool shift_held() const { return false; }
+    // A disabled host's frame never becomes the thread's current target.
+    [[nodiscard]] virtual bool is_enabled() const { return true; }
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -347,10 +349,19 @@ public:
 
   // Activation of the host: while deactivated, data-server changes are only
   // remembered; activating an open frame opens its presentation again (over
-  // the owner last reported, when that changed).
-  void activate();
-  void deactivate();
+  // the owner last reported, when that changed). An activated frame joins
+  // the thread's active targets and, unless `mode` is activate_quietly, the
+  // host is disabled or Basic runs on the thread, becomes its current target.
+  static constexpr int activate_quietly = 3;
+  void activate(int mode = 0);
+  // Leaves the thread's targets after an update pass over the rows; with
+  // deactivate_drop_path the contract forgets the tree path it remembers.
+  static constexpr std::uint32_t deactivate_drop_path = 0x10000;
+  void deactivate(std::uint32_t flags = 0);
   [[nodiscard]] bool is_active() const noexcept { return m_active; }
+  // The host's own assistance interface: told the code of every batch the
+  // frame acted on. Null: none.
+  void set_host_assistance(User_assistance_interface* host) noexcept { m_host_assistance = host; }
 
   // Focus of the host window: the table's focus flag, and the current row
   // repainted in its new look.
@@ -525,6 +536,16 @@ private:
   // Ends the in-place edit and a pending delayed start before a pop-up opens.
   void leave_editing_for_popup();
   void act_on_update_code(std::uint32_t code, bool paints);
+  // The host's configuration in a contract being opened (all of it) or
+  // refreshed (what a derived contract does not carry over): the pattern
+  // ("_ppCommandsExpression"), the layout kind, synchronous collection
+  // (option byte 0) and no saved scroll position (option byte 1).
+  void apply_expression_set(Presentation_contract& contract, bool opening) const;
+  // The current target of the thread, when the host is enabled and no Basic runs.
+  void become_current_target();
+  // Walks the active set's index from its first entry to its last, under
+  // its lock; answers the entries walked.
+  long walk_index();
   void tell_knob(std::uint32_t code, Update_content_commands& knob_list);
   // Spreadsheet_holder
   void invalidate_view() override;
@@ -610,6 +631,7 @@ private:
   // Keeps the horizontal scroll within what the scrollbar can reach.
   void clamp_scroll_x();
   bool m_active = false;
+  User_assistance_interface* m_host_assistance = nullptr;
   bool m_scrolling = false;  // a scroll posts its own commands
   int m_page_data_height = -1;
 };

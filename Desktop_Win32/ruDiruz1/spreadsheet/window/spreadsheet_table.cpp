@@ -264,6 +264,12 @@ bool Spreadsheet_table::reset_pattern_presentation() {
   return true;
 }
 
+void Spreadsheet_table::drop_tree_path() {
+  if (!m_contract || !m_library || !m_store) return;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  resolver.drop_tree_path();
+}
+
 Contract_ptr Spreadsheet_table::derive_contract(std::uint32_t mask) {
   if (!m_contract || !m_library || !m_store) return Contract_ptr();
   Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
@@ -579,11 +585,22 @@ void Spreadsheet_table::run_attach_tools(Presentation_resolver& resolver) {
     const auto it = settings->expressions.find(view_option::group_attributes_handler);
     grouping = it != settings->expressions.end() && !it->second.empty();
   }
-  if (grouping && tools.has_operation(script_tool::grouping))
-    if (kernel::iGantt_grouping_criterions* criteria = resolver.get_grouping_criterions()) {
+  if (grouping && tools.has_operation(script_tool::grouping)) {
+    // the rows' data set is built first; the criteria take the tree's grouping depths
+    resolver.get_data_set();
+    const kernel::iTree_definition* tree = nullptr;
+    std::shared_ptr<kernel::Auto_data_collector> collector;
+    if (const kernel::Auto_collector_instructions* ins = resolver.get_collector_instructions())
+      tree = &ins->definition;
+    else if ((collector = resolver.get_collector()))
+      tree = &collector->definition();
+    kernel::iGantt_grouping_criterions* criteria = resolver.get_grouping_criterions();
+    if (tree && criteria) {
+      criteria->set_depths(kernel::tree_grouping_depths(*tree));
       const basic_value args[] = {root, presentation, owner, tools.item_value(criteria)};
       tools.run(script_tool::grouping, args);
     }
+  }
   // the holder's owner becomes Basic's "Target"
   if (owner.is_object() && owner.object()) m_interpreter->runtime().set_variable(vm_names::target, owner);
 }

@@ -191,6 +191,8 @@ public:
   void save_top_row_path();
   // A contract derived from the attached one (derive_mask); null when none.
   [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask);
+  // The contract forgets the tree path it remembers.
+  void drop_tree_path();
   // The store server whose commits wake the cell sensors and the data set's
   // index; null: none (edits show at the next refresh). With the sensor
   // controller that follows that server, the cells are Basic sensors over the

@@ -84,6 +84,15 @@ bool accumulable_number(const Property_value& value, double& out) {
 
 // --- collection ---
 
+std::array<std::int32_t, 13> tree_grouping_depths(const iTree_definition& definition) noexcept {
+  std::array<std::int32_t, 13> depths{};
+  const std::int32_t levels =
+      static_cast<std::int32_t>(std::min<std::size_t>(definition.group_by.size(), depths.size() - 1));
+  depths[0] = levels + 1;
+  for (std::int32_t n = 1; n <= levels; ++n) depths[static_cast<std::size_t>(n)] = n;
+  return depths;
+}
+
 bool sort_key_less(const Sort_key& a, const Sort_key& b) {
   if (a.kind != b.kind) return a.kind < b.kind;
   if (a.kind == Sort_key::number) return a.value < b.value;

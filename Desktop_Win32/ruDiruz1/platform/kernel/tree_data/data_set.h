@@ -2,6 +2,7 @@
 // items, grouped by expressions and accumulated per group, kept in an index.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -85,6 +86,11 @@ struct iTree_definition {
   std::vector<Level_order> order_by;
   std::vector<Row_style_definition> row_styles;
 };
+
+// The grouping depths of a definition, as Gantt grouping criteria take them:
+// word 0 the depth of the tree (its group levels and the item rows' level),
+// word n the depth of grouping criterion n (group level n; 0 past the last).
+[[nodiscard]] std::array<std::int32_t, 13> tree_grouping_depths(const iTree_definition& definition) noexcept;
 
 // The value an item row is ordered by.
 struct Sort_key {
