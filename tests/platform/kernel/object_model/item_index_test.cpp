@@ -180,7 +180,9 @@ TEST_F(Tasks, LoadedNamesAreIndexedInOnePassAndATakenNameIsAnswered) {
   auto load = [&](std::uint32_t number, std::string name) {
     qItem* item = store.start_loaded_item(*task, std::move(name), 0, number, 0);
     EXPECT_NE(item, nullptr);
-    return item && store.add_loaded_item(item);
+    if (!item) return false;
+    qStore::loaded_values(*item)[0] = Property_value(std::int32_t{1});
+    return store.add_loaded_item(item);
   };
   const std::uint32_t count = 5000;
   store.reserve_items(0, count);
