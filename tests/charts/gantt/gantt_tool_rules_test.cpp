@@ -166,4 +166,26 @@ TEST(Gantt_relinked_type, TheMovedSideTakesTheHitEndTheOtherKeepsItsOwn) {
 
 }  // namespace link_rules
 
+TEST(Gantt_pin_statements, TheBarsOwnStatementOrTheDefaultThenTheTemplatesTarget) {
+  const std::string own = "self.SetPinOptionByHitCode (36)";
+  const struct Case {
+    const char* what;
+    const std::string* bar;
+    std::string target;
+    int hit;
+    std::vector<std::string> statements;
+  } cases[] = {
+      {"the bar's own", &own, "", 36, {own}},
+      {"a bar without one", nullptr, "", 33, {"self.Figure.FigurePos.SetPinOptionByHitCode (33)"}},
+      {"a negative hit", nullptr, "", -2, {"self.Figure.FigurePos.SetPinOptionByHitCode (-2)"}},
+      {"with the template's target", &own, "self.Pin", 36, {own, "self.Pin= 36"}},
+      {"the default and the target",
+       nullptr,
+       "self.Side",
+       0,
+       {"self.Figure.FigurePos.SetPinOptionByHitCode (0)", "self.Side= 0"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gantt_pin_statements(c.bar, c.target, c.hit), c.statements) << c.what;
+}
+
 }  // namespace

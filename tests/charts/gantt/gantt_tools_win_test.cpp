@@ -394,6 +394,248 @@ TEST_F(Gantt_description_control, AClickThatMakesNoDescriptionLeavesTheStoreAsIt
   }
 }
 
+TEST_F(Gantt_description_control, ARangeDraggedAlongARowHangsADescriptionSpanningItSelectedAndUndoRemovesIt) {
+  container()->get_draw_area().set_default_tool(gantt_tool::insert_description_range);
+  auto* tool = dynamic_cast<Gantt_description_delayed_insert_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_description_range));
+  ASSERT_NE(tool, nullptr);
+  qItem* a = shown_activity(1);
+  ASSERT_NE(a, nullptr);
+  const int a_row = row_of(a);
+  const int middle = row_top(a_row) + table().presenter()->row(a_row).height / 2;
+  const Vu_rect bar = device_rect(*bar_of(a));
+  CDrawArea& area = container()->get_draw_area();
+  const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container()->get_shape_manager());
+  ASSERT_NE(calc, nullptr);
+  auto* manager = container()->get_shape_manager();
+  const auto time_at = [&](POINT p) {
+    return vq_date_to_serial(calc->logical_to_time(area.Medium2AreaLP(Vu_point{p.x, p.y}).x));
+  };
+  // dragged leftwards: the range still runs from its earlier end
+  const POINT from{bar.right + 260, bar.top + 1}, to{bar.right + 60, bar.top + 2};
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag(from, {{from.x - 20, from.y}, to});
+  qItem* d = tool->last_created();
+  ASSERT_NE(d, nullptr) << tool->last_error();
+  EXPECT_EQ(d->get_property_item("Activity"), a);
+  EXPECT_NEAR(days(*d, "Date"), time_at(to), 1.0 / 1440);
+  EXPECT_NEAR(days(*d, "Finish"), time_at(from), 1.0 / 1440);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  EXPECT_EQ(manager->GetMode() & shape_manager_mode::inserting, 0u);
+  CDescriptionShape* shape = shape_of(d);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_TRUE(area.IsSelected(shape));
+  const Vu_rect drawn = device_rect(*shape);
+  EXPECT_NEAR(drawn.left, to.x, 1);
+  EXPECT_NEAR(drawn.right, from.x, 1);
+  EXPECT_NEAR((shape->GetRect(nullptr, false).top + shape->GetRect(nullptr, false).bottom) / 2, middle, 1);
+  EXPECT_GT(pixel_test::count(control->back_buffer(), drawn, note_fill), (drawn.right - drawn.left) * 4);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(d->is_deleted());
+  EXPECT_EQ(shape_of(d), nullptr);
+  EXPECT_EQ(pixel_test::count(control->back_buffer(), drawn, note_fill), 0);
+
+  // a click, a group row or a failing operation makes none, and the manager's
+  // insertion bits are clear again
+  int group_row = -1;
+  for (int n = 0; n < table().presenter()->visible_rows() && group_row < 0; ++n)
+    if (table().presenter()->row(n).item.is_group_entry()) group_row = n;
+  ASSERT_GE(group_row, 0);
+  const Vu_point group_at = area.AreaLP2Medium(Vu_point{
+      area.Medium2AreaLP(Vu_point{from.x, 0}).x, row_top(group_row) + table().presenter()->row(group_row).height / 2});
+  const struct {
+    const char* what;
+    POINT from, to;
+    const char* expression;
+  } cases[] = {
+      {"a click", from, from, Gantt_description_insert_tool::default_insert_expression},
+      {"a group row",
+       {group_at.x, group_at.y},
+       {group_at.x - 100, group_at.y},
+       Gantt_description_insert_tool::default_insert_expression},
+      {"an operation that fails after making one", from, to, "self.AddDescription().Text.Nothing()"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tool->insert_expression = c.expression;
+    const std::size_t undo = thread->store_state->undo_count();
+    const std::size_t before = descriptions();
+    drag(c.from, {c.to});
+    EXPECT_EQ(tool->last_created(), nullptr);
+    EXPECT_EQ(descriptions(), before);
+    EXPECT_EQ(thread->store_state->undo_count(), undo);
+    EXPECT_EQ(manager->GetMode() & shape_manager_mode::inserting, 0u);
+  }
+}
+
+// A description dragged with the pointer: the press on it hands the drag to
+// the description tool, which hangs it on the bar or row it is released on.
+class Gantt_relink_description_control : public Gantt_description_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Gantt_description_control::SetUp());
+    owner = shown_activity(0);
+    other = shown_activity(2);
+    ASSERT_TRUE(owner && other);
+    ASSERT_NE(row_of(owner), row_of(other));
+    Gantt_description_insert_tool* insert = use_tool();
+    ASSERT_NE(insert, nullptr);
+    const Vu_rect bar = device_rect(*bar_of(owner));
+    drag({bar.right + 40, bar.top + 1}, {});
+    description = insert->last_created();
+    ASSERT_NE(description, nullptr) << insert->last_error();
+    container()->get_draw_area().set_default_tool(knob_tool::gantt_pointer);
+    tool = dynamic_cast<Gantt_description_link_tool*>(
+        Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::relink_description));
+    ASSERT_NE(tool, nullptr);
+    calc = dynamic_cast<const CMultiLayerCalcManager*>(container()->get_shape_manager());
+    ASSERT_NE(calc, nullptr);
+  }
+  // Pressed on the description's middle, released at `to`.
+  void drag_description(POINT to) {
+    CDescriptionShape* shape = shape_of(description);
+    ASSERT_NE(shape, nullptr);
+    const Vu_rect r = device_rect(*shape);
+    const POINT from{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    drag(from, {{from.x + 6, from.y + 6}, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+  }
+  POINT on_bar(const qItem* a, bool near_finish) {
+    const Vu_rect r = device_rect(*bar_of(a));
+    const int quarter = (r.right - r.left) / 4;
+    return {near_finish ? r.right - quarter : r.left + quarter, (r.top + r.bottom) / 2};
+  }
+  int row_middle(const qItem* a) {
+    const int row = row_of(a);
+    return row_top(row) + table().presenter()->row(row).height / 2;
+  }
+  // Where the description is drawn: logical start along time and middle across.
+  void expect_drawn_at(std::int32_t start, const qItem* row_item) {
+    CDescriptionShape* shape = shape_of(description);
+    ASSERT_NE(shape, nullptr);
+    const Vu_rect r = shape->GetRect(nullptr, false);
+    EXPECT_NEAR(r.left, start, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, row_middle(row_item), 1);
+    EXPECT_GT(pixel_test::count(control->back_buffer(), device_rect(*shape), note_fill), 0);
+  }
+  qItem* owner = nullptr;
+  qItem* other = nullptr;
+  qItem* description = nullptr;
+  Gantt_description_link_tool* tool = nullptr;
+  const CMultiLayerCalcManager* calc = nullptr;
+};
+
+TEST_F(Gantt_relink_description_control, DroppedOnABarItIsPinnedToTheEndItHitAndFollowsTheBar) {
+  const std::vector<int> heights = [&] {
+    std::vector<int> h;
+    for (int r = 0; r < table().presenter()->visible_rows(); ++r) h.push_back(table().presenter()->row(r).height);
+    return h;
+  }();
+  const std::int32_t hanging_at = shape_of(description)->GetRect(nullptr, false).left;
+  const struct Case {
+    bool near_finish;
+    int pin;
+    const char* date;
+  } cases[] = {{true, 36, "Finish"}, {false, 33, "Start"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag_description(on_bar(other, c.near_finish));
+    ASSERT_EQ(tool->last_description(), description) << tool->last_error();
+    EXPECT_EQ(description->get_property_item("Activity"), other);
+    EXPECT_EQ(description->get_property_i32("Pin", -1), c.pin);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_NE(shape_of(description), nullptr);
+    EXPECT_EQ(shape_of(description)->pin(), c.pin);
+    // it starts at the bar end it is pinned to
+    const Vu_rect bar = bar_of(other)->GetRect(nullptr, false);
+    expect_drawn_at(c.pin == 36 ? bar.right : bar.left, other);
+    // one undo hangs it on its first row again
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_EQ(description->get_property_item("Activity"), owner);
+    EXPECT_EQ(description->get_property_i32("Pin", -1), 0);
+    expect_drawn_at(hanging_at, owner);
+  }
+  // pinned to the finish, it follows the bar when the activity's finish moves
+  drag_description(on_bar(other, true));
+  ASSERT_EQ(tool->last_description(), description) << tool->last_error();
+  const double finish = days(*other, "Finish");
+  edit([&] { store->set_property(*other, "Finish", Property_value(q_date{finish + 2})); });
+  settle();
+  expect_drawn_at(bar_of(other)->GetRect(nullptr, false).right, other);
+  EXPECT_NEAR(device_rect(*shape_of(description)).left, device_rect(*bar_of(other)).right, 1);
+  std::vector<int> now;
+  for (int r = 0; r < table().presenter()->visible_rows(); ++r) now.push_back(table().presenter()->row(r).height);
+  EXPECT_EQ(now, heights);
+}
+
+TEST_F(Gantt_relink_description_control, DroppedInAnotherRowItHangsThereMovedAlongTimeByTheDrag) {
+  const double date = days(*description, "Date");
+  const std::int32_t start = shape_of(description)->GetRect(nullptr, false).left;
+  CDrawArea& area = container()->get_draw_area();
+  const Vu_rect bar = device_rect(*bar_of(other));
+  const POINT to{bar.right + 120, bar.top + 1};  // an empty place of the other row
+  const Vu_rect r = device_rect(*shape_of(description));
+  const POINT from{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const std::int32_t moved =
+      area.Medium2AreaLP(Vu_point{to.x, to.y}).x - area.Medium2AreaLP(Vu_point{from.x, from.y}).x;
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag_description(to);
+  ASSERT_EQ(tool->last_description(), description) << tool->last_error();
+  EXPECT_EQ(description->get_property_item("Activity"), other);
+  EXPECT_EQ(description->get_property_i32("Pin", -1), 0);
+  EXPECT_GT(days(*description, "Date"), date);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  expect_drawn_at(start + moved, other);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_EQ(description->get_property_item("Activity"), owner);
+  EXPECT_NEAR(days(*description, "Date"), date, 1.0 / 1440);
+  expect_drawn_at(start, owner);
+}
+
+TEST_F(Gantt_relink_description_control, ADropThatAttachesNothingLeavesTheStoreAsItWas) {
+  int group_row = -1;
+  for (int n = 0; n < table().presenter()->visible_rows() && group_row < 0; ++n)
+    if (table().presenter()->row(n).item.is_group_entry()) group_row = n;
+  ASSERT_GE(group_row, 0);
+  CDrawArea& area = container()->get_draw_area();
+  const Vu_rect bar = device_rect(*bar_of(other));
+  const Vu_point group_at =
+      area.AreaLP2Medium(Vu_point{area.Medium2AreaLP(Vu_point{bar.right + 40, 0}).x,
+                                  row_top(group_row) + table().presenter()->row(group_row).height / 2});
+  const double date = days(*description, "Date");
+  const std::int32_t start = shape_of(description)->GetRect(nullptr, false).left;
+  const struct Case {
+    const char* what;
+    POINT to;
+    const char* end_action;
+    const char* pin_target;
+  } cases[] = {
+      {"a group row", {group_at.x, group_at.y}, "self.AttachTo(choice)", ""},
+      {"a bar, the end action failing", on_bar(other, true), "self.NoSuchAttach(choice)", ""},
+      {"a row, the end action failing", {bar.right + 120, bar.top + 1}, "self.NoSuchAttach(choice)", ""},
+      {"a bar, failing after attaching and pinning", on_bar(other, true), "self.AttachTo(choice)", "self.NoSuchPin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Gantt_link_template t = tool->link_template();
+    t.end = c.end_action;
+    t.pin_target = c.pin_target;
+    tool->set_link_template(t);
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag_description(c.to);
+    EXPECT_EQ(tool->last_description(), nullptr);
+    EXPECT_FALSE(tool->last_error().empty());
+    EXPECT_EQ(description->get_property_item("Activity"), owner);
+    EXPECT_EQ(description->get_property_i32("Pin", -1), 0);
+    EXPECT_NEAR(days(*description, "Date"), date, 1.0 / 1440);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+    expect_drawn_at(start, owner);
+  }
+}
+
 // Selection both ways, and the tool the user chooses for the column.
 class Gantt_selection_control : public Gantt_tools_control {
 protected:
@@ -477,6 +719,52 @@ TEST_F(Gantt_selection_control, CtrlAndShiftClicksOnBarsSelectTheirRowsAndAnothe
   // a plain click starts again
   click(middle_of_bar(all[1]));
   expect_selected({all[1]}, all);
+}
+
+TEST_F(Gantt_selection_control, ABarInACollapsedGroupsRowSelectsItsOwnHiddenRow) {
+  const auto* p = table().presenter();
+  ASSERT_TRUE(p->row(0).item.is_group_entry());
+  std::vector<const qItem*> members;
+  for (int r = 1; r < p->visible_rows() && !p->row(r).item.is_group_entry(); ++r)
+    members.push_back(p->row(r).item.item);
+  ASSERT_GE(members.size(), 2u);
+  Index_cursor group = p->row(0).cursor;
+  ASSERT_TRUE(table().contract()->data_set->collapse(group));
+  settle();
+  // the members' bars are drawn in the group's row now; their rows are hidden
+  for (const qItem* m : members) {
+    ASSERT_NE(bar_of(m), nullptr);
+    ASSERT_EQ(row_selected(m), false);
+    for (int r = 0; r < p->visible_rows(); ++r) ASSERT_NE(p->row(r).item.item, m);
+  }
+  const qItem* outside = nullptr;
+  for (int n = 0; !outside && shown_activity(n); ++n)
+    if (std::find(members.begin(), members.end(), shown_activity(n)) == members.end()) outside = shown_activity(n);
+  ASSERT_NE(outside, nullptr);
+  CDrawArea& area = container()->get_draw_area();
+  const auto in_program_selection = [&](const qItem* a) {
+    return focus_activator.pending_item() == a || table().selection_set()->is_selected(*a);
+  };
+  // a visible row first, then a plain click on a member's bar replaces it
+  click(middle_of_bar(outside));
+  ASSERT_TRUE(row_selected(outside));
+  click(middle_of_bar(members[0]));
+  EXPECT_TRUE(area.IsSelected(bar_of(members[0])));
+  EXPECT_TRUE(in_program_selection(members[0]));
+  EXPECT_FALSE(row_selected(outside));
+  EXPECT_FALSE(area.IsSelected(bar_of(outside)));
+  EXPECT_FALSE(in_program_selection(outside));
+  // Ctrl adds the second member's, Ctrl again on the first takes it away
+  click(middle_of_bar(members[1]), MK_CONTROL);
+  EXPECT_TRUE(area.IsSelected(bar_of(members[0])));
+  EXPECT_TRUE(area.IsSelected(bar_of(members[1])));
+  EXPECT_TRUE(in_program_selection(members[0]));
+  EXPECT_TRUE(in_program_selection(members[1]));
+  click(middle_of_bar(members[0]), MK_CONTROL);
+  EXPECT_FALSE(area.IsSelected(bar_of(members[0])));
+  EXPECT_FALSE(in_program_selection(members[0]));
+  EXPECT_TRUE(area.IsSelected(bar_of(members[1])));
+  EXPECT_TRUE(in_program_selection(members[1]));
 }
 
 TEST_F(Gantt_selection_control, RowsClickedInTheTableMarkTheirBarsAndARefreshKeepsThemAll) {

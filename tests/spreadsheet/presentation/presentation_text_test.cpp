@@ -134,4 +134,39 @@ TEST(PresentationText, BadCellTypesSwitchesAndRowStylesAreRefused) {
   }
 }
 
+TEST(PresentationText, DescriptionsNameTheirOwnerDateAndOptionallyPinAndEnd) {
+  const struct Case {
+    const char* line;
+    bool ok;
+    const char* type;
+    const char* pin;
+    const char* end;
+  } cases[] = {
+      {"descriptions Note Task When", true, "Note", "", ""},
+      {"descriptions Note Task When Pin", true, "Note", "Pin", ""},
+      {"descriptions Note Task When Pin Until", true, "Note", "Pin", "Until"},
+      {"descriptions Note Task When Pin Until More", false, "", "", ""},
+      {"descriptions Note Task", false, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Presentation_header h(Presentation_signature_string("d"));
+    std::string error;
+    ASSERT_EQ(parse_presentation(std::string("collect Activity Activities\n") + c.line + "\n", h, error), c.ok)
+        << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find("descriptions"), std::string::npos) << error;
+      continue;
+    }
+    const auto* code = h.find_as<Auto_collector_instructions>(component_kind::auto_collector);
+    ASSERT_NE(code, nullptr);
+    const Gantt_rows_definition& g = code->gantt_rows;
+    EXPECT_EQ(g.description_type, c.type);
+    EXPECT_EQ(g.description_owner, "Task");
+    EXPECT_EQ(g.description_date, "When");
+    EXPECT_EQ(g.description_pin, c.pin);
+    EXPECT_EQ(g.description_end, c.end);
+  }
+}
+
 }  // namespace

@@ -31,6 +31,9 @@ Gantt_link_template gantt_link_template(std::uint32_t key) {
     case Gantt_link_tool::relink_end_template:
       t.end = "self.LinkTo(choice)";
       break;
+    case Gantt_link_tool::description_template:
+      t.end = "self.AttachTo(choice)";
+      break;
     default:
       break;
   }
@@ -41,58 +44,48 @@ namespace {
 
 bool is_bar(const CShape* s) noexcept { return s && s->GetTemplateKey() == knob_template::bar && s->GetQItem(); }
 
-basic_object_ref object_of(Viz_interpreter& basic, qItem* item) {
+}  // namespace
+
+basic_object_ref gantt_basic_object(Viz_interpreter& basic, qItem* item) {
   if (!item) return nullptr;
   if (Basic_object_binder* binder = basic.object_binder()) return binder->bind(*item);
   return std::make_shared<Basic_target_object>(*item);
 }
 
-// Runs a template's Basic text on `self` with "choice" holding an activity;
-// "choice" gets its old value back afterwards, also when Basic fails.
-class Choice_runner {
-public:
-  explicit Choice_runner(Viz_interpreter& basic) : m_basic(&basic), m_vm(basic), m_commander(m_vm) {}
-  // The value of an expression; false when Basic failed.
-  bool evaluate(const std::string& text, qItem* self, qItem* choice, basic_value& out) {
-    return with_choice(choice, [&] { return m_commander.evaluate_ui(out, text, object_of(*m_basic, self)); });
-  }
-  bool execute(const std::string& text, qItem* self, qItem* choice) {
-    return with_choice(choice, [&] {
-      try {
-        m_commander.execute_ui(text, object_of(*m_basic, self), 0, 0);
-        return true;
-      } catch (const basic_exeption& e) {
-        m_error = e.what();
-        return false;
-      }
-    });
-  }
-  [[nodiscard]] std::string error() const { return m_error.empty() ? m_commander.last_error() : m_error; }
+Gantt_choice_runner::Gantt_choice_runner(Viz_interpreter& basic) : m_basic(&basic), m_vm(basic), m_commander(m_vm) {}
 
-private:
-  template <class Run>
-  bool with_choice(qItem* choice, Run run) {
-    basic_value* variable = m_commander.get_variable_ptr("choice", 0x130000);
-    basic_value previous = *variable;
-    *variable = choice ? basic_value::from_object(object_of(*m_basic, choice)) : basic_value::nothing();
-    bool ok = false;
+bool Gantt_choice_runner::evaluate(const std::string& text, qItem* self, qItem* choice, basic_value& out) {
+  return with_choice(choice, [&] { return m_commander.evaluate_ui(out, text, gantt_basic_object(*m_basic, self)); });
+}
+
+bool Gantt_choice_runner::execute(const std::string& text, qItem* self, qItem* choice) {
+  return with_choice(choice, [&] {
     try {
-      ok = run();
-    } catch (...) {
-      *m_commander.get_variable_ptr("choice", 0x130000) = std::move(previous);
-      throw;
+      m_commander.execute_ui(text, gantt_basic_object(*m_basic, self), 0, 0);
+      return true;
+    } catch (const basic_exeption& e) {
+      m_error = e.what();
+      return false;
     }
+  });
+}
+
+std::string Gantt_choice_runner::error() const { return m_error.empty() ? m_commander.last_error() : m_error; }
+
+bool Gantt_choice_runner::with_choice(qItem* choice, const std::function<bool()>& run) {
+  basic_value* variable = m_commander.get_variable_ptr("choice", 0x130000);
+  basic_value previous = *variable;
+  *variable = choice ? basic_value::from_object(gantt_basic_object(*m_basic, choice)) : basic_value::nothing();
+  bool ok = false;
+  try {
+    ok = run();
+  } catch (...) {
     *m_commander.get_variable_ptr("choice", 0x130000) = std::move(previous);
-    return ok;
+    throw;
   }
-
-  Viz_interpreter* m_basic;
-  Store_vm m_vm;
-  Store_vm_commander m_commander;
-  std::string m_error;
-};
-
-}  // namespace
+  *m_commander.get_variable_ptr("choice", 0x130000) = std::move(previous);
+  return ok;
+}
 
 Gantt_link_tool::Gantt_link_tool(std::int32_t id, std::uint32_t template_key, int mode)
     : CLinkTool(id, template_key), m_mode(mode), m_template(gantt_link_template(template_key)) {
@@ -247,7 +240,7 @@ bool Gantt_link_tool::make_link(qItem& from, qItem& to, int type) {
     m_error = "no link template";
     return false;
   }
-  Choice_runner basic(*thread_interpreter());
+  Gantt_choice_runner basic(*thread_interpreter());
   basic_value made;
   if (!basic.evaluate(m_template.create, project, &from, made)) {
     m_error = basic.error();
@@ -277,7 +270,7 @@ bool Gantt_link_tool::move_link_end(qItem& link, qItem& to, int hit) {
   const qItem* now = link.get_property_item(m_mode == move_start ? "Predecessor" : "Successor");
   m_link = &link;
   if (now == &to && retyped == type) return true;  // back where it was: nothing to write
-  Choice_runner basic(*thread_interpreter());
+  Gantt_choice_runner basic(*thread_interpreter());
   if (!basic.execute(m_template.end, &link, &to)) {
     m_error = basic.error();
     return false;

@@ -6,15 +6,40 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "charts/gantt/gantt_tools.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/vudure/tools.h"
 
 namespace kernel {
 class qItem;
 }
 class CLinkShape;
+
+// An item as a Basic object (null for none).
+[[nodiscard]] basic_object_ref gantt_basic_object(Viz_interpreter& basic, kernel::qItem* item);
+
+// Runs a template's Basic text on `self` with "choice" holding the item at
+// the other end; "choice" gets its old value back afterwards, also when Basic
+// fails.
+class Gantt_choice_runner {
+public:
+  explicit Gantt_choice_runner(Viz_interpreter& basic);
+  // The value of an expression; false when Basic failed.
+  bool evaluate(const std::string& text, kernel::qItem* self, kernel::qItem* choice, basic_value& out);
+  bool execute(const std::string& text, kernel::qItem* self, kernel::qItem* choice);
+  [[nodiscard]] std::string error() const;
+
+private:
+  bool with_choice(kernel::qItem* choice, const std::function<bool()>& run);
+
+  Viz_interpreter* m_basic;
+  Store_vm m_vm;
+  Store_vm_commander m_commander;
+  std::string m_error;
+};
 
 // The Basic texts of a link template: what makes the link (self: the
 // project, "choice": the first bar's activity), what ends it or moves an end
@@ -25,6 +50,9 @@ struct Gantt_link_template {
   std::string start;
   std::string end;
   std::string type_target = "self.LinkType";
+  // a description's: the Basic target that takes the hit code it is pinned
+  // by (empty: none)
+  std::string pin_target;
 };
 [[nodiscard]] Gantt_link_template gantt_link_template(std::uint32_t key);
 
@@ -37,6 +65,9 @@ public:
   static constexpr std::uint32_t end_link_template = 0x2EE60002;
   static constexpr std::uint32_t relink_start_template = 0x07DA0016;
   static constexpr std::uint32_t relink_end_template = 0x07DA0017;
+  // a description's: the end attaches it (self: the description, "choice":
+  // the activity of the bar or row it is dropped on)
+  static constexpr std::uint32_t description_template = 0x07DA0019;
 
   Gantt_link_tool(std::int32_t id, std::uint32_t template_key, int mode);
   bool OnBeginTracking(std::int32_t x, std::int32_t y) override;

@@ -88,3 +88,12 @@ int gantt_relinked_type(bool moved_predecessor, int type, int hit) noexcept {
   const int side = moved_predecessor ? 1 : 2;
   return 1 + ((bits & ~side) | (hit == gantt_link::other_end ? side : 0));
 }
+
+std::vector<std::string> gantt_pin_statements(const std::string* bar_statement, const std::string& template_target,
+                                              int hit) {
+  const std::string code = std::to_string(hit);
+  std::vector<std::string> out{bar_statement ? *bar_statement
+                                             : "self.Figure.FigurePos.SetPinOptionByHitCode (" + code + ")"};
+  if (!template_target.empty()) out.push_back(template_target + "= " + code);
+  return out;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace gantt_drag {
@@ -91,3 +92,10 @@ inline constexpr int start_finish = 4;
 // the hit names, the other side keeps its own. Other types or hit codes leave
 // the type as it is.
 [[nodiscard]] int gantt_relinked_type(bool moved_predecessor, int type, int hit) noexcept;
+
+// The Basic statements that pin a dropped description to the bar end `hit`,
+// run on the description in order: the bar's own statement for the hit
+// (null: the bar has none, the default statement), then the link template's
+// pin target (empty: none) assigned the hit code.
+[[nodiscard]] std::vector<std::string> gantt_pin_statements(const std::string* bar_statement,
+                                                            const std::string& template_target, int hit);

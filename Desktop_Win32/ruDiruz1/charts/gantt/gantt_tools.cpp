@@ -388,6 +388,10 @@ void register_gantt_tools() {
     graphics.add_tool_creator(gantt_tool::insert_activity, []() -> CTool* { return new Gantt_insert_activity_tool(); });
     graphics.add_tool_creator(gantt_tool::insert_description,
                               []() -> CTool* { return new Gantt_description_insert_tool(); });
+    graphics.add_tool_creator(gantt_tool::relink_description,
+                              []() -> CTool* { return new Gantt_description_link_tool(); });
+    graphics.add_tool_creator(gantt_tool::insert_description_range,
+                              []() -> CTool* { return new Gantt_description_delayed_insert_tool(); });
     const struct {
       std::int32_t id;
       std::uint32_t key;

@@ -24,6 +24,8 @@ inline constexpr std::int32_t link_from_end = 60502;
 inline constexpr std::int32_t relink_start = 60503;
 inline constexpr std::int32_t relink_end = 60504;
 inline constexpr std::int32_t insert_description = 60506;
+inline constexpr std::int32_t relink_description = knob_tool::description_link;
+inline constexpr std::int32_t insert_description_range = 60509;
 }  // namespace gantt_tool
 
 // Edge scrolling: a part of the tools that drag. After a tool's own move, a

@@ -139,6 +139,12 @@ void CTimeLocBarShape::SetRect(const Vu_rect& in) {
   place(h ? r.top : r.left, h ? r.height() : r.width());
 }
 
+bool CTimeLocBarShape::getTextProperty(std::int32_t id, std::int32_t parameter, std::string& out) const {
+  if (id != bar_property::pin_statement || !GetQItem()) return false;
+  out = "self.SetPinOptionByHitCode (" + std::to_string(parameter) + ")";
+  return true;
+}
+
 bool CTimeLocBarShape::getProperty(std::int32_t id, Shape_value& out) const {
   const Vu_rect r = GetRect(nullptr, false);
   const CMultiLayerCalcManager* calc = GetCalcManager();
@@ -296,10 +302,24 @@ CDescriptionShape::CDescriptionShape(CShapeManager* manager)
   SetTemplateKey(template_key);
 }
 
+std::int32_t CDescriptionShape::pin() const {
+  const kernel::qItem* item = GetQItem();
+  return item && !pin_property.empty() ? item->get_property_i32(pin_property, 0) : 0;
+}
+
 bool CDescriptionShape::read_item_date() {
   const kernel::qItem* item = GetQItem();
   vq_date d;
-  const bool ok = item && item_date(*item, date_property, d);
+  bool ok = false;
+  const std::int32_t side = pin();
+  if (side != 0) {
+    const kernel::qItem* owner = item->get_property_item(owner_property);
+    ok = owner && item_date(*owner, gantt_pin_at_finish(side) ? finish_property : start_property, d);
+  } else {
+    ok = item && item_date(*item, date_property, d);
+  }
+  vq_date end;
+  m_end = ok && side == 0 && !end_property.empty() && item_date(*item, end_property, end) ? end : vq_date{};
   m_date = ok ? d : vq_date{};
   return ok;
 }
@@ -313,9 +333,12 @@ Vu_rect CDescriptionShape::GetRect(const CDrawArea*, bool) const {
   const CMultiLayerCalcManager* calc = GetCalcManager();
   if (!calc || m_date.IsNull()) return m_rect;
   const std::int32_t t = calc->time_to_logical(m_date);
+  // a range ends at its end date; a range of no length has the standard one
+  std::int32_t end = m_end.IsNull() ? t : calc->time_to_logical(m_end);
+  if (end <= t) end = t + length;
   const std::int32_t across = m_middle - thickness / 2;
-  if (calc->time_is_horizontal()) return {t, across, t + length, across + thickness};
-  return {across, t, across + thickness, t + length};
+  if (calc->time_is_horizontal()) return {t, across, end, across + thickness};
+  return {across, t, across + thickness, end};
 }
 
 std::intptr_t CDescriptionShape::OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) {

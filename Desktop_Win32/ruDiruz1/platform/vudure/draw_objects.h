@@ -58,7 +58,16 @@ inline constexpr std::int32_t top = 20005;
 inline constexpr std::int32_t bound_to_item = 20012;
 inline constexpr std::int32_t time_horizontal = 20013;
 inline constexpr std::int32_t order = 20020;  // the item's number, a tie-breaker
+// (text, hit code) the Basic statement that pins a figure to the bar end hit
+inline constexpr std::int32_t pin_statement = 20004;
 }  // namespace bar_property
+
+// The ends of a bar a figure is pinned to (hit codes).
+namespace bar_end_hit {
+inline constexpr std::int32_t start = 33;
+inline constexpr std::int32_t finish = 36;
+}  // namespace bar_end_hit
+[[nodiscard]] constexpr bool gantt_pin_at_finish(std::int32_t pin) noexcept { return pin == bar_end_hit::finish; }
 
 namespace bar_event {
 inline constexpr std::int32_t place = 10500;    // (y, height)
@@ -87,6 +96,7 @@ public:
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
   void SetRect(const Vu_rect& r) override;
   bool getProperty(std::int32_t id, Shape_value& out) const override;
+  bool getTextProperty(std::int32_t id, std::int32_t parameter, std::string& out) const override;
   std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
   void SetDocumentItem(std::shared_ptr<Doc_item> item) override;
   void ApplyTracking(CDrawArea& area, const Vu_rect& new_rect) override;
@@ -150,7 +160,8 @@ private:
 };
 
 // A note of an item at the item's date: a box that starts at the date along
-// the time axis and is centred across it on the middle its row gives.
+// the time axis and is centred across it on the middle its row gives. A note
+// pinned to its owner's bar starts at the bar end it is pinned to instead.
 class CDescriptionShape : public CEntityDrawObject {
 public:
   static constexpr std::uint32_t template_key = 0x07DA0018;
@@ -163,15 +174,26 @@ public:
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
   std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
   void SetDocumentItem(std::shared_ptr<Doc_item> item) override;
-  // Reads the item's date; false without item or date.
+  // Reads the item's date, or the date of the owner's bar end it is pinned
+  // to; false without item or date.
   bool read_item_date();
   [[nodiscard]] vq_date date() const noexcept { return m_date; }
   [[nodiscard]] std::int32_t middle() const noexcept { return m_middle; }
+  // The bar end the item is pinned to (its pin's hit code), 0 when it is not.
+  [[nodiscard]] std::int32_t pin() const;
   std::string date_property = "Date";
   std::string text_property = "Text";
+  // Pinning: the item's owner, the bar end it is pinned to (empty: never
+  // pinned) and the owner's dates.
+  std::string owner_property = "Activity";
+  std::string pin_property;
+  // The end of the range a note spans (empty, or no date: the standard length).
+  std::string end_property;
+  std::string start_property = "Start", finish_property = "Finish";
 
 private:
   vq_date m_date;
+  vq_date m_end;
   std::int32_t m_middle = 0;
 };
 

@@ -86,6 +86,8 @@ public:
   // --- the protocol of numbered properties and events ---
   // True when the shape answers the property.
   virtual bool getProperty(std::int32_t id, Shape_value& out) const;
+  // A text property asked with a parameter; false when the shape has none.
+  virtual bool getTextProperty(std::int32_t, std::int32_t, std::string&) const { return false; }
   virtual std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second);
 
   // --- document and manager ---

@@ -30,6 +30,7 @@ struct Shape_order {
 namespace shape_manager_mode {
 inline constexpr std::uint32_t loading = 0x04;
 inline constexpr std::uint32_t read_only = 0x80;
+inline constexpr std::uint32_t inserting = 0x03;  // a tool is making a figure
 }  // namespace shape_manager_mode
 
 class CShapeManager {

@@ -677,6 +677,17 @@ void CInsertFigureTool::OnEndTracking() {
   NofifyObjectsOnEndTracking();
 }
 
+void CDelayedInsertTool::OnEndTracking() {
+  CDrawArea* area = GetArea();
+  if (!area) return;
+  area->set_tracking_outlines({});
+  m_first = m_start;
+  m_second = m_last;
+  const std::int32_t small = area->pixels_to_logical(3);
+  if (std::abs(m_second.x - m_first.x) >= small || std::abs(m_second.y - m_first.y) >= small) insert_range();
+  NofifyObjectsOnEndTracking();
+}
+
 std::vector<CShape*> CInsertFigureTool::CreateShapes(const Vu_rect& logical) {
   CEntityShapeManager* manager = GetEntityShapeManager();
   if (!manager) return {};

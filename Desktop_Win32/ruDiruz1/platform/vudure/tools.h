@@ -419,3 +419,23 @@ private:
   Vu_rect m_band;
   std::vector<CShape*> m_created;
 };
+
+// Inserts over a range the user drags out: on the release the derived tool
+// performs the insertion between the range's two points; a click without a
+// drag inserts nothing.
+class CDelayedInsertTool : public CInsertFigureTool {
+public:
+  using CInsertFigureTool::CInsertFigureTool;
+  void OnEndTracking() override;
+  // The dragged range (logical): where the drag started and where it ended.
+  [[nodiscard]] Vu_point range_first() const noexcept { return m_first; }
+  [[nodiscard]] Vu_point range_second() const noexcept { return m_second; }
+
+protected:
+  // Performs the insertion over the range; the base inserts nothing.
+  virtual void insert_range() {}
+
+private:
+  Vu_point m_first;
+  Vu_point m_second;
+};

@@ -15,6 +15,8 @@ constexpr Offered offered[] = {
     {gantt_tool_id::pointer, "Pointer"},
     {gantt_tool_id::insert_activity, "Insert activity"},
     {gantt_tool_id::link_from_start, "Link activities"},
+    {gantt_tool_id::insert_description, "Insert description"},
+    {gantt_tool_id::insert_description_range, "Insert description over a range"},
 };
 
 }  // namespace

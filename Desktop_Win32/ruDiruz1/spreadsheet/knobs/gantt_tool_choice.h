@@ -15,6 +15,8 @@ namespace gantt_tool_id {
 inline constexpr std::int32_t pointer = 60508;
 inline constexpr std::int32_t insert_activity = 60500;
 inline constexpr std::int32_t link_from_start = 60501;
+inline constexpr std::int32_t insert_description = 60506;
+inline constexpr std::int32_t insert_description_range = 60509;
 }  // namespace gantt_tool_id
 
 // One tool the user can choose, as a menu shows it.
@@ -41,8 +43,9 @@ public:
   // The pointer again.
   void reset() noexcept { m_chosen = 0; }
 
-  // The tools to choose from: the pointer, the insert-activity tool and the
-  // link tool, each only when the graphics manager can make it.
+  // The tools to choose from: the pointer, the insert-activity tool, the
+  // link tool and the two description insert tools, each only when the
+  // graphics manager can make it.
   [[nodiscard]] std::vector<Gantt_tool_entry> entries() const;
 
   // Draw_area_evaluator: answers the tool expression with the chosen tool;

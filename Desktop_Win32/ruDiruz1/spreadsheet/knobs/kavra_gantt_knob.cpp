@@ -54,6 +54,7 @@ int list_of_kind(int kind) noexcept {
     case rk::baseline:
       return 2;
     case rk::centred:
+    case rk::pinned:
       return 3;
     default:
       return -1;
@@ -129,6 +130,7 @@ void Data_spreadsheet_kavra_gantt_knob::set_root_item(Graphics_container_list* c
       m->set_template_tools(knob_template::bar, knob_tool::task_mover, knob_tool::task_sizer);
       m->set_template_tools(knob_template::baseline, 0, 0);
       m->set_template_tools(knob_template::group_bar, 0, 0);
+      m->set_template_tools(knob_template::description, knob_tool::description_link, 0);
     }
   }
 }
@@ -300,6 +302,7 @@ CShape* Data_spreadsheet_kavra_gantt_knob::create_shape(int kind, kernel::qItem*
       number = knob_draw_object::link;
       break;
     case rk::centred:
+    case rk::pinned:
       if (!item || !rows() || !rows()->definition().has_descriptions()) return nullptr;
       key = knob_template::description;
       number = knob_draw_object::description;
@@ -327,7 +330,13 @@ CShape* Data_spreadsheet_kavra_gantt_knob::create_shape(int kind, kernel::qItem*
   }
   s->SetShapeFlags(shape_flag::created, false);
   if (auto* d = dynamic_cast<CDescriptionShape*>(s)) {
-    d->date_property = rows()->definition().description_date;
+    const kernel::Gantt_rows_definition& def = rows()->definition();
+    d->date_property = def.description_date;
+    d->owner_property = def.description_owner;
+    d->pin_property = def.description_pin;
+    d->end_property = def.description_end;
+    d->start_property = def.start;
+    d->finish_property = def.finish;
     d->read_item_date();
     d->OnEvent(knob_event::attached, parent ? reinterpret_cast<std::intptr_t>(parent) : -1, 0);
   }
@@ -927,9 +936,36 @@ int window_row_of(const Data_set_spreadsheet_presenter_with_sensors& p, const ke
 
 }  // namespace
 
+kernel::Tree_folded_row* Data_spreadsheet_kavra_gantt_knob::find_task_row(const CShape& shape) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
+  const auto* rec = knob_shape_record<Tree_activity_graphics_info>(&shape);
+  kernel::Tree_graphic_rows* r = rows();
+  const kernel::qItem* item = shape.GetQItem();
+  if (!p || !rec || !r || !item || rec->placed_by == 0) return nullptr;
+  // the window row the bar is drawn in, then the task's row folded under it
+  for (int n = 0; n < p->visible_rows(); ++n) {
+    Index_cursor at = p->row(n).cursor;
+    if (!at.item() || row_serial(index_row(at)) != rec->placed_by) continue;
+    for (kernel::Tree_sub_data_iterator it(*r, *at.item()); kernel::Tree_folded_row* f = it.next();)
+      if (f->kind <= 2 && f->row.item == item && !(f->row.flags & rf::stale)) return f;
+    return nullptr;
+  }
+  return nullptr;
+}
+
 bool Data_spreadsheet_kavra_gantt_knob::select_shape_row(const CShape& shape, bool add) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
   const int r = p ? window_row_of(*p, shape.GetQItem()) : -1;
+  if (r < 0 && p) {
+    // a bar drawn in another row (a collapsed group's): its own hidden row
+    kernel::Tree_folded_row* task = find_task_row(shape);
+    Gantt_selector* s = selector();
+    Graphics_container* c = current_graphics_container();
+    if (!task || !s || !c || !s->is_selectable_row({&task->row, task->kind})) return false;
+    if (!add) p->clear_selected_rows();
+    s->select_row({&task->row, task->kind, false}, &c->get_draw_area(), add ? 2 : 0);
+    return true;
+  }
   if (r < 0) return false;
   // an added row that is selected already stays so (the table would toggle it)
   if (add && p->is_row_selected(p->top_row() + r)) return true;
@@ -940,6 +976,16 @@ bool Data_spreadsheet_kavra_gantt_knob::select_shape_row(const CShape& shape, bo
 bool Data_spreadsheet_kavra_gantt_knob::unselect_shape_row(const CShape& shape) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
   const int r = p ? window_row_of(*p, shape.GetQItem()) : -1;
+  if (r < 0 && p) {
+    kernel::Tree_folded_row* task = find_task_row(shape);
+    Gantt_selector* s = selector();
+    Graphics_container* c = current_graphics_container();
+    // the passes over a collapsed group rebuild its rows' flags: the
+    // program's selection says whether the row is selected
+    if (!task || !s || !c) return false;
+    s->unselect_row({&task->row, task->kind, false}, &c->get_draw_area());
+    return true;
+  }
   if (r < 0 || !p->is_row_selected(p->top_row() + r)) return false;
   p->set_current_row(p->top_row() + r, true);  // an added click on a selected row takes it away
   return true;

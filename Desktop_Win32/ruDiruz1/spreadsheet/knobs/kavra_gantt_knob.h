@@ -87,6 +87,9 @@ public:
 
   // --- bars selected in the drawing select their rows ---
   bool select_shape_row(const CShape& shape, bool add) override;
+  // The row of a bar's own activity folded under the window row the bar is
+  // drawn in (a collapsed group's); null when the bar is drawn in its own row.
+  [[nodiscard]] kernel::Tree_folded_row* find_task_row(const CShape& shape);
   bool unselect_shape_row(const CShape& shape) override;
   void clear_rows() override;
   [[nodiscard]] kernel::iSelection_container* selection_container() override;

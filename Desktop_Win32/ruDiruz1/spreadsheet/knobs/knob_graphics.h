@@ -37,6 +37,7 @@ inline constexpr std::int32_t gantt_selector = 113;
 // The tool creators of the Gantt column's tools.
 namespace knob_tool {
 inline constexpr std::int32_t task_mover = 60505;
+inline constexpr std::int32_t description_link = 60507;  // drags a description to another bar or row
 inline constexpr std::int32_t gantt_pointer = 60508;
 inline constexpr std::int32_t task_sizer = 60510;
 }  // namespace knob_tool

@@ -38,10 +38,11 @@ protected:
     set_current_calling_thread(nullptr);
     server.attach(nullptr);
   }
-  void make_rows(bool with_descriptions) {
+  void make_rows(bool with_descriptions, const char* pin = "") {
     Gantt_rows_definition d;
     d.link_type = "Link";
     if (with_descriptions) d.description_type = "Description";
+    d.description_pin = pin;
     rows = std::make_unique<Tree_graphic_rows>(*store, *set, d);
     rows->set_observer(this);
     server.add_change_listener(rows.get());
@@ -57,6 +58,10 @@ protected:
     if (d && activity) store->set_property(*d, "Activity", Property_value(activity->GetId()));
     return d;
   }
+  void pin(qItem& d, std::int32_t hit) {
+    Store_write_scope scope(*thread);
+    ASSERT_TRUE(store->set_property(d, "Pin", Property_value(hit)));
+  }
   void point(qItem& d, qItem* activity) {
     Store_write_scope scope(*thread);
     ASSERT_TRUE(store->set_property(d, "Activity", activity ? Property_value(activity->GetId()) : Property_value()));
@@ -65,6 +70,7 @@ protected:
   struct Seen {
     qItem* item;
     std::uint16_t flags;
+    std::uint8_t kind;
   };
   std::vector<Seen> descriptions_of(qItem* activity) {
     Tree_data_item row;
@@ -72,9 +78,8 @@ protected:
     std::vector<Seen> out;
     for (Tree_folded_row* f : rows->folded(row))
       if (f->is_description_row()) {
-        EXPECT_EQ(f->kind, graphic_row_kind::centred);
         EXPECT_TRUE(f->has_own_memo());
-        out.push_back({f->row.item, f->row.flags});
+        out.push_back({f->row.item, f->row.flags, f->kind});
       }
     return out;
   }
@@ -100,6 +105,7 @@ TEST_F(Description_rows, TheStoresDescriptionsAreFoldedUnderTheirActivitysRowOnl
   ASSERT_EQ(under_a.size(), 2u);
   EXPECT_EQ(under_a[0].item, first);
   EXPECT_EQ(under_a[1].item, second);
+  for (const Seen& s : under_a) EXPECT_EQ(s.kind, graphic_row_kind::centred);
   EXPECT_TRUE(descriptions_of(b).empty());
 }
 
@@ -148,6 +154,59 @@ TEST_F(Description_rows, MadeMovedAndDeletedDescriptionsFollowTheStoreAndTellThe
   }
   EXPECT_TRUE(was_told(b));
   for (const Seen& s : descriptions_of(b)) EXPECT_TRUE(s.flags & graphic_row_flag::stale);
+}
+
+TEST_F(Description_rows, APinnedDescriptionIsAPinnedRowThatFollowsItsBarsDates) {
+  qItem* hanging = describe(a);
+  qItem* pinned = describe(a);
+  pin(*pinned, 36);
+  make_rows(true, "Pin");
+  auto under_a = descriptions_of(a);
+  ASSERT_EQ(under_a.size(), 2u);
+  EXPECT_EQ(under_a[0].kind, graphic_row_kind::centred);
+  EXPECT_EQ(under_a[1].kind, graphic_row_kind::pinned);
+  // pinning the other: its row leaves and comes back pinned; a told
+  told.clear();
+  pin(*hanging, 33);
+  EXPECT_TRUE(was_told(a));
+  under_a = descriptions_of(a);
+  ASSERT_EQ(under_a.size(), 3u);
+  EXPECT_EQ(under_a[0].item, hanging);
+  EXPECT_TRUE(under_a[0].flags & graphic_row_flag::stale);
+  EXPECT_EQ(under_a[2].item, hanging);
+  EXPECT_EQ(under_a[2].kind, graphic_row_kind::pinned);
+  EXPECT_TRUE(under_a[2].flags & graphic_row_flag::changed);
+  // pinned to the other end: the same row, which reads its date again
+  Tree_data_item row;
+  row.item = a;
+  rows->attach_memo(row);
+  for (Tree_folded_row* f : rows->folded(row)) rows->attach_memo(*f).dates_changed = false;
+  told.clear();
+  pin(*hanging, 36);
+  EXPECT_TRUE(was_told(a));
+  under_a = descriptions_of(a);
+  ASSERT_EQ(under_a.size(), 3u);
+  for (Tree_folded_row* f : rows->folded(row)) {
+    if (f->is_description_row() && !(f->row.flags & graphic_row_flag::stale)) {
+      EXPECT_EQ(f->own_memo->dates_changed, f->row.item == hanging);
+    }
+  }
+  // the bar's finish moves: the pinned rows read their dates again, the hanging one not
+  rows->attach_memo(row);
+  for (Tree_folded_row* f : rows->folded(row)) rows->attach_memo(*f).dates_changed = false;
+  {
+    Store_write_scope scope(*thread);
+    ASSERT_TRUE(store->set_property(*a, "Finish", Property_value(q_date{a->get_property_date("Finish").days + 2})));
+  }
+  for (Tree_folded_row* f : rows->folded(row)) {
+    if (f->is_description_row() && !(f->row.flags & graphic_row_flag::stale)) {
+      EXPECT_EQ(f->own_memo->dates_changed, f->kind == graphic_row_kind::pinned) << int(f->kind);
+    }
+  }
+  // without a pin property in the presentation every description hangs on its row
+  server.remove_change_listener(rows.get());
+  make_rows(true);
+  for (const Seen& s : descriptions_of(a)) EXPECT_EQ(s.kind, graphic_row_kind::centred);
 }
 
 }  // namespace

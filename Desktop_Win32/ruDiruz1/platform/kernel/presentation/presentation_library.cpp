@@ -489,8 +489,14 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
         return fail("links: link type, predecessor, successor and kind properties");
     } else if (key == "descriptions") {
       Gantt_rows_definition& g = collector.gantt_rows;
-      if (!r.word(g.description_type) || !r.word(g.description_owner) || !r.word(g.description_date) || !r.done())
+      if (!r.word(g.description_type) || !r.word(g.description_owner) || !r.word(g.description_date))
         return fail("descriptions: description type, owner and date properties");
+      // the pin and end properties are optional: without a pin every
+      // description hangs on its row, without an end each has the standard length
+      g.description_pin.clear();
+      g.description_end.clear();
+      if (r.word(g.description_pin) && r.word(g.description_end) && !r.done())
+        return fail("descriptions: description type, owner, date, pin and end properties");
     } else if (key == "baseline") {
       Gantt_rows_definition& g = collector.gantt_rows;
       if (!r.word(g.baseline_start) || !r.word(g.baseline_finish) || !r.done())

@@ -170,6 +170,12 @@ Item_id Tree_graphic_rows::owner_of(const qItem& description) const {
   return owner && !owner->is_deleted() ? owner->GetId() : Item_id{};
 }
 
+std::uint8_t Tree_graphic_rows::description_kind(const qItem& description) const {
+  const std::string& pin = m_definition.description_pin;
+  return !pin.empty() && description.get_property_i32(pin, 0) != 0 ? graphic_row_kind::pinned
+                                                                   : graphic_row_kind::centred;
+}
+
 void Tree_graphic_rows::index_descriptions() {
   if (m_descriptions_indexed) return;
   m_descriptions_indexed = true;
@@ -192,16 +198,16 @@ std::unique_ptr<Tree_folded_row> Tree_graphic_rows::make_description_row(qItem& 
   folded->row.level = static_cast<std::int16_t>(row.level + 1);
   folded->row.flags = flags;
   folded->row.flags2 = graphic_row_flag2::graphics | graphic_row_flag2::data_row;
-  folded->kind = graphic_row_kind::centred;
+  folded->kind = description_kind(description);
   return folded;
 }
 
-void Tree_graphic_rows::move_description(qItem& description, Item_id from, Item_id to) {
+void Tree_graphic_rows::move_description(qItem& description, Item_id from, Item_id to, bool rekind) {
   const Item_id id = description.GetId();
   m_description_owner[id] = to;
-  if (from == to) return;
+  if (from == to && !rekind) return;
   if (!from.is_null()) {
-    if (const auto at = m_item_descriptions.find(from); at != m_item_descriptions.end()) {
+    if (const auto at = m_item_descriptions.find(from); from != to && at != m_item_descriptions.end()) {
       std::erase(at->second, id);
       if (at->second.empty()) m_item_descriptions.erase(at);
     }
@@ -212,7 +218,7 @@ void Tree_graphic_rows::move_description(qItem& description, Item_id from, Item_
           folded->row.flags |= graphic_row_flag::stale;
   }
   if (!to.is_null()) {
-    m_item_descriptions[to].push_back(id);
+    if (from != to) m_item_descriptions[to].push_back(id);
     if (const auto at = m_items.find(to); at != m_items.end() && at->second.folded_built) {
       Tree_data_item row;
       row.level = at->second.folded.empty() ? 1 : static_cast<std::int16_t>(at->second.folded.front()->row.level - 1);
@@ -470,7 +476,20 @@ void Tree_graphic_rows::on_property_changed(qItem& item, std::size_t property, c
     const Item_id from = was != m_description_owner.end() ? was->second : Item_id{};
     if (def.name == m_definition.description_owner) {
       move_description(item, from, owner_of(item));
-    } else if (def.name == m_definition.description_date && !from.is_null()) {
+    } else if (def.name == m_definition.description_pin && !from.is_null()) {
+      // pinned or unpinned: the row leaves and comes back of the other kind;
+      // pinned to the other end: it reads its date again
+      if (const auto at = m_items.find(from); at != m_items.end())
+        for (const auto& folded : at->second.folded) {
+          if (!folded->is_description_row() || folded->row.item != &item ||
+              (folded->row.flags & graphic_row_flag::stale))
+            continue;
+          if (folded->kind != description_kind(item)) return move_description(item, from, from, true);
+          if (folded->own_memo) folded->own_memo->dates_changed = true;
+        }
+      report({from});
+    } else if ((def.name == m_definition.description_date || def.name == m_definition.description_end) &&
+               !from.is_null()) {
       // the description reads its date again when its row is laid out
       if (const auto at = m_items.find(from); at != m_items.end())
         for (const auto& folded : at->second.folded)
@@ -486,6 +505,9 @@ void Tree_graphic_rows::on_property_changed(qItem& item, std::size_t property, c
   if (def.name != d.start && def.name != d.finish && def.name != d.baseline_start && def.name != d.baseline_finish)
     return;
   at->second.memo->dates_changed = true;
+  // descriptions pinned to the bar follow its ends
+  for (const auto& folded : at->second.folded)
+    if (folded->kind == graphic_row_kind::pinned && folded->own_memo) folded->own_memo->dates_changed = true;
   report({item.GetId()});
 }
 

@@ -192,8 +192,11 @@ struct Gantt_rows_definition {
   std::string baseline_start, baseline_finish;  // empty: no baselines
   std::string start = "Start", finish = "Finish";
   // the type of description items, the property naming the activity each
-  // hangs on and its date; empty type: no descriptions
-  std::string description_type, description_owner = "Activity", description_date = "Date";
+  // hangs on, its date, the bar end it is pinned to (0 or no property: it
+  // hangs on the row) and the end of the range it spans (none: the standard
+  // length); empty type: no descriptions
+  std::string description_type, description_owner = "Activity", description_date = "Date", description_pin,
+                                description_end;
   [[nodiscard]] bool has_links() const noexcept { return !link_type.empty(); }
   [[nodiscard]] bool has_descriptions() const noexcept { return !description_type.empty(); }
   [[nodiscard]] bool has_baselines() const noexcept { return !baseline_start.empty(); }
@@ -264,9 +267,12 @@ private:
   [[nodiscard]] bool is_link(const qItem& item) const;
   [[nodiscard]] bool is_description(const qItem& item) const;
   [[nodiscard]] Item_id owner_of(const qItem& description) const;
+  // The row kind of a description: pinned to its activity's bar or hanging on the row.
+  [[nodiscard]] std::uint8_t description_kind(const qItem& description) const;
   void index_descriptions();
   // A description moves from one activity's rows to another's (either null).
-  void move_description(qItem& description, Item_id from, Item_id to);
+  // (`rekind`: also when it stays, its row changing kind).
+  void move_description(qItem& description, Item_id from, Item_id to, bool rekind = false);
   std::unique_ptr<Tree_folded_row> make_description_row(qItem& description, const Tree_data_item& row,
                                                         std::uint16_t flags);
   [[nodiscard]] Link_ends ends_of(const qItem& link) const;
