@@ -171,3 +171,43 @@ TEST_F(Tasks, InstancesPutBackAnywhereMatchAPlainList) {
 }
 
 }  // namespace
+
+// Loaded items are named in one pass at the end of the load, by the hashes
+// taken as each item came in: every name is found in any case, unnamed items
+// stay out, and a name used twice (in any case) is answered.
+TEST_F(Tasks, LoadedNamesAreIndexedInOnePassAndATakenNameIsAnswered) {
+  ASSERT_NE(store.create_item(*task, "Before", 0), nullptr);  // the table is not empty when the load begins
+  auto load = [&](std::uint32_t number, std::string name) {
+    qItem* item = store.start_loaded_item(*task, std::move(name), 0, number, 0);
+    EXPECT_NE(item, nullptr);
+    if (!item) return false;
+    qStore::loaded_values(*item)[0] = Property_value(std::int32_t{1});
+    return store.add_loaded_item(item);
+  };
+  const std::uint32_t count = 5000;
+  store.reserve_items(0, count);
+  for (std::uint32_t n = 10; n < 10 + count; ++n)
+    ASSERT_TRUE(load(n, n % 7 == 0 ? std::string() : "Item_" + std::to_string(n) + "_with_a_long_name"));
+  ASSERT_TRUE(store.index_loaded_names(0));
+  for (std::uint32_t n = 10; n < 10 + count; ++n) {
+    if (n % 7 == 0) continue;
+    qItem* found = store.find_named_item(0, "ITEM_" + std::to_string(n) + "_WITH_A_LONG_NAME");
+    ASSERT_NE(found, nullptr) << n;
+    EXPECT_EQ(found->GetId().number, n);
+  }
+  EXPECT_NE(store.find_named_item(0, "before"), nullptr);
+
+  const struct {
+    const char* what;
+    const char* name;
+  } taken[] = {{"a loaded name in another case", "item_11_WITH_a_long_name"}, {"a created item's name", "BEFORE"}};
+  std::uint32_t number = 20000;
+  for (const auto& c : taken) {
+    ASSERT_TRUE(load(number, "Fresh" + std::to_string(number))) << c.what;
+    ASSERT_TRUE(load(number + 1, c.name)) << c.what;
+    std::string twice;
+    EXPECT_FALSE(store.index_loaded_names(0, &twice)) << c.what;
+    EXPECT_EQ(twice, c.name) << c.what;
+    number += 2;
+  }
+}

@@ -89,13 +89,13 @@ bool Name_table::insert(qItem& item) {
   return true;
 }
 
-qItem* Name_table::insert_all(const std::vector<qItem*>& items) {
+Name_table::Named Name_table::named(qItem& item) noexcept {
+  return Named{item.GetName().empty() ? 0 : hash_of(item.GetName()), &item};
+}
+
+qItem* Name_table::insert_all(const std::vector<Named>& items) {
   reserve(m_count + items.size());
   const std::size_t mask = m_slots.size() - 1;
-  std::vector<Slot> named;
-  named.reserve(items.size());
-  for (qItem* item : items)
-    if (!item->GetName().empty()) named.push_back(Slot{hash_of(item->GetName()), item});
   // Inserted in the order of their home slots, so that the table is written
   // from one end to the other: bucketed by the top bits of the home slot in
   // two linear passes (a sort of many names took longer than the inserts).
@@ -103,10 +103,13 @@ qItem* Name_table::insert_all(const std::vector<qItem*>& items) {
   while ((mask >> shift) >= 65536) ++shift;
   const std::size_t buckets = (mask >> shift) + 1;
   std::vector<std::uint32_t> starts(buckets + 1, 0);
-  for (const Slot& s : named) ++starts[((s.hash & mask) >> shift) + 1];
+  std::size_t named = 0;
+  for (const Slot& s : items)
+    if (s.hash) ++starts[((s.hash & mask) >> shift) + 1], ++named;
   for (std::size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
-  std::vector<Slot> sorted(named.size());
-  for (const Slot& s : named) sorted[starts[(s.hash & mask) >> shift]++] = s;
+  std::vector<Slot> sorted(named);
+  for (const Slot& s : items)
+    if (s.hash) sorted[starts[(s.hash & mask) >> shift]++] = s;
   for (const Slot& s : sorted) {
     std::size_t i = s.hash & mask;
     for (; m_slots[i].hash; i = (i + 1) & mask)

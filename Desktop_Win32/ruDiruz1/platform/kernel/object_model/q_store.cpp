@@ -67,7 +67,9 @@ qItem* qStore::create_item(const qType& type, std::string name, std::uint32_t or
 }
 
 void qStore::reserve_items(std::uint32_t origin, std::size_t count) {
-  if (origin < m_layers.size()) m_layers[origin].items.reserve(m_layers[origin].items.size() + count);
+  if (origin >= m_layers.size()) return;
+  m_layers[origin].items.reserve(m_layers[origin].items.size() + count);
+  m_layers[origin].loaded_names.reserve(m_layers[origin].loaded_names.size() + count);
 }
 
 qItem* qStore::start_loaded_item(const qType& type, std::string name, std::uint32_t origin, std::uint32_t number,
@@ -94,7 +96,7 @@ bool qStore::add_loaded_item(qItem* item) {
     drop_loaded_item(item);
     return false;
   }
-  if (!item->m_name.empty()) layer.loaded_names.push_back(item);
+  if (!item->m_name.empty()) layer.loaded_names.push_back(Name_table::named(*item));
   layer.info.next_number = std::max(layer.info.next_number, number + 1);
   auto& mutable_type = const_cast<qType&>(type);
   if (item->m_instance >= mutable_type.GetInstanceId()) mutable_type.SetInstanceId(item->m_instance + 1);
@@ -107,7 +109,7 @@ bool qStore::add_loaded_item(qItem* item) {
 bool qStore::index_loaded_names(std::uint32_t origin, std::string* taken) {
   if (origin >= m_layers.size()) return false;
   Layer& layer = m_layers[origin];
-  std::vector<qItem*> names = std::exchange(layer.loaded_names, {});
+  std::vector<Name_table::Named> names = std::exchange(layer.loaded_names, {});
   if (qItem* twice = layer.named.insert_all(names)) {
     if (taken) *taken = twice->GetName();
     return false;

@@ -167,7 +167,7 @@ private:
     Store_layer info;
     Item_table items;
     Name_table named;
-    std::vector<qItem*> loaded_names;  // named items loaded, not yet in `named`
+    std::vector<Name_table::Named> loaded_names;  // named items loaded, not yet in `named`
   };
   bool writable(const qItem& item) const;
   void clear_references_to(const qItem& target);

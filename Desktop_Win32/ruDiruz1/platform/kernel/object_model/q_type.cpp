@@ -59,7 +59,8 @@ bool qType::add_property(Property_def def) {
 
 int qType::get_property_index(std::string_view name) const {
   for (std::size_t i = 0; i < m_properties.size(); ++i)
-    if (names_equal(m_properties[i].name, name)) return static_cast<int>(i);
+    if (m_properties[i].name.size() == name.size() && names_equal(m_properties[i].name, name))
+      return static_cast<int>(i);
   return -1;
 }
 

@@ -122,7 +122,11 @@ void Auto_data_collector::set_id_filter(std::vector<Item_id> ids) {
 bool Auto_data_collector::concerns(const qItem& item) const {
   if (item.is_deleted()) return false;
   if (!m_id_filter.empty() && !std::binary_search(m_id_filter.begin(), m_id_filter.end(), item.GetId())) return false;
-  return m_definition.row_type.empty() || item.GetType().GetName() == m_definition.row_type;
+  return type_concerns(item.GetType());
+}
+
+bool Auto_data_collector::type_concerns(const qType& type) const {
+  return m_definition.row_type.empty() || type.GetName() == m_definition.row_type;
 }
 
 const Level_order* Auto_data_collector::order_of(std::size_t level) const {
@@ -193,8 +197,17 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
   };
   std::vector<Keyed> keyed;
   keyed.reserve(items.size());
+  // the row type's name is compared once per type, not per item
+  const qType* last_type = nullptr;
+  bool type_fits = false;
   for (qItem* item : items) {
-    if (!item || !concerns(*item)) continue;
+    if (!item || item->is_deleted()) continue;
+    if (!m_id_filter.empty() && !std::binary_search(m_id_filter.begin(), m_id_filter.end(), item->GetId())) continue;
+    if (&item->GetType() != last_type) {
+      last_type = &item->GetType();
+      type_fits = type_concerns(*last_type);
+    }
+    if (!type_fits) continue;
     Keyed k{item, {}, sort_key_of(*item), static_cast<std::uint32_t>(keyed.size())};
     k.keys.reserve(levels);
     for (std::size_t l = 0; l < levels; ++l) k.keys.push_back(group_of(*item, l));

@@ -194,6 +194,7 @@ public:
   // The group text of the item at a level (the none group when it fails or is empty).
   [[nodiscard]] std::string group_of(const qItem& item, std::size_t level) const;
   [[nodiscard]] bool concerns(const qItem& item) const;
+  [[nodiscard]] bool type_concerns(const qType& type) const;
   // The value the item's row is ordered by; none without an order of the rows.
   [[nodiscard]] Sort_key sort_key_of(const qItem& item) const;
   // The accumulable values of an item.

@@ -133,8 +133,30 @@ void Tree_graphic_rows::index_links() {
   const qType* type = m_store->GetEntityType(m_definition.link_type);
   const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
   if (!all) return;
-  for (std::int32_t i = 0, n = all->GetItemsNo(); i < n; ++i)
-    if (qItem* link = all->GetItemAtPos(i); link && !link->is_deleted()) add_link(*link, ends_of(*link), false);
+  const auto n = static_cast<std::size_t>(std::max(0, all->GetItemsNo()));
+  // one pass over every link: the tables are sized once, and the two ends
+  // are read by their places, found once per type
+  m_link_ends.reserve(m_link_ends.size() + n);
+  m_pairs.reserve(m_pairs.size() + n);
+  m_item_links.reserve(m_item_links.size() + n + 1);
+  const qType* places_of = nullptr;
+  int start_at = -1, finish_at = -1;
+  for (std::size_t i = 0; i < n; ++i) {
+    qItem* link = all->GetItemAtPos(static_cast<std::int32_t>(i));
+    if (!link || link->is_deleted()) continue;
+    if (&link->GetType() != places_of) {
+      places_of = &link->GetType();
+      start_at = places_of->get_property_index(m_definition.predecessor);
+      finish_at = places_of->get_property_index(m_definition.successor);
+    }
+    auto end_at = [&](int place) {
+      if (place < 0) return Item_id{};
+      const Item_id* ref = link->get_property(static_cast<std::size_t>(place)).as_item_ref();
+      const qItem* end = ref ? m_store->find_item(*ref) : nullptr;
+      return end ? end->GetId() : Item_id{};
+    };
+    add_link(*link, Link_ends{end_at(start_at), end_at(finish_at)}, false);
+  }
 }
 
 bool Tree_graphic_rows::is_description(const qItem& item) const {
