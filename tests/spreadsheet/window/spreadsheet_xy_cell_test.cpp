@@ -299,6 +299,41 @@ private:
   int m_height;
 };
 
+// Pages drawn into a bitmap at the screen's density and kept as pixels.
+class Bitmap_pages final : public Print_page_target {
+public:
+  Bitmap_pages(int width, int height) : m_dc(width, height) {}
+  [[nodiscard]] HDC reference_dc() const override { return m_dc.dc(); }
+  [[nodiscard]] RECT page_rect() const override { return {0, 0, m_dc.width(), m_dc.height()}; }
+  bool begin_document(const std::string&) override { return m_dc.valid(); }
+  HDC begin_page() override {
+    const RECT all = page_rect();
+    ::FillRect(m_dc.dc(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    return m_dc.dc();
+  }
+  bool end_page() override {
+    ::GdiFlush();
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < m_dc.height(); ++y)
+      for (int x = 0; x < m_dc.width(); ++x) pixels.push_back(m_dc.pixel(x, y));
+    pages.push_back(std::move(pixels));
+    return true;
+  }
+  bool end_document() override { return true; }
+  void abort_document() override {}
+  // The pixels of a band of rows of a page.
+  [[nodiscard]] std::vector<COLORREF> band(std::size_t page, int top, int bottom, int right) const {
+    std::vector<COLORREF> out;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < right; ++x) out.push_back(pages[page][static_cast<std::size_t>(y * m_dc.width() + x)]);
+    return out;
+  }
+  std::vector<std::vector<COLORREF>> pages;
+
+private:
+  Memory_dc m_dc;
+};
+
 // The texts a metafile page draws.
 std::vector<std::string> page_texts(HENHMETAFILE page) {
   std::vector<std::string> texts;
@@ -366,10 +401,12 @@ TEST_F(Xy_grid, APrintLayoutGridPrintsTheTableOverItsPages) {
     EXPECT_FALSE(texts[i].empty()) << "page " << i + 1 << " shows no rows";
     EXPECT_NE(texts[i], texts[i + 1]) << "page " << i + 2 << " repeats the rows of the page before";
   }
-  // the header is on the first page only: a continued page starts with rows
-  const std::string first_header = texts[0].front();
-  for (std::size_t i = 1; i < texts.size(); ++i)
-    EXPECT_EQ(std::count(texts[i].begin(), texts[i].end(), first_header), 0) << "page " << i + 1;
+  // every row of the table is on some page, the last one on the last page
+  const auto printed = [&](const std::string& text, std::size_t page) {
+    return std::count(texts[page].begin(), texts[page].end(), text) > 0;
+  };
+  EXPECT_TRUE(printed("Site clearing, section 1", 0));
+  EXPECT_TRUE(printed("Road open", texts.size() - 1));
 
   // a second print gives the same pages again
   Short_pages again(150);
@@ -377,6 +414,25 @@ TEST_F(Xy_grid, APrintLayoutGridPrintsTheTableOverItsPages) {
   ASSERT_TRUE(second.ok);
   ASSERT_EQ(again.pages().size(), target.pages().size());
   for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(page_texts(again.pages()[i]), texts[i]) << i;
+
+  // on paper: the header heads the first page only, the rows go on at the
+  // top of the next, and nothing is drawn beside the cell
+  Bitmap_pages paper(600, 150);
+  const Grid_print_result drawn = print_xy_grid(grid, paper, "Road plan");
+  ASSERT_TRUE(drawn.ok) << drawn.error;
+  ASSERT_EQ(paper.pages.size(), result.pages.size());
+  const int header = cell->frame().header_height() * 96 / 2540;
+  ASSERT_GT(header, 4);
+  const std::vector<COLORREF> first_header = paper.band(0, 0, header - 1, 400);
+  EXPECT_NE(std::count(first_header.begin(), first_header.end(), RGB(255, 255, 255)),
+            static_cast<std::ptrdiff_t>(first_header.size()));
+  for (std::size_t i = 1; i < paper.pages.size(); ++i) {
+    EXPECT_NE(paper.band(i, 0, header - 1, 400), first_header) << "page " << i + 1 << " repeats the header";
+    const std::vector<COLORREF> beside = paper.band(i, 0, 150, 600);
+    for (int y = 0; y < 150; ++y)
+      for (int x = 400; x < 600; ++x)
+        ASSERT_EQ(beside[static_cast<std::size_t>(y * 600 + x)], RGB(255, 255, 255)) << "page " << i + 1;
+  }
 
   grid.clear_items();
   EXPECT_EQ(std::count(registered.begin(), registered.end(), cell), 0) << "a cell that goes leaves the list";
