@@ -54,7 +54,7 @@ constinit std::atomic<int> g_state{0};  // 0 not tried, 1 ready, 2 no range
 constinit char* g_base = nullptr;
 constinit char* g_limit = nullptr;
 constinit char* g_committed = nullptr;
-constinit char* g_used = nullptr;
+constinit std::atomic<char*> g_used{nullptr};  // read by the range check without the lock
 constinit std::uint8_t* g_slab_class = nullptr;  // per slab: its class + 1
 
 bool ready() noexcept {
@@ -65,7 +65,8 @@ bool ready() noexcept {
     void* range = ::VirtualAlloc(nullptr, kReserveBytes, MEM_RESERVE, PAGE_NOACCESS);
     void* table = range ? ::VirtualAlloc(nullptr, kSlabs, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) : nullptr;
     if (range && table) {
-      g_base = g_committed = g_used = static_cast<char*>(range);
+      g_base = g_committed = static_cast<char*>(range);
+      g_used.store(g_base, std::memory_order_relaxed);
       g_limit = g_base + kReserveBytes;
       g_slab_class = static_cast<std::uint8_t*>(table);
       g_state.store(1, std::memory_order_release);
@@ -80,14 +81,14 @@ bool ready() noexcept {
 // A new slab for class c, or null when the range is used up.
 char* new_slab(std::size_t c) noexcept {
   Guard guard(g_region_lock);
-  if (g_used + kSlabBytes > g_limit) return nullptr;
-  if (g_used + kSlabBytes > g_committed) {
+  char* slab = g_used.load(std::memory_order_relaxed);
+  if (slab + kSlabBytes > g_limit) return nullptr;
+  if (slab + kSlabBytes > g_committed) {
     if (!::VirtualAlloc(g_committed, kCommitStep, MEM_COMMIT, PAGE_READWRITE)) return nullptr;
     g_committed += kCommitStep;
   }
-  char* slab = g_used;
-  g_used += kSlabBytes;
   g_slab_class[static_cast<std::size_t>(slab - g_base) / kSlabBytes] = static_cast<std::uint8_t>(c + 1);
+  g_used.store(slab + kSlabBytes, std::memory_order_release);
   return slab;
 }
 
@@ -114,7 +115,7 @@ void* take(std::size_t size) noexcept {
 
 bool in_range(const void* p) noexcept {
   const char* at = static_cast<const char*>(p);
-  return g_state.load(std::memory_order_acquire) == 1 && at >= g_base && at < g_used;
+  return g_state.load(std::memory_order_acquire) == 1 && at >= g_base && at < g_used.load(std::memory_order_acquire);
 }
 
 void* allocate(std::size_t size) {
