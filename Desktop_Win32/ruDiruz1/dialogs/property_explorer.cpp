@@ -57,24 +57,37 @@ bool has_elements(const kernel::qItem& item) {
   return false;
 }
 
-// The places of a type's collection properties, found once per type.
+// The places of a type's collection properties, and whether its items name
+// rows of their own, found once per type.
 class Collection_places {
 public:
-  const std::vector<std::size_t>& of(const kernel::qType& type) {
+  struct Of_type {
+    std::vector<std::size_t> places;
+    bool names_rows = false;
+  };
+  const Of_type& of(const kernel::qItem& item) {
+    const kernel::qType& type = item.GetType();
     if (&type == m_last_type) return *m_last;
-    auto [it, added] = m_places.try_emplace(&type);
-    if (added)
+    auto [it, added] = m_types.try_emplace(&type);
+    if (added) {
       for (std::size_t p = 0; p < type.property_count(); ++p)
-        if (type.property(p).kind == kernel::Property_kind::collection) it->second.push_back(p);
+        if (type.property(p).kind == kernel::Property_kind::collection) it->second.places.push_back(p);
+      it->second.names_rows = names_rows(item);
+    }
     m_last_type = &type;
     m_last = &it->second;
     return *m_last;
   }
 
 private:
-  std::unordered_map<const kernel::qType*, std::vector<std::size_t>> m_places;
+  // tree definitions and collector items name rows of their own (by their type)
+  static bool names_rows(const kernel::qItem& item) {
+    return kernel::is_tree_definition_item(item) || kernel::is_tree_collector_item(item);
+  }
+
+  std::unordered_map<const kernel::qType*, Of_type> m_types;
   const kernel::qType* m_last_type = nullptr;
-  const std::vector<std::size_t>* m_last = nullptr;
+  const Of_type* m_last = nullptr;
 };
 
 // Layer-0 item numbers, each marked as an element of some collection or not:
@@ -115,11 +128,6 @@ private:
   std::vector<bool> m_marked;
 };
 
-// tree definitions and collector items name rows of their own
-bool names_rows(const kernel::qItem& item) {
-  return kernel::is_tree_definition_item(item) || kernel::is_tree_collector_item(item);
-}
-
 // The items the tree lists at its root: named items with collection
 // properties or naming rows, in the store's order, but for those that are an element of
 // another's collection (they are found under it). Elements are read as the
@@ -129,16 +137,18 @@ std::vector<kernel::qItem*> explorer_root_items(const kernel::qStore& store) {
   const std::vector<kernel::qItem*> items = store.items_of_layer(0);
   std::vector<kernel::qItem*> listed;
   std::vector<std::uint32_t> numbers;
-  for (kernel::qItem* item : items)
-    if (!item->GetName().empty() && (!places.of(item->GetType()).empty() || names_rows(*item))) {
+  for (kernel::qItem* item : items) {
+    const Collection_places::Of_type& type = places.of(*item);
+    if ((!type.places.empty() || type.names_rows) && !item->GetName().empty()) {
       listed.push_back(item);
       numbers.push_back(item->GetId().number);
     }
+  }
   if (listed.empty()) return listed;
   Number_marks elements(std::move(numbers));
   for (const kernel::qItem* item : items) {
     const kernel::Item_id self = item->GetId();
-    for (std::size_t p : places.of(item->GetType()))
+    for (std::size_t p : places.of(*item).places)
       if (const kernel::q_elements* held = item->raw_property(p).as_elements())
         for (const kernel::Item_id& id : held->ids)
           if (id.origin == 0 && id != self) elements.mark(id.number);

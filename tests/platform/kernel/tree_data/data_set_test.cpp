@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/kernel/tree_data/data_set.h"
@@ -87,6 +88,63 @@ TEST_F(Sample_data_set, GroupsAndAccumulatesLikeTheProject) {
   ASSERT_EQ(order.size(), 7u);
   EXPECT_EQ(order.front(), "Section 1");
   EXPECT_EQ(order.back(), "<none>");  // the milestone has no location
+}
+
+// Collected groups follow each level's order ("<none>" last, a descending level
+// from the top), each group once under its parent; rows keep the source's order.
+TEST_F(Sample_data_set, GroupsFollowEachLevelsOrder) {
+  struct Case {
+    bool descending_top;
+    bool descending_inner;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.descending_top << c.descending_inner);
+    iTree_definition def;
+    def.row_type = "Activity";
+    def.group_by = {"Kind", "Location.Name"};
+    def.order_by = {{"", c.descending_top}, {"", c.descending_inner}};
+    Auto_data_collector collector(def, evaluator);
+    std::vector<qItem*> items;
+    qCollection* acts = project->get_collection("Activities");
+    for (int i = 0; i < acts->GetItemsNo(); ++i) items.push_back(acts->GetItemAtPos(i));
+    const Collected_rows rows = collector.collect(items);
+    auto before = [&](const std::string& a, const std::string& b, bool descending) {
+      if (b == def.none_group) return a != b;
+      if (a == def.none_group) return false;
+      return descending ? b < a : a < b;
+    };
+    std::vector<std::string> last(2);
+    std::vector<std::set<std::string>> seen(2);
+    std::map<std::string, long> last_order;  // per innermost group path
+    std::string path;
+    std::size_t collected = 0;
+    for (const Tree_data_item& row : rows.rows) {
+      if (row.is_group_entry()) {
+        const std::size_t l = static_cast<std::size_t>(row.level) - 1;
+        const std::string& value = rows.groups[static_cast<std::size_t>(row.group)].value;
+        if (!last[l].empty()) {
+          EXPECT_TRUE(before(last[l], value, l == 0 ? c.descending_top : c.descending_inner))
+              << last[l] << " then " << value;
+        }
+        EXPECT_TRUE(seen[l].insert(value).second) << value << " twice";
+        last[l] = value;
+        if (l == 0) {
+          last[1].clear();
+          seen[1].clear();
+        }
+        path = last[0] + "/" + last[1];
+        continue;
+      }
+      ++collected;
+      auto [at, added] = last_order.try_emplace(path, row.order);
+      if (!added) {
+        EXPECT_LT(at->second, row.order);
+      }
+      at->second = row.order;
+    }
+    EXPECT_EQ(collected, items.size());
+    EXPECT_GT(seen[0].size(), 1u);
+  }
 }
 
 TEST_F(Sample_data_set, ThreeLevelsAccumulateIntoEveryEnclosingGroup) {

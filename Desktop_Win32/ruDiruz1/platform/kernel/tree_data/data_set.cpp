@@ -4,6 +4,7 @@
 #include <cctype>
 #include <numeric>
 #include <sstream>
+#include <unordered_map>
 
 namespace kernel {
 
@@ -191,12 +192,18 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
   const std::size_t levels = m_definition.group_by.size();
   struct Keyed {
     qItem* item;
-    std::vector<std::string> keys;
+    std::size_t keys;  // the first of its levels' ranks
     Sort_key sort;
     std::uint32_t source;
   };
+  // A row's group keys are held as ranks: the place of the key among the
+  // level's distinct keys in group order, so that rows sort by numbers.
+  std::vector<std::uint32_t> ranks;
+  std::vector<std::vector<std::string>> distinct(levels);  // in first-seen order, then in rank order
   std::vector<Keyed> keyed;
   keyed.reserve(items.size());
+  ranks.reserve(items.size() * levels);
+  std::vector<std::unordered_map<std::string, std::uint32_t>> seen(levels);
   // the row type's name is compared once per type, not per item
   const qType* last_type = nullptr;
   bool type_fits = false;
@@ -208,15 +215,34 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
       type_fits = type_concerns(*last_type);
     }
     if (!type_fits) continue;
-    Keyed k{item, {}, sort_key_of(*item), static_cast<std::uint32_t>(keyed.size())};
-    k.keys.reserve(levels);
-    for (std::size_t l = 0; l < levels; ++l) k.keys.push_back(group_of(*item, l));
+    Keyed k{item, ranks.size(), sort_key_of(*item), static_cast<std::uint32_t>(keyed.size())};
+    for (std::size_t l = 0; l < levels; ++l) {
+      auto [at, added] = seen[l].try_emplace(group_of(*item, l), static_cast<std::uint32_t>(distinct[l].size()));
+      if (added) distinct[l].push_back(at->first);
+      ranks.push_back(at->second);
+    }
     keyed.push_back(std::move(k));
+  }
+  seen.clear();
+  for (std::size_t l = 0; l < levels; ++l) {
+    std::vector<std::string>& keys = distinct[l];
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return group_before(keys[a], keys[b], l); });
+    std::vector<std::uint32_t> rank_of(keys.size());
+    std::vector<std::string> by_rank(keys.size());
+    for (std::size_t r = 0; r < order.size(); ++r) {
+      rank_of[order[r]] = static_cast<std::uint32_t>(r);
+      by_rank[r] = std::move(keys[order[r]]);
+    }
+    keys = std::move(by_rank);
+    for (std::size_t i = l; i < ranks.size(); i += levels) ranks[i] = rank_of[ranks[i]];
   }
   std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
     for (std::size_t l = 0; l < levels; ++l) {
-      if (a.keys[l] == b.keys[l]) continue;
-      return group_before(a.keys[l], b.keys[l], l);
+      const std::uint32_t x = ranks[a.keys + l], y = ranks[b.keys + l];
+      if (x != y) return x < y;
     }
     return row_before(a.sort, a.source, b.sort, b.source);
   });
@@ -224,15 +250,16 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
   out.rows.reserve(keyed.size() + keyed.size() / 4);
   out.items.reserve(keyed.size());
   std::vector<int> open(levels, -1);
-  const std::vector<std::string>* previous = nullptr;
+  const std::uint32_t* previous = nullptr;
   for (Keyed& k : keyed) {
+    const std::uint32_t* key = ranks.data() + k.keys;
     std::size_t from = 0;
     if (previous) {
-      while (from < levels && (*previous)[from] == k.keys[from]) ++from;
+      while (from < levels && previous[from] == key[from]) ++from;
     }
     for (std::size_t l = from; l < levels; ++l) {
       Group_record g;
-      g.value = k.keys[l];
+      g.value = distinct[l][key[l]];
       g.level = static_cast<int>(l) + 1;
       g.parent = l > 0 ? open[l - 1] : -1;
       open[l] = static_cast<int>(out.groups.size());
@@ -257,7 +284,7 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
     data.sort = std::move(k.sort);
     values_of(*k.item, data.values, data.present);
     out.items.push_back(std::move(data));
-    previous = &k.keys;
+    previous = key;
   }
   accumulate(out.rows, out.items, out.groups);
   return out;
