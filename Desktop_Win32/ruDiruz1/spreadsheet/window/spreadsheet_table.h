@@ -34,6 +34,9 @@ public:
   virtual void update_cells(const std::vector<Update_command>& commands) { invalidate_view(); }
   // Height of the data area in HIMETRIC, for the presenter's row window.
   [[nodiscard]] virtual int data_height() const = 0;
+  // Height of the header over the data area in HIMETRIC: the presenter's
+  // header band, the rows beginning below it.
+  [[nodiscard]] virtual int header_band() const { return 0; }
   // Width of the view in HIMETRIC at 100 %, handed to the script tools.
   [[nodiscard]] virtual int view_width() const { return 0; }
   // The Basic text whose nonzero value allows selecting several rows; empty: none.
