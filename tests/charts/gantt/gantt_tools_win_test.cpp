@@ -1090,6 +1090,32 @@ TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarTher
   control_test::paint_now(other->m_hWnd);
   EXPECT_EQ(link_shapes(*container(), k), std::make_pair(1, 0));
   EXPECT_EQ(link_shapes(*there, k), std::make_pair(1, 0));
+  // its end moved onto a third bar in the other view: the end action there
+  // alone, the type left as it was
+  qItem* c = nullptr;
+  for (int n = 0; !c && shown_activity(n); ++n)
+    if (qItem* x = shown_activity(n);
+        x != a && x != b && bar_there(x) &&
+        inside(there->get_draw_area().AreaLP2Medium(bar_there(x)->GetRect(nullptr, false)), there_column))
+      c = x;
+  ASSERT_NE(c, nullptr);
+  const Vu_rect rc = there->get_draw_area().AreaLP2Medium(bar_there(c)->GetRect(nullptr, false));
+  POINT onto_c{rc.right - (rc.right - rc.left) / 4, (rc.top + rc.bottom) / 2};
+  ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &onto_c, 1);
+  CDrawArea& area = container()->get_draw_area();
+  area.UnselectAll(false);
+  ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
+  Gantt_link_tool* relink = use_tool(gantt_tool::relink_end);
+  ASSERT_NE(relink, nullptr);
+  drag(from, {{from.x + 10, from.y}, onto_c});
+  ASSERT_EQ(relink->last_link(), k) << relink->last_error();
+  EXPECT_EQ(k->get_property_item("Predecessor"), a);
+  EXPECT_EQ(k->get_property_item("Successor"), c);
+  EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 2);
+  control_test::paint_now(other->m_hWnd);
+  EXPECT_EQ(link_shapes(*container(), k), std::make_pair(1, 0));
+  tool = use_tool(gantt_tool::link_from_start);
   // released on empty time in the other view: no link, nothing to undo
   const std::size_t links_before = links().size();
   const std::size_t undo_after = thread->store_state->undo_count();
