@@ -493,6 +493,9 @@ private:
 
   Data_set_spreadsheet_presenter_with_sensors();
   void reset_window(iMatrix_container_kernel& sensors);
+  // One paste as one change: the pasted items are selected when the index has
+  // followed; a refusal leaves the change count where it was. 1 pasted, else 0.
+  int paste_selecting(const std::function<bool(kernel::iClipboard&)>& paste);
 
   // --- the index ---
   [[nodiscard]] kernel::Index_set* index() const noexcept { return m_set ? &m_set->get_active_set() : nullptr; }

@@ -1351,6 +1351,11 @@ int Presenter::paste_clipboard() {
   iPresenter_table* table = m_sheet->table_interface();
   Clipboard_paste_destination* destination = table ? table->as_paste_destination() : nullptr;
   if (!destination || !m_store) return 0;
+  return paste_selecting(
+      [&](iClipboard& clipboard) { return clipboard.paste(*m_store, *destination, &m_last_error); });
+}
+
+int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {
   m_pending_items.clear();
   iClipboard clipboard;
   clipboard.set_items_to_select(&m_pending_items);
@@ -1363,7 +1368,7 @@ int Presenter::paste_clipboard() {
     {
       Presenter_edit edit(m_script);
       ++m_change_count;
-      pasted = clipboard.paste(*m_store, *destination, &m_last_error);
+      pasted = paste(clipboard);
     }
     if (!pasted) {
       m_applied_change_count = m_change_count;
@@ -1447,26 +1452,8 @@ int Presenter::paste_items_at_row(const std::vector<qItem*>& items, int row) {
     Presenter& m_presenter;
     int m_row;
   } destination(*this, rows > 0 ? std::clamp(row, 0, rows - 1) : 0);
-  m_pending_items.clear();
-  iClipboard clipboard;
-  clipboard.set_items_to_select(&m_pending_items);
-  bool pasted = false;
-  {
-    // the copies are selected when the index has followed, as pasted items are
-    Presenter_update_context context(*m_host, 0);
-    Operation_scope scope(*this, context);
-    {
-      Presenter_edit edit(m_script);
-      ++m_change_count;
-      pasted = clipboard.paste(*m_store, destination, contract, &m_last_error);
-    }
-    if (!pasted) {
-      m_applied_change_count = m_change_count;
-      m_pending_items.clear();
-    }
-    finish(context);
-  }
-  return pasted ? 1 : 0;
+  return paste_selecting(
+      [&](iClipboard& clipboard) { return clipboard.paste(*m_store, destination, contract, &m_last_error); });
 }
 
 int Presenter::get_row_paste_destination_at(std::uint32_t request, int row, int, Paste_destination_info& info) {

@@ -14,6 +14,7 @@
 #include "spreadsheet/paint/group_rows.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/delayed_editor_start.h"
+#include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/sheet/sheet_print.h"
 #include "spreadsheet/window/table_cell_source.h"
 #include "spreadsheet/window/ui_delay_timer_win.h"
@@ -898,25 +899,7 @@ void Spreadsheet_control::show_context_menu(Vu_point point) {
   const std::vector<Sheet_menu_entry> entries = m_frame.context_menu_at(point);
   if (entries.empty()) return;
   if (::GetCapture()) ::ReleaseCapture();
-  HMENU menu = ::CreatePopupMenu();
-  HMENU popup = nullptr;
-  for (const Sheet_menu_entry& e : entries) {
-    HMENU into = popup ? popup : menu;
-    if (e.id == -1) {
-      popup = ::CreatePopupMenu();
-      ::AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), e.text.c_str());
-    } else if (e.id == -2) {
-      popup = nullptr;
-    } else if (e.id == sheet_command::separator) {
-      ::AppendMenuA(into, MF_SEPARATOR, 0, nullptr);
-    } else {
-      ::AppendMenuA(into, MF_STRING | (e.checked ? MF_CHECKED : 0u), static_cast<UINT_PTR>(e.id), e.text.c_str());
-    }
-  }
-  POINT at{point.x, point.y};
-  ::ClientToScreen(m_hWnd, &at);
-  ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-  ::DestroyMenu(menu);  // with its popup
+  track_sheet_menu(entries, m_hWnd, POINT{point.x, point.y});
 }
 
 // Each dropped file's full path, read with the wide calls whatever its

@@ -7,6 +7,7 @@
 #include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/sheet/sheet_print.h"
+#include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/window/table_cell_source.h"
 
 namespace {
@@ -558,25 +559,7 @@ bool Spreadsheet_xy_cell::OnRButtonDown(UINT keys, Vu_point p) {
   m_last_menu = m_frame.context_menu_at(at);
   std::erase_if(m_last_menu, [](const Sheet_menu_entry& e) { return e.id > 0 && is_left_to_grid(e.id); });
   if (!track_menus || m_last_menu.empty() || !view) return true;
-  HMENU menu = ::CreatePopupMenu();
-  HMENU popup = nullptr;
-  for (const Sheet_menu_entry& e : m_last_menu) {
-    HMENU into = popup ? popup : menu;
-    if (e.id == -1) {
-      popup = ::CreatePopupMenu();
-      ::AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), e.text.c_str());
-    } else if (e.id == -2) {
-      popup = nullptr;
-    } else if (e.id == sheet_command::separator) {
-      ::AppendMenuA(into, MF_SEPARATOR, 0, nullptr);
-    } else {
-      ::AppendMenuA(into, MF_STRING | (e.checked ? MF_CHECKED : 0u), static_cast<UINT_PTR>(e.id), e.text.c_str());
-    }
-  }
-  POINT screen{p.x, p.y};
-  ::ClientToScreen(view, &screen);
-  ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, view, nullptr);
-  ::DestroyMenu(menu);
+  track_sheet_menu(m_last_menu, view, POINT{p.x, p.y});
   return true;
 }
 

@@ -1,0 +1,12 @@
+// A sheet's context menu shown as a Windows pop-up menu.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "spreadsheet/window/spreadsheet_frame.h"
+
+// Shows the entries at a client point of `owner` (id -1 opens a sub-menu, -2
+// closes it); the chosen command comes back to `owner` as WM_COMMAND.
+void track_sheet_menu(const std::vector<Sheet_menu_entry>& entries, HWND owner, POINT client_point);
