@@ -1211,6 +1211,11 @@ TEST_F(Gantt_tools_control, DraggingTheRulersLowerEdgeGivesTheTableItsHeightShif
   EXPECT_GE(dropped, 3);
   const Vu_rect lower = container()->get_draw_area().GetPhysicalVisibleRect();
   EXPECT_NEAR(lower.top - column.top, 120, 2);
+  // no more went than had to: the rows left still reach the bottom of the view
+  const std::vector<Graphics_row_band>& bands = container()->get_holder()->row_bands();
+  ASSERT_FALSE(bands.empty());
+  EXPECT_GE(bands.back().bottom, lower.bottom);
+  EXPECT_LT(bands.back().top, lower.bottom);
   EXPECT_EQ(shown_activity(0), first);
   EXPECT_NEAR(device_rect(*bar_of(first)).top - bar_top, lower.top - column.top, 1);
   // the header paints the time scale over the taller band: nothing of the bars above the rows

@@ -3,6 +3,7 @@
 // and its cell sensors, and gives its holder the rows to paint.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,7 +66,10 @@ public:
   void apply_update_commands(const std::vector<Update_command>& commands) override;
   void set_data_cell_value(int column, int row, const std::string& value) override;
   void remove_data_rows_at(int row, int count) override;
-  [[nodiscard]] int view_height() const override { return m_holder->data_height(); }
+  // the header band and the data area under it
+  [[nodiscard]] int view_height() const override {
+    return m_holder->data_height() + std::max(0, m_holder->header_band());
+  }
 
   [[nodiscard]] const std::string& value(int column, int row) const;
   [[nodiscard]] int stored_rows() const noexcept { return static_cast<int>(m_cells.size()); }
