@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <set>
 
 #include "dialogs/app_settings_dialog.h"
 #include "platform/kernel/store/byte_io.h"
+#include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/zerivid_doc.h"
@@ -366,3 +371,134 @@ TEST_F(Document_interface, SettingsDialogSetsTheDocumentsDataType) {
   }
   EXPECT_EQ(site->GetTypeFlags() & kernel::type_flag::database_type, 0u);
 }
+
+namespace {
+
+// An application whose file prompt and message boxes are answered by the test.
+class Answering_app : public CWinApp {
+public:
+  Answering_app() : CWinApp("DocumentSaveTest") {}
+
+  struct Prompt {
+    std::string name;
+    UINT title;
+    DWORD flags;
+    BOOL open;
+    CDocTemplate* doc_template;
+  };
+  std::vector<Prompt> prompts;
+  std::optional<std::string> answer;  // none: the prompt is cancelled
+  std::vector<std::string> messages;
+
+  BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                        CDocTemplate* pTemplate) override {
+    prompts.push_back({std::string(fileName), nIDSTitle, lFlags, bOpenFileDialog, pTemplate});
+    if (!answer) return FALSE;
+    fileName = answer->c_str();
+    return TRUE;
+  }
+  int DoMessageBox(LPCSTR lpszPrompt, UINT, UINT) override {
+    messages.emplace_back(lpszPrompt);
+    return IDOK;
+  }
+};
+
+class Document_save : public ::testing::Test {
+protected:
+  Document_save() {
+    app.m_pMainWnd = &frame;
+    doc.m_bAutoDelete = FALSE;
+    kernel::qStore repo;
+    repo.layer(0).name = "base.vsr";
+    repo.resources().add_type(1, "Plan", "", 0);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(kernel::store::write_store_layer(repo, 0, kernel::store::Store_file_kind::repository, bytes, error));
+    write_file(folder.file("base.vsr"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(services.archive.create_new("base.vsr", folder.folder())) << services.archive.last_error();
+  }
+  ~Document_save() override {
+    services.archive.files().fail_step = nullptr;
+    app.m_pMainWnd = nullptr;
+  }
+
+  static std::string read_text(const std::string& path) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void fail_writes() {
+    services.archive.files().fail_step = [](kernel::store::Write_step s, const std::string&) {
+      return s == kernel::store::Write_step::replace;
+    };
+  }
+
+  Temp_folder folder{"do_save"};
+  Answering_app app;
+  Shell_services services;
+  CZeriVidDoc doc{services};
+  Recording_frame frame{doc};
+};
+
+// An untitled project proposes its title up to the first space, with the project
+// extension, in the framework's save prompt; a copy is asked for under its own title.
+TEST_F(Document_save, AnUntitledProjectProposesItsTitleUpToTheFirstSpace) {
+  doc.SetTitle("Bridge plan");
+  app.answer = folder.file("bridge.vsp");
+  EXPECT_TRUE(doc.DoSave(nullptr, TRUE));
+  ASSERT_EQ(app.prompts.size(), 1u);
+  EXPECT_EQ(app.prompts[0].name, "Bridge.vsp");
+  EXPECT_EQ(app.prompts[0].title, 61441u);
+  EXPECT_EQ(app.prompts[0].flags, 0x804u);
+  EXPECT_FALSE(app.prompts[0].open);
+  EXPECT_EQ(app.prompts[0].doc_template, nullptr);
+  EXPECT_EQ(std::string(doc.GetPathName()), folder.file("bridge.vsp"));
+  EXPECT_FALSE(read_text(folder.file("bridge.vsp")).empty());
+  EXPECT_TRUE(app.messages.empty());
+
+  // A copy: asked for under the project's name, and the project keeps it.
+  app.answer = folder.file("copy.vsp");
+  EXPECT_TRUE(doc.DoSave(nullptr, FALSE));
+  ASSERT_EQ(app.prompts.size(), 2u);
+  EXPECT_EQ(app.prompts[1].name, folder.file("bridge.vsp"));
+  EXPECT_EQ(app.prompts[1].title, 61444u);
+  EXPECT_EQ(std::string(doc.GetPathName()), folder.file("bridge.vsp"));
+  EXPECT_FALSE(read_text(folder.file("copy.vsp")).empty());
+
+  // Cancelled: nothing written, nothing said.
+  app.answer.reset();
+  EXPECT_FALSE(doc.DoSave(nullptr, TRUE));
+  EXPECT_TRUE(app.messages.empty());
+}
+
+// A failed save says so; the file under a given path, or under an asked-for name
+// that was there before, keeps what it held; the document keeps its name.
+TEST_F(Document_save, AFailedSaveKeepsTheFileThatWasThere) {
+  struct Case {
+    const char* what;
+    bool asked;
+  };
+  for (const Case c : {Case{"given path", false}, Case{"asked-for name", true}}) {
+    SCOPED_TRACE(c.what);
+    app.messages.clear();
+    const std::string target = folder.file(c.asked ? "asked.vsp" : "given.vsp");
+    write_file(target, "what was there");
+    app.answer = target;
+    fail_writes();
+    EXPECT_FALSE(doc.DoSave(c.asked ? nullptr : target.c_str(), TRUE));
+    services.archive.files().fail_step = nullptr;
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0].rfind("Save document failed!\n", 0), 0u) << app.messages[0];
+    EXPECT_EQ(read_text(target), "what was there");
+    EXPECT_EQ(std::string(doc.GetPathName()), "");
+  }
+  // An asked-for new name that fails leaves no file behind.
+  app.messages.clear();
+  app.answer = folder.file("new.vsp");
+  fail_writes();
+  EXPECT_FALSE(doc.DoSave(nullptr, TRUE));
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(app.messages[0].rfind("Save document failed!\n", 0), 0u) << app.messages[0];
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(folder.file("new.vsp"))));
+}
+
+}  // namespace

@@ -169,6 +169,7 @@ public:
   }
   int save(const std::string& p, int mode, std::uint32_t option) override {
     calls.push_back("save:" + p + ":" + std::to_string(mode) + ":" + std::to_string(option));
+    if (leaves_file_in) leaves_file_in->push_back(p);  // the store wrote (part of) the file
     return save_result;
   }
   void before_write() override { calls.push_back("before_write"); }
@@ -190,6 +191,7 @@ public:
   bool document_open = true;
   kernel::store::File_error cause = kernel::store::File_error::none;
   std::string read_only_path;
+  std::vector<std::string>* leaves_file_in = nullptr;
 };
 
 TEST(ProjectOpen, ResultDispatch) {
@@ -454,24 +456,25 @@ TEST(DocumentPaths, SaveNameFromTitleEndsAtTheFirstCutCharacter) {
 }
 
 // Saving under a name that is asked for: the project's own name is proposed,
-// an untitled project's title when replacing; a cancelled question saves nothing,
-// and a copy leaves the document named as it was.
+// an untitled project's title (up to its first space) when replacing, nothing for
+// an untitled copy; a cancelled question saves nothing, and a copy leaves the
+// document named as it was.
 TEST(ProjectSave, DoSaveProposesTheNameItAsksFor) {
   struct Case {
     const char* what;
     const char* path;
     bool replace;
     std::optional<std::string> answer;
-    const char* proposed;
+    const char* prompt;
     bool saved;
     const char* path_after;
   };
   const Case cases[] = {
-      {"untitled", "", true, "C:\\p\\new.vsp", "New.vsp", true, "C:\\p\\new.vsp"},
-      {"named", "C:\\p\\a.vsp", true, "C:\\p\\b.vsp", "C:\\p\\a.vsp", true, "C:\\p\\b.vsp"},
-      {"untitled copy", "", false, "C:\\p\\copy.vsp", "", true, ""},
-      {"named copy", "C:\\p\\a.vsp", false, "C:\\p\\copy.vsp", "C:\\p\\a.vsp", true, "C:\\p\\a.vsp"},
-      {"cancelled", "", true, std::nullopt, "New.vsp", false, ""},
+      {"untitled", "", true, "C:\\p\\new.vsp", "save:New.vsp", true, "C:\\p\\new.vsp"},
+      {"named", "C:\\p\\a.vsp", true, "C:\\p\\b.vsp", "save:C:\\p\\a.vsp", true, "C:\\p\\b.vsp"},
+      {"untitled copy", "", false, "C:\\p\\copy.vsp", "copy:", true, ""},
+      {"named copy", "C:\\p\\a.vsp", false, "C:\\p\\copy.vsp", "copy:C:\\p\\a.vsp", true, "C:\\p\\a.vsp"},
+      {"cancelled", "", true, std::nullopt, "save:New.vsp", false, ""},
   };
   for (const Case& c : cases) {
     Recording_document_host host;
@@ -481,12 +484,63 @@ TEST(ProjectSave, DoSaveProposesTheNameItAsksFor) {
     Scripted_store store;
     Project_document_rules rules(host, store);
     EXPECT_EQ(rules.DoSave("", c.replace), c.saved) << c.what;
-    ASSERT_EQ(host.dialog_filters.size(), 1u) << c.what;
-    const std::string asked = host.dialog_filters[0];
-    EXPECT_EQ(asked.substr(asked.rfind('|') + 1), c.proposed) << c.what;
-    EXPECT_EQ(asked.substr(0, 4), "vsp|") << c.what;
+    EXPECT_EQ(host.prompts, std::vector<std::string>{c.prompt}) << c.what;
+    EXPECT_TRUE(host.dialog_filters.empty()) << c.what;
     EXPECT_EQ(host.path, c.path_after) << c.what;
     EXPECT_EQ(store.calls.empty(), !c.saved) << c.what;
+    EXPECT_EQ(host.wait_depth, 0) << c.what;
+    if (c.saved) {
+      EXPECT_EQ(host.modified, !c.replace) << c.what;
+    }
+  }
+}
+
+// A failed save says so, with its cause, and leaves the document as it was. A given path, or an
+// asked-for name that was a file before, keeps its file; only what the failed
+// save left under an asked-for new name is removed. Every result but 4 and 999
+// counts as saved.
+TEST(ProjectSave, DoSaveFailureRemovesOnlyWhatItLeftUnderAnAskedName) {
+  struct Case {
+    const char* what;
+    const char* given;
+    bool existed;
+    int result;
+    bool saved;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"asked, new file", "", false, kernel::save_failed, false, true},
+      {"asked, cannot write", "", false, kernel::save_cannot_write, false, true},
+      {"asked, existing file", "", true, kernel::save_failed, false, false},
+      {"given, new file", "C:\\p\\b.vsp", false, kernel::save_failed, false, false},
+      {"given, existing file", "C:\\p\\b.vsp", true, kernel::save_cannot_write, false, false},
+      {"asked, saved", "", false, kernel::save_done, true, false},
+      {"given, other result", "C:\\p\\b.vsp", false, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    Recording_document_host host;
+    host.path = "C:\\p\\a.vsp";
+    host.save_name = "C:\\p\\b.vsp";
+    if (c.existed) host.files.push_back("C:\\p\\b.vsp");
+    Scripted_store store;
+    store.save_result = c.result;
+    store.leaves_file_in = &host.files;
+    Project_document_rules rules(host, store);
+    EXPECT_EQ(rules.DoSave(c.given, true), c.saved) << c.what;
+    EXPECT_EQ(host.called("remove:C:\\p\\b.vsp"), c.removed) << c.what;
+    EXPECT_EQ(host.wait_depth, 0) << c.what;
+    if (c.saved) {
+      EXPECT_EQ(host.path, "C:\\p\\b.vsp") << c.what;
+      EXPECT_TRUE(host.messages.empty()) << c.what;
+    } else {
+      // the system's words first, then the cause
+      ASSERT_EQ(host.messages.size(), 1u) << c.what;
+      EXPECT_EQ(host.messages[0].rfind(std::string(kTextSaveDocumentFailed) + "\n", 0), 0u) << host.messages[0];
+      EXPECT_NE(host.messages[0].find("b.vsp"), std::string::npos) << host.messages[0];
+      EXPECT_EQ(host.path, "C:\\p\\a.vsp") << c.what;
+      EXPECT_FALSE(host.called("set_path:C:\\p\\b.vsp")) << c.what;
+      EXPECT_TRUE(host.modified) << c.what;
+    }
   }
 }
 

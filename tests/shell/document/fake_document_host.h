@@ -31,6 +31,9 @@ public:
   std::vector<std::string> calls;
   std::vector<std::string> workspaces;
   std::vector<std::string> dialog_filters;
+  std::vector<std::string> prompts;
+  std::vector<std::string> files;  // the files that exist
+  int wait_depth = 0;
 
   std::string path_name() const override { return path; }
   void set_path_name(const std::string& p, bool) override {
@@ -46,6 +49,13 @@ public:
     dialog_filters.push_back(ext + "|" + filter + "|" + initial);
     return save_name;
   }
+  // The framework's prompt: records "save:<name>" or "copy:<name>", answers save_name.
+  bool prompt_save_name(std::string& name, bool replace) override {
+    prompts.push_back((replace ? "save:" : "copy:") + name);
+    if (!save_name) return false;
+    name = *save_name;
+    return true;
+  }
   void show_message(const std::string& text) override { messages.push_back(text); }
   bool ask_yes_no(const std::string& text) override {
     messages.push_back(text);
@@ -58,6 +68,16 @@ public:
     std::error_code ec;
     return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
   }
+  bool file_exists(const std::string& p) const override {
+    for (const auto& f : files)
+      if (f == p) return true;
+    return false;
+  }
+  void remove_file(const std::string& p) override {
+    calls.push_back("remove:" + p);
+    std::erase(files, p);
+  }
+  void wait_cursor(bool on) override { wait_depth += on ? 1 : -1; }
   void save_workspace(const std::string& p) override { workspaces.push_back(p); }
   void set_application_closing() override { calls.push_back("closing"); }
   void post_close_main_window() override { calls.push_back("post_close"); }

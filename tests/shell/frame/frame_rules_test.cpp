@@ -46,7 +46,7 @@ TEST(FrameTitle, Rules) {
 
 class Recording_close_host : public iFrame_close_host {
 public:
-  bool open = true, save_ok = true, services_stop = true, monitor = false;
+  bool open = true, save_ok = true, services_stop = true, monitor = false, locked = false;
   bool closing = false;
   std::vector<std::string> log;
   std::chrono::milliseconds waited{0};
@@ -74,6 +74,8 @@ public:
     log.push_back("monitor");
   }
   void kill_frame_timers() override { log.push_back("timers"); }
+  bool can_exit_app() const override { return !locked; }
+  void keep_for_locked_objects() override { log.push_back("hidden"); }
   void destroy_window() override { log.push_back("destroy"); }
 };
 
@@ -82,6 +84,7 @@ TEST(FrameClose, Sequences) {
     const char* name;
     bool open, save_ok, services_stop, monitor, closed;
     std::vector<std::string> log;
+    bool locked = false;
   };
   const Case cases[] = {
       {"saved",
@@ -106,6 +109,15 @@ TEST(FrameClose, Sequences) {
        false,
        true,
        {"closing", "save_all", "services_close", "wait", "still_running", "close_docs", "timers", "destroy"}},
+      // The documents are closed all the same; the window stays, hidden, for the objects.
+      {"objects locked",
+       true,
+       true,
+       true,
+       true,
+       false,
+       {"closing", "save_all", "services_close", "wait", "close_docs", "monitor", "timers", "hidden"},
+       true},
   };
   for (const auto& c : cases) {
     Recording_close_host host;
@@ -113,9 +125,11 @@ TEST(FrameClose, Sequences) {
     host.save_ok = c.save_ok;
     host.services_stop = c.services_stop;
     host.monitor = c.monitor;
+    host.locked = c.locked;
     EXPECT_EQ(RunFrameClose(host), c.closed) << c.name;
     EXPECT_EQ(host.log, c.log) << c.name;
-    EXPECT_EQ(host.closing, c.closed) << c.name;
+    // Once past the save prompt the program stays closing.
+    EXPECT_EQ(host.closing, c.save_ok) << c.name;
   }
   Recording_close_host host;
   RunFrameClose(host);

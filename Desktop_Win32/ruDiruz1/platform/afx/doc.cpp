@@ -253,7 +253,7 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
       }
     }
     CWinApp* pApp = AfxGetApp();
-    if (!pApp || !pApp->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILE,
+    if (!pApp || !pApp->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
                                          OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE, pTemplate))
       return FALSE;
   }

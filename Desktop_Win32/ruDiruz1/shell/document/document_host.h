@@ -22,6 +22,9 @@ public:
   // The program's save dialog; empty when cancelled.
   virtual std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
                                                    const std::string& initial_name) = 0;
+  // The framework's question for a name to save under (the application's file
+  // prompt, titled for a save or for a copy); false when cancelled.
+  virtual bool prompt_save_name(std::string& name, bool replace) = 0;
   // A message with an OK button through the informer.
   virtual void show_message(const std::string& text) = 0;
   virtual bool ask_yes_no(const std::string& text) = 0;
@@ -29,6 +32,10 @@ public:
 
   // Copies a file over an existing one; false when it could not.
   virtual bool copy_file(const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual bool file_exists(const std::string& path) const = 0;
+  // Removes a file; a failure is ignored.
+  virtual void remove_file(const std::string& path) = 0;
+  virtual void wait_cursor(bool on) = 0;
   // Writes the workspace file; nothing when it cannot be created.
   virtual void save_workspace(const std::string& workspace_path) = 0;
 

@@ -20,6 +20,7 @@ inline constexpr const char* kTextNotSaved = " could not be saved: ";
 inline constexpr const char* kTextBecause = " because ";
 inline constexpr const char* kTextReadOnlyQuestion = " is read-only.\nDo you want to replace it?";
 inline constexpr const char* kTextReadOnlyRefused = " is read-only; it was not replaced.";
+inline constexpr const char* kTextSaveDocumentFailed = "Save document failed!";
 inline constexpr const char* kTextNoSaveAsName = "Cannot save under a new name: no file name was given.";
 inline constexpr const char* kTextNothingToSave = "No project is open: there is nothing to save.";
 inline constexpr const char* kTextNothingReleased =

@@ -43,12 +43,16 @@ public:
   // MFC's write (archive result 11 and repositories).
   bool OnSaveDocument(const std::string& path);
   // Saves under a path, or asks for one when it is empty (DoSave): the project's
-  // own name is proposed, else (replacing) the title's. Never removes a file when
-  // the save fails. A copy (not replacing) leaves the document's path as it was.
+  // own name is proposed, else (replacing) the title's. The document takes the
+  // name only after a save that replaced it; a copy leaves its path as it was.
+  // After a failure only a file the save itself left under an asked-for name is
+  // removed; a file that was there before, or a given path, stays.
   bool DoSave(const std::string& path, bool replace = true);
   // Reaction to the archive's save result; true for success. A failure puts the
   // old path back.
   bool SaveResultReport(int result, const std::string& new_path, const std::string& old_path);
+  // What a failed save says about its cause.
+  [[nodiscard]] std::string SaveFailureText(int result, const std::string& new_path) const;
   // MFC's question before closing; true to go on without asking.
   [[nodiscard]] bool SaveModifiedWithoutAsking();
   // Before a frame closes: a project the archive holds open only until it closes

@@ -99,26 +99,34 @@ bool Project_document_rules::DoSave(const std::string& path, bool replace) {
     return false;
   }
   if (!may_save()) return false;
-  const std::string old_path = m_host->path_name();
   std::string name = path;
   if (name.empty()) {
-    std::string proposed = old_path;
-    if (proposed.empty() && replace) proposed = SaveNameFromTitle(m_host->document_title());
-    const auto choice = ChooseSaveAsDialog(proposed, kKavraFileFilter, kProjectFileFilter);
-    const auto asked = m_host->ask_save_name(choice.default_extension, choice.filter, proposed);
-    if (!asked || asked->empty()) return false;
-    name = *asked;
+    name = m_host->path_name();
+    if (name.empty() && replace) name = SaveNameFromTitle(m_host->document_title());
+    if (!m_host->prompt_save_name(name, replace) || name.empty()) return false;
   }
   bool refused = false;
   const std::uint32_t consent = read_only_consent(name, refused);
   if (refused) return false;
-  m_host->set_path_name(name, true);
+  const bool existed = m_host->file_exists(name);
+  m_host->wait_cursor(true);
   m_host->commit_pending_edits();
   const int result = save_through_archive(name, true, consent);
-  m_host->write_recent_file_list();
-  const bool saved = SaveResultReport(result, name, old_path);
-  if (saved && !replace) m_host->set_path_name(old_path, false);
-  return saved;
+  if (result != kernel::save_failed && result != kernel::save_cannot_write) {
+    if (replace) {
+      m_host->set_path_name(name, true);
+      m_host->set_modified_flag(false);
+      m_host->refresh_frame_title();
+      m_host->write_recent_file_list();
+    }
+    m_host->wait_cursor(false);
+    return true;
+  }
+  m_host->show_message(std::string(kTextSaveDocumentFailed) + "\n" + SaveFailureText(result, name));
+  // An existing file the user chose to replace is not the save's to remove.
+  if (path.empty() && !existed && m_host->file_exists(name)) m_host->remove_file(name);
+  m_host->wait_cursor(false);
+  return false;
 }
 
 bool Project_document_rules::OnSaveDocument(const std::string& path) {
@@ -133,12 +141,7 @@ bool Project_document_rules::OnSaveDocument(const std::string& path) {
   return written;
 }
 
-bool Project_document_rules::SaveResultReport(int result, const std::string& new_path, const std::string& old_path) {
-  if (result == kernel::save_done) {
-    m_host->set_modified_flag(false);
-    m_host->refresh_frame_title();
-    return true;
-  }
+std::string Project_document_rules::SaveFailureText(int result, const std::string& new_path) const {
   if (result == kernel::save_cannot_write) {
     // The cause is the system's: a full disk, a missing folder, a folder in the way, ...
     const kernel::store::File_error cause = m_store->last_cause();
@@ -151,12 +154,20 @@ bool Project_document_rules::SaveResultReport(int result, const std::string& new
       text += '\n';
       text += m_store->last_error();
     }
-    m_host->show_message(text);
-  } else {
-    std::string reason = m_store->last_error();
-    if (reason.empty()) reason = "the store could not be written";
-    m_host->show_message(TitleFromPath(new_path) + kTextNotSaved + reason);
+    return text;
   }
+  std::string reason = m_store->last_error();
+  if (reason.empty()) reason = "the store could not be written";
+  return TitleFromPath(new_path) + kTextNotSaved + reason;
+}
+
+bool Project_document_rules::SaveResultReport(int result, const std::string& new_path, const std::string& old_path) {
+  if (result == kernel::save_done) {
+    m_host->set_modified_flag(false);
+    m_host->refresh_frame_title();
+    return true;
+  }
+  m_host->show_message(SaveFailureText(result, new_path));
   // The document stays where it was; the file it came from is untouched.
   if (new_path != old_path) m_host->set_path_name(old_path, !old_path.empty());
   return false;

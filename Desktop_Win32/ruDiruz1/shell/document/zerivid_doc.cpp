@@ -199,6 +199,17 @@ std::optional<std::string> CZeriVidDoc::ask_save_name(const std::string& default
   return std::string(dialog.GetPathName());
 }
 
+bool CZeriVidDoc::prompt_save_name(std::string& name, bool replace) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return false;
+  CString chosen(name.c_str());
+  if (!app->DoPromptFileName(chosen, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                             OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, nullptr))
+    return false;
+  name = std::string(chosen);
+  return true;
+}
+
 void CZeriVidDoc::show_message(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); }
 
 bool CZeriVidDoc::ask_yes_no(const std::string& text) { return AfxMessageBox(text.c_str(), MB_YESNO) == IDYES; }
@@ -209,6 +220,19 @@ void CZeriVidDoc::status_text(const std::string& text) {
 
 bool CZeriVidDoc::copy_file(const std::string& from, const std::string& to) {
   return ::CopyFileW(viz_os::wide_text(from).c_str(), viz_os::wide_text(to).c_str(), FALSE) != FALSE;
+}
+
+bool CZeriVidDoc::file_exists(const std::string& path) const {
+  return ::GetFileAttributesW(viz_os::wide_text(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void CZeriVidDoc::remove_file(const std::string& path) { (void)::DeleteFileW(viz_os::wide_text(path).c_str()); }
+
+void CZeriVidDoc::wait_cursor(bool on) {
+  if (on)
+    BeginWaitCursor();
+  else
+    EndWaitCursor();
 }
 
 bool CZeriVidDoc::headless() const {

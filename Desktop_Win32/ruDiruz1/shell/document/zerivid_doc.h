@@ -242,10 +242,14 @@ private:
   void set_modified_flag(bool modified) override { SetModifiedFlag(modified ? TRUE : FALSE); }
   std::optional<std::string> ask_save_name(const std::string& default_extension, const std::string& filter,
                                            const std::string& initial_name) override;
+  bool prompt_save_name(std::string& name, bool replace) override;
   void show_message(const std::string& text) override;
   bool ask_yes_no(const std::string& text) override;
   void status_text(const std::string& text) override;
   bool copy_file(const std::string& from, const std::string& to) override;
+  [[nodiscard]] bool file_exists(const std::string& path) const override;
+  void remove_file(const std::string& path) override;
+  void wait_cursor(bool on) override;
   void save_workspace(const std::string& workspace_path) override { SaveWorkspace(workspace_path); }
   void set_application_closing() override;
   void post_close_main_window() override;

@@ -12,6 +12,10 @@ bool RunFrameClose(iFrame_close_host& host) {
   host.close_all_documents();
   if (host.process_monitor_running()) host.stop_process_monitor(kProcessMonitorWait);
   host.kill_frame_timers();
+  if (!host.can_exit_app()) {
+    host.keep_for_locked_objects();
+    return false;
+  }
   host.destroy_window();
   return true;
 }

@@ -21,6 +21,9 @@ public:
   [[nodiscard]] virtual bool process_monitor_running() const = 0;
   virtual void stop_process_monitor(std::chrono::milliseconds thread_wait) = 0;
   virtual void kill_frame_timers() = 0;
+  [[nodiscard]] virtual bool can_exit_app() const = 0;  // no OLE object holds the application
+  // Hides the application and lets the last released object close it.
+  virtual void keep_for_locked_objects() = 0;
   virtual void destroy_window() = 0;
 };
 
@@ -28,5 +31,6 @@ public:
 inline constexpr std::chrono::milliseconds kServicesCloseWait{5000};
 inline constexpr std::chrono::milliseconds kProcessMonitorWait{100};
 
-// True when the window was closed; false when the user cancelled the save prompt.
+// True when the window was closed; false when the user cancelled the save prompt or
+// locked objects keep the application, hidden, until their last lock goes.
 bool RunFrameClose(iFrame_close_host& host);

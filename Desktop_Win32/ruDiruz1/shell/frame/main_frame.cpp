@@ -123,6 +123,12 @@ public:
     m_frame.KillTimer(frame_timer::t131);
     m_frame.KillTimer(frame_timer::t132);
   }
+  bool can_exit_app() const override { return AfxOleCanExitApp() != FALSE; }
+  void keep_for_locked_objects() override {
+    TraceLine("close: objects still locked, the application stays hidden");
+    AfxGetApp()->HideApplication();
+    AfxOleSetUserCtrl(FALSE);
+  }
   void destroy_window() override { m_frame.DestroyWindow(); }
 
 private:

@@ -104,6 +104,7 @@ public:
   // Why the last failed read or write of a file failed.
   [[nodiscard]] store::File_error last_cause() const noexcept { return m_cause; }
   [[nodiscard]] bool is_read_only_file(const std::string& path) { return m_files->is_read_only(path); }
+  [[nodiscard]] store::File_system& files() noexcept { return *m_files; }
 
 private:
   int load(const std::string& path, const std::string& repository_folder, bool as_base, bool any_kind);
