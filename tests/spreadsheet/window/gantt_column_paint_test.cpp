@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/window/table_print.h"
+#include "support/activity_shapes.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 
@@ -223,6 +225,87 @@ TEST_F(Gantt_control, AChangedFinishDateMovesTheBarsEndOnTheScreen) {
   EXPECT_EQ(first2, first);
   EXPECT_NEAR(last2 - last, 5 * 10, 3);
   EXPECT_NEAR(last2, device_x(date_of(*a, "Finish")) - 2, 1);
+}
+
+// "Jump to Task" (1038) from the row menu of a Gantt row: the chart scrolls
+// to the start of the row's activity, and stays when it shows already or
+// the row's activity has no start.
+TEST_F(Gantt_control, JumpToTaskScrollsTheChartToTheStartOfTheRowsActivity) {
+  ASSERT_NE(sample_test::add_activity_shape_type(*store), nullptr);
+  std::string error;
+  ASSERT_TRUE(sample_test::add_activity_shape_presentations(library, error)) << error;
+  qItem* undated = nullptr;
+  edit([&] { undated = sample_test::add_activity_shape(*store, "Not planned yet", 0, "L2"); });
+  ASSERT_NE(undated, nullptr);
+  // a window narrower than the chart
+  constexpr int narrow = 600;
+  ::MoveWindow(control->m_hWnd, 0, 0, narrow, height, TRUE);
+  ASSERT_TRUE(control->frame().open_presentation(library, *store, sample_test::activity_shape_gantt,
+                                                 store->GetQItem("Road")));
+  pump();
+  paint();
+  ASSERT_FALSE(table().graphics().columns().empty());
+  const int chart = table().graphics().columns().front();
+  // a start far in the chart's drawing, beyond the window
+  const vq_date late_start = manager().logical_to_time(table().column_width(chart) * 17 / 20);
+  ASSERT_GT(device_x(late_start), narrow) << "the chart is too narrow for this test";
+  qItem* late = nullptr;
+  edit([&] { late = sample_test::add_activity_shape(*store, "Late inspection", vq_date_to_serial(late_start)); });
+  ASSERT_NE(late, nullptr);
+  viz_sensor_controller.on_idle();
+  pump();
+  paint();
+  const auto row_of = [&](const qItem* item) {
+    for (int i = 0; i < table().presenter()->visible_rows(); ++i)
+      if (table().presenter()->row(i).item.item == item && !table().presenter()->row(i).item.is_group_entry())
+        return i;
+    return -1;
+  };
+  const int row = row_of(late);
+  ASSERT_GE(row, 0);
+  const Vu_rect name = control->frame().cell_client_rect(0, row);
+  const Vu_point on_name{(name.left + name.right) / 2, (name.top + name.bottom) / 2};
+  // the menu of the row, outside the chart: the jump first, no Copy or Paste
+  const std::vector<Sheet_menu_entry> menu = control->frame().context_menu_at(on_name);
+  ASSERT_FALSE(menu.empty());
+  EXPECT_EQ(menu.front().id, sheet_command::jump_to_task);
+  EXPECT_EQ(menu.front().text, "Jump to Task");
+  EXPECT_TRUE(std::none_of(menu.begin(), menu.end(), [](const Sheet_menu_entry& e) {
+    return e.id == sheet_command::copy || e.id == sheet_command::paste;
+  }));
+  // the chart's own menu has no jump
+  const Vu_rect in_chart = control->frame().cell_client_rect(chart, row);
+  const std::vector<Sheet_menu_entry> chart_menu =
+      control->frame().context_menu_at({in_chart.left + 5, (in_chart.top + in_chart.bottom) / 2});
+  EXPECT_TRUE(std::none_of(chart_menu.begin(), chart_menu.end(),
+                           [](const Sheet_menu_entry& e) { return e.id == sheet_command::jump_to_task; }));
+
+  // a row whose activity has no start: nothing moves
+  const int other = row_of(undated);
+  ASSERT_GE(other, 0);
+  table().set_current_row(table().top_row() + other);
+  pump();
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, sheet_command::jump_to_task, 0);
+  pump();
+  EXPECT_EQ(control->frame().scroll_x(), 0);
+
+  // the late activity's row: the chart scrolls its start into view
+  table().set_current_row(table().top_row() + row);
+  pump();
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, sheet_command::jump_to_task, 0);
+  pump();
+  paint();
+  const std::int32_t scrolled = control->frame().scroll_x();
+  EXPECT_GT(scrolled, 0);
+  const std::int32_t x = device_x(late_start);
+  const Vu_rect chart_cells = control->frame().cell_client_rect(chart, row);
+  EXPECT_GE(x, chart_cells.left);
+  EXPECT_LT(x, narrow);
+  EXPECT_NE(bar_of(late), nullptr);
+  // showing already: it stays
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, sheet_command::jump_to_task, 0);
+  pump();
+  EXPECT_EQ(control->frame().scroll_x(), scrolled);
 }
 
 // --- pictures ---

@@ -456,6 +456,63 @@ TEST_F(Input_control, ARowDragEndedByEscapeOrOnTheHeaderMovesNothing) {
   }
 }
 
+// While rows are dragged the pressed row's picture follows the pointer, and
+// held at the lower or upper edge of the rows they scroll a row a move.
+TEST_F(Input_control, ARowDragCarriesTheRowsPictureAndScrollsAtTheEdgesOfTheRows) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  const Vu_point from = sheet_test::centre(cell_rect(1, a));
+  const Vu_rect row = cell_rect(1, a);
+  ASSERT_EQ(table().top_row(), 0);
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  std::vector<kernel::qItem*> order;
+  for (int i = 0; i < activities.GetItemsNo(); ++i) order.push_back(activities.GetItemAtPos(i));
+  struct Seen {
+    bool shown = false;
+    RECT rect{};
+    long top = -1;
+  } middle, bottom, top;
+  const auto look = [&](Seen& seen) {
+    actions.post([&] {
+      HWND picture = control->drag_picture();
+      seen.shown = picture && ::IsWindowVisible(picture);
+      if (picture) ::GetWindowRect(picture, &seen.rect);
+      seen.top = table().top_row();
+    });
+  };
+  const auto move = [&](int x, int y) { ::PostMessageA(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); };
+  move(from.x, from.y + 40);
+  look(middle);
+  for (int i = 0; i < 3; ++i) move(from.x, client.bottom - 5 - (i % 2));
+  look(bottom);
+  move(from.x, cell_rect(1, 0).top + 2);
+  look(top);
+  ::PostMessageA(hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+  ::PostMessageA(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(from.x, from.y));
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, from.y + 6});
+  pump();
+  // the picture: the row across the window, beside the pointer
+  EXPECT_TRUE(middle.shown);
+  EXPECT_EQ(middle.rect.bottom - middle.rect.top, row.bottom - row.top);
+  EXPECT_EQ(middle.rect.right - middle.rect.left, client.right);
+  POINT pointer{from.x, from.y + 40};
+  ::ClientToScreen(hwnd(), &pointer);
+  EXPECT_NEAR(middle.rect.top, pointer.y - (from.y - row.top) + 12, 1);
+  // nothing scrolls in the middle; a row a move at the lower edge, back at the upper one
+  EXPECT_EQ(middle.top, 0);
+  EXPECT_EQ(bottom.top, 3);
+  EXPECT_EQ(top.top, 2);
+  // the drag is over: the picture went, nothing moved
+  EXPECT_FALSE(frame().pressed());
+  EXPECT_EQ(control->drag_picture(), nullptr);
+  std::vector<kernel::qItem*> now;
+  for (int i = 0; i < activities.GetItemsNo(); ++i) now.push_back(activities.GetItemAtPos(i));
+  EXPECT_EQ(now, order);
+}
+
 TEST_F(Input_control, AnAltDragThatSelectsScrollsAtTheViewsEdges) {
   table().data_set_sheet().options |= sheet_option::multiselection;
   table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
@@ -962,18 +1019,68 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
                       table().cell_text(3, a + 1) + "\t\n");
   EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
 
-  const long before = table().total_rows();
+}
+
+// The store items of two rows copied with Ctrl+C come back with Ctrl+V as
+// new activities of the road, in the rows, in one undoable step.
+TEST_F(Input_control, CtrlVPastesCopiedRowsAsNewActivitiesThatOneUndoTakesBack) {
+  table().data_set_sheet().options |= sheet_option::multiselection;
+  table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  ASSERT_TRUE(table().presenter()->row(a + 1).item.item);
+  click(sheet_test::centre(cell_rect(1, a + 1)), MK_SHIFT);
+  kernel::qItem* first = item_at(a);
+  kernel::qItem* second = item_at(a + 1);
+  const std::string first_name = first->get_property_str("Name"), second_name = second->get_property_str("Name");
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  const int activities_before = activities.GetItemsNo();
+  const long rows_before = table().total_rows();
   const std::size_t undos_before = undos();
+  // rows of the table whose activity has the name, and the items they show
+  const auto rows_named = [&](const std::string& name) {
+    std::vector<kernel::qItem*> items;
+    for (long r = 0; r < table().rows().row_count(); ++r) {
+      kernel::qItem* item = item_at(static_cast<int>(r));
+      if (item && !table().presenter()->row(static_cast<int>(r)).item.is_group_entry() &&
+          item->get_property_str("Name") == name)
+        items.push_back(item);
+    }
+    return items;
+  };
   {
     Held_keys ctrl{VK_CONTROL};
+    key('C');
     key('V');
   }
   viz_sensor_controller.on_idle();
   pump();
-  // the sample's items refer to items of a layer without a name, which a
-  // paste cannot find again: the paste is refused whole and changes nothing
-  EXPECT_EQ(table().total_rows(), before);
-  EXPECT_EQ(undos(), undos_before);
+  ASSERT_EQ(activities.GetItemsNo(), activities_before + 2) << frame().table().presenter()->last_error();
+  EXPECT_EQ(table().total_rows(), rows_before + 2);
+  EXPECT_EQ(undos(), undos_before + 1);
+  // each copy is a new item with the copied values, shown beside the original
+  for (kernel::qItem* original : {first, second}) {
+    const std::vector<kernel::qItem*> shown = rows_named(original->get_property_str("Name"));
+    ASSERT_EQ(shown.size(), 2u) << original->get_property_str("Name");
+    kernel::qItem* copy = shown[0] == original ? shown[1] : shown[0];
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(copy->get_property_str("Code"), original->get_property_str("Code"));
+    // the copy's references name the project's own items, not copies of them
+    const int location = original->GetType().get_property_index("Location");
+    ASSERT_GE(location, 0);
+    const kernel::Item_id* copied = copy->get_property(static_cast<std::size_t>(location)).as_item_ref();
+    const kernel::Item_id* own = original->get_property(static_cast<std::size_t>(location)).as_item_ref();
+    ASSERT_TRUE(copied && own);
+    EXPECT_EQ(*copied, *own);
+  }
+
+  thread->undo();
+  viz_sensor_controller.on_idle();
+  pump();
+  EXPECT_EQ(activities.GetItemsNo(), activities_before);
+  EXPECT_EQ(table().total_rows(), rows_before);
+  EXPECT_EQ(rows_named(first_name).size(), 1u);
+  EXPECT_EQ(rows_named(second_name).size(), 1u);
 }
 
 TEST_F(Input_control, ADoubleClickRunsTheRowActionOnTheRowOrTheHeaderActionAndNeverEdits) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 
 #include "platform/kernel/basic/store_vm.h"
@@ -7,6 +8,7 @@
 #include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/table_cell_source.h"
+#include "support/activity_shapes.h"
 #include "support/sheet_fixture.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -140,6 +142,91 @@ TEST_F(Activity_frame, ASourceItemOpensTheRowsItNames) {
       EXPECT_TRUE(shown.table().rows().row_at(0)->node_flags & sheet_node_flag::group_row);
       EXPECT_EQ(shown.table().cell_text(0, 0), frame.table().cell_text(0, 0));
       EXPECT_EQ(shown.table().cell_text(3, 0), frame.table().cell_text(3, 0));  // the group's sum
+    }
+  }
+}
+
+// The start of a task: an activity row's own "StartDate"; a group row's
+// earliest among its activities, whether the group is open or collapsed;
+// activities without a date are passed over; nothing without the type.
+TEST_F(Activity_frame, TheStartOfATaskIsTheActivitysOwnOrTheEarliestUnderTheRow) {
+  const auto entry_of = [&](const std::function<bool(const Tree_data_item&)>& is) -> const Index_cursor* {
+    Data_set_spreadsheet_presenter_with_sensors& p = *frame.table().presenter();
+    for (int r = 0; r < p.visible_rows(); ++r)
+      if (is(p.row(r).item)) return &p.row(r).cursor;
+    return nullptr;
+  };
+  const auto group_of = [&](const char* section) {
+    return [&, section](const Tree_data_item& row) {
+      return row.is_group_entry() && frame.table().contract()->data_set->group_path(row) == section;
+    };
+  };
+  const auto row_of = [](const qItem* item) {
+    return [item](const Tree_data_item& row) { return !row.is_group_entry() && row.item == item; };
+  };
+  vq_date found;
+  // without the type nothing is an activity
+  ASSERT_NE(entry_of(group_of("Section 1")), nullptr);
+  EXPECT_FALSE(find_activity_start_date(*store, frame.table().contract()->data_set.get(),
+                                        *entry_of(group_of("Section 1")), found));
+
+  ASSERT_NE(sample_test::add_activity_shape_type(*store), nullptr);
+  qItem* late = sample_test::add_activity_shape(*store, "Late", 45600.25);
+  qItem* undated = sample_test::add_activity_shape(*store, "Undated", 0);
+  qItem* early = sample_test::add_activity_shape(*store, "Early", 45500.5);
+  qItem* elsewhere = sample_test::add_activity_shape(*store, "Elsewhere", 45400, "L2");
+  qItem* alone = sample_test::add_activity_shape(*store, "Alone without a date", 0, "L3");
+  ASSERT_TRUE(late && undated && early && elsewhere && alone);
+  std::string error;
+  ASSERT_TRUE(sample_test::add_activity_shape_presentations(library, error)) << error;
+  frame.close_presentation();
+  ASSERT_TRUE(frame.open_presentation(library, *store, sample_test::activity_shape_table, store->GetQItem("Road")));
+  const auto date = [](double days) {
+    vq_date d;
+    (void)vq_date_from_serial(days, d);
+    return d;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(const Tree_data_item&)> row;
+    vq_date date;
+  } cases[] = {
+      {"an activity row", row_of(late), date(45600.25)},
+      {"an activity without a date", row_of(undated), vq_date{}},
+      {"its group: the earliest, the one without a date passed over", group_of("Section 1"), date(45500.5)},
+      {"another group", group_of("Section 2"), date(45400)},
+      {"a group whose activity has no date", group_of("Section 3"), vq_date{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Index_cursor* entry = entry_of(c.row);
+    ASSERT_NE(entry, nullptr);
+    vq_date out(2000, 1, 1);
+    EXPECT_TRUE(find_activity_start_date(*store, frame.table().contract()->data_set.get(), *entry, out));
+    EXPECT_EQ(out, c.date);
+  }
+  // a collapsed group reads the rows it keeps out of the view
+  ASSERT_TRUE(frame.run_command(sheet_command::collapse_all));
+  thread_update_queue().deliver_pending();
+  const Index_cursor* collapsed = entry_of(group_of("Section 1"));
+  ASSERT_NE(collapsed, nullptr);
+  ASSERT_TRUE(collapsed->item()->flags & tree_flags::collapsed);
+  EXPECT_TRUE(find_activity_start_date(*store, frame.table().contract()->data_set.get(), *collapsed, found));
+  EXPECT_EQ(found, date(45500.5));
+}
+
+TEST(IsEarlierDate, ComparesDatesAndRefusesWhatIsNoDate) {
+  const vq_date reference(2024, 3, 4);
+  EXPECT_TRUE(is_earlier_date(reference, variant(vq_date(2024, 3, 3))));
+  EXPECT_FALSE(is_earlier_date(reference, variant(reference)));
+  EXPECT_FALSE(is_earlier_date(reference, variant(vq_date(2024, 3, 5))));
+  EXPECT_FALSE(is_earlier_date(reference, variant::empty_date()));
+  for (const variant& v : {variant(), variant(3), variant("2024-03-01")}) {
+    try {
+      (void)is_earlier_date(reference, v);
+      ADD_FAILURE() << "no error for type " << v.GetTypeCode();
+    } catch (const variant_error& e) {
+      EXPECT_EQ(e.code(), 50);
     }
   }
 }

@@ -226,10 +226,7 @@ TEST_F(Row_drag, CancelledRefusedAndCopyingDragsMoveNothing) {
        0},
       {"capture lost", [&] { pump.move(centre(first).x, centre(first).y).lose_capture(); }, 0},
       {"on the header", [&] { pump.up(centre(first).x, 3); }, 0},
-      // the sample's activities name items of a layer without a name, which
-      // a paste cannot find again: the copy is refused whole
-      {"Ctrl held: a copy, refused as a paste of the sample's items",
-       [&] { pump.up(centre(first).x, centre(first).y); }, frame_mods::control},
+      {"Ctrl held, on the header", [&] { pump.up(centre(first).x, 3); }, frame_mods::control},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,6 +240,38 @@ TEST_F(Row_drag, CancelledRefusedAndCopyingDragsMoveNothing) {
   }
   // a drag that ended in its loop leaves no press behind: the release after it acts on nothing
   EXPECT_FALSE(frame.pressed());
+}
+
+// With Ctrl held the dragged row's activity is copied where a paste on the
+// row under the drop puts it; the original stays, one undo takes the copy.
+TEST_F(Row_drag, ACopyDroppedOnARowIsANewActivityBesideItThatUndoTakesBack) {
+  const auto [first, second] = two_rows_of_a_group();
+  ASSERT_GE(first, 0);
+  const std::vector<qItem*> before = order();
+  qItem* dragged = item_of(second);
+  const std::string name = dragged->get_property_str("Name");
+  const auto named = [&] {
+    std::vector<qItem*> out;
+    for (qItem* a : order())
+      if (a->get_property_str("Name") == name) out.push_back(a);
+    return out;
+  };
+  const long rows = frame.table().total_rows();
+  const std::size_t undos = thread->store_state->undo_count();
+  pump.move(centre(first).x, centre(first).y).up(centre(first).x, centre(first).y);
+  EXPECT_TRUE(drag_from(second, frame_mods::control)) << frame.table().presenter()->last_error();
+  ASSERT_EQ(order().size(), before.size() + 1);
+  const std::vector<qItem*> copies = named();
+  ASSERT_EQ(copies.size(), 2u);
+  qItem* copy = copies[0] == dragged ? copies[1] : copies[0];
+  EXPECT_NE(copy, dragged);
+  EXPECT_EQ(copy->get_property_str("Code"), dragged->get_property_str("Code"));
+  EXPECT_EQ(frame.table().total_rows(), rows + 1);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  EXPECT_FALSE(pump.captured);
+  thread->undo();
+  EXPECT_EQ(order(), before);
+  EXPECT_EQ(frame.table().total_rows(), rows);
 }
 
 TEST_F(Row_drag, WithoutADragToolRowsStay) {

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "common/controls/drag_object.h"
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
@@ -79,18 +80,32 @@ namespace {
 
 // A drag of rows over the windows of the thread: the target is the
 // spreadsheet control under the pointer; the cursor tells whether it takes
-// the rows there.
+// the rows there. The pressed row's picture follows the pointer, and the
+// source's rows scroll a row a move while the pointer is held at their
+// upper or lower edge (its columns at the sides).
 class Win_row_drag_tool final : public Drag_and_drop_tool {
 public:
-  explicit Win_row_drag_tool(HWND source) : m_source(source), m_pump(source) { set_message_hwnd(&m_pump); }
+  explicit Win_row_drag_tool(Spreadsheet_control& source)
+      : m_control(&source), m_source(source.m_hWnd), m_pump(source.m_hWnd) {
+    set_message_hwnd(&m_pump);
+    take_picture();
+    if (m_picture.created()) m_control->set_drag_picture(m_picture.m_hWnd);
+  }
+  ~Win_row_drag_tool() override { m_control->set_drag_picture(nullptr); }
+  Win_row_drag_tool(const Win_row_drag_tool&) = delete;
+  Win_row_drag_tool& operator=(const Win_row_drag_tool&) = delete;
 
 protected:
   iDrag_target* target_at(Vu_point& point) override {
+    m_last = point;
+    m_last_in_source = false;
     POINT at{point.x, point.y};
     RECT client{};
     ::GetClientRect(m_source, &client);
     HWND window = m_source;
-    if (!::PtInRect(&client, at)) {
+    if (::PtInRect(&client, at)) {
+      m_last_in_source = true;
+    } else {
       // another window of the thread: the one under the pointer
       ::ClientToScreen(m_source, &at);
       window = ::WindowFromPoint(at);
@@ -102,20 +117,69 @@ protected:
     point = {at.x, at.y};
     return &control->frame();
   }
+  // Each move of the drag (the drop asks for the target alone).
   void show_feedback(bool can_drop, bool) override {
     ::SetCursor(::LoadCursor(nullptr, can_drop ? IDC_ARROW : IDC_NO));
+    if (m_picture.created()) {
+      POINT corner{m_last.x + m_offset.x, m_last.y + m_offset.y};
+      ::ClientToScreen(m_source, &corner);
+      m_picture.MoveTo(&corner);
+    }
+    if (!m_last_in_source) return;
+    Spreadsheet_frame& frame = m_control->frame();
+    const std::int32_t line = std::max(1, frame.view_rect().width() / 10);
+    switch (frame.scroll_zone_at(m_last)) {
+      case 5:
+        frame.scroll_rows(-1);
+        break;
+      case 6:
+        frame.scroll_rows(1);
+        break;
+      case 7:
+        frame.scroll_x_to(frame.scroll_x() - line);
+        break;
+      case 8:
+        frame.scroll_x_to(frame.scroll_x() + line);
+        break;
+      default:
+        return;
+    }
+    ::UpdateWindow(m_source);
   }
 
 private:
+  // The pressed row as the control last painted it, across the window.
+  void take_picture() {
+    HDC buffer = m_control->back_buffer();
+    const POINT at{m_control->press_point().x, m_control->press_point().y};
+    if (!buffer) return;
+    Sheet_cell_ref cell;
+    Vu_rect rect;
+    Spreadsheet_frame& frame = m_control->frame();
+    (void)frame.hit_test({at.x, at.y}, cell, rect);
+    if (cell.row < 0 || cell.column < 0) return;
+    const Vu_rect row = frame.cell_client_rect(cell.column, cell.row);
+    const SIZE size = m_control->back_buffer_size();
+    RECT strip{0, std::max<LONG>(row.top, 0), size.cx, std::min<LONG>(row.bottom, size.cy)};
+    if (strip.bottom <= strip.top || strip.right <= 0) return;
+    m_picture.SetImage(CDC::FromHandle(buffer), &strip);
+    m_offset = {strip.left - at.x + 12, strip.top - at.y + 12};
+  }
+
+  Spreadsheet_control* m_control;
   HWND m_source;
   Win_tool_pump m_pump;
+  Drag_object m_picture;
+  POINT m_offset{};
+  Vu_point m_last;
+  bool m_last_in_source = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Drag_and_drop_tool> Spreadsheet_control::make_drag_tool() {
   if (!m_hWnd) return nullptr;
-  return std::make_unique<Win_row_drag_tool>(m_hWnd);
+  return std::make_unique<Win_row_drag_tool>(*this);
 }
 
 bool Spreadsheet_control::register_window_class() {
@@ -962,7 +1026,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       return dialog_code;
     case WM_KEYDOWN:
       Win_clipboard_medium::instance().set_owner(m_hWnd);  // what a key copies belongs to this window
-      m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0);
+      m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0,
+                          ::GetKeyState(VK_MENU) < 0);
       break;
     case WM_CHAR:
       m_frame.on_char(typed_character(wParam), ::GetKeyState(VK_CONTROL) < 0);
@@ -994,6 +1059,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         m_frame.end_edit(true);
         mouse_to_graphics(message, wParam, lParam);
       } else {
+        m_press_point = client_point(lParam);
         m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
       }
       break;

@@ -108,6 +108,12 @@ public:
   static constexpr UINT admitted_drop_messages[] = {WM_DROPFILES, 0x49 /* WM_COPYGLOBALDATA */};
   [[nodiscard]] int admitted_message_count() const noexcept { return m_admitted_messages; }
 
+  // Where the last left press on the table (outside the graphic columns) was, client pixels.
+  [[nodiscard]] Vu_point press_point() const noexcept { return m_press_point; }
+  // The picture of the rows the running row drag carries; null when none runs.
+  [[nodiscard]] HWND drag_picture() const noexcept { return m_drag_picture; }
+  void set_drag_picture(HWND picture) noexcept { m_drag_picture = picture; }
+
   // The pop-up editors, each made on first use and kept with the control;
   // null when the window could not be made.
   Calendar_ctrl* calendar_popup();
@@ -191,6 +197,8 @@ private:
   std::unique_ptr<Update_content_commands> m_pending;
   bool m_full_repaint = true;
   std::string m_drop_files_procedure;
+  Vu_point m_press_point;  // of the last left press on the table
+  HWND m_drag_picture = nullptr;
   int m_admitted_messages = 0;
   // Where the last paint put each graphic column's cells (device pixels).
   struct Graphic_cells {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/tree_data/data_set.h"
 #include "platform/vudure/drag_tool.h"
 #include "spreadsheet/presentation/contract_codes.h"
 #include "spreadsheet/sheet/sheet_layout.h"
@@ -101,6 +102,7 @@ inline constexpr std::uint32_t complete_index = 8177;
 // The control's commands (WM_COMMAND ids) and its context menus.
 namespace sheet_command {
 inline constexpr int setup = 1025, reset_to_default = 1027, copy_as_text = 1037, copy = 1039, paste = 1040;
+inline constexpr int jump_to_task = 1038;
 inline constexpr int reset_default_presentation = 1031, remove_all_presets = 1032;
 inline constexpr int expand_all = 1041, collapse_all = 1042, expand_selected = 1043, collapse_selected = 1044;
 inline constexpr int expand_selected_to_level = 1045, expand_all_to_level = 1047, incremental_search = 1048;
@@ -145,10 +147,12 @@ struct Sheet_menu_entry {
   bool checked = false;
   friend bool operator==(const Sheet_menu_entry&, const Sheet_menu_entry&) = default;
 };
-// The menu of a right click on a row: the expand and collapse popup, the
-// incremental search and, unless the presentation keeps copy and paste off,
-// Copy and Paste.
-[[nodiscard]] std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled);
+// The menu of a right click on a row: on a Gantt row (of a Gantt chart,
+// outside its graphic column) "Jump to Task"; the expand and collapse
+// popup, the incremental search and, unless the presentation keeps copy
+// and paste off or is a Gantt chart, Copy and Paste.
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled, bool gantt_presentation = false,
+                                                           bool gantt_row = false);
 // The tools of a Gantt column's left button, after a separator, the chosen
 // one checked; nothing when there is only one.
 struct Gantt_tool_entry;
@@ -159,6 +163,17 @@ struct Gantt_tool_entry;
 // the scrolling columns, "Unlock left columns" over the left band; then the
 // whole sheet copied as text.
 [[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu(std::uint32_t zone, int column);
+
+// Whether a date value lies before the reference date; false for the null
+// date. A value that is empty or no date raises variant error 50.
+[[nodiscard]] bool is_earlier_date(const vq_date& reference, const variant& value);
+// The start date of the activities of an index entry: the "StartDate" of an
+// "ActivityShape" row, else the earliest one among the activities of the
+// rows under it (rows of collapsed groups included); an activity without a
+// date is passed over. False when the store has no such type or the entry
+// no activity; true with the null date when none of them has a date.
+[[nodiscard]] bool find_activity_start_date(const kernel::qStore& store, const kernel::iData_set* set,
+                                            const kernel::Index_cursor& entry, vq_date& out);
 
 // The areas of a hit test that lie on a cell (its buttons and boxes included).
 [[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
@@ -378,7 +393,8 @@ public:
   // Input; each answers whether the view changed (and was invalidated).
   // Keys move the current cell, start editing or a search, or go to the
   // running edit.
-  bool on_key_down(unsigned key, bool control, bool shift = false);
+  // Ctrl+Alt+K goes to the presenter's support action.
+  bool on_key_down(unsigned key, bool control, bool shift = false, bool alt = false);
   // Starts type-to-search in `column` with `text` (it needs a presenter and
   // rows) and runs it through the host; false when none could start.
   bool start_search(const std::string& text, int column);
@@ -456,6 +472,14 @@ public:
   // Carries out a control command; false for an id it does not know or
   // when there is nothing to do it on.
   bool run_command(int id);
+  // Command 1038: each graphic column scrolls (the view's columns, as the
+  // graphic columns scroll with them) so that the start date of the current
+  // row's activities (see find_activity_start_date) shows at the left of
+  // the scrolling columns, unless it shows already or lies outside the
+  // column's drawing. True when the view scrolled.
+  bool jump_to_task();
+  // Whether the presentation is a Gantt chart (extension class "KavraGantt").
+  [[nodiscard]] bool is_gantt_presentation();
   // Commands 1033 to 1036 on the column of the last header menu: the
   // preset's bands change (see locked_column_bands), are kept with the
   // presentation's view state, and the frame opens its columns anew. False

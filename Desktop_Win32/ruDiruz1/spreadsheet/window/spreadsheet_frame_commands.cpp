@@ -3,11 +3,15 @@
 
 #include <algorithm>
 
+#include "platform/kernel/threads/rw_lock_guard.h"
+#include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/gantt_tool_choice.h"
 
-std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled) {
+std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled, bool gantt_presentation, bool gantt_row) {
   namespace sc = sheet_command;
-  std::vector<Sheet_menu_entry> menu = {
+  std::vector<Sheet_menu_entry> menu;
+  if (gantt_row) menu.push_back({sc::jump_to_task, "Jump to Task"});
+  menu.insert(menu.end(), {
       {-1, "Expand / collapse"},
       {sc::expand_all, "Expand all"},
       {sc::collapse_all, "Collapse all"},
@@ -17,8 +21,8 @@ std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled) {
       {sc::expand_selected_to_level, "Expand selected subtree to level"},
       {-2, {}},
       {sc::incremental_search, "Incremental search"},
-  };
-  if (!copy_paste_disabled) {
+  });
+  if (!copy_paste_disabled && !gantt_presentation) {
     menu.push_back({sc::copy, "Copy"});
     menu.push_back({sc::paste, "Paste"});
   }
@@ -154,9 +158,11 @@ std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point)
   if (area == sheet_hit::header || area == sheet_hit::column_grip || area == sheet_hit::band_column_grip)
     return sheet_header_menu(zone, cell.column);
   if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return {};
-  std::vector<Sheet_menu_entry> menu = sheet_row_menu(p->is_clipboard_disabled());
+  const bool gantt = is_gantt_presentation();
+  const bool in_graphics = m_table.graphics().container_of_column(cell.column) != nullptr;
+  std::vector<Sheet_menu_entry> menu = sheet_row_menu(p->is_clipboard_disabled(), gantt, gantt && !in_graphics);
   // in a Gantt column: the tool for the left button
-  if (m_table.graphics().container_of_column(cell.column))
+  if (in_graphics)
     for (Sheet_menu_entry& e : sheet_graphics_tool_menu(Gantt_tool_choice::instance().entries()))
       menu.push_back(std::move(e));
   return menu;
@@ -174,6 +180,8 @@ bool Spreadsheet_frame::run_command(int id) {
   switch (id) {
     case sc::copy_as_text:
       return copy_as_text();
+    case sc::jump_to_task:
+      return jump_to_task();
     case sc::copy:
       return copy();
     case sc::paste:
@@ -214,4 +222,107 @@ bool Spreadsheet_frame::run_command(int id) {
     default:
       return false;  // 1028 to 1030 and the commands of subsystems not here
   }
+}
+
+bool is_earlier_date(const vq_date& reference, const variant& value) {
+  const vq_date* date = value.GetDate();
+  if (value.IsEmpty() || !date) variant::_Throw(50);
+  if (value.IsFlagOn(variant::null_flag) || date->IsNull()) return false;
+  return *date < reference;
+}
+
+bool find_activity_start_date(const kernel::qStore& store, const kernel::iData_set* set,
+                              const kernel::Index_cursor& entry, vq_date& out) {
+  constexpr const char* activity_type = "ActivityShape";
+  constexpr const char* start_property = "StartDate";
+  const kernel::qType* type = store.resources().find_type(activity_type);
+  if (!type || type->get_property_index(start_property) < 0) return false;
+  if (!entry.points_somewhere()) return false;
+  const auto is_activity = [&](const kernel::Tree_data_item& row) {
+    return !row.is_group_entry() && !(row.flags & kernel::tree_flags::removed) && row.item &&
+           row.item->GetType().GetName() == activity_type;
+  };
+  // the start as a date value: empty when the item holds no date
+  const auto start_of = [&](const kernel::qItem& item) {
+    const int p = item.GetType().get_property_index(start_property);
+    const kernel::Property_value* v = p < 0 ? nullptr : &item.get_property(static_cast<std::size_t>(p));
+    vq_date d;
+    if (v && v->as_date() && vq_date_from_serial(v->as_date()->days, d)) return variant(d);
+    return variant();
+  };
+  Rw_lock_guard hold(nullptr, &entry.index()->lock(), Rw_lock_guard::shared);
+  const kernel::Tree_data_item own = *entry.item();
+  if (is_activity(own)) {
+    const variant v = start_of(*own.item);
+    out = v.GetDate() ? *v.GetDate() : vq_date{};
+    return true;
+  }
+  bool met = false;
+  bool dated = false;
+  const auto meet = [&](const kernel::Tree_data_item& row) {
+    if (!is_activity(row)) return;
+    met = true;
+    // an activity without a start has nothing to compare: it is passed over
+    const variant v = start_of(*row.item);
+    const vq_date* d = v.GetDate();
+    if (!d || d->IsNull()) return;
+    if (!dated || is_earlier_date(out, v)) out = *d;
+    dated = true;
+  };
+  std::vector<kernel::Tree_data_item> folded;
+  const auto take = [&](const kernel::Tree_data_item& row) {
+    meet(row);
+    if (!set) return;
+    folded.clear();
+    set->folded_rows(row, folded);
+    for (const kernel::Tree_data_item& f : folded) meet(f);
+  };
+  take(own);
+  kernel::Index_cursor at = entry;
+  while (at.step_next(at)) {
+    const kernel::Tree_data_item& row = *at.item();
+    if (row.level <= own.level) break;
+    take(row);
+  }
+  if (met && !dated) out = vq_date{};
+  return met;
+}
+
+bool Spreadsheet_frame::is_gantt_presentation() { return m_table.extension_class() == "KavraGantt"; }
+
+bool Spreadsheet_frame::jump_to_task() {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  const Presentation_contract* contract = m_table.contract();
+  if (!p || !contract || !m_store) return false;
+  const kernel::Index_cursor& entry = m_table.data_set_sheet().get_selected_index_entry();
+  if (!entry.points_somewhere() || !entry.item()->item) return false;
+  vq_date date;
+  if (!find_activity_start_date(*m_store, contract->data_set.get(), entry, date) || date.IsNull()) return false;
+  const Column_bands bands = column_bands();
+  const Sheet_zoom z = sheet_zoom();
+  const Band_pixels b = band_pixels();
+  const std::int32_t width = std::max(1, m_view.width() - b.left - b.right);
+  bool scrolled = false;
+  const std::vector<int>& columns = m_table.graphics().columns();
+  for (const int column : columns) {
+    Graphics_container* c = m_table.graphics().container_of_column(column);
+    auto* manager = c ? dynamic_cast<CTimeLocShapeManager*>(c->get_shape_manager()) : nullptr;
+    if (!manager) continue;
+    // the chart's time range, when it has one: after its end nothing, before its start its start
+    vq_date at = date;
+    if (!manager->time_range_end().IsNull() && at > manager->time_range_end()) continue;
+    if (!manager->time_range_start().IsNull() && at < manager->time_range_start()) at = manager->time_range_start();
+    const std::int32_t x = std::max(0, z.pixels_x(manager->time_to_logical(at)));
+    // the drawing shows only within its column; the side bands do not scroll
+    if (x >= z.pixels_x(m_table.column_width(column))) continue;
+    if (column < bands.first_scrolling || (bands.first_right_band >= 0 && column >= bands.first_right_band)) continue;
+    std::int32_t start = 0;
+    for (int k = bands.first_scrolling; k < column; ++k) start += z.pixels_x(m_table.column_width(k));
+    const std::int32_t position = start + x;
+    if (position >= m_scroll_x && position < m_scroll_x + width) continue;  // in view already
+    const std::int32_t before = m_scroll_x;
+    scroll_x_to(position);
+    scrolled = scrolled || m_scroll_x != before;
+  }
+  return scrolled;
 }

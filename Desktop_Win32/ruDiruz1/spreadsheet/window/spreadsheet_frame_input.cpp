@@ -525,7 +525,7 @@ void Spreadsheet_frame::ensure_column_visible(int column) {
     scroll_x_to(std::min(start, end - width));
 }
 
-bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
+bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift, bool alt) {
   Ascii_editor_delayed_runner::instance().cancel();
   if (m_edit) return edit_key_down(key, control, shift);
   if (m_table.searching() && search_key(key, control)) return true;
@@ -614,6 +614,9 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift) {
       return control && copy();
     case 'V':
       return control && paste();
+    case 'K':
+      if (control && alt && p) p->support_team_action();
+      return false;
     case 'F':
     case 'I':
       if (!control || !has_cell || !is_text_like(type)) return false;

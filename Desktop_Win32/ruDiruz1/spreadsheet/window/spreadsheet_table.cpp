@@ -190,6 +190,12 @@ void Spreadsheet_table::store_column_order() {
   resolver.store_column_order();
 }
 
+std::string Spreadsheet_table::extension_class() {
+  if (!m_contract || !m_library || !m_store) return {};
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  return resolver.get_extension_class();
+}
+
 void Spreadsheet_table::store_column_lock() {
   if (!m_contract || !m_library || !m_store) return;
   Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);

@@ -184,6 +184,9 @@ public:
   void store_column_order();
   // Keeps the columns locked at the preset's sides with it, likewise.
   void store_column_lock();
+  // The extension class of the presentation ("KavraGantt" for a Gantt
+  // chart); "" without one.
+  [[nodiscard]] std::string extension_class();
   // Deletes the presentation's stored named collection instructions,
   // general settings and column presets; with `current_too` also the
   // collection instructions in use, and the tool scripts are told as of a
