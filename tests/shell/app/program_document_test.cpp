@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/kernel/store/store_archive.h"
 #include "platform/kernel/tree_data/tree_items.h"
+#include "shell/resources/resource.h"
 #include "support/kavra_process.h"
 
 namespace {
@@ -367,6 +369,40 @@ TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
   HWND grid = find_descendant(frame, "VQXYGridView");
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(::IsWindowVisible(grid));
+  close_and_wait(p);
+}
+
+// With the page layout in the explorer, File > Print Preview prints its grid:
+// the Gantt table's pages in the preview window, and the screen's grid stays.
+TEST_F(KavraDocument, PrintPreviewOfThePageLayoutShowsItsPages) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND frame = child_of(main);
+  ASSERT_NE(frame, nullptr);
+  HWND tree = find_descendant(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM page = nullptr;
+  for (const auto& [text, node] : root_nodes(tree, p.id()))
+    if (text == "RoadPlanPage") page = node;
+  ASSERT_NE(page, nullptr);
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
+  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  HWND preview = p.wait_window("KavraPrintPreview");
+  ASSERT_NE(preview, nullptr) << trace_text();
+  std::smatch pages;
+  const std::string t = trace_text();
+  ASSERT_TRUE(std::regex_search(t, pages, std::regex("page layout printed: ([0-9]+) pages\r?\n"))) << t;
+  char title[256] = {};
+  ::GetWindowTextA(preview, title, sizeof title);
+  EXPECT_TRUE(std::string(title).ends_with(" - Print Preview - Page 1 of " + pages[1].str())) << title;
+  ::PostMessageA(preview, WM_KEYDOWN, VK_ESCAPE, 0);
+  for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(preview));
+  EXPECT_TRUE(::IsWindowVisible(find_descendant(frame, "VQXYGridView")));
   close_and_wait(p);
 }
 

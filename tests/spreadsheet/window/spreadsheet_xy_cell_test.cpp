@@ -5,12 +5,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/sensors.h"
+#include "platform/vudure/xy_grid_print.h"
 #include "spreadsheet/window/spreadsheet_xy_cell.h"
+#include "spreadsheet/window/table_print.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 
@@ -192,6 +196,14 @@ TEST_F(Xy_grid, TheGanttColumnFillsWhatTheTablePartLeaves) {
   EXPECT_EQ(cell->cell_extent(), 500 * 2540 / dpi);
   // no print clip without "spans the grabbed cells"
   EXPECT_EQ(cell->frame().table().print_clip(), Vu_rect{});
+  // a change of the columns that the frame acts on fits the chart again
+  Data_set_spreadsheet_presenter_with_sensors* presenter = cell->frame().table().presenter();
+  ASSERT_NE(presenter, nullptr);
+  presenter->set_column_width(chart, 3000, false);
+  ASSERT_EQ(cell->frame().table().column_width(chart), 3000);
+  cell->frame().on_update_commands(
+      std::make_unique<Update_content_commands>(frame_update::columns_changed, &cell->frame()), 0);
+  EXPECT_EQ(cell->frame().table().column_width(chart), 500 * 2540 / dpi - 8000);
 }
 
 TEST_F(Xy_grid, APlaceholderIsItsColourAndArrowsLeadToLinkedCells) {
@@ -261,3 +273,223 @@ TEST_F(Xy_grid, ACloneIsAFreshCellOfItsKind) {
 }
 
 }  // namespace
+
+// ---- printing ----
+
+namespace {
+
+// Metafile pages with a short printable area, so that a table runs over pages.
+class Short_pages final : public Print_page_target {
+public:
+  explicit Short_pages(int height) : m_height(height) {}
+  [[nodiscard]] HDC reference_dc() const override { return m_pages.reference_dc(); }
+  [[nodiscard]] RECT page_rect() const override {
+    const RECT r = m_pages.page_rect();
+    return {r.left, r.top, r.right, r.top + m_height};
+  }
+  bool begin_document(const std::string& title) override { return m_pages.begin_document(title); }
+  HDC begin_page() override { return m_pages.begin_page(); }
+  bool end_page() override { return m_pages.end_page(); }
+  bool end_document() override { return m_pages.end_document(); }
+  void abort_document() override { m_pages.abort_document(); }
+  [[nodiscard]] const std::vector<HENHMETAFILE>& pages() const { return m_pages.pages(); }
+
+private:
+  Metafile_pages_target m_pages;
+  int m_height;
+};
+
+// Pages drawn into a bitmap at the screen's density and kept as pixels.
+class Bitmap_pages final : public Print_page_target {
+public:
+  Bitmap_pages(int width, int height) : m_dc(width, height) {}
+  [[nodiscard]] HDC reference_dc() const override { return m_dc.dc(); }
+  [[nodiscard]] RECT page_rect() const override { return {0, 0, m_dc.width(), m_dc.height()}; }
+  bool begin_document(const std::string&) override { return m_dc.valid(); }
+  HDC begin_page() override {
+    const RECT all = page_rect();
+    ::FillRect(m_dc.dc(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    return m_dc.dc();
+  }
+  bool end_page() override {
+    ::GdiFlush();
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < m_dc.height(); ++y)
+      for (int x = 0; x < m_dc.width(); ++x) pixels.push_back(m_dc.pixel(x, y));
+    pages.push_back(std::move(pixels));
+    return true;
+  }
+  bool end_document() override { return true; }
+  void abort_document() override {}
+  // The pixels of a band of rows of a page.
+  [[nodiscard]] std::vector<COLORREF> band(std::size_t page, int top, int bottom, int right) const {
+    std::vector<COLORREF> out;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < right; ++x) out.push_back(pages[page][static_cast<std::size_t>(y * m_dc.width() + x)]);
+    return out;
+  }
+  std::vector<std::vector<COLORREF>> pages;
+
+private:
+  Memory_dc m_dc;
+};
+
+// The texts a metafile page draws.
+std::vector<std::string> page_texts(HENHMETAFILE page) {
+  std::vector<std::string> texts;
+  ::EnumEnhMetaFile(
+      nullptr, page,
+      [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) -> int {
+        if (record->iType == EMR_EXTTEXTOUTW) {
+          const auto* text = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+          const auto* chars =
+              reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + text->emrtext.offString);
+          std::string narrow;
+          for (DWORD i = 0; i < text->emrtext.nChars; ++i) narrow.push_back(static_cast<char>(chars[i]));
+          if (!narrow.empty()) reinterpret_cast<std::vector<std::string>*>(data)->push_back(narrow);
+        }
+        return 1;
+      },
+      &texts, nullptr);
+  return texts;
+}
+
+// A DC's mapping, to see that a print gave it back as it was.
+// The map mode, then the window and viewport origins and extents.
+using Dc_mapping = std::vector<long>;
+Dc_mapping mapping_of(HDC dc) {
+  POINT window_origin{}, viewport_origin{};
+  SIZE window_extent{}, viewport_extent{};
+  ::GetWindowOrgEx(dc, &window_origin);
+  ::GetViewportOrgEx(dc, &viewport_origin);
+  ::GetWindowExtEx(dc, &window_extent);
+  ::GetViewportExtEx(dc, &viewport_extent);
+  return {::GetMapMode(dc),     window_origin.x,    window_origin.y,    viewport_origin.x,  viewport_origin.y,
+          window_extent.cx,     window_extent.cy,   viewport_extent.cx, viewport_extent.cy};
+}
+
+}  // namespace
+
+// A print-layout grid registers its table cell for printing; the print asks
+// the table how tall it is, grows its row to it and prints the pages, the
+// table's rows going on from page to page.
+TEST_F(Xy_grid, APrintLayoutGridPrintsTheTableOverItsPages) {
+  grid.set_columns({400, 200});
+  grid.set_rows({120, 60});
+  grid.factory().set_print_layout(true);
+  Spreadsheet_xy_cell* cell = add_table("Activities by location");
+  ASSERT_NE(cell, nullptr);
+  grid.init_items();
+  EXPECT_NE(cell->flags() & xy_cell_flag::print_registered, 0);
+  EXPECT_EQ(cell->flags() & xy_cell_flag::opened, 0) << "a page to print opens its table when printed";
+  const auto& registered = Printer_info::instance().print_grid().spreadsheet_cells();
+  EXPECT_EQ(std::count(registered.begin(), registered.end(), cell), 1);
+
+  Short_pages target(150);
+  const Grid_print_result result = print_xy_grid(grid, target, "Road plan");
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(cell->frame().is_open());
+  ASSERT_GT(cell->frame().table().total_rows(), 8);
+  EXPECT_EQ(grid.row_heights(), (std::vector<int>{120, 60})) << "the rows come back after the print";
+  // the table needed more than its 120 pixels: more pages than the grid's own 180 pixels take
+  ASSERT_GE(result.pages.size(), 3u);
+  ASSERT_EQ(target.pages().size(), result.pages.size());
+  EXPECT_EQ(cell->print_state().last_printed_page(), static_cast<int>(result.pages.size()));
+  std::vector<std::vector<std::string>> texts;
+  for (HENHMETAFILE page : target.pages()) texts.push_back(page_texts(page));
+  for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+    EXPECT_FALSE(texts[i].empty()) << "page " << i + 1 << " shows no rows";
+    EXPECT_NE(texts[i], texts[i + 1]) << "page " << i + 2 << " repeats the rows of the page before";
+  }
+  // every row of the table is on some page, the last one on the last page
+  const auto printed = [&](const std::string& text, std::size_t page) {
+    return std::count(texts[page].begin(), texts[page].end(), text) > 0;
+  };
+  EXPECT_TRUE(printed("Site clearing, section 1", 0));
+  EXPECT_TRUE(printed("Road open", texts.size() - 1));
+
+  // a second print gives the same pages again
+  Short_pages again(150);
+  const Grid_print_result second = print_xy_grid(grid, again, "Road plan");
+  ASSERT_TRUE(second.ok);
+  ASSERT_EQ(again.pages().size(), target.pages().size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(page_texts(again.pages()[i]), texts[i]) << i;
+
+  // on paper: the header heads the first page only, the rows go on at the
+  // top of the next, and nothing is drawn beside the cell
+  Bitmap_pages paper(600, 150);
+  const Grid_print_result drawn = print_xy_grid(grid, paper, "Road plan");
+  ASSERT_TRUE(drawn.ok) << drawn.error;
+  ASSERT_EQ(paper.pages.size(), result.pages.size());
+  const int header = cell->frame().header_height() * 96 / 2540;
+  ASSERT_GT(header, 4);
+  const std::vector<COLORREF> first_header = paper.band(0, 0, header - 1, 400);
+  EXPECT_NE(std::count(first_header.begin(), first_header.end(), RGB(255, 255, 255)),
+            static_cast<std::ptrdiff_t>(first_header.size()));
+  for (std::size_t i = 1; i < paper.pages.size(); ++i) {
+    EXPECT_NE(paper.band(i, 0, header - 1, 400), first_header) << "page " << i + 1 << " repeats the header";
+    const std::vector<COLORREF> beside = paper.band(i, 0, 150, 600);
+    for (int y = 0; y < 150; ++y)
+      for (int x = 400; x < 600; ++x)
+        ASSERT_EQ(beside[static_cast<std::size_t>(y * 600 + x)], RGB(255, 255, 255)) << "page " << i + 1;
+  }
+
+  grid.clear_items();
+  EXPECT_EQ(std::count(registered.begin(), registered.end(), cell), 0) << "a cell that goes leaves the list";
+}
+
+// One page straight into a DC: it is painted once, a page beside the cell
+// leaves the DC untouched, and every page gives the DC's state back.
+TEST_F(Xy_grid, APrintedPageRestoresTheDcAndPrintsOnce) {
+  grid.factory().set_print_layout(true);
+  Spreadsheet_xy_cell* cell = add_table("Activities by location");
+  ASSERT_NE(cell, nullptr);
+  grid.init_items();
+  Memory_dc paper(800, 600);
+  ASSERT_TRUE(paper.valid());
+  HDC dc = paper.dc();
+  const RECT all{0, 0, 800, 600};
+  const auto blank = [&] {
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  };
+  // the grid's mapping of a page: its pixels at the device's, from the page's corner
+  ::SetMapMode(dc, MM_ANISOTROPIC);
+  ::SetWindowExtEx(dc, 96, 96, nullptr);
+  ::SetViewportExtEx(dc, 96, 96, nullptr);
+  ::SetWindowOrgEx(dc, 0, 0, nullptr);
+  const Dc_mapping before = mapping_of(dc);
+  const int level = ::SaveDC(dc);
+  ::RestoreDC(dc, level);
+  const auto white = [&] { return pixel_test::count(paper, {0, 0, 800, 600}, RGB(255, 255, 255)); };
+
+  Grid_print_request page;
+  page.job = Printer_info::instance().next_job();
+  page.dc = dc;
+  // beside the cell (x from 600 grid pixels on, in HIMETRIC): nothing is painted
+  page.page_number = 1;
+  page.page_rect = {600 * 2540 / 96, 0, 1200 * 2540 / 96, 600 * 2540 / 96};
+  blank();
+  cell->Print(page);
+  EXPECT_EQ(white(), 800 * 600);
+  EXPECT_EQ(mapping_of(dc), before);
+  EXPECT_EQ(::SaveDC(dc), level);
+  ::RestoreDC(dc, level);
+
+  // over the cell: the table is painted inside the cell only
+  page.page_number = 2;
+  page.page_rect = {0, 0, 800 * 2540 / 96, 600 * 2540 / 96};
+  blank();
+  cell->Print(page);
+  EXPECT_LT(pixel_test::count(paper, {0, 0, 500, 300}, RGB(255, 255, 255)), 500 * 300);
+  EXPECT_EQ(pixel_test::count(paper, {500, 0, 800, 600}, RGB(255, 255, 255)), 300 * 600);
+  EXPECT_EQ(pixel_test::count(paper, {0, 300, 500, 600}, RGB(255, 255, 255)), 500 * 300);
+  EXPECT_EQ(mapping_of(dc), before);
+  EXPECT_EQ(::SaveDC(dc), level);
+  ::RestoreDC(dc, level);
+
+  // the same page number again paints nothing
+  blank();
+  cell->Print(page);
+  EXPECT_EQ(white(), 800 * 600);
+  EXPECT_EQ(mapping_of(dc), before);
+}

@@ -12,6 +12,7 @@
 
 #include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/draw_canvas.h"
+#include "platform/vudure/grid_print.h"
 #include "platform/vudure/shape.h"
 #include "platform/zoZE010/variant.h"
 
@@ -165,6 +166,9 @@ public:
 
   // --- drawing ---
   void SetOutputDC(Vu_canvas* canvas) noexcept { m_output = canvas; }
+  // The grid page being printed while the area is drawn onto paper; null otherwise.
+  void set_print_request(const Grid_print_request* request) noexcept { m_print_request = request; }
+  [[nodiscard]] const Grid_print_request* print_request() const noexcept { return m_print_request; }
   [[nodiscard]] Vu_canvas* GetOutputDC() const noexcept { return m_output; }
   void SetBackgroundColor(std::uint32_t color) noexcept { m_background = color; }
   // Draws the visible part into the output canvas.
@@ -247,6 +251,7 @@ private:
   std::int32_t m_default_tool = 0;
   std::string m_template_expr;
   Tool_message_pump* m_pump = nullptr;
+  const Grid_print_request* m_print_request = nullptr;
   CTool* m_active_tool = nullptr;
   std::uint32_t m_keys = 0;
   Vu_canvas* m_output = nullptr;

@@ -221,6 +221,11 @@ public:
   [[nodiscard]] vq_date time_range_end() const noexcept { return m_range_end; }
   void set_user_sheet_size(Vu_point size) noexcept { m_user_sheet = size; }
   [[nodiscard]] Vu_point user_sheet_size() const noexcept { return m_user_sheet; }
+  // The sheet's width and height in centimetres (the user's sheet, HIMETRIC, / 1000).
+  void GetSheetCmSize(double& width, double& height) const noexcept {
+    width = m_user_sheet.x / 1000.0;
+    height = m_user_sheet.y / 1000.0;
+  }
   void set_location_unit(double factor, std::string name) {
     m_location_factor = factor;
     m_location_name = std::move(name);

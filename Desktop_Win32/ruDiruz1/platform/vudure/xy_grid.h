@@ -140,6 +140,8 @@ public:
 
   void set_columns(std::vector<int> widths) { m_widths = std::move(widths); }
   void set_rows(std::vector<int> heights) { m_heights = std::move(heights); }
+  [[nodiscard]] const std::vector<int>& column_widths() const noexcept { return m_widths; }
+  [[nodiscard]] const std::vector<int>& row_heights() const noexcept { return m_heights; }
   [[nodiscard]] int GetColNumber() const noexcept { return static_cast<int>(m_widths.size()); }
   [[nodiscard]] int GetRowNumber() const noexcept { return static_cast<int>(m_heights.size()); }
   // Places an item over cells; false (and the item dropped) outside the grid

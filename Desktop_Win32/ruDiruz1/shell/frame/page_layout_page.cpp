@@ -56,7 +56,7 @@ Page_layout_page* Page_layout_page::create_for(CZeriVidDoc* doc, kernel::qItem& 
   return page.release();
 }
 
-bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
+bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
   std::vector<int> widths = parse_page_sizes(page.get_property_str("ColumnWidths"));
   std::vector<int> heights = parse_page_sizes(page.get_property_str("RowHeights"));
   if (widths.empty() || heights.empty()) {
@@ -66,17 +66,15 @@ bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
     if (CMainFrame* frame = get_main_frame()) frame->SetStatusText(error.c_str());
     return false;
   }
-  Shell_services& services = doc->Services();
+  Shell_services& services = m_doc->Services();
   kernel::qStore& store = services.archive.store();
-  m_library = kernel::Presentation_library();
-  m_library.load_from_store(store, nullptr);
-  m_grid.set_columns(std::move(widths));
-  m_grid.set_rows(std::move(heights));
+  grid.set_columns(std::move(widths));
+  grid.set_rows(std::move(heights));
   Xy_cell_source source;
   source.library = &m_library;
   source.store = &store;
   source.root = page.get_property_item("Project");
-  source.interpreter = &doc->ProjectBasic().interpreter_for(store);
+  source.interpreter = &m_doc->ProjectBasic().interpreter_for(store);
   if (services.store.bound_store() == &store) {
     source.server = &services.store.server();
     source.controller = &services.store.controller();
@@ -93,10 +91,19 @@ bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
         if (std::string expression = sensor_expression(*item, p); !expression.empty())
           cell->set_sensor(p.sensor, std::move(expression));
       const int column = item->get_property_i32("Column"), row = item->get_property_i32("Row");
-      if (!m_grid.add_item(std::move(made), column, row, std::max(1, item->get_property_i32("ColumnSpan", 1)),
-                           std::max(1, item->get_property_i32("RowSpan", 1))))
+      if (!grid.add_item(std::move(made), column, row, std::max(1, item->get_property_i32("ColumnSpan", 1)),
+                         std::max(1, item->get_property_i32("RowSpan", 1))))
         TraceLine("page cell left out: " + item->GetDisplayText());
     }
+  return true;
+}
+
+bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
+  m_doc = doc;
+  m_page = kernel::qItem_ptr(&page);
+  m_library = kernel::Presentation_library();
+  m_library.load_from_store(doc->Services().archive.store(), nullptr);
+  if (!fill_grid(m_grid, page)) return false;
   RECT rc;
   GetClientRect(&rc);
   m_view = std::make_unique<CVQXYGridView>(m_grid);
@@ -110,9 +117,32 @@ bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
   return true;
 }
 
+Grid_print_result Page_layout_page::print(Print_page_target& target, const std::string& title) {
+  Grid_print_result result;
+  if (!m_doc || !m_page) {
+    result.error = "The page layout is not open.";
+    return result;
+  }
+  // the screen's tables keep their rows; the copy's open for the paper
+  CVQGrid paper;
+  paper.factory().set_print_layout(true);
+  paper.factory().SetZoom(100);
+  paper.factory().SetScaleDivider(m_grid.factory().GetScaleDivider());
+  if (!fill_grid(paper, *m_page)) {
+    result.error = "The page layout has no readable column widths or row heights.";
+    return result;
+  }
+  paper.init_items();
+  result = print_xy_grid(paper, target, title);
+  TraceLine("page layout printed: " + std::to_string(result.pages.size()) + " pages" +
+            (result.ok ? std::string() : ", " + result.error));
+  return result;
+}
+
 void Page_layout_page::close() {
   m_view.reset();
   m_grid.clear_items();
+  m_page = nullptr;
 }
 
 LRESULT Page_layout_page::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

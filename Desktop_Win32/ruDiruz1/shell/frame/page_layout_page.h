@@ -7,12 +7,11 @@
 #include "platform/afx/afxwin.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/vudure/xy_grid.h"
+#include "platform/vudure/xy_grid_print.h"
 
 class CZeriVidDoc;
 class Spreadsheet_xy_cell;
-namespace kernel {
-class qItem;
-}
+#include "platform/kernel/object_model/q_item.h"
 
 // The spreadsheet cell of a grid item: the item itself when it is one, else a
 // new cell (null when it could not be made).
@@ -31,13 +30,20 @@ public:
   static Page_layout_page* create_for(CZeriVidDoc* doc, kernel::qItem& item, CWnd* parent);
   [[nodiscard]] CVQGrid& grid() noexcept { return m_grid; }
   [[nodiscard]] CVQXYGridView* view() const noexcept { return m_view.get(); }
+  // Prints the page: a print-layout copy of the grid, its tables laid out
+  // for the paper, onto the target.
+  Grid_print_result print(Print_page_target& target, const std::string& title);
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   bool open(CZeriVidDoc* doc, kernel::qItem& page);
+  // The page's cells into a grid of its sizes; false when the sizes are unreadable.
+  bool fill_grid(CVQGrid& grid, kernel::qItem& page);
   void close();
+  CZeriVidDoc* m_doc = nullptr;
+  kernel::qItem_ptr m_page;
   kernel::Presentation_library m_library;
   CVQGrid m_grid;
   std::unique_ptr<CVQXYGridView> m_view;

@@ -1,10 +1,11 @@
 // The project view's print commands: the activity table printed or previewed
-// in pages of whole rows.
+// in pages of whole rows, or the page layout in pages of its grid.
 #include <windows.h>
 
 #include <commdlg.h>
 
 #include "shell/frame/main_frame.h"
+#include "shell/frame/page_layout_page.h"
 #include "shell/frame/zerivid_view.h"
 #include "shell/loop/trace_log.h"
 #include "spreadsheet/window/print_preview.h"
@@ -13,7 +14,23 @@
 
 namespace {
 
-constexpr const char* no_table_text = "This window shows no table to print.";
+constexpr const char* no_table_text = "This window shows no table or page layout to print.";
+
+struct Print_outcome {
+  bool ok = false;
+  std::string error;
+};
+
+// The table's or the page layout's pages onto the target.
+Print_outcome print_pages(Spreadsheet_control* table, Page_layout_page* layout, iPrint_target& target,
+                          const std::string& title) {
+  if (layout) {
+    const Grid_print_result r = layout->print(target, title);
+    return {r.ok, r.error};
+  }
+  const Table_print_result r = print_table(*table, target, title);
+  return {r.ok, r.error};
+}
 
 // An information DC of the application's printer (the default printer when
 // none was chosen); null when there is no printer.
@@ -47,7 +64,8 @@ std::string CZeriVidView::PrintTitle() const {
 
 void CZeriVidView::OnFilePrint() {
   Spreadsheet_control* table = GetTableControl();
-  if (!table) {
+  Page_layout_page* layout = table ? nullptr : GetPageLayoutPage();
+  if (!table && !layout) {
     AfxMessageBox(no_table_text, MB_OK | MB_ICONINFORMATION);
     return;
   }
@@ -72,24 +90,25 @@ void CZeriVidView::OnFilePrint() {
     app->m_hDevNames = pd.hDevNames;
   }
   Printer_target target(pd.hDC);
-  const Table_print_result result = print_table(*table, target, PrintTitle());
+  const Print_outcome result = print_pages(table, layout, target, PrintTitle());
   ::DeleteDC(pd.hDC);
   if (!result.ok) AfxMessageBox(result.error.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CZeriVidView::OnFilePrintPreview() {
   Spreadsheet_control* table = GetTableControl();
-  if (!table) {
+  Page_layout_page* layout = table ? nullptr : GetPageLayoutPage();
+  if (!table && !layout) {
     AfxMessageBox(no_table_text, MB_OK | MB_ICONINFORMATION);
     return;
   }
   HDC printer = application_printer_ic();
-  Table_print_result result;
+  Print_outcome result;
   std::vector<HENHMETAFILE> pages;
   SIZE paper{};
   {
     Metafile_pages_target target(printer);
-    result = print_table(*table, target, PrintTitle());
+    result = print_pages(table, layout, target, PrintTitle());
     paper = target.paper_size();
     if (result.ok) pages = target.take_pages();
   }

@@ -258,6 +258,11 @@ Spreadsheet_control* CZeriVidView::GetTableControl() const {
   return page ? page->GetTableControl() : nullptr;
 }
 
+Page_layout_page* CZeriVidView::GetPageLayoutPage() const {
+  CVQPropertyExplorer* explorer = GetExplorer();
+  return explorer ? dynamic_cast<Page_layout_page*>(explorer->GetActivePage()) : nullptr;
+}
+
 void CZeriVidView::SetStoreService(Store_service* service) {
   m_service = service;
   CVQPropertyExplorer* explorer = GetExplorer();

@@ -46,6 +46,8 @@ private:
   std::unique_ptr<Spreadsheet_control> m_table;
 };
 
+class Page_layout_page;
+
 class CZeriVidView : public CVQView, public iProject_state_view {
   DECLARE_DYNCREATE(CZeriVidView)
 public:
@@ -66,6 +68,8 @@ public:
   void UpdateTreeAvailability(bool available);
   // The activity table of the page the explorer shows (null when it shows none).
   [[nodiscard]] Spreadsheet_control* GetTableControl() const;
+  // The page layout the explorer shows (null when it shows none).
+  [[nodiscard]] Page_layout_page* GetPageLayoutPage() const;
   // The store service whose server's commits update the table's cells as they
   // are made; without one the table shows edits when it is refreshed.
   void SetStoreService(Store_service* service);
@@ -81,7 +85,8 @@ public:
   void SetViewState(const View_state& state) override;
   void RefreshExplorer(bool first_time) override;
 
-  // File > Print: the print dialog, then the table's pages on its printer.
+  // File > Print: the print dialog, then the table's (or the page layout's)
+  // pages on its printer.
   afx_msg void OnFilePrint();
   // File > Print Preview: the table's pages laid out for the chosen printer
   // (A4 on the screen without one) in the preview window.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/vudure/grid_print.h"
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/sheet/sheet_zoom.h"
@@ -27,15 +28,7 @@ struct Page_cursor {
 };
 
 // One page asked of the cell by the grid's print.
-struct Print_request {
-  std::uint64_t job = 0;  // the print or preview this page belongs to; a new one starts over
-  std::int32_t page_number = 0;
-  std::int32_t page_column = 0;
-  std::int32_t page_row = 0;
-  Vu_rect page_rect;  // grid units; x scale divider is HIMETRIC
-  bool scene_mode = false;
-  std::int32_t scene_page = 0;
-};
+using Print_request = Grid_print_request;
 
 // Grid pixels to HIMETRIC and HIMETRIC to the frame's view.
 struct Print_units {

@@ -488,6 +488,11 @@ void Spreadsheet_frame::set_view_rect(const Vu_rect& client) {
   changed();
 }
 
+void Spreadsheet_frame::place_view_rect(const Vu_rect& client) {
+  m_view = client;
+  clamp_scroll_x();
+}
+
 void Spreadsheet_frame::clamp_scroll_x() {
   const Frame_scrollbar h = horizontal_scrollbar();
   m_scroll_x = std::min(m_scroll_x, h.max - std::max(0, h.page - 1));

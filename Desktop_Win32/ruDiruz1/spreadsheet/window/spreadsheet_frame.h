@@ -360,6 +360,9 @@ public:
   [[nodiscard]] const Sheet_expression_set& expression_set() const noexcept { return m_expressions; }
 
   void set_view_rect(const Vu_rect& client);
+  // The view takes the rectangle as it is, the rows laid out for it kept
+  // (a printed page's rows laid out by the presenter).
+  void place_view_rect(const Vu_rect& client);
   [[nodiscard]] const Vu_rect& view_rect() const noexcept { return m_view; }
 
   // Zoom in percent, clamped to min_zoom..max_zoom.

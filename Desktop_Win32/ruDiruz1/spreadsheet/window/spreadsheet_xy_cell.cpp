@@ -91,6 +91,7 @@ Spreadsheet_xy_cell::Spreadsheet_xy_cell(const iSensor_class* sensor_class, CVQG
 Spreadsheet_xy_cell::~Spreadsheet_xy_cell() {
   // a batch still queued for the cell must never reach it
   thread_update_queue().forget_target(this);
+  if (m_flags & xy_cell_flag::print_registered) Printer_info::instance().print_grid().unregister_spreadsheet_cell(this);
   if (m_flags & xy_cell_flag::activated) m_frame.deactivate();
   m_frame.close_presentation();
 }
@@ -267,10 +268,15 @@ void Spreadsheet_xy_cell::Init(CVQGrid& grid) {
   set.builder_byte = 0;
   m_set = set;
   m_frame.set_expression_set(&m_set);
+  m_frame.set_host_assistance(this);
   (void)SensorGetValue(s::spans_grabbed);  // evaluated once, so that its changes are followed
   m_frame.activate();
   m_flags |= xy_cell_flag::activated;
-  if (m_flags & xy_cell_flag::reinit_requested) {
+  if (factory && factory->print_layout()) {
+    // a page to print: the table opens when the print asks it
+    m_flags |= xy_cell_flag::activated | xy_cell_flag::print_registered;
+    Printer_info::instance().print_grid().register_spreadsheet_cell(this);
+  } else if (m_flags & xy_cell_flag::reinit_requested) {
     m_frame.refresh();
   } else if (open_presentation()) {
     m_flags |= xy_cell_flag::opened;
@@ -284,25 +290,39 @@ void Spreadsheet_xy_cell::invalidate_graphic() noexcept {
 }
 
 void Spreadsheet_xy_cell::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) {
-  if (!is_refit_code(code)) return;
+  host_notify(static_cast<std::uint32_t>(code));
+}
+
+int Spreadsheet_xy_cell::host_notify(std::uint32_t code) {
+  if (!is_refit_code(static_cast<std::int32_t>(code))) return 0;
   m_cell_extent = 0;
   OnGridMessage(grid_message::layout_changed, 0, nullptr, 0);
+  return 0;
 }
 
 // ---- painting ----
 
-void Spreadsheet_xy_cell::paint_table(HDC dc, const Vu_rect& area, Vu_point grid_origin) {
+void Spreadsheet_xy_cell::paint_table(HDC dc, const Vu_rect& area, Vu_point grid_origin, const Screen_ratios* paper) {
   m_graphic_cells.clear();
   if (!m_frame.is_open()) return;
   Sheet_column_set columns;
   Sheet_layout_settings settings;
   frame_layout(m_frame, columns, settings);
   Sheet_layout layout;
+  if (paper) {
+    // the page's own ratios; the screen's stay as every other layout uses them
+    settings = page_layout_settings(settings, area, *paper);
+    settings.current_row = -1;
+    settings.current_column = -1;
+    layout.ratio = *paper;
+  }
   layout.setup(settings, &columns, &m_frame.table().rows(), true);
   Sheet_paint_settings paint_settings;
   frame_paint_settings(m_frame, paint_settings);
   Table_cell_source cells(m_frame.table(), m_frame.store());
-  Sheet_painter painter(dc, layout, cells, m_fonts, paint_settings, area, area, m_frame.table().painter_flags());
+  Cell_font_table paper_fonts;  // made for the device, not shared with the screen's
+  Sheet_painter painter(dc, layout, cells, paper ? paper_fonts : m_fonts, paint_settings, area, area,
+                        paper ? Painter_flag::paper : m_frame.table().painter_flags());
   painter.paint(nullptr, Paint_layer::all);
   // the graphic columns' drawings over their cells, in grid pixels so that
   // their tools take the grid view's mouse messages as they come
@@ -588,4 +608,200 @@ void Spreadsheet_xy_cell::Unfocus() {
   m_frame.end_edit(true);
   m_frame.on_kill_focus();
   InvalidateItem();
+}
+
+// ---- printing ----
+
+std::int16_t Spreadsheet_xy_cell::Print_host::layout_kind() const {
+  return static_cast<std::int16_t>(m_cell->m_set.layout_kind == layout_270 ? layout_270 : layout_normal);
+}
+
+// The frame lays its rows out for the view's size; the view keeps where it
+// lies on the grid for the paint.
+void Spreadsheet_xy_cell::Print_host::set_view_rect(const Vu_rect& view) {
+  m_view = view;
+  m_cell->m_frame.set_view_rect({0, 0, view.width(), view.height()});
+}
+
+void Spreadsheet_xy_cell::Print_host::place_view_rect(const Vu_rect& view) {
+  m_view = view;
+  m_cell->m_frame.place_view_rect({0, 0, view.width(), view.height()});
+}
+
+bool Spreadsheet_xy_cell::Print_host::presentation_opened() const {
+  return (m_cell->m_flags & xy_cell_flag::opened) != 0;
+}
+
+// A print lays its pages out from the first row on.
+int Spreadsheet_xy_cell::Print_host::refresh_presentation() {
+  const int rows = m_cell->m_frame.refresh();
+  m_cell->m_frame.table().scroll_to(0);
+  return rows;
+}
+
+int Spreadsheet_xy_cell::Print_host::open_presentation() {
+  m_cell->m_flags |= xy_cell_flag::opened;
+  if (!m_cell->open_presentation()) return 0;
+  m_cell->m_frame.table().scroll_to(0);
+  return 1;
+}
+
+Data_set_spreadsheet_presenter_with_sensors* Spreadsheet_xy_cell::Print_host::presenter() const {
+  return m_cell->m_frame.is_open() ? m_cell->m_frame.table().presenter() : nullptr;
+}
+
+bool Spreadsheet_xy_cell::Print_host::has_data_sheet() const { return presenter() != nullptr; }
+
+std::int32_t Spreadsheet_xy_cell::Print_host::column_header_height() const {
+  return m_cell->m_frame.is_open() ? m_cell->m_frame.header_height() : 0;
+}
+
+// The sheets of the time-location drawings, HIMETRIC.
+std::vector<double> Spreadsheet_xy_cell::Print_host::container_sheet_widths() const {
+  std::vector<double> widths;
+  if (!m_cell->m_frame.is_open()) return widths;
+  Table_graphics& graphics = m_cell->m_frame.table().graphics();
+  for (const int column : graphics.columns())
+    if (Graphics_container* container = graphics.container_of_column(column))
+      if (const auto* manager = dynamic_cast<const CTimeLocShapeManager*>(container->get_shape_manager())) {
+        double width = 0, height = 0;
+        manager->GetSheetCmSize(width, height);
+        widths.push_back(width * 1000);
+      }
+  return widths;
+}
+
+namespace {
+
+void from_record(Page_cursor& cursor, const Print_page_record& record) {
+  cursor.used_extent = record.extent_after;
+  cursor.spare = record.extent_before;
+  cursor.last_page = record.last_page;
+}
+
+}  // namespace
+
+int Spreadsheet_xy_cell::Print_host::begin_page_layout(Page_cursor& cursor) {
+  Data_set_spreadsheet_presenter_with_sensors* p = presenter();
+  if (!p) {
+    cursor.no_rows = 1;
+    return 0;
+  }
+  Print_page_record record{};
+  p->get_print_page_state(record);
+  from_record(cursor, record);
+  cursor.no_rows = 0;
+  return 0;
+}
+
+int Spreadsheet_xy_cell::Print_host::lay_out_page(Page_cursor& cursor) {
+  Data_set_spreadsheet_presenter_with_sensors* p = presenter();
+  if (!p) {
+    cursor.no_rows = 1;
+    return 0;
+  }
+  Print_page_record record{};
+  record.page_rect[0] = cursor.page.left;
+  record.page_rect[1] = cursor.page.top;
+  record.page_rect[2] = cursor.page.right;
+  record.page_rect[3] = cursor.page.bottom;
+  const int answer = p->layout_print_page(record);
+  from_record(cursor, record);
+  cursor.no_rows = record.no_further_page;
+  return (answer & 4) ? 1 : 0;
+}
+
+int Spreadsheet_xy_cell::Print_host::begin_scene_pagination(Page_cursor& cursor) {
+  Data_set_spreadsheet_presenter_with_sensors* p = presenter();
+  if (!p || m_cell->m_frame.table().rows().row_count() == 0) {
+    cursor.no_rows = 1;
+    return 0;
+  }
+  Print_page_record record{};
+  p->drop_partial_last_row(record);
+  from_record(cursor, record);
+  cursor.no_rows = 0;
+  return 0;
+}
+
+int Spreadsheet_xy_cell::Print_host::next_scene_page(Page_cursor& cursor) {
+  Data_set_spreadsheet_presenter_with_sensors* p = presenter();
+  if (!p) {
+    cursor.no_rows = 1;
+    return 0;
+  }
+  Print_page_record record{};
+  p->advance_print_page(record);
+  cursor.no_rows = record.no_further_page;
+  if (!cursor.no_rows) from_record(cursor, record);
+  return 0;
+}
+
+// The page's DC in device pixels from the page's corner; the printer's
+// ratios for this page's layouts.
+void Spreadsheet_xy_cell::Print_host::begin_page_print(const Print_request& request) {
+  HDC dc = static_cast<HDC>(request.dc);
+  m_dc = {};
+  m_dc.dc = dc;
+  if (!dc) return;
+  m_dc.saved = ::SaveDC(dc);
+  ::GetWindowOrgEx(dc, &m_dc.previous_window_origin);
+  // the origin kept where it is on paper: logical units to the device's
+  POINT span[2] = {{0, 0}, m_dc.previous_window_origin};
+  ::LPtoDP(dc, span, 2);
+  const SIZE device_origin{span[1].x - span[0].x, span[1].y - span[0].y};
+  m_dc.previous_map_mode = ::SetMapMode(dc, MM_TEXT);
+  ::SetWindowExtEx(dc, 1, 1, &m_dc.previous_window_extent);
+  ::SetViewportExtEx(dc, 1, 1, &m_dc.previous_viewport_extent);
+  ::SetWindowOrgEx(dc, device_origin.cx, device_origin.cy, nullptr);
+  const int dpi_x = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSX)), dpi_y = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSY));
+  m_dc.device = {himetric_ratio_for_dpi(dpi_x), himetric_ratio_for_dpi(dpi_y)};
+}
+
+void Spreadsheet_xy_cell::Print_host::set_containers_print_request(const Print_request* request) {
+  if (!m_cell->m_frame.is_open()) return;
+  Table_graphics& graphics = m_cell->m_frame.table().graphics();
+  for (const int column : graphics.columns())
+    if (Graphics_container* container = graphics.container_of_column(column))
+      container->get_draw_area().set_print_request(request);
+}
+
+void Spreadsheet_xy_cell::Print_host::paint_page(const Print_request& request) {
+  HDC dc = m_dc.dc;
+  if (!dc) return;
+  const Print_units u = units();
+  const auto to_device = [&](const Vu_rect& v) {
+    // the view's pixels are the screen's: the same HIMETRIC at the printer's ratios
+    const auto x = [&](std::int32_t value) {
+      return static_cast<std::int32_t>(std::int64_t{value} * u.ratios.x / std::max(1, m_dc.device.x));
+    };
+    const auto y = [&](std::int32_t value) {
+      return static_cast<std::int32_t>(std::int64_t{value} * u.ratios.y / std::max(1, m_dc.device.y));
+    };
+    return Vu_rect{x(v.left), y(v.top), x(v.right), y(v.bottom)};
+  };
+  // the cell's part of the page; a continued page's header lies above it
+  const Vu_rect g = grid_to_himetric(m_cell->get_grabbed_rect(), u);
+  const Vu_rect& pr = request.page_rect;
+  const Vu_rect p{pr.left * u.scale_divider, pr.top * u.scale_divider, pr.right * u.scale_divider,
+                  pr.bottom * u.scale_divider};
+  Vu_rect part;
+  if (!intersect(part, normalized(p), normalized(g))) return;
+  const Vu_rect clip = to_device(himetric_to_view(part, u));
+  const Vu_rect area = to_device(m_view);
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+  m_cell->paint_table(dc, area, {0, 0}, &m_dc.device);
+  ::RestoreDC(dc, saved);
+}
+
+void Spreadsheet_xy_cell::Print_host::end_page_print(const Print_request&) {
+  HDC dc = m_dc.dc;
+  if (!dc) return;
+  ::SetMapMode(dc, m_dc.previous_map_mode);
+  ::SetWindowExtEx(dc, m_dc.previous_window_extent.cx, m_dc.previous_window_extent.cy, nullptr);
+  ::SetViewportExtEx(dc, m_dc.previous_viewport_extent.cx, m_dc.previous_viewport_extent.cy, nullptr);
+  ::SetWindowOrgEx(dc, m_dc.previous_window_origin.x, m_dc.previous_window_origin.y, nullptr);
+  ::RestoreDC(dc, m_dc.saved);
+  m_dc = {};
 }

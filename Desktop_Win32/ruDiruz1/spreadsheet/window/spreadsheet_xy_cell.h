@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/binding/sensor_class.h"
+#include "platform/vudure/grid_print.h"
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/xy_grid.h"
 #include "spreadsheet/paint/paint_rules.h"
@@ -33,6 +34,7 @@ inline constexpr std::uint8_t initialised = 1;
 inline constexpr std::uint8_t reinit_requested = 2;
 inline constexpr std::uint8_t opened = 4;
 inline constexpr std::uint8_t activated = 8;
+inline constexpr std::uint8_t print_registered = 16;
 }  // namespace xy_cell_flag
 
 // The numbers of the cell's sensors.
@@ -58,7 +60,10 @@ struct Xy_cell_source {
   kernel::Store_server* server = nullptr;       // the table follows its changes
 };
 
-class Spreadsheet_xy_cell : public CVQXYGridItem, public User_assistance_interface, private Spreadsheet_frame::iHost {
+class Spreadsheet_xy_cell : public CVQXYGridItem,
+                            public User_assistance_interface,
+                            public iPrint_grid_cell,
+                            private Spreadsheet_frame::iHost {
 public:
   // The grid and the four coordinates are placed by the grid (add_item);
   // the last two are the platform's grid-item values.
@@ -97,8 +102,20 @@ public:
   [[nodiscard]] std::int32_t get_graphics_id() override;
   [[nodiscard]] Vu_rect get_physical_rect_for_slaves() override;
 
-  // User_assistance_interface: a changed column set fits the graphics column anew.
+  // User_assistance_interface: a changed column set fits the graphics column
+  // anew, whether the frame tells it or a batch comes to the cell.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
+  int host_notify(std::uint32_t code) override;
+
+  // iPrint_grid_cell: the room the table needs on paper and one printed page.
+  [[nodiscard]] CVQGridItem* print_item() override { return this; }
+  std::int32_t calculate_print_required_width() override { return m_print.calculate_print_required_width(); }
+  std::int32_t calculate_print_required_height() override { return m_print.calculate_print_required_height(); }
+  std::int32_t calculate_paginated_scene_pages_no(std::int32_t page_width, std::int32_t page_height) override {
+    return m_print.calculate_paginated_scene_pages_no(page_width, page_height);
+  }
+  void Print(const Grid_print_request& request) override { m_print.print(request); }
+  [[nodiscard]] const Xy_cell_print_state& print_state() const noexcept { return m_print; }
 
   // The next Init refreshes the open presentation instead of opening it.
   void invalidate_graphic() noexcept;
@@ -139,14 +156,60 @@ private:
   bool open_presentation();
   void refit();
   // The table over `area` (the frame's pixels, drawn from the grabbed
-  // corner), its graphic columns' drawings in grid pixels.
-  void paint_table(HDC dc, const Vu_rect& area, Vu_point grid_origin);
+  // corner), its graphic columns' drawings in grid pixels; on paper with the
+  // device's ratios.
+  void paint_table(HDC dc, const Vu_rect& area, Vu_point grid_origin, const Screen_ratios* paper = nullptr);
+
+  // The cell's side of its print.
+  class Print_host final : public Print_cell_host {
+  public:
+    explicit Print_host(Spreadsheet_xy_cell& cell) : m_cell(&cell) {}
+    [[nodiscard]] Vu_rect grabbed_rect() const override { return m_cell->get_grabbed_rect(); }
+    [[nodiscard]] Print_units units() const override { return m_cell->units(); }
+    [[nodiscard]] std::int16_t layout_kind() const override;
+    void set_view_rect(const Vu_rect& view) override;
+    void place_view_rect(const Vu_rect& view) override;
+    [[nodiscard]] bool presentation_opened() const override;
+    int refresh_presentation() override;
+    int open_presentation() override;
+    [[nodiscard]] bool has_data_sheet() const override;
+    void fit_graphics_columns() override { m_cell->refit(); }
+    [[nodiscard]] std::int32_t column_header_height() const override;
+    [[nodiscard]] std::vector<Sheet_column> sheet_columns() const override { return m_cell->table_columns(); }
+    [[nodiscard]] std::vector<double> container_sheet_widths() const override;
+    int begin_page_layout(Page_cursor& cursor) override;
+    int lay_out_page(Page_cursor& cursor) override;
+    int begin_scene_pagination(Page_cursor& cursor) override;
+    int next_scene_page(Page_cursor& cursor) override;
+    void begin_page_print(const Print_request& request) override;
+    void set_containers_print_request(const Print_request* request) override;
+    void paint_page(const Print_request& request) override;
+    void end_page_print(const Print_request& request) override;
+
+  private:
+    [[nodiscard]] Data_set_spreadsheet_presenter_with_sensors* presenter() const;
+    // The DC as it was before the page, and the printer's ratios while it prints.
+    struct Dc_state {
+      HDC dc = nullptr;
+      int saved = 0;
+      int previous_map_mode = 0;
+      SIZE previous_window_extent{}, previous_viewport_extent{};
+      POINT previous_window_origin{};
+      Screen_ratios device;
+    };
+    Spreadsheet_xy_cell* m_cell;
+    Dc_state m_dc;
+    Vu_rect m_view;  // the frame's view as laid out, the frame's pixels at the screen's ratios
+  };
+  friend class Print_host;
   // The graphics container under a grid point, or null.
   [[nodiscard]] Graphics_container* graphics_at(Vu_point p);
   // A mouse message over a graphic column goes to its drawing's tools.
   bool mouse_to_graphics(UINT message, UINT keys, Vu_point p);
 
   Spreadsheet_frame m_frame;
+  Print_host m_print_host{*this};
+  Xy_cell_print_state m_print{m_print_host};
   std::uint8_t m_flags = 0;
   std::int32_t m_cell_extent = 0;
   Xy_cell_source m_source;

@@ -9,26 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/vudure/xy_grid_print.h"
 #include "spreadsheet/window/table_print_pages.h"
 
 class Spreadsheet_control;
 
-// Where the pages of a print go.
-class iPrint_target {
-public:
-  virtual ~iPrint_target() = default;
-  // The device whose pixels the pages are laid out in.
-  [[nodiscard]] virtual HDC reference_dc() const = 0;
-  // The part of a page the table is drawn in (reference pixels).
-  [[nodiscard]] virtual RECT page_rect() const = 0;
-  virtual bool begin_document(const std::string& title) = 0;
-  // The DC of a new page; null when the page could not start.
-  virtual HDC begin_page() = 0;
-  virtual bool end_page() = 0;
-  virtual bool end_document() = 0;
-  // After a failure: what was started is dropped.
-  virtual void abort_document() = 0;
-};
+// Where the pages of a print go (a table's or a page grid's).
+using iPrint_target = Print_page_target;
 
 // The printable area of a device inside margins of `margin_inch` / 100 inch.
 [[nodiscard]] RECT printable_page_rect(HDC dc, int margin_inch_hundredths = 50);
