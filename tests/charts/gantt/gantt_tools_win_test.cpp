@@ -1076,13 +1076,67 @@ TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarTher
   EXPECT_EQ(k->get_property_item("Successor"), b);
   EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
-  // both views draw it once the store has told them
+  // the drag leaves no link shape of its own in the view it started in: each
+  // view draws the store's link once, and no line is left half drawn
+  const auto link_shapes = [](Graphics_container& c, const qItem* link) {
+    std::pair<int, int> n{0, 0};  // of the link, of no item
+    for (CShape* s = c.get_shape_manager()->get_first(); s; s = c.get_shape_manager()->get_next(s))
+      if (dynamic_cast<CLinkShape*>(s)) {
+        if (s->GetQItem() == link) ++n.first;
+        if (!s->GetQItem()) ++n.second;
+      }
+    return n;
+  };
   control_test::paint_now(other->m_hWnd);
-  EXPECT_NE(link_shape_of(k), nullptr);
-  bool drawn_there = false;
-  for (CShape* s = there->get_shape_manager()->get_first(); s; s = there->get_shape_manager()->get_next(s))
-    drawn_there = drawn_there || (dynamic_cast<CLinkShape*>(s) && s->GetQItem() == k);
-  EXPECT_TRUE(drawn_there);
+  EXPECT_EQ(link_shapes(*container(), k), std::make_pair(1, 0));
+  EXPECT_EQ(link_shapes(*there, k), std::make_pair(1, 0));
+  // its end moved onto a third bar in the other view: the end action there
+  // alone, the type left as it was
+  qItem* c = nullptr;
+  for (int n = 0; !c && shown_activity(n); ++n)
+    if (qItem* x = shown_activity(n);
+        x != a && x != b && bar_there(x) &&
+        inside(there->get_draw_area().AreaLP2Medium(bar_there(x)->GetRect(nullptr, false)), there_column))
+      c = x;
+  ASSERT_NE(c, nullptr);
+  const Vu_rect rc = there->get_draw_area().AreaLP2Medium(bar_there(c)->GetRect(nullptr, false));
+  POINT onto_c{rc.right - (rc.right - rc.left) / 4, (rc.top + rc.bottom) / 2};
+  ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &onto_c, 1);
+  CDrawArea& area = container()->get_draw_area();
+  area.UnselectAll(false);
+  ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
+  Gantt_link_tool* relink = use_tool(gantt_tool::relink_end);
+  ASSERT_NE(relink, nullptr);
+  drag(from, {{from.x + 10, from.y}, onto_c});
+  ASSERT_EQ(relink->last_link(), k) << relink->last_error();
+  EXPECT_EQ(k->get_property_item("Predecessor"), a);
+  EXPECT_EQ(k->get_property_item("Successor"), c);
+  EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 2);
+  control_test::paint_now(other->m_hWnd);
+  EXPECT_EQ(link_shapes(*container(), k), std::make_pair(1, 0));
+  tool = use_tool(gantt_tool::link_from_start);
+  // released on empty time in the other view: no link, nothing to undo
+  const std::size_t links_before = links().size();
+  const std::size_t undo_after = thread->store_state->undo_count();
+  const auto on_some_shape = [&](POINT p) {
+    for (CShape* s = there->get_shape_manager()->get_first(); s; s = there->get_shape_manager()->get_next(s)) {
+      if (s->GetTemplateKey() != knob_template::bar) continue;  // what a link can end on
+      const Vu_rect r = there->get_draw_area().AreaLP2Medium(s->GetRect(nullptr, false));
+      if (p.x >= r.left - 4 && p.x <= r.right + 4 && p.y >= r.top - 4 && p.y <= r.bottom + 4) return true;
+    }
+    return false;
+  };
+  POINT empty{there_column.left + 4, rb.top - 2};
+  while (empty.x < there_column.right - 4 && on_some_shape(empty)) empty.x += 6;
+  ASSERT_FALSE(on_some_shape(empty));
+  ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &empty, 1);
+  drag(from, {{from.x + 10, from.y}, empty});
+  EXPECT_EQ(tool->last_link(), nullptr);
+  EXPECT_EQ(links().size(), links_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_after);
+  control_test::paint_now(other->m_hWnd);
+  EXPECT_EQ(link_shapes(*container(), nullptr).second, 0);
   other->frame().close_presentation();
 }
 
@@ -1123,6 +1177,66 @@ TEST_F(Gantt_tools_control, TheColumnDrawsTheRowsBandsAndTheirSeparatorLinesAcro
   EXPECT_GT(lines, 2);
   // the cells left of the column keep the table's own lines
   EXPECT_EQ(line_at(bands[1].top, 0, column.left - 2), 0);
+}
+
+// --- the header follows the column's ruler ---
+
+TEST_F(Gantt_tools_control, DraggingTheRulersLowerEdgeGivesTheTableItsHeightShiftingTheRowsAndDroppingOrFillingThem) {
+  Data_set_spreadsheet_presenter_with_sensors* p = table().presenter();
+  const Vu_rect column = container()->get_draw_area().GetPhysicalVisibleRect();
+  const int x = (column.left + column.right) / 2;
+  const int rows_before = p->visible_rows();
+  const std::int32_t header_before = control->frame().header_height();
+  ASSERT_EQ(header_before, container()->ruler().GetHeight());
+  ASSERT_EQ(table().data_set_sheet().layout.row_header_band, header_before);
+  qItem* first = shown_activity(0);
+  ASSERT_NE(first, nullptr);
+  const int bar_top = device_rect(*bar_of(first)).top;
+  // the press on the header's lower edge, the release 120 pixels lower
+  const auto drag_edge = [&](int from_y, int to_y) {
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, from_y));
+    ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, (from_y + to_y) / 2));
+    ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, to_y));
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, to_y));
+    settle();
+  };
+  drag_edge(column.top - 2, column.top + 120);
+  const std::int32_t grown = container()->ruler().GetHeight();
+  // 120 pixels more at 96 pixels an inch, give or take the pixel of the grip
+  EXPECT_NEAR(grown - header_before, 120 * 2540 / 96, 2 * 2540 / 96 + 1);
+  EXPECT_EQ(control->frame().header_height(), grown);
+  EXPECT_EQ(table().data_set_sheet().layout.row_header_band, grown);
+  // rows that no longer fit went; the rows and their bars lie lower by the difference
+  const int dropped = rows_before - p->visible_rows();
+  EXPECT_GE(dropped, 3);
+  const Vu_rect lower = container()->get_draw_area().GetPhysicalVisibleRect();
+  EXPECT_NEAR(lower.top - column.top, 120, 2);
+  // no more went than had to: the rows left still reach the bottom of the view
+  const std::vector<Graphics_row_band>& bands = container()->get_holder()->row_bands();
+  ASSERT_FALSE(bands.empty());
+  EXPECT_GE(bands.back().bottom, lower.bottom);
+  EXPECT_LT(bands.back().top, lower.bottom);
+  EXPECT_EQ(shown_activity(0), first);
+  EXPECT_NEAR(device_rect(*bar_of(first)).top - bar_top, lower.top - column.top, 1);
+  // the header paints the time scale over the taller band: nothing of the bars above the rows
+  EXPECT_EQ(
+      pixel_test::count(control->back_buffer(), {lower.left, column.top + 2, lower.right, lower.top - 2}, bar_fill), 0);
+  const int undo_before = static_cast<int>(thread->store_state->undo_count());
+  // back up, smaller than at the start: rows are filled in below
+  drag_edge(lower.top - 1, column.top - 10);
+  const std::int32_t shrunk = container()->ruler().GetHeight();
+  EXPECT_LT(shrunk, header_before);
+  EXPECT_EQ(table().data_set_sheet().layout.row_header_band, shrunk);
+  EXPECT_GT(p->visible_rows(), rows_before);
+  EXPECT_EQ(shown_activity(0), first);
+  EXPECT_NEAR(container()->get_draw_area().GetPhysicalVisibleRect().top - column.top, -10, 2);
+  // the ruler is no store change
+  EXPECT_EQ(static_cast<int>(thread->store_state->undo_count()), undo_before);
+  // a refresh keeps the ruler's height
+  table().refresh();
+  settle();
+  EXPECT_EQ(table().data_set_sheet().layout.row_header_band, shrunk);
+  EXPECT_GT(p->visible_rows(), rows_before);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/transactions/store_server.h"
@@ -274,6 +277,32 @@ TEST_F(Store_fixture, AContainerPlacesAnAdaptersShapesAndTellsItsHolder) {
   EXPECT_EQ(made->GetLayer(), container.get_shape_manager()->BottomLayerId());
   EXPECT_TRUE(container.remove_shape(made));
   delete made;
+}
+
+TEST_F(Store_fixture, AContainersRulerTellsItsObserverEachNewHeightAndIsNoShapeOfTheList) {
+  Graphics_container_holder holder;
+  Graphics_container container(std::make_unique<CTimeLocShapeManager>(), &holder, item, &graphics);
+  struct Observer : Ruler_observer {
+    void on_ruler_changed(CShape* shape, std::int32_t height) override { told.push_back({shape, height}); }
+    std::vector<std::pair<CShape*, std::int32_t>> told;
+  } observer;
+  CRuler& ruler = container.ruler();
+  // the observer finds the container through the ruler's manager and its area
+  ASSERT_EQ(ruler.GetShapeManager(), container.get_shape_manager());
+  EXPECT_EQ(ruler.GetShapeManager()->GetArea(-1), &container.get_draw_area());
+  EXPECT_EQ(container.get_shape_manager()->get_first(), nullptr);
+  container.set_ruler_observer(&observer);
+  ruler.InitHeight(900);  // the first layout is no change
+  ruler.SetHeight(900);
+  ruler.SetHeight(1300);
+  ruler.SetHeight(1300);
+  ruler.SetHeight(600);
+  const std::vector<std::pair<CShape*, std::int32_t>> expected{{&ruler, 1300}, {&ruler, 600}};
+  EXPECT_EQ(observer.told, expected);
+  EXPECT_EQ(ruler.GetHeight(), 600);
+  container.set_ruler_observer(nullptr);
+  ruler.SetHeight(700);
+  EXPECT_EQ(observer.told.size(), 2u);
 }
 
 }  // namespace

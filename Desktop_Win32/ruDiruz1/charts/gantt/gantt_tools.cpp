@@ -19,6 +19,8 @@
 #include "platform/vudure/xdraw.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
+#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/window/table_graphics.h"
 
 namespace {
 
@@ -378,6 +380,15 @@ void Gantt_task_arranger::on_end_tracking() {
   m_area->UpdateArea(false, 0, nullptr);
 }
 
+void Spreadsheet_header_manipulator::on_ruler_changed(CShape* shape, std::int32_t height) {
+  CShapeManager* manager = shape ? shape->GetShapeManager() : nullptr;
+  const auto* area = manager ? dynamic_cast<const Graphics_container_area*>(manager->GetArea(-1)) : nullptr;
+  Graphics_container* container = area ? area->get_container() : nullptr;
+  auto* table = container ? dynamic_cast<Table_graphics*>(container->get_holder()) : nullptr;
+  if (Data_set_spreadsheet_presenter_with_sensors* presenter = table ? table->presenter() : nullptr)
+    presenter->set_vertical_position(height);
+}
+
 void register_gantt_tools() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -403,5 +414,7 @@ void register_gantt_tools() {
     for (const auto& l : links)
       graphics.add_tool_creator(l.id, [l]() -> CTool* { return new Gantt_link_tool(l.id, l.key, l.mode); });
     graphics.add_custom_tool(gantt_tool::arranger, []() -> Custom_tool* { return new Gantt_task_arranger(); });
+    graphics.add_custom_tool(gantt_tool::header_manipulator,
+                             []() -> Custom_tool* { return new Spreadsheet_header_manipulator(); });
   });
 }

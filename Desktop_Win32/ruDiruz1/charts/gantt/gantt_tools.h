@@ -18,6 +18,7 @@ inline constexpr std::int32_t mover = knob_tool::task_mover;
 inline constexpr std::int32_t pointer = knob_tool::gantt_pointer;
 inline constexpr std::int32_t sizer = knob_tool::task_sizer;
 inline constexpr std::int32_t arranger = knob_custom_tool::gantt_arranger;
+inline constexpr std::int32_t header_manipulator = knob_custom_tool::header_manipulator;
 inline constexpr std::int32_t insert_activity = 60500;
 inline constexpr std::int32_t link_from_start = 60501;
 inline constexpr std::int32_t link_from_end = 60502;
@@ -116,6 +117,14 @@ public:
 private:
   CDrawArea* m_area = nullptr;
   std::vector<std::int32_t> m_arranged;
+};
+
+// Custom tool 112: the ruler observer of the Gantt column. A new height of
+// the column's header becomes the header height of the table's rows: the
+// rows shift by the difference, and rows are filled in or dropped to fit.
+class Spreadsheet_header_manipulator : public Ruler_observer {
+public:
+  void on_ruler_changed(CShape* shape, std::int32_t height) override;
 };
 
 // Registers the Gantt tools with the shared graphics manager (once).

@@ -9,6 +9,12 @@ void Graphics_container_area::UpdateArea(bool erase, int mode, const Vu_rect* me
   if (m_container && m_container->get_holder()) m_container->get_holder()->invalidate_container(*m_container, medium);
 }
 
+void CRuler::SetHeight(std::int32_t height) {
+  if (height == m_height) return;
+  m_height = height;
+  if (m_observer) m_observer->on_ruler_changed(this, height);
+}
+
 Graphics_container::Graphics_container(std::unique_ptr<CShapeManager> manager, Graphics_container_holder* holder,
                                        kernel::qItem* item, CGraphicsManager* graphics)
     : m_manager(std::move(manager)),
@@ -18,9 +24,12 @@ Graphics_container::Graphics_container(std::unique_ptr<CShapeManager> manager, G
   m_area->SetShapeManager(m_manager.get());
   if (auto* entity = get_entity_manager(); entity && item)
     entity->SetDrawAreaServer(CEntityDocItem::CreateItemCommunicator(item));
+  m_ruler.SetShapeManager(m_manager.get());
 }
 
 Graphics_container::~Graphics_container() {
+  // the ruler is no shape of the manager's list
+  m_ruler.SetShapeManager(nullptr);
   m_area.reset();
   m_manager.reset();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kernel/binding/fit_client.h"
+#include "platform/vudure/area_interfaces.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
 
@@ -68,6 +69,23 @@ private:
   Graphics_container* m_container;
 };
 
+// The ruler over a container's area: the column's header, with its height
+// (HIMETRIC). A change of height is told to the ruler's observer.
+class CRuler : public CShape {
+public:
+  [[nodiscard]] std::int32_t GetHeight() const noexcept { return m_height; }
+  // Sets the height without telling the observer (the ruler's first layout).
+  void InitHeight(std::int32_t height) noexcept { m_height = height; }
+  // A new height reaches the observer; the same height does nothing.
+  void SetHeight(std::int32_t height);
+  void SetObserver(Ruler_observer* observer) noexcept { m_observer = observer; }
+  [[nodiscard]] Ruler_observer* GetObserver() const noexcept { return m_observer; }
+
+private:
+  std::int32_t m_height = 0;
+  Ruler_observer* m_observer = nullptr;
+};
+
 class Graphics_container {
 public:
   Graphics_container(std::unique_ptr<CShapeManager> manager, Graphics_container_holder* holder, kernel::qItem* item,
@@ -93,12 +111,17 @@ public:
   // A new shape for an item from the manager's templates; null when it cannot make one.
   [[nodiscard]] CShape* create_and_init_registered_shape(kernel::qItem* item);
   void set_action_observer(Tool_action_observer* observer) noexcept { m_area->set_action_observer(observer); }
+  // The header over the area; its shape manager is the container's.
+  [[nodiscard]] CRuler& ruler() noexcept { return m_ruler; }
+  [[nodiscard]] const CRuler& ruler() const noexcept { return m_ruler; }
+  void set_ruler_observer(Ruler_observer* observer) noexcept { m_ruler.SetObserver(observer); }
 
 private:
   std::unique_ptr<CShapeManager> m_manager;
   Graphics_container_holder* m_holder;
   kernel::q_ptr<kernel::qItem> m_item;
   std::unique_ptr<Graphics_container_area> m_area;
+  CRuler m_ruler;
 };
 
 // The shapes of one item built from a template, placed in a container at a

@@ -116,6 +116,7 @@ void Data_spreadsheet_kavra_gantt_knob::set_root_item(Graphics_container_list* c
   // sizer, the arranger follows their drops, the Gantt selector selects rows
   CGraphicsManager& graphics = Graph_resources::get_instance().GetGraphicsManager();
   auto* arranger = dynamic_cast<Tool_action_observer*>(graphics.get_custom_tool(knob_custom_tool::gantt_arranger));
+  auto* header = dynamic_cast<Ruler_observer*>(graphics.get_custom_tool(knob_custom_tool::header_manipulator));
   for (const Graphics_container_entry& entry : *containers) {
     if (!entry.container) continue;
     CDrawArea& area = entry.container->get_draw_area();
@@ -126,6 +127,8 @@ void Data_spreadsheet_kavra_gantt_knob::set_root_item(Graphics_container_list* c
     area.set_selector(knob_custom_tool::gantt_selector);
     if (Gantt_selector* s = selector()) s->bind(&area, this);
     if (arranger) entry.container->set_action_observer(arranger);
+    // the header of the table follows the column's ruler
+    if (header) entry.container->set_ruler_observer(header);
     if (CShapeManager* m = entry.container->get_shape_manager()) {
       m->set_template_tools(knob_template::bar, knob_tool::task_mover, knob_tool::task_sizer);
       m->set_template_tools(knob_template::baseline, 0, 0);

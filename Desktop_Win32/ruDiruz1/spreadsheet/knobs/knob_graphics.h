@@ -31,6 +31,7 @@ inline constexpr std::uint32_t description = 0x07DA0018;
 
 namespace knob_custom_tool {
 inline constexpr std::int32_t gantt_arranger = 111;
+inline constexpr std::int32_t header_manipulator = 112;
 inline constexpr std::int32_t gantt_selector = 113;
 }  // namespace knob_custom_tool
 

@@ -927,10 +927,11 @@ void Presenter::set_vertical_position(int header_band) {
   Presenter_update_context context(*m_host, cf::full_redraw);
   Operation_scope scope(*this, context);
   const int before = context.layout.row_header_band;
-  const int d = header_band - before;
   context.layout.row_header_band = header_band;
   context.compute_visible_extent();
-  context.shift_row_graphics(0, m_rows.size() - 1, d);
+  // The knob places the row graphics from the top of the first window row,
+  // and the header moves that row by the difference: they keep their places
+  // in the column's drawing.
   if (m_rows.size() > 0) {
     Index_hold hold(*this, index());
     if (header_band < before)

@@ -1064,7 +1064,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       }
       break;
     case WM_MOUSEMOVE:
-      if (!mouse_to_graphics(message, wParam, lParam))
+      // a ruler dragged down into the graphic column stays the frame's
+      if (m_frame.dragging_ruler() || !mouse_to_graphics(message, wParam, lParam))
         m_frame.on_mouse_move(client_point(lParam), mouse_keys(wParam), (wParam & MK_LBUTTON) != 0);
       break;
     case WM_LBUTTONUP:

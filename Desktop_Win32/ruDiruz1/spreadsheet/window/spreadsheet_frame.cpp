@@ -262,8 +262,12 @@ Sheet_zoom Spreadsheet_frame::sheet_zoom() const {
   return z;
 }
 
+// With graphic columns the header is their ruler's height.
 std::int32_t Spreadsheet_frame::header_height() const noexcept {
-  return m_table.graphics().empty() ? header_extent : graphics_header_extent;
+  const Table_graphics& graphics = m_table.graphics();
+  if (graphics.empty()) return header_extent;
+  const Graphics_container* first = graphics.container_of_column(graphics.columns().front());
+  return first ? first->ruler().GetHeight() : graphics_header_extent;
 }
 
 int Spreadsheet_frame::data_height() const {

@@ -255,8 +255,12 @@ public:
   static constexpr int max_zoom = 400;
   static constexpr int wheel_rows = 3;  // rows per wheel notch
   static constexpr int header_extent = 450;
-  // The header of a table with a graphic column: room for its time scale.
-  static constexpr int graphics_header_extent = 900;
+  // The header of a table with a graphic column: room for its time scale,
+  // until the user drags its ruler to another height (within these bounds).
+  static constexpr int graphics_header_extent = gantt_ruler_height;
+  static constexpr int min_ruler_extent = 450;
+  static constexpr int max_ruler_extent = 4500;
+  static constexpr int ruler_grip_pixels = 4;    // above the header's lower edge
   static constexpr int shift_wheel_share = 700;  // of 10000, per Shift + wheel message
 
   // The window side: told to repaint and to set its scrollbars.
@@ -550,6 +554,8 @@ public:
   [[nodiscard]] Spreadsheet_table& table() noexcept { return m_table; }
   [[nodiscard]] const Spreadsheet_table& table() const noexcept { return m_table; }
   [[nodiscard]] std::int32_t scroll_x() const noexcept { return m_scroll_x; }
+  // A press on the lower edge of a graphic column's ruler is being dragged.
+  [[nodiscard]] bool dragging_ruler() const noexcept { return m_press.active && m_press.ruler; }
   // The header's height (HIMETRIC at 100 %).
   [[nodiscard]] std::int32_t header_height() const noexcept;
   // While a print lays out its pages the presenter fills the rows of a page's
@@ -578,6 +584,7 @@ private:
   void invalidate_view() override;
   void update_cells(const std::vector<Update_command>& commands) override;
   [[nodiscard]] int data_height() const override;
+  [[nodiscard]] int header_band() const override { return header_height(); }
   [[nodiscard]] int view_width() const override;
   [[nodiscard]] std::string multi_select_expression() const override { return m_multi_select_expression; }
   [[nodiscard]] const Item_actions* item_actions() const override {
@@ -608,6 +615,10 @@ private:
   void ensure_column_visible(int column);
   bool edit_key_down(unsigned key, bool control, bool shift);
   void drag_to(Vu_point point);
+  // A header press on the lower edge of a graphic column's ruler.
+  [[nodiscard]] bool on_ruler_grip(std::uint32_t area, int column, Vu_point point) const;
+  // The rulers of the graphic columns take the height down to the point.
+  void drag_ruler(Vu_point point);
   // The window row a drop at the point goes before (the row count below the
   // rows); -1 where nothing may be dropped.
   [[nodiscard]] int drop_row_at(Vu_point point);
@@ -624,6 +635,7 @@ private:
     bool active = false;
     bool dragged = false;
     bool moving_column = false;
+    bool ruler = false;  // the lower edge of a graphic column's header
   } m_press;
   std::optional<Frame_cell_edit> m_edit;
 

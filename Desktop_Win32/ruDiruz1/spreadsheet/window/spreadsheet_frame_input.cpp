@@ -132,6 +132,10 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
     area = sheet_hit::cell;
   m_press = {area, cell, rect, point, keys, true, false};
   if (flags & sheet_hit_flag::beyond_last_row) return false;  // below the rows: nothing
+  if (on_ruler_grip(area, cell.column, point)) {
+    m_press.ruler = true;
+    return true;
+  }
   switch (area) {
     case sheet_hit::cell: {
       select_at(cell.column, cell.row, keys);
@@ -192,7 +196,27 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
   }
 }
 
+bool Spreadsheet_frame::on_ruler_grip(std::uint32_t area, int column, Vu_point point) const {
+  if (area != sheet_hit::header || !m_table.graphics().container_of_column(column)) return false;
+  const std::int32_t rows_top = m_view.top + sheet_zoom().pixels_y(header_height());
+  return point.y >= rows_top - ruler_grip_pixels;
+}
+
+void Spreadsheet_frame::drag_ruler(Vu_point point) {
+  const Sheet_zoom z = sheet_zoom();
+  const std::int64_t pixels = std::max(0, point.y - m_view.top);
+  const auto height = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(pixels * z.ratio.y / std::max(1, z.zoom), min_ruler_extent, max_ruler_extent));
+  for (const Graphics_container_entry& entry : m_table.graphics().list())
+    if (entry.container) entry.container->ruler().SetHeight(height);
+  invalidate_view();
+}
+
 void Spreadsheet_frame::drag_to(Vu_point point) {
+  if (m_press.ruler) {
+    drag_ruler(point);
+    return;
+  }
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p) return;
   Sheet_column_set columns;
@@ -366,6 +390,11 @@ bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
   m_press = {};
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   bool acted = false;
+  if (press.ruler) {
+    if (press.dragged) drag_ruler(point);
+    m_table.finish_left_button_interaction();
+    return true;
+  }
   if (press.moving_column && m_host) {
     // the definitions were exchanged on the way: the table opens them anew
     m_host->end_column_move();
@@ -453,6 +482,7 @@ int Spreadsheet_frame::cursor_at(Vu_point point) {
   std::uint32_t zone = 0;
   const std::uint32_t area = layout.hit_test(point, zone, cell, rect, 0, nullptr);
   const bool upright = !layout.is_transposed();
+  if (on_ruler_grip(area, cell.column, point)) return frame_cursor::size_ns;
   switch (area) {
     case sheet_hit::row_grip:
       return upright ? frame_cursor::size_ns : frame_cursor::size_we;

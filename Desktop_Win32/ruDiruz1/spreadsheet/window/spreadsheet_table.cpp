@@ -516,9 +516,13 @@ void Spreadsheet_table::end_type_to_search() {
 }
 
 // The presenter lays its view out from the contract's rectangle: the
-// holder's view width and data height (HIMETRIC).
+// holder's view width and the height of its header and data (HIMETRIC), the
+// header as the first view parameter.
 void Spreadsheet_table::take_view_rect() {
-  if (m_contract) m_contract->set_view_rect({0, 0, m_holder->view_width(), m_holder->data_height()});
+  if (!m_contract) return;
+  const int header = std::max(0, m_holder->header_band());
+  m_contract->set_view_parameters(header, -1, -1, -1);
+  m_contract->set_view_rect({0, 0, m_holder->view_width(), m_holder->data_height() + header});
 }
 
 void Spreadsheet_table::refresh() {

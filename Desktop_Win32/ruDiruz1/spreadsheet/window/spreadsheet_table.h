@@ -3,6 +3,7 @@
 // and its cell sensors, and gives its holder the rows to paint.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,9 @@ public:
   virtual void update_cells(const std::vector<Update_command>& commands) { invalidate_view(); }
   // Height of the data area in HIMETRIC, for the presenter's row window.
   [[nodiscard]] virtual int data_height() const = 0;
+  // Height of the header over the data area in HIMETRIC: the presenter's
+  // header band, the rows beginning below it.
+  [[nodiscard]] virtual int header_band() const { return 0; }
   // Width of the view in HIMETRIC at 100 %, handed to the script tools.
   [[nodiscard]] virtual int view_width() const { return 0; }
   // The Basic text whose nonzero value allows selecting several rows; empty: none.
@@ -62,7 +66,10 @@ public:
   void apply_update_commands(const std::vector<Update_command>& commands) override;
   void set_data_cell_value(int column, int row, const std::string& value) override;
   void remove_data_rows_at(int row, int count) override;
-  [[nodiscard]] int view_height() const override { return m_holder->data_height(); }
+  // the header band and the data area under it
+  [[nodiscard]] int view_height() const override {
+    return m_holder->data_height() + std::max(0, m_holder->header_band());
+  }
 
   [[nodiscard]] const std::string& value(int column, int row) const;
   [[nodiscard]] int stored_rows() const noexcept { return static_cast<int>(m_cells.size()); }

@@ -60,6 +60,7 @@ int Table_graphics::build(const Presentation_contract& contract, kernel::iRow_ev
     manager->set_presentation_name(contract.presentation_name);
     auto container = std::make_unique<Graphics_container>(std::move(manager), this, contract.root.get());
     container->get_draw_area().SetBackgroundColor(transparent_color);
+    container->ruler().InitHeight(gantt_ruler_height);
     m_list.push_back({container.get(), static_cast<std::uint8_t>(m_list.empty() ? container_entry_flag::current : 0)});
     m_columns.push_back(static_cast<int>(i));
     m_containers.push_back(std::move(container));

@@ -21,6 +21,8 @@ inline constexpr int day_width = 31;    // HIMETRIC per day
 }  // namespace gantt_column_expr
 
 inline constexpr std::int32_t gantt_default_day_width = 250;
+// The first height of a graphic column's ruler (its time scale header), HIMETRIC.
+inline constexpr std::int32_t gantt_ruler_height = 900;
 
 class Table_graphics final : public Graphics_container_holder {
 public:
