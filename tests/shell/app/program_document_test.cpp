@@ -28,6 +28,25 @@ class KavraDocument : public Kavra_program {
 protected:
   std::string bin_folder() { return windows_path(build_folder() + "/bin"); }
 
+  // Opens the sample's page layout item from the explorer: the main window and
+  // the document's frame, once its grid view has opened.
+  void open_road_plan_page(Kavra_process& p, HWND& main, HWND& frame) {
+    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    frame = child_of(main);
+    ASSERT_NE(frame, nullptr);
+    HWND tree = find_descendant(frame, "SysTreeView32");
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM page = nullptr;
+    for (const auto& [text, node] : root_nodes(tree, p.id()))
+      if (text == "RoadPlanPage") page = node;
+    ASSERT_NE(page, nullptr) << "not listed in the explorer";
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
+    ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  }
+
   // A copy of the sample with document programs of the given event (1 opened,
   // 2 closed); empty when it could not be made.
   std::string with_program(const std::string& name, int event, const std::string& code) {
@@ -352,20 +371,8 @@ TEST_F(KavraDocument, ExplorerOpensTheTableOfATreeDefinitionOrCollector) {
 // cells are the road's Gantt table and two placeholders.
 TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
-  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  HWND frame = child_of(main);
-  ASSERT_NE(frame, nullptr);
-  HWND tree = find_descendant(frame, "SysTreeView32");
-  ASSERT_NE(tree, nullptr);
-  HTREEITEM page = nullptr;
-  for (const auto& [text, node] : root_nodes(tree, p.id()))
-    if (text == "RoadPlanPage") page = node;
-  ASSERT_NE(page, nullptr) << "not listed in the explorer";
-  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
-  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_road_plan_page(p, main, frame));
   HWND grid = find_descendant(frame, "VQXYGridView");
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(::IsWindowVisible(grid));
@@ -376,20 +383,8 @@ TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
 // the Gantt table's pages in the preview window, and the screen's grid stays.
 TEST_F(KavraDocument, PrintPreviewOfThePageLayoutShowsItsPages) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
-  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  HWND frame = child_of(main);
-  ASSERT_NE(frame, nullptr);
-  HWND tree = find_descendant(frame, "SysTreeView32");
-  ASSERT_NE(tree, nullptr);
-  HTREEITEM page = nullptr;
-  for (const auto& [text, node] : root_nodes(tree, p.id()))
-    if (text == "RoadPlanPage") page = node;
-  ASSERT_NE(page, nullptr);
-  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
-  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_road_plan_page(p, main, frame));
   ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
   HWND preview = p.wait_window("KavraPrintPreview");
   ASSERT_NE(preview, nullptr) << trace_text();

@@ -861,12 +861,12 @@ TEST_F(Operations, DropDestinationsOfRows) {
   Paste_destination_info info;
   // a group row is refused
   EXPECT_EQ(presenter->get_row_paste_destination_at(project->activity->GetId(), 0, 0, info), 2);
-  // an item row: into the root container (groups are no items) with its level's specification
+  // an item row: into the root container (groups are no items) with its level's paste target
   EXPECT_EQ(presenter->get_row_paste_destination_at(project->activity->GetId(), 2, 0, info), 1);
   EXPECT_EQ(info.container, project->project);
   EXPECT_EQ(info.target_item, activity(0));
-  ASSERT_NE(info.specification, nullptr);
-  EXPECT_EQ(info.specification->collection, "Activities");
+  ASSERT_NE(info.target, nullptr);
+  EXPECT_EQ(info.target->collection, "Activities");
   // on empty space: the level that takes the request, else refused
   EXPECT_EQ(presenter->get_row_paste_destination(project->activity->GetId(), Index_cursor{}, info), 1);
   EXPECT_EQ(info.container, project->project);
@@ -875,7 +875,7 @@ TEST_F(Operations, DropDestinationsOfRows) {
   table.stack.root = nullptr;
   EXPECT_EQ(presenter->get_row_paste_destination(12345, Index_cursor{}, info), 1);
   EXPECT_EQ(info.container, nullptr);
-  EXPECT_EQ(info.specification, nullptr);
+  EXPECT_EQ(info.target, nullptr);
 }
 
 // --- changes made elsewhere ---

@@ -1514,22 +1514,22 @@ int Presenter::get_row_paste_destination(std::uint32_t request, const Index_curs
         break;
       }
     if (has_parent) {
-      info.specification = level_paste;
+      info.target = level_paste;
       info.container = parent.item()->item;
     } else {
       info.container = stack->root;
-      info.specification = stack->root ? level_paste : nullptr;
+      info.target = stack->root ? level_paste : nullptr;
     }
     return 1;
   }
   info.container = stack->root;
   if (!stack->root) return 1;
   if (const Paste_specification* level = stack->find_level(request)) {
-    info.specification = level;
+    info.target = level;
     return 1;
   }
   info.container = nullptr;
-  info.specification = nullptr;
+  info.target = nullptr;
   return 3;
 }
 
@@ -1540,7 +1540,7 @@ int Presenter::get_current_paste_destination(std::uint32_t request, Paste_destin
   Index_cursor entry;
   if (qItem* item = selected_clipboard_item(entry)) info.target_item = item;
   info.container = stack->root;
-  info.specification = stack->find_level(request);
+  info.target = stack->find_level(request);
   return 1;
 }
 

@@ -147,15 +147,15 @@ bool iClipboard::paste_bytes(qStore& store, Clipboard_paste_destination& destina
   // the items of the pasted type go into the destination's collection
   std::vector<Item_id> ids;
   std::vector<qItem*> pasted;
-  const qType* wanted = info.specification && info.specification->type ? info.specification->type : &type;
+  const qType* wanted = info.target && info.target->type ? info.target->type : &type;
   for (qItem* item : created)
     if (item->GetType().IsKindOf(*wanted)) {
       ids.push_back(item->GetId());
       pasted.push_back(item);
     }
-  if (info.container && info.specification && !info.specification->collection.empty()) {
-    const int property = info.container->GetType().get_property_index(info.specification->collection);
-    qCollection* c = info.container->get_collection(info.specification->collection);
+  if (info.container && info.target && !info.target->collection.empty()) {
+    const int property = info.container->GetType().get_property_index(info.target->collection);
+    qCollection* c = info.container->get_collection(info.target->collection);
     std::int32_t at = c ? c->GetItemsNo() : 0;
     if (c && info.target_item) {
       const std::int32_t target = c->GetItemPos(*info.target_item);

@@ -56,7 +56,7 @@ public:
   void set_items_to_select(std::vector<qItem*>* items) noexcept { m_select = items; }
   // Pastes the clipboard's items into the store and asks the destination
   // where they go (its answer 1: into the container's collection of the
-  // specification). The request names the type of the first item pasted.
+  // destination's target). The request names the type of the first item pasted.
   // False when nothing was pasted (nothing is created when any step fails).
   bool paste(qStore& store, Clipboard_paste_destination& destination, std::string* error = nullptr);
   // The same from a drag contract.

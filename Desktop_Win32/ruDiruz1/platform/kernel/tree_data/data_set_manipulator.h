@@ -46,12 +46,12 @@ public:
 
   [[nodiscard]] std::uint32_t options() const noexcept { return m_options; }
 
-  // The specification of a new item beside the entry's: its type and the
+  // What a new item beside the entry's is: its type and the
   // source collection (the set's source); false for a group entry without items.
   bool get_entry_specification(const Index_cursor& entry, Tree_data_entry_specification& out) const;
   // The same for the first item of an empty set: the row type of its collector.
   bool get_top_entry_specification(Tree_data_entry_specification& out) const;
-  // A new item of the specification right after the anchor's item (in its
+  // A new item as `wanted` says, right after the anchor's item (in its
   // group: the group values of its level are copied); `out` its entry.
   bool create_new_item_after_entry(const Tree_data_entry_specification& wanted, const Index_cursor& anchor,
                                    Index_cursor& out);
@@ -120,14 +120,14 @@ struct Containers_stack {
   std::vector<Container_level> levels;
   qItem* root = nullptr;
   // The level that takes a request at the root: the first collection level
-  // whose last specification names the request's kind; null when none.
+  // whose last paste target names the request's kind; null when none.
   [[nodiscard]] const Paste_specification* find_level(std::uint32_t request) const;
 };
 
 // Where pasted or dropped items go.
 struct Paste_destination_info {
   qItem* container = nullptr;  // the item into which the items go
-  const Paste_specification* specification = nullptr;
+  const Paste_specification* target = nullptr;  // the collection and type of the new items
   std::int16_t index = -1;
   std::int32_t position[2] = {0, 0};
   qItem* target_item = nullptr;  // the item of the row dropped on
