@@ -109,6 +109,31 @@ TEST_F(Resolver_fixture, CachedFlagsAndPatternHeader) {
   EXPECT_TRUE(s.shows_group_summary_tasks());
 }
 
+// The view options a stored presentation names reach the resolver's getters;
+// a presentation without them shows its header and summary tasks.
+TEST_F(Resolver_fixture, StoredViewOptions) {
+  add("t", kTable);
+  {
+    auto r = resolver();
+    EXPECT_FALSE(r.is_header_hidden());
+    EXPECT_FALSE(r.is_context_menu_locked());
+    EXPECT_FALSE(r.are_summary_lines_bold());
+    EXPECT_TRUE(r.shows_group_summary_tasks());
+  }
+  add("u",
+      std::string(kTable) +
+          "option hide_header\noption lock_context_menu\noption bold_summary_lines\noption no_group_summary_tasks\n");
+  contract = Contract_ptr(new Presentation_contract);
+  contract->presentation_name = "u";
+  contract->root = kernel::qItem_ptr(store->GetQItem("Road"));
+  auto r = resolver();
+  EXPECT_TRUE(r.is_header_hidden());
+  EXPECT_TRUE(r.is_context_menu_locked());
+  EXPECT_TRUE(r.are_summary_lines_bold());
+  EXPECT_FALSE(r.shows_group_summary_tasks());
+  EXPECT_TRUE(contract->hide_group_summary_tasks);  // kept for the Gantt knob's group rows
+}
+
 TEST_F(Resolver_fixture, ComboColumnMemory) {
   std::string text = "columns\n";
   for (int i = 0; i < 12; ++i) text += "column NUMBERING \"c\" 100\n";

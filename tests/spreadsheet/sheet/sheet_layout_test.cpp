@@ -214,11 +214,14 @@ TEST(SheetZoom, ZoomRoundsHalvesAwayFromZeroAndTheRatioTruncates) {
 // The screen's ratios are set once and never change while the program runs;
 // a printer's layouts carry the printer's ratios themselves.
 TEST(SheetZoom, ScreenRatiosStayWhileAnotherDeviceIsPainted) {
-  EXPECT_TRUE(setup_screen_density(96, 96));
+  const std::int32_t r96 = himetric_ratio_for_dpi(96), r600 = himetric_ratio_for_dpi(600);
+  EXPECT_FALSE(setup_screen_density(0, r96));  // no ratio
+  EXPECT_TRUE(setup_screen_density(r96, r96));
+  EXPECT_TRUE(screen_density_set());
   const Screen_ratios screen = screen_ratios();
-  EXPECT_EQ(screen.x, himetric_ratio_for_dpi(96));
-  EXPECT_TRUE(setup_screen_density(96, 96));     // the same density again
-  EXPECT_FALSE(setup_screen_density(600, 600));  // another device does not replace it
+  EXPECT_EQ(screen.x, r96);
+  EXPECT_TRUE(setup_screen_density(r96, r96));     // the same density again
+  EXPECT_FALSE(setup_screen_density(r600, r600));  // another device does not replace it
   EXPECT_EQ(screen_ratios().x, screen.x);
   EXPECT_EQ(screen_ratios().y, screen.y);
 

@@ -140,7 +140,7 @@ TEST(CombineRects, IntersectionUnionOrTheSecond) {
 }
 
 TEST(PageLayout, UsesTheDevicesRatiosAndLeavesTheScreensAlone) {
-  setup_screen_density(96, 96);
+  setup_screen_density(himetric_ratio_for_dpi(96), himetric_ratio_for_dpi(96));
   const Screen_ratios screen_before = screen_ratios();
   Sheet_layout_settings screen;
   screen.zoom = 20000;  // 200 %

@@ -408,4 +408,77 @@ TEST_F(Gantt_control, PictureOfAThousandActivitiesInGroups) {
   EXPECT_GT(std::filesystem::file_size(path), 10000u);
 }
 
+// The chart is drawn over its column's cells; the column lines at both of
+// their edges are drawn again over it (at the cells' first pixel and at the
+// first pixel past them), down the rows.
+TEST_F(Gantt_control, TheColumnLinesAtTheChartsEdgesAreDrawnOverIt) {
+  open();
+  Sheet_column_set columns;
+  Sheet_layout_settings settings;
+  frame_layout(control->frame(), columns, settings);
+  Sheet_layout layout;
+  layout.setup(settings, &columns, &table().rows(), true);
+  ASSERT_FALSE(table().graphics().empty());
+  const int chart = table().graphics().columns().front();
+  const int rows = table().rows().row_count();
+  ASSERT_GT(rows, 3);
+  const Vu_rect top = sheet_test::device_cell_rect(layout, chart, 0);
+  const Vu_rect bottom = sheet_test::device_cell_rect(layout, chart, rows - 1);
+  const int end = std::min<int>(bottom.bottom, height);
+  ASSERT_GT(end - top.top, 50);
+  const COLORREF line = ::GetSysColor(COLOR_BTNSHADOW);
+  for (const int x : {top.left, top.right}) {
+    int n = 0;
+    for (int y = top.top; y < end; ++y) n += pixel_test::pixel_at(control->back_buffer(), x, y) == line ? 1 : 0;
+    EXPECT_GT(n, (end - top.top) * 9 / 10) << x;
+  }
+}
+
+// A presentation whose settings lock the context menu offers no command of
+// the row's activity ("Jump to Task"); the rest of the row menu stays.
+TEST_F(Gantt_control, ALockedContextMenuOffersNoJumpToTask) {
+  open();
+  const std::vector<qItem*> shown = activities();
+  ASSERT_FALSE(shown.empty());
+  int row = -1;
+  for (int i = 0; i < table().presenter()->visible_rows() && row < 0; ++i)
+    if (table().presenter()->row(i).item.item == shown[0] && !table().presenter()->row(i).item.is_group_entry())
+      row = i;
+  ASSERT_GE(row, 0);
+  const Vu_rect name = control->frame().cell_client_rect(0, row);
+  const Vu_point on_name{(name.left + name.right) / 2, (name.top + name.bottom) / 2};
+  const auto has = [](const std::vector<Sheet_menu_entry>& menu, int id) {
+    return std::any_of(menu.begin(), menu.end(), [id](const Sheet_menu_entry& e) { return e.id == id; });
+  };
+  ASSERT_TRUE(has(control->frame().context_menu_at(on_name), sheet_command::jump_to_task));
+
+  table().contract()->settings->context_menu_locked = true;
+  control->frame().refresh();
+  pump();
+  paint();
+  const std::vector<Sheet_menu_entry> locked = control->frame().context_menu_at(on_name);
+  EXPECT_FALSE(has(locked, sheet_command::jump_to_task));
+  EXPECT_TRUE(has(locked, sheet_command::incremental_search));
+  EXPECT_TRUE(has(locked, sheet_command::expand_all));
+}
+
+// "Don't show summary tasks for group": the group rows carry no summary bar.
+TEST_F(Gantt_control, GroupRowsCarryNoBarWhenTheSettingsHideSummaryTasks) {
+  open();
+  const auto group_bars = [&] {
+    int n = 0;
+    CShapeManager* m = container()->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (s->GetTemplateKey() == knob_template::group_bar) ++n;
+    return n;
+  };
+  const int before = group_bars();
+  ASSERT_GT(before, 0);
+  table().contract()->settings->hide_group_summary_tasks = true;
+  control->frame().refresh();
+  pump();
+  paint();
+  EXPECT_EQ(group_bars(), 0);
+}
+
 }  // namespace

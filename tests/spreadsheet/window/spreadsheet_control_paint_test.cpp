@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/vudure/menu_manager.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
@@ -527,6 +528,116 @@ TEST_F(Served_control, AGanttTableLimitsIconsAndKeepsItsWidestTreeText) {
   const int w60 = table().data_set_sheet().tree_text_width;
   const int indent = layout.pixels_x(layout.tree_indent) * (table().rows().row_at(open_rows[0])->level - 1);
   EXPECT_EQ(w60 - indent, 2 * (w30 - indent));
+}
+
+// A presentation whose settings hide the header paints no header band: the
+// first row starts at the window's top, where the header's shaded band was.
+TEST_F(Served_control, AHiddenHeaderIsNotPaintedAndTheRowsTakeItsPlace) {
+  open();
+  paint();
+  const int last = static_cast<int>(table().contract()->preset->columns.size()) - 1;
+  const Vu_rect first = cell_rect(0, 0);
+  ASSERT_GT(first.top, 5);  // below the header
+  // beyond the last column only the header band is painted at the top
+  const Vu_rect strip{cell_rect(last, 0).right + 10, 1, 590, first.top - 2};
+  ASSERT_GT(strip.width(), 20);
+  const int area = strip.width() * strip.height();
+  const COLORREF white = RGB(255, 255, 255);
+  EXPECT_LT(count(strip, white), area / 2);
+
+  table().contract()->settings->header_hidden = true;
+  control->frame().refresh();
+  pump();
+  paint();
+  EXPECT_EQ(control->frame().header_height(), 0);
+  EXPECT_EQ(layout.settings.header_extent, 0);
+  EXPECT_EQ(cell_rect(0, 0).top, 0);
+  EXPECT_EQ(count(strip, white), area);
+  // the rows are hit where the header was
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  const Vu_rect start = cell_rect(1, 0);
+  EXPECT_TRUE(is_sheet_cell_area(control->frame().hit_test({start.left + 5, 3}, cell, rect)));
+  EXPECT_EQ(cell.column, 1);
+}
+
+// With "Bold summary lines" the rows with children (the groups here) are
+// written bold: more ink in the same texts.
+TEST_F(Served_control, BoldSummaryLinesWriteTheGroupRowsBold) {
+  open();
+  paint();
+  const int group = group_row();
+  ASSERT_GE(group, 0);
+  const int plain = pixel_test::count_dark(buffer(), cell_rect(0, group));
+  const int activity = activity_row();
+  ASSERT_GE(activity, 0);
+  const int plain_activity = pixel_test::count_dark(buffer(), cell_rect(0, activity));
+  ASSERT_GT(plain, 10);
+
+  table().contract()->settings->summary_lines_bold = true;
+  control->frame().refresh();
+  pump();
+  paint();
+  ASSERT_EQ(group_row(), group);
+  EXPECT_GT(pixel_test::count_dark(buffer(), cell_rect(0, group)), plain + plain / 8);
+  EXPECT_EQ(pixel_test::count_dark(buffer(), cell_rect(0, activity)), plain_activity);  // no children
+}
+
+// The host's preset expression is evaluated with the owner item as self on
+// opening and on every refresh; a failing one leaves the name empty.
+TEST_F(Served_control, ThePresetExpressionNamesThePreset) {
+  Sheet_expression_set set;
+  set.preset = "self.Name";
+  control->frame().set_expression_set(&set);
+  open();
+  EXPECT_EQ(control->frame().preset_name(), "Road");
+  EXPECT_EQ(table().contract()->preset_name, "Road");
+  control->frame().refresh();
+  EXPECT_EQ(table().contract()->preset_name, "Road");
+  set.preset = "1 +";
+  control->frame().set_expression_set(&set);
+  control->frame().refresh();
+  EXPECT_EQ(table().contract()->preset_name, "");
+}
+
+// Opening a presentation sets the screen's density up from the window's device.
+TEST_F(Served_control, OpeningMeasuresTheScreensDensity) {
+  open();
+  EXPECT_TRUE(screen_density_set());
+  HDC dc = ::GetDC(control->m_hWnd);
+  const int dpi_x = ::GetDeviceCaps(dc, LOGPIXELSX), dpi_y = ::GetDeviceCaps(dc, LOGPIXELSY);
+  ::ReleaseDC(control->m_hWnd, dc);
+  EXPECT_EQ(screen_ratios().x, ::MulDiv(10000, 2540, dpi_x));
+  EXPECT_EQ(screen_ratios().y, ::MulDiv(10000, 2540, dpi_y));
+}
+
+// Owner-drawn menu items of the menu manager are measured and drawn through
+// the control; others go to the default handling.
+TEST_F(Served_control, OwnerDrawnMenuItemsGoToTheMenuManager) {
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuA(menu, MF_STRING, sheet_command::copy, "Copy");
+  menu_manager.onInitSubMenu(menu, 0);
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE | MIIM_DATA;
+  ASSERT_TRUE(::GetMenuItemInfoA(menu, 0, TRUE, &info));
+  ASSERT_TRUE(info.fType & MFT_OWNERDRAW);
+  MEASUREITEMSTRUCT item{};
+  item.CtlType = ODT_MENU;
+  item.itemID = sheet_command::copy;
+  item.itemData = info.dwItemData;
+  EXPECT_EQ(::SendMessageA(control->m_hWnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item)), TRUE);
+  EXPECT_GT(item.itemHeight, 0u);
+  EXPECT_GT(item.itemWidth, 0u);
+  MEASUREITEMSTRUCT other{};
+  other.CtlType = ODT_MENU;
+  other.itemData = 12345;  // no record of the manager
+  EXPECT_EQ(::SendMessageA(control->m_hWnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&other)), 0);
+  ::DestroyMenu(menu);
+
+  menu_manager.OnEnterMenuLoop(true);
+  ::SendMessageA(control->m_hWnd, WM_EXITMENULOOP, TRUE, 0);
+  EXPECT_FALSE(menu_manager.in_menu_loop());
 }
 
 }  // namespace

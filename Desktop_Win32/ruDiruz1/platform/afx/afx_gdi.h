@@ -195,6 +195,12 @@ public:
   }
   int GetDeviceCaps(int n) const { return ::GetDeviceCaps(m_hAttribDC, n); }
   BOOL IsPrinting() const { return m_bPrinting; }
+  // A size in device pixels to HIMETRIC (2540 per inch) at the device's resolution.
+  void DPtoHIMETRIC(LPSIZE size) const {
+    const int px = GetDeviceCaps(LOGPIXELSX), py = GetDeviceCaps(LOGPIXELSY);
+    if (px > 0) size->cx = ::MulDiv(size->cx, 2540, px);
+    if (py > 0) size->cy = ::MulDiv(size->cy, 2540, py);
+  }
 
   void FillSolidRect(LPCRECT r, COLORREF c);
   void FillRect(LPCRECT r, CBrush* pBrush) { ::FillRect(m_hDC, r, *pBrush); }

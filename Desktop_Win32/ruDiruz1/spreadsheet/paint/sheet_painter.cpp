@@ -467,10 +467,13 @@ std::int32_t Sheet_painter::count_unnumbered_rows(std::int32_t row) {
   return m_unnumbered.count(row, [this](std::int32_t r) { return m_cells.row_paint(r).unnumbered; });
 }
 
-void Sheet_painter::draw_cell_side_lines(std::int32_t column, std::int32_t row) {
+void Sheet_painter::draw_cell_side_lines(std::int32_t column, std::int32_t row, std::uint32_t zone) {
   const HGDIOBJ old = GetCurrentObject(m_dc, OBJ_PEN);
   if (!select_column_line_pen()) return;
-  const Vu_rect r = cell_rect(column, row);
+  Vu_rect r;
+  const std::uint32_t code = m_layout.get_cells_rect({column, row, column, row}, r, zone);
+  m_layout.to_device_rect(r, code | zone);
+  r = normalized(r);
   const Kind_axes ax = kind_axes(m_layout.kind());
   const Vu_point q = start_corner(m_layout.kind(), r);
   const std::int32_t along = m_layout.is_transposed() ? r.height() : r.width();

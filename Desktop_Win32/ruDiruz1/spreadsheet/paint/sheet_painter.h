@@ -65,8 +65,10 @@ public:
   // Rows to step from a row to the next numbered one (0 from the last row).
   [[nodiscard]] std::int32_t rows_to_next_numbered_row(std::int32_t row);
   // Redraws the column lines on both column edges of a cell (a graphics
-  // container may have covered them).
-  void draw_cell_side_lines(std::int32_t column, std::int32_t row);
+  // container may have covered them): one at the cell's start corner, one
+  // past its extent along the columns. A row of -1 takes the band of `zone`
+  // (sheet_zone row bits; 0 the whole view length).
+  void draw_cell_side_lines(std::int32_t column, std::int32_t row, std::uint32_t zone = 0);
 
   [[nodiscard]] const Sheet_layout& layout() const noexcept { return m_layout; }
   [[nodiscard]] Vu_rect cell_rect(std::int32_t column, std::int32_t row) const;

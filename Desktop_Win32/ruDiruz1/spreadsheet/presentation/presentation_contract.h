@@ -248,6 +248,10 @@ public:
     pattern_name = std::move(name);
     contract_flag_set(cache_flags, cache_mark::pattern_name);
   }
+  // The host's preset name ("_ppPresetExpression" evaluated), set on every
+  // opening and refresh.
+  std::string preset_name;
+  void set_preset_name(std::string name) { preset_name = std::move(name); }
   // The table's graphics containers (null: the table has no graphic column)
   // and what the graphic columns hang on the data set's rows.
   Graphics_container_list* graphics_containers = nullptr;

@@ -38,8 +38,11 @@ Screen_ratios screen_ratios() noexcept {
   return r;
 }
 
-bool setup_screen_density(std::int32_t pixels_per_inch_x, std::int32_t pixels_per_inch_y) noexcept {
-  const std::uint64_t w = pack(himetric_ratio_for_dpi(pixels_per_inch_x), himetric_ratio_for_dpi(pixels_per_inch_y));
+bool screen_density_set() noexcept { return g_screen_ratios.load(std::memory_order_acquire) != 0; }
+
+bool setup_screen_density(std::int32_t ratio_x, std::int32_t ratio_y) noexcept {
+  if (ratio_x <= 0 || ratio_y <= 0) return false;
+  const std::uint64_t w = pack(ratio_x, ratio_y);
   std::uint64_t unset = 0;
   if (g_screen_ratios.compare_exchange_strong(unset, w, std::memory_order_acq_rel)) return true;
   // Already set: the same density again is fine, another one is refused.

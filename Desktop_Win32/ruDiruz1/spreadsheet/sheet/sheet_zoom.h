@@ -14,12 +14,15 @@ struct Screen_ratios {
 };
 
 [[nodiscard]] Screen_ratios screen_ratios() noexcept;
-// Sets the screen's ratios from its pixels per inch, once, at start-up: they
-// never change while the program runs, so every layout on screen agrees.
-// A later call that would change them is refused (false). Another device
-// (a printer) gives its own ratios to the layouts it paints with instead,
-// through Sheet_zoom(Screen_ratios) or Sheet_zoom::init(Screen_ratios).
-bool setup_screen_density(std::int32_t pixels_per_inch_x, std::int32_t pixels_per_inch_y) noexcept;
+// Sets the screen's ratios (the HIMETRIC size of 10000 screen pixels), once,
+// when the first spreadsheet opens: they never change while the program
+// runs, so every layout on screen agrees. A later call that would change
+// them is refused (false), as is a ratio that is not positive. Another
+// device (a printer) gives its own ratios to the layouts it paints with
+// instead, through Sheet_zoom(Screen_ratios) or Sheet_zoom::init(Screen_ratios).
+bool setup_screen_density(std::int32_t ratio_x, std::int32_t ratio_y) noexcept;
+// Whether setup_screen_density has set the ratios.
+[[nodiscard]] bool screen_density_set() noexcept;
 [[nodiscard]] std::int32_t himetric_ratio_for_dpi(std::int32_t pixels_per_inch) noexcept;
 
 class Sheet_zoom {

@@ -10,6 +10,7 @@
 #include "common/controls/drag_object.h"
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/menu_manager.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/group_attributes.h"
 #include "spreadsheet/paint/group_rows.h"
@@ -217,6 +218,21 @@ BOOL Spreadsheet_control::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, 
   }
   on_size();
   return TRUE;
+}
+
+void Spreadsheet_control::measure_screen_density() {
+  if (screen_density_set() || !m_hWnd) return;
+  HDC hdc = ::GetDC(m_hWnd);
+  if (!hdc) return;
+  CDC dc;
+  dc.Attach(hdc);
+  if (!screen_density_set()) {
+    SIZE size{10000, 10000};
+    dc.DPtoHIMETRIC(&size);
+    setup_screen_density(size.cx, size.cy);
+  }
+  dc.Detach();
+  ::ReleaseDC(m_hWnd, hdc);
 }
 
 void Spreadsheet_control::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
@@ -757,7 +773,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   if (font) ::DeleteObject(font);
 }
 
-void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& painter, iSheet_cell_source& source,
+void Spreadsheet_control::paint_graphic_columns(HDC dc, Sheet_painter& painter, iSheet_cell_source& source,
                                                 const Vu_rect& client, const Vu_rect& asked) {
   Table_graphics& graphics = m_frame.table().graphics();
   m_graphic_cells.clear();
@@ -784,6 +800,13 @@ void Spreadsheet_control::paint_graphic_columns(HDC dc, const Sheet_painter& pai
       drawing.Draw();
       drawing.SetOutputDC(nullptr);
       drawing.SetPhysicalVisibleRect(cells);
+      // the drawing covered the column lines at the cells' edges
+      Vu_rect data, lines;
+      painter.layout().data_area_rect(data, 0);
+      if (intersect(lines, data, asked)) {
+        const Sheet_clip_guard guard(dc, lines);
+        painter.draw_cell_side_lines(column, -1, sheet_zone::data_rows);
+      }
     }
     Vu_rect scale;
     if (const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container->get_shape_manager());
@@ -963,7 +986,7 @@ void Spreadsheet_control::show_context_menu(Vu_point point) {
   const std::vector<Sheet_menu_entry> entries = m_frame.context_menu_at(point);
   if (entries.empty()) return;
   if (::GetCapture()) ::ReleaseCapture();
-  track_sheet_menu(entries, m_hWnd, POINT{point.x, point.y});
+  track_sheet_menu(entries, m_hWnd, POINT{point.x, point.y}, true);
 }
 
 // Each dropped file's full path, read with the wide calls whatever its
@@ -1031,6 +1054,28 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_CHAR:
       m_frame.on_char(typed_character(wParam), ::GetKeyState(VK_CONTROL) < 0);
+      break;
+    case WM_KEYUP:
+      m_frame.on_key_up(static_cast<unsigned>(wParam));
+      break;
+    case WM_SYSKEYDOWN:
+      m_frame.on_sys_key_down(static_cast<unsigned>(wParam));
+      break;
+    case WM_TIMER:
+      if (::IsWindow(m_hWnd) && ::IsWindowVisible(m_hWnd)) m_frame.on_timer(static_cast<unsigned>(wParam));
+      break;
+    case WM_MEASUREITEM:
+      if (reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU &&
+          menu_manager.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+        return TRUE;
+      break;
+    case WM_DRAWITEM:
+      if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU &&
+          menu_manager.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+        return TRUE;
+      break;
+    case WM_EXITMENULOOP:
+      menu_manager.OnExitMenuLoop(wParam == FALSE);
       break;
     case WM_MOUSEWHEEL: {
       const auto keys = GET_KEYSTATE_WPARAM(wParam);

@@ -153,6 +153,9 @@ private:
   [[nodiscard]] bool shift_held() const override;
   // A window that takes no input (before it exists: enabled).
   [[nodiscard]] bool is_enabled() const override { return !m_hWnd || ::IsWindowEnabled(m_hWnd) != FALSE; }
+  // The HIMETRIC size of 10000 pixels of the window's device, when no
+  // spreadsheet set the screen's density up yet.
+  void measure_screen_density() override;
   // True when the message is not to be dispatched while a search runs.
   bool search_takes_message(MSG& msg);
   void show_status_text(const char* text, UINT id);
@@ -166,7 +169,7 @@ private:
   [[nodiscard]] std::vector<Graphics_row_band> graphic_row_bands(iSheet_cell_source& source,
                                                                  const Sheet_painter& painter, int column,
                                                                  const Vu_rect& cells, int rows, int dpi);
-  void paint_graphic_columns(HDC dc, const Sheet_painter& painter, iSheet_cell_source& cells, const Vu_rect& client,
+  void paint_graphic_columns(HDC dc, Sheet_painter& painter, iSheet_cell_source& cells, const Vu_rect& client,
                              const Vu_rect& asked);
   // The layout of the frame's table on a page of a device.
   void page_layout(HDC dc, const RECT& page, Sheet_column_set& columns, Sheet_layout& layout);

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/threads/rw_lock_guard.h"
+#include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/table_cell_source.h"
 
 std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept {
@@ -51,11 +53,14 @@ void Spreadsheet_frame::post_to_self(std::uint32_t code) { post_update_command(t
 bool Spreadsheet_frame::open_presentation(kernel::Presentation_library& library, kernel::qStore& store,
                                           const std::string& name, kernel::qItem* root,
                                           const std::string& source_type) {
+  if (m_host) m_host->measure_screen_density();
   Contract_ptr contract(new Presentation_contract);
   contract->presentation_name = name;
   if (root) contract->set_source(root);
   contract->source_type = source_type;
   apply_expression_set(*contract, true);
+  evaluate_preset_name(root);
+  contract->set_preset_name(m_preset_name);
   m_library = &library;
   m_store = &store;
   m_scroll_x = 0;
@@ -86,9 +91,11 @@ int Spreadsheet_frame::refresh(std::uint32_t kind) {
   m_table.save_top_row_path();
   const std::shared_ptr<kernel::iData_set> old_rows = old->data_set;
   // the host's settings carry over; the parts of the kind are resolved again
+  evaluate_preset_name(old->root.get());
   Contract_ptr contract = m_table.derive_contract(kind);
   if (!contract) return 0;
   apply_expression_set(*contract, false);
+  contract->set_preset_name(m_preset_name);
   const long top = m_table.top_row();
   const long current = m_table.current_row();
   const int rows = attach(contract, top);
@@ -117,6 +124,18 @@ void Spreadsheet_frame::apply_expression_set(Presentation_contract& contract, bo
   if (e.layout_kind != 0) contract.set_layout_kind(static_cast<std::int16_t>(e.layout_kind));
   if (opening && e.option_bytes[0] != 0) contract.synchronous = true;
   if (e.option_bytes[1] != 0) contract.set_save_scroll_position(false);
+}
+
+void Spreadsheet_frame::evaluate_preset_name(kernel::qItem* owner) {
+  m_preset_name.clear();
+  Viz_interpreter* interpreter = m_table.interpreter();
+  if (m_expressions.preset.empty() || !interpreter) return;
+  const Sheet_script_tools tools(interpreter);
+  try {
+    m_preset_name = interpreter->Evaluate(m_expressions.preset, tools.item_value(owner)).to_string();
+  } catch (const basic_exeption&) {
+    // Basic reports its own failure; the name stays empty
+  }
 }
 
 void Spreadsheet_frame::become_current_target() {
@@ -264,6 +283,7 @@ Sheet_zoom Spreadsheet_frame::sheet_zoom() const {
 
 // With graphic columns the header is their ruler's height.
 std::int32_t Spreadsheet_frame::header_height() const noexcept {
+  if (m_table.view_settings().header_hidden) return 0;
   const Table_graphics& graphics = m_table.graphics();
   if (graphics.empty()) return header_extent;
   const Graphics_container* first = graphics.container_of_column(graphics.columns().front());

@@ -308,6 +308,9 @@ public:
     [[nodiscard]] virtual bool shift_held() const { return false; }
     // A disabled host's frame never becomes the thread's current target.
     [[nodiscard]] virtual bool is_enabled() const { return true; }
+    // Sets up the screen's density from the window's device, once per
+    // process; nothing without a window.
+    virtual void measure_screen_density() {}
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -358,6 +361,11 @@ public:
   // new-item, F4 and delete actions of the rows, and its zoom. Null does nothing.
   void set_expression_set(const Sheet_expression_set* set);
   [[nodiscard]] const Sheet_expression_set& expression_set() const noexcept { return m_expressions; }
+  // The preset name: the host's "_ppPresetExpression" evaluated with the
+  // owner item as self, converted to text; empty without an expression or
+  // when Basic fails. Evaluated anew by every opening and refresh.
+  void evaluate_preset_name(kernel::qItem* owner);
+  [[nodiscard]] const std::string& preset_name() const noexcept { return m_preset_name; }
 
   void set_view_rect(const Vu_rect& client);
   // The view takes the rectangle as it is, the rows laid out for it kept
@@ -408,6 +416,12 @@ public:
   bool search_key(unsigned key, bool control);
   // A typed character goes to the table (the running type-to-search).
   bool on_char(unsigned character, bool control);
+  // A key released: nothing in a table. A system key (with Alt) drops a
+  // pending click-to-edit start. A timer of the host's window: none of the
+  // table's own (its delays run on the thread's delay queue); false.
+  bool on_key_up(unsigned key);
+  bool on_sys_key_down(unsigned key);
+  bool on_timer(unsigned id);
   bool on_wheel(int delta, bool control, bool shift);
   bool on_vscroll(unsigned code, int thumb);
   bool on_hscroll(unsigned code, int thumb);
@@ -656,6 +670,7 @@ private:
   std::string m_header_action;
   bool m_goto_on_double_click = false;
   Sheet_expression_set m_expressions;
+  std::string m_preset_name;
   Item_actions m_item_actions;
   bool m_has_item_actions = false;
   int m_menu_column = -1;  // of the last context menu

@@ -160,7 +160,10 @@ std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point)
   if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return {};
   const bool gantt = is_gantt_presentation();
   const bool in_graphics = m_table.graphics().container_of_column(cell.column) != nullptr;
-  std::vector<Sheet_menu_entry> menu = sheet_row_menu(p->is_clipboard_disabled(), gantt, gantt && !in_graphics);
+  // a locked menu offers no commands of the row's item
+  const bool locked = m_table.view_settings().context_menu_locked;
+  std::vector<Sheet_menu_entry> menu =
+      sheet_row_menu(p->is_clipboard_disabled(), gantt, gantt && !in_graphics && !locked);
   // in a Gantt column: the tool for the left button
   if (in_graphics)
     for (Sheet_menu_entry& e : sheet_graphics_tool_menu(Gantt_tool_choice::instance().entries()))

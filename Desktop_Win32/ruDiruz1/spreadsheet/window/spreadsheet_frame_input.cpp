@@ -443,6 +443,15 @@ bool Spreadsheet_frame::on_l_button_dbl_clk(Vu_point point, unsigned) {
   return run_row_action();
 }
 
+bool Spreadsheet_frame::on_key_up(unsigned) { return false; }
+
+bool Spreadsheet_frame::on_sys_key_down(unsigned) {
+  Ascii_editor_delayed_runner::instance().cancel();
+  return false;
+}
+
+bool Spreadsheet_frame::on_timer(unsigned) { return false; }
+
 bool Spreadsheet_frame::run_row_action() {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p || !m_table.contract()) return false;

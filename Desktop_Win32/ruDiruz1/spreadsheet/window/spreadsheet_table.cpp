@@ -139,10 +139,13 @@ void Spreadsheet_table::read_view_settings(Presentation_resolver& resolver) {
   m_view_settings = Table_view_settings{};
   m_view_settings.painter_flags = resolver.get_painter_flags();
   resolver.get_default_cell_style(m_view_settings.default_style);
+  m_view_settings.header_hidden = resolver.is_header_hidden();
+  m_view_settings.context_menu_locked = resolver.is_context_menu_locked();
+  m_view_settings.summary_lines_bold = resolver.are_summary_lines_bold();
   if (const kernel::General_spreadsheet_presentation_settings* s = resolver.get_settings()) {
     std::int32_t v = 0;
-    // "Bold summary lines": the flag of the settings or their expression 108
-    m_view_settings.summary_lines_bold = s->summary_lines_bold || (s->get_expression_long(108, v) && v != 0);
+    // "Bold summary lines" also as the settings' expression 108
+    if (s->get_expression_long(108, v) && v != 0) m_view_settings.summary_lines_bold = true;
     v = 0;
     if (s->get_expression_long(view_option::summaries_background_mode, v))
       m_view_settings.summaries_background_mode = static_cast<std::uint8_t>(v);
@@ -299,6 +302,8 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
     m_contract = Contract_ptr();
     return 0;
   }
+  // the graphic columns' group rows ask the contract whether they carry summary bars
+  (void)resolver.shows_group_summary_tasks();
   // what the graphic columns hang on the rows, and the columns' containers
   if (m_graphics.build(*m_contract.get(), m_evaluator) > 0) {
     const kernel::Auto_collector_instructions* code = resolver.get_auto_code();
@@ -348,6 +353,8 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter->set_contract(resolver);
   apply_gantt_sheet_options(resolver);
   read_view_settings(resolver);
+  // a hidden header leaves the rows the whole view
+  if (m_view_settings.header_hidden) m_contract->set_view_parameters(0, -1, -1, -1);
   m_rows = std::make_unique<Presenter_sheet_rows>(*m_presenter, m_contract.get());
   take_view_rect();
   m_presenter->refresh(top_row);

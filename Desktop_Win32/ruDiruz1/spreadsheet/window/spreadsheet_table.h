@@ -87,6 +87,8 @@ struct Table_view_settings {
   Painter_display painter_flags = Painter_display::all;
   Default_cell_style default_style;
   bool summary_lines_bold = false;
+  bool header_hidden = false;                  // the header band takes no room
+  bool context_menu_locked = false;            // the row menu offers no item commands
   std::uint8_t summaries_background_mode = 0;  // "Summaries background mode"
   std::int32_t grouping_amount = 0;            // "Gantt grouping expressions amount"
 };

@@ -417,13 +417,17 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       std::string name;
       if (!r.word(name) || !r.done()) return fail("option: name");
       bool General_spreadsheet_presentation_settings::*flag =
-          name == "disable_f3"            ? &General_spreadsheet_presentation_settings::f3_disabled
-          : name == "disable_delete"      ? &General_spreadsheet_presentation_settings::delete_disabled
-          : name == "force_refresh"       ? &General_spreadsheet_presentation_settings::force_refresh
-          : name == "disable_sorting"     ? &General_spreadsheet_presentation_settings::sorting_disabled
-          : name == "disable_clipboard"   ? &General_spreadsheet_presentation_settings::copy_cut_paste_disabled
-          : name == "callback_after_sort" ? &General_spreadsheet_presentation_settings::callback_after_sort
-                                          : nullptr;
+          name == "disable_f3"               ? &General_spreadsheet_presentation_settings::f3_disabled
+          : name == "disable_delete"         ? &General_spreadsheet_presentation_settings::delete_disabled
+          : name == "force_refresh"          ? &General_spreadsheet_presentation_settings::force_refresh
+          : name == "disable_sorting"        ? &General_spreadsheet_presentation_settings::sorting_disabled
+          : name == "disable_clipboard"      ? &General_spreadsheet_presentation_settings::copy_cut_paste_disabled
+          : name == "callback_after_sort"    ? &General_spreadsheet_presentation_settings::callback_after_sort
+          : name == "hide_header"            ? &General_spreadsheet_presentation_settings::header_hidden
+          : name == "lock_context_menu"      ? &General_spreadsheet_presentation_settings::context_menu_locked
+          : name == "bold_summary_lines"     ? &General_spreadsheet_presentation_settings::summary_lines_bold
+          : name == "no_group_summary_tasks" ? &General_spreadsheet_presentation_settings::hide_group_summary_tasks
+                                             : nullptr;
       if (!flag) return fail("option: unknown name");
       settings.*flag = true;
       has_settings = true;
