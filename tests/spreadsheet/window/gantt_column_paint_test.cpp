@@ -410,7 +410,7 @@ TEST_F(Gantt_control, PictureOfAThousandActivitiesInGroups) {
 
 // The chart is drawn over its column's cells; the column lines at both of
 // their edges are drawn again over it (at the cells' first pixel and at the
-// first pixel past them), down the rows.
+// first pixel past them, when that is still in the view), down the rows.
 TEST_F(Gantt_control, TheColumnLinesAtTheChartsEdgesAreDrawnOverIt) {
   open();
   Sheet_column_set columns;
@@ -427,7 +427,10 @@ TEST_F(Gantt_control, TheColumnLinesAtTheChartsEdgesAreDrawnOverIt) {
   const int end = std::min<int>(bottom.bottom, height);
   ASSERT_GT(end - top.top, 50);
   const COLORREF line = ::GetSysColor(COLOR_BTNSHADOW);
+  Vu_rect data;
+  layout.data_area_rect(data, 0);
   for (const int x : {top.left, top.right}) {
+    if (x >= data.right) continue;  // the chart's column runs to the view's end
     int n = 0;
     for (int y = top.top; y < end; ++y) n += pixel_test::pixel_at(control->back_buffer(), x, y) == line ? 1 : 0;
     EXPECT_GT(n, (end - top.top) * 9 / 10) << x;

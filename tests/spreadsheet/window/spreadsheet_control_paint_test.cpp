@@ -534,12 +534,15 @@ TEST_F(Served_control, AGanttTableLimitsIconsAndKeepsItsWidestTreeText) {
 // first row starts at the window's top, where the header's shaded band was.
 TEST_F(Served_control, AHiddenHeaderIsNotPaintedAndTheRowsTakeItsPlace) {
   open();
+  ASSERT_GE(group_row(), 0);
+  ASSERT_EQ(group_row(), 0);  // a location: no start date of its own
+  table().set_current_row(table().top_row() + activity_row());
+  pump();
   paint();
-  const int last = static_cast<int>(table().contract()->preset->columns.size()) - 1;
-  const Vu_rect first = cell_rect(0, 0);
-  ASSERT_GT(first.top, 5);  // below the header
-  // beyond the last column only the header band is painted at the top
-  const Vu_rect strip{cell_rect(last, 0).right + 10, 1, 590, first.top - 2};
+  const Vu_rect first = cell_rect(1, 0);
+  ASSERT_GT(first.top, 8);  // below the header
+  // the header over the start column: its shaded band and title
+  const Vu_rect strip{first.left + 3, 2, first.right - 3, first.top - 3};
   ASSERT_GT(strip.width(), 20);
   const int area = strip.width() * strip.height();
   const COLORREF white = RGB(255, 255, 255);
@@ -551,13 +554,14 @@ TEST_F(Served_control, AHiddenHeaderIsNotPaintedAndTheRowsTakeItsPlace) {
   paint();
   EXPECT_EQ(control->frame().header_height(), 0);
   EXPECT_EQ(layout.settings.header_extent, 0);
-  EXPECT_EQ(cell_rect(0, 0).top, 0);
+  EXPECT_EQ(cell_rect(1, 0).top, 0);
+  ASSERT_EQ(group_row(), 0);
+  // the group row's empty start cell is there now
   EXPECT_EQ(count(strip, white), area);
-  // the rows are hit where the header was
+  // and is hit there
   Sheet_cell_ref cell;
   Vu_rect rect;
-  const Vu_rect start = cell_rect(1, 0);
-  EXPECT_TRUE(is_sheet_cell_area(control->frame().hit_test({start.left + 5, 3}, cell, rect)));
+  EXPECT_TRUE(is_sheet_cell_area(control->frame().hit_test({first.left + 5, 3}, cell, rect)));
   EXPECT_EQ(cell.column, 1);
 }
 
@@ -590,10 +594,11 @@ TEST_F(Served_control, ThePresetExpressionNamesThePreset) {
   set.preset = "self.Name";
   control->frame().set_expression_set(&set);
   open();
-  EXPECT_EQ(control->frame().preset_name(), "Road");
-  EXPECT_EQ(table().contract()->preset_name, "Road");
+  const std::string name = "Ring road, sections 1 to 6";  // the owner's
+  EXPECT_EQ(control->frame().preset_name(), name);
+  EXPECT_EQ(table().contract()->preset_name, name);
   control->frame().refresh();
-  EXPECT_EQ(table().contract()->preset_name, "Road");
+  EXPECT_EQ(table().contract()->preset_name, name);
   set.preset = "1 +";
   control->frame().set_expression_set(&set);
   control->frame().refresh();
