@@ -356,7 +356,9 @@ TEST_F(Gantt_tools_control, AClickDeepInATallRowSplitsItWithTheNewActivitysRowAn
     const Vu_rect shown = device_rect(*bar_of(made));
     EXPECT_GE(shown.top, now[static_cast<std::size_t>(made_row)].top);
     EXPECT_LE(shown.bottom, now[static_cast<std::size_t>(made_row)].bottom + 1);
-    EXPECT_GT(pixel_test::count(control->back_buffer(), {shown.left, shown.top, shown.right, shown.bottom}, bar_fill),
+    // a one-day bar: its outline fills most of it
+    EXPECT_GT(pixel_test::count(control->back_buffer(), {shown.left, shown.top, shown.right, shown.bottom},
+                                RGB(0, 0, 0)),
               0);
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
@@ -368,7 +370,12 @@ TEST_F(Gantt_tools_control, AClickDeepInATallRowSplitsItWithTheNewActivitysRowAn
 
 TEST_F(Gantt_tools_control, AClickBelowTheLastRowAddsAfterItAndTheLastRowGrowsToTheClick) {
   Data_set_spreadsheet_presenter_with_sensors* presenter = table().presenter();
-  presenter->scroll_rows(1, 10000);
+  // every group but the last closed: the rows end above the column's bottom
+  ASSERT_TRUE(presenter->collapse_all());
+  settle();
+  ASSERT_TRUE(presenter->row(presenter->visible_rows() - 1).item.is_group_entry());
+  Index_cursor last_group = presenter->row(presenter->visible_rows() - 1).cursor;
+  ASSERT_TRUE(table().contract()->data_set->expand(last_group));
   settle();
   CDrawArea& area = container()->get_draw_area();
   const Vu_rect column = area.GetPhysicalVisibleRect();
