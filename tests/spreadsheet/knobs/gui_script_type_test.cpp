@@ -42,6 +42,13 @@ public:
     Gantt_selector::saved().clear();
     Gantt_table::TearDown();
   }
+  // Basic's "dac" holds the item the Gantt column's area shows, "other" an
+  // activity, which no area shows.
+  void set_items() {
+    ASSERT_NE(interpreter.object_binder(), nullptr);
+    interpreter.SetValue("dac", basic_value::from_object(interpreter.object_binder()->bind(*container()->get_item())));
+    interpreter.SetValue("other", basic_value::from_object(interpreter.object_binder()->bind(*const_cast<qItem*>(shown_bars().at(0)))));
+  }
   std::vector<const qItem*> shown_bars() {
     std::vector<const qItem*> shown;
     const auto* p = table.presenter();
@@ -55,50 +62,51 @@ TEST_F(Gui_selection, StoreAndRestoreSelectionKeepTheBarsOfTheAreaShowingTheItem
   holder.multi_select = "1";
   open();
   CDrawArea& area = container()->get_draw_area();
-  ASSERT_EQ(container()->get_item(), item("DefaultGanttContent"));
-  EXPECT_EQ(draw_area_showing(item("DefaultGanttContent")), &area);
+  ASSERT_NO_FATAL_FAILURE(set_items());
+  EXPECT_EQ(draw_area_showing(container()->get_item()), &area);
   const auto shown = shown_bars();
   ASSERT_GE(shown.size(), 3u);
   ASSERT_TRUE(area.SelectShape(bar_of(shown[0]), select_flag::activate));
   ASSERT_TRUE(area.SelectShape(bar_of(shown[2]), select_flag::extend));
-  interpreter.Evaluate("gui.StoreSelection(DefaultGanttContent)");
+  interpreter.Evaluate("gui.StoreSelection(dac)");
   EXPECT_EQ(Gantt_selector::saved().pairs().size(), 2u);
   area.UnselectAll(false);
   ASSERT_TRUE(area.SelectShape(bar_of(shown[1]), select_flag::activate));
   // an item no area shows: nothing happens
-  interpreter.Evaluate("gui.RestoreSelection(Road)");
+  interpreter.Evaluate("gui.RestoreSelection(other)");
   EXPECT_TRUE(area.IsSelected(bar_of(shown[1])));
-  interpreter.Evaluate("gui.RestoreSelection(DefaultGanttContent)");
+  interpreter.Evaluate("gui.RestoreSelection(dac)");
   EXPECT_TRUE(area.IsSelected(bar_of(shown[0])));
   EXPECT_TRUE(area.IsSelected(bar_of(shown[2])));
   EXPECT_FALSE(area.IsSelected(bar_of(shown[1])));
   // a request for after the refresh marks the area; the refresh consumes it
   EXPECT_FALSE(area.pending_selection());
-  interpreter.Evaluate("gui.RequestRestoreSelectionAfterRefresh(DefaultGanttContent)");
+  interpreter.Evaluate("gui.RequestRestoreSelectionAfterRefresh(dac)");
   EXPECT_TRUE(area.pending_selection());
   knob()->process_change_list(0, nullptr, nullptr, 1);
   EXPECT_FALSE(area.pending_selection());
 }
 
 TEST_F(Gui_selection, AnAreaOwnedByNoItemCommunicatorEndsTheSearch) {
-  Foreign_owner owner(item("Road"));
+  Foreign_owner owner(nullptr);
   Foreign_area before_owner(nullptr);  // no owner: passed over
   auto foreign = std::make_unique<Foreign_area>(&owner);
   open();
+  ASSERT_NO_FATAL_FAILURE(set_items());
   const std::vector<CDrawArea*> areas = all_draw_areas();
   const auto at = [&](const CDrawArea* a) { return std::find(areas.begin(), areas.end(), a) - areas.begin(); };
   ASSERT_LT(at(foreign.get()), at(&container()->get_draw_area()));
-  EXPECT_EQ(draw_area_showing(item("DefaultGanttContent")), nullptr);
+  EXPECT_EQ(draw_area_showing(container()->get_item()), nullptr);
   CDrawArea& area = container()->get_draw_area();
   const auto shown = shown_bars();
   ASSERT_FALSE(shown.empty());
   ASSERT_TRUE(area.SelectShape(bar_of(shown[0]), select_flag::activate));
-  interpreter.Evaluate("gui.StoreSelection(DefaultGanttContent)");
+  interpreter.Evaluate("gui.StoreSelection(dac)");
   EXPECT_TRUE(Gantt_selector::saved().empty());
   // once it is gone its entry is empty and the area is found
   foreign.reset();
-  EXPECT_EQ(draw_area_showing(item("DefaultGanttContent")), &area);
-  interpreter.Evaluate("gui.StoreSelection(DefaultGanttContent)");
+  EXPECT_EQ(draw_area_showing(container()->get_item()), &area);
+  interpreter.Evaluate("gui.StoreSelection(dac)");
   EXPECT_EQ(Gantt_selector::saved().pairs().size(), 1u);
 }
 
