@@ -87,6 +87,54 @@ TEST(Gantt_row_at, FindsTheRowUnderAPositionAndNoneOutsideTheRows) {
   EXPECT_EQ(gantt_row_at({}, 0), -1);
 }
 
+TEST(Gantt_plan_insert, WhereAClickPutsTheActivityAndWhichRowsAreSplit) {
+  namespace gi = gantt_insert;
+  const Gantt_band_layout band{50, 300, 50};  // one lane: 400
+  // tops 0, 450, 900, 2400 (no height), 2400; the rows end at 2850
+  const std::vector<Gantt_insert_row> rows{
+      {450, true, -1}, {450, false, 400}, {1500, false, 800}, {0, false, 400}, {450, false, 400}};
+  struct Case {
+    const char* name;
+    std::int32_t position;
+    int hit, make, row;
+    std::int32_t row_height, new_row_height;
+  } cases[] = {
+      {"above the rows", -1, gi::outside, gi::nothing, -1, -1, -1},
+      {"a group row's bars", 100, gi::on_bars, gi::into_group, 0, 400, 400},
+      {"below a group row's lane", 440, gi::below_bars, gi::into_group, 0, 440, 400},
+      {"a tall row's bars", 1000, gi::on_bars, gi::after_row, 2, 800, 700},
+      {"deep in a tall row", 2000, gi::below_bars, gi::after_row, 2, 1100, 400},
+      {"the new row in whole tens", 1905, gi::below_bars, gi::after_row, 2, 1005, 490},
+      {"a row of no height is passed", 2400, gi::on_bars, gi::after_row, 4, 400, 400},
+      {"just below the last row", 2850, gi::past_last, gi::after_row, 4, 400, -1},
+      {"far below the last row", 3500, gi::past_last, gi::after_row, 4, 1050, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Gantt_insert_plan p = gantt_plan_insert(rows, c.position, band);
+    EXPECT_EQ(p.hit, c.hit);
+    EXPECT_EQ(p.make, c.make);
+    EXPECT_EQ(p.row, c.row);
+    EXPECT_EQ(p.row_height, c.row_height);
+    EXPECT_EQ(p.new_row_height, c.new_row_height);
+  }
+  // a row no taller than its bars is not split
+  const Gantt_insert_plan fits = gantt_plan_insert({{400, false, 400}}, 399, band);
+  EXPECT_EQ(fits.make, gi::after_row);
+  EXPECT_EQ(fits.row_height, -1);
+  EXPECT_EQ(fits.new_row_height, -1);
+  // below a last group row: into its group, the row grows to the click
+  const Gantt_insert_plan group_last = gantt_plan_insert({{450, true, -1}}, 600, band);
+  EXPECT_EQ(group_last.hit, gi::past_last);
+  EXPECT_EQ(group_last.make, gi::into_group);
+  EXPECT_EQ(group_last.row_height, 600);
+  EXPECT_EQ(group_last.new_row_height, 400);
+  // no rows: nothing
+  const Gantt_insert_plan none = gantt_plan_insert({}, 0, band);
+  EXPECT_EQ(none.hit, gi::no_rows);
+  EXPECT_EQ(none.make, gi::nothing);
+}
+
 namespace link_rules {
 
 constexpr int N = gantt_link::natural_end, O = gantt_link::other_end;

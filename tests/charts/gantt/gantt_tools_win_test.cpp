@@ -22,6 +22,7 @@
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/multi_layer.h"
+#include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/gantt_selector.h"
 #include "spreadsheet/knobs/gantt_tool_choice.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
@@ -271,6 +272,144 @@ TEST_F(Gantt_tools_control, TheInsertToolRunsThePresentationsOwnOperationAndAFai
   EXPECT_EQ(table().presenter()->visible_rows(), rows_before);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before);
   EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities);
+}
+
+// The window row showing an item, -1 when none does.
+int window_row_of(Spreadsheet_table& t, const qItem* item) {
+  for (int n = 0; n < t.presenter()->visible_rows(); ++n)
+    if (t.presenter()->row(n).item.item == item && !t.presenter()->row(n).item.is_group_entry()) return n;
+  return -1;
+}
+
+TEST_F(Gantt_tools_control, AClickDeepInATallRowSplitsItWithTheNewActivitysRowAndAFailedOneChangesNoRow) {
+  Data_set_spreadsheet_presenter_with_sensors* presenter = table().presenter();
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const int a_row = window_row_of(table(), a);
+  ASSERT_GE(a_row, 0);
+  presenter->set_row_height_at(a_row, 2000);
+  settle();
+  ASSERT_EQ(presenter->row(a_row).height, 2000);
+  // the room the row's bar takes: the bar and the band's margin and gap
+  const auto* manager = dynamic_cast<const CTimeLocShapeManager*>(container()->get_shape_manager());
+  ASSERT_NE(manager, nullptr);
+  const auto& words = manager->bar_layout();
+  const std::int32_t lane = words[0] + words[1] + words[2];
+  Shape_value lower, upper;
+  ASSERT_TRUE(bar_of(a)->getProperty(bar_property::reference, lower));
+  ASSERT_TRUE(bar_of(a)->getProperty(bar_property::top, upper));
+  const std::int32_t extent = static_cast<std::int32_t>(lower.as_long() - upper.as_long()) + words[0] + words[2];
+  ASSERT_LT(extent, 2000);
+  CDrawArea& area = container()->get_draw_area();
+  area.set_default_tool(gantt_tool::insert_activity);
+  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(tool, nullptr);
+  const std::vector<Graphics_row_band>& bands = container()->get_holder()->row_bands();
+  ASSERT_GT(bands.size(), static_cast<std::size_t>(a_row));
+  const Vu_rect column = area.GetPhysicalVisibleRect();
+  const Graphics_row_band band = bands[static_cast<std::size_t>(a_row)];
+  std::int32_t row_top = 0;  // logical, from the first shown row's top
+  for (int n = 0; n < a_row; ++n) row_top += presenter->row(n).height;
+  const std::size_t undo_before = thread->store_state->undo_count();
+  struct Case {
+    const char* name;
+    int pixel_depth;  // below the row's top
+    bool fails;
+  } cases[] = {{"a failed creation", (band.bottom - band.top) * 3 / 4, true},
+               {"deep in the row", (band.bottom - band.top) * 3 / 4, false}};
+  auto* settings = presenter->general_settings();
+  ASSERT_NE(settings, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fails)
+      settings->expressions[Gantt_insert_activity_tool::add_task_definition] = "self.Activities.Count";
+    else
+      settings->expressions.erase(Gantt_insert_activity_tool::add_task_definition);
+    const POINT click{column.left + column.width() / 2, band.top + c.pixel_depth};
+    const std::int32_t depth = area.Medium2AreaLP(Vu_point{click.x, click.y}).y - row_top;
+    const int rows_before = presenter->visible_rows();
+    drag(click, {});
+    const Gantt_insert_plan& plan = tool->last_plan();
+    EXPECT_EQ(plan.hit, gantt_insert::below_bars);
+    EXPECT_EQ(plan.row, a_row);
+    if (c.fails) {
+      EXPECT_EQ(tool->last_created(), nullptr);
+      EXPECT_EQ(presenter->visible_rows(), rows_before);
+      EXPECT_EQ(presenter->row(a_row).height, 2000);
+      EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+      continue;
+    }
+    qItem* made = tool->last_created();
+    ASSERT_NE(made, nullptr) << tool->last_error();
+    const std::int32_t kept = std::max(extent, depth);
+    EXPECT_GT(kept, extent);
+    const int row = window_row_of(table(), a), made_row = window_row_of(table(), made);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(made_row, row + 1);
+    EXPECT_EQ(presenter->row(row).height, kept);
+    EXPECT_EQ(presenter->row(made_row).height, std::max(lane, 2000 - kept) / 10 * 10);
+    // the new bar is drawn in its own row, below the kept part
+    const std::vector<Graphics_row_band>& now = container()->get_holder()->row_bands();
+    ASSERT_GT(now.size(), static_cast<std::size_t>(made_row));
+    ASSERT_NE(bar_of(made), nullptr);
+    const Vu_rect shown = device_rect(*bar_of(made));
+    EXPECT_GE(shown.top, now[static_cast<std::size_t>(made_row)].top);
+    EXPECT_LE(shown.bottom, now[static_cast<std::size_t>(made_row)].bottom + 1);
+    // a one-day bar: its outline fills most of it
+    EXPECT_GT(pixel_test::count(control->back_buffer(), {shown.left, shown.top, shown.right, shown.bottom},
+                                RGB(0, 0, 0)),
+              0);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(made->is_deleted());
+    EXPECT_EQ(window_row_of(table(), made), -1);
+  }
+}
+
+TEST_F(Gantt_tools_control, AClickBelowTheLastRowAddsAfterItAndTheLastRowGrowsToTheClick) {
+  Data_set_spreadsheet_presenter_with_sensors* presenter = table().presenter();
+  // every group but the last closed: the rows end above the column's bottom
+  ASSERT_TRUE(presenter->collapse_all());
+  settle();
+  ASSERT_TRUE(presenter->row(presenter->visible_rows() - 1).item.is_group_entry());
+  Index_cursor last_group = presenter->row(presenter->visible_rows() - 1).cursor;
+  ASSERT_TRUE(table().contract()->data_set->expand(last_group));
+  settle();
+  CDrawArea& area = container()->get_draw_area();
+  const Vu_rect column = area.GetPhysicalVisibleRect();
+  const std::vector<Graphics_row_band>& bands = container()->get_holder()->row_bands();
+  ASSERT_FALSE(bands.empty());
+  ASSERT_EQ(bands.size(), static_cast<std::size_t>(presenter->visible_rows()));
+  const int last = presenter->visible_rows() - 1;
+  ASSERT_LT(bands.back().bottom + 30, column.bottom) << "the rows fill the column";
+  qItem* a = presenter->row(last).item.item;
+  ASSERT_FALSE(presenter->row(last).item.is_group_entry());
+  ASSERT_NE(a, nullptr);
+  area.set_default_tool(gantt_tool::insert_activity);
+  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(tool, nullptr);
+  const auto& words = dynamic_cast<const CTimeLocShapeManager*>(container()->get_shape_manager())->bar_layout();
+  std::int32_t row_top = 0;
+  for (int n = 0; n < last; ++n) row_top += presenter->row(n).height;
+  const POINT click{column.left + column.width() / 2, bands.back().bottom + 20};
+  const std::int32_t position = area.Medium2AreaLP(Vu_point{click.x, click.y}).y;
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag(click, {});
+  EXPECT_EQ(tool->last_plan().hit, gantt_insert::past_last);
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  EXPECT_EQ(made->get_property_item("Location"), a->get_property_item("Location"));
+  const int row = window_row_of(table(), a), made_row = window_row_of(table(), made);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(made_row, row + 1);
+  EXPECT_EQ(presenter->row(row).height, position - words[0] - row_top);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(made->is_deleted());
 }
 
 // --- descriptions ---

@@ -1,6 +1,8 @@
 #include "charts/gantt/gantt_insert_tool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "charts/gantt/gantt_tool_rules.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -8,6 +10,10 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/graphics_container.h"
 #include "platform/vudure/multi_layer.h"
+#include "platform/vudure/shape_manager.h"
+#include "spreadsheet/knobs/data_set_knobs.h"
+#include "spreadsheet/knobs/kavra_gantt_knob.h"
+#include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/window/table_graphics.h"
 
@@ -23,7 +29,8 @@ Gantt_click locate_gantt_click(CDrawArea* draw_area, const Vu_rect& logical) {
   click.calc = calc;
   const bool time_horizontal = calc->time_is_horizontal();
   click.along_time = time_horizontal ? logical.left : logical.top;
-  const std::int32_t along_rows = time_horizontal ? logical.top : logical.left;
+  click.along_rows = time_horizontal ? logical.top : logical.left;
+  const std::int32_t along_rows = click.along_rows;
   std::vector<int> heights;
   heights.reserve(static_cast<std::size_t>(presenter->visible_rows()));
   for (int r = 0; r < presenter->visible_rows(); ++r) heights.push_back(presenter->row(r).height);
@@ -35,12 +42,46 @@ Gantt_insert_activity_tool::Gantt_insert_activity_tool() : CInsertFigureTool(gan
   SetToolFlags(GetToolFlags() & ~1u);
 }
 
+namespace {
+
+std::int32_t shape_long(const CShape& s, std::int32_t id, bool& has) {
+  Shape_value v;
+  has = s.getProperty(id, v);
+  return has ? static_cast<std::int32_t>(v.as_long()) : 0;
+}
+
+// The room along the row axis that the bars drawn in the row with this
+// serial need: from the highest top to the lowest bottom, plus the band's
+// margin and gap; -1 when no bar is drawn there.
+std::int32_t bars_extent(CShapeManager& manager, std::int32_t serial, const Gantt_band_layout& band) {
+  if (serial == 0) return -1;
+  std::int64_t lower = std::numeric_limits<std::int64_t>::min(), upper = std::numeric_limits<std::int64_t>::max();
+  for (CShape* s = manager.get_first(); s; s = manager.get_next(s)) {
+    const std::uint32_t key = s->GetTemplateKey();
+    if ((key != knob_template::bar && key != knob_template::baseline) || (s->GetShapeFlags() & shape_flag::hidden))
+      continue;
+    const auto* record = knob_shape_record<Tree_activity_graphics_info>(s);
+    if (!record || record->placed_by != serial) continue;
+    bool has_lower = false, has_upper = false;
+    const std::int32_t l = shape_long(*s, bar_property::reference, has_lower);
+    const std::int32_t u = shape_long(*s, bar_property::top, has_upper);
+    if (has_lower) lower = std::max<std::int64_t>(lower, l);
+    if (has_upper) upper = std::min<std::int64_t>(upper, u);
+  }
+  if (lower == std::numeric_limits<std::int64_t>::min() || upper == std::numeric_limits<std::int64_t>::max()) return -1;
+  return static_cast<std::int32_t>(std::max<std::int64_t>(0, lower - upper + band.margin + band.gap));
+}
+
+}  // namespace
+
 std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& logical) {
   m_created_item = nullptr;
   m_error.clear();
+  m_plan = {};
   const Gantt_click click = locate_gantt_click(GetArea(), logical);
   Data_set_spreadsheet_presenter_with_sensors* presenter = click.presenter;
-  if (!presenter) {
+  auto* manager = GetArea() ? dynamic_cast<CTimeLocShapeManager*>(GetArea()->GetShapeManager()) : nullptr;
+  if (!presenter || !manager) {
     m_error = "no table under the Gantt column";
     return {};
   }
@@ -49,9 +90,21 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   if (const auto* settings = presenter->general_settings())
     if (const std::string* own = settings->get_expression_def(add_task_definition); own && !own->empty())
       expression = *own;
-  const int row = click.row;
-  if (row < 0) {
-    m_error = "no row there";
+  // the shown rows: heights, groups and the room their bars take
+  const auto& words = manager->bar_layout();
+  const Gantt_band_layout band{words[0], words[1], words[2]};
+  auto* knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(presenter->knob());
+  std::vector<Gantt_insert_row> rows;
+  rows.reserve(static_cast<std::size_t>(presenter->visible_rows()));
+  for (int r = 0; r < presenter->visible_rows(); ++r) {
+    const Row_window_entry& e = presenter->row(r);
+    kernel::Index_cursor cursor = e.cursor;
+    const Tree_activity_graphics_info* record = knob ? knob->get_row_graphics(cursor) : nullptr;
+    rows.push_back({e.height, e.item.is_group_entry(), record ? bars_extent(*manager, record->serial, band) : -1});
+  }
+  m_plan = gantt_plan_insert(rows, click.along_rows, band);
+  if (m_plan.make == gantt_insert::nothing) {
+    m_error = m_plan.hit == gantt_insert::no_rows ? "no rows" : "no row there";
     return {};
   }
   const vq_date clicked = click.calc->logical_to_time(click.along_time);
@@ -60,10 +113,13 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
     return {};
   }
   const double first = std::floor(vq_date_to_serial(clicked));  // midnight of the clicked day
-  // the activity and its dates: one undo step
+  // the anchor row, followed while the rows move
+  kernel::Index_cursor anchor(true);
+  anchor = presenter->row(m_plan.row).cursor;
+  // the activity and its dates: one undo step; heights change only once it is made
   qThread* thread = kernel::current_calling_thread();
   kernel::Undo_section undo(thread);
-  kernel::qItem* made = presenter->insert_item_after_row(row, expression);
+  kernel::qItem* made = presenter->insert_item_after_row(m_plan.row, expression);
   if (!made) {
     m_error = "no activity was made";
     return {};
@@ -72,5 +128,12 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   made->set_value("Finish", kernel::q_date{first + day_end});
   if (thread && thread->store_state) thread->commit_transaction(true, false);
   m_created_item = made;
+  if (m_plan.row_height >= 0) presenter->set_row_height(anchor, m_plan.row_height);
+  if (m_plan.new_row_height >= 0)
+    for (int r = 0; r < presenter->visible_rows(); ++r)
+      if (presenter->row(r).item.item == made && !presenter->row(r).item.is_group_entry()) {
+        presenter->set_row_height_at(r, m_plan.new_row_height);
+        break;
+      }
   return {};
 }

@@ -1,13 +1,16 @@
 // The insert-activity tool of the Gantt column: a click in a row creates a
-// new activity after the row's item by the repository's Basic operation,
-// dated on the clicked day, its row placed after the clicked one. The whole
-// click is one undo step.
+// new activity after the row's item (into a group row's group) by the
+// repository's Basic operation, dated on the clicked day, its row placed after
+// the clicked one; a click below the last row adds after the last row. A row
+// taller than its bars is split between it and the new row. The whole click
+// is one undo step; a click that makes nothing changes no row.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "charts/gantt/gantt_tool_rules.h"
 #include "charts/gantt/gantt_tools.h"
 #include "platform/vudure/tools.h"
 
@@ -25,6 +28,7 @@ struct Gantt_click {
   const CMultiLayerCalcManager* calc = nullptr;
   int row = -1;
   std::int32_t along_time = 0;
+  std::int32_t along_rows = 0;  // from the first shown row's top
 };
 Gantt_click locate_gantt_click(CDrawArea* area, const Vu_rect& logical);
 
@@ -47,10 +51,13 @@ public:
   [[nodiscard]] kernel::qItem* last_created() const noexcept { return m_created_item; }
   // Why the last click made nothing (empty after a success).
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  // Where the last click went and which heights it changed.
+  [[nodiscard]] const Gantt_insert_plan& last_plan() const noexcept { return m_plan; }
 
   std::string add_task_expression = default_add_task;
 
 private:
+  Gantt_insert_plan m_plan;
   kernel::qItem* m_created_item = nullptr;
   std::string m_error;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 
 int gantt_drag_direction(std::int32_t along, std::int32_t across) noexcept {
@@ -67,6 +68,49 @@ int gantt_row_at(const std::vector<int>& heights, std::int32_t position) {
     if (position < top) return static_cast<int>(r);
   }
   return -1;
+}
+
+Gantt_insert_plan gantt_plan_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
+                                    const Gantt_band_layout& band) {
+  Gantt_insert_plan plan;
+  if (rows.empty()) {
+    plan.hit = gantt_insert::no_rows;
+    return plan;
+  }
+  if (position < 0) return plan;
+  const std::int64_t lane = std::int64_t{band.margin} + band.height + band.gap;
+  std::int64_t top = 0;
+  std::size_t r = 0;
+  while (r < rows.size() && position >= top + std::max(rows[r].height, 0)) top += std::max(rows[r++].height, 0);
+  const auto clamp = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int16_t>::max() * 10LL));
+  };
+  if (r == rows.size()) {
+    plan.hit = gantt_insert::past_last;
+    plan.row = static_cast<int>(rows.size()) - 1;
+    const Gantt_insert_row& last = rows.back();
+    top -= std::max(last.height, 0);
+    if (last.group) {
+      plan.make = gantt_insert::into_group;
+    } else {
+      plan.make = gantt_insert::after_row;
+      plan.row_height = clamp(position - band.margin - top);
+      return plan;
+    }
+  } else {
+    plan.row = static_cast<int>(r);
+    plan.make = rows[r].group ? gantt_insert::into_group : gantt_insert::after_row;
+  }
+  const Gantt_insert_row& row = rows[static_cast<std::size_t>(plan.row)];
+  const std::int64_t extent = row.bars_extent >= 0 ? row.bars_extent : lane;
+  const std::int64_t depth = position - top;
+  if (plan.hit != gantt_insert::past_last) plan.hit = depth <= extent ? gantt_insert::on_bars : gantt_insert::below_bars;
+  if (extent < row.height) {
+    const std::int64_t kept = std::max(extent, depth);
+    plan.row_height = clamp(kept);
+    plan.new_row_height = clamp(std::max<std::int64_t>(lane, row.height - kept) / 10 * 10);
+  }
+  return plan;
 }
 
 int gantt_link_end_hit(std::int32_t start, std::int32_t finish, std::int32_t position, bool predecessor_side) noexcept {

@@ -63,6 +63,40 @@ struct Gantt_lane_result {
 // row's top) over rows of these heights; -1 above the rows or below the last.
 [[nodiscard]] int gantt_row_at(const std::vector<int>& heights, std::int32_t position);
 
+// Where a click of the insert-activity tool puts the new activity among the
+// shown rows, and which row heights change. Positions run along the row axis
+// from the first shown row's top (HIMETRIC).
+struct Gantt_insert_row {
+  std::int32_t height = 0;
+  bool group = false;             // a group row: the activity goes into its group
+  std::int32_t bars_extent = -1;  // the room its bars need; -1 none (one lane)
+};
+namespace gantt_insert {
+// What was hit.
+inline constexpr int outside = 1;      // above the rows: nothing
+inline constexpr int past_last = 2;    // below the last row
+inline constexpr int on_bars = 3;      // on a row, within its bars' room
+inline constexpr int below_bars = 4;   // on a row, below its bars' room
+inline constexpr int no_rows = 5;      // no rows shown: nothing
+// What is made.
+inline constexpr int nothing = 0;
+inline constexpr int after_row = 1;   // after the row's item, in its group
+inline constexpr int into_group = 2;  // into the row's group
+}  // namespace gantt_insert
+struct Gantt_insert_plan {
+  int hit = gantt_insert::outside;
+  int make = gantt_insert::nothing;
+  int row = -1;                     // the row it goes after or into
+  std::int32_t row_height = -1;     // that row's new height; -1 unchanged
+  std::int32_t new_row_height = -1; // the new row's height; -1 its own
+};
+// Below the last row the new activity follows the last row, which grows to
+// the click less the band's top margin. In a row, a row taller than its bars'
+// room is split: it keeps the larger of that room and the click's depth in
+// it, the new row gets the rest, at least one lane, in whole tens.
+[[nodiscard]] Gantt_insert_plan gantt_plan_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
+                                                  const Gantt_band_layout& band);
+
 // Links between bars. A link side meets its bar at the natural end (a
 // predecessor's finish, a successor's start) or at the other end. Link types
 // run 1 to 4: 1 finish-start, 2 start-start, 3 finish-finish, 4 start-finish

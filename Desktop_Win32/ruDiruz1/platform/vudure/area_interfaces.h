@@ -107,6 +107,8 @@ namespace area_event {
 inline constexpr int selection_changed = 3;
 inline constexpr int focus_changed = 4;
 inline constexpr int quad_index_changed = 200;
+// A request from outside: restore the selection after the next refresh.
+inline constexpr int restore_selection_after_refresh = 3006;
 }  // namespace area_event
 
 class IDrawAreaObserver {

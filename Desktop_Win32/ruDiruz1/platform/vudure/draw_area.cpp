@@ -1,6 +1,7 @@
 #include "platform/vudure/draw_area.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
@@ -31,11 +32,39 @@ Vu_rect unite(const Vu_rect& a, const Vu_rect& b) noexcept {
 
 }  // namespace
 
+namespace {
+std::mutex& draw_area_mutex() noexcept {
+  static std::mutex m;
+  return m;
+}
+std::vector<CDrawArea*>& draw_area_list() noexcept {
+  static std::vector<CDrawArea*> areas;
+  return areas;
+}
+}  // namespace
+
+std::vector<CDrawArea*> all_draw_areas() {
+  const std::lock_guard<std::mutex> lock(draw_area_mutex());
+  return draw_area_list();
+}
+
 CDrawArea::CDrawArea(CGraphicsManager* graphics)
     : m_graphics(graphics ? graphics : &Graph_resources::get_instance().GetGraphicsManager()),
-      m_alive(std::make_shared<CDrawArea*>(this)) {}
+      m_alive(std::make_shared<CDrawArea*>(this)) {
+  const std::lock_guard<std::mutex> lock(draw_area_mutex());
+  std::vector<CDrawArea*>& areas = draw_area_list();
+  if (auto free = std::find(areas.begin(), areas.end(), nullptr); free != areas.end())
+    *free = this;
+  else
+    areas.push_back(this);
+}
 
 CDrawArea::~CDrawArea() {
+  {
+    const std::lock_guard<std::mutex> lock(draw_area_mutex());
+    std::vector<CDrawArea*>& areas = draw_area_list();
+    std::replace(areas.begin(), areas.end(), this, static_cast<CDrawArea*>(nullptr));
+  }
   m_collection.reset();
   if (m_manager) m_manager->RemoveArea(this);
   m_manager = nullptr;
@@ -459,6 +488,11 @@ void CDrawArea::remove_observer(IDrawAreaObserver* observer) { std::erase(m_obse
 
 void CDrawArea::notify(int code, std::intptr_t data) {
   for (IDrawAreaObserver* o : std::vector<IDrawAreaObserver*>(m_observers)) o->OnEvent(this, code, data);
+}
+
+void CDrawArea::Notify(int code, std::intptr_t first, std::intptr_t) {
+  if (code == area_event::restore_selection_after_refresh) set_pending_selection(true);
+  notify(code, first);
 }
 
 // --- the chart's index ---

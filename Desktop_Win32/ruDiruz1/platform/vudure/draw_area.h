@@ -62,6 +62,12 @@ inline constexpr std::uint32_t shift = 0x0004;
 inline constexpr std::uint32_t control = 0x0008;
 }  // namespace vu_mouse
 
+class Doc_item;
+
+// The process's draw areas in the order they were made; an area that is gone
+// leaves an empty entry, which the next new area takes.
+[[nodiscard]] std::vector<CDrawArea*> all_draw_areas();
+
 class CDrawArea {
 public:
   // Without a graphics manager the shared one of Graph_resources serves.
@@ -218,6 +224,11 @@ public:
 
   // Tells the observers of an event of the area.
   void notify(int code, std::intptr_t data);
+  // A notification sent to the area from outside: a request to restore the
+  // selection after the next refresh marks it pending; the observers are told.
+  void Notify(int code, std::intptr_t first, std::intptr_t second);
+  // The document item the area shows, null when it belongs to none.
+  [[nodiscard]] virtual const Doc_item* GetOwner() const noexcept { return nullptr; }
 
 protected:
   void process_verifications();

@@ -15,6 +15,11 @@ void CRuler::SetHeight(std::int32_t height) {
   if (m_observer) m_observer->on_ruler_changed(this, height);
 }
 
+const Doc_item* Graphics_container_area::GetOwner() const noexcept {
+  const CEntityShapeManager* manager = m_container ? m_container->get_entity_manager() : nullptr;
+  return manager ? manager->GetDrawAreaServer().get() : nullptr;
+}
+
 Graphics_container::Graphics_container(std::unique_ptr<CShapeManager> manager, Graphics_container_holder* holder,
                                        kernel::qItem* item, CGraphicsManager* graphics)
     : m_manager(std::move(manager)),

@@ -64,6 +64,8 @@ public:
       : CDrawArea(graphics), m_container(container) {}
   [[nodiscard]] Graphics_container* get_container() const noexcept { return m_container; }
   void UpdateArea(bool erase, int mode, const Vu_rect* medium) override;
+  // The communicator of the container's item (its entity manager's server).
+  [[nodiscard]] const Doc_item* GetOwner() const noexcept override;
 
 private:
   Graphics_container* m_container;

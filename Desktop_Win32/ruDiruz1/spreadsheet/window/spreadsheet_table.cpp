@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/kernel/transactions/focus_activator.h"
+#include "spreadsheet/knobs/gui_script_type.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_factory.h"
 #include "spreadsheet/sheet/sheet_print.h"
@@ -571,6 +572,13 @@ basic_value Spreadsheet_table::presentation_value() {
   };
   return basic_value::from_object(
       std::make_shared<Script_presentation>(name, id, m_holder->view_width(), std::move(exporter)));
+}
+
+void Spreadsheet_table::set_interpreter(Viz_interpreter* interpreter) {
+  m_interpreter = interpreter;
+  if (!interpreter) return;
+  set_thread_interpreter(interpreter);
+  register_gui_script_type(*interpreter);
 }
 
 basic_value Spreadsheet_table::owner_value(const Sheet_script_tools& tools) const {

@@ -125,11 +125,9 @@ public:
                           long top_row = 0);
   // The interpreter of the document the table shows; null: no script tools,
   // no "Target" and no multiple-selection expression.
-  // It becomes the interpreter of the calling thread (the knobs run their Basic on it).
-  void set_interpreter(Viz_interpreter* interpreter) noexcept {
-    m_interpreter = interpreter;
-    if (interpreter) set_thread_interpreter(interpreter);
-  }
+  // It becomes the interpreter of the calling thread (the knobs run their Basic
+  // on it) and knows the desktop's "GUI" object.
+  void set_interpreter(Viz_interpreter* interpreter);
   [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter; }
   // Set when the holder's multiple-selection expression gave a nonzero value
   // at the last attach.
