@@ -50,6 +50,10 @@ public:
   [[nodiscard]] virtual bool left_button_down() const = 0;
   [[nodiscard]] virtual std::uint32_t tick_count() const = 0;
   virtual void sleep(std::uint32_t milliseconds) = 0;
+  // A timer of the gesture: `next` then gives a timer message with the id
+  // every `milliseconds` until it is killed. One timer at a time.
+  virtual void set_timer(std::uint32_t id, std::uint32_t milliseconds) {}
+  virtual void kill_timer(std::uint32_t id) {}
 };
 
 // Loop end codes.
