@@ -393,6 +393,11 @@ class Link_view_locator {
 public:
   virtual ~Link_view_locator() = default;
   [[nodiscard]] virtual CDrawArea* area_at(const CDrawArea& from, Vu_point device, Vu_point& logical) = 0;
+  // A device point of one area's window in the logical units of another
+  // view's area; false when either is not shown.
+  virtual bool map_point(const CDrawArea& from, Vu_point device, const CDrawArea& to, Vu_point& logical) {
+    return false;
+  }
 };
 void set_link_view_locator(Link_view_locator* locator) noexcept;
 [[nodiscard]] Link_view_locator* link_view_locator() noexcept;

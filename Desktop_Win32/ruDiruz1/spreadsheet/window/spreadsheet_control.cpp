@@ -59,6 +59,22 @@ public:
     return nullptr;
   }
 
+  bool map_point(const CDrawArea& from, Vu_point device, const CDrawArea& to, Vu_point& logical) override {
+    Spreadsheet_control* source = nullptr;
+    Spreadsheet_control* target = nullptr;
+    for (Spreadsheet_control* c : m_controls) {
+      if (!c->m_hWnd) continue;
+      if (c->shows_area(from)) source = c;
+      if (c->shows_area(to)) target = c;
+    }
+    if (!source || !target) return false;
+    POINT p{device.x, device.y};
+    ::ClientToScreen(source->m_hWnd, &p);
+    ::ScreenToClient(target->m_hWnd, &p);
+    logical = to.Medium2AreaLP(Vu_point{p.x, p.y});
+    return true;
+  }
+
 private:
   std::vector<Spreadsheet_control*> m_controls;
 };
