@@ -517,9 +517,13 @@ TEST_F(Input_control, ARowDragCarriesTheRowsPictureAndScrollsAtTheEdgesOfTheRows
 }
 
 // Rows dragged to the lower edge of the view and held still there: after
-// the dwell the drag loop's timer scrolls them on, and the pixels follow;
-// nothing is moved when the drag is then cancelled.
+// the dwell the drag loop's timer scrolls them on, and the painted rows are
+// those of that scroll; nothing is moved when the drag is then cancelled.
 TEST_F(Input_control, RowsDraggedToTheLowerEdgeAndHeldStillScrollUntilTheDragEnds) {
+  // a short view, with rows enough below it
+  ::MoveWindow(hwnd(), 0, 0, 600, 250, TRUE);
+  pump();
+  paint();
   const int a = activity_row();
   ASSERT_GE(a, 0);
   RECT client{};
@@ -538,7 +542,6 @@ TEST_F(Input_control, RowsDraggedToTheLowerEdgeAndHeldStillScrollUntilTheDragEnd
         h = (h ^ pixel_test::pixel_at(control->back_buffer(), x, y)) * 1099511628211ull;
     return h;
   };
-  const std::uint64_t before = picture();
   long after_move = -1;
   const std::size_t undo_before = undos();
   ::PostMessageA(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, from.y + 40));
@@ -569,14 +572,19 @@ TEST_F(Input_control, RowsDraggedToTheLowerEdgeAndHeldStillScrollUntilTheDragEnd
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   pump();
   EXPECT_EQ(table().top_row(), held);
-  // the painted rows are others, and back at the top they are the first ones again
+  // the painted rows are those of a plain scroll to that row, not the first ones
   paint();
-  EXPECT_NE(picture(), before);
+  const std::uint64_t scrolled = picture();
   frame().scroll_rows(-held);
   pump();
   paint();
-  EXPECT_EQ(table().top_row(), 0);
-  EXPECT_EQ(picture(), before);
+  ASSERT_EQ(table().top_row(), 0);
+  EXPECT_NE(picture(), scrolled);
+  frame().scroll_rows(held);
+  pump();
+  paint();
+  ASSERT_EQ(table().top_row(), held);
+  EXPECT_EQ(picture(), scrolled);
 }
 
 TEST_F(Input_control, AnAltDragThatSelectsScrollsAtTheViewsEdges) {
