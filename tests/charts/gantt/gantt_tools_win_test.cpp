@@ -1213,8 +1213,12 @@ TEST_F(Gantt_link_control, ALinkDraggedOverAnotherViewIsDrawnOnInThatViewUntilTh
     }
     return false;
   };
-  POINT pointer_there{there_column.left + there_column.width() / 2, there_column.top + there_column.height() / 2};
-  while (pointer_there.x < there_column.right - 8 && on_some_shape(pointer_there)) pointer_there.x += 6;
+  RECT there_client{};
+  ::GetClientRect(other->m_hWnd, &there_client);
+  const int shown_right = std::min<int>(there_column.right, there_client.right);
+  const int shown_bottom = std::min<int>(there_column.bottom, there_client.bottom);
+  POINT pointer_there{(there_column.left + shown_right) / 2, (std::max<int>(there_column.top, 0) + shown_bottom) / 2};
+  while (pointer_there.x < shown_right - 8 && on_some_shape(pointer_there)) pointer_there.x += 6;
   ASSERT_FALSE(on_some_shape(pointer_there));
   POINT pointer = pointer_there;
   ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &pointer, 1);
