@@ -1299,6 +1299,20 @@ TEST_F(Gantt_link_control, ALinkDraggedOverAnotherViewIsDrawnOnInThatViewUntilTh
   EXPECT_TRUE(container()->get_draw_area().tracking_line().empty());
   control_test::paint_now(other->m_hWnd);
   EXPECT_LE(dark_on_line(start_there), before);
+  // the same drag ended by Escape: no link, and no line left in either view
+  std::size_t line_seen = 0;
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({from.x + 10, from.y}));
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(pointer));
+  looks.post([&] { line_seen = there_area.tracking_line().size(); });
+  ::PostMessageA(control->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at(pointer));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+  settle();
+  EXPECT_EQ(line_seen, 2u);
+  EXPECT_EQ(links().size(), links_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  EXPECT_TRUE(there_area.tracking_line().empty());
+  EXPECT_TRUE(container()->get_draw_area().tracking_line().empty());
   other->frame().close_presentation();
 }
 
