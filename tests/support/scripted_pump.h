@@ -20,6 +20,9 @@ public:
     return *this;
   }
   Scripted_pump& lose_capture() { return add(Tool_message::Kind::capture_lost, 0, 0); }
+  // A tick of the armed timer `ms` after the previous message; dropped when
+  // no timer is armed by then.
+  Scripted_pump& tick(std::uint32_t ms) { return add(Tool_message::Kind::timer, static_cast<std::int32_t>(ms), 0); }
   Scripted_pump& add(Tool_message::Kind kind, std::int32_t x, std::int32_t y) {
     Tool_message m;
     m.kind = kind;
@@ -30,9 +33,18 @@ public:
   }
 
   bool next(Tool_message& out) override {
-    if (script.empty()) return false;
-    out = script.front();
-    script.pop_front();
+    for (;;) {
+      if (script.empty()) return false;
+      out = script.front();
+      script.pop_front();
+      if (out.kind != Tool_message::Kind::timer) break;
+      now += static_cast<std::uint32_t>(out.x);
+      out.x = 0;
+      if (timer != 0) {
+        out.key = timer;
+        return true;
+      }
+    }
     if (out.kind == Tool_message::Kind::lbutton_up) left_down = false;
     return true;
   }
@@ -53,6 +65,14 @@ public:
   [[nodiscard]] bool left_button_down() const override { return left_down; }
   [[nodiscard]] std::uint32_t tick_count() const override { return now; }
   void sleep(std::uint32_t ms) override { now += ms; }
+  void set_timer(std::uint32_t id, std::uint32_t ms) override {
+    timer = id;
+    timer_period = ms;
+    ++timers_set;
+  }
+  void kill_timer(std::uint32_t id) override {
+    if (timer == id) timer = 0;
+  }
 
   std::deque<Tool_message> script;
   bool captured = false;
@@ -60,4 +80,7 @@ public:
   int releases = 0;
   bool left_down = true;
   std::uint32_t now = 0;
+  std::uint32_t timer = 0;  // the armed timer's id, 0 none
+  std::uint32_t timer_period = 0;
+  int timers_set = 0;
 };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -1276,6 +1278,180 @@ TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarTher
   EXPECT_EQ(thread->store_state->undo_count(), undo_after);
   control_test::paint_now(other->m_hWnd);
   EXPECT_EQ(link_shapes(*container(), nullptr).second, 0);
+  other->frame().close_presentation();
+}
+
+// Runs a function from a posted message, in order with the mouse messages
+// posted before it: a look inside a tool's loop.
+class Posted_look {
+public:
+  Posted_look() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &Posted_look::proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "gantt_posted_look";
+    ::RegisterClassA(&wc);
+    m_hwnd = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ::SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~Posted_look() { ::DestroyWindow(m_hwnd); }
+  Posted_look(const Posted_look&) = delete;
+  Posted_look& operator=(const Posted_look&) = delete;
+  void post(std::function<void()> look) {
+    m_looks.push_back(std::move(look));
+    ::PostMessageA(m_hwnd, WM_APP, m_looks.size() - 1, 0);
+  }
+
+private:
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Posted_look*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (message == WM_APP && self && w < self->m_looks.size()) {
+      self->m_looks[w]();
+      return 0;
+    }
+    return ::DefWindowProcA(hwnd, message, w, l);
+  }
+  HWND m_hwnd = nullptr;
+  std::deque<std::function<void()>> m_looks;
+};
+
+// While a new link is dragged over another view, that view draws the line's
+// part that lies in it, from where the line enters it to the pointer, as a
+// continuation of the first view's part; the release takes it away again.
+TEST_F(Gantt_link_control, ALinkDraggedOverAnotherViewIsDrawnOnInThatViewUntilTheRelease) {
+  constexpr int half = 620;
+  ::MoveWindow(control->m_hWnd, 0, 0, half, height, TRUE);
+  std::unique_ptr<Spreadsheet_control> other = control_test::make_control(parent, half, height);
+  ASSERT_NE(other, nullptr);
+  ::MoveWindow(other->m_hWnd, half, 0, half, height, TRUE);
+  other->frame().table().set_store_server(&server, &viz_sensor_controller);
+  other->frame().table().set_interpreter(&basic->interpreter());
+  ASSERT_TRUE(other->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  pump();
+  paint();
+  control_test::paint_now(other->m_hWnd);
+  Graphics_container* there =
+      dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(other->frame().table().knob())->current_graphics_container();
+  ASSERT_NE(there, nullptr);
+  CDrawArea& there_area = there->get_draw_area();
+  const Vu_rect here_column = container()->get_draw_area().GetPhysicalVisibleRect();
+  const Vu_rect there_column = there_area.GetPhysicalVisibleRect();
+  qItem* a = nullptr;
+  for (int n = 0; !a && shown_activity(n); ++n)
+    if (const Vu_rect r = device_rect(*bar_of(shown_activity(n)));
+        r.left >= here_column.left && r.right <= here_column.right && r.width() > 8 && r.top > here_column.top + 40)
+      a = shown_activity(n);
+  ASSERT_NE(a, nullptr);
+  // the pointer: over empty time of the other view's column, well inside it
+  const POINT from = on_bar(a, true);
+  const auto on_some_shape = [&](POINT p) {
+    for (CShape* s = there->get_shape_manager()->get_first(); s; s = there->get_shape_manager()->get_next(s)) {
+      if (s->GetTemplateKey() != knob_template::bar) continue;  // what a link can end on
+      const Vu_rect r = there_area.AreaLP2Medium(s->GetRect(nullptr, false));
+      if (p.x >= r.left - 4 && p.x <= r.right + 4 && p.y >= r.top - 4 && p.y <= r.bottom + 4) return true;
+    }
+    return false;
+  };
+  RECT there_client{};
+  ::GetClientRect(other->m_hWnd, &there_client);
+  const int shown_right = std::min<int>(there_column.right, there_client.right);
+  const int shown_bottom = std::min<int>(there_column.bottom, there_client.bottom);
+  POINT pointer_there{(there_column.left + shown_right) / 2, (std::max<int>(there_column.top, 0) + shown_bottom) / 2};
+  while (pointer_there.x < shown_right - 8 && on_some_shape(pointer_there)) pointer_there.x += 6;
+  ASSERT_FALSE(on_some_shape(pointer_there));
+  POINT pointer = pointer_there;
+  ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &pointer, 1);
+  // dark pixels along the segment from the other column's left edge to the
+  // pointer, on the straight line from the first view's start point
+  const auto dark_on_line = [&](Vu_point start) {
+    int n = 0;
+    HDC dc = other->back_buffer();
+    for (int x = std::max<int>(there_column.left + 3, start.x); x < pointer_there.x - 3; x += 2) {
+      const double t = double(x - start.x) / double(pointer_there.x - start.x);
+      const int y = static_cast<int>(start.y + t * (pointer_there.y - start.y) + 0.5);
+      bool seen = false;
+      for (int dx = 0; dx <= 1 && !seen; ++dx)
+        for (int dy = -1; dy <= 1 && !seen; ++dy) seen = pixel_test::dark(::GetPixel(dc, x + dx, y + dy));
+      n += seen ? 1 : 0;
+    }
+    return n;
+  };
+  Gantt_link_tool* tool = use_tool(gantt_tool::link_from_start);
+  ASSERT_NE(tool, nullptr);
+  const std::size_t links_before = links().size();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  struct Seen {
+    CDrawArea* other = nullptr;
+    std::vector<Vu_point> line;
+    std::vector<Vu_point> own;
+  } seen;
+  Posted_look looks;
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({from.x + 10, from.y}));
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(pointer));
+  looks.post([&] {
+    seen.other = tool->windows_drawer().other_area();
+    seen.line = there_area.tracking_line();
+    seen.own = container()->get_draw_area().tracking_line();
+  });
+  int before = -1, during = -1;
+  Vu_point start_there;
+  looks.post([&] {
+    // the other view as it is now painted, without and then with the line
+    std::vector<Vu_point> line = there_area.tracking_line();
+    if (line.size() != 2) return;
+    start_there = there_area.AreaLP2Medium(line.front());
+    there_area.set_tracking_line({});
+    control_test::paint_now(other->m_hWnd);
+    before = dark_on_line(start_there);
+    there_area.set_tracking_line(line);
+    control_test::paint_now(other->m_hWnd);
+    during = dark_on_line(start_there);
+  });
+  ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at(pointer));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+  settle();
+  ASSERT_EQ(seen.other, &there_area);
+  ASSERT_EQ(seen.line.size(), 2u);
+  ASSERT_GE(seen.own.size(), 2u);
+  // the other view's part ends at the pointer and starts where the first
+  // view's line starts, both on the screen
+  const Vu_point end_there = there_area.AreaLP2Medium(seen.line.back());
+  EXPECT_NEAR(end_there.x, pointer_there.x, 1);
+  EXPECT_NEAR(end_there.y, pointer_there.y, 1);
+  POINT start_here{container()->get_draw_area().AreaLP2Medium(seen.own.front()).x,
+                   container()->get_draw_area().AreaLP2Medium(seen.own.front()).y};
+  ::MapWindowPoints(control->m_hWnd, other->m_hWnd, &start_here, 1);
+  const Vu_point start_mapped = there_area.AreaLP2Medium(seen.line.front());
+  EXPECT_NEAR(start_mapped.x, start_here.x, 1);
+  EXPECT_NEAR(start_mapped.y, start_here.y, 1);
+  EXPECT_LT(start_mapped.x, there_column.left);  // it enters from the first view's side
+  // the pixels: a dotted line along the segment
+  const int samples = (pointer_there.x - 3 - (there_column.left + 3)) / 2;
+  ASSERT_GT(samples, 20);
+  EXPECT_GE(during - before, samples / 3) << "before " << before << ", during " << during;
+  // released on empty time: no link, and no line left in either view
+  EXPECT_EQ(tool->last_link(), nullptr);
+  EXPECT_EQ(links().size(), links_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  EXPECT_EQ(tool->windows_drawer().other_area(), nullptr);
+  EXPECT_TRUE(there_area.tracking_line().empty());
+  EXPECT_TRUE(container()->get_draw_area().tracking_line().empty());
+  control_test::paint_now(other->m_hWnd);
+  EXPECT_LE(dark_on_line(start_there), before);
+  // the same drag ended by Escape: no link, and no line left in either view
+  std::size_t line_seen = 0;
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({from.x + 10, from.y}));
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(pointer));
+  looks.post([&] { line_seen = there_area.tracking_line().size(); });
+  ::PostMessageA(control->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at(pointer));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+  settle();
+  EXPECT_EQ(line_seen, 2u);
+  EXPECT_EQ(links().size(), links_before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  EXPECT_TRUE(there_area.tracking_line().empty());
+  EXPECT_TRUE(container()->get_draw_area().tracking_line().empty());
   other->frame().close_presentation();
 }
 

@@ -8,9 +8,12 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
@@ -511,6 +514,77 @@ TEST_F(Input_control, ARowDragCarriesTheRowsPictureAndScrollsAtTheEdgesOfTheRows
   std::vector<kernel::qItem*> now;
   for (int i = 0; i < activities.GetItemsNo(); ++i) now.push_back(activities.GetItemAtPos(i));
   EXPECT_EQ(now, order);
+}
+
+// Rows dragged to the lower edge of the view and held still there: after
+// the dwell the drag loop's timer scrolls them on, and the painted rows are
+// those of that scroll; nothing is moved when the drag is then cancelled.
+TEST_F(Input_control, RowsDraggedToTheLowerEdgeAndHeldStillScrollUntilTheDragEnds) {
+  // a short view, with rows enough below it
+  ::MoveWindow(hwnd(), 0, 0, 600, 250, TRUE);
+  pump();
+  paint();
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  const Vu_point from = sheet_test::centre(cell_rect(1, a));
+  ASSERT_EQ(table().top_row(), 0);
+  ASSERT_GT(table().total_rows(), table().rows().row_count() + 4);  // room to scroll
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  std::vector<kernel::qItem*> order;
+  for (int i = 0; i < activities.GetItemsNo(); ++i) order.push_back(activities.GetItemAtPos(i));
+  const Vu_rect rows{0, cell_rect(1, 0).top, client.right, client.bottom - 30};
+  const auto picture = [&] {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int y = rows.top; y < rows.bottom; y += 2)
+      for (int x = rows.left; x < rows.right; x += 3)
+        h = (h ^ pixel_test::pixel_at(control->back_buffer(), x, y)) * 1099511628211ull;
+    return h;
+  };
+  long after_move = -1;
+  const std::size_t undo_before = undos();
+  ::PostMessageA(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, from.y + 40));
+  // one move into the zone, then the pointer rests there
+  ::PostMessageA(hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, client.bottom - 5));
+  actions.post([&] { after_move = table().top_row(); });
+  HWND window = hwnd();
+  std::thread end([window, from] {
+    // well past the half-second dwell, also on a machine at full load
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(from.x, from.y));
+  });
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, from.y + 6});
+  end.join();
+  pump();
+  EXPECT_FALSE(frame().pressed());
+  EXPECT_EQ(after_move, 1);  // the move itself scrolled a row
+  const long held = table().top_row();
+  EXPECT_GE(held, after_move + 3);
+  // a cancelled drag moves nothing and writes nothing
+  std::vector<kernel::qItem*> now;
+  for (int i = 0; i < activities.GetItemsNo(); ++i) now.push_back(activities.GetItemAtPos(i));
+  EXPECT_EQ(now, order);
+  EXPECT_EQ(undos(), undo_before);
+  // the timer went with the drag: resting now scrolls nothing
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pump();
+  EXPECT_EQ(table().top_row(), held);
+  // the painted rows are those of a plain scroll to that row, not the first ones
+  paint();
+  const std::uint64_t scrolled = picture();
+  frame().scroll_rows(-held);
+  pump();
+  paint();
+  ASSERT_EQ(table().top_row(), 0);
+  EXPECT_NE(picture(), scrolled);
+  frame().scroll_rows(held);
+  pump();
+  paint();
+  ASSERT_EQ(table().top_row(), held);
+  EXPECT_EQ(picture(), scrolled);
 }
 
 TEST_F(Input_control, AnAltDragThatSelectsScrollsAtTheViewsEdges) {

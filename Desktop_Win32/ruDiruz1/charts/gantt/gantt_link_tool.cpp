@@ -121,6 +121,48 @@ CShape* Gantt_link_tool::GetLinkTarget(std::int32_t x, std::int32_t y) {
   return area ? bar_at(*area, {x, y}) : nullptr;
 }
 
+// --- the line across views ---
+
+void Link_between_windows_drawer::on_begin_tracking(CDrawArea* area) {
+  on_end_link_action();
+  m_source = area ? area->weak_ref() : Area_ref{};
+}
+
+CDrawArea* Link_between_windows_drawer::other_area() const {
+  const auto alive = m_other.lock();
+  return alive ? *alive : nullptr;
+}
+
+void Link_between_windows_drawer::draw_link(Vu_point start, Vu_point device) {
+  const auto source_alive = m_source.lock();
+  CDrawArea* source = source_alive ? *source_alive : nullptr;
+  Link_view_locator* views = link_view_locator();
+  CDrawArea* other = nullptr;
+  Vu_point end, from;
+  if (source && views) {
+    other = views->area_at(*source, device, end);
+    if (other == source || (other && !views->map_point(*source, source->AreaLP2Medium(start), *other, from)))
+      other = nullptr;
+  }
+  if (CDrawArea* before = other_area(); before && before != other) before->set_tracking_line({});
+  m_other = other ? other->weak_ref() : Area_ref{};
+  if (other) other->set_tracking_line({from, end});
+}
+
+void Link_between_windows_drawer::on_end_link_action() {
+  if (CDrawArea* other = other_area()) other->set_tracking_line({});
+  m_other.reset();
+}
+
+int Gantt_link_tool::OnLButtonDown(std::int32_t x, std::int32_t y, bool physical) {
+  m_windows_drawer.on_begin_tracking(GetArea());
+  const int answer = CLinkTool::OnLButtonDown(x, y, physical);
+  // released or cancelled: no line is left in any view
+  m_windows_drawer.on_end_link_action();
+  if (CDrawArea* area = GetArea()) area->set_tracking_line({});
+  return answer;
+}
+
 bool Gantt_link_tool::OnBeginTracking(std::int32_t x, std::int32_t y) {
   m_link = nullptr;
   m_error.clear();
@@ -177,8 +219,12 @@ void Gantt_link_tool::OnMouseMove(std::int32_t x, std::int32_t y, bool physical)
     m_current = {lx, ly};
     m_target = GetLinkTarget(lx, ly);
     if (CDrawArea* area = GetArea()) area->set_tracking_line({});
+    m_windows_drawer.on_end_link_action();
   } else {
     CLinkTool::OnMouseMove(x, y, physical);
+    CDrawArea* area = GetArea();
+    if (is_tracking() && area && area->tracking_line().size() >= 2)
+      m_windows_drawer.draw_link(area->tracking_line().front(), m_device);
   }
   set_scroll_area(GetArea());
   if (!physical || !is_tracking()) return;
@@ -186,6 +232,7 @@ void Gantt_link_tool::OnMouseMove(std::int32_t x, std::int32_t y, bool physical)
 }
 
 void Gantt_link_tool::OnEndTracking() {
+  m_windows_drawer.on_end_link_action();
   CDrawArea* area = GetArea();
   if (area) area->set_tracking_line({});
   qItem* target = nullptr;

@@ -56,6 +56,25 @@ struct Gantt_link_template {
 };
 [[nodiscard]] Gantt_link_template gantt_link_template(std::uint32_t key);
 
+// While a link is dragged out of its view, the view under the pointer
+// draws the line's part that lies in it: from the start, in its own units,
+// to the pointer. The source view draws its part up to its edge.
+class Link_between_windows_drawer {
+public:
+  void on_begin_tracking(CDrawArea* area);
+  // The source's line starts at `start` (logical units of the source area);
+  // the pointer is at `device` (pixels of the source area's window).
+  void draw_link(Vu_point start, Vu_point device);
+  // Takes the line out of the other view.
+  void on_end_link_action();
+  // The view that shows the line's other part now (null: none).
+  [[nodiscard]] CDrawArea* other_area() const;
+
+private:
+  Area_ref m_source;
+  Area_ref m_other;
+};
+
 class Gantt_link_tool : public CLinkTool, public Autoscroll_tool {
 public:
   static constexpr int insert = 0;
@@ -70,6 +89,7 @@ public:
   static constexpr std::uint32_t description_template = 0x07DA0019;
 
   Gantt_link_tool(std::int32_t id, std::uint32_t template_key, int mode);
+  int OnLButtonDown(std::int32_t x, std::int32_t y, bool physical) override;
   bool OnBeginTracking(std::int32_t x, std::int32_t y) override;
   void OnMouseMove(std::int32_t x, std::int32_t y, bool physical) override;
   int OnLButtonUp(std::int32_t x, std::int32_t y, bool physical) override;
@@ -85,6 +105,7 @@ public:
   [[nodiscard]] kernel::qItem* last_link() const noexcept { return m_link; }
   // Why the last drag changed nothing (empty after a success).
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  [[nodiscard]] const Link_between_windows_drawer& windows_drawer() const noexcept { return m_windows_drawer; }
 
 private:
   // The bar end a link side meets at a logical point of an area.
@@ -107,4 +128,5 @@ private:
   Vu_point m_device;  // the pointer's last position, device pixels of the area
   kernel::qItem* m_link = nullptr;
   std::string m_error;
+  Link_between_windows_drawer m_windows_drawer;
 };

@@ -15,6 +15,18 @@ Drag_and_drop_tool::Outcome Drag_and_drop_tool::start_drag(const Drag_start_info
     iDrag_target* target = target_at(point);
     return target && target->can_drop_items(info, point, m_copy);
   };
+  Edge_scroll_timeline edge;
+  bool ticking = false;
+  const auto follow_edge = [&](Vu_point point) {
+    edge.on_move(pump->tick_count(), get_autoscroll_status(point));
+    if (edge.active() != ticking) {
+      ticking = edge.active();
+      if (ticking)
+        pump->set_timer(autoscroll_timer, Edge_scroll_timeline::tick_ms);
+      else
+        pump->kill_timer(autoscroll_timer);
+    }
+  };
   pump->capture(true);
   Outcome outcome = Outcome::cancelled;
   for (Tool_message m; pump->next(m);) {
@@ -24,6 +36,12 @@ Drag_and_drop_tool::Outcome Drag_and_drop_tool::start_drag(const Drag_start_info
       case K::mouse_move:
         m_copy = info.copy || (m.buttons & vu_mouse::control) != 0;
         show_feedback(can_drop_at({m.x, m.y}), m_copy);
+        follow_edge({m.x, m.y});
+        break;
+      case K::timer:
+        if (m.key == autoscroll_timer && edge.active())
+          if (const std::int32_t amount = edge.on_tick(pump->tick_count()); amount != 0)
+            do_single_animated_scroll(edge.zone(), amount);
         break;
       case K::key_down:
         if (m.key == escape_key) done = true;
@@ -50,6 +68,7 @@ Drag_and_drop_tool::Outcome Drag_and_drop_tool::start_drag(const Drag_start_info
     }
     if (done) break;
   }
+  if (ticking) pump->kill_timer(autoscroll_timer);
   pump->capture(false);
   m_info = nullptr;
   return outcome;

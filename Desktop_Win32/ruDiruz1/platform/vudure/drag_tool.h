@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/vudure/edge_scroll.h"
 #include "platform/vudure/tools.h"
 #include "platform/vudure/vudure_geometry.h"
 
@@ -35,10 +36,14 @@ class Drag_and_drop_tool : public Mouse_manipulator {
 public:
   enum class Outcome : std::uint8_t { cancelled, refused, dropped };
 
+  // The loop's timer while the pointer rests in a scroll zone.
+  static constexpr std::uint32_t autoscroll_timer = 0x7D0A;
+
   // Runs the drag on the pump bound with set_message_hwnd: the mouse moves
   // the drag, Ctrl held switches it to copying, the release drops the items
   // on the target under the pointer (when it takes them), Escape or the loss
-  // of the capture cancels.
+  // of the capture cancels. While the pointer rests in a scroll zone of the
+  // window under it, that window scrolls by the edge-scroll timeline.
   Outcome start_drag(const Drag_start_info& info);
   // Copying at the last step of the drag.
   [[nodiscard]] bool copying() const noexcept { return m_copy; }
@@ -49,6 +54,11 @@ protected:
   virtual iDrag_target* target_at(Vu_point& point);
   // Tells the user whether a drop would be taken here.
   virtual void show_feedback(bool can_drop, bool copy) {}
+  // The scroll zone of the window under a point of the source window (5 to
+  // 8, 0 none); that window takes the following scroll steps.
+  virtual int get_autoscroll_status(Vu_point point) { return 0; }
+  // A step of the edge scroll: a signed amount in the zone's direction.
+  virtual void do_single_animated_scroll(int status, std::int32_t amount) {}
 
 private:
   const Drag_start_info* m_info = nullptr;

@@ -194,6 +194,7 @@ public:
   void set_tracking_outlines(std::vector<Vu_rect> logical);
   void set_tracking_line(std::vector<Vu_point> logical);
   [[nodiscard]] const std::vector<Vu_rect>& tracking_outlines() const noexcept { return m_outlines; }
+  [[nodiscard]] const std::vector<Vu_point>& tracking_line() const noexcept { return m_tracking_line; }
 
   void add_observer(IDrawAreaObserver* observer);
   void remove_observer(IDrawAreaObserver* observer);

@@ -156,6 +156,12 @@ bool Win_tool_pump::next(Tool_message& out) {
       return false;
     }
     if (!IsWindow(m_window)) return false;
+    if (msg.message == WM_TIMER && msg.hwnd == m_window && m_timer != 0 && msg.wParam == m_timer) {
+      out = Tool_message{};
+      out.kind = Tool_message::Kind::timer;
+      out.key = static_cast<std::uint32_t>(msg.wParam);
+      return true;
+    }
     if (msg.hwnd == m_window || (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)) {
       if (translate(msg, out)) {
         if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) m_last_keys = msg.wParam;
@@ -170,6 +176,21 @@ bool Win_tool_pump::next(Tool_message& out) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+}
+
+void Win_tool_pump::set_timer(std::uint32_t id, std::uint32_t milliseconds) {
+  if (m_timer != 0 && m_timer != id) KillTimer(m_window, m_timer);
+  m_timer = SetTimer(m_window, id, milliseconds, nullptr) ? id : 0;
+}
+
+void Win_tool_pump::kill_timer(std::uint32_t id) {
+  if (m_timer == 0 || m_timer != id) return;
+  KillTimer(m_window, m_timer);
+  m_timer = 0;
+  // a tick already queued must not reach the window
+  MSG msg;
+  while (PeekMessageA(&msg, m_window, WM_TIMER, WM_TIMER, PM_NOREMOVE) && msg.wParam == id)
+    PeekMessageA(&msg, m_window, WM_TIMER, WM_TIMER, PM_REMOVE);
 }
 
 bool Win_tool_pump::peek_mouse(Tool_message& out, bool remove_move) {

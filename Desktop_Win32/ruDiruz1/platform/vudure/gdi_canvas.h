@@ -45,6 +45,8 @@ public:
   [[nodiscard]] bool left_button_down() const override;
   [[nodiscard]] std::uint32_t tick_count() const override { return GetTickCount(); }
   void sleep(std::uint32_t milliseconds) override { Sleep(milliseconds); }
+  void set_timer(std::uint32_t id, std::uint32_t milliseconds) override;
+  void kill_timer(std::uint32_t id) override;
   // A window message as a gesture message; false for other messages.
   [[nodiscard]] static bool translate(const MSG& msg, Tool_message& out) noexcept;
 
@@ -52,6 +54,7 @@ private:
   HWND m_window;
   bool m_releasing = false;
   WPARAM m_last_keys = 0;
+  UINT_PTR m_timer = 0;  // the gesture's timer on the window, 0 none
 };
 
 // A draw area that is a window (or a part of one).

@@ -50,6 +50,10 @@ public:
   [[nodiscard]] virtual bool left_button_down() const = 0;
   [[nodiscard]] virtual std::uint32_t tick_count() const = 0;
   virtual void sleep(std::uint32_t milliseconds) = 0;
+  // A timer of the gesture: `next` then gives a timer message with the id
+  // every `milliseconds` until it is killed. One timer at a time.
+  virtual void set_timer(std::uint32_t id, std::uint32_t milliseconds) {}
+  virtual void kill_timer(std::uint32_t id) {}
 };
 
 // Loop end codes.
@@ -389,6 +393,11 @@ class Link_view_locator {
 public:
   virtual ~Link_view_locator() = default;
   [[nodiscard]] virtual CDrawArea* area_at(const CDrawArea& from, Vu_point device, Vu_point& logical) = 0;
+  // A device point of one area's window in the logical units of another
+  // view's area; false when either is not shown.
+  virtual bool map_point(const CDrawArea& from, Vu_point device, const CDrawArea& to, Vu_point& logical) {
+    return false;
+  }
 };
 void set_link_view_locator(Link_view_locator* locator) noexcept;
 [[nodiscard]] Link_view_locator* link_view_locator() noexcept;

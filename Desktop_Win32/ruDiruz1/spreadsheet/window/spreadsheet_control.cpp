@@ -60,6 +60,22 @@ public:
     return nullptr;
   }
 
+  bool map_point(const CDrawArea& from, Vu_point device, const CDrawArea& to, Vu_point& logical) override {
+    Spreadsheet_control* source = nullptr;
+    Spreadsheet_control* target = nullptr;
+    for (Spreadsheet_control* c : m_controls) {
+      if (!c->m_hWnd) continue;
+      if (c->shows_area(from)) source = c;
+      if (c->shows_area(to)) target = c;
+    }
+    if (!source || !target) return false;
+    POINT p{device.x, device.y};
+    ::ClientToScreen(source->m_hWnd, &p);
+    ::ScreenToClient(target->m_hWnd, &p);
+    logical = to.Medium2AreaLP(Vu_point{p.x, p.y});
+    return true;
+  }
+
 private:
   std::vector<Spreadsheet_control*> m_controls;
 };
@@ -82,8 +98,9 @@ namespace {
 // A drag of rows over the windows of the thread: the target is the
 // spreadsheet control under the pointer; the cursor tells whether it takes
 // the rows there. The pressed row's picture follows the pointer, and the
-// source's rows scroll a row a move while the pointer is held at their
-// upper or lower edge (its columns at the sides).
+// source's rows scroll a row a move while the pointer is moved at their
+// upper or lower edge (its columns at the sides). Held still at an edge of
+// any control's view, that view scrolls by the drag loop's timer.
 class Win_row_drag_tool final : public Drag_and_drop_tool {
 public:
   explicit Win_row_drag_tool(Spreadsheet_control& source)
@@ -148,6 +165,47 @@ protected:
     ::UpdateWindow(m_source);
   }
 
+  int get_autoscroll_status(Vu_point point) override {
+    POINT at{point.x, point.y};
+    RECT client{};
+    ::GetClientRect(m_source, &client);
+    HWND window = m_source;
+    if (!::PtInRect(&client, at)) {
+      ::ClientToScreen(m_source, &at);
+      window = ::WindowFromPoint(at);
+      if (!window) return 0;
+      ::ScreenToClient(window, &at);
+    }
+    auto* control = dynamic_cast<Spreadsheet_control*>(CWnd::FromHandlePermanent(window));
+    if (!control) return 0;
+    m_scroll_window = window;
+    return control->frame().scroll_zone_at({at.x, at.y});
+  }
+  // Rows by 160 units a row, columns by a tenth of the view for as many.
+  void do_single_animated_scroll(int status, std::int32_t amount) override {
+    constexpr std::int32_t units_per_line = 160;
+    auto* control = m_scroll_window && ::IsWindow(m_scroll_window)
+                        ? dynamic_cast<Spreadsheet_control*>(CWnd::FromHandlePermanent(m_scroll_window))
+                        : nullptr;
+    if (!control || amount == 0) return;
+    std::int32_t lines = amount / units_per_line;
+    if (lines == 0) lines = amount < 0 ? -1 : 1;
+    Spreadsheet_frame& frame = control->frame();
+    switch (status) {
+      case 5:
+      case 6:
+        frame.scroll_rows(lines);
+        break;
+      case 7:
+      case 8:
+        frame.scroll_x_to(frame.scroll_x() + lines * std::max(1, frame.view_rect().width() / 10));
+        break;
+      default:
+        return;
+    }
+    ::UpdateWindow(m_scroll_window);
+  }
+
 private:
   // The pressed row as the control last painted it, across the window.
   void take_picture() {
@@ -174,6 +232,7 @@ private:
   POINT m_offset{};
   Vu_point m_last;
   bool m_last_in_source = false;
+  HWND m_scroll_window = nullptr;  // the view the edge scroll moves
 };
 
 }  // namespace
