@@ -86,9 +86,15 @@ group "self.Location.Name"
   EXPECT_GT(table.presenter()->visible_rows(), 1);
   EXPECT_GT(holder.invalidated, 0);
   // the none group goes by the name the settings give it
-  bool nowhere = false;
-  for (int r = 0; r < table.presenter()->visible_rows(); ++r) nowhere = nowhere || table.cell_text(0, r) == "Nowhere";
-  EXPECT_TRUE(nowhere);
+  const iData_set& set = *table.contract()->data_set;
+  int none = -1;
+  for (std::size_t g = 0; g < set.groups().size(); ++g)
+    if (set.groups()[g].value == "Nowhere") none = static_cast<int>(g);
+  ASSERT_GE(none, 0);
+  Index_cursor at;
+  ASSERT_TRUE(set.find_group_entry(none, at));
+  table.scroll_to(at.row_number());
+  EXPECT_EQ(table.cell_text(0, 0), "Nowhere");
   // without a collector thread the rows are there at once, also with a worker
   table.attach_presentation(sample_test::road_contract(*store), library, *store);
   EXPECT_EQ(table.collection_job(), nullptr);
@@ -113,10 +119,14 @@ group "self.Location.Name"
   Main_thread_queue main;
   table.set_worker_services(&worker, &main);
   table.attach_presentation(sample_test::road_contract(*store, "Numbered"), library, *store);
+  ASSERT_NE(table.presenter(), nullptr);
+  EXPECT_TRUE(table.presenter()->row_number_jobs().runs_jobs());
+  // the auto code asks for the rows to be numbered: the refresh posts a job
+  ASSERT_NE(table.contract()->auto_code, nullptr);
+  table.contract()->auto_code->flag_word |= 1;
+  table.attach_presentation(table.derive_contract(0), library, *store);
   Data_set_spreadsheet_presenter_with_sensors* p = table.presenter();
   ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(p->row_number_jobs().runs_jobs());
-  p->page_down();
   ASSERT_EQ(p->row_number_jobs().collection_jobs().size(), 1u);
   worker.drain();
   ASSERT_TRUE(main.wait(std::chrono::seconds(5)));
