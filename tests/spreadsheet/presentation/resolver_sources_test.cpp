@@ -608,6 +608,119 @@ TEST_F(Sources, RowsCollectedOnTheWorkerWhenTheSettingsAskForIt) {
   EXPECT_EQ(others, "others");
 }
 
+// The data set's collector gets what the settings name before it collects:
+// the options item, the none and others groups, the roots.
+TEST_F(Sources, CollectorTakesOptionsItemAndGroupsFromTheSettings) {
+  const char* kByLocation = R"(columns
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+settings
+collect Activity Activities
+group "self.Location"
+)";
+  struct Case {
+    const char* name;
+    const char* settings;
+    std::vector<std::string> groups;  // in row order
+  } cases[] = {
+      // an item has no group text: without an others group it is no value either
+      {"no settings", "", {"none"}},
+      {"names of the groups", "setting 9 \"Nowhere\"\nsetting 12 \"Elsewhere\"\n", {"Nowhere"}},
+      {"others group used", "setting 9 \"Nowhere\"\nsetting 12 \"Elsewhere\"\nsetting 13 \"1\"\n",
+       {"Elsewhere", "Nowhere"}},
+      {"others group with its own name", "setting 13 \"1\"\n", {"others", "none"}},
+      {"no none group", "setting 10 \"1\"\nsetting 12 \"Elsewhere\"\nsetting 13 \"1\"\n", {"Elsewhere"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presentation_library fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.add_stored("t", std::string(kByLocation) + c.settings, error)) << error;
+    Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
+    Presentation_resolver r(*k.get(), fresh, *store, evaluator);
+    iData_set* set = r.get_data_set();
+    ASSERT_NE(set, nullptr);
+    set->collect_data();
+    std::vector<std::string> groups;
+    for (const Group_record& g : set->groups()) groups.push_back(g.value);
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(k->collector->root_item(), store->GetQItem("Road"));
+    EXPECT_EQ(k->collector->options_item(), nullptr);
+  }
+  // the options item the settings name is the collector's
+  Presentation_library fresh;
+  std::string error;
+  ASSERT_TRUE(fresh.add_stored("t", std::string(kByLocation) + "setting 11 \"o.Calendar = self.Calendar\"\n", error));
+  Contract_ptr k = Presentation_resolver::derive_contract(*contract.get());
+  Presentation_resolver r(*k.get(), fresh, *store, evaluator);
+  ASSERT_NE(r.get_data_set(), nullptr);
+  ASSERT_NE(k->collector->options_item(), nullptr);
+  EXPECT_EQ(k->collector->options_item(), store->GetQItem("Road")->get_property_item("Calendar"));
+}
+
+// A column may ask for its own accumulator on group rows ("=sum ..."): the
+// collector accumulates it after the auto code's, and the column shows it.
+TEST_F(Sources, ColumnsPresetAddsItsAccumulators) {
+  const char* kSums = R"(columns
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+column TEXT "Total" 2000
+expr 0 1 "=acc 0"
+column TEXT "Count" 2000
+expr 0 1 "=count"
+column TEXT "Longest" 2000
+expr 0 1 "=max Duration"
+settings
+collect Activity Activities
+group "self.Location.Name"
+sum "Duration"
+)";
+  add("t", kSums);
+  auto r = resolver();
+  iData_set* set = r.get_data_set();
+  ASSERT_NE(set, nullptr);
+  const auto& accumulators = set->collector().definition().accumulators;
+  ASSERT_EQ(accumulators.size(), 3u);
+  EXPECT_EQ(set->collector().column_accumulator_base(), 1u);
+  EXPECT_EQ(accumulators[1].kind, Accumulation::count);
+  EXPECT_EQ(accumulators[2].kind, Accumulation::maximum);
+  EXPECT_EQ(accumulators[2].expression, "Duration");
+  const Column_preset_definition* preset = r.get_columns_preset();
+  ASSERT_NE(preset, nullptr);
+  auto number = [&](std::size_t column) {
+    return column_accumulator_number(preset, column, preset->columns[column].get_expression_def(0, column_expr::source),
+                                     set->collector().column_accumulator_base());
+  };
+  EXPECT_EQ(number(0), -1);
+  EXPECT_EQ(number(1), 0);
+  EXPECT_EQ(number(2), 1);
+  EXPECT_EQ(number(3), 2);
+  set->collect_data();
+  // every group's count and longest duration over its items
+  for (const Group_record& g : set->groups()) {
+    SCOPED_TRACE(g.value);
+    double longest = 0;
+    long items = 0;
+    for (const qItem* a : g.members) {
+      longest = std::max(longest, a->get_property_num("Duration"));
+      ++items;
+    }
+    ASSERT_EQ(g.values.size(), 3u);
+    EXPECT_EQ(g.values[1], static_cast<double>(items));
+    if (items > 0) {
+      EXPECT_EQ(g.values[2], longest);
+    }
+  }
+  // a text that is no command makes none
+  Accumulator_definition a;
+  EXPECT_FALSE(parse_accumulator_command("=sum ", a));
+  EXPECT_FALSE(parse_accumulator_command("=summary Duration", a));
+  EXPECT_TRUE(parse_accumulator_command("=min  Start ", a));
+  EXPECT_EQ(a.expression, "Start");
+}
+
 TEST_F(Sources, ContractFlagGroupsAndOwnedResolver) {
   Presentation_contract& c = *contract.get();
   EXPECT_EQ(c.get_mode_flags(), 1u);

@@ -99,4 +99,44 @@ TEST_F(Scroll_saving_frame, TheSavedProjectOpensAtTheSameRow) {
   other.close_presentation();
 }
 
+// A row's height the user gave it stays with the presentation: the saved
+// project shows the row as high again, the other rows as before.
+TEST_F(Scroll_saving_frame, ARowKeepsTheHeightTheUserGaveItInTheSavedProject) {
+  Spreadsheet_table& table = frame.table();
+  int row = -1;
+  for (int r = 0; r < table.presenter()->visible_rows() && row < 0; ++r)
+    if (table.presenter()->row(r).item.item) row = r;
+  ASSERT_GE(row, 0);
+  const Item_id id = table.presenter()->row(row).item.item->GetId();
+  table.presenter()->set_row_height_at(row, 905);
+  table.remember_row_height(row);
+  // a group row is keyed by its group values
+  ASSERT_TRUE(table.presenter()->row(0).item.is_group_entry());
+  table.presenter()->set_row_height_at(0, 700);
+  table.remember_row_height(0);
+  frame.close_presentation();
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  auto reopened = kernel_test::saved_and_reopened(*store, error);
+  ASSERT_TRUE(reopened) << error;
+
+  Presentation_library again;
+  ASSERT_GE(again.load_from_store(*reopened, nullptr), 1u);
+  Host other_host;
+  Spreadsheet_frame other{other_host};
+  other.set_view_rect({0, 0, 400, 80});
+  reopen(other, again, *reopened);
+  const Data_set_spreadsheet_presenter_with_sensors* p = other.table().presenter();
+  ASSERT_NE(p, nullptr);
+  int found = 0;
+  for (int r = 0; r < p->visible_rows(); ++r) {
+    const Tree_data_item& item = p->row(r).item;
+    const int expected = r == 0 ? 700 : item.item && item.item->GetId() == id ? 900 : 450;
+    if (expected != 450) ++found;
+    EXPECT_EQ(p->row(r).height, expected) << "row " << r;
+  }
+  EXPECT_EQ(found, 2);
+  other.close_presentation();
+}
+
 }  // namespace

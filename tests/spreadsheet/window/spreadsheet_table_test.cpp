@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "platform/kernel/basic/store_vm.h"
@@ -52,6 +53,93 @@ TEST_F(Served_table, CommittedEditShowsInItsCellAndAsksForARepaint) {
   edit([&] { store->set_property(*item, "Name", Property_value(std::string("Clearing, edited"))); });
   EXPECT_EQ(table.cell_text(0, row), "Clearing, edited");
   EXPECT_GT(holder.invalidated, 0);
+}
+
+// A presentation that asks for a collector thread has its rows collected on
+// the worker: they show once the main thread takes the result in.
+TEST_F(Served_table, RowsOfACollectorThreadShowWhenTheMainThreadTakesThemIn) {
+  std::string error;
+  ASSERT_TRUE(library.add_stored("Background", R"(columns
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+settings
+setting 2 "1"
+setting 9 "Nowhere"
+collect Activity Activities
+group "self.Location.Name"
+)",
+                                 error))
+      << error;
+  Data_set_worker worker;
+  Main_thread_queue main;
+  table.set_store_server(&server);
+  table.set_worker_services(&worker, &main);
+  table.attach_presentation(sample_test::road_contract(*store, "Background"), library, *store);
+  ASSERT_TRUE(table.attached());
+  ASSERT_NE(table.collection_job(), nullptr);
+  worker.drain();
+  holder.invalidated = 0;
+  ASSERT_TRUE(main.wait(std::chrono::seconds(5)));
+  main.pump();
+  EXPECT_TRUE(table.collection_job()->is_installed());
+  EXPECT_GT(table.presenter()->visible_rows(), 1);
+  EXPECT_GT(holder.invalidated, 0);
+  // the none group goes by the name the settings give it
+  const iData_set& set = *table.contract()->data_set;
+  int none = -1;
+  for (std::size_t g = 0; g < set.groups().size(); ++g)
+    if (set.groups()[g].value == "Nowhere") none = static_cast<int>(g);
+  ASSERT_GE(none, 0);
+  Index_cursor at;
+  ASSERT_TRUE(set.find_group_entry(none, at));
+  table.scroll_to(at.row_number());
+  EXPECT_EQ(table.cell_text(0, 0), "Nowhere");
+  // without a collector thread the rows are there at once, also with a worker
+  table.attach_presentation(sample_test::road_contract(*store), library, *store);
+  EXPECT_EQ(table.collection_job(), nullptr);
+  EXPECT_GT(table.presenter()->visible_rows(), 1);
+}
+
+// With the worker services a numbering column's rows are counted on the
+// worker and come back through the main thread.
+TEST_F(Served_table, RowNumbersAreCountedOnTheWorkerOfTheTable) {
+  std::string error;
+  ASSERT_TRUE(library.add_stored("Numbered", R"(columns
+column NUMBERING "No" 500
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+collect Activity Activities
+group "self.Location.Name"
+)",
+                                 error))
+      << error;
+  Data_set_worker worker;
+  Main_thread_queue main;
+  table.set_worker_services(&worker, &main);
+  table.attach_presentation(sample_test::road_contract(*store, "Numbered"), library, *store);
+  ASSERT_NE(table.presenter(), nullptr);
+  EXPECT_TRUE(table.presenter()->row_number_jobs().runs_jobs());
+  // the auto code asks for the rows to be numbered: the refresh posts a job
+  ASSERT_NE(table.contract()->auto_code, nullptr);
+  table.contract()->auto_code->flag_word |= 1;
+  table.attach_presentation(table.derive_contract(0), library, *store);
+  Data_set_spreadsheet_presenter_with_sensors* p = table.presenter();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->row_number_jobs().collection_jobs().size(), 1u);
+  worker.drain();
+  ASSERT_TRUE(main.wait(std::chrono::seconds(5)));
+  main.pump();
+  EXPECT_TRUE(p->row_number_jobs().collection_jobs().empty());
+  EXPECT_EQ(p->counted_rows(), table.total_rows());
+  // a table without the services counts at once
+  Recording_holder other_holder;
+  Spreadsheet_table other{other_holder};
+  other.attach_presentation(sample_test::road_contract(*store, "Numbered"), library, *store);
+  ASSERT_NE(other.presenter(), nullptr);
+  EXPECT_FALSE(other.presenter()->row_number_jobs().runs_jobs());
+  other.detach();
 }
 
 TEST_F(Served_table, ServerGivenAfterTheAttachIsListenedTo) {

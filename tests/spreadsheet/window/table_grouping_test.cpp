@@ -32,6 +32,7 @@ expr 2 1 "self.Name"
 column TEXT "Start" 2000
 expr 2 1 "self.Start"
 settings
+setting 9 "<none>"
 setting 99 "1"
 setting 101 "2"
 collect Activity Activities

@@ -7,6 +7,7 @@
 
 #include "assistance/centre/user_assistance_center.h"
 #include "platform/kernel/binding/timer_manager.h"
+#include "platform/kernel/tree_data/data_set.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/qserver_exception.h"
 #include "platform/viz_os/file_names.h"
@@ -76,7 +77,9 @@ public:
 
   bool assistance_on_idle() override {
     note("assistance");
-    return User_assistance::assistance_center().on_idle();
+    // what the data-set worker finished: collected rows, counted row numbers
+    const bool worker_results = kernel::main_thread_queue().pump() > 0;
+    return User_assistance::assistance_center().on_idle() || worker_results;
   }
   bool http_commit_due() override { return store_thread_without_modal_window() != nullptr; }
   void run_http_commit() override {

@@ -15,6 +15,7 @@
 #include "charts/gantt/gantt_tools.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/store/store_config.h"
+#include "platform/kernel/tree_data/data_set.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/profiler.h"
 #include "platform/vudure/gdi_objects.h"
@@ -289,6 +290,9 @@ public:
         centre.set_window_poster(
             [](void* window, unsigned message) { ::PostMessageA(static_cast<HWND>(window), message, 0, 0); });
         centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
+        // the data-set worker's results wake the main thread's idle work
+        kernel::main_thread_queue().set_waker(
+            [] { User_assistance::assistance_center().wake_receiver_window(User_assistance::receiver_main); });
         return Step_result::next;
       }
       case Startup_step::window_placement:

@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/kernel/tree_data/data_set.h"
 #include "platform/kernel/tree_data/tree_items.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
@@ -155,6 +156,8 @@ bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
                      table_control_id))
     return false;
   if (m_services->store.bound_store() == &store) attach_store_service(table->frame().table(), &m_services->store);
+  // rows of presentations that ask for a collector thread, and row numbers, on the data-set worker
+  table->frame().table().set_worker_services(&kernel::data_set_worker(), &kernel::main_thread_queue());
   table->frame().table().set_interpreter(&basic);
   table->frame().activate();
   if (!table->frame().open_presentation(m_library, store, activity_presentation, &root)) {

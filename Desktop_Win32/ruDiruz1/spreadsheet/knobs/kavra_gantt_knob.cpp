@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/kernel/presentation/data_columns_builder.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/draw_objects.h"
@@ -1076,8 +1077,8 @@ int accumulator_of(const Presentation_contract& c, std::int32_t column, int leve
   if (!c.preset || column < 0 || static_cast<std::size_t>(column) >= c.preset->columns.size()) return -1;
   const std::string* e =
       c.preset->columns[static_cast<std::size_t>(column)].get_expression_def(level, kernel::column_expr::source);
-  if (!e || !e->starts_with("=acc ")) return -1;
-  return std::atoi(e->c_str() + 5);
+  const std::size_t base = c.data_set ? c.data_set->collector().column_accumulator_base() : 0;
+  return kernel::column_accumulator_number(c.preset, static_cast<std::size_t>(column), e, base);
 }
 
 // The first column of the preset with the coordinate role; -1 none.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/kernel/presentation/data_columns_builder.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "spreadsheet/presentation/presenter.h"
 
@@ -146,10 +147,12 @@ std::string Sheet_text_exporter::export_text(const Row_filter& rows) {
         const std::string* e = c.get_expression_def(t.definition_level, source_expression);
         if (c.is_group_name_displayed() || (e && *e == "=group")) {
           if (const kernel::Group_record* g = set->group(t)) out += field(g->value);
-        } else if (e && e->starts_with("=acc ")) {
+        } else if (const int k = kernel::column_accumulator_number(
+                       preset, static_cast<std::size_t>(&c - preset->columns.data()), e,
+                       set->collector().column_accumulator_base());
+                   k >= 0) {
           double v = 0;
-          if (set->get_accumulated_value(t, static_cast<std::size_t>(std::atoi(e->c_str() + 5)), v))
-            out += number_text(v);
+          if (set->get_accumulated_value(t, static_cast<std::size_t>(k), v)) out += number_text(v);
         }
       }
       out += '\t';

@@ -267,8 +267,25 @@ iData_set* Presentation_resolver::get_data_set() {
   std::shared_ptr<Auto_data_collector> collector = get_collector();
   if (!collector) return nullptr;
   attempt(contract_mark::data_set);
+  // what the collector is given before it collects: options item, groups, roots, filter
+  collector->set_options_item(get_options_item());
+  std::string none, others;
+  get_none_group_name(none);
+  get_others_group_name(others);
+  const General_spreadsheet_presentation_settings* s = get_settings();
+  std::int32_t flag = 0;
+  collector->set_none_group(!(s && s->get_expression_long(setting_expr::no_none_group, flag) && flag != 0), none);
+  flag = 0;
+  collector->set_others_group(s && s->get_expression_long(setting_expr::use_others_group, flag) && flag != 0, others);
+  qItem* root = get_root_item();
+  collector->set_root_items(root, option(contract_option::combo_host) ? c.collector_item.get() : root);
   // only the items the presentation's id filter names, when it names any
   if (const Id_presentation_filter* filter = get_id_filter()) collector->set_id_filter(filter->ids);
+  // accumulators the columns ask for themselves, after the auto code's
+  if (const Column_preset_definition* preset = get_columns_preset()) {
+    std::vector<Accumulator_definition> accumulators = Data_accumulator_command_parser(*preset).build_accumulator_definition();
+    if (!accumulators.empty()) collector->set_accumulator(std::move(accumulators));
+  }
   c.data_set = std::make_shared<iData_set>(*m_store, collector);
   if (shows_collection()) {
     c.data_set->set_source(c.root.get(), source_collection_name());
@@ -305,11 +322,12 @@ bool Presentation_resolver::collects_in_background() {
   return s && s->get_expression_long(setting_expr::collector_thread, thread) && thread != 0 && thread != -1;
 }
 
-bool Presentation_resolver::collect_rows(Data_set_worker& worker, Main_thread_queue& main, std::function<void()> done) {
+bool Presentation_resolver::collect_rows(Data_set_worker& worker, Main_thread_queue& main, std::function<void()> done,
+                                         Rw_lock* store_lock) {
   iData_set* set = get_data_set();
   if (!set) return false;
   if (collects_in_background()) {
-    contract().collection_job = set->collect_data_asynch(worker, main, std::move(done));
+    contract().collection_job = set->collect_data_asynch(worker, main, std::move(done), store_lock);
   } else {
     set->collect_data();
     if (done) done();
@@ -463,6 +481,15 @@ Grid_rows_attributes* Presentation_resolver::get_grid_rows_attributes(bool creat
   return c.grid_rows_attributes = found;
 }
 
+std::string grid_row_key(const iData_set& set, const Tree_data_item& row) {
+  if (row.item) {
+    const Item_id id = row.item->GetId();
+    return "item " + std::to_string(id.origin) + ":" + std::to_string(id.number);
+  }
+  if (row.is_group_entry() && row.group >= 0) return "group " + set.group_path(row);
+  return {};
+}
+
 Id_presentation_filter* Presentation_resolver::get_id_filter() {
   Presentation_contract& c = contract();
   if (c.id_filter) return c.id_filter;
@@ -496,6 +523,15 @@ void store_in_use(Presentation_header& h, const T& in_use) {
 }
 
 }  // namespace
+
+bool Presentation_resolver::set_grid_row_attribute(const std::string& row_key, std::uint32_t value) {
+  if (row_key.empty()) return false;
+  Grid_rows_attributes* attributes = get_grid_rows_attributes(true);
+  if (!attributes) return false;
+  attributes->attributes[row_key] = value;
+  store_in_use(*get_header(), *attributes);
+  return true;
+}
 
 void Presentation_resolver::save_expand_state() {
   iData_set* set = contract().data_set.get();

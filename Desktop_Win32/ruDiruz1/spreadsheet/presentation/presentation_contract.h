@@ -301,6 +301,10 @@ private:
 
 using Contract_ptr = counted_ptr<Presentation_contract>;
 
+// The key of a row among the grid-row attributes: an item row by its item's
+// id, a group row by its path of group values; empty for other rows.
+[[nodiscard]] std::string grid_row_key(const kernel::iData_set& set, const kernel::Tree_data_item& row);
+
 // The knob's four words about a definition: size, version and flags; type id;
 // member and set mark; 0.
 [[nodiscard]] std::array<std::int32_t, 4> tree_definition_summary(const Tree_definition& d) noexcept;
@@ -367,7 +371,9 @@ public:
   // Collects the data set's rows: on the worker when the settings ask for a
   // collector thread (rows installed when `main` is pumped, then `done`),
   // else at once. False without a data set.
-  bool collect_rows(kernel::Data_set_worker& worker, kernel::Main_thread_queue& main, std::function<void()> done = {});
+  // `store_lock`: held shared by the worker while it reads the store.
+  bool collect_rows(kernel::Data_set_worker& worker, kernel::Main_thread_queue& main, std::function<void()> done = {},
+                    Rw_lock* store_lock = nullptr);
   void get_none_group_name(std::string& out);
   void get_others_group_name(std::string& out);
 
@@ -386,6 +392,9 @@ public:
   void drop_tree_path();
   // The per-row attributes of the source; made only when `create`.
   kernel::Grid_rows_attributes* get_grid_rows_attributes(bool create);
+  // One row's attribute (a height in tens of HIMETRIC the user gave it),
+  // kept in use and stored alike; false without a source to key it by.
+  bool set_grid_row_attribute(const std::string& row_key, std::uint32_t value);
   // The presentation's id filter: its own, else a copy of the pattern's, else
   // a new empty one; null without presentation.
   kernel::Id_presentation_filter* get_id_filter();

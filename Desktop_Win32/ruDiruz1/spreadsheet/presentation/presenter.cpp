@@ -1,4 +1,5 @@
 #include "spreadsheet/presentation/presenter.h"
+#include "platform/kernel/presentation/data_columns_builder.h"
 #include "spreadsheet/presentation/presenter_internal.h"
 
 #include "platform/zoZE010/vq_date.h"
@@ -316,6 +317,7 @@ void Presenter::set_contract(Presentation_resolver& resolver) {
   m_settings = resolver.get_settings();
   resolver.get_data_set();
   resolver.resolve_path_component();  // mode 0x101 only
+  resolver.get_grid_rows_attributes(false);  // the rows' saved heights, when there are any
   m_auto_code_flag = resolver.auto_code_flag();
   m_set = resolver.contract().data_set;
   if (m_set) m_set->add_observer(this);
@@ -394,6 +396,13 @@ int Presenter::row_height(const Tree_data_item& item) const {
   if (item.flags2 & tree_flags2::no_height) return 0;
   if (m_settings && m_settings->get_custom_row_height() > 0) return m_settings->get_custom_row_height();
   if (item.height10 > 0) return item.height10 * 10;
+  // a height the user gave the row when the presentation was shown before
+  if (const Grid_rows_attributes* saved = m_contract && m_set ? m_contract->grid_rows_attributes : nullptr;
+      saved && !saved->attributes.empty()) {
+    const auto it = saved->attributes.find(grid_row_key(*m_set, item));
+    if (it != saved->attributes.end() && (it->second & 0xffff) > 0)
+      return static_cast<int>(it->second & 0xffff) * 10;
+  }
   return default_row_height;
 }
 
@@ -408,9 +417,11 @@ std::string Presenter::group_cell(const Tree_data_item& item, int column) const 
     const Group_record* g = m_set->group(item);
     return g ? g->value : std::string();
   }
-  if (e->starts_with("=acc ")) {
+  if (const int n = column_accumulator_number(m_preset, static_cast<std::size_t>(column), e,
+                                              m_set->collector().column_accumulator_base());
+      n >= 0) {
     double v = 0;
-    const auto k = static_cast<std::size_t>(std::atoi(e->c_str() + 5));
+    const auto k = static_cast<std::size_t>(n);
     if (!m_set->get_accumulated_value(item, k, v)) return {};
     // the earliest start or the latest finish of a group is a date
     if (m_set->accumulator_is_date(k)) return date_text(v);

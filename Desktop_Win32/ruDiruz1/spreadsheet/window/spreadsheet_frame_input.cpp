@@ -235,6 +235,7 @@ void Spreadsheet_frame::drag_to(Vu_point point) {
   switch (m_press.area) {
     case sheet_hit::row_grip:
       p->set_row_height_at(row, std::max(r - start.y, units(min_row_pixels)));
+      m_table.remember_row_height(row);
       break;
     case sheet_hit::column_grip:
       p->set_column_width(column, std::max(c - start.x, units(min_column_pixels)), false);

@@ -280,6 +280,15 @@ void Spreadsheet_table::drop_tree_path() {
   resolver.drop_tree_path();
 }
 
+void Spreadsheet_table::remember_row_height(int row) {
+  if (!m_presenter || !m_contract || !m_contract->data_set || !m_library || !m_store) return;
+  if (row < 0 || row >= m_presenter->visible_rows()) return;
+  const std::int32_t height = m_presenter->row(row).height;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  resolver.set_grid_row_attribute(grid_row_key(*m_contract->data_set, m_presenter->row(row).item),
+                                  static_cast<std::uint32_t>(std::clamp(height / 10, 0, 0xffff)));
+}
+
 Contract_ptr Spreadsheet_table::derive_contract(std::uint32_t mask) {
   if (!m_contract || !m_library || !m_store) return Contract_ptr();
   Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
@@ -320,7 +329,7 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   }
   m_library = &library;
   m_store = &store;
-  set->collect_data();
+  collect_rows(resolver, *set);
   m_binding.reset();
   if (m_server && m_sensor_controller) m_binding = std::make_unique<Binding_matrix_kernel>(*m_sensor_controller);
   iMatrix_container_kernel& cells = m_binding ? static_cast<iMatrix_container_kernel&>(*m_binding) : m_sensors;
@@ -328,6 +337,7 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter =
       Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(m_data_sheet, m_contract, cells, m_evaluator);
   m_presenter->set_level_prompt(m_level_prompt);
+  if (m_worker && m_main) m_presenter->set_row_number_services(*m_worker, *m_main);
   // clicks and keys select rows into the host's set, else into the table's own
   if (!m_selection && (!m_own_selection || m_own_store != &store)) {
     forget_program_selection();
@@ -361,6 +371,23 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter->refresh(top_row);
   listen();
   return m_presenter->visible_rows();
+}
+
+void Spreadsheet_table::collect_rows(Presentation_resolver& resolver, kernel::iData_set& set) {
+  if (!m_worker || !m_main) {
+    set.collect_data();
+    return;
+  }
+  // The rows come in on the main thread: the view shows them from its top
+  // row again (a saved scroll path is found now that there are rows).
+  const Presentation_contract* contract = m_contract.get();
+  auto done = [this, contract, alive = std::weak_ptr<int>(m_alive)] {
+    if (alive.expired() || m_contract.get() != contract || !m_presenter) return;
+    take_view_rect();
+    m_presenter->refresh(m_presenter->top_row());
+    m_holder->invalidate_view();
+  };
+  resolver.collect_rows(*m_worker, *m_main, std::move(done), m_server ? &m_server->data_lock() : nullptr);
 }
 
 // A Gantt spreadsheet shows icons only in columns that show them and keeps

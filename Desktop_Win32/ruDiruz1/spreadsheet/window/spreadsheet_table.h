@@ -203,6 +203,9 @@ public:
   [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask);
   // The contract forgets the tree path it remembers.
   void drop_tree_path();
+  // The height the user gave a visible row stays with the presentation (its
+  // grid-row attributes): the row has it again when it is shown anew.
+  void remember_row_height(int row);
   // The store server whose commits wake the cell sensors and the data set's
   // index; null: none (edits show at the next refresh). With the sensor
   // controller that follows that server, the cells are Basic sensors over the
@@ -210,6 +213,19 @@ public:
   // attaches; a change takes effect at the next attach.
   void set_store_server(kernel::Store_server* server, Viz_sensor_controller* sensors = nullptr);
   [[nodiscard]] kernel::Store_server* store_server() const noexcept { return m_server; }
+  // The data-set worker and the main thread's queue its results come back
+  // on: the rows of a presentation that asks for a collector thread are
+  // collected there, and row numbers are verified there. Without them (the
+  // default) rows are collected and counted at once. Kept over attaches.
+  void set_worker_services(kernel::Data_set_worker* worker, kernel::Main_thread_queue* main) noexcept {
+    m_worker = worker;
+    m_main = main;
+  }
+  // The background collection of the attached presentation's rows; null
+  // when they were collected at once.
+  [[nodiscard]] kernel::Collection_job_ptr collection_job() const {
+    return m_contract ? m_contract->collection_job : nullptr;
+  }
 
   [[nodiscard]] bool attached() const noexcept { return m_presenter != nullptr; }
   // The presenter's operations are the table's: keys, clicks, typed values,
@@ -297,6 +313,8 @@ private:
   std::unique_ptr<Presenter_sheet_rows> m_rows;
   Sheet_row_list m_no_rows;
   kernel::Store_server* m_server = nullptr;
+  kernel::Data_set_worker* m_worker = nullptr;
+  kernel::Main_thread_queue* m_main = nullptr;
   iLevel_prompt* m_level_prompt = nullptr;
   // The focus activator lets go of the table's set when it holds it.
   void forget_program_selection() noexcept;
@@ -322,6 +340,9 @@ private:
     long found = -1;
   } m_search;
   void take_view_rect();
+  // The rows of the data set: at once, or on the worker (the view is
+  // refreshed when they come in).
+  void collect_rows(Presentation_resolver& resolver, kernel::iData_set& set);
   void listen();
   void stop_listening();
   // Table_graphics::iHolder and the rows' graphics: a redraw, a relayout.

@@ -236,6 +236,7 @@ bool Spreadsheet_xy_cell::open_presentation() {
   if (!m_source.library || !m_source.store) return false;
   if (m_source.interpreter) m_frame.table().set_interpreter(m_source.interpreter);
   if (m_source.server) m_frame.table().set_store_server(m_source.server, m_source.controller);
+  m_frame.table().set_worker_services(&kernel::data_set_worker(), &kernel::main_thread_queue());
   // the presentation sensor's text names the presentation
   const std::string name = sensor_text(xy_cell_sensor::presentation);
   if (name.empty()) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/kernel/presentation/data_columns_builder.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/threads/rw_lock_guard.h"
@@ -266,11 +267,13 @@ variant Table_cell_source::sensor_value(std::int32_t column, std::int32_t row) c
   // an accumulated value of a group row is a number, or a date when it
   // sums up dates (the earliest start, the latest finish)
   if (c && contract && contract->data_set && item.is_group_entry())
-    if (const std::string* e = expression(*c, item.definition_level, kernel::column_expr::source);
-        e && e->starts_with("=acc ")) {
+    if (const int k = kernel::column_accumulator_number(
+            contract->preset, static_cast<std::size_t>(column),
+            expression(*c, item.definition_level, kernel::column_expr::source),
+            contract->data_set->collector().column_accumulator_base());
+        k >= 0) {
       double v = 0;
-      const int k = std::atoi(e->c_str() + 5);
-      if (k < 0 || !contract->data_set->get_accumulated_value(item, static_cast<std::size_t>(k), v)) return variant();
+      if (!contract->data_set->get_accumulated_value(item, static_cast<std::size_t>(k), v)) return variant();
       vq_date d;
       if (contract->data_set->accumulator_is_date(static_cast<std::size_t>(k)) && vq_date_from_serial(v, d))
         return variant(d);
@@ -465,15 +468,14 @@ std::optional<std::string> Table_cell_source::summary_value(std::int32_t column)
   const Presentation_contract* contract = m_table->contract();
   if (!c || !contract || !contract->data_set) return std::nullopt;
   // the source expression of the lowest level that names an accumulator
-  const std::string* binding = nullptr;
-  for (const auto& [key, text] : c->expressions)
-    if (key.second == kernel::column_expr::source && text.starts_with("=acc ")) {
-      binding = &text;
-      break;
-    }
-  if (!binding) return std::nullopt;
-  const int k = std::atoi(binding->c_str() + 5);
   kernel::iData_set& set = *contract->data_set;
+  int k = -1;
+  for (const auto& [key, text] : c->expressions)
+    if (key.second == kernel::column_expr::source &&
+        (k = kernel::column_accumulator_number(contract->preset, static_cast<std::size_t>(column), &text,
+                                               set.collector().column_accumulator_base())) >= 0)
+      break;
+  if (k < 0) return std::nullopt;
   const auto& accumulators = set.collector().definition().accumulators;
   if (k < 0 || static_cast<std::size_t>(k) >= accumulators.size()) return std::nullopt;
   double total = 0;

@@ -275,6 +275,33 @@ TEST_F(Sample_data_set, CursorsOfReplacedRowsPointNowhere) {
   EXPECT_TRUE(first->check(&why)) << why;
 }
 
+// The worker's result wakes the main thread: the waker runs on the posting
+// thread after the work is queued, so the woken thread finds it.
+TEST_F(Sample_data_set, BackgroundResultWakesTheMainThread) {
+  Data_set_worker worker;
+  Main_thread_queue main;
+  std::mutex mutex;
+  std::vector<std::thread::id> wakers;
+  main.set_waker([&] {
+    std::lock_guard hold(mutex);
+    wakers.push_back(std::this_thread::get_id());
+  });
+  auto set = make(by_location());
+  set->collect_data_asynch(worker, main);
+  worker.drain();
+  {
+    std::lock_guard hold(mutex);
+    ASSERT_EQ(wakers.size(), 1u);
+    EXPECT_NE(wakers[0], std::this_thread::get_id());
+  }
+  EXPECT_EQ(main.pump(), 1u);
+  EXPECT_EQ(set->get_active_set().count(), 44);
+  main.set_waker(nullptr);
+  main.post([] {});
+  EXPECT_EQ(wakers.size(), 1u);
+  EXPECT_EQ(main.pump(), 1u);
+}
+
 TEST_F(Sample_data_set, BackgroundCollectionInstallsOnTheMainThread) {
   Data_set_worker worker;
   Main_thread_queue main;

@@ -1,5 +1,6 @@
 #include "platform/kernel/presentation/data_columns_builder.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace kernel {
@@ -75,6 +76,69 @@ bool Data_columns_builder::build_columns_from_type(Presentation_header& header, 
   if (preset.columns.empty()) return false;
   header_put(header, preset);
   return true;
+}
+
+bool parse_accumulator_command(std::string_view text, Accumulator_definition& out) {
+  struct Command {
+    std::string_view word;
+    Accumulation kind;
+  };
+  static constexpr Command commands[] = {{"=sum ", Accumulation::sum},
+                                         {"=min ", Accumulation::minimum},
+                                         {"=max ", Accumulation::maximum}};
+  for (const Command& c : commands) {
+    if (!text.starts_with(c.word)) continue;
+    std::string_view rest = text.substr(c.word.size());
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    if (rest.empty()) return false;
+    out = Accumulator_definition{c.kind, std::string(rest)};
+    return true;
+  }
+  if (text == "=count") {
+    out = Accumulator_definition{Accumulation::count, {}};
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool column_command(const Column_definition_record& column, Accumulator_definition& out) {
+  for (const auto& [key, text] : column.expressions)
+    if (key.second == column_expr::source && parse_accumulator_command(text, out)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<Accumulator_definition> Data_accumulator_command_parser::build_accumulator_definition() const {
+  std::vector<Accumulator_definition> out;
+  for (const Column_definition_record& column : m_preset->columns) {
+    Accumulator_definition a;
+    if (column_command(column, a)) out.push_back(std::move(a));
+  }
+  return out;
+}
+
+int Data_accumulator_command_parser::command_number(std::size_t column) const {
+  if (column >= m_preset->columns.size()) return -1;
+  Accumulator_definition a;
+  if (!column_command(m_preset->columns[column], a)) return -1;
+  int n = 0;
+  for (std::size_t c = 0; c < column; ++c)
+    if (column_command(m_preset->columns[c], a)) ++n;
+  return n;
+}
+
+int column_accumulator_number(const Column_preset_definition* preset, std::size_t column,
+                              const std::string* expression, std::size_t column_base) {
+  if (!expression) return -1;
+  if (expression->starts_with("=acc ")) return std::atoi(expression->c_str() + 5);
+  Accumulator_definition a;
+  if (!preset || !parse_accumulator_command(*expression, a)) return -1;
+  const int n = Data_accumulator_command_parser(*preset).command_number(column);
+  return n < 0 ? -1 : static_cast<int>(column_base) + n;
 }
 
 }  // namespace kernel

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/kernel/presentation/presentation_library.h"
 
@@ -30,5 +32,30 @@ public:
   // are left out); false without a type or without such properties.
   bool build_columns_from_type(Presentation_header& header, const qType* type) const;
 };
+
+// An accumulator command of a column's source expression on group rows:
+// "=sum EXPR", "=min EXPR", "=max EXPR" or "=count". False for any other text.
+bool parse_accumulator_command(std::string_view text, Accumulator_definition& out);
+
+// The accumulators a columns preset asks for itself: one per column whose
+// source expression (at any level) is an accumulator command, the first of
+// its levels, in column order.
+class Data_accumulator_command_parser {
+public:
+  explicit Data_accumulator_command_parser(const Column_preset_definition& preset) : m_preset(&preset) {}
+  // Empty when no column has a command.
+  [[nodiscard]] std::vector<Accumulator_definition> build_accumulator_definition() const;
+  // The place of the column's command among them; -1 when it has none.
+  [[nodiscard]] int command_number(std::size_t column) const;
+
+private:
+  const Column_preset_definition* m_preset;
+};
+
+// The accumulator a column shows with this source expression: "=acc n", or
+// the column's own command, numbered from `column_base` (the collector's
+// first column accumulator); -1 for none.
+[[nodiscard]] int column_accumulator_number(const Column_preset_definition* preset, std::size_t column,
+                                            const std::string* expression, std::size_t column_base);
 
 }  // namespace kernel

@@ -33,8 +33,10 @@ inline constexpr int extension_class = 0;
 inline constexpr int auto_expand_level = 1;
 inline constexpr int collector_thread = 2;
 inline constexpr int none_group_name = 9;
+inline constexpr int no_none_group = 10;
 inline constexpr int options_item_source = 11;
 inline constexpr int others_group_name = 12;
+inline constexpr int use_others_group = 13;
 }  // namespace setting_expr
 
 // Column expression ids.

@@ -78,6 +78,8 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //   role start                      the column's coordinate role: start, end, none
 //   prop 7 1                        a column property: number, value
 //   expr 1 "self.Name"              an expression of the last column: id, text
+//   expr 0 1 "=sum Duration"        on group rows the column's own accumulator:
+//                                   "=sum EXPR", "=min EXPR", "=max EXPR" or "=count"
 //   expr 2 1 "self.Name"            the same for one tree level: level, id, text
 //   settings                        the general settings; then setting lines
 //   setting 0 "Gantt"               expression number, text
@@ -243,6 +245,17 @@ std::string write_presentation_state(const Presentation_header& header) {
     out += '\n';
   }
   for (const auto& c : header.stored()) {
+    const auto* rows = dynamic_cast<const Grid_rows_attributes*>(c.get());
+    if (!rows || !rows->is_present()) continue;
+    for (const auto& [row, value] : rows->attributes) {
+      out += "rowattr ";
+      out += quoted(rows->key);
+      out += ' ';
+      out += quoted(row);
+      out += ' ' + std::to_string(value) + '\n';
+    }
+  }
+  for (const auto& c : header.stored()) {
     const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
     if (!path || !path->is_present()) continue;
     out += "path ";
@@ -277,6 +290,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   std::vector<Tree_path_component> paths;
   std::vector<Column_order_component> orders;
   std::vector<Column_lock_component> locks;
+  std::vector<Grid_rows_attributes> row_attributes;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -299,6 +313,19 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
         break;
       }
       paths.push_back(std::move(path));
+    } else if (key == "rowattr") {
+      std::string source, row;
+      int value = 0;
+      if (!r.word(source) || !r.word(row) || !r.number(value) || !r.done() || row.empty() || value < 0)
+        return fail("rowattr: source key, row key and value");
+      auto same = [&](const Grid_rows_attributes& a) { return a.key == source; };
+      auto at = std::find_if(row_attributes.begin(), row_attributes.end(), same);
+      if (at == row_attributes.end()) {
+        row_attributes.emplace_back();
+        row_attributes.back().key = source;
+        at = row_attributes.end() - 1;
+      }
+      at->attributes[row] = static_cast<std::uint32_t>(value);
     } else if (key == "order") {
       Column_order_component order;
       if (!r.word(order.key)) return fail("order: preset key and column names");
@@ -542,6 +569,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     out.put(collector);
   }
   for (const Tree_path_component& path : paths) out.put(path);
+  for (const Grid_rows_attributes& rows : row_attributes) out.put(rows);
   for (const Column_order_component& order : orders) out.put(order);
   for (const Column_lock_component& lock : locks) out.put(lock);
   return true;

@@ -108,10 +108,34 @@ bool sort_key_less(const Sort_key& a, const Sort_key& b) {
 }
 
 std::string Auto_data_collector::group_of(const qItem& item, std::size_t level) const {
+  const std::string& none = m_use_none || !m_use_others ? m_definition.none_group : m_others_name;
   Property_value value;
-  if (!m_evaluator->evaluate(item, m_definition.group_by[level], value)) return m_definition.none_group;
+  if (!m_evaluator->evaluate(item, m_definition.group_by[level], value)) return none;
   std::string text = group_text(value);
-  return text.empty() ? m_definition.none_group : text;
+  if (!text.empty()) return text;
+  // a value without a group text is no missing value
+  const bool missing = value.kind() == Property_kind::string || value.kind() == Property_kind::empty ||
+                       (value.kind() == Property_kind::item_ref && !item.store().find_item(*value.as_item_ref()));
+  return missing || !m_use_others ? none : m_others_name;
+}
+
+void Auto_data_collector::set_none_group(bool use, std::string name) {
+  m_use_none = use;
+  if (use) m_definition.none_group = std::move(name);
+}
+
+void Auto_data_collector::set_others_group(bool use, std::string name) {
+  m_use_others = use;
+  if (use) m_others_name = std::move(name);
+}
+
+void Auto_data_collector::set_accumulator(std::vector<Accumulator_definition> column_accumulators) {
+  // set again: the columns' former ones go
+  if (m_column_accumulator_base == no_column_accumulators)
+    m_column_accumulator_base = m_definition.accumulators.size();
+  else
+    m_definition.accumulators.resize(m_column_accumulator_base);
+  for (Accumulator_definition& a : column_accumulators) m_definition.accumulators.push_back(std::move(a));
 }
 
 void Auto_data_collector::set_id_filter(std::vector<Item_id> ids) {
@@ -172,9 +196,14 @@ void Auto_data_collector::values_of(const qItem& item, std::vector<double>& valu
 
 bool Auto_data_collector::group_before(const std::string& a, const std::string& b, std::size_t level) const {
   if (a == b) return false;
+  // the others group before the none group, both after the values
   const std::string& none = m_definition.none_group;
   if (a == none) return false;
   if (b == none) return true;
+  if (m_use_others) {
+    if (a == m_others_name) return false;
+    if (b == m_others_name) return true;
+  }
   const Level_order* o = order_of(level);
   return o && o->descending ? b < a : a < b;
 }
@@ -334,12 +363,31 @@ void Auto_data_collector::accumulate(const std::vector<Tree_data_item>& rows, co
 
 // --- main-thread queue and worker ---
 
+void Main_thread_queue::set_waker(std::function<void()> waker) {
+  std::lock_guard hold(m_mutex);
+  m_waker = waker ? std::make_shared<std::function<void()>>(std::move(waker)) : nullptr;
+}
+
 void Main_thread_queue::post(std::function<void()> work) {
+  std::shared_ptr<std::function<void()>> waker;
   {
     std::lock_guard hold(m_mutex);
     m_work.push_back(std::move(work));
+    waker = m_waker;
   }
   m_posted.notify_all();
+  if (waker) (*waker)();
+}
+
+Data_set_worker& data_set_worker() {
+  // never destroyed: a job may still run while the process ends
+  static Data_set_worker* worker = new Data_set_worker;
+  return *worker;
+}
+
+Main_thread_queue& main_thread_queue() {
+  static Main_thread_queue* queue = new Main_thread_queue;
+  return *queue;
 }
 
 std::size_t Main_thread_queue::pump() {

@@ -184,6 +184,33 @@ public:
   // item of the source. Set before collecting.
   void set_id_filter(std::vector<Item_id> ids);
   [[nodiscard]] const std::vector<Item_id>& id_filter() const noexcept { return m_id_filter; }
+  // The group of items without a group value (an empty text, or an
+  // expression that fails): used, the items go to a group of that name;
+  // not used, they go to the others group when that is used.
+  void set_none_group(bool use, std::string name);
+  [[nodiscard]] bool uses_none_group() const noexcept { return m_use_none; }
+  // The group of items whose value has no group text (an item, a date, a
+  // flag): used, they go to a group of that name, else to the none group.
+  void set_others_group(bool use, std::string name);
+  [[nodiscard]] bool uses_others_group() const noexcept { return m_use_others; }
+  [[nodiscard]] const std::string& others_group() const noexcept { return m_others_name; }
+  // The item that holds the collection's options, and the roots the rows
+  // are collected for (the first root, and the collector's own root).
+  void set_options_item(qItem* item) { m_options_item = qItem_ptr(item); }
+  [[nodiscard]] qItem* options_item() const noexcept { return m_options_item.get(); }
+  void set_root_items(qItem* first, qItem* collector_root) {
+    m_root_item = qItem_ptr(first);
+    m_collector_root = qItem_ptr(collector_root);
+  }
+  [[nodiscard]] qItem* root_item() const noexcept { return m_root_item.get(); }
+  [[nodiscard]] qItem* collector_root() const noexcept { return m_collector_root.get(); }
+  // Accumulators of the columns, after those of the definition: their
+  // numbers follow the definition's. Set before collecting.
+  void set_accumulator(std::vector<Accumulator_definition> column_accumulators);
+  [[nodiscard]] std::size_t column_accumulator_base() const noexcept {
+    return m_column_accumulator_base == no_column_accumulators ? m_definition.accumulators.size()
+                                                               : m_column_accumulator_base;
+  }
   // Groups the items (by group value at each level, the none group last,
   // each level in its order), orders the rows of every group and
   // accumulates every group. Items of other types are left out.
@@ -213,12 +240,20 @@ private:
   int m_expand_level = 0;
   bool m_removing_intermediate = true;
   std::vector<Item_id> m_id_filter;  // sorted
+  bool m_use_none = true;
+  bool m_use_others = false;
+  std::string m_others_name = "others";
+  qItem_ptr m_options_item, m_root_item, m_collector_root;
+  static constexpr std::size_t no_column_accumulators = ~std::size_t{0};
+  std::size_t m_column_accumulator_base = no_column_accumulators;
 };
 
 // Work handed back to the main thread (the store thread of the windows),
 // run when that thread pumps the queue.
 class Main_thread_queue {
 public:
+  // Called on the posting thread after each post: wakes the main thread.
+  void set_waker(std::function<void()> waker);
   void post(std::function<void()> work);
   // Runs what was posted; returns how many ran.
   std::size_t pump();
@@ -229,6 +264,7 @@ private:
   std::mutex m_mutex;
   std::condition_variable m_posted;
   std::deque<std::function<void()>> m_work;
+  std::shared_ptr<std::function<void()>> m_waker;
 };
 
 // One background thread collecting data sets.
@@ -281,6 +317,11 @@ private:
 };
 
 using Collection_job_ptr = std::shared_ptr<Data_set_collection_job>;
+
+// The program's data-set worker and the queue its results come back on to
+// the main thread (made on first use, kept to the end of the process).
+Data_set_worker& data_set_worker();
+Main_thread_queue& main_thread_queue();
 
 // A data set: its source items, its collector and the active set of rows.
 //
