@@ -2,6 +2,12 @@
 // and lists, product texts, help parameters and save names.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/zoZE010/vq_string.h"
+
 #include "shell/app/app_rules.h"
 
 namespace {
@@ -25,7 +31,25 @@ TEST(AppRules, OpenRoutes) {
   EXPECT_TRUE(new_instance_parameters("C:\\p q\\a.vst", true, parameters));
   EXPECT_EQ(parameters, "\"C:\\p q\\a.vst\" -new");
   EXPECT_FALSE(new_instance_parameters("C:\\a\" -evil", false, parameters));
-  EXPECT_EQ(first_equal_recent_entry({"C:\\a.vsp", "C:\\b.vsp", "c:\\A.VSP"}, 2), 0);
+}
+
+// Recent-file entries are equal by the platform's collation: the byte order
+// by default, a case-blind one once installed.
+TEST(AppRules, RecentEntriesCompareByThePlatformCollation) {
+  const std::vector<std::string> entries{"C:\\a.vsp", "C:\\b.vsp", "c:\\A.VSP", "C:\\a.vsp"};
+  EXPECT_EQ(first_equal_recent_entry(entries, 3), 0);
+  EXPECT_EQ(first_equal_recent_entry(entries, 2), 2);
+  EXPECT_EQ(first_equal_recent_entry(entries, 7), 7);  // outside the list: unchanged
+  const string_collate_function old = set_string_collate_fun([](const char* a, const char* b) {
+    for (;; ++a, ++b) {
+      const int x = std::tolower(static_cast<unsigned char>(*a)), y = std::tolower(static_cast<unsigned char>(*b));
+      if (x != y) return x < y ? -1 : 1;
+      if (!x) return 0;
+    }
+  });
+  EXPECT_EQ(first_equal_recent_entry(entries, 2), 0);
+  EXPECT_EQ(first_equal_recent_entry({"C:\\a.vsp", "C:\\a.vsp2"}, 1), 1);  // lengths differ
+  set_string_collate_fun(old);
 }
 
 TEST(AppRules, StartSheetShowing) {

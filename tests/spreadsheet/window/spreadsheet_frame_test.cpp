@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <list>
+#include <memory>
+#include <vector>
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/tree_data/tree_items.h"
@@ -1047,6 +1049,42 @@ TEST_F(Activity_frame, TheExpressionSetGivesTheRowsTheirActionsAndTheHostItsProc
   EXPECT_EQ(frame.zoom(), 150);
   frame.set_expression_set(nullptr);  // nothing
   EXPECT_EQ(frame.zoom(), 150);
+}
+
+namespace {
+bool is_registered_expression(const Viz_expression* record) {
+  for (const Viz_expression* e = registered_expressions.head; e; e = e->next)
+    if (e == record) return true;
+  return false;
+}
+}  // namespace
+
+// The host's expressions are kernel expression handles: each copy the frame
+// keeps is listed with the kernel while it lives, and unlisted when it goes.
+TEST_F(Activity_frame, TheHostsExpressionsAreRegisteredWhileTheFrameKeepsThem) {
+  Viz_interpreter vi;
+  vi.SetValue(sheet_expression_key::new_element, basic_value::from_string("self.Add()"));
+  std::vector<const Viz_expression*> held;
+  {
+    Host other;
+    auto shown = std::make_unique<Spreadsheet_frame>(other);
+    {
+      const Sheet_expression_set set = read_sheet_expression_set(vi);
+      shown->set_expression_set(&set);
+    }  // the host's own copy goes; the frame's stays
+    const Sheet_expression_set& kept = shown->expression_set();
+    EXPECT_EQ(kept.new_element, "self.Add()");
+    for (const Registered_expression_text* text :
+         {&kept.preset, &kept.new_element, &kept.f4, &kept.row_double_click, &kept.header_double_click,
+          &kept.row_select, &kept.row_choice, &kept.multi_select, &kept.delete_element}) {
+      EXPECT_TRUE(is_registered_expression(&text->record()));
+      EXPECT_EQ(text->record().tail_word, -1);
+      held.push_back(&text->record());
+    }
+    shown.reset();
+  }
+  for (const Viz_expression* record : held) EXPECT_FALSE(is_registered_expression(record));
+  EXPECT_EQ(registered_expressions.lock.load(), spin_lock_free);
 }
 
 // The host's pattern, layout kind and option bytes go into the contract the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/containers/value_comparisons.h"
+
 namespace {
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
@@ -36,7 +38,9 @@ bool new_instance_parameters(std::string_view path, bool as_template, std::strin
 int first_equal_recent_entry(const std::vector<std::string>& entries, int chosen) {
   if (chosen < 0 || chosen >= static_cast<int>(entries.size())) return chosen;
   for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-    if (equal_ignoring_case(entries[static_cast<std::size_t>(i)], entries[static_cast<std::size_t>(chosen)])) return i;
+    if (vq_string_compare(vq_string(entries[static_cast<std::size_t>(i)]),
+                          vq_string(entries[static_cast<std::size_t>(chosen)])))
+      return i;
   return chosen;
 }
 

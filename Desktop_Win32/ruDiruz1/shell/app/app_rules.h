@@ -28,7 +28,8 @@ struct Open_state {
 // The parameters of the new process: the quoted path, " -new" for a template
 // opened as a new project; none for a path a quote would end early.
 [[nodiscard]] bool new_instance_parameters(std::string_view path, bool as_template, std::string& parameters);
-// The first recent-file entry equal to the chosen one (collation ignores case).
+// The first recent-file entry equal to the chosen one: the same length and
+// equal by the platform collation.
 [[nodiscard]] int first_equal_recent_entry(const std::vector<std::string>& entries, int chosen);
 
 // --- start sheet ---

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/containers/value_comparisons.h"
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/presentation/presenter_internal.h"
 
@@ -13,9 +14,9 @@ using Presenter = Data_set_spreadsheet_presenter_with_sensors;
 
 namespace {
 
-std::string upper_text(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
+std::string upper_text(const std::string& s) {
+  vq_string upper;
+  return std::string(vq_string_to_upper(upper, vq_string(std::string_view(s))).view());
 }
 
 bool text_matches_prefix(const std::string& value, const std::string& upper) {

@@ -11,30 +11,33 @@ using namespace column_animation;
 // --- mover ---
 
 void Column_mover::set_position(float x, float y) noexcept {
-  m_x = x;
-  m_y = y;
-  m_stopped = m_x == m_tx && m_y == m_ty;
+  SetPosition(x, y);
+  m_stopped = x == m_tx && y == m_ty;
 }
 
 void Column_mover::set_target(float x, float y) noexcept {
   m_tx = x;
   m_ty = y;
   m_moving_ms = 0;
-  m_stopped = m_x == m_tx && m_y == m_ty;
+  position_type p;
+  GetPosition(p);
+  m_stopped = p.first == m_tx && p.second == m_ty;
 }
 
 void Column_mover::advance(std::uint32_t elapsed_ms) noexcept {
   if (m_stopped) return;
   m_moving_ms += elapsed_ms;
   const float k = std::min(1.0f, static_cast<float>(elapsed_ms) / settle_time_ms);
-  m_x += (m_tx - m_x) * k;
-  m_y += (m_ty - m_y) * k;
-  if (m_moving_ms >= longest_move_ms ||
-      (std::fabs(m_tx - m_x) < snap_distance && std::fabs(m_ty - m_y) < snap_distance)) {
-    m_x = m_tx;
-    m_y = m_ty;
+  position_type p;
+  GetPosition(p);
+  float x = p.first + (m_tx - p.first) * k;
+  float y = p.second + (m_ty - p.second) * k;
+  if (m_moving_ms >= longest_move_ms || (std::fabs(m_tx - x) < snap_distance && std::fabs(m_ty - y) < snap_distance)) {
+    x = m_tx;
+    y = m_ty;
     m_stopped = true;
   }
+  SetPosition(x, y);
 }
 
 // --- runner ---
@@ -241,8 +244,10 @@ void Column_animator::post_frame(std::unique_ptr<Update_content_command> command
 
 void Column_animator::shift_step(Column_animator_job& job) {
   if (job.arrived) return;
-  job.x = job.mover.x();
-  job.y = job.mover.y();
+  Mover2d::position_type position;
+  job.mover.GetPosition(position);
+  job.x = position.first;
+  job.y = position.second;
 
   auto neighbour = [](const Column_animator_job* j) {
     Shift_neighbour n;
@@ -278,8 +283,10 @@ void Column_animator::shift_step(Column_animator_job& job) {
 
 void Column_animator::flight_step(Column_animator_job& job) {
   if (job.arrived) return;
-  job.x = job.mover.x();
-  job.y = job.mover.y();
+  Mover2d::position_type position;
+  job.mover.GetPosition(position);
+  job.x = position.first;
+  job.y = position.second;
   m_host->move_popup({static_cast<std::int32_t>(job.x), static_cast<std::int32_t>(job.y)});
   if (job.x == job.end_x && job.y == job.end_y && job.mover.stopped()) job.arrived = true;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/containers/mover2d.h"
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/window/ui_delay_queue.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -32,22 +33,28 @@ inline constexpr std::uint32_t longest_finish_ms = 5000;
 }  // namespace column_animation
 
 // A point moving towards its target; it slows down near the target and stops
-// exactly on it.
-class Column_mover {
+// exactly on it. Its position is the mover's (Mover2d::GetPosition).
+class Column_mover : public Mover2d {
 public:
   void set_position(float x, float y) noexcept;
   void set_target(float x, float y) noexcept;
   // Moves by `elapsed_ms`; stops on the target when close or when the move
   // has lasted longest_move_ms since the last target.
   void advance(std::uint32_t elapsed_ms) noexcept;
-  [[nodiscard]] float x() const noexcept { return m_x; }
-  [[nodiscard]] float y() const noexcept { return m_y; }
+  [[nodiscard]] float x() const noexcept {
+    position_type p;
+    return GetPosition(p).first;
+  }
+  [[nodiscard]] float y() const noexcept {
+    position_type p;
+    return GetPosition(p).second;
+  }
   [[nodiscard]] float target_x() const noexcept { return m_tx; }
   [[nodiscard]] float target_y() const noexcept { return m_ty; }
   [[nodiscard]] bool stopped() const noexcept { return m_stopped; }
 
 private:
-  float m_x = 0, m_y = 0, m_tx = 0, m_ty = 0;
+  float m_tx = 0, m_ty = 0;
   std::uint32_t m_moving_ms = 0;
   bool m_stopped = true;
 };

@@ -18,6 +18,7 @@
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "platform/zoZE010/variant.h"
+#include "common/locks/registered_expression.h"
 
 namespace frame_key {
 inline constexpr unsigned tab = 0x09, enter = 0x0D, escape = 0x1B, space = 0x20;
@@ -200,15 +201,15 @@ struct Gantt_tool_entry;
 struct Sheet_expression_set {
   std::uint32_t presentation_flags = 0;  // bits 0..1 == 1: a double click goes to the row's item
   std::int32_t builder_value = 1;
-  std::string preset;               // "_ppPresetExpression"
-  std::string new_element;          // "_ppActionOnNewElement": F3 and "r"
-  std::string f4;                   // "_ppActionOnF4": F4 and "s"
-  std::string row_double_click;     // "_ppActionOnRowDblClick"
-  std::string header_double_click;  // "_ppActionOnHeaderDblClick"
-  std::string row_select;           // "_ppActionOnRowSelect"
-  std::string row_choice;           // "_ppActionOnRowChoice"
-  std::string multi_select;         // "_ppMultiSelect"
-  std::string delete_element;       // "_ppActionOnDeleteElement": Delete and "."
+  Registered_expression_text preset;               // "_ppPresetExpression"
+  Registered_expression_text new_element;          // "_ppActionOnNewElement": F3 and "r"
+  Registered_expression_text f4;                   // "_ppActionOnF4": F4 and "s"
+  Registered_expression_text row_double_click;     // "_ppActionOnRowDblClick"
+  Registered_expression_text header_double_click;  // "_ppActionOnHeaderDblClick"
+  Registered_expression_text row_select;           // "_ppActionOnRowSelect"
+  Registered_expression_text row_choice;           // "_ppActionOnRowChoice"
+  Registered_expression_text multi_select;         // "_ppMultiSelect"
+  Registered_expression_text delete_element;       // "_ppActionOnDeleteElement": Delete and "."
   std::string unused_text;
   std::string commands;  // "_ppCommandsExpression"
   std::string pattern_extra;
