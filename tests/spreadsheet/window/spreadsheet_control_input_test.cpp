@@ -1330,9 +1330,10 @@ TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt
     // the header menu is empty while the editor runs; a right press opens none
     seen.menu_empty = frame().context_menu_at(header).empty();
     g_menu_seen = false;
-    ::SetTimer(nullptr, 0, 150, &end_menu);
+    const UINT_PTR menu_timer = ::SetTimer(nullptr, 0, 150, &end_menu);
     send(WM_RBUTTONDOWN, MK_RBUTTON, header);
     send(WM_RBUTTONUP, 0, header);
+    ::KillTimer(nullptr, menu_timer);  // no menu to end
     // Start hidden, then OK
     ::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_SETCURSEL, 1, 0);
     press(dialog, IDC_COLUMN_HIDE);
