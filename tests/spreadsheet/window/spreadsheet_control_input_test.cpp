@@ -1352,11 +1352,10 @@ TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt
   EXPECT_TRUE(seen.menu_empty);
   EXPECT_FALSE(g_menu_seen);
   EXPECT_TRUE(::IsWindowEnabled(parent.hwnd));
-  // one column fewer: in the header and in the exported text
+  // one column fewer: on the screen and in the exported text
+  EXPECT_EQ(cell_rect(1, a).width(), 0);
+  EXPECT_EQ(cell_rect(2, a).left, cell_rect(0, a).right);
   EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
-  Sheet_paint_list list;
-  frame().build_paint_list(list);
-  EXPECT_EQ(list.captions.size(), 3u);
   EXPECT_EQ(frame().context_menu_at(header).back().id, sheet_command::setup);
 
   // the Finish column moved up, then Cancel: nothing changes

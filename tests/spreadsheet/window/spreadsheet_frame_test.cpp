@@ -571,6 +571,7 @@ std::vector<std::string> shown_captions(Spreadsheet_frame& frame) {
 TEST_F(Activity_frame, SetupHidesAndMovesColumnsThatTheSavedProjectKeeps) {
   Scripted_column_window window;
   host.column_window = &window;
+  thread_update_queue().deliver_pending();  // the opening's
   const std::vector<std::string> before = shown_captions(frame);
   ASSERT_EQ(before, (std::vector<std::string>{"Name", "Start", "Finish", "Duration"}));
   ASSERT_FALSE(frame.context_menu_at({20, 3}).empty());
@@ -604,9 +605,6 @@ TEST_F(Activity_frame, SetupHidesAndMovesColumnsThatTheSavedProjectKeeps) {
   const std::vector<std::string> after{"Name", "Duration", "Finish"};
   EXPECT_EQ(shown_captions(frame), after);
   EXPECT_EQ(frame.table().column_count(), 4);  // the hidden one stays in the preset
-  Sheet_paint_list list;
-  frame.build_paint_list(list);
-  EXPECT_EQ(list.captions.size(), 3u);
   EXPECT_FALSE(frame.context_menu_at({20, 3}).empty());
 
   // the project saved and opened again shows the same columns
@@ -623,12 +621,13 @@ TEST_F(Activity_frame, SetupHidesAndMovesColumnsThatTheSavedProjectKeeps) {
   EXPECT_EQ(shown_captions(other), after);
   // shown again there: all four
   Scripted_column_window show;
-  show.act = [](Column_editor& e) { return e.set_visible(2, true); };
+  show.act = [](Column_editor& e) { return e.columns()[1].name == "Start" && e.set_visible(1, true); };
   other_host.column_window = &show;
   EXPECT_TRUE(other.run_command(sheet_command::setup));
   thread_update_queue().deliver_pending();
-  EXPECT_EQ(shown_captions(other), (std::vector<std::string>{"Name", "Duration", "Start", "Finish"}));
+  EXPECT_EQ(shown_captions(other), (std::vector<std::string>{"Name", "Start", "Duration", "Finish"}));
   // without a window to show it in, the command opens nothing
+  thread_update_queue().deliver_pending();  // the refreshes' own
   host.column_window = nullptr;
   EXPECT_TRUE(frame.run_command(sheet_command::setup));
   EXPECT_EQ(thread_update_queue().deliver_pending(), 0u);
