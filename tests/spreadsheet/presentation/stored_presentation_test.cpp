@@ -292,6 +292,50 @@ TEST(SavedColumnLock, TheBandsAreClampedToTheColumnsAndTravelInTheStateText) {
   }
 }
 
+// The columns shown or hidden in the column editor: applied by name, read
+// and written back as the presentation's state; malformed lines are refused.
+TEST(SavedColumnVisibility, NamesShowOrHideTheirColumnsAndTheStateReadsBackAsWritten) {
+  Column_preset_definition preset;
+  for (const char* n : {"A", "B", "C"}) {
+    Column_definition_record column;
+    column.name = n;
+    preset.columns.push_back(column);
+  }
+  EXPECT_TRUE(apply_column_visibility(preset, {{"B", false}, {"missing", false}}));
+  EXPECT_FALSE(preset.columns[1].visible);
+  EXPECT_TRUE(preset.columns[0].visible && preset.columns[2].visible);
+  EXPECT_FALSE(apply_column_visibility(preset, {{"B", false}, {"A", true}}));  // already so
+  EXPECT_TRUE(apply_column_visibility(preset, {{"B", true}}));
+  EXPECT_TRUE(preset.columns[1].visible);
+
+  Presentation_library lib;
+  std::string error;
+  ASSERT_TRUE(lib.add_stored("p", "columns\ncolumn TEXT \"A\" 1000\ncolumn TEXT \"B c\" 1000\n", error)) << error;
+  const char* state = "state\nvisible \"0/\" \"A\" 1 \"B c\" 0\n";
+  ASSERT_TRUE(lib.add_stored("p", state, error)) << error;
+  Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(write_presentation_state(*h), state);
+  const auto* shown = dynamic_cast<const Column_visibility_component*>(h->find(component_kind::column_visibility));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->columns, (std::vector<std::pair<std::string, bool>>{{"A", true}, {"B c", false}}));
+  struct Bad {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"state\nvisible\n", "line 2: visible: preset key, column names and 1 or 0"},
+      {"state\nvisible \"0/\" \"A\"\n", "line 2: visible: 1 or 0 after each column name"},
+      {"state\nvisible \"0/\" \"A\" 2\n", "line 2: visible: 1 or 0 after each column name"},
+      {"state\nvisible \"0/\" \"A\" 1 \"B\n", "line 2: visible: unterminated text"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.text);
+    Presentation_library other;
+    EXPECT_FALSE(other.add_stored("q", b.text, error));
+    EXPECT_EQ(error, b.error);
+  }
+}
+
 TEST(SavedColumnOrder, NamesOrderTheColumnsAndTheRestKeepTheirPlaceAfterThem) {
   struct Case {
     const char* what;

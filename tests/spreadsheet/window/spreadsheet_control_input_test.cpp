@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/open_combo_frame.h"
 #include "support/sample_control.h"
@@ -1092,7 +1093,6 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
                       table().cell_text(1, a + 1) + "\t" + table().cell_text(2, a + 1) + "\t" +
                       table().cell_text(3, a + 1) + "\t\n");
   EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
-
 }
 
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as
@@ -1337,6 +1337,127 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   pump();
   paint();
   EXPECT_LT(cell_rect(0, a).left, name.left);
+}
+
+// --- the column editor ---
+
+namespace {
+// What a thread timer does with the column editor's dialog once it shows.
+std::function<void(HWND)> g_on_dialog;
+
+BOOL CALLBACK find_shown_dialog(HWND hwnd, LPARAM out) {
+  char name[16]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK act_on_dialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_shown_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return;
+  ::KillTimer(nullptr, id);
+  std::function<void(HWND)> act = std::move(g_on_dialog);
+  g_on_dialog = nullptr;
+  if (act) act(dialog);
+}
+
+std::vector<std::string> list_items(HWND dialog) {
+  HWND list = ::GetDlgItem(dialog, IDC_COLUMN_LIST);
+  std::vector<std::string> out;
+  const auto n = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[128]{};
+    ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+void press(HWND dialog, int button) { ::SendMessageA(::GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
+}  // namespace
+
+TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const Vu_point header{cell_rect(0, a).left + 10, 3};
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  EXPECT_EQ(frame().context_menu_at(header).back().id, sheet_command::setup);
+  struct Seen {
+    std::string caption;
+    std::vector<std::string> items, after_hide;
+    bool menu_empty = false;
+    bool enabled_under = true;
+  } seen;
+  g_on_dialog = [&](HWND dialog) {
+    char caption[64]{};
+    ::GetWindowTextA(dialog, caption, sizeof caption);
+    seen.caption = caption;
+    seen.items = list_items(dialog);
+    seen.enabled_under = ::IsWindowEnabled(parent.hwnd) != FALSE;
+    // the header menu is empty while the editor runs; a right press opens none
+    seen.menu_empty = frame().context_menu_at(header).empty();
+    g_menu_seen = false;
+    const UINT_PTR menu_timer = ::SetTimer(nullptr, 0, 150, &end_menu);
+    send(WM_RBUTTONDOWN, MK_RBUTTON, header);
+    send(WM_RBUTTONUP, 0, header);
+    ::KillTimer(nullptr, menu_timer);  // no menu to end
+    // Start hidden, then OK
+    ::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_SETCURSEL, 1, 0);
+    press(dialog, IDC_COLUMN_HIDE);
+    seen.after_hide = list_items(dialog);
+    press(dialog, IDOK);
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+  ::KillTimer(nullptr, timer);
+  pump();
+  paint();
+  EXPECT_EQ(seen.caption, "Setup");
+  EXPECT_EQ(seen.items, (std::vector<std::string>{"Name", "Start", "Finish", "Duration"}));
+  EXPECT_EQ(seen.after_hide, (std::vector<std::string>{"Name", "Start (hidden)", "Finish", "Duration"}));
+  EXPECT_FALSE(seen.enabled_under);  // modal over the window
+  EXPECT_TRUE(seen.menu_empty);
+  EXPECT_FALSE(g_menu_seen);
+  EXPECT_TRUE(::IsWindowEnabled(parent.hwnd));
+  // one column fewer: on the screen and in the exported text
+  EXPECT_EQ(cell_rect(1, a).width(), 0);
+  EXPECT_EQ(cell_rect(2, a).left, cell_rect(0, a).right);
+  EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
+  EXPECT_EQ(frame().context_menu_at(header).back().id, sheet_command::setup);
+
+  // the Finish column moved up, then Cancel: nothing changes
+  g_on_dialog = [&](HWND dialog) {
+    ::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_SETCURSEL, 2, 0);
+    press(dialog, IDC_COLUMN_UP);
+    seen.items = list_items(dialog);
+    press(dialog, IDCANCEL);
+  };
+  const UINT_PTR again = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+  ::KillTimer(nullptr, again);
+  pump();
+  EXPECT_EQ(seen.items, (std::vector<std::string>{"Name", "Finish", "Start (hidden)", "Duration"}));
+  EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
+
+  // saved and opened again: still hidden
+  std::string error;
+  bool saved = false;
+  edit([&] { saved = library.save_state_to_store(*store, error); });
+  ASSERT_TRUE(saved) << error;
+  frame().close_presentation();
+  library = kernel::Presentation_library();
+  ASSERT_GE(library.load_from_store(*store), 1u);
+  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  pump();
+  paint();
+  EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
 }
 
 // --- the pop-up editors ---

@@ -32,6 +32,8 @@ struct Host : Spreadsheet_frame::iHost {
     return yes;
   }
   [[nodiscard]] bool shift_held() const override { return shift; }
+  iColumn_editor_window* column_window = nullptr;
+  iColumn_editor_window* column_editor_window() override { return column_window; }
 };
 
 // A stored named version of a component.
@@ -423,28 +425,42 @@ TEST(Column_lock, TheHeaderMenuOffersTheCommandsOfTheBandUnderThePoint) {
     const char* what;
     std::uint32_t zone;
     int column;
+    bool gantt;
     std::vector<int> want;
   } cases[] = {
-      {"the left band", sheet_zone::header | sheet_zone::left, 0, {sc::unlock_left, sc::separator, sc::copy_as_text}},
+      {"the left band",
+       sheet_zone::header | sheet_zone::left,
+       0,
+       false,
+       {sc::unlock_left, sc::separator, sc::copy_as_text, sc::separator, sc::setup}},
       {"the right band",
        sheet_zone::header | sheet_zone::right,
        4,
-       {sc::unlock_right, sc::separator, sc::copy_as_text}},
+       false,
+       {sc::unlock_right, sc::separator, sc::copy_as_text, sc::separator, sc::setup}},
       {"a scrolling column before column 2",
        sheet_zone::header | sheet_zone::data_columns,
        1,
-       {sc::lock_left, sc::separator, sc::copy_as_text}},
+       false,
+       {sc::lock_left, sc::separator, sc::copy_as_text, sc::separator, sc::setup}},
       {"a scrolling column from column 2 on",
        sheet_zone::header | sheet_zone::data_columns,
        2,
-       {sc::lock_left, sc::lock_right, sc::separator, sc::copy_as_text}},
-      {"no band", sheet_zone::header, -1, {sc::copy_as_text}},
+       false,
+       {sc::lock_left, sc::lock_right, sc::separator, sc::copy_as_text, sc::separator, sc::setup}},
+      {"no band", sheet_zone::header, -1, false, {sc::copy_as_text, sc::separator, sc::setup}},
+      {"a Gantt presentation: no setup",
+       sheet_zone::header | sheet_zone::left,
+       0,
+       true,
+       {sc::unlock_left, sc::separator, sc::copy_as_text}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ids(sheet_header_menu(c.zone, c.column)), c.want);
+    EXPECT_EQ(ids(sheet_header_menu(c.zone, c.column, c.gantt)), c.want);
   }
   EXPECT_EQ(sheet_header_menu(sheet_zone::header | sheet_zone::data_columns, 2)[1].text, "Lock right columns");
+  EXPECT_EQ(sheet_header_menu(sheet_zone::header, -1).back().text, "Setup");
 }
 
 // Column 0 locked at the left: it stays where it is while the others scroll
@@ -525,6 +541,159 @@ TEST_F(Activity_frame, ColumnsLockedAtTheRightStandAtTheViewsEnd) {
   Host other_host;
   Spreadsheet_frame empty{other_host};
   EXPECT_FALSE(empty.run_command(sheet_command::lock_left));
+}
+
+// A column editor's window that acts on the editor as its user would and
+// notes what it saw while it ran.
+struct Scripted_column_window : iColumn_editor_window {
+  std::function<bool(Column_editor&)> act;
+  int runs = 0;
+  int modal_count = -1;
+  bool run(Column_editor& editor) override {
+    ++runs;
+    modal_count = column_editor_modal_count();
+    return act(editor);
+  }
+};
+
+std::vector<std::string> shown_captions(Spreadsheet_frame& frame) {
+  std::vector<std::string> out;
+  const Spreadsheet_table& t = frame.table();
+  const Presentation_contract* c = t.contract();
+  if (!c || !c->preset) return out;
+  for (const Column_definition_record& column : c->preset->columns)
+    if (column.is_visible()) out.push_back(column.name);
+  return out;
+}
+
+// Setup (1025): the simple column editor over the table's columns; what it
+// hid and moved shows after the refresh and in the saved project; a cancel
+// or a second run inside the first changes nothing; the header menu stays
+// empty while it runs.
+TEST_F(Activity_frame, SetupHidesAndMovesColumnsThatTheSavedProjectKeeps) {
+  Scripted_column_window window;
+  host.column_window = &window;
+  thread_update_queue().deliver_pending();  // the opening's
+  const std::vector<std::string> before = shown_captions(frame);
+  ASSERT_EQ(before, (std::vector<std::string>{"Name", "Start", "Finish", "Duration"}));
+  ASSERT_FALSE(frame.context_menu_at({20, 3}).empty());
+  // cancelled after hiding a column: nothing posted, nothing changed
+  window.act = [](Column_editor& e) { return e.set_visible(1, false) && false; };
+  EXPECT_TRUE(frame.run_command(sheet_command::setup));
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 0u);
+  EXPECT_EQ(shown_captions(frame), before);
+  EXPECT_EQ(column_editor_modal_count(), 0);
+  // applied: Start hidden, Duration before Finish; inside the run the header
+  // menu is empty and the editor does not run a second time
+  std::vector<Sheet_menu_entry> menu_inside{{1, "?"}};
+  int nested = -1;
+  window.act = [&](Column_editor& e) {
+    menu_inside = frame.context_menu_at({20, 3});
+    if (window.runs == 2) nested = e.run_modal();
+    EXPECT_EQ(e.columns()[1].name, "Start");
+    EXPECT_TRUE(e.set_visible(1, false));
+    EXPECT_FALSE(e.set_visible(1, false));
+    EXPECT_TRUE(e.move(3, -1));
+    EXPECT_FALSE(e.move(0, -1));
+    return true;
+  };
+  EXPECT_TRUE(frame.run_command(sheet_command::setup));
+  EXPECT_EQ(window.modal_count, 1);
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(window.runs, 2);  // the nested run did not show the window
+  EXPECT_TRUE(menu_inside.empty());
+  EXPECT_EQ(column_editor_modal_count(), 0);
+  ASSERT_EQ(thread_update_queue().deliver_pending(), 1u);
+  const std::vector<std::string> after{"Name", "Duration", "Finish"};
+  EXPECT_EQ(shown_captions(frame), after);
+  EXPECT_EQ(frame.table().column_count(), 4);  // the hidden one stays in the preset
+  EXPECT_FALSE(frame.context_menu_at({20, 3}).empty());
+
+  // the project saved and opened again shows the same columns
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  auto reopened = kernel_test::saved_and_reopened(*store, error);
+  ASSERT_TRUE(reopened) << error;
+  Presentation_library again;
+  ASSERT_GE(again.load_from_store(*reopened), 1u);
+  Host other_host;
+  Spreadsheet_frame other{other_host};
+  other.set_view_rect({0, 0, 800, 600});
+  ASSERT_TRUE(other.open_presentation(again, *reopened, "Activities by location", reopened->GetQItem("Road")));
+  EXPECT_EQ(shown_captions(other), after);
+  // shown again there: all four
+  Scripted_column_window show;
+  show.act = [](Column_editor& e) { return e.columns()[1].name == "Start" && e.set_visible(1, true); };
+  other_host.column_window = &show;
+  EXPECT_TRUE(other.run_command(sheet_command::setup));
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(shown_captions(other), (std::vector<std::string>{"Name", "Start", "Duration", "Finish"}));
+  // without a window to show it in, the command opens nothing
+  thread_update_queue().deliver_pending();  // the refreshes' own
+  host.column_window = nullptr;
+  EXPECT_TRUE(frame.run_command(sheet_command::setup));
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 0u);
+}
+
+// Command 1026: the column editor over the pattern presentation; applied,
+// the pattern's collection instructions come into the table's own
+// presentation without their name and the frame opens it anew; cancelled
+// or without a pattern, nothing is copied.
+TEST_F(Activity_frame, DefaultChartSetupCopiesThePatternsCollectionInstructions) {
+  Sheet_expression_set e;
+  e.commands = "Pattern of activities";
+  frame.set_expression_set(&e);
+  Scripted_column_window window;
+  host.column_window = &window;
+  // no pattern in the library: no editor
+  window.act = [](Column_editor&) { return true; };
+  EXPECT_TRUE(frame.run_command(sheet_command::default_chart_setup));
+  EXPECT_EQ(window.runs, 0);
+  const Spreadsheet_table::Column_setup_target target = frame.table().column_setup_target();
+  ASSERT_FALSE(target.tree_key.empty());
+  ASSERT_NE(target.presentation, nullptr);
+  Presentation_header* own = target.presentation;
+  const Auto_collector_instructions* in_use = find_or_clone_auto_collector_instructions(*own, library, target.tree_key);
+  ASSERT_NE(in_use, nullptr);
+  // the pattern keeps instructions of its own, stored under a name
+  Presentation_header* pattern = library.create_presentation(Presentation_signature_string("Pattern of activities"));
+  Auto_collector_instructions theirs(*in_use);
+  theirs.entry_name = "kept in the pattern";
+  theirs.default_expand_level = 5;
+  theirs.flags = 0;
+  put_in_array(*pattern, pattern->stored_content(), theirs.clone_component());
+  ASSERT_TRUE(frame.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(frame.table().column_setup_target().pattern, pattern);
+  const auto own_code = [&] {
+    const int i = find_present_index(own->current_content(), component_kind::auto_collector, target.tree_key);
+    return i < 0 ? nullptr
+                 : dynamic_cast<const Auto_collector_instructions*>(
+                       own->current_content()[static_cast<std::size_t>(i)].get());
+  };
+  // cancelled: nothing copied, nothing posted
+  window.act = [](Column_editor&) { return false; };
+  EXPECT_TRUE(frame.run_command(sheet_command::default_chart_setup));
+  EXPECT_EQ(window.runs, 1);
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 0u);
+  ASSERT_NE(own_code(), nullptr);
+  EXPECT_NE(own_code()->default_expand_level, 5);
+  // applied: the copy, nameless, in the current and the stored content
+  Column_editor* seen = nullptr;
+  window.act = [&](Column_editor& editor) {
+    seen = &editor;
+    return true;
+  };
+  EXPECT_TRUE(frame.run_command(sheet_command::default_chart_setup));
+  EXPECT_NE(seen, nullptr);
+  ASSERT_NE(own_code(), nullptr);
+  EXPECT_EQ(own_code()->default_expand_level, 5);
+  EXPECT_TRUE(own_code()->entry_name.empty());
+  EXPECT_GE(find_present_index(own->stored_content(), component_kind::auto_collector, target.tree_key), 0);
+  // the pattern took its stored record into its current content
+  EXPECT_GE(find_present_index(pattern->current_content(), component_kind::auto_collector, target.tree_key), 0);
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 1u);
+  EXPECT_EQ(frame.table().contract()->auto_code ? frame.table().contract()->auto_code->default_expand_level : 0, 5);
 }
 
 TEST_F(Activity_frame, RemovingAllPresetsAsksFirstAndKeepsTheVersionsInUseUnlessShiftWasHeld) {

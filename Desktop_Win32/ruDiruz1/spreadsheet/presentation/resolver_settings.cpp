@@ -304,6 +304,12 @@ Column_preset_definition* Presentation_resolver::get_column_preset() {
     if (const auto* lock =
             l >= 0 ? dynamic_cast<const Column_lock_component*>(current[static_cast<std::size_t>(l)].get()) : nullptr)
       apply_column_lock(*preset, lock->first_scrolling, lock->first_right_band);
+    // and the columns shown or hidden in the column editor
+    const int v = find_present_index(current, component_kind::column_visibility, preset->key);
+    if (const auto* shown =
+            v >= 0 ? dynamic_cast<const Column_visibility_component*>(current[static_cast<std::size_t>(v)].get())
+                   : nullptr)
+      apply_column_visibility(*preset, shown->columns);
   }
   return preset;
 }

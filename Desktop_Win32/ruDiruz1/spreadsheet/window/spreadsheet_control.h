@@ -18,6 +18,7 @@
 #include "spreadsheet/sheet/cell_fonts.h"
 #include "spreadsheet/window/column_animator.h"
 #include "spreadsheet/window/expand_level_dialog.h"
+#include "spreadsheet/window/column_editor_dialog.h"
 #include "spreadsheet/window/open_combo_frame.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/sheet_layout.h"
@@ -150,6 +151,7 @@ private:
   // spreadsheet control under the pointer.
   std::unique_ptr<Drag_and_drop_tool> make_drag_tool() override;
   bool ask_yes_no(const std::string& text) override;
+  iColumn_editor_window* column_editor_window() override { return &m_column_editor_window; }
   [[nodiscard]] bool shift_held() const override;
   // A window that takes no input (before it exists: enabled).
   [[nodiscard]] bool is_enabled() const override { return !m_hWnd || ::IsWindowEnabled(m_hWnd) != FALSE; }
@@ -185,6 +187,7 @@ private:
 
   // asks the level of the table's expand-to-level commands over this window
   Expand_to_level_prompt m_level_prompt{this};
+  Column_editor_dialog_window m_column_editor_window{this};
   Spreadsheet_frame m_frame;
   std::unique_ptr<Memory_dc> m_buffer;
   bool m_buffer_valid = false;  // false: the next paint makes it again

@@ -14,6 +14,7 @@
 #include "spreadsheet/presentation/contract_codes.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/cell_text_edit.h"
+#include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/sheet/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/sheet/update_commands.h"
@@ -102,7 +103,8 @@ inline constexpr std::uint32_t complete_index = 8177;
 
 // The control's commands (WM_COMMAND ids) and its context menus.
 namespace sheet_command {
-inline constexpr int setup = 1025, reset_to_default = 1027, copy_as_text = 1037, copy = 1039, paste = 1040;
+inline constexpr int setup = 1025, default_chart_setup = 1026, reset_to_default = 1027, copy_as_text = 1037,
+                     copy = 1039, paste = 1040;
 inline constexpr int jump_to_task = 1038;
 inline constexpr int reset_default_presentation = 1031, remove_all_presets = 1032;
 inline constexpr int expand_all = 1041, collapse_all = 1042, expand_selected = 1043, collapse_selected = 1044;
@@ -162,8 +164,9 @@ struct Gantt_tool_entry;
 // point (sheet_zone bits): "Unlock right columns" over the right band,
 // "Lock left columns" (and, from column 2 on, "Lock right columns") over
 // the scrolling columns, "Unlock left columns" over the left band; then the
-// whole sheet copied as text.
-[[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu(std::uint32_t zone, int column);
+// whole sheet copied as text; outside Gantt presentations "Setup" last.
+[[nodiscard]] std::vector<Sheet_menu_entry> sheet_header_menu(std::uint32_t zone, int column,
+                                                              bool gantt_presentation = false);
 
 // Whether a date value lies before the reference date; false for the null
 // date. A value that is empty or no date raises variant error 50.
@@ -305,6 +308,8 @@ public:
     virtual std::unique_ptr<Drag_and_drop_tool> make_drag_tool() { return nullptr; }
     // A warning with Yes and No; true for Yes. Without a window: No.
     virtual bool ask_yes_no(const std::string& text) { return false; }
+    // The window that shows a column editor modally; null: no editor is shown.
+    virtual iColumn_editor_window* column_editor_window() { return nullptr; }
     // Whether Shift is held now.
     [[nodiscard]] virtual bool shift_held() const { return false; }
     // A disabled host's frame never becomes the thread's current target.
@@ -512,6 +517,14 @@ public:
   // change shows at the next refresh. True when the command was asked.
   bool remove_all_presets();
   bool reset_default_presentation();
+  // Command 1025: the simple column editor over the presentation's columns;
+  // applied, the frame shows the changed columns (4104; 4112 for outcome 2).
+  // Command 1026: the column editor over the pattern presentation; applied
+  // with outcome 2, the pattern's collection instructions are copied into
+  // the presentation and the frame opens it anew (4112). True when the
+  // command was taken (an editor cancelled included).
+  bool open_setup();
+  bool default_chart_setup();
   // The preset's bands as the frame lays them out.
   [[nodiscard]] Column_bands column_bands() const;
 

@@ -12,16 +12,16 @@ std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled, bool gant
   std::vector<Sheet_menu_entry> menu;
   if (gantt_row) menu.push_back({sc::jump_to_task, "Jump to Task"});
   menu.insert(menu.end(), {
-      {-1, "Expand / collapse"},
-      {sc::expand_all, "Expand all"},
-      {sc::collapse_all, "Collapse all"},
-      {sc::expand_selected, "Expand selected subtree"},
-      {sc::collapse_selected, "Collapse selected subtree"},
-      {sc::expand_all_to_level, "Expand all to level"},
-      {sc::expand_selected_to_level, "Expand selected subtree to level"},
-      {-2, {}},
-      {sc::incremental_search, "Incremental search"},
-  });
+                              {-1, "Expand / collapse"},
+                              {sc::expand_all, "Expand all"},
+                              {sc::collapse_all, "Collapse all"},
+                              {sc::expand_selected, "Expand selected subtree"},
+                              {sc::collapse_selected, "Collapse selected subtree"},
+                              {sc::expand_all_to_level, "Expand all to level"},
+                              {sc::expand_selected_to_level, "Expand selected subtree to level"},
+                              {-2, {}},
+                              {sc::incremental_search, "Incremental search"},
+                          });
   if (!copy_paste_disabled && !gantt_presentation) {
     menu.push_back({sc::copy, "Copy"});
     menu.push_back({sc::paste, "Paste"});
@@ -37,7 +37,7 @@ std::vector<Sheet_menu_entry> sheet_graphics_tool_menu(const std::vector<Gantt_t
   return menu;
 }
 
-std::vector<Sheet_menu_entry> sheet_header_menu(std::uint32_t zone, int column) {
+std::vector<Sheet_menu_entry> sheet_header_menu(std::uint32_t zone, int column, bool gantt_presentation) {
   namespace sc = sheet_command;
   std::vector<Sheet_menu_entry> menu;
   if (zone & sheet_zone::right) {
@@ -50,6 +50,10 @@ std::vector<Sheet_menu_entry> sheet_header_menu(std::uint32_t zone, int column) 
   }
   if (!menu.empty()) menu.push_back({sc::separator, {}});
   menu.push_back({sc::copy_as_text, "Copy data to clipboard"});
+  if (!gantt_presentation) {
+    menu.push_back({sc::separator, {}});
+    menu.push_back({sc::setup, "Setup"});
+  }
   return menu;
 }
 
@@ -105,6 +109,34 @@ bool Spreadsheet_frame::remove_all_presets() {
   return true;
 }
 
+bool Spreadsheet_frame::open_setup() {
+  const Presentation_contract* contract = m_table.contract();
+  if (!m_table.presenter() || !contract || !m_host) return false;
+  const Spreadsheet_table::Column_setup_target target = m_table.column_setup_target();
+  Simple_column_editor editor(target.presentation, target.tree_key, target.source_kind, *contract);
+  editor.set_window(m_host->column_editor_window());
+  const int outcome = editor.run_modal();
+  editor.destroy();
+  if (outcome == column_editor_outcome::columns) post_to_self(frame_update::columns_changed);
+  if (outcome == column_editor_outcome::collection) post_to_self(frame_update::presets_changed);
+  return true;
+}
+
+bool Spreadsheet_frame::default_chart_setup() {
+  const Presentation_contract* contract = m_table.contract();
+  if (!m_table.presenter() || !contract || !m_host) return false;
+  const Spreadsheet_table::Column_setup_target target = m_table.column_setup_target();
+  if (!target.pattern || !target.presentation) return true;  // no pattern to edit
+  Column_editor editor(target.pattern, target.tree_key, target.source_kind, *contract, target.presentation);
+  editor.set_window(m_host->column_editor_window());
+  const int outcome = editor.run_modal();
+  editor.destroy();
+  if (outcome != column_editor_outcome::collection) return true;
+  (void)m_table.copy_pattern_collection_instructions(*target.pattern, target.tree_key);
+  post_to_self(frame_update::presets_changed);
+  return true;
+}
+
 bool Spreadsheet_frame::reset_default_presentation() {
   if (!m_table.presenter() || !m_host) return false;
   if (!m_host->ask_yes_no("Do you really want reset default gantt settings?")) return true;
@@ -155,8 +187,10 @@ std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point)
   const std::uint32_t area = hit_test(point, cell, rect, &flags, &zone);
   m_menu_column = cell.column;
   m_menu_zone = zone;
-  if (area == sheet_hit::header || area == sheet_hit::column_grip || area == sheet_hit::band_column_grip)
-    return sheet_header_menu(zone, cell.column);
+  if (area == sheet_hit::header || area == sheet_hit::column_grip || area == sheet_hit::band_column_grip) {
+    if (column_editor_modal_count() > 0) return {};  // nothing over a running column editor
+    return sheet_header_menu(zone, cell.column, is_gantt_presentation());
+  }
   if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return {};
   const bool gantt = is_gantt_presentation();
   const bool in_graphics = m_table.graphics().container_of_column(cell.column) != nullptr;
@@ -210,6 +244,10 @@ bool Spreadsheet_frame::run_command(int id) {
     case sc::lock_right:
     case sc::unlock_right:
       return lock_columns(column_lock_mode_of(id));
+    case sc::setup:
+      return open_setup();
+    case sc::default_chart_setup:
+      return default_chart_setup();
     case sc::remove_all_presets:
       return remove_all_presets();
     case sc::reset_default_presentation:

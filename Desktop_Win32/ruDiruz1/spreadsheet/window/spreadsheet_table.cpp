@@ -274,6 +274,34 @@ bool Spreadsheet_table::reset_pattern_presentation() {
   return true;
 }
 
+Spreadsheet_table::Column_setup_target Spreadsheet_table::column_setup_target() {
+  Column_setup_target target;
+  if (!m_contract || !m_library || !m_store) return target;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  target.presentation = resolver.get_presentation_header();
+  target.pattern = resolver.get_pattern_header();
+  target.source_kind = resolver.get_source_kind();
+  const kernel::Auto_collector_instructions* code =
+      target.source_kind == Source_kind::unresolved ? nullptr : resolver.get_auto_code();
+  target.tree_key = code ? code->key : resolver.source_key();
+  return target;
+}
+
+bool Spreadsheet_table::copy_pattern_collection_instructions(kernel::Presentation_header& pattern,
+                                                             const std::string& tree_key) {
+  if (!m_contract || !m_library || !m_store || tree_key.empty()) return false;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  kernel::Presentation_header* own = resolver.get_presentation_header();
+  if (!own || own == &pattern) return false;
+  const kernel::Auto_collector_instructions* found =
+      kernel::find_pattern_collection_instructions(pattern, *m_library, tree_key);
+  if (!found) return false;
+  kernel::Auto_collector_instructions copy(*found);
+  copy.entry_name.clear();
+  kernel::put_auto_collector_instructions(*own, copy);
+  return true;
+}
+
 void Spreadsheet_table::drop_tree_path() {
   if (!m_contract || !m_library || !m_store) return;
   Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);

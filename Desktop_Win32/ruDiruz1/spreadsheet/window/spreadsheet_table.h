@@ -196,6 +196,21 @@ public:
   // column presets and general settings in use go too. False without a
   // pattern.
   bool reset_pattern_presentation();
+  // What the column setup works on: the presentation of the table (made in
+  // the library when missing), its pattern (null when it names none), the
+  // tree key of its collection instructions and its source kind.
+  struct Column_setup_target {
+    kernel::Presentation_header* presentation = nullptr;
+    kernel::Presentation_header* pattern = nullptr;
+    std::string tree_key;
+    Source_kind source_kind = Source_kind::unresolved;
+  };
+  [[nodiscard]] Column_setup_target column_setup_target();
+  // Copies the collection instructions that the pattern hands on for the
+  // tree key, without their name, into the table's own presentation (its
+  // current and, unless kept only there, its stored content). False when
+  // the pattern has none or the table no presentation.
+  bool copy_pattern_collection_instructions(kernel::Presentation_header& pattern, const std::string& tree_key);
   // In the contract's restore mode (0x101): keeps the tree path of the top
   // row in the presentation, or forgets it when the rows start at the top.
   void save_top_row_path();

@@ -129,6 +129,56 @@ Presentation_component* refresh_from_base(Presentation_header& header, const Pre
   return nullptr;
 }
 
+// --- auto-collector instructions ---
+
+Auto_collector_instructions* find_or_clone_auto_collector_instructions(Presentation_header& header,
+                                                                       const Presentation_library& library,
+                                                                       const std::string& tree_key) {
+  return dynamic_cast<Auto_collector_instructions*>(
+      find_or_clone(header, library, component_kind::auto_collector, tree_key));
+}
+
+Auto_collector_instructions* put_auto_collector_instructions(Presentation_header& header,
+                                                             const Auto_collector_instructions& instructions) {
+  return static_cast<Auto_collector_instructions*>(header_put(header, instructions));
+}
+
+bool put_auto_collector_instructions_in_array(Presentation_header& header, Component_array& array,
+                                              std::unique_ptr<Auto_collector_instructions> instructions) {
+  return put_in_array(header, array, std::move(instructions));
+}
+
+std::unique_ptr<Presentation_component> find_presentation_record_copy(const Component_array& records, std::int16_t kind,
+                                                                      const std::string& key) {
+  const int i = find_present_index(records, kind, key);
+  return i < 0 ? nullptr : cloned_present(*records[static_cast<std::size_t>(i)]);
+}
+
+Auto_collector_instructions* find_pattern_collection_instructions(Presentation_header& pattern,
+                                                                  const Presentation_library& library,
+                                                                  const std::string& tree_key) {
+  constexpr std::int16_t kind = component_kind::auto_collector;
+  Component_array& current = pattern.current_content();
+  if (const int i = find_present_index(current, kind, tree_key); i >= 0)
+    return dynamic_cast<Auto_collector_instructions*>(current[static_cast<std::size_t>(i)].get());
+  // what is found is taken into the pattern's current content
+  const auto take = [&](std::unique_ptr<Presentation_component> found) -> Auto_collector_instructions* {
+    auto* code = dynamic_cast<Auto_collector_instructions*>(found.get());
+    if (!code) return nullptr;
+    (void)found.release();
+    put_auto_collector_instructions_in_array(pattern, current, std::unique_ptr<Auto_collector_instructions>(code));
+    return code;
+  };
+  if (auto own = find_presentation_record_copy(pattern.stored_content(), kind, tree_key)) return take(std::move(own));
+  const auto bases = library.init_iterator_for_base_repositories_iteration(pattern.signature());
+  for (Presentation_header* base : bases)
+    if (auto record = find_presentation_record_copy(base->stored_content(), kind, tree_key))
+      return take(std::move(record));
+  for (Presentation_header* base : bases)
+    if (auto clone = clone_base(base->stored_content(), kind, tree_key)) return take(std::move(clone));
+  return nullptr;
+}
+
 // --- absent versions ---
 
 int find_next_absent_index(const Component_array& array, int start, std::int16_t kind, const std::string& key) {

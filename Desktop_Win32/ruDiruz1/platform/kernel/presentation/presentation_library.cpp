@@ -213,6 +213,19 @@ bool apply_column_order(Column_preset_definition& preset, const std::vector<std:
   return moved;
 }
 
+bool apply_column_visibility(Column_preset_definition& preset,
+                             const std::vector<std::pair<std::string, bool>>& columns) {
+  bool changed = false;
+  for (const auto& [name, visible] : columns)
+    for (Column_definition_record& c : preset.columns)
+      if (c.name == name) {
+        changed = changed || c.visible != visible;
+        c.visible = visible;
+        break;
+      }
+  return changed;
+}
+
 void apply_column_lock(Column_preset_definition& preset, std::int32_t first_scrolling, std::int32_t first_right_band) {
   const auto count = static_cast<std::int32_t>(preset.columns.size());
   preset.fixed_left = std::clamp(first_scrolling, 0, count);
@@ -256,6 +269,18 @@ std::string write_presentation_state(const Presentation_header& header) {
     }
   }
   for (const auto& c : header.stored()) {
+    const auto* shown = dynamic_cast<const Column_visibility_component*>(c.get());
+    if (!shown || !shown->is_present()) continue;
+    out += "visible ";
+    out += quoted(shown->key);
+    for (const auto& [name, visible] : shown->columns) {
+      out += ' ';
+      out += quoted(name);
+      out += visible ? " 1" : " 0";
+    }
+    out += '\n';
+  }
+  for (const auto& c : header.stored()) {
     const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
     if (!path || !path->is_present()) continue;
     out += "path ";
@@ -291,6 +316,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   std::vector<Column_order_component> orders;
   std::vector<Column_lock_component> locks;
   std::vector<Grid_rows_attributes> row_attributes;
+  std::vector<Column_visibility_component> visibilities;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -339,6 +365,20 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
         break;
       }
       orders.push_back(std::move(order));
+    } else if (key == "visible") {
+      Column_visibility_component shown;
+      if (!r.word(shown.key)) return fail("visible: preset key, column names and 1 or 0");
+      for (std::string name;;) {
+        const std::string_view before = r.rest;
+        if (!r.word(name)) {
+          if (before.find_first_not_of(" \t") != std::string_view::npos) return fail("visible: unterminated text");
+          break;
+        }
+        int flag = -1;
+        if (!r.number(flag) || (flag != 0 && flag != 1)) return fail("visible: 1 or 0 after each column name");
+        shown.columns.emplace_back(name, flag == 1);
+      }
+      visibilities.push_back(std::move(shown));
     } else if (key == "lock") {
       Column_lock_component lock;
       if (!r.word(lock.key) || !r.number(lock.first_scrolling) || !r.number(lock.first_right_band) || !r.done() ||
@@ -572,6 +612,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   for (const Grid_rows_attributes& rows : row_attributes) out.put(rows);
   for (const Column_order_component& order : orders) out.put(order);
   for (const Column_lock_component& lock : locks) out.put(lock);
+  for (const Column_visibility_component& shown : visibilities) out.put(shown);
   return true;
 }
 

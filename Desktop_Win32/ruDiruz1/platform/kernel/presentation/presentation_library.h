@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
@@ -257,6 +258,18 @@ struct Column_lock_component : Component_base<Column_lock_component> {
 // the last column; a right band from column 0 or past the columns is none.
 void apply_column_lock(Column_preset_definition& preset, std::int32_t first_scrolling, std::int32_t first_right_band);
 
+// The columns a user showed or hid in the column editor (keyed as the
+// preset), kept with the project's view state: each column's name and
+// whether it shows.
+struct Column_visibility_component : Component_base<Column_visibility_component> {
+  Column_visibility_component() { kind = component_kind::column_visibility; }
+  std::vector<std::pair<std::string, bool>> columns;
+};
+// Shows or hides the preset's columns as named; columns no name matches and
+// names no column has are left alone. True when a column changed.
+bool apply_column_visibility(Column_preset_definition& preset,
+                             const std::vector<std::pair<std::string, bool>>& columns);
+
 using Component_array = std::vector<std::unique_ptr<Presentation_component>>;
 
 // A presentation: its signature and its current and stored content.
@@ -373,6 +386,30 @@ std::unique_ptr<Presentation_component> find_copy_of(Presentation_header& header
 // base repositories.
 Presentation_component* refresh_from_base(Presentation_header& header, const Presentation_library& library,
                                           std::int16_t kind, const std::string& key);
+
+// --- auto-collector instructions by tree key ---
+
+// The version in use of the header (see find_or_clone), null when none.
+Auto_collector_instructions* find_or_clone_auto_collector_instructions(Presentation_header& header,
+                                                                       const Presentation_library& library,
+                                                                       const std::string& tree_key);
+// Puts a copy into the current content and, unless transient, the stored content.
+Auto_collector_instructions* put_auto_collector_instructions(Presentation_header& header,
+                                                             const Auto_collector_instructions& instructions);
+// Puts the instructions into one content array as the present version of their key.
+bool put_auto_collector_instructions_in_array(Presentation_header& header, Component_array& array,
+                                              std::unique_ptr<Auto_collector_instructions> instructions);
+// A copy (present, neither base nor held) of the last present record of the
+// kind and key, null when none.
+std::unique_ptr<Presentation_component> find_presentation_record_copy(const Component_array& records, std::int16_t kind,
+                                                                      const std::string& key);
+// The collection instructions a pattern hands on for a tree key: its current
+// content's; else its own stored record, else the first stored record of its
+// base-repository copies, else a clone of the first base version there, each
+// put into the pattern's current content. Null when none.
+Auto_collector_instructions* find_pattern_collection_instructions(Presentation_header& pattern,
+                                                                  const Presentation_library& library,
+                                                                  const std::string& tree_key);
 
 // --- columns presets: named variants and templates ---
 

@@ -1,0 +1,98 @@
+// The column editor over a presentation's column list: which columns show
+// and their order, written into the edited presentation when the editor
+// closes with its apply command (as the project's view state of it).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/presentation/presentation_library.h"
+#include "spreadsheet/presentation/presentation_contract.h"
+
+// The modal loops of column editors now running; the spreadsheet's
+// column-header menu stays empty while there is one.
+[[nodiscard]] int column_editor_modal_count() noexcept;
+
+// What an editor that closed with its apply command changed: the columns of
+// the presentation (1), or also what the owner header takes from the edited
+// presentation, so that the owner's rows are collected anew (2); 0 when it
+// was not applied.
+namespace column_editor_outcome {
+inline constexpr int none = 0;
+inline constexpr int columns = 1;
+inline constexpr int collection = 2;
+}  // namespace column_editor_outcome
+
+class Column_editor;
+
+// The window of an editor: shows it modally and answers true when it ended
+// with its apply-and-close command.
+class iColumn_editor_window {
+public:
+  virtual ~iColumn_editor_window() = default;
+  virtual bool run(Column_editor& editor) = 0;
+};
+
+struct Column_editor_entry {
+  std::string name;
+  bool visible = true;
+  friend bool operator==(const Column_editor_entry&, const Column_editor_entry&) = default;
+};
+
+class Column_editor {
+public:
+  // Edits the presentation's columns as the contract shows them; owner: the
+  // header that takes its collection from the edited presentation, or null.
+  Column_editor(kernel::Presentation_header* presentation, std::string tree_key, Source_kind source_kind,
+                const Presentation_contract& contract, kernel::Presentation_header* owner);
+  virtual ~Column_editor() = default;
+  Column_editor(const Column_editor&) = delete;
+  Column_editor& operator=(const Column_editor&) = delete;
+
+  void set_window(iColumn_editor_window* window) noexcept { m_window = window; }
+  [[nodiscard]] const std::vector<Column_editor_entry>& columns() const noexcept { return m_columns; }
+  [[nodiscard]] bool running() const noexcept { return m_running; }
+  [[nodiscard]] const std::string& tree_key() const noexcept { return m_tree_key; }
+  [[nodiscard]] Source_kind source_kind() const noexcept { return m_source_kind; }
+  // False for a column that is not there or that already is so.
+  bool set_visible(std::size_t column, bool visible);
+  // Moves a column by `by` places (clamped to the list); false when it stays.
+  bool move(std::size_t column, int by);
+
+  // Runs the window modally: 0 when the editor runs already, has no window or
+  // presentation, or was not ended with apply; else the outcome, the changes
+  // written into the presentation first.
+  int run_modal();
+  // Forgets the columns and the window; a later run_modal answers 0.
+  void destroy();
+
+protected:
+  [[nodiscard]] virtual int applied_outcome() const noexcept {
+    return m_owner ? column_editor_outcome::collection : column_editor_outcome::columns;
+  }
+
+private:
+  void apply();
+
+  kernel::Presentation_header* m_presentation;
+  std::string m_tree_key;
+  Source_kind m_source_kind;
+  kernel::Presentation_header* m_owner;
+  std::string m_preset_key;
+  std::vector<Column_editor_entry> m_columns;
+  iColumn_editor_window* m_window = nullptr;
+  bool m_running = false;
+};
+
+// The editor of a spreadsheet's own column list: its changes are the
+// spreadsheet's columns only.
+class Simple_column_editor : public Column_editor {
+public:
+  Simple_column_editor(kernel::Presentation_header* presentation, std::string tree_key, Source_kind source_kind,
+                       const Presentation_contract& contract)
+      : Column_editor(presentation, std::move(tree_key), source_kind, contract, nullptr) {}
+
+protected:
+  [[nodiscard]] int applied_outcome() const noexcept override { return column_editor_outcome::columns; }
+};
