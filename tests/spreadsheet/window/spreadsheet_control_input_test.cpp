@@ -165,6 +165,11 @@ protected:
   }
   Vu_rect cell_rect(int column, int row) const { return sheet_test::device_cell_rect(layout, column, row); }
   void send(UINT message, WPARAM w, Vu_point p) { ::SendMessageA(hwnd(), message, w, MAKELPARAM(p.x, p.y)); }
+  // A click on the forward arrow of the frame's horizontal scrollbar.
+  void scroll_right() {
+    control_test::click_at(hwnd(), control_test::scrollbar_point(*control, Spreadsheet_frame::horizontal_scrollbar_key,
+                                                                 scrollbar_part::arrow_forward));
+  }
   void click(Vu_point p, WPARAM keys = 0) {
     send(WM_LBUTTONDOWN, MK_LBUTTON | keys, p);
     send(WM_LBUTTONUP, keys, p);
@@ -1018,7 +1023,6 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
                       table().cell_text(1, a + 1) + "\t" + table().cell_text(2, a + 1) + "\t" +
                       table().cell_text(3, a + 1) + "\t\n");
   EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
-
 }
 
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as
@@ -1220,8 +1224,8 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   EXPECT_EQ(start.left, name.right);
   const std::vector<COLORREF> start_before = pixels_of(control->back_buffer(), {start.left, 0, 255, start.bottom});
   // a scroll to the right moves the other columns under the band
-  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
-  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  scroll_right();
+  scroll_right();
   pump();
   paint();
   ASSERT_GT(frame().scroll_x(), 0);
@@ -1248,7 +1252,7 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   pump();
   paint();
   EXPECT_EQ(frame().column_bands(), (Column_bands{1, -1}));
-  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  scroll_right();
   pump();
   paint();
   EXPECT_EQ(cell_rect(0, a), name);
@@ -1259,7 +1263,7 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   pump();
   paint();
   EXPECT_EQ(frame().column_bands(), (Column_bands{0, -1}));
-  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  scroll_right();
   pump();
   paint();
   EXPECT_LT(cell_rect(0, a).left, name.left);
