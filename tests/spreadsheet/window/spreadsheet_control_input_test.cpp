@@ -1304,7 +1304,11 @@ protected:
       Sheet_cell_ref cell;
       Vu_rect rect;
       const Vu_point p{x, (r.top + r.bottom) / 2};
-      if (frame().hit_test(p, cell, rect) == button) return p;
+      // the scrollbars lie over the cells: a click there is theirs
+      bool under_scrollbar = false;
+      for (const auto& bar : frame().get_scrollbars())
+        under_scrollbar = under_scrollbar || (bar->is_shown() && contains(bar->get_rect(), p));
+      if (!under_scrollbar && frame().hit_test(p, cell, rect) == button) return p;
     }
     ADD_FAILURE() << "no button in column " << column;
     return sheet_test::centre(r);

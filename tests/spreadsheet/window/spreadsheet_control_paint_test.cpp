@@ -205,6 +205,9 @@ TEST_F(Served_control, TreeCellsDrawTheirRowsPicturesFromTheProject) {
 
 TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   open();
+  // the focus first: its own repaint is not the scroll's
+  ::SetFocus(control->m_hWnd);
+  pump();
   paint();
   ASSERT_GT(table().total_rows(), table().rows().row_count());
   const Vu_rect third = cell_rect(1, 3);
@@ -212,9 +215,6 @@ TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   ASSERT_GT(third.height(), 5);
   // a mark that only moving pixels can carry along
   put_marker({third.left + 4, third.top + 4, third.left + 8, third.top + 8});
-  // the focus first: its own repaint is not the scroll's
-  ::SetFocus(control->m_hWnd);
-  pump();
   const int paints = control->paints(), command_paints = control->command_paints();
   const Scrollbar* bar = control->frame().find_scrollbar(101010);
   ASSERT_NE(bar, nullptr);

@@ -272,6 +272,7 @@ TEST_F(Activity_frame, TheScrollbarsAskedScrollsMoveTheRowsAndShowWhereTheyAre) 
   const std::int32_t row = Data_set_spreadsheet_presenter_with_sensors::default_row_height;  // layout units
   ASSERT_GT(row, 2);
   EXPECT_EQ(frame.get_scroll_page(101010), page * 10000 / total);
+  host.bar_redraws.clear();
   struct Case {
     const char* name;
     int mode;
@@ -303,9 +304,8 @@ TEST_F(Activity_frame, TheScrollbarsAskedScrollsMoveTheRowsAndShowWhereTheyAre) 
       EXPECT_LT(position, 10000);
     }
   }
-  // every scroll asked the scrollbars to be drawn again
-  ASSERT_FALSE(thread_update_queue().pending().empty());
-  host.bar_redraws.clear();
+  // the scrolls asked the scrollbars to be drawn again (delivered with the
+  // scroll's own commands, or waiting)
   thread_update_queue().deliver_pending();
   EXPECT_FALSE(host.bar_redraws.empty());
   // columns: layout units as pixels, answering what lay beyond the start
@@ -412,11 +412,14 @@ TEST_F(Activity_frame, AScrollbarIsDrawnAgainOnlyWhenItLooksOtherwise) {
   frame.redraw_scrollbar(101010, true);  // at once, with what was queued
   EXPECT_TRUE(thread_update_queue().pending().empty());
   EXPECT_TRUE(host.bar_redraws.empty());
-  // a new shade, a scroll: drawn again
+  // a new shade, a scroll: drawn again (a hidden bar looks the same at any shade)
+  ASSERT_TRUE(frame.find_scrollbar(101010)->is_shown());
+  std::size_t shown = 0;
+  for (const auto& b : frame.get_scrollbars()) shown += b->is_shown() ? 1 : 0;
   frame.set_scrollbar_shade(0, true);
   for (const auto& b : frame.get_scrollbars()) EXPECT_EQ(b->shade(), 0);
   thread_update_queue().deliver_pending();
-  EXPECT_EQ(host.bar_redraws.size(), 2u);
+  EXPECT_EQ(host.bar_redraws.size(), shown);
   frame.paint_scrollbars(canvas, [](const Vu_rect&) { return true; });
   ASSERT_TRUE(drain());
   host.bar_redraws.clear();

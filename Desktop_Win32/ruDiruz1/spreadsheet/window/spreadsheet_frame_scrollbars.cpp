@@ -105,14 +105,9 @@ bool Spreadsheet_frame::scrollbar_mouse_move(Vu_point point, unsigned flags) {
 }
 
 Spreadsheet_frame::Scrollbar_look Spreadsheet_frame::look_of(const Scrollbar& s) {
-  const bool shown = s.is_shown();
-  return {s.key(),
-          s.get_rect(),
-          shown ? s.thumb_rect() : Vu_rect{},
-          s.shade(),
-          shown,
-          s.dragging(),
-          s.drawing_with_outline()};
+  // a hidden scrollbar looks the same whatever its shade
+  if (!s.is_shown()) return {s.key(), s.get_rect(), {}, 0, false, false, false};
+  return {s.key(), s.get_rect(), s.thumb_rect(), s.shade(), true, s.dragging(), s.drawing_with_outline()};
 }
 
 void Spreadsheet_frame::paint_scrollbars(Vu_canvas& canvas, const std::function<bool(const Vu_rect&)>& whole) {
@@ -218,8 +213,9 @@ std::int32_t Spreadsheet_frame::scroll_axis(int axis, int mode, std::int32_t val
     const long before = m_table.top_row();
     switch (mode) {
       case scroll_mode::by_amount: {
+        // layout units of a default row at the zoom
         const std::int32_t row =
-            std::max(1, sheet_zoom().pixels_y(Data_set_spreadsheet_presenter_with_sensors::default_row_height));
+            std::max(1, Data_set_spreadsheet_presenter_with_sensors::default_row_height * m_zoom / 100);
         const std::int32_t want = m_row_pixels_rest + value;
         const long rows = want / row;
         m_row_pixels_rest = want - static_cast<std::int32_t>(rows * row);
