@@ -273,6 +273,11 @@ TEST_F(Activity_control, ScrollbarsWheelKeysAndZoomMoveTheTable) {
         ::Sleep(10);
       }
       EXPECT_FALSE(f.scroll_animating());
+      // the glide's last step, which ends it, comes with the next update
+      for (int i = 0; i < 20; ++i) {
+        pump();
+        ::Sleep(10);
+      }
     };
   };
   struct Step {
