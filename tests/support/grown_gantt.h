@@ -98,9 +98,7 @@ public:
                                nullptr, ::GetModuleHandleA(nullptr), nullptr);
     control = std::make_unique<Spreadsheet_control>();
     const RECT rc{0, 0, width, height};
-    if (!control->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc,
-                         CWnd::FromHandle(parent), 100))
-      return false;
+    if (!control->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(parent), 100)) return false;
     frame().table().set_store_server(&server, &viz_sensor_controller);
     frame().table().set_interpreter(&basic->interpreter());
     if (!frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road"))) return false;

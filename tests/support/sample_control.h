@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "platform/vudure/gdi_objects.h"
+#include "platform/vudure/scrollbar.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "spreadsheet/window/table_cell_source.h"
 #include "support/sample_fixtures.h"
@@ -30,15 +33,56 @@ struct Parent {
 inline std::unique_ptr<Spreadsheet_control> make_control(Parent& parent, int width, int height) {
   auto control = std::make_unique<Spreadsheet_control>();
   const RECT rc{0, 0, width, height};
-  if (!control->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc,
-                       CWnd::FromHandle(parent.hwnd), 100))
-    return nullptr;
+  if (!control->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(parent.hwnd), 100)) return nullptr;
   return control;
 }
 
 inline void paint_now(HWND hwnd) {
   ::InvalidateRect(hwnd, nullptr, FALSE);
   ::UpdateWindow(hwnd);
+}
+
+// The mouse on a control as the user gives it: a press and a release.
+inline void click_at(HWND hwnd, Vu_point p) {
+  ::SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  ::SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+// A press at `from`, the button held through a move to `to`, released there.
+inline void drag_from_to(HWND hwnd, Vu_point from, Vu_point to) {
+  ::SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  ::SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+// A point on a part of one of the frame's own scrollbars (101010 vertical,
+// 202020 horizontal): the middle of an arrow, of the thumb, or of the track
+// just before or after the thumb.
+inline Vu_point scrollbar_point(Spreadsheet_control& control, std::int32_t key, int part) {
+  const Scrollbar* bar = control.frame().find_scrollbar(key);
+  if (!bar) return {-1, -1};
+  const Vu_rect r = bar->get_rect();
+  const Vu_rect t = bar->thumb_rect();
+  const bool v = bar->axis() == Scrollbar::vertical;
+  const Vu_point mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  switch (part) {
+    case scrollbar_part::arrow_back:
+      return v ? Vu_point{mid.x, r.top + 3} : Vu_point{r.left + 3, mid.y};
+    case scrollbar_part::arrow_forward:
+      return v ? Vu_point{mid.x, r.bottom - 3} : Vu_point{r.right - 3, mid.y};
+    case scrollbar_part::page_back:
+      return v ? Vu_point{mid.x, t.top - 2} : Vu_point{t.left - 2, mid.y};
+    case scrollbar_part::page_forward:
+      return v ? Vu_point{mid.x, t.bottom + 2} : Vu_point{t.right + 2, mid.y};
+    default:
+      return {(t.left + t.right) / 2, (t.top + t.bottom) / 2};
+  }
+}
+// The control's client area as it draws itself (scrollbars over the table).
+inline std::unique_ptr<Memory_dc> print_client(HWND hwnd) {
+  RECT rc{};
+  ::GetClientRect(hwnd, &rc);
+  auto dc = std::make_unique<Memory_dc>(std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom));
+  ::SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc->dc()), PRF_CLIENT);
+  return dc;
 }
 
 // The sample project and a 600 x 400 control; `paint` paints it and lays out

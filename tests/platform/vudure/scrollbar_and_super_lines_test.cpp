@@ -1,22 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/vudure/scrollbar.h"
 #include "platform/vudure/super_lines.h"
 #include "support/recording_canvas.h"
 
 namespace {
 
+// A holder whose bars may take 0,0-100,230: the vertical bar is the strip
+// 86..100 wide and 0..216 high (the corner left out), with arrows of 14 and
+// a track of 188.
 struct Holder : IScrollbar_holder {
-  std::int32_t get_scroll_pos(std::int32_t) override { return pos; }
+  std::int32_t get_scroll_position(std::int32_t) override { return pos; }
   std::int32_t get_scroll_page(std::int32_t) override { return page; }
   std::int32_t scroll(std::int32_t key, int mode, std::int32_t value) override {
     calls.push_back({key, mode, value});
-    if (mode == scroll_mode::thumb) pos = value;
+    if (mode == scroll_mode::to_position) pos = value;
     return 0;
   }
-  void invalidate_scrollbar(std::int32_t, bool) override { ++invalidations; }
-  void get_client_rect(Vu_rect& out) override { out = {0, 0, 100, 200}; }
-  void refresh_scrollbar(std::int32_t key) override { invalidate_scrollbar(key, false); }
+  void redraw_scrollbar(std::int32_t, bool) override { ++redraws; }
+  void get_scrollbar_rect(Vu_rect& out, std::int32_t) override { out = area; }
+  void scrollbar_changed(std::int32_t key) override { redraw_scrollbar(key, false); }
+  void end_scroll(std::int32_t key) override { ended.push_back(key); }
+  Scrollbar* scrollbar_at_screen_point(Vu_point) override { return nullptr; }
+  void set_scrollbar_shade(std::uint8_t, bool) override {}
+  void redraw_all_scrollbars() override {}
   struct Call {
     std::int32_t key;
     int mode;
@@ -24,26 +34,43 @@ struct Holder : IScrollbar_holder {
     friend bool operator==(const Call&, const Call&) = default;
   };
   std::vector<Call> calls;
+  std::vector<std::int32_t> ended;
+  Vu_rect area{0, 0, 100, 230};
   std::int32_t pos = 0;
   std::int32_t page = 2500;
-  int invalidations = 0;
+  int redraws = 0;
 };
 
-// A vertical bar 16 wide and 216 high: arrows of 16, a track of 184.
 struct Bar : ::testing::Test {
-  Bar() { bar.SetRect({84, 0, 100, 216}); }
   Holder holder;
   Scrollbar bar{&holder, 101010, Scrollbar::vertical};
 };
 
+TEST_F(Bar, LiesAlongItsSideOfTheHoldersRectangleInsideItsMargins) {
+  EXPECT_EQ(bar.get_rect(), (Vu_rect{86, 0, 100, 216}));
+  Scrollbar across{&holder, 202020, Scrollbar::horizontal};
+  EXPECT_EQ(across.get_rect(), (Vu_rect{0, 216, 86, 230}));
+  bar.set_slider_margins({0, 20, 2, 4});
+  EXPECT_EQ(bar.get_rect(), (Vu_rect{84, 20, 98, 212}));
+  holder.area = {0, 0, 10, 230};  // no room across
+  EXPECT_TRUE(bar.get_rect().is_empty());
+  EXPECT_FALSE(bar.is_shown());
+}
+
+TEST_F(Bar, IsShownWhileThePageIsLessThanTheWhole) {
+  EXPECT_TRUE(bar.is_shown());
+  holder.page = 10000;
+  EXPECT_FALSE(bar.is_shown());
+}
+
 TEST_F(Bar, TheThumbShowsThePositionAndThePage) {
-  EXPECT_EQ(bar.thumb_rect(), (Vu_rect{84, 16, 100, 16 + 46}));
+  EXPECT_EQ(bar.thumb_rect(), (Vu_rect{86, 14, 100, 14 + 47}));
   holder.pos = 10000;
-  EXPECT_EQ(bar.thumb_rect(), (Vu_rect{84, 200 - 46, 100, 200}));
+  EXPECT_EQ(bar.thumb_rect(), (Vu_rect{86, 202 - 47, 100, 202}));
   holder.page = 0;  // never thinner than the minimum
   EXPECT_EQ(bar.thumb_rect().height(), Scrollbar::minimum_thumb);
   holder.page = 20000;  // nor longer than the track
-  EXPECT_EQ(bar.thumb_rect(), (Vu_rect{84, 16, 100, 200}));
+  EXPECT_EQ(bar.thumb_rect(), (Vu_rect{86, 14, 100, 202}));
 }
 
 TEST_F(Bar, PressesAskTheHostToScrollByTheirPart) {
@@ -52,39 +79,69 @@ TEST_F(Bar, PressesAskTheHostToScrollByTheirPart) {
     Vu_point at;
     int part;
     int mode;
+    std::int32_t value;
   } cases[] = {
-      {{90, 5}, scrollbar_part::arrow_back, scroll_mode::line_back},
-      {{90, 210}, scrollbar_part::arrow_forward, scroll_mode::line_forward},
-      {{90, 30}, scrollbar_part::page_back, scroll_mode::page_back},
-      {{90, 190}, scrollbar_part::page_forward, scroll_mode::page_forward},
+      {{90, 5}, scrollbar_part::arrow_back, scroll_mode::by_lines, -1},
+      {{90, 210}, scrollbar_part::arrow_forward, scroll_mode::by_lines, 1},
+      {{90, 30}, scrollbar_part::page_back, scroll_mode::by_pages, -1},
+      {{90, 190}, scrollbar_part::page_forward, scroll_mode::by_pages, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bar.HitTest(c.at), c.part);
-    ASSERT_TRUE(bar.OnLButtonDown(c.at));
-    EXPECT_EQ(holder.calls.back(), (Holder::Call{101010, c.mode, 0}));
+    ASSERT_TRUE(bar.OnLButtonDown(0, c.at));
+    EXPECT_TRUE(bar.is_pressed());
+    EXPECT_EQ(holder.calls.back(), (Holder::Call{101010, c.mode, c.value}));
+    bar.OnLButtonUp(0, c.at);
+    EXPECT_FALSE(bar.is_pressed());
   }
+  EXPECT_EQ(holder.ended.size(), std::size(cases));  // each release ends its scroll
   EXPECT_EQ(bar.HitTest({50, 50}), scrollbar_part::none);
-  EXPECT_FALSE(bar.OnLButtonDown({50, 50}));
+  EXPECT_FALSE(bar.OnLButtonDown(0, {50, 50}));
+  EXPECT_FALSE(bar.is_pressed());
   bar.Enable(false);
   EXPECT_EQ(bar.HitTest({90, 5}), scrollbar_part::none);
 }
 
 TEST_F(Bar, DraggingTheThumbScrollsToItsPlaceOnTheTrack) {
   const Vu_rect t = bar.thumb_rect();
-  ASSERT_TRUE(bar.OnLButtonDown({90, t.top + 10}));
+  ASSERT_TRUE(bar.OnLButtonDown(0, {90, t.top + 10}));
   EXPECT_TRUE(bar.dragging());
-  bar.OnMouseMove({90, t.top + 10 + 69});  // half of the free 138 pixels
-  EXPECT_EQ(holder.calls.back(), (Holder::Call{101010, scroll_mode::thumb, 5000}));
-  bar.OnMouseMove({90, 5000});  // past the end: the end
+  EXPECT_TRUE(holder.calls.empty());                            // a press on the thumb scrolls nothing
+  EXPECT_TRUE(bar.OnMouseMove(0, {90, t.top + 10 + 141 / 2}));  // half of the free 141 pixels
+  EXPECT_EQ(holder.calls.back(), (Holder::Call{101010, scroll_mode::to_position, 70 * 10000 / 141}));
+  EXPECT_TRUE(bar.OnMouseMove(0, {300, 5000}));  // past the end, off the bar: the end
   EXPECT_EQ(holder.pos, 10000);
-  bar.OnLButtonUp({90, 0});
+  EXPECT_FALSE(bar.OnMouseMove(0, {300, 6000}));  // no further
+  bar.OnLButtonUp(0, {90, 0});
   EXPECT_FALSE(bar.dragging());
   const std::size_t n = holder.calls.size();
-  bar.OnMouseMove({90, 40});
+  EXPECT_FALSE(bar.OnMouseMove(0, {90, 40}));
   EXPECT_EQ(holder.calls.size(), n);
-  Recording_canvas canvas;
-  bar.Draw(canvas);
-  EXPECT_EQ(canvas.fills_of(0xA0A0A0), (std::vector<Vu_rect>{bar.thumb_rect()}));
+}
+
+TEST_F(Bar, TheShadeFadesTheThumbAndTheHotBarHasAnOutline) {
+  const Vu_rect t = bar.thumb_rect();
+  const Vu_rect thumb{t.left + 3, t.top, t.right - 3, t.bottom};
+  struct Case {
+    std::uint8_t shade;
+    std::uint32_t colour;
+  } cases[] = {{0, 0x707070}, {127, 0xC8C8C8}, {200, 0xC8C8C8}};
+  for (const Case& c : cases) {
+    bar.set_shade(c.shade);
+    Recording_canvas canvas;
+    bar.Draw(canvas);
+    EXPECT_EQ(canvas.fills_of(c.colour), (std::vector<Vu_rect>{thumb})) << int(c.shade);
+  }
+  Recording_canvas plain;
+  bar.Draw(plain);
+  EXPECT_TRUE(std::none_of(plain.calls.begin(), plain.calls.end(),
+                           [](const Recorded_draw& d) { return d.kind == Recorded_draw::Kind::frame; }));
+  bar.set_drawing_with_outline(true);
+  Recording_canvas hot;
+  bar.Draw(hot);
+  ASSERT_FALSE(hot.calls.empty());
+  EXPECT_EQ(hot.calls.back().kind, Recorded_draw::Kind::frame);
+  EXPECT_EQ(hot.calls.back().rect, bar.get_rect());
 }
 
 TEST(SuperLines, APartsFiguresAreDrawnAlongItsLineAndAtTheEnds) {

@@ -65,9 +65,7 @@ int main() {
                                   nullptr, ::GetModuleHandleA(nullptr), nullptr);
   Spreadsheet_control control;
   const RECT rc{0, 0, width, height};
-  if (!control.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc, CWnd::FromHandle(parent),
-                      100))
-    return 1;
+  if (!control.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(parent), 100)) return 1;
   if (!control.frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road"))) return 1;
   Spreadsheet_frame& frame = control.frame();
   const long rows = frame.table().total_rows();
@@ -106,6 +104,26 @@ int main() {
   });
   std::printf("%d paints, %d of them moving pixels\n", control.paints() - paints, control.command_paints() - moved);
   worst = std::max(worst, scroll.mean_ms);
+  // the same by a click on the scrollbar's down arrow, its messages delivered
+  frame.table().scroll_to(rows / 2);
+  ::UpdateWindow(control.m_hWnd);
+  const Scrollbar* bar = frame.find_scrollbar(Spreadsheet_frame::vertical_scrollbar_key);
+  if (!bar || !bar->is_shown()) return 1;
+  const Vu_rect strip = bar->get_rect();
+  const LPARAM arrow = MAKELPARAM((strip.left + strip.right) / 2, strip.bottom - 3);
+  const int clicked_paints = control.paints();
+  const auto click = frame_timing::run("scroll_one_row_by_the_scrollbar_arrow", [&] {
+    if (frame.table().top_row() >= rows - 100) frame.table().scroll_to(rows / 2);
+    ::SendMessageA(control.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, arrow);
+    ::SendMessageA(control.m_hWnd, WM_LBUTTONUP, 0, arrow);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  });
+  std::printf("%d paints by the arrow\n", control.paints() - clicked_paints);
+  worst = std::max(worst, click.mean_ms);
   // a key press that moves the current row, delivered, and the repaint it asks for
   frame.table().scroll_to(rows / 2);
   frame.table().set_current_row(rows / 2 + 3);

@@ -169,6 +169,11 @@ protected:
   }
   Vu_rect cell_rect(int column, int row) const { return sheet_test::device_cell_rect(layout, column, row); }
   void send(UINT message, WPARAM w, Vu_point p) { ::SendMessageA(hwnd(), message, w, MAKELPARAM(p.x, p.y)); }
+  // A click on the forward arrow of the frame's horizontal scrollbar.
+  void scroll_right() {
+    control_test::click_at(hwnd(), control_test::scrollbar_point(*control, Spreadsheet_frame::horizontal_scrollbar_key,
+                                                                 scrollbar_part::arrow_forward));
+  }
   void click(Vu_point p, WPARAM keys = 0) {
     send(WM_LBUTTONDOWN, MK_LBUTTON | keys, p);
     send(WM_LBUTTONUP, keys, p);
@@ -1294,8 +1299,8 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   EXPECT_EQ(start.left, name.right);
   const std::vector<COLORREF> start_before = pixels_of(control->back_buffer(), {start.left, 0, 255, start.bottom});
   // a scroll to the right moves the other columns under the band
-  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
-  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  scroll_right();
+  scroll_right();
   pump();
   paint();
   ASSERT_GT(frame().scroll_x(), 0);
@@ -1322,7 +1327,7 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   pump();
   paint();
   EXPECT_EQ(frame().column_bands(), (Column_bands{1, -1}));
-  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  scroll_right();
   pump();
   paint();
   EXPECT_EQ(cell_rect(0, a), name);
@@ -1333,7 +1338,7 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   pump();
   paint();
   EXPECT_EQ(frame().column_bands(), (Column_bands{0, -1}));
-  ::SendMessageA(hwnd(), WM_HSCROLL, SB_LINEDOWN, 0);
+  scroll_right();
   pump();
   paint();
   EXPECT_LT(cell_rect(0, a).left, name.left);
@@ -1495,7 +1500,11 @@ protected:
       Sheet_cell_ref cell;
       Vu_rect rect;
       const Vu_point p{x, (r.top + r.bottom) / 2};
-      if (frame().hit_test(p, cell, rect) == button) return p;
+      // the scrollbars lie over the cells: a click there is theirs
+      bool under_scrollbar = false;
+      for (const auto& bar : frame().get_scrollbars())
+        under_scrollbar = under_scrollbar || (bar->is_shown() && contains(bar->get_rect(), p));
+      if (!under_scrollbar && frame().hit_test(p, cell, rect) == button) return p;
     }
     ADD_FAILURE() << "no button in column " << column;
     return sheet_test::centre(r);

@@ -206,6 +206,9 @@ TEST_F(Served_control, TreeCellsDrawTheirRowsPicturesFromTheProject) {
 
 TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   open();
+  // the focus first: its own repaint is not the scroll's
+  ::SetFocus(control->m_hWnd);
+  pump();
   paint();
   ASSERT_GT(table().total_rows(), table().rows().row_count());
   const Vu_rect third = cell_rect(1, 3);
@@ -214,9 +217,15 @@ TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   // a mark that only moving pixels can carry along
   put_marker({third.left + 4, third.top + 4, third.left + 8, third.top + 8});
   const int paints = control->paints(), command_paints = control->command_paints();
-  ::SendMessageA(control->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  const Scrollbar* bar = control->frame().find_scrollbar(101010);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->is_shown());
+  const Vu_rect thumb_before = bar->thumb_rect();
+  control_test::click_at(control->m_hWnd,
+                         control_test::scrollbar_point(*control, 101010, scrollbar_part::arrow_forward));
   pump();
   EXPECT_EQ(table().top_row(), 1);
+  EXPECT_GT(bar->thumb_rect().top, thumb_before.top);
   // one paint, of the scroll's commands
   EXPECT_EQ(control->paints(), paints + 1);
   EXPECT_EQ(control->command_paints(), command_paints + 1);
@@ -233,9 +242,10 @@ TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 16);
   EXPECT_EQ(differences(shown, fresh, moved), 16);
   // and back up: the mark goes down again
-  ::SendMessageA(control->m_hWnd, WM_VSCROLL, SB_LINEUP, 0);
+  control_test::click_at(control->m_hWnd, control_test::scrollbar_point(*control, 101010, scrollbar_part::arrow_back));
   pump();
   EXPECT_EQ(table().top_row(), 0);
+  EXPECT_EQ(bar->thumb_rect(), thumb_before);
   EXPECT_EQ(count({third.left + 4, third.top + 4, third.left + 8, third.top + 8}, marker), 16);
 }
 

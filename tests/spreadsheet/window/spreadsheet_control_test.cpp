@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <functional>
+
+#include "assistance/animation_jobs.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/update_queue_window.h"
 #include "support/sample_control.h"
@@ -81,8 +84,15 @@ TEST(SpreadsheetControl, KeysAndWheelOnAnEmptyTableChangeNothing) {
   ASSERT_NE(control, nullptr);
   ::SendMessageA(control->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
   ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
-  ::SendMessageA(control->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+  control_test::click_at(control->m_hWnd, {295, 150});  // where a scrollbar's track would be
   EXPECT_EQ(control->frame().table().top_row(), 0);
+  for (const auto& bar : control->frame().get_scrollbars()) EXPECT_FALSE(bar->is_shown());
+  // the control has no window scrollbars of its own, even when asked for them
+  Spreadsheet_control asked;
+  const RECT rc{0, 0, 100, 100};
+  ASSERT_TRUE(asked.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc,
+                           CWnd::FromHandle(parent.hwnd), 101));
+  EXPECT_EQ(::GetWindowLongA(asked.m_hWnd, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
   ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
   EXPECT_EQ(control->frame().zoom(), 110);
 }
@@ -230,47 +240,99 @@ TEST_F(Activity_control, ScrollbarsWheelKeysAndZoomMoveTheTable) {
   Spreadsheet_frame& f = control->frame();
   Spreadsheet_table& t = f.table();
   ASSERT_GE(t.total_rows(), 8);
-  const auto vpos = [&] {
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_POS | SIF_RANGE | SIF_PAGE;
-    ::GetScrollInfo(control->m_hWnd, SB_VERT, &si);
-    return si.nPos;
+  const HWND w = control->m_hWnd;
+  const Scrollbar* bar = f.find_scrollbar(101010);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->is_shown());
+  using control_test::scrollbar_point;
+  const auto on_bar = [&](int part) { control_test::click_at(w, scrollbar_point(*control, 101010, part)); };
+  const auto to_the_top = [&] {
+    const Vu_point thumb = scrollbar_point(*control, 101010, scrollbar_part::thumb);
+    control_test::drag_from_to(w, thumb, {thumb.x + 40, -200});  // off the bar, past its start
+  };
+  const auto send = [&](UINT m, WPARAM wp) { return [=] { ::SendMessageA(w, m, wp, 0); }; };
+  // where the thumb is drawn: its first pixel down the bar's middle, below the arrow
+  const auto painted_thumb_top = [&] {
+    const std::unique_ptr<Memory_dc> look = control_test::print_client(w);
+    const Vu_rect r = bar->get_rect();
+    const int x = (r.left + r.right) / 2;
+    const COLORREF thumb = Scrollbar::thumb_colour(bar->shade(), false);
+    for (int y = r.top + r.width(); y < r.bottom; ++y)
+      if (look->pixel(x, y) == thumb) return y;
+    return -1;
+  };
+  const int thumb_at_top = bar->get_rect().top + bar->get_rect().width();
+  // the wheel glides: its scroll goes on after the message, in steps the
+  // animation threads ask this thread to take
+  const auto wheel = [&](int delta) {
+    return [&, delta] {
+      ::SendMessageA(w, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(10, 10));
+      EXPECT_TRUE(f.scroll_animating());
+      for (int i = 0; i < 300 && (f.scroll_animating() || main_thread_updates().waiting() > 0); ++i) {
+        pump();
+        ::Sleep(10);
+      }
+      EXPECT_FALSE(f.scroll_animating());
+      // the glide's last step, which ends it, comes with the next update
+      for (int i = 0; i < 20; ++i) {
+        pump();
+        ::Sleep(10);
+      }
+    };
   };
   struct Step {
     const char* name;
-    UINT message;
-    WPARAM wparam;
+    std::function<void()> input;
     long top;  // -1: not checked
     long current;
+    int moves = 0;  // 1 down, -1 up: the top row goes that way
   } steps[] = {
-      {"line down", WM_VSCROLL, SB_LINEDOWN, 1, -1},
-      {"wheel back", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 4, -1},
-      {"wheel forward", WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 1, -1},
-      {"line up", WM_VSCROLL, SB_LINEUP, 0, -1},
-      {"line up at the top", WM_VSCROLL, SB_LINEUP, 0, -1},
-      {"key down", WM_KEYDOWN, VK_DOWN, 0, 0},
-      {"key down again", WM_KEYDOWN, VK_DOWN, 0, 1},
-      {"page down", WM_KEYDOWN, VK_NEXT, -1, -1},
-      {"to the top", WM_VSCROLL, SB_TOP, 0, -1},
+      {"line down", [&] { on_bar(scrollbar_part::arrow_forward); }, 1, -1},
+      {"line up", [&] { on_bar(scrollbar_part::arrow_back); }, 0, -1},
+      {"line up at the top", [&] { on_bar(scrollbar_part::arrow_back); }, 0, -1},
+      {"wheel back", wheel(-120), -1, -1, 1},
+      {"wheel forward", wheel(120), -1, -1, -1},
+      {"to the top after the wheel", to_the_top, 0, -1},
+      {"key down", send(WM_KEYDOWN, VK_DOWN), 0, 0},
+      {"key down again", send(WM_KEYDOWN, VK_DOWN), 0, 1},
+      {"page down", send(WM_KEYDOWN, VK_NEXT), -1, -1},
+      {"page down on the track", [&] { on_bar(scrollbar_part::page_forward); }, -1, -1},
+      {"to the top", to_the_top, 0, -1},
   };
+  long last_top = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    ::SendMessageA(control->m_hWnd, s.message, s.wparam, 0);
+    s.input();
     pump();
+    if (s.moves > 0) {
+      EXPECT_GT(t.top_row(), last_top);
+    }
+    if (s.moves < 0) {
+      EXPECT_LT(t.top_row(), last_top);
+    }
     if (s.top >= 0) {
       EXPECT_EQ(t.top_row(), s.top);
     }
     if (s.current >= 0) {
       EXPECT_EQ(t.current_row(), s.current);
     }
-    EXPECT_EQ(vpos(), t.top_row());  // the window's scrollbar follows
+    // the scrollbar follows: its thumb at the start only at the top, lower for a lower row
+    const int y = painted_thumb_top();
+    EXPECT_EQ(y, bar->thumb_rect().top);
+    if (t.top_row() == 0) {
+      EXPECT_EQ(y, thumb_at_top);
+    } else {
+      EXPECT_GT(y, thumb_at_top);
+    }
+    EXPECT_FALSE(bar->is_pressed());
+    last_top = t.top_row();
   }
+  EXPECT_EQ(last_top, 0);
   // the painted rows follow the scroll: the first row's text moves up
   paint();
   const Vu_rect second = cell_rect(0, 1);
   const int dark_before = count_dark(second);
-  ::SendMessageA(control->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  on_bar(scrollbar_part::arrow_forward);
   pump();
   EXPECT_EQ(t.top_row(), 1);
   paint();
@@ -280,17 +342,18 @@ TEST_F(Activity_control, ScrollbarsWheelKeysAndZoomMoveTheTable) {
   ::MoveWindow(control->m_hWnd, 0, 0, 150, 120, TRUE);
   pump();
   ASSERT_GT(f.horizontal_scrollbar().max, f.view_rect().width());
-  ::SendMessageA(control->m_hWnd, WM_HSCROLL, SB_LINEDOWN, 0);
+  const Scrollbar* across = f.find_scrollbar(202020);
+  ASSERT_NE(across, nullptr);
+  ASSERT_TRUE(across->is_shown());
+  const Vu_rect thumb_before = across->thumb_rect();
+  control_test::click_at(w, scrollbar_point(*control, 202020, scrollbar_part::arrow_forward));
   const std::int32_t x = f.scroll_x();
   EXPECT_GT(x, 0);
-  SCROLLINFO hs{};
-  hs.cbSize = sizeof hs;
-  hs.fMask = SIF_POS;
-  ::GetScrollInfo(control->m_hWnd, SB_HORZ, &hs);
-  EXPECT_EQ(hs.nPos, x);
+  EXPECT_GT(across->thumb_rect().left, thumb_before.left);
   ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, 120), 0);
   EXPECT_LT(f.scroll_x(), x);
-  ::SendMessageA(control->m_hWnd, WM_HSCROLL, SB_TOP, 0);
+  const Vu_point thumb = scrollbar_point(*control, 202020, scrollbar_part::thumb);
+  control_test::drag_from_to(w, thumb, {-300, thumb.y});
   EXPECT_EQ(f.scroll_x(), 0);
 
   // zoom: Ctrl + wheel

@@ -26,6 +26,8 @@ struct Host : Spreadsheet_frame::iHost {
   std::vector<std::string> asked;
   void invalidate() override { ++invalidated; }
   void scrollbars_changed() override { ++scrollbars; }
+  void redraw_scrollbar_area(const Vu_rect& area) override { bar_redraws.push_back(area); }
+  std::vector<Vu_rect> bar_redraws;
   bool ask_yes_no(const std::string& text) override {
     asked.push_back(text);
     shift = false;  // released while the box was open
@@ -233,6 +235,201 @@ TEST(IsEarlierDate, ComparesDatesAndRefusesWhatIsNoDate) {
       EXPECT_EQ(e.code(), 50);
     }
   }
+}
+
+TEST_F(Activity_frame, TheFrameMakesItsTwoScrollbarsOnceAtTheFirstOpening) {
+  const auto& bars = frame.get_scrollbars();
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0]->key(), 101010);
+  EXPECT_EQ(bars[0]->axis(), Scrollbar::vertical);
+  EXPECT_EQ(bars[1]->key(), 202020);
+  EXPECT_EQ(bars[1]->axis(), Scrollbar::horizontal);
+  for (const auto& b : bars) EXPECT_EQ(b->shade(), 127);
+  frame.refresh();
+  frame.close_presentation();
+  ASSERT_TRUE(frame.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  EXPECT_EQ(frame.get_scrollbars().size(), 2u);
+  frame.remove_scrollbar(4711);  // unknown: nothing
+  EXPECT_EQ(frame.get_scrollbars().size(), 2u);
+  frame.remove_scrollbar(101010);
+  ASSERT_EQ(frame.get_scrollbars().size(), 1u);
+  EXPECT_EQ(frame.find_scrollbar(101010), nullptr);
+  EXPECT_EQ(frame.scroll(101010, scroll_mode::by_lines, 1), 1);  // no such bar: nothing scrolled
+  EXPECT_EQ(frame.table().top_row(), 0);
+  // a host with scrollbars of its own gets none from the frame
+  Host other;
+  Spreadsheet_frame hosted{other};
+  hosted.set_host_made_scrollbars(true);
+  hosted.set_view_rect({0, 0, 400, 80});
+  ASSERT_TRUE(hosted.open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+  EXPECT_TRUE(hosted.get_scrollbars().empty());
+  EXPECT_EQ(hosted.hit_test_scroll_zone(200, 0), 0);
+}
+
+TEST_F(Activity_frame, TheScrollbarsAskedScrollsMoveTheRowsAndShowWhereTheyAre) {
+  Spreadsheet_table& t = frame.table();
+  frame.set_view_rect({0, 0, 400, 80});
+  const long total = t.total_rows();
+  const long page = frame.vertical_scrollbar().page;
+  ASSERT_GE(total, 6);
+  ASSERT_LT(page, total);
+  const std::int32_t row = Data_set_spreadsheet_presenter_with_sensors::default_row_height;  // layout units
+  ASSERT_GT(row, 2);
+  EXPECT_EQ(frame.get_scroll_page(101010), page * 10000 / total);
+  host.bar_redraws.clear();
+  struct Case {
+    const char* name;
+    int mode;
+    std::int32_t value;
+    long top;
+    std::int32_t rest;  // what the frame answers it did not scroll
+  } cases[] = {
+      {"a line down", scroll_mode::by_lines, 1, 1, 0},
+      {"a line up", scroll_mode::by_lines, -1, 0, 0},
+      {"a line up at the top", scroll_mode::by_lines, -1, 0, -1},
+      {"a page down", scroll_mode::by_pages, 1, page, 0},
+      {"to the end", scroll_mode::to_position, 10000, total - page, 0},
+      {"to the start", scroll_mode::to_position, 0, 0, 0},
+      {"less than a row", scroll_mode::by_amount, row - 1, 0, 0},
+      {"the rest of the row and one more", scroll_mode::by_amount, row + 1, 2, 0},
+      {"up past the start", scroll_mode::by_amount, -5 * row, 0, -3 * row},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frame.scroll(101010, c.mode, c.value), c.rest);
+    EXPECT_EQ(t.top_row(), c.top);
+    const std::int32_t position = frame.get_scroll_position(101010);
+    if (c.top == 0) {
+      EXPECT_EQ(position, 0);
+    } else if (c.top == total - page) {
+      EXPECT_EQ(position, 10000);
+    } else {
+      EXPECT_GT(position, 0);
+      EXPECT_LT(position, 10000);
+    }
+  }
+  // the scrolls asked the scrollbars to be drawn again (delivered with the
+  // scroll's own commands, or waiting)
+  thread_update_queue().deliver_pending();
+  EXPECT_FALSE(host.bar_redraws.empty());
+  // columns: layout units as pixels, answering what lay beyond the start
+  frame.set_view_rect({0, 0, 150, 80});
+  const Frame_scrollbar h = frame.horizontal_scrollbar();
+  ASSERT_GT(h.max, 150);
+  const std::int32_t pixels = Sheet_zoom().pixels_x(2000);
+  ASSERT_GT(pixels, 10);
+  ASSERT_LT(pixels, h.max - h.page);
+  EXPECT_EQ(frame.scroll(202020, scroll_mode::by_amount, 2000), 0);
+  EXPECT_EQ(frame.scroll_x(), pixels);
+  const std::int32_t rest = frame.scroll(202020, scroll_mode::by_amount, -5000);
+  EXPECT_LT(rest, -5000 + 2000 + 50);
+  EXPECT_GT(rest, -5000 + 2000 - 50);
+  EXPECT_EQ(frame.scroll_x(), 0);
+  frame.scroll(202020, scroll_mode::to_position, 10000);
+  EXPECT_EQ(frame.get_scroll_position(202020), 10000);
+}
+
+TEST_F(Activity_frame, TheMouseOnAScrollbarStaysAwayFromTheTable) {
+  Spreadsheet_table& t = frame.table();
+  frame.set_view_rect({0, 0, 400, 120});
+  Scrollbar* bar = frame.find_scrollbar(101010);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->is_shown());
+  const Vu_rect r = bar->get_rect();
+  EXPECT_EQ(r, (Vu_rect{400 - Scrollbar::thickness, 0, 400, 120 - Scrollbar::thickness}));
+  const Vu_point forward{r.left + 5, r.bottom - 3};
+  EXPECT_TRUE(frame.scrollbar_button_down(forward, 0));
+  EXPECT_EQ(t.top_row(), 1);
+  EXPECT_TRUE(frame.scrollbar_button_up(forward, 0));
+  // a double click on the bar is two clicks: the one before it and its own
+  EXPECT_TRUE(frame.scrollbar_double_click(forward, 0));
+  EXPECT_EQ(t.top_row(), 2);
+  EXPECT_FALSE(bar->is_pressed());
+  EXPECT_FALSE(frame.scrollbar_button_down({100, 60}, 0));  // the table's
+  EXPECT_FALSE(frame.scrollbar_mouse_move({100, 60}, 0));
+  // the thumb dragged past the end and released far off the bar
+  const Vu_rect thumb = bar->thumb_rect();
+  ASSERT_TRUE(frame.scrollbar_button_down({r.left + 5, thumb.top + 1}, 0));
+  EXPECT_TRUE(frame.scrollbar_mouse_move({-300, 5000}, 0));
+  EXPECT_EQ(frame.get_scroll_position(101010), 10000);
+  EXPECT_TRUE(frame.scrollbar_button_up({-300, 5000}, 0));
+  EXPECT_FALSE(bar->is_pressed());
+  EXPECT_FALSE(frame.scrollbar_button_up({-300, 5000}, 0));
+  EXPECT_EQ(frame.ended_scroll_key(), 101010);
+}
+
+TEST_F(Activity_frame, TheScrollZonesLieWithinTwentyPixelsOfTheScrollbarsEnds) {
+  frame.set_view_rect({0, 0, 400, 80});
+  struct Case {
+    Vu_point at;
+    int zone;
+  } cases[] = {
+      {{200, 0}, 5},  {{200, 20}, 5}, {{200, 21}, 0}, {{200, -1}, 0}, {{200, 60}, 6},
+      {{200, 59}, 0}, {{200, 80}, 6}, {{200, 81}, 0}, {{0, 40}, 7},   {{20, 40}, 7},
+      {{21, 40}, 0},  {{380, 40}, 8}, {{379, 40}, 0}, {{401, 40}, 0}, {{-1, 40}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(frame.hit_test_scroll_zone(c.at.x, c.at.y), c.zone) << c.at.x << "," << c.at.y;
+  // the zone remembers its scrollbar: down by two rows
+  const std::int32_t row = Data_set_spreadsheet_presenter_with_sensors::default_row_height;  // layout units
+  ASSERT_EQ(frame.hit_test_scroll_zone(200, 70), 6);
+  frame.notify_scroll(2 * row);
+  EXPECT_EQ(frame.table().top_row(), 2);
+  ASSERT_EQ(frame.hit_test_scroll_zone(200, 40), 0);
+  frame.notify_scroll(2 * row);  // no zone: nothing
+  EXPECT_EQ(frame.table().top_row(), 2);
+  // a view far taller than its rows: more than half lies empty after them
+  frame.table().scroll_to(0);
+  frame.set_view_rect({0, 0, 400, 10000});
+  ASSERT_EQ(frame.table().top_row() + frame.table().rows().row_count(), frame.table().total_rows());
+  EXPECT_EQ(frame.hit_test_scroll_zone(200, 9990), 0);
+  EXPECT_EQ(frame.hit_test_scroll_zone(200, 10), 5);
+}
+
+TEST_F(Activity_frame, AScrollbarIsDrawnAgainOnlyWhenItLooksOtherwise) {
+  frame.set_view_rect({0, 0, 400, 120});
+  const auto drain = [] {
+    for (int i = 0; i < 10 && !thread_update_queue().pending().empty(); ++i) thread_update_queue().deliver_pending();
+    return thread_update_queue().pending().empty();
+  };
+  ASSERT_TRUE(drain());
+  host.bar_redraws.clear();
+  frame.redraw_scrollbar(4711, false);  // no such bar
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  frame.redraw_scrollbar(101010, false);
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(host.bar_redraws, (std::vector<Vu_rect>{frame.find_scrollbar(101010)->get_rect()}));
+  // painted whole: the same look needs nothing more
+  struct Null_canvas : Vu_canvas {
+    void fill_rect(const Vu_rect&, std::uint32_t) override {}
+    void frame_rect(const Vu_rect&, const Vu_pen&) override {}
+    void line(Vu_point, Vu_point, const Vu_pen&) override {}
+    void polyline(const std::vector<Vu_point>&, const Vu_pen&) override {}
+    void ellipse(const Vu_rect&, std::uint32_t, const Vu_pen&) override {}
+    void text(const Vu_rect&, std::string_view, const CLogFont&, std::uint32_t) override {}
+    void invert_frame(const Vu_rect&) override {}
+    void push_clip(const Vu_rect&) override {}
+    void pop_clip() override {}
+  } canvas;
+  frame.paint_scrollbars(canvas, [](const Vu_rect&) { return true; });
+  host.bar_redraws.clear();
+  frame.redraw_all_scrollbars();
+  frame.redraw_scrollbar(101010, true);  // at once, with what was queued
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  EXPECT_TRUE(host.bar_redraws.empty());
+  // a new shade, a scroll: drawn again (a hidden bar looks the same at any shade)
+  ASSERT_TRUE(frame.find_scrollbar(101010)->is_shown());
+  std::size_t shown = 0;
+  for (const auto& b : frame.get_scrollbars()) shown += b->is_shown() ? 1 : 0;
+  frame.set_scrollbar_shade(0, true);
+  for (const auto& b : frame.get_scrollbars()) EXPECT_EQ(b->shade(), 0);
+  thread_update_queue().deliver_pending();
+  EXPECT_EQ(host.bar_redraws.size(), shown);
+  frame.paint_scrollbars(canvas, [](const Vu_rect&) { return true; });
+  ASSERT_TRUE(drain());
+  host.bar_redraws.clear();
+  frame.scroll(101010, scroll_mode::to_position, 10000);
+  ASSERT_TRUE(drain());
+  EXPECT_EQ(host.bar_redraws, (std::vector<Vu_rect>{frame.find_scrollbar(101010)->get_rect()}));
 }
 
 TEST_F(Activity_frame, KeysWheelAndScrollbarsMoveWithinTheRows) {

@@ -168,8 +168,7 @@ int main(int argc, char** argv) {
                                nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
   Spreadsheet_control control;
   const RECT rc{0, 0, width - 2, height - 2};
-  if (!top || !control.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc,
-                              CWnd::FromHandle(top), 100)) {
+  if (!top || !control.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, CWnd::FromHandle(top), 100)) {
     std::fprintf(stderr, "no window\n");
     return 1;
   }

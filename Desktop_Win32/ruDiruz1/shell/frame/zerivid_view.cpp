@@ -152,9 +152,7 @@ bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
   table->SetExpressionSet(read_sheet_expression_set(basic));
   RECT rc;
   GetClientRect(&rc);
-  if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, rc, this,
-                     table_control_id))
-    return false;
+  if (!table->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, rc, this, table_control_id)) return false;
   if (m_services->store.bound_store() == &store) attach_store_service(table->frame().table(), &m_services->store);
   // rows of presentations that ask for a collector thread, and row numbers, on the data-set worker
   table->frame().table().set_worker_services(&kernel::data_set_worker(), &kernel::main_thread_queue());

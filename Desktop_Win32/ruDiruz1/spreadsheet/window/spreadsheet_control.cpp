@@ -257,9 +257,13 @@ bool Spreadsheet_control::register_window_class() {
 BOOL Spreadsheet_control::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                                  CCreateContext*) {
   if (!register_window_class()) return FALSE;
+  // the frame draws its own scrollbars over the table
+  style &= ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
   if (!CreateEx(WS_EX_COMPOSITED, window_class, nullptr, style, rect, parent, id, nullptr)) return FALSE;
   // the thread's queued repaints and refreshes reach their targets through it
   install_update_queue_window();
+  // the updates of the scroll animations run in this thread
+  install_animation_updates();
   // delayed starts (the click-to-edit pause) come back through the thread's timer
   install_ui_delay_timer(thread_delay_queue());
   // copied and pasted items go through the Windows clipboard
@@ -387,6 +391,7 @@ void Spreadsheet_control::paint_commands(std::unique_ptr<Update_content_commands
       ::ScrollWindowEx(m_hWnd, c.dx, c.dy, &scroll, &clip, nullptr, nullptr, SW_INVALIDATE);
     }
   }
+  if (scrolls) invalidate_scrollbar_strips();  // they moved with the pixels
   if (m_pending) batch->join_commands(*m_pending);
   m_pending = std::move(batch);
   if (scrolls) ::UpdateWindow(m_hWnd);
@@ -666,28 +671,33 @@ void Spreadsheet_control::run_search() {
   show_status_text(nullptr, ready_text_id);
 }
 
-void Spreadsheet_control::scrollbars_changed() {
-  if (!m_hWnd) return;
-  const auto apply = [&](int bar, const Frame_scrollbar& s) {
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = s.max;
-    si.nPage = static_cast<UINT>(std::max(0, s.page));
-    si.nPos = s.pos;
-    ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
-  };
-  apply(SB_VERT, m_frame.vertical_scrollbar());
-  apply(SB_HORZ, m_frame.horizontal_scrollbar());
+void Spreadsheet_control::scrollbars_changed() { invalidate_scrollbar_strips(); }
+
+bool Spreadsheet_control::to_scroll_animator(UINT message, WPARAM wParam, Vu_point screen) {
+  Scroll_input_message msg;
+  msg.message = message;
+  msg.wparam = wParam;
+  msg.point = screen;
+  msg.time = static_cast<std::uint32_t>(::GetMessageTime());
+  return m_frame.filter_scroll_message(msg);
 }
 
-int Spreadsheet_control::thumb_position(int bar) const {
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_TRACKPOS;
-  ::GetScrollInfo(m_hWnd, bar, &si);
-  return si.nTrackPos;
+void Spreadsheet_control::invalidate_scrollbar_strips() {
+  if (!m_hWnd) return;
+  // a scrollbar that hid leaves its strip to the table's picture
+  for (const auto& s : m_frame.get_scrollbars()) redraw_scrollbar_area(s->get_rect());
+}
+
+void Spreadsheet_control::redraw_scrollbar_area(const Vu_rect& area) {
+  if (!m_hWnd || area.is_empty()) return;
+  const RECT rc{area.left, area.top, area.right, area.bottom};
+  ::InvalidateRect(m_hWnd, &rc, FALSE);
+}
+
+Vu_point Spreadsheet_control::screen_to_client(Vu_point p) const {
+  POINT at{p.x, p.y};
+  if (m_hWnd) ::ScreenToClient(m_hWnd, &at);
+  return {at.x, at.y};
 }
 
 void Spreadsheet_control::on_size() {
@@ -701,6 +711,11 @@ void Spreadsheet_control::on_size() {
 void Spreadsheet_control::on_paint() {
   RECT update{};
   ::GetUpdateRect(m_hWnd, &update, FALSE);
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  if (region && ::GetUpdateRgn(m_hWnd, region, FALSE) == ERROR) {
+    ::DeleteObject(region);
+    region = nullptr;
+  }
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT client{};
@@ -736,6 +751,18 @@ void Spreadsheet_control::on_paint() {
     m_pending.reset();
     paint_table(dc, client);  // no memory for a buffer: straight on screen
   }
+  // the scrollbars lie over the table on the screen, never in the buffer
+  {
+    Gdi_canvas canvas(dc);
+    m_frame.paint_scrollbars(canvas, [&](const Vu_rect& strip) {
+      if (!region || strip.is_empty()) return false;
+      HRGN rest = ::CreateRectRgn(strip.left, strip.top, strip.right, strip.bottom);
+      const bool whole = rest && ::CombineRgn(rest, rest, region, RGN_DIFF) == NULLREGION;
+      if (rest) ::DeleteObject(rest);
+      return whole;
+    });
+  }
+  if (region) ::DeleteObject(region);
   ++m_paints;
   ::EndPaint(m_hWnd, &ps);
   if (after_paint) after_paint();
@@ -1086,9 +1113,14 @@ BOOL Spreadsheet_control::PreTranslateMessage(MSG* msg) {
 LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // any input to the table disarms a pending click-to-edit start
   if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-      (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE) || message == WM_VSCROLL ||
-      message == WM_HSCROLL)
+      (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE))
     Ascii_editor_delayed_runner::instance().cancel();
+  // mouse moves bring the scrollbars in, keys and presses stop a glide
+  if (message == WM_MOUSEMOVE || message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (message != WM_KEYDOWN) ::ClientToScreen(m_hWnd, &at);
+    to_scroll_animator(message, wParam, {at.x, at.y});
+  }
   switch (message) {
     case WM_PAINT:
       on_paint();
@@ -1099,6 +1131,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       RECT client{};
       ::GetClientRect(m_hWnd, &client);
       paint_table(reinterpret_cast<HDC>(wParam), client);
+      Gdi_canvas canvas(reinterpret_cast<HDC>(wParam));
+      m_frame.paint_scrollbars(canvas);
       return 0;
     }
     case WM_SIZE:
@@ -1138,19 +1172,10 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_MOUSEWHEEL: {
       const auto keys = GET_KEYSTATE_WPARAM(wParam);
+      // the wheel glides; Control zooms and Shift scrolls the columns here
+      if (!(keys & MK_CONTROL) && to_scroll_animator(message, wParam, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+        return 0;
       m_frame.on_wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0);
-      return 0;
-    }
-    case WM_VSCROLL: {
-      const unsigned code = LOWORD(wParam);
-      const bool thumb = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
-      m_frame.on_vscroll(code, thumb ? thumb_position(SB_VERT) : 0);
-      return 0;
-    }
-    case WM_HSCROLL: {
-      const unsigned code = LOWORD(wParam);
-      const bool thumb = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
-      m_frame.on_hscroll(code, thumb ? thumb_position(SB_HORZ) : 0);
       return 0;
     }
     // A press in a graphic column is its tools' alone: what they select there
@@ -1158,6 +1183,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
       ::SetCapture(m_hWnd);
+      if (m_frame.scrollbar_button_down(client_point(lParam), mouse_keys(wParam))) break;
       m_press_in_graphics = graphics_at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) != nullptr;
       if (m_press_in_graphics) {
         m_frame.end_edit(true);
@@ -1168,17 +1194,22 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       }
       break;
     case WM_MOUSEMOVE:
+      if (!m_frame.pressed() && !m_press_in_graphics &&
+          m_frame.scrollbar_mouse_move(client_point(lParam), mouse_keys(wParam)))
+        break;
       // a ruler dragged down into the graphic column stays the frame's
       if (m_frame.dragging_ruler() || !mouse_to_graphics(message, wParam, lParam))
         m_frame.on_mouse_move(client_point(lParam), mouse_keys(wParam), (wParam & MK_LBUTTON) != 0);
       break;
     case WM_LBUTTONUP:
       if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      if (m_frame.scrollbar_button_up(client_point(lParam), mouse_keys(wParam))) break;
       mouse_to_graphics(message, wParam, lParam);
       if (!m_press_in_graphics) m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
       m_press_in_graphics = false;
       break;
     case WM_LBUTTONDBLCLK:
+      if (m_frame.scrollbar_double_click(client_point(lParam), mouse_keys(wParam))) break;
       if (!mouse_to_graphics(message, wParam, lParam))
         m_frame.on_l_button_dbl_clk(client_point(lParam), mouse_keys(wParam));
       break;
@@ -1216,7 +1247,12 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         POINT pt{};
         ::GetCursorPos(&pt);
         ::ScreenToClient(m_hWnd, &pt);
-        ::SetCursor(::LoadCursor(nullptr, cursor_name(m_frame.cursor_at({pt.x, pt.y}))));
+        const bool on_scrollbar = [&] {
+          for (const auto& s : m_frame.get_scrollbars())
+            if (s->is_shown() && contains(s->get_rect(), Vu_point{pt.x, pt.y})) return true;
+          return false;
+        }();
+        ::SetCursor(::LoadCursor(nullptr, on_scrollbar ? IDC_ARROW : cursor_name(m_frame.cursor_at({pt.x, pt.y}))));
         return TRUE;
       }
       break;

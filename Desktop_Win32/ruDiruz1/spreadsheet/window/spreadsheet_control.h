@@ -158,6 +158,12 @@ private:
   // The HIMETRIC size of 10000 pixels of the window's device, when no
   // spreadsheet set the screen's density up yet.
   void measure_screen_density() override;
+  void redraw_scrollbar_area(const Vu_rect& area) override;
+  [[nodiscard]] Vu_point screen_to_client(Vu_point p) const override;
+  // The strips of the frame's scrollbars are painted again from the back buffer.
+  void invalidate_scrollbar_strips();
+  // A message for the frame's scroll animator; true when it ate it.
+  bool to_scroll_animator(UINT message, WPARAM wParam, Vu_point screen);
   // True when the message is not to be dispatched while a search runs.
   bool search_takes_message(MSG& msg);
   void show_status_text(const char* text, UINT id);
@@ -183,7 +189,6 @@ private:
   void on_size();
   // The screen's layout of the frame's view over its columns (which it points into).
   void screen_layout(Sheet_column_set& columns, Sheet_layout& layout);
-  int thumb_position(int bar) const;
 
   // asks the level of the table's expand-to-level commands over this window
   Expand_to_level_prompt m_level_prompt{this};

@@ -45,6 +45,7 @@ int Spreadsheet_frame::attach(Contract_ptr contract, long top_row) {
   if (!m_library || !m_store) return 0;
   const int rows = m_table.attach_presentation(contract, *m_library, *m_store, top_row);
   m_open = m_table.attached();
+  if (m_open) prepare_scrollbars();
   return rows;
 }
 
@@ -186,6 +187,8 @@ std::unique_ptr<Update_content_commands> take_knob_commands(Update_content_comma
 
 void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   if (!batch) return;
+  // the scrollbars' strips are drawn again over the table's picture
+  if (take_scrollbar_redraws(*batch) && !batch->chain.first) return;
   const std::uint32_t code = effective_update_code(*batch);
   std::unique_ptr<Update_content_commands> knob_list = take_knob_commands(*batch);
   const bool paints = (batch->class_bits & update_command_kind::class_mask) != 0;

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/vudure/drag_tool.h"
+#include "assistance/scroll_animator.h"
+#include "platform/vudure/scrollbar.h"
 #include "spreadsheet/presentation/contract_codes.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/cell_text_edit.h"
@@ -253,7 +256,10 @@ struct Frame_scrollbar {
 // Also the update target of its table: opening, refreshing and the
 // presenter's changes post commands for it on the thread's queue, and it
 // acts on them when the queue delivers them (message 874).
-class Spreadsheet_frame : public User_assistance_interface, public iDrag_target, private Spreadsheet_holder {
+class Spreadsheet_frame : public User_assistance_interface,
+                          public iDrag_target,
+                          private Spreadsheet_holder,
+                          public IScrollbar_holder {
 public:
   static constexpr int min_zoom = 25;  // percent
   static constexpr int max_zoom = 400;
@@ -266,6 +272,10 @@ public:
   static constexpr int max_ruler_extent = 4500;
   static constexpr int ruler_grip_pixels = 4;    // above the header's lower edge
   static constexpr int shift_wheel_share = 700;  // of 10000, per Shift + wheel message
+  // The keys of the frame's own scrollbars.
+  static constexpr std::int32_t vertical_scrollbar_key = 101010;
+  static constexpr std::int32_t horizontal_scrollbar_key = 202020;
+  static constexpr std::uint8_t scrollbar_start_shade = 127;
 
   // The window side: told to repaint and to set its scrollbars.
   class iHost {
@@ -317,6 +327,11 @@ public:
     // Sets up the screen's density from the window's device, once per
     // process; nothing without a window.
     virtual void measure_screen_density() {}
+    // A scrollbar's strip (client pixels) is drawn again over the picture
+    // of the table; by default the whole view is repainted.
+    virtual void redraw_scrollbar_area(const Vu_rect& area) { invalidate(); }
+    // Screen and client pixels of the host window.
+    [[nodiscard]] virtual Vu_point screen_to_client(Vu_point p) const { return p; }
   };
 
   explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
@@ -575,6 +590,57 @@ public:
   [[nodiscard]] Frame_scrollbar vertical_scrollbar() const;
   [[nodiscard]] Frame_scrollbar horizontal_scrollbar() const;
 
+  // --- the frame's scrollbars (made at the first opening, keys 101010
+  // vertical and 202020 horizontal, unless the host has its own) ---
+  void set_host_made_scrollbars(bool made) noexcept { m_host_made_scrollbars = made; }
+  [[nodiscard]] const std::vector<std::unique_ptr<Scrollbar>>& get_scrollbars() const noexcept { return m_scrollbars; }
+  Scrollbar* create_scrollbar(std::int32_t key, int axis);
+  // The first scrollbar with the key goes; an unknown key does nothing.
+  void remove_scrollbar(std::int32_t key);
+  [[nodiscard]] Scrollbar* find_scrollbar(std::int32_t key) const noexcept;
+  // The mouse over the scrollbars, before the table sees it: true when a
+  // scrollbar took it. A press while the animated scroll moves is swallowed;
+  // a double click is two clicks; moves and the release go to a pressed
+  // scrollbar wherever the pointer is.
+  bool scrollbar_button_down(Vu_point point, unsigned flags);
+  bool scrollbar_double_click(Vu_point point, unsigned flags);
+  bool scrollbar_button_up(Vu_point point, unsigned flags);
+  bool scrollbar_mouse_move(Vu_point point, unsigned flags);
+  // Draws every shown scrollbar. `whole` tells whether a strip is painted
+  // whole by this paint; what such a strip shows needs no redraw until the
+  // scrollbar changes.
+  void paint_scrollbars(Vu_canvas& canvas, const std::function<bool(const Vu_rect&)>& whole = {});
+  // The scroll zone of a point near the ends of a scrollbar (within 20
+  // pixels, both ends included): 5 and 6 at the top and bottom of the
+  // vertical one (refused while more than half of the data height lies
+  // empty before or after the rows), 7 and 8 at the ends of the horizontal
+  // one; else 0. The scrollbar found is remembered for notify_scroll.
+  [[nodiscard]] int hit_test_scroll_zone(std::int32_t x, std::int32_t y);
+  // Scrolls the scrollbar remembered by the last zone test by the amount (pixels).
+  void notify_scroll(std::int32_t amount);
+  // An animated scroll along the scrollbar with the key; nothing when none has it.
+  void scroll_by_wheel(std::int32_t key, std::int32_t delta);
+  // A window message for the scroll animator (the wheel glides, mouse moves
+  // bring the scrollbars in, keys and presses stop a glide): true when it
+  // was eaten. Without scrollbars nothing is.
+  bool filter_scroll_message(const Scroll_input_message& msg);
+  // The animated scroll moves, or the scrollbars show.
+  [[nodiscard]] bool scroll_animating() const { return m_animator.mover_running(); }
+  [[nodiscard]] bool scrollbars_highlighted() const { return m_animator.is_scrolling(); }
+
+  // IScrollbar_holder
+  [[nodiscard]] std::int32_t get_scroll_position(std::int32_t key) override;
+  [[nodiscard]] std::int32_t get_scroll_page(std::int32_t key) override;
+  std::int32_t scroll(std::int32_t key, int mode, std::int32_t value) override;
+  void redraw_scrollbar(std::int32_t key, bool now) override;
+  void get_scrollbar_rect(Vu_rect& out, std::int32_t key) override;
+  void scrollbar_changed(std::int32_t key) override;
+  void end_scroll(std::int32_t key) override;
+  [[nodiscard]] Scrollbar* scrollbar_at_screen_point(Vu_point screen) override;
+  void set_scrollbar_shade(std::uint8_t value, bool redraw) override;
+  void redraw_all_scrollbars() override;
+  [[nodiscard]] std::int32_t ended_scroll_key() const noexcept { return m_ended_scroll_key; }
+
   // The geometry of the next paint and the cells it draws.
   [[nodiscard]] Sheet_paint_geometry paint_geometry() const;
   void build_paint_list(Sheet_paint_list& out);
@@ -701,5 +767,30 @@ private:
   bool m_active = false;
   User_assistance_interface* m_host_assistance = nullptr;
   bool m_scrolling = false;  // a scroll posts its own commands
+  // The scrollbars: made once, their margins set at every opening.
+  void prepare_scrollbars();
+  // The scrollbar redraws of a batch go to the host; answers whether there were any.
+  bool take_scrollbar_redraws(Update_content_commands& batch);
+  std::int32_t scroll_axis(int axis, int mode, std::int32_t value);
+  // Scrolls by -amount layout units along the axis, gliding.
+  void animated_scroll(int axis, std::int32_t amount);
+  // The animated scroll is moving the view.
+  [[nodiscard]] bool scroll_mover_running() const;
+  std::vector<std::unique_ptr<Scrollbar>> m_scrollbars;
+  Scroll_animator m_animator{this, nullptr, Scroll_animator::reverse_ends_scroll};
+  // How a scrollbar looked when its strip was last painted whole.
+  struct Scrollbar_look {
+    std::int32_t key = 0;
+    Vu_rect rect, thumb;
+    std::uint8_t shade = 0;
+    bool shown = false, dragging = false, outline = false;
+    friend bool operator==(const Scrollbar_look&, const Scrollbar_look&) = default;
+  };
+  [[nodiscard]] static Scrollbar_look look_of(const Scrollbar& s);
+  std::vector<Scrollbar_look> m_painted_looks;
+  bool m_host_made_scrollbars = false;
+  std::int32_t m_zone_scrollbar_key = 0;
+  std::int32_t m_ended_scroll_key = 0;
+  std::int32_t m_row_pixels_rest = 0;  // of pixel scrolls smaller than a row
   int m_page_data_height = -1;
 };

@@ -85,6 +85,7 @@ iSensor_class& Spreadsheet_xy_cell::sensor_class() {
 
 Spreadsheet_xy_cell::Spreadsheet_xy_cell(const iSensor_class* sensor_class, CVQGrid*, int, int, int, int, int, int)
     : m_frame(*this) {
+  m_frame.set_host_made_scrollbars(true);  // a cell of the grid scrolls with its grid
   sensor_set_sensor_class(sensor_class ? sensor_class : &Spreadsheet_xy_cell::sensor_class());
 }
 

@@ -1,5 +1,6 @@
 #include "spreadsheet/window/update_queue_window.h"
 
+#include "assistance/animation_jobs.h"
 #include "spreadsheet/sheet/update_commands.h"
 
 namespace {
@@ -20,6 +21,10 @@ LRESULT CALLBACK queue_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
   if (message == update_queue_message) {
     state().wake_posted = false;
     thread_update_queue().deliver_pending();
+    return 0;
+  }
+  if (message == animation_update_message) {
+    main_thread_updates().run_pending();
     return 0;
   }
   return ::DefWindowProcA(hwnd, message, wParam, lParam);
@@ -59,8 +64,15 @@ HWND install_update_queue_window() {
 
 HWND update_queue_window() noexcept { return state().hwnd; }
 
+void install_animation_updates() {
+  const HWND window = install_update_queue_window();
+  if (!window) return;
+  main_thread_updates().set_waker([window] { ::PostMessageA(window, animation_update_message, 0, 0); });
+}
+
 void remove_update_queue_window() {
   Queue_window_state& s = state();
+  if (s.hwnd) main_thread_updates().set_waker(nullptr);
   thread_update_queue().set_waker(nullptr);
   if (s.hwnd && ::IsWindow(s.hwnd)) ::DestroyWindow(s.hwnd);
   s = Queue_window_state{};

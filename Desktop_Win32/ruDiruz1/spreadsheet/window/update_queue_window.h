@@ -14,3 +14,9 @@ HWND install_update_queue_window();
 [[nodiscard]] HWND update_queue_window() noexcept;
 // Removes the calling thread's queue window and its waker.
 void remove_update_queue_window();
+
+// The updates of the animations (the scroll animator's glides and fades)
+// run in the calling thread: the animation threads wake its queue window,
+// which carries them out. Installs the queue window when needed.
+void install_animation_updates();
+inline constexpr UINT animation_update_message = WM_APP + 312;

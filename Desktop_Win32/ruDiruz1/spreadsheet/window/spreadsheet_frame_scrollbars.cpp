@@ -1,0 +1,341 @@
+// The frame's own scrollbars: made at the first opening, painted over the
+// table's picture, fed by the frame's scroll position and taking the mouse
+// before the table.
+#include <algorithm>
+
+#include "spreadsheet/window/spreadsheet_frame.h"
+
+namespace {
+
+// A position and page of a range 0..max with `page` of it in view, in 1/10000.
+std::int32_t share_of_position(const Frame_scrollbar& s) {
+  const std::int64_t range = std::int64_t{s.max} + 1 - s.page;
+  if (range <= 0) return 0;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{s.pos} * 10000 / range, 0, 10000));
+}
+
+std::int32_t share_of_page(const Frame_scrollbar& s) {
+  const std::int64_t whole = std::int64_t{s.max} + 1;
+  if (whole <= 0) return 10000;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(10000, std::int64_t{s.page} * 10000 / whole));
+}
+
+// The place in the range of a share in 1/10000, rounded to nearest.
+long place_of_share(const Frame_scrollbar& s, std::int32_t share) {
+  const std::int64_t range = std::max<std::int64_t>(0, std::int64_t{s.max} + 1 - s.page);
+  return static_cast<long>((range * std::clamp(share, 0, 10000) + 5000) / 10000);
+}
+
+}  // namespace
+
+Scrollbar* Spreadsheet_frame::create_scrollbar(std::int32_t key, int axis) {
+  m_scrollbars.push_back(std::make_unique<Scrollbar>(this, key, axis));
+  return m_scrollbars.back().get();
+}
+
+void Spreadsheet_frame::remove_scrollbar(std::int32_t key) {
+  const auto it =
+      std::find_if(m_scrollbars.begin(), m_scrollbars.end(), [&](const auto& s) { return s->key() == key; });
+  if (it != m_scrollbars.end()) m_scrollbars.erase(it);
+}
+
+Scrollbar* Spreadsheet_frame::find_scrollbar(std::int32_t key) const noexcept {
+  for (const auto& s : m_scrollbars)
+    if (s->key() == key) return s.get();
+  return nullptr;
+}
+
+void Spreadsheet_frame::prepare_scrollbars() {
+  if (!m_host_made_scrollbars && m_scrollbars.empty()) {
+    create_scrollbar(vertical_scrollbar_key, Scrollbar::vertical)->set_shade(scrollbar_start_shade);
+    create_scrollbar(horizontal_scrollbar_key, Scrollbar::horizontal)->set_shade(scrollbar_start_shade);
+    m_animator.set_owner_codes(horizontal_scrollbar_key, vertical_scrollbar_key);
+  }
+  // the contract's margins around the table, HIMETRIC to pixels along x
+  const Presentation_contract* contract = m_table.contract();
+  if (!contract) return;
+  const std::int32_t ratio = std::max<std::int32_t>(1, screen_ratios().x);
+  const std::int32_t mx = static_cast<std::int32_t>(std::int64_t{contract->margins[0]} * 10000 / ratio);
+  const std::int32_t my = static_cast<std::int32_t>(std::int64_t{contract->margins[1]} * 10000 / ratio);
+  for (const std::int32_t key : {vertical_scrollbar_key, horizontal_scrollbar_key})
+    if (Scrollbar* s = find_scrollbar(key)) s->set_slider_margins({mx, my, mx, my});
+}
+
+bool Spreadsheet_frame::scrollbar_button_down(Vu_point point, unsigned flags) {
+  for (const auto& s : m_scrollbars) {
+    if (!s->is_shown() || !contains(s->get_rect(), point)) continue;
+    if (!scroll_mover_running()) s->OnLButtonDown(flags, point);
+    return true;
+  }
+  return false;
+}
+
+bool Spreadsheet_frame::scrollbar_double_click(Vu_point point, unsigned flags) {
+  for (const auto& s : m_scrollbars) {
+    if (!s->is_shown() || !contains(s->get_rect(), point)) continue;
+    s->OnLButtonDown(flags, point);
+    s->OnLButtonUp(flags, point);
+    return true;
+  }
+  return false;
+}
+
+bool Spreadsheet_frame::scrollbar_button_up(Vu_point point, unsigned flags) {
+  // a press released off its scrollbar still ends there
+  for (const auto& s : m_scrollbars) {
+    if (!s->is_pressed()) continue;
+    s->OnLButtonUp(flags, point);
+    return true;
+  }
+  return false;
+}
+
+bool Spreadsheet_frame::scrollbar_mouse_move(Vu_point point, unsigned flags) {
+  for (const auto& s : m_scrollbars)
+    if (s->dragging()) {
+      s->OnMouseMove(flags, point);
+      return true;
+    }
+  for (const auto& s : m_scrollbars)
+    if (s->is_shown() && s->IsEnabled() && contains(s->get_rect(), point)) {
+      s->OnMouseMove(flags, point);
+      return true;
+    }
+  return false;
+}
+
+Spreadsheet_frame::Scrollbar_look Spreadsheet_frame::look_of(const Scrollbar& s) {
+  // a hidden scrollbar looks the same whatever its shade
+  if (!s.is_shown()) return {s.key(), s.get_rect(), {}, 0, false, false, false};
+  return {s.key(), s.get_rect(), s.thumb_rect(), s.shade(), true, s.dragging(), s.drawing_with_outline()};
+}
+
+void Spreadsheet_frame::paint_scrollbars(Vu_canvas& canvas, const std::function<bool(const Vu_rect&)>& whole) {
+  for (const auto& s : m_scrollbars) {
+    if (s->is_shown()) s->Draw(canvas);
+    if (!whole || !whole(s->get_rect())) continue;
+    const Scrollbar_look look = look_of(*s);
+    const auto it = std::find_if(m_painted_looks.begin(), m_painted_looks.end(),
+                                 [&](const Scrollbar_look& l) { return l.key == look.key; });
+    if (it == m_painted_looks.end())
+      m_painted_looks.push_back(look);
+    else
+      *it = look;
+  }
+}
+
+int Spreadsheet_frame::hit_test_scroll_zone(std::int32_t x, std::int32_t y) {
+  constexpr std::int32_t depth = scroll_zone_pixels;
+  m_zone_scrollbar_key = 0;
+  if (!m_table.presenter()) return 0;
+  // the rows never start below the header; what lies empty after them
+  const Sheet_zoom z = sheet_zoom();
+  const std::int32_t header = z.pixels_y(header_height());
+  const std::int32_t data_height = std::max(0, m_view.height() - header);
+  std::int32_t rows_end = header;
+  iSheet_rows& r = m_table.rows();
+  for (std::int32_t n = 0; n < r.row_count() && rows_end <= m_view.height(); ++n) {
+    const Sheet_row* row = r.row_at(n);
+    rows_end += std::max(1, z.pixels_y(row && row->extent > 0 ? row->extent : header_extent));
+  }
+  const bool reaches_end = m_table.top_row() + r.row_count() >= m_table.total_rows();
+  const std::int32_t empty_after = reaches_end ? std::max(0, m_view.height() - rows_end) : 0;
+  const std::int32_t empty_before = 0;
+  for (const auto& s : m_scrollbars) {
+    Vu_rect rect;
+    get_scrollbar_rect(rect, s->key());
+    if (s->axis() == Scrollbar::vertical) {
+      if (y - rect.top >= 0 && y - rect.top <= depth) {
+        m_zone_scrollbar_key = s->key();
+        return empty_before <= data_height / 2 ? 5 : 0;
+      }
+      if (rect.bottom - y >= 0 && rect.bottom - y <= depth) {
+        if (empty_after > data_height / 2) return 0;
+        m_zone_scrollbar_key = s->key();
+        return 6;
+      }
+    } else {
+      if (x - rect.left >= 0 && x - rect.left <= depth) {
+        m_zone_scrollbar_key = s->key();
+        return 7;
+      }
+      if (rect.right - x >= 0 && rect.right - x <= depth) {
+        m_zone_scrollbar_key = s->key();
+        return 8;
+      }
+    }
+  }
+  return 0;
+}
+
+void Spreadsheet_frame::notify_scroll(std::int32_t amount) {
+  if (m_zone_scrollbar_key != 0) scroll(m_zone_scrollbar_key, scroll_mode::by_amount, amount);
+}
+
+void Spreadsheet_frame::scroll_by_wheel(std::int32_t key, std::int32_t delta) {
+  const Scrollbar* s = find_scrollbar(key);
+  if (!s) return;
+  animated_scroll(s->axis(), delta);
+}
+
+std::int32_t Spreadsheet_frame::get_scroll_position(std::int32_t key) {
+  const Scrollbar* s = find_scrollbar(key);
+  if (!s) return 0;
+  return share_of_position(s->axis() == Scrollbar::vertical ? vertical_scrollbar() : horizontal_scrollbar());
+}
+
+std::int32_t Spreadsheet_frame::get_scroll_page(std::int32_t key) {
+  const Scrollbar* s = find_scrollbar(key);
+  if (!s) return 10000;
+  const Frame_scrollbar f = s->axis() == Scrollbar::vertical ? vertical_scrollbar() : horizontal_scrollbar();
+  if (f.max <= 0 && f.page <= 0) return 10000;  // nothing to scroll
+  return share_of_page(f);
+}
+
+std::int32_t Spreadsheet_frame::scroll(std::int32_t key, int mode, std::int32_t value) {
+  const Scrollbar* s = find_scrollbar(key);
+  if (!s) return value;
+  if (mode == scroll_mode::animated) {
+    animated_scroll(s->axis(), value);
+    return 0;
+  }
+  // the scrollbars show where the scroll went
+  for (const auto& bar : m_scrollbars)
+    thread_update_queue().post(
+        std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(bar->key(), 0), this));
+  return scroll_axis(s->axis(), mode, value);
+}
+
+// Amounts are layout units (HIMETRIC at 100 %). Rows scroll by whole rows:
+// amounts gather until they make one.
+std::int32_t Spreadsheet_frame::scroll_axis(int axis, int mode, std::int32_t value) {
+  if (axis == Scrollbar::vertical) {
+    const long before = m_table.top_row();
+    switch (mode) {
+      case scroll_mode::by_amount: {
+        // layout units of a default row at the zoom
+        const std::int32_t row =
+            std::max(1, Data_set_spreadsheet_presenter_with_sensors::default_row_height * m_zoom / 100);
+        const std::int32_t want = m_row_pixels_rest + value;
+        const long rows = want / row;
+        m_row_pixels_rest = want - static_cast<std::int32_t>(rows * row);
+        if (rows == 0) return 0;
+        scroll_rows(rows);
+        const long moved = m_table.top_row() - before;
+        if (moved == rows) return 0;
+        m_row_pixels_rest = 0;
+        return want - static_cast<std::int32_t>(moved * row);
+      }
+      case scroll_mode::to_position:
+        scroll_rows(place_of_share(vertical_scrollbar(), value) - before);
+        return 0;
+      case scroll_mode::by_lines:
+        return scroll_rows(value) ? 0 : value;
+      case scroll_mode::by_pages:
+        return scroll_rows(static_cast<long>(value) * rows_in_view()) ? 0 : value;
+      default:
+        return value;
+    }
+  }
+  const std::int32_t before = m_scroll_x;
+  switch (mode) {
+    case scroll_mode::by_amount: {
+      // layout units to pixels, and what was not scrolled back again
+      const Sheet_zoom z = sheet_zoom();
+      const std::int32_t pixels = z.pixels_x(value);
+      scroll_x_to(m_scroll_x + pixels);
+      const std::int32_t unscrolled = pixels - (m_scroll_x - before);
+      if (unscrolled == 0) return 0;
+      return pixels != 0 ? static_cast<std::int32_t>(std::int64_t{value} * unscrolled / pixels) : value;
+    }
+    case scroll_mode::to_position:
+      scroll_x_to(static_cast<std::int32_t>(place_of_share(horizontal_scrollbar(), value)));
+      return 0;
+    case scroll_mode::by_lines:
+      return scroll_x_to(m_scroll_x + value * std::max(1, sheet_zoom().pixels_x(500))) ? 0 : value;
+    case scroll_mode::by_pages:
+      return scroll_x_to(m_scroll_x + value * std::max(1, m_view.width())) ? 0 : value;
+    default:
+      return value;
+  }
+}
+
+void Spreadsheet_frame::redraw_scrollbar(std::int32_t key, bool now) {
+  if (!find_scrollbar(key)) return;
+  Thread_update_queue& queue = thread_update_queue();
+  queue.post(std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(key, 0), this));
+  if (!now) {
+    queue.wake();
+    return;
+  }
+  if (std::unique_ptr<Update_content_commands> batch = queue.take_for_target(this))
+    on_update_commands(std::move(batch), 0);
+}
+
+void Spreadsheet_frame::get_scrollbar_rect(Vu_rect& out, std::int32_t key) {
+  if (key != vertical_scrollbar_key && key != horizontal_scrollbar_key) return;
+  out = m_view;
+}
+
+void Spreadsheet_frame::scrollbar_changed(std::int32_t key) {
+  if (Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter()) p->store_index_count();
+  redraw_scrollbar(key, false);
+}
+
+void Spreadsheet_frame::end_scroll(std::int32_t key) {
+  m_ended_scroll_key = key;
+  redraw_scrollbar(key, false);
+}
+
+Scrollbar* Spreadsheet_frame::scrollbar_at_screen_point(Vu_point screen) {
+  const Vu_point p = m_host ? m_host->screen_to_client(screen) : screen;
+  for (const auto& s : m_scrollbars)
+    if (s->is_shown() && contains(s->get_rect(), p)) return s.get();
+  return nullptr;
+}
+
+void Spreadsheet_frame::set_scrollbar_shade(std::uint8_t value, bool redraw) {
+  for (const auto& s : m_scrollbars) s->set_shade(value);
+  if (redraw)
+    for (const auto& s : m_scrollbars) redraw_scrollbar(s->key(), false);
+}
+
+void Spreadsheet_frame::redraw_all_scrollbars() {
+  for (const auto& s : m_scrollbars) redraw_scrollbar(s->key(), false);
+}
+
+bool Spreadsheet_frame::take_scrollbar_redraws(Update_content_commands& batch) {
+  bool any = false;
+  for (Update_content_command* n = batch.chain.first; n;) {
+    Update_content_command* next = n->next;
+    if (n->kind == update_command_kind::scrollbar_redraw) {
+      (n->previous ? n->previous->next : batch.chain.first) = next;
+      (next ? next->previous : batch.chain.last) = n->previous;
+      const std::int32_t key = static_cast<const Scrollbar_redraw_command*>(n)->key;
+      delete n;
+      any = true;
+      // a hidden one's strip shows the table again; one that shows as it
+      // is now needs nothing
+      if (m_host)
+        for (const auto& s : m_scrollbars) {
+          if (s->key() != key) continue;
+          const Scrollbar_look look = look_of(*s);
+          if (std::find(m_painted_looks.begin(), m_painted_looks.end(), look) != m_painted_looks.end()) continue;
+          m_host->redraw_scrollbar_area(look.rect);
+        }
+    }
+    n = next;
+  }
+  return any;
+}
+
+bool Spreadsheet_frame::scroll_mover_running() const { return m_animator.mover_running(); }
+
+void Spreadsheet_frame::animated_scroll(int axis, std::int32_t amount) {
+  m_animator.scroll_by_wheel(false, axis, amount, 0);
+}
+
+bool Spreadsheet_frame::filter_scroll_message(const Scroll_input_message& msg) {
+  if (m_scrollbars.empty()) return false;
+  return m_animator.on_input_message(msg);
+}
