@@ -1008,6 +1008,21 @@ protected:
     const int quarter = (r.right - r.left) / 4;
     return {near_finish ? r.right - quarter : r.left + quarter, (r.top + r.bottom) / 2};
   }
+  // A second view of the project's Gantt, to the right of the first; both
+  // painted.
+  static constexpr int half = 620;  // the width of each view
+  void open_second_view(std::unique_ptr<Spreadsheet_control>& other) {
+    ::MoveWindow(control->m_hWnd, 0, 0, half, height, TRUE);
+    other = control_test::make_control(parent, half, height);
+    ASSERT_NE(other, nullptr);
+    ::MoveWindow(other->m_hWnd, half, 0, half, height, TRUE);
+    other->frame().table().set_store_server(&server, &viz_sensor_controller);
+    other->frame().table().set_interpreter(&basic->interpreter());
+    ASSERT_TRUE(other->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+    pump();
+    paint();
+    control_test::paint_now(other->m_hWnd);
+  }
   static constexpr COLORREF link_ink = RGB(0x80, 0, 0);
 };
 
@@ -1162,17 +1177,8 @@ TEST_F(Gantt_link_control, DraggingALinksEndOntoAnotherBarRelinksItAndRetypesIt)
 
 TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarThereAndBothViewsShowIt) {
   // two views of the project side by side
-  constexpr int half = 620;
-  ::MoveWindow(control->m_hWnd, 0, 0, half, height, TRUE);
-  std::unique_ptr<Spreadsheet_control> other = control_test::make_control(parent, half, height);
-  ASSERT_NE(other, nullptr);
-  ::MoveWindow(other->m_hWnd, half, 0, half, height, TRUE);
-  other->frame().table().set_store_server(&server, &viz_sensor_controller);
-  other->frame().table().set_interpreter(&basic->interpreter());
-  ASSERT_TRUE(other->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
-  pump();
-  paint();
-  control_test::paint_now(other->m_hWnd);
+  std::unique_ptr<Spreadsheet_control> other;
+  ASSERT_NO_FATAL_FAILURE(open_second_view(other));
   auto* other_knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(other->frame().table().knob());
   ASSERT_NE(other_knob, nullptr);
   Graphics_container* there = other_knob->current_graphics_container();
@@ -1319,17 +1325,8 @@ private:
 // part that lies in it, from where the line enters it to the pointer, as a
 // continuation of the first view's part; the release takes it away again.
 TEST_F(Gantt_link_control, ALinkDraggedOverAnotherViewIsDrawnOnInThatViewUntilTheRelease) {
-  constexpr int half = 620;
-  ::MoveWindow(control->m_hWnd, 0, 0, half, height, TRUE);
-  std::unique_ptr<Spreadsheet_control> other = control_test::make_control(parent, half, height);
-  ASSERT_NE(other, nullptr);
-  ::MoveWindow(other->m_hWnd, half, 0, half, height, TRUE);
-  other->frame().table().set_store_server(&server, &viz_sensor_controller);
-  other->frame().table().set_interpreter(&basic->interpreter());
-  ASSERT_TRUE(other->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
-  pump();
-  paint();
-  control_test::paint_now(other->m_hWnd);
+  std::unique_ptr<Spreadsheet_control> other;
+  ASSERT_NO_FATAL_FAILURE(open_second_view(other));
   Graphics_container* there =
       dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(other->frame().table().knob())->current_graphics_container();
   ASSERT_NE(there, nullptr);

@@ -168,6 +168,18 @@ protected:
     layout.setup(settings, &columns, &table().rows(), true);
   }
   Vu_rect cell_rect(int column, int row) const { return sheet_test::device_cell_rect(layout, column, row); }
+  // The project's view state saved, the presentation read and opened anew.
+  void save_and_reopen() {
+    std::string error;
+    bool saved = false;
+    edit([&] { saved = library.save_state_to_store(*store, error); });
+    ASSERT_TRUE(saved) << error;
+    frame().close_presentation();
+    library = kernel::Presentation_library();
+    ASSERT_GE(library.load_from_store(*store), 1u);
+    ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+    pump();
+  }
   void send(UINT message, WPARAM w, Vu_point p) { ::SendMessageA(hwnd(), message, w, MAKELPARAM(p.x, p.y)); }
   // A click on the forward arrow of the frame's horizontal scrollbar.
   void scroll_right() {
@@ -374,16 +386,7 @@ TEST_F(Input_control, AMovedColumnStaysMovedWhenThePresentationIsOpenedAgain) {
   send(WM_LBUTTONUP, 0, to);
   pump();
   ASSERT_EQ(names(), "Start|Finish|Name|Duration|");
-  // the project's view state is saved, the presentation read and opened anew
-  std::string error;
-  bool saved = false;
-  edit([&] { saved = library.save_state_to_store(*store, error); });
-  ASSERT_TRUE(saved) << error;
-  frame().close_presentation();
-  library = kernel::Presentation_library();
-  ASSERT_GE(library.load_from_store(*store), 1u);
-  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
-  pump();
+  ASSERT_NO_FATAL_FAILURE(save_and_reopen());
   EXPECT_EQ(names(), "Start|Finish|Name|Duration|");
   paint();
   EXPECT_EQ(table().cell_text(2, a), item_at(a)->get_property_str("Name"));
@@ -1316,15 +1319,7 @@ TEST_F(Input_control, ALockedColumnStaysWhileTheOthersScrollAndAfterTheProjectIs
   EXPECT_EQ(frame().current_column(), 0);
 
   // the lock is kept with the project's view state
-  std::string error;
-  bool saved = false;
-  edit([&] { saved = library.save_state_to_store(*store, error); });
-  ASSERT_TRUE(saved) << error;
-  frame().close_presentation();
-  library = kernel::Presentation_library();
-  ASSERT_GE(library.load_from_store(*store), 1u);
-  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
-  pump();
+  ASSERT_NO_FATAL_FAILURE(save_and_reopen());
   paint();
   EXPECT_EQ(frame().column_bands(), (Column_bands{1, -1}));
   scroll_right();
@@ -1452,15 +1447,7 @@ TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt
   EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
 
   // saved and opened again: still hidden
-  std::string error;
-  bool saved = false;
-  edit([&] { saved = library.save_state_to_store(*store, error); });
-  ASSERT_TRUE(saved) << error;
-  frame().close_presentation();
-  library = kernel::Presentation_library();
-  ASSERT_GE(library.load_from_store(*store), 1u);
-  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
-  pump();
+  ASSERT_NO_FATAL_FAILURE(save_and_reopen());
   paint();
   EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
 }
