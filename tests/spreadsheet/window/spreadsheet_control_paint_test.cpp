@@ -206,11 +206,16 @@ TEST_F(Served_control, TreeCellsDrawTheirRowsPicturesFromTheProject) {
 
 TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   open();
-  // the focus first: its own repaint is not the scroll's
+  // The current row lies below the view, and stays there: a focus change
+  // (windows of other processes take the activation) repaints the current
+  // cell only, and so nothing here.
+  table().set_current_row(table().total_rows() - 1);
+  table().scroll_to(0);
   ::SetFocus(control->m_hWnd);
   pump();
   paint();
-  ASSERT_GT(table().total_rows(), table().rows().row_count());
+  ASSERT_GT(table().total_rows(), table().rows().row_count() + 2);
+  ASSERT_EQ(control->frame().current_window_row(), -1);
   const Vu_rect third = cell_rect(1, 3);
   const Vu_rect second = cell_rect(1, 2);
   ASSERT_GT(third.height(), 5);
@@ -247,6 +252,35 @@ TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   EXPECT_EQ(table().top_row(), 0);
   EXPECT_EQ(bar->thumb_rect(), thumb_before);
   EXPECT_EQ(count({third.left + 4, third.top + 4, third.left + 8, third.top + 8}, marker), 16);
+}
+
+// Gaining or losing the focus repaints the current cell in its new look and
+// leaves the rest of the drawn table alone.
+TEST_F(Served_control, AFocusChangeRepaintsTheCurrentCellOnly) {
+  open();
+  table().set_current_row(1);
+  pump();
+  paint();
+  const Vu_rect other = cell_rect(1, 4);
+  const Vu_rect mark{other.left + 4, other.top + 4, other.left + 8, other.top + 8};
+  put_marker(mark);
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  // the messages themselves: the foreground is shared with other processes
+  for (const bool focused : {true, false}) {
+    SCOPED_TRACE(focused);
+    const int paints = control->paints();
+    ::SendMessageA(control->m_hWnd, focused ? WM_SETFOCUS : WM_KILLFOCUS, reinterpret_cast<WPARAM>(parent.hwnd), 0);
+    EXPECT_FALSE(control->full_repaint_pending());
+    pump();
+    EXPECT_EQ(table().has_focus(), focused);
+    EXPECT_EQ(control->paints(), paints + 1);
+    EXPECT_EQ(count(mark, marker), 16);
+    relayout();
+    Memory_dc shown(client.right, client.bottom), fresh(client.right, client.bottom);
+    snapshots(shown, fresh);
+    EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 16);
+  }
 }
 
 // An arrow key that moves the current row repaints the rows whose mark

@@ -1120,9 +1120,15 @@ TEST_F(Activity_frame, DataServerChangesToAnotherOwnerCoalesceUntilDelivered) {
   thread_update_queue().forget_target(frame.update_target());
 }
 
-TEST_F(Activity_frame, FocusSetsThePainterFlagAndRepaints) {
+TEST_F(Activity_frame, FocusSetsThePainterFlagAndRepaintsTheCurrentCell) {
+  frame.table().set_current_row(1);
+  thread_update_queue().deliver_pending();
   const int before = host.invalidated;
   frame.on_set_focus();
+  // the current cell's batch, not the whole view at once
+  EXPECT_EQ(host.invalidated, before);
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 1u);
+  EXPECT_EQ(host.invalidated, before + 1);
   EXPECT_TRUE(frame.table().has_focus());
   EXPECT_EQ(bits(frame.table().painter_flags()), 1u);
   frame.table().set_drop_down_list_mode(true);
@@ -1131,6 +1137,7 @@ TEST_F(Activity_frame, FocusSetsThePainterFlagAndRepaints) {
   frame.on_kill_focus();
   EXPECT_FALSE(frame.table().has_focus());
   EXPECT_EQ(bits(frame.table().painter_flags()), 0u);
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 1u);
   EXPECT_EQ(host.invalidated, before + 2);
 }
 

@@ -341,7 +341,17 @@ void Spreadsheet_frame::deactivate(std::uint32_t flags) {
 void Spreadsheet_frame::set_mode_and_refresh(bool focused, long row) {
   m_table.set_focus_flag(focused);
   if (row != -1) m_table.set_current_row(row);
-  if (m_host) m_host->invalidate();
+  redraw_current_cell();
+}
+
+// The focus shows in the current cell alone: that cell is painted again.
+void Spreadsheet_frame::redraw_current_cell() {
+  if (!m_host || !m_open) return;
+  const int row = current_window_row();
+  if (row < 0) return;
+  const int column = current_column();
+  update_cells({column >= 0 ? Update_command{update_code::cell, row, column, 1}
+                            : Update_command{update_code::rows, row, 0, 1}});
 }
 
 void Spreadsheet_frame::on_set_focus() {

@@ -419,8 +419,9 @@ public:
   void on_set_focus();
   void on_kill_focus();
   // Sets the focus flag; a row other than -1 becomes the current row; the
-  // current row is repainted.
+  // current cell is repainted.
   void set_mode_and_refresh(bool focused, long row);
+  void redraw_current_cell();
 
   // Input; each answers whether the view changed (and was invalidated).
   // Keys move the current cell, start editing or a search, or go to the
