@@ -1324,6 +1324,20 @@ TEST_F(Operations, FixedListsAndItemLists) {
   EXPECT_FALSE(presenter->describe_combo_list(numbers, {2, 3}));
   EXPECT_EQ(numbers.context_item, presenter->row(3).item.item);
   EXPECT_FALSE(numbers.collection.IsEmpty());
+  EXPECT_TRUE(numbers.entries.empty());
+  // a Basic collection lists its elements in its order
+  preset.columns[2].expressions[{2, column_expr::source}] = "self.Done";
+  preset.columns[2].expressions[{2, column_expr::combo_collection}] = "P.Activities";
+  Combo_popup_definition listed;
+  ASSERT_TRUE(presenter->describe_combo_list(listed, {2, 3}));
+  ASSERT_EQ(listed.entries.size(), static_cast<std::size_t>(project->project->get_collection("Activities")->GetItemsNo()));
+  EXPECT_EQ(listed.entries.front().GetItem(), project->project->get_collection("Activities")->GetItemAtPos(0));
+  EXPECT_EQ(listed.list_flags & Combo_popup_definition::item_list, Combo_popup_definition::item_list);
+  // a Basic error lists nothing
+  preset.columns[2].expressions[{2, column_expr::combo_collection}] = "P.NoSuchList";
+  Combo_popup_definition failed;
+  EXPECT_FALSE(presenter->describe_combo_list(failed, {2, 3}));
+  EXPECT_TRUE(failed.entries.empty());
   // a group row has no item: no list
   Combo_popup_definition group;
   EXPECT_FALSE(presenter->describe_combo_list(group, {2, 0}));

@@ -1592,6 +1592,92 @@ TEST_F(Popup_control, APatternCellsDropDownTakesTheChoiceAndATypedDigitSearchesI
   EXPECT_EQ(activity->get_property_i32("Color"), 4);
 }
 
+// A combo and a dictionary column whose lists are the road's locations, a
+// Basic collection; both write the activity's location.
+class Collection_popup_control : public Popup_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Popup_control::SetUp());
+    std::string error;
+    ASSERT_TRUE(library.add_stored("c",
+                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                   "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "expr 1 21 \"Road.Locations\"\n"
+                                   "column \"DICTIONARY BOX\" \"Place\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "expr 1 21 \"Road.Locations\"\n"
+                                   "collect Activity Activities\ngroup \"self.Name\"\n",
+                                   error))
+        << error;
+    ASSERT_TRUE(frame().open_presentation(library, *store, "c", store->GetQItem("Road")));
+    pump();
+    paint();
+    row = activity_row();
+    ASSERT_GE(row, 0);
+    activity = item_at(row);
+    original = activity->get_property_item("Location");
+    ASSERT_NE(original, nullptr);
+  }
+  kernel::qItem* location() const { return activity->get_property_item("Location"); }
+  kernel::qItem* section(int n) const { return store->GetQItem("L" + std::to_string(n)); }
+
+  kernel::qItem* original = nullptr;
+};
+
+TEST_F(Collection_popup_control, AComboListsTheBasicCollectionAndTheChoiceIsOneUndoableChange) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  Open_combo_frame* list = control->drop_down_frame();
+  ASSERT_NE(list, nullptr);
+  const std::size_t undos_before = undos();
+  post_keys(list->hwnd(), {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  ASSERT_EQ(list->rows().size(), 6u);
+  EXPECT_EQ(list->rows()[0], "Section 1");
+  EXPECT_EQ(list->rows()[5], section(6)->get_property_str("Name"));
+  EXPECT_EQ(location(), section(3));
+  EXPECT_EQ(undos(), undos_before + 1);
+  // Escape takes nothing
+  post_keys(list->hwnd(), {VK_DOWN, VK_ESCAPE});
+  click(button);
+  EXPECT_EQ(location(), section(3));
+  EXPECT_EQ(undos(), undos_before + 1);
+  // a typed letter opens the list searching from it
+  post_keys(list->hwnd(), {VK_RETURN});
+  type("S");
+  EXPECT_EQ(list->selected(), 0);
+  EXPECT_EQ(location(), section(1));
+  EXPECT_EQ(undos(), undos_before + 2);
+  thread->undo();
+  EXPECT_EQ(location(), section(3));
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+TEST_F(Collection_popup_control, ADictionaryCellOpensItsListAtTheCellAndWritesTheChoiceBack) {
+  const Vu_point button = button_of(2, sheet_hit::dictionary_button);
+  Open_combo_frame* list = control->drop_down_frame();
+  ASSERT_NE(list, nullptr);
+  const std::size_t undos_before = undos();
+  // the list opens at the cell: its left edge at the cell's
+  RECT at{};
+  post_keys(list->hwnd(), {VK_END});
+  Posted_actions actions;
+  actions.post([&] { ::GetWindowRect(list->hwnd(), &at); });
+  post_keys(list->hwnd(), {VK_RETURN});
+  click(button);
+  POINT cell_corner{cell_rect(2, row).left, cell_rect(2, row).top};
+  ::ClientToScreen(hwnd(), &cell_corner);
+  EXPECT_EQ(at.left, cell_corner.x);
+  EXPECT_EQ(list->rows().size(), 6u);
+  EXPECT_EQ(location(), section(6));
+  EXPECT_EQ(undos(), undos_before + 1);
+  viz_sensor_controller.on_idle();
+  pump();
+  paint();
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
 // --- files dropped from the shell ---
 
 // A drop handle as the shell makes it: wide paths, each ended, then an end.

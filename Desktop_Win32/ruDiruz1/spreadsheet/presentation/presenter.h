@@ -307,6 +307,9 @@ public:
   // The typed value through the column's input statement; the cell then
   // shows its sensor's value.
   virtual void apply_cell_value(int column, int row, const variant& value);
+  // An entry of the cell's combo list taken: the list's choice action runs
+  // with the entry as the chosen item, else the cell takes the entry.
+  void apply_combo_choice(int column, int row, Combo_popup_definition& definition, const variant& entry);
   // A check-box click stores the negation of the cell's value.
   virtual void apply_user_input(int column, int row);
   // False when the statement failed (nothing it changed is kept) or none ran.

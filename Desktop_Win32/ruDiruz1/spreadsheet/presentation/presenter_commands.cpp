@@ -1091,6 +1091,24 @@ void Presenter::apply_cell_value(int column, int row, const variant& value) {
   finish(context);
 }
 
+void Presenter::apply_combo_choice(int column, int row, Combo_popup_definition& d, const variant& entry) {
+  if (d.select_action.empty()) {
+    apply_cell_value(column, row, entry);
+    return;
+  }
+  if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count()) return;
+  Presenter_update_context context(*m_host, 0);
+  Operation_scope scope(*this, context);
+  d.value_item = dynamic_cast<qItem*>(entry.GetItem());
+  run_choice_action(d);
+  if (row < m_rows.size()) {
+    project_cell(row, column, context.layout.first_row_position);
+    context.layout.changed_cells = {1, column, row, column, row};
+    m_changed_cells.emplace_back(row, column);
+  }
+  finish(context);
+}
+
 void Presenter::apply_user_input(int column, int row) {
   if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count() || !m_script) return;
   const Tree_data_item item = m_rows.at(row)->item;
@@ -1277,7 +1295,10 @@ bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell&
   const std::string collection = text(column_expr::combo_collection);
   if (collection.empty()) return false;  // association lists need the kernel's property information
   variant listed;
-  if (!m_script->evaluate(collection, own, listed, error) || !listed.GetItem()) {
+  // a Basic collection lists its elements; an item is listed by the kernel
+  if (std::vector<variant> entries; m_script->evaluate_elements(collection, own, entries, error)) {
+    d.entries = std::move(entries);
+  } else if (!m_script->evaluate(collection, own, listed, error) || !listed.GetItem()) {
     d.collection = listed;
     return false;
   }

@@ -66,6 +66,16 @@ public:
   virtual bool evaluate(std::string_view expression, kernel::qItem* self, variant& out, std::string& error) = 0;
   // The item an expression gives; null when it fails or gives none.
   virtual kernel::qItem* evaluate_item(std::string_view expression, kernel::qItem* self) = 0;
+  // The elements of the collection an expression gives; false when it
+  // fails or gives no collection.
+  virtual bool evaluate_elements(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
+                                 std::string& error) {
+    (void)expression;
+    (void)self;
+    out.clear();
+    error = "no collections";
+    return false;
+  }
   // An object variable ("Target", "treeselecton", the chosen item); null: Nothing.
   virtual void set_item_variable(std::string_view name, kernel::qItem* item) = 0;
   // The kernel's selection variables for the item.
@@ -147,6 +157,8 @@ struct Combo_popup_definition {
   std::string options_item_source;
   std::string order_by_text;
   variant collection;
+  // The entries of a collection list, in its order.
+  std::vector<variant> entries;
 };
 
 // A one-column list of fixed values (patterns, lines, fonts).

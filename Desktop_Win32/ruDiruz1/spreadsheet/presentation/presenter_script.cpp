@@ -66,6 +66,14 @@ bool Basic_presenter_script::evaluate(std::string_view expression, kernel::qItem
   }
 }
 
+bool Basic_presenter_script::evaluate_elements(std::string_view expression, kernel::qItem* self,
+                                               std::vector<variant>& out, std::string& error) {
+  Sensor_evaluation what;
+  what.expression = expression;
+  what.data_item = self;
+  return m_evaluator->evaluate_elements(what, out, error);
+}
+
 kernel::qItem* Basic_presenter_script::evaluate_item(std::string_view expression, kernel::qItem* self) {
   Presenter_edit edit(this);
   const std::size_t mark = m_thread ? m_thread->open_change_count() : 0;

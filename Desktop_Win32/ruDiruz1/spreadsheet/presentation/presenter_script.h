@@ -23,6 +23,8 @@ public:
                std::string& error) override;
   bool evaluate(std::string_view expression, kernel::qItem* self, variant& out, std::string& error) override;
   kernel::qItem* evaluate_item(std::string_view expression, kernel::qItem* self) override;
+  bool evaluate_elements(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
+                         std::string& error) override;
   void set_item_variable(std::string_view name, kernel::qItem* item) override;
   void set_selection_variables(kernel::qItem* item) override;
   void goto_item(kernel::qItem& item) override;

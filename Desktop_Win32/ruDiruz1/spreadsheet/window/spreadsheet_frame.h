@@ -562,9 +562,11 @@ public:
   // take raises variant error 50 and writes nothing.
   bool open_date_editor(int column, int row);
   bool open_colour_editor(int column, int row);
-  // The drop-down of a pattern, line or font cell, searched from `character`
+  // The drop-down of a combo, pattern, line or font cell, searched from `character`
   // (0: none).
   bool open_list_editor(int column, int row, unsigned character = 0);
+  // A dictionary cell: the list for an item value, else the calendar or the text editor.
+  bool open_dictionary_editor(int column, int row);
   // The pop-up editor of the cell's type (date, colour or list); false for
   // other types.
   bool open_cell_popup(int column, int row, unsigned character = 0);

@@ -182,6 +182,10 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
       m_press = {};
       open_list_editor(cell.column, cell.row);
       return true;
+    case sheet_hit::dictionary_button:
+      m_press = {};
+      open_dictionary_editor(cell.column, cell.row);
+      return true;
     case sheet_hit::numbering:
       if ((keys & frame_mods::control) && multiselection())
         p->click_row(cell.column, cell.row, true, 0);
@@ -693,7 +697,8 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   const Cell_type type = layout.cell_type_at(column, row);
   // Space opens a date cell's calendar; a letter a list cell's drop-down
   if (type == Cell_type::date && character == frame_key::space) return open_date_editor(column, row);
-  if (type == Cell_type::pattern || type == Cell_type::windows_line || type == Cell_type::font) {
+  if (type == Cell_type::combobox || type == Cell_type::pattern || type == Cell_type::windows_line ||
+      type == Cell_type::font) {
     if (character == frame_key::enter || character == frame_key::escape || character == '.') return false;
     return open_list_editor(column, row, character);
   }

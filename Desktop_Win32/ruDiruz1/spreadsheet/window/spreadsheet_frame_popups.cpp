@@ -159,24 +159,53 @@ bool Spreadsheet_frame::open_colour_editor(int column, int row) {
   return true;
 }
 
+namespace {
+
+// What a collection list shows of an entry: an item's name, else the value.
+std::string entry_text(const variant& entry) {
+  if (const auto* item = dynamic_cast<const kernel::qItem*>(entry.GetItem()))
+    return item->get_property_str("Name", item->GetName());
+  return Var2String(entry).str();
+}
+
+}  // namespace
+
 bool Spreadsheet_frame::open_list_editor(int column, int row, unsigned character) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
   Combo_popup_definition definition;
-  if (!p->describe_combo_list(definition, {column, row}) || !definition.table) return false;
+  if (!p->describe_combo_list(definition, {column, row})) return false;
+  const std::vector<variant>* values = definition.table ? &definition.table->rows : &definition.entries;
+  if (values->empty()) return false;
   leave_editing_for_popup();
   std::vector<std::string> texts;
-  texts.reserve(definition.table->rows.size());
-  for (const variant& v : definition.table->rows) texts.push_back(Var2String(v).str());
+  texts.reserve(values->size());
+  for (const variant& v : *values) texts.push_back(definition.table ? Var2String(v).str() : entry_text(v));
   const std::string search = character >= 32 ? utf8_of(character) : std::string();
   const std::optional<int> chosen = m_host->pick_from_list(cell, texts, search);
   if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(texts.size())) return true;
   if (!editable(m_table, column, row)) return true;
+  const variant& value = (*values)[static_cast<std::size_t>(*chosen)];
   // a fixed table's choice is the cell's new value
-  if (definition.list_flags & 1u)
-    p->apply_cell_value(column, row, definition.table->rows[static_cast<std::size_t>(*chosen)]);
+  if (definition.table) {
+    if (definition.list_flags & 1u) p->apply_cell_value(column, row, value);
+    return true;
+  }
+  p->apply_combo_choice(column, row, definition, value);
   return true;
+}
+
+bool Spreadsheet_frame::open_dictionary_editor(int column, int row) {
+  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
+  if (!p) return false;
+  const variant current = p->sensors().get_cell_value(column, row);
+  // an item opens the list at once; 1 the calendar; anything else the text
+  if (current.GetTypeCode() == variant::vt_item && current.GetItem()) return open_list_editor(column, row);
+  if ((current.GetTypeCode() == variant::vt_long || current.GetTypeCode() == variant::vt_number) &&
+      current.to_long() == 1)
+    return open_date_editor(column, row);
+  return start_text_editor(column, row, {}, edit_option::select_all);
 }
 
 bool Spreadsheet_frame::open_cell_popup(int column, int row, unsigned character) {
@@ -189,10 +218,13 @@ bool Spreadsheet_frame::open_cell_popup(int column, int row, unsigned character)
       return open_date_editor(column, row);
     case Cell_type::color:
       return open_colour_editor(column, row);
+    case Cell_type::combobox:
     case Cell_type::pattern:
     case Cell_type::windows_line:
     case Cell_type::font:
       return open_list_editor(column, row, character);
+    case Cell_type::dictionary_box:
+      return open_dictionary_editor(column, row);
     default:
       return false;
   }

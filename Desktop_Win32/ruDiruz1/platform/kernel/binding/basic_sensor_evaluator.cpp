@@ -37,6 +37,29 @@ bool Basic_sensor_evaluator::evaluate(const Sensor_evaluation& what, variant& re
   }
 }
 
+bool Basic_sensor_evaluator::evaluate_elements(const Sensor_evaluation& what, std::vector<variant>& elements,
+                                               std::string& error) {
+  std::lock_guard lock(m_mutex);
+  Store_vm_commander commander(m_vm);
+  elements.clear();
+  try {
+    const basic_value value = commander.evaluate_ui(what.expression, self_of(what.data_item));
+    const basic_object_ref& list = value.kind() == value_kind::object ? value.object() : basic_object_ref();
+    if (!list || !list->is_collection()) {
+      error = "Type mismatch: the value is no collection";
+      return false;
+    }
+    const std::size_t n = list->count();
+    elements.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) elements.push_back(basic_to_variant(list->element(i)));
+    return true;
+  } catch (const std::exception& e) {
+    elements.clear();
+    error = e.what();
+    return false;
+  }
+}
+
 bool Basic_sensor_evaluator::run(const Sensor_evaluation& what, std::string& error) {
   std::lock_guard lock(m_mutex);
   Store_vm_commander commander(m_vm);

@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -30,6 +31,10 @@ public:
   // Runs the statements with self = what.data_item and UserInput = *what.user_input
   // (Empty again afterwards).
   bool run(const Sensor_evaluation& what, std::string& error) override;
+  // The elements of the collection the expression gives, in its order.
+  // false: Basic raised an error, the value is no collection, or an
+  // element has no platform form.
+  bool evaluate_elements(const Sensor_evaluation& what, std::vector<variant>& elements, std::string& error);
 
   // While it lives, the Basic variable "Target" holds the page item (Nothing
   // for null); the previous value comes back at its end, also on an exception.
