@@ -32,6 +32,16 @@ protected:
     ASSERT_NE(r.get_settings(), nullptr);
     r.get_settings()->save_scroll_position = true;
   }
+  // The frame closed, the view state saved with the project, the project
+  // read back and its presentations loaded.
+  void close_save_and_reopen(std::unique_ptr<qStore>& reopened, Presentation_library& again) {
+    frame.close_presentation();
+    std::string error;
+    ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+    reopened = kernel_test::saved_and_reopened(*store, error);
+    ASSERT_TRUE(reopened) << error;
+    ASSERT_GE(again.load_from_store(*reopened, nullptr), 1u);
+  }
   std::string top_text(Spreadsheet_frame& f) { return f.table().cell_text(0, 0); }
   void reopen(Spreadsheet_frame& f, Presentation_library& lib, qStore& s) {
     ASSERT_TRUE(f.open_presentation(lib, s, presentation, s.GetQItem("Road")));
@@ -81,14 +91,9 @@ TEST_F(Scroll_saving_frame, ARefreshKeepsTheRowScrolledToSinceTheLastSave) {
 TEST_F(Scroll_saving_frame, TheSavedProjectOpensAtTheSameRow) {
   frame.table().scroll_to(5);
   const std::string text = top_text(frame);
-  frame.close_presentation();
-  std::string error;
-  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
-  auto reopened = kernel_test::saved_and_reopened(*store, error);
-  ASSERT_TRUE(reopened) << error;
-
+  std::unique_ptr<qStore> reopened;
   Presentation_library again;
-  ASSERT_GE(again.load_from_store(*reopened, nullptr), 1u);
+  ASSERT_NO_FATAL_FAILURE(close_save_and_reopen(reopened, again));
   save_scroll_position(again, *reopened);
   Host other_host;
   Spreadsheet_frame other{other_host};
@@ -114,14 +119,9 @@ TEST_F(Scroll_saving_frame, ARowKeepsTheHeightTheUserGaveItInTheSavedProject) {
   ASSERT_TRUE(table.presenter()->row(0).item.is_group_entry());
   table.presenter()->set_row_height_at(0, 700);
   table.remember_row_height(0);
-  frame.close_presentation();
-  std::string error;
-  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
-  auto reopened = kernel_test::saved_and_reopened(*store, error);
-  ASSERT_TRUE(reopened) << error;
-
+  std::unique_ptr<qStore> reopened;
   Presentation_library again;
-  ASSERT_GE(again.load_from_store(*reopened, nullptr), 1u);
+  ASSERT_NO_FATAL_FAILURE(close_save_and_reopen(reopened, again));
   Host other_host;
   Spreadsheet_frame other{other_host};
   other.set_view_rect({0, 0, 400, 80});

@@ -1,6 +1,6 @@
 // Changes of a data set's items on behalf of a spreadsheet: new items and
-// sub-items, made from an expression or from the entry specification of a
-// row, and deletion. The rows follow through the data set's change path;
+// sub-items, made from an expression or from what a row's entry holds (its
+// collection and item type), and deletion. The rows follow through the data set's change path;
 // the manipulator answers the entry of a new item. Also the destinations of
 // pasted and dropped items: the containers stack of a spreadsheet's tree.
 #pragma once
@@ -98,8 +98,8 @@ private:
 
 // --- paste and drop destinations ---
 
-// The target of an entry specification carries a kind number that a paste
-// request names (the type id of the items pasted).
+// The target of a row's entry carries a kind number that a paste request
+// names (the type id of the items pasted).
 struct Paste_specification {
   std::int32_t target_kind = 0;
   const qType* type = nullptr;
