@@ -6,6 +6,7 @@
 //   doc_open.cpp      OnOpenDocument, initialisation, the workspace read
 //   doc_save.cpp      Save, Save As, DoSave, OnSaveDocument, SaveModified, the workspace write
 //   doc_close.cpp     OnCloseDocument, the Close command and the idle step
+//   doc_statistics.cpp  the user-operation statistics as a saved block, the system object's slots
 
 #include <memory>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/binding/sensor_class.h"
+#include "platform/zoZE010/vq_memory.h"
+#include "script/system_objects/operation_statistics.h"
+#include "script/system_objects/store_operation_source.h"
 #include "shell/document/document_host.h"
 #include "shell/document/event_handlers.h"
 #include "shell/document/document_store.h"
@@ -138,7 +142,9 @@ public:
   bool GetLongData(std::int32_t id, Fit_long_data& out) { return m_fit.GetLongData(id, out); }
 
   // The store document's flag word (0x80000 close the main window on a kernel
-  // failure, 0x200000 reading, 0x4000000 initialised, 0x8000000 closed unsaved).
+  // failure, 0x20000 a script replaced the splash picture, 0x200000 reading,
+  // 0x4000000 initialised, 0x8000000 closed unsaved).
+  static constexpr std::uint32_t kSplashReplaced = 0x20000;
   [[nodiscard]] bool IsFlagSet(std::uint32_t flag) const noexcept { return (m_nStoreFlags & flag) == flag; }
   void SetFlag(std::uint32_t flag, bool on) noexcept {
     m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag);
@@ -175,6 +181,18 @@ public:
   [[nodiscard]] CColorManager* GetColorManager() noexcept { return m_pColorManager.get(); }
   [[nodiscard]] CEventHandlerStore& GetEventHandlers() noexcept { return *m_pEventHandlers; }
   void FireEventHandlers() { m_pEventHandlers->OnIdle(); }
+
+  // --- the user-operation statistics (doc_statistics.cpp) ---
+  [[nodiscard]] COperationStatistics& GetOperationStatistics() noexcept { return *m_pOperationStatistics; }
+  // The statistics as a saved block: version 1, then the statistics.
+  void SaveOperationStatistics(vq_memory& block) const;
+  // An empty block changes nothing; a damaged one is refused and changes nothing.
+  Operation_statistics_load LoadOperationStatistics(const vq_memory& block);
+
+  // Shows a packed device-independent bitmap as the splash picture over the main
+  // window (a document without user interface shows nothing); false when the
+  // bytes hold no such picture. The second value is not used.
+  virtual bool ShowSplashBitmap(const vq_memory& dib, std::int32_t value);
 
   // --- the user interface of the active document ---
   [[nodiscard]] bool IsUIRefreshSuppressed() const noexcept { return m_bUIRefreshSuppressed; }
@@ -289,6 +307,10 @@ private:
   std::unique_ptr<CColorManager> m_pColorManager = std::make_unique<CColorManager>();
   std::unique_ptr<CEventHandlerStore> m_pEventHandlers =
       std::make_unique<CEventHandlerStore>(static_cast<iEvent_handler_host&>(*this));
+  std::unique_ptr<Store_operation_source> m_pOperationSource =
+      std::make_unique<Store_operation_source>(static_cast<iStore_document&>(*this));
+  std::unique_ptr<COperationStatistics> m_pOperationStatistics =
+      std::make_unique<COperationStatistics>(*m_pOperationSource);
   bool m_bUIRefreshSuppressed = false;
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;
@@ -301,6 +323,15 @@ private:
   bool m_bFullBuild = false;
   bool m_bHangingAsServer = false;
 };
+
+// The document the calling thread's store thread works for; null when none.
+[[nodiscard]] CZeriVidDoc* CurrentThreadDocument() noexcept;
+
+namespace kernel {
+class iSystem_ext;
+}
+// The system object's members that reach the calling thread's document.
+void AddDocumentSystemSlots(kernel::iSystem_ext& system);
 
 // A script's request for a document: 1 refreshes the property sheets, 2 the user interface.
 void set_current_exp_doc(CZeriVidDoc* doc, int mode);
