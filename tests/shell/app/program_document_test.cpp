@@ -530,10 +530,13 @@ TEST_F(KavraDocument, CreatingADatabaseChoosesARegisteredEngine) {
     list = ::GetDlgItem(dialog, 1207);
     ASSERT_NE(list, nullptr);
   };
+  // read as wide text: the list is another process's window
   auto row = [](HWND list, int i) {
-    char text[128] = {};
-    ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    return std::string(text);
+    wchar_t text[128] = {};
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    std::string narrow;
+    for (const wchar_t* c = text; *c; ++c) narrow += static_cast<char>(*c);
+    return narrow;
   };
   auto wait_gone = [](HWND w) {
     for (int tries = 0; tries < 200 && ::IsWindow(w); ++tries) std::this_thread::sleep_for(50ms);

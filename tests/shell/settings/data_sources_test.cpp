@@ -54,4 +54,19 @@ TEST_F(DataSources, WithoutRegisteredEnginesTheListSaysSo) {
   EXPECT_EQ(data_source_setting(&settings, kDataSourcesNotRegistered), "");
 }
 
+// Engines and their settings come from the section that is the default now.
+TEST_F(DataSources, TheDefaultSectionInUseHoldsTheEngines) {
+  write_file(path,
+             "<RUDiruzEnvironment><section name=\"Default\"><set name=\"DataSources\">"
+             "<entry key=\"Plain\" value=\"plain_engine\"></entry></set></section>"
+             "<section name=\"Site\"><set name=\"DataSources\">"
+             "<entry key=\"Site engine\" value=\"site_engine\"></entry></set></section></RUDiruzEnvironment>");
+  ASSERT_TRUE(settings.Load(path));
+  EXPECT_EQ(data_source_rows(&settings), (std::vector<std::string>{"Plain"}));
+  settings.SetDefaultSection("Site");
+  EXPECT_EQ(data_source_rows(&settings), (std::vector<std::string>{"Site engine"}));
+  EXPECT_EQ(data_source_setting(&settings, "Site engine"), "site_engine");
+  EXPECT_EQ(data_source_setting(&settings, "Plain"), "");
+}
+
 }  // namespace

@@ -6,7 +6,8 @@ std::vector<std::string> data_source_rows(CAbstractIniSettings* settings) {
   std::vector<std::string> rows;
   if (settings && settings->IsParsed()) {
     std::vector<std::string> names, values;
-    settings->GetSetEntries("", kDataSourcesSet, names, values);
+    // the set lookup takes no empty name for the default section
+    settings->GetSetEntries(settings->DefaultSection(), kDataSourcesSet, names, values);
     for (std::size_t i = 0; i < names.size(); ++i)
       rows.push_back(i < values.size() && !values[i].empty() ? names[i] : names[i] + kDataSourceDisabled);
   }
