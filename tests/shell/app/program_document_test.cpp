@@ -649,4 +649,103 @@ TEST_F(KavraDocument, HangUpAsServerSaysThisIsNoServerBuild) {
   close_and_wait(p);
 }
 
+// "Create New Data Database" lists the engines the settings file registers,
+// sorted, a disabled one marked; choosing one loads its library beside the
+// program, and a library that is not there is reported; a disabled engine or
+// a cancelled choice loads nothing.
+TEST_F(KavraDocument, CreatingADatabaseChoosesARegisteredEngine) {
+  char system[MAX_PATH] = {};
+  ::GetSystemDirectoryA(system, MAX_PATH);
+  const std::string present = std::string(system) + "\\version.dll";
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<entry key=\"Repositories\" value=\"" +
+                              bin_folder() +
+                              "\"></entry></set><set name=\"DataSources\">"
+                              "<entry key=\"Zeta engine\" value=\"nosuchengine\"></entry>"
+                              "<entry key=\"Alpha engine\" value=\"\"></entry>"
+                              "<entry key=\"Mid engine\" value=\"" +
+                              present + "\"></entry></set></section></RUDiruzEnvironment>"));
+  const std::string project = sample_copy("database.vsp");
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+
+  // Opens the engine list and returns the dialog and its list.
+  auto open_list = [&](HWND& dialog, HWND& list) {
+    ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+    dialog = p.wait_window("#32770");
+    ASSERT_NE(dialog, nullptr) << trace_text();
+    char caption[64] = {};
+    ::GetWindowTextA(dialog, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Select database engine");
+    list = ::GetDlgItem(dialog, 1207);
+    ASSERT_NE(list, nullptr);
+  };
+  // read as wide text: the list is another process's window
+  auto row = [](HWND list, int i) {
+    wchar_t text[128] = {};
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    std::string narrow;
+    for (const wchar_t* c = text; *c; ++c) narrow += static_cast<char>(*c);
+    return narrow;
+  };
+  auto wait_gone = [](HWND w) {
+    for (int tries = 0; tries < 200 && ::IsWindow(w); ++tries) std::this_thread::sleep_for(50ms);
+    return !::IsWindow(w);
+  };
+
+  HWND dialog = nullptr, list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_list(dialog, list));
+  ASSERT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(row(list, 0), "Alpha engine (disabled)");
+  EXPECT_EQ(row(list, 1), "Mid engine");
+  EXPECT_EQ(row(list, 2), "Zeta engine");
+  EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+  // the engine whose library is missing: reported with the system's words
+  ::SendMessageA(list, LB_SETCURSEL, 2, 0);
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database library not loaded: " + dir + "\\nosuchengine.dll")) << trace_text();
+  ASSERT_TRUE(wait_gone(dialog));
+  HWND box = p.wait_window("#32770");
+  ASSERT_NE(box, nullptr) << trace_text();
+  char caption[64] = {};
+  ::GetWindowTextA(box, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Error");
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_gone(box));
+
+  // a double click on the disabled engine ends the list and loads nothing
+  ASSERT_NO_FATAL_FAILURE(open_list(dialog, list));
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(1207, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  ASSERT_TRUE(wait_gone(dialog));
+  // an engine whose library is there is attached to the project
+  ASSERT_NO_FATAL_FAILURE(open_list(dialog, list));
+  ::SendMessageA(list, LB_SETCURSEL, 1, 0);
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database engine attached: " + present + " (data)")) << trace_text();
+  ASSERT_TRUE(wait_gone(dialog));
+  // Cancel chooses nothing
+  ASSERT_NO_FATAL_FAILURE(open_list(dialog, list));
+  ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(wait_gone(dialog));
+
+  const std::string t = trace_text();
+  auto count = [&t](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("database library not loaded"), 1u) << t;
+  EXPECT_EQ(count("database engine attached"), 1u) << t;
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
 }  // namespace

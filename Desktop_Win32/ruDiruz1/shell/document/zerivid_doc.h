@@ -216,6 +216,18 @@ public:
   void ResetUserBar(CEntityPropertySheet* sheet);
   void RemoveToolbarRecord(CVQBar* bar, int);
 
+  // --- database (doc_database.cpp) ---
+  // A new database for the open project: a data database, or a developer one
+  // when the project's type asks for it.
+  virtual void CreateDatabase();
+  void CreateNewDatabase(bool developer);
+  // The library of a database engine; an empty name lets the user choose the
+  // engine and receives the choice. Null when none was chosen or it does not load.
+  HMODULE LoadDBLibrary(std::string& name);
+  // A database can be attached only to an open project.
+  [[nodiscard]] bool CanConnectToDB(bool) const;
+  [[nodiscard]] HMODULE GetDBLibrary() const noexcept { return m_hDbLibrary; }
+
   // --- going to items ---
   bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
   void GotoStoreItem(kernel::qItem& item);
@@ -248,6 +260,9 @@ protected:
   afx_msg void OnHangUpAsServer();
   afx_msg void OnProjectSettings();
   afx_msg void OnUpdateHangUpAsServer(CCmdUI* pCmdUI);
+  afx_msg void OnCreateDataDatabase() { CreateDatabase(); }
+  afx_msg void OnCreateDeveloperDatabase();
+  afx_msg void OnUpdateCreateDatabase(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -315,6 +330,9 @@ private:
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;
   std::string m_strHelpFile;
+  // The database engine's library, once one was attached, and the connection text.
+  HMODULE m_hDbLibrary = nullptr;
+  std::string m_strDbConnection;
   std::vector<Toolbar_record> m_toolbars;
   std::vector<counted_ptr<CFitServer>> m_gotoQueue;
   Document_fit_server m_fit{*this};
