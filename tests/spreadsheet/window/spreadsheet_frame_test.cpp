@@ -388,26 +388,27 @@ TEST_F(Activity_frame, TheScrollZonesLieWithinTwentyPixelsOfTheScrollbarsEnds) {
 // The tools of a graphic column find their table's host through the
 // table's graphics: the frame, whose zones and steps they use.
 TEST_F(Activity_frame, TheGraphicsOfTheTableScrollThroughTheFramesZones) {
-  frame.set_view_rect({0, 0, 400, 80});
+  frame.set_view_rect({0, 0, 200, 80});
+  ASSERT_GT(frame.horizontal_scrollbar().max, 200);  // columns to scroll
   Graphics_container_holder& graphics = frame.table().graphics();
   Autoscroll_host* host = graphics.get_scroll_host();
   ASSERT_EQ(host, static_cast<Autoscroll_host*>(&frame));
   const std::int32_t row = Data_set_spreadsheet_presenter_with_sensors::default_row_height;
   // steps smaller than a row gather until they make one
-  ASSERT_EQ(host->hit_test_scroll_zone(200, 75), 6);
+  ASSERT_EQ(host->hit_test_scroll_zone(100, 75), 6);
   host->notify_scroll(6, row / 3);
   host->notify_scroll(6, row / 3);
   EXPECT_EQ(frame.table().top_row(), 0);
   host->notify_scroll(6, row / 3 + 1);
   EXPECT_EQ(frame.table().top_row(), 1);
-  // the zone at the left end names the horizontal scrollbar
-  ASSERT_EQ(host->hit_test_scroll_zone(380, 40), 8);
+  // the zone at the right end names the horizontal scrollbar
+  ASSERT_EQ(host->hit_test_scroll_zone(190, 40), 8);
   const std::int32_t x = frame.scroll_x();
   host->notify_scroll(8, 2000);
   EXPECT_GT(frame.scroll_x(), x);
   EXPECT_EQ(frame.table().top_row(), 1);
   // a point off the zones forgets the scrollbar: the next step scrolls nothing
-  ASSERT_EQ(host->hit_test_scroll_zone(200, 40), 0);
+  ASSERT_EQ(host->hit_test_scroll_zone(100, 40), 0);
   host->notify_scroll(6, 4 * row);
   EXPECT_EQ(frame.table().top_row(), 1);
 }
