@@ -1307,6 +1307,95 @@ TEST_F(Operations, ItemActionsRunOnTheSelectedRowsItem) {
   expect_ok();
 }
 
+// Without a collection expression the list is the association list of the
+// reference the source names; the none entry is offered by "Combo allow
+// none", by "Combo force none" 1, or by a reference that may be none.
+TEST_F(Operations, AssociationListsAndTheNoneEntry) {
+  struct Associating : iPresenter_script {
+    iPresenter_script* real;
+    SPropertyInfo info;
+    bool reference = true;
+    std::vector<variant> items;
+    explicit Associating(iPresenter_script* r) : real(r) {}
+    bool execute(std::string_view s, qItem* self, const variant* in, std::string& e) override {
+      return real->execute(s, self, in, e);
+    }
+    bool evaluate(std::string_view x, qItem* self, variant& out, std::string& e) override {
+      return real->evaluate(x, self, out, e);
+    }
+    bool evaluate_elements(std::string_view x, qItem* self, std::vector<variant>& out, std::string& e) override {
+      return real->evaluate_elements(x, self, out, e);
+    }
+    bool property_info(std::string_view, qItem*, SPropertyInfo& out) override {
+      out = info;
+      return true;
+    }
+    bool association_elements(std::string_view, qItem*, std::vector<variant>& out, SPropertyInfo& out_info,
+                              std::string&) override {
+      out_info = info;
+      out = items;
+      return reference;
+    }
+    qItem* evaluate_item(std::string_view x, qItem* self) override { return real->evaluate_item(x, self); }
+    void set_item_variable(std::string_view n, qItem* i) override { real->set_item_variable(n, i); }
+    void begin_edit() override { real->begin_edit(); }
+    void end_edit() override { real->end_edit(); }
+  } associating(script.get());
+  associating.info.kind = SPropertyInfo::reference_kind;
+  associating.info.name = "Lead";
+  associating.items = {variant::item(activity(0)), variant::item(activity(15))};
+  presenter->set_script(&associating);
+  Column_definition_record& column = presenter->column_preset()->columns[2];
+  column.expressions[{2, column_expr::source}] = "self.Lead";
+  Combo_popup_definition d;
+  ASSERT_TRUE(presenter->describe_combo_list(d, {2, 3}));
+  EXPECT_EQ(d.entries.size(), 2u);
+  EXPECT_EQ(d.presentation_key, "Activity::Lead");
+  EXPECT_EQ(d.list_flags, Combo_popup_definition::item_list);
+  // no reference: no list
+  associating.reference = false;
+  Combo_popup_definition none;
+  EXPECT_FALSE(presenter->describe_combo_list(none, {2, 3}));
+  associating.reference = true;
+  struct Case {
+    const char* name;
+    const char* allow;  // "Combo allow none"
+    const char* force;  // "Combo force none"
+    std::uint32_t flags;
+    bool offered;
+  } cases[] = {
+      {"allowed", "True", nullptr, 0, true},
+      {"not allowed", "False", nullptr, 0, false},
+      {"not allowed, may be none", "False", nullptr, property_flag::none_allowed, true},
+      {"allowed by a number", "1", nullptr, 0, false},
+      {"forced", nullptr, "1", 0, true},
+      {"forced off", nullptr, "2", property_flag::none_allowed, false},
+      {"may be none", nullptr, nullptr, property_flag::none_allowed, true},
+      {"nothing", nullptr, nullptr, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    column.expressions.erase({2, column_expr::combo_allow_none});
+    column.expressions.erase({2, column_expr::combo_force_none});
+    if (c.allow) column.expressions[{2, column_expr::combo_allow_none}] = c.allow;
+    if (c.force) column.expressions[{2, column_expr::combo_force_none}] = c.force;
+    associating.info.flags = c.flags;
+    Combo_popup_definition listed;
+    ASSERT_TRUE(presenter->describe_combo_list(listed, {2, 3}));
+    EXPECT_EQ((listed.list_flags & Combo_popup_definition::none_entry) != 0, c.offered);
+  }
+  // a collection list asks the source's information for its none entry
+  column.expressions.erase({2, column_expr::combo_allow_none});
+  column.expressions.erase({2, column_expr::combo_force_none});
+  column.expressions[{2, column_expr::combo_collection}] = "P.Activities";
+  associating.info.flags = property_flag::none_allowed;
+  Combo_popup_definition collected;
+  ASSERT_TRUE(presenter->describe_combo_list(collected, {2, 3}));
+  EXPECT_EQ(collected.presentation_key, "Activity__P.Activities");
+  EXPECT_NE(collected.list_flags & Combo_popup_definition::none_entry, 0u);
+  presenter->set_script(script.get());
+}
+
 TEST_F(Operations, FixedListsAndItemLists) {
   Column_preset_definition& preset = *presenter->column_preset();
   preset.columns[2].type = Cell_type::pattern;
@@ -1330,7 +1419,8 @@ TEST_F(Operations, FixedListsAndItemLists) {
   preset.columns[2].expressions[{2, column_expr::combo_collection}] = "P.Activities";
   Combo_popup_definition listed;
   ASSERT_TRUE(presenter->describe_combo_list(listed, {2, 3}));
-  ASSERT_EQ(listed.entries.size(), static_cast<std::size_t>(project->project->get_collection("Activities")->GetItemsNo()));
+  ASSERT_EQ(listed.entries.size(),
+            static_cast<std::size_t>(project->project->get_collection("Activities")->GetItemsNo()));
   EXPECT_EQ(listed.entries.front().GetItem(), project->project->get_collection("Activities")->GetItemAtPos(0));
   EXPECT_EQ(listed.list_flags & Combo_popup_definition::item_list, Combo_popup_definition::item_list);
   // a Basic error lists nothing

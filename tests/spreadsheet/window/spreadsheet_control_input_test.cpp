@@ -1683,6 +1683,154 @@ TEST_F(Collection_popup_control, ADictionaryCellOpensItsListAtTheCellAndWritesTh
   EXPECT_EQ(location(), original);
 }
 
+// A letter typed on a dictionary cell opens its text editor with the list
+// under the cell, following the typed word while the keys stay with the
+// editor; Down takes the keys into the list, Enter there the entry.
+TEST_F(Collection_popup_control, ALetterOnADictionaryCellOpensTheEditorWithTheListFollowingTheWord) {
+  Open_combo_frame* list = control->drop_down_frame();
+  ASSERT_NE(list, nullptr);
+  make_current(2, row);
+  const std::size_t undos_before = undos();
+  type("S");
+  ASSERT_NE(frame().edit(), nullptr);
+  ASSERT_TRUE(frame().edit()->list.has_value());
+  EXPECT_EQ(frame().edit()->text.text(), "S");
+  EXPECT_TRUE(::IsWindowVisible(list->hwnd()));
+  EXPECT_TRUE(list->is_shown_alone());
+  EXPECT_EQ(Open_combo_frame::open_count(), 1);
+  EXPECT_NE(::GetFocus(), list->hwnd());  // the keys stay with the editor
+  ASSERT_EQ(list->rows().size(), 6u);
+  EXPECT_EQ(list->selected(), 0);
+  // the list opens at the cell
+  RECT at{};
+  ::GetWindowRect(list->hwnd(), &at);
+  POINT corner{cell_rect(2, row).left, cell_rect(2, row).bottom};
+  ::ClientToScreen(hwnd(), &corner);
+  EXPECT_NEAR(at.left, corner.x, 2);
+  type("ection");
+  EXPECT_EQ(list->selected(), 0);
+  EXPECT_EQ(frame().edit()->text.text(), "Section");
+  // Down: the list takes the keys until Enter takes its entry
+  post_keys(list->hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
+  key(VK_DOWN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(location(), section(3));
+  EXPECT_EQ(undos(), undos_before + 1);  // the typed text is not written
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+TEST_F(Collection_popup_control, AClickOnTheDictionaryListTakesItsEntryAndSpaceClosesTheList) {
+  Open_combo_frame* list = control->drop_down_frame();
+  ASSERT_NE(list, nullptr);
+  make_current(2, row);
+  const std::size_t undos_before = undos();
+  // a space closes the list, the edit goes on; Escape writes nothing
+  type("S ");
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  // a word typed after it opens the list again, searching from its start
+  type("x");
+  EXPECT_TRUE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(list->selected(), -1);  // no entry begins with it
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(location(), original);
+  EXPECT_EQ(undos(), undos_before);
+  // a click on the fifth row takes Section 5
+  make_current(2, row);
+  type("S");
+  ASSERT_TRUE(::IsWindowVisible(list->hwnd()));
+  const int y = 4 * Open_combo_frame::row_height + Open_combo_frame::row_height / 2;
+  ::SendMessageA(list->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(20, y));
+  EXPECT_EQ(list->selected(), 4);
+  ::SendMessageA(list->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, y));
+  pump();
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_EQ(location(), section(5));
+  EXPECT_EQ(undos(), undos_before + 1);
+}
+
+TEST_F(Collection_popup_control, F2OnADictionaryCellEditsTheWholeTextWithoutTheList) {
+  Open_combo_frame* list = control->drop_down_frame();
+  ASSERT_NE(list, nullptr);
+  make_current(2, row);
+  const std::string shown = table().cell_text(2, row);
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_FALSE(frame().edit()->list.has_value());
+  EXPECT_EQ(frame().edit()->text.text(), shown);
+  EXPECT_EQ(frame().edit()->text.anchor(), 0u);
+  EXPECT_EQ(frame().edit()->text.caret(), shown.size());
+  type("S");
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(location(), original);
+}
+
+// A combo over a reference with no list expression lists the referred type's
+// items; "Combo allow none" puts "<none>" after the first, and taking it
+// leaves the reference empty.
+class Association_popup_control : public Popup_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Popup_control::SetUp());
+    frame().close_presentation();
+    std::string error;
+    ASSERT_TRUE(library.add_stored("a",
+                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                   "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "column COMBOBOX \"Or none\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "expr 1 27 \"True\"\n"
+                                   "collect Activity Activities\ngroup \"self.Name\"\n",
+                                   error))
+        << error;
+    ASSERT_TRUE(frame().open_presentation(library, *store, "a", store->GetQItem("Road")));
+    pump();
+    paint();
+    row = activity_row();
+    ASSERT_GE(row, 0);
+    activity = item_at(row);
+  }
+  kernel::qItem* location() const { return activity->get_property_item("Location"); }
+};
+
+TEST_F(Association_popup_control, AReferenceListsItsTypesItemsAndTheNoneEntryEmptiesIt) {
+  Open_combo_frame* list = control->drop_down_frame();
+  ASSERT_NE(list, nullptr);
+  kernel::qItem* original = location();
+  ASSERT_NE(original, nullptr);
+  const std::size_t undos_before = undos();
+  // the association list: the six sections, no none entry
+  const Vu_point plain = button_of(1, sheet_hit::combo_button);
+  post_keys(list->hwnd(), {VK_HOME, VK_DOWN, VK_RETURN});
+  click(plain);
+  ASSERT_EQ(list->rows().size(), 6u);
+  EXPECT_EQ(list->rows()[0], "Section 1");
+  EXPECT_EQ(location(), store->GetQItem("L2"));
+  EXPECT_EQ(undos(), undos_before + 1);
+  // the column that allows none offers it second
+  const Vu_point or_none = button_of(2, sheet_hit::combo_button);
+  post_keys(list->hwnd(), {VK_HOME, VK_DOWN, VK_RETURN});
+  click(or_none);
+  ASSERT_EQ(list->rows().size(), 7u);
+  EXPECT_EQ(list->rows()[0], "Section 1");
+  EXPECT_EQ(list->rows()[1], "<none>");
+  EXPECT_EQ(location(), nullptr);
+  EXPECT_EQ(undos(), undos_before + 2);
+  thread->undo();
+  EXPECT_EQ(location(), store->GetQItem("L2"));
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
 // --- files dropped from the shell ---
 
 // A drop handle as the shell makes it: wide paths, each ended, then an end.

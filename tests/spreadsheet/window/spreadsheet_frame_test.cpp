@@ -1559,3 +1559,76 @@ TEST(Drop_procedure, OnlyAProcedureNameIsCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of a described list: the none entry after the first entry, as
+// the only entry of an empty list, never in a fixed table.
+TEST(Combo_list_rows, TheNoneEntryFollowsTheFirstEntry) {
+  struct Case {
+    const char* name;
+    std::vector<variant> entries;
+    bool none;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"three", {variant("a"), variant("b"), variant("c")}, true, {"a", "<none>", "b", "c"}},
+      {"one", {variant("a")}, true, {"a", "<none>"}},
+      {"empty", {}, true, {"<none>"}},
+      {"not offered", {variant("a"), variant("b")}, false, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo_popup_definition d;
+    d.entries = c.entries;
+    d.list_flags = Combo_popup_definition::item_list | (c.none ? Combo_popup_definition::none_entry : 0u);
+    const Combo_list_rows rows = combo_list_rows(d);
+    EXPECT_EQ(rows.texts, c.texts);
+    ASSERT_EQ(rows.values.size(), c.texts.size());
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      const bool none_entry = c.texts[i] == "<none>";
+      // the none entry is Nothing: an item value of no item
+      EXPECT_EQ(rows.values[i].GetTypeCode() == variant::vt_item && !rows.values[i].GetItem(), none_entry);
+    }
+  }
+  Combo_popup_definition fixed;
+  fixed.table = &build_pattern_table();
+  fixed.list_flags = Combo_popup_definition::fixed_table | Combo_popup_definition::none_entry;
+  EXPECT_EQ(combo_list_rows(fixed).texts.size(), 6u);
+}
+
+TEST(Combo_list_rows, TheSearchFindsTheFirstEntryFromTheCurrentOneOn) {
+  const std::vector<std::string> texts = {"Section 1", "Bridge", "section 2", "<none>", "Sector"};
+  struct Case {
+    const char* text;
+    int from;
+    int found;
+  } cases[] = {
+      {"s", -1, 0},        {"S", 0, 0},        {"s", 1, 2}, {"SEC", 3, 4}, {"sect", 4, 4}, {"secti", 4, 0},
+      {"section 2", 0, 2}, {"Sectorx", 0, -1}, {"", 0, -1}, {"<", 0, 3},   {"b", 99, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.from));
+    EXPECT_EQ(find_list_entry(texts, c.text, c.from), c.found);
+  }
+  EXPECT_EQ(find_list_entry({}, "a", 0), -1);
+}
+
+TEST(Combo_list_rows, TheWordAtTheCaret) {
+  struct Case {
+    const char* text;
+    std::size_t caret, start, end;
+  } cases[] = {
+      {"Section", 7, 0, 7}, {"Section", 3, 0, 7}, {"ab cd", 5, 3, 5},
+      {"ab cd", 2, 0, 2},   {"ab cd", 3, 3, 5},   {"a.bc", 4, 2, 4},
+      {"", 0, 0, 0},        {"x ", 2, 2, 2},      {"\xc3\xa9t\xc3\xa9", 5, 0, 5},
+      {"ab", 9, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.caret));
+    const auto [start, end] = word_at(c.text, c.caret);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+  }
+}
+
+}  // namespace

@@ -1293,16 +1293,25 @@ bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell&
     d.options_item_source = resolver.get_options_source();
   }
   const std::string collection = text(column_expr::combo_collection);
-  if (collection.empty()) return false;  // association lists need the kernel's property information
   variant listed;
-  // a Basic collection lists its elements; an item is listed by the kernel
-  if (std::vector<variant> entries; m_script->evaluate_elements(collection, own, entries, error)) {
+  SPropertyInfo info;
+  if (!collection.empty()) {
+    // a Basic collection lists its elements; an item is listed by the kernel
+    if (std::vector<variant> entries; m_script->evaluate_elements(collection, own, entries, error)) {
+      d.entries = std::move(entries);
+    } else if (!m_script->evaluate(collection, own, listed, error) || !listed.GetItem()) {
+      d.collection = listed;
+      return false;
+    }
+    d.presentation_key += own->GetType().GetName() + "__" + collection;
+    m_script->property_info(source, own, info);
+  } else {
+    // the association list of the reference the source names
+    std::vector<variant> entries;
+    if (!m_script->association_elements(source, own, entries, info, error)) return false;
     d.entries = std::move(entries);
-  } else if (!m_script->evaluate(collection, own, listed, error) || !listed.GetItem()) {
-    d.collection = listed;
-    return false;
+    d.presentation_key += own->GetType().GetName() + "::" + info.name;
   }
-  d.presentation_key += own->GetType().GetName() + "__" + collection;
   // the none entry
   int none = 0;
   if (const std::string allow = text(column_expr::combo_allow_none); !allow.empty()) {
@@ -1314,7 +1323,9 @@ bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell&
   d.collection = listed;
   d.list_kind = Combo_popup_definition::kind_presenter_list;
   d.list_flags |= Combo_popup_definition::item_list;
-  if (none == 1) d.list_flags |= Combo_popup_definition::none_entry;
+  if (none == 1 ||
+      (none == 0 && info.kind == SPropertyInfo::reference_kind && (info.flags & property_flag::none_allowed)))
+    d.list_flags |= Combo_popup_definition::none_entry;
   return true;
 }
 
@@ -1327,7 +1338,7 @@ bool Presenter::run_choice_action(Combo_popup_definition& d) {
     m_script->execute(d.select_action, d.context_item, nullptr, error);
   } else if (!d.source_text.empty() && d.context_item) {
     // the chosen item goes into the cell's source
-    const variant chosen = d.value_item ? variant::item(d.value_item) : variant();
+    const variant chosen = variant::item(d.value_item);  // none: Nothing
     m_script->execute(complete_user_input_assignment(d.source_text), d.context_item, &chosen, error);
   }
   return true;
@@ -1372,8 +1383,7 @@ int Presenter::paste_clipboard() {
   iPresenter_table* table = m_sheet->table_interface();
   Clipboard_paste_destination* destination = table ? table->as_paste_destination() : nullptr;
   if (!destination || !m_store) return 0;
-  return paste_selecting(
-      [&](iClipboard& clipboard) { return clipboard.paste(*m_store, *destination, &m_last_error); });
+  return paste_selecting([&](iClipboard& clipboard) { return clipboard.paste(*m_store, *destination, &m_last_error); });
 }
 
 int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {

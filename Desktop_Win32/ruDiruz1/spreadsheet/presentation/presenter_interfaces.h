@@ -76,6 +76,26 @@ public:
     error = "no collections";
     return false;
   }
+  // The kernel's information on the property a property path names, read
+  // against the item's type; false when the expression is none of its paths.
+  virtual bool property_info(std::string_view expression, kernel::qItem* self, kernel::SPropertyInfo& info) {
+    (void)expression;
+    (void)self;
+    info = {};
+    return false;
+  }
+  // The association list of the reference property a path names: the items
+  // it may refer to, with the property's information; false when the path
+  // names no reference property.
+  virtual bool association_elements(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
+                                    kernel::SPropertyInfo& info, std::string& error) {
+    (void)expression;
+    (void)self;
+    out.clear();
+    info = {};
+    error = "no associations";
+    return false;
+  }
   // An object variable ("Target", "treeselecton", the chosen item); null: Nothing.
   virtual void set_item_variable(std::string_view name, kernel::qItem* item) = 0;
   // The kernel's selection variables for the item.

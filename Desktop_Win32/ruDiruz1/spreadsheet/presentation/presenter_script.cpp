@@ -74,6 +74,23 @@ bool Basic_presenter_script::evaluate_elements(std::string_view expression, kern
   return m_evaluator->evaluate_elements(what, out, error);
 }
 
+bool Basic_presenter_script::property_info(std::string_view expression, kernel::qItem* self,
+                                           kernel::SPropertyInfo& info) {
+  Sensor_evaluation what;
+  what.expression = expression;
+  what.data_item = self;
+  return m_evaluator->property_info(what, info);
+}
+
+bool Basic_presenter_script::association_elements(std::string_view expression, kernel::qItem* self,
+                                                  std::vector<variant>& out, kernel::SPropertyInfo& info,
+                                                  std::string& error) {
+  Sensor_evaluation what;
+  what.expression = expression;
+  what.data_item = self;
+  return m_evaluator->evaluate_association(what, out, info, error);
+}
+
 kernel::qItem* Basic_presenter_script::evaluate_item(std::string_view expression, kernel::qItem* self) {
   Presenter_edit edit(this);
   const std::size_t mark = m_thread ? m_thread->open_change_count() : 0;

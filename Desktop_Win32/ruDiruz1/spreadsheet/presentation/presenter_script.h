@@ -25,6 +25,9 @@ public:
   kernel::qItem* evaluate_item(std::string_view expression, kernel::qItem* self) override;
   bool evaluate_elements(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
                          std::string& error) override;
+  bool property_info(std::string_view expression, kernel::qItem* self, kernel::SPropertyInfo& info) override;
+  bool association_elements(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
+                            kernel::SPropertyInfo& info, std::string& error) override;
   void set_item_variable(std::string_view name, kernel::qItem* item) override;
   void set_selection_variables(kernel::qItem* item) override;
   void goto_item(kernel::qItem& item) override;

@@ -54,6 +54,14 @@ void Open_combo_frame::search(const std::string& text) {
   }
 }
 
+void Open_combo_frame::place(const RECT& anchor) {
+  const int shown = std::min<int>(visible_rows, static_cast<int>(m_rows.size()));
+  const SIZE size{std::max<LONG>(min_width, anchor.right - anchor.left), shown * row_height + 2};
+  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  const RECT at = calculate_popup_rect(size, anchor, screen);
+  ::SetWindowPos(hwnd(), HWND_TOPMOST, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOACTIVATE);
+}
+
 int Open_combo_frame::run_modal(const RECT& anchor, std::vector<std::string> rows, const std::string& text) {
   if (!hwnd() || rows.empty() || !open_combo_depth_is(0)) return -1;
   const Open_list open;
@@ -61,13 +69,42 @@ int Open_combo_frame::run_modal(const RECT& anchor, std::vector<std::string> row
   m_selected = -1;
   m_first = 0;
   search(text);
-  const int shown = std::min<int>(visible_rows, static_cast<int>(m_rows.size()));
-  const SIZE size{std::max<LONG>(min_width, anchor.right - anchor.left), shown * row_height + 2};
-  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  const RECT at = calculate_popup_rect(size, anchor, screen);
-  ::SetWindowPos(hwnd(), nullptr, 0, 0, at.right - at.left, at.bottom - at.top, SWP_NOMOVE | SWP_NOZORDER);
+  place(anchor);
+  RECT at{};
+  ::GetWindowRect(hwnd(), &at);
   const bool taken = Modal_popup::run_modal({at.left, at.top});
   return taken ? m_selected : -1;
+}
+
+bool Open_combo_frame::show_at(const RECT& anchor, std::vector<std::string> rows, std::function<void(int)> picked) {
+  if (!hwnd() || rows.empty() || is_running() || m_alone || !open_combo_depth_is(0)) return false;
+  ++g_open_lists;
+  m_alone = true;
+  m_picked = std::move(picked);
+  m_rows = std::move(rows);
+  m_selected = -1;
+  m_first = 0;
+  place(anchor);
+  ::ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+  ::UpdateWindow(hwnd());
+  return true;
+}
+
+void Open_combo_frame::hide() {
+  if (!m_alone) return;
+  m_alone = false;
+  m_picked = nullptr;
+  --g_open_lists;
+  if (hwnd()) ::ShowWindow(hwnd(), SW_HIDE);
+}
+
+void Open_combo_frame::set_current(int row) {
+  if (row < 0 || row >= static_cast<int>(m_rows.size())) {
+    m_selected = -1;
+    repaint();
+    return;
+  }
+  select(row);
 }
 
 LRESULT Open_combo_frame::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -109,7 +146,14 @@ LRESULT Open_combo_frame::on_message(UINT message, WPARAM wParam, LPARAM lParam)
       const int row = m_first + GET_Y_LPARAM(lParam) / row_height;
       if (row < 0 || row >= static_cast<int>(m_rows.size())) return 0;
       if (row != m_selected) select(row);
-      if (message == WM_LBUTTONDOWN) close(true);
+      if (message != WM_LBUTTONDOWN) return 0;
+      if (!m_alone) {
+        close(true);
+      } else if (m_picked) {
+        // the owner takes the row; the call may hide the list
+        const std::function<void(int)> picked = m_picked;
+        picked(row);
+      }
       return 0;
     }
     case WM_MOUSEWHEEL: {

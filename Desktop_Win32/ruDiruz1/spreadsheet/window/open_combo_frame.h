@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ public:
   static constexpr const char* class_name = "OpenComboClass";
   static constexpr int row_height = 18, visible_rows = 12, min_width = 150;
 
+  Open_combo_frame() = default;
+  ~Open_combo_frame() override { hide(); }
+  Open_combo_frame(const Open_combo_frame&) = delete;
+  Open_combo_frame& operator=(const Open_combo_frame&) = delete;
+
   bool create(HWND owner);
   // The number of drop-down lists open in the program.
   [[nodiscard]] static int open_count() noexcept;
@@ -23,6 +29,15 @@ public:
   // Shows the choices under the anchor (screen pixels) and runs the list;
   // the row taken, or -1. Refused (-1) while another list is open.
   int run_modal(const RECT& anchor, std::vector<std::string> rows, const std::string& search);
+  // The list shown under the anchor without taking the focus, while the
+  // owner goes on taking the keys (the list of a dictionary cell's edit);
+  // counted as open until hide(). A click on a row calls `picked` with it.
+  // False while another list is open.
+  bool show_at(const RECT& anchor, std::vector<std::string> rows, std::function<void(int)> picked);
+  void hide();
+  [[nodiscard]] bool is_shown_alone() const noexcept { return m_alone; }
+  // The row shown as the current one (-1 none).
+  void set_current(int row);
   [[nodiscard]] int selected() const noexcept { return m_selected; }
   [[nodiscard]] int first_shown() const noexcept { return m_first; }
   [[nodiscard]] const std::vector<std::string>& rows() const noexcept { return m_rows; }
@@ -31,9 +46,12 @@ private:
   LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc, const RECT& client) override;
   void select(int row);
+  void place(const RECT& anchor);
   void search(const std::string& text);
 
   std::vector<std::string> m_rows;
   int m_selected = -1;
   int m_first = 0;
+  bool m_alone = false;
+  std::function<void(int)> m_picked;
 };

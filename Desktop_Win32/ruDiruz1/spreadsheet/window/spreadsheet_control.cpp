@@ -561,6 +561,23 @@ std::optional<int> Spreadsheet_control::pick_from_list(const Vu_rect& cell, cons
   return row;
 }
 
+bool Spreadsheet_control::show_list(const Vu_rect& cell, const std::vector<std::string>& rows) {
+  Open_combo_frame* list = drop_down_frame();
+  if (!list) return false;
+  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
+  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
+  return list->show_at({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, rows,
+                       [this](int row) { m_frame.take_dictionary_entry(row); });
+}
+
+void Spreadsheet_control::select_list_entry(int row) {
+  if (m_drop_down && m_drop_down->is_shown_alone()) m_drop_down->set_current(row);
+}
+
+void Spreadsheet_control::hide_list() {
+  if (m_drop_down) m_drop_down->hide();
+}
+
 // --- type-to-search ---
 
 namespace {
@@ -1197,7 +1214,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       return r;
     }
     case WM_KILLFOCUS:
-      m_frame.end_edit(true);                // losing the focus ends an edit
+      // losing the focus ends an edit, unless the edit's drop-down takes it
+      if (!m_drop_down || reinterpret_cast<HWND>(wParam) != m_drop_down->hwnd()) m_frame.end_edit(true);
       m_frame.table().end_type_to_search();  // and a search
       m_frame.on_kill_focus();
       break;

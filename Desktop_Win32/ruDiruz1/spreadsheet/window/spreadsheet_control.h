@@ -147,6 +147,9 @@ private:
   std::optional<std::int32_t> pick_colour(const Vu_rect& cell, std::int32_t colour) override;
   std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
                                     const std::string& search) override;
+  bool show_list(const Vu_rect& cell, const std::vector<std::string>& rows) override;
+  void select_list_entry(int row) override;
+  void hide_list() override;
   // The modal type-to-search: takes the thread's messages until the
   // table's search ends, the typed text shown on the status bar.
   void run_search() override;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/tree_data/data_set.h"
@@ -16,6 +17,7 @@
 #include "assistance/scroll_animator.h"
 #include "platform/vudure/scrollbar.h"
 #include "spreadsheet/presentation/contract_codes.h"
+#include "spreadsheet/presentation/presenter_interfaces.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/cell_text_edit.h"
 #include "spreadsheet/window/column_editor.h"
@@ -44,8 +46,41 @@ inline constexpr int arrow = 0, size_ns = 1, size_we = 2, size_nwse = 3, size_ne
 
 // Options of an in-place edit's start.
 namespace edit_option {
-inline constexpr int select_all = 1, no_list = 4, caret_at_point = 8;
+inline constexpr int select_all = 1, keep_list_open = 2, no_list = 4, caret_at_point = 8, item_editor = 0x10;
 }  // namespace edit_option
+
+// The text a list shows for its none entry.
+inline constexpr const char* combo_none_text = "<none>";
+
+// The entries a drop-down shows for a described list: the fixed table's
+// values or the list's elements (an item by its "Name"), and, when the list
+// offers it, the none entry (Nothing) after the first entry.
+struct Combo_list_rows {
+  std::vector<variant> values;
+  std::vector<std::string> texts;
+};
+[[nodiscard]] Combo_list_rows combo_list_rows(const Combo_popup_definition& definition);
+// The first entry, from `from` on (tried first) and round to the start,
+// whose text begins with `text` (letters in either case); -1 for none and
+// for an empty text.
+[[nodiscard]] int find_list_entry(const std::vector<std::string>& texts, const std::string& text, int from);
+// The word (letters, digits, "_" and any non-ASCII character) the caret of a
+// text is in or at the end of: its start and end byte offsets.
+[[nodiscard]] std::pair<std::size_t, std::size_t> word_at(const std::string& text, std::size_t caret);
+
+// The drop-down of a dictionary cell's edit: the entries its list offers,
+// shown under the cell while the word typed picks the first that begins with
+// it.
+struct Frame_dictionary_list {
+  Combo_popup_definition record;
+  Combo_list_rows rows;
+  bool keep_open = false;  // shown from the start, before anything is typed
+  bool open = false;       // its search follows the typed word
+  bool shown = false;
+  std::string word;    // the text typed when the list was asked for
+  std::string search;  // what the list search has taken
+  int current = -1;    // the entry the search found
+};
 
 // One in-place edit of a cell (row: from the top row).
 struct Frame_cell_edit {
@@ -53,6 +88,7 @@ struct Frame_cell_edit {
   int row = -1;
   Cell_type cell_type = Cell_type::automatic;
   Cell_text_edit text;
+  std::optional<Frame_dictionary_list> list;  // a dictionary cell's
 };
 
 namespace frame_scroll {
@@ -311,6 +347,13 @@ public:
                                               const std::string& search) {
       return std::nullopt;
     }
+    // The drop-down of a dictionary cell's edit: shown under the cell
+    // without taking the focus, the keys still going to the edit; false
+    // (nothing shown) while another drop-down is open. A click on one of
+    // its rows calls the frame's take_dictionary_entry.
+    virtual bool show_list(const Vu_rect& cell, const std::vector<std::string>& rows) { return false; }
+    virtual void select_list_entry(int row) {}
+    virtual void hide_list() {}
     // Runs the type-to-search that the table has just started as a modal
     // loop, until the search ends. Without a window the search runs between
     // the calls instead.
@@ -563,8 +606,14 @@ public:
   // The drop-down of a combo, pattern, line or font cell, searched from `character`
   // (0: none).
   bool open_list_editor(int column, int row, unsigned character = 0);
-  // A dictionary cell: the list for an item value, else the calendar or the text editor.
-  bool open_dictionary_editor(int column, int row);
+  // The drop-down of a definition already described, searched from `character`.
+  bool open_item_editor(Combo_popup_definition& definition, int column, int row, unsigned character = 0);
+  // The editor that fits a dictionary cell's value: for an item, the text
+  // editor with the drop-down that follows the typed word when the cell has
+  // a list (and edit_option::item_editor is not given), else the drop-down
+  // itself; for the number 1 the calendar; for anything else the text
+  // editor without the drop-down. Always 0.
+  int begin_edit(int column, int row, const std::string& text, int options);
   // The pop-up editor of the cell's type (date, colour or list); false for
   // other types.
   bool open_cell_popup(int column, int row, unsigned character = 0);
@@ -574,7 +623,13 @@ public:
   // --- the in-place editor ---
   // Starts editing a visible cell (row from the top row) when the presenter
   // lets it be edited; false else. A non-empty text is typed by the user.
-  bool start_text_editor(int column, int row, const std::string& text, int options);
+  // A dictionary cell's edit shows the drop-down of `record` (or of the one
+  // its presenter describes) unless edit_option::no_list is given.
+  bool start_text_editor(int column, int row, const std::string& text, int options,
+                         Combo_popup_definition* record = nullptr);
+  // A click on a row of the dictionary drop-down: the entry is the cell's
+  // choice and the edit ends without its typed text.
+  void take_dictionary_entry(int row);
   // Ends the edit: with `commit` a changed text goes to the cell through the
   // presenter (one transaction). A DATE cell takes only a text that reads as
   // a date: with `keep_bad_date` such a text keeps the edit open (false),
@@ -712,6 +767,11 @@ private:
   void navigate(std::uint32_t command, std::uint32_t modifiers = 0);
   void ensure_column_visible(int column);
   bool edit_key_down(unsigned key, bool control, bool shift);
+  void show_dictionary_list();
+  void hide_dictionary_list();
+  // Down while the drop-down shows: the list takes the keys until it closes.
+  void enter_dictionary_list();
+  void dictionary_char(unsigned character);
   void drag_to(Vu_point point);
   // A header press on the lower edge of a graphic column's ruler.
   [[nodiscard]] bool on_ruler_grip(std::uint32_t area, int column, Vu_point point) const;

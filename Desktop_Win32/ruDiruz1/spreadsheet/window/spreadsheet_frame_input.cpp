@@ -184,7 +184,7 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
       return true;
     case sheet_hit::dictionary_button:
       m_press = {};
-      open_dictionary_editor(cell.column, cell.row);
+      begin_edit(cell.column, cell.row, {}, edit_option::item_editor);
       return true;
     case sheet_hit::numbering:
       if ((keys & frame_mods::control) && multiselection())
@@ -576,7 +576,13 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift, bool
       navigate(shift ? cw::previous_column : cw::next_column);
       return true;
     case frame_key::f2:
-      if (shift || control || !has_cell || !is_text_like(type)) return false;
+      if (shift || control || !has_cell) return false;
+      if (type == Cell_type::dictionary_box) {
+        // the whole text selected, no drop-down
+        begin_edit(column, row, {}, edit_option::select_all | edit_option::no_list);
+        return true;
+      }
+      if (!is_text_like(type)) return false;
       return start_text_editor(column, row, {}, edit_option::select_all);
     case frame_key::enter:
       if (p) p->on_confirm_command(cw::make(cw::confirm, mods));
@@ -663,6 +669,7 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   if (m_edit) {
     if (!m_edit->text.on_char(character)) return false;
     if (m_host) m_host->invalidate();
+    if (m_edit->list) dictionary_char(character);
     return true;
   }
   Ascii_editor_delayed_runner::instance().cancel();
@@ -680,6 +687,13 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
       type == Cell_type::font) {
     if (character == frame_key::enter || character == frame_key::escape || character == '.') return false;
     return open_list_editor(column, row, character);
+  }
+  if (type == Cell_type::dictionary_box) {
+    if (character == frame_key::tab || character == frame_key::enter || character == frame_key::escape ||
+        character == '.')
+      return false;
+    begin_edit(column, row, character >= 32 ? utf8_of(character) : std::string(), 0);
+    return true;
   }
   if (!is_text_like(type)) return false;
   // Tab, Enter, Escape and "." never start an edit or a search
@@ -762,7 +776,8 @@ Vu_rect Spreadsheet_frame::editor_rect() {
   return r.is_empty() ? Vu_rect{} : r;
 }
 
-bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string& text, int options) {
+bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string& text, int options,
+                                          Combo_popup_definition* record) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p || row < 0 || row >= m_table.rows().row_count() || column < 0 || column >= m_table.column_count())
     return false;
@@ -779,13 +794,113 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
   // a typed start text is a change already
   const bool typed = !text.empty();
   edit.text.load(old, typed ? text : old, (options & edit_option::select_all) != 0, typed);
+  // a dictionary cell's drop-down, from the record given or described now
+  if (edit.cell_type == Cell_type::dictionary_box && !(options & edit_option::no_list)) {
+    Frame_dictionary_list list;
+    bool listed = record != nullptr;
+    if (record)
+      list.record = std::move(*record);
+    else
+      listed = p->describe_combo_list(list.record, {column, row});
+    if (listed) {
+      list.rows = combo_list_rows(list.record);
+      list.keep_open = (options & edit_option::keep_list_open) != 0;
+      list.open = true;
+      list.word = text;
+      edit.list = std::move(list);
+    }
+  }
   m_edit = std::move(edit);
   if (editor_rect().is_empty()) {
     m_edit.reset();  // no visible area: no edit
     return false;
   }
   if (m_host) m_host->invalidate();
+  if (m_edit->list && (!text.empty() || m_edit->list->keep_open)) show_dictionary_list();
   return true;
+}
+
+void Spreadsheet_frame::show_dictionary_list() {
+  Frame_dictionary_list& list = *m_edit->list;
+  if (list.rows.texts.empty() || !m_host) return;
+  const Vu_rect cell = editor_rect();
+  if (cell.is_empty() || !m_host->show_list(cell, list.rows.texts)) return;  // another drop-down is open
+  list.shown = true;
+  list.current = -1;
+  list.search.clear();
+  if (!list.open) return;
+  // the list selects the first entry that begins with the word
+  list.current = find_list_entry(list.rows.texts, list.word, 0);
+  if (list.current >= 0) list.search = list.word;
+  m_host->select_list_entry(list.current);
+}
+
+void Spreadsheet_frame::hide_dictionary_list() {
+  if (!m_edit || !m_edit->list || !m_edit->list->shown) return;
+  m_edit->list->shown = false;
+  m_edit->list->search.clear();
+  if (m_host) m_host->hide_list();
+}
+
+void Spreadsheet_frame::dictionary_char(unsigned character) {
+  Frame_dictionary_list& list = *m_edit->list;
+  const bool white = character == ' ' || character == frame_key::tab || character == frame_key::enter ||
+                     character == '\n' || character == '\f' || character == '\v';
+  if (white) {
+    hide_dictionary_list();
+    return;
+  }
+  if (!list.shown) {
+    // the word at the caret, up to the caret, picks the entry
+    const std::string& text = m_edit->text.text();
+    const std::size_t caret = m_edit->text.caret();
+    const std::size_t start = word_at(text, caret).first;
+    list.word = text.substr(start, caret - start);
+    list.open = true;
+    show_dictionary_list();
+    return;
+  }
+  if (character == edit_key::back) {
+    if (!list.search.empty()) {
+      std::size_t cut = list.search.size() - 1;
+      while (cut > 0 && (static_cast<unsigned char>(list.search[cut]) & 0xC0) == 0x80) --cut;
+      list.search.erase(cut);
+    }
+  } else {
+    // the character is taken whether or not an entry begins with the text;
+    // with none the current entry stays
+    const int found = find_list_entry(list.rows.texts, list.search + utf8_of(character), list.current);
+    list.search += utf8_of(character);
+    if (found >= 0) list.current = found;
+  }
+  if (m_host) m_host->select_list_entry(list.current);
+}
+
+void Spreadsheet_frame::enter_dictionary_list() {
+  Frame_dictionary_list& list = *m_edit->list;
+  list.open = true;
+  const std::string search = list.search;
+  const Vu_rect cell = editor_rect();
+  const std::vector<std::string> texts = list.rows.texts;
+  hide_dictionary_list();
+  if (!m_host || cell.is_empty()) return;
+  // the list takes the keys until it closes
+  const std::optional<int> chosen = m_host->pick_from_list(cell, texts, search);
+  if (chosen) take_dictionary_entry(*chosen);
+}
+
+void Spreadsheet_frame::take_dictionary_entry(int entry) {
+  if (!m_edit || !m_edit->list) return;
+  const Frame_dictionary_list& list = *m_edit->list;
+  if (entry < 0 || entry >= static_cast<int>(list.rows.values.size())) return;
+  Combo_popup_definition record = list.record;
+  const variant value = list.rows.values[static_cast<std::size_t>(entry)];
+  const int column = m_edit->column, row = m_edit->row;
+  // the choice is the cell's value; the typed text is dropped
+  end_edit(false);
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (p && row < p->visible_rows() && column < m_table.column_count() && p->is_cell_enabled(column, row))
+    p->apply_combo_choice(column, row, record, value);
 }
 
 bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
@@ -801,6 +916,7 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
       return false;  // no date: the text stays in the editor to be mended, or dropped with Escape
     }
   }
+  hide_dictionary_list();
   const Frame_cell_edit edit = std::move(*m_edit);
   m_edit.reset();
   if (value) p->apply_cell_value(edit.column, edit.row, *value);
@@ -825,6 +941,10 @@ bool Spreadsheet_frame::edit_key_down(unsigned key, bool control, bool shift) {
       if (end_edit(true, true)) navigate(cw::row_up);
       return true;
     case frame_key::down:
+      if (m_edit->list && m_edit->list->shown) {
+        enter_dictionary_list();
+        return true;
+      }
       if (end_edit(true, true)) navigate(cw::row_down);
       return true;
     default:

@@ -3,7 +3,9 @@
 // window runs each pop-up; the frame reads the cell's value, turns the
 // choice into a value of the cell's kind and writes it through the
 // presenter, one transaction.
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -168,25 +170,73 @@ std::string entry_text(const variant& entry) {
   return Var2String(entry).str();
 }
 
+char upper(char c) noexcept { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool is_word_byte(char c) noexcept {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x80 || std::isalnum(b) || c == '_';
+}
+
 }  // namespace
 
+Combo_list_rows combo_list_rows(const Combo_popup_definition& d) {
+  Combo_list_rows out;
+  const std::vector<variant>& values = d.table ? d.table->rows : d.entries;
+  out.values = values;
+  out.texts.reserve(values.size() + 1);
+  for (const variant& v : values) out.texts.push_back(d.table ? Var2String(v).str() : entry_text(v));
+  if (!d.table && (d.list_flags & Combo_popup_definition::none_entry)) {
+    // the none entry follows the first one
+    const std::size_t at = out.values.empty() ? 0 : 1;
+    out.values.insert(out.values.begin() + static_cast<std::ptrdiff_t>(at), variant::item(nullptr));
+    out.texts.insert(out.texts.begin() + static_cast<std::ptrdiff_t>(at), combo_none_text);
+  }
+  return out;
+}
+
+int find_list_entry(const std::vector<std::string>& texts, const std::string& text, int from) {
+  const int n = static_cast<int>(texts.size());
+  if (text.empty() || n == 0) return -1;
+  const int first = from >= 0 && from < n ? from : 0;
+  for (int k = 0; k < n; ++k) {
+    const int row = (first + k) % n;
+    const std::string& t = texts[static_cast<std::size_t>(row)];
+    if (t.size() < text.size()) continue;
+    bool starts = true;
+    for (std::size_t i = 0; i < text.size() && starts; ++i) starts = upper(t[i]) == upper(text[i]);
+    if (starts) return row;
+  }
+  return -1;
+}
+
+std::pair<std::size_t, std::size_t> word_at(const std::string& text, std::size_t caret) {
+  caret = std::min(caret, text.size());
+  std::size_t start = caret, end = caret;
+  while (start > 0 && is_word_byte(text[start - 1])) --start;
+  while (end < text.size() && is_word_byte(text[end])) ++end;
+  return {start, end};
+}
+
 bool Spreadsheet_frame::open_list_editor(int column, int row, unsigned character) {
-  Vu_rect cell;
-  Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
+  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
   if (!p) return false;
   Combo_popup_definition definition;
   if (!p->describe_combo_list(definition, {column, row})) return false;
-  const std::vector<variant>* values = definition.table ? &definition.table->rows : &definition.entries;
-  if (values->empty()) return false;
+  return open_item_editor(definition, column, row, character);
+}
+
+bool Spreadsheet_frame::open_item_editor(Combo_popup_definition& definition, int column, int row, unsigned character) {
+  Vu_rect cell;
+  Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
+  if (!p) return false;
+  const Combo_list_rows rows = combo_list_rows(definition);
+  if (rows.values.empty()) return false;
   leave_editing_for_popup();
-  std::vector<std::string> texts;
-  texts.reserve(values->size());
-  for (const variant& v : *values) texts.push_back(definition.table ? Var2String(v).str() : entry_text(v));
   const std::string search = character >= 32 ? utf8_of(character) : std::string();
-  const std::optional<int> chosen = m_host->pick_from_list(cell, texts, search);
-  if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(texts.size())) return true;
+  const std::optional<int> chosen = m_host->pick_from_list(cell, rows.texts, search);
+  if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(rows.values.size())) return true;
   if (!editable(m_table, column, row)) return true;
-  const variant& value = (*values)[static_cast<std::size_t>(*chosen)];
+  const variant& value = rows.values[static_cast<std::size_t>(*chosen)];
   // a fixed table's choice is the cell's new value
   if (definition.table) {
     if (definition.list_flags & 1u) p->apply_cell_value(column, row, value);
@@ -196,16 +246,28 @@ bool Spreadsheet_frame::open_list_editor(int column, int row, unsigned character
   return true;
 }
 
-bool Spreadsheet_frame::open_dictionary_editor(int column, int row) {
+int Spreadsheet_frame::begin_edit(int column, int row, const std::string& text, int options) {
   Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
-  if (!p) return false;
+  if (!p) return 0;
+  Combo_popup_definition record;
+  const bool listed = p->describe_combo_list(record, {column, row});
   const variant current = p->sensors().get_cell_value(column, row);
-  // an item opens the list at once; 1 the calendar; anything else the text
-  if (current.GetTypeCode() == variant::vt_item && current.GetItem()) return open_list_editor(column, row);
+  if (current.GetTypeCode() == variant::vt_item && current.GetItem()) {
+    if (listed && !(options & edit_option::item_editor)) {
+      start_text_editor(column, row, text, options, &record);
+    } else if (listed) {
+      const unsigned first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+      open_item_editor(record, column, row, first < 0x80 ? first : 0);
+    }
+    return 0;
+  }
   if ((current.GetTypeCode() == variant::vt_long || current.GetTypeCode() == variant::vt_number) &&
-      current.to_long() == 1)
-    return open_date_editor(column, row);
-  return start_text_editor(column, row, {}, edit_option::select_all);
+      current.to_long() == 1) {
+    open_date_editor(column, row);
+    return 0;
+  }
+  start_text_editor(column, row, text, options | edit_option::no_list);
+  return 0;
 }
 
 bool Spreadsheet_frame::open_cell_popup(int column, int row, unsigned character) {
@@ -224,7 +286,8 @@ bool Spreadsheet_frame::open_cell_popup(int column, int row, unsigned character)
     case Cell_type::font:
       return open_list_editor(column, row, character);
     case Cell_type::dictionary_box:
-      return open_dictionary_editor(column, row);
+      begin_edit(column, row, {}, edit_option::item_editor);
+      return true;
     default:
       return false;
   }

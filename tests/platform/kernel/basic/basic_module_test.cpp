@@ -286,6 +286,8 @@ TEST_F(BasicModule, ParseExpressionDescribesPropertyPaths) {
   EXPECT_FALSE(cmd.parse_expression("self.Start + 1").is_property_path);
   EXPECT_THROW(cmd.parse_expression("self."), basic_exeption);
   EXPECT_TRUE(cmd.parse_expression("Duration").is_property_path);
+  // a member may be named like a keyword
+  EXPECT_EQ(cmd.parse_expression("self.Next.Name").path, (std::vector<std::string>{"Next", "Name"}));
   EXPECT_THROW(cmd.parse_expression("self.(1"), basic_exeption);
   auto item = make_activity(2, 3);
   EXPECT_EQ(cmd.evaluate_compiled(cmd.parse_expression("self.Start * self.Duration"), item).to_int(), 6);

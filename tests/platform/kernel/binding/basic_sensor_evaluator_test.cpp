@@ -465,3 +465,73 @@ TEST(Basic_sensors, CompiledExpressionsFollowTheSensorsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reference read from a type gives its kind, flags and referred type; the
+// association list of a reference is the stored items of that type.
+TEST(Basic_sensors, PropertyInformationAndTheAssociationListOfAReference) {
+  Basic_binding_fixture f;
+  kernel::qType* phase = f.t.store.resources().add_type(101, "Phase", "", 0);
+  phase->add_property({"Name", Property_kind::string, Property_value(std::string()), ""});
+  phase->add_property(
+      {"Lead", Property_kind::item_ref, Property_value(Item_id{}), "Task", property_flag::none_allowed});
+  kernel::qItem* p1 = f.t.store.create_item(*phase, "P1");
+  kernel::qItem* p2 = f.t.store.create_item(*phase, "P2");
+  const auto info_of = [&](const char* text, kernel::qItem* self, SPropertyInfo& info) {
+    Sensor_evaluation what;
+    what.expression = text;
+    what.data_item = self;
+    return f.evaluator.property_info(what, info);
+  };
+  struct Case {
+    const char* text;
+    bool found;
+    std::uint32_t kind;
+    const char* name;
+    const qType* target;
+  } cases[] = {
+      {"self.Next", true, SPropertyInfo::reference_kind, "Next", f.t.task},
+      {"Children", true, SPropertyInfo::collection_kind, "Children", f.t.task},
+      {"self.Children", true, SPropertyInfo::collection_kind, "Children", f.t.task},
+      {"self.Next.Title", true, static_cast<std::uint32_t>(Property_kind::string), "Title", nullptr},
+      {"self.Title.Next", false, 0, "", nullptr},  // through a value
+      {"self.Nothing", false, 0, "", nullptr},
+      {"self.Next + 1", false, 0, "", nullptr},
+      {"self.Next.", false, 0, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SPropertyInfo info;
+    EXPECT_EQ(info_of(c.text, f.a, info), c.found);
+    EXPECT_EQ(info.kind, c.kind);
+    EXPECT_EQ(info.name, c.name);
+    EXPECT_EQ(info.target, c.target);
+  }
+  SPropertyInfo lead;
+  ASSERT_TRUE(info_of("self.Lead", p1, lead));
+  EXPECT_EQ(lead.flags, property_flag::none_allowed);
+  EXPECT_EQ(lead.owner, phase);
+  // the list: every stored task, in their order, with the information
+  Sensor_evaluation what;
+  what.expression = "self.Lead";
+  what.data_item = p2;
+  std::vector<variant> tasks;
+  std::string error;
+  SPropertyInfo info;
+  ASSERT_TRUE(f.evaluator.evaluate_association(what, tasks, info, error)) << error;
+  ASSERT_EQ(tasks.size(), static_cast<std::size_t>(f.t.task->GetQAllItemCollection()->GetItemsNo()));
+  EXPECT_EQ(tasks.front().GetItem(), f.t.task->GetQAllItemCollection()->GetItemAtPos(0));
+  EXPECT_EQ(info.name, "Lead");
+  EXPECT_EQ(info.flags, property_flag::none_allowed);
+  // a collection or a value is no reference: no list
+  for (const char* text : {"self.Children", "self.Title", "self.Missing"}) {
+    SCOPED_TRACE(text);
+    what.expression = text;
+    what.data_item = f.a;
+    EXPECT_FALSE(f.evaluator.evaluate_association(what, tasks, info, error));
+    EXPECT_TRUE(tasks.empty());
+  }
+}
+
+}  // namespace

@@ -252,7 +252,8 @@ Parsed_expression Store_vm_commander::parse_expression(std::string_view expressi
   for (int code = lx.lexem(); code != lex::end_of_text && ok; code = lx.lexem()) {
     if (code == lex::end_of_line) continue;
     if (expect_name) {
-      if (code != lex::name)
+      // after a dot a member may be named like a keyword ("self.Next")
+      if (code != lex::name && (first || !lex::is_keyword(code)))
         ok = false;
       else if (!(first && basic_names_equal(lx.token(), "self")))
         out.path.emplace_back(lx.token());

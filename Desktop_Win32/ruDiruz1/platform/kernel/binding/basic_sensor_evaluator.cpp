@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/object_model/q_item.h"
 
 Basic_sensor_evaluator::Basic_sensor_evaluator(kernel::qStore& store)
     : m_basic_store(store, m_interpreter), m_vm(m_interpreter) {
@@ -58,6 +59,40 @@ bool Basic_sensor_evaluator::evaluate_elements(const Sensor_evaluation& what, st
     error = e.what();
     return false;
   }
+}
+
+bool Basic_sensor_evaluator::property_info(const Sensor_evaluation& what, kernel::SPropertyInfo& info) {
+  info = {};
+  if (!what.data_item) return false;
+  std::lock_guard lock(m_mutex);
+  Store_vm_commander commander(m_vm);
+  try {
+    const Parsed_expression parsed = commander.parse_expression(what.expression);
+    return parsed.is_property_path && what.data_item->GetType().property_info(parsed.path, info);
+  } catch (const std::exception&) {
+    return false;  // no expression: no property
+  }
+}
+
+bool Basic_sensor_evaluator::evaluate_association(const Sensor_evaluation& what, std::vector<variant>& elements,
+                                                  kernel::SPropertyInfo& info, std::string& error) {
+  elements.clear();
+  if (!property_info(what, info) || info.kind != kernel::SPropertyInfo::reference_kind) {
+    error = "The expression names no reference property";
+    return false;
+  }
+  if (!info.target) {
+    error = "The reference names no type of the store";
+    return false;
+  }
+  const kernel::qCollection* items = info.target->GetQAllItemCollection();
+  const std::int32_t n = items ? items->GetItemsNo() : 0;
+  elements.reserve(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    kernel::qItem* item = items->GetItemAtPos(i);
+    if (item && !item->is_deleted()) elements.push_back(variant::item(item));
+  }
+  return true;
 }
 
 bool Basic_sensor_evaluator::run(const Sensor_evaluation& what, std::string& error) {

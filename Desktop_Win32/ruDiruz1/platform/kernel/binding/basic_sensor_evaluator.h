@@ -35,6 +35,14 @@ public:
   // false: Basic raised an error, the value is no collection, or an
   // element has no platform form.
   bool evaluate_elements(const Sensor_evaluation& what, std::vector<variant>& elements, std::string& error);
+  // The information on the property the expression names, read against
+  // the type of what.data_item; false when it is no property path of it.
+  bool property_info(const Sensor_evaluation& what, kernel::SPropertyInfo& info);
+  // The association list of a reference the expression names: the stored
+  // items of the referred type, in their order, with the property's
+  // information. false: no reference property, or one to any type.
+  bool evaluate_association(const Sensor_evaluation& what, std::vector<variant>& elements, kernel::SPropertyInfo& info,
+                            std::string& error);
 
   // While it lives, the Basic variable "Target" holds the page item (Nothing
   // for null); the previous value comes back at its end, also on an exception.

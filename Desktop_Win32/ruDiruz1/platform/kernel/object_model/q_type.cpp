@@ -69,6 +69,33 @@ const Property_def* qType::Lookup(std::string_view name) const {
   return i < 0 ? nullptr : &m_properties[static_cast<std::size_t>(i)];
 }
 
+bool qType::property_info(const std::vector<std::string>& path, SPropertyInfo& out) const {
+  out = {};
+  const qType* type = this;
+  for (std::size_t step = 0; step < path.size(); ++step) {
+    if (!type) return false;
+    const int i = type->get_property_index(path[step]);
+    if (i < 0) return false;
+    const auto index = static_cast<std::size_t>(i);
+    const Property_def& def = type->m_properties[index];
+    if (step + 1 < path.size()) {
+      // the way to the last property goes through references only
+      if (def.kind != Property_kind::item_ref) return false;
+      type = type->target_of(index);
+      continue;
+    }
+    out.kind = def.kind == Property_kind::item_ref     ? SPropertyInfo::reference_kind
+               : def.kind == Property_kind::collection ? SPropertyInfo::collection_kind
+                                                       : static_cast<std::uint32_t>(def.kind);
+    out.flags = def.flags;
+    out.name = def.name;
+    out.owner = type;
+    out.target = type->target_of(index);
+    return true;
+  }
+  return false;
+}
+
 bool qType::IsComplexMember(std::size_t index) const {
   if (index >= m_properties.size()) return false;
   auto k = m_properties[index].kind;

@@ -15,6 +15,7 @@ namespace kernel {
 
 class qItem;
 class qCollection;
+class qType;
 class qengine_resources;
 
 struct Property_def {
@@ -22,7 +23,24 @@ struct Property_def {
   Property_kind kind = Property_kind::i32;
   Property_value default_value;  // of `kind`
   std::string target_type;       // ref and collection: the type of the referred items, "" any
+  std::uint32_t flags = 0;       // property_flag
+};
+
+// Flags of a property definition.
+namespace property_flag {
+inline constexpr std::uint32_t none_allowed = 0x10;  // a reference that may refer to no item
+}  // namespace property_flag
+
+// What the kernel tells of a property: its kind code (a value kind below
+// 256, or an association: 258 a collection of items, 259 a reference to one
+// item), its flags and its types.
+struct SPropertyInfo {
+  static constexpr std::uint32_t collection_kind = 258, reference_kind = 259;
+  std::uint32_t kind = 0;
   std::uint32_t flags = 0;
+  std::string name;
+  const qType* owner = nullptr;   // the type that has the property
+  const qType* target = nullptr;  // an association's items' type; null for any
 };
 
 // A method is the name of a Basic procedure kept in a module item of a repository.
@@ -70,6 +88,10 @@ public:
   [[nodiscard]] int get_property_index(std::string_view name) const;
   [[nodiscard]] const Property_def* Lookup(std::string_view name) const;
   [[nodiscard]] bool IsComplexMember(std::size_t index) const;  // ref or collection
+  // The information on a property path read from this type ("Location",
+  // "Calendar.Name"): every step but the last a reference to a known type.
+  // False when the path leads to no property.
+  [[nodiscard]] bool property_info(const std::vector<std::string>& path, SPropertyInfo& out) const;
   [[nodiscard]] std::size_t own_property_begin() const noexcept { return m_own_begin; }
   // The type the items of a ref or collection property must be of: null for any
   // type, and while no type of the store has the name the property gives.
