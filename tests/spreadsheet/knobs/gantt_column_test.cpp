@@ -395,11 +395,12 @@ TEST_F(Gantt_column, TheAreaShowsTheDrawingFromItsOriginWithinTheBarsExtent) {
     const char* name;
     std::int32_t width;  // pixels of the cells
     std::int32_t origin, shown;
-  } cases[] = {{"at the start", 200, 0, 0},
-               {"scrolled", 200, 3000, 3000},
-               {"before the drawing", 200, first - 5000, first},
-               {"past its end", 200, last + 50000, -1},
-               {"cells wider than the drawing", 4000, 3000, first}};
+    bool at_end;  // shown from the drawing's end less the cells' width
+  } cases[] = {{"at the start", 200, 0, 0, false},
+               {"scrolled", 200, 3000, 3000, false},
+               {"before the drawing", 200, first - 5000, first, false},
+               {"past its end", 200, last + 50000, 0, true},
+               {"cells wider than the drawing", 4000, 3000, first, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     c->set_draw_origin({k.origin, 77});
@@ -408,7 +409,7 @@ TEST_F(Gantt_column, TheAreaShowsTheDrawingFromItsOriginWithinTheBarsExtent) {
     const std::int32_t visible = area.pixels_to_logical(k.width);
     EXPECT_EQ(d.left, first);
     EXPECT_EQ(d.right, std::max(last + week, first + visible));
-    const std::int32_t shown = k.shown >= 0 ? k.shown : d.right - visible;
+    const std::int32_t shown = k.at_end ? d.right - visible : k.shown;
     EXPECT_EQ(c->get_draw_origin(), (Vu_point{shown, 0}));
     EXPECT_EQ(area.GetLogTopLeft(), c->get_draw_origin());
     // a point of the cells' left edge is the origin's time
@@ -426,8 +427,8 @@ TEST_F(Gantt_column, ARefreshedChartKeepsItsDrawOrigin) {
   open();
   ASSERT_NE(container(), nullptr);
   EXPECT_EQ(container()->get_draw_origin().x, 1234);
-  table.graphics().forget_origins();
   table.detach();
+  table.graphics().forget_origins();
   open();
   EXPECT_EQ(container()->get_draw_origin().x, 0);
 }
