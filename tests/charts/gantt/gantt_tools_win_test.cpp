@@ -29,6 +29,7 @@
 #include "spreadsheet/knobs/gantt_tool_choice.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
+#include "support/activity_shapes.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 
@@ -1580,6 +1581,239 @@ TEST_F(Gantt_tools_control, DraggingTheRulersLowerEdgeGivesTheTableItsHeightShif
   settle();
   EXPECT_EQ(table().data_set_sheet().layout.row_header_band, shrunk);
   EXPECT_GT(p->visible_rows(), rows_before);
+}
+
+// --- the chart's own horizontal scrollbar ---
+
+class Gantt_scroll_control : public Gantt_tools_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Gantt_tools_control::SetUp());
+    // one activity ends long after the others: the drawing is wider than its column
+    long_one = shown_activity(0);
+    ASSERT_NE(long_one, nullptr);
+    edit([&] { store->set_property(*long_one, "Finish", Property_value(q_date{days(*long_one, "Finish") + 200})); });
+    settle();
+    ASSERT_NE(own(), nullptr);
+  }
+  Scrollbar* own() { return control->frame().find_scrollbar(container()->get_id()); }
+  std::int32_t origin() { return container()->get_draw_origin().x; }
+  Vu_rect cells() { return container()->get_draw_area().GetPhysicalVisibleRect(); }
+  void click(POINT p) {
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(p));
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at(p));
+    settle();
+  }
+  // The colours of a pixel row of the back buffer.
+  std::vector<COLORREF> pixel_row(int y, int from, int to) {
+    std::vector<COLORREF> out;
+    for (int x = from; x < to; ++x) out.push_back(::GetPixel(control->back_buffer(), x, y));
+    return out;
+  }
+  // A bar of a shown activity whose whole bar lies inside the column, above the scrollbar.
+  qItem* bar_in_view(int room) {
+    const Vu_rect c = cells();
+    for (int n = 0; qItem* a = shown_activity(n); ++n) {
+      if (a == long_one) continue;
+      const Vu_rect r = device_rect(*bar_of(a));
+      if (r.left > c.left + 5 && r.right + room < c.right && r.width() > 12 && r.bottom < own()->get_rect().top)
+        return a;
+    }
+    return nullptr;
+  }
+  qItem* long_one = nullptr;
+};
+
+TEST_F(Gantt_scroll_control, TheChartsScrollbarLiesInItsColumnAndItsArrowPageAndThumbMoveTheTimeWindow) {
+  Scrollbar* bar = own();
+  ASSERT_TRUE(bar->is_shown());
+  const Vu_rect c = cells();
+  const Vu_rect r = bar->get_rect();
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  // along the bottom of the chart's column
+  EXPECT_GE(r.left, c.left);
+  EXPECT_LE(r.right, c.right);
+  EXPECT_EQ(r.bottom, client.bottom);
+  EXPECT_EQ(r.height(), Scrollbar::thickness);
+  const std::int32_t page = control->frame().get_scroll_page(bar->key());
+  EXPECT_GT(page, 0);
+  EXPECT_LT(page, 10000);
+  // the forward arrow: a line later in time; bars and ruler move left with it
+  qItem* a = bar_in_view(40);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect before = device_rect(*bar_of(a));
+  const auto [first, last] = bar_span(before.top + 2);
+  ASSERT_GT(last, first);
+  const int ruler_y = c.top - 4;  // the days of the time scale
+  const std::vector<COLORREF> ruler = pixel_row(ruler_y, c.left, c.right);
+  const std::int32_t o0 = origin();
+  click({r.right - 3, (r.top + r.bottom) / 2});
+  const std::int32_t line = origin() - o0;
+  EXPECT_NEAR(line, 500, 30);  // a line is 500 layout units
+  const int shift = container()->get_draw_area().logical_to_pixels(line);
+  const Vu_rect after = device_rect(*bar_of(a));
+  EXPECT_NEAR(after.left, before.left - shift, 1);
+  EXPECT_EQ(after.top, before.top);
+  const auto [first2, last2] = bar_span(before.top + 2);
+  EXPECT_NEAR(first2, first - shift, 1);
+  EXPECT_NEAR(last2, last - shift, 1);
+  // the time scale shows the same days a line to the left
+  const std::vector<COLORREF> moved = pixel_row(ruler_y, c.left, c.right);
+  int same = 0, compared = 0;
+  for (std::size_t x = static_cast<std::size_t>(shift) + 2; x + 2 < ruler.size(); ++x, ++compared)
+    same += moved[x - static_cast<std::size_t>(shift)] == ruler[x] ? 1 : 0;
+  EXPECT_GT(same, compared * 9 / 10);
+  EXPECT_NE(moved, ruler);
+  EXPECT_GT(control->frame().get_scroll_position(bar->key()), 0);
+  // the back arrow puts it back
+  click({r.left + 3, (r.top + r.bottom) / 2});
+  EXPECT_EQ(origin(), o0);
+  EXPECT_EQ(device_rect(*bar_of(a)), before);
+  // a page forward: the visible width of the drawing
+  const Vu_rect thumb = bar->thumb_rect();
+  click({thumb.right + 2, (r.top + r.bottom) / 2});
+  EXPECT_NEAR(origin() - o0, container()->get_draw_area().pixels_to_logical(c.width()), 2);
+  // the thumb dragged past the end: the drawing's end shows at the column's right
+  const Vu_rect t = bar->thumb_rect();
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at({(t.left + t.right) / 2, (t.top + t.bottom) / 2}));
+  ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({client.right + 300, (t.top + t.bottom) / 2}));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at({client.right + 300, (t.top + t.bottom) / 2}));
+  settle();
+  EXPECT_EQ(control->frame().get_scroll_position(bar->key()), 10000);
+  const Vu_rect drawing = container()->get_draw_area().GetLogDrawingRect();
+  EXPECT_EQ(origin(), drawing.right - container()->get_draw_area().pixels_to_logical(c.width()));
+  const Vu_rect long_bar = device_rect(*bar_of(long_one));
+  EXPECT_LT(long_bar.right, c.right);
+  EXPECT_GT(long_bar.right, c.left);
+  const auto [first3, last3] = bar_span(long_bar.top + 2);
+  EXPECT_NEAR(last3, long_bar.right, 3);
+  // the start again: at its start the scrollbar reads 0
+  const Vu_rect t2 = bar->thumb_rect();
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at({(t2.left + t2.right) / 2, (t2.top + t2.bottom) / 2}));
+  ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({client.left - 300, (t2.top + t2.bottom) / 2}));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at({client.left - 300, (t2.top + t2.bottom) / 2}));
+  settle();
+  EXPECT_EQ(control->frame().get_scroll_position(bar->key()), 0);
+  EXPECT_EQ(origin(), drawing.left);
+}
+
+TEST_F(Gantt_scroll_control, AfterAScrollClicksAndDragsMeetTheBarsWhereTheyAreShown) {
+  // ten lines on, then a bar in view is dragged three days along time
+  const Vu_rect r = own()->get_rect();
+  for (int i = 0; i < 10; ++i) click({r.right - 3, (r.top + r.bottom) / 2});
+  ASSERT_GT(origin(), 4000);
+  qItem* a = bar_in_view(70);
+  ASSERT_NE(a, nullptr) << "no bar in view after the scroll";
+  const double start = days(*a, "Start"), finish = days(*a, "Finish");
+  const Vu_rect b = device_rect(*bar_of(a));
+  const POINT grab{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  drag(grab, {{grab.x + 6, grab.y + 1}, {grab.x + 20, grab.y + 3}, {grab.x + 31, grab.y + 3}});
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start + 3);
+  EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish + 3);
+  EXPECT_NEAR(device_rect(*bar_of(a)).left - b.left, 30, 3);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  // the insert tool takes the day shown under the click
+  CDrawArea& area = container()->get_draw_area();
+  area.set_default_tool(gantt_tool::insert_activity);
+  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(tool, nullptr);
+  const Vu_rect b2 = device_rect(*bar_of(a));
+  const POINT at_day{b2.right + 55, b2.top + 2};
+  ASSERT_LT(at_day.x, cells().right);
+  const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container()->get_shape_manager());
+  // the day under the click counts from the drawing's origin at the column's left
+  const std::int32_t logical = origin() + area.pixels_to_logical(at_day.x - cells().left);
+  const double clicked = vq_date_to_serial(calc->logical_to_time(logical));
+  ASSERT_GT(clicked, vq_date_to_serial(calc->logical_to_time(logical - origin())) + 1);
+  drag(at_day, {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  EXPECT_DOUBLE_EQ(days(*made, "Start"), std::floor(clicked) + 8.0 / 24.0);
+  ASSERT_TRUE(thread->undo());
+  settle();
+}
+
+TEST_F(Gantt_scroll_control, ARefreshKeepsTheChartWhereItWasScrolledAndTheColumnsScrollbarScrollsTheColumns) {
+  const Vu_rect r = own()->get_rect();
+  click({own()->thumb_rect().right + 2, (r.top + r.bottom) / 2});
+  const std::int32_t kept = origin();
+  ASSERT_GT(kept, 0);
+  control->frame().refresh();
+  settle();
+  ASSERT_NE(own(), nullptr);
+  EXPECT_EQ(origin(), kept);
+  // a window narrower than the columns: the columns' own scrollbar shows,
+  // the chart's lies above it, and each scrolls its own way
+  ::MoveWindow(control->m_hWnd, 0, 0, 700, height, TRUE);
+  pump();
+  paint();
+  Scrollbar* columns = control->frame().find_scrollbar(Spreadsheet_frame::horizontal_scrollbar_key);
+  ASSERT_NE(columns, nullptr);
+  ASSERT_TRUE(columns->is_shown());
+  ASSERT_TRUE(own()->is_shown());
+  EXPECT_LE(own()->get_rect().bottom, columns->get_rect().top);
+  const Vu_rect cr = columns->get_rect();
+  const int cells_left = cells().left;
+  click({cr.right - 3, (cr.top + cr.bottom) / 2});
+  EXPECT_GT(control->frame().scroll_x(), 0);
+  EXPECT_EQ(origin(), kept);
+  EXPECT_LT(cells().left, cells_left);  // the chart's column moved with the columns
+  const Vu_rect o = own()->get_rect();
+  click({o.left + 3, (o.top + o.bottom) / 2});
+  EXPECT_LT(origin(), kept);
+  // a new opening shows the chart from its start
+  control->frame().close_presentation();
+  ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  settle();
+  EXPECT_EQ(origin(), 0);
+}
+
+// "Jump to Task" on a row whose activity starts before the part of the chart
+// shown: the chart's own scrollbar brings the start into its column.
+TEST_F(Gantt_tools_control, JumpToTaskScrollsTheChartBackToAStartItDoesNotShow) {
+  ASSERT_NE(sample_test::add_activity_shape_type(*store), nullptr);
+  std::string error;
+  ASSERT_TRUE(sample_test::add_activity_shape_presentations(library, error)) << error;
+  const double road_start = days(*store->GetQItem("Road"), "Start");
+  qItem* early = nullptr;
+  edit([&] {
+    early = sample_test::add_activity_shape(*store, "Early survey", road_start + 2);
+    (void)sample_test::add_activity_shape(*store, "Late inspection", road_start + 200);
+  });
+  ASSERT_NE(early, nullptr);
+  ASSERT_TRUE(
+      control->frame().open_presentation(library, *store, sample_test::activity_shape_gantt, store->GetQItem("Road")));
+  settle();
+  Scrollbar* own = control->frame().find_scrollbar(container()->get_id());
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(own->is_shown());
+  // the chart at its end
+  const Vu_rect r = own->get_rect();
+  const Vu_rect t = own->thumb_rect();
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at({(t.left + t.right) / 2, (t.top + t.bottom) / 2}));
+  ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({r.right + 300, (t.top + t.bottom) / 2}));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at({r.right + 300, (t.top + t.bottom) / 2}));
+  settle();
+  const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(container()->get_shape_manager());
+  vq_date start;
+  ASSERT_TRUE(vq_date_from_serial(road_start + 2, start));
+  const std::int32_t at_start = calc->time_to_logical(start);
+  ASSERT_LT(at_start, container()->get_draw_origin().x) << "the start shows already";
+  const int row = window_row_of(table(), early);
+  ASSERT_GE(row, 0);
+  table().set_current_row(table().top_row() + row);
+  pump();
+  ::SendMessageA(control->m_hWnd, WM_COMMAND, sheet_command::jump_to_task, 0);
+  settle();
+  EXPECT_LE(container()->get_draw_origin().x, at_start);
+  const Vu_rect cells = container()->get_draw_area().GetPhysicalVisibleRect();
+  const std::int32_t x = container()->get_draw_area().AreaLP2Medium(Vu_point{at_start, 0}).x;
+  EXPECT_GE(x, cells.left);
+  EXPECT_LT(x, cells.right);
+  EXPECT_EQ(control->frame().scroll_x(), 0);  // the columns stay
 }
 
 }  // namespace

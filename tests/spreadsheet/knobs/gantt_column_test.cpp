@@ -369,3 +369,68 @@ TEST_F(Gantt_column, OnlyAnObjectAnsweredByProjectCodeIsTakenAsAnItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drawing of the column along time: from the earliest bar (the time origin
+// at the latest) to a week after the last one, never narrower than its cells;
+// the draw origin is shown at the cells' left and kept within the drawing.
+TEST_F(Gantt_column, TheAreaShowsTheDrawingFromItsOriginWithinTheBarsExtent) {
+  open();
+  Graphics_container* c = container();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->get_id(), static_cast<std::int32_t>(item("Road")->GetId().number));
+  CTimeLocShapeManager* m = manager();
+  std::int32_t first = 0, last = 0;
+  for (CShape* s = m->get_first(); s; s = m->get_next(s))
+    if (dynamic_cast<CTimeLocBarShape*>(s)) {
+      const Vu_rect r = s->GetRect(nullptr, false);
+      first = std::min(first, r.left);
+      last = std::max(last, r.right);
+    }
+  ASSERT_GT(last, 0);
+  const std::int32_t week = static_cast<std::int32_t>(m->logical_per_minute() * 1440.0 * 7);
+  CDrawArea& area = c->get_draw_area();
+  struct Case {
+    const char* name;
+    std::int32_t width;  // pixels of the cells
+    std::int32_t origin, shown;
+    bool at_end;  // shown from the drawing's end less the cells' width
+  } cases[] = {{"at the start", 200, 0, 0, false},
+               {"scrolled", 200, 3000, 3000, false},
+               {"before the drawing", 200, first - 5000, first, false},
+               {"past its end", 200, last + 50000, 0, true},
+               {"cells wider than the drawing", 4000, 3000, first, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c->set_draw_origin({k.origin, 77});
+    Table_graphics::map_area(*c, {100, 40, 100 + k.width, 400}, 40, 100, 96);
+    const Vu_rect d = area.GetLogDrawingRect();
+    const std::int32_t visible = area.pixels_to_logical(k.width);
+    EXPECT_EQ(d.left, first);
+    EXPECT_EQ(d.right, std::max(last + week, first + visible));
+    const std::int32_t shown = k.at_end ? d.right - visible : k.shown;
+    EXPECT_EQ(c->get_draw_origin(), (Vu_point{shown, 0}));
+    EXPECT_EQ(area.GetLogTopLeft(), c->get_draw_origin());
+    // a point of the cells' left edge is the origin's time
+    EXPECT_EQ(area.Medium2AreaLP(Vu_point{100, 40}).x, shown);
+  }
+}
+
+// A chart built again over the same item (a refresh) is shown from where it
+// was scrolled to.
+TEST_F(Gantt_column, ARefreshedChartKeepsItsDrawOrigin) {
+  open();
+  ASSERT_NE(container(), nullptr);
+  container()->set_draw_origin({1234, 0});
+  table.detach();
+  open();
+  ASSERT_NE(container(), nullptr);
+  EXPECT_EQ(container()->get_draw_origin().x, 1234);
+  table.detach();
+  table.graphics().forget_origins();
+  open();
+  EXPECT_EQ(container()->get_draw_origin().x, 0);
+}
+
+}  // namespace

@@ -39,6 +39,10 @@ Graphics_container::~Graphics_container() {
   m_manager.reset();
 }
 
+std::int32_t Graphics_container::get_id() const noexcept {
+  return m_item ? static_cast<std::int32_t>(m_item->GetId().number) : 0;
+}
+
 bool Graphics_container::add_shape(CShape* shape, std::int32_t layer) {
   if (!shape || !m_manager) return false;
   if (layer <= 0) return add_shape_to_proper_layer(shape);

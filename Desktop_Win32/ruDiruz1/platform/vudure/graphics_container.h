@@ -103,6 +103,12 @@ public:
   [[nodiscard]] Graphics_container_area& get_draw_area() noexcept { return *m_area; }
   [[nodiscard]] kernel::qItem* get_item() const noexcept { return m_item.get(); }
   [[nodiscard]] Graphics_container_holder* get_holder() const noexcept { return m_holder; }
+  // The container's id: its item's number (0 without an item).
+  [[nodiscard]] std::int32_t get_id() const noexcept;
+  // The logical point the drawing shows at its area's top-left corner; the
+  // holder scrolls the drawing by moving it.
+  void set_draw_origin(Vu_point origin) noexcept { m_draw_origin = origin; }
+  [[nodiscard]] Vu_point get_draw_origin() const noexcept { return m_draw_origin; }
 
   // A layer of 0 or less: the shape's own layer, else the bottom layer.
   bool add_shape(CShape* shape, std::int32_t layer);
@@ -124,6 +130,7 @@ private:
   kernel::q_ptr<kernel::qItem> m_item;
   std::unique_ptr<Graphics_container_area> m_area;
   CRuler m_ruler;
+  Vu_point m_draw_origin;
 };
 
 // The shapes of one item built from a template, placed in a container at a

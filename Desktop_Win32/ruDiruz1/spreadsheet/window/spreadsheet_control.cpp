@@ -851,7 +851,7 @@ void Spreadsheet_control::paint_graphic_columns(HDC dc, Sheet_painter& painter, 
     graphics.set_row_bands(graphic_row_bands(source, painter, column, cells, rows, dpi));
     const std::int32_t first_top = rows > 0 ? painter.cell_rect(column, 0).top : cells.top;
     CDrawArea& drawing = container->get_draw_area();
-    Table_graphics::map_area(drawing, cells, first_top, m_frame.zoom(), dpi);
+    Table_graphics::map_area(*container, cells, first_top, m_frame.zoom(), dpi);
     m_graphic_cells.push_back({column, cells});
     Vu_rect clip;
     if (intersect(clip, cells, asked)) {

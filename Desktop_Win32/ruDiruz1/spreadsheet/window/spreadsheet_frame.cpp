@@ -76,6 +76,7 @@ bool Spreadsheet_frame::open_presentation(kernel::Presentation_library& library,
 void Spreadsheet_frame::close_presentation() {
   m_table.save_top_row_path();  // the next opening starts where this one was left
   m_table.detach();
+  m_table.graphics().forget_origins();
   m_open = false;
   m_library = nullptr;
   m_store = nullptr;

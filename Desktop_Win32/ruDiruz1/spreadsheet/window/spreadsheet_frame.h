@@ -833,6 +833,25 @@ private:
   bool m_scrolling = false;  // a scroll posts its own commands
   // The scrollbars: made once, their margins set at every opening.
   void prepare_scrollbars();
+  // Each chart of a graphic column gets a horizontal scrollbar of its own,
+  // keyed by its container's id (when the frame makes its scrollbars); the
+  // scrollbars of charts that are gone go.
+  void prepare_graphics_scrollbars();
+  [[nodiscard]] static bool is_graphics_key(std::int32_t key) noexcept {
+    return key != vertical_scrollbar_key && key != horizontal_scrollbar_key;
+  }
+  // The first graphic column whose container has the id, -1 when none has.
+  [[nodiscard]] int graphics_column_of_key(std::int32_t key) const;
+  // A graphic column's strip across the view (client pixels), as far as the
+  // column shows; empty when it does not.
+  [[nodiscard]] Vu_rect graphics_strip(int column);
+  // Position and page of a chart's scrollbar over its drawing's extent along
+  // time, in 1/10000; a chart without a mapped area has nothing to scroll.
+  [[nodiscard]] std::int32_t graphics_scroll_position(std::int32_t key);
+  [[nodiscard]] std::int32_t graphics_scroll_page(std::int32_t key);
+  // Every chart scrolls by the same request (scroll_mode) within its own
+  // drawing; answers the part of the request that was not scrolled.
+  std::int32_t scroll_graphics(std::int32_t key, int mode, std::int32_t value);
   // The scrollbar redraws of a batch go to the host; answers whether there were any.
   bool take_scrollbar_redraws(Update_content_commands& batch);
   std::int32_t scroll_axis(int axis, int mode, std::int32_t value);

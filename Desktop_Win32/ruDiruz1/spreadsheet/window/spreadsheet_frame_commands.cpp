@@ -353,7 +353,23 @@ bool Spreadsheet_frame::jump_to_task() {
     vq_date at = date;
     if (!manager->time_range_end().IsNull() && at > manager->time_range_end()) continue;
     if (!manager->time_range_start().IsNull() && at < manager->time_range_start()) at = manager->time_range_start();
-    const std::int32_t x = std::max(0, z.pixels_x(manager->time_to_logical(at)));
+    // a date outside the part of the chart its column shows scrolls the
+    // chart's own scrollbar to it
+    const std::int32_t logical = manager->time_to_logical(at);
+    CDrawArea& area = c->get_draw_area();
+    const std::int32_t shown = area.pixels_to_logical(z.pixels_x(m_table.column_width(column)));
+    if (const Scrollbar* own = find_scrollbar(c->get_id());
+        own && (logical < c->get_draw_origin().x || logical >= c->get_draw_origin().x + shown)) {
+      const Vu_rect d = area.GetLogDrawingRect();
+      const std::int64_t free =
+          std::max(1, d.width() - area.pixels_to_logical(std::max(0, area.GetPhysicalVisibleRect().width())));
+      const std::int32_t before = c->get_draw_origin().x;
+      scroll(own->key(), scroll_mode::to_position,
+             static_cast<std::int32_t>(
+                 std::clamp<std::int64_t>((std::int64_t{logical} - d.left) * 10000 / free, 0, 10000)));
+      scrolled = scrolled || c->get_draw_origin().x != before;
+    }
+    const std::int32_t x = std::max(0, z.pixels_x(logical - c->get_draw_origin().x));
     // the drawing shows only within its column; the side bands do not scroll
     if (x >= z.pixels_x(m_table.column_width(column))) continue;
     if (column < bands.first_scrolling || (bands.first_right_band >= 0 && column >= bands.first_right_band)) continue;

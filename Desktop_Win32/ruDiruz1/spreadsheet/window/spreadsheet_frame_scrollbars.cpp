@@ -51,6 +51,7 @@ void Spreadsheet_frame::prepare_scrollbars() {
     create_scrollbar(horizontal_scrollbar_key, Scrollbar::horizontal)->set_shade(scrollbar_start_shade);
     m_animator.set_owner_codes(horizontal_scrollbar_key, vertical_scrollbar_key);
   }
+  prepare_graphics_scrollbars();
   // the contract's margins around the table, HIMETRIC to pixels along x
   const Presentation_contract* contract = m_table.contract();
   if (!contract) return;
@@ -181,12 +182,14 @@ void Spreadsheet_frame::scroll_by_wheel(std::int32_t key, std::int32_t delta) {
 std::int32_t Spreadsheet_frame::get_scroll_position(std::int32_t key) {
   const Scrollbar* s = find_scrollbar(key);
   if (!s) return 0;
+  if (is_graphics_key(key)) return graphics_scroll_position(key);
   return share_of_position(s->axis() == Scrollbar::vertical ? vertical_scrollbar() : horizontal_scrollbar());
 }
 
 std::int32_t Spreadsheet_frame::get_scroll_page(std::int32_t key) {
   const Scrollbar* s = find_scrollbar(key);
   if (!s) return 10000;
+  if (is_graphics_key(key)) return graphics_scroll_page(key);
   const Frame_scrollbar f = s->axis() == Scrollbar::vertical ? vertical_scrollbar() : horizontal_scrollbar();
   if (f.max <= 0 && f.page <= 0) return 10000;  // nothing to scroll
   return share_of_page(f);
@@ -195,6 +198,12 @@ std::int32_t Spreadsheet_frame::get_scroll_page(std::int32_t key) {
 std::int32_t Spreadsheet_frame::scroll(std::int32_t key, int mode, std::int32_t value) {
   const Scrollbar* s = find_scrollbar(key);
   if (!s) return value;
+  if (is_graphics_key(key)) {
+    for (const auto& bar : m_scrollbars)
+      thread_update_queue().post(
+          std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(bar->key(), 0), this));
+    return scroll_graphics(key, mode, value);
+  }
   if (mode == scroll_mode::animated) {
     animated_scroll(s->axis(), value);
     return 0;
@@ -275,8 +284,143 @@ void Spreadsheet_frame::redraw_scrollbar(std::int32_t key, bool now) {
 }
 
 void Spreadsheet_frame::get_scrollbar_rect(Vu_rect& out, std::int32_t key) {
-  if (key != vertical_scrollbar_key && key != horizontal_scrollbar_key) return;
-  out = m_view;
+  if (!is_graphics_key(key)) {
+    out = m_view;
+    return;
+  }
+  // a chart's own scrollbar lies along the bottom of its column's strip,
+  // above the columns' scrollbar when that shows there
+  const int column = graphics_column_of_key(key);
+  if (column < 0) return;
+  Vu_rect strip = graphics_strip(column);
+  if (strip.is_empty()) {
+    out = {};
+    return;
+  }
+  if (const Scrollbar* columns = find_scrollbar(horizontal_scrollbar_key); columns && columns->is_shown()) {
+    const Vu_rect below = columns->get_rect();
+    if (below.left < strip.right && strip.left < below.right) strip.bottom = std::min(strip.bottom, below.top);
+  }
+  out = strip;
+}
+
+void Spreadsheet_frame::prepare_graphics_scrollbars() {
+  if (m_host_made_scrollbars || m_scrollbars.empty()) return;
+  std::vector<std::int32_t> keys;
+  const Table_graphics& graphics = m_table.graphics();
+  for (const int column : graphics.columns()) {
+    const Graphics_container* c = graphics.container_of_column(column);
+    // an id that is no chart's (none, or a frame scrollbar's) gets no scrollbar
+    const std::int32_t key = c ? c->get_id() : 0;
+    if (key != 0 && is_graphics_key(key) && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  }
+  std::erase_if(m_scrollbars, [&](const std::unique_ptr<Scrollbar>& s) {
+    return is_graphics_key(s->key()) && std::find(keys.begin(), keys.end(), s->key()) == keys.end();
+  });
+  for (const std::int32_t key : keys)
+    if (!find_scrollbar(key)) create_scrollbar(key, Scrollbar::horizontal)->set_shade(scrollbar_start_shade);
+}
+
+int Spreadsheet_frame::graphics_column_of_key(std::int32_t key) const {
+  const Table_graphics& graphics = m_table.graphics();
+  for (const int column : graphics.columns())
+    if (const Graphics_container* c = graphics.container_of_column(column); c && c->get_id() == key) return column;
+  return -1;
+}
+
+Vu_rect Spreadsheet_frame::graphics_strip(int column) {
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  update_layout(columns, layout);
+  if (column < 0 || column >= layout.column_count) return {};
+  Vu_rect r;
+  const std::uint32_t bands = layout.get_cells_rect({column, -1, column, -1}, r, sheet_zone::header);
+  layout.to_device_rect(r, bands | sheet_zone::header);
+  r = normalized(r);
+  const Vu_rect shown = normalized(shown_area_of(layout, bands));
+  const Vu_rect strip{std::max(r.left, shown.left), m_view.top, std::min(r.right, shown.right), m_view.bottom};
+  return strip.right > strip.left ? strip : Vu_rect{};
+}
+
+namespace {
+
+// Along time: the drawing's extent, the part in view and what lies beyond it.
+struct Chart_extent {
+  std::int32_t start = 0, whole = 0, shown = 0;
+  [[nodiscard]] std::int32_t free() const noexcept { return std::max(0, whole - shown); }
+};
+
+Chart_extent chart_extent(const CDrawArea& area) {
+  const Vu_rect d = area.GetLogDrawingRect();
+  return {d.left, std::max(0, d.width()), area.pixels_to_logical(std::max(0, area.GetPhysicalVisibleRect().width()))};
+}
+
+}  // namespace
+
+std::int32_t Spreadsheet_frame::graphics_scroll_position(std::int32_t key) {
+  const int column = graphics_column_of_key(key);
+  const Graphics_container* c = column >= 0 ? m_table.graphics().container_of_column(column) : nullptr;
+  if (!c) return 0;
+  const Chart_extent e = chart_extent(const_cast<Graphics_container*>(c)->get_draw_area());
+  if (e.free() <= 0) return 0;
+  const std::int64_t at = std::int64_t{c->get_draw_origin().x} - e.start;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(at * 10000 / e.free(), 0, 10000));
+}
+
+std::int32_t Spreadsheet_frame::graphics_scroll_page(std::int32_t key) {
+  const int column = graphics_column_of_key(key);
+  Graphics_container* c = column >= 0 ? m_table.graphics().container_of_column(column) : nullptr;
+  if (!c) return 10000;
+  const Chart_extent e = chart_extent(c->get_draw_area());
+  if (e.whole <= 0 || e.shown <= 0) return 10000;  // not laid out yet
+  return static_cast<std::int32_t>(std::min<std::int64_t>(10000, std::int64_t{e.shown} * 10000 / e.whole));
+}
+
+std::int32_t Spreadsheet_frame::scroll_graphics(std::int32_t key, int mode, std::int32_t value) {
+  if (mode == scroll_mode::animated) return value;  // no glide along a chart
+  const Sheet_zoom z = sheet_zoom();
+  std::int64_t asked = 0, moved = 0;
+  bool any = false, changed = false;
+  Table_graphics& graphics = m_table.graphics();
+  for (const int column : graphics.columns()) {
+    Graphics_container* c = graphics.container_of_column(column);
+    if (!c) continue;
+    CDrawArea& area = c->get_draw_area();
+    const Chart_extent e = chart_extent(area);
+    const Vu_point origin = c->get_draw_origin();
+    std::int64_t x = origin.x;
+    switch (mode) {
+      case scroll_mode::to_position:
+        x = e.start + std::int64_t{e.free()} * std::clamp(value, 0, 10000) / 10000;
+        break;
+      case scroll_mode::by_amount:  // layout units
+        x += area.pixels_to_logical(z.pixels_x(value));
+        break;
+      case scroll_mode::by_lines:
+        x += std::int64_t{value} * area.pixels_to_logical(std::max(1, z.pixels_x(500)));
+        break;
+      case scroll_mode::by_pages:
+        x += std::int64_t{value} * std::max(1, e.shown);
+        break;
+      default:
+        return value;
+    }
+    const std::int64_t to = std::clamp<std::int64_t>(x, e.start, std::int64_t{e.start} + e.free());
+    if (c->get_id() == key && !any) {
+      asked = x - origin.x;
+      moved = to - origin.x;
+      any = true;
+    }
+    if (to == origin.x) continue;
+    changed = true;
+    c->set_draw_origin({static_cast<std::int32_t>(to), origin.y});
+    // hit tests meet the drawing where the next paint shows it
+    area.SetLogTopLeft(c->get_draw_origin());
+  }
+  if (changed && m_host) m_host->invalidate();
+  if (mode == scroll_mode::to_position || asked == moved) return 0;
+  if (mode != scroll_mode::by_amount || asked == 0) return moved == 0 ? value : 0;
+  return static_cast<std::int32_t>(std::int64_t{value} * (asked - moved) / asked);
 }
 
 void Spreadsheet_frame::scrollbar_changed(std::int32_t key) {

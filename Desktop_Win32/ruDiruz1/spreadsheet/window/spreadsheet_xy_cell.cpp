@@ -347,7 +347,7 @@ void Spreadsheet_xy_cell::paint_table(HDC dc, const Vu_rect& area, Vu_point grid
     const Vu_rect under = to_grid({header.left, header.bottom, header.right, area.bottom});
     const std::int32_t first_top = (rows > 0 ? painter.cell_rect(column, 0).top : header.bottom) + grid_origin.y;
     CDrawArea& drawing = container->get_draw_area();
-    Table_graphics::map_area(drawing, under, first_top, m_frame.zoom(), dpi);
+    Table_graphics::map_area(*container, under, first_top, m_frame.zoom(), dpi);
     m_graphic_cells.push_back({column, under});
     drawing.SetPhysicalVisibleRect(under);
     drawing.SetOutputDC(&canvas);

@@ -1,9 +1,11 @@
 #include "spreadsheet/window/table_graphics.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/vudure/draw_objects.h"
+#include "platform/vudure/multi_layer.h"
 #include "platform/vudure/shape_manager.h"
 
 namespace {
@@ -37,6 +39,11 @@ std::int32_t day_width(const kernel::Column_definition_record& column) {
 Table_graphics::~Table_graphics() { clear(); }
 
 void Table_graphics::clear() {
+  // a chart over the same item, built again, is shown from where it was scrolled to
+  if (!m_containers.empty()) {
+    m_kept_origins.clear();
+    for (const auto& c : m_containers) m_kept_origins.emplace_back(c->get_id(), c->get_draw_origin());
+  }
   m_list.clear();
   m_columns.clear();
   m_containers.clear();
@@ -61,6 +68,8 @@ int Table_graphics::build(const Presentation_contract& contract, kernel::iRow_ev
     auto container = std::make_unique<Graphics_container>(std::move(manager), this, contract.root.get());
     container->get_draw_area().SetBackgroundColor(transparent_color);
     container->ruler().InitHeight(gantt_ruler_height);
+    for (const auto& [id, origin] : m_kept_origins)
+      if (id == container->get_id()) container->set_draw_origin(origin);
     m_list.push_back({container.get(), static_cast<std::uint8_t>(m_list.empty() ? container_entry_flag::current : 0)});
     m_columns.push_back(static_cast<int>(i));
     m_containers.push_back(std::move(container));
@@ -74,13 +83,35 @@ Graphics_container* Table_graphics::container_of_column(int column) const noexce
   return nullptr;
 }
 
-void Table_graphics::map_area(CDrawArea& area, const Vu_rect& cells, std::int32_t first_row_top, int zoom_percent,
-                              int pixels_per_inch) {
+void Table_graphics::map_area(Graphics_container& container, const Vu_rect& cells, std::int32_t first_row_top,
+                              int zoom_percent, int pixels_per_inch) {
+  CDrawArea& area = container.get_draw_area();
   area.SetDensity(pixels_per_inch);
   area.SetZoom(zoom_percent * 100);
   area.SetPhysicalRect({cells.left, first_row_top, cells.right, first_row_top + (cells.bottom - first_row_top)});
   area.SetPhysicalVisibleRect(cells);
-  area.SetLogTopLeft({0, 0});
+  // the drawing along time: from the earliest bar to a week after the last
+  const std::int32_t visible = area.pixels_to_logical(std::max(0, cells.width()));
+  std::int32_t left = 0, right = 0;
+  if (CShapeManager* manager = container.get_shape_manager()) {
+    for (CShape* s = manager->get_first(); s; s = manager->get_next(s)) {
+      if (!dynamic_cast<CTimeLocBarShape*>(s)) continue;
+      const Vu_rect r = s->GetRect(nullptr, false);
+      left = std::min({left, r.left, r.right});
+      right = std::max({right, r.left, r.right});
+    }
+    if (const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(manager); calc && right > 0)
+      right += static_cast<std::int32_t>(calc->logical_per_minute() * 1440.0 * days_after_last_bar);
+  }
+  right = std::max(right, left + visible);
+  const Vu_rect drawing = area.GetLogDrawingRect();
+  area.SetLogDrawingRect({left, drawing.top, right, drawing.bottom});
+  // the origin stays where the drawing can be shown from
+  Vu_point origin = container.get_draw_origin();
+  origin.x = std::clamp(origin.x, left, std::max(left, right - visible));
+  origin.y = 0;
+  container.set_draw_origin(origin);
+  area.SetLogTopLeft(origin);
 }
 
 void Table_graphics::invalidate_container(Graphics_container& container, const Vu_rect* device) {

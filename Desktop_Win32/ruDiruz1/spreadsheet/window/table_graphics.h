@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/tree_data/tree_graphic_rows.h"
@@ -48,7 +49,10 @@ public:
   // A container for each graphic column of the contract's preset, over the
   // contract's root item; the previous ones go. Answers how many were made.
   int build(const Presentation_contract& contract, kernel::iRow_evaluator& evaluator);
+  // The containers go; their draw origins are kept for the next build.
   void clear();
+  // The next build shows every chart from its start.
+  void forget_origins() noexcept { m_kept_origins.clear(); }
 
   [[nodiscard]] Graphics_container_list& list() noexcept { return m_list; }
   [[nodiscard]] bool empty() const noexcept { return m_list.empty(); }
@@ -59,9 +63,14 @@ public:
   // The area of a column's container shows its drawing over the column's
   // cells: `cells` the column's data cells in device pixels, `first_row_top`
   // the device y of the first row of the presenter's window (logical y 0),
-  // the zoom in percent and the screen's pixels per inch.
-  static void map_area(CDrawArea& area, const Vu_rect& cells, std::int32_t first_row_top, int zoom_percent,
-                       int pixels_per_inch);
+  // the zoom in percent and the screen's pixels per inch. Along time the
+  // drawing reaches from the earliest bar (the time origin at the latest)
+  // to a week after the last one, and at least the cells' width; the
+  // container's draw origin is kept within it and shown at the cells' left.
+  static void map_area(Graphics_container& container, const Vu_rect& cells, std::int32_t first_row_top,
+                       int zoom_percent, int pixels_per_inch);
+  // Days of drawing after the last bar.
+  static constexpr int days_after_last_bar = 7;
 
   // Graphics_container_holder
   void invalidate_container(Graphics_container& container, const Vu_rect* device) override;
@@ -83,4 +92,5 @@ private:
   Graphics_container_list m_list;
   std::vector<int> m_columns;
   std::vector<Graphics_row_band> m_bands;
+  std::vector<std::pair<std::int32_t, Vu_point>> m_kept_origins;  // by container id
 };
