@@ -209,6 +209,38 @@ TEST_F(Gantt_tools_control, DraggingABarIntoTheBottomEdgeScrollsTheRowsUntilTheR
   EXPECT_GT(table().top_row(), 0);
 }
 
+// The zones are the frame's, at the ends of its scrollbar: the one at the
+// top lies over the time scale, above the column's rows.
+TEST_F(Gantt_tools_control, ABarDraggedIntoTheZoneOverTheTimeScaleScrollsTheRowsBack) {
+  ::MoveWindow(control->m_hWnd, 0, 0, width, 170, TRUE);
+  pump();
+  paint();
+  ASSERT_TRUE(control->frame().scroll_rows(3));
+  pump();
+  paint();
+  ASSERT_EQ(table().top_row(), 3);
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const POINT edge{grab.x + 12, 6};
+  ASSERT_EQ(control->frame().hit_test_scroll_zone(grab.x, grab.y), 0);
+  ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 5);
+  ASSERT_LT(edge.y, r.top);
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({grab.x + 12, grab.y}));
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
+  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
+  HWND window = control->m_hWnd;
+  std::thread release([window, edge] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
+  });
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
+  release.join();
+  settle();
+  EXPECT_LT(table().top_row(), 3);
+}
+
 TEST_F(Gantt_tools_control, AClickWithTheInsertToolAddsAnActivityOnTheClickedDayAfterTheRowAndUndoRemovesIt) {
   qItem* a = shown_activity(0);
   ASSERT_NE(a, nullptr);
@@ -359,9 +391,8 @@ TEST_F(Gantt_tools_control, AClickDeepInATallRowSplitsItWithTheNewActivitysRowAn
     EXPECT_GE(shown.top, now[static_cast<std::size_t>(made_row)].top);
     EXPECT_LE(shown.bottom, now[static_cast<std::size_t>(made_row)].bottom + 1);
     // a one-day bar: its outline fills most of it
-    EXPECT_GT(pixel_test::count(control->back_buffer(), {shown.left, shown.top, shown.right, shown.bottom},
-                                RGB(0, 0, 0)),
-              0);
+    EXPECT_GT(
+        pixel_test::count(control->back_buffer(), {shown.left, shown.top, shown.right, shown.bottom}, RGB(0, 0, 0)), 0);
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();

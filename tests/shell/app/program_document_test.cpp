@@ -428,6 +428,164 @@ TEST_F(KavraDocument, OnCloseProgramRunsAtTheCloseAndItsFailureIsLogged) {
   EXPECT_NE(log.find("ClosedWithWeek"), std::string::npos) << log;
 }
 
+// A copy of the sample whose item "Notes" has a memory property "Blob" (holding
+// the given bytes) and a text "Text", and with user operations: 1 always shown,
+// 2 a sub-menu header, 3 inside it.
+std::string with_operation_notes(const std::string& folder, const std::string& name, const std::string& sample_path,
+                                 const std::string& bin, const std::vector<std::uint8_t>& blob) {
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  const std::string path = folder + "\\" + name;
+  kernel::Store_archive archive;
+  if (archive.open(sample_path, bin, 0) != kernel::open_loaded) return {};
+  kernel::qStore& store = archive.store();
+  kernel::qType* notes = store.resources().add_type(910, "OperationNotes", "", 0);
+  kernel::qType* operation = store.resources().add_type(911, "UserOperation", "", 0);
+  if (!notes || !operation) return {};
+  notes->add_property({"Blob", Property_kind::binary, {}, "", 0});
+  notes->add_property({"Text", Property_kind::string, {}, "", 0});
+  operation->add_property({"Flags", Property_kind::i32, {}, "", 0});
+  operation->add_property({"KindKey", Property_kind::i32, {}, "", 0});
+  operation->add_property({"UpperOperation", Property_kind::item_ref, {}, "UserOperation", 0});
+  kernel::qItem* item = store.create_item(*notes, "Notes");
+  kernel::qItem* always = store.create_item(*operation, "AlwaysShown");
+  kernel::qItem* header = store.create_item(*operation, "Header");
+  kernel::qItem* nested = store.create_item(*operation, "Nested");
+  if (!item || !always || !header || !nested || nested->instance_no() != 3 ||
+      !store.set_property(*item, "Blob", Property_value(kernel::q_binary{blob})) ||
+      !store.set_property(*item, "Text", Property_value("kept")) ||
+      !store.set_property(*always, "Flags", Property_value(std::int32_t{0x200})) ||
+      !store.set_property(*header, "KindKey", Property_value(std::int32_t{30})) ||
+      !store.set_property(*nested, "UpperOperation", Property_value(header->GetId())))
+    return {};
+  return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
+}
+
+std::vector<std::uint8_t> le_words(std::initializer_list<std::int32_t> values) {
+  std::vector<std::uint8_t> out;
+  for (std::int32_t v : values)
+    for (int shift = 0; shift < 32; shift += 8)
+      out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> shift));
+  return out;
+}
+
+// A script counts operations it ran through the system object, asks what the
+// compact toolbar leaves out, saves the statistics into a memory property (the
+// bytes the saved project holds) and a second run loads them back from the file.
+TEST_F(KavraDocument, ScriptsKeepOperationStatisticsInAMemoryProperty) {
+  const std::string project = with_operation_notes(dir, "notes.vsp", sample, bin_folder(), {});
+  ASSERT_FALSE(project.empty());
+  const std::string saved = dir + "\\notes-saved.vsp";
+  const std::string count =
+      "r = system.SetOperationSettings(1, -1, 20, -1, 2) : n = system.OnOperationExecuted(3) : "
+      "n = system.OnOperationExecuted(3) : n = system.OnOperationExecuted(7) : "
+      "c = n <> 1 Or system.IsOperationCollapsed(3) Or system.IsOperationCollapsed(2) Or "
+      "Not system.IsOperationCollapsed(7) Or system.IsOperationCollapsed(1) Or Not system.IsOperationCollapsed(99) Or "
+      "system.GetOperationSetting(2) <> 20 Or system.GetOperationSetting(5) <> 0 : "
+      "r = system.SaveOperationStatistics(Notes, \\\"Blob\\\") : r = system.SaveOperationStatistics(Notes, "
+      "\\\"Text\\\") : "
+      "If c Then x = Unexpected.Name";
+  {
+    Kavra_process p(exe, "\"" + project + "\" /e \"" + count + "\" /q /sa \"" + saved + "\"", trace, errors);
+    ASSERT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+  }
+  {
+    kernel::Store_archive archive;
+    ASSERT_EQ(archive.open(saved, bin_folder(), 0), kernel::open_loaded);
+    kernel::qItem* notes = archive.store().GetQItem("Notes");
+    ASSERT_NE(notes, nullptr);
+    // Version, enabled, setting 1, life, threshold, setting 3, count; then per
+    // operation its id, hits, life and flags, the newest first: 1 (only looked
+    // up), 7 (run once, no item), 2 (3's header) and 3 (run twice, promoted).
+    const std::vector<std::uint8_t> expected =
+        le_words({1, 1, 1, 20, 2, 5, 4, 1, 0, 0, 1, 7, 1, 0, 4, 2, 0, 20, 0x14, 3, 0, 20, 0x14});
+    EXPECT_EQ(notes->get_property_bin("Blob").bytes, expected);
+    EXPECT_EQ(notes->get_property_str("Text"), "kept");
+  }
+  const std::string load =
+      "r = system.LoadOperationStatistics(Notes, \\\"Blob\\\") : a = system.IsOperationCollapsed(3) : "
+      "b = system.GetOperationSetting(2) : r = system.ClearOperationStatistics() : "
+      "If a Or b <> 20 Or system.GetOperationStatisticsEnabled() <> 1 Or Not system.IsOperationCollapsed(3) Then "
+      "x = NotLoaded.Name";
+  Kavra_process p(exe, "\"" + saved + "\" /e \"" + load + "\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 0) << trace_text() << error_text();
+}
+
+// A damaged block is refused with an error the script sees.
+TEST_F(KavraDocument, DamagedOperationStatisticsAreRefused) {
+  const std::string project =
+      with_operation_notes(dir, "damaged.vsp", sample, bin_folder(), le_words({1, 1, 1, 50, 3, 5, 9, 1}));
+  ASSERT_FALSE(project.empty());
+  const std::string code = "r = system.LoadOperationStatistics(Notes, \\\"Blob\\\")";
+  Kavra_process p(exe, "\"" + project + "\" /e \"" + code + "\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 3) << trace_text();
+  const std::string e = error_text();
+  EXPECT_NE(e.find("The saved operation statistics are damaged: 9 entries in 32 bytes."), std::string::npos) << e;
+}
+
+// A packed 24-bit DIB of one colour, bottom-up.
+std::vector<std::uint8_t> one_colour_dib(std::int32_t width, std::int32_t height, std::uint8_t r, std::uint8_t g,
+                                         std::uint8_t b) {
+  const std::int32_t stride = (width * 3 + 3) & ~3;
+  std::vector<std::uint8_t> dib = le_words({40, width, height});
+  dib.insert(dib.end(), {1, 0, 24, 0});  // planes, bits
+  const std::vector<std::uint8_t> rest = le_words({0, stride * height, 2835, 2835, 0, 0});
+  dib.insert(dib.end(), rest.begin(), rest.end());
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < stride; ++x) dib.push_back(x < width * 3 ? (x % 3 == 0 ? b : x % 3 == 1 ? g : r) : 0);
+  return dib;
+}
+
+// A script's picture becomes the splash screen: centred over the main window at
+// the picture's size, until a key press in the program hides it.
+TEST_F(KavraDocument, ScriptShowsAPictureAsTheSplashScreen) {
+  const std::string path = dir + "\\splash.vsp";
+  {
+    kernel::Store_archive archive;
+    ASSERT_EQ(archive.open(sample, bin_folder(), 0), kernel::open_loaded);
+    kernel::qStore& store = archive.store();
+    kernel::qType* picture = store.GetEntityType("sysPicture");
+    ASSERT_NE(picture, nullptr);
+    kernel::qItem* item = store.create_item(*picture, "SplashPicture");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(store.set_property(*item, "Content",
+                                   kernel::Property_value(kernel::q_binary{one_colour_dib(64, 40, 200, 30, 30)})));
+    ASSERT_EQ(archive.save(path, 0, kernel::archive_option::save_as), kernel::save_done);
+  }
+  Kavra_process p(exe, "\"" + path + "\" /e \"r = system.ShowSplashBitmap(SplashPicture.Content, 0)\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND splash = p.wait_window("VQSplashWnd", 10s);
+  ASSERT_NE(splash, nullptr) << trace_text();
+  EXPECT_TRUE(::IsWindowVisible(splash));
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(::GetWindow(splash, GW_OWNER), main);
+  RECT s{}, m{};
+  ::GetWindowRect(splash, &s);
+  ::GetWindowRect(main, &m);
+  EXPECT_EQ(s.right - s.left, 64);
+  EXPECT_EQ(s.bottom - s.top, 40);
+  EXPECT_EQ(s.left, m.left + ((m.right - m.left) - 64) / 2);
+  EXPECT_EQ(s.top, m.top + ((m.bottom - m.top) - 40) / 2);
+  // The program's message filter hides it on the next key.
+  ::PostMessageA(main, WM_KEYDOWN, VK_SHIFT, 0);
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (::IsWindow(splash) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(splash));
+  close_and_wait(p);
+}
+
+// Bytes that hold no DIB show nothing and stop the script with a clear error.
+TEST_F(KavraDocument, SplashScreenRefusesWhatIsNoBitmap) {
+  const std::string project = with_operation_notes(dir, "nodib.vsp", sample, bin_folder(), le_words({40, 1 << 20, 1}));
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\" /e \"r = system.ShowSplashBitmap(Notes.Blob, 0)\" /q", trace, errors);
+  EXPECT_EQ(p.wait_exit(60s), 3) << trace_text();
+  const std::string e = error_text();
+  EXPECT_NE(e.find("the picture is not a device-independent bitmap"), std::string::npos) << e;
+  EXPECT_EQ(p.find_window("VQSplashWnd"), nullptr);
+}
+
 // File New shows the start sheet; its empty-template choice (nothing chosen on the
 // new-project page) makes a project over the system repository: unnamed, with
 // nothing to save until it has a name, and the program says how to complete it.
@@ -487,6 +645,105 @@ TEST_F(KavraDocument, HangUpAsServerSaysThisIsNoServerBuild) {
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     for (int tries = 0; tries < 100 && ::IsWindow(box); ++tries) std::this_thread::sleep_for(50ms);
   }
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// "Create New Data Database" lists the engines the settings file registers,
+// sorted, a disabled one marked; choosing one loads its library beside the
+// program, and a library that is not there is reported; a disabled engine or
+// a cancelled choice loads nothing.
+TEST_F(KavraDocument, CreatingADatabaseChoosesARegisteredEngine) {
+  char system[MAX_PATH] = {};
+  ::GetSystemDirectoryA(system, MAX_PATH);
+  const std::string present = std::string(system) + "\\version.dll";
+  const std::string program = dir + "\\kavra.exe";
+  ASSERT_TRUE(copy_file(exe, program));
+  ::CreateDirectoryA((dir + "\\UserConfiguration").c_str(), nullptr);
+  for (const char* file : {"KAVRAUserConfig.ini", "Kavra.vss", "excelprofile.vss"})
+    ASSERT_TRUE(write_bytes(dir + "\\" + file, "[Settings]\r\n"));
+  ASSERT_TRUE(write_bytes(dir + "\\store_config.xml",
+                          "<RUDiruzEnvironment><section name=\"Default\"><set name=\"s\">"
+                          "<entry key=\"Repositories\" value=\"" +
+                              bin_folder() +
+                              "\"></entry></set><set name=\"DataSources\">"
+                              "<entry key=\"Zeta engine\" value=\"nosuchengine\"></entry>"
+                              "<entry key=\"Alpha engine\" value=\"\"></entry>"
+                              "<entry key=\"Mid engine\" value=\"" +
+                              present + "\"></entry></set></section></RUDiruzEnvironment>"));
+  const std::string project = sample_copy("database.vsp");
+  Kavra_process p(program, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+
+  // Opens the engine list and returns the dialog and its list.
+  auto open_list = [&](HWND& dialog, HWND& list) {
+    ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
+    dialog = p.wait_window("#32770");
+    ASSERT_NE(dialog, nullptr) << trace_text();
+    char caption[64] = {};
+    ::GetWindowTextA(dialog, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Select database engine");
+    list = ::GetDlgItem(dialog, 1207);
+    ASSERT_NE(list, nullptr);
+  };
+  // read as wide text: the list is another process's window
+  auto row = [](HWND list, int i) {
+    wchar_t text[128] = {};
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    std::string narrow;
+    for (const wchar_t* c = text; *c; ++c) narrow += static_cast<char>(*c);
+    return narrow;
+  };
+  auto wait_gone = [](HWND w) {
+    for (int tries = 0; tries < 200 && ::IsWindow(w); ++tries) std::this_thread::sleep_for(50ms);
+    return !::IsWindow(w);
+  };
+
+  HWND dialog = nullptr, list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_list(dialog, list));
+  ASSERT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(row(list, 0), "Alpha engine (disabled)");
+  EXPECT_EQ(row(list, 1), "Mid engine");
+  EXPECT_EQ(row(list, 2), "Zeta engine");
+  EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+  // the engine whose library is missing: reported with the system's words
+  ::SendMessageA(list, LB_SETCURSEL, 2, 0);
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database library not loaded: " + dir + "\\nosuchengine.dll")) << trace_text();
+  ASSERT_TRUE(wait_gone(dialog));
+  HWND box = p.wait_window("#32770");
+  ASSERT_NE(box, nullptr) << trace_text();
+  char caption[64] = {};
+  ::GetWindowTextA(box, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Error");
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_gone(box));
+
+  // a double click on the disabled engine ends the list and loads nothing
+  ASSERT_NO_FATAL_FAILURE(open_list(dialog, list));
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(1207, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  ASSERT_TRUE(wait_gone(dialog));
+  // an engine whose library is there is attached to the project
+  ASSERT_NO_FATAL_FAILURE(open_list(dialog, list));
+  ::SendMessageA(list, LB_SETCURSEL, 1, 0);
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("database engine attached: " + present + " (data)")) << trace_text();
+  ASSERT_TRUE(wait_gone(dialog));
+  // Cancel chooses nothing
+  ASSERT_NO_FATAL_FAILURE(open_list(dialog, list));
+  ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(wait_gone(dialog));
+
+  const std::string t = trace_text();
+  auto count = [&t](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("database library not loaded"), 1u) << t;
+  EXPECT_EQ(count("database engine attached"), 1u) << t;
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }

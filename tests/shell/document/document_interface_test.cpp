@@ -46,6 +46,7 @@ public:
   }
   void RefreshFrame() override { calls.emplace_back("frame"); }
   void RefreshDesktopList() override { calls.emplace_back("desktop list"); }
+  void HideToolBar(bool) override { calls.emplace_back("toolbar hidden"); }
   void ReloadPropertySheetPages(const CZeriVidDoc& doc) override {
     calls.emplace_back(&doc == &m_doc ? "sheet pages" : "sheet pages of another document");
   }
@@ -116,6 +117,14 @@ TEST_F(Document_interface, SuppressedRefreshChangesNothing) {
   doc.RefreshUserInterface(true);
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"user bars", "sheet pages"}));
   EXPECT_EQ(doc.GetAppIcon(), nullptr);
+}
+
+// Activation hides the frame's toolbar; a deactivation leaves it alone.
+TEST_F(Document_interface, ActivationHidesTheFramesToolbar) {
+  doc.OnDocumentActivated(false);
+  EXPECT_TRUE(frame.calls.empty());
+  doc.OnDocumentActivated(true);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"toolbar hidden"}));
 }
 
 // Every view's explorer is refreshed with the first-time flag: true after an

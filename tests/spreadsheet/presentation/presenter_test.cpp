@@ -1068,6 +1068,33 @@ TEST_F(Activity_table, ContractSwitchTakesTheNewOptionsAndCollector) {
   presenter.reset();
 }
 
+// Collector code put into the shown presentation's current content reaches the
+// presenter as a new collector with the default columns; a presenter that shows
+// nothing keeps what it has.
+TEST_F(Activity_table, CollectorCodePutIntoThePresentationIsTaken) {
+  open();
+  const std::shared_ptr<Auto_data_collector> before = presenter->data_collector();
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(before->definition().group_by.size(), 1u);
+  const int columns = presenter->column_count();
+  Presentation_resolver resolver(*contract.get(), library, *store, evaluator);
+  Auto_collector_instructions* code = resolver.get_auto_code();
+  ASSERT_NE(code, nullptr);
+  code->definition.group_by.push_back("self.Name");
+
+  EXPECT_TRUE(presenter->take_collector_from_current_code());
+  ASSERT_NE(presenter->data_collector(), before);
+  EXPECT_EQ(presenter->data_collector()->definition().group_by,
+            (std::vector<std::string>{"self.Location.Name", "self.Name"}));
+  EXPECT_EQ(presenter->column_count(), columns);
+  EXPECT_EQ(before->definition().group_by.size(), 1u) << "the old collector is left as it was";
+  expect_ok();
+
+  Data_set_spreadsheet_presenter_with_sensors idle(view, sensors, evaluator, &selection);
+  EXPECT_FALSE(idle.take_collector_from_current_code());
+  EXPECT_EQ(idle.data_collector(), nullptr);
+}
+
 }  // namespace
 
 namespace {

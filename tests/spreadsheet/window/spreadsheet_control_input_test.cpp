@@ -470,7 +470,7 @@ TEST_F(Input_control, ARowDragEndedByEscapeOrOnTheHeaderMovesNothing) {
 
 // While rows are dragged the pressed row's picture follows the pointer, and
 // held at the lower or upper edge of the rows they scroll a row a move.
-TEST_F(Input_control, ARowDragCarriesTheRowsPictureAndScrollsAtTheEdgesOfTheRows) {
+TEST_F(Input_control, ARowDragCarriesTheRowsPictureAndItsMovesScrollNothing) {
   const int a = activity_row();
   ASSERT_GE(a, 0);
   RECT client{};
@@ -499,7 +499,7 @@ TEST_F(Input_control, ARowDragCarriesTheRowsPictureAndScrollsAtTheEdgesOfTheRows
   look(middle);
   for (int i = 0; i < 3; ++i) move(from.x, client.bottom - 5 - (i % 2));
   look(bottom);
-  move(from.x, cell_rect(1, 0).top + 2);
+  move(from.x, 8);  // the zone at the top, over the header
   look(top);
   ::PostMessageA(hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
   ::PostMessageA(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(from.x, from.y));
@@ -513,10 +513,13 @@ TEST_F(Input_control, ARowDragCarriesTheRowsPictureAndScrollsAtTheEdgesOfTheRows
   POINT pointer{from.x, from.y + 40};
   ::ClientToScreen(hwnd(), &pointer);
   EXPECT_NEAR(middle.rect.top, pointer.y - (from.y - row.top) + 12, 1);
-  // nothing scrolls in the middle; a row a move at the lower edge, back at the upper one
+  // moves scroll nothing, in the scroll zones neither: only a pointer held
+  // still there does, after the dwell
+  ASSERT_EQ(frame().hit_test_scroll_zone(from.x, client.bottom - 5), 6);
+  ASSERT_EQ(frame().hit_test_scroll_zone(from.x, 8), 5);
   EXPECT_EQ(middle.top, 0);
-  EXPECT_EQ(bottom.top, 3);
-  EXPECT_EQ(top.top, 2);
+  EXPECT_EQ(bottom.top, 0);
+  EXPECT_EQ(top.top, 0);
   // the drag is over: the picture went, nothing moved
   EXPECT_FALSE(frame().pressed());
   EXPECT_EQ(control->drag_picture(), nullptr);
@@ -569,9 +572,9 @@ TEST_F(Input_control, RowsDraggedToTheLowerEdgeAndHeldStillScrollUntilTheDragEnd
   end.join();
   pump();
   EXPECT_FALSE(frame().pressed());
-  EXPECT_EQ(after_move, 1);  // the move itself scrolled a row
+  EXPECT_EQ(after_move, 0);  // the move itself scrolls nothing
   const long held = table().top_row();
-  EXPECT_GE(held, after_move + 3);
+  EXPECT_GE(held, 3);
   // a cancelled drag moves nothing and writes nothing
   std::vector<kernel::qItem*> now;
   for (int i = 0; i < activities.GetItemsNo(); ++i) now.push_back(activities.GetItemAtPos(i));
@@ -613,14 +616,16 @@ TEST_F(Input_control, AnAltDragThatSelectsScrollsAtTheViewsEdges) {
     EXPECT_EQ(table().top_row(), 0);
     for (int i = 0; i < 3; ++i) send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, client.bottom - 5 - (i % 2)});
     EXPECT_EQ(table().top_row(), 3);
-    // and back at the top edge, below the header
-    send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, cell_rect(1, 0).top + 2});
+    // below the view's end no zone lies
+    send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, client.bottom + 30});
+    EXPECT_EQ(table().top_row(), 3);
+    // and back in the zone at the top, over the header
+    send(WM_MOUSEMOVE, MK_LBUTTON, {from.x, 8});
     EXPECT_EQ(table().top_row(), 2);
-    send(WM_LBUTTONUP, 0, {from.x, cell_rect(1, 0).top + 2});
+    send(WM_LBUTTONUP, 0, {from.x, 8});
   }
   pump();
-  EXPECT_EQ(frame().scroll_zone_at(from), 0);
-  EXPECT_EQ(frame().scroll_zone_at({from.x, client.bottom + 30}), 6);
+  EXPECT_EQ(frame().hit_test_scroll_zone(from.x, from.y), 0);
 }
 
 TEST_F(Input_control, TreeBoxesCollapseAndExpandTheirGroup) {

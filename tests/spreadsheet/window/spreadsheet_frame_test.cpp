@@ -372,10 +372,10 @@ TEST_F(Activity_frame, TheScrollZonesLieWithinTwentyPixelsOfTheScrollbarsEnds) {
   // the zone remembers its scrollbar: down by two rows
   const std::int32_t row = Data_set_spreadsheet_presenter_with_sensors::default_row_height;  // layout units
   ASSERT_EQ(frame.hit_test_scroll_zone(200, 70), 6);
-  frame.notify_scroll(2 * row);
+  frame.notify_scroll(6, 2 * row);
   EXPECT_EQ(frame.table().top_row(), 2);
   ASSERT_EQ(frame.hit_test_scroll_zone(200, 40), 0);
-  frame.notify_scroll(2 * row);  // no zone: nothing
+  frame.notify_scroll(6, 2 * row);  // no zone: nothing
   EXPECT_EQ(frame.table().top_row(), 2);
   // a view far taller than its rows: more than half lies empty after them
   frame.table().scroll_to(0);
@@ -383,6 +383,58 @@ TEST_F(Activity_frame, TheScrollZonesLieWithinTwentyPixelsOfTheScrollbarsEnds) {
   ASSERT_EQ(frame.table().top_row() + frame.table().rows().row_count(), frame.table().total_rows());
   EXPECT_EQ(frame.hit_test_scroll_zone(200, 9990), 0);
   EXPECT_EQ(frame.hit_test_scroll_zone(200, 10), 5);
+}
+
+// The tools of a graphic column find their table's host through the
+// table's graphics: the frame, whose zones and steps they use.
+TEST_F(Activity_frame, TheGraphicsOfTheTableScrollThroughTheFramesZones) {
+  frame.set_view_rect({0, 0, 200, 80});
+  ASSERT_GT(frame.horizontal_scrollbar().max, 200);  // columns to scroll
+  Graphics_container_holder& graphics = frame.table().graphics();
+  Autoscroll_host* host = graphics.get_scroll_host();
+  ASSERT_EQ(host, static_cast<Autoscroll_host*>(&frame));
+  const std::int32_t row = Data_set_spreadsheet_presenter_with_sensors::default_row_height;
+  // steps smaller than a row gather until they make one
+  ASSERT_EQ(host->hit_test_scroll_zone(100, 75), 6);
+  host->notify_scroll(6, row / 3);
+  host->notify_scroll(6, row / 3);
+  EXPECT_EQ(frame.table().top_row(), 0);
+  host->notify_scroll(6, row / 3 + 1);
+  EXPECT_EQ(frame.table().top_row(), 1);
+  // the zone at the right end names the horizontal scrollbar
+  ASSERT_EQ(host->hit_test_scroll_zone(190, 40), 8);
+  const std::int32_t x = frame.scroll_x();
+  host->notify_scroll(8, 2000);
+  EXPECT_GT(frame.scroll_x(), x);
+  EXPECT_EQ(frame.table().top_row(), 1);
+  // a point off the zones forgets the scrollbar: the next step scrolls nothing
+  ASSERT_EQ(host->hit_test_scroll_zone(100, 40), 0);
+  host->notify_scroll(6, 4 * row);
+  EXPECT_EQ(frame.table().top_row(), 1);
+}
+
+// A drag that selects with Alt scrolls a line for each move in a zone; a
+// move beyond the view's end lies in no zone.
+TEST_F(Activity_frame, AnAltDragThatSelectsScrollsALineForEachMoveInAZone) {
+  frame.set_view_rect({0, 0, 400, 80});
+  frame.table().data_set_sheet().options |= sheet_option::multiselection;
+  frame.table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  const Vu_rect cell = frame.cell_client_rect(1, 1);
+  ASSERT_FALSE(cell.is_empty());
+  const Vu_point from{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  ASSERT_EQ(frame.hit_test_scroll_zone(from.x, from.y), 0);
+  frame.on_l_button_down(from, frame_mods::alt);
+  frame.on_mouse_move({from.x + 8, from.y}, frame_mods::alt, true);
+  EXPECT_EQ(frame.table().top_row(), 0);
+  struct Step {
+    int y;
+    long top;
+  } steps[] = {{75, 1}, {76, 2}, {90, 2}, {81, 2}, {5, 1}, {20, 0}, {-3, 0}};
+  for (const Step& s : steps) {
+    frame.on_mouse_move({from.x, s.y}, frame_mods::alt, true);
+    EXPECT_EQ(frame.table().top_row(), s.top) << s.y;
+  }
+  frame.on_l_button_up({from.x, 20}, frame_mods::alt);
 }
 
 TEST_F(Activity_frame, AScrollbarIsDrawnAgainOnlyWhenItLooksOtherwise) {

@@ -12,6 +12,7 @@
 #include "platform/kernel/transactions/qserver_exception.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
+#include "platform/vqprp/splash_wnd.h"
 #include "platform/vudure/graphics_manager.h"
 #include "shell/loop/reload_files.h"
 #include "shell/loop/idle_order.h"
@@ -251,6 +252,8 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
   if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg)) return TRUE;
   if (centre.recording_steps && centre.record_lesson_step(pMsg)) return TRUE;
   CZeriVidDoc* doc = GetProjectDocument();
+  // A press hides a splash picture; the message goes on.
+  CSplashWnd::PreTranslateAppMessage(pMsg);
   Process_point_region own_keys(loop_section::dispatching);
   try {
     // Ctrl+Tab and Alt+Left/Right switch the desktop's window entries.

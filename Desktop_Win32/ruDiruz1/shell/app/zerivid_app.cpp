@@ -22,6 +22,7 @@
 #include "platform/vqprp/vq_dialogs.h"
 #include "controls/pickers/close_queue.h"
 #include "assistance/process_monitor.h"
+#include "platform/kernel/basic/store/system_object.h"
 
 IMPLEMENT_DYNAMIC(CZeriVidApp, CVQApp)
 
@@ -196,6 +197,22 @@ int CZeriVidApp::ExitInstance() {
   }
   return framework;
 }
+
+namespace {
+
+// The desktop's Basic "system" object, made before the application object
+// starts and kept for the whole run.
+bool CreateDesktopSystemObject() {
+  const std::shared_ptr<kernel::iSystem_ext> system = kernel::create_system_object();
+  if (!system) return true;
+  system->set_message_box([](std::string_view text) { AfxMessageBox(std::string(text).c_str(), MB_OK); });
+  AddDocumentSystemSlots(*system);
+  return true;
+}
+
+[[maybe_unused]] const bool g_bSystemObjectCreated = CreateDesktopSystemObject();
+
+}  // namespace
 
 // The one application object.
 CZeriVidApp g_theApp;

@@ -69,8 +69,8 @@ std::string CZeriVidDoc::GetHelpFilePath() const {
 
 void CZeriVidDoc::OnDocumentActivated(bool activated) {
   if (!activated) return;
-  if (CFrameWnd* main = GetDocumentMainFrameWnd())
-    if (CControlBar* toolbar = main->GetControlBar(AFX_IDW_TOOLBAR)) main->ShowControlBar(toolbar, FALSE, FALSE);
+  // The frame hides its toolbar whatever the view tree offers; the store keeps no view tree.
+  if (iDocument_frame* frame = GetDocumentFrame()) frame->HideToolBar(true);
   menu_manager.set_main_menu(GetDefaultMenu());
   menu_manager.set_action_handler([this](UINT id, int mode) {
     if (mode == 2) ExecuteMenuAction(id);

@@ -38,6 +38,8 @@ public:
   virtual void RefreshFrame() = 0;
   // The buttons of the desktop list, when it is on.
   virtual void RefreshDesktopList() = 0;
+  // A document became active: the frame's standard toolbar goes.
+  virtual void HideToolBar(bool viewTreeAvailable) = 0;
   // Every property-sheet bar reloads its pages, except the document's own user bars.
   virtual void ReloadPropertySheetPages(const CZeriVidDoc& doc) = 0;
   // The desktop list shows and hides the document's frames itself.

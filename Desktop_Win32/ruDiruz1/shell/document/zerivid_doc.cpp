@@ -27,6 +27,10 @@ ON_COMMAND(ID_RELEASE_PROJECT, OnReleaseProject)
 ON_COMMAND(ID_HANG_UP_AS_SERVER, OnHangUpAsServer)
 ON_COMMAND(ID_PROJECT_SETTINGS, OnProjectSettings)
 ON_UPDATE_COMMAND_UI(ID_HANG_UP_AS_SERVER, OnUpdateHangUpAsServer)
+ON_COMMAND(ID_CREATE_DATA_DATABASE, OnCreateDataDatabase)
+ON_COMMAND(ID_CREATE_DEVELOPER_DATABASE, OnCreateDeveloperDatabase)
+ON_UPDATE_COMMAND_UI(ID_CREATE_DATA_DATABASE, OnUpdateCreateDatabase)
+ON_UPDATE_COMMAND_UI(ID_CREATE_DEVELOPER_DATABASE, OnUpdateCreateDatabase)
 END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;
@@ -156,6 +160,7 @@ CZeriVidDoc::~CZeriVidDoc() {
     thread->store_state->mode = 2;
     if (thread->store_state->document == this) thread->store_state->document = nullptr;
   }
+  if (m_hDbLibrary) ::FreeLibrary(m_hDbLibrary);
   AfxOleUnlockApp();
   if (Graph_resources::get_instance().GetGraphicsManager().GetOwner() == this)
     Graph_resources::get_instance().GetGraphicsManager().SetOwner(nullptr);

@@ -6,6 +6,7 @@
 //   doc_open.cpp      OnOpenDocument, initialisation, the workspace read
 //   doc_save.cpp      Save, Save As, DoSave, OnSaveDocument, SaveModified, the workspace write
 //   doc_close.cpp     OnCloseDocument, the Close command and the idle step
+//   doc_statistics.cpp  the user-operation statistics as a saved block, the system object's slots
 
 #include <memory>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/binding/sensor_class.h"
+#include "platform/zoZE010/vq_memory.h"
+#include "script/system_objects/operation_statistics.h"
+#include "script/system_objects/store_operation_source.h"
 #include "shell/document/document_host.h"
 #include "shell/document/event_handlers.h"
 #include "shell/document/document_store.h"
@@ -138,7 +142,9 @@ public:
   bool GetLongData(std::int32_t id, Fit_long_data& out) { return m_fit.GetLongData(id, out); }
 
   // The store document's flag word (0x80000 close the main window on a kernel
-  // failure, 0x200000 reading, 0x4000000 initialised, 0x8000000 closed unsaved).
+  // failure, 0x20000 a script replaced the splash picture, 0x200000 reading,
+  // 0x4000000 initialised, 0x8000000 closed unsaved).
+  static constexpr std::uint32_t kSplashReplaced = 0x20000;
   [[nodiscard]] bool IsFlagSet(std::uint32_t flag) const noexcept { return (m_nStoreFlags & flag) == flag; }
   void SetFlag(std::uint32_t flag, bool on) noexcept {
     m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag);
@@ -176,6 +182,18 @@ public:
   [[nodiscard]] CEventHandlerStore& GetEventHandlers() noexcept { return *m_pEventHandlers; }
   void FireEventHandlers() { m_pEventHandlers->OnIdle(); }
 
+  // --- the user-operation statistics (doc_statistics.cpp) ---
+  [[nodiscard]] COperationStatistics& GetOperationStatistics() noexcept { return *m_pOperationStatistics; }
+  // The statistics as a saved block: version 1, then the statistics.
+  void SaveOperationStatistics(vq_memory& block) const;
+  // An empty block changes nothing; a damaged one is refused and changes nothing.
+  Operation_statistics_load LoadOperationStatistics(const vq_memory& block);
+
+  // Shows a packed device-independent bitmap as the splash picture over the main
+  // window (a document without user interface shows nothing); false when the
+  // bytes hold no such picture. The second value is not used.
+  virtual bool ShowSplashBitmap(const vq_memory& dib, std::int32_t value);
+
   // --- the user interface of the active document ---
   [[nodiscard]] bool IsUIRefreshSuppressed() const noexcept { return m_bUIRefreshSuppressed; }
   void SetUIRefreshSuppressed(bool on) noexcept { m_bUIRefreshSuppressed = on; }
@@ -197,6 +215,18 @@ public:
   [[nodiscard]] bool IsDocumentUserBar(const CControlBar* bar) const;
   void ResetUserBar(CEntityPropertySheet* sheet);
   void RemoveToolbarRecord(CVQBar* bar, int);
+
+  // --- database (doc_database.cpp) ---
+  // A new database for the open project: a data database, or a developer one
+  // when the project's type asks for it.
+  virtual void CreateDatabase();
+  void CreateNewDatabase(bool developer);
+  // The library of a database engine; an empty name lets the user choose the
+  // engine and receives the choice. Null when none was chosen or it does not load.
+  HMODULE LoadDBLibrary(std::string& name);
+  // A database can be attached only to an open project.
+  [[nodiscard]] bool CanConnectToDB(bool) const;
+  [[nodiscard]] HMODULE GetDBLibrary() const noexcept { return m_hDbLibrary; }
 
   // --- going to items ---
   bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
@@ -230,6 +260,9 @@ protected:
   afx_msg void OnHangUpAsServer();
   afx_msg void OnProjectSettings();
   afx_msg void OnUpdateHangUpAsServer(CCmdUI* pCmdUI);
+  afx_msg void OnCreateDataDatabase() { CreateDatabase(); }
+  afx_msg void OnCreateDeveloperDatabase();
+  afx_msg void OnUpdateCreateDatabase(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -289,10 +322,17 @@ private:
   std::unique_ptr<CColorManager> m_pColorManager = std::make_unique<CColorManager>();
   std::unique_ptr<CEventHandlerStore> m_pEventHandlers =
       std::make_unique<CEventHandlerStore>(static_cast<iEvent_handler_host&>(*this));
+  std::unique_ptr<Store_operation_source> m_pOperationSource =
+      std::make_unique<Store_operation_source>(static_cast<iStore_document&>(*this));
+  std::unique_ptr<COperationStatistics> m_pOperationStatistics =
+      std::make_unique<COperationStatistics>(*m_pOperationSource);
   bool m_bUIRefreshSuppressed = false;
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;
   std::string m_strHelpFile;
+  // The database engine's library, once one was attached, and the connection text.
+  HMODULE m_hDbLibrary = nullptr;
+  std::string m_strDbConnection;
   std::vector<Toolbar_record> m_toolbars;
   std::vector<counted_ptr<CFitServer>> m_gotoQueue;
   Document_fit_server m_fit{*this};
@@ -301,6 +341,15 @@ private:
   bool m_bFullBuild = false;
   bool m_bHangingAsServer = false;
 };
+
+// The document the calling thread's store thread works for; null when none.
+[[nodiscard]] CZeriVidDoc* CurrentThreadDocument() noexcept;
+
+namespace kernel {
+class iSystem_ext;
+}
+// The system object's members that reach the calling thread's document.
+void AddDocumentSystemSlots(kernel::iSystem_ext& system);
 
 // A script's request for a document: 1 refreshes the property sheets, 2 the user interface.
 void set_current_exp_doc(CZeriVidDoc* doc, int mode);

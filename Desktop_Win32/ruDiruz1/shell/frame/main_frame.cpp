@@ -459,7 +459,7 @@ void CMainFrame::RefreshFrame() {
 
 void CMainFrame::RefreshDesktopList() { desktop_manager.RefreshList(); }
 
-void CMainFrame::HideToolBar(bool) { ShowControlBar(&m_wndToolBar, FALSE, FALSE); }
+void CMainFrame::HideToolBar(bool /*viewTreeAvailable*/) { ShowControlBar(&m_wndToolBar, FALSE, FALSE); }
 
 void CMainFrame::ActivateChildFrameByKey(long key) {
   if (!m_hWndMDIClient) return;

@@ -85,7 +85,7 @@ public:
   void InstallDefaultMenu();
   void RefreshFrame() override;
   void RefreshDesktopList() override;
-  void HideToolBar(bool);
+  void HideToolBar(bool viewTreeAvailable) override;
   void ActivateChildFrameByKey(long key);
   void RunDocumentGotoRequests();
   int GetPendingHidePanel() const override { return m_nPendingHidePanel; }

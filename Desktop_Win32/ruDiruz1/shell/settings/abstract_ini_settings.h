@@ -21,6 +21,8 @@ public:
   virtual bool IsParsed() const = 0;
   virtual bool HasSet(const std::string& set) = 0;
   virtual void SetDefaultSection(const std::string& section) = 0;
+  // The section an empty section name stands for in lookups.
+  [[nodiscard]] virtual std::string DefaultSection() const = 0;
   virtual std::string NormalizePath(const std::string& path) = 0;
 };
 

@@ -58,7 +58,7 @@ public:
   [[nodiscard]] std::string LoadError() const;
   [[nodiscard]] std::string FilePath() const;
   [[nodiscard]] std::string ConfigFolder() const;
-  [[nodiscard]] std::string DefaultSection() const;
+  [[nodiscard]] std::string DefaultSection() const override;
   [[nodiscard]] std::vector<std::string> SectionNames() const;
 
 private:

@@ -316,7 +316,7 @@ void Presenter::set_contract(Presentation_resolver& resolver) {
   m_sheet->set_column_preset(m_preset);
   m_settings = resolver.get_settings();
   resolver.get_data_set();
-  resolver.resolve_path_component();  // mode 0x101 only
+  resolver.resolve_path_component();         // mode 0x101 only
   resolver.get_grid_rows_attributes(false);  // the rows' saved heights, when there are any
   m_auto_code_flag = resolver.auto_code_flag();
   m_set = resolver.contract().data_set;
@@ -350,6 +350,17 @@ void Presenter::set_data_collector(std::shared_ptr<Auto_data_collector> collecto
   m_contract->preset = m_preset;
   m_sheet->set_column_preset(m_preset);
   if (iPresenter_table* table = m_sheet->table_interface()) table->refresh_columns();
+}
+
+bool Presenter::take_collector_from_current_code() {
+  if (!m_contract || !m_library || !m_store || !m_evaluator) return false;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, *m_evaluator);
+  // the code the header holds now, not the one found before
+  m_contract->auto_code = nullptr;
+  std::shared_ptr<Auto_data_collector> collector = resolver.create_auto_collector();
+  if (!collector) return false;
+  set_data_collector(std::move(collector));
+  return true;
 }
 
 void Presenter::detach_rows() {
@@ -400,8 +411,7 @@ int Presenter::row_height(const Tree_data_item& item) const {
   if (const Grid_rows_attributes* saved = m_contract && m_set ? m_contract->grid_rows_attributes : nullptr;
       saved && !saved->attributes.empty()) {
     const auto it = saved->attributes.find(grid_row_key(*m_set, item));
-    if (it != saved->attributes.end() && (it->second & 0xffff) > 0)
-      return static_cast<int>(it->second & 0xffff) * 10;
+    if (it != saved->attributes.end() && (it->second & 0xffff) > 0) return static_cast<int>(it->second & 0xffff) * 10;
   }
   return default_row_height;
 }

@@ -159,8 +159,13 @@ public:
   // display options (the iteration depth kept when there are none) and data
   // collector.
   void set_contract(Presentation_resolver& resolver);
-  // Replaces only the data collector; the columns preset is kept.
+  // Replaces only the data collector; the columns preset becomes the
+  // presentation's default one again and the table rebuilds its graphics columns.
   void set_data_collector(std::shared_ptr<kernel::Auto_data_collector> collector);
+  // Collector code was put into the presentation's current content (a copy of
+  // a pattern's): takes a collector made from the code as it is now. False
+  // when nothing is shown or no collector could be made; the old one stays then.
+  bool take_collector_from_current_code();
   void empty_hook_a() {}
   [[nodiscard]] const Group_display_options* iteration_instructions() const noexcept { return m_iteration; }
   [[nodiscard]] std::uint32_t iteration_depth() const noexcept { return m_iteration_depth; }

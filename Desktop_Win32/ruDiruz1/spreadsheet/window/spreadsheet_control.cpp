@@ -82,7 +82,6 @@ private:
 
 Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {
   m_frame.table().set_level_prompt(&m_level_prompt);
-  m_frame.table().set_scroll_host(this);
   Table_view_locator::instance().add(this);
 }
 
@@ -97,10 +96,9 @@ namespace {
 
 // A drag of rows over the windows of the thread: the target is the
 // spreadsheet control under the pointer; the cursor tells whether it takes
-// the rows there. The pressed row's picture follows the pointer, and the
-// source's rows scroll a row a move while the pointer is moved at their
-// upper or lower edge (its columns at the sides). Held still at an edge of
-// any control's view, that view scrolls by the drag loop's timer.
+// the rows there. The pressed row's picture follows the pointer. Held still
+// in a scroll zone of a control's view, that view scrolls by the drag loop's
+// timer.
 class Win_row_drag_tool final : public Drag_and_drop_tool {
 public:
   explicit Win_row_drag_tool(Spreadsheet_control& source)
@@ -116,24 +114,9 @@ public:
 protected:
   iDrag_target* target_at(Vu_point& point) override {
     m_last = point;
-    m_last_in_source = false;
-    POINT at{point.x, point.y};
-    RECT client{};
-    ::GetClientRect(m_source, &client);
-    HWND window = m_source;
-    if (::PtInRect(&client, at)) {
-      m_last_in_source = true;
-    } else {
-      // another window of the thread: the one under the pointer
-      ::ClientToScreen(m_source, &at);
-      window = ::WindowFromPoint(at);
-      if (!window) return nullptr;
-      ::ScreenToClient(window, &at);
-    }
-    auto* control = dynamic_cast<Spreadsheet_control*>(CWnd::FromHandlePermanent(window));
-    if (!control) return nullptr;
-    point = {at.x, at.y};
-    return &control->frame();
+    HWND window = nullptr;
+    Spreadsheet_control* control = control_at(point, window);
+    return control ? &control->frame() : nullptr;
   }
   // Each move of the drag (the drop asks for the target alone).
   void show_feedback(bool can_drop, bool) override {
@@ -143,70 +126,45 @@ protected:
       ::ClientToScreen(m_source, &corner);
       m_picture.MoveTo(&corner);
     }
-    if (!m_last_in_source) return;
-    Spreadsheet_frame& frame = m_control->frame();
-    const std::int32_t line = std::max(1, frame.view_rect().width() / 10);
-    switch (frame.scroll_zone_at(m_last)) {
-      case 5:
-        frame.scroll_rows(-1);
-        break;
-      case 6:
-        frame.scroll_rows(1);
-        break;
-      case 7:
-        frame.scroll_x_to(frame.scroll_x() - line);
-        break;
-      case 8:
-        frame.scroll_x_to(frame.scroll_x() + line);
-        break;
-      default:
-        return;
-    }
-    ::UpdateWindow(m_source);
   }
 
+  // The control under the point becomes the one the steps scroll; elsewhere
+  // the one kept stays.
   int get_autoscroll_status(Vu_point point) override {
-    POINT at{point.x, point.y};
-    RECT client{};
-    ::GetClientRect(m_source, &client);
-    HWND window = m_source;
-    if (!::PtInRect(&client, at)) {
-      ::ClientToScreen(m_source, &at);
-      window = ::WindowFromPoint(at);
-      if (!window) return 0;
-      ::ScreenToClient(window, &at);
-    }
-    auto* control = dynamic_cast<Spreadsheet_control*>(CWnd::FromHandlePermanent(window));
+    HWND window = nullptr;
+    Spreadsheet_control* control = control_at(point, window);
     if (!control) return 0;
     m_scroll_window = window;
-    return control->frame().scroll_zone_at({at.x, at.y});
+    return control->get_autoscroll_status(point);
   }
-  // Rows by 160 units a row, columns by a tenth of the view for as many.
   void do_single_animated_scroll(int status, std::int32_t amount) override {
-    constexpr std::int32_t units_per_line = 160;
     auto* control = m_scroll_window && ::IsWindow(m_scroll_window)
                         ? dynamic_cast<Spreadsheet_control*>(CWnd::FromHandlePermanent(m_scroll_window))
                         : nullptr;
-    if (!control || amount == 0) return;
-    std::int32_t lines = amount / units_per_line;
-    if (lines == 0) lines = amount < 0 ? -1 : 1;
-    Spreadsheet_frame& frame = control->frame();
-    switch (status) {
-      case 5:
-      case 6:
-        frame.scroll_rows(lines);
-        break;
-      case 7:
-      case 8:
-        frame.scroll_x_to(frame.scroll_x() + lines * std::max(1, frame.view_rect().width() / 10));
-        break;
-      default:
-        return;
-    }
+    if (!control) return;
+    control->do_single_animated_scroll(status, amount);
     ::UpdateWindow(m_scroll_window);
   }
 
 private:
+  // The spreadsheet control under a client point of the source window (the
+  // source itself, or another window of the thread); the point becomes the
+  // control's client point.
+  Spreadsheet_control* control_at(Vu_point& point, HWND& window) const {
+    POINT at{point.x, point.y};
+    RECT client{};
+    ::GetClientRect(m_source, &client);
+    window = m_source;
+    if (!::PtInRect(&client, at)) {
+      ::ClientToScreen(m_source, &at);
+      window = ::WindowFromPoint(at);
+      if (!window) return nullptr;
+      ::ScreenToClient(window, &at);
+    }
+    auto* control = dynamic_cast<Spreadsheet_control*>(CWnd::FromHandlePermanent(window));
+    if (control) point = {at.x, at.y};
+    return control;
+  }
   // The pressed row as the control last painted it, across the window.
   void take_picture() {
     HDC buffer = m_control->back_buffer();
@@ -231,7 +189,6 @@ private:
   Drag_object m_picture;
   POINT m_offset{};
   Vu_point m_last;
-  bool m_last_in_source = false;
   HWND m_scroll_window = nullptr;  // the view the edge scroll moves
 };
 
@@ -945,28 +902,6 @@ Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
     if (x >= g.cells.left && x < g.cells.right && y >= g.cells.top && y < g.cells.bottom)
       return m_frame.table().graphics().container_of_column(g.column);
   return nullptr;
-}
-
-int Spreadsheet_control::hit_test_scroll_zone(std::int32_t x, std::int32_t y) {
-  constexpr int depth = 20;
-  for (const Graphic_cells& g : m_graphic_cells) {
-    if (x < g.cells.left || x >= g.cells.right) continue;
-    if (y >= g.cells.top && y < g.cells.top + depth) return 5;
-    if (y < g.cells.bottom && y >= g.cells.bottom - depth) return 6;
-  }
-  return 0;
-}
-
-void Spreadsheet_control::notify_scroll(int zone, std::int32_t amount) {
-  if (zone != 5 && zone != 6) return;
-  long rows = amount / 160;
-  if (rows == 0) rows = amount < 0 ? -1 : 1;
-  const long top = m_frame.table().top_row();
-  m_frame.table().scroll_to(std::max<long>(0, top + rows));
-  if (m_hWnd) {
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    ::UpdateWindow(m_hWnd);
-  }
 }
 
 bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -30,7 +30,6 @@ class Sheet_painter;
 class Spreadsheet_control : public CWnd,
                             public User_assistance_interface,
                             private Spreadsheet_frame::iHost,
-                            private Autoscroll_host,
                             private Column_animator_host {
 public:
   static constexpr const char* window_class = "SpreadsheetWndClass";
@@ -114,6 +113,10 @@ public:
   // The picture of the rows the running row drag carries; null when none runs.
   [[nodiscard]] HWND drag_picture() const noexcept { return m_drag_picture; }
   void set_drag_picture(HWND picture) noexcept { m_drag_picture = picture; }
+  // A drag's edge scroll over this window (client pixels): the frame's
+  // scroll zones, and a step of the scrollbar the zone named.
+  [[nodiscard]] int get_autoscroll_status(Vu_point point) { return m_frame.hit_test_scroll_zone(point.x, point.y); }
+  void do_single_animated_scroll(int status, std::int32_t amount) { m_frame.notify_scroll(status, amount); }
 
   // The pop-up editors, each made on first use and kept with the control;
   // null when the window could not be made.
@@ -217,10 +220,6 @@ private:
     Vu_rect cells;
   };
   std::vector<Graphic_cells> m_graphic_cells;
-  // Autoscroll_host: zones 20 pixels deep along the top and bottom of a
-  // graphic column's cells scroll the rows, a row for each 160 units.
-  int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override;
-  void notify_scroll(int zone, std::int32_t amount) override;
   std::unique_ptr<Win_tool_pump> m_tool_pump;
   bool m_press_in_graphics = false;  // the last left press went to a graphic column
   // A column move by its header: the animator, its movers and the picture

@@ -12,6 +12,7 @@
 
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/vudure/drag_tool.h"
+#include "platform/vudure/graphics_container.h"
 #include "assistance/scroll_animator.h"
 #include "platform/vudure/scrollbar.h"
 #include "spreadsheet/presentation/contract_codes.h"
@@ -259,7 +260,8 @@ struct Frame_scrollbar {
 class Spreadsheet_frame : public User_assistance_interface,
                           public iDrag_target,
                           private Spreadsheet_holder,
-                          public IScrollbar_holder {
+                          public IScrollbar_holder,
+                          public Autoscroll_host {
 public:
   static constexpr int min_zoom = 25;  // percent
   static constexpr int max_zoom = 400;
@@ -334,7 +336,7 @@ public:
     [[nodiscard]] virtual Vu_point screen_to_client(Vu_point p) const { return p; }
   };
 
-  explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) {}
+  explicit Spreadsheet_frame(iHost& host) : m_host(&host), m_table(*this) { m_table.set_scroll_host(this); }
   ~Spreadsheet_frame() override;
   Spreadsheet_frame(const Spreadsheet_frame&) = delete;
   Spreadsheet_frame& operator=(const Spreadsheet_frame&) = delete;
@@ -473,10 +475,6 @@ public:
   // Selects the row under the point, before the context menu.
   bool on_r_button_down(Vu_point point, unsigned keys);
   [[nodiscard]] int cursor_at(Vu_point point);
-  // The scroll zone of a client point while a drag selects: 5 up, 6 down
-  // (within 20 pixels of the rows' top or the view's bottom, or beyond),
-  // 7 left, 8 right (the same at the sides), else 0.
-  [[nodiscard]] int scroll_zone_at(Vu_point point) const;
   static constexpr int scroll_zone_pixels = 20;
   [[nodiscard]] bool pressed() const noexcept { return m_press.area != 0 || m_press.active; }
 
@@ -619,10 +617,13 @@ public:
   // pixels, both ends included): 5 and 6 at the top and bottom of the
   // vertical one (refused while more than half of the data height lies
   // empty before or after the rows), 7 and 8 at the ends of the horizontal
-  // one; else 0. The scrollbar found is remembered for notify_scroll.
-  [[nodiscard]] int hit_test_scroll_zone(std::int32_t x, std::int32_t y);
-  // Scrolls the scrollbar remembered by the last zone test by the amount (pixels).
-  void notify_scroll(std::int32_t amount);
+  // one; else 0. The scrollbar found is remembered for notify_scroll. The
+  // zones of every drag: rows dragged out, a selecting drag, the tools of
+  // the graphic columns (the frame is its table's scroll host).
+  [[nodiscard]] int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override;
+  // Scrolls the scrollbar remembered by the last zone test by the amount
+  // (layout units, as scroll mode 0); the zone is not looked at.
+  void notify_scroll(int zone, std::int32_t amount) override;
   // An animated scroll along the scrollbar with the key; nothing when none has it.
   void scroll_by_wheel(std::int32_t key, std::int32_t delta);
   // A window message for the scroll animator (the wheel glides, mouse moves
@@ -777,6 +778,10 @@ private:
   // The scrollbar redraws of a batch go to the host; answers whether there were any.
   bool take_scrollbar_redraws(Update_content_commands& batch);
   std::int32_t scroll_axis(int axis, int mode, std::int32_t value);
+  // The amounts (layout units) of a row and of a line of the columns when
+  // scrolling by an amount: a default row at the zoom, 5 mm.
+  [[nodiscard]] std::int32_t scroll_row_units() const noexcept;
+  static constexpr std::int32_t scroll_column_units = 500;
   // Scrolls by -amount layout units along the axis, gliding.
   void animated_scroll(int axis, std::int32_t amount);
   // The animated scroll is moving the view.

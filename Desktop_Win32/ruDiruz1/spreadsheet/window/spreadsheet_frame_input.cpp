@@ -347,15 +347,6 @@ bool Spreadsheet_frame::drop_items(const Drag_start_info& drag, Vu_point point, 
   return true;
 }
 
-int Spreadsheet_frame::scroll_zone_at(Vu_point point) const {
-  const std::int32_t rows_top = m_view.top + sheet_zoom().pixels_y(header_height());
-  if (point.y < rows_top + scroll_zone_pixels) return 5;
-  if (point.y >= m_view.bottom - scroll_zone_pixels) return 6;
-  if (point.x < m_view.left + scroll_zone_pixels) return 7;
-  if (point.x >= m_view.right - scroll_zone_pixels) return 8;
-  return 0;
-}
-
 bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) {
   if (!m_press.active || !left_held) return false;
   if (!m_press.dragged) {
@@ -366,23 +357,11 @@ bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) 
     if (is_sheet_cell_area(m_press.area) && !(m_press.keys & frame_mods::alt) && m_press.cell.row >= 0)
       return drag_rows();
   }
-  // a drag that selects scrolls by a line at the edges of the view
+  // a drag that selects scrolls by a line a move in the scroll zones
   if (is_sheet_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {
-    switch (scroll_zone_at(point)) {
-      case 5:
-        scroll_rows(-1);
-        break;
-      case 6:
-        scroll_rows(1);
-        break;
-      case 7:
-        scroll_x_to(m_scroll_x - std::max(1, sheet_zoom().pixels_x(500)));
-        break;
-      case 8:
-        scroll_x_to(m_scroll_x + std::max(1, sheet_zoom().pixels_x(500)));
-        break;
-      default:
-        break;
+    if (const int zone = hit_test_scroll_zone(point.x, point.y); zone != 0) {
+      const std::int32_t line = zone == 5 || zone == 6 ? scroll_row_units() : scroll_column_units;
+      notify_scroll(zone, zone == 5 || zone == 7 ? -line : line);
     }
   }
   drag_to(point);

@@ -168,7 +168,7 @@ int Spreadsheet_frame::hit_test_scroll_zone(std::int32_t x, std::int32_t y) {
   return 0;
 }
 
-void Spreadsheet_frame::notify_scroll(std::int32_t amount) {
+void Spreadsheet_frame::notify_scroll(int, std::int32_t amount) {
   if (m_zone_scrollbar_key != 0) scroll(m_zone_scrollbar_key, scroll_mode::by_amount, amount);
 }
 
@@ -206,6 +206,10 @@ std::int32_t Spreadsheet_frame::scroll(std::int32_t key, int mode, std::int32_t 
   return scroll_axis(s->axis(), mode, value);
 }
 
+std::int32_t Spreadsheet_frame::scroll_row_units() const noexcept {
+  return std::max(1, Data_set_spreadsheet_presenter_with_sensors::default_row_height * m_zoom / 100);
+}
+
 // Amounts are layout units (HIMETRIC at 100 %). Rows scroll by whole rows:
 // amounts gather until they make one.
 std::int32_t Spreadsheet_frame::scroll_axis(int axis, int mode, std::int32_t value) {
@@ -213,9 +217,7 @@ std::int32_t Spreadsheet_frame::scroll_axis(int axis, int mode, std::int32_t val
     const long before = m_table.top_row();
     switch (mode) {
       case scroll_mode::by_amount: {
-        // layout units of a default row at the zoom
-        const std::int32_t row =
-            std::max(1, Data_set_spreadsheet_presenter_with_sensors::default_row_height * m_zoom / 100);
+        const std::int32_t row = scroll_row_units();
         const std::int32_t want = m_row_pixels_rest + value;
         const long rows = want / row;
         m_row_pixels_rest = want - static_cast<std::int32_t>(rows * row);
@@ -252,7 +254,7 @@ std::int32_t Spreadsheet_frame::scroll_axis(int axis, int mode, std::int32_t val
       scroll_x_to(static_cast<std::int32_t>(place_of_share(horizontal_scrollbar(), value)));
       return 0;
     case scroll_mode::by_lines:
-      return scroll_x_to(m_scroll_x + value * std::max(1, sheet_zoom().pixels_x(500))) ? 0 : value;
+      return scroll_x_to(m_scroll_x + value * std::max(1, sheet_zoom().pixels_x(scroll_column_units))) ? 0 : value;
     case scroll_mode::by_pages:
       return scroll_x_to(m_scroll_x + value * std::max(1, m_view.width())) ? 0 : value;
     default:
