@@ -231,12 +231,17 @@ TEST_F(Gui_presentations, CopyCollectorCodeFromPatternCopiesTheSourcesInstructio
   ASSERT_NE(second->table().contract()->auto_code, nullptr);
   EXPECT_EQ(second->table().contract()->auto_code->default_expand_level, 7);  // the refresh took them
 
+  const auto collector_before = second->table().presenter()->data_collector();
   code.default_expand_level = 9;
   put_auto_collector_instructions(*pattern, code);
   run("gui.CopyCollectorCodeFromPattern(\"Activities by location\", \"Road pattern\", 3, True)");
   EXPECT_EQ(active_marker(), 9);
   EXPECT_EQ(expand_level(), "3");
   EXPECT_EQ(second->table().contract()->auto_code->default_expand_level, 9);
+  const auto* presenter = second->table().presenter();
+  ASSERT_NE(presenter, nullptr);
+  ASSERT_NE(presenter->data_collector(), nullptr);
+  EXPECT_NE(presenter->data_collector(), collector_before);  // the window collects from the copy
   EXPECT_TRUE(thread_update_queue().pending().empty());
 
   for (const char* call : {"gui.CopyCollectorCodeFromPattern(\"Activities by location\", \"Road pattern\")",

@@ -17,6 +17,7 @@
 #include "spreadsheet/knobs/gantt_selector.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/presentation/presentation_script.h"
+#include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/sheet/update_commands.h"
 
 namespace {
@@ -135,7 +136,9 @@ void copy_collector_code_from_pattern(std::span<basic_value> args) {
     settings->add_expression_def_long(kernel::setting_expr::auto_expand_level, level < 0 ? 5 : level);
   Presentation_contract& contract = r->contract();
   if (lock) {
+    // the window's presenter collects from the copy at once; nothing refreshes
     contract.auto_code = put;
+    if (contract.presenter) contract.presenter->take_collector_from_current_code();
     return;
   }
   active->refresh_hosts(presentation_refresh::tree);
