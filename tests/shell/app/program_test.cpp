@@ -202,6 +202,24 @@ TEST_F(KavraProgram, BasicErrorFromTheCommandLineStopsOnlyThatCode) {
   EXPECT_NE(last.find("NoSuchItem"), std::string::npos) << e;
 }
 
+// Basic's "gui" measures the explorer's active page of the open project (its
+// activity table) and finds the table's presentation on screen; each check
+// fails on purpose, naming an unknown item, when it does not hold.
+TEST_F(KavraProgram, GuiReachesThePageAndThePresentationOnScreen) {
+  const std::string code =
+      "If gui.GetMainPageWidth() <= 0 Then x = NoPageWidth.Name\n"
+      "If gui.GetMainPageHeight() <= 0 Then x = NoPageHeight.Name\n"
+      "Set p = gui.GetActivePresentation()\n"
+      "If p Is Nothing Then x = NoPresentation.Name\n"
+      "If InStr(gui.DescribeActivePresentations(), p.GetSignatureString()) = 0 Then x = NotDescribed.Name\n"
+      "If gui.FindActivePresentation(p.GetSignature()) Is Nothing Then x = NotFound.Name\n"
+      "If Len(p.ExportToString()) = 0 Then x = NoText.Name";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
+  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+}
+
 TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
   Kavra_process p(exe, "\"" + sample + "\" /password hush-456", trace);
   ASSERT_TRUE(p.started());

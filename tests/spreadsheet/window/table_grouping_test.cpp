@@ -289,6 +289,46 @@ TEST_F(Grouped_table, ThePainterItemsBasicHandlerGivesTheGroupsTheirLook) {
   set_thread_interpreter(nullptr);
 }
 
+// A script gives the presentation its painter item through the Basic
+// "Presentation"; taking it away again changes nothing until the script
+// invalidates the group attributes, after which the groups fall back.
+TEST_F(Grouped_table, AScriptSetsThePainterItemAndInvalidatesTheGroupsLook) {
+  Viz_interpreter interpreter;
+  Basic_store basic(*store, interpreter);
+  table.set_interpreter(&interpreter);
+  Contract_ptr contract = sample_test::road_contract(*store, "Activities with location headlines");
+  ASSERT_GT(table.attach_presentation(contract, library, *store), 1);
+  interpreter.SetValue("p", basic_value::from_object(table.presentation_object()));
+  interpreter.Evaluate("p.SetGroupsAttributesHandler(DefaultGanttContent)");
+  EXPECT_EQ(contract->painter_item.get(), store->GetQItem("DefaultGanttContent"));
+  EXPECT_TRUE(interpreter.Evaluate("p.GetGroupsAttributesHandler() Is DefaultGanttContent").to_bool());
+  Table_cell_source cells(table, store.get());
+  std::vector<int> groups;
+  for (int r = 0; r < table.presenter()->visible_rows(); ++r)
+    if (item(r).is_group_entry()) groups.push_back(r);
+  ASSERT_GE(groups.size(), 2u);
+  const auto labels = [&] {
+    std::vector<std::string> out;
+    for (int r : groups) {
+      const Group_attributes* a = cells.group_attributes(r);
+      out.push_back(a ? a->label : "?");
+    }
+    return out;
+  };
+  const std::vector<std::string> labelled = labels();
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    Row_grouping grouping;
+    ASSERT_TRUE(cells.row_grouping(groups[i], grouping));
+    EXPECT_EQ(labelled[i], value_text(*grouping.keys[0]));
+  }
+  interpreter.Evaluate("p.SetGroupsAttributesHandler(Nothing)");
+  EXPECT_EQ(labels(), labelled);  // the attributes of this generation stand
+  interpreter.Evaluate("p.InvalidateGroupsAttributes()");
+  EXPECT_EQ(labels(), std::vector<std::string>(groups.size(), ""));
+  table.set_interpreter(nullptr);
+  set_thread_interpreter(nullptr);
+}
+
 TEST_F(Grouped_table, AGroupKeepsItsColourWhenTheGroupAboveItCollapses) {
   open("Activities with location headlines");
   auto group_rows = [&] {

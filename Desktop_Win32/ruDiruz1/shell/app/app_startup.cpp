@@ -40,6 +40,7 @@
 #include "shell/frame/frame_title.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/zerivid_view.h"
+#include "spreadsheet/knobs/gui_script_type.h"
 #include "controls/pickers/close_queue.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 #include "spreadsheet/presentation/update_queue.h"
@@ -574,6 +575,8 @@ BOOL CZeriVidApp::InitInstance() {
   CRullerRasterData::show_message = [](const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); };
   // The active view's document becomes the application's data server.
   set_application_data_server(&GetApplicationServer());
+  // Basic's "gui" measures the active explorer page
+  set_main_page_measure(&measure_active_explorer_page);
   App_startup_steps steps(*this);
   const bool ok = RunStartup(steps);
   TraceLine(ok ? "started" : "start-up ended");

@@ -253,6 +253,21 @@ CVQPropertyExplorer* CZeriVidView::GetExplorer() const {
   return frame && frame->GetExplorerServer() ? &frame->explorer() : nullptr;
 }
 
+bool measure_active_explorer_page(std::int32_t& width, std::int32_t& height) {
+  auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  CFrameWnd* active = main ? main->GetActiveFrame() : nullptr;
+  auto* view = active ? dynamic_cast<CZeriVidView*>(active->GetActiveView()) : nullptr;
+  CVQPropertyExplorer* explorer = view ? view->GetExplorer() : nullptr;
+  CWnd* page = explorer ? explorer->GetActivePage() : nullptr;
+  if (!page || !page->GetSafeHwnd()) return false;
+  RECT client{}, window{};
+  page->GetClientRect(&client);
+  page->GetWindowRect(&window);
+  width = client.right - client.left;
+  height = window.bottom - window.top;
+  return true;
+}
+
 Spreadsheet_control* CZeriVidView::GetTableControl() const {
   CVQPropertyExplorer* explorer = GetExplorer();
   auto* page = explorer ? dynamic_cast<Activity_table_page*>(explorer->GetActivePage()) : nullptr;

@@ -4,6 +4,7 @@
 // the main frame's active document and the focus activator in step with the
 // frame on top, and gives project Basic its commands ("CZeriVidView").
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,3 +111,7 @@ private:
 
 // Installs the explorer's page for projects (the activity table).
 void install_explorer_pages();
+
+// The active explorer page of the main frame's active view: its client
+// width and window height in pixels; false without a view or page.
+bool measure_active_explorer_page(std::int32_t& width, std::int32_t& height);

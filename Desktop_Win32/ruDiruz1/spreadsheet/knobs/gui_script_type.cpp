@@ -1,8 +1,12 @@
 #include "spreadsheet/knobs/gui_script_type.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/presentation_library.h"
@@ -12,8 +16,14 @@
 #include "spreadsheet/knobs/data_set_knobs.h"
 #include "spreadsheet/knobs/gantt_selector.h"
 #include "spreadsheet/knobs/knob_graphics.h"
+#include "spreadsheet/presentation/presentation_script.h"
+#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 namespace {
+
+constexpr std::uint32_t timed_update_code = 8177;
+std::atomic<Main_page_measure> g_main_page_measure{nullptr};
 
 bool same_name(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -26,7 +36,129 @@ Gantt_selector* gantt_selector() {
       Graph_resources::get_instance().GetGraphicsManager().get_custom_tool(knob_custom_tool::gantt_selector));
 }
 
+void expect_arguments(std::string_view member, std::span<basic_value> args, std::size_t count) {
+  if (args.size() != count)
+    throw basic_exeption(basic_error::bad_arguments,
+                         std::string(member) + " takes " + std::to_string(count) + " argument(s)");
+}
+
+// The signature of the presentation a window shows: its header's, else the
+// one its contract names.
+std::optional<kernel::Presentation_signature> signature_of(const Presentation_info& info) {
+  if (info.header) return info.header->signature();
+  if (!info.contract) return std::nullopt;
+  if (!info.contract->presentation_name.empty())
+    return kernel::Presentation_signature_string(info.contract->presentation_name);
+  if (info.contract->presentation_id != 0) return kernel::Presentation_signature_id(info.contract->presentation_id);
+  return std::nullopt;
+}
+
+bool shows_presentation(User_assistance_interface* element, Presentation_info& info) {
+  return element && assistance_interface_alive(element) && element->get_presentation_contract(info) == 1 &&
+         info.contract;
+}
+
+std::shared_ptr<Presentation_script_object> presentation_object(const Presentation_info& info) {
+  const auto& r = info.contract->view_rect;
+  return std::make_shared<Presentation_script_object>(info, r[2] - r[0]);
+}
+
+basic_value focused_presentation() {
+  User_assistance_interface* focused = thread_assistance_targets().current;
+  Presentation_info info;
+  if (!shows_presentation(focused, info)) return basic_value::nothing();
+  auto object = presentation_object(info);
+  object->add_host(focused);
+  return basic_value::from_object(object);
+}
+
+basic_value find_active_presentation(const basic_value& wanted) {
+  std::optional<kernel::Presentation_signature> key;
+  if (wanted.kind() == value_kind::integer)
+    key = kernel::Presentation_signature_id(wanted.to_long());
+  else if (wanted.is_string())
+    key = kernel::Presentation_signature_string(wanted.to_string());
+  if (!key) return basic_value::nothing();
+  std::shared_ptr<Presentation_script_object> found;
+  for (User_assistance_interface* element : thread_assistance_targets().active) {
+    Presentation_info info;
+    if (!shows_presentation(element, info) || signature_of(info) != key) continue;
+    if (!found) found = presentation_object(info);
+    found->add_host(element);
+  }
+  return found ? basic_value::from_object(found) : basic_value::nothing();
+}
+
+std::string describe_active_presentations() {
+  const auto& active = thread_assistance_targets().active;
+  if (active.empty()) return "\n Currently there is no active presentation.\n";
+  std::string text;
+  int number = 0;
+  for (User_assistance_interface* element : active) {
+    ++number;
+    Presentation_info info;
+    if (!shows_presentation(element, info)) continue;
+    const std::optional<kernel::Presentation_signature> key = signature_of(info);
+    if (!key) continue;
+    text += "\n" + std::to_string(number) + ". ";
+    text += key->kind == kernel::Presentation_signature::by_id ? std::to_string(key->id) : key->name;
+  }
+  return text;
+}
+
+// The pattern's collection instructions for the active presentation's
+// source go into the active presentation, with the expand level in its
+// settings; locked, the contract takes them without a refresh, else the
+// windows showing it refresh.
+void copy_collector_code_from_pattern(std::span<basic_value> args) {
+  if (args.size() != 3 && args.size() != 4)
+    throw basic_exeption(basic_error::bad_arguments, "CopyCollectorCodeFromPattern takes 3 or 4 arguments");
+  const std::int32_t level = args[2].to_long();
+  const bool lock = args.size() == 4 && args[3].to_bool();
+  const std::string pattern_name = args[1].to_string();
+  const basic_value found = find_active_presentation(args[0]);
+  auto* active = found.is_object() ? dynamic_cast<Presentation_script_object*>(found.object().get()) : nullptr;
+  std::optional<Presentation_resolver> r = active ? active->resolver() : std::nullopt;
+  if (!r) return;
+  kernel::Presentation_library& library = r->library();
+  kernel::Presentation_header* pattern =
+      library.get_presentation(kernel::Presentation_signature_string(pattern_name));
+  const std::string key = r->source_key();
+  kernel::Presentation_header* header = r->get_presentation_header();
+  if (!pattern || key.empty() || !header) return;
+  const kernel::Auto_collector_instructions* code =
+      kernel::find_pattern_collection_instructions(*pattern, library, key);
+  if (!code) return;
+  kernel::Auto_collector_instructions copy(*code);
+  copy.entry_name.clear();
+  kernel::Auto_collector_instructions* put = kernel::put_auto_collector_instructions(*header, copy);
+  if (kernel::General_spreadsheet_presentation_settings* settings = r->get_settings())
+    settings->add_expression_def_long(kernel::setting_expr::auto_expand_level, level < 0 ? 5 : level);
+  Presentation_contract& contract = r->contract();
+  if (lock) {
+    // the window's presenter collects from the copy at once; nothing refreshes
+    contract.auto_code = put;
+    if (contract.presenter) contract.presenter->take_collector_from_current_code();
+    return;
+  }
+  active->refresh_hosts(presentation_refresh::tree);
+}
+
+// The focused window processes a complete index walk at once; the time it took.
+std::string time_focused_presentation() {
+  User_assistance_interface* focused = thread_assistance_targets().current;
+  if (!focused || !assistance_interface_alive(focused)) return "focused_interface_element is empty";
+  Presentation_info info;
+  if (focused->get_presentation_contract(info) != 1) return "focused_interface_element is not a spreadsheet";
+  const auto start = std::chrono::steady_clock::now();
+  update_content(*focused, timed_update_code);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return std::to_string(took.count());
+}
+
 }  // namespace
+
+void set_main_page_measure(Main_page_measure measure) noexcept { g_main_page_measure.store(measure); }
 
 CDrawArea* draw_area_showing(const kernel::qItem* item) {
   if (!item) return nullptr;
@@ -41,6 +173,40 @@ CDrawArea* draw_area_showing(const kernel::qItem* item) {
 }
 
 bool Gui_script_object::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
+  if (same_name(name, "tt")) {
+    expect_arguments(name, args, 0);
+    result = basic_value::from_string(time_focused_presentation());
+    return true;
+  }
+  if (same_name(name, "GetActivePresentation")) {
+    expect_arguments(name, args, 0);
+    result = focused_presentation();
+    return true;
+  }
+  if (same_name(name, "FindActivePresentation")) {
+    expect_arguments(name, args, 1);
+    result = find_active_presentation(args[0]);
+    return true;
+  }
+  const bool width = same_name(name, "GetMainPageWidth");
+  if (width || same_name(name, "GetMainPageHeight")) {
+    expect_arguments(name, args, 0);
+    std::int32_t w = 0, h = 0;
+    const Main_page_measure measure = g_main_page_measure.load();
+    if (!measure || !measure(w, h)) w = h = 0;
+    result = basic_value::from_int(width ? w : h);
+    return true;
+  }
+  if (same_name(name, "CopyCollectorCodeFromPattern")) {
+    copy_collector_code_from_pattern(args);
+    result = basic_value();
+    return true;
+  }
+  if (same_name(name, "DescribeActivePresentations")) {
+    expect_arguments(name, args, 0);
+    result = basic_value::from_string(describe_active_presentations());
+    return true;
+  }
   const bool store = same_name(name, "StoreSelection"), restore = same_name(name, "RestoreSelection"),
              request = same_name(name, "RequestRestoreSelectionAfterRefresh");
   if (!store && !restore && !request) return false;

@@ -1,8 +1,10 @@
 // The Basic type "GUI": the one object (Basic's "gui") through which
-// repository code reaches the desktop's windows. What is built of it keeps
-// and restores the selection of a Gantt drawing area around a refresh.
+// repository code reaches the desktop's windows: the presentations the
+// thread's windows show, handed out as "Presentation" objects, and the
+// selection of a Gantt drawing area kept and restored around a refresh.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -19,11 +21,28 @@ public:
   static constexpr std::string_view type_name = "GUI";
   static constexpr std::string_view variable = "gui";
   [[nodiscard]] std::string_view basic_type_name() const override { return type_name; }
+  // tt: the time in ms the focused window takes for a complete index walk,
+  // or why there is none. GetActivePresentation: the presentation of the
+  // focused window. FindActivePresentation (signature): the presentation
+  // with that id (a long) or name (a text) over every active window that
+  // shows it; Nothing for other values or no match.
+  // DescribeActivePresentations: a line "n. signature" per active window
+  // that shows a presentation, numbered over all active windows.
+  // CopyCollectorCodeFromPattern (active signature, pattern name, level,
+  // lock refreshing = False). GetMainPageWidth and GetMainPageHeight: the
+  // explorer's active page, 0 without one.
+  // A wrong number of arguments raises a Basic error.
   // StoreSelection (dac), RestoreSelection (dac) and
   // RequestRestoreSelectionAfterRefresh (dac): nothing when no drawing area
   // shows the item or no Gantt selector is registered.
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
 };
+
+// Measures the active page of the property explorer of the current view:
+// its client-area width and its window height (borders included); false
+// when there is no view or no active page. The shell installs it.
+using Main_page_measure = bool (*)(std::int32_t& width, std::int32_t& height);
+void set_main_page_measure(Main_page_measure measure) noexcept;
 
 // The drawing area that shows the item: the areas in the order they were
 // made, empty entries and areas without owner passed over; an owner that is

@@ -1,6 +1,44 @@
 #include "spreadsheet/sheet/update_commands.h"
 
+#include <mutex>
+#include <unordered_set>
 #include <utility>
+
+namespace {
+
+struct Live_targets {
+  std::mutex lock;
+  std::unordered_set<const User_assistance_interface*> targets;
+};
+// Never destroyed: targets of static lifetime may go after it would.
+Live_targets& live_targets() {
+  static auto* live = new Live_targets;
+  return *live;
+}
+
+}  // namespace
+
+User_assistance_interface::User_assistance_interface() {
+  Live_targets& live = live_targets();
+  const std::lock_guard guard(live.lock);
+  live.targets.insert(this);
+}
+
+User_assistance_interface::User_assistance_interface(const User_assistance_interface&)
+    : User_assistance_interface() {}
+
+User_assistance_interface::~User_assistance_interface() {
+  Live_targets& live = live_targets();
+  const std::lock_guard guard(live.lock);
+  live.targets.erase(this);
+}
+
+bool assistance_interface_alive(const User_assistance_interface* target) noexcept {
+  if (!target) return false;
+  Live_targets& live = live_targets();
+  const std::lock_guard guard(live.lock);
+  return live.targets.count(target) != 0;
+}
 
 void command_list_clear(Command_chain& chain) noexcept {
   for (Update_content_command* n = chain.first; n;) {
@@ -204,4 +242,8 @@ void post_update_command(User_assistance_interface* target, std::uint32_t code) 
   Thread_update_queue& q = thread_update_queue();
   q.add_command(code, target);
   q.wake();
+}
+
+void update_content(User_assistance_interface& target, std::uint32_t code) {
+  target.on_update_commands(std::make_unique<Update_content_commands>(code, &target), 0);
 }

@@ -67,16 +67,28 @@ Update_content_command* command_list_append(Command_chain& chain, Command_chain&
 inline void invalid_id_init(std::int32_t& word) noexcept { word = -1; }
 
 class Update_content_commands;
+struct Presentation_info;
 
 // The window side of a target: it processes its batches and frees them.
+// Every target is known while it lives (assistance_interface_alive), so that
+// a pointer kept elsewhere is checked before it is used.
 class User_assistance_interface {
 public:
-  virtual ~User_assistance_interface() = default;
+  User_assistance_interface();
+  User_assistance_interface(const User_assistance_interface&);
+  User_assistance_interface& operator=(const User_assistance_interface&) = default;
+  virtual ~User_assistance_interface();
   virtual void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) = 0;
   // A notification from the spreadsheet this target hosts: the code of the
   // batch it acted on, or 4113 after its source changed.
   virtual int host_notify(std::uint32_t code) { return 0; }
+  // 1 when the target shows a presentation, with `out` filled; 0 otherwise.
+  virtual int get_presentation_contract(Presentation_info& out) { return 0; }
 };
+// True while the target exists (constructed and not yet destroyed).
+[[nodiscard]] bool assistance_interface_alive(const User_assistance_interface* target) noexcept;
+// Processes a batch of one bare command at once (no queue).
+void update_content(User_assistance_interface& target, std::uint32_t code);
 
 // The assistance targets of the calling thread: the current one (null: none)
 // and the active ones, the one activated last first.

@@ -3,25 +3,6 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 
-bool Script_presentation::get_property(std::string_view name, basic_value& out) {
-  if (basic_names_equal(name, "Name"))
-    out = basic_value::from_string(m_name);
-  else if (basic_names_equal(name, "Id"))
-    out = basic_value::from_int(m_id);
-  else if (basic_names_equal(name, "ViewWidth"))
-    out = basic_value::from_int(m_view_width);
-  else
-    return false;
-  return true;
-}
-
-bool Script_presentation::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
-  if (!basic_names_equal(name, "ExportToString")) return false;
-  if (!args.empty()) throw basic_exeption(basic_error::bad_arguments, "ExportToString takes no arguments");
-  result = basic_value::from_string(m_export ? m_export() : std::string());
-  return true;
-}
-
 std::vector<Script_tool_operation> script_tool_operations(const Basic_runtime& runtime, std::string_view type_name) {
   std::vector<Script_tool_operation> table;
   if (type_name.empty()) return table;

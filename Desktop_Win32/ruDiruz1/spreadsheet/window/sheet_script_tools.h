@@ -26,28 +26,6 @@ inline constexpr std::string_view variable = "kavraTools";
 inline constexpr std::uint32_t lookup_flags = 0x130000;
 }  // namespace script_tool
 
-// What Basic sees of the spreadsheet during one tool call.
-class Script_presentation final : public Basic_object {
-public:
-  // The presentation's rows as tab-separated text; "" once the spreadsheet
-  // is gone or shows nothing.
-  using Text_export = std::function<std::string()>;
-  Script_presentation(std::string name, std::int32_t id, std::int32_t view_width, Text_export exporter = {})
-      : m_name(std::move(name)), m_id(id), m_view_width(view_width), m_export(std::move(exporter)) {}
-  [[nodiscard]] std::string_view basic_type_name() const override { return "Presentation"; }
-  // Name, Id and ViewWidth (HIMETRIC); all read-only.
-  bool get_property(std::string_view name, basic_value& out) override;
-  // ExportToString: the text export of the presentation.
-  bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
-  [[nodiscard]] std::int32_t view_width() const noexcept { return m_view_width; }
-
-private:
-  std::string m_name;
-  std::int32_t m_id;
-  std::int32_t m_view_width;
-  Text_export m_export;
-};
-
 // One method of a type's method table.
 struct Script_tool_operation {
   const Basic_module* module = nullptr;

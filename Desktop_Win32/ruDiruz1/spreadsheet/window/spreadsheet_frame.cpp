@@ -186,6 +186,12 @@ std::unique_ptr<Update_content_commands> take_knob_commands(Update_content_comma
 
 }  // namespace
 
+int Spreadsheet_frame::get_presentation_contract(Presentation_info& out) {
+  if (!m_table.contract()) return 0;
+  out = m_table.presentation_info();
+  return 1;
+}
+
 void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   if (!batch) return;
   // the scrollbars' strips are drawn again over the table's picture

@@ -401,6 +401,8 @@ public:
 
   // User_assistance_interface: acts on the batch's effective code.
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t code) override;
+  // The table's presentation; 0 while it has no contract.
+  int get_presentation_contract(Presentation_info& out) override;
   [[nodiscard]] User_assistance_interface* update_target() noexcept override { return this; }
 
   // The data server of the frame's owner now names `owner`. The same owner

@@ -246,7 +246,9 @@ bool Spreadsheet_table::remove_all_presets(bool current_too) {
     // as for a presentation without stored settings
     const Sheet_script_tools tools(m_interpreter);
     const basic_value owner = owner_value(tools);
-    const basic_value args[] = {owner, presentation_value(), owner,
+    const auto object = presentation_object();
+    const Presentation_refresh_hold hold(object.get());
+    const basic_value args[] = {owner, basic_value::from_object(object), owner,
                                 basic_value::from_string(presentation_identifier_text(m_contract->presentation_name,
                                                                                       m_contract->presentation_id))};
     tools.run(script_tool::presentation_created, args);
@@ -618,15 +620,29 @@ std::string Spreadsheet_table::cell_text(int column, int row) const {
   return m_rows ? m_rows->cell_text(row, column) : std::string();
 }
 
-basic_value Spreadsheet_table::presentation_value() {
-  const std::int32_t id = m_contract ? m_contract->presentation_id : 0;
-  const std::string name = m_contract ? m_contract->presentation_name : std::string();
-  // the object may outlive the table in Basic: it exports only while the table lives
-  auto exporter = [table = this, alive = std::weak_ptr<int>(m_alive)]() {
-    return alive.expired() ? std::string() : table->export_text();
+Presentation_info Spreadsheet_table::presentation_info() {
+  Presentation_info info;
+  if (!m_contract) return info;
+  info.contract = m_contract.get();
+  info.header = m_contract->header;
+  // the object may outlive the table in Basic: it resolves and exports only
+  // while the table lives and shows this contract
+  const std::weak_ptr<int> alive(m_alive);
+  info.resolver = [table = this, alive, contract = m_contract]() -> std::optional<Presentation_resolver> {
+    if (alive.expired() || table->m_contract.get() != contract.get() || !table->m_library || !table->m_store)
+      return std::nullopt;
+    return Presentation_resolver(*contract.get(), *table->m_library, *table->m_store, table->m_evaluator);
   };
-  return basic_value::from_object(
-      std::make_shared<Script_presentation>(name, id, m_holder->view_width(), std::move(exporter)));
+  info.export_text = [table = this, alive, contract = m_contract.get()]() {
+    return alive.expired() || table->m_contract.get() != contract ? std::string() : table->export_text();
+  };
+  return info;
+}
+
+std::shared_ptr<Presentation_script_object> Spreadsheet_table::presentation_object() {
+  auto object = std::make_shared<Presentation_script_object>(presentation_info(), m_holder->view_width());
+  object->add_host(m_holder->update_target());
+  return object;
 }
 
 void Spreadsheet_table::set_interpreter(Viz_interpreter* interpreter) {
@@ -648,7 +664,9 @@ void Spreadsheet_table::run_attach_tools(Presentation_resolver& resolver) {
   const basic_value& root = owner;
   kernel::Presentation_header* header = resolver.get_header();
   const bool stored_settings = header && header->find(kernel::component_kind::general_settings);
-  const basic_value presentation = presentation_value();
+  const auto object = presentation_object();
+  const Presentation_refresh_hold hold(object.get());
+  const basic_value presentation = basic_value::from_object(object);
   if (!stored_settings) {
     const basic_value args[] = {root, presentation, owner,
                                 basic_value::from_string(presentation_identifier_text(m_contract->presentation_name,
@@ -708,7 +726,9 @@ void Spreadsheet_table::finish_left_button_interaction() {
   const Sheet_script_tools tools(m_interpreter);
   const basic_value owner = owner_value(tools);
   // both calls see the view's width
-  const basic_value presentation = presentation_value();
+  const auto object = presentation_object();
+  const Presentation_refresh_hold hold(object.get());
+  const basic_value presentation = basic_value::from_object(object);
   const basic_value args[] = {owner, presentation};
   if (resized) tools.run(script_tool::column_resized, args);
   if (moved) tools.run(script_tool::columns_moved, args);

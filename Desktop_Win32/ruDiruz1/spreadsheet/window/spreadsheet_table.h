@@ -15,6 +15,7 @@
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/presentation/presenter_script.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
+#include "spreadsheet/presentation/presentation_script.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "spreadsheet/paint/paint_codes.h"
 #include "spreadsheet/window/delayed_editor_start.h"
@@ -129,6 +130,12 @@ public:
   // on it) and knows the desktop's "GUI" object.
   void set_interpreter(Viz_interpreter* interpreter);
   [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter; }
+  // What the table answers about the presentation it shows; an empty
+  // record while nothing is attached.
+  [[nodiscard]] Presentation_info presentation_info();
+  // The Basic "Presentation" of the attached contract, its host the holder's
+  // update target.
+  [[nodiscard]] std::shared_ptr<Presentation_script_object> presentation_object();
   // Set when the holder's multiple-selection expression gave a nonzero value
   // at the last attach.
   [[nodiscard]] bool multi_select() const noexcept { return m_multi_select; }
@@ -375,6 +382,5 @@ private:
   void run_attach_tools(Presentation_resolver& resolver);
   void read_view_settings(Presentation_resolver& resolver);
   void evaluate_multi_select();
-  [[nodiscard]] basic_value presentation_value();
   [[nodiscard]] basic_value owner_value(const Sheet_script_tools& tools) const;
 };

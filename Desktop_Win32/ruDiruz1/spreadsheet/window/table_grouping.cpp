@@ -67,7 +67,9 @@ std::int32_t Table_grouping::levels() const {
 }
 
 std::uint32_t Table_grouping::generation() const {
-  return m_store ? static_cast<std::uint32_t>(m_store->change_count() & 0xFFFFFFFF) : 0;
+  // a script's invalidation makes every row's attributes stale as well
+  const std::uint32_t changes = m_store ? static_cast<std::uint32_t>(m_store->change_count() & 0xFFFFFFFF) : 0;
+  return changes + group_attributes_invalidations();
 }
 
 bool Table_grouping::row_grouping(std::int32_t row, Row_grouping& out) {
