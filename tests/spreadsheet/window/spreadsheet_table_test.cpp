@@ -441,7 +441,10 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Sample_project::SetUp());
     table.set_interpreter(&vi);
   }
-  void TearDown() override { table.detach(); }
+  void TearDown() override {
+    table.detach();
+    set_thread_interpreter(nullptr);  // the interpreter goes with the fixture
+  }
   void install(const char* type, const char* source) {
     vi.runtime().load_module("ToolsModule", source);
     tools = std::make_shared<Tools_object>(type);
