@@ -91,13 +91,7 @@ CGDIObjectManager& gdi() {
 }
 
 Memory_dc::Memory_dc(int width, int height) : m_width(width > 0 ? width : 1), m_height(height > 0 ? height : 1) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = m_width;
-  bi.bmiHeader.biHeight = -m_height;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bi = top_down_dib_info(m_width, m_height);
   m_dc = CreateCompatibleDC(nullptr);
   void* bits = nullptr;
   m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -51,6 +51,18 @@ private:
 // The process's object cache, used on the user-interface thread.
 [[nodiscard]] CGDIObjectManager& gdi();
 
+// The header of a top-down 32-bit DIB without compression.
+[[nodiscard]] inline BITMAPINFO top_down_dib_info(int width, int height) noexcept {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 // A memory DC drawing into a top-down 32-bit DIB section.
 class Memory_dc {
 public:

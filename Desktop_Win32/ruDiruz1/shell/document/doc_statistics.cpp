@@ -10,6 +10,7 @@
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/splash_wnd.h"
+#include "platform/vudure/gdi_objects.h"
 #include "shell/document/zerivid_doc.h"
 #include "spreadsheet/paint/cell_bitmap.h"
 
@@ -40,13 +41,7 @@ HBITMAP compatible_bitmap(HWND window, const Cell_bitmap& picture) {
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, picture.width, picture.height);
   if (memory && bitmap) {
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = top_down_dib_info(picture.width, picture.height);
     ::SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(picture.width), static_cast<DWORD>(picture.height), 0, 0, 0,
                         static_cast<UINT>(picture.height), picture.pixels.data(), &info, DIB_RGB_COLORS);
     ::SelectObject(memory, old);

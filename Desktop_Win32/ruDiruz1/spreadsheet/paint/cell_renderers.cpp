@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/vudure/gdi_canvas.h"
+#include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/super_lines.h"
 #include "spreadsheet/paint/cell_bitmap.h"
 #include "spreadsheet/paint/sheet_painter.h"
@@ -254,13 +255,7 @@ bool Sheet_painter::draw_icon(Vu_point top_left, std::int32_t size, const std::o
 // A picture stretched into a rectangle; its transparent parts show what is below.
 bool Sheet_painter::draw_picture(const Cell_bitmap& picture, const Vu_rect& r) {
   if (picture.empty() || r.is_empty()) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = top_down_dib_info(picture.width, picture.height);
   if (picture.premultiplied.empty()) {
     const int old_mode = SetStretchBltMode(m_dc, COLORONCOLOR);
     StretchDIBits(m_dc, r.left, r.top, r.width(), r.height(), 0, 0, picture.width, picture.height,
