@@ -1771,6 +1771,142 @@ TEST_F(Gantt_scroll_control, ARefreshKeepsTheChartWhereItWasScrolledAndTheColumn
   EXPECT_EQ(origin(), 0);
 }
 
+// A bar dragged to an edge of the chart's column and held there: the zones at
+// the ends of the chart's own scrollbar move its time window, those at the ends
+// of the columns' scrollbar move the columns.
+class Gantt_edge_scroll_control : public Gantt_scroll_control {
+protected:
+  // Along time first, then into the zone at `edge` with a move inside it; the
+  // release comes from another thread after `hold_ms`, which reads the ruler's
+  // pixels into `during` 300 ms before it.
+  void hold_at(POINT grab, POINT edge, int hold_ms, std::vector<COLORREF>* during = nullptr) {
+    ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({grab.x + 12, grab.y}));
+    ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
+    ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 1}));
+    HWND window = control->m_hWnd;
+    HDC buffer = control->back_buffer();
+    const Vu_rect c = cells();
+    std::thread release([window, edge, hold_ms, during, buffer, c] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms - 300));
+      if (during)
+        for (int x = c.left; x < c.right; ++x) during->push_back(::GetPixel(buffer, x, c.top - 4));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 1}));
+    });
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
+    release.join();
+    settle();
+  }
+  // Every bar wholly inside the column, but the one dragged, is painted where its shape lies.
+  void expect_bars_painted_where_they_lie(const qItem* dragged) {
+    const Vu_rect c = cells();
+    int checked = 0;
+    for (int n = 0; qItem* a = shown_activity(n); ++n) {
+      if (a == dragged) continue;
+      const Vu_rect r = device_rect(*bar_of(a));
+      if (r.left <= c.left + 2 || r.right >= c.right - 2 || r.width() < 6 || r.bottom >= own()->get_rect().top) continue;
+      const auto [first, last] = bar_span(r.top + 2);
+      EXPECT_NEAR(first, r.left, 2) << "bar " << n;
+      EXPECT_NEAR(last, r.right - 1, 2) << "bar " << n;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  }
+  std::vector<COLORREF> ruler_row() { return pixel_row(cells().top - 4, cells().left, cells().right); }
+};
+
+TEST_F(Gantt_edge_scroll_control, ABarHeldAtTheChartsRightEdgeScrollsItLaterAndAtItsLeftEdgeBack) {
+  qItem* a = bar_in_view(40);
+  ASSERT_NE(a, nullptr);
+  const double start = days(*a, "Start");
+  const Vu_rect r = device_rect(*bar_of(a));
+  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  const POINT right_edge{client.right - 6, grab.y};  // where the columns' zone lies too
+  ASSERT_EQ(control->frame().hit_test_scroll_zone(grab.x, grab.y), 0);
+  ASSERT_EQ(control->frame().hit_test_scroll_zone(right_edge.x, right_edge.y), 8);
+  const std::int32_t o0 = origin();
+  const std::vector<COLORREF> ruler = ruler_row();
+  std::vector<COLORREF> during;
+  hold_at(grab, right_edge, 1800, &during);
+  const std::int32_t later = origin();
+  EXPECT_GT(later, o0);
+  EXPECT_NE(during, ruler) << "the time scale is not painted again while the bar is held";
+  EXPECT_EQ(control->frame().scroll_x(), 0);  // the columns stay
+  EXPECT_GT(control->frame().get_scroll_position(own()->key()), 0);
+  // the time scale shows the same days moved left by the scroll
+  const int shift = container()->get_draw_area().logical_to_pixels(later - o0);
+  const std::vector<COLORREF> moved = ruler_row();
+  EXPECT_NE(moved, ruler);
+  if (shift + 40 < static_cast<int>(ruler.size())) {
+    int same = 0, compared = 0;
+    for (std::size_t x = static_cast<std::size_t>(shift) + 2; x + 2 < ruler.size(); ++x, ++compared)
+      same += moved[x - static_cast<std::size_t>(shift)] == ruler[x] ? 1 : 0;
+    EXPECT_GT(same, compared * 9 / 10) << "shift " << shift;
+  }
+  expect_bars_painted_where_they_lie(a);
+  // the dropped bar went later in time with the chart
+  EXPECT_GT(days(*a, "Start"), start);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+  EXPECT_EQ(origin(), later);  // the undo leaves the time window
+  // back again at the left edge, with a bar the scroll brought into view
+  qItem* b = bar_in_view(40);
+  ASSERT_NE(b, nullptr) << "no bar in view after the scroll";
+  const double start_b = days(*b, "Start");
+  const Vu_rect r2 = device_rect(*bar_of(b));
+  const POINT grab2{(r2.left + r2.right) / 2, (r2.top + r2.bottom) / 2};
+  const POINT left_edge{own()->get_rect().left + 8, grab2.y};
+  ASSERT_EQ(control->frame().hit_test_scroll_zone(grab2.x, grab2.y), 0);
+  ASSERT_EQ(control->frame().hit_test_scroll_zone(left_edge.x, left_edge.y), 7);
+  hold_at(grab2, left_edge, 1800);
+  EXPECT_LT(origin(), later);
+  EXPECT_GE(origin(), container()->get_draw_area().GetLogDrawingRect().left);
+  EXPECT_EQ(control->frame().scroll_x(), 0);
+  expect_bars_painted_where_they_lie(b);
+  EXPECT_LT(days(*b, "Start"), start_b);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_DOUBLE_EQ(days(*b, "Start"), start_b);
+}
+
+TEST_F(Gantt_edge_scroll_control, InANarrowWindowTheZoneAtTheViewsRightEdgeScrollsTheColumnsAndLeavesTheChart) {
+  ::MoveWindow(control->m_hWnd, 0, 0, 700, height, TRUE);
+  pump();
+  paint();
+  Scrollbar* columns = control->frame().find_scrollbar(Spreadsheet_frame::horizontal_scrollbar_key);
+  ASSERT_NE(columns, nullptr);
+  ASSERT_TRUE(columns->is_shown());
+  ASSERT_EQ(control->frame().scroll_x(), 0);
+  qItem* a = nullptr;
+  for (int n = 0; qItem* b = shown_activity(n); ++n) {
+    const Vu_rect r = device_rect(*bar_of(b));
+    if (b != long_one && r.left > cells().left + 5 && r.right < cells().right - 30 && r.width() > 12) {
+      a = b;
+      break;
+    }
+  }
+  ASSERT_NE(a, nullptr) << "no bar in view";
+  const Vu_rect r = device_rect(*bar_of(a));
+  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  const POINT edge{client.right - 6, grab.y};
+  ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 8);
+  const std::int32_t o0 = origin();
+  const double start = days(*a, "Start");
+  hold_at(grab, edge, 1800);
+  EXPECT_GT(control->frame().scroll_x(), 0);
+  EXPECT_EQ(origin(), o0);
+  if (days(*a, "Start") != start) {
+    ASSERT_TRUE(thread->undo());
+    settle();
+  }
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+}
+
 // "Jump to Task" on a row whose activity starts before the part of the chart
 // shown: the chart's own scrollbar brings the start into its column.
 TEST_F(Gantt_tools_control, JumpToTaskScrollsTheChartBackToAStartItDoesNotShow) {

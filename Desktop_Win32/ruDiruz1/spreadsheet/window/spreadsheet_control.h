@@ -127,6 +127,9 @@ public:
 private:
   // Spreadsheet_frame::iHost
   void invalidate() override;
+  void paint_now() override {
+    if (m_hWnd) ::UpdateWindow(m_hWnd);
+  }
   void scrollbars_changed() override;
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
   void clipboard_text(const std::string& text, bool replace) override;

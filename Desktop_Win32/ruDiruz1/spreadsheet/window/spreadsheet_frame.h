@@ -320,6 +320,8 @@ public:
   public:
     virtual ~iHost() = default;
     virtual void invalidate() = 0;
+    // What is invalid is painted now, before the call returns.
+    virtual void paint_now() {}
     virtual void scrollbars_changed() = 0;
     // Commands of the painter (scrolls of pixels already drawn, rectangles
     // to paint) for the next paint; by default the whole view is repainted.

@@ -142,6 +142,12 @@ int Spreadsheet_frame::hit_test_scroll_zone(std::int32_t x, std::int32_t y) {
   const bool reaches_end = m_table.top_row() + r.row_count() >= m_table.total_rows();
   const std::int32_t empty_after = reaches_end ? std::max(0, m_view.height() - rows_end) : 0;
   const std::int32_t empty_before = 0;
+  // the columns' ends give way to a chart's scrollbar when they cannot move on
+  const Frame_scrollbar columns = horizontal_scrollbar();
+  const bool charts = std::any_of(m_scrollbars.begin(), m_scrollbars.end(),
+                                  [](const auto& s) { return is_graphics_key(s->key()); });
+  const bool columns_back = !charts || m_scroll_x > 0;
+  const bool columns_on = !charts || m_scroll_x < std::max(0, columns.max - columns.page + 1);
   for (const auto& s : m_scrollbars) {
     Vu_rect rect;
     get_scrollbar_rect(rect, s->key());
@@ -156,11 +162,12 @@ int Spreadsheet_frame::hit_test_scroll_zone(std::int32_t x, std::int32_t y) {
         return 6;
       }
     } else {
-      if (x - rect.left >= 0 && x - rect.left <= depth) {
+      const bool own_columns = s->key() == horizontal_scrollbar_key;
+      if (x - rect.left >= 0 && x - rect.left <= depth && (!own_columns || columns_back)) {
         m_zone_scrollbar_key = s->key();
         return 7;
       }
-      if (rect.right - x >= 0 && rect.right - x <= depth) {
+      if (rect.right - x >= 0 && rect.right - x <= depth && (!own_columns || columns_on)) {
         m_zone_scrollbar_key = s->key();
         return 8;
       }
@@ -417,7 +424,11 @@ std::int32_t Spreadsheet_frame::scroll_graphics(std::int32_t key, int mode, std:
     // hit tests meet the drawing where the next paint shows it
     area.SetLogTopLeft(c->get_draw_origin());
   }
-  if (changed && m_host) m_host->invalidate();
+  // at once: an edge scroll holds the thread until the button is released
+  if (changed && m_host) {
+    m_host->invalidate();
+    m_host->paint_now();
+  }
   if (mode == scroll_mode::to_position || asked == moved) return 0;
   if (mode != scroll_mode::by_amount || asked == 0) return moved == 0 ? value : 0;
   return static_cast<std::int32_t>(std::int64_t{value} * (asked - moved) / asked);
