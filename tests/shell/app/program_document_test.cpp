@@ -715,8 +715,13 @@ TEST_F(KavraDocument, CreatingADatabaseChoosesARegisteredEngine) {
   ASSERT_TRUE(wait_gone(dialog));
   HWND box = p.wait_window("#32770");
   ASSERT_NE(box, nullptr) << trace_text();
+  // the box may be found before its dialog initialisation gives it its caption
   char caption[64] = {};
-  ::GetWindowTextA(box, caption, sizeof caption);
+  for (int tries = 0; tries < 100; ++tries) {
+    ::GetWindowTextA(box, caption, sizeof caption);
+    if (caption[0]) break;
+    std::this_thread::sleep_for(50ms);
+  }
   EXPECT_STREQ(caption, "Error");
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(wait_gone(box));
