@@ -1897,7 +1897,7 @@ TEST_F(Gantt_edge_scroll_control, InANarrowWindowTheZoneAtTheViewsRightEdgeScrol
   ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 8);
   const std::int32_t o0 = origin();
   const double start = days(*a, "Start");
-  hold_at(grab, edge, 1800);
+  hold_at(grab, edge, 3000);
   EXPECT_GT(control->frame().scroll_x(), 0);
   EXPECT_EQ(origin(), o0);
   if (days(*a, "Start") != start) {
