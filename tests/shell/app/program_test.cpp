@@ -220,6 +220,31 @@ TEST_F(KavraProgram, GuiReachesThePageAndThePresentationOnScreen) {
   EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
 }
 
+// Basic opens and closes the rows of the table on screen, keeps single
+// items' expand state, reads its tree definition and takes its own contents
+// out; each check fails on purpose, naming an unknown item, when it does not hold.
+TEST_F(KavraProgram, BasicExpandsCollapsesAndEmptiesThePresentationOnScreen) {
+  const std::string code =
+      "Set p = gui.GetActivePresentation()\n"
+      "If p Is Nothing Then x = NoPresentation.Name\n"
+      "n = Len(p.ExportToString())\n"
+      "p.CollapseAll\n"
+      "If Len(p.ExportToString()) >= n Then x = NotCollapsed.Name\n"
+      "p.ExpandAll\n"
+      "If Len(p.ExportToString()) <> n Then x = NotExpanded.Name\n"
+      "p.SetItemExpanded A11, True\n"
+      "If p.IsItemExpanded(A11) <> 1 Then x = NotRecorded.Name\n"
+      "Set t = p.GetTreeDefinition()\n"
+      "If t Is Nothing Then x = NoTreeDefinition.Name\n"
+      "If t.LevelCount < 1 Then x = NoGroupLevel.Name\n"
+      "p.RemoveCurrentContents\n"
+      "p.RefreshAndSelect A11";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
+  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+}
+
 TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
   Kavra_process p(exe, "\"" + sample + "\" /password hush-456", trace);
   ASSERT_TRUE(p.started());

@@ -10,7 +10,10 @@
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/doc_item.h"
 #include "spreadsheet/knobs/gantt_selector.h"
+#include "platform/kernel/basic/basic_exeption.h"
 #include "spreadsheet/knobs/gui_script_type.h"
+#include "spreadsheet/presentation/presentation_script.h"
+#include "spreadsheet/presentation/presenter.h"
 #include "support/gantt_table.h"
 
 using namespace kernel;
@@ -108,6 +111,47 @@ TEST_F(Gui_selection, AnAreaOwnedByNoItemCommunicatorEndsTheSearch) {
   EXPECT_EQ(draw_area_showing(container()->get_item()), &area);
   interpreter.Evaluate("gui.StoreSelection(dac)");
   EXPECT_EQ(Gantt_selector::saved().pairs().size(), 1u);
+}
+
+// The Gantt column of a presentation as Basic sets its width and reads the
+// width of its sheet.
+TEST_F(Gui_selection, GraphicColumnWidthAndLogicalGraphicsWidth) {
+  open();
+  interpreter.SetValue("p", basic_value::from_object(table.presentation_object()));
+  const Column_preset_definition* preset = table.presenter()->column_preset();
+  ASSERT_NE(preset, nullptr);
+  int gantt = -1;
+  for (std::size_t i = 0; i < preset->columns.size() && gantt < 0; ++i)
+    if (preset->columns[i].type == Cell_type::graphics) gantt = static_cast<int>(i);
+  ASSERT_GE(gantt, 0);
+  const auto width = [&] { return preset->columns[static_cast<std::size_t>(gantt)].width; };
+  interpreter.Evaluate("p.SetGraphicColumnWidth(9000)");
+  EXPECT_EQ(width(), 9000);
+  // the sheet in HIMETRIC: its width with time along x, else its height
+  ASSERT_NE(manager(), nullptr);
+  manager()->set_user_sheet_size({25000, 3000});
+  manager()->SetHorzAxeMode(axis_mode::time_horizontal);
+  EXPECT_EQ(interpreter.Evaluate("p.GetLogicalGaphicsWidth()").to_long(), 25000);
+  manager()->SetHorzAxeMode(axis_mode::location_vertical);
+  EXPECT_EQ(interpreter.Evaluate("p.GetLogicalGaphicsWidth()").to_long(), 3000);
+  // with the graphic column hidden nothing is set
+  table.presenter()->column_preset()->columns[static_cast<std::size_t>(gantt)].visible = false;
+  interpreter.Evaluate("p.SetGraphicColumnWidth(4000)");
+  EXPECT_EQ(width(), 9000);
+  EXPECT_THROW(interpreter.Evaluate("p.SetGraphicColumnWidth()"), basic_exeption);
+}
+
+// A table without graphic column: nothing to set, a width of 0.
+TEST_F(Gui_selection, NoGraphicColumnNoGraphicsWidth) {
+  open("Activities by location");
+  interpreter.SetValue("p", basic_value::from_object(table.presentation_object()));
+  const Column_preset_definition* preset = table.presenter()->column_preset();
+  ASSERT_NE(preset, nullptr);
+  std::vector<std::int32_t> before;
+  for (const auto& c : preset->columns) before.push_back(c.width);
+  interpreter.Evaluate("p.SetGraphicColumnWidth(9000)");
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(preset->columns[i].width, before[i]);
+  EXPECT_EQ(interpreter.Evaluate("p.GetLogicalGaphicsWidth()").to_long(), 0);
 }
 
 }  // namespace

@@ -176,3 +176,35 @@ TEST_F(Library_with_base, ColumnPresetCopiesByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The versions in use taken out of a header: its own, or one first brought in
+// from the base repository; the stored content follows, a transient kind
+// stays out of it, a key nothing has is passed over.
+TEST_F(Library_with_base, RemoveCurrentVersionsTakesOutWhatIsInUse) {
+  const auto present_in = [](const Component_array& a, std::int16_t kind, const std::string& key) {
+    return find_present_index(a, kind, key) >= 0;
+  };
+  // the presentation's own preset, the base repository's code
+  Column_preset_definition preset;
+  put_in_array(*header, header->current_content(), preset.clone_component());
+  put_in_array(*header, header->stored_content(), preset.clone_component());
+  base_header->stored_content().push_back(code("tree", present | base));
+  const std::vector<std::pair<std::int16_t, std::string>> keys = {
+      {component_kind::columns_preset, preset.key},
+      {component_kind::auto_collector, "tree"},
+      {component_kind::auto_collector, "nothing has this"}};
+  EXPECT_EQ(remove_current_versions(*header, library, keys), 2);
+  for (const auto& [kind, key] : keys) {
+    EXPECT_FALSE(present_in(header->current_content(), kind, key)) << key;
+    EXPECT_FALSE(present_in(header->stored_content(), kind, key)) << key;
+  }
+  // the base repository keeps its own
+  EXPECT_TRUE(present_in(base_header->stored_content(), component_kind::auto_collector, "tree"));
+  // once more: the base version comes in again and goes again
+  EXPECT_EQ(remove_current_versions(*header, library, keys), 1);
+  EXPECT_EQ(remove_current_versions(*header, library, {}), 0);
+}
+
+}  // namespace

@@ -3,10 +3,12 @@
 // whose changes refresh the windows that show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/controls/custom_colours.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -260,6 +262,446 @@ TEST_F(Gui_presentations, AnObjectOutlivingItsWindowDoesNoHarm) {
   run("p.SetGroupsAttributesHandler(Road)");
   run("p.InvalidateGroupsAttributes()");
   EXPECT_TRUE(thread_update_queue().pending().empty());
+}
+
+bool has_code(const User_assistance_interface* target, std::uint32_t code) {
+  const std::vector<std::uint32_t> codes = queued_for(target);
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Rows shown by a window: its index, and the lines of its text.
+std::size_t shown_rows(Spreadsheet_frame& frame) {
+  return static_cast<std::size_t>(frame.table().contract()->data_set->get_active_set().count());
+}
+
+// Basic opens and closes the rows of the presentation: the data set's index
+// changes at once, every window showing it is told, and the windows show
+// the rows the index now holds.
+TEST_F(Gui_presentations, ExpandAndCollapseChangeTheRowsShown) {
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  const std::size_t all = shown_rows(*second);
+  const std::size_t groups = second->table().contract()->data_set->groups().size();
+  ASSERT_GT(groups, 1u);
+  ASSERT_GT(all, groups);
+  const auto lines = [&] {
+    const std::string text = second->table().export_text();
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  const std::size_t lines_open = lines();
+
+  run("p.CollapseAll()");
+  EXPECT_EQ(shown_rows(*second), groups);
+  EXPECT_EQ(queued_for(first.get()), std::vector<std::uint32_t>{presentation_refresh::rows_collapsed});
+  // the walked window also hears of its index (4097)
+  EXPECT_TRUE(has_code(second.get(), presentation_refresh::rows_collapsed));
+  settle();
+  EXPECT_EQ(lines(), lines_open - (all - groups));
+  // the expand state is kept: every group by its path
+  const CE_Lookup* lookup = second->table().contract()->expand_lookup;
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->collapsed.size(), groups);
+
+  run("p.ExpandToLevel(0)");
+  run("p.ExpandToLevel(-3, \"\")");
+  EXPECT_EQ(shown_rows(*second), groups);
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+
+  run("p.ExpandToLevel(100)");
+  EXPECT_EQ(shown_rows(*second), all);
+  EXPECT_TRUE(has_code(second.get(), presentation_refresh::rows_expanded));
+  settle();
+  EXPECT_EQ(lines(), lines_open);
+  EXPECT_EQ(second->table().contract()->expand_lookup, nullptr);  // nothing closed: read again when needed
+
+  run("p.CollapseOnLevel(1)");  // no group of level 2
+  EXPECT_EQ(shown_rows(*second), all);
+  run("p.CollapseOnLevel(0)");
+  EXPECT_EQ(shown_rows(*second), groups);
+  settle();
+  // a group row carries no item: a filter passes it, even one that fails
+  run("p.ExpandAll(\"self.NoSuchProperty = 1\")");
+  EXPECT_EQ(shown_rows(*second), all);
+  run("p.CollapseAll(\"0\")");
+  EXPECT_EQ(shown_rows(*second), groups);
+  run("p.ExpandAll()");
+  settle();
+
+  // an item's row has nothing below it; an item no row shows changes nothing
+  run("p.ExpandItem(A11)");
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::rows_expanded});
+  settle();
+  run("p.ExpandItem(Road)");
+  run("p.ExpandItem(Nothing)");
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  EXPECT_EQ(shown_rows(*second), all);
+}
+
+TEST_F(Gui_presentations, ItemExpandStateAndSummaryHidden) {
+  interpreter.SetValue("p", run("gui.GetActivePresentation()"));
+  EXPECT_EQ(run("p.IsItemExpanded(A11)").to_long(), 0);
+  // no element: the summary bit is neither set nor read
+  run("p.SetSummaryHidden(A11, True)");
+  EXPECT_EQ(run("p.IsSummaryHidden(A11)").to_long(), 0);
+  run("p.SetItemExpanded(A11, True)");
+  EXPECT_EQ(run("p.IsItemExpanded(A11)").to_long(), 1);
+  EXPECT_EQ(run("p.IsItemExpanded(A12)").to_long(), 0);
+  run("p.SetSummaryHidden(A11, True)");
+  EXPECT_EQ(run("p.IsSummaryHidden(A11)").to_long(), 1);
+  run("p.SetSummaryHidden(A11, False)");
+  EXPECT_EQ(run("p.IsSummaryHidden(A11)").to_long(), 0);
+  EXPECT_EQ(run("p.IsItemExpanded(A11)").to_long(), 1);
+  EXPECT_TRUE(thread_update_queue().pending().empty());  // no window is told
+  // closing the last element empties the lookup: the contract reads it again
+  const Presentation_contract* contract = second->table().contract();
+  ASSERT_NE(contract->expand_lookup, nullptr);
+  run("p.SetItemExpanded(A11, False)");
+  EXPECT_EQ(contract->expand_lookup, nullptr);
+  EXPECT_EQ(run("p.IsItemExpanded(A11)").to_long(), 0);
+  for (const char* call : {"p.IsItemExpanded()", "p.SetItemExpanded(A11)", "p.IsSummaryHidden(5)",
+                           "p.ExpandToLevel()", "p.CollapseOnLevel()", "p.RefreshAndSelect(A11, 1)",
+                           "p.CopyCollapseExpandInfoFromPresentation(A11)", "p.RemoveCurrentContents(1)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+}
+
+// The expand state of one presentation copied into another; the rows follow
+// on the next collection, no window is told now.
+TEST_F(Gui_presentations, CopyCollapseExpandInfoFromAnotherPresentation) {
+  auto third = std::make_unique<Spreadsheet_frame>(host);
+  third->table().set_interpreter(&interpreter);
+  third->set_view_rect({0, 0, 800, 600});
+  ASSERT_TRUE(third->open_presentation(library, *store, "Activities with location headlines", store->GetQItem("Road")));
+  third->activate();
+  settle();
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  interpreter.SetValue("q", run("gui.FindActivePresentation(\"Activities with location headlines\")"));
+  ASSERT_TRUE(interpreter.GetValue("q").is_object());
+  run("p.CollapseOnLevel(0)");
+  run("p.SetItemExpanded(A12, True)");
+  settle();
+  run("q.CopyCollapseExpandInfoFromPresentation(p)");
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  const CE_Lookup* from = second->table().contract()->expand_lookup;
+  const CE_Lookup* to = third->table().contract()->expand_lookup;
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  EXPECT_NE(from, to);
+  EXPECT_EQ(to->collapsed, from->collapsed);
+  EXPECT_EQ(run("q.IsItemExpanded(A12)").to_long(), 1);
+  // itself, and Nothing: nothing changes
+  run("q.CopyCollapseExpandInfoFromPresentation(q)");
+  run("q.CopyCollapseExpandInfoFromPresentation(Nothing)");
+  EXPECT_EQ(third->table().contract()->expand_lookup->collapsed, from->collapsed);
+  third.reset();
+}
+
+// The window shows the presentation anew and makes the item's row current.
+TEST_F(Gui_presentations, RefreshAndSelectMakesTheItemCurrent) {
+  interpreter.SetValue("p", run("gui.GetActivePresentation()"));
+  qItem* wanted = store->GetQItem("A23");
+  ASSERT_NE(wanted, nullptr);
+  run("p.RefreshAndSelect(A23)");
+  const Presentation_contract* contract = second->table().contract();
+  EXPECT_EQ(contract->get_mode_flags(), contract_option::start_from_item);
+  EXPECT_EQ(contract->start_item.get(), wanted);
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::select_after_refresh});
+  EXPECT_TRUE(queued_for(first.get()).empty());  // not a host of this object
+  settle();
+  const Tree_data_item* current = second->table().presenter()->sheet().get_selected_index_entry().item();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->item, wanted);
+}
+
+// The presentation's own columns preset, settings and collection code leave
+// its current and stored content together.
+TEST_F(Gui_presentations, RemoveCurrentContentsTakesOutTheOwnComponents) {
+  interpreter.SetValue("p", run("gui.GetActivePresentation()"));
+  Presentation_header* header = library.get_presentation(Presentation_signature_string(by_location));
+  ASSERT_NE(header, nullptr);
+  const std::string tree_key = second->table().contract()->auto_code->key;
+  const std::vector<std::pair<std::int16_t, std::string>> keys = {
+      {component_kind::columns_preset, column_preset_key(0, {})},
+      {component_kind::general_settings, General_spreadsheet_presentation_settings{}.key},
+      {component_kind::auto_collector, tree_key}};
+  for (const auto& [kind, key] : keys)
+    ASSERT_GE(find_present_index(header->current_content(), kind, key), 0) << kind;
+  run("p.RemoveCurrentContents()");
+  for (const auto& [kind, key] : keys) {
+    EXPECT_LT(find_present_index(header->current_content(), kind, key), 0) << kind;
+    EXPECT_LT(find_present_index(header->stored_content(), kind, key), 0) << kind;
+  }
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  // a window opened now resolves what is left: nothing of its own
+  second->refresh();
+  settle();
+}
+
+// The group values of a window's top groups, in row order.
+std::vector<std::string> top_groups(Spreadsheet_frame& frame) {
+  std::vector<std::string> out;
+  const iData_set& set = *frame.table().contract()->data_set;
+  for (const Group_record& g : set.groups())
+    if (!g.removed && g.parent < 0) out.push_back(g.value);
+  return out;
+}
+
+// A tree definition read, edited and set again: the windows collect their
+// rows by it when they refresh.
+TEST_F(Gui_presentations, TreeDefinitionsAreReadEditedAndSetThroughBasic) {
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  const std::vector<std::string> by_place = top_groups(*second);
+  ASSERT_GT(by_place.size(), 2u);
+  interpreter.SetValue("t", run("p.GetTreeDefinition()"));
+  EXPECT_EQ(run("t.RowType").to_string(), "Activity");
+  EXPECT_EQ(run("t.LevelCount").to_long(), 1);
+  EXPECT_EQ(run("t.GetGroupExpression(1)").to_string(), "self.Location.Name");
+  run("t.SetGroupExpression(1, \"self.Kind\")");
+  EXPECT_EQ(run("p.SetTreeDefinition(t)").to_long(), 1);
+  EXPECT_EQ(queued_for(first.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  settle();
+  EXPECT_EQ(top_groups(*second), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(top_groups(*first), (std::vector<std::string>{"0", "1"}));
+  // the windows show new contracts now; the object kept its definition,
+  // the presentation's is a copy
+  EXPECT_TRUE(run("p.GetTreeDefinition() Is Nothing").to_bool());
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  run("t.SetGroupExpression(1, \"self.Name\")");
+  EXPECT_EQ(run("p.GetTreeDefinition().GetGroupExpression(1)").to_string(), "self.Kind");
+
+  // by the presentation's name and source: only the focused window is told
+  interpreter.SetValue("u", run("gui.GetTreeDefinition(Road, \"Activities by location\")"));
+  ASSERT_TRUE(interpreter.GetValue("u").is_object());
+  EXPECT_EQ(run("u.GetGroupExpression(1)").to_string(), "self.Kind");
+  run("u.SetGroupExpression(1, \"self.Location.Name\")");
+  run("gui.SetTreeDefinition(u, Road, \"Activities by location\")");
+  EXPECT_TRUE(queued_for(first.get()).empty());
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  settle();
+  EXPECT_EQ(top_groups(*second), by_place);
+  // the same presentation on a source Basic names
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  EXPECT_TRUE(run("p.GetTreeDefinitionForSource(Road).GetGroupExpression(1) = \"self.Location.Name\"").to_bool());
+  run("u.SetGroupExpression(1, \"self.Kind\")");
+  run("p.SetTreeDefinitionForSource(u, Road)");
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  settle();
+  EXPECT_EQ(top_groups(*second), (std::vector<std::string>{"0", "1"}));
+  // a presentation without instructions for the source has no definition
+  EXPECT_TRUE(run("gui.GetTreeDefinition(Road, \"A presentation of no rows\") Is Nothing").to_bool());
+  // Nothing sets nothing
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  EXPECT_EQ(run("p.SetTreeDefinition(Nothing)").to_long(), 0);
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+
+  for (const char* call : {"p.SetTreeDefinition(5)", "p.SetTreeDefinition(Road)", "p.GetTreeDefinition(1)",
+                           "u.GetGroupExpression(2)", "u.GetGroupExpression(0)", "u.SetGroupExpression(1)",
+                           "gui.GetTreeDefinition(Road)", "gui.SetTreeDefinition(u, Road)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+}
+
+// A named preset of the presentation becomes its columns; the windows
+// showing it take the new columns.
+TEST_F(Gui_presentations, LoadColumnsFromPresetTakesTheNamedPreset) {
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  Presentation_header* header = library.get_presentation(Presentation_signature_string(by_location));
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(second->table().contract()->preset, nullptr);
+  Column_preset_definition narrow = *second->table().contract()->preset;
+  ASSERT_GT(narrow.columns.size(), 1u);
+  narrow.columns.pop_back();
+  narrow.columns[0].width = 1234;
+  store_column_preset_copy(*header, narrow, "Narrow");
+  const std::size_t stored = header->stored_content().size();
+
+  EXPECT_EQ(run("p.LoadColumnsFromPreset(\"No such preset\")").to_long(), 0);
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  EXPECT_EQ(run("p.LoadColumnsFromPreset(\"Narrow\")").to_long(), 1);
+  EXPECT_EQ(header->stored_content().size(), stored);  // the stored ones stay as they are
+  EXPECT_EQ(queued_for(first.get()), std::vector<std::uint32_t>{presentation_refresh::columns});
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::columns});
+  settle();
+  for (Spreadsheet_frame* f : {first.get(), second.get()}) {
+    const Column_preset_definition* shown = f->table().presenter()->column_preset();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->columns.size(), narrow.columns.size());
+    EXPECT_EQ(shown->columns[0].width, 1234);
+  }
+}
+
+// Columns sets and settings handed out, edited and handed back: saved under a
+// name, set with or without telling the windows, refused without a window.
+TEST_F(Gui_presentations, ColumnsSetsAndSettingsGoBackAndForth) {
+  const auto find = [&] { interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")")); };
+  find();
+  Presentation_header* header = library.get_presentation(Presentation_signature_string(by_location));
+  ASSERT_NE(header, nullptr);
+  const std::string key = column_preset_key(0, {});
+  interpreter.SetValue("cs", run("p.GetColumnsSet()"));
+  ASSERT_TRUE(interpreter.GetValue("cs").is_object());
+  const auto shown = [&](Spreadsheet_frame& f) { return f.table().presenter()->column_preset(); };
+  EXPECT_EQ(static_cast<std::size_t>(run("cs.Count").to_long()), shown(*second)->columns.size());
+  EXPECT_EQ(run("cs.GetColumnName(0)").to_string(), "Name");
+  const std::int32_t width = shown(*second)->columns[0].width;
+  EXPECT_EQ(run("cs.GetColumnWidth(0)").to_long(), width);
+  run("cs.SetColumnWidth(0, 2345)");
+  run("cs.SetColumnVisible(1, False)");
+  EXPECT_FALSE(run("cs.IsColumnVisible(1)").to_bool());
+
+  // saved under a name: stored beside the presentation's own, the windows keep theirs
+  EXPECT_EQ(run("p.SaveColumnsAsPreset(cs, \"Mine\")").to_long(), 1);
+  const int saved = find_column_preset_by_name(header->stored_content(), key, "Mine");
+  ASSERT_GE(saved, 0);
+  EXPECT_EQ(static_cast<const Column_preset_definition&>(*header->stored_content()[static_cast<std::size_t>(saved)])
+                .columns[0].width,
+            2345);
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::columns});
+  settle();
+  EXPECT_EQ(shown(*second)->columns[0].width, width);
+
+  // set: every window shows the columns
+  find();
+  EXPECT_EQ(run("p.SetColumnsSet(cs)").to_long(), 1);
+  EXPECT_EQ(queued_for(first.get()), std::vector<std::uint32_t>{presentation_refresh::columns});
+  settle();
+  for (Spreadsheet_frame* f : {first.get(), second.get()}) {
+    EXPECT_EQ(shown(*f)->columns[0].width, 2345);
+    EXPECT_FALSE(shown(*f)->columns[1].visible);
+  }
+  // set without invalidating: in use and stored, no window told
+  find();
+  run("cs.SetColumnWidth(0, 3456)");
+  EXPECT_EQ(run("p.SetColumnsSet(cs, False)").to_long(), 1);
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  for (const Component_array* a : {&header->current_content(), &header->stored_content()}) {
+    const int i = find_present_index(*a, component_kind::columns_preset, key);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(static_cast<const Column_preset_definition&>(*(*a)[static_cast<std::size_t>(i)]).columns[0].width, 3456);
+  }
+
+  // the settings: the windows take them
+  interpreter.SetValue("s", run("p.GetGeneralSettings()"));
+  EXPECT_EQ(run("s.GetExpression(9)").to_string(), "<none>");
+  EXPECT_EQ(run("s.GetExpression(4711)").to_string(), "");
+  run("s.SetExpression(9, \"(no place)\")");
+  EXPECT_EQ(run("p.SetGeneralSettings(s)").to_long(), 1);
+  EXPECT_EQ(second->table().contract()->settings->expressions.at(9), "(no place)");
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  settle();
+
+  // an object no window shows changes nothing
+  auto lone = std::make_shared<Presentation_script_object>(second->table().presentation_info(), 0);
+  interpreter.SetValue("lone", basic_value::from_object(lone));
+  run("cs.SetColumnWidth(0, 999)");
+  EXPECT_EQ(run("lone.SetColumnsSet(cs)").to_long(), 0);
+  EXPECT_EQ(run("lone.SetGeneralSettings(s)").to_long(), 0);
+  EXPECT_EQ(run("lone.SaveColumnsAsPreset(cs, \"Other\")").to_long(), 0);
+  EXPECT_LT(find_column_preset_by_name(header->stored_content(), key, "Other"), 0);
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+
+  for (const char* call : {"p.SetColumnsSet(s)", "p.SetGeneralSettings(cs)", "p.SetColumnsSet(5)",
+                           "cs.GetColumnName(99)", "cs.GetColumnName(-1)", "cs.SetColumnWidth(0, -5)",
+                           "p.GetColumnsSet(1)", "p.SaveColumnsAsPreset(cs)", "s.GetExpression()"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+}
+
+// The items an id filter names leave the rows of every window that shows
+// the presentation, and come back when the filter lets them.
+TEST_F(Gui_presentations, AnIdFilterLeavesItemsOut) {
+  const auto find = [&] { interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")")); };
+  const qItem* a11 = store->GetQItem("A11");
+  ASSERT_NE(a11, nullptr);
+  const auto shows = [&](Spreadsheet_frame& f) { return f.table().contract()->data_set->contains(*a11); };
+  ASSERT_TRUE(shows(*second));
+  find();
+  interpreter.SetValue("f", run("p.GetIdPresentationFilter()"));
+  EXPECT_EQ(run("f.Count").to_long(), 0);
+  run("f.Add(A11)");
+  run("f.Add(A11)");
+  EXPECT_EQ(run("f.Count").to_long(), 1);
+  EXPECT_TRUE(run("f.Contains(A11)").to_bool());
+  EXPECT_FALSE(run("f.Contains(A12)").to_bool());
+  EXPECT_EQ(run("p.SetIdPresentationFilter(f)").to_long(), 1);
+  EXPECT_EQ(queued_for(first.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  settle();
+  EXPECT_FALSE(shows(*first));
+  EXPECT_FALSE(shows(*second));
+  find();
+  interpreter.SetValue("g", run("p.GetIdPresentationFilter()"));
+  EXPECT_TRUE(run("g.Contains(A11)").to_bool());
+  run("g.Remove(A11)");
+  run("p.SetIdPresentationFilter(g)");
+  settle();
+  EXPECT_TRUE(shows(*second));
+  for (const char* call : {"f.Add(5)", "f.Add()", "f.Contains(Nothing)", "p.SetIdPresentationFilter(Road)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+}
+
+// A Basic object of a type whose methods are in the loaded modules.
+class Typed_object final : public Basic_object {
+public:
+  explicit Typed_object(std::string type) : m_type(std::move(type)) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return m_type; }
+
+private:
+  std::string m_type;
+};
+
+// The custom colours are emptied and the tools object's third method fills
+// them; without that method they stay empty.
+TEST_F(Gui_presentations, SetupColorPaletteHasTheToolsFillTheCustomColours) {
+  interpreter.runtime().load_module("PaletteTools", R"(
+Method Palette::Op0()
+End Method
+Method Palette::Op1()
+End Method
+Method Palette::Op2(colours)
+  colours.Add(255, "Red")
+  colours.Add(65280, "Green")
+  colours.UserMode = 1
+End Method
+Method Short::Op0()
+End Method
+Method Short::Op1(colours)
+  colours.Add(255, "Red")
+End Method
+Method Hidden::Op0()
+End Method
+Method Hidden::Op1()
+End Method
+Private Method Hidden::Op2(colours)
+  colours.Add(255, "Red")
+End Method
+Method Failing::Op0()
+End Method
+Method Failing::Op1()
+End Method
+Method Failing::Op2(colours)
+  colours.Add(-1, "Bad")
+End Method
+)");
+  Custom_color_definition_set& set = custom_color_set();
+  struct Case {
+    const char* tools;  // the type of "kavraTools", none when null
+    std::size_t colours;
+  } cases[] = {{nullptr, 0}, {"Short", 0}, {"Hidden", 0}, {"Palette", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tools ? c.tools : "no tools");
+    set.remove_all();
+    set.add({0x123456, "left over"});
+    if (c.tools)
+      interpreter.runtime().set_variable("kavraTools", basic_value::from_object(std::make_shared<Typed_object>(c.tools)));
+    run("gui.SetupColorPalette()");
+    EXPECT_EQ(set.get_elements_no(), c.colours);
+  }
+  EXPECT_EQ(set.definitions(), (std::vector<Custom_color_definition>{{255, "Red"}, {65280, "Green"}}));
+  EXPECT_EQ(set.get_user_mode(), 1);
+  // a failure in the tools' code reaches the caller
+  interpreter.runtime().set_variable("kavraTools", basic_value::from_object(std::make_shared<Typed_object>("Failing")));
+  EXPECT_THROW(run("gui.SetupColorPalette()"), basic_exeption);
+  EXPECT_THROW(run("gui.SetupColorPalette(1)"), basic_exeption);
+  set.remove_all();
+  set.set_user_mode(0);
 }
 
 TEST(Presentation_script, SignatureOfEachKind) {

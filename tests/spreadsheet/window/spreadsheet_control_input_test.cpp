@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/controls/custom_colours.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/delayed_editor_start.h"
@@ -1579,6 +1580,34 @@ TEST_F(Popup_control, TheColourPickerWritesTheChosenColourIntoTheCell) {
   EXPECT_EQ(activity->get_property_i32("Color"),
             static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
   EXPECT_EQ(undos(), undos_before + 1);
+}
+
+// In user mode the grid holds the desktop's custom colours, as many as there
+// are: the keys stay among them and the choice is a custom colour.
+TEST_F(Popup_control, InUserModeThePickerOffersTheCustomColours) {
+  const Vu_point button = button_of(2, sheet_hit::color_button);
+  Color_ctrl* picker = control->color_popup();
+  ASSERT_NE(picker, nullptr);
+  Custom_color_definition_set& custom = custom_color_set();
+  custom.remove_all();
+  for (COLORREF c : {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)}) custom.add({c, "custom"});
+  custom.set_user_mode(1);
+  // Down would leave the three colours: it stays on the third
+  post_keys(picker->hwnd(), {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_EQ(picker->swatches(), (std::vector<COLORREF>{RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)}));
+  EXPECT_EQ(activity->get_property_i32("Color"), static_cast<std::int32_t>(RGB(7, 8, 9)));
+  // an empty set offers nothing to take
+  custom.remove_all();
+  post_keys(picker->hwnd(), {VK_RETURN, VK_ESCAPE});
+  click(button);
+  EXPECT_TRUE(picker->swatches().empty());
+  EXPECT_EQ(activity->get_property_i32("Color"), static_cast<std::int32_t>(RGB(7, 8, 9)));
+  // out of user mode: the standard colours again
+  custom.set_user_mode(0);
+  post_keys(picker->hwnd(), {VK_ESCAPE});
+  click(button);
+  EXPECT_EQ(picker->swatches().size(), static_cast<std::size_t>(Color_ctrl::columns * Color_ctrl::rows));
 }
 
 TEST_F(Popup_control, APatternCellsDropDownTakesTheChoiceAndATypedDigitSearchesIt) {

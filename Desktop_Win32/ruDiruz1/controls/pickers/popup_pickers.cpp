@@ -3,7 +3,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+
+#include "common/controls/custom_colours.h"
 
 // --- the modal pop-up ---
 
@@ -322,17 +325,31 @@ RECT Color_ctrl::swatch_rect(int index) noexcept {
   return {x, y, x + swatch, y + swatch};
 }
 
+void Color_ctrl::load_swatches() {
+  m_swatches.clear();
+  const Custom_color_definition_set& custom = custom_color_set();
+  if (custom.get_user_mode() == 0) {
+    m_swatches.assign(std::begin(palette), std::end(palette));
+    return;
+  }
+  for (const Custom_color_definition& d : custom.definitions()) {
+    if (m_swatches.size() == static_cast<std::size_t>(columns * rows)) break;
+    m_swatches.push_back(static_cast<COLORREF>(d.color));
+  }
+}
+
 void Color_ctrl::show(POINT at, COLORREF colour) {
   if (!hwnd()) return;
+  load_swatches();
   m_colour = colour;
   m_index = 0;
-  for (int i = 0; i < columns * rows; ++i)
-    if (palette[i] == colour) m_index = i;
+  for (std::size_t i = 0; i < m_swatches.size(); ++i)
+    if (m_swatches[i] == colour) m_index = static_cast<int>(i);
   run_modal(at);
 }
 
 LRESULT Color_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
-  const int count = columns * rows;
+  const int count = static_cast<int>(m_swatches.size());
   switch (message) {
     case WM_KEYDOWN: {
       int to = m_index;
@@ -350,7 +367,8 @@ LRESULT Color_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
           to = m_index + columns;
           break;
         case VK_RETURN:
-          m_colour = palette[m_index];
+          if (m_index >= count) return 0;
+          m_colour = m_swatches[static_cast<std::size_t>(m_index)];
           close(true);
           return 0;
         case VK_ESCAPE:
@@ -370,8 +388,10 @@ LRESULT Color_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
       const int x = GET_X_LPARAM(lParam) - margin, y = GET_Y_LPARAM(lParam) - margin;
       if (x < 0 || y < 0 || x >= columns * swatch || y >= rows * swatch) return 0;
-      m_index = (y / swatch) * columns + x / swatch;
-      m_colour = palette[m_index];
+      const int index = (y / swatch) * columns + x / swatch;
+      if (index >= count) return 0;
+      m_index = index;
+      m_colour = m_swatches[static_cast<std::size_t>(index)];
       close(true);
       return 0;
     }
@@ -382,9 +402,9 @@ LRESULT Color_ctrl::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Color_ctrl::paint(HDC dc, const RECT& client) {
   fill(dc, client, RGB(240, 240, 240));
-  for (int i = 0; i < columns * rows; ++i) {
+  for (int i = 0; i < static_cast<int>(m_swatches.size()); ++i) {
     const RECT r = swatch_rect(i);
-    fill(dc, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, palette[i]);
+    fill(dc, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, m_swatches[static_cast<std::size_t>(i)]);
     frame_rect(dc, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, RGB(128, 128, 128));
     if (i == m_index) frame_rect(dc, r, RGB(0, 0, 0));
   }

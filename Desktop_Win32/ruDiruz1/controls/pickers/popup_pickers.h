@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/zoZE010/vq_date.h"
 
@@ -78,7 +79,9 @@ private:
 };
 
 // The colour picker: a grid of 40 colours; arrows move, Enter or a click
-// takes a colour, Escape or a press elsewhere closes without one.
+// takes a colour, Escape or a press elsewhere closes without one. While the
+// desktop's custom colour set is in user mode the grid offers its first 40
+// colours in place of the standard ones (none when the set is empty).
 class Color_ctrl : public Modal_popup {
 public:
   static constexpr const char* class_name = "Color_ctrl";
@@ -94,13 +97,18 @@ public:
   [[nodiscard]] COLORREF colour() const noexcept { return m_colour; }
   // The client rectangle of the colour at a grid index.
   [[nodiscard]] static RECT swatch_rect(int index) noexcept;
+  // The colours the grid offers in this run, in grid order.
+  [[nodiscard]] const std::vector<COLORREF>& swatches() const noexcept { return m_swatches; }
 
 private:
+  void load_swatches();
+
   LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc, const RECT& client) override;
 
   int m_index = 0;
   COLORREF m_colour = 0;
+  std::vector<COLORREF> m_swatches;
 };
 
 // A pop-up rectangle of `size` beside the anchor (screen pixels): below it,

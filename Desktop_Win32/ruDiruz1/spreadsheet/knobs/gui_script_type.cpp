@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "common/controls/custom_colours.h"
+#include "platform/kernel/basic/basic_method_table.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/vudure/draw_area.h"
@@ -18,6 +20,7 @@
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/presentation/presentation_script.h"
 #include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/tree_definition_container.h"
 #include "spreadsheet/sheet/update_commands.h"
 
 namespace {
@@ -156,6 +159,63 @@ std::string time_focused_presentation() {
   return std::to_string(took.count());
 }
 
+// A resolver on a contract of its own for the named presentation on the
+// source (an item; anything else leaves the source unset), over the
+// presentation library and store of the thread's windows: those of the first
+// active window that shows a presentation. nullopt without one.
+std::optional<Presentation_resolver> named_presentation(const basic_value& source, const std::string& name) {
+  for (User_assistance_interface* element : thread_assistance_targets().active) {
+    Presentation_info info;
+    if (!shows_presentation(element, info) || !info.resolver) continue;
+    std::optional<Presentation_resolver> window = info.resolver();
+    if (!window) continue;
+    Presentation_resolver named(name, window->library(), window->store(), window->evaluator());
+    if (kernel::qItem* item = result_item(source)) named.contract().set_source(item);
+    return named;
+  }
+  return std::nullopt;
+}
+
+// The preview of the named presentation's instructions for the source; Nothing when it has none.
+basic_value get_tree_definition(std::span<basic_value> args) {
+  expect_arguments("GetTreeDefinition", args, 2);
+  std::optional<Presentation_resolver> r = named_presentation(args[0], args[1].to_string());
+  const kernel::Auto_collector_instructions* code =
+      r && r->get_presentation_header() ? r->find_auto_code() : nullptr;
+  return code ? basic_value::from_object(build_tree_preview(*code)) : basic_value::nothing();
+}
+
+// The preview compiled for the source goes into the named presentation; only
+// the focused window, when it shows a presentation, is told.
+void set_tree_definition(std::span<basic_value> args) {
+  expect_arguments("SetTreeDefinition", args, 3);
+  const Tree_definition_container* preview = tree_definition_argument("SetTreeDefinition", args[0]);
+  std::optional<Presentation_resolver> r = preview ? named_presentation(args[1], args[2].to_string()) : std::nullopt;
+  kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
+  const kernel::Auto_collector_instructions* code = header ? r->get_auto_code() : nullptr;
+  if (!code) return;
+  kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
+  User_assistance_interface* focused = thread_assistance_targets().current;
+  Presentation_info info;
+  if (shows_presentation(focused, info)) post_update_command(focused, presentation_refresh::tree);
+}
+
+// The custom colours are emptied; the tools object's method at place 2 gets
+// the set to fill. Its result is dropped; a Basic failure in it propagates.
+void setup_color_palette(Viz_interpreter* basic) {
+  Custom_color_definition_set& set = custom_color_set();
+  set.remove_all();
+  if (!basic) return;
+  Basic_runtime& runtime = basic->runtime();
+  const basic_value* tools = runtime.variable("kavraTools", false);  // looked up, never declared
+  if (!tools || !tools->is_object() || !tools->object()) return;
+  const std::vector<Basic_method_table_entry> table = basic_method_table(runtime, tools->object()->basic_type_name());
+  if (table.size() <= 2 || !table[2].procedure || !table[2].module) return;
+  const basic_value self = *tools;
+  const basic_value palette = basic_value::from_object(std::make_shared<Custom_color_set_object>(set));
+  (void)runtime.run_procedure(*table[2].module, *table[2].procedure, std::span<const basic_value>(&palette, 1), self);
+}
+
 }  // namespace
 
 void set_main_page_measure(Main_page_measure measure) noexcept { g_main_page_measure.store(measure); }
@@ -202,6 +262,21 @@ bool Gui_script_object::call_method(std::string_view name, std::span<basic_value
     result = basic_value();
     return true;
   }
+  if (same_name(name, "GetTreeDefinition")) {
+    result = get_tree_definition(args);
+    return true;
+  }
+  if (same_name(name, "SetTreeDefinition")) {
+    set_tree_definition(args);
+    result = basic_value();
+    return true;
+  }
+  if (same_name(name, "SetupColorPalette")) {
+    expect_arguments(name, args, 0);
+    setup_color_palette(m_basic ? m_basic : thread_interpreter());
+    result = basic_value();
+    return true;
+  }
   if (same_name(name, "DescribeActivePresentations")) {
     expect_arguments(name, args, 0);
     result = basic_value::from_string(describe_active_presentations());
@@ -227,7 +302,7 @@ bool Gui_script_object::call_method(std::string_view name, std::span<basic_value
 }
 
 void register_gui_script_type(Viz_interpreter& basic) {
-  auto gui = std::make_shared<Gui_script_object>();
+  auto gui = std::make_shared<Gui_script_object>(&basic);
   basic.register_script_type(Gui_script_object::type_name, gui);
   if (basic_value* v = basic.runtime().variable(Gui_script_object::variable); v && v->is_empty())
     *v = basic_value::from_object(gui);

@@ -19,6 +19,7 @@ class Viz_interpreter;
 class Gui_script_object final : public Basic_object {
 public:
   static constexpr std::string_view type_name = "GUI";
+  explicit Gui_script_object(Viz_interpreter* basic = nullptr) noexcept : m_basic(basic) {}
   static constexpr std::string_view variable = "gui";
   [[nodiscard]] std::string_view basic_type_name() const override { return type_name; }
   // tt: the time in ms the focused window takes for a complete index walk,
@@ -31,11 +32,16 @@ public:
   // CopyCollectorCodeFromPattern (active signature, pattern name, level,
   // lock refreshing = False). GetMainPageWidth and GetMainPageHeight: the
   // explorer's active page, 0 without one.
+  // SetupColorPalette: empties the desktop's custom colours and has the
+  // "kavraTools" object's third method fill them (it is handed the set).
   // A wrong number of arguments raises a Basic error.
   // StoreSelection (dac), RestoreSelection (dac) and
   // RequestRestoreSelectionAfterRefresh (dac): nothing when no drawing area
   // shows the item or no Gantt selector is registered.
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
+
+private:
+  Viz_interpreter* m_basic;  // the interpreter that registered the type
 };
 
 // Measures the active page of the property explorer of the current view:

@@ -160,7 +160,7 @@ bool Presentation_script_object::call_method(std::string_view name, std::span<ba
     if (std::optional<Presentation_resolver> r = resolver()) r->store_group_attributes_flag();
     refresh_hosts(presentation_refresh::columns);
   } else {
-    return false;
+    return call_tree_member(name, args, result);
   }
   return true;
 }

@@ -31,8 +31,11 @@ struct Presentation_info {
 
 // Update command codes of script changes.
 namespace presentation_refresh {
+inline constexpr std::uint32_t rows_expanded = 4102;
+inline constexpr std::uint32_t rows_collapsed = 4103;
 inline constexpr std::uint32_t columns = 4104;
 inline constexpr std::uint32_t tree = 4112;
+inline constexpr std::uint32_t select_after_refresh = 4127;
 }  // namespace presentation_refresh
 
 // Expression definition of the general settings: refresh the hosts also
@@ -80,6 +83,10 @@ public:
 
 private:
   [[nodiscard]] basic_value signature_value(bool as_text) const;
+  // The expand and collapse members, RemoveCurrentContents; false for any other name.
+  bool call_tree_member(std::string_view name, std::span<basic_value> args, basic_value& result);
+  // The columns and settings members; false for any other name.
+  bool call_component_member(std::string_view name, std::span<basic_value> args, basic_value& result);
 
   Contract_ptr m_contract;
   std::optional<kernel::Presentation_signature> m_signature;

@@ -3,19 +3,6 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 
-std::vector<Script_tool_operation> script_tool_operations(const Basic_runtime& runtime, std::string_view type_name) {
-  std::vector<Script_tool_operation> table;
-  if (type_name.empty()) return table;
-  for (const basic_module_ref& module : runtime.modules()) {
-    if (!module) continue;
-    for (const auto& p : module->procedures) {
-      if (!p || p->kind != procedure_kind::method || !basic_names_equal(p->type_name, type_name)) continue;
-      table.push_back({module.get(), p->is_private ? nullptr : p.get()});
-    }
-  }
-  return table;
-}
-
 std::string presentation_identifier_text(const std::string& name, std::int32_t id) {
   return name.empty() ? std::to_string(id) : name;
 }

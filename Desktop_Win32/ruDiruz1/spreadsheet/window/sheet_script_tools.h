@@ -14,6 +14,7 @@
 
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_runtime.h"
+#include "platform/kernel/basic/basic_method_table.h"
 #include "platform/kernel/basic/store_vm.h"
 
 namespace script_tool {
@@ -27,15 +28,14 @@ inline constexpr std::uint32_t lookup_flags = 0x130000;
 }  // namespace script_tool
 
 // One method of a type's method table.
-struct Script_tool_operation {
-  const Basic_module* module = nullptr;
-  const Basic_procedure* procedure = nullptr;  // null: no operation at this position
-};
+using Script_tool_operation = Basic_method_table_entry;
 
 // The Basic methods of a type in the order the loaded modules declare them;
 // private methods hold their place but cannot be called.
-[[nodiscard]] std::vector<Script_tool_operation> script_tool_operations(const Basic_runtime& runtime,
-                                                                        std::string_view type_name);
+[[nodiscard]] inline std::vector<Script_tool_operation> script_tool_operations(const Basic_runtime& runtime,
+                                                                               std::string_view type_name) {
+  return basic_method_table(runtime, type_name);
+}
 
 // The identifier text of a presentation for tool 1: its name when it is
 // named, else its number in decimal.

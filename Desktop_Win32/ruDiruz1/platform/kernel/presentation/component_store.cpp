@@ -129,6 +129,30 @@ Presentation_component* refresh_from_base(Presentation_header& header, const Pre
   return nullptr;
 }
 
+// --- expand lookup ---
+
+CE_Lookup_key* CE_Lookup::get_element(std::int32_t type_code, const Item_id& id) {
+  for (CE_Lookup_key& k : keys)
+    if (k.type_code == type_code && k.id == id) return &k;
+  return nullptr;
+}
+
+void CE_Lookup::expand(const CE_Lookup_key& key) {
+  CE_Lookup_key* element = get_element(key.type_code, key.id);
+  if (!element) {
+    keys.push_back(key);
+    element = &keys.back();
+  }
+  element->flags |= CE_Lookup_key::open;
+}
+
+void CE_Lookup::collapse(const CE_Lookup_key& key) {
+  CE_Lookup_key* element = get_element(key.type_code, key.id);
+  if (!element) return;
+  element->flags &= static_cast<std::uint8_t>(~CE_Lookup_key::open);
+  if (element->flags == 0) keys.erase(keys.begin() + (element - keys.data()));
+}
+
 // --- auto-collector instructions ---
 
 Auto_collector_instructions* find_or_clone_auto_collector_instructions(Presentation_header& header,
@@ -254,6 +278,16 @@ Presentation_component* Absent_component_cursor::current() const {
   if ((m_state != 1 && m_state != 2) || !m_array || m_index < 0 || m_index >= static_cast<int>(m_array->size()))
     return nullptr;
   return (*m_array)[static_cast<std::size_t>(m_index)].get();
+}
+
+int remove_current_versions(Presentation_header& header, const Presentation_library& library,
+                            const std::vector<std::pair<std::int16_t, std::string>>& keys) {
+  std::vector<Presentation_component*> found;
+  for (const auto& [kind, key] : keys)
+    if (Presentation_component* c = find_or_clone(header, library, kind, key)) found.push_back(c);
+  int removed = 0;
+  for (Presentation_component* c : found) removed += remove_auto_collector_instructions(header, *c) ? 1 : 0;
+  return removed;
 }
 
 bool remove_auto_collector_instructions(Presentation_header& header, const Presentation_component& component) {

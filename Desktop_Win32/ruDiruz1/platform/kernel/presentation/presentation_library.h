@@ -198,10 +198,25 @@ struct Auto_collector_instructions : Component_base<Auto_collector_instructions>
   Gantt_rows_definition gantt_rows;  // the links and baselines of a Gantt column
 };
 
+// An item the expand state names: its type's id, its id and its flags.
+struct CE_Lookup_key {
+  static constexpr std::uint8_t open = 0x01, summary_hidden = 0x80;
+  std::int32_t type_code = 0;
+  Item_id id;
+  std::uint8_t flags = 0;
+};
+
 struct CE_Lookup : Component_base<CE_Lookup> {
   CE_Lookup() { kind = component_kind::expand_lookup; }
-  std::vector<std::string> collapsed;
-  [[nodiscard]] bool is_empty() const noexcept { return collapsed.empty(); }
+  std::vector<std::string> collapsed;  // group rows by their path of group values
+  std::vector<CE_Lookup_key> keys;     // items, in the order they were recorded
+  [[nodiscard]] bool is_empty() const noexcept { return collapsed.empty() && keys.empty(); }
+  // The element of the item, null when none.
+  [[nodiscard]] CE_Lookup_key* get_element(std::int32_t type_code, const Item_id& id);
+  // Records the item open (made when missing) or closed; a closed element
+  // with no other flag is taken out.
+  void expand(const CE_Lookup_key& key);
+  void collapse(const CE_Lookup_key& key);
 };
 
 // Per-row display attributes of a source (keyed by its tree key): by the
@@ -466,6 +481,12 @@ std::string string_list_item(const Component_array& array, int index);
 // (and from the stored content unless transient); the result is the current
 // content's.
 bool remove_auto_collector_instructions(Presentation_header& header, const Presentation_component& component);
+// The version in use of each (kind, key), found as find_or_clone finds it (a
+// base version is first taken into the header), is taken out of the current
+// content and, unless transient, the stored content. Every version is found
+// before any is taken out. Returns how many were taken out.
+int remove_current_versions(Presentation_header& header, const Presentation_library& library,
+                            const std::vector<std::pair<std::int16_t, std::string>>& keys);
 // Deletes the named version of a key from the stored content.
 bool delete_named_auto_collector_instructions(Presentation_header& header, std::int16_t kind, const std::string& key,
                                               const std::string& name);

@@ -1,0 +1,193 @@
+#include "spreadsheet/presentation/presentation_components_script.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/kernel/basic/basic_exeption.h"
+#include "spreadsheet/presentation/presentation_script.h"
+
+namespace {
+
+void expect(std::string_view member, std::span<basic_value> args, std::size_t count) {
+  if (args.size() != count)
+    throw basic_exeption(basic_error::bad_arguments,
+                         std::string(member) + " takes " + std::to_string(count) + " argument(s)");
+}
+
+}  // namespace
+
+bool Columns_set_object::get_property(std::string_view name, basic_value& out) {
+  if (!basic_names_equal(name, "Count")) return false;
+  out = basic_value::from_int(static_cast<std::int64_t>(m_preset.columns.size()));
+  return true;
+}
+
+bool Columns_set_object::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
+  const auto is = [name](std::string_view m) { return basic_names_equal(name, m); };
+  const bool setter = is("SetColumnWidth") || is("SetColumnVisible");
+  if (!setter && !is("GetColumnName") && !is("GetColumnWidth") && !is("IsColumnVisible")) return false;
+  expect(name, args, setter ? 2 : 1);
+  const std::int64_t at = args[0].to_int();
+  if (at < 0 || static_cast<std::size_t>(at) >= m_preset.columns.size())
+    throw basic_exeption(basic_error::bad_arguments, std::string(name) + ": no column " + std::to_string(at));
+  kernel::Column_definition_record& column = m_preset.columns[static_cast<std::size_t>(at)];
+  result = basic_value();
+  if (is("GetColumnName")) {
+    result = basic_value::from_string(column.name);
+  } else if (is("GetColumnWidth")) {
+    result = basic_value::from_int(column.width);
+  } else if (is("IsColumnVisible")) {
+    result = basic_value::from_bool(column.visible);
+  } else if (is("SetColumnWidth")) {
+    const std::int32_t width = args[1].to_long();
+    if (width < 0) throw basic_exeption(basic_error::bad_arguments, "SetColumnWidth: a width is 0 or more");
+    column.width = width;
+  } else {
+    column.visible = args[1].to_bool();
+  }
+  return true;
+}
+
+bool General_settings_object::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
+  const bool get = basic_names_equal(name, "GetExpression");
+  if (!get && !basic_names_equal(name, "SetExpression")) return false;
+  expect(name, args, get ? 1 : 2);
+  const int number = args[0].to_long();
+  if (get) {
+    const std::string* text = m_settings.get_expression_def(number);
+    result = basic_value::from_string(text ? *text : std::string());
+  } else {
+    m_settings.expressions[number] = args[1].to_string();
+    result = basic_value();
+  }
+  return true;
+}
+
+bool Id_filter_object::get_property(std::string_view name, basic_value& out) {
+  if (!basic_names_equal(name, "Count")) return false;
+  out = basic_value::from_int(static_cast<std::int64_t>(m_filter.ids.size()));
+  return true;
+}
+
+bool Id_filter_object::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
+  const auto is = [name](std::string_view m) { return basic_names_equal(name, m); };
+  result = basic_value();
+  if (is("RemoveAll")) {
+    expect(name, args, 0);
+    m_filter.ids.clear();
+    return true;
+  }
+  if (!is("Add") && !is("Remove") && !is("Contains")) return false;
+  expect(name, args, 1);
+  const kernel::qItem* item = args[0].is_object() && args[0].object()
+                                  ? dynamic_cast<const kernel::qItem*>(args[0].object()->platform_target())
+                                  : nullptr;
+  if (!item) throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be an item");
+  const kernel::Item_id id = item->GetId();
+  const auto at = std::find(m_filter.ids.begin(), m_filter.ids.end(), id);
+  if (is("Contains"))
+    result = basic_value::from_bool(at != m_filter.ids.end());
+  else if (is("Add") && at == m_filter.ids.end())
+    m_filter.ids.push_back(id);
+  else if (is("Remove") && at != m_filter.ids.end())
+    m_filter.ids.erase(at);
+  return true;
+}
+
+template <class T>
+const T* script_component_argument(std::string_view member, const basic_value& value) {
+  if (value.is_object() && !value.object()) return nullptr;
+  if (value.is_object())
+    if (const auto* object = dynamic_cast<const T*>(value.object().get())) return object;
+  throw basic_exeption(basic_error::type_mismatch,
+                       std::string(member) + ": the argument must be a " + std::string(T::type_name));
+}
+
+template const Columns_set_object* script_component_argument<Columns_set_object>(std::string_view,
+                                                                                  const basic_value&);
+template const General_settings_object* script_component_argument<General_settings_object>(std::string_view,
+                                                                                            const basic_value&);
+template const Id_filter_object* script_component_argument<Id_filter_object>(std::string_view, const basic_value&);
+
+// --- the members of "Presentation" ---
+
+bool Presentation_script_object::call_component_member(std::string_view name, std::span<basic_value> args,
+                                                       basic_value& result) {
+  const auto is = [name](std::string_view m) { return basic_names_equal(name, m); };
+  Presentation_contract* c = m_contract.get();
+  if (is("GetIdPresentationFilter")) {
+    expect(name, args, 0);
+    result = basic_value::nothing();
+    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
+    if (const kernel::Id_presentation_filter* filter = r ? r->get_id_filter() : nullptr)
+      result = basic_value::from_object(std::make_shared<Id_filter_object>(*filter));
+    return true;
+  }
+  if (is("SetIdPresentationFilter")) {
+    expect(name, args, 1);
+    const Id_filter_object* filter = script_component_argument<Id_filter_object>(name, args[0]);
+    result = basic_value::from_int(0);
+    if (m_hosts.empty() || !filter) return true;
+    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
+    kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
+    if (!header) return true;
+    c->id_filter = static_cast<kernel::Id_presentation_filter*>(kernel::header_put(*header, filter->filter()));
+    if (!refresh_held()) refresh_hosts(presentation_refresh::tree);
+    result = basic_value::from_int(1);
+    return true;
+  }
+  if (is("GetColumnsSet") || is("GetGeneralSettings")) {
+    expect(name, args, 0);
+    result = basic_value::nothing();
+    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
+    if (!r) return true;
+    if (is("GetColumnsSet")) {
+      // resolved again, not the cached one
+      c->preset = nullptr;
+      if (const kernel::Column_preset_definition* preset = r->get_column_preset())
+        result = basic_value::from_object(std::make_shared<Columns_set_object>(*preset));
+    } else if (const kernel::General_spreadsheet_presentation_settings* settings = r->get_settings()) {
+      result = basic_value::from_object(std::make_shared<General_settings_object>(*settings));
+    }
+    return true;
+  }
+  const bool set_columns = is("SetColumnsSet"), set_settings = is("SetGeneralSettings");
+  const bool save = is("SaveColumnsAsPreset");
+  if (!set_columns && !set_settings && !save) return false;
+  if (set_columns)
+    expect(name, args, args.size() == 1 ? 1 : 2);
+  else
+    expect(name, args, save ? 2 : 1);
+  const Columns_set_object* columns =
+      set_settings ? nullptr : script_component_argument<Columns_set_object>(name, args[0]);
+  const General_settings_object* settings =
+      set_settings ? script_component_argument<General_settings_object>(name, args[0]) : nullptr;
+  const bool invalidate = !set_columns || args.size() < 2 || args[1].to_bool();
+  const std::string preset_name = save ? args[1].to_string() : std::string();
+  result = basic_value::from_int(0);
+  if (m_hosts.empty() || (!columns && !settings)) return true;
+  std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
+  kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
+  if (!header) return true;
+  result = basic_value::from_int(1);
+  if (save) {
+    // "Initial" replaces the base preset; any other name is a named preset
+    if (!columns->preset().is_transient())
+      kernel::store_column_preset_copy(*header, columns->preset(), preset_name, preset_name == "Initial");
+    refresh_hosts(presentation_refresh::columns);
+    return true;
+  }
+  if (set_columns) {
+    auto* put = static_cast<kernel::Column_preset_definition*>(kernel::header_put(*header, columns->preset()));
+    if (refresh_held() || !invalidate) {
+      if (c->preset) c->preset = put;
+      return true;
+    }
+    refresh_hosts(presentation_refresh::columns);
+    return true;
+  }
+  c->settings =
+      static_cast<kernel::General_spreadsheet_presentation_settings*>(kernel::header_put(*header, settings->settings()));
+  if (!refresh_held()) refresh_hosts(presentation_refresh::tree);
+  return true;
+}

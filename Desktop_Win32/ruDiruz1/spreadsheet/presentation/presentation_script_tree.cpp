@@ -1,0 +1,352 @@
+// The members of "Presentation" that open and close rows, read and write the
+// expand state of single items, copy another presentation's expand state,
+// ask the windows to select an item after a refresh, take the presentation's
+// current contents out, load a named columns preset and work on the graphic
+// column.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/vudure/graphics_container.h"
+#include "platform/vudure/shape_manager.h"
+#include "spreadsheet/presentation/knob_interface.h"
+#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/tree_definition_container.h"
+#include "spreadsheet/presentation/presentation_script.h"
+#include "spreadsheet/presentation/tree_expansion.h"
+
+namespace {
+
+void expect_between(std::string_view member, std::span<basic_value> args, std::size_t least, std::size_t most) {
+  if (args.size() < least || args.size() > most)
+    throw basic_exeption(basic_error::bad_arguments,
+                         std::string(member) + " takes " + std::to_string(least) +
+                             (most == least ? std::string() : " to " + std::to_string(most)) + " argument(s)");
+}
+
+kernel::qItem* item_of(std::string_view member, const basic_value& value) {
+  if (value.is_object() && !value.object()) return nullptr;
+  if (value.is_object())
+    if (auto* item = dynamic_cast<kernel::qItem*>(value.object()->platform_target())) return item;
+  throw basic_exeption(basic_error::type_mismatch, std::string(member) + ": the argument must be an item");
+}
+
+std::string text_of(std::span<basic_value> args, std::size_t at) { return args.size() > at ? args[at].to_string() : ""; }
+
+// The number a filter result stands for: numbers and spans by their long
+// value, a text by its leading decimal digits, everything else 0.
+std::int32_t filter_number(const basic_value& v) {
+  switch (v.kind()) {
+    case value_kind::boolean:
+    case value_kind::integer:
+    case value_kind::number:
+    case value_kind::currency:
+    case value_kind::date:
+    case value_kind::span:
+      return v.to_long();
+    case value_kind::string: {
+      const std::string s = v.to_string();
+      std::int64_t n = 0;
+      for (std::size_t i = 0; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < 0x7fffffff; ++i)
+        n = n * 10 + (s[i] - '0');
+      return static_cast<std::int32_t>(std::min<std::int64_t>(n, 0x7fffffff));
+    }
+    default:
+      return 0;
+  }
+}
+
+// A group passes a filter expression when it gives a non-zero number on the
+// group entry's item; an entry without an item passes, and so does one whose
+// evaluation fails.
+tree_expansion::Group_filter basic_filter(kernel::iData_set& set, const std::string& expression) {
+  if (expression.empty()) return {};
+  return [&set, expression](int group) {
+    kernel::Index_cursor at;
+    kernel::qItem* item = set.find_group_entry(group, at) && at.item() ? at.item()->item : nullptr;
+    Viz_interpreter* interpreter = thread_interpreter();
+    if (!item || !interpreter) return true;
+    try {
+      Basic_object_binder* binder = interpreter->object_binder();
+      basic_object_ref self = binder ? binder->bind(*item) : nullptr;
+      if (!self) self = std::make_shared<Basic_target_object>(*item);
+      return filter_number(interpreter->Evaluate(expression, basic_value::from_object(self))) != 0;
+    } catch (const std::exception&) {
+      return true;
+    }
+  };
+}
+
+// Each group a walk changes is recorded in the lookup by its path, unless its
+// entry is kept out of the lookup.
+tree_expansion::Record lookup_recorder(Presentation_resolver& resolver, kernel::iData_set& set) {
+  return [&resolver, &set](int group, bool open) {
+    kernel::Index_cursor at;
+    const kernel::Tree_data_item* entry =
+        set.find_group_entry(group, at) ? at.item() : &set.groups()[static_cast<std::size_t>(group)].saved;
+    if (entry && (entry->flags2 & kernel::tree_flags2::not_in_expand_lookup)) return;
+    kernel::CE_Lookup* lookup = resolver.get_expand_lookup();
+    if (!lookup) return;
+    const std::string path = set.group_path(group);
+    std::erase(lookup->collapsed, path);
+    if (!open) lookup->collapsed.push_back(path);
+  };
+}
+
+kernel::CE_Lookup_key lookup_key(const kernel::qItem& item, bool open) {
+  kernel::CE_Lookup_key key;
+  key.type_code = item.GetType().GetId();
+  key.id = item.GetId();
+  key.flags = open ? kernel::CE_Lookup_key::open : 0;
+  return key;
+}
+
+}  // namespace
+
+bool Presentation_script_object::call_tree_member(std::string_view name, std::span<basic_value> args,
+                                                  basic_value& result) {
+  const auto is = [name](std::string_view member) { return basic_names_equal(name, member); };
+  Presentation_contract* c = m_contract.get();
+  result = basic_value();
+  // The walks need rows and a source other than a collector item.
+  const auto walk_set = [&](bool need_rows) -> kernel::iData_set* {
+    if (!c || !c->data_set || c->source_kind == Source_kind::collector_item) return nullptr;
+    if (need_rows && c->data_set->get_active_set().count() == 0) return nullptr;
+    return c->data_set.get();
+  };
+  // After a walk: the index once, an expand state left empty read again, the windows.
+  const auto finish_walk = [&](Presentation_resolver& r, kernel::iData_set& set, int changed, std::uint32_t code) {
+    if (changed > 0) set.apply_collapse_state();
+    if (c->expand_lookup && c->expand_lookup->is_empty()) r.reset_expand_lookup();
+    refresh_hosts(code);
+  };
+
+  const bool collapse_all = is("CollapseAll"), expand_all = is("ExpandAll");
+  if (collapse_all || expand_all || is("CollapseOnLevel") || is("ExpandToLevel")) {
+    const bool by_level = !collapse_all && !expand_all;
+    if (is("CollapseOnLevel"))
+      expect_between(name, args, 1, 1);
+    else
+      expect_between(name, args, by_level ? 1 : 0, by_level ? 2 : 1);
+    const std::int32_t level = by_level ? args[0].to_long() : 64;
+    const std::string filter = text_of(args, by_level ? 1 : 0);
+    kernel::iData_set* set = walk_set(true);
+    std::optional<Presentation_resolver> r = set ? resolver() : std::nullopt;
+    if (!r) return true;
+    const tree_expansion::Record record = lookup_recorder(*r, *set);
+    if (collapse_all || is("CollapseOnLevel")) {
+      const int changed = collapse_all ? tree_expansion::collapse_all(*set, basic_filter(*set, filter), record)
+                                       : tree_expansion::collapse_on_level(*set, level, record);
+      finish_walk(*r, *set, changed, presentation_refresh::rows_collapsed);
+    } else {
+      if (level <= 0) return true;
+      const int changed = tree_expansion::expand_to_level(*set, level, basic_filter(*set, filter), record);
+      finish_walk(*r, *set, changed, presentation_refresh::rows_expanded);
+    }
+    return true;
+  }
+  if (is("ExpandItem")) {
+    expect_between(name, args, 1, 1);
+    kernel::qItem* item = item_of(name, args[0]);
+    kernel::iData_set* set = item ? walk_set(true) : nullptr;
+    kernel::Index_cursor at;
+    if (!set || !set->find_entry(*item, at)) return true;
+    // an item's row is a leaf of the tree: its subtree has nothing to open
+    refresh_hosts(presentation_refresh::rows_expanded);
+    return true;
+  }
+  const bool set_expanded = is("SetItemExpanded"), set_hidden = is("SetSummaryHidden");
+  const bool get_expanded = is("IsItemExpanded"), get_hidden = is("IsSummaryHidden");
+  if (set_expanded || set_hidden || get_expanded || get_hidden) {
+    const bool setter = set_expanded || set_hidden;
+    expect_between(name, args, setter ? 2 : 1, setter ? 2 : 1);
+    kernel::qItem* item = item_of(name, args[0]);
+    const bool value = setter && args[1].to_bool();
+    if (!setter) result = basic_value::from_int(0);
+    std::optional<Presentation_resolver> r = c && item ? resolver() : std::nullopt;
+    kernel::CE_Lookup* lookup = r ? r->get_expand_lookup() : nullptr;
+    if (!lookup) return true;
+    const kernel::CE_Lookup_key key = lookup_key(*item, value);
+    kernel::CE_Lookup_key* element = lookup->get_element(key.type_code, key.id);
+    if (set_expanded) {
+      if (value)
+        lookup->expand(key);
+      else
+        lookup->collapse(key);
+      if (lookup->is_empty()) r->reset_expand_lookup();
+    } else if (set_hidden) {
+      if (element)
+        element->flags = static_cast<std::uint8_t>(value ? element->flags | kernel::CE_Lookup_key::summary_hidden
+                                                         : element->flags & ~kernel::CE_Lookup_key::summary_hidden);
+    } else {
+      const std::uint8_t bit = get_expanded ? kernel::CE_Lookup_key::open : kernel::CE_Lookup_key::summary_hidden;
+      result = basic_value::from_int(element && (element->flags & bit) ? 1 : 0);
+    }
+    return true;
+  }
+  if (is("CopyCollapseExpandInfoFromPresentation")) {
+    expect_between(name, args, 1, 1);
+    if (!args[0].is_object())
+      throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be a Presentation");
+    if (!args[0].object()) return true;
+    auto* source = dynamic_cast<Presentation_script_object*>(args[0].object().get());
+    if (!source)
+      throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be a Presentation");
+    std::optional<Presentation_resolver> from = source->resolver();
+    if (!from || !from->get_header()) return true;
+    kernel::CE_Lookup* source_lookup = from->get_expand_lookup();
+    std::optional<Presentation_resolver> to = source_lookup ? resolver() : std::nullopt;
+    kernel::CE_Lookup* target = to ? to->get_expand_lookup() : nullptr;
+    if (!target || target == source_lookup) return true;
+    target->collapsed = source_lookup->collapsed;
+    target->keys = source_lookup->keys;
+    return true;
+  }
+  if (is("RefreshAndSelect")) {
+    expect_between(name, args, 0, 1);
+    kernel::qItem* item = args.empty() || (args[0].kind() == value_kind::integer && args[0].to_long() == 0)
+                              ? nullptr
+                              : item_of(name, args[0]);
+    if (!walk_set(false)) return true;
+    c->set_mode_flags(contract_option::start_from_item);
+    contract_flag_set(c->option_flags, contract_option::refresh_from_selection);
+    contract_flag_clear(c->option_flags, contract_option::refresh_reselect);
+    c->start_item = kernel::qItem_ptr(item);
+    refresh_hosts(presentation_refresh::select_after_refresh);
+    return true;
+  }
+  if (is("GetTreeDefinition")) {
+    expect_between(name, args, 0, 0);
+    result = basic_value::nothing();
+    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
+    const kernel::Auto_collector_instructions* code = r ? r->get_auto_code() : nullptr;
+    if (code) result = basic_value::from_object(build_tree_preview(*code));
+    return true;
+  }
+  const bool for_histogram = is("SetTreeDefinitionForHistogram");
+  if (for_histogram || is("SetTreeDefinition")) {
+    expect_between(name, args, 1, 1);
+    const Tree_definition_container* preview = tree_definition_argument(name, args[0]);
+    result = basic_value::from_int(0);
+    if (m_hosts.empty()) return true;
+    std::optional<Presentation_resolver> r = c && preview ? resolver() : std::nullopt;
+    kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
+    const kernel::Auto_collector_instructions* code = header ? r->get_auto_code() : nullptr;
+    if (!code) return true;
+    // in use and stored alike; the windows collect by it when they refresh
+    kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
+    if (for_histogram || !refresh_held()) refresh_hosts(presentation_refresh::tree);
+    result = basic_value::from_int(1);
+    return true;
+  }
+  // The same presentation on another source: a contract of its own.
+  const auto for_source = [&](const basic_value& source) -> std::optional<Presentation_resolver> {
+    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
+    if (!r) return std::nullopt;
+    Presentation_resolver other(c->presentation_name, r->library(), r->store(), r->evaluator());
+    other.contract().presentation_id = c->presentation_id;
+    if (source.is_object() && source.object())
+      if (auto* item = dynamic_cast<kernel::qItem*>(source.object()->platform_target())) other.contract().set_source(item);
+    return other;
+  };
+  if (is("GetTreeDefinitionForSource")) {
+    expect_between(name, args, 1, 1);
+    result = basic_value::nothing();
+    std::optional<Presentation_resolver> other = for_source(args[0]);
+    const kernel::Auto_collector_instructions* code =
+        other && other->get_header() ? other->find_auto_code() : nullptr;
+    if (code) result = basic_value::from_object(build_tree_preview(*code));
+    return true;
+  }
+  if (is("SetTreeDefinitionForSource")) {
+    expect_between(name, args, 2, 2);
+    const Tree_definition_container* preview = tree_definition_argument(name, args[0]);
+    std::optional<Presentation_resolver> other = preview ? for_source(args[1]) : std::nullopt;
+    kernel::Presentation_header* header = other ? other->get_header() : nullptr;
+    if (!other) return true;
+    const kernel::Auto_collector_instructions* code = header ? other->get_auto_code() : nullptr;
+    if (code) kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
+    if (!refresh_held()) refresh_hosts(presentation_refresh::tree);
+    return true;
+  }
+  if (is("SetGraphicColumnWidth")) {
+    expect_between(name, args, 1, 1);
+    const std::int32_t width = args[0].to_long();
+    Data_set_spreadsheet_presenter_with_sensors* presenter = c ? c->presenter : nullptr;
+    const kernel::Column_preset_definition* preset = presenter ? presenter->column_preset() : nullptr;
+    if (!preset) return true;
+    for (std::size_t i = 0; i < preset->columns.size(); ++i) {
+      const kernel::Column_definition_record& column = preset->columns[i];
+      if (!column.is_visible() || column.type != kernel::Cell_type::graphics) continue;
+      presenter->set_column_width(static_cast<int>(i), width, true);
+      break;
+    }
+    return true;
+  }
+  if (is("GetLogicalGaphicsWidth")) {
+    expect_between(name, args, 0, 0);
+    std::int64_t sum = 0;
+    if (c && c->graphics_containers)
+      for (const Graphics_container_entry& entry : *c->graphics_containers) {
+        const auto* manager =
+            entry.container ? dynamic_cast<const CTimeLocShapeManager*>(entry.container->get_shape_manager()) : nullptr;
+        if (!manager) continue;
+        double width = 0, height = 0;
+        manager->GetSheetCmSize(width, height);
+        // time along x: the sheet's width, else its height
+        sum += static_cast<std::int64_t>(
+            (manager->GetHorzAxeMode() == axis_mode::time_horizontal ? width : height) * 1000);
+      }
+    result = basic_value::from_int(sum);
+    return true;
+  }
+  if (is("LoadColumnsFromPreset")) {
+    expect_between(name, args, 1, 1);
+    const std::string preset_name = args[0].to_string();
+    result = basic_value::from_int(0);
+    if (m_hosts.empty()) return true;
+    std::optional<Presentation_resolver> r = resolver();
+    kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
+    if (!header) return true;
+    // the presentation's own named preset, else the first a base repository has
+    const std::string key = kernel::column_preset_key(0, {});
+    std::unique_ptr<kernel::Presentation_component> taken;
+    std::vector<kernel::Presentation_header*> places = {header};
+    for (kernel::Presentation_header* base : r->library().init_iterator_for_base_repositories_iteration(
+             header->signature()))
+      places.push_back(base);
+    for (kernel::Presentation_header* place : places) {
+      const kernel::Component_array& stored = place->stored_content();
+      if (const int i = kernel::find_column_preset_by_name(stored, key, preset_name); i >= 0) {
+        taken = stored[static_cast<std::size_t>(i)]->clone_component();
+        break;
+      }
+    }
+    if (!taken) return true;
+    taken->entry_name.clear();
+    taken->flags = static_cast<std::uint16_t>((taken->flags | kernel::component_flags::present) &
+                                              ~(kernel::component_flags::base | kernel::component_flags::held));
+    kernel::put_in_array(*header, header->current_content(), std::move(taken));
+    refresh_hosts(presentation_refresh::columns);
+    result = basic_value::from_int(1);
+    return true;
+  }
+  if (is("RemoveCurrentContents")) {
+    expect_between(name, args, 0, 0);
+    std::optional<Presentation_resolver> r = resolver();
+    kernel::Presentation_header* header = r ? r->get_header() : nullptr;
+    if (!header) return true;
+    std::vector<std::pair<std::int16_t, std::string>> keys = {
+        {kernel::component_kind::columns_preset, kernel::column_preset_key(0, {})},
+        {kernel::component_kind::general_settings, kernel::General_spreadsheet_presentation_settings{}.key}};
+    if (std::string tree_key = r->source_key(); !tree_key.empty())
+      keys.emplace_back(kernel::component_kind::auto_collector, std::move(tree_key));
+    (void)kernel::remove_current_versions(*header, r->library(), keys);
+    return true;
+  }
+  return call_component_member(name, args, result);
+}
