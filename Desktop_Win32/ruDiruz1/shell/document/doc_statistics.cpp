@@ -3,6 +3,7 @@
 // and the system object's members over them.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
@@ -102,6 +103,25 @@ const Basic_binary* memory_property(const basic_object_ref& item, const std::str
 
 basic_value long_value(std::int32_t v) { return basic_value::from_int(v); }
 
+// The calling document and the memory property named by a slot's first two
+// arguments (an item and a property name); block is null when either is missing.
+struct Statistics_block_slot {
+  CZeriVidDoc* doc = nullptr;
+  basic_object_ref item;
+  std::string property;
+  basic_value value;
+  const Basic_binary* block = nullptr;
+};
+
+Statistics_block_slot statistics_block_slot(Slot_arguments& a) {
+  Statistics_block_slot slot;
+  slot.doc = CurrentThreadDocument();
+  slot.item = a.item(0);
+  slot.property = a.text(1);
+  if (slot.doc) slot.block = memory_property(slot.item, slot.property, slot.value);
+  return slot;
+}
+
 }  // namespace
 
 void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
@@ -157,28 +177,21 @@ void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
   });
   // The statistics from a memory property of an item, which is written back as it was.
   system.add_slot("LoadOperationStatistics", [](Slot_arguments& a) {
-    CZeriVidDoc* doc = CurrentThreadDocument();
-    const basic_object_ref item = a.item(0);
-    const std::string property = a.text(1);
-    basic_value value;
-    const Basic_binary* block = doc ? memory_property(item, property, value) : nullptr;
-    if (!block) return basic_value();
-    const Operation_statistics_load loaded = doc->LoadOperationStatistics(block->bytes());
+    Statistics_block_slot slot = statistics_block_slot(a);
+    if (!slot.block) return basic_value();
+    const Operation_statistics_load loaded = slot.doc->LoadOperationStatistics(slot.block->bytes());
     if (!loaded.ok) throw basic_exeption(basic_error::bad_arguments, loaded.error);
-    item->set_property(property, value);
+    slot.item->set_property(slot.property, slot.value);
     return basic_value();
   });
   // The statistics into a memory property of an item; a property that is not a
   // memory block is left alone.
   system.add_slot("SaveOperationStatistics", [](Slot_arguments& a) {
-    CZeriVidDoc* doc = CurrentThreadDocument();
-    const basic_object_ref item = a.item(0);
-    const std::string property = a.text(1);
-    basic_value value;
-    if (!doc || !memory_property(item, property, value)) return basic_value();
+    Statistics_block_slot slot = statistics_block_slot(a);
+    if (!slot.block) return basic_value();
     vq_memory block;
-    doc->SaveOperationStatistics(block);
-    item->set_property(property, basic_value::from_object(std::make_shared<Basic_binary>(block)));
+    slot.doc->SaveOperationStatistics(block);
+    slot.item->set_property(slot.property, basic_value::from_object(std::make_shared<Basic_binary>(block)));
     return basic_value();
   });
 }
