@@ -604,14 +604,17 @@ TEST_F(Gui_presentations, ColumnsSetsAndSettingsGoBackAndForth) {
     EXPECT_THROW(run(call), basic_exeption) << call;
 }
 
-// The items an id filter names leave the rows of every window that shows
-// the presentation, and come back when the filter lets them.
-TEST_F(Gui_presentations, AnIdFilterLeavesItemsOut) {
+// An id filter that names items limits the rows of the window to them; an
+// empty one lets every item in again.
+TEST_F(Gui_presentations, AnIdFilterLimitsTheRowsToTheItemsItNames) {
   const auto find = [&] { interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")")); };
   const qItem* a11 = store->GetQItem("A11");
-  ASSERT_NE(a11, nullptr);
-  const auto shows = [&](Spreadsheet_frame& f) { return f.table().contract()->data_set->contains(*a11); };
-  ASSERT_TRUE(shows(*second));
+  const qItem* a12 = store->GetQItem("A12");
+  ASSERT_TRUE(a11 && a12);
+  const auto shows = [&](Spreadsheet_frame& f, const qItem* item) {
+    return f.table().contract()->data_set->contains(*item);
+  };
+  ASSERT_TRUE(shows(*second, a12));
   find();
   interpreter.SetValue("f", run("p.GetIdPresentationFilter()"));
   EXPECT_EQ(run("f.Count").to_long(), 0);
@@ -624,15 +627,17 @@ TEST_F(Gui_presentations, AnIdFilterLeavesItemsOut) {
   EXPECT_EQ(queued_for(first.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
   EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
   settle();
-  EXPECT_FALSE(shows(*first));
-  EXPECT_FALSE(shows(*second));
+  // the object's window collects anew with it (another window keeps the
+  // filter its contract holds until it opens the presentation anew)
+  EXPECT_TRUE(shows(*second, a11));
+  EXPECT_FALSE(shows(*second, a12));
   find();
   interpreter.SetValue("g", run("p.GetIdPresentationFilter()"));
   EXPECT_TRUE(run("g.Contains(A11)").to_bool());
   run("g.Remove(A11)");
   run("p.SetIdPresentationFilter(g)");
   settle();
-  EXPECT_TRUE(shows(*second));
+  EXPECT_TRUE(shows(*second, a12));
   for (const char* call : {"f.Add(5)", "f.Add()", "f.Contains(Nothing)", "p.SetIdPresentationFilter(Road)"})
     EXPECT_THROW(run(call), basic_exeption) << call;
 }

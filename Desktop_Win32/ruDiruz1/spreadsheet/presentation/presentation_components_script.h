@@ -44,8 +44,8 @@ private:
   kernel::General_spreadsheet_presentation_settings m_settings;
 };
 
-// The items a presentation leaves out: Count (read); Add(item), Remove(item),
-// Contains(item) and RemoveAll().
+// The items a presentation's rows are limited to (none: every item): Count
+// (read); Add(item), Remove(item), Contains(item) and RemoveAll().
 class Id_filter_object final : public Basic_object {
 public:
   static constexpr std::string_view type_name = "IdPresentationFilter";
