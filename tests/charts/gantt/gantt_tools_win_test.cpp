@@ -52,9 +52,11 @@ LPARAM at(POINT p) { return MAKELPARAM(p.x, p.y); }
 
 // Asks a question on the window thread while a tool's edge scroll holds it:
 // the scroll run peeks at the queue between its steps, and a message sent
-// from another thread is handled there. A loaded machine stretches the
-// run's steps (a step every second was seen), so a hold ends when the
-// scroll it waits for has happened, not after a fixed time.
+// from another thread is handled there. Each step scrolls by the time the
+// previous scroll call took, not by the time since the previous step, so on
+// a loaded machine, where the run's waits stretch (steps a second apart
+// were seen), it scrolls far slower: a hold ends when the scroll it waits
+// for has happened, not after a fixed time.
 class Window_thread_probe {
 public:
   explicit Window_thread_probe(std::function<bool()> question) : m_question(std::move(question)) {
@@ -280,8 +282,10 @@ TEST_F(Gantt_tools_control, ABarDraggedIntoTheZoneOverTheTimeScaleScrollsTheRows
   ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
   ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
   HWND window = control->m_hWnd;
-  std::thread release([window, edge] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+  const Window_thread_probe scrolled([&] { return table().top_row() < 3; });
+  std::thread release([window, edge, &scrolled] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    (void)scrolled.wait(30000);
     ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
   });
   ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
