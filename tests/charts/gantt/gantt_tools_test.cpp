@@ -272,4 +272,19 @@ TEST_F(Edge_scrolling, TheMoverScrollsWhileItDragsAtTheEdgeAndThePointerOnlyWith
   EXPECT_TRUE(host.steps.empty());
 }
 
+// A release in a zone ends the drag there: its last move drops the bar and
+// starts no edge scroll, though the mouse goes on in the zone.
+TEST_F(Edge_scrolling, ABarReleasedInAZoneScrollsNothingAfterTheRelease) {
+  host.release_after = 3;  // a run that scrolls would end only by this
+  CTimeLocBarShape& moved = bar(3, 5, 100);
+  pump.move(px(4) + 30, 20).up(390, 20).move(391, 20);
+  area().OnLButtonDown(px(4), 20, vu_mouse::left);
+  EXPECT_TRUE(host.steps.empty());
+  EXPECT_NE(moved.start_date(), day(3));
+  // the move after the release is not the tool's
+  ASSERT_EQ(pump.script.size(), 1u);
+  EXPECT_EQ(pump.script.front().kind, Tool_message::Kind::mouse_move);
+  EXPECT_LT(pump.now, Autoscroll_tool::dwell_ms);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,51 @@ void pump() {
 }
 
 LPARAM at(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+// Asks a question on the window thread while a tool's edge scroll holds it:
+// the scroll run peeks at the queue between its steps, and a message sent
+// from another thread is handled there. Each step scrolls by the time the
+// previous scroll call took, not by the time since the previous step, so on
+// a loaded machine, where the run's waits stretch (steps a second apart
+// were seen), it scrolls far slower: a hold ends when the scroll it waits
+// for has happened, not after a fixed time.
+class Window_thread_probe {
+public:
+  explicit Window_thread_probe(std::function<bool()> question) : m_question(std::move(question)) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &Window_thread_probe::proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KavraTestProbe";
+    ::RegisterClassA(&wc);  // a second registration fails harmlessly
+    m_window = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  Window_thread_probe(const Window_thread_probe&) = delete;
+  Window_thread_probe& operator=(const Window_thread_probe&) = delete;
+  ~Window_thread_probe() { ::DestroyWindow(m_window); }
+  // From another thread: polls until the answer is yes or `timeout_ms` passed.
+  bool wait(int timeout_ms) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < until) {
+      DWORD_PTR answer = 0;
+      if (::SendMessageTimeoutA(m_window, ask, 0, 0, SMTO_NORMAL, 1000, &answer) && answer) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+private:
+  static constexpr UINT ask = WM_APP + 17;
+  static LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == ask) {
+      auto* self = reinterpret_cast<Window_thread_probe*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
+      return self && self->m_question() ? 1 : 0;
+    }
+    return ::DefWindowProcA(w, m, wp, lp);
+  }
+  std::function<bool()> m_question;
+  HWND m_window = nullptr;
+};
 
 class Gantt_tools_control : public sample_test::Served_sample {
 protected:
@@ -200,12 +246,16 @@ TEST_F(Gantt_tools_control, DraggingABarIntoTheBottomEdgeScrollsTheRowsUntilTheR
   ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
   ASSERT_LT(grab.y, client.bottom - 20);  // the bar lies above the zone
   HWND window = control->m_hWnd;
-  std::thread release([window, edge] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+  // released once the rows have moved (well past the half-second dwell), or
+  // when they have not after a long while
+  const Window_thread_probe scrolled([&] { return table().top_row() > 0; });
+  std::thread release([window, edge, &scrolled] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    (void)scrolled.wait(30000);
     ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
   });
   ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
-  release.join();  // well past the half-second dwell, also on a machine at full load
+  release.join();
   settle();
   EXPECT_GT(table().top_row(), 0);
 }
@@ -232,8 +282,10 @@ TEST_F(Gantt_tools_control, ABarDraggedIntoTheZoneOverTheTimeScaleScrollsTheRows
   ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
   ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
   HWND window = control->m_hWnd;
-  std::thread release([window, edge] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+  const Window_thread_probe scrolled([&] { return table().top_row() < 3; });
+  std::thread release([window, edge, &scrolled] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    (void)scrolled.wait(30000);
     ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
   });
   ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
@@ -1771,6 +1823,155 @@ TEST_F(Gantt_scroll_control, ARefreshKeepsTheChartWhereItWasScrolledAndTheColumn
   EXPECT_EQ(origin(), 0);
 }
 
+// Shift + wheel over the chart moves its time window by its own scrollbar,
+// 700 layout units a message, to the start for a forward turn; elsewhere it
+// scrolls the columns, and the plain wheel never moves the chart.
+TEST_F(Gantt_scroll_control, ShiftWheelOverTheChartMovesItsTimeWindowAndElsewhereTheColumns) {
+  ASSERT_EQ(control->frame().zoom(), 100);
+  const auto wheel = [&](POINT client_point, int delta, WPARAM keys) {
+    POINT screen = client_point;
+    ::ClientToScreen(control->m_hWnd, &screen);
+    ::SendMessageA(control->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)), at(screen));
+    settle();
+  };
+  qItem* a = bar_in_view(60);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect c = cells();
+  const POINT over_chart{(c.left + c.right) / 2, device_rect(*bar_of(a)).top + 2};
+  // a forward turn at the chart's start: nothing before it
+  wheel(over_chart, WHEEL_DELTA, MK_SHIFT);
+  EXPECT_EQ(control->frame().get_scroll_position(own()->key()), 0);
+  EXPECT_EQ(origin(), container()->get_draw_area().GetLogDrawingRect().left);
+  const Vu_rect before = device_rect(*bar_of(a));
+  const auto [first, last] = bar_span(before.top + 2);
+  ASSERT_GT(last, first);
+  const std::vector<COLORREF> ruler = pixel_row(c.top - 4, c.left, c.right);
+  const std::int32_t o0 = origin();
+  const std::int32_t page0 = control->frame().get_scroll_position(own()->key());
+  // towards the user: later in time, bars and time scale move left
+  wheel(over_chart, -WHEEL_DELTA, MK_SHIFT);
+  const int shift = container()->get_draw_area().logical_to_pixels(origin() - o0);
+  EXPECT_NEAR(shift, 26, 1);  // 700 HIMETRIC at 96 dots an inch
+  EXPECT_EQ(control->frame().scroll_x(), 0);
+  EXPECT_GT(control->frame().get_scroll_position(own()->key()), page0);
+  EXPECT_NEAR(device_rect(*bar_of(a)).left, before.left - shift, 1);
+  const auto [first2, last2] = bar_span(before.top + 2);
+  EXPECT_NEAR(first2, first - shift, 1);
+  EXPECT_NEAR(last2, last - shift, 1);
+  const std::vector<COLORREF> moved = pixel_row(c.top - 4, c.left, c.right);
+  int same = 0, compared = 0;
+  for (std::size_t x = static_cast<std::size_t>(shift) + 2; x + 2 < ruler.size(); ++x, ++compared)
+    same += moved[x - static_cast<std::size_t>(shift)] == ruler[x] ? 1 : 0;
+  EXPECT_GT(same, compared * 9 / 10);
+  // one message, one step, whatever the turn; over the time scale too
+  wheel({over_chart.x, c.top - 4}, -3 * WHEEL_DELTA, MK_SHIFT);
+  EXPECT_NEAR(container()->get_draw_area().logical_to_pixels(origin() - o0), 2 * shift, 1);
+  wheel(over_chart, WHEEL_DELTA, MK_SHIFT);
+  wheel(over_chart, WHEEL_DELTA, MK_SHIFT);
+  // back at the start (which the drawing's rounding may place a unit or two off)
+  EXPECT_EQ(control->frame().get_scroll_position(own()->key()), 0);
+  const std::int32_t start = origin();
+  EXPECT_EQ(container()->get_draw_area().logical_to_pixels(start - o0), 0);
+  EXPECT_EQ(device_rect(*bar_of(a)), before);
+  EXPECT_EQ(bar_span(before.top + 2), std::make_pair(first, last));
+  // the plain wheel scrolls rows, never the chart's time
+  wheel(over_chart, -WHEEL_DELTA, 0);
+  EXPECT_EQ(origin(), start);
+  // in a window narrower than the columns: Shift + wheel left of the chart
+  // moves the columns, and the chart keeps its time window
+  ::MoveWindow(control->m_hWnd, 0, 0, 700, height, TRUE);
+  pump();
+  paint();
+  const POINT over_cells{cells().left / 2, before.top + 2};
+  ASSERT_GT(cells().left, 20);
+  ASSERT_EQ(control->frame().scroll_x(), 0);
+  wheel(over_cells, -WHEEL_DELTA, MK_SHIFT);
+  EXPECT_GT(control->frame().scroll_x(), 0);
+  EXPECT_EQ(origin(), start);
+}
+
+// The chart's column kept at the right side: the columns' scrollbar runs
+// under the scrolling columns only and leaves the bottom of the chart's
+// column to the chart's own scrollbar; each scrolls its own way.
+TEST_F(Gantt_scroll_control, AChartKeptAtTheRightLeavesTheColumnsScrollbarToTheScrollingColumns) {
+  const int column = table().graphics().columns().front();
+  const int scrolling_width = cells().left;  // the columns before the chart's
+  ASSERT_GT(scrolling_width, 100);
+  (void)control->frame().context_menu_at({cells().left + 10, cells().top - 10});
+  ASSERT_TRUE(control->frame().lock_columns(column_lock_mode::lock_right));
+  settle();
+  ASSERT_EQ(control->frame().column_bands().first_right_band, column);
+  const int chart_width = cells().width();
+  ASSERT_GT(chart_width, 100);
+  // narrower than the columns: half of the scrolling ones show beside the chart
+  const int narrow = chart_width + scrolling_width / 2;
+  ::MoveWindow(control->m_hWnd, 0, 0, narrow, height, TRUE);
+  pump();
+  paint();
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  Scrollbar* columns = control->frame().find_scrollbar(Spreadsheet_frame::horizontal_scrollbar_key);
+  ASSERT_NE(columns, nullptr);
+  ASSERT_TRUE(columns->is_shown());
+  ASSERT_TRUE(own()->is_shown());
+  const Vu_rect c = cells();
+  EXPECT_NEAR(c.right, client.right, 1);
+  const Vu_rect cr = columns->get_rect();
+  const Vu_rect o = own()->get_rect();
+  EXPECT_EQ(cr.left, client.left);
+  EXPECT_LE(cr.right, c.left);
+  EXPECT_GT(cr.width(), 3 * Scrollbar::thickness);
+  // the chart's own lies at the bottom, not lifted over the columns' one
+  EXPECT_EQ(o.bottom, client.bottom);
+  EXPECT_EQ(o.top, cr.top);
+  EXPECT_GE(o.left, c.left);
+  const int mid = (cr.top + cr.bottom) / 2;
+  // the columns' forward arrow scrolls the columns; the chart stays at the
+  // right and its bars where they were painted
+  qItem* a = bar_in_view(10);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect bar = device_rect(*bar_of(a));
+  const auto span = bar_span(bar.top + 2);
+  ASSERT_GT(span.second, span.first);
+  const std::int32_t o0 = origin();
+  click({cr.right - 3, mid});
+  EXPECT_GT(control->frame().scroll_x(), 0);
+  EXPECT_EQ(cells(), c);
+  EXPECT_EQ(origin(), o0);
+  EXPECT_EQ(device_rect(*bar_of(a)), bar);
+  EXPECT_EQ(bar_span(bar.top + 2), span);
+  // the chart's forward arrow moves its time window, the columns stay
+  const std::int32_t x = control->frame().scroll_x();
+  click({o.right - 3, mid});
+  EXPECT_GT(origin(), o0);
+  EXPECT_EQ(control->frame().scroll_x(), x);
+  // its zones: the columns' one ends where the chart begins
+  EXPECT_EQ(control->frame().hit_test_scroll_zone(c.left - 5, (c.top + c.bottom) / 2), 8);
+  EXPECT_EQ(control->frame().hit_test_scroll_zone(c.left + 5, (c.top + c.bottom) / 2), 7);
+}
+
+// With the chart among the scrolling columns the columns' scrollbar shows
+// only while the window is narrower than the columns, under the chart's own.
+TEST_F(Gantt_scroll_control, TheColumnsScrollbarShowsOnlyWhileTheColumnsDoNotFit) {
+  Scrollbar* columns = control->frame().find_scrollbar(Spreadsheet_frame::horizontal_scrollbar_key);
+  ASSERT_NE(columns, nullptr);
+  EXPECT_FALSE(columns->is_shown());
+  EXPECT_EQ(control->frame().get_scroll_page(columns->key()), 10000);
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  EXPECT_EQ(own()->get_rect().bottom, client.bottom);
+  ::MoveWindow(control->m_hWnd, 0, 0, 700, height, TRUE);
+  pump();
+  paint();
+  ASSERT_TRUE(columns->is_shown());
+  EXPECT_LE(own()->get_rect().bottom, columns->get_rect().top);
+  ::MoveWindow(control->m_hWnd, 0, 0, width, height, TRUE);
+  pump();
+  paint();
+  EXPECT_FALSE(columns->is_shown());
+  EXPECT_EQ(own()->get_rect().bottom, client.bottom);
+}
+
 // A bar dragged to an edge of the chart's column and held there: the zones at
 // the ends of the chart's own scrollbar move its time window, those at the ends
 // of the columns' scrollbar move the columns.
@@ -1779,18 +1980,25 @@ protected:
   // Along time first, then into the zone at `edge` with a move inside it; the
   // release comes from another thread after `hold_ms`, which reads the ruler's
   // pixels into `during` 300 ms before it.
-  void hold_at(POINT grab, POINT edge, int hold_ms, std::vector<COLORREF>* during = nullptr) {
+  // With `until`, the release comes once it answers yes on the window's
+  // thread (at least `hold_ms` after the press, at most half a minute).
+  void hold_at(POINT grab, POINT edge, int hold_ms, std::vector<COLORREF>* during = nullptr,
+               std::function<bool()> until = {}) {
     ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({grab.x + 12, grab.y}));
     ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
     ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 1}));
     HWND window = control->m_hWnd;
     HDC buffer = control->back_buffer();
     const Vu_rect c = cells();
-    std::thread release([window, edge, hold_ms, during, buffer, c] {
+    std::optional<Window_thread_probe> probe;
+    if (until) probe.emplace(std::move(until));
+    const Window_thread_probe* done = probe ? &*probe : nullptr;
+    std::thread release([window, edge, hold_ms, during, buffer, c, done] {
       std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms - 300));
       if (during)
         for (int x = c.left; x < c.right; ++x) during->push_back(::GetPixel(buffer, x, c.top - 4));
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (done) (void)done->wait(30000);
       ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 1}));
     });
     ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
@@ -1897,7 +2105,7 @@ TEST_F(Gantt_edge_scroll_control, InANarrowWindowTheZoneAtTheViewsRightEdgeScrol
   ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 8);
   const std::int32_t o0 = origin();
   const double start = days(*a, "Start");
-  hold_at(grab, edge, 3000);
+  hold_at(grab, edge, 1000, nullptr, [&] { return control->frame().scroll_x() > 0; });
   EXPECT_GT(control->frame().scroll_x(), 0);
   EXPECT_EQ(origin(), o0);
   if (days(*a, "Start") != start) {

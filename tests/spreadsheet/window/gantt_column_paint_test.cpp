@@ -16,6 +16,7 @@
 #include <stb_image_write.h>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/vudure/gdi_objects.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/window/table_print.h"
@@ -41,13 +42,7 @@ void pump() {
 // The back buffer as a PNG (top row first, RGB).
 bool save_png(HDC dc, int width, int height, const std::string& path) {
   std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = top_down_dib_info(width, height);
   std::vector<unsigned char> bgra(static_cast<std::size_t>(width) * height * 4);
   HBITMAP bitmap = static_cast<HBITMAP>(::GetCurrentObject(dc, OBJ_BITMAP));
   if (!::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bgra.data(), &bi, DIB_RGB_COLORS)) return false;

@@ -252,7 +252,8 @@ void Mover_task_tool::track_move(std::int32_t x, std::int32_t y, bool physical) 
     case gantt_drag::time_move: {
       CTrackTool::OnMouseMove(x, y, false);
       Tool_message_pump* pump = m_context.pump ? m_context.pump : m_pump;
-      if (physical && hit_zone(device_x, device_y) != 0) run(pump);
+      // the release's last move drops the bar; it scrolls nothing
+      if (physical && pump && pump->left_button_down() && hit_zone(device_x, device_y) != 0) run(pump);
       break;
     }
     case gantt_drag::row_drag:

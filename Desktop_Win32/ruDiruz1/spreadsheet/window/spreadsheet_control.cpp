@@ -1124,10 +1124,12 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_MOUSEWHEEL: {
       const auto keys = GET_KEYSTATE_WPARAM(wParam);
-      // the wheel glides; Control zooms and Shift scrolls the columns here
-      if (!(keys & MK_CONTROL) && to_scroll_animator(message, wParam, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
-        return 0;
-      m_frame.on_wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0);
+      // the wheel glides; Control zooms and Shift scrolls the chart under
+      // the point or the columns here
+      const Vu_point screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!(keys & MK_CONTROL) && to_scroll_animator(message, wParam, screen)) return 0;
+      m_frame.on_wheel_at(screen_to_client(screen), GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0,
+                          (keys & MK_SHIFT) != 0);
       return 0;
     }
     // A press in a graphic column is its tools' alone: what they select there

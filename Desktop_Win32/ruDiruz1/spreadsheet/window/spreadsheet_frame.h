@@ -310,6 +310,7 @@ public:
   static constexpr int max_ruler_extent = 4500;
   static constexpr int ruler_grip_pixels = 4;    // above the header's lower edge
   static constexpr int shift_wheel_share = 700;  // of 10000, per Shift + wheel message
+  static constexpr std::int32_t chart_wheel_units = 700;  // layout units, per Shift + wheel message over a chart
   // The keys of the frame's own scrollbars.
   static constexpr std::int32_t vertical_scrollbar_key = 101010;
   static constexpr std::int32_t horizontal_scrollbar_key = 202020;
@@ -494,6 +495,11 @@ public:
   bool on_sys_key_down(unsigned key);
   bool on_timer(unsigned id);
   bool on_wheel(int delta, bool control, bool shift);
+  // The wheel at a point of the view (client pixels): Shift + wheel over a
+  // graphic column moves its chart along time by its own scrollbar,
+  // chart_wheel_units a message (to the start for a forward turn), and a
+  // chart without one stays; anything else is on_wheel. True when it moved.
+  bool on_wheel_at(Vu_point point, int delta, bool control, bool shift);
   bool on_vscroll(unsigned code, int thumb);
   bool on_hscroll(unsigned code, int thumb);
   bool scroll_rows(long delta);
@@ -849,6 +855,11 @@ private:
   // A graphic column's strip across the view (client pixels), as far as the
   // column shows; empty when it does not.
   [[nodiscard]] Vu_rect graphics_strip(int column);
+  // The columns' scrollbar gives way to the charts in the columns kept at
+  // the sides: it runs between them, under the scrolling columns only.
+  void narrow_by_side_charts(Vu_rect& out);
+  // The id of the last chart whose column's strip holds the point, 0 when none does.
+  [[nodiscard]] std::int32_t wheel_chart_key(Vu_point point);
   // Position and page of a chart's scrollbar over its drawing's extent along
   // time, in 1/10000; a chart without a mapped area has nothing to scroll.
   [[nodiscard]] std::int32_t graphics_scroll_position(std::int32_t key);

@@ -293,6 +293,7 @@ void Spreadsheet_frame::redraw_scrollbar(std::int32_t key, bool now) {
 void Spreadsheet_frame::get_scrollbar_rect(Vu_rect& out, std::int32_t key) {
   if (!is_graphics_key(key)) {
     out = m_view;
+    if (key == horizontal_scrollbar_key) narrow_by_side_charts(out);
     return;
   }
   // a chart's own scrollbar lies along the bottom of its column's strip,
@@ -309,6 +310,25 @@ void Spreadsheet_frame::get_scrollbar_rect(Vu_rect& out, std::int32_t key) {
     if (below.left < strip.right && strip.left < below.right) strip.bottom = std::min(strip.bottom, below.top);
   }
   out = strip;
+}
+
+void Spreadsheet_frame::narrow_by_side_charts(Vu_rect& out) {
+  const Column_bands bands = column_bands();
+  const Table_graphics& graphics = m_table.graphics();
+  for (const int column : graphics.columns()) {
+    const Graphics_container* c = graphics.container_of_column(column);
+    if (!c || !is_graphics_key(c->get_id()) || !find_scrollbar(c->get_id())) continue;
+    const bool left = column < bands.first_scrolling;
+    const bool right = bands.first_right_band >= 0 && column >= bands.first_right_band;
+    if (!left && !right) continue;
+    const Vu_rect strip = graphics_strip(column);
+    if (strip.is_empty()) continue;
+    if (left)
+      out.left = std::max(out.left, strip.right);
+    else
+      out.right = std::min(out.right, strip.left);
+  }
+  if (out.right < out.left) out.right = out.left;
 }
 
 void Spreadsheet_frame::prepare_graphics_scrollbars() {
