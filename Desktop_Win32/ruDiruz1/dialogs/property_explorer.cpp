@@ -13,6 +13,7 @@
 #include "platform/kernel/tree_data/tree_items.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/zoZE010/vq_string.h"
 
 BEGIN_MESSAGE_MAP(CVQPropertyExplorer, CWnd)
 ON_WM_PAINT()
@@ -32,6 +33,17 @@ kernel::Item_id unpack(LPARAM value) {
   const auto v = static_cast<std::uint64_t>(value);
   return {static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v)};
 }
+
+// Nodes of the type folders carry a kind where items carry their layer (a
+// small number): the folder server, "All Types", a folder by id, a type by id.
+constexpr std::uint32_t kServerNode = type_folder_code::server_class_id;
+constexpr std::uint32_t kFolderNode = type_folder_code::folder_class_id;
+constexpr std::uint32_t kAllTypesNode = 0xF000D;
+constexpr std::uint32_t kTypeNode = 0xF0001;
+constexpr const char* kTypeFoldersText = "Type Folders";
+
+LPARAM pack_node(std::uint32_t kind, std::uint32_t id) { return pack(kernel::Item_id{kind, id}); }
+bool is_browse_node(LPARAM value) { return unpack(value).origin >= kTypeNode; }
 
 // children: TVIF_CHILDREN's count for a node filled when first expanded, -1
 // for a node whose children are added now.
@@ -180,6 +192,7 @@ kernel::qItem* CExplorerServer::GetDocItem() const { return m_owner->current_ite
 CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) {}
 
 CVQPropertyExplorer::~CVQPropertyExplorer() {
+  if (m_pFolders) m_pFolders->remove_client(this);
   // The focus activator must not keep a server that goes with the explorer.
   auto& activator = kernel::focus_activator;
   for (CFitServer** p : {&activator.current_server, &activator.last_activated_server, &activator.target_server,
@@ -255,6 +268,8 @@ void CVQPropertyExplorer::RefreshTree() {
                      ::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node))))
         ::SendMessageA(m_tree.m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
   }
+  m_folderNode = nullptr;
+  list_type_folders();
   ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, TRUE, 0);
   m_bFillingTree = false;
 }
@@ -418,6 +433,7 @@ void CVQPropertyExplorer::OnSetFocus(CWnd*) {
 }
 
 void CVQPropertyExplorer::fill_node(HTREEITEM node, kernel::Item_id id) {
+  if (id.origin >= kTypeNode) return;
   if (::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node))) return;
   kernel::qItem* item = m_pStore && !id.is_null() ? m_pStore->find_item(id) : nullptr;
   if (!item) return;
@@ -452,8 +468,17 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
     if (pResult) *pResult = 0;
     return TRUE;
   }
+  if (header->idFrom == kTreeId && header->code == NM_RCLICK) {
+    show_tree_menu();
+    if (pResult) *pResult = 1;
+    return TRUE;
+  }
   if (header->idFrom == kTreeId && header->code == TVN_SELCHANGEDA && !m_bFillingTree) {
     const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+    if (is_browse_node(change->itemNew.lParam)) {
+      if (pResult) *pResult = 0;
+      return TRUE;
+    }
     const kernel::Item_id id = unpack(change->itemNew.lParam);
     check_store();
     if (!id.is_null() && m_pStore)
@@ -466,4 +491,182 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
 
 void CVQPropertyExplorer::ClearSelection(kernel::iSelection_container* container) {
   kernel::focus_activator.clear_selection(container, ::GetTickCount());
+}
+
+// --- the type folders ---
+
+namespace {
+LPARAM node_data(HWND tree, HTREEITEM node) {
+  TVITEMA tv{};
+  tv.mask = TVIF_PARAM;
+  tv.hItem = node;
+  return ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv)) ? tv.lParam : 0;
+}
+HTREEITEM tree_next(HWND tree, HTREEITEM node, UINT how) {
+  return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(node)));
+}
+HTREEITEM find_node(HWND tree, HTREEITEM under, LPARAM data, LPARAM parent_data) {
+  for (HTREEITEM n = tree_next(tree, under, TVGN_CHILD); n; n = tree_next(tree, n, TVGN_NEXT)) {
+    if (node_data(tree, n) == data && node_data(tree, under) == parent_data) return n;
+    if (HTREEITEM found = find_node(tree, n, data, parent_data)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void CVQPropertyExplorer::SetTypeFolderServer(CTypeFolderServer* server) {
+  if (m_pFolders == server) return;
+  if (m_pFolders) m_pFolders->remove_client(this);
+  m_pFolders = server;
+  if (m_pFolders) m_pFolders->add_client(this);
+  list_type_folders();
+}
+
+void CVQPropertyExplorer::list_type_folders() {
+  if (!m_tree.m_hWnd) return;
+  HWND tree = m_tree.m_hWnd;
+  if (!m_pFolders || !store()) {
+    if (m_folderNode) ::SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(m_folderNode));
+    m_folderNode = nullptr;
+    return;
+  }
+  const bool filling = m_bFillingTree;
+  m_bFillingTree = true;
+  // The selection is kept by what its node stands for.
+  LPARAM selected = 0, selected_parent = 0;
+  if (HTREEITEM sel = tree_next(tree, nullptr, TVGN_CARET); sel && is_browse_node(node_data(tree, sel))) {
+    selected = node_data(tree, sel);
+    selected_parent = node_data(tree, tree_next(tree, sel, TVGN_PARENT));
+  }
+  if (m_folderNode) {
+    for (HTREEITEM n = tree_next(tree, m_folderNode, TVGN_CHILD); n; n = tree_next(tree, m_folderNode, TVGN_CHILD))
+      ::SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(n));
+  } else {
+    m_folderNode =
+        tree_add(tree, TVI_ROOT, kTypeFoldersText, pack_node(kServerNode, type_folder_code::server_object_id));
+  }
+  const std::int32_t rows = m_pFolders->GetPropertiesCount();
+  for (std::int32_t row = 0; row < rows; ++row) {
+    const Browse_row r = m_pFolders->GetProperty(row);
+    const std::string text = Var2String(m_pFolders->GetVData(type_folder_code::display_text, row)).str();
+    if (r.all_types) {
+      HTREEITEM all = tree_add(tree, m_folderNode, text, pack_node(kAllTypesNode, 0));
+      std::vector<kernel::qType*> types = store()->resources().types();
+      std::stable_sort(types.begin(), types.end(), [](const kernel::qType* a, const kernel::qType* b) {
+        return string_collate_fun(a->GetName().c_str(), b->GetName().c_str()) < 0;
+      });
+      for (const kernel::qType* t : types)
+        tree_add(tree, all, t->GetName(), pack_node(kTypeNode, static_cast<std::uint32_t>(t->GetId())));
+      continue;
+    }
+    auto* folder = dynamic_cast<CTypeFolder*>(r.server);
+    if (!folder) continue;
+    folder->OnShuttingDown(type_folder_code::reload_code);
+    HTREEITEM node =
+        tree_add(tree, m_folderNode, Var2String(m_pFolders->GetVData(type_folder_code::display_text, row)).str(),
+                 pack_node(kFolderNode, folder->GetObjectId()));
+    for (std::int32_t t = 0; t < folder->GetPropertiesCount(); ++t)
+      if (kernel::qType* type = folder->GetProperty(t).type)
+        tree_add(tree, node, Var2String(folder->GetVData(type_folder_code::display_text, t)).str(),
+                 pack_node(kTypeNode, static_cast<std::uint32_t>(type->GetId())));
+    ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+  }
+  ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(m_folderNode));
+  if (selected) {
+    HTREEITEM again = selected == node_data(tree, m_folderNode)
+                          ? m_folderNode
+                          : find_node(tree, m_folderNode, selected, selected_parent);
+    if (again) ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(again));
+  }
+  m_bFillingTree = filling;
+}
+
+void CVQPropertyExplorer::on_folder_run(CFitServer&, std::uint32_t, std::int64_t) { list_type_folders(); }
+
+void CVQPropertyExplorer::on_folder_server_gone(CTypeFolderServer& server) {
+  if (m_pFolders != &server) return;
+  m_pFolders = nullptr;
+  if (m_tree.m_hWnd && ::IsWindow(m_tree.m_hWnd))
+    list_type_folders();
+  else
+    m_folderNode = nullptr;
+}
+
+bool CVQPropertyExplorer::browse_target(HTREEITEM node, CFitServer*& object, std::int32_t& row) {
+  if (!m_pFolders || !node || !m_tree.m_hWnd) return false;
+  HWND tree = m_tree.m_hWnd;
+  const kernel::Item_id id = unpack(node_data(tree, node));
+  switch (id.origin) {
+    case kServerNode:
+      object = m_pFolders;
+      row = -1;
+      return true;
+    case kAllTypesNode:
+      object = m_pFolders;
+      row = 0;
+      return true;
+    case kFolderNode:
+      for (std::int32_t i = 0; i < m_pFolders->folder_count(); ++i)
+        if (m_pFolders->folder(i)->GetObjectId() == id.number) {
+          object = m_pFolders;
+          row = i + 1;
+          return true;
+        }
+      return false;
+    case kTypeNode: {
+      const kernel::Item_id parent = unpack(node_data(tree, tree_next(tree, node, TVGN_PARENT)));
+      CTypeFolder* folder = parent.origin == kFolderNode ? m_pFolders->FindFolderById(parent.number) : nullptr;
+      if (!folder) return false;
+      for (std::int32_t t = 0; t < folder->GetPropertiesCount(); ++t)
+        if (folder->GetProperty(t).type->GetId() == static_cast<std::int32_t>(id.number)) {
+          object = folder;
+          row = t;
+          return true;
+        }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+std::int64_t CVQPropertyExplorer::browse_call(HTREEITEM node, std::uint32_t code, std::int64_t argument,
+                                              Browse_menu* menu) {
+  CFitServer* object = nullptr;
+  std::int32_t row = -1;
+  if (!browse_target(node, object, row)) return 0;
+  Browse_call call{code, argument, menu, &row, nullptr};
+  if (auto* folder = dynamic_cast<CTypeFolder*>(object)) return folder->CallServer(call);
+  return m_pFolders->CallServer(call);
+}
+
+Browse_menu CVQPropertyExplorer::GetTreeMenu(HTREEITEM node) {
+  Browse_menu menu;
+  browse_call(node, type_folder_code::call_menu, 1, &menu);
+  return menu;
+}
+
+bool CVQPropertyExplorer::RunTreeCommand(HTREEITEM node, std::uint32_t command) {
+  return browse_call(node, type_folder_code::call_command, command, nullptr) != 0;
+}
+
+void CVQPropertyExplorer::show_tree_menu() {
+  HWND tree = m_tree.m_hWnd;
+  DWORD at = ::GetMessagePos();
+  TVHITTESTINFO hit{};
+  hit.pt = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  ::ScreenToClient(tree, &hit.pt);
+  auto node = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (!node || !is_browse_node(node_data(tree, node))) return;
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+  const Browse_menu entries = GetTreeMenu(node);
+  if (entries.empty()) return;
+  HMENU menu = ::CreatePopupMenu();
+  for (const Browse_menu_entry& e : entries)
+    ::AppendMenuA(menu, e.separator() ? MF_SEPARATOR : MF_STRING, e.command, e.separator() ? nullptr : e.text.c_str());
+  POINT screen{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  const auto command = static_cast<std::uint32_t>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (command) RunTreeCommand(node, command);
 }

@@ -12,6 +12,7 @@
 
 #include "dialogs/dyn_property_page.h"
 #include "dialogs/history.h"
+#include "dialogs/type_folders.h"
 #include "platform/afx/afxwin.h"
 #include "platform/vudure/entity_doc_item.h"
 
@@ -45,7 +46,7 @@ private:
   CVQPropertyExplorer* m_owner;
 };
 
-class CVQPropertyExplorer : public CWnd {
+class CVQPropertyExplorer : public CWnd, private iType_folder_client {
 public:
   static constexpr int kInfoBarHeight = 22;
   static constexpr int kTreeWidth = 190;
@@ -88,6 +89,15 @@ public:
   void Serialize(CArchive&) {}
   [[nodiscard]] CExplorerServer& GetServer() noexcept { return m_server; }
 
+  // The document's type folders, listed after the items ("Type Folders"); null lists none.
+  void SetTypeFolderServer(CTypeFolderServer* server);
+  [[nodiscard]] CTypeFolderServer* GetTypeFolderServer() const noexcept { return m_pFolders; }
+  // The node of the type folders; null when none is listed.
+  [[nodiscard]] HTREEITEM GetTypeFolderNode() const noexcept { return m_folderNode; }
+  // The context menu of a tree node and its commands (the folders' rows).
+  [[nodiscard]] Browse_menu GetTreeMenu(HTREEITEM node);
+  bool RunTreeCommand(HTREEITEM node, std::uint32_t command);
+
   // Lets go of the selection of every view (the kernel's focus activator).
   static void ClearSelection(kernel::iSelection_container* container);
 
@@ -110,6 +120,14 @@ private:
   // The items listed at the root, found again only when the store changed
   // (the open of a project lists the tree several times).
   std::vector<kernel::qItem*> root_items();
+  // Lists the folder server's rows again under its node, keeping the selected one.
+  void list_type_folders();
+  void on_folder_run(CFitServer& object, std::uint32_t command, std::int64_t index) override;
+  void on_folder_server_gone(CTypeFolderServer& server) override;
+  // The object and row a node of the folders stands for; false for other nodes.
+  bool browse_target(HTREEITEM node, CFitServer*& object, std::int32_t& row);
+  std::int64_t browse_call(HTREEITEM node, std::uint32_t code, std::int64_t argument, Browse_menu* menu);
+  void show_tree_menu();
 
   CExplorerServer m_server;
   CHistory m_history;
@@ -122,6 +140,8 @@ private:
   std::unique_ptr<CWnd> m_ownedPage;
   std::unique_ptr<CDynPropertyPage> m_propertyPage;
   bool m_bFillingTree = false;
+  CTypeFolderServer* m_pFolders = nullptr;
+  HTREEITEM m_folderNode = nullptr;
   struct Listed_roots {
     std::uint64_t store = 0;  // the store's stamp, 0 for none
     std::uint64_t changes = 0;

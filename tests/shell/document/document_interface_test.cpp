@@ -511,3 +511,62 @@ TEST_F(Document_save, AFailedSaveKeepsTheFileThatWasThere) {
 }
 
 }  // namespace
+
+// The document's type folders: loaded with the opened project, found by id,
+// and following the store's renamed and destroyed types.
+TEST_F(Document_interface, TypeFoldersFollowTheProjectsTypes) {
+  namespace store = kernel::store;
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  Temp_folder folder{"folders"};
+  {
+    kernel::qStore repo;
+    repo.layer(0).name = "folders.vsr";
+    auto& r = repo.resources();
+    r.add_type(44, "s_FolderTypeItem", "", 0)->add_property({"TypeId", Property_kind::i32, Property_value(0), ""});
+    kernel::qType* f = r.add_type(45, "s_TypeFolder", "", 0);
+    f->add_property({"Name", Property_kind::string, Property_value(std::string()), ""});
+    f->add_property({"TypeItems", Property_kind::collection, Property_value(kernel::q_elements{}), "s_FolderTypeItem"});
+    r.add_type(100, "Plan", "", 0);
+    r.add_type(101, "Crew", "", 0);
+    r.add_type(102, "Spare", "", 0);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(store::write_store_layer(repo, 0, store::Store_file_kind::repository, bytes, error)) << error;
+    write_file(folder.file("folders.vsr"), std::string(bytes.begin(), bytes.end()));
+  }
+  ASSERT_NE(doc.GetTypeFolderServer(), nullptr);
+  ASSERT_TRUE(services.archive.create_new("folders.vsr", folder.folder())) << services.archive.last_error();
+  kernel::qStore& s = services.archive.store();
+  kernel::qItem* item = s.GetEntityType("s_TypeFolder")->GetQAllItemCollection()->CreateNewElement();
+  ASSERT_NE(item, nullptr);
+  s.set_property(*item, "Name", Property_value("Site"));
+  for (std::int32_t id : {101, 100, 102})
+    s.set_property(*item->get_collection("TypeItems")->CreateNewElement(), "TypeId", Property_value(id));
+
+  EXPECT_EQ(doc.FindTypeFolder(item->GetId().number), nullptr) << "not loaded before the project is initialised";
+  ASSERT_TRUE(doc.InitializeOpenedDocument(TRUE));
+  EXPECT_NE(s.resources().type_listener(), nullptr);
+  CTypeFolder* found = doc.FindTypeFolder(item->GetId().number);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->name(), "Site");
+  EXPECT_EQ(doc.FindTypeFolder(item->GetId().number + 1000), nullptr);
+  auto names = [&] {
+    std::string out;
+    for (const kernel::qType* t : found->types()) out += t->GetName() + ";";
+    return out;
+  };
+  EXPECT_EQ(names(), "Crew;Plan;Spare;");
+
+  // Renamed through the kernel: the folder reloads in name order when told to.
+  ASSERT_TRUE(s.resources().rename_type(*s.GetEntityType("Crew"), "Team"));
+  EXPECT_TRUE(found->reload_pending());
+  found->OnShuttingDown(type_folder_code::reload_code);
+  EXPECT_EQ(names(), "Plan;Spare;Team;");
+  // Destroyed through the kernel: it leaves the folder.
+  ASSERT_TRUE(s.resources().destroy_type(*s.GetEntityType("Spare")));
+  EXPECT_EQ(names(), "Plan;Team;");
+  const kernel::qCollection* elements = item->get_collection("TypeItems");
+  ASSERT_EQ(elements->GetItemsNo(), 2);
+  for (std::int32_t i = 0; i < 2; ++i) EXPECT_NE(elements->GetItemAtPos(i)->get_property_i32("TypeId"), 102);
+}

@@ -128,6 +128,7 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
     }
 
     m_pColorManager->SetSensorController(&m_services.store.controller());
+    load_type_folders();
     if (has_user_interface()) RefreshUserInterface(!bReinitialise);
     commit_main_transaction(m_services.store, true, true);
   }

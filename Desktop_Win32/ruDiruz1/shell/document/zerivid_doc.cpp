@@ -156,6 +156,9 @@ const iDocument_application* GetDocumentApplication() {
 
 CZeriVidDoc::~CZeriVidDoc() {
   m_services.archive.check_failed_message = nullptr;
+  if (auto& types = m_services.archive.store().resources(); types.type_listener() == this)
+    types.set_type_listener(nullptr);
+  m_pTypeFolderServer.reset();
   if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state) {
     thread->store_state->mode = 2;
     if (thread->store_state->document == this) thread->store_state->document = nullptr;

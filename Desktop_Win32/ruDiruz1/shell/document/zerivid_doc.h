@@ -15,6 +15,7 @@
 #include "platform/afx/afxwin.h"
 #include "common/controls/colour_manager.h"
 #include "dialogs/entity_property_sheet.h"
+#include "dialogs/type_folders.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/binding/sensor_class.h"
@@ -78,7 +79,11 @@ private:
 class CVQMDIFrame;
 class CVQBar;
 
-class CZeriVidDoc : public COleDocument, public iStore_document, private iDocument_host, private iEvent_handler_host {
+class CZeriVidDoc : public COleDocument,
+                    public iStore_document,
+                    private iDocument_host,
+                    private iEvent_handler_host,
+                    private kernel::iType_listener {
   DECLARE_DYNAMIC(CZeriVidDoc)
 public:
   // The application's services: its store archive and store service.
@@ -181,6 +186,14 @@ public:
   [[nodiscard]] CColorManager* GetColorManager() noexcept { return m_pColorManager.get(); }
   [[nodiscard]] CEventHandlerStore& GetEventHandlers() noexcept { return *m_pEventHandlers; }
   void FireEventHandlers() { m_pEventHandlers->OnIdle(); }
+
+  // --- the type folders (doc_type_folders.cpp) ---
+  [[nodiscard]] CTypeFolderServer* GetTypeFolderServer() noexcept { return m_pTypeFolderServer.get(); }
+  // The folder of that id; null when none.
+  [[nodiscard]] CTypeFolder* FindTypeFolder(std::uint32_t id) const;
+  // The store's types changed: the folders follow.
+  virtual void OnDestroyType(kernel::qType& type);
+  virtual void OnTypeNameChange(const std::string& old_name, const std::string& new_name);
 
   // --- the user-operation statistics (doc_statistics.cpp) ---
   [[nodiscard]] COperationStatistics& GetOperationStatistics() noexcept { return *m_pOperationStatistics; }
@@ -307,6 +320,12 @@ private:
   // error ends only that program and is logged.
   void run_document_program(const std::string& program, const char* what);
 
+  // kernel::iType_listener
+  void on_type_renamed(kernel::qType& type, const std::string& old_name, const std::string& new_name) override;
+  void on_type_destroyed(kernel::qType& type) override;
+  // The folders of the opened store, which tells the document of its types' changes.
+  void load_type_folders();
+
   // iEvent_handler_host
   std::int64_t now_seconds() const override;
   bool eval_stack_empty() const override { return m_basic.eval_stack_empty(); }
@@ -326,6 +345,8 @@ private:
       std::make_unique<Store_operation_source>(static_cast<iStore_document&>(*this));
   std::unique_ptr<COperationStatistics> m_pOperationStatistics =
       std::make_unique<COperationStatistics>(*m_pOperationSource);
+  std::unique_ptr<CTypeFolderServer> m_pTypeFolderServer =
+      std::make_unique<CTypeFolderServer>(static_cast<iStore_document*>(this));
   bool m_bUIRefreshSuppressed = false;
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;

@@ -464,6 +464,7 @@ LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (CZeriVidChildFrame* frame = GetChildFrame()) {
         auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
         frame->explorer().Create(this, kExplorerId, doc, doc ? doc->document_store() : nullptr);
+        if (doc) frame->explorer().SetTypeFolderServer(doc->GetTypeFolderServer());
       }
       return 0;
     }

@@ -9,6 +9,8 @@ bool Name_space::define(Symbol_info symbol) {
   return m_symbols.emplace(std::move(key), std::move(symbol)).second;
 }
 
+bool Name_space::remove(std::string_view name) { return m_symbols.erase(fold_name(name)) > 0; }
+
 const Symbol_info* Name_space::find_local_symbol(std::string_view name) const {
   auto it = m_symbols.find(fold_name(name));
   return it == m_symbols.end() ? nullptr : &it->second;

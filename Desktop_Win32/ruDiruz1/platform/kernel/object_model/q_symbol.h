@@ -35,6 +35,8 @@ public:
   bool define(Symbol_info symbol);
   [[nodiscard]] const Symbol_info* find_symbol(std::string_view name) const;
   [[nodiscard]] const Symbol_info* find_local_symbol(std::string_view name) const;
+  // False when the name is not defined here.
+  bool remove(std::string_view name);
   [[nodiscard]] std::size_t size() const noexcept { return m_symbols.size(); }
   void set_parent(const Name_space* parent) noexcept { m_parent = parent; }
   [[nodiscard]] const Name_space* parent() const noexcept { return m_parent; }

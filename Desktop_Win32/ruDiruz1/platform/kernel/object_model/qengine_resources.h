@@ -16,6 +16,14 @@ namespace kernel {
 
 class qStore;
 
+// Told after a type got another name and just before a type is destroyed.
+class iType_listener {
+public:
+  virtual ~iType_listener() = default;
+  virtual void on_type_renamed(qType& type, const std::string& old_name, const std::string& new_name) = 0;
+  virtual void on_type_destroyed(qType& type) = 0;
+};
+
 class qengine_resources {
 public:
   explicit qengine_resources(qStore& store) : m_store(&store) {}
@@ -31,6 +39,15 @@ public:
   // All types ordered by id.
   [[nodiscard]] std::vector<qType*> types() const;
   [[nodiscard]] std::size_t type_count() const noexcept { return m_by_id.size(); }
+  // False (and `error`) when the name is empty or another type has it. The
+  // properties that name the type as their target follow it.
+  bool rename_type(qType& type, std::string name, std::string* error = nullptr);
+  // Only a type without items, derived types or properties that target it goes;
+  // false (and `error`) otherwise. The listener hears of it first.
+  bool destroy_type(qType& type, std::string* error = nullptr);
+  void set_type_listener(iType_listener* listener) noexcept { m_listener = listener; }
+  [[nodiscard]] iType_listener* type_listener() const noexcept { return m_listener; }
+
   // The global name space: one symbol per type.
   [[nodiscard]] const Name_space& name_space() const noexcept { return m_names; }
 
@@ -39,6 +56,7 @@ private:
   std::map<std::int32_t, std::unique_ptr<qType>> m_by_id;
   std::unordered_map<std::string, qType*> m_by_name;  // folded
   Name_space m_names;
+  iType_listener* m_listener = nullptr;
 };
 
 }  // namespace kernel

@@ -1,0 +1,154 @@
+// The real kavra.exe lists a project's type folders in the explorer's tree,
+// cleans the folders' references to types the project does not have, and
+// saves the folders as they are.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel/store/store_archive.h"
+#include "shell/resources/resource.h"
+#include "support/kavra_process.h"
+
+namespace {
+
+using namespace kavra_test;
+
+class KavraTypeFolders : public Kavra_program {
+protected:
+  std::string bin_folder() { return windows_path(build_folder() + "/bin"); }
+
+  // A copy of the sample with folders: each a name and the type ids it holds.
+  std::string with_folders(const std::vector<std::pair<std::string, std::vector<std::int32_t>>>& folders) {
+    const std::string path = dir + "\\folders.vsp";
+    kernel::Store_archive archive;
+    if (archive.open(sample, bin_folder(), 0) != kernel::open_loaded) return {};
+    kernel::qStore& store = archive.store();
+    kernel::qType* type = store.GetEntityType("s_TypeFolder");
+    if (!type) return {};
+    for (const auto& [name, ids] : folders) {
+      kernel::qItem* folder = type->GetQAllItemCollection()->CreateNewElement();
+      if (!folder || !store.set_property(*folder, "Name", kernel::Property_value(name))) return {};
+      for (std::int32_t id : ids) {
+        kernel::qItem* element = folder->get_collection("TypeItems")->CreateNewElement();
+        if (!element || !store.set_property(*element, "TypeId", kernel::Property_value(id))) return {};
+      }
+    }
+    return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
+  }
+
+  // The folders of a saved project: name and the type ids, in store order.
+  std::vector<std::pair<std::string, std::vector<std::int32_t>>> stored_folders(const std::string& path) {
+    std::vector<std::pair<std::string, std::vector<std::int32_t>>> out;
+    kernel::Store_archive archive;
+    if (archive.open(path, bin_folder(), 0) != kernel::open_loaded) return out;
+    const kernel::qType* type = archive.store().GetEntityType("s_TypeFolder");
+    const kernel::qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+    for (std::int32_t i = 0; all && i < all->GetItemsNo(); ++i) {
+      const kernel::qItem* folder = all->GetItemAtPos(i);
+      std::vector<std::int32_t> ids;
+      const kernel::qCollection* elements = folder->get_collection("TypeItems");
+      for (std::int32_t e = 0; elements && e < elements->GetItemsNo(); ++e)
+        ids.push_back(elements->GetItemAtPos(e)->get_property_i32("TypeId"));
+      out.emplace_back(folder->get_property_str("Name"), ids);
+    }
+    return out;
+  }
+
+  // The texts of the nodes below `node` (the root for null) of a tree in another process.
+  static std::vector<std::pair<std::string, HTREEITEM>> nodes_below(HWND tree, DWORD process_id, HTREEITEM node) {
+    std::vector<std::pair<std::string, HTREEITEM>> nodes;
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+    if (!process) return nodes;
+    constexpr SIZE_T text_size = 256;
+    auto* remote = static_cast<char*>(
+        ::VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + text_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (remote) {
+      auto step = [&](HTREEITEM from, UINT how) {
+        return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
+      };
+      for (HTREEITEM n = node ? step(node, TVGN_CHILD) : step(nullptr, TVGN_ROOT); n; n = step(n, TVGN_NEXT)) {
+        TVITEMA item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = n;
+        item.pszText = remote + sizeof(TVITEMA);
+        item.cchTextMax = static_cast<int>(text_size);
+        char text[text_size] = {};
+        if (::WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
+            ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+            ::ReadProcessMemory(process, remote + sizeof(TVITEMA), text, text_size - 1, nullptr))
+          nodes.emplace_back(text, n);
+      }
+      ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return nodes;
+  }
+  static std::vector<std::string> texts(const std::vector<std::pair<std::string, HTREEITEM>>& nodes) {
+    std::vector<std::string> out;
+    for (const auto& n : nodes) out.push_back(n.first);
+    return out;
+  }
+  static HTREEITEM named(const std::vector<std::pair<std::string, HTREEITEM>>& nodes, const std::string& name) {
+    for (const auto& [text, node] : nodes)
+      if (text == name) return node;
+    return nullptr;
+  }
+  static HWND find_descendant(HWND parent, const char* class_name) {
+    struct Search {
+      const char* name;
+      HWND found;
+    } search{class_name, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          char name[64] = {};
+          ::GetClassNameA(w, name, sizeof name);
+          if (std::string(name) != s->name) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+};
+
+// The sample's types: Calendar 100, Activity 200, Link 210; 999 is none.
+TEST_F(KavraTypeFolders, TheTreeListsTheFoldersAndTheSaveKeepsThemCleaned) {
+  const std::string project = with_folders({{"Plan \"A\"", {210, 999, 100, 200}}, {"Empty", {}}});
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  HWND frame = client ? ::GetWindow(client, GW_CHILD) : nullptr;
+  ASSERT_NE(frame, nullptr);
+  HWND tree = find_descendant(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  const auto roots = nodes_below(tree, p.id(), nullptr);
+  ASSERT_FALSE(roots.empty());
+  EXPECT_EQ(roots.back().first, "Type Folders");
+  const auto rows = nodes_below(tree, p.id(), roots.back().second);
+  EXPECT_EQ(texts(rows), (std::vector<std::string>{"All Types", "Plan \"A\"", "Empty"}));
+  EXPECT_EQ(texts(nodes_below(tree, p.id(), named(rows, "Plan \"A\""))),
+            (std::vector<std::string>{"Activity", "Calendar", "Link"}));
+  EXPECT_TRUE(named(nodes_below(tree, p.id(), named(rows, "All Types")), "Activity"));
+
+  ::SendMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  close_and_wait(p);
+  const auto stored = stored_folders(project);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].first, "Plan \"A\"");
+  EXPECT_EQ(stored[0].second, (std::vector<std::int32_t>{210, 100, 200}));
+  EXPECT_EQ(stored[1].first, "Empty");
+  EXPECT_TRUE(stored[1].second.empty());
+}
+
+}  // namespace
