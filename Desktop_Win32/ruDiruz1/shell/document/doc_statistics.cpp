@@ -181,4 +181,5 @@ void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
     item->set_property(property, basic_value::from_object(std::make_shared<Basic_binary>(block)));
     return basic_value();
   });
+  AddTraySystemSlots(system);
 }

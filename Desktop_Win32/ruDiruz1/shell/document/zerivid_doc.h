@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/afx/afxwin.h"
+#include "assistance/tray/tray_document.h"
 #include "common/controls/colour_manager.h"
 #include "dialogs/entity_property_sheet.h"
 #include "platform/kernel/binding/store_document.h"
@@ -77,8 +78,13 @@ private:
 
 class CVQMDIFrame;
 class CVQBar;
+class CSystemTrayNotifier;
 
-class CZeriVidDoc : public COleDocument, public iStore_document, private iDocument_host, private iEvent_handler_host {
+class CZeriVidDoc : public COleDocument,
+                    public iStore_document,
+                    private iDocument_host,
+                    private iEvent_handler_host,
+                    private iTray_document {
   DECLARE_DYNAMIC(CZeriVidDoc)
 public:
   // The application's services: its store archive and store service.
@@ -181,6 +187,9 @@ public:
   [[nodiscard]] CColorManager* GetColorManager() noexcept { return m_pColorManager.get(); }
   [[nodiscard]] CEventHandlerStore& GetEventHandlers() noexcept { return *m_pEventHandlers; }
   void FireEventHandlers() { m_pEventHandlers->OnIdle(); }
+
+  // --- the tray messages (doc_tray.cpp) ---
+  [[nodiscard]] CSystemTrayNotifier* GetTrayNotifier() const noexcept { return m_pTrayNotifier.get(); }
 
   // --- the user-operation statistics (doc_statistics.cpp) ---
   [[nodiscard]] COperationStatistics& GetOperationStatistics() noexcept { return *m_pOperationStatistics; }
@@ -307,6 +316,13 @@ private:
   // error ends only that program and is logged.
   void run_document_program(const std::string& program, const char* what);
 
+  // iTray_document
+  long evaluate_tray_expression(kernel::qItem* item, const std::string& expression) override;
+  void activate_tray_document_frame() override;
+  void trace_tray(const std::string& line) override;
+  // The notifier's two shut-down steps, then the notifier goes.
+  void DeleteTrayNotifier();
+
   // iEvent_handler_host
   std::int64_t now_seconds() const override;
   bool eval_stack_empty() const override { return m_basic.eval_stack_empty(); }
@@ -326,6 +342,7 @@ private:
       std::make_unique<Store_operation_source>(static_cast<iStore_document&>(*this));
   std::unique_ptr<COperationStatistics> m_pOperationStatistics =
       std::make_unique<COperationStatistics>(*m_pOperationSource);
+  std::unique_ptr<CSystemTrayNotifier> m_pTrayNotifier;
   bool m_bUIRefreshSuppressed = false;
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;
@@ -350,6 +367,8 @@ class iSystem_ext;
 }
 // The system object's members that reach the calling thread's document.
 void AddDocumentSystemSlots(kernel::iSystem_ext& system);
+// Its tray members: the messages of the calling thread's document (doc_tray.cpp).
+void AddTraySystemSlots(kernel::iSystem_ext& system);
 
 // A script's request for a document: 1 refreshes the property sheets, 2 the user interface.
 void set_current_exp_doc(CZeriVidDoc* doc, int mode);
