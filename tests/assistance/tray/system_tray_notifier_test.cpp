@@ -7,6 +7,7 @@
 
 #include "assistance/tray/system_tray_notifier.h"
 #include "assistance/tray/tray_icon_position.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/ui_settings.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,25 @@ TEST_F(Tray, ClickRunsTheActionAndRemovesTheMessageOnANonZeroAnswer) {
   EXPECT_FALSE(::IsWindowVisible(popup));
   ASSERT_TRUE(shell.wait_for(1));
   ASSERT_TRUE(pump_until([&] { return !shell.taken().empty() && shell.taken().back().command == NIM_DELETE; }));
+}
+
+// The action runs on its item while the item lives, without item context once it is deleted.
+TEST_F(Tray, ActionOfADeletedItemRunsWithoutItemContext) {
+  kernel::qStore store;
+  kernel::qType* type = store.resources().add_type(100, "Task", "", 0);
+  ASSERT_NE(type, nullptr);
+  kernel::qItem* item = store.create_item(*type, "Task1");
+  ASSERT_NE(item, nullptr);
+  CMessageInfo m = message("on an item", "self.Name");
+  m.item = kernel::qItem_ptr(item);
+  tray.AddMessage(m);
+  HWND popup = tray.popup().m_hWnd;
+  const LPARAM line = point_of(tray.popup().layout().rects[0]);
+  ::SendMessageA(popup, WM_LBUTTONDOWN, MK_LBUTTON, line);
+  ASSERT_TRUE(store.delete_item(*item));
+  ::SendMessageA(popup, WM_LBUTTONDOWN, MK_LBUTTON, line);
+  EXPECT_EQ(doc.with_item, (std::vector<bool>{true, false}));
+  EXPECT_EQ(tray.GetMessageCount(), 1u);
 }
 
 TEST_F(Tray, RemovingChangingAndTheDocumentsMessages) {

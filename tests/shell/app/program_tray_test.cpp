@@ -131,9 +131,19 @@ TEST_F(KavraTray, ScriptMessagesRunTheirActionsWhenClicked) {
   EXPECT_TRUE(::IsWindowVisible(popup));
   EXPECT_EQ(trace_text().find("tray message removed 2"), std::string::npos);
 
-  // The icon's callback to the main frame toggles the popup; another icon's does nothing.
+  // The icon's callback to the main frame brings the document's frame forward and
+  // toggles the popup; another icon's does nothing.
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  auto active = [client] { return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); };
+  HWND document_frame = active();
+  ASSERT_NE(document_frame, nullptr);
+  ::PostMessageA(main, WM_COMMAND, 0xE130, 0);  // Window > New Window
+  for (int i = 0; i < 200 && active() == document_frame; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_NE(active(), document_frame) << "no second frame";
   ::PostMessageA(main, WM_APP + 100, icon, WM_LBUTTONDOWN);
   EXPECT_TRUE(wait_visible(popup, false));
+  EXPECT_EQ(active(), document_frame);
   ::PostMessageA(main, WM_APP + 100, icon + 1, WM_LBUTTONDOWN);
   ::SendMessageA(main, WM_NULL, 0, 0);
   EXPECT_FALSE(::IsWindowVisible(popup));
