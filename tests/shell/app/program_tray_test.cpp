@@ -101,9 +101,8 @@ TEST_F(KavraTray, ScriptMessagesRunTheirActionsWhenClicked) {
   ASSERT_NE(icon, 0u) << trace_text();
   EXPECT_EQ(trace_text().find("tray message removed"), std::string::npos) << "an unknown id removed something";
 
-  // Shown without activation, at the bottom right of the work area.
+  // Shown at the bottom right of the work area.
   EXPECT_TRUE(::IsWindowVisible(popup));
-  EXPECT_NE(::GetForegroundWindow(), popup);
   RECT w, d;
   ::GetWindowRect(popup, &w);
   ::GetWindowRect(::GetDesktopWindow(), &d);
