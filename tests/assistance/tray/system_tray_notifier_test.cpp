@@ -327,6 +327,13 @@ TEST_F(Tray, DocumentClosingDeletesTheIconAndThePopup) {
   tray.RemoveDocumentMessages(&doc);
   EXPECT_EQ(tray.GetMessageCount(), 0u);
   EXPECT_EQ(tray.popup().m_hWnd, nullptr);
+  // Without an icon in the shell there is nothing to delete.
+  CSystemTrayNotifier quiet;
+  Fake_document other;
+  quiet.SetDocument(&other, &other);
+  quiet.OnDocumentClosing();
+  quiet.RemoveDocumentMessages(&other);
+  EXPECT_TRUE(other.trace.empty());
 }
 
 // In the flat look the popup fades in to alpha 200; without it, it is opaque at once.

@@ -108,6 +108,7 @@ void CSystemTrayNotifier::PostIconRequest(DWORD command, const std::string& tip)
   const std::string shown = tray_tip_text(tip);
   std::memcpy(d.szTip, shown.data(), std::min(shown.size(), sizeof d.szTip - 1));
   request->command = command;
+  m_bIconAdded = command != NIM_DELETE;
   if (m_pDocument)
     m_pDocument->trace_tray("tray icon request " + std::to_string(command) + " icon " + std::to_string(d.uID));
   (void)CShellIconNotifyThread::instance().post(std::move(request));
@@ -176,7 +177,8 @@ void CSystemTrayNotifier::OnTrayIconMessage(LPARAM mouse) {
 }
 
 void CSystemTrayNotifier::OnDocumentClosing() {
-  PostIconRequest(NIM_DELETE, {});
+  // A document that never had a message has no icon to delete and starts no worker.
+  if (m_bIconAdded) PostIconRequest(NIM_DELETE, {});
   if (m_popup.m_hWnd) m_popup.DestroyWindow();
 }
 

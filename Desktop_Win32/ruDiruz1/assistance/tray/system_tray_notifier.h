@@ -89,7 +89,7 @@ public:
 
   // The shell's callback for the icon (lParam, the mouse message).
   void OnTrayIconMessage(LPARAM mouse);
-  // The document closes: its icon goes and the popup window with it.
+  // The document closes: its icon goes (when one was added) and the popup window with it.
   void OnDocumentClosing();
 
   // The popup's clicks: runs the message's action and removes it on a non-zero
@@ -108,6 +108,7 @@ private:
   std::string m_strCloseAction;
   Tray_message_list m_messages;
   HICON m_hAppIcon = nullptr;
+  bool m_bIconAdded = false;  // an add went to the shell since the last delete
   iTray_document* m_pDocument = nullptr;
   const void* m_pIdentity = nullptr;
   CTrayMessageWnd m_popup{*this};
