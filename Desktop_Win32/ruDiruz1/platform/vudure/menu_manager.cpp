@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/vudure/tray_menu_text.h"
 #include "platform/vudure/ui_settings.h"
 
 CVQMenuManager menu_manager;
@@ -229,5 +230,15 @@ void CVQMenuManager::_prepareMenu(HMENU menu, int first, int count, int) {
   for (int i = first; i < first + count && i < static_cast<int>(m_context.size()); ++i) {
     m_records.push_back(m_context[static_cast<std::size_t>(i)]);
     ::AppendMenuA(menu, MF_OWNERDRAW, m_records.back().id, reinterpret_cast<LPCSTR>(&m_records.back()));
+  }
+}
+
+void CVQMenuManager::prepareTrayMenu(const std::string& text, HMENU menu) {
+  if (!menu) return;
+  for (const Tray_menu_entry& e : parse_tray_menu_text(text)) {
+    if (e.separator())
+      ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    else
+      ::AppendMenuA(menu, MF_STRING, e.command, e.caption.c_str());
   }
 }

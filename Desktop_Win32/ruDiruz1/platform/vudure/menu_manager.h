@@ -82,6 +82,8 @@ public:
   void prepareIcons(const std::string& icon) { m_pendingIcon = icon; }
   void _add2ContextMenu(const SDrawingInfo& info) { m_context.push_back(info); }
   void _prepareMenu(HMENU menu, int first, int count, int flags);
+  // A tray icon's context menu from a script's text (see tray_menu_text.h).
+  void prepareTrayMenu(const std::string& text, HMENU menu);
 
   // The owner-drawn record of an item, null for one the manager does not own.
   [[nodiscard]] const SDrawingInfo* record_of(ULONG_PTR data) const;

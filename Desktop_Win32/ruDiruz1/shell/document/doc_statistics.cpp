@@ -194,4 +194,5 @@ void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
     slot.item->set_property(slot.property, basic_value::from_object(std::make_shared<Basic_binary>(block)));
     return basic_value();
   });
+  AddTraySystemSlots(system);
 }

@@ -42,6 +42,8 @@ public:
   virtual void HideToolBar(bool viewTreeAvailable) = 0;
   // Every property-sheet bar reloads its pages, except the document's own user bars.
   virtual void ReloadPropertySheetPages(const CZeriVidDoc& doc) = 0;
+  // Brings the document's child frame to the top and makes the document active.
+  virtual void ActivateDocumentFrame(const CZeriVidDoc& doc) {}
   // The desktop list shows and hides the document's frames itself.
   [[nodiscard]] virtual bool DesktopRestoresWindows() const { return false; }
 };

@@ -1,4 +1,5 @@
 #include "shell/document/zerivid_doc.h"
+#include "assistance/tray/system_tray_notifier.h"
 
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/global_app_state.h"
@@ -141,6 +142,8 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_services.archive.check_failed_message = [this](int code, const std::string& detail) {
     return GetCheckDocumentFailedMessage(code, detail);
   };
+  m_pTrayNotifier = std::make_unique<CSystemTrayNotifier>();
+  m_pTrayNotifier->SetDocument(static_cast<iTray_document*>(this), this);
 }
 
 iDocument_frame* GetDocumentFrame() { return dynamic_cast<iDocument_frame*>(AfxGetMainWnd()); }
@@ -164,6 +167,7 @@ CZeriVidDoc::~CZeriVidDoc() {
     if (thread->store_state->document == this) thread->store_state->document = nullptr;
   }
   if (m_hDbLibrary) ::FreeLibrary(m_hDbLibrary);
+  DeleteTrayNotifier();
   AfxOleUnlockApp();
   if (Graph_resources::get_instance().GetGraphicsManager().GetOwner() == this)
     Graph_resources::get_instance().GetGraphicsManager().SetOwner(nullptr);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/afx/afxwin.h"
+#include "assistance/tray/tray_document.h"
 #include "common/controls/colour_manager.h"
 #include "dialogs/entity_property_sheet.h"
 #include "dialogs/type_folders.h"
@@ -78,12 +79,14 @@ private:
 
 class CVQMDIFrame;
 class CVQBar;
+class CSystemTrayNotifier;
 
 class CZeriVidDoc : public COleDocument,
                     public iStore_document,
                     private iDocument_host,
                     private iEvent_handler_host,
-                    private kernel::iType_listener {
+                    private kernel::iType_listener,
+                    private iTray_document {
   DECLARE_DYNAMIC(CZeriVidDoc)
 public:
   // The application's services: its store archive and store service.
@@ -194,6 +197,8 @@ public:
   // The store's types changed: the folders follow.
   virtual void OnDestroyType(kernel::qType& type);
   virtual void OnTypeNameChange(const std::string& old_name, const std::string& new_name);
+  // --- the tray messages (doc_tray.cpp) ---
+  [[nodiscard]] CSystemTrayNotifier* GetTrayNotifier() const noexcept { return m_pTrayNotifier.get(); }
 
   // --- the user-operation statistics (doc_statistics.cpp) ---
   [[nodiscard]] COperationStatistics& GetOperationStatistics() noexcept { return *m_pOperationStatistics; }
@@ -325,6 +330,12 @@ private:
   void on_type_destroyed(kernel::qType& type) override;
   // The folders of the opened store, which tells the document of its types' changes.
   void load_type_folders();
+  // iTray_document
+  long evaluate_tray_expression(kernel::qItem* item, const std::string& expression) override;
+  void activate_tray_document_frame() override;
+  void trace_tray(const std::string& line) override;
+  // The notifier's two shut-down steps, then the notifier goes.
+  void DeleteTrayNotifier();
 
   // iEvent_handler_host
   std::int64_t now_seconds() const override;
@@ -347,6 +358,7 @@ private:
       std::make_unique<COperationStatistics>(*m_pOperationSource);
   std::unique_ptr<CTypeFolderServer> m_pTypeFolderServer =
       std::make_unique<CTypeFolderServer>(static_cast<iStore_document*>(this));
+  std::unique_ptr<CSystemTrayNotifier> m_pTrayNotifier;
   bool m_bUIRefreshSuppressed = false;
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;
@@ -371,6 +383,8 @@ class iSystem_ext;
 }
 // The system object's members that reach the calling thread's document.
 void AddDocumentSystemSlots(kernel::iSystem_ext& system);
+// Its tray members: the messages of the calling thread's document (doc_tray.cpp).
+void AddTraySystemSlots(kernel::iSystem_ext& system);
 
 // A script's request for a document: 1 refreshes the property sheets, 2 the user interface.
 void set_current_exp_doc(CZeriVidDoc* doc, int mode);

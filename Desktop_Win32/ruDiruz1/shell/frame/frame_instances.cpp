@@ -1,10 +1,12 @@
 // The main frame and other running instances: their WM_COPYDATA requests
 // (checked against their sizes and texts, and against who sent them), the
 // frame's timers and the idle work while its menus and dialogs run.
+#include "assistance/tray/system_tray_notifier.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/drag_drop.h"
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
+#include "shell/frame/child_frame.h"
 #include "shell/frame/instance_peers.h"
 #include "shell/frame/main_frame.h"
 #include "shell/loop/trace_log.h"
@@ -171,9 +173,37 @@ void CMainFrame::OnEnterIdle(UINT, CWnd*) {
   if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
 }
 
+namespace {
+
+// The open document whose tray icon id the shell handed back; the number is
+// only compared with the documents', never taken as one.
+CZeriVidDoc* document_of_tray_icon(WPARAM icon) {
+  CWinApp* app = AfxGetApp();
+  for (POSITION t = app ? app->GetFirstDocTemplatePosition() : nullptr; t;) {
+    CDocTemplate* tmpl = app->GetNextDocTemplate(t);
+    for (POSITION d = tmpl ? tmpl->GetFirstDocPosition() : nullptr; d;) {
+      auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, tmpl->GetNextDoc(d));
+      if (doc && CSystemTrayNotifier::IconId(doc) == static_cast<UINT>(icon)) return doc;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 LRESULT CMainFrame::OnTrayIconMessage(WPARAM wParam, LPARAM lParam) {
-  // the tray notifier is the assistance's; the document behind the icon is asked by pointer value only
-  (void)wParam;
-  (void)lParam;
+  CZeriVidDoc* doc = document_of_tray_icon(wParam);
+  if (CSystemTrayNotifier* tray = doc ? doc->GetTrayNotifier() : nullptr) tray->OnTrayIconMessage(lParam);
   return 0;
+}
+
+void CMainFrame::ActivateDocumentFrame(const CZeriVidDoc& doc) {
+  for (POSITION pos = doc.GetFirstViewPosition(); pos;) {
+    CView* view = doc.GetNextView(pos);
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    if (auto* child = frame ? DYNAMIC_DOWNCAST(CZeriVidChildFrame, frame) : nullptr) {
+      ActivateChildFrameByKey(child->m_nKey);
+      return;
+    }
+  }
 }

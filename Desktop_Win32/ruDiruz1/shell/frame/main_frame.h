@@ -87,6 +87,7 @@ public:
   void RefreshDesktopList() override;
   void HideToolBar(bool viewTreeAvailable) override;
   void ActivateChildFrameByKey(long key);
+  void ActivateDocumentFrame(const CZeriVidDoc& doc) override;
   void RunDocumentGotoRequests();
   int GetPendingHidePanel() const override { return m_nPendingHidePanel; }
   void SetPendingHidePanel(int panel) override { m_nPendingHidePanel = panel; }

@@ -1,0 +1,41 @@
+#include "platform/vudure/tray_menu_text.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::vector<Tray_menu_entry> parse_tray_menu_text(std::string_view text) {
+  std::vector<Tray_menu_entry> entries;
+  while (!text.empty()) {
+    const std::size_t end = text.find(';');
+    const std::string_view entry = trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (entry == "-") {
+      if (!entries.empty() && !entries.back().separator()) entries.push_back({});
+      continue;
+    }
+    const std::size_t equals = entry.rfind('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view caption = trimmed(entry.substr(0, equals));
+    const std::string_view number = trimmed(entry.substr(equals + 1));
+    if (caption.empty() || number.empty() || number.size() > 5) continue;
+    std::uint32_t command = 0;
+    bool digits = true;
+    for (const char c : number) {
+      if (c < '0' || c > '9') digits = false;
+      command = command * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (!digits || command == 0 || command > 0xFFFF) continue;
+    entries.push_back({std::string(caption), static_cast<std::uint16_t>(command)});
+  }
+  if (!entries.empty() && entries.back().separator()) entries.pop_back();
+  return entries;
+}
