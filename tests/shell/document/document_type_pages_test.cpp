@@ -31,6 +31,8 @@ protected:
     if (!type_items) {
       type_items = r.add_type(3, "sysEntityType", "", 0);
       type_items->add_property({"TypeName", kernel::Property_kind::string, kernel::Property_value(std::string()), ""});
+      type_items->add_property(
+          {"Description", kernel::Property_kind::string, kernel::Property_value(std::string()), ""});
     }
     calendar = r.add_type(100, "Calendar", "", 0);
     task = r.add_type(102, "Task", "", 0);
@@ -110,7 +112,9 @@ TEST_F(Explorer_type_pages, ATypeItemShownGivesItsTabsWithItsOwnPageSelected) {
   EXPECT_EQ(explorer->GetActivePageIdentifier(), MakePageIdentifier(0, -1));
   EXPECT_EQ(explorer->GetCaption(), "Task (type)");
   EXPECT_EQ(explorer->current_item(), task_item);
-  EXPECT_TRUE(has(rows(), "Description=what is planned")) << "the item's own page shows the item";
+  const std::vector<std::string> own = rows();
+  EXPECT_TRUE(has(own, "Description=\"what is planned\""))
+      << "the item's own page shows the item: " << ::testing::PrintToString(own);
 
   click_tab(1);
   EXPECT_EQ(current_tab(), 1);

@@ -151,6 +151,7 @@ TEST_F(Type_pages, TheRepositoryPagesOfTypeItemsFollowTheBuiltInOnes) {
   notes.name = "Notes";
   notes.explorer = true;
   notes.order = 20;
+  notes.definition_id = 20;  // not a built-in page (-99..0), which comes whatever its marks
   kernel::SUserPageInfo first = notes;
   first.page_id = 9;
   first.order = 10;

@@ -8,10 +8,14 @@
 
 namespace {
 
+constexpr std::int32_t kTypePages[] = {type_pages::general, type_pages::attributes, type_pages::inheritance,
+                                       type_pages::icon, type_pages::pages};
+constexpr std::int32_t kOldMemberPages[] = {type_pages::old_member_attribute, type_pages::old_member_value,
+                                            type_pages::old_member_target, type_pages::old_member_flags};
+
 void type_requests(std::vector<std::int32_t>& out, bool old_visible) {
-  using namespace type_pages;
-  if (old_visible) out.push_back(old_type);
-  out.insert(out.end(), {general, attributes, inheritance, icon, pages});
+  if (old_visible) out.push_back(type_pages::old_type);
+  for (std::int32_t page : kTypePages) out.push_back(page);
 }
 
 bool is_reference(std::uint32_t attribute_kind) { return attribute_kind >= 258 && attribute_kind <= 260; }
@@ -26,8 +30,7 @@ Type_page_plan plan_type_pages(bool found, long kind, std::uint32_t attribute_ki
     plan.requests.push_back(methods);
   } else if (kind == kernel::member_kind::attribute) {
     if (old_visible)
-      plan.requests.insert(plan.requests.end(),
-                           {old_member_attribute, old_member_value, old_member_target, old_member_flags});
+      for (std::int32_t page : kOldMemberPages) plan.requests.push_back(page);
     if (is_reference(attribute_kind)) {
       plan.referenced_type = true;
       type_requests(plan.requests, old_visible);

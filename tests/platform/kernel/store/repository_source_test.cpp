@@ -188,8 +188,9 @@ end
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::repository, bytes, error)) << error;
   qStore again;
-  Store_file_kind kind{};
-  ASSERT_TRUE(read_store_file(again, bytes, "pages.vsr", &kind, 0).ok());
+  const Store_file_kind kind = Store_file_kind::repository;
+  const auto read = read_store_file(again, bytes, "pages.vsr", &kind, 0);
+  ASSERT_TRUE(read.ok()) << read.error;
   check(again, "read back");
 
   struct Case {
