@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../platform/kernel/tree_data/sample_project.h"
 #include "dialogs/type_doc_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/vqprp/pages_set.h"
@@ -179,6 +180,54 @@ TEST_F(Type_pages, TheItemOfATypeIsFoundByItsExactName) {
   EXPECT_EQ(find_type_item(store, *base), nullptr);
   kernel::qItem* later = type_item("Second", "Base");
   EXPECT_EQ(find_type_item(store, *base), later);
+}
+
+}  // namespace
+
+namespace {
+
+// Over the program's own repositories: the item of a type shows the system
+// repository's page of type items after the definition pages, for the type
+// and for a reference to a type that has its item.
+TEST(Type_pages_of_the_repositories, TheTypeItemsPageFollowsTheDefinitionPages) {
+  kernel::qStore store;
+  std::string error;
+  ASSERT_TRUE(kernel_test::add_base_repositories(store, error)) << error;
+  kernel::qType* type_items = store.GetEntityType("sysEntityType");
+  kernel::qType* activity = store.GetEntityType("Activity");
+  ASSERT_TRUE(type_items && activity);
+  auto item_of = [&](const char* name, const char* type) {
+    kernel::qItem* item = store.create_item(*type_items, name);
+    store.set_property(*item, "TypeName", kernel::Property_value(std::string(type)));
+    return item;
+  };
+  item_of("ActivityType", "Activity");
+  item_of("CalendarType", "Calendar");
+  struct Case {
+    const char* member;
+    std::vector<std::int32_t> pages;
+    const char* item;
+  };
+  const Case cases[] = {
+      {"", {-7, -8, -12, -22, -26, -27, 1}, "ActivityType"},
+      {"Calendar", {-7, -8, -12, -22, -26, 1}, "CalendarType"},
+      {"Duration", {1}, "ActivityType"},
+      {"AddDescription", {-27, 1}, "ActivityType"},
+  };
+  for (const Case& c : cases) {
+    CPagesSet set;
+    fill_type_pages(store, *activity, c.member, false, set);
+    std::vector<std::int32_t> pages;
+    for (int i = 0; i < set.GetCount(); ++i) pages.push_back(PageIdentifier2PageId(set.GetPtrAt(i)->identifier));
+    EXPECT_EQ(pages, c.pages) << c.member;
+    const SPageRequestInfo& last = *set.GetPtrAt(set.GetCount() - 1);
+    ASSERT_TRUE(last.server) << c.member;
+    kernel::qItem* item = last.server->GetDocItem();
+    ASSERT_NE(item, nullptr) << c.member;
+    EXPECT_EQ(item->GetName(), c.item) << c.member;
+    ASSERT_NE(item->GetType().GetPageInfo(1), nullptr);
+    EXPECT_EQ(item->GetType().GetPageInfo(1)->name, "Type notes");
+  }
 }
 
 }  // namespace
