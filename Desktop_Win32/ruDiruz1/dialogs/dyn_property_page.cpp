@@ -81,31 +81,37 @@ void CDynPropertyPage::RunSetActiveCode(iStore_document* document) { run_code(do
 void CDynPropertyPage::RunKillActiveCode(iStore_document* document) { run_code(document, m_strKillActive); }
 
 void CDynPropertyPage::ShowItem(kernel::qItem* item) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (item && !item->is_deleted()) {
+    rows.emplace_back("Name", item->GetName());
+    rows.emplace_back("Type", item->GetType().GetName());
+    const kernel::qType& type = item->GetType();
+    for (std::size_t p = 0; p < type.property_count(); ++p) {
+      if (type.IsComplexMember(p)) continue;
+      rows.emplace_back(type.property(p).name, kernel::to_display_text(item->raw_property(p)));
+    }
+  }
+  ShowRows(rows);
   m_pShown = item;
+}
+
+void CDynPropertyPage::ShowRows(const std::vector<std::pair<std::string, std::string>>& rows) {
+  m_pShown = nullptr;
   HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr;
   if (!list) return;
   ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  if (item && !item->is_deleted()) {
-    int row = 0;
-    auto add = [&](const std::string& name, const std::string& value) {
-      LVITEMA line{};
-      line.mask = LVIF_TEXT;
-      line.iItem = row;
-      line.pszText = const_cast<char*>(name.c_str());
-      ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&line));
-      line.iSubItem = 1;
-      line.pszText = const_cast<char*>(value.c_str());
-      ::SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
-      ++row;
-    };
-    add("Name", item->GetName());
-    add("Type", item->GetType().GetName());
-    const kernel::qType& type = item->GetType();
-    for (std::size_t p = 0; p < type.property_count(); ++p) {
-      if (type.IsComplexMember(p)) continue;
-      add(type.property(p).name, kernel::to_display_text(item->raw_property(p)));
-    }
+  int row = 0;
+  for (const auto& [name, value] : rows) {
+    LVITEMA line{};
+    line.mask = LVIF_TEXT;
+    line.iItem = row;
+    line.pszText = const_cast<char*>(name.c_str());
+    ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&line));
+    line.iSubItem = 1;
+    line.pszText = const_cast<char*>(value.c_str());
+    ::SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&line));
+    ++row;
   }
   ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(list, nullptr, TRUE);

@@ -4,6 +4,7 @@
 // and keeps the controls its builder made.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/controls/fit_dlg_control.h"
@@ -62,6 +63,8 @@ public:
 
   // Shows the properties of the item (none: an empty list).
   void ShowItem(kernel::qItem* item);
+  // Shows rows of a name and a value (a page that shows no item).
+  void ShowRows(const std::vector<std::pair<std::string, std::string>>& rows);
   [[nodiscard]] kernel::qItem* shown_item() const noexcept { return m_pShown; }
   [[nodiscard]] int row_count() const;
   [[nodiscard]] std::string row_text(int row) const;

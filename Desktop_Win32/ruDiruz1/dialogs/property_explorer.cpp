@@ -216,6 +216,9 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
       WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, tree,
       this, kTreeId);
+  m_tabs.CreateEx(0, WC_TABCONTROLA, "", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP, tree, this, kTabsId);
+  if (m_tabs.m_hWnd)
+    ::SendMessageA(m_tabs.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
   m_propertyPage = std::make_unique<CDynPropertyPage>("Properties", "Target");
   m_propertyPage->CreatePage(this);
   RefreshTree();
@@ -234,6 +237,7 @@ void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* st
   m_history.SetDocument(document);
   m_history.Clear();
   m_current.release();
+  clear_type_pages();
   replace_page(nullptr);
   RefreshTree();
   update_info_bar();
@@ -247,6 +251,7 @@ void CVQPropertyExplorer::check_store() {
   m_pStore = now;
   m_history.Clear();
   m_current.release();
+  clear_type_pages();
   replace_page(nullptr);
   RefreshTree();
 }
@@ -298,6 +303,9 @@ void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
 kernel::qItem* CVQPropertyExplorer::current_item() const { return m_current ? m_current->GetDocItem() : nullptr; }
 
 std::string CVQPropertyExplorer::GetCaption() const {
+  if (const CTypeDocItem* type = shown_type())
+    return type->member().empty() ? type->type_name() + " (type)"
+                                  : type->type_name() + "." + type->member() + " (member)";
   kernel::qItem* item = current_item();
   if (!item) return {};
   return item->GetName() + " (" + item->GetType().GetName() + ")";
@@ -309,6 +317,13 @@ void CVQPropertyExplorer::ShowItem(kernel::qItem* item) {
     ShowServer(0, nullptr, 0);
     return;
   }
+  // the item that stands for a type shows the type's pages
+  if (item->GetType().GetName() == "sysEntityType")
+    if (const kernel::qType* type = m_pStore->GetEntityType(item->get_property_str("TypeName"));
+        type && find_type_item(*m_pStore, *type) == item) {
+      ShowType(*type);
+      return;
+    }
   counted_ptr<CEntityDocItem> communicator = CEntityDocItem::CreateItemCommunicator(*m_pStore, *item);
   ShowServer(0, communicator.get(), 0);
 }
@@ -320,11 +335,19 @@ void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
 
 void CVQPropertyExplorer::show(CFitServer* server, bool record) {
   m_current = server;
+  // the history keeps store items; a type is shown without an entry
+  const auto* type = dynamic_cast<const CTypeDocItem*>(server);
+  if (type) record = false;
   if (record && server) m_history.AddVisit(server, 0, false);
   kernel::qItem* item = current_item();
   kernel::focus_activator.activated_item = item ? item->GetId() : kernel::Item_id{};
   kernel::focus_activator.SetFocusedServer(server, ::GetTickCount());
-  replace_page(item);
+  if (type) {
+    put_type_pages(*type);
+  } else {
+    clear_type_pages();
+    replace_page(item);
+  }
   update_info_bar();
   if (record && server && g_observer) g_observer->OnServerShown(*this);
 }
@@ -393,6 +416,13 @@ void CVQPropertyExplorer::layout() {
   if (m_tree.m_hWnd)
     ::MoveWindow(m_tree.m_hWnd, 0, kInfoBarHeight, tree, std::max<LONG>(rc.bottom - kInfoBarHeight, 0), TRUE);
   RECT area{tree, kInfoBarHeight, rc.right, rc.bottom};
+  if (m_tabs.m_hWnd && (::GetWindowLongA(m_tabs.m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
+    ::MoveWindow(m_tabs.m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
+                 std::max<LONG>(area.bottom - area.top, 0), TRUE);
+    RECT display = area;
+    ::SendMessageA(m_tabs.m_hWnd, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+    area = display;
+  }
   for (CWnd* page : {static_cast<CWnd*>(m_ownedPage.get()), static_cast<CWnd*>(m_propertyPage.get())})
     if (page && page->m_hWnd)
       ::MoveWindow(page->m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
@@ -453,6 +483,11 @@ void CVQPropertyExplorer::fill_node(HTREEITEM node, kernel::Item_id id) {
 
 BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header->idFrom == kTabsId && header->code == TCN_SELCHANGE) {
+    show_type_tab(static_cast<int>(::SendMessageA(m_tabs.m_hWnd, TCM_GETCURSEL, 0, 0)));
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
   if (header->idFrom == kTreeId && header->code == TVN_ITEMEXPANDINGA) {
     const auto* expanding = reinterpret_cast<const NMTREEVIEWA*>(lParam);
     // only an item's own node has no parent; its groups are filled with it

@@ -12,7 +12,9 @@
 
 #include "dialogs/dyn_property_page.h"
 #include "dialogs/history.h"
+#include "dialogs/type_doc_item.h"
 #include "dialogs/type_folders.h"
+#include "platform/vqprp/pages_set.h"
 #include "platform/afx/afxwin.h"
 #include "platform/vudure/entity_doc_item.h"
 
@@ -51,6 +53,7 @@ public:
   static constexpr int kInfoBarHeight = 22;
   static constexpr int kTreeWidth = 190;
   static constexpr UINT kTreeId = 0x4B01;
+  static constexpr UINT kTabsId = 0x4B02;
 
   CVQPropertyExplorer();
   ~CVQPropertyExplorer() override;
@@ -67,6 +70,15 @@ public:
   void ShowServer(int, CFitServer* server, int flags);
   // Shows the item of a store item.
   void ShowItem(kernel::qItem* item);
+  // Shows a type of the store, or one member of it, through the pages the document lists for it.
+  void ShowType(const kernel::qType& type, const std::string& member = {});
+  // Asks the document again for the pages of the type shown.
+  void RebuildPages();
+  // The type pages shown: the document's request set and the identifier of each tab, in tab order.
+  [[nodiscard]] const CPagesSet& GetPagesSet() const noexcept { return m_pageSet; }
+  [[nodiscard]] const std::vector<std::int64_t>& tab_pages() const noexcept { return m_tabPages; }
+  [[nodiscard]] std::int64_t GetActivePageIdentifier() const noexcept { return m_activeTab; }
+  [[nodiscard]] HWND tabs_window() const noexcept { return m_tabs.m_hWnd; }
   void GoToHistoryItem(long id, bool record_visit);
   [[nodiscard]] CFitServer* GetHistoryItemById(long id) const;
   void GoBack();
@@ -113,6 +125,11 @@ private:
   void layout();
   void update_info_bar();
   void replace_page(kernel::qItem* item);
+  // The type pages of a type server: tabs from the document's request set, the selected one shown.
+  void put_type_pages(const CTypeDocItem& shown);
+  void show_type_tab(int tab);
+  [[nodiscard]] const CTypeDocItem* shown_type() const noexcept;
+  void clear_type_pages();
   // Forgets what the explorer showed when the document's store was replaced.
   void check_store();
   // Adds the collections and their first elements under an item's node.
@@ -142,6 +159,10 @@ private:
   bool m_bFillingTree = false;
   CTypeFolderServer* m_pFolders = nullptr;
   HTREEITEM m_folderNode = nullptr;
+  CWnd m_tabs;
+  CPagesSet m_pageSet;
+  std::vector<std::int64_t> m_tabPages;
+  std::int64_t m_activeTab = 0;
   struct Listed_roots {
     std::uint64_t store = 0;  // the store's stamp, 0 for none
     std::uint64_t changes = 0;

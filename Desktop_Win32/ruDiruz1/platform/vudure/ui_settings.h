@@ -17,8 +17,12 @@ public:
   void set_width_of_position_indicator_at_status_bar(int width) noexcept { m_position_width = width; }
   [[nodiscard]] bool try_to_find_local_default_charset() const noexcept { return m_local_charset; }
   void set_try_to_find_local_default_charset(bool on) noexcept { m_local_charset = on; }
+  // Whether pages reached through other items carry their nesting level in their identifiers.
+  [[nodiscard]] bool nesting_level_as_page_identifier_context() const noexcept { return m_nesting_context; }
+  void set_nesting_level_as_page_identifier_context(bool on) noexcept { m_nesting_context = on; }
 
 private:
   int m_position_width = 180;
   bool m_local_charset = false;
+  bool m_nesting_context = false;
 };

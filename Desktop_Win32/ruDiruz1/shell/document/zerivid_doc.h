@@ -16,6 +16,7 @@
 #include "assistance/tray/tray_document.h"
 #include "common/controls/colour_manager.h"
 #include "dialogs/entity_property_sheet.h"
+#include "dialogs/pages_set_builder.h"
 #include "dialogs/type_folders.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/binding/fit_client.h"
@@ -185,6 +186,15 @@ public:
   Viz_interpreter* basic_interpreter() override;
   kernel::qStore* document_store() override;
 
+  // --- the pages of types (doc_type_pages.cpp) ---
+  // The built-in definition pages of a type or member, then the repository's
+  // pages of the item that stands for it (BuildTypePages).
+  void GetTypePages(const kernel::qType& type, CPagesSet& requests, std::string_view member) override;
+  // The repository-defined pages of an item; `flag`, `name` and `extra` are the
+  // build's nesting level, caption prefix and caption map.
+  virtual void BuildTypePages(kernel::qItem* item, CPagesSet& requests, kernel::qItem* type_item, int flag,
+                              const std::string& name, Page_captions* extra);
+
   // --- the document's managers ---
   [[nodiscard]] CColorManager* GetColorManager() noexcept { return m_pColorManager.get(); }
   [[nodiscard]] CEventHandlerStore& GetEventHandlers() noexcept { return *m_pEventHandlers; }
@@ -281,6 +291,8 @@ protected:
   afx_msg void OnCreateDataDatabase() { CreateDatabase(); }
   afx_msg void OnCreateDeveloperDatabase();
   afx_msg void OnUpdateCreateDatabase(CCmdUI* pCmdUI);
+  afx_msg void OnShowOldTypePages();
+  afx_msg void OnUpdateShowOldTypePages(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
 private:

@@ -367,7 +367,10 @@ void CZeriVidView::OnInitialUpdate() {
 void CZeriVidView::RefreshExplorer(bool first_time) {
   // A project just opened is listed by the view's initial update, which follows.
   if (first_time && !m_bInitialUpdateDone) return;
-  if (CVQPropertyExplorer* explorer = GetExplorer()) explorer->RefreshTree();
+  if (CVQPropertyExplorer* explorer = GetExplorer()) {
+    explorer->RefreshTree();
+    explorer->RebuildPages();
+  }
 }
 
 void CZeriVidView::ShowProjectRoot() {

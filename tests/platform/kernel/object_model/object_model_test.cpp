@@ -204,3 +204,72 @@ TEST(ScriptItems, ValuesByNameWithKindsChecked) {
   EXPECT_EQ(v, Property_value("Hello"));
   EXPECT_FALSE(item->get_value("Missing", v));
 }
+
+// A member name of a type: a property (own or inherited) by its index, a
+// method by its place among the type's and its bases' methods, a base type's
+// name by its distance; anything else, and the type's own name, is no member.
+TEST(TypeMembers, LookupTellsKindAndIndexAndAttributeKinds) {
+  kernel::qStore store;
+  kernel::qType* base = store.resources().add_type(10, "Base", "", 0);
+  base->add_property({"Code", kernel::Property_kind::string, kernel::Property_value(std::string()), ""});
+  base->add_method({"Show", "sys_Show", ""});
+  kernel::qType* task = store.resources().add_type(11, "Task", "Base", 0);
+  task->add_property({"Duration", kernel::Property_kind::i32, kernel::Property_value(std::int32_t{0}), ""});
+  task->add_property({"Next", kernel::Property_kind::item_ref, kernel::Property_value(kernel::Item_id{}), "Task"});
+  task->add_property({"Parts", kernel::Property_kind::collection, kernel::Property_value(kernel::q_elements{}), ""});
+  task->add_method({"Plan", "sys_Plan", ""});
+  struct Case {
+    const char* member;
+    bool found;
+    long kind, index;
+    std::uint32_t attribute_kind;
+  };
+  const Case cases[] = {
+      {"Code", true, kernel::member_kind::attribute, 0, 3},
+      {"duration", true, kernel::member_kind::attribute, 1, 1},
+      {"Next", true, kernel::member_kind::attribute, 2, 259},
+      {"Parts", true, kernel::member_kind::attribute, 3, 258},
+      {"Plan", true, kernel::member_kind::method, 0, 0},
+      {"Show", true, kernel::member_kind::method, 1, 0},
+      {"Base", true, kernel::member_kind::base_type, 1, 0},
+      {"Task", false, -5, -5, 0},
+      {"", false, -5, -5, 0},
+      {"Nothing", false, -5, -5, 0},
+  };
+  for (const Case& c : cases) {
+    long kind = -5, index = -5;
+    EXPECT_EQ(task->Lookup(c.member, kind, index), c.found) << c.member;
+    EXPECT_EQ(kind, c.kind) << c.member;
+    EXPECT_EQ(index, c.index) << c.member;
+    if (c.found && kind == kernel::member_kind::attribute) {
+      EXPECT_EQ(task->GetAttributeKind(static_cast<std::size_t>(index)), c.attribute_kind) << c.member;
+    }
+  }
+  EXPECT_EQ(task->GetAttributeKind(99), 0u);
+}
+
+// Pages: the base type's first, then the type's own; an id a base type
+// already has is refused.
+TEST(TypeMembers, PagesFollowTheBaseTypeAndRefuseAnIdTwice) {
+  kernel::qStore store;
+  kernel::qType* base = store.resources().add_type(10, "Base", "", 0);
+  kernel::qType* task = store.resources().add_type(11, "Task", "Base", 0);
+  auto page = [](std::int32_t id, const char* name) {
+    kernel::SUserPageInfo info;
+    info.page_id = id;
+    info.name = name;
+    return info;
+  };
+  EXPECT_TRUE(task->add_page(page(2, "Own")));
+  EXPECT_TRUE(base->add_page(page(1, "Inherited")));  // after the derived type was made
+  EXPECT_FALSE(task->add_page(page(1, "Again")));
+  EXPECT_FALSE(task->add_page(page(2, "Again")));
+  ASSERT_EQ(task->GetPagesCount(), 2);
+  EXPECT_EQ(task->GetPageInfoFromPos(0)->name, "Inherited");
+  EXPECT_EQ(task->GetPageInfoFromPos(1)->name, "Own");
+  EXPECT_EQ(task->GetPageInfoFromPos(2), nullptr);
+  EXPECT_EQ(task->GetPageInfoFromPos(-1), nullptr);
+  EXPECT_EQ(task->GetPageInfo(1)->name, "Inherited");
+  EXPECT_EQ(base->GetPagesCount(), 1);
+  EXPECT_EQ(base->GetPageInfo(2), nullptr);
+}

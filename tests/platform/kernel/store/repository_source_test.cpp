@@ -149,3 +149,67 @@ TEST(RepositorySource, LongAppendedCollectionsAreJoinedInOrder) {
         << error;
   }
 }
+
+// Pages of a type, in a repository's text and through its file: the page
+// definitions come back whole, inherited pages stay with the base type's file
+// section, and a bad page line names its line.
+TEST(RepositorySource, TypePagesCompileAndSurviveTheRepositoryFile) {
+  const char* text = R"(store repository "pages.vsr"
+type sysEntity 1
+  property Description string
+  page 4 "Notes" 0 30 -
+end
+type Folder 2 : sysEntity
+  page 1 "Folder page" 17 10 SEX
+  page 2 "Sheet page" 18 20 S
+end
+)";
+  qStore store;
+  std::string error;
+  ASSERT_TRUE(compile_source(store, 0, text, "pages.kvs", error)) << error;
+  auto check = [](const qStore& s, const char* where) {
+    const qType* folder = s.resources().find_type("Folder");
+    ASSERT_NE(folder, nullptr) << where;
+    ASSERT_EQ(folder->GetPagesCount(), 3) << where;
+    EXPECT_EQ(folder->GetPageInfoFromPos(0)->name, "Notes") << where;  // the base type's, first
+    const SUserPageInfo* page = folder->GetPageInfo(1);
+    ASSERT_NE(page, nullptr) << where;
+    EXPECT_EQ(page->name, "Folder page") << where;
+    EXPECT_EQ(page->definition_id, 17) << where;
+    EXPECT_EQ(page->order, 10) << where;
+    EXPECT_TRUE(page->sheet && page->explorer && page->exact_item) << where;
+    const SUserPageInfo* sheet = folder->GetPageInfo(2);
+    ASSERT_NE(sheet, nullptr) << where;
+    EXPECT_TRUE(sheet->sheet && !sheet->explorer && !sheet->exact_item) << where;
+    EXPECT_EQ(folder->GetPageInfo(3), nullptr) << where;
+    EXPECT_EQ(s.resources().find_type("sysEntity")->GetPagesCount(), 1) << where;
+  };
+  check(store, "compiled");
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::repository, bytes, error)) << error;
+  qStore again;
+  const Store_file_kind kind = Store_file_kind::repository;
+  const auto read = read_store_file(again, bytes, "pages.vsr", &kind, 0);
+  ASSERT_TRUE(read.ok()) << read.error;
+  check(again, "read back");
+
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"  page 1 \"A\" 0 1 E\n  page 1 \"B\" 0 2 E\n", "r.kvs:4: page 1 is defined twice"},
+      {"  page x \"A\" 0 1 E\n", "r.kvs:3: page id \"Name\" definition order marks"},
+      {"  page 1 A 0 1 E\n", "r.kvs:3: page id \"Name\" definition order marks"},
+      {"  page 1 \"A\" 0 1 Q\n", "r.kvs:3: page id \"Name\" definition order marks"},
+      {"  page 1 \"A\" 0 1\n", "r.kvs:3: page id \"Name\" definition order marks"},
+      {"  page 1 \"A\" 0 1 E more\n", "r.kvs:3: page id \"Name\" definition order marks"},
+  };
+  for (const Case& c : cases) {
+    qStore bad;
+    std::string why;
+    const std::string source = std::string("store repository \"r.vsr\"\ntype T 1\n") + c.line + "end\n";
+    EXPECT_FALSE(compile_source(bad, 0, source, "r.kvs", why)) << c.line;
+    EXPECT_NE(why.find(c.error), std::string::npos) << c.line << " gave: " << why;
+  }
+}

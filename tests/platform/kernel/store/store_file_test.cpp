@@ -447,3 +447,53 @@ TEST(StoreFile, ValuesAroundTheirStorageBoundariesComeBackExactly) {
   ASSERT_TRUE(write_store_layer(back, 0, Store_file_kind::project, again, error)) << error;
   EXPECT_EQ(again, bytes);
 }
+
+// The page section of a repository: pages of a type the file does not define,
+// or a count past the section's end, refuse the file with the file's name.
+TEST(StoreFile, DamagedTypePagesAreRefused) {
+  qStore repo;
+  repo.layer(0).name = "pages.vsr";
+  qType* folder = repo.resources().add_type(40, "Folder", "", 0);
+  SUserPageInfo page;
+  page.page_id = 3;
+  page.name = "Notes";
+  page.explorer = true;
+  ASSERT_TRUE(folder->add_page(page));
+  std::vector<std::uint8_t> good;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, good, error)) << error;
+  const std::string tag = "tpag";
+  const auto at = std::search(good.begin(), good.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, good.end());
+  const std::size_t section = static_cast<std::size_t>(at - good.begin());
+  // tag, length, u32 type count, then the type's name: u32 length and bytes
+  const std::size_t name = section + 16;
+  ASSERT_EQ(std::string(good.begin() + static_cast<std::ptrdiff_t>(name),
+                        good.begin() + static_cast<std::ptrdiff_t>(name) + 6),
+            "Folder");
+  auto foreign = good;
+  foreign[name + 2] = 'd';  // "Fodder"
+  auto overlong = good;
+  overlong[name + 6] = 0x40;  // the page count
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"foreign type", with_fixed_checksums(foreign), "pages of type \"Fodder\""},
+      {"page count", with_fixed_checksums(overlong), "damaged page section"},
+  };
+  const auto kind = Store_file_kind::repository;
+  for (const Case& c : cases) {
+    qStore store;
+    auto r = read_store_file(store, c.bytes, "pages.vsr", &kind, 0);
+    EXPECT_EQ(r.status, Read_status::refused) << c.what;
+    EXPECT_NE(r.error.find("pages.vsr"), std::string::npos) << c.what << ": " << r.error;
+    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.what << ": " << r.error;
+  }
+  qStore store;
+  ASSERT_TRUE(read_store_file(store, good, "pages.vsr", &kind, 0).ok());
+  ASSERT_NE(store.resources().find_type("Folder"), nullptr);
+  EXPECT_EQ(store.resources().find_type("Folder")->GetPageInfo(3)->name, "Notes");
+}

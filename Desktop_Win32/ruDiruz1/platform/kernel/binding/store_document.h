@@ -3,12 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class Viz_interpreter;
+class CPagesSet;
 
 namespace kernel {
 class qStore;
-}
+class qType;
+}  // namespace kernel
 
 class iStore_document {
 public:
@@ -18,4 +21,12 @@ public:
   [[nodiscard]] virtual kernel::qStore* document_store() = 0;
   // Basic run before the explorer's history moves back or forward; empty for none.
   [[nodiscard]] virtual std::string history_move_handler() const { return {}; }
+  // The pages a sheet shows for a type, or for one of its members (empty: the type).
+  virtual void GetTypePages(const kernel::qType& /*type*/, CPagesSet& /*requests*/, std::string_view /*member*/) {}
+  // Whether the old definition pages of types and members are shown too.
+  [[nodiscard]] virtual bool IsOldTypePagesVisible() const { return m_bOldTypePagesVisible; }
+  void SetOldTypePagesVisible(bool visible) noexcept { m_bOldTypePagesVisible = visible; }
+
+private:
+  bool m_bOldTypePagesVisible = false;
 };

@@ -69,6 +69,68 @@ const Property_def* qType::Lookup(std::string_view name) const {
   return i < 0 ? nullptr : &m_properties[static_cast<std::size_t>(i)];
 }
 
+bool qType::Lookup(std::string_view member, long& kind, long& index) const {
+  if (member.empty()) return false;
+  if (const int p = get_property_index(member); p >= 0) {
+    kind = member_kind::attribute;
+    index = p;
+    return true;
+  }
+  long m = 0;
+  for (const qType* t = this; t; t = t->m_parent)
+    for (const Method_def& def : t->m_methods) {
+      if (names_equal(def.name, member) && def.name.size() == member.size()) {
+        kind = member_kind::method;
+        index = m;
+        return true;
+      }
+      ++m;
+    }
+  long up = 1;
+  for (const qType* t = m_parent; t; t = t->m_parent, ++up)
+    if (t->m_name.size() == member.size() && names_equal(t->m_name, member)) {
+      kind = member_kind::base_type;
+      index = up;
+      return true;
+    }
+  return false;
+}
+
+std::uint32_t qType::GetAttributeKind(std::size_t index) const noexcept {
+  if (index >= m_properties.size()) return 0;
+  const Property_kind k = m_properties[index].kind;
+  return k == Property_kind::item_ref     ? SPropertyInfo::reference_kind
+         : k == Property_kind::collection ? SPropertyInfo::collection_kind
+                                          : static_cast<std::uint32_t>(k);
+}
+
+bool qType::add_page(SUserPageInfo page) {
+  if (GetPageInfo(page.page_id)) return false;
+  m_pages.push_back(std::move(page));
+  return true;
+}
+
+int qType::GetPagesCount() const noexcept {
+  int n = 0;
+  for (const qType* t = this; t; t = t->m_parent) n += static_cast<int>(t->m_pages.size());
+  return n;
+}
+
+const SUserPageInfo* qType::GetPageInfoFromPos(int position) const noexcept {
+  if (position < 0) return nullptr;
+  const int inherited = m_parent ? m_parent->GetPagesCount() : 0;
+  if (position < inherited) return m_parent->GetPageInfoFromPos(position);
+  const auto own = static_cast<std::size_t>(position - inherited);
+  return own < m_pages.size() ? &m_pages[own] : nullptr;
+}
+
+const SUserPageInfo* qType::GetPageInfo(std::int32_t page_id) const noexcept {
+  for (const qType* t = this; t; t = t->m_parent)
+    for (const SUserPageInfo& p : t->m_pages)
+      if (p.page_id == page_id) return &p;
+  return nullptr;
+}
+
 bool qType::property_info(const std::vector<std::string>& path, SPropertyInfo& out) const {
   out = {};
   const qType* type = this;

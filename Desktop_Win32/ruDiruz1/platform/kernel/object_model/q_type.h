@@ -50,6 +50,32 @@ struct Method_def {
   std::string module;     // name of the module item, "" when any module
 };
 
+// What a member name of a type is (`qType::Lookup`).
+namespace member_kind {
+inline constexpr long attribute = 1;  // a property; its index in the property table
+inline constexpr long method = 2;     // a method; its index among the type's own and inherited methods
+inline constexpr long base_type = 3;  // the name of a type the type derives from; its distance up the chain
+}  // namespace member_kind
+
+// A property page of a type, as the repository defines it. Marks: shown in
+// entity sheets (S), in the explorer (E), on the item itself rather than the
+// item viewed as its end type (exact). The texts, numbers and the word are
+// handed to the page set unchanged.
+struct SUserPageInfo {
+  std::int32_t page_id = 0;
+  std::string name;
+  std::int32_t definition_id = -1;  // the dialog definition; -99..0 built-in pages
+  std::string text1, text2;
+  bool sheet = false;
+  bool explorer = false;
+  bool exact_item = false;
+  std::int32_t order = 0;
+  std::int32_t value = 0;
+  std::int32_t selected_mark = 0;  // also the page's mark in a selected set
+  std::int32_t owner_id = 0;
+  std::uint16_t word = 0;
+};
+
 // Type flags the shell reads and writes by bit value.
 namespace type_flag {
 inline constexpr std::uint32_t database_type = 0x100;  // "Database Type"
@@ -87,6 +113,11 @@ public:
   [[nodiscard]] const Property_def& property(std::size_t index) const { return m_properties.at(index); }
   [[nodiscard]] int get_property_index(std::string_view name) const;
   [[nodiscard]] const Property_def* Lookup(std::string_view name) const;
+  // A member by name: a property, a method or a base type's name (member_kind).
+  // False, kind and index untouched, when the type has no such member.
+  bool Lookup(std::string_view member, long& kind, long& index) const;
+  // A property's kind as the kernel tells it (SPropertyInfo::kind); 0 for no property.
+  [[nodiscard]] std::uint32_t GetAttributeKind(std::size_t index) const noexcept;
   [[nodiscard]] bool IsComplexMember(std::size_t index) const;  // ref or collection
   // The information on a property path read from this type ("Location",
   // "Calendar.Name"): every step but the last a reference to a known type.
@@ -110,6 +141,14 @@ public:
   bool add_method(Method_def def);
   [[nodiscard]] const std::vector<Method_def>& methods() const noexcept { return m_methods; }
   [[nodiscard]] const Method_def* find_method(std::string_view name) const;  // own, then parent
+
+  // Property pages: the parent's first, then the type's own. False when the
+  // type (or a base type) already has a page of that id.
+  bool add_page(SUserPageInfo page);
+  [[nodiscard]] int GetPagesCount() const noexcept;
+  [[nodiscard]] const SUserPageInfo* GetPageInfoFromPos(int position) const noexcept;
+  [[nodiscard]] const SUserPageInfo* GetPageInfo(std::int32_t page_id) const noexcept;
+  [[nodiscard]] const std::vector<SUserPageInfo>& own_pages() const noexcept { return m_pages; }
 
   [[nodiscard]] const Name_space& name_space() const noexcept { return m_names; }
   [[nodiscard]] const Symbol_info* get_symbol_info(std::string_view name) const { return m_names.find_symbol(name); }
@@ -138,6 +177,7 @@ private:
   std::vector<const qType*> m_targets;  // by property: the resolved target type
   std::vector<std::uint32_t> m_collection_properties;
   std::vector<Method_def> m_methods;
+  std::vector<SUserPageInfo> m_pages;  // own
   Name_space m_names;
   std::unique_ptr<qCollection> m_all;
   Instance_list m_instances;  // kept by the store

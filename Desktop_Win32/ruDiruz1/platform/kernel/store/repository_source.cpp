@@ -241,6 +241,30 @@ public:
         if (l.accept_word("in")) m.module = std::string(l.word());
         if (m.name.empty() || m.procedure.empty() || !l.at_end()) return fail(n, "method Name procedure [in module]");
         if (!type->add_method(m)) return fail(n, "method \"" + m.name + "\" is defined twice");
+      } else if (key == "page") {
+        // page id "Name" definition order marks: S sheet, E explorer, X exact item, - none
+        SUserPageInfo page;
+        std::string id_word(l.word());
+        auto page_name = l.string();
+        std::string def_word(l.word()), order_word(l.word()), marks(l.word());
+        char* e1 = nullptr;
+        char* e2 = nullptr;
+        char* e3 = nullptr;
+        const long pid = std::strtol(id_word.c_str(), &e1, 0);
+        const long def = std::strtol(def_word.c_str(), &e2, 0);
+        const long order = std::strtol(order_word.c_str(), &e3, 0);
+        if (id_word.empty() || *e1 || !page_name || def_word.empty() || *e2 || order_word.empty() || *e3 ||
+            marks.empty() || !l.at_end() || marks.find_first_not_of("SEX-") != std::string::npos || pid < INT32_MIN ||
+            pid > INT32_MAX || def < INT32_MIN || def > INT32_MAX || order < INT32_MIN || order > INT32_MAX)
+          return fail(n, "page id \"Name\" definition order marks (S, E, X or -)");
+        page.page_id = static_cast<std::int32_t>(pid);
+        page.name = std::move(*page_name);
+        page.definition_id = static_cast<std::int32_t>(def);
+        page.order = static_cast<std::int32_t>(order);
+        page.sheet = marks.find('S') != std::string::npos;
+        page.explorer = marks.find('E') != std::string::npos;
+        page.exact_item = marks.find('X') != std::string::npos;
+        if (!type->add_page(std::move(page))) return fail(n, "page " + id_word + " is defined twice");
       } else if (key == "icon") {
         auto text = l.string();
         if (!text || !l.at_end()) return fail(n, "icon \"expression\"");

@@ -26,6 +26,8 @@ constexpr std::uint32_t kType = tag("TYPE");
 constexpr std::uint32_t kTmap = tag("TMAP");
 constexpr std::uint32_t kItem = tag("ITEM");
 constexpr std::uint32_t kRoot = tag("ROOT");
+// The types' property pages; lower case, so that a reader without pages skips it.
+constexpr std::uint32_t kPages = tag("tpag");
 
 std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
 
@@ -153,6 +155,30 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
       w.str(m.name);
       w.str(m.procedure);
       w.str(m.module);
+    }
+  }
+  end_section(w, at);
+  std::vector<const qType*> paged;
+  for (auto* t : own)
+    if (!t->own_pages().empty()) paged.push_back(t);
+  if (paged.empty()) return;
+  begin_section(w, kPages, at);
+  w.u32(static_cast<std::uint32_t>(paged.size()));
+  for (auto* t : paged) {
+    w.str(t->GetName());
+    w.u32(static_cast<std::uint32_t>(t->own_pages().size()));
+    for (const SUserPageInfo& page : t->own_pages()) {
+      w.i32(page.page_id);
+      w.str(page.name);
+      w.i32(page.definition_id);
+      w.str(page.text1);
+      w.str(page.text2);
+      w.u8(static_cast<std::uint8_t>((page.sheet ? 1 : 0) | (page.explorer ? 2 : 0) | (page.exact_item ? 4 : 0)));
+      w.i32(page.order);
+      w.i32(page.value);
+      w.i32(page.selected_mark);
+      w.i32(page.owner_id);
+      w.u16(page.word);
     }
   }
   end_section(w, at);
@@ -394,6 +420,38 @@ public:
     return true;
   }
 
+  bool read_pages(Byte_reader r, qStore* store, std::uint32_t origin) {
+    std::uint32_t n = r.count(8);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      std::string name = r.str();
+      qType* type = store ? store->resources().find_type(name) : nullptr;
+      if (r.ok() && store && (!type || type->origin() != origin))
+        return fail("pages of type \"" + name + "\", which the file does not define");
+      std::uint32_t np = r.count(31);
+      for (std::uint32_t p = 0; p < np && r.ok(); ++p) {
+        SUserPageInfo page;
+        page.page_id = r.i32();
+        page.name = r.str();
+        page.definition_id = r.i32();
+        page.text1 = r.str();
+        page.text2 = r.str();
+        const std::uint8_t marks = r.u8();
+        page.sheet = (marks & 1) != 0;
+        page.explorer = (marks & 2) != 0;
+        page.exact_item = (marks & 4) != 0;
+        page.order = r.i32();
+        page.value = r.i32();
+        page.selected_mark = r.i32();
+        page.owner_id = r.i32();
+        page.word = r.u16();
+        if (r.ok() && type && !type->add_page(std::move(page)))
+          return fail("type \"" + name + "\" has two pages of one id");
+      }
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged page section");
+    return true;
+  }
+
   bool read_maps(Byte_reader r, File_content& c) {
     std::uint32_t n = r.count(12);
     for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
@@ -592,6 +650,9 @@ public:
       } else if (t == kType) {
         if (!once(seen_type, "TYPE")) return false;
         if (!read_types(body, store, origin)) return false;
+      } else if (t == kPages) {
+        if (!seen_type) return fail("pages before their types");
+        if (!read_pages(body, store, origin)) return false;
       } else if (t == kTmap) {
         if (!once(seen_tmap, "TMAP") || !read_maps(body, c)) return false;
       } else if (t == kItem) {

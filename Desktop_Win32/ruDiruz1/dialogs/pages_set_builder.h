@@ -1,0 +1,25 @@
+#pragma once
+// Fills a page set with the pages an item's type defines, in their order,
+// those of the sheet's context (or of the set's owner, or its marked pages).
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_set>
+
+#include "platform/vqprp/pages_set.h"
+
+class h_target;
+namespace kernel {
+class qItem;
+}
+
+using Page_captions = std::map<std::int64_t, std::string>;
+using Visited_page_items = std::unordered_set<const kernel::qItem*>;
+
+class CPagesSet_builder {
+public:
+  // Answers the number of pages this call added (a placeholder page -1 when none).
+  static int build(kernel::qItem* item, CPagesSet* set, h_target* source, int level, const std::string& prefix,
+                   Page_captions* captions, Visited_page_items* visited = nullptr);
+};
