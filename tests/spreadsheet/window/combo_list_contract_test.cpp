@@ -114,6 +114,7 @@ protected:
     store->set_property(*source, "Root", Property_value(store->GetQItem("Road")->GetId()));
     store->set_property(*source, "Collection", Property_value(std::string("Locations")));
     store->set_property(*source, "Definition", Property_value(std::string()));
+    list.set_view_rect({0, 0, 300, 356});
   }
   Combo_list_command command(std::int32_t cell_width) {
     Combo_popup_definition d;

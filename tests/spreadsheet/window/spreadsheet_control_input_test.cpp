@@ -1904,6 +1904,10 @@ protected:
       seen.main_width = t.column_width(0);
     });
   }
+  // The same, after the messages that the actions posted so far post.
+  void look_after(Seen& seen) {
+    actions.post([this, &seen] { look(seen); });
+  }
   // A press on a row of the list's table, posted from inside its loop.
   void press_list_row(int list_row) {
     actions.post([this, list_row] {
@@ -1976,7 +1980,7 @@ TEST_F(Presentation_popup_control, TheDropDownIsATableOfThePresentationAndTheCho
   viz_sensor_controller.on_idle();
   pump();
   paint();
-  EXPECT_EQ(table().cell_text(1, row), section(from + 2)->get_property_str("Name"));
+  EXPECT_EQ(table().cell_text(1, row), section(from + 2)->GetName());
   thread->undo();
   EXPECT_EQ(location(), original);
 }
@@ -2027,7 +2031,7 @@ TEST_F(Presentation_popup_control, TheNoneRowOfAListThatAllowsItEmptiesTheRefere
   post_list_keys({VK_HOME});
   actions.post([] { set_key(VK_CONTROL, false); });
   post_list_keys({VK_DOWN});
-  look(seen);
+  look_after(seen);
   post_list_keys({VK_RETURN});
   click(button);
   ASSERT_TRUE(seen.running);
@@ -2056,7 +2060,7 @@ TEST_F(Presentation_popup_control, TheMainColumnsWidthIsKeptForTheNextOpeningAnd
   look(first);
   widen_main_column(40);
   Seen widened;
-  look(widened);
+  look_after(widened);
   post_list_keys({VK_ESCAPE});
   click(button);
   ASSERT_TRUE(first.running);
