@@ -18,6 +18,7 @@
 
 #include "common/controls/custom_colours.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/open_combo_frame.h"
@@ -1857,6 +1858,262 @@ TEST_F(Association_popup_control, AReferenceListsItsTypesItemsAndTheNoneEntryEmp
   thread->undo();
   EXPECT_EQ(location(), store->GetQItem("L2"));
   thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+// A combo whose list expression gives a tree definition of the road's
+// locations: its drop-down is a table of that presentation, with the
+// combo's columns, its main column's width kept across openings.
+class Presentation_popup_control : public Popup_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Popup_control::SetUp());
+    frame().close_presentation();
+    edit([&] {
+      kernel::qItem* tree = store->create_item(*store->GetEntityType(kernel::tree_definition_type_name), "RoadTree");
+      ASSERT_NE(tree, nullptr);
+      store->set_property(*tree, "Root", kernel::Property_value(store->GetQItem("Road")->GetId()));
+      store->set_property(*tree, "Collection", kernel::Property_value(std::string("Locations")));
+      store->set_property(*tree, "Definition", kernel::Property_value(std::string()));
+    });
+    std::string error;
+    ASSERT_TRUE(library.add_stored("n",
+                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                   "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "expr 1 21 \"RoadTree\"\nexpr 1 23 \"Name; From; To\"\n"
+                                   "column COMBOBOX \"Or none\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "expr 1 21 \"RoadTree\"\nexpr 1 27 \"True\"\n"
+                                   "collect Activity Activities\ngroup \"self.Name\"\n",
+                                   error))
+        << error;
+    ASSERT_TRUE(frame().open_presentation(library, *store, "n", store->GetQItem("Road")));
+    pump();
+    paint();
+    row = activity_row();
+    ASSERT_GE(row, 0);
+    activity = item_at(row);
+    original = location();
+    ASSERT_NE(original, nullptr);
+    list = control->drop_down_frame();
+    ASSERT_NE(list, nullptr);
+  }
+  kernel::qItem* location() const { return activity->get_property_item("Location"); }
+  kernel::qItem* section(int n) const { return store->GetQItem("L" + std::to_string(n)); }
+  // The position of the original location among the road's (0 first).
+  int original_position() const {
+    const auto* locations = store->GetQItem("Road")->get_collection("Locations");
+    for (int i = 0; i < locations->GetItemsNo(); ++i)
+      if (locations->GetItemAtPos(i) == original) return i;
+    return -1;
+  }
+  Spreadsheet_control& list_table() { return *list->table_window(); }
+  // What the drop-down shows while it runs, looked at from inside its loop.
+  struct Seen {
+    bool running = false, visible = false;
+    int open = 0, columns = 0, current = -1;
+    long rows = 0;
+    std::string first, title;
+    RECT at{};
+    std::int32_t main_width = 0;  // HIMETRIC
+  };
+  void look(Seen& seen) {
+    actions.post([this, &seen] {
+      seen.running = list->is_table_running();
+      seen.visible = ::IsWindowVisible(list->hwnd()) && list->table_window() &&
+                     ::IsWindowVisible(list->table_window()->m_hWnd);
+      seen.open = Open_combo_frame::open_count();
+      ::GetWindowRect(list->hwnd(), &seen.at);
+      if (!list->table_window()) return;
+      Spreadsheet_table& t = list_table().frame().table();
+      seen.columns = t.column_count();
+      seen.rows = t.total_rows();
+      seen.first = t.cell_text(0, 0);
+      seen.title = t.column_title(1);
+      seen.current = list_table().frame().current_window_row();
+      seen.main_width = t.column_width(0);
+    });
+  }
+  // The same, after the messages that the actions posted so far post.
+  void look_after(Seen& seen) {
+    actions.post([this, &seen] { look(seen); });
+  }
+  // A press on a row of the list's table, posted from inside its loop.
+  void press_list_row(int list_row) {
+    actions.post([this, list_row] {
+      const Vu_rect r = list_table().frame().cell_client_rect(0, list_row);
+      const Vu_point p = sheet_test::centre(r);
+      ::PostMessageA(list_table().m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+      ::PostMessageA(list_table().m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    });
+  }
+  // The main column's header grip dragged `pixels` wider, from inside the loop.
+  void widen_main_column(int pixels) {
+    actions.post([this, pixels] {
+      Spreadsheet_frame& f = list_table().frame();
+      const Vu_rect cell = f.cell_client_rect(0, 0);
+      const int y = std::max<int>(1, cell.top - 4);
+      for (int x = cell.left + 1; x < cell.right + 8; ++x) {
+        Sheet_cell_ref hit;
+        Vu_rect rect;
+        if (f.hit_test({x, y}, hit, rect) != sheet_hit::column_grip) continue;
+        HWND w = list_table().m_hWnd;
+        ::PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        ::PostMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + pixels / 2, y));
+        ::PostMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + pixels, y));
+        ::PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x + pixels, y));
+        return;
+      }
+      ADD_FAILURE() << "no grip of the main column";
+    });
+  }
+  void post_list_keys(std::initializer_list<WPARAM> keys) {
+    for (WPARAM k : keys) actions.post([this, k] { ::PostMessageA(list->hwnd(), WM_KEYDOWN, k, 0); });
+  }
+  void post_list_text(const std::string& text) {
+    for (char c : text)
+      actions.post([this, c] { ::PostMessageA(list->hwnd(), WM_CHAR, static_cast<unsigned char>(c), 0); });
+  }
+
+  Open_combo_frame* list = nullptr;
+  kernel::qItem* original = nullptr;
+};
+
+TEST_F(Presentation_popup_control, TheDropDownIsATableOfThePresentationAndTheChoiceIsOneUndoableChange) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  const int from = original_position();
+  ASSERT_GE(from, 0);
+  const std::size_t undos_before = undos();
+  Seen seen;
+  look(seen);
+  post_list_keys({VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_TRUE(seen.running);
+  EXPECT_TRUE(seen.visible);
+  EXPECT_EQ(seen.open, 1);
+  // its own columns and the road's six sections, starting at the cell's item
+  EXPECT_EQ(seen.columns, 3);
+  EXPECT_EQ(seen.title, "From");
+  EXPECT_EQ(seen.rows, 6);
+  EXPECT_EQ(seen.first, "Section 1");
+  EXPECT_EQ(seen.current, from);
+  // under the cell, as wide as the cell at least
+  POINT corner{cell_rect(1, row).left, cell_rect(1, row).bottom};
+  ::ClientToScreen(hwnd(), &corner);
+  EXPECT_EQ(seen.at.left, corner.x);
+  EXPECT_GE(seen.at.right - seen.at.left, std::max<LONG>(150, cell_rect(1, row).width()));
+  // Down and Enter: the next section, one transaction
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(location(), section(from + 2));
+  EXPECT_EQ(undos(), undos_before + 1);
+  viz_sensor_controller.on_idle();
+  pump();
+  paint();
+  EXPECT_EQ(table().cell_text(1, row), section(from + 2)->GetName());
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+TEST_F(Presentation_popup_control, EscapeOrAPressOutsideTakeNothingAClickOrTheKeysTakeARow) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  const std::size_t undos_before = undos();
+  // Escape, and a press outside the list
+  post_list_keys({VK_DOWN, VK_ESCAPE});
+  click(button);
+  EXPECT_EQ(location(), original);
+  actions.post([this] { ::PostMessageA(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)); });
+  click(button);
+  EXPECT_EQ(location(), original);
+  EXPECT_EQ(undos(), undos_before);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  // a click on the fifth row takes Section 5 at once
+  press_list_row(4);
+  click(button);
+  EXPECT_EQ(location(), section(5));
+  EXPECT_EQ(undos(), undos_before + 1);
+  // typing searches the main column: "Section 3" and Enter
+  post_list_text("Section 3");
+  post_list_keys({VK_RETURN});
+  click(button);
+  EXPECT_EQ(location(), section(3));
+  // Ctrl+End and Enter: the last one
+  actions.post([] { set_key(VK_CONTROL, true); });
+  post_list_keys({VK_END});
+  actions.post([] { set_key(VK_CONTROL, false); });
+  post_list_keys({VK_RETURN});
+  click(button);
+  EXPECT_EQ(location(), section(6));
+  EXPECT_EQ(undos(), undos_before + 3);
+  thread->undo();
+  thread->undo();
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+// The list that allows none has the "<none>" row second; taking it empties
+// the reference. Its columns are the names alone.
+TEST_F(Presentation_popup_control, TheNoneRowOfAListThatAllowsItEmptiesTheReference) {
+  const Vu_point button = button_of(2, sheet_hit::combo_button);
+  const std::size_t undos_before = undos();
+  Seen seen;
+  actions.post([] { set_key(VK_CONTROL, true); });
+  post_list_keys({VK_HOME});
+  actions.post([] { set_key(VK_CONTROL, false); });
+  post_list_keys({VK_DOWN});
+  look_after(seen);
+  post_list_keys({VK_RETURN});
+  click(button);
+  ASSERT_TRUE(seen.running);
+  EXPECT_EQ(seen.columns, 1);
+  EXPECT_EQ(seen.rows, 7);
+  EXPECT_EQ(seen.current, 1);
+  EXPECT_EQ(location(), nullptr);
+  EXPECT_EQ(undos(), undos_before + 1);
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+TEST_F(Presentation_popup_control, ALetterTypedOnTheCellOpensTheListSearchingFromIt) {
+  make_current(1, row);
+  post_list_text("ection 4");
+  post_list_keys({VK_RETURN});
+  type("S");
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_EQ(location(), section(4));
+}
+
+TEST_F(Presentation_popup_control, TheMainColumnsWidthIsKeptForTheNextOpeningAndCtrlForgetsIt) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  // first opening: the cell's width (at least 150); the main column widened by 40 pixels
+  Seen first;
+  look(first);
+  widen_main_column(40);
+  Seen widened;
+  look_after(widened);
+  post_list_keys({VK_ESCAPE});
+  click(button);
+  ASSERT_TRUE(first.running);
+  const LONG first_width = first.at.right - first.at.left;
+  EXPECT_EQ(first_width, std::clamp<LONG>(cell_rect(1, row).width(), 150, 370));
+  EXPECT_GT(widened.main_width, first.main_width);
+  // the second opening is wider and shows the main column as it was left
+  Seen second;
+  look(second);
+  post_list_keys({VK_ESCAPE});
+  click(button);
+  ASSERT_TRUE(second.running);
+  EXPECT_GT(second.at.right - second.at.left, first_width);
+  EXPECT_LE(second.at.right - second.at.left, 370);
+  EXPECT_NEAR(second.main_width, widened.main_width, 30);
+  // Ctrl held while it opens: forgotten, the cell's width again
+  Seen forgotten;
+  look(forgotten);
+  post_list_keys({VK_ESCAPE});
+  set_key(VK_CONTROL, true);
+  click(button);
+  set_key(VK_CONTROL, false);
+  ASSERT_TRUE(forgotten.running);
+  EXPECT_EQ(forgotten.at.right - forgotten.at.left, first_width);
   EXPECT_EQ(location(), original);
 }
 

@@ -20,6 +20,8 @@ struct Open_list {
 
 }  // namespace
 
+void Open_combo_frame::count_open(int delta) noexcept { g_open_lists += delta; }
+
 int Open_combo_frame::open_count() noexcept { return g_open_lists.load(); }
 
 bool Open_combo_frame::create(HWND owner) {
@@ -108,6 +110,10 @@ void Open_combo_frame::set_current(int row) {
 }
 
 LRESULT Open_combo_frame::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
+  // while the list's table runs, its loop takes the input
+  if (m_table_running && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                          (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)))
+    return 0;
   switch (message) {
     case WM_KEYDOWN:
       switch (wParam) {
@@ -171,6 +177,7 @@ LRESULT Open_combo_frame::on_message(UINT message, WPARAM wParam, LPARAM lParam)
 void Open_combo_frame::paint(HDC dc, const RECT& client) {
   HBRUSH white = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
   ::FillRect(dc, &client, white);
+  if (m_table_running) return;  // the list's table paints itself inside the margins
   HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
   ::SetBkMode(dc, TRANSPARENT);
   for (int i = 0; i < visible_rows && m_first + i < static_cast<int>(m_rows.size()); ++i) {

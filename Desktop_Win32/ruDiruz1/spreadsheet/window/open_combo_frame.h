@@ -12,13 +12,36 @@
 
 #include "controls/pickers/popup_pickers.h"
 
+#include <memory>
+
+#include "spreadsheet/window/combo_list_contract.h"
+
+class Spreadsheet_control;
+class Viz_interpreter;
+class Viz_sensor_controller;
+namespace kernel {
+class Presentation_library;
+class qStore;
+class Store_server;
+}  // namespace kernel
+
+// What the table of a drop-down over a presentation works with: the edited
+// table's presentations, store, server, sensors and Basic.
+struct Combo_table_services {
+  kernel::Presentation_library* library = nullptr;
+  kernel::qStore* store = nullptr;
+  kernel::Store_server* server = nullptr;
+  Viz_sensor_controller* sensors = nullptr;
+  Viz_interpreter* interpreter = nullptr;
+};
+
 class Open_combo_frame : public Modal_popup {
 public:
   static constexpr const char* class_name = "OpenComboClass";
   static constexpr int row_height = 18, visible_rows = 12, min_width = 150;
 
-  Open_combo_frame() = default;
-  ~Open_combo_frame() override { hide(); }
+  Open_combo_frame();
+  ~Open_combo_frame() override;
   Open_combo_frame(const Open_combo_frame&) = delete;
   Open_combo_frame& operator=(const Open_combo_frame&) = delete;
 
@@ -35,6 +58,22 @@ public:
   // False while another list is open.
   bool show_at(const RECT& anchor, std::vector<std::string> rows, std::function<void(int)> picked);
   void hide();
+  // The list over a presentation: the frame holds a table of its own (a
+  // spreadsheet control) that shows the command's rows, sized from the
+  // remembered main column (forgotten with `reset_memory`, Ctrl held), and
+  // runs it under the anchor (screen pixels). Up, Down, Page Up, Page Down,
+  // Ctrl+Home and Ctrl+End move the current row, typing searches the main
+  // column (`search` is the first text), Enter or a click on a row takes it
+  // (its item into the definition's value item, through the list's
+  // presenter), Escape or a press elsewhere closes the list. A changed width
+  // of the main column is remembered as the table paints. True when a row
+  // was taken; false at once while another list is open or when the
+  // command gives no rows.
+  bool run_table(const RECT& anchor, Combo_list_command& command, Combo_popup_definition& definition,
+                 const Combo_table_services& services, const std::string& search, bool reset_memory);
+  // The list's table while the frame has one; null before the first run_table.
+  [[nodiscard]] Spreadsheet_control* table_window() const noexcept { return m_sheet.get(); }
+  [[nodiscard]] bool is_table_running() const noexcept { return m_table_running; }
   [[nodiscard]] bool is_shown_alone() const noexcept { return m_alone; }
   // The row shown as the current one (-1 none).
   void set_current(int row);
@@ -49,6 +88,24 @@ private:
   void place(const RECT& anchor);
   void search(const std::string& text);
 
+  // the open count of the frame's own runs
+  static void count_open(int delta) noexcept;
+  // the table's run
+  bool make_table_window();
+  void table_key(unsigned key, bool control);
+  void table_char(unsigned character);
+  // A press on the table (its client pixels): true when it took a row.
+  bool table_press(POINT point);
+  void table_hover(POINT point);
+  bool accept_table_row();
+  [[nodiscard]] int table_main_column() const;
+
+  std::unique_ptr<Spreadsheet_control> m_sheet;
+  bool m_table_running = false;
+  bool m_table_taken = false;
+  Combo_popup_definition* m_definition = nullptr;
+  Contract_ptr m_list_contract;
+  POINT m_last_hover{-1, -1};
   std::vector<std::string> m_rows;
   int m_selected = -1;
   int m_first = 0;

@@ -561,6 +561,26 @@ std::optional<int> Spreadsheet_control::pick_from_list(const Vu_rect& cell, cons
   return row;
 }
 
+bool Spreadsheet_control::pick_from_presentation(const Vu_rect& cell, Combo_list_command& command,
+                                                 Combo_popup_definition& definition, const std::string& search) {
+  Open_combo_frame* list = drop_down_frame();
+  Spreadsheet_table& table = m_frame.table();
+  if (!list || !m_frame.library() || !m_frame.store()) return false;
+  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
+  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
+  Combo_table_services services;
+  services.library = m_frame.library();
+  services.store = m_frame.store();
+  services.server = table.store_server();
+  services.sensors = table.sensor_controller();
+  services.interpreter = table.interpreter();
+  const bool reset_memory = ::GetKeyState(VK_CONTROL) < 0;
+  const bool taken = list->run_table({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, command, definition,
+                                     services, search, reset_memory);
+  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
+  return taken;
+}
+
 bool Spreadsheet_control::show_list(const Vu_rect& cell, const std::vector<std::string>& rows) {
   Open_combo_frame* list = drop_down_frame();
   if (!list) return false;

@@ -151,6 +151,10 @@ private:
   std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
                                     const std::string& search) override;
   bool show_list(const Vu_rect& cell, const std::vector<std::string>& rows) override;
+  // The drop-down frame runs the list's table under the cell; Ctrl held
+  // forgets the list's remembered main column.
+  bool pick_from_presentation(const Vu_rect& cell, Combo_list_command& command, Combo_popup_definition& definition,
+                              const std::string& search) override;
   void select_list_entry(int row) override;
   void hide_list() override;
   // The modal type-to-search: takes the thread's messages until the

@@ -20,6 +20,7 @@
 #include "spreadsheet/presentation/presenter_interfaces.h"
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/cell_text_edit.h"
+#include "spreadsheet/window/combo_list_contract.h"
 #include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/sheet/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
@@ -355,6 +356,15 @@ public:
     // (nothing shown) while another drop-down is open. A click on one of
     // its rows calls the frame's take_dictionary_entry.
     virtual bool show_list(const Vu_rect& cell, const std::vector<std::string>& rows) { return false; }
+    // The drop-down over a presentation: a table of its own under the cell
+    // shows the command's rows; `search` a typed first letter the list
+    // searches its main column for. True when a row was accepted; the
+    // list's presenter then put its item into the definition's value item
+    // (null for the "<none>" row).
+    virtual bool pick_from_presentation(const Vu_rect& cell, Combo_list_command& command,
+                                        Combo_popup_definition& definition, const std::string& search) {
+      return false;
+    }
     virtual void select_list_entry(int row) {}
     virtual void hide_list() {}
     // Runs the type-to-search that the table has just started as a modal
@@ -393,6 +403,13 @@ public:
   bool open_presentation(kernel::Presentation_library& library, kernel::qStore& store, const std::string& name,
                          kernel::qItem* root, const std::string& source_type = {});
   void close_presentation();
+  // Opens a combo drop-down's list on the contract its frame built (over
+  // the store's presentations), the frame its holder in the drop-down's
+  // window; false when it gives no rows source.
+  bool open_combo_list(kernel::Presentation_library& library, kernel::qStore& store, Contract_ptr contract,
+                       void* window = nullptr);
+  // The presentations the open presentation was resolved in; null when none is open.
+  [[nodiscard]] kernel::Presentation_library* library() const noexcept { return m_library; }
   [[nodiscard]] bool is_open() const noexcept { return m_open; }
   // The store of the open presentation; null when none was opened.
   [[nodiscard]] kernel::qStore* store() const noexcept { return m_store; }
@@ -731,6 +748,10 @@ private:
   Data_set_spreadsheet_presenter_with_sensors* popup_cell(int column, int row, Vu_rect& cell);
   // Ends the in-place edit and a pending delayed start before a pop-up opens.
   void leave_editing_for_popup();
+  // The drop-down of an item list over the store item its collection gave:
+  // the chosen row's item goes to the cell as one edit.
+  bool open_presentation_list(Combo_popup_definition& definition, Combo_list_command& command, int column, int row,
+                              unsigned character);
   void act_on_update_code(std::uint32_t code, bool paints);
   // The host's configuration in a contract being opened (all of it) or
   // refreshed (what a derived contract does not carry over): the pattern

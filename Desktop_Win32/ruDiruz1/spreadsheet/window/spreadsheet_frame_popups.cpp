@@ -229,6 +229,8 @@ bool Spreadsheet_frame::open_item_editor(Combo_popup_definition& definition, int
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
+  if (Combo_list_command command; combo_list_command_of(definition, cell.width(), command))
+    return open_presentation_list(definition, command, column, row, character);
   const Combo_list_rows rows = combo_list_rows(definition);
   if (rows.values.empty()) return false;
   leave_editing_for_popup();

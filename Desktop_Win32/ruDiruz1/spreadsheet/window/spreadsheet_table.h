@@ -235,6 +235,7 @@ public:
   // attaches; a change takes effect at the next attach.
   void set_store_server(kernel::Store_server* server, Viz_sensor_controller* sensors = nullptr);
   [[nodiscard]] kernel::Store_server* store_server() const noexcept { return m_server; }
+  [[nodiscard]] Viz_sensor_controller* sensor_controller() const noexcept { return m_sensor_controller; }
   // The data-set worker and the main thread's queue its results come back
   // on: the rows of a presentation that asks for a collector thread are
   // collected there, and row numbers are verified there. Without them (the

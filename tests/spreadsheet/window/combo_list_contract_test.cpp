@@ -1,0 +1,250 @@
+// The drop-down of a combo over a presentation without its window: the
+// contract its frame builds, its width from the remembered main column, and
+// a table of the list opened on that contract.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/kernel/tree_data/tree_items.h"
+#include "spreadsheet/sheet/sheet_zoom.h"
+#include "spreadsheet/window/combo_list_contract.h"
+#include "spreadsheet/window/spreadsheet_frame.h"
+#include "../../platform/kernel/tree_data/sample_project.h"
+
+using namespace kernel;
+
+namespace {
+
+constexpr std::int32_t ratio = 264583;  // 96 pixels per inch
+
+Column_definition_record column(Cell_type type, std::int32_t width, bool visible = true, bool icon = false) {
+  Column_definition_record c;
+  c.type = type;
+  c.width = width;
+  c.visible = visible;
+  c.icon_shown = icon;
+  return c;
+}
+
+TEST(Combo_list_contract, TheContractCarriesTheCombosTextsFlagsAndMode) {
+  struct Case {
+    const char* name;
+    std::uint32_t options;
+    const char* row_text;
+    bool start;
+    std::uint32_t mode;
+  } cases[] = {
+      {"nothing given", 0, "", false, contract_option::no_mode},
+      {"a text row wins", combo_list_option::start_item, "Sec", false, contract_option::show_row_text},
+      {"the start item bit", combo_list_option::start_item, "", false, contract_option::start_from_item},
+      {"all texts", combo_list_option::combo_options | combo_list_option::column_flag | combo_list_option::none_row,
+       "", false, contract_option::no_mode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo_list_command command;
+    command.presentation_name = "Activity__Road.Tree";
+    command.columns_text = "Name; From";
+    command.collector_text = "filter";
+    command.collector_text2 = "order";
+    command.options_source = "options";
+    command.options = c.options;
+    command.row_text = c.row_text;
+    Contract_ptr k = build_combo_list_contract(command);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->presentation_name, "Activity__Road.Tree");
+    EXPECT_EQ(k->combo_columns_source, "Name; From");
+    EXPECT_EQ(k->collector_text, "filter");
+    EXPECT_EQ(k->collector_text2, "order");
+    EXPECT_EQ(k->given_options_source, "options");
+    EXPECT_EQ(k->get_mode_flags(), c.mode);
+    EXPECT_EQ(k->get_host_flags(), contract_option::sizes_to_content);
+    EXPECT_EQ(static_cast<std::uint32_t>(k->painter_flags), 4093u);
+    EXPECT_EQ(k->margins, (std::array<std::int32_t, 2>{7, 7}));
+    EXPECT_EQ(k->has_combo_options(), (c.options & combo_list_option::combo_options) != 0);
+    EXPECT_EQ(contract_flag_test(k->option_flags, contract_option::combo_flag8),
+              (c.options & combo_list_option::column_flag) != 0);
+    EXPECT_EQ(contract_flag_test(k->option_flags, contract_option::build_none_row),
+              (c.options & combo_list_option::none_row) != 0);
+    if (*c.row_text) {
+      EXPECT_EQ(k->row_text, c.row_text);
+    }
+  }
+}
+
+TEST(Combo_list_contract, TheColumnsWidthCountsTheOtherVisibleColumnsTheExtentAndTheirRoom) {
+  // 2645.83 HIMETRIC are 100 pixels
+  struct Case {
+    const char* name;
+    std::vector<Column_definition_record> columns;
+    std::uint32_t extent;
+    std::uint8_t remembered;
+    std::int32_t width;
+  } cases[] = {
+      {"plain columns", {column(Cell_type::text, 2646), column(Cell_type::text, 2646)}, 50, 0, 100 + 50 + 37},
+      {"a tree column", {column(Cell_type::tree, 2646), column(Cell_type::text, 2646)}, 50, 0, 100 + 50 + 83},
+      {"a hidden icon column", {column(Cell_type::text, 2646), column(Cell_type::icon, 2646, false)}, 50, 0,
+       50 + 83},
+      {"a column showing an icon", {column(Cell_type::text, 2646), column(Cell_type::text, 2646, true, true)}, 0, 1,
+       100 + 83},
+      {"nothing remembered", {column(Cell_type::text, 2646), column(Cell_type::text, 2646)}, 0, 255, 200 + 37},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Column_preset_definition preset;
+    preset.columns = c.columns;
+    EXPECT_EQ(combo_drop_down_width(preset, c.extent, c.remembered, ratio), c.width);
+  }
+}
+
+// A list over a tree definition of the road's locations, in the sample's
+// presentations: the drop-down a location combo of an activity opens.
+class Combo_list_memory : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    store = kernel_test::load_sample_project(error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_GE(library.load_from_store(*store), 1u);
+    const qType* type = store->GetEntityType(tree_definition_type_name);
+    ASSERT_NE(type, nullptr);
+    source = store->create_item(*type, "RoadLocations");
+    ASSERT_NE(source, nullptr);
+    store->set_property(*source, "Root", Property_value(store->GetQItem("Road")->GetId()));
+    store->set_property(*source, "Collection", Property_value(std::string("Locations")));
+    store->set_property(*source, "Definition", Property_value(std::string()));
+    list.set_view_rect({0, 0, 300, 356});
+  }
+  Combo_list_command command(std::int32_t cell_width) {
+    Combo_popup_definition d;
+    d.list_flags = Combo_popup_definition::item_list;
+    d.collection = variant::item(source);
+    d.presentation_key = "Activity__RoadLocations";
+    d.columns_source = "Name; From; To";
+    d.context_item = store->GetQItem("A11");
+    Combo_list_command out;
+    EXPECT_TRUE(combo_list_command_of(d, cell_width, out));
+    return out;
+  }
+  // One opening: the contract sized (Ctrl held: `reset`) and shown in a table.
+  struct Opening {
+    Contract_ptr contract;
+    Combo_list_command command;
+  };
+  Opening open(std::int32_t cell_width, bool reset = false) {
+    Opening o{nullptr, command(cell_width)};
+    o.contract = build_combo_list_contract(o.command);
+    Presentation_resolver r(*o.contract.get(), library, *store, evaluator);
+    size_combo_drop_down(r, o.command, reset, ratio);
+    apply_combo_main_column(r, ratio);
+    o.contract->set_view_rect(combo_list_view_rect(o.command, ratio));
+    list.close_presentation();
+    EXPECT_TRUE(list.open_combo_list(library, *store, o.contract));
+    return o;
+  }
+  std::uint32_t memory() {
+    Presentation_header* h = library.get_presentation(Presentation_signature_string("Activity__RoadLocations"));
+    if (!h) return 0;
+    const auto* s = h->find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
+    return s ? s->combo_column_memory : 0;
+  }
+  // The user drags the main column to `pixels` wide; the next paint remembers it.
+  void resize_main_column(Opening& o, std::int32_t pixels) {
+    o.contract->preset->columns[0].width = static_cast<std::int32_t>((std::int64_t{pixels} * ratio + 9999) / 10000);
+    Presentation_resolver r(*o.contract.get(), library, *store, evaluator);
+    EXPECT_TRUE(remember_combo_main_column(r, ratio));
+  }
+
+  struct Host : Spreadsheet_frame::iHost {
+    void invalidate() override {}
+    void scrollbars_changed() override {}
+  };
+  std::unique_ptr<qStore> store;
+  Presentation_library library;
+  Property_path_evaluator evaluator;
+  qItem* source = nullptr;
+  Host host;
+  Spreadsheet_frame list{host};
+};
+
+TEST_F(Combo_list_memory, TheListShowsTheSourcesRowsInTheCombosColumns) {
+  Opening o = open(120);
+  Spreadsheet_table& t = list.table();
+  ASSERT_TRUE(t.attached());
+  ASSERT_EQ(t.column_count(), 3);
+  EXPECT_EQ(t.column_title(0), "Name");
+  EXPECT_EQ(t.total_rows(), store->GetQItem("Road")->get_collection("Locations")->GetItemsNo());
+  EXPECT_EQ(t.cell_text(0, 0), "Section 1");
+  // the first column draws the tree; the list's look is the combo's presentation
+  EXPECT_EQ(o.contract->preset->columns[0].type, Cell_type::tree);
+  EXPECT_NE(library.get_presentation(Presentation_signature_string("Activity__RoadLocations")), nullptr);
+  // the host sizes itself to the rows: their height is known
+  EXPECT_GT(o.contract->content_size[1], 0);
+  // a row of the list names its item as the choice
+  Combo_popup_definition chosen;
+  ASSERT_TRUE(t.presenter()->choose_row_item(chosen, {0, 2}));
+  EXPECT_EQ(chosen.value_item, store->GetQItem("L3"));
+}
+
+TEST_F(Combo_list_memory, TheMainColumnsWidthIsRememberedAcrossOpeningsAndCtrlForgetsIt) {
+  // nothing remembered: the cell's width within 150..370
+  Opening first = open(120);
+  EXPECT_EQ(first.command.width, 150);
+  EXPECT_EQ(first.command.height, 370);
+  EXPECT_EQ(open(500).command.width, 370);
+  // the first paint remembers the main column (the tree column, 0) and its width
+  Opening shown = open(120);
+  resize_main_column(shown, 90);
+  EXPECT_EQ(memory(), (1u << 28) | 90u);
+  // opened again: wide enough for the other columns, the main one and the tree's room
+  Opening again = open(120);
+  const std::int32_t others = static_cast<std::int32_t>(
+      (std::int64_t{again.contract->preset->columns[1].width} + again.contract->preset->columns[2].width) * 10000 /
+      ratio);
+  EXPECT_EQ(again.command.width, std::min(others + 90 + 83, 370));
+  // the table shows the main column at the remembered width, which reads back unchanged
+  EXPECT_EQ(list.table().column_width(0), (90 * ratio + 9999) / 10000);
+  {
+    Presentation_resolver r(*again.contract.get(), library, *store, evaluator);
+    EXPECT_FALSE(remember_combo_main_column(r, ratio));
+  }
+  EXPECT_EQ(memory(), (1u << 28) | 90u);
+  // a wider cell keeps its width
+  EXPECT_EQ(open(360).command.width, std::max(360, std::min(others + 90 + 83, 370)));
+  // a narrow main column: the width never falls below the cell's nor 150
+  Opening narrow = open(120);
+  resize_main_column(narrow, 1);
+  EXPECT_EQ(open(20).command.width, std::max(150, std::min(others + 1 + 83, 370)));
+  // Ctrl held: forgotten, the cell's width
+  EXPECT_EQ(open(200, true).command.width, 200);
+  EXPECT_EQ(memory() & 0x0fffffffu, 0u);
+}
+
+TEST_F(Combo_list_memory, OnlyAListOfOneStoreItemOpensOverAPresentation) {
+  Combo_popup_definition d;
+  d.list_flags = Combo_popup_definition::item_list;
+  d.collection = variant::item(source);
+  Combo_list_command out;
+  EXPECT_TRUE(combo_list_command_of(d, 100, out));
+  EXPECT_EQ(out.columns_text, combo_default_columns);  // no columns source: the names
+  // a list of elements, a fixed table, no item list, no item, a deleted item: no
+  Combo_popup_definition elements = d;
+  elements.entries.push_back(variant::item(source));
+  EXPECT_FALSE(combo_list_command_of(elements, 100, out));
+  Combo_popup_definition plain = d;
+  plain.list_flags = 0;
+  EXPECT_FALSE(combo_list_command_of(plain, 100, out));
+  Combo_popup_definition number = d;
+  number.collection = variant(5);
+  EXPECT_FALSE(combo_list_command_of(number, 100, out));
+  // the cell's item is where the list starts; the none entry its first row
+  d.value_item = store->GetQItem("L2");
+  d.list_flags |= Combo_popup_definition::none_entry;
+  ASSERT_TRUE(combo_list_command_of(d, 100, out));
+  EXPECT_EQ(out.start_item.get(), store->GetQItem("L2"));
+  EXPECT_NE(out.options & combo_list_option::start_item, 0u);
+  EXPECT_NE(out.options & combo_list_option::none_row, 0u);
+}
+
+}  // namespace
