@@ -187,6 +187,31 @@ TEST_F(Folder_tree, CommandsListTheTreeAgainAndKeepTheSelection) {
   EXPECT_EQ(texts(child_named(folders(), "Time")), (std::vector<std::string>{"Activity", "Resource"}));
 }
 
+TEST_F(Folder_tree, SelectingATypesRowShowsThatTypeAndAFoldersRowLeavesIt) {
+  stored_folder("Work", {102, 100});
+  open();
+  auto shown = [&]() -> std::string {
+    const auto* type = dynamic_cast<const CTypeDocItem*>(explorer->current_server());
+    return type ? type->type_name() : std::string("<none>");
+  };
+  struct Case {
+    HTREEITEM node;
+    std::string shown;
+  };
+  HTREEITEM work = child_named(folders(), "Work");
+  const Case cases[] = {
+      {child_named(work, "Calendar"), "Calendar"},
+      {child_named(child_named(folders(), "All Types"), "Activity"), "Activity"},
+      {work, "Activity"},  // a folder's row shows nothing new
+      {child_named(work, "Resource"), "Resource"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.node);
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(c.node));
+    EXPECT_EQ(shown(), c.shown) << text(c.node);
+  }
+}
+
 TEST_F(Folder_tree, ARenamedTypeTakesItsPlaceWhenTheFolderIsListedAgain) {
   stored_folder("Work", {100, 101});
   open();

@@ -511,6 +511,12 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
   if (header->idFrom == kTreeId && header->code == TVN_SELCHANGEDA && !m_bFillingTree) {
     const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lParam);
     if (is_browse_node(change->itemNew.lParam)) {
+      // a type's row shows the type through its pages
+      const kernel::Item_id node = unpack(change->itemNew.lParam);
+      check_store();
+      if (node.origin == kTypeNode && m_pStore)
+        if (kernel::qType* type = m_pStore->resources().find_type(static_cast<std::int32_t>(node.number)))
+          ShowType(*type);
       if (pResult) *pResult = 0;
       return TRUE;
     }
