@@ -245,6 +245,26 @@ TEST_F(KavraProgram, BasicExpandsCollapsesAndEmptiesThePresentationOnScreen) {
   EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
 }
 
+// The root item goes into the settings of the presentation on screen, and
+// the rows' attributes are read through Basic.
+TEST_F(KavraProgram, BasicSetsTheRootItemAndReadsTheRowAttributesOnScreen) {
+  const std::string code =
+      "Set p = gui.GetActivePresentation()\n"
+      "If p Is Nothing Then x = NoPresentation.Name\n"
+      "p.SetRootItem Road\n"
+      "Set s = p.GetGeneralSettings()\n"
+      "If Len(s.GetExpression(14)) = 0 Then x = NoRootItemId.Name\n"
+      "If Len(s.GetExpression(15)) = 0 Then x = NoRootItemTypeId.Name\n"
+      "If p.SetGeneralSettings(s) <> 1 Then x = SettingsNotTaken.Name\n"
+      "Set a = p.GetGridRowAttributesSet()\n"
+      "If a Is Nothing Then x = NoRowAttributes.Name\n"
+      "If a.GetRowHeight(A11) <> 0 Then x = UnexpectedRowHeight.Name";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
+  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+}
+
 TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
   Kavra_process p(exe, "\"" + sample + "\" /password hush-456", trace);
   ASSERT_TRUE(p.started());

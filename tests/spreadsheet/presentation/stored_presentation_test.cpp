@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/kernel/presentation/settings_root_item.h"
 #include "platform/kernel/store/store_archive.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "support/test_paths.h"
@@ -417,6 +418,56 @@ TEST(SavedViewState, StateTextsApplyInAnyOrderAndRefuseWhatTheyCannotCarry) {
     std::string error;
     EXPECT_FALSE(lib.add_stored("p", c.text, error));
     EXPECT_EQ(error, c.error);
+  }
+}
+
+// A root item saved with the state goes onto the general settings the
+// presentation has, whichever comes first, and leaves their other settings.
+TEST(SavedRootItem, TheRootItemJoinsTheSettingsAndReadsBackAsWritten) {
+  const std::string state = "state\nroot \"\" 12 7\n";
+  struct Presentation_case {
+    const char* text;
+    const char* kept_setting;  // setting 9, null when the text has no settings
+  } presentations[] = {{"settings\nsetting 9 \"(nowhere)\"\n", "(nowhere)"}, {"columns\ncolumn TEXT \"Name\" 100\n", nullptr}};
+  for (const Presentation_case& p : presentations)
+    for (bool state_first : {true, false}) {
+      SCOPED_TRACE(std::string(p.text) + (state_first ? ", state first" : ", presentation first"));
+      Presentation_library lib;
+      std::string error;
+      if (state_first) {
+        ASSERT_TRUE(lib.add_stored("p", state, error)) << error;
+      }
+      ASSERT_TRUE(lib.add_stored("p", p.text, error)) << error;
+      if (!state_first) {
+        ASSERT_TRUE(lib.add_stored("p", state, error)) << error;
+      }
+      Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
+      ASSERT_NE(h, nullptr);
+      const auto* settings = dynamic_cast<const General_spreadsheet_presentation_settings*>(
+          find_or_clone(*h, lib, component_kind::general_settings, ""));
+      ASSERT_NE(settings, nullptr);
+      EXPECT_EQ(get_root_item_id(*settings), 12);
+      EXPECT_EQ(get_root_item_type_id(*settings), 7);
+      const std::string* nine = settings->get_expression_def(9);
+      if (p.kept_setting) {
+        ASSERT_NE(nine, nullptr);
+        EXPECT_EQ(*nine, p.kept_setting);
+      } else {
+        EXPECT_EQ(nine, nullptr);
+      }
+      EXPECT_EQ(write_presentation_state(*h), state);
+    }
+  // settings without a root item write none
+  Presentation_library lib;
+  std::string error;
+  ASSERT_TRUE(lib.add_stored("q", "settings\nsetting 9 \"x\"\n", error)) << error;
+  EXPECT_EQ(write_presentation_state(*lib.get_presentation(Presentation_signature_string("q"))), "state\n");
+  for (const char* bad : {"state\nroot \"\" 12\n", "state\nroot \"\" twelve 7\n", "state\nroot \"\" 12 7 1\n",
+                          "state\nroot\n"}) {
+    SCOPED_TRACE(bad);
+    Presentation_library refused;
+    EXPECT_FALSE(refused.add_stored("p", bad, error));
+    EXPECT_EQ(error, "line 2: root: settings key, root item id and root item type id");
   }
 }
 

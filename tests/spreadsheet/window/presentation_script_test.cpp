@@ -12,6 +12,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/presentation/settings_root_item.h"
 #include "spreadsheet/knobs/gui_script_type.h"
 #include "spreadsheet/presentation/presentation_script.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
@@ -740,3 +741,112 @@ TEST(Presentation_script, SignatureOfEachKind) {
 }
 
 }  // namespace
+
+// A root item a script sets names itself in the settings and, once the
+// windows collect anew, the rows are its collection's alone; the settings
+// keep it when the project is saved and opened again.
+TEST_F(Gui_presentations, SetRootItemStartsTheRowsAtTheItemAndIsKept) {
+  qType* project_type = store->GetEntityType("Project");
+  ASSERT_NE(project_type, nullptr);
+  qItem* bridge = store->create_item(*project_type, "Bridge");
+  ASSERT_NE(bridge, nullptr);
+  const std::size_t activities = static_cast<std::size_t>(bridge->GetType().get_property_index("Activities"));
+  ASSERT_TRUE(store->collection_insert(*bridge, activities, 0,
+                                       {store->GetQItem("A11")->GetId(), store->GetQItem("A21")->GetId()}));
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  const std::string all_rows = second->table().export_text();
+  ASSERT_NE(all_rows.find("Site clearing, section 1"), std::string::npos);
+
+  run("p.SetRootItem(Bridge)");
+  EXPECT_TRUE(thread_update_queue().pending().empty());  // no refresh of its own
+  const Presentation_contract* contract = second->table().contract();
+  EXPECT_EQ(contract->root_item.get(), bridge);
+  ASSERT_NE(contract->settings, nullptr);
+  EXPECT_EQ(get_root_item_id(*contract->settings), static_cast<std::int32_t>(bridge->GetId().number));
+  EXPECT_EQ(get_root_item_type_id(*contract->settings), project_type->GetId());
+  // the settings keep what they had besides
+  interpreter.SetValue("s", run("p.GetGeneralSettings()"));
+  EXPECT_EQ(run("s.GetExpression(9)").to_string(), "<none>");
+  EXPECT_EQ(run("s.GetExpression(14)").to_long(), static_cast<std::int64_t>(bridge->GetId().number));
+
+  // a refresh collects from the root item: two activities in two groups
+  EXPECT_EQ(run("p.SetGeneralSettings(s)").to_long(), 1);
+  settle();
+  const Presentation_contract* now = second->table().contract();
+  EXPECT_EQ(now->root.get(), bridge);
+  EXPECT_EQ(shown_rows(*second), 4u);
+  const std::string rows = run("p.ExportToString()").to_string();
+  EXPECT_NE(rows.find("Site clearing, section 1"), std::string::npos);
+  EXPECT_EQ(rows.find(store->GetQItem("A12")->get_property_str("Name")), std::string::npos);
+  EXPECT_EQ(run("p.GetRootType()").to_string(), "Project");
+
+  // saved with the project and read again
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  std::unique_ptr<qStore> reopened = kernel_test::saved_and_reopened(*store, error);
+  ASSERT_TRUE(reopened) << error;
+  Presentation_library again;
+  ASSERT_GE(again.load_from_store(*reopened, nullptr), 1u);
+  Presentation_header* header = again.get_presentation(Presentation_signature_string(by_location));
+  ASSERT_NE(header, nullptr);
+  const auto* kept = dynamic_cast<const General_spreadsheet_presentation_settings*>(
+      find_or_clone(*header, again, component_kind::general_settings, General_spreadsheet_presentation_settings{}.key));
+  ASSERT_NE(kept, nullptr);
+  const qItem* root = find_root_item(*reopened, get_root_item_type_id(*kept), get_root_item_id(*kept));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetName(), "Bridge");
+  // the settings of the text are still there beside it
+  ASSERT_NE(kept->get_expression_def(9), nullptr);
+  EXPECT_EQ(*kept->get_expression_def(9), "<none>");
+
+  // Nothing takes the root item away again
+  run("p.SetRootItem(Nothing)");
+  EXPECT_EQ(second->table().contract()->root_item.get(), nullptr);
+  EXPECT_EQ(get_root_item_id(*second->table().contract()->settings), 0);
+}
+
+TEST_F(Gui_presentations, SetRootItemRefusesWhatIsNoLiveItem) {
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  qItem* a13 = store->GetQItem("A13");
+  interpreter.SetValue("gone", run("A13"));
+  ASSERT_TRUE(store->delete_item(*a13));
+  for (const char* call : {"p.SetRootItem(5)", "p.SetRootItem(\"Road\")", "p.SetRootItem()",
+                           "p.SetRootItem(Road, Road)", "p.SetRootItem(gone)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+  EXPECT_EQ(second->table().contract()->root_item.get(), nullptr);
+  // an object without a contract takes the item and does nothing with it
+  Presentation_info none;
+  interpreter.SetValue("lone", basic_value::from_object(std::make_shared<Presentation_script_object>(none, 0)));
+  EXPECT_NO_THROW(run("lone.SetRootItem(Road)"));
+}
+
+// The row attributes the table keeps (a row's height among them) read
+// through Basic, by the item a row shows.
+TEST_F(Gui_presentations, GridRowAttributesSetReadsTheRowsAttributes) {
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  interpreter.SetValue("a", run("p.GetGridRowAttributesSet()"));
+  EXPECT_EQ(run("TypeName(a)").to_string(), "GridRowAttributesSet");
+  EXPECT_EQ(run("a.Count").to_long(), 0);
+  EXPECT_FALSE(run("a.Contains(A11)").to_bool());
+
+  const Presentation_info info = second->table().presentation_info();
+  std::optional<Presentation_resolver> r = info.resolver();
+  ASSERT_TRUE(r);
+  const iData_set& set = *second->table().contract()->data_set;
+  Index_cursor at;
+  ASSERT_TRUE(set.find_entry(*store->GetQItem("A11"), at));
+  ASSERT_TRUE(r->set_grid_row_attribute(grid_row_key(set, *at.item()), 0x10042));
+  interpreter.SetValue("a", run("p.GetGridRowAttributesSet()"));
+  EXPECT_EQ(run("a.Count").to_long(), 1);
+  EXPECT_TRUE(run("a.Contains(A11)").to_bool());
+  EXPECT_EQ(run("a.GetAttribute(A11)").to_long(), 0x10042);
+  EXPECT_EQ(run("a.GetRowHeight(A11)").to_long(), 0x42 * 10);
+  EXPECT_EQ(run("a.GetAttribute(A12)").to_long(), 0);
+  EXPECT_EQ(run("a.GetRowHeight(A12)").to_long(), 0);
+  for (const char* call : {"a.GetAttribute(5)", "a.GetAttribute()", "a.Contains(Nothing)", "p.GetGridRowAttributesSet(1)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+  Presentation_info none;
+  interpreter.SetValue("lone", basic_value::from_object(std::make_shared<Presentation_script_object>(none, 0)));
+  EXPECT_TRUE(run("lone.GetGridRowAttributesSet()").is_object());
+  EXPECT_EQ(run("lone.GetGridRowAttributesSet()").object(), nullptr);
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/presentation/settings_root_item.h"
 #include "spreadsheet/presentation/presentation_script.h"
 
 namespace {
@@ -94,6 +95,34 @@ bool Id_filter_object::call_method(std::string_view name, std::span<basic_value>
   return true;
 }
 
+bool Grid_row_attributes_set_object::get_property(std::string_view name, basic_value& out) {
+  if (!basic_names_equal(name, "Count")) return false;
+  out = basic_value::from_int(static_cast<std::int64_t>(m_rows.attributes.size()));
+  return true;
+}
+
+bool Grid_row_attributes_set_object::call_method(std::string_view name, std::span<basic_value> args,
+                                                 basic_value& result) {
+  const auto is = [name](std::string_view m) { return basic_names_equal(name, m); };
+  if (!is("Contains") && !is("GetAttribute") && !is("GetRowHeight")) return false;
+  expect(name, args, 1);
+  const kernel::qItem* item = args[0].is_object() && args[0].object()
+                                  ? dynamic_cast<const kernel::qItem*>(args[0].object()->platform_target())
+                                  : nullptr;
+  if (!item) throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be an item");
+  // an item's row is kept under its id (the key the table writes)
+  const kernel::Item_id id = item->GetId();
+  const auto at = m_rows.attributes.find("item " + std::to_string(id.origin) + ":" + std::to_string(id.number));
+  const bool found = at != m_rows.attributes.end();
+  if (is("Contains"))
+    result = basic_value::from_bool(found);
+  else if (is("GetAttribute"))
+    result = basic_value::from_int(found ? at->second : 0);
+  else
+    result = basic_value::from_int(found ? static_cast<std::int64_t>(at->second & 0xffff) * 10 : 0);
+  return true;
+}
+
 template <class T>
 const T* script_component_argument(std::string_view member, const basic_value& value) {
   if (value.is_object() && !value.object()) return nullptr;
@@ -134,6 +163,39 @@ bool Presentation_script_object::call_component_member(std::string_view name, st
     c->id_filter = static_cast<kernel::Id_presentation_filter*>(kernel::header_put(*header, filter->filter()));
     if (!refresh_held()) refresh_hosts(presentation_refresh::tree);
     result = basic_value::from_int(1);
+    return true;
+  }
+  if (is("SetRootItem")) {
+    expect(name, args, 1);
+    kernel::qItem* item = nullptr;
+    if (!args[0].is_object() ||
+        (args[0].object() && !(item = dynamic_cast<kernel::qItem*>(args[0].object()->platform_target()))))
+      throw basic_exeption(basic_error::type_mismatch, "SetRootItem: the argument must be an item");
+    if (item && item->is_deleted())
+      throw basic_exeption(basic_error::bad_arguments, "SetRootItem: the item \"" + item->GetName() + "\" is deleted");
+    result = basic_value();
+    if (!c) return true;
+    c->set_root_item(item);
+    // the settings are resolved again and then carry the root item
+    c->settings = nullptr;
+    contract_flag_clear(c->cache_flags, contract_mark::settings);
+    contract_flag_clear(c->cache_flags, contract_mark::attempted(contract_mark::settings));
+    std::optional<Presentation_resolver> r = resolver();
+    const kernel::General_spreadsheet_presentation_settings* settings = r ? r->get_settings() : nullptr;
+    kernel::Presentation_header* header = settings ? r->get_presentation_header() : nullptr;
+    if (!header) return true;
+    kernel::General_spreadsheet_presentation_settings with_root(*settings);
+    kernel::set_root_item_id(with_root, item ? static_cast<std::int32_t>(item->GetId().number) : 0);
+    kernel::set_root_item_type_id(with_root, item ? item->GetType().GetId() : 0);
+    c->settings = static_cast<kernel::General_spreadsheet_presentation_settings*>(kernel::header_put(*header, with_root));
+    return true;
+  }
+  if (is("GetGridRowAttributesSet")) {
+    expect(name, args, 0);
+    result = basic_value::nothing();
+    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
+    if (const kernel::Grid_rows_attributes* rows = r ? r->get_grid_rows_attributes(true) : nullptr)
+      result = basic_value::from_object(std::make_shared<Grid_row_attributes_set_object>(*rows));
     return true;
   }
   if (is("GetColumnsSet") || is("GetGeneralSettings")) {

@@ -1,8 +1,8 @@
-// A presentation's columns preset, general settings and id filter as Basic
-// objects ("ColumnsSet", "GeneralSpreadsheetPresentationSettings",
-// "IdPresentationFilter"): each holds a
-// copy of the component, which a script reads and edits and hands back to a
-// presentation.
+// A presentation's columns preset, general settings, id filter and row
+// attributes as Basic objects ("ColumnsSet",
+// "GeneralSpreadsheetPresentationSettings", "IdPresentationFilter",
+// "GridRowAttributesSet"): each holds a copy of the component, which a script
+// reads (and edits and hands back to a presentation).
 #pragma once
 
 #include <memory>
@@ -57,6 +57,21 @@ public:
 
 private:
   kernel::Id_presentation_filter m_filter;
+};
+
+// A presentation's per-row attributes (row heights among them): Count
+// (read); Contains(item) and GetAttribute(item), 0 when the item's row has
+// none, and GetRowHeight(item) in HIMETRIC, 0 when none was given.
+class Grid_row_attributes_set_object final : public Basic_object {
+public:
+  static constexpr std::string_view type_name = "GridRowAttributesSet";
+  explicit Grid_row_attributes_set_object(const kernel::Grid_rows_attributes& rows) : m_rows(rows) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return type_name; }
+  bool get_property(std::string_view name, basic_value& out) override;
+  bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
+
+private:
+  kernel::Grid_rows_attributes m_rows;
 };
 
 // The object a Basic argument holds; null for Nothing, a Basic error for anything else.

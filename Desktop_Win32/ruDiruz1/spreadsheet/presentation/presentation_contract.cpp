@@ -175,6 +175,9 @@ bool Presentation_resolver::resolve_source() {
     kind = (source.flags & 0x1) ? Source_kind::tree_definition_second : Source_kind::tree_definition;
   } else if (c.root) {
     const std::string member = source_collection_name();
+    // a root item set by a script starts the rows when it holds the collection
+    if (c.root_item && !c.root_item->is_deleted() && !member.empty() && c.root_item->get_collection(member))
+      c.root = c.root_item;
     if (c.root->is_deleted() || member.empty() || !c.root->get_collection(member)) return false;
     definition.type_id = c.root->GetType().GetId();
     definition.member = static_cast<std::uint16_t>(c.root->GetType().get_property_index(member));

@@ -1,4 +1,5 @@
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/kernel/presentation/settings_root_item.h"
 
 #include <algorithm>
 #include <charconv>
@@ -269,6 +270,14 @@ std::string write_presentation_state(const Presentation_header& header) {
     }
   }
   for (const auto& c : header.stored()) {
+    const auto* settings = dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());
+    if (!settings || !settings->is_present() || !has_root_item(*settings)) continue;
+    out += "root ";
+    out += quoted(settings->key);
+    out += ' ' + std::to_string(get_root_item_id(*settings)) + ' ' + std::to_string(get_root_item_type_id(*settings)) +
+           '\n';
+  }
+  for (const auto& c : header.stored()) {
     const auto* shown = dynamic_cast<const Column_visibility_component*>(c.get());
     if (!shown || !shown->is_present()) continue;
     out += "visible ";
@@ -317,6 +326,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   std::vector<Column_lock_component> locks;
   std::vector<Grid_rows_attributes> row_attributes;
   std::vector<Column_visibility_component> visibilities;
+  std::vector<General_spreadsheet_presentation_settings> root_items;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -339,6 +349,14 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
         break;
       }
       paths.push_back(std::move(path));
+    } else if (key == "root") {
+      General_spreadsheet_presentation_settings ids;
+      int id = 0, type_id = 0;
+      if (!r.word(ids.key) || !r.number(id) || !r.number(type_id) || !r.done())
+        return fail("root: settings key, root item id and root item type id");
+      set_root_item_id(ids, id);
+      set_root_item_type_id(ids, type_id);
+      root_items.push_back(std::move(ids));
     } else if (key == "rowattr") {
       std::string source, row;
       int value = 0;
@@ -602,6 +620,8 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     }
   }
   if (has_columns) out.put(columns);
+  for (const General_spreadsheet_presentation_settings& ids : root_items)
+    if (has_settings && ids.key == settings.key) merge_root_item(settings, ids);
   if (has_settings) out.put(settings);
   if (has_collector) {
     // the text names its source: row type and collection
@@ -613,6 +633,9 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   for (const Column_order_component& order : orders) out.put(order);
   for (const Column_lock_component& lock : locks) out.put(lock);
   for (const Column_visibility_component& shown : visibilities) out.put(shown);
+  // a saved root item goes onto the settings of its key when the state is applied
+  for (const General_spreadsheet_presentation_settings& ids : root_items)
+    if (!has_settings || ids.key != settings.key) out.put(ids);
   return true;
 }
 
@@ -629,7 +652,27 @@ Presentation_header* Presentation_library::create_presentation(const Presentatio
 }
 
 void Presentation_library::apply_saved_state(Presentation_header& target, const Presentation_header& state) const {
-  for (const auto& c : state.stored()) header_put(target, *c);
+  for (const auto& c : state.stored()) {
+    const auto* ids = dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());
+    if (!ids) {
+      header_put(target, *c);
+      continue;
+    }
+    // only the root item: onto the settings the presentation has (its own, else a base version's)
+    General_spreadsheet_presentation_settings merged;
+    merged.key = ids->key;
+    const General_spreadsheet_presentation_settings* found = nullptr;
+    for (const Component_array* array : {&target.current_content(), &target.stored_content()})
+      if (const int i = found ? -1 : find_present_index(*array, ids->kind, ids->key); i >= 0)
+        found = dynamic_cast<const General_spreadsheet_presentation_settings*>((*array)[static_cast<std::size_t>(i)].get());
+    for (Presentation_header* base : init_iterator_for_base_repositories_iteration(target.signature()))
+      if (const int i = found ? -1 : find_present_index(base->stored_content(), ids->kind, ids->key); i >= 0)
+        found = dynamic_cast<const General_spreadsheet_presentation_settings*>(
+            base->stored_content()[static_cast<std::size_t>(i)].get());
+    if (found) merged = *found;
+    merge_root_item(merged, *ids);
+    header_put(target, merged);
+  }
 }
 
 bool Presentation_library::add_stored(const std::string& name, const std::string& text, std::string& error) {
