@@ -9,28 +9,27 @@
 
 namespace kernel {
 
-namespace setting_expr {
-inline constexpr int root_item_id = 14;
-inline constexpr int root_item_type_id = 15;
-}  // namespace setting_expr
+// Their expression numbers among the general settings.
+inline constexpr int root_item_id_setting = 14;
+inline constexpr int root_item_type_id_setting = 15;
 
 // 0 without a definition.
 [[nodiscard]] inline std::int32_t get_root_item_id(const General_spreadsheet_presentation_settings& s) {
   std::int32_t v = 0;
-  return s.get_expression_long(setting_expr::root_item_id, v) ? v : 0;
+  return s.get_expression_long(root_item_id_setting, v) ? v : 0;
 }
 [[nodiscard]] inline std::int32_t get_root_item_type_id(const General_spreadsheet_presentation_settings& s) {
   std::int32_t v = 0;
-  return s.get_expression_long(setting_expr::root_item_type_id, v) ? v : 0;
+  return s.get_expression_long(root_item_type_id_setting, v) ? v : 0;
 }
 inline void set_root_item_id(General_spreadsheet_presentation_settings& s, std::int32_t id) {
-  s.add_expression_def_long(setting_expr::root_item_id, id);
+  s.add_expression_def_long(root_item_id_setting, id);
 }
 inline void set_root_item_type_id(General_spreadsheet_presentation_settings& s, std::int32_t type_id) {
-  s.add_expression_def_long(setting_expr::root_item_type_id, type_id);
+  s.add_expression_def_long(root_item_type_id_setting, type_id);
 }
 [[nodiscard]] inline bool has_root_item(const General_spreadsheet_presentation_settings& s) {
-  return s.get_expression_def(setting_expr::root_item_id) || s.get_expression_def(setting_expr::root_item_type_id);
+  return s.get_expression_def(root_item_id_setting) || s.get_expression_def(root_item_type_id_setting);
 }
 
 // The root item of `from` put into `into`; nothing else changes.
