@@ -775,6 +775,8 @@ TEST_F(Gui_presentations, SetRootItemStartsTheRowsAtTheItemAndIsKept) {
   const Presentation_contract* now = second->table().contract();
   EXPECT_EQ(now->root.get(), bridge);
   EXPECT_EQ(shown_rows(*second), 4u);
+  // the refresh gave the window a new contract: the object of the one it shows now
+  interpreter.SetValue("p", run("gui.GetActivePresentation()"));
   const std::string rows = run("p.ExportToString()").to_string();
   EXPECT_NE(rows.find("Site clearing, section 1"), std::string::npos);
   EXPECT_EQ(rows.find(store->GetQItem("A12")->get_property_str("Name")), std::string::npos);
