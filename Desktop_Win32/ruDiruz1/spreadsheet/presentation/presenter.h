@@ -442,6 +442,8 @@ public:
   [[nodiscard]] bool is_row_selected(long row) const;
   // The container the table reports for selection changes, null none.
   void set_selection_container(kernel::iSelection_container* container) noexcept { m_container = container; }
+  // Told of every selection-change command queued for the container.
+  void set_selection_listener(std::function<void()> listener) { m_selection_listener = std::move(listener); }
   // Selection-change commands (0x4001) queued for the container.
   [[nodiscard]] int selection_change_posts() const noexcept { return m_selection_posts; }
 
@@ -613,6 +615,7 @@ private:
   void context_clear_selection(bool clear_origin);
   void set_mark(const kernel::Index_cursor& entry, bool on);
   void post_selection_change(Presenter_update_context& c, const kernel::Index_cursor& entry);
+  void count_selection_post();
   void select_range(const kernel::Index_cursor& clicked, Presenter_update_context& c, std::uint32_t options, int column,
                     int row);
   void select_range_at_row(int column, int row, Presenter_update_context& c, std::uint32_t options);
@@ -695,6 +698,7 @@ private:
   kernel::Presentation_library* m_library = nullptr;  // of the contract, for its resolvers
   kernel::qStore* m_store = nullptr;
   int m_selection_posts = 0;
+  std::function<void()> m_selection_listener;
   const Group_display_options* m_iteration = nullptr;
   std::uint32_t m_iteration_depth = 0;
   std::uint8_t m_iteration_flags = 1;
