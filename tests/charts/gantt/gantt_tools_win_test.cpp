@@ -473,6 +473,8 @@ TEST_F(Gantt_tools_control, AClickDeepInATallRowSplitsItWithTheNewActivitysRowAn
     settle();
     EXPECT_TRUE(made->is_deleted());
     EXPECT_EQ(window_row_of(table(), made), -1);
+    // the row has its height back
+    EXPECT_EQ(presenter->row(window_row_of(table(), a)).height, 2000);
   }
 }
 
@@ -504,6 +506,7 @@ TEST_F(Gantt_tools_control, AClickBelowTheLastRowAddsAfterItAndTheLastRowGrowsTo
   for (int n = 0; n < last; ++n) row_top += presenter->row(n).height;
   const POINT click{column.left + column.width() / 2, bands.back().bottom + 20};
   const std::int32_t position = area.Medium2AreaLP(Vu_point{click.x, click.y}).y;
+  const int height_before = presenter->row(last).height;
   const std::size_t undo_before = thread->store_state->undo_count();
   drag(click, {});
   EXPECT_EQ(tool->last_plan().hit, gantt_insert::past_last);
@@ -518,6 +521,8 @@ TEST_F(Gantt_tools_control, AClickBelowTheLastRowAddsAfterItAndTheLastRowGrowsTo
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_TRUE(made->is_deleted());
+  // the last row has its height back
+  EXPECT_EQ(presenter->row(window_row_of(table(), a)).height, height_before);
 }
 
 // --- descriptions ---
@@ -2334,12 +2339,21 @@ TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperatio
   ASSERT_EQ(presenter()->row(a_row).height, 2000);
   auto* settings = presenter()->general_settings();
   ASSERT_NE(settings, nullptr);
-  for (const bool fails : {true, false}) {
-    SCOPED_TRACE(fails ? "an operation that makes no item" : "the tree's operation");
+  const qCollection* activities = store->GetQItem("Road")->get_collection("Activities");
+  const struct Case {
+    const char* name;
+    const char* operation;  // null: the tree's own
+  } cases[] = {{"an operation that makes no item", "self.Name"},
+               {"an operation that fails after making one", "Road.Add4TaskInsertTool().Name.Nothing()"},
+               {"the tree's operation", nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const bool fails = k.operation != nullptr;
     if (fails)
-      settings->expressions[Gantt_insert_activity_tool::after_definition] = "self.Name";
+      settings->expressions[Gantt_insert_activity_tool::after_definition] = k.operation;
     else
       settings->expressions.erase(Gantt_insert_activity_tool::after_definition);
+    const auto count_before = activities->GetItemsNo();
     const POINT click = in_row(a_row, 1500);
     const std::int32_t depth = position_of(click) - top_of(a_row);
     const int rows_before = presenter()->visible_rows();
@@ -2351,7 +2365,8 @@ TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperatio
     qItem* made = tool->last_created();
     if (fails) {
       EXPECT_EQ(made, nullptr);
-      EXPECT_EQ(tool->last_expression(), "self.Name");
+      EXPECT_EQ(tool->last_expression(), k.operation);
+      EXPECT_EQ(activities->GetItemsNo(), count_before);
       EXPECT_EQ(presenter()->visible_rows(), rows_before);
       EXPECT_EQ(presenter()->row(a_row).height, 2000);
       EXPECT_EQ(thread->store_state->undo_count(), undo_before);
@@ -2369,6 +2384,7 @@ TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperatio
     EXPECT_TRUE(made->is_deleted());
     EXPECT_EQ(window_row_of(table(), made), -1);
     EXPECT_EQ(presenter()->visible_rows(), rows_before);
+    EXPECT_EQ(presenter()->row(window_row_of(table(), a)).height, 2000);
   }
 }
 
@@ -2386,6 +2402,7 @@ TEST_F(Gantt_tree_insert_control, BelowTheLastRowASummaryGetsASubItemAnyOtherRow
     }
     const int rows_before = presenter()->visible_rows();
     ASSERT_EQ(window_row_of(table(), x), last);
+    const int last_height = presenter()->row(last).height;
     const POINT click = in_row(last, presenter()->row(last).height + 100);
     const std::int32_t offset = position_of(click) - band.margin - top_of(last);
     const std::size_t undo_before = thread->store_state->undo_count();
@@ -2407,6 +2424,7 @@ TEST_F(Gantt_tree_insert_control, BelowTheLastRowASummaryGetsASubItemAnyOtherRow
     settle();
     EXPECT_TRUE(made->is_deleted());
     EXPECT_EQ(presenter()->visible_rows(), rows_before);
+    EXPECT_EQ(presenter()->row(last).height, last_height);
   }
 }
 
@@ -2477,6 +2495,7 @@ TEST_F(Gantt_grouped_insert_control, AClickAddsAfterTheRowUnderItWhichThenEndsAB
     settle();
     EXPECT_TRUE(made->is_deleted());
     EXPECT_EQ(presenter()->visible_rows(), rows_before);
+    EXPECT_EQ(presenter()->row(a_row).height, 2000);
   }
   // a grouped data set takes no description
   area().set_default_tool(gantt_tool::insert_description);

@@ -200,7 +200,11 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   made->set_value("Finish", kernel::q_date{day + day_end});
   if (thread && thread->store_state) thread->commit_transaction(true, false);
   m_created_item = made;
-  if (m_plan.row_height >= 0 && anchor.points_somewhere()) presenter->set_row_height(anchor, m_plan.row_height);
+  if (m_plan.row_height >= 0 && anchor.points_somewhere()) {
+    // an undo of the insertion gives the row its height back
+    presenter->give_back_height_when_gone(*made, anchor, rows[static_cast<std::size_t>(m_plan.row)].height);
+    presenter->set_row_height(anchor, m_plan.row_height);
+  }
   if (m_plan.new_row_height >= 0)
     for (int r = 0; r < presenter->visible_rows(); ++r)
       if (presenter->row(r).item.item == made && !presenter->row(r).item.is_group_entry()) {

@@ -99,6 +99,33 @@ void Presenter::on_index_changed() {
   release_hold();
   if (pasted) reselect_after_change(true);
   start_first_row_verification();
+  give_back_heights();
+}
+
+void Presenter::give_back_height_when_gone(qItem& item, const Index_cursor& entry, int height) {
+  auto back = std::make_unique<Height_return>();
+  back->item = qItem_ptr(&item);
+  back->entry = entry;
+  back->height = height;
+  m_height_returns.push_back(std::move(back));
+}
+
+void Presenter::give_back_heights() {
+  if (busy() || m_height_returns.empty()) return;
+  std::vector<std::unique_ptr<Height_return>> due;
+  for (auto it = m_height_returns.begin(); it != m_height_returns.end();) {
+    Height_return& back = **it;
+    const bool gone = !back.item || back.item->is_deleted();
+    if (gone || !back.entry.points_somewhere()) {
+      if (gone) due.push_back(std::move(*it));
+      it = m_height_returns.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // the latest insertion first: its height was changed last
+  for (auto it = due.rbegin(); it != due.rend(); ++it)
+    if ((*it)->entry.points_somewhere()) set_row_height((*it)->entry, (*it)->height);
 }
 
 // The change walk: from the first row's entry (or the new entries just
