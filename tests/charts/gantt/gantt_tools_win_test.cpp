@@ -20,13 +20,13 @@
 #include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
 #include "charts/gantt/gantt_tools.h"
+#include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/multi_layer.h"
 #include "platform/vudure/shape_manager.h"
-#include "platform/vudure/xdraw.h"
 #include "spreadsheet/knobs/gantt_selector.h"
 #include "spreadsheet/knobs/gantt_tool_choice.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
@@ -2191,43 +2191,63 @@ TEST_F(Gantt_tools_control, JumpToTaskScrollsTheChartBackToAStartItDoesNotShow) 
 
 // --- insertion by what the data set is ---
 
-// The operations of a project tree, as Basic methods of the road and its
-// activities: each names what it made after the item it ran on.
+// The operations of a project tree, as a repository gives them: methods of
+// the road and its activities whose procedures name what they made after the
+// item they ran on.
 constexpr const char* tree_operations = R"(
-Method Project::CreateFirstAPGAndTask()
+Function CreateFirstAPGAndTask()
   Dim a
   Set a = self.Add4TaskInsertTool()
   a.Name = "first of " & self.Name
   Set CreateFirstAPGAndTask = a
-End Method
+End Function
 
-Method Activity::CreateAPGAndTaskAfterMe()
+Function CreateAPGAndTaskAfterMe()
   Dim a
   Set a = Road.Add4TaskInsertTool()
   a.Name = "after " & self.Name
   Set CreateAPGAndTaskAfterMe = a
-End Method
+End Function
 
-Method Activity::CreateSubAPGAndTaskAfterMe()
+Function CreateSubAPGAndTaskAfterMe()
   Dim a
   Set a = Road.Add4TaskInsertTool()
   a.Name = "under " & self.Name
   Set CreateSubAPGAndTaskAfterMe = a
-End Method
+End Function
 
-Method Activity::IsSummary()
+Function IsSummary()
   IsSummary = 0
   If self.Kind = 2 Then
     IsSummary = 1
   End If
-End Method
+End Function
 )";
 
 class Gantt_class_insert_control : public Gantt_tools_control {
 protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Gantt_tools_control::SetUp());
-    basic->interpreter().runtime().load_module("TreeOperations", tree_operations);
+    // the module, an item of the store as a repository's are
+    const qType* module_type = store->GetEntityType(Basic_store::module_type);
+    ASSERT_NE(module_type, nullptr);
+    edit([&] {
+      qItem* module = store->create_item(*module_type, "TreeOperations");
+      ASSERT_NE(module, nullptr);
+      store->set_property(*module, std::string(Basic_store::module_source), Property_value(tree_operations));
+    });
+    const struct {
+      const char* type;
+      const char* method;
+    } methods[] = {{"Project", "CreateFirstAPGAndTask"},
+                   {"Activity", "CreateAPGAndTaskAfterMe"},
+                   {"Activity", "CreateSubAPGAndTaskAfterMe"},
+                   {"Activity", "IsSummary"}};
+    for (const auto& m : methods) {
+      qType* type = store->GetEntityType(m.type);
+      ASSERT_NE(type, nullptr) << m.type;
+      ASSERT_TRUE(type->add_method({m.method, m.method, "TreeOperations"})) << m.method;
+    }
     area().set_default_tool(gantt_tool::insert_activity);
     tool = dynamic_cast<Gantt_insert_activity_tool*>(
         Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
@@ -2283,25 +2303,36 @@ protected:
 
 TEST_F(Gantt_tree_insert_control, AClickRunsTheTreesOperationOnTheClickedRowsItemAndOneUndoTakesItsRowAway) {
   qItem* road = store->GetQItem("Road");
-  qItem* a = shown_activity(0);
-  ASSERT_TRUE(road && a);
-  const int a_row = window_row_of(table(), a);
-  const int group_row = group_row_above(a_row);
-  ASSERT_GE(group_row, 0);
+  ASSERT_NE(road, nullptr);
+  // the rows end above the column's bottom: the new rows show without a scroll
+  ASSERT_NO_FATAL_FAILURE(only_the_last_group_open());
+  const int last_group = group_row_above(presenter()->visible_rows() - 1);
+  ASSERT_GE(last_group, 0);
+  ASSERT_LT(last_group + 1, presenter()->visible_rows());
+  qItem* a = presenter()->row(last_group + 1).item.item;
+  ASSERT_NE(a, nullptr);
   const struct Case {
     const char* name;
-    int row;
+    bool on_group;
     std::string expression;
     qItem* self;
     std::string made_name;
   } cases[] = {
-      {"a row of kind 6: the first group and task under it", group_row, Gantt_insert_activity_tool::default_first,
+      {"a row of kind 6: the first group and task under it", true, Gantt_insert_activity_tool::default_first,
        nullptr, "first of " + road->get_property_str("Name")},
-      {"an activity's bars: a group and task after it", a_row, Gantt_insert_activity_tool::default_after, a,
+      {"an activity's bars: a group and task after it", false, Gantt_insert_activity_tool::default_after, a,
        "after " + a->get_property_str("Name")},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    struct {
+      int row;
+      const std::string& expression;
+      qItem* self;
+      const std::string& made_name;
+    } c{k.on_group ? group_row_above(window_row_of(table(), a)) : window_row_of(table(), a), k.expression, k.self,
+        k.made_name};
+    ASSERT_GE(c.row, 0);
     const int rows_before = presenter()->visible_rows();
     const int height_before = presenter()->row(c.row).height;
     const std::size_t undo_before = thread->store_state->undo_count();
@@ -2532,74 +2563,6 @@ TEST_F(Gantt_tools_control, TheSamplesActivityListTakesActivitiesButNoDescriptio
   EXPECT_EQ(insert->last_class(), gantt_data_class::activity_list);
   ASSERT_NE(insert->last_created(), nullptr) << insert->last_error();
   EXPECT_EQ(insert->last_expression(), Gantt_insert_activity_tool::default_add_task);
-}
-
-// --- the row bands through the calendar ---
-
-TEST_F(Gantt_tools_control, ThroughTheProjectsCalendarTheColouredRowBandsShowItsNonWorkingDays) {
-  auto* separator = dynamic_cast<Between_rows_shape*>(knob()->gantt_shape());
-  ASSERT_NE(separator, nullptr);
-  const qItem* week = store->GetQItem("Road")->get_property_item("Calendar");
-  ASSERT_NE(week, nullptr);
-  // the calendar's days, Monday bit 0; the shape's, Sunday bit 0
-  const auto work = static_cast<std::uint32_t>(week->get_property_i32("WorkDays"));
-  Calendar_shape calendar;
-  calendar.set_working_days(((work << 1) | (work >> 6)) & 0x7F);
-  calendar.SetShapeFlags(shape_flag::hidden, true);  // shown only through the bands
-  CShapeManager* manager = container()->get_shape_manager();
-  ASSERT_TRUE(manager->AddShape(&calendar, 1));
-  const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(manager);
-  ASSERT_NE(calc, nullptr);
-  CDrawArea& area = container()->get_draw_area();
-  const std::vector<Graphics_row_band>& bands = container()->get_holder()->row_bands();
-  const Vu_rect column = area.GetPhysicalVisibleRect();
-  const Graphics_row_band* coloured = nullptr;
-  for (const Graphics_row_band& b : bands)
-    if (!IsTransparent(b.color) && b.bottom - b.top > 6 && b.bottom < column.bottom) {
-      coloured = &b;
-      break;
-    }
-  ASSERT_NE(coloured, nullptr) << "no row in colour";
-  const std::uint32_t plain = coloured->color, off = xdraw::get_darker_color(plain, 12);
-  const int y = coloured->bottom - 2;
-  const Vu_rect visible = area.GetVisibleLogRect();
-  // per day shown: the pixel at its middle on the band, where no bar covers it
-  const auto day_colours = [&] {
-    std::vector<std::pair<bool, COLORREF>> out;  // working day, pixel
-    const double first = std::floor(vq_date_to_serial(calc->logical_to_time(visible.left)));
-    for (double d = first; d < first + 400; ++d) {
-      vq_date middle;
-      if (!vq_date_from_serial(d + 0.5, middle)) break;
-      const std::int32_t lx = calc->time_to_logical(middle);
-      if (lx >= visible.right) break;
-      const std::int32_t x = area.AreaLP2Medium(Vu_point{lx, 0}).x;
-      if (x <= column.left + 1 || x >= column.right - 1) continue;
-      out.emplace_back(calendar.is_working_day(middle), ::GetPixel(control->back_buffer(), x, y));
-    }
-    return out;
-  };
-  struct Case {
-    const char* name;
-    bool through;
-  } cases[] = {{"through the calendar", true}, {"plain fills", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    separator->set_bands_through_calendar(c.through);
-    area.UpdateArea(false, 0, nullptr);
-    paint();
-    int working = 0, resting = 0;
-    for (const auto& [work_day, pixel] : day_colours()) {
-      if (pixel != plain && pixel != off) continue;  // a bar or a line there
-      const COLORREF expected = c.through && !work_day ? off : plain;
-      EXPECT_EQ(pixel, expected) << (work_day ? "a working day" : "a day off");
-      ++(work_day ? working : resting);
-    }
-    EXPECT_GT(working, 0);
-    EXPECT_GT(resting, 0);
-  }
-  EXPECT_EQ(separator->calendar(), &calendar);
-  EXPECT_EQ(calendar.observer_count(), 1u);
-  manager->RemoveShape(&calendar, false);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST(Between_rows_calendar, WithTheFlagTheColouredBandsGoThroughTheManagersFirst
   CDrawArea area{&graphics};
   Recording_calendar first, second;
   Between_rows_shape shape{&manager};
+  manager.AddShape(&shape, 1);
   CShape other(3);
   manager.AddShape(&other, 1);
   manager.AddShape(&first, 1);
@@ -148,12 +149,14 @@ TEST(Between_rows_calendar, WithTheFlagTheColouredBandsGoThroughTheManagersFirst
   manager.RemoveShape(&first, false);
   manager.RemoveShape(&second, false);
   manager.RemoveShape(&other, false);
+  manager.RemoveShape(&shape, false);
 }
 
 TEST(Between_rows_calendar, WithoutACalendarTheBandsArePlainAndAGoneCalendarIsNoLongerUsedOrTold) {
   CShapeManager manager;
   {
     Between_rows_shape shape{&manager};
+    manager.AddShape(&shape, 1);
     shape.set_bands_through_calendar(true);
     EXPECT_EQ(shape.calendar(), nullptr);
     // not looked up again: a calendar added later is not taken
@@ -162,21 +165,26 @@ TEST(Between_rows_calendar, WithoutACalendarTheBandsArePlainAndAGoneCalendarIsNo
     EXPECT_EQ(shape.calendar(), nullptr);
     EXPECT_EQ(late.observer_count(), 0u);
     manager.RemoveShape(&late, false);
+    manager.RemoveShape(&shape, false);
   }
   auto calendar = std::make_unique<Recording_calendar>();
   manager.AddShape(calendar.get(), 1);
   {
     Between_rows_shape shape{&manager};
-    ASSERT_EQ(shape.calendar(), calendar.get());
+    manager.AddShape(&shape, 1);
+    EXPECT_EQ(shape.calendar(), calendar.get());
     EXPECT_EQ(calendar->observer_count(), 1u);
+    manager.RemoveShape(&shape, false);
   }
   // the shape left the calendar's observers when it went
   EXPECT_EQ(calendar->observer_count(), 0u);
   Between_rows_shape outlived{&manager};
-  ASSERT_EQ(outlived.calendar(), calendar.get());
+  manager.AddShape(&outlived, 1);
+  EXPECT_EQ(outlived.calendar(), calendar.get());
   manager.RemoveShape(calendar.get(), false);
   calendar.reset();
   EXPECT_EQ(outlived.calendar(), nullptr);
+  manager.RemoveShape(&outlived, false);
 }
 
 }  // namespace

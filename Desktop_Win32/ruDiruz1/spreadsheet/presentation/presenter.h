@@ -717,7 +717,8 @@ private:
   kernel::General_spreadsheet_presentation_settings* m_settings = nullptr;
   std::shared_ptr<kernel::iData_set> m_set;
   struct Height_return {
-    kernel::qItem_ptr item;
+    kernel::qItem_ptr item;    // the inserted item
+    kernel::qItem_ptr anchor;  // the item of the row, null for a group row
     kernel::Index_cursor entry{true};
     int height = 0;
   };
