@@ -3,6 +3,7 @@
 // expression names (in the context of "Target"), runs its activation codes
 // and keeps the controls its builder made.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,9 +18,29 @@ namespace kernel {
 class qItem;
 }
 
-// The controls a page's or dialog's builder created, in its order.
+struct Control_definition;
+struct Sheet_control_services;
+class Spreadsheet_control;
+
+// The controls a page's or dialog's builder created, in its order; those it
+// made from definitions it owns and destroys with itself, last made first.
 class Dialog_controls_builder {
 public:
+  Dialog_controls_builder() = default;
+  Dialog_controls_builder(const Dialog_controls_builder&) = delete;
+  Dialog_controls_builder& operator=(const Dialog_controls_builder&) = delete;
+  ~Dialog_controls_builder() { Clear(); }
+
+  // A spreadsheet control of the definition in `parent`, over the data of
+  // `data_server` (null: none): configured from its "_pp" properties,
+  // created, given its source expression and id. Null when the window could
+  // not be made (nothing is kept then).
+  Spreadsheet_control* CreateSpreadsheetControl(const Control_definition& definition, CWnd& parent,
+                                                const Sheet_control_services& services,
+                                                CFitServer* data_server = nullptr);
+  // The initialisation hook of every control made since the last call, in
+  // the order made, each then taking its state.
+  void InitializeControls();
   [[nodiscard]] int GetControlCount() const { return static_cast<int>(m_controls.size()); }
   [[nodiscard]] CWnd* GetControl(int index) const { return m_windows[static_cast<std::size_t>(index)]; }
   [[nodiscard]] CFitDlgControl* GetFitControl(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
@@ -30,12 +51,16 @@ public:
   void Clear() {
     m_windows.clear();
     m_controls.clear();
+    m_uninitialised.clear();
+    while (!m_owned.empty()) m_owned.pop_back();
   }
   [[nodiscard]] const std::vector<CFitDlgControl*>& controls() const noexcept { return m_controls; }
 
 private:
   std::vector<CWnd*> m_windows;
   std::vector<CFitDlgControl*> m_controls;
+  std::vector<std::unique_ptr<CWnd>> m_owned;
+  std::vector<CFitDlgControl*> m_uninitialised;
 };
 
 class CDynPropertyPage : public CVQPage {

@@ -135,6 +135,130 @@ TEST(Gantt_plan_insert, WhereAClickPutsTheActivityAndWhichRowsAreSplit) {
   EXPECT_EQ(none.make, gi::nothing);
 }
 
+TEST(Gantt_data_set_class, WhatTheFirstLevelIsDecidesHowTheInsertToolsTreatTheSet) {
+  namespace dc = gantt_data_class;
+  using kernel::Subcollection_info;
+  constexpr std::uint32_t G = Subcollection_info::grouped, T = Subcollection_info::typed;
+  struct Case {
+    const char* name;
+    bool told;
+    std::uint32_t flags;
+    int kind;
+    const char* type;
+    int klass;
+    bool descriptions;
+  } cases[] = {
+      {"a set that tells nothing", false, 0, 0, "", dc::none, false},
+      {"a grouped collection", true, G, 0, "", dc::grouped, false},
+      {"a grouped collection of kind 6", true, G, 6, "", dc::grouped, false},
+      {"a grouped collection of kind 3", true, G, 3, "", dc::plain, false},
+      {"grouped wins over a type", true, G | T, 0, "ActivityShape", dc::grouped, false},
+      {"grouped of kind 3 wins over a type", true, G | T, 3, "Other", dc::plain, false},
+      {"activities by their shape type", true, T, 0, "ActivityShape", dc::activity_list, false},
+      {"a project type", true, T, 0, "tl_Project", dc::plain, false},
+      {"bar lines", true, T, 6, "GanttBarLine", dc::plain, false},
+      {"the type name is compared exactly", true, T, 0, "activityshape", dc::none, false},
+      {"another type", true, T, 0, "Activity", dc::none, false},
+      {"a plain collection", true, 0, 0, "", dc::plain, true},
+      {"a plain collection of kind 3", true, 0, 3, "", dc::plain, true},
+      {"the type name alone decides nothing", true, 0, 0, "ActivityShape", dc::plain, true},
+      {"other flags are not looked at", true, 0x400, 0, "", dc::plain, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Subcollection_info info;
+    info.flags = c.flags;
+    info.kind = static_cast<std::uint8_t>(c.kind);
+    info.type_name = c.type;
+    EXPECT_EQ(gantt_data_set_class(c.told ? &info : nullptr), c.klass);
+    EXPECT_EQ(gantt_takes_descriptions(c.told ? &info : nullptr), c.descriptions);
+  }
+}
+
+// Rows for the grouped list and the project tree: a row of kind 6 (450),
+// a tall activity row (1500, bars 800), a summary row that takes no
+// activity (450), an activity row (450); tops 0, 450, 1950, 2400, ending at 2850.
+struct Tree_rows_case {
+  const char* name;
+  std::int32_t position;
+  int hit, make, row;
+  std::int32_t row_height, new_row_height;
+};
+const std::vector<Gantt_insert_row> tree_rows{{450, true, -1, false, true},
+                                              {1500, false, 800},
+                                              {450, false, -1, true},
+                                              {450, false, 400}};
+
+TEST(Gantt_plan_insert, AGroupedListPutsTheActivityAtTheRowUnderTheClickWhichEndsBelowIt) {
+  namespace gi = gantt_insert;
+  const Gantt_band_layout band{50, 300, 50};  // one lane: 400
+  const Tree_rows_case cases[] = {
+      {"above the rows", -1, gi::outside, gi::nothing, -1, -1, -1},
+      {"a row's bars", 100, gi::on_bars, gi::in_row, 0, 450, -1},
+      {"deep in a tall row: it ends a bar below the click", 1900, gi::below_bars, gi::in_row, 1, 1800, -1},
+      {"high in a tall row: it shrinks to the click's bar", 500, gi::on_bars, gi::in_row, 1, 400, -1},
+      {"a summary row steps back to the row above", 2100, gi::on_bars, gi::in_row, 1, 2100 - 450 + 350, -1},
+      {"below the last row: one lane below the click", 2900, gi::past_last, gi::in_row, 3, 2900 - 50 - 2400 + 400, -1},
+  };
+  for (const Tree_rows_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Gantt_insert_plan p = gantt_plan_grouped_insert(tree_rows, c.position, band);
+    EXPECT_EQ(p.hit, c.hit);
+    EXPECT_EQ(p.make, c.make);
+    EXPECT_EQ(p.row, c.row);
+    EXPECT_EQ(p.row_height, c.row_height);
+    EXPECT_EQ(p.new_row_height, c.new_row_height);
+  }
+  // below a last row that takes none: back to the row above it
+  const std::vector<Gantt_insert_row> summary_last{{450, false, 400}, {450, false, -1, true}};
+  const Gantt_insert_plan back = gantt_plan_grouped_insert(summary_last, 1000, band);
+  EXPECT_EQ(back.hit, gi::past_last);
+  EXPECT_EQ(back.row, 0);
+  EXPECT_EQ(back.row_height, 1000 - 50 + 400);
+  // only rows that take none: nothing
+  const Gantt_insert_plan none = gantt_plan_grouped_insert({{450, false, -1, true}}, 100, band);
+  EXPECT_EQ(none.make, gi::nothing);
+  EXPECT_EQ(gantt_plan_grouped_insert({}, 0, band).hit, gi::no_rows);
+  EXPECT_EQ(gantt_plan_grouped_insert({}, 0, band).make, gi::nothing);
+}
+
+TEST(Gantt_plan_insert, AProjectTreeAddsAfterTheRowUnderAKindSixRowAndTheFirstIntoNoRows) {
+  namespace gi = gantt_insert;
+  const Gantt_band_layout band{50, 300, 50};  // one lane: 400
+  const Tree_rows_case cases[] = {
+      {"above the rows", -1, gi::outside, gi::nothing, -1, -1, -1},
+      {"a kind 6 row: the first group and task under it", 100, gi::on_bars, gi::first_under, 0, -1, -1},
+      {"below a kind 6 row's lane: split", 420, gi::below_bars, gi::first_under, 0, 420, 400},
+      {"a tall row's bars", 900, gi::on_bars, gi::after_tree, 1, -1, -1},
+      {"deep in a tall row: split", 450 + 1100, gi::below_bars, gi::after_tree, 1, 1100, 400},
+      {"the new row in whole tens", 450 + 1005, gi::below_bars, gi::after_tree, 1, 1005, 490},
+      {"a summary row takes the click itself", 2000, gi::on_bars, gi::after_tree, 2, -1, -1},
+      {"below the last row: it ends at the click", 3000, gi::past_last, gi::after_tree, 3, 3000 - 50 - 2400, 400},
+  };
+  for (const Tree_rows_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Gantt_insert_plan p = gantt_plan_tree_insert(tree_rows, c.position, band);
+    EXPECT_EQ(p.hit, c.hit);
+    EXPECT_EQ(p.make, c.make);
+    EXPECT_EQ(p.row, c.row);
+    EXPECT_EQ(p.row_height, c.row_height);
+    EXPECT_EQ(p.new_row_height, c.new_row_height);
+  }
+  // below a last summary row: back over it; running out stops at the first row
+  const std::vector<Gantt_insert_row> summaries{{450, false, -1, true, true}, {450, false, -1, true}};
+  const Gantt_insert_plan first = gantt_plan_tree_insert(summaries, 1000, band);
+  EXPECT_EQ(first.hit, gi::past_last);
+  EXPECT_EQ(first.row, 0);
+  EXPECT_EQ(first.make, gi::first_under);
+  EXPECT_EQ(first.row_height, 1000 - 50);
+  EXPECT_EQ(first.new_row_height, 400);
+  // no rows: the tree's first group and task
+  const Gantt_insert_plan none = gantt_plan_tree_insert({}, 0, band);
+  EXPECT_EQ(none.hit, gi::no_rows);
+  EXPECT_EQ(none.make, gi::first_item);
+  EXPECT_EQ(none.row, -1);
+}
+
 namespace link_rules {
 
 constexpr int N = gantt_link::natural_end, O = gantt_link::other_end;

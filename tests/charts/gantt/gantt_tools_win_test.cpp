@@ -20,6 +20,7 @@
 #include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
 #include "charts/gantt/gantt_tools.h"
+#include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/vudure/draw_objects.h"
@@ -108,9 +109,30 @@ protected:
     ASSERT_NE(control, nullptr);
     table().set_store_server(&server, &viz_sensor_controller);
     table().set_interpreter(&basic->interpreter());
-    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+    const std::string name = presentation();
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(control->frame().open_presentation(library, *store, name, store->GetQItem("Road")));
     pump();
     paint();
+  }
+  // The presentation the test opens (a fixture may add its own first; empty: it could not).
+  virtual std::string presentation() { return "Activities Gantt"; }
+  // The repository's Gantt of the road under another name, its first level
+  // told by the statement `subcollection`; empty when it cannot be added.
+  std::string gantt_variant(const std::string& name, const std::string& subcollection) {
+    const qItem* repository = store->GetQItem("ActivitiesGantt");
+    if (!repository) return {};
+    std::string text = repository->get_property_str("Text");
+    const std::string own = "subcollection typed ActivityShape\n";
+    const std::size_t at = text.find(own);
+    if (at == std::string::npos) return {};
+    text.replace(at, own.size(), subcollection + "\n");
+    std::string error;
+    if (!library.add_stored(name, text, error)) {
+      ADD_FAILURE() << error;
+      return {};
+    }
+    return name;
   }
   void TearDown() override {
     if (control) control->frame().close_presentation();
@@ -451,6 +473,8 @@ TEST_F(Gantt_tools_control, AClickDeepInATallRowSplitsItWithTheNewActivitysRowAn
     settle();
     EXPECT_TRUE(made->is_deleted());
     EXPECT_EQ(window_row_of(table(), made), -1);
+    // the row has its height back
+    EXPECT_EQ(presenter->row(window_row_of(table(), a)).height, 2000);
   }
 }
 
@@ -482,6 +506,7 @@ TEST_F(Gantt_tools_control, AClickBelowTheLastRowAddsAfterItAndTheLastRowGrowsTo
   for (int n = 0; n < last; ++n) row_top += presenter->row(n).height;
   const POINT click{column.left + column.width() / 2, bands.back().bottom + 20};
   const std::int32_t position = area.Medium2AreaLP(Vu_point{click.x, click.y}).y;
+  const int height_before = presenter->row(last).height;
   const std::size_t undo_before = thread->store_state->undo_count();
   drag(click, {});
   EXPECT_EQ(tool->last_plan().hit, gantt_insert::past_last);
@@ -496,12 +521,16 @@ TEST_F(Gantt_tools_control, AClickBelowTheLastRowAddsAfterItAndTheLastRowGrowsTo
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_TRUE(made->is_deleted());
+  // the last row has its height back
+  EXPECT_EQ(presenter->row(window_row_of(table(), a)).height, height_before);
 }
 
 // --- descriptions ---
 
 class Gantt_description_control : public Gantt_tools_control {
 protected:
+  // Descriptions go into plain data sets only.
+  std::string presentation() override { return gantt_variant("Activities Gantt plain", "subcollection plain 0"); }
   Gantt_description_insert_tool* use_tool() {
     container()->get_draw_area().set_default_tool(gantt_tool::insert_description);
     return dynamic_cast<Gantt_description_insert_tool*>(
@@ -2158,6 +2187,382 @@ TEST_F(Gantt_tools_control, JumpToTaskScrollsTheChartBackToAStartItDoesNotShow) 
   EXPECT_GE(x, cells.left);
   EXPECT_LT(x, cells.right);
   EXPECT_EQ(control->frame().scroll_x(), 0);  // the columns stay
+}
+
+// --- insertion by what the data set is ---
+
+// The operations of a project tree, as a repository gives them: methods of
+// the road and its activities whose procedures name what they made after the
+// item they ran on.
+constexpr const char* tree_operations = R"(
+Function CreateFirstAPGAndTask()
+  Dim a
+  Set a = self.Add4TaskInsertTool()
+  a.Name = "first of " & self.Name
+  Set CreateFirstAPGAndTask = a
+End Function
+
+Function CreateAPGAndTaskAfterMe()
+  Dim a
+  Set a = Road.Add4TaskInsertTool()
+  a.Name = "after " & self.Name
+  Set CreateAPGAndTaskAfterMe = a
+End Function
+
+Function CreateSubAPGAndTaskAfterMe()
+  Dim a
+  Set a = Road.Add4TaskInsertTool()
+  a.Name = "under " & self.Name
+  Set CreateSubAPGAndTaskAfterMe = a
+End Function
+
+Function IsSummary()
+  IsSummary = 0
+  If self.Kind = 2 Then
+    IsSummary = 1
+  End If
+End Function
+)";
+
+class Gantt_class_insert_control : public Gantt_tools_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Gantt_tools_control::SetUp());
+    // the module, an item of the store as a repository's are
+    const qType* module_type = store->GetEntityType(Basic_store::module_type);
+    ASSERT_NE(module_type, nullptr);
+    edit([&] {
+      qItem* module = store->create_item(*module_type, "TreeOperations");
+      ASSERT_NE(module, nullptr);
+      store->set_property(*module, std::string(Basic_store::module_source), Property_value(tree_operations));
+    });
+    const struct {
+      const char* type;
+      const char* method;
+    } methods[] = {{"Project", "CreateFirstAPGAndTask"},
+                   {"Activity", "CreateAPGAndTaskAfterMe"},
+                   {"Activity", "CreateSubAPGAndTaskAfterMe"},
+                   {"Activity", "IsSummary"}};
+    for (const auto& m : methods) {
+      qType* type = store->GetEntityType(m.type);
+      ASSERT_NE(type, nullptr) << m.type;
+      ASSERT_TRUE(type->add_method({m.method, m.method, "TreeOperations"})) << m.method;
+    }
+    area().set_default_tool(gantt_tool::insert_activity);
+    tool = dynamic_cast<Gantt_insert_activity_tool*>(
+        Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+    ASSERT_NE(tool, nullptr);
+    const auto* manager = dynamic_cast<const CTimeLocShapeManager*>(container()->get_shape_manager());
+    ASSERT_NE(manager, nullptr);
+    const auto& words = manager->bar_layout();
+    band = {words[0], words[1], words[2]};
+  }
+  CDrawArea& area() { return container()->get_draw_area(); }
+  Data_set_spreadsheet_presenter_with_sensors* presenter() { return table().presenter(); }
+  // The logical top of a window row along the row axis, from the first shown row.
+  std::int32_t top_of(int row) {
+    std::int32_t top = 0;
+    for (int n = 0; n < row; ++n) top += presenter()->row(n).height;
+    return top;
+  }
+  // The device point `depth` below a window row's top, in the middle of the column.
+  POINT in_row(int row, std::int32_t depth) {
+    const Vu_rect column = area().GetPhysicalVisibleRect();
+    const std::int32_t x = area().Medium2AreaLP(Vu_point{column.left + column.width() / 2, 0}).x;
+    const Vu_point p = area().AreaLP2Medium(Vu_point{x, top_of(row) + depth});
+    return {p.x, p.y};
+  }
+  // The logical row-axis position of a device point.
+  std::int32_t position_of(POINT p) { return area().Medium2AreaLP(Vu_point{p.x, p.y}).y; }
+  // The group row above a window row, -1 when none.
+  int group_row_above(int row) {
+    for (int n = row; n >= 0; --n)
+      if (presenter()->row(n).item.is_group_entry()) return n;
+    return -1;
+  }
+  [[nodiscard]] std::int32_t lane() const { return band.margin + band.height + band.gap; }
+  // Every group closed but the last: the rows end above the column's bottom.
+  void only_the_last_group_open() {
+    ASSERT_TRUE(presenter()->collapse_all());
+    settle();
+    ASSERT_TRUE(presenter()->row(presenter()->visible_rows() - 1).item.is_group_entry());
+    Index_cursor last_group = presenter()->row(presenter()->visible_rows() - 1).cursor;
+    ASSERT_TRUE(table().contract()->data_set->expand(last_group));
+    settle();
+  }
+
+  Gantt_insert_activity_tool* tool = nullptr;
+  Gantt_band_layout band;
+};
+
+class Gantt_tree_insert_control : public Gantt_class_insert_control {
+protected:
+  // A project tree whose first level (the locations) is of kind 6.
+  std::string presentation() override { return gantt_variant("Activities tree Gantt", "subcollection plain 6"); }
+};
+
+TEST_F(Gantt_tree_insert_control, AClickRunsTheTreesOperationOnTheClickedRowsItemAndOneUndoTakesItsRowAway) {
+  qItem* road = store->GetQItem("Road");
+  ASSERT_NE(road, nullptr);
+  // the rows end above the column's bottom: the new rows show without a scroll
+  ASSERT_NO_FATAL_FAILURE(only_the_last_group_open());
+  const int last_group = group_row_above(presenter()->visible_rows() - 1);
+  ASSERT_GE(last_group, 0);
+  ASSERT_LT(last_group + 1, presenter()->visible_rows());
+  qItem* a = presenter()->row(last_group + 1).item.item;
+  ASSERT_NE(a, nullptr);
+  const struct Case {
+    const char* name;
+    bool on_group;
+    std::string expression;
+    qItem* self;
+    std::string made_name;
+  } cases[] = {
+      {"a row of kind 6: the first group and task under it", true, Gantt_insert_activity_tool::default_first,
+       nullptr, "first of " + road->get_property_str("Name")},
+      {"an activity's bars: a group and task after it", false, Gantt_insert_activity_tool::default_after, a,
+       "after " + a->get_property_str("Name")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    struct {
+      int row;
+      const std::string& expression;
+      qItem* self;
+      const std::string& made_name;
+    } c{k.on_group ? group_row_above(window_row_of(table(), a)) : window_row_of(table(), a), k.expression, k.self,
+        k.made_name};
+    ASSERT_GE(c.row, 0);
+    const int rows_before = presenter()->visible_rows();
+    const int height_before = presenter()->row(c.row).height;
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag(in_row(c.row, lane() / 4), {});
+    EXPECT_EQ(tool->last_class(), gantt_data_class::plain);
+    EXPECT_EQ(tool->last_plan().hit, gantt_insert::on_bars);
+    qItem* made = tool->last_created();
+    ASSERT_NE(made, nullptr) << tool->last_error();
+    EXPECT_EQ(tool->last_expression(), c.expression);
+    EXPECT_EQ(tool->last_self(), c.self);
+    EXPECT_EQ(made->get_property_str("Name"), c.made_name);
+    // in the clicked row's location: under the group row, right after the activity's row
+    EXPECT_EQ(made->get_property_item("Location"), a->get_property_item("Location"));
+    const int made_row = window_row_of(table(), made);
+    if (c.self)
+      EXPECT_EQ(made_row, c.row + 1);
+    else
+      EXPECT_EQ(group_row_above(made_row), c.row);
+    EXPECT_EQ(presenter()->row(c.row).height, height_before);
+    EXPECT_NE(bar_of(made), nullptr);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(made->is_deleted());
+    EXPECT_EQ(presenter()->visible_rows(), rows_before);
+  }
+}
+
+TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperationChangesNoRow) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const int a_row = window_row_of(table(), a);
+  presenter()->set_row_height_at(a_row, 2000);
+  settle();
+  ASSERT_EQ(presenter()->row(a_row).height, 2000);
+  auto* settings = presenter()->general_settings();
+  ASSERT_NE(settings, nullptr);
+  const qCollection* activities = store->GetQItem("Road")->get_collection("Activities");
+  const struct Case {
+    const char* name;
+    const char* operation;  // null: the tree's own
+  } cases[] = {{"an operation that makes no item", "self.Name"},
+               {"an operation that fails after making one", "Road.Add4TaskInsertTool().Name.Nothing()"},
+               {"the tree's operation", nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const bool fails = k.operation != nullptr;
+    if (fails)
+      settings->expressions[Gantt_insert_activity_tool::after_definition] = k.operation;
+    else
+      settings->expressions.erase(Gantt_insert_activity_tool::after_definition);
+    const auto count_before = activities->GetItemsNo();
+    const POINT click = in_row(a_row, 1500);
+    const std::int32_t depth = position_of(click) - top_of(a_row);
+    const int rows_before = presenter()->visible_rows();
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag(click, {});
+    EXPECT_EQ(tool->last_plan().hit, gantt_insert::below_bars);
+    EXPECT_EQ(tool->last_plan().row, a_row);
+    EXPECT_EQ(tool->last_self(), a);
+    qItem* made = tool->last_created();
+    if (fails) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(tool->last_expression(), k.operation);
+      EXPECT_EQ(activities->GetItemsNo(), count_before);
+      EXPECT_EQ(presenter()->visible_rows(), rows_before);
+      EXPECT_EQ(presenter()->row(a_row).height, 2000);
+      EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+      continue;
+    }
+    ASSERT_NE(made, nullptr) << tool->last_error();
+    EXPECT_EQ(made->get_property_str("Name"), "after " + a->get_property_str("Name"));
+    const int row = window_row_of(table(), a), made_row = window_row_of(table(), made);
+    ASSERT_EQ(made_row, row + 1);
+    EXPECT_EQ(presenter()->row(row).height, depth);
+    EXPECT_EQ(presenter()->row(made_row).height, std::max(lane(), 2000 - depth) / 10 * 10);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(made->is_deleted());
+    EXPECT_EQ(window_row_of(table(), made), -1);
+    EXPECT_EQ(presenter()->visible_rows(), rows_before);
+    EXPECT_EQ(presenter()->row(window_row_of(table(), a)).height, 2000);
+  }
+}
+
+TEST_F(Gantt_tree_insert_control, BelowTheLastRowASummaryGetsASubItemAnyOtherRowOneAfterItAndTheRowEndsAtTheClick) {
+  ASSERT_NO_FATAL_FAILURE(only_the_last_group_open());
+  const int last = presenter()->visible_rows() - 1;
+  qItem* x = presenter()->row(last).item.item;
+  ASSERT_FALSE(presenter()->row(last).item.is_group_entry());
+  ASSERT_NE(x, nullptr);
+  for (const bool summary : {false, true}) {
+    SCOPED_TRACE(summary ? "a summary" : "an activity");
+    if (summary) {
+      edit([&] { store->set_property(*x, "Kind", Property_value(std::int32_t{2})); });
+      settle();
+    }
+    const int rows_before = presenter()->visible_rows();
+    ASSERT_EQ(window_row_of(table(), x), last);
+    const int last_height = presenter()->row(last).height;
+    const POINT click = in_row(last, presenter()->row(last).height + 100);
+    const std::int32_t offset = position_of(click) - band.margin - top_of(last);
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag(click, {});
+    EXPECT_EQ(tool->last_plan().hit, gantt_insert::past_last);
+    qItem* made = tool->last_created();
+    ASSERT_NE(made, nullptr) << tool->last_error();
+    EXPECT_EQ(tool->last_self(), x);
+    EXPECT_EQ(tool->last_expression(), summary ? Gantt_insert_activity_tool::default_child_after
+                                               : Gantt_insert_activity_tool::default_after);
+    EXPECT_EQ(made->get_property_str("Name"), (summary ? "under " : "after ") + x->get_property_str("Name"));
+    EXPECT_EQ(made->get_property_item("Location"), x->get_property_item("Location"));
+    const int made_row = window_row_of(table(), made);
+    ASSERT_EQ(made_row, last + 1);
+    EXPECT_EQ(presenter()->row(last).height, offset);
+    EXPECT_NEAR(presenter()->row(made_row).height, lane(), 9);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(made->is_deleted());
+    EXPECT_EQ(presenter()->visible_rows(), rows_before);
+    EXPECT_EQ(presenter()->row(last).height, last_height);
+  }
+}
+
+TEST_F(Gantt_tree_insert_control, AClickIntoATreeWithoutRowsMakesItsFirstGroupAndTaskFromTheRoot) {
+  qItem* road = store->GetQItem("Road");
+  ASSERT_NE(road, nullptr);
+  edit([&] {
+    const qCollection* all = road->get_collection("Activities");
+    std::vector<qItem*> items;
+    for (std::int32_t i = 0; i < all->GetItemsNo(); ++i) items.push_back(all->GetItemAtPos(i));
+    for (qItem* item : items) store->delete_item(*item);
+  });
+  settle();
+  ASSERT_EQ(presenter()->visible_rows(), 0);
+  const Vu_rect column = area().GetPhysicalVisibleRect();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag({column.left + column.width() / 2, column.top + 40}, {});
+  EXPECT_EQ(tool->last_plan().hit, gantt_insert::no_rows);
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  EXPECT_EQ(tool->last_expression(), Gantt_insert_activity_tool::default_first);
+  EXPECT_EQ(tool->last_self(), nullptr);
+  EXPECT_EQ(made->get_property_str("Name"), "first of " + road->get_property_str("Name"));
+  EXPECT_GE(window_row_of(table(), made), 0);
+  EXPECT_NE(bar_of(made), nullptr);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(made->is_deleted());
+  EXPECT_EQ(presenter()->visible_rows(), 0);
+}
+
+class Gantt_grouped_insert_control : public Gantt_class_insert_control {
+protected:
+  std::string presentation() override { return gantt_variant("Activities grouped Gantt", "subcollection grouped 0"); }
+};
+
+TEST_F(Gantt_grouped_insert_control, AClickAddsAfterTheRowUnderItWhichThenEndsABarBelowTheClickAndTakesNoDescription) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const int a_row = window_row_of(table(), a);
+  const struct Case {
+    const char* name;
+    std::int32_t depth;
+    int hit;
+  } cases[] = {{"on the row's bars: the row shrinks to the click's bar", lane() / 4, gantt_insert::on_bars},
+               {"deep in the row: it ends a bar below the click", 1500, gantt_insert::below_bars}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    presenter()->set_row_height_at(a_row, 2000);
+    settle();
+    ASSERT_EQ(presenter()->row(a_row).height, 2000);
+    const POINT click = in_row(a_row, c.depth);
+    const std::int32_t depth = position_of(click) - top_of(a_row);
+    const int rows_before = presenter()->visible_rows();
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag(click, {});
+    EXPECT_EQ(tool->last_class(), gantt_data_class::grouped);
+    EXPECT_EQ(tool->last_plan().hit, c.hit);
+    qItem* made = tool->last_created();
+    ASSERT_NE(made, nullptr) << tool->last_error();
+    EXPECT_EQ(tool->last_expression(), Gantt_insert_activity_tool::default_add_task);
+    EXPECT_EQ(made->get_property_item("Location"), a->get_property_item("Location"));
+    EXPECT_EQ(window_row_of(table(), made), a_row + 1);
+    EXPECT_EQ(presenter()->row(a_row).height, depth + band.height + band.gap);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(made->is_deleted());
+    EXPECT_EQ(presenter()->visible_rows(), rows_before);
+    EXPECT_EQ(presenter()->row(a_row).height, 2000);
+  }
+  // a grouped data set takes no description
+  area().set_default_tool(gantt_tool::insert_description);
+  auto* describe = dynamic_cast<Gantt_description_insert_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_description));
+  ASSERT_NE(describe, nullptr);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const Vu_rect bar = device_rect(*bar_of(a));
+  drag({bar.right + 40, bar.top + 1}, {});
+  EXPECT_EQ(describe->last_created(), nullptr);
+  EXPECT_EQ(describe->last_error(), "the data set is grouped or typed");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+}
+
+TEST_F(Gantt_tools_control, TheSamplesActivityListTakesActivitiesButNoDescriptions) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  CDrawArea& area = container()->get_draw_area();
+  area.set_default_tool(gantt_tool::insert_description);
+  auto* describe = dynamic_cast<Gantt_description_insert_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_description));
+  ASSERT_NE(describe, nullptr);
+  const Vu_rect bar = device_rect(*bar_of(a));
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag({bar.right + 40, bar.top + 1}, {});
+  EXPECT_EQ(describe->last_created(), nullptr);
+  EXPECT_EQ(describe->last_error(), "the data set is grouped or typed");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  area.set_default_tool(gantt_tool::insert_activity);
+  auto* insert = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(insert, nullptr);
+  drag({bar.right + 40, bar.top + 1}, {});
+  EXPECT_EQ(insert->last_class(), gantt_data_class::activity_list);
+  ASSERT_NE(insert->last_created(), nullptr) << insert->last_error();
+  EXPECT_EQ(insert->last_expression(), Gantt_insert_activity_tool::default_add_task);
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // shape's, the line below the last row, and the look set by its event.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/gantt_selector.h"
 #include "support/recording_canvas.h"
 
@@ -83,6 +87,104 @@ TEST_F(Between_rows, TheEventWithoutARecordRestoresTheDefaultLookAndTheShapeIsNe
   EXPECT_FALSE(shape.CanBeSelected(area));
   EXPECT_EQ(shape.HitTest({5, 5}, area), hit_code::none);
   EXPECT_EQ(shape.GetZOrder(), Between_rows_shape::z_order);
+}
+
+// A calendar that records the bands it is given to fill.
+class Recording_calendar : public Calendar_shape {
+public:
+  struct Band {
+    Vu_rect rect;
+    std::uint32_t color;
+    int flags;
+  };
+  void fill_band(Vu_canvas& dc, const Vu_rect& band, std::uint32_t color, int flags, CDrawArea& area) override {
+    bands.push_back({band, color, flags});
+    Calendar_shape::fill_band(dc, band, color, flags, area);
+  }
+  std::vector<Band> bands;
+};
+
+TEST(Between_rows_calendar, WithTheFlagTheColouredBandsGoThroughTheManagersFirstCalendarLookedUpOnce) {
+  CGraphicsManager graphics;
+  CShapeManager manager;
+  CDrawArea area{&graphics};
+  Recording_calendar first, second;
+  Between_rows_shape shape{&manager};
+  manager.AddShape(&shape, 1);
+  CShape other(3);
+  manager.AddShape(&other, 1);
+  manager.AddShape(&first, 1);
+  manager.AddShape(&second, 1);
+  const std::vector<Graphics_row_band> rows = {{10, 30, 0xFFEEDD, {}}, {30, 50, none, {}}, {50, 75, 0xDDEEFF, {}}};
+  struct Case {
+    const char* name;
+    bool through;
+    bool calendar_fills;
+  } cases[] = {{"a plain fill without the flag", false, false}, {"through the calendar", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    first.bands.clear();
+    shape.set_bands_through_calendar(c.through);
+    Recording_canvas canvas;
+    shape.draw_bands(canvas, rows, 100, 400, c.through ? shape.calendar() : nullptr, &area);
+    if (c.calendar_fills) {
+      // the coloured rows only, across the area, in their colours
+      ASSERT_EQ(first.bands.size(), 2u);
+      EXPECT_EQ(first.bands[0].rect, (Vu_rect{100, 10, 400, 30}));
+      EXPECT_EQ(first.bands[0].color, 0xFFEEDDu);
+      EXPECT_EQ(first.bands[1].rect, (Vu_rect{100, 50, 400, 75}));
+      EXPECT_EQ(first.bands[0].flags, 0);
+    } else {
+      EXPECT_TRUE(first.bands.empty());
+    }
+    EXPECT_EQ(canvas.fills_of(0xFFEEDD), (std::vector<Vu_rect>{{100, 10, 400, 30}}));
+    // the lines are the shape's own either way
+    EXPECT_EQ(lines(canvas, 100, 400).size(), 4u);
+    EXPECT_TRUE(second.bands.empty());
+  }
+  // the first calendar observes the shape, the second does not
+  EXPECT_EQ(shape.calendar(), &first);
+  EXPECT_EQ(first.observer_count(), 1u);
+  EXPECT_EQ(second.observer_count(), 0u);
+  manager.RemoveShape(&first, false);
+  manager.RemoveShape(&second, false);
+  manager.RemoveShape(&other, false);
+  manager.RemoveShape(&shape, false);
+}
+
+TEST(Between_rows_calendar, WithoutACalendarTheBandsArePlainAndAGoneCalendarIsNoLongerUsedOrTold) {
+  CShapeManager manager;
+  {
+    Between_rows_shape shape{&manager};
+    manager.AddShape(&shape, 1);
+    shape.set_bands_through_calendar(true);
+    EXPECT_EQ(shape.calendar(), nullptr);
+    // not looked up again: a calendar added later is not taken
+    Recording_calendar late;
+    manager.AddShape(&late, 1);
+    EXPECT_EQ(shape.calendar(), nullptr);
+    EXPECT_EQ(late.observer_count(), 0u);
+    manager.RemoveShape(&late, false);
+    manager.RemoveShape(&shape, false);
+  }
+  auto calendar = std::make_unique<Recording_calendar>();
+  manager.AddShape(calendar.get(), 1);
+  {
+    Between_rows_shape shape{&manager};
+    manager.AddShape(&shape, 1);
+    EXPECT_EQ(shape.calendar(), calendar.get());
+    EXPECT_EQ(calendar->observer_count(), 1u);
+    manager.RemoveShape(&shape, false);
+  }
+  // the shape left the calendar's observers when it went
+  EXPECT_EQ(calendar->observer_count(), 0u);
+  Between_rows_shape outlived{&manager};
+  manager.AddShape(&outlived, 1);
+  EXPECT_EQ(outlived.calendar(), calendar.get());
+  manager.RemoveShape(calendar.get(), false);
+  calendar.reset();
+  EXPECT_EQ(outlived.calendar(), nullptr);
+  manager.RemoveShape(&outlived, false);
 }
 
 }  // namespace

@@ -169,4 +169,47 @@ TEST(PresentationText, DescriptionsNameTheirOwnerDateAndOptionallyPinAndEnd) {
   }
 }
 
+TEST(PresentationText, SubcollectionTellsWhatTheFirstLevelIsAndRefusesWhatItCannotRead) {
+  const struct Case {
+    const char* line;  // null: no statement
+    bool ok;
+    std::uint32_t flags;
+    int kind;
+    const char* type;
+  } cases[] = {
+      {nullptr, true, 0, 0, ""},
+      {"subcollection typed ActivityShape", true, 0x200, 0, "ActivityShape"},
+      {"subcollection typed tl_Project 6", true, 0x200, 6, "tl_Project"},
+      {"subcollection grouped 0", true, 0x100, 0, ""},
+      {"subcollection grouped 3", true, 0x100, 3, ""},
+      {"subcollection plain 6", true, 0, 6, ""},
+      {"subcollection plain 256", false, 0, 0, ""},
+      {"subcollection grouped -1", false, 0, 0, ""},
+      {"subcollection grouped", false, 0, 0, ""},
+      {"subcollection typed", false, 0, 0, ""},
+      {"subcollection typed X seven", false, 0, 0, ""},
+      {"subcollection plain 1 2", false, 0, 0, ""},
+      {"subcollection nested 1", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "(none)");
+    Presentation_header h(Presentation_signature_string("s"));
+    std::string error;
+    const std::string text = std::string("collect Activity Activities\n") + (c.line ? std::string(c.line) + "\n" : "");
+    ASSERT_EQ(parse_presentation(text, h, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find("subcollection"), std::string::npos) << error;
+      EXPECT_EQ(h.find(component_kind::auto_collector), nullptr);
+      continue;
+    }
+    const auto* code = h.find_as<Auto_collector_instructions>(component_kind::auto_collector);
+    ASSERT_NE(code, nullptr);
+    const iTree_definition& d = code->definition;
+    EXPECT_EQ(d.has_subcollection, c.line != nullptr);
+    EXPECT_EQ(d.subcollection.flags, c.flags);
+    EXPECT_EQ(d.subcollection.kind, c.kind);
+    EXPECT_EQ(d.subcollection.type_name, c.type);
+  }
+}
+
 }  // namespace

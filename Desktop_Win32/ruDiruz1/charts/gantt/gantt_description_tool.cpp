@@ -26,6 +26,13 @@ Gantt_description_insert_tool::Gantt_description_insert_tool()
 
 namespace {
 
+// Descriptions go only into a data set that tells what its first level is
+// and is neither grouped nor typed.
+bool takes_descriptions(const Data_set_spreadsheet_presenter_with_sensors& presenter) {
+  kernel::Subcollection_info info;
+  return gantt_takes_descriptions(presenter.first_subcollection_info(info) ? &info : nullptr);
+}
+
 // A description of the activity in the clicked row, made by the Basic
 // expression (self: the activity) and dated from `date` to `end` (null: no
 // end); one undo step. Null, with the reason, when none was made: a failure
@@ -44,6 +51,10 @@ kernel::qItem* add_description(const Gantt_click& click, const std::string& expr
   }
   if (!contract || !contract->graphic_rows || !contract->graphic_rows->definition().has_descriptions()) {
     error = "the presentation shows no descriptions";
+    return nullptr;
+  }
+  if (!takes_descriptions(*presenter)) {
+    error = "the data set is grouped or typed";
     return nullptr;
   }
   const int row = click.row;
@@ -326,6 +337,10 @@ bool Gantt_description_link_tool::drop_on_row(kernel::qItem& description, Vu_poi
       click.presenter && click.row >= 0 ? activity_item(click.presenter->row(click.row).item) : nullptr;
   if (!owner || !definition) {
     m_error = click.row < 0 ? "no row there" : "no activity in the row";
+    return false;
+  }
+  if (!takes_descriptions(*click.presenter)) {
+    m_error = "the data set is grouped or typed";
     return false;
   }
   const vq_date date = click.calc->logical_to_time(click.along_time + m_grip);

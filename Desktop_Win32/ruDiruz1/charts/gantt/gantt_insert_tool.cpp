@@ -4,7 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_value.h"
+#include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/transactions/store_server.h"
@@ -74,10 +79,29 @@ std::int32_t bars_extent(CShapeManager& manager, std::int32_t serial, const Gant
 
 }  // namespace
 
+bool Gantt_insert_activity_tool::is_summary(const kernel::Tree_data_item& row, const std::string& expression) const {
+  if ((row.flags & 0x0120) || expression.empty() || !row.item || row.is_group_entry()) return false;
+  Viz_interpreter* basic = thread_interpreter();
+  if (!basic) return false;
+  Store_vm vm(*basic);
+  Store_vm_commander commander(vm);
+  basic_value answer;
+  try {
+    if (!commander.evaluate_ui(answer, expression, gantt_basic_object(*basic, row.item))) return false;
+  } catch (const basic_exeption&) {
+    return false;
+  }
+  const value_kind k = answer.kind();
+  return (k == value_kind::integer || k == value_kind::boolean) && answer.to_int() != 0;
+}
+
 std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& logical) {
   m_created_item = nullptr;
   m_error.clear();
   m_plan = {};
+  m_class = gantt_data_class::none;
+  m_expression.clear();
+  m_self = nullptr;
   const Gantt_click click = locate_gantt_click(GetArea(), logical);
   Data_set_spreadsheet_presenter_with_sensors* presenter = click.presenter;
   auto* manager = GetArea() ? dynamic_cast<CTimeLocShapeManager*>(GetArea()->GetShapeManager()) : nullptr;
@@ -85,11 +109,21 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
     m_error = "no table under the Gantt column";
     return {};
   }
-  // a presentation may name its own operation
-  std::string expression = add_task_expression;
+  kernel::Subcollection_info info;
+  const bool told = presenter->first_subcollection_info(info);
+  m_class = gantt_data_set_class(told ? &info : nullptr);
+  if (m_class == gantt_data_class::none) {
+    m_error = "the data set takes no activities";
+    return {};
+  }
+  // a presentation may name its own operations
+  std::string add_task = add_task_expression, first = first_expression, after = after_expression,
+              child_after = child_after_expression, summary = is_summary_expression;
   if (const auto* settings = presenter->general_settings())
-    if (const std::string* own = settings->get_expression_def(add_task_definition); own && !own->empty())
-      expression = *own;
+    for (auto [id, text] : {std::pair{add_task_definition, &add_task}, std::pair{first_definition, &first},
+                            std::pair{after_definition, &after}, std::pair{child_after_definition, &child_after},
+                            std::pair{is_summary_definition, &summary}})
+      if (const std::string* own = settings->get_expression_def(id); own && !own->empty()) *text = *own;
   // the shown rows: heights, groups and the room their bars take
   const auto& words = manager->bar_layout();
   const Gantt_band_layout band{words[0], words[1], words[2]};
@@ -100,9 +134,15 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
     const Row_window_entry& e = presenter->row(r);
     kernel::Index_cursor cursor = e.cursor;
     const Tree_activity_graphics_info* record = knob ? knob->get_row_graphics(cursor) : nullptr;
-    rows.push_back({e.height, e.item.is_group_entry(), record ? bars_extent(*manager, record->serial, band) : -1});
+    Gantt_insert_row row{e.height, e.item.is_group_entry(), record ? bars_extent(*manager, record->serial, band) : -1};
+    row.takes_none = (e.item.flags & 0x5000) != 0;
+    // the rows of the first level are of the kind its information gives
+    row.kind6 = told && info.kind == 6 && e.item.level == 1;
+    rows.push_back(row);
   }
-  m_plan = gantt_plan_insert(rows, click.along_rows, band);
+  m_plan = m_class == gantt_data_class::grouped ? gantt_plan_grouped_insert(rows, click.along_rows, band)
+           : m_class == gantt_data_class::plain ? gantt_plan_tree_insert(rows, click.along_rows, band)
+                                                : gantt_plan_insert(rows, click.along_rows, band);
   if (m_plan.make == gantt_insert::nothing) {
     m_error = m_plan.hit == gantt_insert::no_rows ? "no rows" : "no row there";
     return {};
@@ -112,23 +152,59 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
     m_error = "no date there";
     return {};
   }
-  const double first = std::floor(vq_date_to_serial(clicked));  // midnight of the clicked day
+  const double day = std::floor(vq_date_to_serial(clicked));  // midnight of the clicked day
   // the anchor row, followed while the rows move
   kernel::Index_cursor anchor(true);
-  anchor = presenter->row(m_plan.row).cursor;
+  kernel::Tree_data_item anchor_row;
+  if (m_plan.row >= 0) {
+    anchor = presenter->row(m_plan.row).cursor;
+    anchor_row = presenter->row(m_plan.row).item;
+  }
+  kernel::qItem* row_item = anchor_row.is_group_entry() ? nullptr : anchor_row.item;
   // the activity and its dates: one undo step; heights change only once it is made
   qThread* thread = kernel::current_calling_thread();
   kernel::Undo_section undo(thread);
-  kernel::qItem* made = presenter->insert_item_after_row(m_plan.row, expression);
+  const std::size_t mark = thread ? thread->open_change_count() : 0;
+  kernel::qItem* made = nullptr;
+  switch (m_plan.make) {
+    case gantt_insert::first_item:
+      m_expression = first;
+      made = presenter->insert_first_item(first);
+      break;
+    case gantt_insert::first_under:
+      m_expression = first;
+      m_self = row_item;
+      made = presenter->insert_item_at_row(m_plan.row, first, row_item, true);
+      break;
+    case gantt_insert::after_tree:
+      m_self = row_item;
+      if (m_plan.hit == gantt_insert::past_last && is_summary(anchor_row, summary)) {
+        m_expression = child_after;
+        made = presenter->insert_item_at_row(m_plan.row, child_after, row_item, true);
+      } else {
+        m_expression = after;
+        made = presenter->insert_item_at_row(m_plan.row, after, row_item, false);
+      }
+      break;
+    default:  // after the row, into its group, at a grouped list's row
+      m_expression = add_task;
+      made = presenter->insert_item_after_row(m_plan.row, add_task);
+      break;
+  }
   if (!made) {
     m_error = "no activity was made";
+    if (thread && thread->store_state) thread->rollback_transaction(mark);
     return {};
   }
-  made->set_value("Start", kernel::q_date{first + day_start});
-  made->set_value("Finish", kernel::q_date{first + day_end});
+  made->set_value("Start", kernel::q_date{day + day_start});
+  made->set_value("Finish", kernel::q_date{day + day_end});
   if (thread && thread->store_state) thread->commit_transaction(true, false);
   m_created_item = made;
-  if (m_plan.row_height >= 0) presenter->set_row_height(anchor, m_plan.row_height);
+  if (m_plan.row_height >= 0 && anchor.points_somewhere()) {
+    // an undo of the insertion gives the row its height back
+    presenter->give_back_height_when_gone(*made, anchor, rows[static_cast<std::size_t>(m_plan.row)].height);
+    presenter->set_row_height(anchor, m_plan.row_height);
+  }
   if (m_plan.new_row_height >= 0)
     for (int r = 0; r < presenter->visible_rows(); ++r)
       if (presenter->row(r).item.item == made && !presenter->row(r).item.is_group_entry()) {

@@ -16,6 +16,7 @@
 
 namespace kernel {
 class qItem;
+struct Tree_data_item;
 }
 class CMultiLayerCalcManager;
 class Data_set_spreadsheet_presenter_with_sensors;
@@ -38,6 +39,15 @@ public:
   // expression definition that replaces it.
   static constexpr const char* default_add_task = "self.Add4TaskInsertTool()";
   static constexpr int add_task_definition = 112;
+  // The operations of a project tree and the numbers of the definitions that replace them.
+  static constexpr const char* default_first = "self.CreateFirstAPGAndTask()";
+  static constexpr const char* default_after = "self.CreateAPGAndTaskAfterMe()";
+  static constexpr const char* default_child_after = "self.CreateSubAPGAndTaskAfterMe()";
+  static constexpr const char* default_is_summary = "self.IsSummary()";
+  static constexpr int first_definition = 109;
+  static constexpr int after_definition = 110;
+  static constexpr int child_after_definition = 111;
+  static constexpr int is_summary_definition = 113;
   // Working hours of a day made by a click (fractions of the day).
   static constexpr double day_start = 8.0 / 24.0;
   static constexpr double day_end = 17.0 / 24.0;
@@ -53,11 +63,26 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
   // Where the last click went and which heights it changed.
   [[nodiscard]] const Gantt_insert_plan& last_plan() const noexcept { return m_plan; }
+  // How the last click treated the data set (gantt_data_class), the
+  // operation it ran and its self (null: the presentation's root item).
+  [[nodiscard]] int last_class() const noexcept { return m_class; }
+  [[nodiscard]] const std::string& last_expression() const noexcept { return m_expression; }
+  [[nodiscard]] kernel::qItem* last_self() const noexcept { return m_self; }
 
   std::string add_task_expression = default_add_task;
+  std::string first_expression = default_first;
+  std::string after_expression = default_after;
+  std::string child_after_expression = default_child_after;
+  std::string is_summary_expression = default_is_summary;
 
 private:
+  // Whether the row's item is a summary, by the summary expression.
+  bool is_summary(const kernel::Tree_data_item& row, const std::string& expression) const;
+
   Gantt_insert_plan m_plan;
+  int m_class = 0;
+  std::string m_expression;
+  kernel::qItem* m_self = nullptr;
   kernel::qItem* m_created_item = nullptr;
   std::string m_error;
 };

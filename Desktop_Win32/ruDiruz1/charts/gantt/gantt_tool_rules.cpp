@@ -113,6 +113,115 @@ Gantt_insert_plan gantt_plan_insert(const std::vector<Gantt_insert_row>& rows, s
   return plan;
 }
 
+namespace {
+
+std::int32_t clamp_height(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int16_t>::max() * 10LL));
+}
+
+// The row under a row-axis position and its top; the row count when the
+// position lies below the last row (top: the last row's top).
+std::size_t insert_row_at(const std::vector<Gantt_insert_row>& rows, std::int32_t position, std::int64_t& top) {
+  top = 0;
+  std::size_t r = 0;
+  while (r < rows.size() && position >= top + std::max(rows[r].height, 0)) top += std::max(rows[r++].height, 0);
+  if (r == rows.size()) top -= std::max(rows.back().height, 0);
+  return r;
+}
+
+// Steps back from row r over the rows that take no activity; false when
+// none is left (r and top then at the first row).
+bool step_back_over_passed(const std::vector<Gantt_insert_row>& rows, std::size_t& r, std::int64_t& top) {
+  while (rows[r].takes_none) {
+    if (r == 0) return false;
+    --r;
+    top -= std::max(rows[r].height, 0);
+  }
+  return true;
+}
+
+}  // namespace
+
+Gantt_insert_plan gantt_plan_grouped_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
+                                            const Gantt_band_layout& band) {
+  Gantt_insert_plan plan;
+  if (rows.empty()) {
+    plan.hit = gantt_insert::no_rows;
+    return plan;
+  }
+  if (position < 0) return plan;
+  const std::int64_t lane = std::int64_t{band.margin} + band.height + band.gap;
+  std::int64_t top = 0;
+  std::size_t r = insert_row_at(rows, position, top);
+  const bool past = r == rows.size();
+  if (past) {
+    plan.hit = gantt_insert::past_last;
+    r = rows.size() - 1;
+  } else {
+    const std::int64_t extent = rows[r].bars_extent >= 0 ? rows[r].bars_extent : lane;
+    plan.hit = position - top <= extent ? gantt_insert::on_bars : gantt_insert::below_bars;
+  }
+  if (!step_back_over_passed(rows, r, top)) return plan;
+  plan.make = gantt_insert::in_row;
+  plan.row = static_cast<int>(r);
+  plan.row_height = past ? clamp_height(position - band.margin - top + lane)
+                         : clamp_height(position - top + band.height + band.gap);
+  return plan;
+}
+
+Gantt_insert_plan gantt_plan_tree_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
+                                         const Gantt_band_layout& band) {
+  Gantt_insert_plan plan;
+  if (rows.empty()) {
+    plan.hit = gantt_insert::no_rows;
+    plan.make = gantt_insert::first_item;
+    return plan;
+  }
+  if (position < 0) return plan;
+  const std::int64_t lane = std::int64_t{band.margin} + band.height + band.gap;
+  std::int64_t top = 0;
+  std::size_t r = insert_row_at(rows, position, top);
+  if (r == rows.size()) {
+    plan.hit = gantt_insert::past_last;
+    r = rows.size() - 1;
+    step_back_over_passed(rows, r, top);  // running out stops at the first row
+    plan.row = static_cast<int>(r);
+    plan.make = rows[r].kind6 ? gantt_insert::first_under : gantt_insert::after_tree;
+    plan.row_height = clamp_height(position - band.margin - top);
+    plan.new_row_height = clamp_height(lane);
+    return plan;
+  }
+  const Gantt_insert_row& row = rows[r];
+  plan.row = static_cast<int>(r);
+  plan.make = row.kind6 ? gantt_insert::first_under : gantt_insert::after_tree;
+  const std::int64_t extent = row.bars_extent >= 0 ? row.bars_extent : lane;
+  const std::int64_t depth = position - top;
+  plan.hit = depth <= extent ? gantt_insert::on_bars : gantt_insert::below_bars;
+  if (plan.hit == gantt_insert::below_bars && extent < row.height) {
+    const std::int64_t kept = std::max(extent, depth);
+    plan.row_height = clamp_height(kept);
+    plan.new_row_height = clamp_height(std::max<std::int64_t>(lane, row.height - kept) / 10 * 10);
+  }
+  return plan;
+}
+
+int gantt_data_set_class(const kernel::Subcollection_info* info) {
+  using kernel::Subcollection_info;
+  if (!info) return gantt_data_class::none;
+  if (info->flags & Subcollection_info::grouped)
+    return info->kind == 3 ? gantt_data_class::plain : gantt_data_class::grouped;
+  if (info->flags & Subcollection_info::typed) {
+    if (info->type_name == "ActivityShape") return gantt_data_class::activity_list;
+    if (info->type_name == "tl_Project" || info->type_name == "GanttBarLine") return gantt_data_class::plain;
+    return gantt_data_class::none;
+  }
+  return gantt_data_class::plain;
+}
+
+bool gantt_takes_descriptions(const kernel::Subcollection_info* info) noexcept {
+  return info && !(info->flags & (kernel::Subcollection_info::grouped | kernel::Subcollection_info::typed));
+}
+
 int gantt_link_end_hit(std::int32_t start, std::int32_t finish, std::int32_t position, bool predecessor_side) noexcept {
   if (start == finish) return gantt_link::natural_end;
   const std::int64_t natural = predecessor_side ? finish : start;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/tree_data/data_set.h"
+
 namespace gantt_drag {
 inline constexpr int undecided = 0;
 inline constexpr int time_move = 1;
@@ -70,6 +72,8 @@ struct Gantt_insert_row {
   std::int32_t height = 0;
   bool group = false;             // a group row: the activity goes into its group
   std::int32_t bars_extent = -1;  // the room its bars need; -1 none (one lane)
+  bool takes_none = false;        // a summary or other row that takes no activity: walks step back over it
+  bool kind6 = false;             // a row of kind 6: the first group and task go under it
 };
 namespace gantt_insert {
 // What was hit.
@@ -82,6 +86,10 @@ inline constexpr int no_rows = 5;      // no rows shown: nothing
 inline constexpr int nothing = 0;
 inline constexpr int after_row = 1;   // after the row's item, in its group
 inline constexpr int into_group = 2;  // into the row's group
+inline constexpr int in_row = 3;      // a grouped list's activity at the row, after it
+inline constexpr int first_under = 4; // the first group and task under the row
+inline constexpr int after_tree = 5;  // a group and task after the row (below the last row: under a summary)
+inline constexpr int first_item = 6;  // the first group and task of a tree without rows
 }  // namespace gantt_insert
 struct Gantt_insert_plan {
   int hit = gantt_insert::outside;
@@ -96,6 +104,36 @@ struct Gantt_insert_plan {
 // it, the new row gets the rest, at least one lane, in whole tens.
 [[nodiscard]] Gantt_insert_plan gantt_plan_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
                                                   const Gantt_band_layout& band);
+// A grouped list: the activity goes at the row under the click (below the
+// last row: at the last row), stepping back over rows that take none. That
+// row grows or shrinks to end one bar and gap below the click (below the
+// last row: one lane below the click less the top margin).
+[[nodiscard]] Gantt_insert_plan gantt_plan_grouped_insert(const std::vector<Gantt_insert_row>& rows,
+                                                          std::int32_t position, const Gantt_band_layout& band);
+// A project tree: under a row of kind 6 the first group and task, else a
+// group and task after the row. Below the last row (stepping back over rows
+// that take none) the row ends at the click less the top margin and the new
+// row is one lane high; a click below a row's bars splits it as in an
+// activity list. Without rows the tree's first group and task are made.
+[[nodiscard]] Gantt_insert_plan gantt_plan_tree_insert(const std::vector<Gantt_insert_row>& rows,
+                                                       std::int32_t position, const Gantt_band_layout& band);
+
+// How the insert tools treat a data set, by what its first level is made of
+// (`Subcollection_info`: null when the set tells nothing).
+namespace gantt_data_class {
+inline constexpr int none = 0;           // nothing is inserted
+inline constexpr int activity_list = 1;  // activities after the rows, into the groups
+inline constexpr int grouped = 2;        // activities into the rows of a grouped list
+inline constexpr int plain = 3;          // a project tree: groups and tasks by the tree's operations
+}  // namespace gantt_data_class
+// A grouped collection is a project tree when its rows are of kind 3;
+// a collection of a named type is an activity list for "ActivityShape", a
+// project tree for "tl_Project" and "GanttBarLine", else nothing; any other
+// collection is a project tree.
+[[nodiscard]] int gantt_data_set_class(const kernel::Subcollection_info* info);
+// The description tools insert only into a set that tells what its first
+// level is and is neither grouped nor typed.
+[[nodiscard]] bool gantt_takes_descriptions(const kernel::Subcollection_info* info) noexcept;
 
 // Links between bars. A link side meets its bar at the natural end (a
 // predecessor's finish, a successor's start) or at the other end. Link types

@@ -23,23 +23,55 @@ Between_rows_shape::Between_rows_shape(CShapeManager* manager) : CEntityDrawObje
   SetZOrder(z_order);
 }
 
+Between_rows_shape::~Between_rows_shape() {
+  if (const auto held = m_calendar.lock(); held && *held) (*held)->remove_observer(this);
+}
+
+void Between_rows_shape::set_bands_through_calendar(bool on) {
+  if (m_through_calendar == on) return;
+  m_through_calendar = on;
+  CShapeUpdateInfo(this, true, false).Update(false);
+}
+
+Calendar_shape* Between_rows_shape::calendar() {
+  if (!m_calendar_looked_up) {
+    m_calendar_looked_up = true;
+    if (CShapeManager* manager = GetShapeManager())
+      for (CShape* s = manager->get_first(); s; s = manager->get_next(s))
+        if (s->GetShapeKind() == calendar_shape_kind)
+          if (auto* found = dynamic_cast<Calendar_shape*>(s)) {
+            found->add_observer(this);
+            m_calendar = found->weak_ref();
+            break;
+          }
+  }
+  const auto held = m_calendar.lock();
+  return held ? *held : nullptr;
+}
+
 void Between_rows_shape::Draw(Vu_canvas& dc, CDrawArea& area) {
   auto* holder_area = dynamic_cast<Graphics_container_area*>(&area);
   Graphics_container* container = holder_area ? holder_area->get_container() : nullptr;
   Graphics_container_holder* holder = container ? container->get_holder() : nullptr;
   if (!holder) return;
   const Vu_rect visible = area.GetPhysicalVisibleRect();
-  draw_bands(dc, holder->row_bands(), visible.left, visible.right);
+  draw_bands(dc, holder->row_bands(), visible.left, visible.right, m_through_calendar ? calendar() : nullptr, &area);
 }
 
 void Between_rows_shape::draw_bands(Vu_canvas& dc, const std::vector<Graphics_row_band>& rows, std::int32_t left,
-                                    std::int32_t right) const {
+                                    std::int32_t right, Calendar_shape* calendar, CDrawArea* area) const {
   if (rows.empty() || right <= left) return;
   const Vu_pen own = own_pen();
   std::int32_t previous_top = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Graphics_row_band& row = rows[i];
-    if (!IsTransparent(row.color) && row.bottom > row.top) dc.fill_rect({left, row.top, right, row.bottom}, row.color);
+    if (!IsTransparent(row.color) && row.bottom > row.top) {
+      const Vu_rect band{left, row.top, right, row.bottom};
+      if (calendar && area)
+        calendar->fill_band(dc, band, row.color, 0, *area);
+      else
+        dc.fill_rect(band, row.color);
+    }
     if (i > 0 && row.top == previous_top) continue;  // a row of no height: no line of its own
     previous_top = row.top;
     dc.line({left, row.top}, {right, row.top}, row.line.value_or(own));

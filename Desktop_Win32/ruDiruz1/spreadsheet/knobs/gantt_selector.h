@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -56,9 +57,13 @@ struct Row_separator_line {
 // row's own pen or the shape's, and the line below the last row. It handles
 // the separator line record itself; every other event goes to the entity
 // draw object. It lies behind every other shape of the chart.
-class Between_rows_shape : public CEntityDrawObject {
+class Between_rows_shape : public CEntityDrawObject, public Calendar_shape_observer {
 public:
   explicit Between_rows_shape(CShapeManager* manager);
+  // Leaves the observers of the calendar it looked up.
+  ~Between_rows_shape() override;
+  Between_rows_shape(const Between_rows_shape&) = delete;
+  Between_rows_shape& operator=(const Between_rows_shape&) = delete;
   std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool) const override;
   [[nodiscard]] bool CanBeSelected(const CDrawArea&) const override { return false; }
@@ -68,8 +73,16 @@ public:
   void Draw(Vu_canvas& dc, CDrawArea& area) override;
   // The bands and lines of rows (device pixels) from `left` to `right`: a
   // row whose top is the previous row's draws no line of its own.
-  void draw_bands(Vu_canvas& dc, const std::vector<Graphics_row_band>& rows, std::int32_t left,
-                  std::int32_t right) const;
+  // With a calendar the bands are filled by it (its non-working days shown).
+  void draw_bands(Vu_canvas& dc, const std::vector<Graphics_row_band>& rows, std::int32_t left, std::int32_t right,
+                  Calendar_shape* calendar = nullptr, CDrawArea* area = nullptr) const;
+  // Whether the bands are painted through the chart's calendar shape.
+  void set_bands_through_calendar(bool on);
+  [[nodiscard]] bool bands_through_calendar() const noexcept { return m_through_calendar; }
+  // The calendar the bands are painted through: the first calendar shape of
+  // the manager, looked up once when first needed (null: none, plain fills).
+  Calendar_shape* calendar();
+  void on_calendar_changed(Calendar_shape*) override {}
   [[nodiscard]] Vu_pen own_pen() const noexcept { return {m_style, m_width, m_color}; }
 
   [[nodiscard]] std::uint32_t line_color() const noexcept { return m_color; }
@@ -83,6 +96,9 @@ private:
   std::int32_t m_width = 1;
   std::int32_t m_style = 0;
   std::vector<std::int32_t> m_events;
+  bool m_through_calendar = false;
+  bool m_calendar_looked_up = false;
+  std::weak_ptr<Calendar_shape*> m_calendar;  // empty once the calendar is gone
 };
 
 // The row a selector is asked about: its tree record and its shape kind.

@@ -891,9 +891,12 @@ void Presenter::on_index_changed(iData_set& set, bool structure) {
 // Entries before the rows left: the rows' positions are taken again.
 void Presenter::on_rows_purged(iData_set& set) {
   if (&set != m_set.get() || m_context) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
-  finish(context);
+  {
+    Presenter_update_context context(*m_host, 0);
+    Operation_scope scope(*this, context);
+    finish(context);
+  }
+  give_back_heights();
 }
 
 bool Presenter::check(std::string* why) const {

@@ -442,6 +442,8 @@ public:
   [[nodiscard]] bool is_row_selected(long row) const;
   // The container the table reports for selection changes, null none.
   void set_selection_container(kernel::iSelection_container* container) noexcept { m_container = container; }
+  // Told of every selection-change command queued for the container.
+  void set_selection_listener(std::function<void()> listener) { m_selection_listener = std::move(listener); }
   // Selection-change commands (0x4001) queued for the container.
   [[nodiscard]] int selection_change_posts() const noexcept { return m_selection_posts; }
 
@@ -482,6 +484,19 @@ public:
   // right after the item of a window row, in its group; its row follows that
   // row's subtree and becomes current. Null when nothing was made.
   kernel::qItem* insert_item_after_row(int window_row, const std::string& expression);
+  // The same with self = `self` (null: the root item, else the table's owner);
+  // `under`: a sub-item of the row's item (self = that item when it has one),
+  // in its group, its row right after the row.
+  kernel::qItem* insert_item_at_row(int window_row, const std::string& expression, kernel::qItem* self, bool under);
+  // The first item of a set that shows no rows: a sub-item of the first
+  // entry of the first level when that level's rows are of kind 3 or 6, else
+  // made in the empty index with self = the root item.
+  kernel::qItem* insert_first_item(const std::string& expression);
+  // What the data set's first level is made of; false when it tells nothing.
+  bool first_subcollection_info(kernel::Subcollection_info& out) const;
+  // The row of the entry gets this height back once the item leaves the
+  // store again (its insertion undone); the rows follow the store.
+  void give_back_height_when_gone(kernel::qItem& item, const kernel::Index_cursor& entry, int height);
   // The presentation's general settings, null when it has none.
   [[nodiscard]] kernel::General_spreadsheet_presentation_settings* general_settings() const noexcept {
     return m_settings;
@@ -613,6 +628,7 @@ private:
   void context_clear_selection(bool clear_origin);
   void set_mark(const kernel::Index_cursor& entry, bool on);
   void post_selection_change(Presenter_update_context& c, const kernel::Index_cursor& entry);
+  void count_selection_post();
   void select_range(const kernel::Index_cursor& clicked, Presenter_update_context& c, std::uint32_t options, int column,
                     int row);
   void select_range_at_row(int column, int row, Presenter_update_context& c, std::uint32_t options);
@@ -695,6 +711,7 @@ private:
   kernel::Presentation_library* m_library = nullptr;  // of the contract, for its resolvers
   kernel::qStore* m_store = nullptr;
   int m_selection_posts = 0;
+  std::function<void()> m_selection_listener;
   const Group_display_options* m_iteration = nullptr;
   std::uint32_t m_iteration_depth = 0;
   std::uint8_t m_iteration_flags = 1;
@@ -703,6 +720,14 @@ private:
   kernel::Column_preset_definition* m_preset = nullptr;
   kernel::General_spreadsheet_presentation_settings* m_settings = nullptr;
   std::shared_ptr<kernel::iData_set> m_set;
+  struct Height_return {
+    kernel::qItem_ptr item;    // the inserted item
+    kernel::qItem_ptr anchor;  // the item of the row, null for a group row
+    kernel::Index_cursor entry{true};
+    int height = 0;
+  };
+  std::vector<std::unique_ptr<Height_return>> m_height_returns;
+  void give_back_heights();
   Block_ring<std::unique_ptr<Row_window_entry>> m_rows;
   std::int32_t m_activity_level = 0;
   std::int32_t m_stored_index_count = 0;

@@ -99,6 +99,42 @@ void Presenter::on_index_changed() {
   release_hold();
   if (pasted) reselect_after_change(true);
   start_first_row_verification();
+  give_back_heights();
+}
+
+void Presenter::give_back_height_when_gone(qItem& item, const Index_cursor& entry, int height) {
+  auto back = std::make_unique<Height_return>();
+  back->item = qItem_ptr(&item);
+  if (const Tree_data_item* t = entry.item(); t && !t->is_group_entry() && t->item) back->anchor = qItem_ptr(t->item);
+  back->entry = entry;
+  back->height = height;
+  m_height_returns.push_back(std::move(back));
+  // only recent insertions are undone
+  constexpr std::size_t kept = 64;
+  if (m_height_returns.size() > kept)
+    m_height_returns.erase(m_height_returns.begin(),
+                           m_height_returns.begin() + static_cast<std::ptrdiff_t>(m_height_returns.size() - kept));
+}
+
+void Presenter::give_back_heights() {
+  if (busy() || m_height_returns.empty() || !m_set) return;
+  std::vector<std::pair<Index_cursor, int>> due;  // the latest insertion first
+  {
+    Index_hold hold(*this, index());
+    for (auto it = m_height_returns.end(); it != m_height_returns.begin();) {
+      --it;
+      Height_return& back = **it;
+      Index_cursor at;
+      if (back.item && !back.item->is_deleted() && m_set->find_entry(*back.item, at)) continue;
+      // the inserted item left the rows: its anchor row is found by its item, else by its entry
+      Index_cursor row;
+      if (back.anchor ? !back.anchor->is_deleted() && m_set->find_entry(*back.anchor, row)
+                      : back.entry.points_somewhere())
+        due.emplace_back(back.anchor ? row : back.entry, back.height);
+      it = m_height_returns.erase(it);
+    }
+  }
+  for (const auto& [row, height] : due) set_row_height(row, height);
 }
 
 // The change walk: from the first row's entry (or the new entries just

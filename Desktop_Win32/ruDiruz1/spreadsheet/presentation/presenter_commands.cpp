@@ -867,6 +867,10 @@ int Presenter::place_new_row(Presenter_update_context& c, const Index_cursor& an
 }
 
 qItem* Presenter::insert_item_after_row(int window_row, const std::string& expression) {
+  return insert_item_at_row(window_row, expression, nullptr, false);
+}
+
+qItem* Presenter::insert_item_at_row(int window_row, const std::string& expression, qItem* self, bool under) {
   if (!m_set || !m_host || expression.empty() || window_row < 0 || window_row >= m_rows.size()) return nullptr;
   Presenter_update_context context(*m_host, cf::full_redraw);
   Operation_scope scope(*this, context);
@@ -878,13 +882,55 @@ qItem* Presenter::insert_item_after_row(int window_row, const std::string& expre
     Data_set_manipulator manipulator(*m_set, 0, &script);
     Presenter_edit edit(m_script);
     // self is the presentation's root item (the project), else the table's owner
-    qItem* owner = m_contract && m_contract->root ? m_contract->root.get() : owner_item();
-    if (manipulator.create_new_item_from_expression(expression, owner, anchor, created))
+    qItem* owner = self ? self : m_contract && m_contract->root ? m_contract->root.get() : owner_item();
+    if (under ? manipulator.create_new_sub_item_from_expression(expression, owner, anchor, created)
+              : manipulator.create_new_item_from_expression(expression, owner, anchor, created))
       made = manipulator.last_created();
   }
-  if (made) place_new_row(context, anchor, created, 1);
+  if (made) place_new_row(context, anchor, created, under ? 2 : 1);
   finish(context);
   return made;
+}
+
+qItem* Presenter::insert_first_item(const std::string& expression) {
+  if (!m_set || !m_host || expression.empty()) return nullptr;
+  Presenter_update_context context(*m_host, cf::full_redraw);
+  Operation_scope scope(*this, context);
+  Index_cursor parent, created;
+  qItem* made = nullptr;
+  {
+    Script_for_manipulator script(m_script);
+    Data_set_manipulator manipulator(*m_set, 0, &script);
+    Presenter_edit edit(m_script);
+    qItem* owner = m_contract && m_contract->root ? m_contract->root.get() : owner_item();
+    Subcollection_info info;
+    if (manipulator.get_first_subcollection_info(info) && (info.kind == 3 || info.kind == 6)) {
+      Index_set& index = m_set->get_active_set();
+      Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
+      Index_cursor at;
+      bool found = index.first(at);
+      while (found && at.item()->level != 1) found = at.step_next(at);
+      if (found) parent = at;
+    }
+    if (parent.points_somewhere() ? manipulator.create_new_sub_item_from_expression(expression, owner, parent, created)
+                                  : manipulator.create_new_item_from_expression_in_empty_index(expression, owner, created))
+      made = manipulator.last_created();
+  }
+  if (made && created.points_somewhere()) {
+    if (window_row_of_entry(created) < 0) {
+      append_row(context, created);
+      fill_rows_below(context);
+    }
+    make_current(context, created);
+  }
+  finish(context);
+  return made;
+}
+
+bool Presenter::first_subcollection_info(Subcollection_info& out) const {
+  if (!m_set) return false;
+  Data_set_manipulator manipulator(*m_set);
+  return manipulator.get_first_subcollection_info(out);
 }
 
 bool Presenter::create_item_at_current(Presenter_update_context& c) {

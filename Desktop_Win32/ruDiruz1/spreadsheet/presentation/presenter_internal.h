@@ -66,7 +66,7 @@ public:
   void clear_selection() override { m_p->context_clear_selection(true); }
   bool has_selection_container() const override { return m_p->m_container != nullptr; }
   void post_to_selection_container(std::uint32_t code) override {
-    if (code == update_code::cell) ++m_p->m_selection_posts;
+    if (code == update_code::cell) m_p->count_selection_post();
   }
   void sync_selection(int row) override {
     if (row >= 0 && row < m_p->m_rows.size())

@@ -122,7 +122,12 @@ void Presenter::post_selection_change(Presenter_update_context&, const Index_cur
   const Tree_data_item* item = entry.item();
   qItem* own = nullptr;
   if (!item || !row_item_of(*item, own) || !m_container) return;
+  count_selection_post();
+}
+
+void Presenter::count_selection_post() {
   ++m_selection_posts;
+  if (m_selection_listener) m_selection_listener();
 }
 
 bool Presenter::notify_row_selection(const Index_cursor& entry, bool add) {

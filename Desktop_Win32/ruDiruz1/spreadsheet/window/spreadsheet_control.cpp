@@ -80,13 +80,15 @@ private:
   std::vector<Spreadsheet_control*> m_controls;
 };
 
-Spreadsheet_control::Spreadsheet_control() : m_frame(*this) {
+Spreadsheet_control::Spreadsheet_control() : CFitDlgControl(&sensor_class()), m_frame(*this) {
   m_frame.table().set_level_prompt(&m_level_prompt);
   Table_view_locator::instance().add(this);
 }
 
 Spreadsheet_control::~Spreadsheet_control() {
   Table_view_locator::instance().remove(this);
+  // nothing the table does from here on posts for this window
+  m_frame.table().set_selection_listener({});
   // a batch still queued for this window must never reach it
   thread_update_queue().forget_target(this);
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
@@ -256,8 +258,12 @@ void Spreadsheet_control::measure_screen_density() {
 }
 
 void Spreadsheet_control::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
+  bool selection = false, other = !batch;
+  if (batch)
+    for (std::uint32_t code : update_command_codes(*batch)) (code == selection_changed_command ? selection : other) = true;
   batch.reset();
-  invalidate();
+  if (selection) link_selection();
+  if (other) invalidate();
 }
 
 void Spreadsheet_control::invalidate() {
@@ -1041,6 +1047,7 @@ bool Spreadsheet_control::shift_held() const { return ::GetKeyState(VK_SHIFT) < 
 // The context menu of a client point; the chosen command comes back as
 // WM_COMMAND.
 void Spreadsheet_control::show_context_menu(Vu_point point) {
+  m_frame.set_host_menu_lock(HasMenuLockBits(locked_menu_bits));
   const std::vector<Sheet_menu_entry> entries = m_frame.context_menu_at(point);
   if (entries.empty()) return;
   if (::GetCapture()) ::ReleaseCapture();
@@ -1240,6 +1247,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       if (!m_drop_down || reinterpret_cast<HWND>(wParam) != m_drop_down->hwnd()) m_frame.end_edit(true);
       m_frame.table().end_type_to_search();  // and a search
       m_frame.on_kill_focus();
+      StoreFocusState(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
       break;
     case WM_DROPFILES:
       on_drop_files(reinterpret_cast<HDROP>(wParam));

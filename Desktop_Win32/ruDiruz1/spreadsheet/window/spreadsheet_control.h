@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "common/controls/fit_dlg_control.h"
+#include "platform/vudure/entity_doc_item.h"
 
 #include <shellapi.h>
 #include "platform/vudure/gdi_canvas.h"
@@ -26,8 +28,21 @@
 #include "spreadsheet/window/table_cell_source.h"
 
 class Sheet_painter;
+class Viz_interpreter;
+
+// What a data-bound control shows its presentations from: the store's
+// presentations and the store, the project's Basic, and the store server and
+// sensor controller that its rows and sensors follow (null: the program's).
+struct Sheet_control_services {
+  kernel::Presentation_library* library = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* interpreter = nullptr;
+  kernel::Store_server* server = nullptr;
+  Viz_sensor_controller* controller = nullptr;
+};
 
 class Spreadsheet_control : public CWnd,
+                            public CFitDlgControl,
                             public User_assistance_interface,
                             private Spreadsheet_frame::iHost,
                             private Column_animator_host {
@@ -39,6 +54,48 @@ public:
 
   Spreadsheet_control();
   ~Spreadsheet_control() override;
+
+  // --- the data-bound dialog control ---
+  // The sensor class "Spreadsheet_control": the value sensor of every
+  // data-bound control (its integer value is the edit state).
+  static iSensor_class& sensor_class();
+  static iSensor_id value_sensor;
+  // Definition flags: the selection link follows the multiple selection.
+  static constexpr std::uint32_t multi_selection_link = 0x200;
+  static constexpr std::uint32_t locked_menu_bits = 0x40;
+  // The command the table posts to its host when another row becomes current.
+  static constexpr std::uint32_t selection_changed_command = 0x4001;
+
+  // Called by the dialog builder before Create: the configuration (handed
+  // on to the frame) and the services to open presentations with. After
+  // Create: the source expression, whose text value names the presentation
+  // shown over the control's data object, and the value expression.
+  void set_expression_set(const Sheet_expression_set& set) { SetExpressionSet(set); }
+  void set_services(const Sheet_control_services& services) noexcept { m_services = services; }
+  void set_source_expression(std::string text) { m_source_expression = std::move(text); }
+  [[nodiscard]] const std::string& source_expression() const noexcept { return m_source_expression; }
+  void set_value_expression(std::string text);
+  // The value sensor read as an edit state: an integer gives its number, a
+  // null integer 0, anything else (no value, a text) -1.
+  [[nodiscard]] int value_edit_state();
+
+  // State 2 hides the window, any other shows it (a disabled spreadsheet
+  // stays enabled as a window); the value sensor's edit state goes to the
+  // frame and its presenter.
+  bool UpdateState(bool force) override;
+  // The selection link server stands for the control.
+  CFitServer* GetFitDlgControl() override { return &m_selection_link; }
+  void OnStateEvaluated() override {}
+  // The initialisation hook, once the window exists: the frame gets the
+  // window, the source expression over the control's data, and opens.
+  bool OnSensorChanged() override;
+  void OnSensorInvalid() override;
+  void OnSensorValid() override;
+  // The data server changed: the value sensor's edit state is stored again.
+  int on_data_server_changed();
+  // What the selection link server is linked to now: the current item's
+  // communicator, or the multiple selection's server; null when none.
+  [[nodiscard]] CFitClient* selection_source() const noexcept { return m_selection_link.GetServer(0); }
 
   // Registers the window class once; false when it could not be registered.
   static bool register_window_class();
@@ -246,4 +303,13 @@ private:
   std::unique_ptr<Calendar_ctrl> m_calendar;
   std::unique_ptr<Color_ctrl> m_colours;
   std::unique_ptr<Open_combo_frame> m_drop_down;
+  // the data-bound part
+  void link_selection();
+  void value_sensor_changed(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+  Sheet_control_services m_services;
+  std::string m_source_expression;
+  CFitServer m_selection_link{1, -1, 0, 0, 0};
+  counted_ptr<CEntityDocItem> m_selection_item;
+  std::unique_ptr<CFitServer> m_selection_set_server;
+  std::vector<counted_ptr<CEntityDocItem>> m_selection_items;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "spreadsheet/sheet/sheet_layout.h"
 #include "spreadsheet/window/cell_text_edit.h"
 #include "spreadsheet/window/combo_list_contract.h"
+#include "spreadsheet/window/frame_source_client.h"
 #include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/sheet/sheet_paint_pass.h"
 #include "spreadsheet/window/spreadsheet_table.h"
@@ -481,6 +483,35 @@ public:
   // frame acted on. Null: none.
   void set_host_assistance(User_assistance_interface* host) noexcept { m_host_assistance = host; }
 
+  // --- a data-bound host ---
+  // The edit state the openings give the contract: -1 default, 0 editable,
+  // any other value read-only (no in-place edit, no paste, no new row).
+  // set_edit_state only stores it; apply_edit_state also hands it to the
+  // presenter, which repaints the rows.
+  void set_edit_state(int state) noexcept { m_edit_state = state; }
+  void apply_edit_state(int state);
+  [[nodiscard]] int edit_state() const noexcept { return m_edit_state; }
+  // The frame's source sensor: a Basic expression evaluated on the data
+  // object of the client it is linked to; its text value names the
+  // presentation shown over that data object. Null unlinks.
+  void set_source_expression(std::string text);
+  void link_source(CFitClient* server);
+  [[nodiscard]] variant source_value();
+  [[nodiscard]] kernel::qItem* source_owner() const;
+  // The sensor follows the controller's store (the program's by default).
+  void set_source_controller(Viz_sensor_controller* controller);
+  // Opens the presentation the source value names over the source's data
+  // object, in these presentations of the store; kept for later source
+  // changes. False when the value names none (the frame is then empty).
+  bool open_source(kernel::Presentation_library& library, kernel::qStore& store);
+  // The source sensor's value changed: another presentation opens (the host
+  // is told 4113); the same one over another data object is a data-server change.
+  void on_source_changed();
+  // The host's own lock of the row menu's item commands.
+  void set_host_menu_lock(bool locked) noexcept { m_host_menu_lock = locked; }
+  // The store item of the current row; null for a group row or none.
+  [[nodiscard]] kernel::qItem* get_current_item();
+
   // Focus of the host window: the table's focus flag, and the current row
   // repainted in its new look.
   void on_set_focus();
@@ -916,4 +947,10 @@ private:
   std::int32_t m_ended_scroll_key = 0;
   std::int32_t m_row_pixels_rest = 0;  // of pixel scrolls smaller than a row
   int m_page_data_height = -1;
+  int m_edit_state = -1;
+  bool m_host_menu_lock = false;
+  Frame_source_client& source_client();
+  std::unique_ptr<Frame_source_client> m_source;
+  kernel::Presentation_library* m_source_library = nullptr;
+  kernel::qStore* m_source_store = nullptr;
 };

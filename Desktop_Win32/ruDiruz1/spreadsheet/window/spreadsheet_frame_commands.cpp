@@ -195,7 +195,7 @@ std::vector<Sheet_menu_entry> Spreadsheet_frame::context_menu_at(Vu_point point)
   const bool gantt = is_gantt_presentation();
   const bool in_graphics = m_table.graphics().container_of_column(cell.column) != nullptr;
   // a locked menu offers no commands of the row's item
-  const bool locked = m_table.view_settings().context_menu_locked;
+  const bool locked = m_table.view_settings().context_menu_locked || m_host_menu_lock;
   std::vector<Sheet_menu_entry> menu =
       sheet_row_menu(p->is_clipboard_disabled(), gantt, gantt && !in_graphics && !locked);
   // in a Gantt column: the tool for the left button

@@ -367,6 +367,10 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_presenter =
       Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(m_data_sheet, m_contract, cells, m_evaluator);
   m_presenter->set_level_prompt(m_level_prompt);
+  if (m_selection_listener) {
+    m_presenter->set_selection_container(m_presenter);
+    m_presenter->set_selection_listener(m_selection_listener);
+  }
   if (m_worker && m_main) m_presenter->set_row_number_services(*m_worker, *m_main);
   // clicks and keys select rows into the host's set, else into the table's own
   if (!m_selection && (!m_own_selection || m_own_store != &store)) {
@@ -643,6 +647,13 @@ std::shared_ptr<Presentation_script_object> Spreadsheet_table::presentation_obje
   auto object = std::make_shared<Presentation_script_object>(presentation_info(), m_holder->view_width());
   object->add_host(m_holder->update_target());
   return object;
+}
+
+void Spreadsheet_table::set_selection_listener(std::function<void()> listener) {
+  m_selection_listener = std::move(listener);
+  if (!m_presenter) return;
+  m_presenter->set_selection_container(m_selection_listener ? m_presenter : nullptr);
+  m_presenter->set_selection_listener(m_selection_listener);
 }
 
 void Spreadsheet_table::set_interpreter(Viz_interpreter* interpreter) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -269,6 +270,10 @@ public:
   // Asks the level of the expand-to-level commands (the window's dialog);
   // kept over attaches. Null: those commands answer 0.
   void set_level_prompt(iLevel_prompt* prompt) noexcept;
+  // Told whenever a row of a store item becomes the current one (or the
+  // current row goes): the host's selection link follows. Kept over
+  // attaches; empty: nobody is told.
+  void set_selection_listener(std::function<void()> listener);
   [[nodiscard]] const Presentation_contract* contract() const noexcept { return m_contract.get(); }
   [[nodiscard]] iSheet_rows& rows() noexcept { return m_rows ? static_cast<iSheet_rows&>(*m_rows) : m_no_rows; }
   [[nodiscard]] const Table_data_sheet& data_sheet() const noexcept { return m_sheet; }
@@ -339,6 +344,7 @@ private:
   kernel::Data_set_worker* m_worker = nullptr;
   kernel::Main_thread_queue* m_main = nullptr;
   iLevel_prompt* m_level_prompt = nullptr;
+  std::function<void()> m_selection_listener;
   // The focus activator lets go of the table's set when it holds it.
   void forget_program_selection() noexcept;
   kernel::iSelection_set* m_selection = nullptr;

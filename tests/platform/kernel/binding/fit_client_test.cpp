@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "binding_fixture.h"
 #include "platform/kernel/binding/fit_codes.h"
 
@@ -184,6 +186,50 @@ TEST(Fit_client, DataObjectChangesInvalidateTheSensors) {
     f.t.store.delete_item(*f.c);
   }
   EXPECT_EQ(k.GetDocItem(), nullptr);  // a deleted data object is none
+}
+
+// Whoever reaches its data through a client follows that client's data: a
+// new link or data object further up invalidates the sensors down the chain.
+TEST(Fit_client, ChangesUpTheChainInvalidateEveryFollower) {
+  Binding_fixture f;
+  Bound_client& follower = f.client("A.Duration");
+  Bound_client& middle = f.client("B.Duration");
+  Bound_client& apart = f.client("C.Duration");
+  CFitServer first, second;
+  follower.link(&middle, 0, 0);
+  const auto valid = [](Bound_client& k) { return k.SensorIsValid_Idx(Bound_client::value.index); };
+  const auto revalidate = [&] {
+    for (Bound_client* k : {&follower, &middle, &apart}) (void)k->SensorGetValue(Bound_client::value.id);
+  };
+  revalidate();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool follower_valid, middle_valid;
+  } steps[] = {
+      {"the middle links to a server", [&] { middle.link(&first, 0, 0); }, false, false},
+      {"that server gets a data object", [&] { first.SetDataItem(f.c); }, false, false},
+      {"an unlinked server changes", [&] { second.SetDataItem(f.a); }, true, true},
+      {"the follower's own data object", [&] { follower.SetDataItem(f.b); }, false, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    revalidate();
+    step.change();
+    EXPECT_EQ(valid(follower), step.follower_valid);
+    EXPECT_EQ(valid(middle), step.middle_valid);
+    EXPECT_TRUE(valid(apart));
+  }
+  // data servers that lead back around a ring: the walk ends
+  CFitServer ring;
+  ring.SetSensorController(&f.controller);
+  ring.SetMultiDataServers(0, 1);
+  ring.link(&follower, 0, 1);
+  follower.SetMultiDataServers(0, 1);
+  follower.link(&ring, 0, 1);
+  revalidate();
+  middle.SetDataItem(f.a);
+  EXPECT_FALSE(valid(follower));
 }
 
 struct Write_case {

@@ -104,6 +104,7 @@ CFitClient* CFitClient::link(CFitClient* server, int channel, int kind) {
   m_link_channel = channel;
   if (m_link) m_link->add_dependent(this);
   m_controller->invalidate_all(*this);
+  invalidate_followers();
   return previous;
 }
 
@@ -127,6 +128,7 @@ CFitClient* CFitClient::link_data_kind(CFitClient* server, int kind) {
     server->add_dependent(this);
   }
   m_controller->invalidate_all(*this);
+  invalidate_followers();
   return previous;
 }
 
@@ -191,6 +193,20 @@ CFitClient* CFitClient::GetServer(int n) const noexcept {
 void CFitClient::SetDataItem(kernel::qItem* item) {
   m_sensors->set_current_data_object(item);
   m_controller->invalidate_all(*this);
+  invalidate_followers();
+}
+
+void CFitClient::invalidate_followers() {
+  std::vector<CFitClient*> seen{this};
+  std::vector<CFitClient*> next(m_dependents);
+  while (!next.empty()) {
+    CFitClient* c = next.back();
+    next.pop_back();
+    if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    seen.push_back(c);
+    c->m_controller->invalidate_all(*c);
+    next.insert(next.end(), c->m_dependents.begin(), c->m_dependents.end());
+  }
 }
 
 kernel::qItem* CFitClient::GetDocItem() const {

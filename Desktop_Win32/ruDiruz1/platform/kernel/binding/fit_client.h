@@ -164,6 +164,9 @@ private:
   void add_dependent(CFitClient* client);
   void remove_dependent(CFitClient* client);
   void forget_server(CFitClient* server) noexcept;
+  // The clients that reach their data through this one (directly or through
+  // others) evaluate their sensors again.
+  void invalidate_followers();
   bool run_statement(std::string_view statement, const variant* input);
 };
 

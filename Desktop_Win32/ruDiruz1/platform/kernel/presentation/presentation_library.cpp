@@ -86,6 +86,10 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //   setting 0 "Gantt"               expression number, text
 //   row_height 500
 //   collect Activity Activities     row type and the root's collection ("-": instances)
+//   subcollection typed ActivityShape
+//                                   what the first level is: "typed <type> [<kind>]" (a
+//                                   collection of a named type), "grouped <kind>" (a grouped
+//                                   collection) or "plain <kind>"; the kind its rows take
 //   group "self.Location.Name"      one group level
 //   sum "Duration"                  an accumulator: sum, count, min, max
 //   expand 1                        auto expand level
@@ -535,6 +539,27 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       collector.definition.row_type = type;
       collector.source_collection = coll == "-" ? std::string() : coll;
       has_collector = true;
+    } else if (key == "subcollection") {
+      // what the first level is: "grouped <kind>", "plain <kind>" or "typed <type> [<kind>]"
+      std::string form;
+      Subcollection_info& info = collector.definition.subcollection;
+      info = Subcollection_info{};
+      int kind = 0;
+      if (!r.word(form)) return fail("subcollection: grouped, plain or typed");
+      if (form == "typed") {
+        if (!r.word(info.type_name) || info.type_name.empty()) return fail("subcollection: typed and a type name");
+        info.flags = Subcollection_info::typed;
+        Line_reader rest = r;
+        if (!rest.done() && !r.number(kind)) return fail("subcollection: a kind from 0 to 255");
+      } else if (form == "grouped" || form == "plain") {
+        if (!r.number(kind)) return fail("subcollection: a kind from 0 to 255");
+        info.flags = form == "grouped" ? Subcollection_info::grouped : 0;
+      } else {
+        return fail("subcollection: grouped, plain or typed");
+      }
+      if (kind < 0 || kind > 255 || !r.done()) return fail("subcollection: a kind from 0 to 255");
+      info.kind = static_cast<std::uint8_t>(kind);
+      collector.definition.has_subcollection = true;
     } else if (key == "group") {
       std::string e;
       if (!r.word(e) || !r.done()) return fail("group: expression");

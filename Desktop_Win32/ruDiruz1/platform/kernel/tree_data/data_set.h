@@ -74,6 +74,19 @@ struct Level_order {
   friend bool operator==(const Level_order&, const Level_order&) = default;
 };
 
+// What the first level of a data set's rows is made of, as the tools that
+// create rows read it: a grouped collection (flag 0x100), a collection of a
+// named type (flag 0x200) or neither; the kind byte its rows take, and a
+// second byte for the sub-items made there.
+struct Subcollection_info {
+  static constexpr std::uint32_t grouped = 0x100;
+  static constexpr std::uint32_t typed = 0x200;
+  std::uint32_t flags = 0;
+  std::uint8_t kind = 0;
+  std::uint8_t second = 0;
+  std::string type_name;  // with `typed`
+};
+
 // What a tree-data collector gathers: items of a row type, grouped per level.
 struct iTree_definition {
   std::string row_type;               // empty: every item of the source
@@ -85,6 +98,9 @@ struct iTree_definition {
   // their natural order.
   std::vector<Level_order> order_by;
   std::vector<Row_style_definition> row_styles;
+  // What its first level is; none given: the data set tells nothing.
+  bool has_subcollection = false;
+  Subcollection_info subcollection;
 };
 
 // The grouping depths of a definition, as Gantt grouping criteria take them:

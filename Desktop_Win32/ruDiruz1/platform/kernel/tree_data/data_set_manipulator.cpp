@@ -228,6 +228,13 @@ bool Data_set_manipulator::move_items_before(const std::vector<qItem*>& items, c
   return moved;
 }
 
+bool Data_set_manipulator::get_first_subcollection_info(Subcollection_info& out) const {
+  const iTree_definition& definition = m_set->collector().definition();
+  if (!definition.has_subcollection) return false;
+  out = definition.subcollection;
+  return true;
+}
+
 std::uint32_t Data_set_manipulator::scan_index_changes() {
   m_result = 0;
   m_current.release();

@@ -75,6 +75,9 @@ public:
   // the set has no source collection or nothing changed place.
   bool move_items_before(const std::vector<qItem*>& items, const qItem* before);
 
+  // What the set's first level is made of; false when its definition tells nothing.
+  bool get_first_subcollection_info(Subcollection_info& out) const;
+
   // After a change: which entry should become current. The manipulator's
   // last new item, when it has an entry that no window row shows (new mark).
   std::uint32_t scan_index_changes();

@@ -1,0 +1,65 @@
+// The builder's part for spreadsheet controls: a control definition becomes
+// a data-bound spreadsheet control of the dialog.
+#include "dialogs/control_definition.h"
+#include "dialogs/dyn_property_page.h"
+#include "spreadsheet/window/spreadsheet_control.h"
+
+namespace {
+
+// The configuration a definition's "_pp" properties give the frame.
+Sheet_expression_set expression_set_of(const Control_definition& d) {
+  namespace key = sheet_expression_key;
+  Sheet_expression_set set;
+  set.presentation_flags = d.presentation_flags;
+  set.builder_value = 1;
+  set.preset = d.property(key::preset);
+  set.new_element = d.property(key::new_element);
+  set.f4 = d.property(key::f4);
+  set.row_double_click = d.property(key::row_double_click);
+  set.header_double_click = d.property(key::header_double_click);
+  set.row_select = d.property(key::row_select);
+  set.row_choice = d.property(key::row_choice);
+  set.multi_select = d.property(key::multi_select);
+  set.delete_element = d.property(key::delete_element);
+  set.commands = d.property(key::commands);
+  set.combo_filter = d.property(key::combo_filter);
+  set.drop_files = d.property(key::drop_files);
+  set.zoom = 10000;
+  set.builder_byte = 1;
+  return set;
+}
+
+}  // namespace
+
+Spreadsheet_control* Dialog_controls_builder::CreateSpreadsheetControl(const Control_definition& d, CWnd& parent,
+                                                                       const Sheet_control_services& services,
+                                                                       CFitServer* data_server) {
+  auto control = std::make_unique<Spreadsheet_control>();
+  if (services.controller) control->SetSensorController(services.controller);
+  control->SetPageServer(data_server);
+  if (data_server) control->link(data_server, 0, 0);
+  control->SetMenuLockStatus(static_cast<int>((d.flags & control_flags::menu_lock_mask) >> 4));
+  control->SetBuilderFlag((d.flags & Spreadsheet_control::multi_selection_link) != 0);
+  control->SetExpression(d.state_expression);
+  if (!d.value_expression.empty()) control->set_value_expression(d.value_expression);
+  control->set_services(services);
+  control->set_expression_set(expression_set_of(d));
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!control->Create(nullptr, nullptr, WS_CHILD | d.style, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
+  control->set_source_expression(d.source_expression);
+  control->SetId(d.id);
+  Spreadsheet_control* made = control.get();
+  Add(made, made);
+  m_uninitialised.push_back(made);
+  m_owned.push_back(std::move(control));
+  return made;
+}
+
+void Dialog_controls_builder::InitializeControls() {
+  const std::vector<CFitDlgControl*> controls = std::move(m_uninitialised);
+  m_uninitialised.clear();
+  for (CFitDlgControl* c : controls) {
+    c->OnSensorChanged();
+    c->UpdateState(true);
+  }
+}
