@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -241,6 +242,35 @@ TEST_F(Balloon, PaintsAGradientTintedByTheNotificationsHue) {
   }
 }
 
+TEST_F(Balloon, TheNotificationUnderThePointerIsHighlightedWhenItHasAnAction) {
+  struct Case {
+    const char* action;
+    bool highlighted;
+  } cases[] = {{"act", true}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    ASSERT_TRUE(informer.remove_all_tray_notifications());
+    ASSERT_TRUE(wait_until([] { return !visible(); }));
+    add("Pointed", "at by the mouse", c.action);
+    ASSERT_TRUE(wait_until(visible));
+    const HWND frame = balloon();
+    // Left of the texts, right of the icon, inside the highlight's box.
+    const std::uint32_t before = Printed(frame).at(21, 30);
+    ::SendMessageA(frame, WM_MOUSEMOVE, 0, MAKELPARAM(30, 16));
+    const std::uint32_t after = Printed(frame).at(21, 30);
+    if (c.highlighted) {
+      EXPECT_LT(red(before), 253);
+      EXPECT_GE(red(after), 253);
+      EXPECT_LT(blue(after), red(after));
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    // Off the notification the highlight goes again.
+    ::SendMessageA(frame, WM_MOUSEMOVE, 0, MAKELPARAM(200, 5));
+    EXPECT_EQ(Printed(frame).at(21, 30), before);
+  }
+}
+
 TEST_F(Balloon, CloseButtonHidesAndAClickOnANotificationWithAnActionRemovesIt) {
   add("Quiet", "no action", "");
   ASSERT_TRUE(wait_until(visible));
@@ -347,4 +377,33 @@ TEST_F(Balloon, AResetReachesTheAnimatorInItsWindowLoop) {
   EXPECT_TRUE(kernel::store_services.wait_until_responded(2s));
   EXPECT_TRUE(visible());
   EXPECT_TRUE(assistance_center().has_animator_thread());
+}
+
+TEST(Animator_window_stack, SixteenAtMostTheNewestIsWhereTheWakeUpGoes) {
+  Asr_mailbox queue;
+  std::vector<void*> wake_windows;
+  Animator_windows animator(queue, [&](void* w) { wake_windows.push_back(w); });
+  std::vector<std::unique_ptr<CWnd>> windows;
+  for (int i = 0; i < 17; ++i) {
+    windows.push_back(std::make_unique<CWnd>());
+    windows.back()->m_hWnd = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1000 + i));
+  }
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(animator.open_window(*windows[i]), i + 1);
+  // A 17th is refused and the main window stays.
+  EXPECT_EQ(animator.open_window(*windows[16]), -1);
+  EXPECT_EQ(animator.main_window(), windows[15].get());
+  EXPECT_EQ(wake_windows.back(), windows[15]->m_hWnd);
+  // Opened again, a stacked window is not pushed twice.
+  EXPECT_EQ(animator.open_window(*windows[3]), 16);
+  // Closing one in the middle moves the ones above it down.
+  EXPECT_EQ(animator.close_window(*windows[3]), 15);
+  EXPECT_EQ(animator.window_index(*windows[4]), 3);
+  EXPECT_FALSE(animator.has_window(*windows[3]));
+  EXPECT_EQ(animator.close_window(*windows[15]), 14);
+  EXPECT_EQ(animator.main_window(), windows[14].get());
+  EXPECT_EQ(wake_windows.back(), windows[14]->m_hWnd);
+  for (int i = 0; i < 15; ++i) animator.close_window(*windows[i]);
+  EXPECT_EQ(animator.main_window(), nullptr);
+  EXPECT_EQ(wake_windows.back(), nullptr);
+  for (auto& w : windows) w->m_hWnd = nullptr;
 }
