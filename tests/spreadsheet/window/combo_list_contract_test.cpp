@@ -289,6 +289,7 @@ TEST_F(Combo_list_memory, ListsOfStoreItemsOpenAsATableAndListsOfValuesDoNot) {
 TEST_F(Combo_list_memory, AListOfItemsIsATableOfThoseItemsInItsOrder) {
   qItem* gone = store->create_item(*store->GetEntityType("Location"), "L8");
   ASSERT_NE(gone, nullptr);
+  const qItem_ptr keep(gone);  // a list may still name it
   ASSERT_TRUE(store->delete_item(*gone));
   Combo_popup_definition d;
   d.list_flags = Combo_popup_definition::item_list | Combo_popup_definition::none_entry;
