@@ -84,6 +84,8 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //   settings                        the general settings; then setting lines
 //   setting 0 "Gantt"               expression number, text
 //   row_height 500
+//   combo 268435606                 the main column a combo's drop-down remembers:
+//                                   its index + 1 in bits 28..31, its width in pixels below
 //   collect Activity Activities     row type and the root's collection ("-": instances)
 //   subcollection typed ActivityShape
 //                                   what the first level is: "typed <type> [<kind>]" (a
@@ -284,6 +286,9 @@ std::string write_presentation_state(const Presentation_header& header) {
     }
     out += '\n';
   }
+  if (const auto* settings = header.find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
+      settings && settings->combo_column_memory != 0)
+    out += "combo " + std::to_string(settings->combo_column_memory) + '\n';
   for (const auto& c : header.stored()) {
     const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
     if (!path || !path->is_present()) continue;
@@ -389,6 +394,15 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
           lock.first_scrolling < 0 || lock.first_right_band < -1)
         return fail("lock: preset key, first scrolling column and first right column");
       locks.push_back(std::move(lock));
+    } else if (key == "combo") {
+      // the main column a combo's drop-down remembers: index + 1 (bits 28..31) and width
+      std::string w;
+      std::uint32_t memory = 0;
+      if (!r.word(w) || !r.done()) return fail("combo: the remembered column word");
+      auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), memory);
+      if (ec != std::errc() || p != w.data() + w.size()) return fail("combo: the remembered column word");
+      settings.combo_column_memory = memory;
+      has_settings = true;
     } else if (state_text) {
       return fail("only saved view state follows state");
     } else if (key == "columns") {
@@ -649,12 +663,36 @@ Presentation_header* Presentation_library::get_presentation(const Presentation_s
 
 Presentation_header* Presentation_library::create_presentation(const Presentation_signature& signature) {
   if (Presentation_header* h = get_presentation(signature)) return h;
-  m_headers.push_back(std::make_unique<Presentation_header>(signature));
-  return m_headers.back().get();
+  Presentation_header& made = *m_headers.emplace_back(std::make_unique<Presentation_header>(signature));
+  // a presentation the program makes (a combo's list) takes the state the project saved for it
+  for (auto it = m_pending_state.begin(); it != m_pending_state.end();) {
+    if ((*it)->signature() == made.signature()) {
+      apply_saved_state(made, **it);
+      it = m_pending_state.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return &made;
 }
 
 void Presentation_library::apply_saved_state(Presentation_header& target, const Presentation_header& state) const {
-  for (const auto& c : state.stored()) header_put(target, *c);
+  for (const auto& c : state.stored()) {
+    const auto* saved = dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());
+    if (!saved) {
+      header_put(target, *c);
+      continue;
+    }
+    // of the general settings the state keeps only the combo's memory
+    bool kept = false;
+    for (Component_array* array : {&target.current_content(), &target.stored_content()})
+      for (const auto& own : *array)
+        if (auto* s = dynamic_cast<General_spreadsheet_presentation_settings*>(own.get()); s && s->is_present()) {
+          s->combo_column_memory = saved->combo_column_memory;
+          kept = true;
+        }
+    if (!kept) header_put(target, *saved);
+  }
 }
 
 bool Presentation_library::add_stored(const std::string& name, const std::string& text, std::string& error) {
