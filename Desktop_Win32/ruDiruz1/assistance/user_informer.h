@@ -1,6 +1,7 @@
 #pragma once
 // The platform's user informer as far as the shell uses it: errors reported
-// to the user wait as system notifications until the user looks at them.
+// to the user wait as system notifications until the user looks at them; the
+// tray operations are defined with the assistance centre, which carries them.
 
 #include <mutex>
 #include <string>
@@ -14,6 +15,20 @@ public:
   [[nodiscard]] std::vector<std::string> notifications() const;
   // Forgets the pending errors; answers how many there were.
   std::size_t clear_pending_errors();
+
+  // The program-wide tray balloon, carried out by the animator thread (which
+  // is started when it does not run); false when the request could not be
+  // posted, after the failure text was shown.
+  bool show_tray_notifications(long seconds);
+  bool hide_tray_notifications();
+  bool add_tray_notification(std::string& title, std::string& text, std::string& action, long icon, long seconds,
+                             long hue);
+  bool set_temporary_tray_notification(std::string& title, std::string& text, std::string& action, long icon,
+                                       long seconds, long hue);
+  bool set_tray_close_action_expr(std::string& expression);
+  bool set_tray_menu_action_expr(std::string& expression);
+  bool remove_all_tray_notifications();
+  bool remove_tray_notification(long handle);
 
 private:
   mutable std::mutex m_lock;

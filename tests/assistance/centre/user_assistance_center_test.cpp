@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "assistance/asr_tray_message.h"
+#include "assistance/user_informer.h"
 #include "platform/kernel/transactions/store_services.h"
 
 using namespace std::chrono_literals;
@@ -173,4 +179,177 @@ TEST_F(Centre, StartedThreadWakesTheMainWindow) {
   while (kicks.load() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
   EXPECT_GE(kicks.load(), 1);
   EXPECT_TRUE(centre.stop_threads(5s));
+}
+
+// --- the animator thread's work and the informer's tray requests ---
+
+namespace {
+
+struct Tray_fields {
+  std::uint32_t code;
+  std::string first_text, second_text, third_text;
+  long first_long, second_long, third_long;
+};
+
+// Records what the animator thread hands its work, and where it ran.
+struct Work_record {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Tray_fields> requests;
+  std::vector<std::uint32_t> other_codes;
+  std::thread::id made_in, destroyed_in;
+  bool destroyed = false;
+
+  template <class Done>
+  bool wait(Done done) {
+    std::unique_lock g(lock);
+    return changed.wait_for(g, 5s, done);
+  }
+};
+
+class Recording_work : public Animator_work {
+public:
+  Recording_work(Work_record& record, std::function<void(void*)> set_wake_window) : m_record(record) {
+    std::lock_guard g(record.lock);
+    record.made_in = std::this_thread::get_id();
+    set_wake_window(&m_window);
+  }
+  ~Recording_work() override {
+    std::lock_guard g(m_record.lock);
+    m_record.destroyed_in = std::this_thread::get_id();
+    m_record.destroyed = true;
+    m_record.changed.notify_all();
+  }
+  Asr_message* next_request(Asr_mailbox& queue, bool&) override { return queue.wait(100ms); }
+  void carry_out(Asr_message& request) override {
+    std::lock_guard g(m_record.lock);
+    if (auto* tray = dynamic_cast<Asr_tray_notification_message*>(&request))
+      m_record.requests.push_back({tray->code, tray->first_text, tray->second_text, tray->third_text, tray->first_long,
+                                   tray->second_long, tray->third_long});
+    else
+      m_record.other_codes.push_back(request.code);
+    m_record.changed.notify_all();
+  }
+
+private:
+  Work_record& m_record;
+  int m_window = 0;
+};
+
+Animator_work_factory recording(Work_record& record) {
+  return [&record](Asr_mailbox&, std::function<void(void*)> set_wake_window) {
+    return std::make_unique<Recording_work>(record, std::move(set_wake_window));
+  };
+}
+
+struct Tray_call {
+  const char* name;
+  std::function<bool()> call;
+  std::uint32_t code;
+  std::string first, second, third;
+  long first_long, second_long, third_long;
+  const char* failure_text;
+};
+
+std::vector<Tray_call> tray_calls() {
+  static std::string title = "Build", text = "done\nall", action = "self.Open()", expr = "Quit()";
+  return {
+      {"show", [] { return informer.show_tray_notifications(7); }, 0xff100, "", "", "", -1, 7, -1,
+       "show_tray_notifications FAILED"},
+      {"hide", [] { return informer.hide_tray_notifications(); }, 0xff200, "", "", "", -1, -1, -1,
+       "hide_tray_notifications FAILED"},
+      {"add", [] { return informer.add_tray_notification(title, text, action, -1, 5, 40); }, 0xff300, "Build",
+       "done\nall", "self.Open()", -1, 5, 40, "add_tray_notification FAILED"},
+      {"temporary", [] { return informer.set_temporary_tray_notification(title, text, action, 0, 2, -1); }, 0xff400,
+       "Build", "done\nall", "self.Open()", 0, 2, -1, "set_temporary_tray_notification FAILED"},
+      {"close action", [] { return informer.set_tray_close_action_expr(expr); }, 0xff500, "Quit()", "", "", -1, -1, -1,
+       "set_tray_close_action_expr FAILED"},
+      {"menu action", [] { return informer.set_tray_menu_action_expr(expr); }, 0xff600, "Quit()", "", "", -1, -1, -1,
+       "set_tray_menu_action_expr FAILED"},
+      {"remove all", [] { return informer.remove_all_tray_notifications(); }, 0xff700, "", "", "", -1, -1, -1,
+       "remove_all_tray_messages FAILED"},
+      {"remove", [] { return informer.remove_tray_notification(3); }, 0xff800, "", "", "", 3, -1, -1,
+       "remove_tray_notification FAILED"},
+  };
+}
+
+}  // namespace
+
+TEST_F(Centre, AnimatorWorkLivesInTheThreadTakesItsRequestsAndGetsTheWakeUps) {
+  Work_record record;
+  User_assistance_center centre;
+  std::vector<std::pair<void*, unsigned>> posted;
+  std::mutex posted_lock;
+  centre.set_window_poster([&](void* w, unsigned m) {
+    std::lock_guard g(posted_lock);
+    posted.emplace_back(w, m);
+  });
+  centre.set_animator_work(recording(record));
+  ASSERT_TRUE(start_assistance_threads(centre));
+  ASSERT_TRUE(centre.post_to_animator(new Asr_tray_notification_message(0xff300, "t", "x", "a", 1, 2, 3), "no"));
+  ASSERT_TRUE(centre.post_to_animator(new Asr_message(34, 1), "no"));
+  ASSERT_TRUE(record.wait([&] { return record.requests.size() == 1 && record.other_codes.size() == 1; }));
+  {
+    std::lock_guard g(record.lock);
+    EXPECT_NE(record.made_in, std::this_thread::get_id());
+    EXPECT_EQ(record.requests[0].third_text, "a");
+    EXPECT_EQ(record.other_codes[0], 34u);
+  }
+  {
+    // Each post woke receiver 3 at the window the work named.
+    std::lock_guard g(posted_lock);
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_EQ(posted.back().second, kWmTrayWake);
+    EXPECT_NE(posted.back().first, nullptr);
+  }
+  // A reset is answered by the thread, not handed to the work.
+  centre.request_services_reset();
+  EXPECT_TRUE(centre.stop_threads(5s));
+  std::lock_guard g(record.lock);
+  EXPECT_TRUE(record.destroyed);
+  EXPECT_EQ(record.destroyed_in, record.made_in);
+  EXPECT_EQ(record.other_codes.size(), 1u);
+}
+
+TEST_F(Centre, InformerTrayOperationsPostTheirRequestsToTheAnimator) {
+  Work_record record;
+  User_assistance_center& centre = assistance_center();
+  centre.set_animator_work(recording(record));
+  const std::vector<Tray_call> calls = tray_calls();
+  for (const Tray_call& c : calls) EXPECT_TRUE(c.call()) << c.name;
+  ASSERT_TRUE(record.wait([&] { return record.requests.size() == calls.size(); }));
+  EXPECT_TRUE(centre.stop_threads(5s));
+  centre.set_animator_work({});
+  std::lock_guard g(record.lock);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Tray_call& c = calls[i];
+    const Tray_fields& r = record.requests[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.first_text, c.first);
+    EXPECT_EQ(r.second_text, c.second);
+    EXPECT_EQ(r.third_text, c.third);
+    EXPECT_EQ(r.first_long, c.first_long);
+    EXPECT_EQ(r.second_long, c.second_long);
+    EXPECT_EQ(r.third_long, c.third_long);
+  }
+}
+
+TEST_F(Centre, InformerTrayOperationsWithoutAssistanceShowTheirFailureAndPostNothing) {
+  Work_record record;
+  User_assistance_center& centre = assistance_center();
+  std::vector<std::string> shown;
+  centre.set_informer([&](const std::string& text) { shown.push_back(text); });
+  centre.set_animator_work(recording(record));
+  g_bAssistanceThreadsEnabled = false;
+  const std::vector<Tray_call> calls = tray_calls();
+  for (const Tray_call& c : calls) EXPECT_FALSE(c.call()) << c.name;
+  g_bAssistanceThreadsEnabled = true;
+  centre.set_informer({});
+  centre.set_animator_work({});
+  ASSERT_EQ(shown.size(), calls.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(shown[i], calls[i].failure_text);
+  EXPECT_FALSE(centre.has_animator_thread());
+  std::lock_guard g(record.lock);
+  EXPECT_TRUE(record.requests.empty());
 }

@@ -472,3 +472,69 @@ TEST(SavedRootItem, TheRootItemJoinsTheSettingsAndReadsBackAsWritten) {
 }
 
 }  // namespace
+
+// The main column a combo's drop-down remembers lives in the general settings
+// in use and travels in the state text: onto a presentation the program
+// makes later (the drop-down's own), or onto the settings a stored one has.
+TEST(SavedComboMemory, TheRememberedColumnTravelsInTheStateTextAndKeepsTheOtherSettings) {
+  const Presentation_signature key = Presentation_signature_string("Activity__Road.Locations");
+  {
+    SCOPED_TRACE("a presentation made after the state was read");
+    Presentation_library lib;
+    std::string error;
+    const std::string state = "state\ncombo 4026531930\n";  // column 15, 90 pixels: the top bit set
+    ASSERT_TRUE(lib.add_stored(key.name, state, error)) << error;
+    EXPECT_EQ(lib.get_presentation(key), nullptr);
+    Presentation_header* h = lib.create_presentation(key);
+    ASSERT_NE(h, nullptr);
+    const auto* s = h->find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->combo_column_memory, 0xF000005Au);
+    EXPECT_EQ(write_presentation_state(*h), state);
+    // made again: the same presentation, nothing applied twice
+    EXPECT_EQ(lib.create_presentation(key), h);
+  }
+  for (bool state_first : {true, false}) {
+    SCOPED_TRACE(state_first ? "a stored presentation, state first" : "a stored presentation, state after");
+    Presentation_library lib;
+    std::string error;
+    const char* state = "state\ncombo 268435546\n";
+    if (state_first) {
+      ASSERT_TRUE(lib.add_stored("p", state, error)) << error;
+    }
+    ASSERT_TRUE(lib.add_stored("p", "settings\nsetting 0 \"Gantt\"\nrow_height 500\n", error)) << error;
+    if (!state_first) {
+      ASSERT_TRUE(lib.add_stored("p", state, error)) << error;
+    }
+    Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
+    ASSERT_NE(h, nullptr);
+    const auto* s = h->find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->combo_column_memory, (1u << 28) | 90u);
+    ASSERT_NE(s->get_expression_def(0), nullptr);
+    EXPECT_EQ(*s->get_expression_def(0), "Gantt");
+    EXPECT_EQ(s->custom_row_height, 500);
+    EXPECT_EQ(write_presentation_state(*h), state);
+  }
+  {
+    SCOPED_TRACE("an older state without it");
+    Presentation_library lib;
+    std::string error;
+    ASSERT_TRUE(lib.add_stored("p", "settings\nrow_height 500\n", error)) << error;
+    ASSERT_TRUE(lib.add_stored("p", "state\nlock \"0/\" 1 -1\n", error)) << error;
+    Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
+    ASSERT_NE(h, nullptr);
+    const auto* s = h->find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->combo_column_memory, 0u);
+    EXPECT_EQ(write_presentation_state(*h), "state\nlock \"0/\" 1 -1\n");
+  }
+  for (const char* bad : {"state\ncombo\n", "state\ncombo x\n", "state\ncombo 1 2\n", "state\ncombo -1\n",
+                          "state\ncombo 4294967296\n"}) {
+    SCOPED_TRACE(bad);
+    Presentation_library lib;
+    std::string error;
+    EXPECT_FALSE(lib.add_stored("p", bad, error));
+    EXPECT_EQ(error, "line 2: combo: the remembered column word");
+  }
+}

@@ -221,30 +221,104 @@ TEST_F(Combo_list_memory, TheMainColumnsWidthIsRememberedAcrossOpeningsAndCtrlFo
   EXPECT_EQ(memory() & 0x0fffffffu, 0u);
 }
 
-TEST_F(Combo_list_memory, OnlyAListOfOneStoreItemOpensOverAPresentation) {
-  Combo_popup_definition d;
-  d.list_flags = Combo_popup_definition::item_list;
-  d.collection = variant::item(source);
-  Combo_list_command out;
-  EXPECT_TRUE(combo_list_command_of(d, 100, out));
-  EXPECT_EQ(out.columns_text, combo_default_columns);  // no columns source: the names
-  // a list of elements, a fixed table, no item list, no item, a deleted item: no
-  Combo_popup_definition elements = d;
-  elements.entries.push_back(variant::item(source));
-  EXPECT_FALSE(combo_list_command_of(elements, 100, out));
-  Combo_popup_definition plain = d;
+TEST_F(Combo_list_memory, ListsOfStoreItemsOpenAsATableAndListsOfValuesDoNot) {
+  qItem* l1 = store->GetQItem("L1");
+  qItem* l2 = store->GetQItem("L2");
+  qItem* a11 = store->GetQItem("A11");
+  ASSERT_TRUE(l1 && l2 && a11);
+  Combo_popup_definition item;
+  item.list_flags = Combo_popup_definition::item_list;
+  item.collection = variant::item(source);
+  Combo_popup_definition entries;
+  entries.list_flags = Combo_popup_definition::item_list;
+  entries.entries = {variant::item(l2), variant::item(l1)};
+  struct Case {
+    const char* name;
+    Combo_popup_definition definition;
+    bool opens;
+    std::vector<qItem*> listed;  // the rows of a list of entries, in order
+  };
+  Combo_popup_definition plain = item;
   plain.list_flags = 0;
-  EXPECT_FALSE(combo_list_command_of(plain, 100, out));
-  Combo_popup_definition number = d;
+  Combo_popup_definition number = item;
   number.collection = variant(5);
-  EXPECT_FALSE(combo_list_command_of(number, 100, out));
+  Combo_popup_definition fixed = item;
+  Fixed_table table;
+  fixed.table = &table;
+  Combo_popup_definition value = entries;
+  value.entries.push_back(variant(7));
+  Combo_popup_definition mixed = entries;
+  mixed.entries.push_back(variant::item(a11));
+  Combo_popup_definition nothing = entries;
+  nothing.entries = {variant::item(nullptr)};
+  const Case cases[] = {
+      {"one store item", item, true, {}},
+      {"store items of one type, in their order", entries, true, {l2, l1}},
+      {"no item list", plain, false, {}},
+      {"a number", number, false, {}},
+      {"a fixed table", fixed, false, {}},
+      {"a value among the items", value, false, {}},
+      {"items of two types", mixed, false, {}},
+      {"Nothing alone", nothing, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo_list_command out;
+    ASSERT_EQ(combo_list_command_of(c.definition, 100, out), c.opens);
+    if (!c.opens) continue;
+    EXPECT_EQ(out.columns_text, combo_default_columns);  // no columns source: the names
+    std::vector<qItem*> listed;
+    for (const qItem_ptr& i : out.listed) listed.push_back(i.get());
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(out.source.get(), c.listed.empty() ? source : nullptr);
+    EXPECT_EQ(out.listed_type, c.listed.empty() ? std::string() : std::string("Location"));
+  }
   // the cell's item is where the list starts; the none entry its first row
-  d.value_item = store->GetQItem("L2");
-  d.list_flags |= Combo_popup_definition::none_entry;
-  ASSERT_TRUE(combo_list_command_of(d, 100, out));
-  EXPECT_EQ(out.start_item.get(), store->GetQItem("L2"));
+  item.value_item = l2;
+  item.list_flags |= Combo_popup_definition::none_entry;
+  Combo_list_command out;
+  ASSERT_TRUE(combo_list_command_of(item, 100, out));
+  EXPECT_EQ(out.start_item.get(), l2);
   EXPECT_NE(out.options & combo_list_option::start_item, 0u);
   EXPECT_NE(out.options & combo_list_option::none_row, 0u);
+}
+
+// A Basic collection's or a reference's items: the table shows them in the
+// list's order, "<none>" after the first when offered, an item deleted
+// before the opening left out.
+TEST_F(Combo_list_memory, AListOfItemsIsATableOfThoseItemsInItsOrder) {
+  qItem* gone = store->create_item(*store->GetEntityType("Location"), "L8");
+  ASSERT_NE(gone, nullptr);
+  const qItem_ptr keep(gone);  // a list may still name it
+  ASSERT_TRUE(store->delete_item(*gone));
+  Combo_popup_definition d;
+  d.list_flags = Combo_popup_definition::item_list | Combo_popup_definition::none_entry;
+  d.presentation_key = "Activity__Road.Locations";
+  d.context_item = store->GetQItem("A11");
+  for (qItem* i : {store->GetQItem("L3"), store->GetQItem("L1"), gone, store->GetQItem("L6")})
+    d.entries.push_back(variant::item(i));
+  Combo_list_command command;
+  ASSERT_TRUE(combo_list_command_of(d, 120, command));
+  Contract_ptr contract = build_combo_list_contract(command);
+  {
+    Presentation_resolver r(*contract.get(), library, *store, evaluator);
+    size_combo_drop_down(r, command, false, ratio);
+  }
+  contract->set_view_rect(combo_list_view_rect(command, ratio));
+  ASSERT_TRUE(list.open_combo_list(library, *store, contract));
+  Spreadsheet_table& t = list.table();
+  ASSERT_EQ(t.total_rows(), 4);
+  std::vector<std::string> shown;
+  for (int r = 0; r < 4; ++r) shown.push_back(t.cell_text(0, r));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Section 3", "<none>", "Section 1", "Section 6"}));
+  Combo_popup_definition chosen;
+  ASSERT_TRUE(t.presenter()->choose_row_item(chosen, {0, 2}));
+  EXPECT_EQ(chosen.value_item, store->GetQItem("L1"));
+  // an item made while the list is open is no row of it
+  store->create_item(*store->GetEntityType("Location"), "L9");
+  EXPECT_EQ(t.total_rows(), 4);
+  EXPECT_NE(library.get_presentation(Presentation_signature_string("Activity__Road.Locations")), nullptr);
+  list.close_presentation();
 }
 
 }  // namespace

@@ -1627,266 +1627,17 @@ TEST_F(Popup_control, APatternCellsDropDownTakesTheChoiceAndATypedDigitSearchesI
   EXPECT_EQ(activity->get_property_i32("Color"), 4);
 }
 
-// A combo and a dictionary column whose lists are the road's locations, a
-// Basic collection; both write the activity's location.
-class Collection_popup_control : public Popup_control {
+// A table of the road's activities whose combo drop-downs are tables of
+// their own: what they show is looked at, and their keys and presses
+// posted, from inside their loops.
+class Table_list_control : public Popup_control {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Popup_control::SetUp());
-    std::string error;
-    ASSERT_TRUE(library.add_stored("c",
-                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
-                                   "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
-                                   "expr 1 21 \"Road.Locations\"\n"
-                                   "column \"DICTIONARY BOX\" \"Place\" 2500\nexpr 1 1 \"self.Location\"\n"
-                                   "expr 1 21 \"Road.Locations\"\n"
-                                   "collect Activity Activities\ngroup \"self.Name\"\n",
-                                   error))
-        << error;
-    ASSERT_TRUE(frame().open_presentation(library, *store, "c", store->GetQItem("Road")));
-    pump();
-    paint();
-    row = activity_row();
-    ASSERT_GE(row, 0);
-    activity = item_at(row);
-    original = activity->get_property_item("Location");
-    ASSERT_NE(original, nullptr);
-  }
-  kernel::qItem* location() const { return activity->get_property_item("Location"); }
-  kernel::qItem* section(int n) const { return store->GetQItem("L" + std::to_string(n)); }
-
-  kernel::qItem* original = nullptr;
-};
-
-TEST_F(Collection_popup_control, AComboListsTheBasicCollectionAndTheChoiceIsOneUndoableChange) {
-  const Vu_point button = button_of(1, sheet_hit::combo_button);
-  Open_combo_frame* list = control->drop_down_frame();
-  ASSERT_NE(list, nullptr);
-  const std::size_t undos_before = undos();
-  post_keys(list->hwnd(), {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
-  click(button);
-  EXPECT_EQ(Open_combo_frame::open_count(), 0);
-  ASSERT_EQ(list->rows().size(), 6u);
-  EXPECT_EQ(list->rows()[0], "Section 1");
-  EXPECT_EQ(list->rows()[5], section(6)->get_property_str("Name"));
-  EXPECT_EQ(location(), section(3));
-  EXPECT_EQ(undos(), undos_before + 1);
-  // Escape takes nothing
-  post_keys(list->hwnd(), {VK_DOWN, VK_ESCAPE});
-  click(button);
-  EXPECT_EQ(location(), section(3));
-  EXPECT_EQ(undos(), undos_before + 1);
-  // a typed letter opens the list searching from it
-  post_keys(list->hwnd(), {VK_RETURN});
-  type("S");
-  EXPECT_EQ(list->selected(), 0);
-  EXPECT_EQ(location(), section(1));
-  EXPECT_EQ(undos(), undos_before + 2);
-  thread->undo();
-  EXPECT_EQ(location(), section(3));
-  thread->undo();
-  EXPECT_EQ(location(), original);
-}
-
-TEST_F(Collection_popup_control, ADictionaryCellOpensItsListAtTheCellAndWritesTheChoiceBack) {
-  const Vu_point button = button_of(2, sheet_hit::dictionary_button);
-  Open_combo_frame* list = control->drop_down_frame();
-  ASSERT_NE(list, nullptr);
-  const std::size_t undos_before = undos();
-  // the list opens at the cell: its left edge at the cell's
-  RECT at{};
-  post_keys(list->hwnd(), {VK_END});
-  Posted_actions actions;
-  actions.post([&] { ::GetWindowRect(list->hwnd(), &at); });
-  post_keys(list->hwnd(), {VK_RETURN});
-  click(button);
-  POINT cell_corner{cell_rect(2, row).left, cell_rect(2, row).top};
-  ::ClientToScreen(hwnd(), &cell_corner);
-  EXPECT_EQ(at.left, cell_corner.x);
-  EXPECT_EQ(list->rows().size(), 6u);
-  EXPECT_EQ(location(), section(6));
-  EXPECT_EQ(undos(), undos_before + 1);
-  viz_sensor_controller.on_idle();
-  pump();
-  paint();
-  thread->undo();
-  EXPECT_EQ(location(), original);
-}
-
-// A letter typed on a dictionary cell opens its text editor with the list
-// under the cell, following the typed word while the keys stay with the
-// editor; Down takes the keys into the list, Enter there the entry.
-TEST_F(Collection_popup_control, ALetterOnADictionaryCellOpensTheEditorWithTheListFollowingTheWord) {
-  Open_combo_frame* list = control->drop_down_frame();
-  ASSERT_NE(list, nullptr);
-  make_current(2, row);
-  const std::size_t undos_before = undos();
-  type("S");
-  ASSERT_NE(frame().edit(), nullptr);
-  ASSERT_TRUE(frame().edit()->list.has_value());
-  EXPECT_EQ(frame().edit()->text.text(), "S");
-  EXPECT_TRUE(::IsWindowVisible(list->hwnd()));
-  EXPECT_TRUE(list->is_shown_alone());
-  EXPECT_EQ(Open_combo_frame::open_count(), 1);
-  EXPECT_NE(::GetFocus(), list->hwnd());  // the keys stay with the editor
-  ASSERT_EQ(list->rows().size(), 6u);
-  EXPECT_EQ(list->selected(), 0);
-  // the list opens at the cell
-  RECT at{};
-  ::GetWindowRect(list->hwnd(), &at);
-  POINT corner{cell_rect(2, row).left, cell_rect(2, row).bottom};
-  ::ClientToScreen(hwnd(), &corner);
-  EXPECT_NEAR(at.left, corner.x, 2);
-  type("ection");
-  EXPECT_EQ(list->selected(), 0);
-  EXPECT_EQ(frame().edit()->text.text(), "Section");
-  // Down: the list takes the keys until Enter takes its entry
-  post_keys(list->hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
-  key(VK_DOWN);
-  EXPECT_EQ(frame().edit(), nullptr);
-  EXPECT_EQ(Open_combo_frame::open_count(), 0);
-  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
-  EXPECT_EQ(location(), section(3));
-  EXPECT_EQ(undos(), undos_before + 1);  // the typed text is not written
-  thread->undo();
-  EXPECT_EQ(location(), original);
-}
-
-TEST_F(Collection_popup_control, AClickOnTheDictionaryListTakesItsEntryAndSpaceClosesTheList) {
-  Open_combo_frame* list = control->drop_down_frame();
-  ASSERT_NE(list, nullptr);
-  make_current(2, row);
-  const std::size_t undos_before = undos();
-  // a space closes the list, the edit goes on; Escape writes nothing
-  type("S ");
-  ASSERT_NE(frame().edit(), nullptr);
-  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
-  EXPECT_EQ(Open_combo_frame::open_count(), 0);
-  // a word typed after it opens the list again, searching from its start
-  type("x");
-  EXPECT_TRUE(::IsWindowVisible(list->hwnd()));
-  EXPECT_EQ(list->selected(), -1);  // no entry begins with it
-  key(VK_ESCAPE);
-  EXPECT_EQ(frame().edit(), nullptr);
-  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
-  EXPECT_EQ(location(), original);
-  EXPECT_EQ(undos(), undos_before);
-  // a click on the fifth row takes Section 5
-  make_current(2, row);
-  type("S");
-  ASSERT_TRUE(::IsWindowVisible(list->hwnd()));
-  const int y = 4 * Open_combo_frame::row_height + Open_combo_frame::row_height / 2;
-  ::SendMessageA(list->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(20, y));
-  EXPECT_EQ(list->selected(), 4);
-  ::SendMessageA(list->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, y));
-  pump();
-  EXPECT_EQ(frame().edit(), nullptr);
-  EXPECT_EQ(Open_combo_frame::open_count(), 0);
-  EXPECT_EQ(location(), section(5));
-  EXPECT_EQ(undos(), undos_before + 1);
-}
-
-TEST_F(Collection_popup_control, F2OnADictionaryCellEditsTheWholeTextWithoutTheList) {
-  Open_combo_frame* list = control->drop_down_frame();
-  ASSERT_NE(list, nullptr);
-  make_current(2, row);
-  const std::string shown = table().cell_text(2, row);
-  key(VK_F2);
-  ASSERT_NE(frame().edit(), nullptr);
-  EXPECT_FALSE(frame().edit()->list.has_value());
-  EXPECT_EQ(frame().edit()->text.text(), shown);
-  EXPECT_EQ(frame().edit()->text.anchor(), 0u);
-  EXPECT_EQ(frame().edit()->text.caret(), shown.size());
-  type("S");
-  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
-  EXPECT_EQ(Open_combo_frame::open_count(), 0);
-  key(VK_ESCAPE);
-  EXPECT_EQ(frame().edit(), nullptr);
-  EXPECT_EQ(location(), original);
-}
-
-// A combo over a reference with no list expression lists the referred type's
-// items; "Combo allow none" puts "<none>" after the first, and taking it
-// leaves the reference empty.
-class Association_popup_control : public Popup_control {
-protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Popup_control::SetUp());
+  // Opens the presentation `name` (stored from `text`) on the road.
+  void open_list_presentation(const char* name, const std::string& text) {
     frame().close_presentation();
     std::string error;
-    ASSERT_TRUE(library.add_stored("a",
-                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
-                                   "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
-                                   "column COMBOBOX \"Or none\" 2500\nexpr 1 1 \"self.Location\"\n"
-                                   "expr 1 27 \"True\"\n"
-                                   "collect Activity Activities\ngroup \"self.Name\"\n",
-                                   error))
-        << error;
-    ASSERT_TRUE(frame().open_presentation(library, *store, "a", store->GetQItem("Road")));
-    pump();
-    paint();
-    row = activity_row();
-    ASSERT_GE(row, 0);
-    activity = item_at(row);
-  }
-  kernel::qItem* location() const { return activity->get_property_item("Location"); }
-};
-
-TEST_F(Association_popup_control, AReferenceListsItsTypesItemsAndTheNoneEntryEmptiesIt) {
-  Open_combo_frame* list = control->drop_down_frame();
-  ASSERT_NE(list, nullptr);
-  kernel::qItem* original = location();
-  ASSERT_NE(original, nullptr);
-  const std::size_t undos_before = undos();
-  // the association list: the six sections, no none entry
-  const Vu_point plain = button_of(1, sheet_hit::combo_button);
-  post_keys(list->hwnd(), {VK_HOME, VK_DOWN, VK_RETURN});
-  click(plain);
-  ASSERT_EQ(list->rows().size(), 6u);
-  EXPECT_EQ(list->rows()[0], "Section 1");
-  EXPECT_EQ(location(), store->GetQItem("L2"));
-  EXPECT_EQ(undos(), undos_before + 1);
-  // the column that allows none offers it second
-  const Vu_point or_none = button_of(2, sheet_hit::combo_button);
-  post_keys(list->hwnd(), {VK_HOME, VK_DOWN, VK_RETURN});
-  click(or_none);
-  ASSERT_EQ(list->rows().size(), 7u);
-  EXPECT_EQ(list->rows()[0], "Section 1");
-  EXPECT_EQ(list->rows()[1], "<none>");
-  EXPECT_EQ(location(), nullptr);
-  EXPECT_EQ(undos(), undos_before + 2);
-  thread->undo();
-  EXPECT_EQ(location(), store->GetQItem("L2"));
-  thread->undo();
-  EXPECT_EQ(location(), original);
-}
-
-// A combo whose list expression gives a tree definition of the road's
-// locations: its drop-down is a table of that presentation, with the
-// combo's columns, its main column's width kept across openings.
-class Presentation_popup_control : public Popup_control {
-protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Popup_control::SetUp());
-    frame().close_presentation();
-    edit([&] {
-      kernel::qItem* tree = store->create_item(*store->GetEntityType(kernel::tree_definition_type_name), "RoadTree");
-      ASSERT_NE(tree, nullptr);
-      store->set_property(*tree, "Root", kernel::Property_value(store->GetQItem("Road")->GetId()));
-      store->set_property(*tree, "Collection", kernel::Property_value(std::string("Locations")));
-      store->set_property(*tree, "Definition", kernel::Property_value(std::string()));
-    });
-    std::string error;
-    ASSERT_TRUE(library.add_stored("n",
-                                   "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
-                                   "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
-                                   "expr 1 21 \"RoadTree\"\nexpr 1 23 \"Name; From; To\"\n"
-                                   "column COMBOBOX \"Or none\" 2500\nexpr 1 1 \"self.Location\"\n"
-                                   "expr 1 21 \"RoadTree\"\nexpr 1 27 \"True\"\n"
-                                   "collect Activity Activities\ngroup \"self.Name\"\n",
-                                   error))
-        << error;
-    ASSERT_TRUE(frame().open_presentation(library, *store, "n", store->GetQItem("Road")));
+    ASSERT_TRUE(library.add_stored(name, text, error)) << error;
+    ASSERT_TRUE(frame().open_presentation(library, *store, name, store->GetQItem("Road")));
     pump();
     paint();
     row = activity_row();
@@ -1946,6 +1697,20 @@ protected:
       ::PostMessageA(list_table().m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     });
   }
+  // A press on the row of the list's table that shows `text`, posted from inside its loop.
+  void press_list_text(const std::string& text) {
+    actions.post([this, text] {
+      Spreadsheet_frame& f = list_table().frame();
+      for (int r = 0; r < f.table().rows().row_count(); ++r) {
+        if (f.table().cell_text(0, r) != text) continue;
+        const Vu_point p = sheet_test::centre(f.cell_client_rect(0, r));
+        ::PostMessageA(list_table().m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        ::PostMessageA(list_table().m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        return;
+      }
+      ADD_FAILURE() << "no row shows " << text;
+    });
+  }
   // The main column's header grip dragged `pixels` wider, from inside the loop.
   void widen_main_column(int pixels) {
     actions.post([this, pixels] {
@@ -1976,6 +1741,340 @@ protected:
 
   Open_combo_frame* list = nullptr;
   kernel::qItem* original = nullptr;
+};
+
+// A combo and a dictionary column whose lists are the road's locations, a
+// Basic collection; both write the activity's location. Their drop-downs
+// are tables of the sections, named in the column's list key.
+class Collection_popup_control : public Table_list_control {
+protected:
+  static constexpr const char* text =
+      "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+      "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
+      "expr 1 21 \"Road.Locations\"\n"
+      "column \"DICTIONARY BOX\" \"Place\" 2500\nexpr 1 1 \"self.Location\"\n"
+      "expr 1 21 \"Road.Locations\"\n"
+      "collect Activity Activities\ngroup \"self.Name\"\n";
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Table_list_control::SetUp());
+    ASSERT_NO_FATAL_FAILURE(open_list_presentation("c", text));
+  }
+  // The list's table as it shows now, with no loop running (the list shown
+  // by a dictionary cell's edit).
+  int shown_current() { return list_table().frame().current_window_row(); }
+};
+
+TEST_F(Collection_popup_control, AComboOverABasicCollectionIsATableOfItsItemsAndEachChoiceIsOneUndoableChange) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  const int from = original_position();
+  ASSERT_GE(from, 0);
+  const std::size_t undos_before = undos();
+  // Down and Enter: the section after the cell's
+  Seen seen;
+  look(seen);
+  post_list_keys({VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_TRUE(seen.running);
+  EXPECT_TRUE(seen.visible);
+  EXPECT_EQ(seen.open, 1);
+  EXPECT_EQ(seen.columns, 1);  // no columns source: the names
+  EXPECT_EQ(seen.rows, 6);
+  EXPECT_EQ(seen.first, "Section 1");
+  EXPECT_EQ(seen.current, from);
+  POINT corner{cell_rect(1, row).left, cell_rect(1, row).bottom};
+  ::ClientToScreen(hwnd(), &corner);
+  EXPECT_EQ(seen.at.left, corner.x);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(location(), section(from + 2));
+  EXPECT_EQ(undos(), undos_before + 1);
+  // Escape takes nothing
+  post_list_keys({VK_DOWN, VK_ESCAPE});
+  click(button);
+  EXPECT_EQ(location(), section(from + 2));
+  EXPECT_EQ(undos(), undos_before + 1);
+  // typing searches the names; a click takes a row at once
+  post_list_text("Section 5");
+  post_list_keys({VK_RETURN});
+  click(button);
+  EXPECT_EQ(location(), section(5));
+  press_list_text("Section 6");  // shown under the cell's section, where the list starts
+  click(button);
+  EXPECT_EQ(location(), section(6));
+  // a letter typed on the cell opens the list searching from it
+  make_current(1, row);
+  post_list_text("ection 4");
+  post_list_keys({VK_RETURN});
+  type("S");
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_EQ(location(), section(4));
+  EXPECT_EQ(undos(), undos_before + 4);
+  for (int i = 0; i < 4; ++i) thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+TEST_F(Collection_popup_control, ADictionaryCellsButtonOpensTheTableAtTheCellAndWritesTheChoiceBack) {
+  const Vu_point button = button_of(2, sheet_hit::dictionary_button);
+  const std::size_t undos_before = undos();
+  Seen seen;
+  actions.post([] { set_key(VK_CONTROL, true); });
+  post_list_keys({VK_END});
+  actions.post([] { set_key(VK_CONTROL, false); });
+  look_after(seen);
+  post_list_keys({VK_RETURN});
+  click(button);
+  ASSERT_TRUE(seen.running);
+  EXPECT_EQ(seen.rows, 6);
+  EXPECT_EQ(seen.current, 5);
+  POINT corner{cell_rect(2, row).left, cell_rect(2, row).top};
+  ::ClientToScreen(hwnd(), &corner);
+  EXPECT_EQ(seen.at.left, corner.x);
+  EXPECT_EQ(location(), section(6));
+  EXPECT_EQ(undos(), undos_before + 1);
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+// A letter typed on a dictionary cell opens its text editor with the list
+// under the cell, its search following the typed word while the keys stay
+// with the editor; Down takes the keys into the list, Enter there the row.
+TEST_F(Collection_popup_control, ALetterOnADictionaryCellOpensTheEditorWithTheTableFollowingTheWord) {
+  make_current(2, row);
+  const int from = original_position();
+  ASSERT_GE(from, 0);
+  const std::size_t undos_before = undos();
+  type("S");
+  ASSERT_NE(frame().edit(), nullptr);
+  ASSERT_TRUE(frame().edit()->list.has_value());
+  EXPECT_TRUE(frame().edit()->list->table.has_value());
+  EXPECT_EQ(frame().edit()->text.text(), "S");
+  EXPECT_TRUE(list->is_table_shown());
+  EXPECT_TRUE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(Open_combo_frame::open_count(), 1);
+  EXPECT_NE(::GetFocus(), list->hwnd());  // the keys stay with the editor
+  EXPECT_NE(::GetFocus(), list_table().m_hWnd);
+  EXPECT_EQ(list_table().frame().table().total_rows(), 6);
+  EXPECT_EQ(list->shown_table_search(), "S");
+  RECT at{};
+  ::GetWindowRect(list->hwnd(), &at);
+  POINT corner{cell_rect(2, row).left, cell_rect(2, row).bottom};
+  ::ClientToScreen(hwnd(), &corner);
+  EXPECT_NEAR(at.left, corner.x, 2);
+  // the word typed on goes to the list's search, which starts at the cell's section
+  type("ection");
+  EXPECT_EQ(frame().edit()->text.text(), "Section");
+  EXPECT_EQ(list->shown_table_search(), "Section");
+  EXPECT_EQ(shown_current(), from);
+  // Backspace shortens it
+  type("\b");
+  EXPECT_EQ(frame().edit()->text.text(), "Sectio");
+  EXPECT_EQ(list->shown_table_search(), "Sectio");
+  EXPECT_EQ(shown_current(), from);
+  // Down: the list takes the keys (its search goes on: Down is the next
+  // match) until Enter takes its row
+  post_list_keys({VK_DOWN, VK_RETURN});
+  key(VK_DOWN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(location(), section(from + 2));
+  EXPECT_EQ(undos(), undos_before + 1);  // the typed text is not written
+  thread->undo();
+  EXPECT_EQ(location(), original);
+  // entered and closed with Escape: the list goes, the edit stays, nothing is written
+  make_current(2, row);
+  type("S");
+  ASSERT_TRUE(list->is_table_shown());
+  post_list_keys({VK_ESCAPE});
+  key(VK_DOWN);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_FALSE(list->is_table_shown());
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(location(), original);
+  EXPECT_EQ(undos(), undos_before);  // the one choice was undone above
+}
+
+TEST_F(Collection_popup_control, AClickOnTheDictionaryTableTakesItsRowAndSpaceClosesTheList) {
+  make_current(2, row);
+  const std::size_t undos_before = undos();
+  // a space closes the list, the edit goes on; Escape writes nothing
+  type("S ");
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  // a word typed after it opens the list again
+  type("x");
+  EXPECT_TRUE(list->is_table_shown());
+  EXPECT_EQ(Open_combo_frame::open_count(), 1);
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_EQ(location(), original);
+  EXPECT_EQ(undos(), undos_before);
+  // the pointer moves the current row; a click on the fifth row takes Section 5
+  make_current(2, row);
+  type("S");
+  ASSERT_TRUE(list->is_table_shown());
+  HWND sheet = list_table().m_hWnd;
+  const Vu_point fifth = sheet_test::centre(list_table().frame().cell_client_rect(0, 4));
+  const Vu_point third = sheet_test::centre(list_table().frame().cell_client_rect(0, 2));
+  ::SendMessageA(sheet, WM_MOUSEMOVE, 0, MAKELPARAM(third.x, third.y));
+  ::SendMessageA(sheet, WM_MOUSEMOVE, 0, MAKELPARAM(fifth.x, fifth.y));
+  EXPECT_EQ(shown_current(), 4);
+  ASSERT_NE(frame().edit(), nullptr);  // hovering takes nothing
+  ::SendMessageA(sheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(fifth.x, fifth.y));
+  ::SendMessageA(sheet, WM_LBUTTONUP, 0, MAKELPARAM(fifth.x, fifth.y));
+  pump();
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(location(), section(5));
+  EXPECT_EQ(undos(), undos_before + 1);
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+TEST_F(Collection_popup_control, F2OnADictionaryCellEditsTheWholeTextWithoutTheList) {
+  make_current(2, row);
+  const std::string shown = table().cell_text(2, row);
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_FALSE(frame().edit()->list.has_value());
+  EXPECT_EQ(frame().edit()->text.text(), shown);
+  EXPECT_EQ(frame().edit()->text.anchor(), 0u);
+  EXPECT_EQ(frame().edit()->text.caret(), shown.size());
+  type("S");
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(location(), original);
+}
+
+// The main column's width a drop-down remembers is kept with the project:
+// saved, read again and the presentation opened anew, the list opens as
+// wide as it was left.
+TEST_F(Collection_popup_control, TheRememberedMainColumnComesBackFromTheSavedProject) {
+  Vu_point button = button_of(1, sheet_hit::combo_button);
+  Seen first;
+  look(first);
+  widen_main_column(60);
+  post_list_keys({VK_ESCAPE});
+  click(button);
+  ASSERT_TRUE(first.running);
+  const LONG first_width = first.at.right - first.at.left;
+  Seen second;
+  look(second);
+  post_list_keys({VK_ESCAPE});
+  click(button);
+  ASSERT_TRUE(second.running);
+  const LONG kept_width = second.at.right - second.at.left;
+  ASSERT_GT(kept_width, first_width);
+  // saved and read again
+  std::string error;
+  bool saved = false;
+  edit([&] { saved = library.save_state_to_store(*store, error); });
+  ASSERT_TRUE(saved) << error;
+  frame().close_presentation();
+  library = kernel::Presentation_library();
+  library.load_from_store(*store);
+  ASSERT_NO_FATAL_FAILURE(open_list_presentation("c", text));
+  button = button_of(1, sheet_hit::combo_button);
+  Seen reopened;
+  look(reopened);
+  post_list_keys({VK_ESCAPE});
+  click(button);
+  ASSERT_TRUE(reopened.running);
+  EXPECT_EQ(reopened.at.right - reopened.at.left, kept_width);
+  EXPECT_EQ(location(), original);
+}
+
+// A combo over a reference with no list expression lists the referred type's
+// items in a table; "Combo allow none" puts "<none>" after the first, and
+// taking it leaves the reference empty.
+class Association_popup_control : public Table_list_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Table_list_control::SetUp());
+    ASSERT_NO_FATAL_FAILURE(open_list_presentation(
+        "a",
+        "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+        "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
+        "column COMBOBOX \"Or none\" 2500\nexpr 1 1 \"self.Location\"\n"
+        "expr 1 27 \"True\"\n"
+        "collect Activity Activities\ngroup \"self.Name\"\n"));
+  }
+};
+
+TEST_F(Association_popup_control, AReferenceListsItsTypesItemsInATableAndTheNoneRowEmptiesIt) {
+  const std::size_t undos_before = undos();
+  const int from = original_position();
+  ASSERT_GE(from, 0);
+  // the association list: the six sections, no none row
+  const Vu_point plain = button_of(1, sheet_hit::combo_button);
+  Seen seen;
+  look(seen);
+  post_list_keys({VK_DOWN, VK_RETURN});
+  click(plain);
+  ASSERT_TRUE(seen.running);
+  EXPECT_EQ(seen.rows, 6);
+  EXPECT_EQ(seen.first, "Section 1");
+  EXPECT_EQ(seen.current, from);
+  EXPECT_EQ(location(), section(from + 2));
+  EXPECT_EQ(undos(), undos_before + 1);
+  kernel::qItem* taken = location();
+  // Escape and a press outside take nothing
+  post_list_keys({VK_DOWN, VK_ESCAPE});
+  click(plain);
+  actions.post([this] { ::PostMessageA(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)); });
+  click(plain);
+  EXPECT_EQ(location(), taken);
+  EXPECT_EQ(undos(), undos_before + 1);
+  // the column that allows none offers it second
+  const Vu_point or_none = button_of(2, sheet_hit::combo_button);
+  Seen none;
+  actions.post([] { set_key(VK_CONTROL, true); });
+  post_list_keys({VK_HOME});
+  actions.post([] { set_key(VK_CONTROL, false); });
+  post_list_keys({VK_DOWN});
+  look_after(none);
+  post_list_keys({VK_RETURN});
+  click(or_none);
+  ASSERT_TRUE(none.running);
+  EXPECT_EQ(none.rows, 7);
+  EXPECT_EQ(none.current, 1);
+  EXPECT_EQ(location(), nullptr);
+  EXPECT_EQ(undos(), undos_before + 2);
+  thread->undo();
+  EXPECT_EQ(location(), taken);
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+// A combo whose list expression gives a tree definition of the road's
+// locations: its drop-down is a table of that presentation, with the
+// combo's columns, its main column's width kept across openings.
+class Presentation_popup_control : public Table_list_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Table_list_control::SetUp());
+    edit([&] {
+      kernel::qItem* tree = store->create_item(*store->GetEntityType(kernel::tree_definition_type_name), "RoadTree");
+      ASSERT_NE(tree, nullptr);
+      store->set_property(*tree, "Root", kernel::Property_value(store->GetQItem("Road")->GetId()));
+      store->set_property(*tree, "Collection", kernel::Property_value(std::string("Locations")));
+      store->set_property(*tree, "Definition", kernel::Property_value(std::string()));
+    });
+    ASSERT_NO_FATAL_FAILURE(open_list_presentation("n", "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+                                   "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "expr 1 21 \"RoadTree\"\nexpr 1 23 \"Name; From; To\"\n"
+                                   "column COMBOBOX \"Or none\" 2500\nexpr 1 1 \"self.Location\"\n"
+                                   "expr 1 21 \"RoadTree\"\nexpr 1 27 \"True\"\n"
+                                   "collect Activity Activities\ngroup \"self.Name\"\n"));
+  }
 };
 
 TEST_F(Presentation_popup_control, TheDropDownIsATableOfThePresentationAndTheChoiceIsOneUndoableChange) {

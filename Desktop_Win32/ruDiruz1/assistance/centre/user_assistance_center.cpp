@@ -54,21 +54,43 @@ namespace {
 
 void thread_body(std::shared_ptr<User_assistance_center::Shared> shared,
                  std::shared_ptr<User_assistance_center::Thread_state::Run> run, std::string name,
-                 std::uint32_t start_code, std::uint32_t end_code) {
+                 std::uint32_t start_code, std::uint32_t end_code, Animator_work_factory make_work) {
   try {
     kernel::Store_service_registration service(kernel::store_services, name);
+    std::unique_ptr<Animator_work> work;
+    if (make_work)
+      work = make_work(run->queue, [shared](void* window) {
+        std::lock_guard lock(shared->window_mutex);
+        shared->tray_window = window;
+      });
     shared->main_queue.post(new Asr_message(start_code, all_classes));
     shared->wake(receiver_main);
     // Ends at the stop message only: the services' stop bit also comes with a
     // reset while the program keeps running.
     for (;;) {
-      Asr_message* m = run->queue.wait(kIdleWait);
+      bool quit = false;
+      Asr_message* m = work ? work->next_request(run->queue, quit) : run->queue.wait(kIdleWait);
+      if (quit) break;
       if (!m) continue;
       const std::uint32_t code = m->code;
+      if (code == code_services_close || code == code_quit) {
+        release_asr_message(m);
+        break;
+      }
+      if (code == code_services_reset) {
+        service.respond();
+      } else if (work) {
+        try {
+          work->carry_out(*m);
+        } catch (...) {
+          release_asr_message(m);
+          throw;
+        }
+      }
       release_asr_message(m);
-      if (code == code_services_close || code == code_quit) break;
-      if (code == code_services_reset) service.respond();
     }
+    // Its windows go before the thread says it ended.
+    work.reset();
   } catch (...) {
     shared->main_queue.post(new Asr_message(code_quit, all_classes));
   }
@@ -126,6 +148,11 @@ void User_assistance_center::set_thread_launcher(Thread_launcher launcher) {
   m_launcher = launcher ? std::move(launcher) : Thread_launcher(launch_std_thread);
 }
 
+void User_assistance_center::set_animator_work(Animator_work_factory factory) {
+  std::lock_guard lock(m_threads_mutex);
+  m_animator_work = std::move(factory);
+}
+
 bool User_assistance_center::has_assistant_thread() const { return m_assistant->running(); }
 bool User_assistance_center::has_animator_thread() const { return m_animator->running(); }
 
@@ -133,11 +160,13 @@ bool User_assistance_center::start_assistant_thread() { return start_thread(*m_a
 bool User_assistance_center::start_animator_thread() { return start_thread(*m_animator); }
 
 bool User_assistance_center::start_thread(Thread_state& state) {
+  std::lock_guard guard(m_threads_mutex);
   if (state.running()) return true;
   join_finished();
   auto run = std::make_shared<Thread_state::Run>();
+  Animator_work_factory work = &state == m_animator.get() ? m_animator_work : Animator_work_factory{};
   if (!m_launcher([shared = m_shared, run, name = std::string(state.name), start = state.start_code,
-                   end = state.end_code] { thread_body(shared, run, name, start, end); },
+                   end = state.end_code, work = std::move(work)] { thread_body(shared, run, name, start, end, work); },
                   state.thread))
     return false;
   state.run = run;
@@ -161,6 +190,7 @@ bool User_assistance_center::start_thread(Thread_state& state) {
 }
 
 void User_assistance_center::join_finished() {
+  std::lock_guard guard(m_threads_mutex);
   for (Thread_state* t : {m_assistant.get(), m_animator.get()}) {
     if (t->run && t->run->finished.load()) {
       if (t->thread.joinable()) t->thread.join();
@@ -178,14 +208,20 @@ bool User_assistance_center::on_idle() {
 }
 
 void User_assistance_center::request_services_close() {
+  std::unique_lock guard(m_threads_mutex);
   for (Thread_state* t : {m_assistant.get(), m_animator.get()})
     if (t->run) t->run->queue.post(new Asr_message(code_services_close, all_classes));
+  guard.unlock();
   wake_receiver_window(receiver_animator);
 }
 
 void User_assistance_center::request_services_reset() {
+  std::unique_lock guard(m_threads_mutex);
   for (Thread_state* t : {m_assistant.get(), m_animator.get()})
     if (t->run) t->run->queue.post(new Asr_message(code_services_reset, all_classes));
+  guard.unlock();
+  // The animator may wait in its window loop: it answers only when woken.
+  wake_receiver_window(receiver_animator);
 }
 
 bool User_assistance_center::stop_threads(std::chrono::milliseconds timeout) {
@@ -209,6 +245,24 @@ bool User_assistance_center::stop_threads(std::chrono::milliseconds timeout) {
 }
 
 void User_assistance_center::wake_receiver_window(int receiver) { m_shared->wake(receiver); }
+
+bool User_assistance_center::post_to_animator(Asr_message* request, const std::string& failure_text) {
+  if (!request) return false;
+  {
+    std::lock_guard guard(m_threads_mutex);
+    if (start_assistance_threads(*this) && m_animator->run) {
+      m_animator->run->queue.post(request);
+      request = nullptr;
+    }
+  }
+  if (request) {
+    delete request;
+    if (m_informer) m_informer(failure_text);
+    return false;
+  }
+  wake_receiver_window(receiver_animator);
+  return true;
+}
 
 User_assistance_center& assistance_center() {
   static User_assistance_center centre;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,6 +39,24 @@ inline constexpr unsigned kWmTrayWake = 0x8000 + 100;  // WM_APP + 100
 inline constexpr const char* kAssistantServiceName = "assistant";
 inline constexpr const char* kAnimatorServiceName = "animator";
 
+// The animator thread's windows and what it does with its requests. Made in
+// the thread when it starts and deleted there before it ends, so every window
+// it makes lives and dies in that thread.
+class Animator_work {
+public:
+  virtual ~Animator_work() = default;
+  // The next request: a wait on the queue while the thread owns no window,
+  // else its window loop until a request comes. Null with `quit` set when the
+  // loop was asked to end.
+  virtual Asr_message* next_request(Asr_mailbox& queue, bool& quit) = 0;
+  // A request other than start, stop and services reset; the caller releases it.
+  virtual void carry_out(Asr_message& request) = 0;
+};
+// Makes the work for one run of the thread: its queue, and where it tells the
+// window that receiver 3's wake-up goes to (null when it has none).
+using Animator_work_factory =
+    std::function<std::unique_ptr<Animator_work>(Asr_mailbox& queue, std::function<void(void*)> set_wake_window)>;
+
 class User_assistance_center {
 public:
   // Starts a thread running `body`; false when the thread could not be made.
@@ -58,6 +77,8 @@ public:
   void set_informer(Informer informer);
   void set_thread_launcher(Thread_launcher launcher);
   void set_start_timeout(std::chrono::milliseconds timeout) { m_start_timeout = timeout; }
+  // The animator thread's windows, for the runs that start after this call.
+  void set_animator_work(Animator_work_factory factory);
 
   // Starts the thread when it does not run and waits for its start message;
   // true when it runs.
@@ -72,7 +93,7 @@ public:
 
   // The stop message to every assistance thread's queue.
   void request_services_close();
-  // A services-reset request to every assistance thread's queue.
+  // A services-reset request to every assistance thread's queue; wakes receiver 3.
   void request_services_reset();
   // Stops the threads and waits for them, at most `timeout`; false when one
   // still runs then (it is left to end on its own).
@@ -80,6 +101,12 @@ public:
 
   // After a message was queued for a receiver: wakes that receiver's window.
   void wake_receiver_window(int receiver);
+
+  // A request for the animator thread, started with the assistant thread
+  // when they do not run. When assistance is off or a start fails the request
+  // is dropped, the failure text shown and false returned; else it is queued
+  // and receiver 3 woken.
+  bool post_to_animator(Asr_message* request, const std::string& failure_text);
 
   // Lesson state: the input hooks are called only while a lesson is guided
   // or steps are recorded.
@@ -106,6 +133,10 @@ public:
 private:
   bool start_thread(Thread_state& state);
   void join_finished();
+
+  // Starts, joins and posts from any thread.
+  std::recursive_mutex m_threads_mutex;
+  Animator_work_factory m_animator_work;
 
   std::shared_ptr<Shared> m_shared;
   std::unique_ptr<Thread_state> m_assistant;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "assistance/tray/system_tray_notifier.h"
+#include "assistance/tray/tray_paint.h"
 #include "platform/vudure/ui_settings.h"
 #include "platform/zoZE010/default_charset.h"
 
@@ -46,13 +47,9 @@ void CCloseBtn::Paint(HDC dc) {
 
 LRESULT CCloseBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(m_hWnd, &ps);
-      Paint(dc);
-      ::EndPaint(m_hWnd, &ps);
+    case WM_PAINT:
+      paint_tray_window(m_hWnd, [this](HDC dc, const RECT&) { Paint(dc); });
       return 0;
-    }
     case WM_ERASEBKGND:
       return TRUE;
     case WM_LBUTTONDOWN:
@@ -309,13 +306,9 @@ LRESULT CTrayMessageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ERASEBKGND:
       EraseBackground(reinterpret_cast<HDC>(wParam));
       return TRUE;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(m_hWnd, &ps);
-      Paint(dc);
-      ::EndPaint(m_hWnd, &ps);
+    case WM_PAINT:
+      paint_tray_window(m_hWnd, [this](HDC dc, const RECT&) { Paint(dc); });
       return 0;
-    }
     case WM_LBUTTONDOWN: {
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       const HWND window = m_hWnd;

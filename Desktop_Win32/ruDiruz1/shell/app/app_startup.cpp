@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "assistance/tray/animator_windows.h"
 #include "charts/gantt/gantt_tools.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/store/store_config.h"
@@ -291,6 +292,8 @@ public:
         centre.set_window_poster(
             [](void* window, unsigned message) { ::PostMessageA(static_cast<HWND>(window), message, 0, 0); });
         centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
+        // the animator thread owns the informer's tray balloon
+        centre.set_animator_work(make_animator_windows);
         // the data-set worker's results wake the main thread's idle work
         kernel::main_thread_queue().set_waker(
             [] { User_assistance::assistance_center().wake_receiver_window(User_assistance::receiver_main); });

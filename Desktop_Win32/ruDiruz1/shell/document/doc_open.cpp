@@ -163,18 +163,24 @@ void CZeriVidDoc::RefreshUserInterface(bool firstTime) {
                    : nullptr;
 }
 
-Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
-  kernel::qStore& store = m_services.archive.store();
+void CZeriVidDoc::RunInMainTransaction(const std::function<void()>& work) {
   Store_service& service = m_services.store;
   qThread* thread = service.main_thread();
-  if (!thread || service.bound_store() != &store) return m_basic.run_code(store, statements);
-  // The changes go into the main thread's transaction, committed for the listeners.
-  Basic_run_result result;
+  if (!thread || service.bound_store() != &m_services.archive.store()) {
+    work();
+    return;
+  }
   {
     kernel::Store_write_scope scope(*thread);
-    result = m_basic.run_code(store, statements);
+    work();
   }
   thread->commit_transaction(true, false);
+}
+
+Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
+  kernel::qStore& store = m_services.archive.store();
+  Basic_run_result result;
+  RunInMainTransaction([&] { result = m_basic.run_code(store, statements); });
   return result;
 }
 

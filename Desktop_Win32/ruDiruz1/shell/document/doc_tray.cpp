@@ -1,6 +1,5 @@
 // The document's tray messages: the notifier's face of the document (Basic
 // actions, its frame, the trace) and the system object's tray members.
-#include <optional>
 
 #include "assistance/tray/system_tray_notifier.h"
 #include "platform/kernel/basic/basic_variant.h"
@@ -21,16 +20,10 @@ long CZeriVidDoc::evaluate_tray_expression(kernel::qItem* item, const std::strin
   Basic_object_binder* binder = basic.object_binder();
   const basic_object_ref self = item && binder ? binder->bind(*item) : nullptr;
   variant result;
-  // What the action changes goes into the main thread's transaction, committed for the listeners.
-  qThread* thread = m_services.store.main_thread();
-  const bool writes = thread && m_services.store.bound_store() == &store;
-  {
-    std::optional<kernel::Store_write_scope> scope;
-    if (writes) scope.emplace(*thread);
+  RunInMainTransaction([&] {
     if (!commander.evaluate_ui(result, expression, self, 16))
       TraceLine("tray action failed: " + commander.last_error());
-  }
-  if (writes) thread->commit_transaction(true, false);
+  });
   return result.to_long();
 }
 

@@ -8,6 +8,7 @@
 //   doc_close.cpp     OnCloseDocument, the Close command and the idle step
 //   doc_statistics.cpp  the user-operation statistics as a saved block, the system object's slots
 
+#include <functional>
 #include <memory>
 #include <vector>
 #include <string>
@@ -333,6 +334,9 @@ private:
   std::uint32_t tick_count() const override { return ::GetTickCount(); }
   bool headless() const override;
 
+  // Runs `work` inside the main store thread's write scope and commits it for the
+  // listeners when that thread is bound to the project's store; else alone.
+  void RunInMainTransaction(const std::function<void()>& work);
   // Runs one program of the project on the main store thread, committed; a Basic
   // error ends only that program and is logged.
   void run_document_program(const std::string& program, const char* what);

@@ -290,7 +290,12 @@ iData_set* Presentation_resolver::get_data_set() {
     if (!accumulators.empty()) collector->set_accumulator(std::move(accumulators));
   }
   c.data_set = std::make_shared<iData_set>(*m_store, collector);
-  if (shows_collection()) {
+  if (!c.listed_items.empty()) {
+    std::vector<qItem*> items;
+    items.reserve(c.listed_items.size());
+    for (const qItem_ptr& item : c.listed_items) items.push_back(item.get());
+    c.data_set->set_source_items(std::move(items));
+  } else if (shows_collection()) {
     c.data_set->set_source(c.root.get(), source_collection_name());
   } else {
     const qType* type = get_row_type();

@@ -109,6 +109,9 @@ public:
   // The collection of the root that is shown; empty: the one the stored auto
   // code names.
   std::string source_collection;
+  // The rows of a combo's list of items, in its order (shown as instances
+  // of source_type); empty: the source names the rows.
+  std::vector<kernel::qItem_ptr> listed_items;
   Contract_flag_words option_flags{};
   Contract_flag_words cache_flags{};
 

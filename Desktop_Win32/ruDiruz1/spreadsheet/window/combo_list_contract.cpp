@@ -11,12 +11,33 @@ using kernel::qItem;
 using kernel::qItem_ptr;
 
 bool combo_list_command_of(const Combo_popup_definition& d, std::int32_t cell_width, Combo_list_command& out) {
-  if (d.table || !d.entries.empty()) return false;
+  if (d.table) return false;
   if ((d.list_flags & Combo_popup_definition::item_list) != Combo_popup_definition::item_list) return false;
-  auto* source = dynamic_cast<qItem*>(d.collection.GetItem());
-  if (!source || source->is_deleted()) return false;
+  std::vector<qItem_ptr> listed;
+  qItem* source = nullptr;
+  if (!d.entries.empty()) {
+    const kernel::qType* type = nullptr;
+    listed.reserve(d.entries.size());
+    for (const variant& entry : d.entries) {
+      auto* item = dynamic_cast<qItem*>(entry.GetItem());
+      if (!item) return false;  // a value: no table shows it
+      if (item->is_deleted()) continue;
+      if (type && &item->GetType() != type) return false;
+      type = &item->GetType();
+      listed.emplace_back(item);
+    }
+    if (listed.empty()) return false;
+  } else {
+    source = dynamic_cast<qItem*>(d.collection.GetItem());
+    if (!source || source->is_deleted()) return false;
+  }
   out = {};
-  out.source = qItem_ptr(source);
+  if (source) {
+    out.source = qItem_ptr(source);
+  } else {
+    out.listed_type = listed.front()->GetType().GetName();
+    out.listed = std::move(listed);
+  }
   out.presentation_name = d.presentation_key;
   out.columns_text = d.columns_source.empty() ? std::string(combo_default_columns) : d.columns_source;
   out.collector_text = d.filter_text;
@@ -38,6 +59,10 @@ bool combo_list_command_of(const Combo_popup_definition& d, std::int32_t cell_wi
 Contract_ptr build_combo_list_contract(const Combo_list_command& command) {
   Contract_ptr c(new Presentation_contract);
   c->set_source(command.source.get());
+  if (!command.source && !command.listed.empty()) {
+    c->source_type = command.listed_type;
+    c->listed_items = command.listed;
+  }
   c->presentation_id = command.presentation_id;
   c->presentation_name = command.presentation_name;
   c->combo_columns_source = command.columns_text;

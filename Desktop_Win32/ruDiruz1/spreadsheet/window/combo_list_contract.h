@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter_interfaces.h"
@@ -31,6 +32,9 @@ inline constexpr std::int32_t tree_room = 83, plain_room = 37;
 // What opens such a drop-down, with what its sizing and opening write back.
 struct Combo_list_command {
   kernel::qItem_ptr source;       // the item the list shows the rows of
+  // or, without a source, these items (of the type named), in their order
+  std::vector<kernel::qItem_ptr> listed;
+  std::string listed_type;
   std::string presentation_name;  // where the list's look is kept
   std::int32_t presentation_id = 0;
   std::string columns_text;  // "Name; Start": the list's columns
@@ -50,9 +54,11 @@ struct Combo_list_command {
 // The columns a list shows when its column gives no "Combo columns source".
 inline constexpr const char* combo_default_columns = "Name";
 
-// The command for a described item list whose collection is one store item
-// (a list of elements or a fixed table is no such list): false otherwise.
-// The cell's current item is the start item.
+// The command for a described item list: its collection is one store item,
+// or its entries (a Basic collection's elements, a reference's items) are
+// store items of one type. False for a fixed table, for entries that are
+// values or items of different types, and for no entries at all. The cell's
+// current item is the start item.
 [[nodiscard]] bool combo_list_command_of(const Combo_popup_definition& definition, std::int32_t cell_width,
                                          Combo_list_command& out);
 

@@ -93,6 +93,10 @@ bool Open_combo_frame::show_at(const RECT& anchor, std::vector<std::string> rows
 }
 
 void Open_combo_frame::hide() {
+  if (m_table_open && m_table_alone && !m_table_running) {
+    close_table();
+    return;
+  }
   if (!m_alone) return;
   m_alone = false;
   m_picked = nullptr;
@@ -110,8 +114,8 @@ void Open_combo_frame::set_current(int row) {
 }
 
 LRESULT Open_combo_frame::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
-  // while the list's table runs, its loop takes the input
-  if (m_table_running && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+  // while the list's table is open, its loop or its owner takes the input
+  if (m_table_open && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
                           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)))
     return 0;
   switch (message) {
@@ -177,7 +181,7 @@ LRESULT Open_combo_frame::on_message(UINT message, WPARAM wParam, LPARAM lParam)
 void Open_combo_frame::paint(HDC dc, const RECT& client) {
   HBRUSH white = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
   ::FillRect(dc, &client, white);
-  if (m_table_running) return;  // the list's table paints itself inside the margins
+  if (m_table_open) return;  // the list's table paints itself inside the margins
   HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
   ::SetBkMode(dc, TRANSPARENT);
   for (int i = 0; i < visible_rows && m_first + i < static_cast<int>(m_rows.size()); ++i) {

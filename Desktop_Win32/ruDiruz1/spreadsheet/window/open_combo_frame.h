@@ -57,6 +57,7 @@ public:
   // counted as open until hide(). A click on a row calls `picked` with it.
   // False while another list is open.
   bool show_at(const RECT& anchor, std::vector<std::string> rows, std::function<void(int)> picked);
+  // Hides the list shown without the focus, the plain one or the table.
   void hide();
   // The list over a presentation: the frame holds a table of its own (a
   // spreadsheet control) that shows the command's rows, sized from the
@@ -71,6 +72,24 @@ public:
   // command gives no rows.
   bool run_table(const RECT& anchor, Combo_list_command& command, Combo_popup_definition& definition,
                  const Combo_table_services& services, const std::string& search, bool reset_memory);
+  // The same table shown under the anchor without taking the focus (the list
+  // of a dictionary cell's edit: the owner keeps the keys), counted as open
+  // until hide(); `search` selects the first row it begins. The pointer moves
+  // the current row and a press on a row takes it: its item goes into the
+  // definition's value item and `picked` runs. False while another list is
+  // open or when the command gives no rows.
+  bool show_table_at(const RECT& anchor, Combo_list_command& command, Combo_popup_definition& definition,
+                     const Combo_table_services& services, const std::string& search, bool reset_memory,
+                     std::function<void()> picked);
+  // The shown table's search takes a typed character (Backspace shortens it).
+  void search_shown_table(unsigned character);
+  // What the shown table's search has taken (empty when it searches nothing).
+  [[nodiscard]] std::string shown_table_search() const;
+  // The shown table takes the keys as run_table does until a row is taken
+  // (true: its item is in the definition) or the list closes; it stays shown
+  // until hide().
+  bool enter_shown_table();
+  [[nodiscard]] bool is_table_shown() const noexcept { return m_table_open && m_table_alone; }
   // The list's table while the frame has one; null before the first run_table.
   [[nodiscard]] Spreadsheet_control* table_window() const noexcept { return m_sheet.get(); }
   [[nodiscard]] bool is_table_running() const noexcept { return m_table_running; }
@@ -92,6 +111,11 @@ private:
   static void count_open(int delta) noexcept;
   // the table's run
   bool make_table_window();
+  bool open_table(const RECT& anchor, Combo_list_command& command, Combo_popup_definition& definition,
+                  const Combo_table_services& services, bool reset_memory);
+  void table_loop();
+  void close_table();
+  bool shown_table_input(UINT message, WPARAM wParam, LPARAM lParam);
   void table_key(unsigned key, bool control);
   void table_char(unsigned character);
   // A press on the table (its client pixels): true when it took a row.
@@ -101,6 +125,9 @@ private:
   [[nodiscard]] int table_main_column() const;
 
   std::unique_ptr<Spreadsheet_control> m_sheet;
+  bool m_table_open = false;
+  bool m_table_alone = false;
+  std::function<void()> m_table_picked;
   bool m_table_running = false;
   bool m_table_taken = false;
   Combo_popup_definition* m_definition = nullptr;

@@ -137,15 +137,10 @@ void Open_combo_frame::table_hover(POINT point) {
   ::InvalidateRect(m_sheet->m_hWnd, nullptr, FALSE);
 }
 
-bool Open_combo_frame::run_table(const RECT& anchor, Combo_list_command& command, Combo_popup_definition& definition,
-                                 const Combo_table_services& services, const std::string& search, bool reset_memory) {
-  if (!hwnd() || is_running() || m_alone || m_table_running || !open_combo_depth_is(0)) return false;
+bool Open_combo_frame::open_table(const RECT& anchor, Combo_list_command& command, Combo_popup_definition& definition,
+                                  const Combo_table_services& services, bool reset_memory) {
+  if (!hwnd() || is_running() || m_alone || m_table_open || !open_combo_depth_is(0)) return false;
   if (!services.library || !services.store || !make_table_window()) return false;
-  count_open(1);
-  struct Closed {
-    Open_combo_frame* self;
-    ~Closed() { self->count_open(-1); }
-  } closed{this};
   const std::int32_t ratio_x = screen_ratios().x;
   Spreadsheet_frame& frame = m_sheet->frame();
   Spreadsheet_table& table = frame.table();
@@ -171,6 +166,8 @@ bool Open_combo_frame::run_table(const RECT& anchor, Combo_list_command& command
     m_list_contract = Contract_ptr();
     return false;
   }
+  count_open(1);
+  m_table_open = true;
   command.content_size = m_list_contract->content_size;
   // the frame takes the content's size (the rows may need less than the height)
   SIZE size{command.width, command.height};
@@ -197,12 +194,115 @@ bool Open_combo_frame::run_table(const RECT& anchor, Combo_list_command& command
     Presentation_resolver resolver(*m_list_contract.get(), *library, *store, evaluator);
     remember_combo_main_column(resolver, ratio_x);
   };
-  if (!search.empty()) table.type_to_search(search, table_main_column());
-
   m_definition = &definition;
   m_table_taken = false;
-  m_table_running = true;
   m_last_hover = {-1, -1};
+  ::UpdateWindow(hwnd());
+  ::UpdateWindow(m_sheet->m_hWnd);
+  return true;
+}
+
+void Open_combo_frame::close_table() {
+  if (!m_table_open) return;
+  m_table_open = false;
+  m_table_running = false;
+  m_table_alone = false;
+  m_table_picked = nullptr;
+  m_definition = nullptr;
+  Spreadsheet_frame& frame = m_sheet->frame();
+  m_sheet->input_filter = nullptr;
+  // a width the user gave the main column since the last paint is kept too
+  if (m_sheet->after_paint) m_sheet->after_paint();
+  m_sheet->after_paint = nullptr;
+  if (::IsWindow(hwnd())) ::ShowWindow(hwnd(), SW_HIDE);
+  if (frame.table().searching()) frame.table().end_type_to_search();
+  frame.close_presentation();
+  m_list_contract = Contract_ptr();
+  count_open(-1);
+}
+
+bool Open_combo_frame::run_table(const RECT& anchor, Combo_list_command& command, Combo_popup_definition& definition,
+                                 const Combo_table_services& services, const std::string& search, bool reset_memory) {
+  if (!open_table(anchor, command, definition, services, reset_memory)) return false;
+  if (!search.empty()) m_sheet->frame().table().type_to_search(search, table_main_column());
+  HWND owner = ::GetWindow(hwnd(), GW_OWNER);
+  table_loop();
+  close_table();
+  if (owner && ::IsWindow(owner)) ::SetFocus(owner);
+  return m_table_taken;
+}
+
+bool Open_combo_frame::show_table_at(const RECT& anchor, Combo_list_command& command,
+                                     Combo_popup_definition& definition, const Combo_table_services& services,
+                                     const std::string& search, bool reset_memory, std::function<void()> picked) {
+  if (!open_table(anchor, command, definition, services, reset_memory)) return false;
+  m_table_alone = true;
+  m_table_picked = std::move(picked);
+  if (!search.empty()) m_sheet->frame().table().type_to_search(search, table_main_column());
+  // the owner keeps the keys; the pointer still picks a row
+  m_sheet->input_filter = [this](UINT message, WPARAM wParam, LPARAM lParam) {
+    return shown_table_input(message, wParam, lParam);
+  };
+  ::InvalidateRect(m_sheet->m_hWnd, nullptr, FALSE);
+  return true;
+}
+
+bool Open_combo_frame::shown_table_input(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!m_table_alone || m_table_running) return false;
+  const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  switch (message) {
+    case WM_MOUSEMOVE:
+      if (!(wParam & MK_LBUTTON) && !m_sheet->frame().pressed()) table_hover(point);
+      return false;
+    case WM_LBUTTONDOWN:
+      if (!table_press(point)) return false;  // the header or a scrollbar acts there
+      if (m_table_taken && m_table_picked) {
+        // the owner takes the row; the call may hide the list
+        const std::function<void()> picked = m_table_picked;
+        picked();
+      }
+      return true;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_CONTEXTMENU:
+      return true;  // no menus, no edits in a list
+    default:
+      return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+  }
+}
+
+void Open_combo_frame::search_shown_table(unsigned character) {
+  if (!m_table_open || !m_table_alone || m_table_running) return;
+  Spreadsheet_table& table = m_sheet->frame().table();
+  if (table.searching())
+    table.search_char(character, false);
+  else if (character >= 32 && character != 127)
+    table.type_to_search(utf8_of(character), table_main_column());
+  ::InvalidateRect(m_sheet->m_hWnd, nullptr, FALSE);
+}
+
+std::string Open_combo_frame::shown_table_search() const {
+  if (!m_table_open || !m_sheet) return {};
+  const Spreadsheet_table& table = m_sheet->frame().table();
+  return table.searching() ? table.current_search_text() : std::string();
+}
+
+bool Open_combo_frame::enter_shown_table() {
+  if (!m_table_open || !m_table_alone || m_table_running) return false;
+  HWND owner = ::GetWindow(hwnd(), GW_OWNER);
+  m_table_taken = false;
+  table_loop();
+  if (owner && ::IsWindow(owner)) ::SetFocus(owner);
+  return m_table_taken;
+}
+
+void Open_combo_frame::table_loop() {
+  Spreadsheet_frame& frame = m_sheet->frame();
+  m_table_running = true;
   HWND owner = ::GetWindow(hwnd(), GW_OWNER);
   HWND sheet = m_sheet->m_hWnd;
   if (::GetCapture()) ::ReleaseCapture();
@@ -272,14 +372,4 @@ bool Open_combo_frame::run_table(const RECT& anchor, Combo_list_command& command
     if (!::IsWindow(hwnd()) || (owner && !::IsWindow(owner))) m_table_running = false;
   }
   m_table_running = false;
-  m_definition = nullptr;
-  // a width the user gave the main column since the last paint is kept too
-  if (m_sheet->after_paint) m_sheet->after_paint();
-  m_sheet->after_paint = nullptr;
-  if (::IsWindow(hwnd())) ::ShowWindow(hwnd(), SW_HIDE);
-  if (table.searching()) table.end_type_to_search();
-  frame.close_presentation();
-  m_list_contract = Contract_ptr();
-  if (owner && ::IsWindow(owner)) ::SetFocus(owner);
-  return m_table_taken;
 }

@@ -596,6 +596,43 @@ bool Spreadsheet_control::show_list(const Vu_rect& cell, const std::vector<std::
                        [this](int row) { m_frame.take_dictionary_entry(row); });
 }
 
+namespace {
+
+Combo_table_services table_services(Spreadsheet_frame& frame) {
+  Combo_table_services services;
+  services.library = frame.library();
+  services.store = frame.store();
+  services.server = frame.table().store_server();
+  services.sensors = frame.table().sensor_controller();
+  services.interpreter = frame.table().interpreter();
+  return services;
+}
+
+}  // namespace
+
+bool Spreadsheet_control::show_table_list(const Vu_rect& cell, Combo_list_command& command,
+                                          Combo_popup_definition& definition, const std::string& search) {
+  Open_combo_frame* list = drop_down_frame();
+  if (!list || !m_frame.library() || !m_frame.store()) return false;
+  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
+  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
+  const bool reset_memory = ::GetKeyState(VK_CONTROL) < 0;
+  return list->show_table_at({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, command, definition,
+                             table_services(m_frame), search, reset_memory,
+                             [this] { m_frame.take_dictionary_choice(); });
+}
+
+void Spreadsheet_control::search_table_list(unsigned character) {
+  if (m_drop_down) m_drop_down->search_shown_table(character);
+}
+
+bool Spreadsheet_control::enter_table_list() {
+  if (!m_drop_down || !m_drop_down->is_table_shown()) return false;
+  const bool taken = m_drop_down->enter_shown_table();
+  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
+  return taken;
+}
+
 void Spreadsheet_control::select_list_entry(int row) {
   if (m_drop_down && m_drop_down->is_shown_alone()) m_drop_down->set_current(row);
 }
@@ -1090,6 +1127,11 @@ BOOL Spreadsheet_control::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (input_filter) {
+    // a copy: the filter may clear itself
+    const std::function<bool(UINT, WPARAM, LPARAM)> filter = input_filter;
+    if (filter(message, wParam, lParam)) return 0;
+  }
   // any input to the table disarms a pending click-to-edit start
   if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
       (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE))

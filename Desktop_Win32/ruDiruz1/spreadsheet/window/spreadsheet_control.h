@@ -121,6 +121,8 @@ public:
   [[nodiscard]] int paints() const noexcept { return m_paints; }
   // Called after each paint of the window (the host notes the first one).
   std::function<void()> after_paint;
+  // Sees the window's messages first while set; true when it took one.
+  std::function<bool(UINT, WPARAM, LPARAM)> input_filter;
   // Paints that carried out a batch of the painter's commands (moved pixels,
   // painted rectangles) instead of the whole back buffer.
   [[nodiscard]] int command_paints() const noexcept { return m_command_paints; }
@@ -212,6 +214,10 @@ private:
   // forgets the list's remembered main column.
   bool pick_from_presentation(const Vu_rect& cell, Combo_list_command& command, Combo_popup_definition& definition,
                               const std::string& search) override;
+  bool show_table_list(const Vu_rect& cell, Combo_list_command& command, Combo_popup_definition& definition,
+                       const std::string& search) override;
+  void search_table_list(unsigned character) override;
+  bool enter_table_list() override;
   void select_list_entry(int row) override;
   void hide_list() override;
   // The modal type-to-search: takes the thread's messages until the

@@ -77,6 +77,8 @@ struct Combo_list_rows {
 struct Frame_dictionary_list {
   Combo_popup_definition record;
   Combo_list_rows rows;
+  // The list as a table of its own, when its entries are store items.
+  std::optional<Combo_list_command> table;
   bool keep_open = false;  // shown from the start, before anything is typed
   bool open = false;       // its search follows the typed word
   bool shown = false;
@@ -367,7 +369,22 @@ public:
                                         Combo_popup_definition& definition, const std::string& search) {
       return false;
     }
+    // The same table as the drop-down of a dictionary cell's edit: shown
+    // under the cell without the focus (false while another drop-down is
+    // open), `search` selecting the first row it begins. A click on a row
+    // puts its item into the definition's value item and calls the frame's
+    // take_dictionary_choice.
+    virtual bool show_table_list(const Vu_rect& cell, Combo_list_command& command, Combo_popup_definition& definition,
+                                 const std::string& search) {
+      return false;
+    }
+    // The shown table's search takes a character typed into the edit.
+    virtual void search_table_list(unsigned character) {}
+    // The shown table takes the keys until a row is taken (true, its item in
+    // the definition) or the list closes.
+    virtual bool enter_table_list() { return false; }
     virtual void select_list_entry(int row) {}
+    // Hides the drop-down of the edit, a plain list or a table.
     virtual void hide_list() {}
     // Runs the type-to-search that the table has just started as a modal
     // loop, until the search ends. Without a window the search runs between
@@ -688,6 +705,9 @@ public:
   // A click on a row of the dictionary drop-down: the entry is the cell's
   // choice and the edit ends without its typed text.
   void take_dictionary_entry(int row);
+  // The item a click on the edit's list table chose (in the record) becomes
+  // the cell's value; the typed text is dropped.
+  void take_dictionary_choice();
   // Ends the edit: with `commit` a changed text goes to the cell through the
   // presenter (one transaction). A DATE cell takes only a text that reads as
   // a date: with `keep_bad_date` such a text keeps the edit open (false),

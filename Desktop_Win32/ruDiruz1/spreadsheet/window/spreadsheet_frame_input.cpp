@@ -804,6 +804,7 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
       listed = p->describe_combo_list(list.record, {column, row});
     if (listed) {
       list.rows = combo_list_rows(list.record);
+      if (Combo_list_command command; combo_list_command_of(list.record, 0, command)) list.table = std::move(command);
       list.keep_open = (options & edit_option::keep_list_open) != 0;
       list.open = true;
       list.word = text;
@@ -824,6 +825,15 @@ void Spreadsheet_frame::show_dictionary_list() {
   Frame_dictionary_list& list = *m_edit->list;
   if (list.rows.texts.empty() || !m_host) return;
   const Vu_rect cell = editor_rect();
+  if (list.table) {
+    if (cell.is_empty()) return;
+    list.table->requested_width = cell.width();
+    // the list's search selects the first row that begins with the word
+    if (!m_host->show_table_list(cell, *list.table, list.record, list.open ? list.word : std::string())) return;
+    list.shown = true;
+    list.search = list.open ? list.word : std::string();
+    return;
+  }
   if (cell.is_empty() || !m_host->show_list(cell, list.rows.texts)) return;  // another drop-down is open
   list.shown = true;
   list.current = -1;
@@ -848,6 +858,10 @@ void Spreadsheet_frame::dictionary_char(unsigned character) {
                      character == '\n' || character == '\f' || character == '\v';
   if (white) {
     hide_dictionary_list();
+    return;
+  }
+  if (list.shown && list.table) {
+    if (m_host) m_host->search_table_list(character);
     return;
   }
   if (!list.shown) {
@@ -879,6 +893,16 @@ void Spreadsheet_frame::dictionary_char(unsigned character) {
 void Spreadsheet_frame::enter_dictionary_list() {
   Frame_dictionary_list& list = *m_edit->list;
   list.open = true;
+  if (list.table) {
+    // the shown table takes the keys until it closes
+    const bool taken = m_host && m_host->enter_table_list();
+    if (taken) {
+      take_dictionary_choice();
+      return;
+    }
+    hide_dictionary_list();
+    return;
+  }
   const std::string search = list.search;
   const Vu_rect cell = editor_rect();
   const std::vector<std::string> texts = list.rows.texts;
@@ -897,6 +921,17 @@ void Spreadsheet_frame::take_dictionary_entry(int entry) {
   const variant value = list.rows.values[static_cast<std::size_t>(entry)];
   const int column = m_edit->column, row = m_edit->row;
   // the choice is the cell's value; the typed text is dropped
+  end_edit(false);
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (p && row < p->visible_rows() && column < m_table.column_count() && p->is_cell_enabled(column, row))
+    p->apply_combo_choice(column, row, record, value);
+}
+
+void Spreadsheet_frame::take_dictionary_choice() {
+  if (!m_edit || !m_edit->list) return;
+  Combo_popup_definition record = m_edit->list->record;
+  const variant value = variant::item(record.value_item);  // the "<none>" row: Nothing
+  const int column = m_edit->column, row = m_edit->row;
   end_edit(false);
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (p && row < p->visible_rows() && column < m_table.column_count() && p->is_cell_enabled(column, row))

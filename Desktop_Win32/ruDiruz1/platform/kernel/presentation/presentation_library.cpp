@@ -85,6 +85,8 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //   settings                        the general settings; then setting lines
 //   setting 0 "Gantt"               expression number, text
 //   row_height 500
+//   combo 268435606                 the main column a combo's drop-down remembers:
+//                                   its index + 1 in bits 28..31, its width in pixels below
 //   collect Activity Activities     row type and the root's collection ("-": instances)
 //   subcollection typed ActivityShape
 //                                   what the first level is: "typed <type> [<kind>]" (a
@@ -293,6 +295,9 @@ std::string write_presentation_state(const Presentation_header& header) {
     }
     out += '\n';
   }
+  if (const auto* settings = header.find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
+      settings && settings->combo_column_memory != 0)
+    out += "combo " + std::to_string(settings->combo_column_memory) + '\n';
   for (const auto& c : header.stored()) {
     const auto* path = dynamic_cast<const Tree_path_component*>(c.get());
     if (!path || !path->is_present()) continue;
@@ -407,6 +412,15 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
           lock.first_scrolling < 0 || lock.first_right_band < -1)
         return fail("lock: preset key, first scrolling column and first right column");
       locks.push_back(std::move(lock));
+    } else if (key == "combo") {
+      // the main column a combo's drop-down remembers: index + 1 (bits 28..31) and width
+      std::string w;
+      std::uint32_t memory = 0;
+      if (!r.word(w) || !r.done()) return fail("combo: the remembered column word");
+      auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), memory);
+      if (ec != std::errc() || p != w.data() + w.size()) return fail("combo: the remembered column word");
+      settings.combo_column_memory = memory;
+      has_settings = true;
     } else if (state_text) {
       return fail("only saved view state follows state");
     } else if (key == "columns") {
@@ -672,30 +686,50 @@ Presentation_header* Presentation_library::get_presentation(const Presentation_s
 
 Presentation_header* Presentation_library::create_presentation(const Presentation_signature& signature) {
   if (Presentation_header* h = get_presentation(signature)) return h;
-  m_headers.push_back(std::make_unique<Presentation_header>(signature));
-  return m_headers.back().get();
+  Presentation_header& made = *m_headers.emplace_back(std::make_unique<Presentation_header>(signature));
+  // a presentation the program makes (a combo's list) takes the state the project saved for it
+  for (auto it = m_pending_state.begin(); it != m_pending_state.end();) {
+    if ((*it)->signature() == made.signature()) {
+      apply_saved_state(made, **it);
+      it = m_pending_state.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return &made;
 }
 
 void Presentation_library::apply_saved_state(Presentation_header& target, const Presentation_header& state) const {
   for (const auto& c : state.stored()) {
-    const auto* ids = dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());
-    if (!ids) {
+    const auto* saved = dynamic_cast<const General_spreadsheet_presentation_settings*>(c.get());
+    if (!saved) {
       header_put(target, *c);
       continue;
     }
-    // only the root item: onto the settings the presentation has (its own, else a base version's)
-    General_spreadsheet_presentation_settings merged;
-    merged.key = ids->key;
-    const General_spreadsheet_presentation_settings* found = nullptr;
-    for (const Component_array* array : {&target.current_content(), &target.stored_content()})
-      if (const int i = found ? -1 : find_present_index(*array, ids->kind, ids->key); i >= 0)
-        found = dynamic_cast<const General_spreadsheet_presentation_settings*>((*array)[static_cast<std::size_t>(i)].get());
+    // of the general settings the state keeps only the combo's memory and the root item
+    const auto take_saved = [saved](General_spreadsheet_presentation_settings& into) {
+      into.combo_column_memory = saved->combo_column_memory;
+      if (has_root_item(*saved)) merge_root_item(into, *saved);
+    };
+    bool kept = false;
+    for (Component_array* array : {&target.current_content(), &target.stored_content()})
+      for (const auto& own : *array)
+        if (auto* s = dynamic_cast<General_spreadsheet_presentation_settings*>(own.get()); s && s->is_present()) {
+          take_saved(*s);
+          kept = true;
+        }
+    if (kept) continue;
+    // none of its own: a base version's settings with the saved parts
+    General_spreadsheet_presentation_settings merged(*saved);
     for (Presentation_header* base : init_iterator_for_base_repositories_iteration(target.signature()))
-      if (const int i = found ? -1 : find_present_index(base->stored_content(), ids->kind, ids->key); i >= 0)
-        found = dynamic_cast<const General_spreadsheet_presentation_settings*>(
-            base->stored_content()[static_cast<std::size_t>(i)].get());
-    if (found) merged = *found;
-    merge_root_item(merged, *ids);
+      if (const int i = find_present_index(base->stored_content(), saved->kind, saved->key); i >= 0) {
+        if (const auto* found = dynamic_cast<const General_spreadsheet_presentation_settings*>(
+                base->stored_content()[static_cast<std::size_t>(i)].get())) {
+          merged = *found;
+          take_saved(merged);
+        }
+        break;
+      }
     header_put(target, merged);
   }
 }

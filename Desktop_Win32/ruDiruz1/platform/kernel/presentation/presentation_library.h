@@ -330,7 +330,8 @@ private:
 // state of a presentation (its scroll paths); `state` (when given) tells so.
 bool parse_presentation(const std::string& text, Presentation_header& out, std::string& error, bool* state = nullptr);
 // The saved view state of a presentation as stored text: every scroll path of
-// its stored content, whatever its version.
+// its stored content, whatever its version, and the main column its general
+// settings in use remember for a combo's drop-down ("combo", when any).
 [[nodiscard]] std::string write_presentation_state(const Presentation_header& header);
 
 // The Kind of the store items that carry a presentation's saved view state.

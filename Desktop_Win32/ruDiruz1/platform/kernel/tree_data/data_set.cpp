@@ -470,17 +470,35 @@ void iData_set::set_source(qItem* owner, std::string collection) {
   m_owner = qItem_ptr(owner);
   m_collection = std::move(collection);
   m_type = nullptr;
+  m_listed.clear();
+  m_is_listed = false;
 }
 
 void iData_set::set_source_type(const qType* type) {
   m_owner.release();
   m_collection.clear();
   m_type = type;
+  m_listed.clear();
+  m_is_listed = false;
+}
+
+void iData_set::set_source_items(std::vector<qItem*> items) {
+  m_owner.release();
+  m_collection.clear();
+  m_type = nullptr;
+  m_listed.clear();
+  m_listed.reserve(items.size());
+  for (qItem* item : items)
+    if (item) m_listed.emplace_back(item);
+  m_is_listed = true;
 }
 
 std::vector<qItem*> iData_set::source_items() const {
   std::vector<qItem*> items;
-  if (m_owner && !m_owner->is_deleted()) {
+  if (m_is_listed) {
+    for (const qItem_ptr& item : m_listed)
+      if (!item->is_deleted()) items.push_back(item.get());
+  } else if (m_owner && !m_owner->is_deleted()) {
     if (qCollection* c = m_owner->get_collection(m_collection)) {
       for (std::int32_t i = 0; i < c->GetItemsNo(); ++i) items.push_back(c->GetItemAtPos(i));
     }

@@ -365,6 +365,8 @@ public:
   // Where the rows come from: a collection of an item, or every instance of a type.
   void set_source(qItem* owner, std::string collection);
   void set_source_type(const qType* type);
+  // The rows are these items, in this order: items made later never join.
+  void set_source_items(std::vector<qItem*> items);
   [[nodiscard]] std::vector<qItem*> source_items() const;
   [[nodiscard]] qItem* source_owner() const noexcept { return m_owner.get(); }
   [[nodiscard]] const std::string& source_collection() const noexcept { return m_collection; }
@@ -540,6 +542,8 @@ private:
   qItem_ptr m_owner;
   std::string m_collection;
   const qType* m_type = nullptr;
+  std::vector<qItem_ptr> m_listed;  // set_source_items
+  bool m_is_listed = false;
   std::vector<std::unique_ptr<Index_set>> m_indexes;  // every index made, kept for the set's life
   std::atomic<Index_set*> m_active{nullptr};
   std::deque<Index_set*> m_retired;  // former active sets, emptied

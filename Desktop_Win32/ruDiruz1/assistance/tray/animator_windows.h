@@ -1,0 +1,53 @@
+#pragma once
+// The animator thread's windows: a stack of up to 16 popups whose newest is
+// the thread's main window (where receiver 3's wake-up goes), the window loop
+// it runs while it has one, and its tray requests, which go to the one
+// program-wide tray notifier.
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "assistance/centre/user_assistance_center.h"
+#include "platform/afx/afxwin.h"
+
+class System_tray_notifier;
+
+class Animator_windows : public User_assistance::Animator_work {
+public:
+  static constexpr int stack_size = 16;
+
+  Animator_windows(User_assistance::Asr_mailbox& queue, std::function<void(void*)> set_wake_window);
+  // The notifier and its windows go, then the thread's pending window messages.
+  ~Animator_windows() override;
+
+  Asr_message* next_request(User_assistance::Asr_mailbox& queue, bool& quit) override;
+  void carry_out(Asr_message& request) override;
+
+  // The new count, or -1 when all 16 entries are in use (not pushed).
+  int open_window(CWnd& window);
+  // Removes the window, the entries above it moving down; the new count.
+  int close_window(const CWnd& window);
+  [[nodiscard]] int window_index(const CWnd& window) const;
+  [[nodiscard]] bool has_window(const CWnd& window) const { return window_index(window) >= 0; }
+  [[nodiscard]] CWnd* main_window() const { return m_top >= 0 ? m_stack[m_top] : nullptr; }
+
+  System_tray_notifier& get_tray_notifier();
+  // A request of the thread for itself: queued behind those waiting, then the thread woken.
+  void post_own_request(Asr_message* request);
+
+private:
+  void main_window_changed();
+
+  User_assistance::Asr_mailbox& m_queue;
+  std::function<void(void*)> m_set_wake_window;
+  std::array<CWnd*, stack_size> m_stack{};
+  int m_top = -1;
+  std::unique_ptr<System_tray_notifier> m_tray_notifier;
+};
+
+// The factory the program gives the assistance centre.
+std::unique_ptr<User_assistance::Animator_work> make_animator_windows(User_assistance::Asr_mailbox& queue,
+                                                                      std::function<void(void*)> set_wake_window);
