@@ -70,49 +70,6 @@ int gantt_row_at(const std::vector<int>& heights, std::int32_t position) {
   return -1;
 }
 
-Gantt_insert_plan gantt_plan_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
-                                    const Gantt_band_layout& band) {
-  Gantt_insert_plan plan;
-  if (rows.empty()) {
-    plan.hit = gantt_insert::no_rows;
-    return plan;
-  }
-  if (position < 0) return plan;
-  const std::int64_t lane = std::int64_t{band.margin} + band.height + band.gap;
-  std::int64_t top = 0;
-  std::size_t r = 0;
-  while (r < rows.size() && position >= top + std::max(rows[r].height, 0)) top += std::max(rows[r++].height, 0);
-  const auto clamp = [](std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int16_t>::max() * 10LL));
-  };
-  if (r == rows.size()) {
-    plan.hit = gantt_insert::past_last;
-    plan.row = static_cast<int>(rows.size()) - 1;
-    const Gantt_insert_row& last = rows.back();
-    top -= std::max(last.height, 0);
-    if (last.group) {
-      plan.make = gantt_insert::into_group;
-    } else {
-      plan.make = gantt_insert::after_row;
-      plan.row_height = clamp(position - band.margin - top);
-      return plan;
-    }
-  } else {
-    plan.row = static_cast<int>(r);
-    plan.make = rows[r].group ? gantt_insert::into_group : gantt_insert::after_row;
-  }
-  const Gantt_insert_row& row = rows[static_cast<std::size_t>(plan.row)];
-  const std::int64_t extent = row.bars_extent >= 0 ? row.bars_extent : lane;
-  const std::int64_t depth = position - top;
-  if (plan.hit != gantt_insert::past_last) plan.hit = depth <= extent ? gantt_insert::on_bars : gantt_insert::below_bars;
-  if (extent < row.height) {
-    const std::int64_t kept = std::max(extent, depth);
-    plan.row_height = clamp(kept);
-    plan.new_row_height = clamp(std::max<std::int64_t>(lane, row.height - kept) / 10 * 10);
-  }
-  return plan;
-}
-
 namespace {
 
 std::int32_t clamp_height(std::int64_t v) {
@@ -140,16 +97,64 @@ bool step_back_over_passed(const std::vector<Gantt_insert_row>& rows, std::size_
   return true;
 }
 
+
+// A click below the bars of a row taller than their room splits it: the row
+// keeps max(room, the click's depth), the new row the rest in whole tens, at
+// least one lane.
+void split_row(Gantt_insert_plan& plan, const Gantt_insert_row& row, std::int64_t extent, std::int64_t depth,
+               std::int64_t lane) {
+  const std::int64_t kept = std::max(extent, depth);
+  plan.row_height = clamp_height(kept);
+  plan.new_row_height = clamp_height(std::max<std::int64_t>(lane, row.height - kept) / 10 * 10);
+}
+
+// The plan of no rows or a point above them; false when that is the whole plan.
+bool start_plan(Gantt_insert_plan& plan, const std::vector<Gantt_insert_row>& rows, std::int32_t position,
+                int when_empty) {
+  if (rows.empty()) {
+    plan.hit = gantt_insert::no_rows;
+    plan.make = when_empty;
+    return false;
+  }
+  return position >= 0;
+}
+
 }  // namespace
+
+Gantt_insert_plan gantt_plan_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
+                                    const Gantt_band_layout& band) {
+  Gantt_insert_plan plan;
+  if (!start_plan(plan, rows, position, gantt_insert::nothing)) return plan;
+  const std::int64_t lane = std::int64_t{band.margin} + band.height + band.gap;
+  std::int64_t top = 0;
+  const std::size_t r = insert_row_at(rows, position, top);
+  if (r == rows.size()) {
+    plan.hit = gantt_insert::past_last;
+    plan.row = static_cast<int>(rows.size()) - 1;
+    if (rows.back().group) {
+      plan.make = gantt_insert::into_group;
+    } else {
+      plan.make = gantt_insert::after_row;
+      plan.row_height = clamp_height(position - band.margin - top);
+      return plan;
+    }
+  } else {
+    plan.row = static_cast<int>(r);
+    plan.make = rows[r].group ? gantt_insert::into_group : gantt_insert::after_row;
+  }
+  const Gantt_insert_row& row = rows[static_cast<std::size_t>(plan.row)];
+  const std::int64_t extent = row.bars_extent >= 0 ? row.bars_extent : lane;
+  const std::int64_t depth = position - top;
+  if (plan.hit != gantt_insert::past_last) plan.hit = depth <= extent ? gantt_insert::on_bars : gantt_insert::below_bars;
+  if (extent < row.height) split_row(plan, row, extent, depth, lane);
+  return plan;
+}
+
 
 Gantt_insert_plan gantt_plan_grouped_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
                                             const Gantt_band_layout& band) {
   Gantt_insert_plan plan;
-  if (rows.empty()) {
-    plan.hit = gantt_insert::no_rows;
-    return plan;
-  }
-  if (position < 0) return plan;
+  if (!start_plan(plan, rows, position, gantt_insert::nothing)) return plan;
   const std::int64_t lane = std::int64_t{band.margin} + band.height + band.gap;
   std::int64_t top = 0;
   std::size_t r = insert_row_at(rows, position, top);
@@ -172,12 +177,7 @@ Gantt_insert_plan gantt_plan_grouped_insert(const std::vector<Gantt_insert_row>&
 Gantt_insert_plan gantt_plan_tree_insert(const std::vector<Gantt_insert_row>& rows, std::int32_t position,
                                          const Gantt_band_layout& band) {
   Gantt_insert_plan plan;
-  if (rows.empty()) {
-    plan.hit = gantt_insert::no_rows;
-    plan.make = gantt_insert::first_item;
-    return plan;
-  }
-  if (position < 0) return plan;
+  if (!start_plan(plan, rows, position, gantt_insert::first_item)) return plan;
   const std::int64_t lane = std::int64_t{band.margin} + band.height + band.gap;
   std::int64_t top = 0;
   std::size_t r = insert_row_at(rows, position, top);
@@ -197,11 +197,7 @@ Gantt_insert_plan gantt_plan_tree_insert(const std::vector<Gantt_insert_row>& ro
   const std::int64_t extent = row.bars_extent >= 0 ? row.bars_extent : lane;
   const std::int64_t depth = position - top;
   plan.hit = depth <= extent ? gantt_insert::on_bars : gantt_insert::below_bars;
-  if (plan.hit == gantt_insert::below_bars && extent < row.height) {
-    const std::int64_t kept = std::max(extent, depth);
-    plan.row_height = clamp_height(kept);
-    plan.new_row_height = clamp_height(std::max<std::int64_t>(lane, row.height - kept) / 10 * 10);
-  }
+  if (plan.hit == gantt_insert::below_bars && extent < row.height) split_row(plan, row, extent, depth, lane);
   return plan;
 }
 

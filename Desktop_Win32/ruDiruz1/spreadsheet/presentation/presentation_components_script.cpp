@@ -15,6 +15,15 @@ void expect(std::string_view member, std::span<basic_value> args, std::size_t co
                          std::string(member) + " takes " + std::to_string(count) + " argument(s)");
 }
 
+// The item a member is given; a type mismatch for anything else.
+const kernel::qItem* item_argument(std::string_view member, const basic_value& value) {
+  const kernel::qItem* item = value.is_object() && value.object()
+                                  ? dynamic_cast<const kernel::qItem*>(value.object()->platform_target())
+                                  : nullptr;
+  if (!item) throw basic_exeption(basic_error::type_mismatch, std::string(member) + ": the argument must be an item");
+  return item;
+}
+
 }  // namespace
 
 bool Columns_set_object::get_property(std::string_view name, basic_value& out) {
@@ -80,10 +89,7 @@ bool Id_filter_object::call_method(std::string_view name, std::span<basic_value>
   }
   if (!is("Add") && !is("Remove") && !is("Contains")) return false;
   expect(name, args, 1);
-  const kernel::qItem* item = args[0].is_object() && args[0].object()
-                                  ? dynamic_cast<const kernel::qItem*>(args[0].object()->platform_target())
-                                  : nullptr;
-  if (!item) throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be an item");
+  const kernel::qItem* item = item_argument(name, args[0]);
   const kernel::Item_id id = item->GetId();
   const auto at = std::find(m_filter.ids.begin(), m_filter.ids.end(), id);
   if (is("Contains"))
@@ -106,10 +112,7 @@ bool Grid_row_attributes_set_object::call_method(std::string_view name, std::spa
   const auto is = [name](std::string_view m) { return basic_names_equal(name, m); };
   if (!is("Contains") && !is("GetAttribute") && !is("GetRowHeight")) return false;
   expect(name, args, 1);
-  const kernel::qItem* item = args[0].is_object() && args[0].object()
-                                  ? dynamic_cast<const kernel::qItem*>(args[0].object()->platform_target())
-                                  : nullptr;
-  if (!item) throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be an item");
+  const kernel::qItem* item = item_argument(name, args[0]);
   // an item's row is kept under its id (the key the table writes)
   const kernel::Item_id id = item->GetId();
   const auto at = m_rows.attributes.find("item " + std::to_string(id.origin) + ":" + std::to_string(id.number));
