@@ -13,6 +13,7 @@
 
 #include "dialogs/property_explorer.h"
 #include "support/test_store.h"
+#include "support/tree_view.h"
 
 namespace {
 
@@ -42,26 +43,10 @@ protected:
     return item;
   }
 
-  HTREEITEM next(HTREEITEM item, UINT how) const {
-    return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
-  }
-  std::string text(HTREEITEM item) const {
-    char buffer[256] = {};
-    TVITEMA tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = buffer;
-    tv.cchTextMax = sizeof(buffer);
-    ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-    return buffer;
-  }
+  HTREEITEM next(HTREEITEM item, UINT how) const { return tree_view_test::next(tree, item, how); }
+  std::string text(HTREEITEM item) const { return tree_view_test::text(tree, item); }
   // The texts below a node (the root for null), one level.
-  std::vector<std::string> texts(HTREEITEM node) const {
-    std::vector<std::string> out;
-    for (HTREEITEM i = node ? next(node, TVGN_CHILD) : next(nullptr, TVGN_ROOT); i; i = next(i, TVGN_NEXT))
-      out.push_back(text(i));
-    return out;
-  }
+  std::vector<std::string> texts(HTREEITEM node) const { return tree_view_test::texts(tree, node); }
   HTREEITEM root_named(const std::string& name) const {
     for (HTREEITEM i = next(nullptr, TVGN_ROOT); i; i = next(i, TVGN_NEXT))
       if (text(i) == name) return i;

@@ -18,6 +18,7 @@
 #include "dialogs/type_folder_dialogs.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "support/tree_view.h"
 
 namespace {
 
@@ -89,25 +90,10 @@ protected:
     explorer->SetTypeFolderServer(server.get());
     tree = explorer->GetTreeControl()->m_hWnd;
   }
-  HTREEITEM next(HTREEITEM item, UINT how) const {
-    return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
-  }
-  std::string text(HTREEITEM item) const {
-    char buffer[256] = {};
-    TVITEMA tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = buffer;
-    tv.cchTextMax = sizeof(buffer);
-    ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-    return buffer;
-  }
-  std::vector<std::string> texts(HTREEITEM node) const {
-    std::vector<std::string> out;
-    for (HTREEITEM i = node ? next(node, TVGN_CHILD) : next(nullptr, TVGN_ROOT); i; i = next(i, TVGN_NEXT))
-      out.push_back(text(i));
-    return out;
-  }
+  HTREEITEM next(HTREEITEM item, UINT how) const { return tree_view_test::next(tree, item, how); }
+  std::string text(HTREEITEM item) const { return tree_view_test::text(tree, item); }
+  // The texts below a node (the root for null), one level.
+  std::vector<std::string> texts(HTREEITEM node) const { return tree_view_test::texts(tree, node); }
   HTREEITEM child_named(HTREEITEM node, const std::string& name) const {
     for (HTREEITEM i = next(node, TVGN_CHILD); i; i = next(i, TVGN_NEXT))
       if (text(i) == name) return i;

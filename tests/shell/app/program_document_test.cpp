@@ -19,6 +19,7 @@
 #include "platform/kernel/tree_data/tree_items.h"
 #include "shell/resources/resource.h"
 #include "support/kavra_process.h"
+#include "support/tree_view.h"
 
 namespace {
 
@@ -94,31 +95,7 @@ protected:
 
   // The texts of the root nodes of a tree view in another process, with the nodes.
   static std::vector<std::pair<std::string, HTREEITEM>> root_nodes(HWND tree, DWORD process_id) {
-    std::vector<std::pair<std::string, HTREEITEM>> nodes;
-    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-    if (!process) return nodes;
-    constexpr SIZE_T text_size = 256;
-    auto* remote = static_cast<char*>(
-        ::VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + text_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    if (remote) {
-      for (auto node = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); node;
-           node = reinterpret_cast<HTREEITEM>(
-               ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node)))) {
-        TVITEMA item{};
-        item.mask = TVIF_TEXT;
-        item.hItem = node;
-        item.pszText = remote + sizeof(TVITEMA);
-        item.cchTextMax = static_cast<int>(text_size);
-        char text[text_size] = {};
-        if (::WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
-            ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
-            ::ReadProcessMemory(process, remote + sizeof(TVITEMA), text, text_size - 1, nullptr))
-          nodes.emplace_back(text, node);
-      }
-      ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    }
-    ::CloseHandle(process);
-    return nodes;
+    return tree_view_test::remote_nodes_below(tree, process_id, nullptr);
   }
 
   // The rows of each table painted so far, in the order of the trace.
@@ -162,22 +139,7 @@ protected:
 
   // The first window of a class below `parent`, at any depth.
   static HWND find_descendant(HWND parent, const char* class_name) {
-    struct Search {
-      const char* name;
-      HWND found;
-    } search{class_name, nullptr};
-    ::EnumChildWindows(
-        parent,
-        [](HWND w, LPARAM data) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(data);
-          char name[64] = {};
-          ::GetClassNameA(w, name, sizeof name);
-          if (std::string(name) != s->name) return TRUE;
-          s->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return tree_view_test::find_descendant(parent, class_name);
   }
 
   static HWND child_of(HWND main) {

@@ -13,6 +13,7 @@
 #include "platform/kernel/store/store_archive.h"
 #include "shell/resources/resource.h"
 #include "support/kavra_process.h"
+#include "support/tree_view.h"
 
 namespace {
 
@@ -61,32 +62,7 @@ protected:
 
   // The texts of the nodes below `node` (the root for null) of a tree in another process.
   static std::vector<std::pair<std::string, HTREEITEM>> nodes_below(HWND tree, DWORD process_id, HTREEITEM node) {
-    std::vector<std::pair<std::string, HTREEITEM>> nodes;
-    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-    if (!process) return nodes;
-    constexpr SIZE_T text_size = 256;
-    auto* remote = static_cast<char*>(
-        ::VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + text_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    if (remote) {
-      auto step = [&](HTREEITEM from, UINT how) {
-        return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
-      };
-      for (HTREEITEM n = node ? step(node, TVGN_CHILD) : step(nullptr, TVGN_ROOT); n; n = step(n, TVGN_NEXT)) {
-        TVITEMA item{};
-        item.mask = TVIF_TEXT;
-        item.hItem = n;
-        item.pszText = remote + sizeof(TVITEMA);
-        item.cchTextMax = static_cast<int>(text_size);
-        char text[text_size] = {};
-        if (::WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
-            ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
-            ::ReadProcessMemory(process, remote + sizeof(TVITEMA), text, text_size - 1, nullptr))
-          nodes.emplace_back(text, n);
-      }
-      ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    }
-    ::CloseHandle(process);
-    return nodes;
+    return tree_view_test::remote_nodes_below(tree, process_id, node);
   }
   static std::vector<std::string> texts(const std::vector<std::pair<std::string, HTREEITEM>>& nodes) {
     std::vector<std::string> out;
@@ -99,22 +75,7 @@ protected:
     return nullptr;
   }
   static HWND find_descendant(HWND parent, const char* class_name) {
-    struct Search {
-      const char* name;
-      HWND found;
-    } search{class_name, nullptr};
-    ::EnumChildWindows(
-        parent,
-        [](HWND w, LPARAM data) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(data);
-          char name[64] = {};
-          ::GetClassNameA(w, name, sizeof name);
-          if (std::string(name) != s->name) return TRUE;
-          s->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return tree_view_test::find_descendant(parent, class_name);
   }
 };
 
