@@ -8,22 +8,10 @@ namespace {
 
 // The configuration a definition's "_pp" properties give the frame.
 Sheet_expression_set expression_set_of(const Control_definition& d) {
-  namespace key = sheet_expression_key;
   Sheet_expression_set set;
   set.presentation_flags = d.presentation_flags;
   set.builder_value = 1;
-  set.preset = d.property(key::preset);
-  set.new_element = d.property(key::new_element);
-  set.f4 = d.property(key::f4);
-  set.row_double_click = d.property(key::row_double_click);
-  set.header_double_click = d.property(key::header_double_click);
-  set.row_select = d.property(key::row_select);
-  set.row_choice = d.property(key::row_choice);
-  set.multi_select = d.property(key::multi_select);
-  set.delete_element = d.property(key::delete_element);
-  set.commands = d.property(key::commands);
-  set.combo_filter = d.property(key::combo_filter);
-  set.drop_files = d.property(key::drop_files);
+  fill_sheet_expression_texts(set, [&d](const char* name) { return d.property(name); });
   set.zoom = 10000;
   set.builder_byte = 1;
   return set;

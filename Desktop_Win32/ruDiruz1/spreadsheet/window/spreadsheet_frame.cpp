@@ -540,13 +540,8 @@ void Spreadsheet_frame::clamp_scroll_x() {
   m_scroll_x = std::max(0, m_scroll_x);
 }
 
-Sheet_expression_set read_sheet_expression_set(Viz_interpreter& interpreter) {
-  const auto text = [&](const char* name) {
-    const basic_value value = interpreter.GetValue(name);
-    return value.is_string() ? value.raw_string() : std::string();
-  };
+void fill_sheet_expression_texts(Sheet_expression_set& set, const std::function<std::string(const char*)>& text) {
   namespace k = sheet_expression_key;
-  Sheet_expression_set set;
   set.preset = text(k::preset);
   set.new_element = text(k::new_element);
   set.f4 = text(k::f4);
@@ -559,6 +554,14 @@ Sheet_expression_set read_sheet_expression_set(Viz_interpreter& interpreter) {
   set.delete_element = text(k::delete_element);
   set.combo_filter = text(k::combo_filter);
   set.drop_files = text(k::drop_files);
+}
+
+Sheet_expression_set read_sheet_expression_set(Viz_interpreter& interpreter) {
+  Sheet_expression_set set;
+  fill_sheet_expression_texts(set, [&](const char* name) {
+    const basic_value value = interpreter.GetValue(name);
+    return value.is_string() ? value.raw_string() : std::string();
+  });
   return set;
 }
 

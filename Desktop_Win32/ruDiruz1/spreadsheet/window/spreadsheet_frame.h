@@ -283,6 +283,8 @@ inline constexpr const char* delete_element = "_ppActionOnDeleteElement";
 inline constexpr const char* combo_filter = "_ppComboFilter";
 inline constexpr const char* drop_files = "_ppOnDropFiles";
 }  // namespace sheet_expression_key
+// Sets the texts of `set` named by the keys above, each from `text`(key).
+void fill_sheet_expression_texts(Sheet_expression_set& set, const std::function<std::string(const char*)>& text);
 // A host's configuration read from the text variables of an interpreter (a
 // page's Basic sets them before its spreadsheet is made); a variable that is
 // missing or holds no text gives an empty text.
