@@ -250,9 +250,20 @@ TEST_F(Folder_tree, ARightClickShowsTheNodesMenuAndRunsTheChosenCommand) {
   std::memcpy(&rc, &node, sizeof node);  // the message takes the node in the rectangle
   ASSERT_TRUE(::SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc)));
   POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-  POINT screen = at;
+  // The menu opens where the message says the cursor was. The cursor is the
+  // desktop's, shared with the other tests' drags, so it stays where it is and
+  // the window moves to put the node under it.
+  POINT screen = at, cursor{};
   ::ClientToScreen(tree, &screen);
-  ::SetCursorPos(screen.x, screen.y);
+  ASSERT_TRUE(::GetCursorPos(&cursor));
+  RECT frame{};
+  ::GetWindowRect(parent, &frame);
+  ::SetWindowPos(parent, nullptr, frame.left + cursor.x - screen.x, frame.top + cursor.y - screen.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  screen = at;
+  ::ClientToScreen(tree, &screen);
+  ASSERT_EQ(screen.x, cursor.x);
+  ASSERT_EQ(screen.y, cursor.y);
   prompts.texts = {"Fresh"};
   Menu_seen seen;
   g_menu = &seen;
