@@ -79,11 +79,13 @@ function(kavra_windows_library name)
   target_link_libraries(${name} PUBLIC kavra_flags ${A_DEPS})
 endfunction()
 
-# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY] [RUN_SERIAL])
+# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY [SHARED_DESKTOP]] [RUN_SERIAL])
 # A GoogleTest program. Portable tests run natively and under Wine; WINDOWS_ONLY
-# tests only under Wine. In the tsan configuration only "concurrency" tests build.
+# tests only under Wine, each program on a desktop of its own unless it talks to
+# the shell's notification area (SHARED_DESKTOP). In the tsan configuration only
+# "concurrency" tests build.
 function(kavra_test name)
-  cmake_parse_arguments(A "WINDOWS_ONLY;RUN_SERIAL" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS_ONLY;SHARED_DESKTOP;RUN_SERIAL" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(KAVRA_CONFIG STREQUAL "fuzz" OR KAVRA_CONFIG STREQUAL "bench")
     return()
   endif()
@@ -110,6 +112,12 @@ function(kavra_test name)
   endif()
   if(A_RUN_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(A_WINDOWS_ONLY AND NOT A_SHARED_DESKTOP)
+    # Window tests run in parallel: each program on a desktop of its own.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                          "${KAVRA_WINE_COMMAND};$<TARGET_FILE:kavra_own_desktop>")
+    add_dependencies(${name} kavra_own_desktop)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

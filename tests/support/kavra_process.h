@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -154,6 +155,50 @@ public:
         reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
+  // A shown top-level window of the process with that class that `ready` accepts
+  // (a dialog once its controls are made, not one going away).
+  HWND find_window_if(const char* class_name, const std::function<bool(HWND)>& ready) const {
+    struct Search {
+      DWORD pid;
+      const char* cls;
+      const std::function<bool(HWND)>* ready;
+      HWND found;
+    } search{m_pi.dwProcessId, class_name, &ready, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lp);
+          DWORD pid = 0;
+          ::GetWindowThreadProcessId(hwnd, &pid);
+          char cls[64] = {};
+          ::GetClassNameA(hwnd, cls, sizeof cls);
+          if (pid == s->pid && lstrcmpiA(cls, s->cls) == 0 && ::IsWindowVisible(hwnd) && (*s->ready)(hwnd)) {
+            s->found = hwnd;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  HWND wait_window_if(const char* class_name, const std::function<bool(HWND)>& ready,
+                      std::chrono::milliseconds timeout = 20s) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (HWND w = find_window_if(class_name, ready)) return w;
+      std::this_thread::sleep_for(50ms);
+    }
+    return nullptr;
+  }
+  // A dialog of the process that holds the control `id`.
+  HWND wait_dialog(int id, std::chrono::milliseconds timeout = 20s) const {
+    return wait_window_if(
+        "#32770", [id](HWND w) { return ::GetDlgItem(w, id) != nullptr; }, timeout);
+  }
+  // A property sheet of the process once its tabs are made.
+  HWND wait_sheet(std::chrono::milliseconds timeout = 20s) const {
+    return wait_window_if(
+        "#32770", [](HWND w) { return ::FindWindowExA(w, nullptr, "SysTabControl32", nullptr) != nullptr; }, timeout);
+  }
   // Waits for a top-level window of that class, at most `timeout`.
   HWND wait_window(const char* class_name, std::chrono::milliseconds timeout = 20s) const {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -230,7 +275,7 @@ protected:
   // opens nothing.
   void cancel_start_sheet(Kavra_process& p) {
     ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
-    HWND sheet = p.wait_window("#32770");
+    HWND sheet = p.wait_sheet();
     ASSERT_NE(sheet, nullptr);
     ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
   }

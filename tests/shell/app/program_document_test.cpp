@@ -560,7 +560,7 @@ TEST_F(KavraDocument, FileNewMakesAnUnnamedProject) {
   ::DeleteFileA(trace.c_str());                // the next sheet is File New's
   ::PostMessageA(main, WM_COMMAND, 57600, 0);  // File New
   ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
-  HWND sheet = p.wait_window("#32770");
+  HWND sheet = p.wait_sheet();
   ASSERT_NE(sheet, nullptr) << trace_text();
   HWND tabs = ::FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
   ASSERT_NE(tabs, nullptr);
@@ -642,7 +642,7 @@ TEST_F(KavraDocument, CreatingADatabaseChoosesARegisteredEngine) {
   // Opens the engine list and returns the dialog and its list.
   auto open_list = [&](HWND& dialog, HWND& list) {
     ::PostMessageA(main, WM_COMMAND, ID_CREATE_DATA_DATABASE, 0);
-    dialog = p.wait_window("#32770");
+    dialog = p.wait_dialog(1207);
     ASSERT_NE(dialog, nullptr) << trace_text();
     char caption[64] = {};
     ::GetWindowTextA(dialog, caption, sizeof caption);

@@ -164,7 +164,7 @@ TEST_F(KavraInstances, BrokenOrForeignRecordsAreRefusedAndChangeNothing) {
 TEST_F(KavraInstances, TheStartSheetOffersItsPagesAndAnswersWhileItWaits) {
   Kavra_process p(exe, "", trace);
   ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
-  HWND sheet = p.wait_window("#32770");
+  HWND sheet = p.wait_sheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(answers(sheet));
   HWND tabs = ::FindWindowExA(sheet, nullptr, WC_TABCONTROLA, nullptr);
