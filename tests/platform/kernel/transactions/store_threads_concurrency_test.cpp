@@ -3,6 +3,7 @@
 // some), readers in read contexts must never see a half-made change.
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
 #include <vector>
 #include <gtest/gtest.h>
@@ -25,12 +26,15 @@ TEST(Store_threads, ReadersNeverSeeHalfATransaction) {
   for (int i = 0; i < writers + readers; ++i) threads.push_back(server.allocate_qthread(std::to_string(i), 2, nullptr));
 
   std::atomic<bool> done{false};
+  // every thread runs before any writes: readers that start late would see none of it
+  std::latch start(writers + readers);
   std::atomic<int> torn{0}, reads{0}, undone{0};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   std::vector<std::thread> pool;
   for (int w = 0; w < writers; ++w) {
     pool.emplace_back([&, w] {
       qThread& me = *threads[static_cast<std::size_t>(w)];
+      start.arrive_and_wait();
       for (int r = 0; r < rounds && std::chrono::steady_clock::now() < deadline; ++r) {
         {
           Store_write_scope scope(me);
@@ -48,6 +52,7 @@ TEST(Store_threads, ReadersNeverSeeHalfATransaction) {
   for (int rd = 0; rd < readers; ++rd) {
     pool.emplace_back([&, rd] {
       qThread& me = *threads[static_cast<std::size_t>(writers + rd)];
+      start.arrive_and_wait();
       while (!done) {
         QRead_context context;
         ASSERT_TRUE(me.register_read_context(context));
