@@ -171,6 +171,11 @@ TEST_F(Page_set_extras, CyclesEndAndNestedEntriesCountFromTheirLevel) {
   User_interface_settings::instance().set_nesting_level_as_page_identifier_context(true);
   CPagesSet set;
   const int added = CPagesSet_builder::build(item, &set, nullptr, 0, "", nullptr);
+  // a build below the top level keeps what the last top-level build expanded:
+  // one over an item without entries first
+  kernel::qType* plain_type = store.resources().add_type(60, "Plain", "", 0);
+  CPagesSet plain;
+  CPagesSet_builder::build(store.create_item(*plain_type, "P1"), &plain, nullptr, 0, "", nullptr);
   CPagesSet at_two;
   CPagesSet_builder::build(item, &at_two, nullptr, 2, "", nullptr);
   User_interface_settings::instance().set_nesting_level_as_page_identifier_context(false);
@@ -195,7 +200,7 @@ TEST_F(Page_set_extras, ATypeWithOnlyAnEntryGivesThePagesOfItsItemAndNoPlacehold
   bare->add_page_extra(extra("self.Calendar", "", "", 1));
   kernel::qItem* b = store.create_item(*bare, "B1");
   CPagesSet set;
-  EXPECT_EQ(CPagesSet_builder::build(b, &set, nullptr, 0, "", nullptr), 1) << "no calendar yet: the placeholder";
+  EXPECT_EQ(CPagesSet_builder::build(b, &set, nullptr, 0, "", nullptr), 0) << "no calendar yet: the placeholder only";
   EXPECT_EQ(rows(set), (std::vector<Row>{{-1, "", "B1"}})) << text(rows(set));
   store.set_property(*b, "Calendar", kernel::Property_value(cal->GetId()));
   thread->commit_transaction(false, true);
