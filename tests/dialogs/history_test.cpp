@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/history.h"
+#include "dialogs/type_doc_item.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "support/test_store.h"
 
@@ -92,6 +93,35 @@ TEST_F(History, DeletedObjectsDropOut) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetDocItem()->GetName(), "A");  // the entry before B
   EXPECT_EQ(names(), "AB");
+}
+
+// A type (or a member) shown is an entry of its own: one entry per type and
+// member in visit mode, gone once the store has no type of its name.
+TEST_F(History, TypesAndMembersAreEntriesUntilTheTypeGoes) {
+  counted_ptr<CTypeDocItem> type(new CTypeDocItem(t.store, *t.task));
+  counted_ptr<CTypeDocItem> member(new CTypeDocItem(t.store, *t.task, "Duration"));
+  counted_ptr<CTypeDocItem> again(new CTypeDocItem(t.store, *t.task));
+  history.AddVisit(item("A"));
+  history.AddVisit(type.get());
+  history.AddVisit(member.get());
+  ASSERT_EQ(history.GetCount(), 3);
+  std::int64_t page = 0;
+  EXPECT_EQ(history.StepBack(page), type.get());
+  EXPECT_EQ(history.StepForward(page), member.get());
+  EXPECT_EQ(history.FindEntryByItem(again.get()), history.GetEntryAt(1)) << "the same type, another server";
+
+  desktop.enabled = true;
+  EXPECT_FALSE(history.AddVisit(again.get())) << "visit mode: the type's entry again";
+  EXPECT_EQ(history.GetPosition(), 1);
+  EXPECT_EQ(history.GetCount(), 3);
+
+  std::string why;
+  ASSERT_TRUE(t.store.resources().rename_type(*t.task, "Job", &why)) << why;
+  EXPECT_TRUE(history.GetEntryAt(1)->is_dead());
+  EXPECT_TRUE(history.GetEntryAt(2)->is_dead());
+  EXPECT_FALSE(history.GetEntryAt(0)->is_dead());
+  history.Compact();
+  EXPECT_EQ(history.GetCount(), 1);
 }
 
 TEST_F(History, HundredEntriesAtMost) {

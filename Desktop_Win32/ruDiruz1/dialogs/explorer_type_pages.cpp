@@ -25,7 +25,7 @@ std::string tab_caption(const SPageRequestInfo& request) {
   kernel::qItem* item = request.server ? request.server->GetDocItem() : nullptr;
   if (item && page_id != -1)
     if (const kernel::SUserPageInfo* page = item->GetType().GetPageInfo(page_id))
-      return trimmed(request.prefix + " " + page->name);
+      return trimmed(trimmed(request.prefix) + " " + page->name);
   if (!request.name.empty()) return request.name;
   if (item) return item->GetName().empty() ? item->GetType().GetName() : item->GetName();
   return "Page " + std::to_string(page_id);
@@ -114,7 +114,8 @@ void CVQPropertyExplorer::show_type_tab(int tab) {
   if (type && !builtin_type_page_caption(page_id).empty()) {
     m_propertyPage->ShowRows(builtin_type_page_rows(page_id, shown->store(), *type, shown->member()));
   } else {
-    const SPageRequestInfo* request = m_pageSet.GetInfoForIdentifier(m_activeTab);
+    // by place: pages of items reached through extra entries may share an identifier
+    const SPageRequestInfo* request = m_pageSet.GetPtrAt(tab);
     m_propertyPage->ShowItem(request && request->server ? request->server->GetDocItem() : nullptr);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
+#include "dialogs/type_doc_item.h"
 #include "platform/vudure/entity_doc_item.h"
 
 namespace {
@@ -16,6 +17,10 @@ std::atomic<std::int32_t> g_entry_ids{1};
 // One store object, whichever document item stands for it.
 bool same_object(const CFitServer* a, const CFitServer* b) {
   if (a == b) return a != nullptr;
+  if (auto* s = dynamic_cast<const CTypeDocItem*>(a)) {
+    auto* t = dynamic_cast<const CTypeDocItem*>(b);
+    return t && &s->store() == &t->store() && s->type_name() == t->type_name() && s->member() == t->member();
+  }
   auto* x = dynamic_cast<const CEntityDocItem*>(a);
   auto* y = dynamic_cast<const CEntityDocItem*>(b);
   return x && y && &x->store() == &y->store() && x->item_id() == y->item_id();
@@ -26,11 +31,16 @@ bool same_object(const CFitServer* a, const CFitServer* b) {
 void set_history_desktop(iHistory_desktop* desktop) noexcept { g_desktop = desktop; }
 iHistory_desktop* history_desktop() noexcept { return g_desktop; }
 
-bool CHistoryState::is_dead() const { return !object || !GetQItem(); }
+bool CHistoryState::is_dead() const {
+  // a type lives while its store has a type of its name
+  if (auto* type = dynamic_cast<const CTypeDocItem*>(object.get())) return !type->GetEntityType();
+  return !object || !GetQItem();
+}
 
 kernel::qItem* CHistoryState::GetQItem() const {
   if (auto* item = dynamic_cast<CEntityDocItem*>(object.get())) return item->GetQItem();
   if (auto* port = dynamic_cast<CEntityDocPort*>(object.get())) return port->GetRootItem();
+  if (auto* type = dynamic_cast<CTypeDocItem*>(object.get())) return type->GetDocItem();
   return nullptr;
 }
 
@@ -49,7 +59,8 @@ bool CHistory::visit_mode() const { return g_desktop && g_desktop->IsEnabled(); 
 bool CHistory::AddVisit(CFitServer* server, std::int64_t page_identifier, bool notify) {
   if (!server) return false;
   CFitServer* object = nullptr;
-  if (dynamic_cast<CEntityDocItem*>(server) || dynamic_cast<CEntityDocPort*>(server)) {
+  if (dynamic_cast<CEntityDocItem*>(server) || dynamic_cast<CEntityDocPort*>(server) ||
+      dynamic_cast<CTypeDocItem*>(server)) {
     object = server;
   } else if (auto* own = dynamic_cast<CFitServer*>(server->GetServer(0));
              own && (dynamic_cast<CEntityDocItem*>(own) || dynamic_cast<CEntityDocPort*>(own))) {

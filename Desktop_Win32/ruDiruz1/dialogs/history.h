@@ -32,13 +32,13 @@ void set_history_desktop(iHistory_desktop* desktop) noexcept;
 
 class CHistoryState {
 public:
-  counted_ptr<CFitServer> object;  // a CEntityDocItem or CEntityDocPort
+  counted_ptr<CFitServer> object;  // a CEntityDocItem, CEntityDocPort or CTypeDocItem
   std::int64_t page_identifier = 0;
   std::int32_t id = 0;
   std::uint32_t visit_number = 0;
 
   [[nodiscard]] bool is_dead() const;
-  // The store item of the entry's object, null when it has none or it is gone.
+  // The store item of the entry's object (a type's own item), null when it has none or it is gone.
   [[nodiscard]] kernel::qItem* GetQItem() const;
   void Release() { object.release(); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Fills a page set with the pages an item's type defines, in their order,
-// those of the sheet's context (or of the set's owner, or its marked pages).
+// those of the sheet's context (or of the set's owner, or its marked pages),
+// and the pages of further items its extra page entries name.
 
 #include <cstdint>
 #include <map>
@@ -12,7 +13,8 @@
 class h_target;
 namespace kernel {
 class qItem;
-}
+struct SInterfaceExtraServerInfo;
+}  // namespace kernel
 
 using Page_captions = std::map<std::int64_t, std::string>;
 using Visited_page_items = std::unordered_set<const kernel::qItem*>;
@@ -22,4 +24,12 @@ public:
   // Answers the number of pages this call added (a placeholder page -1 when none).
   static int build(kernel::qItem* item, CPagesSet* set, h_target* source, int level, const std::string& prefix,
                    Page_captions* captions, Visited_page_items* visited = nullptr);
+
+private:
+  // The pages of the item an extra entry names, once per top-level build.
+  static int expand_extra(kernel::qItem& item, const kernel::SInterfaceExtraServerInfo& entry, int nesting,
+                          CPagesSet& set, h_target* source, const std::string& prefix2, Page_captions* captions,
+                          Visited_page_items& visited);
+  // The items expanded through extra entries since the last top-level build.
+  static Visited_page_items& expanded_redirections();
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,7 @@ constexpr std::uint32_t kServerNode = type_folder_code::server_class_id;
 constexpr std::uint32_t kFolderNode = type_folder_code::folder_class_id;
 constexpr std::uint32_t kAllTypesNode = 0xF000D;
 constexpr std::uint32_t kTypeNode = 0xF0001;
+constexpr std::uint32_t kMemberNode = 0xF0002;  // a member by place: properties, then methods
 constexpr const char* kTypeFoldersText = "Type Folders";
 
 LPARAM pack_node(std::uint32_t kind, std::uint32_t id) { return pack(kernel::Item_id{kind, id}); }
@@ -169,6 +171,8 @@ std::vector<kernel::qItem*> explorer_root_items(const kernel::qStore& store) {
   return listed;
 }
 
+LPARAM node_data(HWND tree, HTREEITEM node);
+std::vector<std::string> member_names(const kernel::qType& type);
 }  // namespace
 
 void set_explorer_page_factory(Explorer_page_factory factory) { g_factory = std::move(factory); }
@@ -335,9 +339,7 @@ void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
 
 void CVQPropertyExplorer::show(CFitServer* server, bool record) {
   m_current = server;
-  // the history keeps store items; a type is shown without an entry
   const auto* type = dynamic_cast<const CTypeDocItem*>(server);
-  if (type) record = false;
   if (record && server) m_history.AddVisit(server, 0, false);
   kernel::qItem* item = current_item();
   kernel::focus_activator.activated_item = item ? item->GetId() : kernel::Item_id{};
@@ -368,6 +370,7 @@ void CVQPropertyExplorer::replace_page(kernel::qItem* item) {
 }
 
 void CVQPropertyExplorer::GoToHistoryItem(long id, bool record_visit) {
+  check_store();  // a history of a store since replaced is gone
   std::int64_t page = 0;
   CFitServer* server = m_history.MoveToEntry(id, record_visit, page);
   show(server, false);
@@ -379,12 +382,14 @@ CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) const {
 }
 
 void CVQPropertyExplorer::GoBack() {
+  check_store();  // a history of a store since replaced is gone
   if (m_history.RunMoveHandler(true)) return;
   std::int64_t page = 0;
   if (CFitServer* server = m_history.StepBack(page)) show(server, false);
 }
 
 void CVQPropertyExplorer::GoForward() {
+  check_store();  // a history of a store since replaced is gone
   if (m_history.RunMoveHandler(false)) return;
   std::int64_t page = 0;
   if (CFitServer* server = m_history.StepForward(page)) show(server, false);
@@ -490,6 +495,11 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
   }
   if (header->idFrom == kTreeId && header->code == TVN_ITEMEXPANDINGA) {
     const auto* expanding = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+    if (unpack(expanding->itemNew.lParam).origin == kTypeNode) {
+      if (expanding->action & TVE_EXPAND) fill_type_members(expanding->itemNew.hItem);
+      if (pResult) *pResult = 0;
+      return TRUE;
+    }
     // only an item's own node has no parent; its groups are filled with it
     if ((expanding->action & TVE_EXPAND) && !::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_PARENT,
                                                             reinterpret_cast<LPARAM>(expanding->itemNew.hItem))) {
@@ -517,6 +527,17 @@ BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
       if (node.origin == kTypeNode && m_pStore)
         if (kernel::qType* type = m_pStore->resources().find_type(static_cast<std::int32_t>(node.number)))
           ShowType(*type);
+      // a member's row shows the member, of its parent row's type
+      if (node.origin == kMemberNode && m_pStore) {
+        const kernel::Item_id parent = unpack(node_data(
+            m_tree.m_hWnd, reinterpret_cast<HTREEITEM>(::SendMessageA(m_tree.m_hWnd, TVM_GETNEXTITEM, TVGN_PARENT,
+                                                                    reinterpret_cast<LPARAM>(change->itemNew.hItem)))));
+        const kernel::qType* type =
+            parent.origin == kTypeNode ? m_pStore->resources().find_type(static_cast<std::int32_t>(parent.number))
+                                       : nullptr;
+        const std::vector<std::string> names = type ? member_names(*type) : std::vector<std::string>{};
+        if (node.number < names.size()) ShowType(*type, names[node.number]);
+      }
       if (pResult) *pResult = 0;
       return TRUE;
     }
@@ -553,7 +574,36 @@ HTREEITEM find_node(HWND tree, HTREEITEM under, LPARAM data, LPARAM parent_data)
   }
   return nullptr;
 }
+// The names of a type's members in tree order: properties, then the methods
+// (the type's own first, then its base types').
+std::vector<std::string> member_names(const kernel::qType& type) {
+  std::vector<std::string> names;
+  for (std::size_t p = 0; p < type.property_count(); ++p) names.push_back(type.property(p).name);
+  for (const kernel::qType* t = &type; t; t = t->GetParent())
+    for (const kernel::Method_def& m : t->methods())
+      if (std::find(names.begin() + static_cast<std::ptrdiff_t>(type.property_count()), names.end(), m.name) ==
+          names.end())
+        names.push_back(m.name);
+  return names;
+}
+// A type's row, openable when the type has members.
+HTREEITEM add_type_row(HWND tree, HTREEITEM parent, const std::string& text, const kernel::qType& type) {
+  return tree_add(tree, parent, text, pack_node(kTypeNode, static_cast<std::uint32_t>(type.GetId())), TVI_LAST,
+                  member_names(type).empty() ? 0 : 1);
+}
 }  // namespace
+
+void CVQPropertyExplorer::fill_type_members(HTREEITEM node) {
+  HWND tree = m_tree.m_hWnd;
+  if (!tree || tree_next(tree, node, TVGN_CHILD)) return;
+  const kernel::Item_id id = unpack(node_data(tree, node));
+  kernel::qStore* now = store();
+  const kernel::qType* type = now ? now->resources().find_type(static_cast<std::int32_t>(id.number)) : nullptr;
+  if (!type) return;
+  const std::vector<std::string> names = member_names(*type);
+  for (std::size_t m = 0; m < names.size(); ++m)
+    tree_add(tree, node, names[m], pack_node(kMemberNode, static_cast<std::uint32_t>(m)), TVI_LAST, 0);
+}
 
 void CVQPropertyExplorer::SetTypeFolderServer(CTypeFolderServer* server) {
   if (m_pFolders == server) return;
@@ -596,8 +646,7 @@ void CVQPropertyExplorer::list_type_folders() {
       std::stable_sort(types.begin(), types.end(), [](const kernel::qType* a, const kernel::qType* b) {
         return string_collate_fun(a->GetName().c_str(), b->GetName().c_str()) < 0;
       });
-      for (const kernel::qType* t : types)
-        tree_add(tree, all, t->GetName(), pack_node(kTypeNode, static_cast<std::uint32_t>(t->GetId())));
+      for (const kernel::qType* t : types) add_type_row(tree, all, t->GetName(), *t);
       continue;
     }
     auto* folder = dynamic_cast<CTypeFolder*>(r.server);
@@ -608,8 +657,7 @@ void CVQPropertyExplorer::list_type_folders() {
                  pack_node(kFolderNode, folder->GetObjectId()));
     for (std::int32_t t = 0; t < folder->GetPropertiesCount(); ++t)
       if (kernel::qType* type = folder->GetProperty(t).type)
-        tree_add(tree, node, Var2String(folder->GetVData(type_folder_code::display_text, t)).str(),
-                 pack_node(kTypeNode, static_cast<std::uint32_t>(type->GetId())));
+        add_type_row(tree, node, Var2String(folder->GetVData(type_folder_code::display_text, t)).str(), *type);
     ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
   }
   ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(m_folderNode));

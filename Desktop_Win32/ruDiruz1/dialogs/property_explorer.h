@@ -139,6 +139,8 @@ private:
   std::vector<kernel::qItem*> root_items();
   // Lists the folder server's rows again under its node, keeping the selected one.
   void list_type_folders();
+  // The members of a type's row: its properties, then its methods.
+  void fill_type_members(HTREEITEM node);
   void on_folder_run(CFitServer& object, std::uint32_t command, std::int64_t index) override;
   void on_folder_server_gone(CTypeFolderServer& server) override;
   // The object and row a node of the folders stands for; false for other nodes.

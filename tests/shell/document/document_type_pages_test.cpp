@@ -165,6 +165,48 @@ TEST_F(Explorer_type_pages, MembersShowTheirPagesAndTheOldOnesFollowTheSwitch) {
   EXPECT_TRUE(has(rows(), "Name=Standard"));
 }
 
+// The extra page entries of the type items' type: the pages of the item an
+// entry names come as tabs with the entry's caption before their names; a
+// click shows that item; an entry whose condition is false adds no tab.
+TEST_F(Explorer_type_pages, ExtraPageEntriesBringThePagesOfTheItemTheyName) {
+  kernel::qStore& store = *doc.document_store();
+  services.store.bind(store);
+  kernel::SUserPageInfo days;
+  days.page_id = 1;
+  days.name = "Days";
+  days.order = 10;
+  days.explorer = true;
+  days.definition_id = 40;
+  ASSERT_TRUE(calendar->add_page(days));
+  kernel::qItem* standard = store.create_item(*calendar, "Standard");
+  kernel::SInterfaceExtraServerInfo shown;
+  shown.expression1 = "Standard";
+  shown.caption = "\"Calendar\"";
+  shown.order = 50;
+  ASSERT_TRUE(type_items->add_page_extra(shown));
+  kernel::SInterfaceExtraServerInfo hidden = shown;
+  hidden.expression2 = "1 = 2";
+  hidden.caption = "\"Never\"";
+  ASSERT_TRUE(type_items->add_page_extra(hidden));
+
+  explorer->ShowItem(task_item);
+  const std::vector<std::string> expected{"General", "Attributes", "Inheritance", "Icon",
+                                          "Pages",   "Methods",    "Calendar Days"};
+  EXPECT_EQ(tab_texts(), expected);
+  click_tab(6);
+  EXPECT_EQ(current_tab(), 6);
+  EXPECT_EQ(explorer->GetActivePageIdentifier(), MakePageIdentifier(0, 1));
+  EXPECT_TRUE(has(rows(), "Name=Standard")) << ::testing::PrintToString(rows());
+  click_tab(1);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Duration=i32", "Calendar=ref of Calendar"}));
+
+  // the named item gone: the type item's own page again
+  store.delete_item(*standard);
+  explorer->RebuildPages();
+  EXPECT_EQ(tab_texts().back(), "TaskType");
+  services.store.release();
+}
+
 TEST_F(Explorer_type_pages, AMemberTheTypeLacksShowsTheTypeAndNoDocumentNoPages) {
   explorer->ShowType(*task, "Nothing");
   EXPECT_EQ(tab_texts().size(), 7u);

@@ -2,6 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/vqprp/ui_visibility_observer.h"
+
+void CPagesSet::AddPageRedirectionInfo(std::shared_ptr<CUIVisibilityObserver> observer) {
+  if (!observer) return;
+  observer->SetPagesSet(this);
+  m_redirections.push_back(std::move(observer));
+}
+
+CUIVisibilityObserver* CPagesSet::GetRedirectionAt(int index) const noexcept {
+  return index >= 0 && index < GetRedirectionCount() ? m_redirections[static_cast<std::size_t>(index)].get()
+                                                     : nullptr;
+}
+
 void CPagesSet::AddPage(std::int32_t page_id, std::string name, CFitServer* server) {
   SPageRequestInfo request;
   request.identifier = MakePageIdentifier(0, page_id);

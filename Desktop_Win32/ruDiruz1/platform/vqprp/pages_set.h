@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/zoZE010/counted_ptr.h"
 
 class h_target;
+class CUIVisibilityObserver;
 
 // A page identifier: the nesting context in the high half, the page id (signed) in the low half.
 [[nodiscard]] constexpr std::int64_t MakePageIdentifier(std::int32_t context, std::int32_t page_id) noexcept {
@@ -64,8 +66,13 @@ public:
   [[nodiscard]] bool GetResetActivatePage() const noexcept { return m_reset_active; }
   // A selected set in the order of its pages' marks.
   void wwwSort();
+  // The observer of an extra page entry; the set keeps it while it lives.
+  void AddPageRedirectionInfo(std::shared_ptr<CUIVisibilityObserver> observer);
+  [[nodiscard]] int GetRedirectionCount() const noexcept { return static_cast<int>(m_redirections.size()); }
+  [[nodiscard]] CUIVisibilityObserver* GetRedirectionAt(int index) const noexcept;
   void RemoveAll() noexcept {
     m_requests.clear();
+    m_redirections.clear();
     m_selected = 0;
     m_reset_active = false;
   }
@@ -77,6 +84,7 @@ public:
 private:
   std::uint32_t m_flags;
   std::vector<SPageRequestInfo> m_requests;
+  std::vector<std::shared_ptr<CUIVisibilityObserver>> m_redirections;
   std::int64_t m_selected = 0;
   bool m_reset_active = false;
 };

@@ -213,3 +213,66 @@ end
     EXPECT_NE(why.find(c.error), std::string::npos) << c.line << " gave: " << why;
   }
 }
+
+// Extra page entries of a type: read from the text with their expressions,
+// caption, order and marks, inherited after the base type's, kept through the
+// repository's file; a bad line names its line.
+TEST(RepositorySource, ExtraPageEntriesCompileAndSurviveTheRepositoryFile) {
+  const char* text = R"(store repository "extras.vsr"
+type sysEntity 1
+  extra 40 "self.Owner" "" "\"Owner\"" -
+end
+type Folder 2 : sysEntity
+  extra 10 "self.Calendar" "self.Shown = 1" "\"Calendar \" & self.Name" K
+  extra 20 "self.Other" "" "" D
+end
+)";
+  qStore store;
+  std::string error;
+  ASSERT_TRUE(compile_source(store, 0, text, "extras.kvs", error)) << error;
+  auto check = [](const qStore& s, const char* where) {
+    const qType* folder = s.resources().find_type("Folder");
+    ASSERT_NE(folder, nullptr) << where;
+    ASSERT_EQ(folder->GetPageExtraItemCount(), 3) << where;
+    EXPECT_EQ(folder->GetPageExtraItemInfo(0)->expression1, "self.Owner") << where;  // the base type's, first
+    EXPECT_EQ(folder->GetPageExtraItemInfo(0)->caption, "\"Owner\"") << where;
+    const SInterfaceExtraServerInfo* calendar = folder->GetPageExtraItemInfo(1);
+    ASSERT_NE(calendar, nullptr) << where;
+    EXPECT_EQ(calendar->expression1, "self.Calendar") << where;
+    EXPECT_EQ(calendar->expression2, "self.Shown = 1") << where;
+    EXPECT_EQ(calendar->caption, "\"Calendar \" & self.Name") << where;
+    EXPECT_EQ(calendar->order, 10) << where;
+    EXPECT_TRUE(calendar->keep_item && calendar->enabled) << where;
+    const SInterfaceExtraServerInfo* other = folder->GetPageExtraItemInfo(2);
+    ASSERT_NE(other, nullptr) << where;
+    EXPECT_TRUE(!other->keep_item && !other->enabled) << where;
+    EXPECT_EQ(other->order, 20) << where;
+    EXPECT_EQ(folder->GetPageExtraItemInfo(3), nullptr) << where;
+    EXPECT_EQ(s.resources().find_type("sysEntity")->GetPageExtraItemCount(), 1) << where;
+  };
+  check(store, "compiled");
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::repository, bytes, error)) << error;
+  qStore again;
+  const Store_file_kind kind = Store_file_kind::repository;
+  const auto read = read_store_file(again, bytes, "extras.vsr", &kind, 0);
+  ASSERT_TRUE(read.ok()) << read.error;
+  check(again, "read back");
+
+  const char* lines[] = {
+      "  extra x \"self.A\" \"\" \"\" -\n",
+      "  extra 1 \"\" \"\" \"\" -\n",
+      "  extra 1 self.A \"\" \"\" -\n",
+      "  extra 1 \"self.A\" \"\" \"\" Q\n",
+      "  extra 1 \"self.A\" \"\" \"\"\n",
+      "  extra 1 \"self.A\" \"\" \"\" - more\n",
+  };
+  for (const char* line : lines) {
+    qStore bad;
+    std::string why;
+    const std::string source = std::string("store repository \"r.vsr\"\ntype T 1\n") + line + "end\n";
+    EXPECT_FALSE(compile_source(bad, 0, source, "r.kvs", why)) << line;
+    EXPECT_NE(why.find("r.kvs:3: "), std::string::npos) << line << " gave: " << why;
+    EXPECT_NE(why.find("extra"), std::string::npos) << line << " gave: " << why;
+  }
+}

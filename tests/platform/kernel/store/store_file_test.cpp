@@ -448,6 +448,55 @@ TEST(StoreFile, ValuesAroundTheirStorageBoundariesComeBackExactly) {
   EXPECT_EQ(again, bytes);
 }
 
+// The extra page section: entries of a type the file does not define, or a
+// count past the section's end, refuse the file with the file's name.
+TEST(StoreFile, DamagedExtraPageEntriesAreRefused) {
+  qStore repo;
+  repo.layer(0).name = "extras.vsr";
+  qType* folder = repo.resources().add_type(40, "Folder", "", 0);
+  SInterfaceExtraServerInfo entry;
+  entry.expression1 = "self.Calendar";
+  entry.caption = "\"C\"";
+  entry.order = 7;
+  ASSERT_TRUE(folder->add_page_extra(entry));
+  std::vector<std::uint8_t> good;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, good, error)) << error;
+  const std::string tag = "tpgx";
+  const auto at = std::search(good.begin(), good.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, good.end());
+  const std::size_t name = static_cast<std::size_t>(at - good.begin()) + 16;
+  ASSERT_EQ(std::string(good.begin() + static_cast<std::ptrdiff_t>(name),
+                        good.begin() + static_cast<std::ptrdiff_t>(name) + 6),
+            "Folder");
+  auto foreign = good;
+  foreign[name + 2] = 'd';  // "Fodder"
+  auto overlong = good;
+  overlong[name + 6] = 0x40;  // the entry count
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"foreign type", with_fixed_checksums(foreign), "extra pages of type \"Fodder\""},
+      {"entry count", with_fixed_checksums(overlong), "damaged extra page section"},
+  };
+  const auto kind = Store_file_kind::repository;
+  for (const Case& c : cases) {
+    qStore store;
+    auto r = read_store_file(store, c.bytes, "extras.vsr", &kind, 0);
+    EXPECT_EQ(r.status, Read_status::refused) << c.what;
+    EXPECT_NE(r.error.find("extras.vsr"), std::string::npos) << c.what << ": " << r.error;
+    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.what << ": " << r.error;
+  }
+  qStore store;
+  ASSERT_TRUE(read_store_file(store, good, "extras.vsr", &kind, 0).ok());
+  ASSERT_NE(store.resources().find_type("Folder"), nullptr);
+  ASSERT_EQ(store.resources().find_type("Folder")->GetPageExtraItemCount(), 1);
+  EXPECT_EQ(store.resources().find_type("Folder")->GetPageExtraItemInfo(0)->order, 7);
+}
+
 // The page section of a repository: pages of a type the file does not define,
 // or a count past the section's end, refuse the file with the file's name.
 TEST(StoreFile, DamagedTypePagesAreRefused) {

@@ -110,6 +110,26 @@ bool qType::add_page(SUserPageInfo page) {
   return true;
 }
 
+bool qType::add_page_extra(SInterfaceExtraServerInfo entry) {
+  if (entry.expression1.empty()) return false;
+  m_extras.push_back(std::move(entry));
+  return true;
+}
+
+int qType::GetPageExtraItemCount() const noexcept {
+  int n = 0;
+  for (const qType* t = this; t; t = t->m_parent) n += static_cast<int>(t->m_extras.size());
+  return n;
+}
+
+const SInterfaceExtraServerInfo* qType::GetPageExtraItemInfo(int position) const noexcept {
+  if (position < 0) return nullptr;
+  const int inherited = m_parent ? m_parent->GetPageExtraItemCount() : 0;
+  if (position < inherited) return m_parent->GetPageExtraItemInfo(position);
+  const auto own = static_cast<std::size_t>(position - inherited);
+  return own < m_extras.size() ? &m_extras[own] : nullptr;
+}
+
 int qType::GetPagesCount() const noexcept {
   int n = 0;
   for (const qType* t = this; t; t = t->m_parent) n += static_cast<int>(t->m_pages.size());

@@ -76,6 +76,18 @@ struct SUserPageInfo {
   std::uint16_t word = 0;
 };
 
+// An extra page entry of a type: the pages of a further item, reached from the
+// item shown through its first expression, with a caption prefix. The second
+// expression, when not empty, is the condition under which the pages show.
+struct SInterfaceExtraServerInfo {
+  std::string expression1;  // the item whose pages are added; never empty
+  std::string expression2;  // the visibility condition; empty for always
+  bool keep_item = false;   // the item as it is rather than viewed as its owner type
+  std::string caption;      // expression of the caption prefix
+  std::int32_t order = 0;
+  bool enabled = true;
+};
+
 // Type flags the shell reads and writes by bit value.
 namespace type_flag {
 inline constexpr std::uint32_t database_type = 0x100;  // "Database Type"
@@ -149,6 +161,12 @@ public:
   [[nodiscard]] const SUserPageInfo* GetPageInfoFromPos(int position) const noexcept;
   [[nodiscard]] const SUserPageInfo* GetPageInfo(std::int32_t page_id) const noexcept;
   [[nodiscard]] const std::vector<SUserPageInfo>& own_pages() const noexcept { return m_pages; }
+  // Extra page entries: the parent's first, then the type's own. False for an
+  // entry without its first expression.
+  bool add_page_extra(SInterfaceExtraServerInfo entry);
+  [[nodiscard]] int GetPageExtraItemCount() const noexcept;
+  [[nodiscard]] const SInterfaceExtraServerInfo* GetPageExtraItemInfo(int position) const noexcept;
+  [[nodiscard]] const std::vector<SInterfaceExtraServerInfo>& own_page_extras() const noexcept { return m_extras; }
 
   [[nodiscard]] const Name_space& name_space() const noexcept { return m_names; }
   [[nodiscard]] const Symbol_info* get_symbol_info(std::string_view name) const { return m_names.find_symbol(name); }
@@ -178,6 +196,7 @@ private:
   std::vector<std::uint32_t> m_collection_properties;
   std::vector<Method_def> m_methods;
   std::vector<SUserPageInfo> m_pages;  // own
+  std::vector<SInterfaceExtraServerInfo> m_extras;  // own
   Name_space m_names;
   std::unique_ptr<qCollection> m_all;
   Instance_list m_instances;  // kept by the store

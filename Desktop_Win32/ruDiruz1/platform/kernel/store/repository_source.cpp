@@ -265,6 +265,26 @@ public:
         page.explorer = marks.find('E') != std::string::npos;
         page.exact_item = marks.find('X') != std::string::npos;
         if (!type->add_page(std::move(page))) return fail(n, "page " + id_word + " is defined twice");
+      } else if (key == "extra") {
+        // extra order "item" "condition" "caption" marks: K keep the item, D disabled, - none
+        SInterfaceExtraServerInfo entry;
+        std::string order_word(l.word());
+        auto item_text = l.string();
+        auto condition = l.string();
+        auto caption = l.string();
+        std::string marks(l.word());
+        char* e = nullptr;
+        const long order = std::strtol(order_word.c_str(), &e, 0);
+        if (order_word.empty() || *e || !item_text || !condition || !caption || marks.empty() || !l.at_end() ||
+            marks.find_first_not_of("KD-") != std::string::npos || order < INT32_MIN || order > INT32_MAX)
+          return fail(n, "extra order \"item\" \"condition\" \"caption\" marks (K, D or -)");
+        entry.order = static_cast<std::int32_t>(order);
+        entry.expression1 = std::move(*item_text);
+        entry.expression2 = std::move(*condition);
+        entry.caption = std::move(*caption);
+        entry.keep_item = marks.find('K') != std::string::npos;
+        entry.enabled = marks.find('D') == std::string::npos;
+        if (!type->add_page_extra(std::move(entry))) return fail(n, "an extra page entry names no item");
       } else if (key == "icon") {
         auto text = l.string();
         if (!text || !l.at_end()) return fail(n, "icon \"expression\"");

@@ -28,6 +28,8 @@ constexpr std::uint32_t kItem = tag("ITEM");
 constexpr std::uint32_t kRoot = tag("ROOT");
 // The types' property pages; lower case, so that a reader without pages skips it.
 constexpr std::uint32_t kPages = tag("tpag");
+// The types' extra page entries, skipped the same way.
+constexpr std::uint32_t kPageExtras = tag("tpgx");
 
 std::string quoted(std::string_view file) { return "\"" + std::string(file) + "\""; }
 
@@ -125,6 +127,28 @@ std::vector<const qType*> parent_first(std::vector<const qType*> types) {
   return types;
 }
 
+void write_page_extras(Byte_writer& w, const std::vector<const qType*>& own) {
+  std::vector<const qType*> with;
+  for (auto* t : own)
+    if (!t->own_page_extras().empty()) with.push_back(t);
+  if (with.empty()) return;
+  std::size_t at;
+  begin_section(w, kPageExtras, at);
+  w.u32(static_cast<std::uint32_t>(with.size()));
+  for (auto* t : with) {
+    w.str(t->GetName());
+    w.u32(static_cast<std::uint32_t>(t->own_page_extras().size()));
+    for (const SInterfaceExtraServerInfo& entry : t->own_page_extras()) {
+      w.str(entry.expression1);
+      w.str(entry.expression2);
+      w.str(entry.caption);
+      w.i32(entry.order);
+      w.u8(static_cast<std::uint8_t>((entry.keep_item ? 1 : 0) | (entry.enabled ? 2 : 0)));
+    }
+  }
+  end_section(w, at);
+}
+
 void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
   std::vector<const qType*> own;
   for (auto* t : store.resources().types())
@@ -158,6 +182,7 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
     }
   }
   end_section(w, at);
+  write_page_extras(w, own);
   std::vector<const qType*> paged;
   for (auto* t : own)
     if (!t->own_pages().empty()) paged.push_back(t);
@@ -452,6 +477,31 @@ public:
     return true;
   }
 
+  bool read_page_extras(Byte_reader r, qStore* store, std::uint32_t origin) {
+    std::uint32_t n = r.count(8);
+    for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+      std::string name = r.str();
+      qType* type = store ? store->resources().find_type(name) : nullptr;
+      if (r.ok() && store && (!type || type->origin() != origin))
+        return fail("extra pages of type \"" + name + "\", which the file does not define");
+      std::uint32_t ne = r.count(17);
+      for (std::uint32_t e = 0; e < ne && r.ok(); ++e) {
+        SInterfaceExtraServerInfo entry;
+        entry.expression1 = r.str();
+        entry.expression2 = r.str();
+        entry.caption = r.str();
+        entry.order = r.i32();
+        const std::uint8_t marks = r.u8();
+        entry.keep_item = (marks & 1) != 0;
+        entry.enabled = (marks & 2) != 0;
+        if (r.ok() && type && !type->add_page_extra(std::move(entry)))
+          return fail("type \"" + name + "\" has an extra page entry without its item");
+      }
+    }
+    if (!r.ok() || !r.at_end()) return fail("damaged extra page section");
+    return true;
+  }
+
   bool read_maps(Byte_reader r, File_content& c) {
     std::uint32_t n = r.count(12);
     for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
@@ -653,6 +703,9 @@ public:
       } else if (t == kPages) {
         if (!seen_type) return fail("pages before their types");
         if (!read_pages(body, store, origin)) return false;
+      } else if (t == kPageExtras) {
+        if (!seen_type) return fail("extra pages before their types");
+        if (!read_page_extras(body, store, origin)) return false;
       } else if (t == kTmap) {
         if (!once(seen_tmap, "TMAP") || !read_maps(body, c)) return false;
       } else if (t == kItem) {
