@@ -23,13 +23,13 @@ struct Sheet_control_services;
 class Spreadsheet_control;
 
 // The controls a page's or dialog's builder created, in its order; those it
-// made from definitions it owns and destroys with itself, last made first.
+// made from definitions it owns and destroys with itself (DestroyControls).
 class Dialog_controls_builder {
 public:
   Dialog_controls_builder() = default;
   Dialog_controls_builder(const Dialog_controls_builder&) = delete;
   Dialog_controls_builder& operator=(const Dialog_controls_builder&) = delete;
-  ~Dialog_controls_builder() { Clear(); }
+  ~Dialog_controls_builder() { DestroyControls(); }
 
   // A spreadsheet control of the definition in `parent`, over the data of
   // `data_server` (null: none): configured from its "_pp" properties,
@@ -44,22 +44,25 @@ public:
   [[nodiscard]] int GetControlCount() const { return static_cast<int>(m_controls.size()); }
   [[nodiscard]] CWnd* GetControl(int index) const { return m_windows[static_cast<std::size_t>(index)]; }
   [[nodiscard]] CFitDlgControl* GetFitControl(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
-  void Add(CWnd* window, CFitDlgControl* control) {
-    m_windows.push_back(window);
-    m_controls.push_back(control);
-  }
-  void Clear() {
-    m_windows.clear();
-    m_controls.clear();
-    m_uninitialised.clear();
-    while (!m_owned.empty()) m_owned.pop_back();
-  }
   [[nodiscard]] const std::vector<CFitDlgControl*>& controls() const noexcept { return m_controls; }
 
+  // The page came back: every bound control is told its data are valid
+  // again (mode 0).
+  void NotifyPageActivated();
+  // The page was left: every bound control is told its data are invalid,
+  // with the flags of the leaving.
+  void NotifyPageDeactivated(int flags);
+  // In list order: a control's window loses the focus it holds and is
+  // destroyed, then the control it owns goes. The list is empty afterwards.
+  void DestroyControls();
+
 private:
+  // Files a control the builder made; it owns it from here on.
+  void File(std::unique_ptr<CWnd> window, CFitDlgControl* control);
+
   std::vector<CWnd*> m_windows;
   std::vector<CFitDlgControl*> m_controls;
-  std::vector<std::unique_ptr<CWnd>> m_owned;
+  std::vector<std::unique_ptr<CWnd>> m_owned;  // parallel to m_windows
   std::vector<CFitDlgControl*> m_uninitialised;
 };
 
@@ -96,6 +99,14 @@ public:
 
   BOOL CreatePage(CWnd* parent) override;
   BOOL OnInitDialog() override;
+  // The tab control shows the page: its controls are told their data are
+  // valid again and take up the updates they missed.
+  BOOL OnSetActive() override;
+  // The tab control leaves the page: its controls suspend their updates,
+  // lose the focus and are told their data are invalid.
+  BOOL OnKillActive(int flags) override;
+  // The controls go with the window.
+  void PostNcDestroy() override;
 
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -37,9 +37,7 @@ Spreadsheet_control* Dialog_controls_builder::CreateSpreadsheetControl(const Con
   control->set_source_expression(d.source_expression);
   control->SetId(d.id);
   Spreadsheet_control* made = control.get();
-  Add(made, made);
-  m_uninitialised.push_back(made);
-  m_owned.push_back(std::move(control));
+  File(std::move(control), made);
   return made;
 }
 

@@ -177,7 +177,7 @@ TEST_F(Controls, InactivePageDefersUpdatesUntilActivated) {
   deactivate_page_controls({&k});
   EXPECT_EQ(k.GetPageMark(), 2);
   set_duration(1);
-  k.OnSensorValid();  // a change arriving while the page is hidden
+  k.OnSensorValid(0);  // a change arriving while the page is hidden
   EXPECT_EQ(k.GetState(), 0);
   EXPECT_TRUE(k.IsUpdatePending());
   activate_page_controls({&k, nullptr});

@@ -229,7 +229,7 @@ bool CFitDlgControl::OnSensorChanged() {
   return false;
 }
 
-void CFitDlgControl::OnSensorValid() {
+void CFitDlgControl::OnSensorValid(int) {
   m_nLastNotification = 1;
   m_bUpdatePending = true;
 }

@@ -97,8 +97,10 @@ public:
   virtual CFitServer* GetFitDlgControl() { return this; }
   virtual void OnStateEvaluated() {}
   virtual bool OnSensorChanged();
-  virtual void OnSensorInvalid() { m_nLastNotification = 4; }
-  virtual void OnSensorValid();
+  // The data went away or its page was left (flags of the leaving); valid
+  // again or the page came back (mode of the coming back).
+  virtual void OnSensorInvalid(int flags) { m_nLastNotification = 4; }
+  virtual void OnSensorValid(int mode);
   virtual void OnSensorReset() { m_nLastNotification = 4; }
   virtual bool GetFaceState(int* state) { return false; }
   virtual void ReleaseMouse();

@@ -144,12 +144,19 @@ void CVQDlgTabCtrl::LayoutPages() {
 
 void CVQDlgTabCtrl::ActivateTab(int index, int, int, void*) {
   if (index < 0 || index >= GetPageCount()) return;
+  CVQPage* left = index != m_nActive ? GetPage(m_nActive) : nullptr;
+  if (left && left->m_hWnd) left->OnKillActive(0);
+  // the leaving may have changed the pages
+  if (index >= GetPageCount()) return;
   for (int i = 0; i < GetPageCount(); ++i) {
     CVQPage* page = m_pages[static_cast<std::size_t>(i)].page;
     if (page && page->m_hWnd) page->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
   }
+  const bool changed = index != m_nActive;
   m_nActive = index;
   if (m_hWnd && SendMessage(TCM_GETCURSEL) != index) SendMessage(TCM_SETCURSEL, index);
+  CVQPage* shown = GetPage(index);
+  if (changed && shown && shown->m_hWnd) shown->OnSetActive();
 }
 
 void CVQDlgTabCtrl::SetFocus2ActivePage() {

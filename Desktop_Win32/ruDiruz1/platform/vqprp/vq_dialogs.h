@@ -69,6 +69,10 @@ public:
   void OnCancel() override {}
   // Creates the page as a child of the tab control's parent.
   virtual BOOL CreatePage(CWnd* parent);
+  // The tab control shows the page (after showing it) or leaves it for
+  // another one (before hiding it).
+  virtual BOOL OnSetActive() { return TRUE; }
+  virtual BOOL OnKillActive(int flags) { return TRUE; }
 };
 
 // A tab control that shows one page at a time.
@@ -83,6 +87,9 @@ public:
   }
   [[nodiscard]] CVQPage* GetLastActivatedPage() const { return GetPage(m_nActive); }
   [[nodiscard]] int GetActiveIndex() const { return m_nActive; }
+  // Shows the page of the index and hides the others; when it is another
+  // page than the active one, the active page is left first and the new one
+  // is told it became active.
   void ActivateTab(int index, int = 1, int = 0, void* = nullptr);
   void SetFocus2ActivePage();
   // Creates the page windows (as children of `host`) and places them in the display area.

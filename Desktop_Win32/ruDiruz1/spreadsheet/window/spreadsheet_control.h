@@ -89,8 +89,10 @@ public:
   // The initialisation hook, once the window exists: the frame gets the
   // window, the source expression over the control's data, and opens.
   bool OnSensorChanged() override;
-  void OnSensorInvalid() override;
-  void OnSensorValid() override;
+  // Leaving deactivates the frame; coming back stores the value sensor's
+  // edit state again and activates it.
+  void OnSensorInvalid(int flags) override;
+  void OnSensorValid(int mode) override;
   // The data server changed: the value sensor's edit state is stored again.
   int on_data_server_changed();
   // What the selection link server is linked to now: the current item's

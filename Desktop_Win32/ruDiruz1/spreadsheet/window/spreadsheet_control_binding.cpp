@@ -74,15 +74,15 @@ bool Spreadsheet_control::OnSensorChanged() {
   return true;
 }
 
-void Spreadsheet_control::OnSensorInvalid() {
-  CFitDlgControl::OnSensorInvalid();
-  m_frame.deactivate(0);
+void Spreadsheet_control::OnSensorInvalid(int flags) {
+  CFitDlgControl::OnSensorInvalid(flags);
+  m_frame.deactivate(static_cast<std::uint32_t>(flags));
 }
 
-void Spreadsheet_control::OnSensorValid() {
-  CFitDlgControl::OnSensorValid();
+void Spreadsheet_control::OnSensorValid(int mode) {
+  CFitDlgControl::OnSensorValid(mode);
   on_data_server_changed();
-  m_frame.activate(0);
+  m_frame.activate(mode);
 }
 
 // The link server follows the selection: with the multiple-selection flag
