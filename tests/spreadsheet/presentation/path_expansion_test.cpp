@@ -82,11 +82,12 @@ private:
   std::size_t m_at = 0;
 };
 
-// Two projects; the first holds two phases, each with activities; P2 and its
+// A row alone, then two projects; the first holds two phases, each with activities; P2 and its
 // phases are closed; a group of values without an item sits between them.
 std::vector<Node> projects() {
   const auto row = [](const char* name) { return Node{name, true, false, false, {}}; };
   return {
+      row("Leaf"),
       {"P1",
        true,
        false,
@@ -115,6 +116,7 @@ TEST(Path_expansion, OpensTheRowsOnTheWayAndFindsTheLastItem) {
       {"an item of another branch", {"P1", "Ph3"}, false, {}, nullptr},
       {"a row that is never opened", {"P2", "Fixed", "A6"}, false, {"P2"}, nullptr},
       {"a closed row without members", {"Empty", "A1"}, false, {}, nullptr},
+      {"a row without members: what follows it is no member", {"Leaf", "Ph1"}, false, {}, nullptr},
       {"an activity under a value group", {"A9"}, false, {}, nullptr},
       {"an empty path", {}, false, {}, nullptr},
   };
