@@ -147,3 +147,35 @@ TEST(Path_expansion, RowsAlreadyOpenAreWalkedThrough) {
 }
 
 }  // namespace
+
+// An item's whole subtree opens, and nothing beside it; a row with nothing
+// below it opens nothing.
+TEST(Path_expansion, TheSubtreeOfAnItemsRowOpensDownToItsDeepestRows) {
+  const struct Case {
+    const char* name;
+    const char* item;
+    bool found;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {"a closed project: its phases too, not the fixed one", "P2", true, {"P2", "Ph3"}},
+      {"an open project: its closed phases", "P1", true, {"Ph1", "Ph2"}},
+      {"an activity's row", "A3", false, {}},  // not shown while its phase is closed
+      {"a row without members", "Leaf", true, {}},
+      {"a closed row without members", "Empty", true, {}},
+      {"a phase under a closed project is not shown", "Ph3", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Node> tree = projects();
+    Tree_rows rows(tree);
+    ASSERT_EQ(path_expansion::find_item(rows, Tree_rows::item_of(c.item)), c.found);
+    if (c.found) {
+      EXPECT_EQ(rows.current(), c.item);
+      EXPECT_EQ(path_expansion::open_subtree(rows), static_cast<int>(c.opened.size()));
+    }
+    EXPECT_EQ(rows.opened, c.opened);
+  }
+  std::vector<Node> tree = projects();
+  Tree_rows rows(tree);
+  EXPECT_FALSE(path_expansion::find_item(rows, nullptr));
+}

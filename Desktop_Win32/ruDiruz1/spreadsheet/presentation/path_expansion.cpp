@@ -16,6 +16,26 @@ bool open_path(Rows& rows, std::span<const kernel::qItem* const> path) {
   }
 }
 
+bool find_item(Rows& rows, const kernel::qItem* item) {
+  if (!item || !rows.first()) return false;
+  while (rows.item() != item)
+    if (!rows.next()) return false;
+  return true;
+}
+
+int open_subtree(Rows& rows) {
+  constexpr int deepest_level = 64;
+  const int top = rows.level();
+  int opened = 0;
+  do {
+    if (rows.level() <= deepest_level && rows.can_open() && rows.is_closed_group()) {
+      rows.open();
+      ++opened;
+    }
+  } while (rows.next() && rows.level() > top);
+  return opened;
+}
+
 bool Data_set_rows::first() { return m_set->get_active_set().first(m_at) && m_at.item(); }
 
 bool Data_set_rows::next() {

@@ -32,6 +32,14 @@ public:
 // rows opened on the way stay open either way. An empty path is not found.
 bool open_path(Rows& rows, std::span<const kernel::qItem* const> path);
 
+// From the first row to the first row shown whose item is `item`; false
+// when there is none.
+bool find_item(Rows& rows, const kernel::qItem* item);
+// Opens the row here and every closed row below it down to level 64 (the
+// members of each opened row are walked in turn); the walk ends at the
+// first row that is not deeper than this one. Returns the rows opened.
+int open_subtree(Rows& rows);
+
 // The rows of a data set's active set. Each group opened is told to `opened`.
 class Data_set_rows final : public Rows {
 public:

@@ -172,9 +172,13 @@ bool Presentation_script_object::call_tree_member(std::string_view name, std::sp
     expect_between(name, args, 1, 1);
     kernel::qItem* item = item_of(name, args[0]);
     kernel::iData_set* set = item ? walk_set(true) : nullptr;
-    kernel::Index_cursor at;
-    if (!set || !set->find_entry(*item, at)) return true;
-    // an item's row is a leaf of the tree: its subtree has nothing to open
+    std::optional<Presentation_resolver> r = set ? resolver() : std::nullopt;
+    if (!r) return true;
+    const tree_expansion::Record record = lookup_recorder(*r, *set);
+    path_expansion::Data_set_rows rows(*set, [&record](int group) { record(group, true); });
+    if (!path_expansion::find_item(rows, item)) return true;
+    (void)path_expansion::open_subtree(rows);
+    if (c->expand_lookup && c->expand_lookup->is_empty()) r->reset_expand_lookup();
     refresh_hosts(presentation_refresh::rows_expanded);
     return true;
   }
