@@ -8,17 +8,13 @@
 
 namespace kernel {
 
-namespace {
-
-const bool registered =
-    register_basic_creatable_type("ItemsPath", [] { return basic_object_ref(std::make_shared<iItems_path>()); });
-
-}  // namespace
-
-std::string_view iItems_path::basic_type_name() const {
+void register_items_path_type() {
+  static const bool registered =
+      register_basic_creatable_type("ItemsPath", [] { return basic_object_ref(std::make_shared<iItems_path>()); });
   (void)registered;
-  return "ItemsPath";
 }
+
+std::string_view iItems_path::basic_type_name() const { return "ItemsPath"; }
 
 void iItems_path::add(const basic_value& value) {
   qItem* item = nullptr;

@@ -35,4 +35,7 @@ private:
   std::vector<basic_value> m_values;  // the Basic objects the items came as
 };
 
+// Lets Basic make paths (New ItemsPath); once is enough, again does nothing.
+void register_items_path_type();
+
 }  // namespace kernel
