@@ -265,6 +265,27 @@ TEST_F(KavraProgram, BasicSetsTheRootItemAndReadsTheRowAttributesOnScreen) {
   EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
 }
 
+// A script makes and fills a path of items and asks the table on screen to
+// open it; the sample's top rows are groups of values, which carry no item,
+// so the path is not found there and the rows stay as they were.
+TEST_F(KavraProgram, BasicMakesAnItemsPathAndTheTableOnScreenLooksForIt) {
+  const std::string code =
+      "Set p = gui.GetActivePresentation()\n"
+      "If p Is Nothing Then x = NoPresentation.Name\n"
+      "Set path = New ItemsPath\n"
+      "path.Add A11\n"
+      "If path.Count <> 1 Then x = NotAdded.Name\n"
+      "If Not (path(1) Is A11) Then x = WrongElement.Name\n"
+      "p.CollapseAll\n"
+      "n = Len(p.ExportToString())\n"
+      "p.ExpandAndSelect path\n"
+      "If Len(p.ExportToString()) <> n Then x = RowsChanged.Name";
+  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
+  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+}
+
 TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
   Kavra_process p(exe, "\"" + sample + "\" /password hush-456", trace);
   ASSERT_TRUE(p.started());

@@ -11,6 +11,7 @@
 #include "common/controls/custom_colours.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
+#include "platform/kernel/basic/store/items_path.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/settings_root_item.h"
 #include "spreadsheet/knobs/gui_script_type.h"
@@ -851,4 +852,114 @@ TEST_F(Gui_presentations, GridRowAttributesSetReadsTheRowsAttributes) {
   interpreter.SetValue("lone", basic_value::from_object(std::make_shared<Presentation_script_object>(none, 0)));
   EXPECT_TRUE(run("lone.GetGridRowAttributesSet()").is_object());
   EXPECT_EQ(run("lone.GetGridRowAttributesSet()").object(), nullptr);
+}
+
+// A path of items made and filled by a script; what is no live item is
+// refused and leaves the path as it was.
+TEST_F(Gui_presentations, ItemsPathIsMadeAndFilledByBasic) {
+  interpreter.SetValue("path", run("New ItemsPath"));
+  EXPECT_EQ(run("TypeName(path)").to_string(), "ItemsPath");
+  EXPECT_EQ(run("path.Count").to_long(), 0);
+  run("path.Add(Road)");
+  run("path.Add(A11)");
+  EXPECT_EQ(run("path.Count").to_long(), 2);
+  EXPECT_TRUE(run("path(1) Is Road").to_bool());
+  EXPECT_EQ(run("path(2).Name").to_string(), store->GetQItem("A11")->get_property_str("Name"));
+  const auto* path = dynamic_cast<const iItems_path*>(interpreter.GetValue("path").object().get());
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->get_path_length(), 2u);
+  EXPECT_EQ(path->get_element(0), store->GetQItem("Road"));
+  EXPECT_EQ(path->get_element(1), store->GetQItem("A11"));
+  EXPECT_EQ(path->get_element(2), nullptr);
+  EXPECT_EQ(run("(New ItemsPath).Count").to_long(), 0);  // each New is a path of its own
+
+  qItem* a13 = store->GetQItem("A13");
+  interpreter.SetValue("gone", run("A13"));
+  ASSERT_TRUE(store->delete_item(*a13));
+  for (const char* call :
+       {"path.Add(5)", "path.Add(\"A12\")", "path.Add(Nothing)", "path.Add()", "path.Add(A12, A12)", "path.Add(gone)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+  EXPECT_EQ(run("path.Count").to_long(), 2);
+}
+
+// ExpandAndSelect on a presentation whose rows are the road's activities
+// themselves: the path's item is found and the window makes its row
+// current; a path that is not there asks nothing; what is no path raises.
+TEST_F(Gui_presentations, ExpandAndSelectSelectsTheLastItemOfAPathFound) {
+  std::string text = store->GetQItem("ActivitiesByLocation")->get_property_str("Text");
+  const std::string grouping = "group \"self.Location.Name\"\n";
+  const std::size_t at = text.find(grouping);
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, grouping.size());
+  std::string error;
+  ASSERT_TRUE(library.add_stored("Activities of the road", text, error)) << error;
+  auto flat = std::make_unique<Spreadsheet_frame>(host);
+  flat->table().set_interpreter(&interpreter);
+  flat->set_view_rect({0, 0, 800, 600});
+  ASSERT_TRUE(flat->open_presentation(library, *store, "Activities of the road", store->GetQItem("Road")));
+  flat->activate();
+  settle();
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities of the road\")"));
+  interpreter.SetValue("grouped", run("gui.FindActivePresentation(\"Activities by location\")"));
+  const std::size_t rows = shown_rows(*flat);
+  ASSERT_GT(rows, 2u);
+  const Presentation_contract* contract = flat->table().contract();
+  qItem* wanted = store->GetQItem("A23");
+
+  interpreter.SetValue("path", run("New ItemsPath"));
+  run("path.Add(A23)");
+  run("p.ExpandAndSelect(path)");
+  EXPECT_EQ(contract->get_mode_flags(), contract_option::start_from_item);
+  EXPECT_EQ(contract->start_item.get(), wanted);
+  EXPECT_EQ(queued_for(flat.get()), std::vector<std::uint32_t>{presentation_refresh::select_after_refresh});
+  EXPECT_TRUE(queued_for(second.get()).empty());  // not a host of this object
+  settle();
+  const Tree_data_item* current = flat->table().presenter()->sheet().get_selected_index_entry().item();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->item, wanted);
+  EXPECT_EQ(shown_rows(*flat), rows);
+
+  // paths not found: nothing is asked of any window, no row changes
+  run("grouped.CollapseAll()");
+  settle();
+  qItem* a13 = store->GetQItem("A13");
+  const struct Case {
+    const char* name;
+    const char* presentation;
+    std::vector<const char*> items;
+  } cases[] = {
+      {"an item's row has nothing below it", "p", {"A11", "A12"}},
+      {"an item no row shows", "p", {"Road"}},
+      {"an empty path", "p", {}},
+      {"the top rows are groups of values without items", "grouped", {"A11"}},
+      {"a deleted item", "p", {"A13"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    interpreter.SetValue("path", run("New ItemsPath"));
+    for (const char* item : c.items) run(std::string("path.Add(") + item + ")");
+    if (std::string(c.items.empty() ? "" : c.items[0]) == "A13" && !a13->is_deleted()) {
+      ASSERT_TRUE(store->delete_item(*a13));
+      settle();
+    }
+    const std::size_t flat_rows = shown_rows(*flat), groups = shown_rows(*second);
+    const qItem* selecting = contract->start_item.get();
+    const std::uint32_t mode = contract->get_mode_flags();
+    run(std::string(c.presentation) + ".ExpandAndSelect(path)");
+    EXPECT_TRUE(thread_update_queue().pending().empty());
+    EXPECT_EQ(contract->start_item.get(), selecting);
+    EXPECT_EQ(contract->get_mode_flags(), mode);
+    EXPECT_EQ(shown_rows(*flat), flat_rows);
+    EXPECT_EQ(shown_rows(*second), groups);
+  }
+  EXPECT_NO_THROW(run("p.ExpandAndSelect(Nothing)"));
+  for (const char* call : {"p.ExpandAndSelect(5)", "p.ExpandAndSelect(\"A11\")", "p.ExpandAndSelect(A11)",
+                           "p.ExpandAndSelect()", "p.ExpandAndSelect(path, path)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+  // an object without a contract takes the path and does nothing
+  Presentation_info none;
+  interpreter.SetValue("lone", basic_value::from_object(std::make_shared<Presentation_script_object>(none, 0)));
+  EXPECT_NO_THROW(run("lone.ExpandAndSelect(path)"));
+  flat.reset();
 }

@@ -10,10 +10,12 @@
 
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store/items_path.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/vudure/graphics_container.h"
 #include "platform/vudure/shape_manager.h"
 #include "spreadsheet/presentation/knob_interface.h"
+#include "spreadsheet/presentation/path_expansion.h"
 #include "spreadsheet/presentation/presenter.h"
 #include "spreadsheet/presentation/tree_definition_container.h"
 #include "spreadsheet/presentation/presentation_script.h"
@@ -33,6 +35,14 @@ kernel::qItem* item_of(std::string_view member, const basic_value& value) {
   if (value.is_object())
     if (auto* item = dynamic_cast<kernel::qItem*>(value.object()->platform_target())) return item;
   throw basic_exeption(basic_error::type_mismatch, std::string(member) + ": the argument must be an item");
+}
+
+// Nothing is no path (null); any other value but a path is refused.
+const kernel::iItems_path* items_path_of(std::string_view member, const basic_value& value) {
+  if (value.is_object() && !value.object()) return nullptr;
+  if (value.is_object())
+    if (auto* path = dynamic_cast<const kernel::iItems_path*>(value.object().get())) return path;
+  throw basic_exeption(basic_error::type_mismatch, std::string(member) + ": the argument must be an ItemsPath");
 }
 
 std::string text_of(std::span<basic_value> args, std::size_t at) { return args.size() > at ? args[at].to_string() : ""; }
@@ -125,6 +135,15 @@ bool Presentation_script_object::call_tree_member(std::string_view name, std::sp
     refresh_hosts(code);
   };
 
+  // The windows refresh and make the item's row current.
+  const auto select_after_refresh = [&](kernel::qItem* item) {
+    c->set_mode_flags(contract_option::start_from_item);
+    contract_flag_set(c->option_flags, contract_option::refresh_from_selection);
+    contract_flag_clear(c->option_flags, contract_option::refresh_reselect);
+    c->start_item = kernel::qItem_ptr(item);
+    refresh_hosts(presentation_refresh::select_after_refresh);
+  };
+
   const bool collapse_all = is("CollapseAll"), expand_all = is("ExpandAll");
   if (collapse_all || expand_all || is("CollapseOnLevel") || is("ExpandToLevel")) {
     const bool by_level = !collapse_all && !expand_all;
@@ -153,9 +172,13 @@ bool Presentation_script_object::call_tree_member(std::string_view name, std::sp
     expect_between(name, args, 1, 1);
     kernel::qItem* item = item_of(name, args[0]);
     kernel::iData_set* set = item ? walk_set(true) : nullptr;
-    kernel::Index_cursor at;
-    if (!set || !set->find_entry(*item, at)) return true;
-    // an item's row is a leaf of the tree: its subtree has nothing to open
+    std::optional<Presentation_resolver> r = set ? resolver() : std::nullopt;
+    if (!r) return true;
+    const tree_expansion::Record record = lookup_recorder(*r, *set);
+    path_expansion::Data_set_rows rows(*set, [&record](int group) { record(group, true); });
+    if (!path_expansion::find_item(rows, item)) return true;
+    (void)path_expansion::open_subtree(rows);
+    if (c->expand_lookup && c->expand_lookup->is_empty()) r->reset_expand_lookup();
     refresh_hosts(presentation_refresh::rows_expanded);
     return true;
   }
@@ -206,17 +229,27 @@ bool Presentation_script_object::call_tree_member(std::string_view name, std::sp
     target->keys = source_lookup->keys;
     return true;
   }
+  if (is("ExpandAndSelect")) {
+    expect_between(name, args, 1, 1);
+    const kernel::iItems_path* path = items_path_of(name, args[0]);
+    kernel::iData_set* set = path ? walk_set(true) : nullptr;
+    std::optional<Presentation_resolver> r = set ? resolver() : std::nullopt;
+    if (!r) return true;
+    std::vector<const kernel::qItem*> items;
+    for (std::size_t d = 0; d < path->get_path_length(); ++d) items.push_back(path->get_element(d));
+    const tree_expansion::Record record = lookup_recorder(*r, *set);
+    path_expansion::Data_set_rows rows(*set, [&record](int group) { record(group, true); });
+    if (!path_expansion::open_path(rows, items)) return true;
+    select_after_refresh(path->get_element(items.size() - 1));
+    return true;
+  }
   if (is("RefreshAndSelect")) {
     expect_between(name, args, 0, 1);
     kernel::qItem* item = args.empty() || (args[0].kind() == value_kind::integer && args[0].to_long() == 0)
                               ? nullptr
                               : item_of(name, args[0]);
     if (!walk_set(false)) return true;
-    c->set_mode_flags(contract_option::start_from_item);
-    contract_flag_set(c->option_flags, contract_option::refresh_from_selection);
-    contract_flag_clear(c->option_flags, contract_option::refresh_reselect);
-    c->start_item = kernel::qItem_ptr(item);
-    refresh_hosts(presentation_refresh::select_after_refresh);
+    select_after_refresh(item);
     return true;
   }
   if (is("GetTreeDefinition")) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_new.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/zoZE010/vq_number.h"
 #include "test_objects.h"
@@ -127,6 +129,7 @@ TEST_F(BasicExpression, Errors) {
       {"CLng(3000000000)", basic_error::overflow, "Overflow"},
       {"10 ^ 400", basic_error::overflow, "Overflow"},
       {"Nothing = Nothing", basic_error::type_mismatch, "Is"},
+      {"New NoSuchScriptType", basic_error::unknown_name, "no script type named NoSuchScriptType"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -188,3 +191,30 @@ TEST_F(BasicExpression, CollectionsByPositionAndName) {
 }
 
 }  // namespace
+
+namespace {
+
+class Made_by_new final : public Basic_object {
+public:
+  [[nodiscard]] std::string_view basic_type_name() const override { return "MadeByNew"; }
+};
+
+}  // namespace
+
+// New makes an object of a registered kernel type, a fresh one each time;
+// a name spelt New stays usable where no type name follows.
+TEST_F(BasicExpression, NewMakesObjectsOfRegisteredTypes) {
+  static const bool registered =
+      register_basic_creatable_type("MadeByNew", [] { return basic_object_ref(std::make_shared<Made_by_new>()); });
+  EXPECT_TRUE(registered);
+  EXPECT_FALSE(register_basic_creatable_type("madebynew", [] { return basic_object_ref(); }));
+  EXPECT_FALSE(register_basic_creatable_type("", [] { return basic_object_ref(); }));
+  EXPECT_EQ(vi.Evaluate("TypeName(New MadeByNew)").to_string(), "MadeByNew");
+  EXPECT_EQ(vi.Evaluate("TypeName(new madebynew)").to_string(), "MadeByNew");
+  vi.SetValue("a", vi.Evaluate("New MadeByNew"));
+  vi.SetValue("b", vi.Evaluate("New MadeByNew"));
+  EXPECT_FALSE(vi.Evaluate("a Is b").to_bool());
+  EXPECT_TRUE(vi.Evaluate("a Is a").to_bool());
+  vi.SetValue("New", basic_value::from_int(5));
+  EXPECT_EQ(vi.Evaluate("New + 1").to_long(), 6);
+}

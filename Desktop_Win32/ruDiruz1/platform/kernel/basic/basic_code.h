@@ -59,6 +59,7 @@ enum class vm_op : std::uint8_t {
   ret,          // returns slot 0 (procedures) or the popped value (expressions)
   ret_value,    // returns the popped value
   self_member,  // a: name; push_self and get_member in one, without copying self
+  new_object,   // a: name of a kernel script type; pushes a new object of it
 };
 
 struct vm_instruction {

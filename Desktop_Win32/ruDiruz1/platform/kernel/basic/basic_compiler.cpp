@@ -850,7 +850,13 @@ private:
   ref chain() {
     ref r;
     const token& t = peek();
-    if (t.code == lex::name) {
+    // New is no keyword: a name of that spelling followed by no type name stays a name.
+    if (at_word("New") && peek(1).code == lex::name) {
+      next();
+      const token& type = next();
+      emit(vm_op::new_object, name_index(type.text));
+      r.kind = ref_kind::value;
+    } else if (t.code == lex::name) {
       next();
       r.text = t.text;
       r.name = name_index(t.text);
@@ -1196,7 +1202,8 @@ const char* op_name(vm_op op) {
       "idiv",         "mod",          "pow",          "concat",     "eq",         "ne",          "lt",
       "gt",           "le",           "ge",           "is",         "and",        "or",          "xor",
       "eqv",          "imp",          "not",          "neg",        "jump",       "jump_false",  "pop",
-      "for_test",     "each_next",    "raise",        "line",       "ret",        "ret_value",   "self_member"};
+      "for_test",     "each_next",    "raise",        "line",       "ret",        "ret_value",   "self_member",
+      "new_object"};
   auto i = static_cast<std::size_t>(op);
   return i < sizeof(names) / sizeof(names[0]) ? names[i] : "?";
 }
@@ -1219,6 +1226,7 @@ std::string basic_disassemble(const Basic_module& module, const Basic_procedure&
       case vm_op::get_member:
       case vm_op::self_member:
       case vm_op::set_member:
+      case vm_op::new_object:
         if (static_cast<std::size_t>(in.a) < module.names.size()) out += " " + module.names[in.a];
         break;
       case vm_op::call_member:

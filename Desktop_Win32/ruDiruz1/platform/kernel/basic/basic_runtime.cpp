@@ -8,6 +8,7 @@
 #include "platform/kernel/basic/basic_debug.h"
 #include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/basic_new.h"
 #include "platform/kernel/basic/basic_operators.h"
 
 namespace {
@@ -658,6 +659,9 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
         case vm_op::store_name:
           need(1);
           store_global(module, in.a, pop());
+          break;
+        case vm_op::new_object:
+          stack.push_back(basic_value::from_object(new_basic_object(module.names.at(static_cast<std::size_t>(in.a)))));
           break;
         case vm_op::self_member: {
           // Read straight into its place on the stack (a read by place runs no

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store/items_path.h"
 #include "platform/kernel/basic/store_vm.h"
 
 namespace kernel {
@@ -180,6 +181,7 @@ bool Basic_store_collection::call_method(std::string_view name, std::span<basic_
 
 Basic_store::Basic_store(qStore& store, Basic_runtime& runtime) : m_store(&store), m_runtime(&runtime) {
   m_runtime->set_global_resolver(this);
+  register_items_path_type();  // the kernel's script types Basic over a store makes
 }
 
 Basic_store::Basic_store(qStore& store, Viz_interpreter& interpreter) : Basic_store(store, interpreter.runtime()) {
