@@ -2541,6 +2541,171 @@ TEST_F(Gantt_grouped_insert_control, AClickAddsAfterTheRowUnderItWhichThenEndsAB
   EXPECT_EQ(thread->store_state->undo_count(), undo_before);
 }
 
+// The locations' add-task operation: an activity of the road named after the
+// location (self); the tool puts it into the location's group.
+constexpr const char* location_operations = R"(
+Function TaskAtLocation()
+  Dim a
+  Set a = Road.Add4TaskInsertTool()
+  a.Name = "at " & self.Name
+  Set TaskAtLocation = a
+End Function
+)";
+
+// A grouped list whose group rows carry their location.
+class Gantt_located_insert_control : public Gantt_class_insert_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Gantt_class_insert_control::SetUp());
+    const qType* module_type = store->GetEntityType(Basic_store::module_type);
+    ASSERT_NE(module_type, nullptr);
+    edit([&] {
+      qItem* module = store->create_item(*module_type, "LocationOperations");
+      ASSERT_NE(module, nullptr);
+      store->set_property(*module, std::string(Basic_store::module_source), Property_value(location_operations));
+    });
+    qType* location = store->GetEntityType("Location");
+    ASSERT_NE(location, nullptr);
+    ASSERT_TRUE(location->add_method({"Add4TaskInsertTool", "TaskAtLocation", "LocationOperations"}));
+  }
+  std::string presentation() override {
+    // the repository's Gantt, grouped, its group rows carrying their location
+    const qItem* repository = store->GetQItem("ActivitiesGantt");
+    if (!repository) return {};
+    std::string text = repository->get_property_str("Text");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"subcollection typed ActivityShape\n", "subcollection grouped 0\n"},
+          {"group \"self.Location.Name\"\n", "group \"self.Location.Name\" item \"self.Location\"\n"}}) {
+      const std::size_t at = text.find(from);
+      if (at == std::string::npos) return {};
+      text.replace(at, from.size(), to);
+    }
+    std::string error;
+    if (!library.add_stored("Activities located Gantt", text, error)) {
+      ADD_FAILURE() << error;
+      return {};
+    }
+    return "Activities located Gantt";
+  }
+  // The window row of the group row carrying the item; -1 when none is shown.
+  int group_row_of(const qItem* item) {
+    for (int n = 0; n < presenter()->visible_rows(); ++n)
+      if (presenter()->row(n).item.is_group_entry() && presenter()->row(n).item.item == item) return n;
+    return -1;
+  }
+};
+
+TEST_F(Gantt_located_insert_control, AClickOnAGroupRowMakesAnActivityOfItsItemAfterItsFirstRowInOneUndoStep) {
+  qItem* l2 = store->GetQItem("L2");
+  ASSERT_NE(l2, nullptr);
+  int g = group_row_of(l2);
+  ASSERT_GE(g, 0);
+  ASSERT_FALSE(presenter()->row(g + 1).item.is_group_entry());
+  qItem* first = presenter()->row(g + 1).item.item;
+  const qCollection* activities = store->GetQItem("Road")->get_collection("Activities");
+  auto* settings = presenter()->general_settings();
+  ASSERT_NE(settings, nullptr);
+  const struct Case {
+    const char* name;
+    const char* operation;  // null: the location's own
+  } cases[] = {{"an operation that makes no item", "self.Name"},
+               {"an operation that fails after making one", "Road.Add4TaskInsertTool().Name.Nothing()"},
+               {"the location's operation", nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.operation)
+      settings->expressions[Gantt_insert_activity_tool::add_task_definition] = k.operation;
+    else
+      settings->expressions.erase(Gantt_insert_activity_tool::add_task_definition);
+    g = group_row_of(l2);
+    ASSERT_GE(g, 0);
+    const int height_before = presenter()->row(g).height;
+    const auto count_before = activities->GetItemsNo();
+    const int rows_before = presenter()->visible_rows();
+    const std::size_t undo_before = thread->store_state->undo_count();
+    const POINT click = in_row(g, lane() / 4);
+    const std::int32_t depth = position_of(click) - top_of(g);
+    drag(click, {});
+    EXPECT_EQ(tool->last_class(), gantt_data_class::grouped);
+    EXPECT_EQ(tool->last_plan().row, g);
+    EXPECT_EQ(tool->last_self(), l2);  // the row's own item, not its first row's
+    qItem* made = tool->last_created();
+    if (k.operation) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(activities->GetItemsNo(), count_before);
+      EXPECT_EQ(presenter()->visible_rows(), rows_before);
+      EXPECT_EQ(presenter()->row(g).height, height_before);
+      EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+      continue;
+    }
+    ASSERT_NE(made, nullptr) << tool->last_error();
+    EXPECT_EQ(tool->last_levels(), std::vector<qItem*>{made});
+    EXPECT_EQ(made->get_property_str("Name"), "at " + l2->get_property_str("Name"));
+    EXPECT_EQ(made->get_property_item("Location"), l2);
+    EXPECT_EQ(activities->GetItemsNo(), count_before + 1);
+    // after the group's first row, in the group
+    EXPECT_EQ(window_row_of(table(), first), g + 1);
+    EXPECT_EQ(window_row_of(table(), made), g + 2);
+    EXPECT_EQ(group_row_of(l2), g);
+    EXPECT_EQ(presenter()->row(g).height, depth + band.height + band.gap);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(made->is_deleted());
+    EXPECT_EQ(activities->GetItemsNo(), count_before);
+    EXPECT_EQ(presenter()->visible_rows(), rows_before);
+    ASSERT_GE(group_row_of(l2), 0);
+    EXPECT_EQ(presenter()->row(group_row_of(l2)).height, height_before);
+  }
+}
+
+TEST_F(Gantt_located_insert_control, AClosedGroupRowOpensAndGetsTheActivityAsASubItemOfItsItem) {
+  ASSERT_TRUE(presenter()->collapse_all());
+  settle();
+  qItem* l1 = store->GetQItem("L1");
+  ASSERT_NE(l1, nullptr);
+  const int g = group_row_of(l1);
+  ASSERT_GE(g, 0);
+  ASSERT_TRUE(presenter()->row(g).item.flags & tree_flags::collapsed);
+  const int height_before = presenter()->row(g).height;
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag(in_row(g, lane() / 4), {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  EXPECT_EQ(tool->last_self(), l1);
+  EXPECT_EQ(made->get_property_item("Location"), l1);
+  ASSERT_GE(group_row_of(l1), 0);
+  EXPECT_FALSE(presenter()->row(group_row_of(l1)).item.flags & tree_flags::collapsed);
+  // among the group's rows
+  const int made_row = window_row_of(table(), made);
+  EXPECT_GT(made_row, group_row_of(l1));
+  EXPECT_EQ(group_row_above(made_row), group_row_of(l1));
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(made->is_deleted());
+  EXPECT_EQ(window_row_of(table(), made), -1);
+  ASSERT_GE(group_row_of(l1), 0);
+  EXPECT_EQ(presenter()->row(group_row_of(l1)).height, height_before);
+}
+
+TEST_F(Gantt_located_insert_control, AClickOnAnActivityRowStillAddsAfterItAndTheGroupRowsShowTheirGroups) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const int a_row = window_row_of(table(), a);
+  const int g = group_row_above(a_row);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(presenter()->row(g).item.item, a->get_property_item("Location"));
+  EXPECT_EQ(bar_of(a->get_property_item("Location")), nullptr);  // a group row's item draws no bar
+  drag(in_row(a_row, lane() / 4), {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  EXPECT_TRUE(tool->last_levels().empty());
+  EXPECT_EQ(tool->last_self(), nullptr);
+  EXPECT_EQ(window_row_of(table(), made), a_row + 1);
+  EXPECT_EQ(made->get_property_item("Location"), a->get_property_item("Location"));
+}
+
 TEST_F(Gantt_tools_control, TheSamplesActivityListTakesActivitiesButNoDescriptions) {
   qItem* a = shown_activity(0);
   ASSERT_NE(a, nullptr);

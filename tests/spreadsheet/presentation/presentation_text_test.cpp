@@ -169,6 +169,36 @@ TEST(PresentationText, DescriptionsNameTheirOwnerDateAndOptionallyPinAndEnd) {
   }
 }
 
+TEST(PresentationText, AGroupLevelMayNameTheItemItsRowsCarry) {
+  const struct Case {
+    const char* lines;
+    bool ok;
+    std::vector<std::string> carried;
+  } cases[] = {
+      {"group \"self.Location.Name\"\n", true, {}},
+      {"group \"self.Location.Name\" item \"self.Location\"\n", true, {"self.Location"}},
+      {"group \"self.Kind\"\ngroup \"self.Location.Name\" item \"self.Location\"\n", true, {"", "self.Location"}},
+      {"group \"self.Location.Name\" item \"self.Location\"\ngroup \"self.Kind\"\n", true, {"self.Location"}},
+      {"group \"self.Location.Name\" item\n", false, {}},
+      {"group \"self.Location.Name\" item \"\"\n", false, {}},
+      {"group \"self.Location.Name\" items \"self.Location\"\n", false, {}},
+      {"group \"self.Location.Name\" item \"self.Location\" more\n", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Presentation_header h(Presentation_signature_string("s"));
+    std::string error;
+    ASSERT_EQ(parse_presentation(std::string("collect Activity Activities\n") + c.lines, h, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find("group"), std::string::npos) << error;
+      continue;
+    }
+    const auto* code = h.find_as<Auto_collector_instructions>(component_kind::auto_collector);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->definition.group_items, c.carried);
+  }
+}
+
 TEST(PresentationText, SubcollectionTellsWhatTheFirstLevelIsAndRefusesWhatItCannotRead) {
   const struct Case {
     const char* line;  // null: no statement

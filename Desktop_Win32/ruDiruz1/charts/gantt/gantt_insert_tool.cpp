@@ -102,6 +102,7 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   m_class = gantt_data_class::none;
   m_expression.clear();
   m_self = nullptr;
+  m_created_levels.clear();
   const Gantt_click click = locate_gantt_click(GetArea(), logical);
   Data_set_spreadsheet_presenter_with_sensors* presenter = click.presenter;
   auto* manager = GetArea() ? dynamic_cast<CTimeLocShapeManager*>(GetArea()->GetShapeManager()) : nullptr;
@@ -188,7 +189,12 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
       break;
     default:  // after the row, into its group, at a grouped list's row
       m_expression = add_task;
-      made = presenter->insert_item_after_row(m_plan.row, add_task);
+      // a grouped list's row that is no activity row gets one made under it
+      if (m_class == gantt_data_class::grouped && anchor.points_somewhere() &&
+          !is_activity_row(anchor_row, told ? &info : nullptr))
+        made = ensure_activity_row(*presenter, anchor, add_task, told ? &info : nullptr);
+      else
+        made = presenter->insert_item_after_row(m_plan.row, add_task);
       break;
   }
   if (!made) {

@@ -16,6 +16,8 @@
 
 namespace kernel {
 class qItem;
+class Index_cursor;
+struct Subcollection_info;
 struct Tree_data_item;
 }
 class CMultiLayerCalcManager;
@@ -68,6 +70,9 @@ public:
   [[nodiscard]] int last_class() const noexcept { return m_class; }
   [[nodiscard]] const std::string& last_expression() const noexcept { return m_expression; }
   [[nodiscard]] kernel::qItem* last_self() const noexcept { return m_self; }
+  // The items the last click made level by level under a row that was no
+  // activity row, in order (the activity last); empty otherwise.
+  [[nodiscard]] const std::vector<kernel::qItem*>& last_levels() const noexcept { return m_created_levels; }
 
   std::string add_task_expression = default_add_task;
   std::string first_expression = default_first;
@@ -75,7 +80,20 @@ public:
   std::string child_after_expression = default_child_after;
   std::string is_summary_expression = default_is_summary;
 
+  // Deepest chain of items one click makes under a row.
+  static constexpr int most_levels = 16;
+
 private:
+  // The activity at or under the entry's row: its own item when it is an
+  // activity row, else items made level by level by the add-task operation
+  // (the last one made returned); null when a level fails. The row's kind
+  // comes from `info` (its first level).
+  kernel::qItem* ensure_activity_row(Data_set_spreadsheet_presenter_with_sensors& presenter,
+                                     const kernel::Index_cursor& entry, const std::string& add_task,
+                                     const kernel::Subcollection_info* info);
+  // Whether the click's row was an activity row (ensure_activity_row made nothing).
+  [[nodiscard]] static bool is_activity_row(const kernel::Tree_data_item& row, const kernel::Subcollection_info* info);
+
   // Whether the row's item is a summary, by the summary expression.
   bool is_summary(const kernel::Tree_data_item& row, const std::string& expression) const;
 
@@ -84,5 +102,6 @@ private:
   std::string m_expression;
   kernel::qItem* m_self = nullptr;
   kernel::qItem* m_created_item = nullptr;
+  std::vector<kernel::qItem*> m_created_levels;
   std::string m_error;
 };

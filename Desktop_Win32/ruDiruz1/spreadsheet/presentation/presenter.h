@@ -488,6 +488,12 @@ public:
   // `under`: a sub-item of the row's item (self = that item when it has one),
   // in its group, its row right after the row.
   kernel::qItem* insert_item_at_row(int window_row, const std::string& expression, kernel::qItem* self, bool under);
+  // The same at any entry of the index, shown or not; a collapsed parent
+  // opens first.
+  kernel::qItem* insert_item_at_entry(const kernel::Index_cursor& anchor, const std::string& expression,
+                                      kernel::qItem* self, bool under);
+  // The data set's entry of the item's row; false when it has none.
+  bool find_item_entry(const kernel::qItem& item, kernel::Index_cursor& out) const;
   // The first item of a set that shows no rows: a sub-item of the first
   // entry of the first level when that level's rows are of kind 3 or 6, else
   // made in the empty index with self = the root item.

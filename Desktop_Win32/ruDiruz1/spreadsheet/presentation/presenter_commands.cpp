@@ -871,10 +871,27 @@ qItem* Presenter::insert_item_after_row(int window_row, const std::string& expre
 }
 
 qItem* Presenter::insert_item_at_row(int window_row, const std::string& expression, qItem* self, bool under) {
-  if (!m_set || !m_host || expression.empty() || window_row < 0 || window_row >= m_rows.size()) return nullptr;
+  if (window_row < 0 || window_row >= m_rows.size()) return nullptr;
+  return insert_item_at_entry(row(window_row).cursor, expression, self, under);
+}
+
+bool Presenter::find_item_entry(const qItem& item, Index_cursor& out) const {
+  return m_set && m_set->find_entry(item, out);
+}
+
+qItem* Presenter::insert_item_at_entry(const Index_cursor& at, const std::string& expression, qItem* self, bool under) {
+  if (!m_set || !m_host || expression.empty() || !at.item()) return nullptr;
   Presenter_update_context context(*m_host, cf::full_redraw);
   Operation_scope scope(*this, context);
-  const Index_cursor anchor = row(window_row).cursor;
+  Index_cursor anchor(true);  // follows the rows an opening moves
+  anchor = at;
+  if (under) {
+    // a collapsed parent opens first
+    const Tree_data_item* t = anchor.item();
+    const int shown = window_row_of_entry(anchor);
+    if ((t->flags & tree_flags::collapsed) && (t->flags & tree_flags::has_children) && shown >= 0)
+      expand_row_at(context, shown);
+  }
   Index_cursor created;
   qItem* made = nullptr;
   {

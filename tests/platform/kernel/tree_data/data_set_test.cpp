@@ -232,6 +232,86 @@ TEST_F(Sample_data_set, FollowsStoreChangesThroughTheServer) {
   server.attach(nullptr);
 }
 
+// Group rows of a level that names an item carry the item of their group's
+// first row: when collected, when a store change makes the group, through a
+// collapse; one whose item is deleted carries none.
+TEST_F(Sample_data_set, GroupRowsCarryTheItemTheirLevelNames) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  iTree_definition def = by_location();
+  def.group_items = {"self.Location"};
+  auto set = make(def);
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  const auto carried = [&](const std::string& value) -> const qItem* {
+    Index_cursor c;
+    for (bool more = set->get_active_set().first(c); more; more = c.step_next(c)) {
+      const Tree_data_item& row = *c.item();
+      if (row.is_group_entry() && set->group(row)->value == value) return row.item ? row.item : project;
+    }
+    return nullptr;  // no such group row
+  };
+  int groups = 0;
+  Index_cursor c;
+  for (bool more = set->get_active_set().first(c); more; more = c.step_next(c)) {
+    const Tree_data_item& row = *c.item();
+    if (!row.is_group_entry()) {
+      EXPECT_NE(row.item, nullptr);
+      continue;
+    }
+    ++groups;
+    const std::string& value = set->group(row)->value;
+    EXPECT_TRUE(row.flags & tree_flags::group_value);
+    if (value == "<none>") {
+      EXPECT_EQ(row.item, nullptr);  // the milestone has no location
+    } else {
+      ASSERT_NE(row.item, nullptr) << value;
+      EXPECT_EQ(row.item->get_property_str("Name"), value);
+      EXPECT_EQ(&row.item->GetType(), store->GetEntityType("Location"));
+    }
+  }
+  EXPECT_EQ(groups, 7);
+  // a group that a change makes carries its item
+  qItem* a11 = store->GetQItem("A11");
+  qItem* place = nullptr;
+  {
+    Store_write_scope scope(*thread);
+    place = store->create_item(*store->GetEntityType("Location"), "L9");
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(store->set_property(*place, "Name", Property_value(std::string("Section 9"))));
+    ASSERT_TRUE(store->set_property(*a11, "Location", Property_value(place->GetId())));
+  }
+  EXPECT_EQ(carried("Section 9"), place);
+  // kept through a collapse
+  Index_cursor first;
+  ASSERT_TRUE(set->get_active_set().first(first));
+  const qItem* section1 = first.item()->item;
+  ASSERT_NE(section1, nullptr);
+  ASSERT_TRUE(set->collapse(first));
+  EXPECT_EQ(carried("Section 1"), section1);
+  ASSERT_TRUE(set->expand(first));
+  EXPECT_EQ(carried("Section 1"), section1);
+  // a deleted item leaves its group row
+  {
+    Store_write_scope scope(*thread);
+    ASSERT_TRUE(store->delete_item(*place));
+  }
+  EXPECT_NE(carried("Section 9"), place);
+  // levels that name none carry none
+  auto plain = make(by_location());
+  plain->collect_data();
+  for (bool more = plain->get_active_set().first(c); more; more = c.step_next(c)) {
+    if (c.item()->is_group_entry()) {
+      EXPECT_EQ(c.item()->item, nullptr);
+    }
+  }
+  std::string why;
+  EXPECT_TRUE(set->check(&why)) << why;
+  server.remove_change_listener(&set->change_listener());
+  set_current_calling_thread(nullptr);
+  server.attach(nullptr);
+}
+
 // New rows go into another index; the former one is emptied, never freed
 // while the set lives, so a cursor left on it reads no freed node.
 TEST_F(Sample_data_set, CursorsOfReplacedRowsPointNowhere) {

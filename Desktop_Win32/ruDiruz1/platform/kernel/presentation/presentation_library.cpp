@@ -93,6 +93,9 @@ void Presentation_header::fill_current_content_array_if_needed() {
 //                                   collection of a named type), "grouped <kind>" (a grouped
 //                                   collection) or "plain <kind>"; the kind its rows take
 //   group "self.Location.Name"      one group level
+//   group "self.Location.Name" item "self.Location"
+//                                   one whose rows carry the item the second expression
+//                                   gives for the group's first item
 //   sum "Duration"                  an accumulator: sum, count, min, max
 //   expand 1                        auto expand level
 //   rowstyle 1 0 back 15790320      a row style of a group level (headline rows) or tree level
@@ -575,9 +578,16 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       info.kind = static_cast<std::uint8_t>(kind);
       collector.definition.has_subcollection = true;
     } else if (key == "group") {
-      std::string e;
-      if (!r.word(e) || !r.done()) return fail("group: expression");
-      collector.definition.group_by.push_back(e);
+      std::string e, word, carried;
+      if (!r.word(e)) return fail("group: expression");
+      if (r.word(word) && (word != "item" || !r.word(carried) || carried.empty() || !r.done()))
+        return fail("group: expression, then item and an expression");
+      auto& definition = collector.definition;
+      definition.group_by.push_back(e);
+      if (!carried.empty()) {
+        definition.group_items.resize(definition.group_by.size());
+        definition.group_items.back() = carried;
+      }
     } else if (key == "sum" || key == "count" || key == "min" || key == "max") {
       std::string e;
       if (!r.word(e) || !r.done()) return fail("accumulator: expression");

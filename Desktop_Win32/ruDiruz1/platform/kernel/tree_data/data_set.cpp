@@ -119,6 +119,15 @@ std::string Auto_data_collector::group_of(const qItem& item, std::size_t level) 
   return missing || !m_use_others ? none : m_others_name;
 }
 
+qItem* Auto_data_collector::group_item_of(const qItem& item, std::size_t level) const {
+  const auto& carried = m_definition.group_items;
+  if (level >= carried.size() || carried[level].empty()) return nullptr;
+  Property_value value;
+  if (!m_evaluator->evaluate(item, carried[level], value) || value.kind() != Property_kind::item_ref) return nullptr;
+  qItem* found = item.store().find_item(*value.as_item_ref());
+  return found && !found->is_deleted() ? found : nullptr;
+}
+
 void Auto_data_collector::set_none_group(bool use, std::string name) {
   m_use_none = use;
   if (use) m_definition.none_group = std::move(name);
@@ -299,6 +308,7 @@ Collected_rows Auto_data_collector::collect(const std::vector<qItem*>& items) co
       entry.level = static_cast<std::int16_t>(l + 1);
       entry.definition_level = static_cast<std::int16_t>(l);
       entry.group = open[l];
+      entry.item = group_item_of(*k.item, l);
       out.rows.push_back(entry);
     }
     Tree_data_item row;
@@ -688,7 +698,7 @@ void iData_set::insert_row(Index_set& index, const Tree_data_item& row, const In
     index.insert_after(row, first, &out);
 }
 
-int iData_set::find_or_add_group(int parent, const std::string& value, std::size_t level) {
+int iData_set::find_or_add_group(int parent, const std::string& value, std::size_t level, const qItem& member) {
   const auto found = m_group_by_value.find({parent, value});
   if (found != m_group_by_value.end()) return found->second;
   const int g = static_cast<int>(m_groups.size());
@@ -716,6 +726,7 @@ int iData_set::find_or_add_group(int parent, const std::string& value, std::size
   entry.level = static_cast<std::int16_t>(level + 1);
   entry.definition_level = static_cast<std::int16_t>(level);
   entry.group = g;
+  entry.item = m_collector->group_item_of(member, level);
   const int expand_level = m_collector->definition().auto_expand_level;
   if (expand_level >= 0 && entry.level > expand_level) entry.flags |= tree_flags::collapsed;
   if (!rows_shown(parent)) {
@@ -804,7 +815,7 @@ void iData_set::add_item(qItem& item, const Collection_change* change, std::size
   Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
   const std::size_t levels = group_levels();
   int g = -1;
-  for (std::size_t l = 0; l < levels; ++l) g = find_or_add_group(g, m_collector->group_of(item, l), l);
+  for (std::size_t l = 0; l < levels; ++l) g = find_or_add_group(g, m_collector->group_of(item, l), l, item);
   Item_record record;
   record.group = g;
   record.sort = m_collector->sort_key_of(item);
@@ -1384,6 +1395,12 @@ void iData_set::on_item_created(qItem& item) {
 }
 
 void iData_set::on_item_deleted(qItem& item) {
+  // group rows that carry the item carry none from now on
+  if (!m_collector->definition().group_items.empty()) {
+    Rw_lock_guard hold(nullptr, &get_active_set().lock(), Rw_lock_guard::exclusive);
+    for (std::size_t g = 0; g < m_groups.size(); ++g)
+      if (Tree_data_item* e = entry_of(static_cast<int>(g)); e && e->item == &item) e->item = nullptr;
+  }
   if (!m_items.contains(&item)) return;
   remove_item(item);
   changed_rows();

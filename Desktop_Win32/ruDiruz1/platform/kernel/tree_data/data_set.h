@@ -91,6 +91,9 @@ struct Subcollection_info {
 struct iTree_definition {
   std::string row_type;               // empty: every item of the source
   std::vector<std::string> group_by;  // one expression per group level
+  // Per group level, an expression giving the store item that the level's
+  // group rows carry (that of the group's first item); empty or missing: none.
+  std::vector<std::string> group_items;
   std::vector<Accumulator_definition> accumulators;
   std::string none_group = "<none>";  // group of items whose value is empty or fails
   int auto_expand_level = -1;         // groups deeper than this start collapsed; -1 all open
@@ -236,6 +239,9 @@ public:
                   std::vector<Group_record>& groups) const;
   // The group text of the item at a level (the none group when it fails or is empty).
   [[nodiscard]] std::string group_of(const qItem& item, std::size_t level) const;
+  // The store item a group row of the level carries for this item; null when
+  // the level carries none or the expression gives no live item.
+  [[nodiscard]] qItem* group_item_of(const qItem& item, std::size_t level) const;
   [[nodiscard]] bool concerns(const qItem& item) const;
   [[nodiscard]] bool type_concerns(const qType& type) const;
   // The value the item's row is ordered by; none without an order of the rows.
@@ -508,7 +514,7 @@ private:
   void end_of_subtree(int group, Index_cursor& out) const;
   // Where a row goes: after `after` (nowhere: at the start of the index).
   void insert_row(Index_set& index, const Tree_data_item& row, const Index_cursor& after, Index_cursor& out);
-  int find_or_add_group(int parent, const std::string& value, std::size_t level);
+  int find_or_add_group(int parent, const std::string& value, std::size_t level, const qItem& member);
   void add_item(qItem& item, const Collection_change* change = nullptr, std::size_t element = 0);
   void remove_item(const qItem& item);
   void drop_row(std::unique_ptr<Index_cursor> cursor);
