@@ -38,8 +38,8 @@ TEST(Combo_list_contract, TheContractCarriesTheCombosTextsFlagsAndMode) {
       {"nothing given", 0, "", false, contract_option::no_mode},
       {"a text row wins", combo_list_option::start_item, "Sec", false, contract_option::show_row_text},
       {"the start item bit", combo_list_option::start_item, "", false, contract_option::start_from_item},
-      {"all texts", combo_list_option::combo_options | combo_list_option::column_flag | combo_list_option::none_row,
-       "", false, contract_option::no_mode},
+      {"all texts", combo_list_option::combo_options | combo_list_option::column_flag | combo_list_option::none_row, "",
+       false, contract_option::no_mode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,9 +84,11 @@ TEST(Combo_list_contract, TheColumnsWidthCountsTheOtherVisibleColumnsTheExtentAn
   } cases[] = {
       {"plain columns", {column(Cell_type::text, 2646), column(Cell_type::text, 2646)}, 50, 0, 100 + 50 + 37},
       {"a tree column", {column(Cell_type::tree, 2646), column(Cell_type::text, 2646)}, 50, 0, 100 + 50 + 83},
-      {"a hidden icon column", {column(Cell_type::text, 2646), column(Cell_type::icon, 2646, false)}, 50, 0,
-       50 + 83},
-      {"a column showing an icon", {column(Cell_type::text, 2646), column(Cell_type::text, 2646, true, true)}, 0, 1,
+      {"a hidden icon column", {column(Cell_type::text, 2646), column(Cell_type::icon, 2646, false)}, 50, 0, 50 + 83},
+      {"a column showing an icon",
+       {column(Cell_type::text, 2646), column(Cell_type::text, 2646, true, true)},
+       0,
+       1,
        100 + 83},
       {"nothing remembered", {column(Cell_type::text, 2646), column(Cell_type::text, 2646)}, 0, 255, 200 + 37},
   };
@@ -256,7 +258,7 @@ TEST_F(Combo_list_memory, ListsOfStoreItemsOpenAsATableAndListsOfValuesDoNot) {
       {"store items of one type, in their order", entries, true, {l2, l1}},
       {"no item list", plain, false, {}},
       {"a number", number, false, {}},
-      {"a fixed table", fixed, false, {}},
+      {"a fixed table without rows", fixed, false, {}},
       {"a value among the items", value, false, {}},
       {"items of two types", mixed, false, {}},
       {"Nothing alone", nothing, false, {}},
@@ -319,6 +321,177 @@ TEST_F(Combo_list_memory, AListOfItemsIsATableOfThoseItemsInItsOrder) {
   EXPECT_EQ(t.total_rows(), 4);
   EXPECT_NE(library.get_presentation(Presentation_signature_string("Activity__Road.Locations")), nullptr);
   list.close_presentation();
+}
+
+// The lists of pattern, line and font cells: a table of the fixed table's
+// one column, its values as rows in their order, each row standing for its
+// value; nothing of the store joins them.
+TEST_F(Combo_list_memory, AFixedTableIsATableOfItsValuesInTheirOrder) {
+  set_installed_fonts({"Serif One", "Mono Two", "Sans Three"});
+  struct Case {
+    const char* name;
+    const Fixed_table& table;
+    Cell_type type;
+    std::vector<std::string> texts;
+    variant third;  // the value the third row stands for
+  } cases[] = {
+      {"patterns", build_pattern_table(), Cell_type::pattern, {"0", "1", "2", "3", "4", "5"}, variant(2)},
+      {"lines", build_line_table(), Cell_type::windows_line, {"0", "1", "2", "3", "4", "5"}, variant(2)},
+      {"fonts",
+       build_installed_fonts_table(),
+       Cell_type::text,
+       {"Serif One", "Mono Two", "Sans Three"},
+       variant(vq_string("Sans Three"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo_popup_definition d;
+    d.table = &c.table;
+    d.list_flags = Combo_popup_definition::fixed_table;
+    d.context_item = store->GetQItem("A11");
+    Combo_list_command command;
+    ASSERT_TRUE(combo_list_command_of(d, 90, command));
+    ASSERT_TRUE(command.table);
+    Contract_ptr contract = build_combo_list_contract(command);
+    {
+      Presentation_resolver r(*contract.get(), library, *store, evaluator);
+      size_combo_drop_down(r, command, false, ratio);
+    }
+    EXPECT_EQ(command.width, 150);  // nothing remembered: the cell's width within 150..370
+    contract->set_view_rect(combo_list_view_rect(command, ratio));
+    list.close_presentation();
+    ASSERT_TRUE(list.open_combo_list(library, *store, contract));
+    Spreadsheet_table& t = list.table();
+    ASSERT_EQ(t.column_count(), 1);
+    EXPECT_EQ(t.column_title(0), c.table.column_name);
+    EXPECT_EQ(contract->preset->columns[0].type, c.type);
+    EXPECT_EQ(contract->preset->columns[0].width, 3000);
+    ASSERT_EQ(t.total_rows(), static_cast<long>(c.texts.size()));
+    std::vector<std::string> shown;
+    for (int r = 0; r < static_cast<int>(c.texts.size()); ++r) shown.push_back(t.cell_text(0, r));
+    EXPECT_EQ(shown, c.texts);
+    // the third row stands for its value, of the value's kind
+    const kernel::iData_row* third = contract->data_set->data_row(t.presenter()->row(2).item);
+    ASSERT_NE(third, nullptr);
+    const variant value = combo_table_value(*third);
+    EXPECT_EQ(value.GetTypeCode(), c.third.GetTypeCode());
+    EXPECT_EQ(Var2String(value).str(), Var2String(c.third).str());
+    // an item made while the list is open is no row of it
+    store->create_item(*store->GetEntityType("Location"), std::string("L9") + c.name);
+    EXPECT_EQ(t.total_rows(), static_cast<long>(c.texts.size()));
+    // the table's rows and columns stay its own in every copy of the contract
+    for (const std::uint32_t mask : {derive_mask::source | derive_mask::columns, derive_mask::presentation}) {
+      Presentation_resolver r(*contract.get(), library, *store, evaluator);
+      Contract_ptr copy = r.derive_contract(mask);
+      Presentation_resolver again(*copy.get(), library, *store, evaluator);
+      iData_set* set = again.get_data_set();
+      ASSERT_NE(set, nullptr);
+      set->collect_data();
+      EXPECT_EQ(set->get_active_set().count(), static_cast<long>(c.texts.size()));
+      ASSERT_NE(again.get_columns_preset(), nullptr);
+      EXPECT_EQ(again.get_columns_preset()->columns[0].type, c.type);
+    }
+    Contract_ptr fresh = Presentation_resolver::derive_contract(*contract.get());
+    Presentation_resolver r(*fresh.get(), library, *store, evaluator);
+    ASSERT_NE(r.get_columns_preset(), nullptr);
+    EXPECT_EQ(r.get_columns_preset()->columns[0].type, c.type);
+    ASSERT_NE(r.get_data_set(), nullptr);
+    list.close_presentation();
+  }
+  // a table without rows opens nothing
+  Fixed_table empty;
+  Combo_popup_definition d;
+  d.table = &empty;
+  Combo_list_command command;
+  EXPECT_FALSE(combo_list_command_of(d, 90, command));
+  set_installed_fonts({});
+}
+
+// A list of items keeps its items when its contract is copied to refresh
+// it: the copy does not show every item of their type.
+TEST_F(Combo_list_memory, ACopiedContractOfAListOfItemsKeepsThoseItems) {
+  Combo_popup_definition d;
+  d.list_flags = Combo_popup_definition::item_list;
+  d.presentation_key = "Activity__Road.Locations";
+  d.context_item = store->GetQItem("A11");
+  for (qItem* i : {store->GetQItem("L3"), store->GetQItem("L1")}) d.entries.push_back(variant::item(i));
+  Combo_list_command command;
+  ASSERT_TRUE(combo_list_command_of(d, 120, command));
+  Contract_ptr contract = build_combo_list_contract(command);
+  const std::vector<qItem*> listed = {store->GetQItem("L3"), store->GetQItem("L1")};
+  Presentation_resolver r(*contract.get(), library, *store, evaluator);
+  ASSERT_NE(r.get_columns_preset(), nullptr);  // the list's presentation, made on first use
+  ASSERT_NE(r.get_data_set(), nullptr);
+  EXPECT_EQ(r.get_data_set()->source_items(), listed);
+  struct Case {
+    const char* name;
+    Contract_ptr copy;
+  } cases[] = {{"source dropped", r.derive_contract(derive_mask::source)},
+               {"everything dropped", r.derive_contract(derive_mask::source | derive_mask::columns |
+                                                        derive_mask::collector | derive_mask::presentation)},
+               {"a fresh contract", Presentation_resolver::derive_contract(*contract.get())}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presentation_resolver again(*c.copy.get(), library, *store, evaluator);
+    ASSERT_NE(again.get_columns_preset(), nullptr);
+    iData_set* set = again.get_data_set();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->source_items(), listed);
+  }
+}
+
+// A Basic collection that is a store item's collection property: the list
+// shows that collection, so that it follows the store; its elements name
+// the rows only when they are no such collection.
+TEST_F(Combo_list_memory, AStoreCollectionIsShownAsThatCollection) {
+  qItem* road = store->GetQItem("Road");
+  Combo_popup_definition d;
+  d.list_flags = Combo_popup_definition::item_list;
+  d.presentation_key = "Activity__Road.Locations";
+  d.context_item = store->GetQItem("A11");
+  const qCollection* locations = road->get_collection("Locations");
+  for (std::int32_t i = 0; i < locations->GetItemsNo(); ++i)
+    d.entries.push_back(variant::item(locations->GetItemAtPos(i)));
+  d.collection_owner = qItem_ptr(road);
+  d.collection_member = "Locations";
+  Combo_list_command command;
+  ASSERT_TRUE(combo_list_command_of(d, 120, command));
+  EXPECT_EQ(command.root.get(), road);
+  EXPECT_EQ(command.collection, "Locations");
+  EXPECT_TRUE(command.listed.empty());
+  Contract_ptr contract = build_combo_list_contract(command);
+  {
+    Presentation_resolver r(*contract.get(), library, *store, evaluator);
+    EXPECT_EQ(r.get_source_kind(), Source_kind::member_collection);
+    EXPECT_NE(r.get_columns_preset(), nullptr);
+    EXPECT_NE(r.get_data_set(), nullptr);
+  }
+  contract->set_view_rect(combo_list_view_rect(command, ratio));
+  ASSERT_TRUE(list.open_combo_list(library, *store, contract));
+  Spreadsheet_table& t = list.table();
+  EXPECT_EQ(t.total_rows(), locations->GetItemsNo());
+  EXPECT_EQ(t.cell_text(0, 0), "Section 1");
+  ASSERT_NE(contract->data_set, nullptr);
+  EXPECT_EQ(contract->data_set->source_owner(), road);
+  EXPECT_EQ(contract->data_set->source_collection(), "Locations");
+  Combo_popup_definition chosen;
+  ASSERT_TRUE(t.presenter()->choose_row_item(chosen, {0, 1}));
+  EXPECT_EQ(chosen.value_item, locations->GetItemAtPos(1));
+  list.close_presentation();
+  // no such collection, or its owner gone: the elements are the rows
+  struct Case {
+    const char* name;
+    const char* member;
+  } cases[] = {{"no member", ""}, {"no collection of that name", "Nothing"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo_popup_definition other = d;
+    other.collection_member = c.member;
+    Combo_list_command out;
+    ASSERT_TRUE(combo_list_command_of(other, 120, out));
+    EXPECT_EQ(out.root.get(), nullptr);
+    EXPECT_EQ(out.listed.size(), d.entries.size());
+  }
 }
 
 }  // namespace

@@ -1611,22 +1611,6 @@ TEST_F(Popup_control, InUserModeThePickerOffersTheCustomColours) {
   EXPECT_EQ(picker->swatches().size(), static_cast<std::size_t>(Color_ctrl::columns * Color_ctrl::rows));
 }
 
-TEST_F(Popup_control, APatternCellsDropDownTakesTheChoiceAndATypedDigitSearchesIt) {
-  const Vu_point button = button_of(3, sheet_hit::pattern_button);
-  Open_combo_frame* list = control->drop_down_frame();
-  ASSERT_NE(list, nullptr);
-  post_keys(list->hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
-  click(button);
-  EXPECT_EQ(Open_combo_frame::open_count(), 0);
-  EXPECT_EQ(list->rows().size(), 6u);
-  EXPECT_EQ(activity->get_property_i32("Color"), 1);  // nothing chosen before: the first Down selects row 0
-  // a typed "4" opens the list on the choice it starts
-  post_keys(list->hwnd(), {VK_RETURN});
-  type("4");
-  EXPECT_EQ(list->selected(), 4);
-  EXPECT_EQ(activity->get_property_i32("Color"), 4);
-}
-
 // A table of the road's activities whose combo drop-downs are tables of
 // their own: what they show is looked at, and their keys and presses
 // posted, from inside their loops.
@@ -1743,6 +1727,142 @@ protected:
   kernel::qItem* original = nullptr;
 };
 
+// The road's activities with their pattern column: the pattern cell's
+// drop-down is a table of the six patterns, each row drawn as its pattern.
+class Fixed_list_control : public Table_list_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Table_list_control::SetUp());
+    list = control->drop_down_frame();
+    ASSERT_NE(list, nullptr);
+  }
+  std::int32_t pattern() const { return activity->get_property_i32("Color"); }
+};
+
+TEST_F(Fixed_list_control, APatternCellsDropDownIsATableOfThePatternsAndEachChoiceIsOneUndoableChange) {
+  const Vu_point button = button_of(3, sheet_hit::pattern_button);
+  const std::int32_t before = pattern();
+  const std::size_t undos_before = undos();
+  // Home Down Down Enter: the third pattern; the rows are drawn as their patterns
+  Seen seen;
+  look(seen);
+  int plain_ink = -1, hatched_ink = -1;
+  actions.post([this, &plain_ink, &hatched_ink] {
+    // the last row current: the rows looked at are drawn unselected
+    Spreadsheet_frame& f = list_table().frame();
+    f.table().set_current_row(5);
+    HWND w = list_table().m_hWnd;
+    ::InvalidateRect(w, nullptr, FALSE);
+    ::UpdateWindow(w);
+    const auto inside = [](Vu_rect r) { return Vu_rect{r.left + 3, r.top + 3, r.right - 24, r.bottom - 3}; };
+    plain_ink = pixel_test::count_dark(list_table().back_buffer(), inside(f.cell_client_rect(0, 0)));
+    hatched_ink = pixel_test::count_dark(list_table().back_buffer(), inside(f.cell_client_rect(0, 4)));
+  });
+  post_list_keys({VK_HOME, VK_DOWN, VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_TRUE(seen.running);
+  EXPECT_TRUE(seen.visible);
+  EXPECT_EQ(seen.open, 1);
+  EXPECT_EQ(seen.columns, 1);
+  EXPECT_EQ(seen.rows, 6);
+  EXPECT_EQ(seen.first, "0");
+  POINT corner{cell_rect(3, row).left, cell_rect(3, row).bottom};
+  ::ClientToScreen(hwnd(), &corner);
+  EXPECT_EQ(seen.at.left, corner.x);
+  // pattern 0 is no pattern; pattern 4 hatches its row
+  EXPECT_EQ(plain_ink, 0);
+  EXPECT_GT(hatched_ink, 20);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(pattern(), 2);
+  EXPECT_EQ(undos(), undos_before + 1);
+  // Escape and a press outside take nothing
+  post_list_keys({VK_DOWN, VK_ESCAPE});
+  click(button);
+  actions.post([this] { ::PostMessageA(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)); });
+  click(button);
+  EXPECT_EQ(pattern(), 2);
+  EXPECT_EQ(undos(), undos_before + 1);
+  // a click on a row takes it at once
+  press_list_row(5);
+  click(button);
+  EXPECT_EQ(pattern(), 5);
+  // a digit typed on the cell opens the list searching for it
+  Seen typed;
+  look(typed);
+  post_list_keys({VK_RETURN});
+  type("4");
+  EXPECT_TRUE(typed.running);
+  EXPECT_EQ(typed.current, 4);
+  EXPECT_EQ(pattern(), 4);
+  EXPECT_EQ(undos(), undos_before + 3);
+  // each choice undoes alone
+  thread->undo();
+  EXPECT_EQ(pattern(), 5);
+  thread->undo();
+  thread->undo();
+  EXPECT_EQ(pattern(), before);
+}
+
+// A combo whose Basic collection holds texts and a number: its drop-down is
+// a table of their texts, and the entry at the chosen row's place is the
+// activity's new code.
+class Value_list_control : public Table_list_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Table_list_control::SetUp());
+    ASSERT_NO_FATAL_FAILURE(open_list_presentation("v", R"text(columns
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+column COMBOBOX "Code" 2500
+expr 1 1 "self.Code"
+expr 1 21 "Array(\"Alpha\", \"Beta\", 7, \"Gamma\")"
+collect Activity Activities
+group "self.Location.Name"
+)text"));
+  }
+  std::string code() const { return activity->get_property_str("Code", ""); }
+};
+
+TEST_F(Value_list_control, ACollectionOfValuesIsATableOfTheirTextsAndEachChoiceIsOneUndoableChange) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  const std::string before = code();
+  const std::size_t undos_before = undos();
+  Seen seen;
+  look(seen);
+  post_list_keys({VK_HOME, VK_DOWN, VK_RETURN});
+  click(button);
+  EXPECT_TRUE(seen.running);
+  EXPECT_TRUE(seen.visible);
+  EXPECT_EQ(seen.open, 1);
+  EXPECT_EQ(seen.columns, 1);
+  EXPECT_EQ(seen.rows, 4);
+  EXPECT_EQ(seen.first, "Alpha");
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_EQ(code(), "Beta");
+  EXPECT_EQ(undos(), undos_before + 1);
+  // Escape takes nothing
+  post_list_keys({VK_DOWN, VK_ESCAPE});
+  click(button);
+  EXPECT_EQ(code(), "Beta");
+  EXPECT_EQ(undos(), undos_before + 1);
+  // typing searches the texts; a click takes its row at once
+  post_list_text("ga");
+  post_list_keys({VK_RETURN});
+  click(button);
+  EXPECT_EQ(code(), "Gamma");
+  press_list_text("7");
+  click(button);
+  EXPECT_EQ(code(), "7");
+  EXPECT_EQ(undos(), undos_before + 3);
+  thread->undo();
+  EXPECT_EQ(code(), "Gamma");
+  thread->undo();
+  thread->undo();
+  EXPECT_EQ(code(), before);
+}
+
 // A combo and a dictionary column whose lists are the road's locations, a
 // Basic collection; both write the activity's location. Their drop-downs
 // are tables of the sections, named in the column's list key.
@@ -1763,6 +1883,40 @@ protected:
   // by a dictionary cell's edit).
   int shown_current() { return list_table().frame().current_window_row(); }
 };
+
+// The list over the road's locations follows the store: a section added to
+// them while it is open is its last row and can be taken.
+TEST_F(Collection_popup_control, ASectionAddedWhileTheListIsOpenIsARowOfIt) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  kernel::qItem* added = nullptr;
+  Seen before, after;
+  look(before);
+  actions.post([this, &added, &after] {
+    edit([&] {
+      kernel::qItem* road = store->GetQItem("Road");
+      added = store->create_item(*store->GetEntityType("Location"), "L7");
+      ASSERT_NE(added, nullptr);
+      store->set_property(*added, "Name", kernel::Property_value(std::string("Section 7")));
+      const kernel::qCollection* locations = road->get_collection("Locations");
+      ASSERT_TRUE(store->collection_insert(*road,
+                                           static_cast<std::size_t>(road->GetType().get_property_index("Locations")),
+                                           locations->GetItemsNo(), {added->GetId()}));
+    });
+    // after the updates the change posted
+    actions.post([this, &after] {
+      look(after);
+      post_list_keys({VK_END, VK_RETURN});
+    });
+  });
+  click(button);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(before.rows, 6);
+  EXPECT_EQ(after.rows, 7);
+  EXPECT_TRUE(after.running);
+  EXPECT_EQ(location(), added);
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
 
 TEST_F(Collection_popup_control, AComboOverABasicCollectionIsATableOfItsItemsAndEachChoiceIsOneUndoableChange) {
   const Vu_point button = button_of(1, sheet_hit::combo_button);

@@ -265,6 +265,15 @@ const qType* Presentation_resolver::get_row_type() {
 iData_set* Presentation_resolver::get_data_set() {
   Presentation_contract& c = contract();
   if (c.data_set || tried(contract_mark::data_set)) return c.data_set.get();
+  if (!c.table_rows.empty()) {
+    // a table of values: its rows in their order, nothing collected from the store
+    attempt(contract_mark::data_set);
+    if (!c.collector) c.collector = std::make_shared<Auto_data_collector>(iTree_definition{}, *m_evaluator);
+    c.data_set = std::make_shared<iData_set>(*m_store, c.collector);
+    c.data_set->set_source_rows(c.table_rows);
+    contract_flag_set(c.cache_flags, contract_mark::data_set);
+    return c.data_set.get();
+  }
   const Source_kind kind = get_source_kind();
   if (kind == Source_kind::unresolved) return nullptr;
   std::shared_ptr<Auto_data_collector> collector = get_collector();
@@ -586,6 +595,11 @@ Contract_ptr Presentation_resolver::derive_contract(const Presentation_contract&
   fresh->presentation_id = from.presentation_id;
   fresh->root = from.root;
   fresh->source_type = from.source_type;
+  fresh->listed_items = from.listed_items;
+  fresh->table_rows = from.table_rows;
+  if (!from.table_rows.empty() && from.combo_preset)
+    // a table's columns are its own: the copy gets them too
+    fresh->combo_preset.reset(static_cast<Column_preset_definition*>(from.combo_preset->clone_component().release()));
   fresh->source_collection = from.source_collection;
   fresh->source_item = from.source_item;
   fresh->option_flags = from.option_flags;
@@ -661,6 +675,8 @@ Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uin
   d.presentation_id = from.presentation_id;
   d.root = from.root;
   d.source_type = from.source_type;
+  d.listed_items = from.listed_items;
+  d.table_rows = from.table_rows;
   d.source_collection = from.source_collection;
   d.source_item = from.source_item;
   d.source_error = from.source_error;

@@ -112,6 +112,10 @@ public:
   // The rows of a combo's list of items, in its order (shown as instances
   // of source_type); empty: the source names the rows.
   std::vector<kernel::qItem_ptr> listed_items;
+  // The rows of a table of values (a combo's list of patterns, lines or
+  // fonts), in their order; with them the contract's preset is the table's
+  // and no item is a row.
+  std::vector<std::shared_ptr<kernel::iData_row>> table_rows;
   Contract_flag_words option_flags{};
   Contract_flag_words cache_flags{};
 

@@ -1360,7 +1360,8 @@ bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell&
   SPropertyInfo info;
   if (!collection.empty()) {
     // a Basic collection lists its elements; an item is listed by the kernel
-    if (std::vector<variant> entries; m_script->evaluate_elements(collection, own, entries, error)) {
+    if (std::vector<variant> entries;
+        m_script->evaluate_collection(collection, own, entries, d.collection_owner, d.collection_member, error)) {
       d.entries = std::move(entries);
     } else if (!m_script->evaluate(collection, own, listed, error) || !listed.GetItem()) {
       d.collection = listed;

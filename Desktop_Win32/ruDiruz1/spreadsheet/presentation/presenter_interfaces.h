@@ -76,6 +76,14 @@ public:
     error = "no collections";
     return false;
   }
+  // The same, and the store item and collection property the collection is
+  // when it is one (`owner` null when it is not).
+  virtual bool evaluate_collection(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
+                                   kernel::qItem_ptr& owner, std::string& member, std::string& error) {
+    owner = kernel::qItem_ptr();
+    member.clear();
+    return evaluate_elements(expression, self, out, error);
+  }
   // The kernel's information on the property a property path names, read
   // against the item's type; false when the expression is none of its paths.
   virtual bool property_info(std::string_view expression, kernel::qItem* self, kernel::SPropertyInfo& info) {
@@ -179,6 +187,14 @@ struct Combo_popup_definition {
   variant collection;
   // The entries of a collection list, in its order.
   std::vector<variant> entries;
+  // The store item whose collection property the list's collection is, and
+  // that property; null when it is none.
+  kernel::qItem_ptr collection_owner;
+  std::string collection_member;
+  // The row taken from a table of values (-1 none) and the value it shows
+  // (its column's).
+  std::int32_t chosen_row = -1;
+  variant chosen_value;
 };
 
 // A one-column list of fixed values (patterns, lines, fonts).

@@ -74,6 +74,15 @@ bool Basic_presenter_script::evaluate_elements(std::string_view expression, kern
   return m_evaluator->evaluate_elements(what, out, error);
 }
 
+bool Basic_presenter_script::evaluate_collection(std::string_view expression, kernel::qItem* self,
+                                                 std::vector<variant>& out, kernel::qItem_ptr& owner,
+                                                 std::string& member, std::string& error) {
+  Sensor_evaluation what;
+  what.expression = expression;
+  what.data_item = self;
+  return m_evaluator->evaluate_elements(what, out, error, &owner, &member);
+}
+
 bool Basic_presenter_script::property_info(std::string_view expression, kernel::qItem* self,
                                            kernel::SPropertyInfo& info) {
   Sensor_evaluation what;

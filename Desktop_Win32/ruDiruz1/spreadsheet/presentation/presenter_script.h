@@ -25,6 +25,8 @@ public:
   kernel::qItem* evaluate_item(std::string_view expression, kernel::qItem* self) override;
   bool evaluate_elements(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
                          std::string& error) override;
+  bool evaluate_collection(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
+                           kernel::qItem_ptr& owner, std::string& member, std::string& error) override;
   bool property_info(std::string_view expression, kernel::qItem* self, kernel::SPropertyInfo& info) override;
   bool association_elements(std::string_view expression, kernel::qItem* self, std::vector<variant>& out,
                             kernel::SPropertyInfo& info, std::string& error) override;

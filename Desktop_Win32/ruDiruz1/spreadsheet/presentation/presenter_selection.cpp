@@ -622,7 +622,9 @@ long Presenter::search_index(const std::string& upper, int column, long from, lo
       const bool skip_groups = groups_invalid(index);
       for (int n = 0; n < batch_size && row != stop; ++n) {
         const Tree_data_item& e = *at.item();
-        if (!(skip_groups && e.is_group_entry()) && !(e.flags & tree_flags::removed)) batch.push_back({row, e});
+        // a data row is no group: its values are its own
+        const bool group = e.is_group_entry() && e.data_row < 0;
+        if (!(skip_groups && group) && !(e.flags & tree_flags::removed)) batch.push_back({row, e});
         if (!(forward ? at.step_next(at) : at.step_prev(at))) {
           more = false;
           break;

@@ -290,6 +290,8 @@ bool Presentation_resolver::auto_code_flag() {
 Column_preset_definition* Presentation_resolver::get_column_preset() {
   Presentation_contract& c = contract();
   if (c.preset) return c.preset;
+  // a table of values shows its own columns; nothing stored is searched
+  if (!c.table_rows.empty()) return c.preset = c.combo_preset.get();
   Column_preset_definition* preset = find_column_preset();
   // the order the user moved the columns into, kept with the project
   Presentation_header* h = preset && !option(contract_option::combo_host) ? get_presentation_header() : nullptr;

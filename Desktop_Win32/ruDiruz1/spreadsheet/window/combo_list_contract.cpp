@@ -11,7 +11,15 @@ using kernel::qItem;
 using kernel::qItem_ptr;
 
 bool combo_list_command_of(const Combo_popup_definition& d, std::int32_t cell_width, Combo_list_command& out) {
-  if (d.table) return false;
+  if (d.table) {
+    if (d.table->rows.empty()) return false;
+    out = {};
+    out.table = *d.table;
+    out.columns_text = d.table->column_name;
+    out.context_item = qItem_ptr(d.context_item);
+    out.requested_width = std::max<std::int32_t>(0, cell_width);
+    return true;
+  }
   if ((d.list_flags & Combo_popup_definition::item_list) != Combo_popup_definition::item_list) return false;
   std::vector<qItem_ptr> listed;
   qItem* source = nullptr;
@@ -34,6 +42,11 @@ bool combo_list_command_of(const Combo_popup_definition& d, std::int32_t cell_wi
   out = {};
   if (source) {
     out.source = qItem_ptr(source);
+  } else if (d.collection_owner && !d.collection_owner->is_deleted() && !d.collection_member.empty() &&
+             d.collection_owner->get_collection(d.collection_member)) {
+    // the store's collection itself: an item added to it while the list is open joins it
+    out.root = d.collection_owner;
+    out.collection = d.collection_member;
   } else {
     out.listed_type = listed.front()->GetType().GetName();
     out.listed = std::move(listed);
@@ -59,7 +72,21 @@ bool combo_list_command_of(const Combo_popup_definition& d, std::int32_t cell_wi
 Contract_ptr build_combo_list_contract(const Combo_list_command& command) {
   Contract_ptr c(new Presentation_contract);
   c->set_source(command.source.get());
-  if (!command.source && !command.listed.empty()) {
+  if (command.table) {
+    // the table's one column and its rows; nothing comes from the store
+    auto preset = std::make_unique<Column_preset_definition>();
+    Column_definition_record column;
+    column.name = command.table->column_name;
+    column.width = command.table->width;
+    column.type = command.table->cell_type;
+    preset->columns.push_back(std::move(column));
+    c->combo_preset = std::move(preset);
+    c->preset = c->combo_preset.get();
+    c->table_rows = combo_table_rows(*command.table);
+  } else if (!command.source && command.root) {
+    c->set_source(command.root.get());
+    c->source_collection = command.collection;
+  } else if (!command.source && !command.listed.empty()) {
     c->source_type = command.listed_type;
     c->listed_items = command.listed;
   }
@@ -93,11 +120,43 @@ Contract_ptr build_combo_list_contract(const Combo_list_command& command) {
   return c;
 }
 
+std::vector<std::shared_ptr<kernel::iData_row>> combo_table_rows(const Fixed_table& table) {
+  std::vector<std::shared_ptr<kernel::iData_row>> rows;
+  rows.reserve(table.rows.size());
+  for (const variant& v : table.rows) {
+    auto row = std::make_shared<kernel::iData_row>(1);
+    switch (v.GetTypeCode()) {
+      case variant::vt_long:
+      case variant::vt_long_19:
+      case variant::vt_long_21:
+        row->set_property(0, kernel::Property_value(static_cast<std::int32_t>(v.GetLongPayload())));
+        break;
+      case variant::vt_number:
+      case variant::vt_number_22:
+        if (const vq_number* n = v.GetNumber()) row->set_property(0, kernel::Property_value(n->GetDouble()));
+        break;
+      default:
+        row->set_property(0, kernel::Property_value(Var2String(v).str()));
+        break;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+variant combo_table_value(const kernel::iData_row& row) {
+  const kernel::Property_value* v = row.get_cell(0);
+  if (!v) return variant();
+  if (const std::int32_t* i = v->as_i32()) return variant(static_cast<int>(*i));
+  if (const double* n = v->as_number()) return variant(*n);
+  if (const auto t = v->as_string()) return variant(vq_string(std::string(*t)));
+  return variant();
+}
+
 namespace {
 
 bool shows_tree_or_icons(const Column_definition_record& col) noexcept {
-  return col.type == Cell_type::tree || col.type == Cell_type::icon || col.type == Cell_type::ltree ||
-         col.show_icon();
+  return col.type == Cell_type::tree || col.type == Cell_type::icon || col.type == Cell_type::ltree || col.show_icon();
 }
 
 }  // namespace
@@ -112,8 +171,8 @@ std::int32_t combo_drop_down_width(const Column_preset_definition& preset, std::
     if (i != remembered && col.is_visible()) himetric += std::max<std::int32_t>(0, col.width);
   }
   const std::int64_t pixels = ratio_x > 0 ? himetric * 10000 / ratio_x : 0;
-  const std::int64_t total = pixels + static_cast<std::int64_t>(extent) +
-                             (room ? combo_list_size::tree_room : combo_list_size::plain_room);
+  const std::int64_t total =
+      pixels + static_cast<std::int64_t>(extent) + (room ? combo_list_size::tree_room : combo_list_size::plain_room);
   return static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
 }
 
@@ -139,8 +198,8 @@ void size_combo_drop_down(Presentation_resolver& resolver, Combo_list_command& c
 
 std::array<std::int32_t, 4> combo_list_view_rect(const Combo_list_command& command, std::int32_t ratio_x) noexcept {
   const auto himetric = [&](std::int32_t pixels) {
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(std::max(0, pixels - combo_list_size::frame)) *
-                                     ratio_x / 10000);
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(std::max(0, pixels - combo_list_size::frame)) * ratio_x /
+                                     10000);
   };
   return {0, 0, himetric(command.width), himetric(command.height)};
 }

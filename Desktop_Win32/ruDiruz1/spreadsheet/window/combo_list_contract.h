@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,15 @@ inline constexpr std::int32_t tree_room = 83, plain_room = 37;
 
 // What opens such a drop-down, with what its sizing and opening write back.
 struct Combo_list_command {
-  kernel::qItem_ptr source;       // the item the list shows the rows of
+  kernel::qItem_ptr source;  // the item the list shows the rows of
+  // or the collection property of this item (the rows follow it in the store)
+  kernel::qItem_ptr root;
+  std::string collection;
   // or, without a source, these items (of the type named), in their order
   std::vector<kernel::qItem_ptr> listed;
   std::string listed_type;
+  // or a table of values (patterns, lines, fonts): its column and rows
+  std::optional<Fixed_table> table;
   std::string presentation_name;  // where the list's look is kept
   std::int32_t presentation_id = 0;
   std::string columns_text;  // "Name; Start": the list's columns
@@ -44,7 +50,7 @@ struct Combo_list_command {
   std::uint32_t options = 0;  // combo_list_option bits
   std::string row_text;       // a text row to start at (empty: none)
   kernel::qItem_ptr start_item;
-  kernel::qItem_ptr context_item;  // the edited row's item
+  kernel::qItem_ptr context_item;                             // the edited row's item
   std::int32_t requested_width = combo_list_size::min_width;  // pixels, the cell's
   // written back
   std::int32_t width = 0, height = 0;          // pixels, the drop-down's
@@ -54,10 +60,12 @@ struct Combo_list_command {
 // The columns a list shows when its column gives no "Combo columns source".
 inline constexpr const char* combo_default_columns = "Name";
 
-// The command for a described item list: its collection is one store item,
-// or its entries (a Basic collection's elements, a reference's items) are
-// store items of one type. False for a fixed table, for entries that are
-// values or items of different types, and for no entries at all. The cell's
+// The command for a described list: a fixed table with rows (a table of
+// its one column), or an item list whose collection is one store item or
+// whose entries (a Basic collection's elements, a reference's items) are
+// store items of one type (a store item's collection property is shown as
+// that collection). False for an empty table, for entries that are values
+// or items of different types, and for no entries at all. The cell's
 // current item is the start item.
 [[nodiscard]] bool combo_list_command_of(const Combo_popup_definition& definition, std::int32_t cell_width,
                                          Combo_list_command& out);
@@ -86,7 +94,14 @@ void size_combo_drop_down(Presentation_resolver& resolver, Combo_list_command& c
 // The view rectangle (HIMETRIC, both sides at the horizontal ratio) of the
 // sized drop-down inside its frame.
 [[nodiscard]] std::array<std::int32_t, 4> combo_list_view_rect(const Combo_list_command& command,
-                                                              std::int32_t ratio_x) noexcept;
+                                                               std::int32_t ratio_x) noexcept;
+
+// The rows of a table of values: one data row per value, the value its
+// first column's.
+[[nodiscard]] std::vector<std::shared_ptr<kernel::iData_row>> combo_table_rows(const Fixed_table& table);
+// The value a data row of such a table stands for: its first column's (an
+// integer, a number or a text); empty for none.
+[[nodiscard]] variant combo_table_value(const kernel::iData_row& row);
 
 // The main column of the drop-down's table and its width in pixels as the
 // table shows it: the remembered column (found and remembered when none is,

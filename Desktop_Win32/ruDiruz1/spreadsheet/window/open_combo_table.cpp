@@ -44,7 +44,14 @@ bool Open_combo_frame::accept_table_row() {
   const int row = frame.current_window_row();
   if (!p || !m_definition || row < 0 || row >= p->visible_rows()) return false;
   const kernel::Tree_data_item& item = p->row(row).item;
-  if (item.data_row >= 0) {
+  const Presentation_contract* c = frame.table().contract();
+  if (item.data_row >= 0 && c && !c->table_rows.empty()) {
+    // a row of a table of values: the value it shows
+    const kernel::iData_row* data = c->data_set ? c->data_set->data_row(item) : nullptr;
+    if (!data) return false;
+    m_definition->chosen_row = item.data_row;
+    m_definition->chosen_value = combo_table_value(*data);
+  } else if (item.data_row >= 0) {
     m_definition->value_item = nullptr;  // the "<none>" row: no item
   } else if (!p->choose_row_item(*m_definition, {std::max(0, frame.current_column()), row})) {
     return false;  // a group row is no choice

@@ -801,10 +801,11 @@ private:
   Data_set_spreadsheet_presenter_with_sensors* popup_cell(int column, int row, Vu_rect& cell);
   // Ends the in-place edit and a pending delayed start before a pop-up opens.
   void leave_editing_for_popup();
-  // The drop-down of an item list over the store item its collection gave:
-  // the chosen row's item goes to the cell as one edit.
+  // The drop-down of a described list as a table of its own: the chosen
+  // row's item goes to the cell as one edit; for a fixed table its value, and
+  // for a table of `values` (a list of values) the value at the row's place.
   bool open_presentation_list(Combo_popup_definition& definition, Combo_list_command& command, int column, int row,
-                              unsigned character);
+                              unsigned character, const std::vector<variant>* values = nullptr);
   void act_on_update_code(std::uint32_t code, bool paints);
   // The host's configuration in a contract being opened (all of it) or
   // refreshed (what a derived contract does not carry over): the pattern

@@ -18,7 +18,8 @@ bool Spreadsheet_frame::open_combo_list(kernel::Presentation_library& library, k
 }
 
 bool Spreadsheet_frame::open_presentation_list(Combo_popup_definition& definition, Combo_list_command& command,
-                                               int column, int row, unsigned character) {
+                                               int column, int row, unsigned character,
+                                               const std::vector<variant>* values) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p || !m_host) return false;
@@ -35,6 +36,18 @@ bool Spreadsheet_frame::open_presentation_list(Combo_popup_definition& definitio
   // the rows may have changed while the list was open
   Data_set_spreadsheet_presenter_with_sensors* still = m_table.presenter();
   if (!still || row >= still->visible_rows() || !still->is_cell_enabled(column, row)) return true;
+  // a fixed table's choice is the cell's new value
+  if (definition.table) {
+    if (definition.list_flags & 1u) still->apply_cell_value(column, row, definition.chosen_value);
+    return true;
+  }
+  // a list of values: the entry at the row's place is the choice
+  if (values) {
+    const std::int32_t k = definition.chosen_row;
+    if (k >= 0 && k < static_cast<std::int32_t>(values->size()))
+      still->apply_combo_choice(column, row, definition, (*values)[static_cast<std::size_t>(k)]);
+    return true;
+  }
   still->apply_combo_choice(column, row, definition, variant::item(item));
   return true;
 }

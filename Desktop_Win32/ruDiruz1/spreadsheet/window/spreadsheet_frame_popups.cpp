@@ -231,21 +231,21 @@ bool Spreadsheet_frame::open_item_editor(Combo_popup_definition& definition, int
   if (!p) return false;
   if (Combo_list_command command; combo_list_command_of(definition, cell.width(), command))
     return open_presentation_list(definition, command, column, row, character);
+  // values, or items of different types: a table of their texts, each row
+  // standing for the entry at its place
   const Combo_list_rows rows = combo_list_rows(definition);
-  if (rows.values.empty()) return false;
-  leave_editing_for_popup();
-  const std::string search = character >= 32 ? utf8_of(character) : std::string();
-  const std::optional<int> chosen = m_host->pick_from_list(cell, rows.texts, search);
-  if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(rows.values.size())) return true;
-  if (!editable(m_table, column, row)) return true;
-  const variant& value = rows.values[static_cast<std::size_t>(*chosen)];
-  // a fixed table's choice is the cell's new value
-  if (definition.table) {
-    if (definition.list_flags & 1u) p->apply_cell_value(column, row, value);
-    return true;
-  }
-  p->apply_combo_choice(column, row, definition, value);
-  return true;
+  if (definition.table || rows.values.empty()) return false;
+  Fixed_table texts;
+  texts.column_name = combo_default_columns;
+  texts.cell_type = Cell_type::text;
+  texts.rows.reserve(rows.texts.size());
+  for (const std::string& t : rows.texts) texts.rows.emplace_back(vq_string(t));
+  Combo_list_command command;
+  command.table = std::move(texts);
+  command.columns_text = combo_default_columns;
+  command.context_item = kernel::qItem_ptr(definition.context_item);
+  command.requested_width = std::max<std::int32_t>(0, cell.width());
+  return open_presentation_list(definition, command, column, row, character, &rows.values);
 }
 
 int Spreadsheet_frame::begin_edit(int column, int row, const std::string& text, int options) {

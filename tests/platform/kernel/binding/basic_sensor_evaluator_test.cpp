@@ -535,3 +535,38 @@ TEST(Basic_sensors, PropertyInformationAndTheAssociationListOfAReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// The elements of a collection, and which store collection it is: a
+// collection property of an item names its owner and property; a list made
+// in Basic names none.
+TEST(Basic_sensors, TheElementsOfACollectionAndTheStoreCollectionItIs) {
+  Basic_binding_fixture f;
+  struct Case {
+    const char* text;
+    bool elements;
+    bool store_collection;
+    std::size_t count;
+  } cases[] = {
+      {"self.Children", true, true, static_cast<std::size_t>(f.a->get_collection("Children")->GetItemsNo())},
+      {"Array(\"x\", 2, self)", true, false, 3},
+      {"self.Title", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Sensor_evaluation what;
+    what.expression = c.text;
+    what.data_item = f.a;
+    std::vector<variant> elements;
+    std::string error;
+    kernel::qItem_ptr owner(f.b);  // emptied when it is no store collection
+    std::string member = "stale";
+    EXPECT_EQ(f.evaluator.evaluate_elements(what, elements, error, &owner, &member), c.elements) << error;
+    EXPECT_EQ(elements.size(), c.count);
+    EXPECT_EQ(owner.get(), c.store_collection ? f.a : nullptr);
+    EXPECT_EQ(member, c.store_collection ? "Children" : "");
+  }
+}
+
+}  // namespace

@@ -39,16 +39,27 @@ bool Basic_sensor_evaluator::evaluate(const Sensor_evaluation& what, variant& re
 }
 
 bool Basic_sensor_evaluator::evaluate_elements(const Sensor_evaluation& what, std::vector<variant>& elements,
-                                               std::string& error) {
+                                               std::string& error, kernel::qItem_ptr* owner, std::string* member) {
   std::lock_guard lock(m_mutex);
   Store_vm_commander commander(m_vm);
   elements.clear();
+  if (owner) *owner = kernel::qItem_ptr();
+  if (member) member->clear();
   try {
     const basic_value value = commander.evaluate_ui(what.expression, self_of(what.data_item));
     const basic_object_ref& list = value.kind() == value_kind::object ? value.object() : basic_object_ref();
     if (!list || !list->is_collection()) {
       error = "Type mismatch: the value is no collection";
       return false;
+    }
+    // a store item's collection property: where its elements live
+    if (const auto* property = dynamic_cast<const kernel::Basic_store_collection*>(list.get());
+        property && owner && member) {
+      const kernel::qType& type = property->owner().GetType();
+      if (property->property_index() < type.property_count()) {
+        *owner = kernel::qItem_ptr(&property->owner());
+        *member = type.property(property->property_index()).name;
+      }
     }
     const std::size_t n = list->count();
     elements.reserve(n);

@@ -33,8 +33,11 @@ public:
   bool run(const Sensor_evaluation& what, std::string& error) override;
   // The elements of the collection the expression gives, in its order.
   // false: Basic raised an error, the value is no collection, or an
-  // element has no platform form.
-  bool evaluate_elements(const Sensor_evaluation& what, std::vector<variant>& elements, std::string& error);
+  // element has no platform form. When the collection is a collection
+  // property of a store item, `owner` and `member` (when given) name it;
+  // else they are emptied.
+  bool evaluate_elements(const Sensor_evaluation& what, std::vector<variant>& elements, std::string& error,
+                         kernel::qItem_ptr* owner = nullptr, std::string* member = nullptr);
   // The information on the property the expression names, read against
   // the type of what.data_item; false when it is no property path of it.
   bool property_info(const Sensor_evaluation& what, kernel::SPropertyInfo& info);

@@ -482,6 +482,7 @@ void iData_set::set_source(qItem* owner, std::string collection) {
   m_type = nullptr;
   m_listed.clear();
   m_is_listed = false;
+  m_rows_only = false;
 }
 
 void iData_set::set_source_type(const qType* type) {
@@ -490,6 +491,7 @@ void iData_set::set_source_type(const qType* type) {
   m_type = type;
   m_listed.clear();
   m_is_listed = false;
+  m_rows_only = false;
 }
 
 void iData_set::set_source_items(std::vector<qItem*> items) {
@@ -501,6 +503,17 @@ void iData_set::set_source_items(std::vector<qItem*> items) {
   for (qItem* item : items)
     if (item) m_listed.emplace_back(item);
   m_is_listed = true;
+  m_rows_only = false;
+}
+
+void iData_set::set_source_rows(std::vector<std::shared_ptr<iData_row>> rows) {
+  set_source_items({});
+  m_data_rows.clear();
+  for (auto& row : rows) {
+    if (m_data_rows.size() >= 0x7fff) break;  // an entry numbers its data row in 16 bits
+    if (row) m_data_rows.push_back(std::move(row));
+  }
+  m_rows_only = true;
 }
 
 std::vector<qItem*> iData_set::source_items() const {
@@ -553,7 +566,7 @@ void iData_set::place_data_row(Index_set& index, std::size_t k) {
   row.flags = tree_flags::group_entry;
   row.data_row = static_cast<std::int16_t>(k);
   Index_cursor at;
-  if (!index.first(at)) {
+  if (m_rows_only || !index.first(at)) {
     index.push_back(row);
     return;
   }

@@ -374,6 +374,10 @@ public:
   // The rows are these items, in this order: items made later never join.
   void set_source_items(std::vector<qItem*> items);
   [[nodiscard]] std::vector<qItem*> source_items() const;
+  // The rows are these data rows, in this order, and no items (a table of
+  // values); set before collecting.
+  void set_source_rows(std::vector<std::shared_ptr<iData_row>> rows);
+  [[nodiscard]] bool has_source_rows() const noexcept { return m_rows_only; }
   [[nodiscard]] qItem* source_owner() const noexcept { return m_owner.get(); }
   [[nodiscard]] const std::string& source_collection() const noexcept { return m_collection; }
   [[nodiscard]] const qType* source_type() const noexcept { return m_type; }
@@ -550,6 +554,7 @@ private:
   const qType* m_type = nullptr;
   std::vector<qItem_ptr> m_listed;  // set_source_items
   bool m_is_listed = false;
+  bool m_rows_only = false;                           // set_source_rows: the data rows follow one another
   std::vector<std::unique_ptr<Index_set>> m_indexes;  // every index made, kept for the set's life
   std::atomic<Index_set*> m_active{nullptr};
   std::deque<Index_set*> m_retired;  // former active sets, emptied
