@@ -20,16 +20,11 @@
 #include "platform/vqprp/vq_dialogs.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "support/sample_fixtures.h"
+#include "support/message_pump.h"
 
 namespace {
 
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 constexpr const char* road_name = "Ring road, sections 1 to 6";
 

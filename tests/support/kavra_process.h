@@ -74,6 +74,32 @@ inline bool copy_file(const std::string& from, const std::string& to) {
   return ::CopyFileW(wide(from).c_str(), wide(to).c_str(), FALSE) != FALSE;
 }
 
+// A top-level window of process `pid` with that class (any letter case) that
+// `ready` accepts, when given.
+inline HWND find_process_window(DWORD pid, const char* class_name, const std::function<bool(HWND)>& ready = {}) {
+  struct Search {
+    DWORD pid;
+    const char* cls;
+    const std::function<bool(HWND)>* ready;
+    HWND found;
+  } search{pid, class_name, &ready, nullptr};
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(hwnd, &owner);
+        char cls[64] = {};
+        ::GetClassNameA(hwnd, cls, sizeof cls);
+        if (owner == s->pid && lstrcmpiA(cls, s->cls) == 0 && (!*s->ready || (*s->ready)(hwnd))) {
+          s->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 class Kavra_process {
 public:
   // `arguments` is the command line after the program, in UTF-8; the standard error
@@ -133,80 +159,35 @@ public:
   }
 
   // A top-level window of the process with that class.
-  HWND find_window(const char* class_name) const {
-    struct Search {
-      DWORD pid;
-      const char* cls;
-      HWND found;
-    } search{m_pi.dwProcessId, class_name, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          DWORD pid = 0;
-          ::GetWindowThreadProcessId(hwnd, &pid);
-          char cls[64] = {};
-          ::GetClassNameA(hwnd, cls, sizeof cls);
-          if (pid == s->pid && lstrcmpiA(cls, s->cls) == 0) {
-            s->found = hwnd;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+  HWND find_window(const char* class_name) const { return find_process_window(m_pi.dwProcessId, class_name); }
+  // Waits for a top-level window of that class, at most `timeout`.
+  HWND wait_window(const char* class_name, std::chrono::milliseconds timeout = 20s) const {
+    return wait_window_if(class_name, {}, timeout);
   }
-  // A shown top-level window of the process with that class that `ready` accepts
-  // (a dialog once its controls are made, not one going away).
-  HWND find_window_if(const char* class_name, const std::function<bool(HWND)>& ready) const {
-    struct Search {
-      DWORD pid;
-      const char* cls;
-      const std::function<bool(HWND)>* ready;
-      HWND found;
-    } search{m_pi.dwProcessId, class_name, &ready, nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          DWORD pid = 0;
-          ::GetWindowThreadProcessId(hwnd, &pid);
-          char cls[64] = {};
-          ::GetClassNameA(hwnd, cls, sizeof cls);
-          if (pid == s->pid && lstrcmpiA(cls, s->cls) == 0 && ::IsWindowVisible(hwnd) && (*s->ready)(hwnd)) {
-            s->found = hwnd;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
+  // Waits for a top-level window of that class that `ready` accepts (a dialog
+  // once its controls are made, not one going away).
   HWND wait_window_if(const char* class_name, const std::function<bool(HWND)>& ready,
                       std::chrono::milliseconds timeout = 20s) const {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-      if (HWND w = find_window_if(class_name, ready)) return w;
+      if (HWND w = find_process_window(m_pi.dwProcessId, class_name, ready)) return w;
       std::this_thread::sleep_for(50ms);
     }
     return nullptr;
   }
-  // A dialog of the process that holds the control `id`.
+  // A shown dialog of the process that holds the control `id`.
   HWND wait_dialog(int id, std::chrono::milliseconds timeout = 20s) const {
     return wait_window_if(
-        "#32770", [id](HWND w) { return ::GetDlgItem(w, id) != nullptr; }, timeout);
+        "#32770", [id](HWND w) { return ::IsWindowVisible(w) && ::GetDlgItem(w, id) != nullptr; }, timeout);
   }
-  // A property sheet of the process once its tabs are made.
+  // A shown property sheet of the process once its tabs are made.
   HWND wait_sheet(std::chrono::milliseconds timeout = 20s) const {
     return wait_window_if(
-        "#32770", [](HWND w) { return ::FindWindowExA(w, nullptr, "SysTabControl32", nullptr) != nullptr; }, timeout);
-  }
-  // Waits for a top-level window of that class, at most `timeout`.
-  HWND wait_window(const char* class_name, std::chrono::milliseconds timeout = 20s) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      if (HWND w = find_window(class_name)) return w;
-      std::this_thread::sleep_for(50ms);
-    }
-    return nullptr;
+        "#32770",
+        [](HWND w) {
+          return ::IsWindowVisible(w) && ::FindWindowExA(w, nullptr, "SysTabControl32", nullptr) != nullptr;
+        },
+        timeout);
   }
 
 private:

@@ -34,6 +34,7 @@
 #include "support/activity_shapes.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
+#include "support/message_pump.h"
 
 using namespace kernel;
 
@@ -41,13 +42,7 @@ namespace {
 
 constexpr COLORREF bar_fill = RGB(0x30, 0x70, 0xC0);
 
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 LPARAM at(POINT p) { return MAKELPARAM(p.x, p.y); }
 

@@ -16,18 +16,13 @@
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/window/spreadsheet_xy_cell.h"
 #include "support/sample_control.h"
+#include "support/message_pump.h"
 
 using namespace kernel;
 
 namespace {
 
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 // The sample's Gantt in the second column of a grid (from x 200 on).
 class Gantt_xy_cell : public sample_test::Served_sample {

@@ -42,28 +42,12 @@ protected:
 
   // A shown menu of the process.
   static HWND wait_menu(DWORD pid) {
-    struct Search {
-      DWORD pid;
-      HWND found;
-    } search{pid, nullptr};
-    for (int i = 0; i < 200 && !search.found; ++i) {
-      ::EnumWindows(
-          [](HWND w, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(w, &owner);
-            char cls[64] = {};
-            ::GetClassNameA(w, cls, sizeof cls);
-            if (owner == s->pid && lstrcmpA(cls, "#32768") == 0 && ::IsWindowVisible(w)) {
-              s->found = w;
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&search));
-      if (!search.found) std::this_thread::sleep_for(50ms);
+    HWND found = nullptr;
+    for (int i = 0; i < 200 && !found; ++i) {
+      found = kavra_test::find_process_window(pid, "#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+      if (!found) std::this_thread::sleep_for(50ms);
     }
-    return search.found;
+    return found;
   }
 
   static bool wait_visible(HWND w, bool visible) {

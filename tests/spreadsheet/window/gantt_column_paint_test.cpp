@@ -23,6 +23,7 @@
 #include "support/activity_shapes.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
+#include "support/message_pump.h"
 
 using namespace kernel;
 
@@ -31,13 +32,7 @@ namespace {
 constexpr COLORREF bar_fill = RGB(0x30, 0x70, 0xC0);  // the task bar's 0xC07030
 constexpr COLORREF link_ink = RGB(0x80, 0x00, 0x00);  // the link's 0x000080
 
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 // The back buffer as a PNG (top row first, RGB).
 bool save_png(HDC dc, int width, int height, const std::string& path) {

@@ -25,18 +25,13 @@
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 #include "support/clipboard_text.h"
+#include "support/message_pump.h"
 
 namespace {
 
 using control_test::Parent;
 
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 // Pumps for `ms` milliseconds (timers included).
 void pump_for(DWORD ms) {

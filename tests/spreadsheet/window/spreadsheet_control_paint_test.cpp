@@ -13,6 +13,7 @@
 #include "spreadsheet/paint/paint_rules.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
+#include "support/message_pump.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ constexpr COLORREF milestone_gold = RGB(230, 160, 20);
 constexpr COLORREF folder_yellow = RGB(250, 210, 90);
 constexpr COLORREF marker = RGB(255, 0, 255);
 
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 // The columns from the left where ink (dark pixels) shows in a rectangle.
 struct Ink {

@@ -8,6 +8,7 @@
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/update_queue_window.h"
 #include "support/sample_control.h"
+#include "support/message_pump.h"
 
 namespace {
 
@@ -16,13 +17,7 @@ using control_test::paint_now;
 using control_test::Parent;
 
 // Runs the thread's messages until none is left (the queue window's 874s too).
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 TEST(SpreadsheetControl, ClassNeverErasesAndAsksForAllKeys) {
   ASSERT_TRUE(Spreadsheet_control::register_window_class());

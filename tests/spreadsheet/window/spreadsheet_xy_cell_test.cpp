@@ -17,16 +17,11 @@
 #include "spreadsheet/window/table_print.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
+#include "support/message_pump.h"
 
 namespace {
 
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 LPARAM at(Vu_point p) { return MAKELPARAM(p.x, p.y); }
 

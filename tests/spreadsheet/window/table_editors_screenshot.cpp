@@ -18,19 +18,14 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "support/main_store_thread.h"
+#include "support/message_pump.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
 namespace {
 
 constexpr int width = 900, height = 520;
 
-void pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
+using win_test::pump;
 
 // Pumps for a while, so that what was drawn reaches the display.
 void settle(DWORD ms) {
