@@ -448,8 +448,45 @@ TEST(StoreFile, ValuesAroundTheirStorageBoundariesComeBackExactly) {
   EXPECT_EQ(again, bytes);
 }
 
-// The extra page section: entries of a type the file does not define, or a
-// count past the section's end, refuse the file with the file's name.
+namespace {
+
+// A repository's section of type "Folder" (`tag`) damaged two ways: the type's
+// name changed to one the file does not define, or the count after the name
+// past the section's end. Both refuse the file, naming it and what is wrong.
+void expect_damaged_type_section_refused(const std::vector<std::uint8_t>& good, const std::string& tag,
+                                         const char* file, const char* type_error, const char* count_error) {
+  const auto at = std::search(good.begin(), good.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, good.end());
+  // tag, length, u32 type count, then the type's name: u32 length and bytes
+  const std::size_t name = static_cast<std::size_t>(at - good.begin()) + 16;
+  ASSERT_EQ(std::string(good.begin() + static_cast<std::ptrdiff_t>(name),
+                        good.begin() + static_cast<std::ptrdiff_t>(name) + 6),
+            "Folder");
+  auto foreign = good;
+  foreign[name + 2] = 'd';  // "Fodder"
+  auto overlong = good;
+  overlong[name + 6] = 0x40;  // the count
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"foreign type", with_fixed_checksums(foreign), type_error},
+      {"count", with_fixed_checksums(overlong), count_error},
+  };
+  const auto kind = Store_file_kind::repository;
+  for (const Case& c : cases) {
+    qStore store;
+    auto r = read_store_file(store, c.bytes, file, &kind, 0);
+    EXPECT_EQ(r.status, Read_status::refused) << c.what;
+    EXPECT_NE(r.error.find(file), std::string::npos) << c.what << ": " << r.error;
+    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.what << ": " << r.error;
+  }
+}
+
+}  // namespace
+
 TEST(StoreFile, DamagedExtraPageEntriesAreRefused) {
   qStore repo;
   repo.layer(0).name = "extras.vsr";
@@ -462,43 +499,16 @@ TEST(StoreFile, DamagedExtraPageEntriesAreRefused) {
   std::vector<std::uint8_t> good;
   std::string error;
   ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, good, error)) << error;
-  const std::string tag = "tpgx";
-  const auto at = std::search(good.begin(), good.end(), tag.begin(), tag.end());
-  ASSERT_NE(at, good.end());
-  const std::size_t name = static_cast<std::size_t>(at - good.begin()) + 16;
-  ASSERT_EQ(std::string(good.begin() + static_cast<std::ptrdiff_t>(name),
-                        good.begin() + static_cast<std::ptrdiff_t>(name) + 6),
-            "Folder");
-  auto foreign = good;
-  foreign[name + 2] = 'd';  // "Fodder"
-  auto overlong = good;
-  overlong[name + 6] = 0x40;  // the entry count
-  struct Case {
-    const char* what;
-    std::vector<std::uint8_t> bytes;
-    const char* error_part;
-  };
-  const Case cases[] = {
-      {"foreign type", with_fixed_checksums(foreign), "extra pages of type \"Fodder\""},
-      {"entry count", with_fixed_checksums(overlong), "damaged extra page section"},
-  };
-  const auto kind = Store_file_kind::repository;
-  for (const Case& c : cases) {
-    qStore store;
-    auto r = read_store_file(store, c.bytes, "extras.vsr", &kind, 0);
-    EXPECT_EQ(r.status, Read_status::refused) << c.what;
-    EXPECT_NE(r.error.find("extras.vsr"), std::string::npos) << c.what << ": " << r.error;
-    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.what << ": " << r.error;
-  }
+  expect_damaged_type_section_refused(good, "tpgx", "extras.vsr", "extra pages of type \"Fodder\"",
+                                      "damaged extra page section");
   qStore store;
+  const auto kind = Store_file_kind::repository;
   ASSERT_TRUE(read_store_file(store, good, "extras.vsr", &kind, 0).ok());
   ASSERT_NE(store.resources().find_type("Folder"), nullptr);
   ASSERT_EQ(store.resources().find_type("Folder")->GetPageExtraItemCount(), 1);
   EXPECT_EQ(store.resources().find_type("Folder")->GetPageExtraItemInfo(0)->order, 7);
 }
 
-// The page section of a repository: pages of a type the file does not define,
-// or a count past the section's end, refuse the file with the file's name.
 TEST(StoreFile, DamagedTypePagesAreRefused) {
   qStore repo;
   repo.layer(0).name = "pages.vsr";
@@ -511,37 +521,9 @@ TEST(StoreFile, DamagedTypePagesAreRefused) {
   std::vector<std::uint8_t> good;
   std::string error;
   ASSERT_TRUE(write_store_layer(repo, 0, Store_file_kind::repository, good, error)) << error;
-  const std::string tag = "tpag";
-  const auto at = std::search(good.begin(), good.end(), tag.begin(), tag.end());
-  ASSERT_NE(at, good.end());
-  const std::size_t section = static_cast<std::size_t>(at - good.begin());
-  // tag, length, u32 type count, then the type's name: u32 length and bytes
-  const std::size_t name = section + 16;
-  ASSERT_EQ(std::string(good.begin() + static_cast<std::ptrdiff_t>(name),
-                        good.begin() + static_cast<std::ptrdiff_t>(name) + 6),
-            "Folder");
-  auto foreign = good;
-  foreign[name + 2] = 'd';  // "Fodder"
-  auto overlong = good;
-  overlong[name + 6] = 0x40;  // the page count
-  struct Case {
-    const char* what;
-    std::vector<std::uint8_t> bytes;
-    const char* error_part;
-  };
-  const Case cases[] = {
-      {"foreign type", with_fixed_checksums(foreign), "pages of type \"Fodder\""},
-      {"page count", with_fixed_checksums(overlong), "damaged page section"},
-  };
-  const auto kind = Store_file_kind::repository;
-  for (const Case& c : cases) {
-    qStore store;
-    auto r = read_store_file(store, c.bytes, "pages.vsr", &kind, 0);
-    EXPECT_EQ(r.status, Read_status::refused) << c.what;
-    EXPECT_NE(r.error.find("pages.vsr"), std::string::npos) << c.what << ": " << r.error;
-    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.what << ": " << r.error;
-  }
+  expect_damaged_type_section_refused(good, "tpag", "pages.vsr", "pages of type \"Fodder\"", "damaged page section");
   qStore store;
+  const auto kind = Store_file_kind::repository;
   ASSERT_TRUE(read_store_file(store, good, "pages.vsr", &kind, 0).ok());
   ASSERT_NE(store.resources().find_type("Folder"), nullptr);
   EXPECT_EQ(store.resources().find_type("Folder")->GetPageInfo(3)->name, "Notes");
