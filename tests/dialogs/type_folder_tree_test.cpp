@@ -19,6 +19,7 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "support/tree_view.h"
+#include "support/type_folder_store.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ struct Prompts : iType_folder_prompts {
   void message(const std::string&) override {}
 };
 
-struct Document : iStore_document {
-  kernel::qStore* store = nullptr;
-  Viz_interpreter* basic_interpreter() override { return nullptr; }
-  kernel::qStore* document_store() override { return store; }
-};
+using Document = type_folder_test::Store_document;
 
 class Folder_tree : public ::testing::Test {
 protected:
@@ -56,12 +53,7 @@ protected:
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TREEVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
     auto& r = store.resources();
-    kernel::qType* element = r.add_type(44, "s_FolderTypeItem", "", 0);
-    element->add_property({"TypeId", Property_kind::i32, Property_value(std::int32_t{0}), ""});
-    folder_type = r.add_type(45, "s_TypeFolder", "", 0);
-    folder_type->add_property({"Name", Property_kind::string, Property_value(std::string()), ""});
-    folder_type->add_property(
-        {"TypeItems", Property_kind::collection, Property_value(kernel::q_elements{}), "s_FolderTypeItem"});
+    folder_type = type_folder_test::add_folder_types(store).folder;
     for (auto [id, name] : {std::pair{100, "Resource"}, {101, "Activity"}, {102, "Calendar"}})
       r.add_type(id, name, "", 0);
     doc.store = &store;

@@ -11,6 +11,7 @@
 #include "dialogs/type_folders.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "support/type_folder_store.h"
 
 namespace {
 
@@ -49,11 +50,7 @@ struct Client : iType_folder_client {
   void on_folder_server_gone(CTypeFolderServer&) override { ++gone; }
 };
 
-struct Document : iStore_document {
-  kernel::qStore* store = nullptr;
-  Viz_interpreter* basic_interpreter() override { return nullptr; }
-  kernel::qStore* document_store() override { return store; }
-};
+using Document = type_folder_test::Store_document;
 
 struct Type_folders : ::testing::Test {
   kernel::qStore store;
@@ -65,12 +62,9 @@ struct Type_folders : ::testing::Test {
 
   void SetUp() override {
     auto& r = store.resources();
-    element_type = r.add_type(44, "s_FolderTypeItem", "", 0);
-    element_type->add_property({"TypeId", Property_kind::i32, Property_value(std::int32_t{0}), ""});
-    folder_type = r.add_type(45, "s_TypeFolder", "", 0);
-    folder_type->add_property({"Name", Property_kind::string, Property_value(std::string()), ""});
-    folder_type->add_property(
-        {"TypeItems", Property_kind::collection, Property_value(kernel::q_elements{}), "s_FolderTypeItem"});
+    const type_folder_test::Folder_types types = type_folder_test::add_folder_types(store);
+    folder_type = types.folder;
+    element_type = types.element;
     for (auto [id, name] : {std::pair{100, "Resource"}, {101, "Activity"}, {102, "Calendar"}, {103, "Link"}})
       r.add_type(id, name, "", 0);
     doc.store = &store;

@@ -16,17 +16,14 @@
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "support/tree_view.h"
+#include "support/type_folder_store.h"
 
 namespace {
 
 using kernel::Property_kind;
 using kernel::Property_value;
 
-struct Document : iStore_document {
-  kernel::qStore* store = nullptr;
-  Viz_interpreter* basic_interpreter() override { return nullptr; }
-  kernel::qStore* document_store() override { return store; }
-};
+using Document = type_folder_test::Store_document;
 
 class Type_members_tree : public ::testing::Test {
 protected:
@@ -34,12 +31,7 @@ protected:
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES};
     ::InitCommonControlsEx(&icc);
     auto& r = store.resources();
-    kernel::qType* element = r.add_type(44, "s_FolderTypeItem", "", 0);
-    element->add_property({"TypeId", Property_kind::i32, Property_value(std::int32_t{0}), ""});
-    kernel::qType* folder_type = r.add_type(45, "s_TypeFolder", "", 0);
-    folder_type->add_property({"Name", Property_kind::string, Property_value(std::string()), ""});
-    folder_type->add_property(
-        {"TypeItems", Property_kind::collection, Property_value(kernel::q_elements{}), "s_FolderTypeItem"});
+    kernel::qType* folder_type = type_folder_test::add_folder_types(store).folder;
     calendar = r.add_type(100, "Calendar", "", 0);
     task = r.add_type(102, "Task", "", 0);
     task->add_property({"Duration", Property_kind::i32, Property_value(std::int32_t{0}), ""});
