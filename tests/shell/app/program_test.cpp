@@ -17,7 +17,17 @@ namespace {
 
 using namespace kavra_test;
 
-using KavraProgram = Kavra_program;
+// The program on the sample: `code` run with /e must end it with status 0 and
+// never stop (each check of the code names an unknown item when it fails).
+class KavraProgram : public Kavra_program {
+protected:
+  void expect_sample_runs(const std::string& code) {
+    Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
+    EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+  }
+};
 
 // True when the trace shows that start-up step ran, whatever its number.
 bool traced_step(const std::string& trace, const std::string& step) {
@@ -214,10 +224,7 @@ TEST_F(KavraProgram, GuiReachesThePageAndThePresentationOnScreen) {
       "If InStr(gui.DescribeActivePresentations(), p.GetSignatureString()) = 0 Then x = NotDescribed.Name\n"
       "If gui.FindActivePresentation(p.GetSignature()) Is Nothing Then x = NotFound.Name\n"
       "If Len(p.ExportToString()) = 0 Then x = NoText.Name";
-  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
-  ASSERT_TRUE(p.started());
-  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
-  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+  expect_sample_runs(code);
 }
 
 // Basic opens and closes the rows of the table on screen, keeps single
@@ -239,10 +246,7 @@ TEST_F(KavraProgram, BasicExpandsCollapsesAndEmptiesThePresentationOnScreen) {
       "If t.LevelCount < 1 Then x = NoGroupLevel.Name\n"
       "p.RemoveCurrentContents\n"
       "p.RefreshAndSelect A11";
-  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
-  ASSERT_TRUE(p.started());
-  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
-  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+  expect_sample_runs(code);
 }
 
 // The root item goes into the settings of the presentation on screen, and
@@ -259,10 +263,7 @@ TEST_F(KavraProgram, BasicSetsTheRootItemAndReadsTheRowAttributesOnScreen) {
       "Set a = p.GetGridRowAttributesSet()\n"
       "If a Is Nothing Then x = NoRowAttributes.Name\n"
       "If a.GetRowHeight(A11) <> 0 Then x = UnexpectedRowHeight.Name";
-  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
-  ASSERT_TRUE(p.started());
-  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
-  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+  expect_sample_runs(code);
 }
 
 // A script makes and fills a path of items and asks the table on screen to
@@ -280,10 +281,7 @@ TEST_F(KavraProgram, BasicMakesAnItemsPathAndTheTableOnScreenLooksForIt) {
       "n = Len(p.ExportToString())\n"
       "p.ExpandAndSelect path\n"
       "If Len(p.ExportToString()) <> n Then x = RowsChanged.Name";
-  Kavra_process p(exe, "\"" + sample + "\" /e \"" + code + "\" /q", trace, errors);
-  ASSERT_TRUE(p.started());
-  EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
-  EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
+  expect_sample_runs(code);
 }
 
 TEST_F(KavraProgram, NamedFileBeforeThePasswordAsLastArgumentIsOpened) {
