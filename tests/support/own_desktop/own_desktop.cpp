@@ -80,9 +80,20 @@ int main() {
   startup.cb = sizeof startup;
   startup.lpDesktop = where.data();
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                        &process)) {
-    std::fprintf(stderr, "own_desktop: the program did not start (error %lu)\n", ::GetLastError());
+  // Under load a start now and then fails inside Wine (an internal error): try again.
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                         &process)) {
+      error = 0;
+      break;
+    }
+    error = ::GetLastError();
+    if (error != ERROR_INTERNAL_ERROR) break;
+    ::Sleep(200);
+  }
+  if (error != 0) {
+    std::fprintf(stderr, "own_desktop: the program did not start (error %lu)\n", error);
     return 2;
   }
   if (job) ::AssignProcessToJobObject(job, process.hProcess);
