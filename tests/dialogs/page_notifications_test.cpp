@@ -242,4 +242,52 @@ TEST_F(Page_sheet, DestroyingAPagesControlsUnregistersOnlyThem) {
   expect_active(*b, true);
 }
 
+// The page's data object deleted with the store's own operations: the tables
+// bound to it stop until the deletion is undone, and stop again on redo.
+TEST_F(Page_sheet, DeletingThePagesDataObjectDeactivatesItsTablesUntilTheDeletionIsUndone) {
+  Spreadsheet_control* a = add(0, definition(51));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(add(1, definition(52)), nullptr);
+  show_sheet();
+  ASSERT_TRUE(a->frame().is_active());
+  kernel::qItem* road = store->GetQItem("Road");
+  ASSERT_NE(road, nullptr);
+  const auto settle = [] {
+    viz_sensor_controller.on_idle();
+    pump();
+  };
+  const auto expect_running = [&](bool running, int notification) {
+    EXPECT_EQ(a->frame().is_active(), running);
+    EXPECT_EQ(thread_assistance_targets().is_active(&a->frame()), running);
+    EXPECT_EQ(a->GetLastNotification(), notification);
+    EXPECT_EQ(a->GetDocItem(), running ? road : nullptr);
+  };
+
+  edit([&] { ASSERT_TRUE(store->delete_item(*road)); });
+  settle();
+  expect_running(false, 4);
+  EXPECT_TRUE(::IsWindow(a->m_hWnd));
+
+  ASSERT_TRUE(thread->undo());
+  settle();
+  expect_running(true, 1);
+  ASSERT_NE(a->frame().table().contract(), nullptr);
+  EXPECT_EQ(a->frame().table().contract()->presentation_name, road_name);
+
+  ASSERT_TRUE(thread->redo());
+  settle();
+  expect_running(false, 4);
+  settle();
+  expect_running(false, 4);
+
+  ASSERT_TRUE(thread->undo());
+  settle();
+  expect_running(true, 1);
+  // the page still leaves and comes back as before
+  click_tab(1);
+  EXPECT_FALSE(a->frame().is_active());
+  click_tab(0);
+  expect_active(*a, true);
+}
+
 }  // namespace

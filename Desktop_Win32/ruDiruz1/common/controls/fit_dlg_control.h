@@ -99,8 +99,8 @@ public:
   virtual bool OnSensorChanged();
   // The data went away or its page was left (flags of the leaving); valid
   // again or the page came back (mode of the coming back).
-  virtual void OnSensorInvalid(int flags) { m_nLastNotification = 4; }
-  virtual void OnSensorValid(int mode);
+  void OnSensorInvalid(int flags) override { m_nLastNotification = 4; }
+  void OnSensorValid(int mode) override;
   virtual void OnSensorReset() { m_nLastNotification = 4; }
   virtual bool GetFaceState(int* state) { return false; }
   virtual void ReleaseMouse();

@@ -113,6 +113,11 @@ public:
   void SetDataItem(kernel::qItem* item);
   [[nodiscard]] virtual kernel::qItem* GetDocItem() const;
 
+  // The data object the client's sensors were evaluated on left the store
+  // (flags) or came back (mode); told at the sensor controller's next pass.
+  virtual void OnSensorInvalid(int flags) {}
+  virtual void OnSensorValid(int mode) {}
+
   virtual bool GetLongData(std::int32_t id, Fit_long_data& out);
   virtual bool CallServer(Fit_call& call);
   virtual bool Get(std::uint32_t what, variant& out);

@@ -65,6 +65,22 @@ bool same_value(const variant& a, const variant& b) {
   }
 }
 
+// The clients a data object comes through, from the client up to the one that
+// holds it, in the order GetDocItem asks them.
+std::vector<CFitClient*> data_path(CFitClient& client, const kernel::qItem* item) {
+  std::vector<CFitClient*> path{&client};
+  for (CFitClient* c = &client; path.size() < 64;) {
+    CFitClient* next = nullptr;
+    for (int n = 1; !next && c->GetServer(n); ++n)
+      if (c->GetServer(n)->GetDocItem() == item) next = c->GetServer(n);
+    if (!next && c->GetServer(0) && c->GetServer(0)->GetDocItem() == item) next = c->GetServer(0);
+    if (!next || std::find(path.begin(), path.end(), next) != path.end()) break;
+    path.push_back(next);
+    c = next;
+  }
+  return path;
+}
+
 }  // namespace
 
 void Sensor_read_scope::note(const Sensor_dependency& dependency) {
@@ -171,6 +187,7 @@ void Viz_sensor_controller::evaluate(iSensor& sensor) {
   std::string error;
   bool ok = false;
   std::vector<Sensor_dependency> deps;
+  kernel::qItem* data_item = nullptr;
   if (expression.empty()) {
     ok = true;
   } else if (!m_evaluator) {
@@ -182,7 +199,7 @@ void Viz_sensor_controller::evaluate(iSensor& sensor) {
     Sensor_evaluation what;
     what.client = &sensor.client();
     what.expression = expression;
-    what.data_item = sensor.client().GetDocItem();
+    what.data_item = data_item = sensor.client().GetDocItem();
     what.compiled = &compiled;
     try {
       ok = m_evaluator->evaluate(what, result, error);
@@ -193,9 +210,15 @@ void Viz_sensor_controller::evaluate(iSensor& sensor) {
   }
   std::sort(deps.begin(), deps.end());
   deps.erase(std::unique(deps.begin(), deps.end()), deps.end());
+  // whoever the object comes through is bound to it as well
+  std::vector<CFitClient*> path;
+  if (data_item) path = data_path(sensor.client(), data_item);
 
   std::lock_guard lock(m_mutex);
   if (sensor.m_expression != expression) return;  // replaced meanwhile
+  if (!expression.empty()) note_data_object(sensor.client(), data_item);
+  for (std::size_t i = 1; i < path.size(); ++i)
+    if (&path[i]->sensor_controller() == this) note_data_object(*path[i], data_item);
   sensor.m_compiled = compiled;
   drop_dependencies(sensor);
   sensor.m_deps.reserve(deps.size());
@@ -261,8 +284,73 @@ void Viz_sensor_controller::invalidate_item(const kernel::qItem& item, bool with
   if (with_name) invalidate_key({Sensor_dependency::name, item.GetId(), 0});
 }
 
-template <class Match>
-std::size_t Viz_sensor_controller::process(Match match) {
+// Called with the lock held.
+void Viz_sensor_controller::note_data_object(CFitClient& client, kernel::qItem* item) {
+  auto it = m_bindings.find(&client);
+  if (item) {
+    if (it == m_bindings.end()) it = m_bindings.try_emplace(&client).first;
+    Data_binding& b = it->second;
+    if (b.item.get() != item) b = Data_binding{kernel::qItem_ptr(item), false, false};
+    return;
+  }
+  // Without a data object: a deleted one is kept, to be told when it comes back.
+  if (it != m_bindings.end() && !it->second.lost) m_bindings.erase(it);
+}
+
+// Called with the lock held.
+void Viz_sensor_controller::notice_data_object(const kernel::qItem& item, bool back) {
+  const bool idle = m_queue.empty() && m_data_notices.empty();
+  for (auto& [client, b] : m_bindings) {
+    if (b.item.get() != &item || b.lost != back) continue;
+    b.lost = !back;
+    auto* c = const_cast<CFitClient*>(client);
+    if (std::find(m_data_notices.begin(), m_data_notices.end(), c) == m_data_notices.end())
+      m_data_notices.push_back(c);
+  }
+  if (idle && m_queue.empty() && !m_data_notices.empty() && m_wake) m_wake();
+}
+
+// Each client is told what is true when it is told: an object deleted and
+// restored in between tells nothing.
+template <class Client_match>
+void Viz_sensor_controller::tell_data_object_changes(Client_match client_match) {
+  for (;;) {
+    CFitClient* client = nullptr;
+    kernel::qItem* bound = nullptr;
+    {
+      std::lock_guard lock(m_mutex);
+      auto it = std::find_if(m_data_notices.begin(), m_data_notices.end(),
+                             [&](const CFitClient* c) { return client_match(*c); });
+      if (it == m_data_notices.end()) return;
+      client = *it;
+      m_data_notices.erase(it);
+      auto b = m_bindings.find(client);
+      if (b == m_bindings.end()) continue;
+      bound = b->second.item.get();
+    }
+    const bool present = client->GetDocItem() == bound;
+    bool tell_lost = false, tell_back = false;
+    {
+      std::lock_guard lock(m_mutex);
+      auto b = m_bindings.find(client);
+      if (b == m_bindings.end() || b->second.item.get() != bound) continue;
+      Data_binding& d = b->second;
+      if (!present && d.lost && !d.told_lost) tell_lost = d.told_lost = true;
+      else if (present && d.told_lost) {
+        d.told_lost = false;
+        tell_back = true;
+      }
+    }
+    // every sensor of the client reads its data again
+    if (tell_lost || tell_back) invalidate_all(*client);
+    if (tell_lost) client->OnSensorInvalid(0);
+    if (tell_back) client->OnSensorValid(0);
+  }
+}
+
+template <class Match, class Client_match>
+std::size_t Viz_sensor_controller::process(Match match, Client_match client_match) {
+  tell_data_object_changes(client_match);
   std::vector<iSensor*> batch;
   {
     std::lock_guard lock(m_mutex);
@@ -330,20 +418,27 @@ std::size_t Viz_sensor_controller::process(Match match) {
 }
 
 std::size_t Viz_sensor_controller::on_idle() {
-  return process([](const iSensor&) { return true; });
+  return process([](const iSensor&) { return true; }, [](const CFitClient&) { return true; });
 }
 
 std::size_t Viz_sensor_controller::process_client(const CFitClient& client) {
-  return process([&client](const iSensor& s) { return &s.client() == &client; });
+  return process([&client](const iSensor& s) { return &s.client() == &client; },
+                 [&client](const CFitClient& c) { return &c == &client; });
 }
 
 std::size_t Viz_sensor_controller::process_group(const void* group) {
-  return process([group](const iSensor& s) { return s.client().SensorGetGroup() == group; });
+  return process([group](const iSensor& s) { return s.client().SensorGetGroup() == group; },
+                 [group](const CFitClient& c) { return c.SensorGetGroup() == group; });
 }
 
 std::size_t Viz_sensor_controller::queued_count() const {
   std::lock_guard lock(m_mutex);
   return m_queue.size();
+}
+
+std::size_t Viz_sensor_controller::data_object_notice_count() const {
+  std::lock_guard lock(m_mutex);
+  return m_data_notices.size();
 }
 
 std::size_t Viz_sensor_controller::dependency_key_count() const {
@@ -360,6 +455,8 @@ std::size_t Viz_sensor_controller::dependents_of(const Sensor_dependency& depend
 void Viz_sensor_controller::forget_client(CFitClient& client) {
   iSensors_container& c = client.sensors_container();
   std::lock_guard lock(m_mutex);
+  m_bindings.erase(&client);
+  m_data_notices.erase(std::remove(m_data_notices.begin(), m_data_notices.end(), &client), m_data_notices.end());
   for (auto& s : c.m_sensors) {
     if (!s) continue;
     drop_dependencies(*s);
@@ -380,12 +477,14 @@ void Viz_sensor_controller::on_item_created(kernel::qItem& item) {
   invalidate_key({Sensor_dependency::name_table, {}, 0});
   invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(item.GetType().GetId())}, 0});
   invalidate_item(item, true);
+  notice_data_object(item, true);
 }
 
 void Viz_sensor_controller::on_item_deleted(kernel::qItem& item) {
   std::lock_guard lock(m_mutex);
   invalidate_key({Sensor_dependency::type_instances, {0, static_cast<std::uint32_t>(item.GetType().GetId())}, 0});
   invalidate_item(item, true);
+  notice_data_object(item, false);
 }
 
 void Viz_sensor_controller::on_item_renamed(kernel::qItem& item, const std::string&) {

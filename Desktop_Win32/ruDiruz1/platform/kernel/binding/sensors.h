@@ -191,6 +191,10 @@ public:
   // The sensors whose evaluation read the dependency.
   [[nodiscard]] std::size_t dependents_of(const Sensor_dependency& dependency) const;
 
+  // Clients whose data object left the store or came back and that have not
+  // been told yet.
+  [[nodiscard]] std::size_t data_object_notice_count() const;
+
   // A client goes away: its sensors leave the index and the queue.
   void forget_client(CFitClient& client);
 
@@ -206,8 +210,12 @@ private:
   void invalidate_locked(iSensor& sensor);
   void invalidate_key(const Sensor_dependency& key);
   void invalidate_item(const kernel::qItem& item, bool with_name);
-  template <class Match>
-  std::size_t process(Match match);
+  template <class Match, class Client_match>
+  std::size_t process(Match match, Client_match client_match);
+  void note_data_object(CFitClient& client, kernel::qItem* item);
+  void notice_data_object(const kernel::qItem& item, bool back);
+  template <class Client_match>
+  void tell_data_object_changes(Client_match client_match);
 
   void on_item_created(kernel::qItem& item) override;
   void on_item_deleted(kernel::qItem& item) override;
@@ -224,6 +232,15 @@ private:
   std::deque<iSensor*> m_queue;
   std::vector<std::vector<iSensor*>*> m_batches;  // sensors being processed now
   std::function<void()> m_wake;
+  // The data object each client's last evaluation ran on; lost while it is
+  // deleted, told when the client heard that it went.
+  struct Data_binding {
+    kernel::qItem_ptr item;
+    bool lost = false;
+    bool told_lost = false;
+  };
+  std::unordered_map<const CFitClient*, Data_binding> m_bindings;
+  std::vector<CFitClient*> m_data_notices;  // clients to tell, in order
 };
 
 // The process's sensor controller.
