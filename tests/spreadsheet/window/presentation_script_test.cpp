@@ -16,6 +16,7 @@
 #include "platform/kernel/presentation/settings_root_item.h"
 #include "spreadsheet/knobs/gui_script_type.h"
 #include "spreadsheet/presentation/presentation_script.h"
+#include "spreadsheet/presentation/tree_definition_container.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "../../platform/kernel/tree_data/sample_project.h"
 
@@ -499,6 +500,83 @@ TEST_F(Gui_presentations, TreeDefinitionsAreReadEditedAndSetThroughBasic) {
                            "u.GetGroupExpression(2)", "u.GetGroupExpression(0)", "u.SetGroupExpression(1)",
                            "gui.GetTreeDefinition(Road)", "gui.SetTreeDefinition(u, Road)"})
     EXPECT_THROW(run(call), basic_exeption) << call;
+}
+
+// A presentation object whose source the presentation has no instructions
+// for (a window refuses such a contract): a tree definition set through Basic
+// is built over the root item (kind 5); a contract derived for a refresh
+// keeps it and collects its rows by it.
+TEST_F(Gui_presentations, TreeDefinitionIsBuiltOverTheRootItemWhenTheSourceHasNoInstructions) {
+  interpreter.SetValue("t", run("gui.GetActivePresentation().GetTreeDefinition()"));
+  ASSERT_TRUE(interpreter.GetValue("t").is_object());
+  qItem* activity = store->GetQItem("A11");  // holds no collection the instructions name
+  ASSERT_NE(activity, nullptr);
+  Property_path_evaluator evaluator;
+  Presentation_resolver own(by_location, library, *store, evaluator);
+  own.contract().set_source(activity);
+  Presentation_header* header = own.get_header();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(own.get_source_kind(), Source_kind::unresolved);
+  Presentation_info info;
+  info.contract = &own.contract();
+  info.header = header;
+  info.resolver = [&]() -> std::optional<Presentation_resolver> {
+    return Presentation_resolver(own.contract(), library, *store, evaluator);
+  };
+  auto object = std::make_shared<Presentation_script_object>(info, 0);
+  object->add_host(second.get());
+  interpreter.SetValue("p", basic_value::from_object(object));
+  const std::size_t stored = header->stored_content().size();
+  EXPECT_EQ(run("p.GetSourceKind()").to_long(), static_cast<int>(Source_kind::unresolved));
+  EXPECT_TRUE(run("p.GetTreeDefinition() Is Nothing").to_bool());
+
+  // bad arguments raise and build nothing
+  for (const char* call : {"p.SetTreeDefinition(5)", "p.SetTreeDefinition(Road)", "p.SetTreeDefinition(\"x\")",
+                           "p.SetTreeDefinition()", "p.SetTreeDefinition(t, t)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+  EXPECT_EQ(run("p.SetTreeDefinition(Nothing)").to_long(), 0);
+  EXPECT_EQ(run("p.GetSourceKind()").to_long(), static_cast<int>(Source_kind::unresolved));
+  EXPECT_TRUE(run("p.GetTreeDefinition() Is Nothing").to_bool());
+  EXPECT_EQ(header->stored_content().size(), stored);
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+
+  run("t.SetGroupExpression(1, \"self.Kind\")");
+  EXPECT_EQ(run("p.SetTreeDefinition(t)").to_long(), 1);
+  EXPECT_EQ(run("p.GetSourceKind()").to_long(), static_cast<int>(Source_kind::tree_definition));
+  EXPECT_EQ(run("p.GetTreeDefinition().GetGroupExpression(1)").to_string(), "self.Kind");
+  EXPECT_EQ(own.contract().root.get(), activity);
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  EXPECT_EQ(header->stored_content().size(), stored + 1);  // stored under a key of its own
+  settle();
+
+  // set again: the same definition changed, nothing new stored
+  run("t.SetGroupExpression(1, \"self.Location.Name\")");
+  EXPECT_EQ(run("p.SetTreeDefinition(t)").to_long(), 1);
+  EXPECT_EQ(header->stored_content().size(), stored + 1);
+  settle();
+
+  // what a refresh resolves anew: the source is resolved again as the definition
+  Presentation_resolver derived_from(own.contract(), library, *store, evaluator);
+  Contract_ptr fresh = derived_from.derive_contract(derive_mask::source | derive_mask::columns | derive_mask::presentation);
+  Presentation_resolver again(*fresh.get(), library, *store, evaluator);
+  EXPECT_EQ(fresh->source_kind, Source_kind::unresolved);
+  EXPECT_EQ(again.get_source_kind(), Source_kind::tree_definition);
+  EXPECT_EQ(fresh->root.get(), activity);
+  iData_set* rows = again.get_data_set();
+  ASSERT_NE(rows, nullptr);
+  rows->collect_data();
+  std::vector<std::string> groups;
+  for (const Group_record& g : rows->groups())
+    if (!g.removed && g.parent < 0) groups.push_back(g.value);
+  EXPECT_EQ(groups, top_groups(*first));  // grouped by location as the road's window
+  interpreter.SetValue("q", basic_value::from_object(build_tree_preview(*again.get_auto_code())));
+  EXPECT_EQ(run("q.GetGroupExpression(1)").to_string(), "self.Location.Name");
+  // a source named anew replaces it
+  fresh->set_source(store->GetQItem("Road"));
+  Contract_ptr renamed = again.derive_contract(derive_mask::source);
+  EXPECT_EQ(Presentation_resolver(*renamed.get(), library, *store, evaluator).get_source_kind(),
+            Source_kind::member_collection);
+  interpreter.SetValue("p", basic_value());
 }
 
 // A named preset of the presentation becomes its columns; the windows

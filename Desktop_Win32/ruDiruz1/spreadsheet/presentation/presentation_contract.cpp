@@ -121,6 +121,9 @@ std::string Presentation_resolver::source_collection_name() {
 }
 
 void Presentation_contract::set_source(qItem* item) {
+  // a source named anew replaces a definition built over the root item
+  memory_tree_root = qItem_ptr();
+  memory_tree_row_type.clear();
   if (item && (is_tree_definition_item(*item) || is_tree_collector_item(*item))) {
     source_item = qItem_ptr(item);
     return;
@@ -143,7 +146,16 @@ bool Presentation_resolver::resolve_source() {
   definition.init();
   definition.set_mark = 1;
   Source_kind kind = Source_kind::unresolved;
-  if (c.source_item) {
+  if (c.memory_tree_root && !c.source_item) {
+    // the definition built over the root item: rows of its type, kind 5
+    if (c.memory_tree_root->is_deleted() || !m_store->GetEntityType(c.memory_tree_row_type)) return false;
+    c.source_error.clear();
+    c.root = c.memory_tree_root;
+    c.source_collection.clear();
+    c.source_type = c.memory_tree_row_type;
+    definition.type_id = c.root->GetType().GetId();
+    kind = Source_kind::tree_definition;
+  } else if (c.source_item) {
     Tree_item_source source;
     std::string error;
     const bool tree = is_tree_definition_item(*c.source_item);
@@ -602,6 +614,8 @@ Contract_ptr Presentation_resolver::derive_contract(const Presentation_contract&
     fresh->combo_preset.reset(static_cast<Column_preset_definition*>(from.combo_preset->clone_component().release()));
   fresh->source_collection = from.source_collection;
   fresh->source_item = from.source_item;
+  fresh->memory_tree_root = from.memory_tree_root;
+  fresh->memory_tree_row_type = from.memory_tree_row_type;
   fresh->option_flags = from.option_flags;
   // the take-again requests are served by the contract they were made for
   for (std::uint32_t request : {0x13u, 0x23u, 0x43u, 0x83u}) contract_flag_clear(fresh->option_flags, request);
@@ -679,6 +693,8 @@ Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uin
   d.table_rows = from.table_rows;
   d.source_collection = from.source_collection;
   d.source_item = from.source_item;
+  d.memory_tree_root = from.memory_tree_root;
+  d.memory_tree_row_type = from.memory_tree_row_type;
   d.source_error = from.source_error;
   d.option_flags = from.option_flags;
   d.cache_flags = from.cache_flags;

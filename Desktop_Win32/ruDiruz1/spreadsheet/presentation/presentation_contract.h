@@ -104,6 +104,11 @@ public:
   // A tree definition item or a collector item that names the rows (see
   // set_source); null: root, source_collection and source_type do.
   kernel::qItem_ptr source_item;
+  // A tree definition built in memory over this root item (kind 5) when the
+  // presentation had no instructions for its source, collecting rows of
+  // memory_tree_row_type; kept by the contracts derived from this one.
+  kernel::qItem_ptr memory_tree_root;
+  std::string memory_tree_row_type;
   // Why the source item could not be resolved; empty when it was.
   std::string source_error;
   // The collection of the root that is shown; empty: the one the stored auto

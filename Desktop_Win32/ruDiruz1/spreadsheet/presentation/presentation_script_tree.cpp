@@ -269,9 +269,23 @@ bool Presentation_script_object::call_tree_member(std::string_view name, std::sp
     std::optional<Presentation_resolver> r = c && preview ? resolver() : std::nullopt;
     kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
     const kernel::Auto_collector_instructions* code = header ? r->get_auto_code() : nullptr;
+    bool built = false;
+    if (!code && header && !c->source_item && r->get_source_kind() == Source_kind::unresolved) {
+      // no instructions for the source: a definition of kind 5 over the root item
+      kernel::qItem* root = c->root_item ? c->root_item.get() : c->root.get();
+      const std::string& row_type = preview->preview().row_type;
+      if (!root || root->is_deleted() || !r->store().GetEntityType(row_type)) return true;
+      c->memory_tree_root = kernel::qItem_ptr(root);
+      c->memory_tree_row_type = row_type;
+      code = r->get_auto_code();  // resolved as kind 5 now, so built when not stored
+      built = code != nullptr;
+    }
     if (!code) return true;
     // in use and stored alike; the windows collect by it when they refresh
-    kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
+    kernel::Auto_collector_instructions* stored =
+        kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
+    // nothing was collected by the one just built: the contract uses the definition set
+    if (built) c->auto_code = stored;
     if (for_histogram || !refresh_held()) refresh_hosts(presentation_refresh::tree);
     result = basic_value::from_int(1);
     return true;
