@@ -348,14 +348,15 @@ void Viz_sensor_controller::tell_data_object_changes(Client_match client_match) 
   }
 }
 
-template <class Match, class Client_match>
-std::size_t Viz_sensor_controller::process(Match match, Client_match client_match) {
-  tell_data_object_changes(client_match);
+// The sensors of the clients `match` accepts, after those clients heard of their data objects.
+template <class Client_match>
+std::size_t Viz_sensor_controller::process(Client_match match) {
+  tell_data_object_changes(match);
   std::vector<iSensor*> batch;
   {
     std::lock_guard lock(m_mutex);
     for (auto it = m_queue.begin(); it != m_queue.end();) {
-      if (match(**it)) {
+      if (match((*it)->client())) {
         (*it)->m_queued = false;
         batch.push_back(*it);
         it = m_queue.erase(it);
@@ -418,17 +419,15 @@ std::size_t Viz_sensor_controller::process(Match match, Client_match client_matc
 }
 
 std::size_t Viz_sensor_controller::on_idle() {
-  return process([](const iSensor&) { return true; }, [](const CFitClient&) { return true; });
+  return process([](const CFitClient&) { return true; });
 }
 
 std::size_t Viz_sensor_controller::process_client(const CFitClient& client) {
-  return process([&client](const iSensor& s) { return &s.client() == &client; },
-                 [&client](const CFitClient& c) { return &c == &client; });
+  return process([&client](const CFitClient& c) { return &c == &client; });
 }
 
 std::size_t Viz_sensor_controller::process_group(const void* group) {
-  return process([group](const iSensor& s) { return s.client().SensorGetGroup() == group; },
-                 [group](const CFitClient& c) { return c.SensorGetGroup() == group; });
+  return process([group](const CFitClient& c) { return c.SensorGetGroup() == group; });
 }
 
 std::size_t Viz_sensor_controller::queued_count() const {

@@ -210,8 +210,8 @@ private:
   void invalidate_locked(iSensor& sensor);
   void invalidate_key(const Sensor_dependency& key);
   void invalidate_item(const kernel::qItem& item, bool with_name);
-  template <class Match, class Client_match>
-  std::size_t process(Match match, Client_match client_match);
+  template <class Client_match>
+  std::size_t process(Client_match match);
   void note_data_object(CFitClient& client, kernel::qItem* item);
   void notice_data_object(const kernel::qItem& item, bool back);
   template <class Client_match>
