@@ -601,21 +601,30 @@ std::int32_t Presentation_resolver::saved_top_row() {
   return path ? path->top_row : 0;
 }
 
+namespace {
+
+// What a contract shows and where its rows come from: both copies take it whole.
+void copy_source(const Presentation_contract& from, Presentation_contract& to) {
+  to.presentation_name = from.presentation_name;
+  to.presentation_id = from.presentation_id;
+  to.root = from.root;
+  to.source_type = from.source_type;
+  to.listed_items = from.listed_items;
+  to.table_rows = from.table_rows;
+  to.source_collection = from.source_collection;
+  to.source_item = from.source_item;
+  to.memory_tree_root = from.memory_tree_root;
+  to.memory_tree_row_type = from.memory_tree_row_type;
+}
+
+}  // namespace
+
 Contract_ptr Presentation_resolver::derive_contract(const Presentation_contract& from) {
   Contract_ptr fresh(new Presentation_contract);
-  fresh->presentation_name = from.presentation_name;
-  fresh->presentation_id = from.presentation_id;
-  fresh->root = from.root;
-  fresh->source_type = from.source_type;
-  fresh->listed_items = from.listed_items;
-  fresh->table_rows = from.table_rows;
+  copy_source(from, *fresh);
   if (!from.table_rows.empty() && from.combo_preset)
     // a table's columns are its own: the copy gets them too
     fresh->combo_preset.reset(static_cast<Column_preset_definition*>(from.combo_preset->clone_component().release()));
-  fresh->source_collection = from.source_collection;
-  fresh->source_item = from.source_item;
-  fresh->memory_tree_root = from.memory_tree_root;
-  fresh->memory_tree_row_type = from.memory_tree_row_type;
   fresh->option_flags = from.option_flags;
   // the take-again requests are served by the contract they were made for
   for (std::uint32_t request : {0x13u, 0x23u, 0x43u, 0x83u}) contract_flag_clear(fresh->option_flags, request);
@@ -685,16 +694,7 @@ Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uin
   Presentation_contract& from = contract();
   Contract_ptr fresh(new Presentation_contract);
   Presentation_contract& d = *fresh.get();
-  d.presentation_name = from.presentation_name;
-  d.presentation_id = from.presentation_id;
-  d.root = from.root;
-  d.source_type = from.source_type;
-  d.listed_items = from.listed_items;
-  d.table_rows = from.table_rows;
-  d.source_collection = from.source_collection;
-  d.source_item = from.source_item;
-  d.memory_tree_root = from.memory_tree_root;
-  d.memory_tree_row_type = from.memory_tree_row_type;
+  copy_source(from, d);
   d.source_error = from.source_error;
   d.option_flags = from.option_flags;
   d.cache_flags = from.cache_flags;
