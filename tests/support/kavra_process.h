@@ -220,11 +220,16 @@ protected:
           std::to_string(::GetCurrentProcessId());
     ::CreateDirectoryA(dir.c_str(), nullptr);
     // The folder is named by the test and this process's id, which a later run can
-    // have again: what an earlier run left (traces a process appends to) goes.
+    // have again: what an earlier run left (traces a process appends to, empty
+    // folders a test makes) goes.
     WIN32_FIND_DATAA found{};
     if (HANDLE h = ::FindFirstFileA((dir + "\\*").c_str(), &found); h != INVALID_HANDLE_VALUE) {
       do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA((dir + "\\" + found.cFileName).c_str());
+        const std::string path = dir + "\\" + found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+          ::DeleteFileA(path.c_str());
+        else if (found.cFileName[0] != '.')
+          ::RemoveDirectoryA(path.c_str());  // a test's empty folder, made again by it
       } while (::FindNextFileA(h, &found));
       ::FindClose(h);
     }
