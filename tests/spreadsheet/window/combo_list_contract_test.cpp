@@ -494,4 +494,74 @@ TEST_F(Combo_list_memory, AStoreCollectionIsShownAsThatCollection) {
   }
 }
 
+// A reference's list is every stored item of the referred type: the table
+// collects the type's instances (made or deleted later: followed in the
+// store), not the items listed when it was described. Its row of an item
+// deleted before the table took the change in is no choice.
+TEST_F(Combo_list_memory, AReferencesListIsEveryItemOfItsTypeAndADeletedItemsRowIsNoChoice) {
+  const qType* location = store->GetEntityType("Location");
+  ASSERT_NE(location, nullptr);
+  const qCollection* all = location->GetQAllItemCollection();
+  ASSERT_NE(all, nullptr);
+  Combo_popup_definition d;
+  d.list_flags = Combo_popup_definition::item_list;
+  d.presentation_key = "Activity::Location";
+  d.context_item = store->GetQItem("A11");
+  for (std::int32_t i = 0; i < all->GetItemsNo(); ++i) d.entries.push_back(variant::item(all->GetItemAtPos(i)));
+  ASSERT_FALSE(d.entries.empty());
+  struct Case {
+    const char* name;
+    const qType* type;
+    bool every;
+  } cases[] = {
+      {"the referred type", location, true},
+      {"another type", store->GetEntityType("Activity"), false},
+      {"no type: a Basic collection", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo_popup_definition listed = d;
+    listed.entries_type = c.type;
+    Combo_list_command out;
+    ASSERT_TRUE(combo_list_command_of(listed, 120, out));
+    EXPECT_EQ(out.every_item, c.every);
+    EXPECT_EQ(out.listed_type, "Location");
+    Contract_ptr k = build_combo_list_contract(out);
+    EXPECT_EQ(k->source_type, "Location");
+    EXPECT_EQ(k->listed_items.empty(), c.every);
+  }
+  d.entries_type = location;
+  Combo_list_command command;
+  ASSERT_TRUE(combo_list_command_of(d, 120, command));
+  Contract_ptr contract = build_combo_list_contract(command);
+  {
+    Presentation_resolver r(*contract.get(), library, *store, evaluator);
+    size_combo_drop_down(r, command, false, ratio);
+  }
+  contract->set_view_rect(combo_list_view_rect(command, ratio));
+  ASSERT_TRUE(list.open_combo_list(library, *store, contract));
+  Spreadsheet_table& t = list.table();
+  ASSERT_NE(contract->data_set, nullptr);
+  EXPECT_EQ(contract->data_set->source_type(), location);
+  EXPECT_EQ(t.total_rows(), static_cast<long>(d.entries.size()));
+  // L3 deleted: no server tells this table, so its row still shows it
+  qItem* l3 = store->GetQItem("L3");
+  ASSERT_NE(l3, nullptr);
+  const qItem_ptr keep(l3);
+  int l3_row = -1;
+  for (int r = 0; r < t.presenter()->visible_rows(); ++r)
+    if (t.presenter()->row(r).item.item == l3) l3_row = r;
+  ASSERT_GE(l3_row, 0);
+  ASSERT_TRUE(store->delete_item(*l3));
+  ASSERT_EQ(t.presenter()->row(l3_row).item.item, l3);
+  Combo_popup_definition chosen;
+  EXPECT_FALSE(t.presenter()->choose_row_item(chosen, {0, l3_row}));
+  EXPECT_EQ(chosen.value_item, nullptr);
+  // the other rows are still choices
+  const int other = l3_row == 0 ? 1 : 0;
+  ASSERT_TRUE(t.presenter()->choose_row_item(chosen, {0, other}));
+  EXPECT_EQ(chosen.value_item, t.presenter()->row(other).item.item);
+  list.close_presentation();
+}
+
 }  // namespace

@@ -1858,6 +1858,103 @@ TEST_F(Value_list_control, ACollectionOfValuesIsATableOfTheirTextsAndEachChoiceI
   EXPECT_EQ(code(), before);
 }
 
+// A dictionary column over the activity's location whose Basic collection
+// holds texts and a number: its edit's drop-down is a table of their texts,
+// and the entry at the taken row's place goes to the activity's code.
+class Dictionary_value_list_control : public Table_list_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Table_list_control::SetUp());
+    ASSERT_NO_FATAL_FAILURE(open_list_presentation("d", R"text(columns
+column TREE "Name" 4000
+expr 0 1 "=group"
+expr 1 1 "self.Name"
+column "DICTIONARY BOX" "Code" 2500
+expr 1 1 "self.Location"
+expr 1 2 "self.Code"
+expr 1 21 "Array(\"Alpha\", \"Beta\", 7, \"Gamma\")"
+collect Activity Activities
+group "self.Location.Name"
+)text"));
+  }
+  std::string code() const { return activity->get_property_str("Code", ""); }
+  int shown_current() { return list_table().frame().current_window_row(); }
+};
+
+TEST_F(Dictionary_value_list_control, TheEditsListIsATableOfTheTextsAndTheTakenRowsEntryIsOneUndoableChange) {
+  const std::string before = code();
+  const std::size_t undos_before = undos();
+  make_current(1, row);
+  // a typed letter shows the table under the cell, its search at the first text it begins
+  type("B");
+  ASSERT_NE(frame().edit(), nullptr);
+  ASSERT_TRUE(frame().edit()->list.has_value());
+  ASSERT_TRUE(frame().edit()->list->table.has_value());
+  EXPECT_TRUE(frame().edit()->list->table->table.has_value());
+  ASSERT_TRUE(list->is_table_shown());
+  EXPECT_TRUE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(Open_combo_frame::open_count(), 1);
+  EXPECT_NE(::GetFocus(), list->hwnd());  // the keys stay with the editor
+  EXPECT_EQ(list_table().frame().table().column_count(), 1);
+  EXPECT_EQ(list_table().frame().table().total_rows(), 4);
+  EXPECT_EQ(list_table().frame().table().cell_text(0, 0), "Alpha");
+  EXPECT_EQ(list->shown_table_search(), "B");
+  EXPECT_EQ(shown_current(), 1);
+  RECT at{};
+  ::GetWindowRect(list->hwnd(), &at);
+  POINT corner{cell_rect(1, row).left, cell_rect(1, row).bottom};
+  ::ClientToScreen(hwnd(), &corner);
+  EXPECT_NEAR(at.left, corner.x, 2);
+  // Down enters the list, Enter takes its row: "Beta", not the typed "B"
+  post_list_keys({VK_RETURN});
+  key(VK_DOWN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(list->hwnd()));
+  EXPECT_EQ(code(), "Beta");
+  EXPECT_EQ(undos(), undos_before + 1);
+  // entered and closed with Escape, then the edit dropped: nothing is written
+  make_current(1, row);
+  type("G");
+  ASSERT_TRUE(list->is_table_shown());
+  EXPECT_EQ(shown_current(), 3);
+  post_list_keys({VK_ESCAPE});
+  key(VK_DOWN);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_FALSE(list->is_table_shown());
+  key(VK_ESCAPE);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(code(), "Beta");
+  EXPECT_EQ(undos(), undos_before + 1);
+  // typing on searches: "7" is the number's row; a click on the row of "Gamma" takes it
+  make_current(1, row);
+  type("7");
+  ASSERT_TRUE(list->is_table_shown());
+  EXPECT_EQ(shown_current(), 2);
+  HWND sheet = list_table().m_hWnd;
+  const Vu_point gamma = sheet_test::centre(list_table().frame().cell_client_rect(0, 3));
+  ::SendMessageA(sheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(gamma.x, gamma.y));
+  ::SendMessageA(sheet, WM_LBUTTONUP, 0, MAKELPARAM(gamma.x, gamma.y));
+  pump();
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  EXPECT_EQ(code(), "Gamma");
+  EXPECT_EQ(undos(), undos_before + 2);
+  // the number taken through the entered list
+  make_current(1, row);
+  type("7");
+  post_list_keys({VK_RETURN});
+  key(VK_DOWN);
+  EXPECT_EQ(code(), "7");
+  EXPECT_EQ(undos(), undos_before + 3);
+  thread->undo();
+  EXPECT_EQ(code(), "Gamma");
+  thread->undo();
+  EXPECT_EQ(code(), "Beta");
+  thread->undo();
+  EXPECT_EQ(code(), before);
+}
+
 // A combo and a dictionary column whose lists are the road's locations, a
 // Basic collection; both write the activity's location. Their drop-downs
 // are tables of the sections, named in the column's list key.
@@ -2199,6 +2296,46 @@ TEST_F(Association_popup_control, AReferenceListsItsTypesItemsInATableAndTheNone
   EXPECT_EQ(undos(), undos_before + 2);
   thread->undo();
   EXPECT_EQ(location(), taken);
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
+// The reference's list is every stored section: one made while the list is
+// open is a row that can be taken, and one deleted leaves it.
+TEST_F(Association_popup_control, TheReferencesListFollowsTheSectionsMadeAndDeletedWhileItIsOpen) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  const std::size_t undos_before = undos();
+  kernel::qItem* added = nullptr;
+  Seen before, grown, shrunk;
+  look(before);
+  actions.post([this, &added, &grown, &shrunk] {
+    edit([&] {
+      added = store->create_item(*store->GetEntityType("Location"), "L7");
+      ASSERT_NE(added, nullptr);
+      store->set_property(*added, "Name", kernel::Property_value(std::string("Section 7")));
+    });
+    actions.post([this, &grown, &shrunk] {
+      look(grown);
+      // a section other than the cell's deleted while the list runs
+      actions.post([this, &shrunk] {
+        kernel::qItem* doomed = section(1) == original ? section(2) : section(1);
+        edit([&] { ASSERT_TRUE(store->delete_item(*doomed)); });
+        actions.post([this, &shrunk] {
+          look(shrunk);
+          post_list_keys({VK_END, VK_RETURN});
+        });
+      });
+    });
+  });
+  click(button);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(before.rows, 6);
+  EXPECT_TRUE(grown.running);
+  EXPECT_EQ(grown.rows, 7);
+  EXPECT_TRUE(shrunk.running);
+  EXPECT_EQ(shrunk.rows, 6);
+  EXPECT_EQ(location(), added);
+  EXPECT_EQ(undos(), undos_before + 3);
   thread->undo();
   EXPECT_EQ(location(), original);
 }

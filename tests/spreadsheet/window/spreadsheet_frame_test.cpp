@@ -1596,6 +1596,74 @@ TEST(Combo_list_rows, TheNoneEntryFollowsTheFirstEntry) {
   EXPECT_EQ(combo_list_rows(fixed).texts.size(), 6u);
 }
 
+// A list of values (or of items of different types) as a table: one text
+// column of the rows' texts, none for a fixed table or no entries; the row
+// taken from a dictionary list stands for the entry at its place, or for
+// the item the list's presenter named.
+TEST(Combo_list_rows, AListOfValuesIsATableOfTheirTextsAndATakenRowStandsForItsEntry) {
+  Combo_popup_definition values;
+  values.list_flags = Combo_popup_definition::item_list | Combo_popup_definition::none_entry;
+  values.entries = {variant("Alpha"), variant(7), variant("Gamma")};
+  const Combo_list_rows rows = combo_list_rows(values);
+  Combo_list_command command;
+  ASSERT_TRUE(combo_values_command_of(values, rows, 90, command));
+  ASSERT_TRUE(command.table.has_value());
+  EXPECT_EQ(command.table->column_name, "Name");
+  EXPECT_EQ(command.table->cell_type, Cell_type::text);
+  EXPECT_EQ(command.columns_text, "Name");
+  EXPECT_EQ(command.requested_width, 90);
+  std::vector<std::string> texts;
+  for (const variant& v : command.table->rows) texts.push_back(Var2String(v).str());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Alpha", "<none>", "7", "Gamma"}));
+  {
+    Combo_popup_definition fixed;
+    fixed.table = &build_pattern_table();
+    Combo_list_command out;
+    EXPECT_FALSE(combo_values_command_of(fixed, combo_list_rows(fixed), 90, out));
+    Combo_popup_definition empty;
+    empty.list_flags = values.list_flags;
+    EXPECT_FALSE(combo_values_command_of(empty, combo_list_rows(empty), 90, out));
+  }
+  // the row taken
+  Frame_dictionary_list list;
+  list.record = values;
+  list.rows = rows;
+  struct Case {
+    const char* name;
+    std::int32_t row;
+    std::optional<std::string> entry;  // its text (empty: Nothing); none: no choice
+  } cases[] = {
+      {"the first", 0, "Alpha"}, {"the none row", 1, ""},   {"the number", 2, "7"},
+      {"the last", 3, "Gamma"},  {"no row", -1, std::nullopt}, {"past the end", 4, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.table = command;
+    list.record.chosen_row = c.row;
+    const std::optional<variant> choice = dictionary_choice_of(list);
+    ASSERT_EQ(choice.has_value(), c.entry.has_value());
+    if (!choice) continue;
+    if (c.entry->empty()) {
+      EXPECT_EQ(choice->GetTypeCode(), static_cast<unsigned>(variant::vt_item));
+      EXPECT_EQ(choice->GetItem(), nullptr);
+    } else {
+      EXPECT_EQ(Var2String(*choice).str(), *c.entry);
+    }
+  }
+  list.record.chosen_row = 2;
+  ASSERT_TRUE(dictionary_choice_of(list).has_value());
+  EXPECT_EQ(dictionary_choice_of(list)->GetTypeCode(), variant(7).GetTypeCode());
+  // a table of store items: the item named, Nothing for the none row; no table, no choice
+  list.table = Combo_list_command{};
+  list.record.chosen_row = -1;
+  list.record.value_item = nullptr;
+  ASSERT_TRUE(dictionary_choice_of(list).has_value());
+  EXPECT_EQ(dictionary_choice_of(list)->GetTypeCode(), static_cast<unsigned>(variant::vt_item));
+  EXPECT_EQ(dictionary_choice_of(list)->GetItem(), nullptr);
+  list.table.reset();
+  EXPECT_FALSE(dictionary_choice_of(list).has_value());
+}
+
 TEST(Combo_list_rows, TheSearchFindsTheFirstEntryFromTheCurrentOneOn) {
   const std::vector<std::string> texts = {"Section 1", "Bridge", "section 2", "<none>", "Sector"};
   struct Case {

@@ -1374,6 +1374,7 @@ bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell&
     std::vector<variant> entries;
     if (!m_script->association_elements(source, own, entries, info, error)) return false;
     d.entries = std::move(entries);
+    d.entries_type = info.target;
     d.presentation_key += own->GetType().GetName() + "::" + info.name;
   }
   // the none entry
@@ -1412,7 +1413,8 @@ bool Presenter::choose_row_item(Combo_popup_definition& d, const Combo_cell& cel
   if (cell.row < 0 || cell.row >= m_rows.size()) return false;
   const Tree_data_item& item = m_rows.at(cell.row)->item;
   qItem* own = nullptr;
-  if (!row_item_of(item, own)) return false;
+  // a row whose item was deleted, its removal not shown yet, is no choice
+  if (!row_item_of(item, own) || own->is_deleted()) return false;
   d.value_item = own;
   return true;
 }

@@ -191,6 +191,9 @@ struct Combo_popup_definition {
   // that property; null when it is none.
   kernel::qItem_ptr collection_owner;
   std::string collection_member;
+  // The type every stored item of which the entries are (a reference's
+  // list); null when they are any other list.
+  const kernel::qType* entries_type = nullptr;
   // The row taken from a table of values (-1 none) and the value it shows
   // (its column's).
   std::int32_t chosen_row = -1;

@@ -49,6 +49,7 @@ bool combo_list_command_of(const Combo_popup_definition& d, std::int32_t cell_wi
     out.collection = d.collection_member;
   } else {
     out.listed_type = listed.front()->GetType().GetName();
+    out.every_item = d.entries_type && &listed.front()->GetType() == d.entries_type;
     out.listed = std::move(listed);
   }
   out.presentation_name = d.presentation_key;
@@ -88,7 +89,8 @@ Contract_ptr build_combo_list_contract(const Combo_list_command& command) {
     c->source_collection = command.collection;
   } else if (!command.source && !command.listed.empty()) {
     c->source_type = command.listed_type;
-    c->listed_items = command.listed;
+    // every item of the type: the store's instances, not those listed now
+    if (!command.every_item) c->listed_items = command.listed;
   }
   c->presentation_id = command.presentation_id;
   c->presentation_name = command.presentation_name;

@@ -39,6 +39,9 @@ struct Combo_list_command {
   // or, without a source, these items (of the type named), in their order
   std::vector<kernel::qItem_ptr> listed;
   std::string listed_type;
+  // the listed items are every stored item of that type: the rows follow
+  // the store, the type's items made or deleted while the list is open
+  bool every_item = false;
   // or a table of values (patterns, lines, fonts): its column and rows
   std::optional<Fixed_table> table;
   std::string presentation_name;  // where the list's look is kept

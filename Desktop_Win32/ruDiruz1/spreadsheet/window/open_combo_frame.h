@@ -1,8 +1,6 @@
 #pragma once
-// The drop-down list of a cell: a pop-up of choices under (or over) the
-// cell, one at a time in the whole program. Up and Down move the choice,
-// Enter or a click takes it, Escape or a press elsewhere closes the list;
-// a typed letter selects the next choice it starts.
+// The drop-down list of a cell: a pop-up under (or over) the cell holding a
+// table of the choices, one at a time in the whole program.
 
 #include <windows.h>
 
@@ -49,15 +47,7 @@ public:
   // The number of drop-down lists open in the program.
   [[nodiscard]] static int open_count() noexcept;
   [[nodiscard]] static bool open_combo_depth_is(int depth) noexcept { return open_count() == depth; }
-  // Shows the choices under the anchor (screen pixels) and runs the list;
-  // the row taken, or -1. Refused (-1) while another list is open.
-  int run_modal(const RECT& anchor, std::vector<std::string> rows, const std::string& search);
-  // The list shown under the anchor without taking the focus, while the
-  // owner goes on taking the keys (the list of a dictionary cell's edit);
-  // counted as open until hide(). A click on a row calls `picked` with it.
-  // False while another list is open.
-  bool show_at(const RECT& anchor, std::vector<std::string> rows, std::function<void(int)> picked);
-  // Hides the list shown without the focus, the plain one or the table.
+  // Hides the table shown without the focus.
   void hide();
   // The list over a presentation: the frame holds a table of its own (a
   // spreadsheet control) that shows the command's rows, sized from the
@@ -93,19 +83,10 @@ public:
   // The list's table while the frame has one; null before the first run_table.
   [[nodiscard]] Spreadsheet_control* table_window() const noexcept { return m_sheet.get(); }
   [[nodiscard]] bool is_table_running() const noexcept { return m_table_running; }
-  [[nodiscard]] bool is_shown_alone() const noexcept { return m_alone; }
-  // The row shown as the current one (-1 none).
-  void set_current(int row);
-  [[nodiscard]] int selected() const noexcept { return m_selected; }
-  [[nodiscard]] int first_shown() const noexcept { return m_first; }
-  [[nodiscard]] const std::vector<std::string>& rows() const noexcept { return m_rows; }
 
 private:
   LRESULT on_message(UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint(HDC dc, const RECT& client) override;
-  void select(int row);
-  void place(const RECT& anchor);
-  void search(const std::string& text);
 
   // the open count of the frame's own runs
   static void count_open(int delta) noexcept;
@@ -133,9 +114,4 @@ private:
   Combo_popup_definition* m_definition = nullptr;
   Contract_ptr m_list_contract;
   POINT m_last_hover{-1, -1};
-  std::vector<std::string> m_rows;
-  int m_selected = -1;
-  int m_first = 0;
-  bool m_alone = false;
-  std::function<void(int)> m_picked;
 };

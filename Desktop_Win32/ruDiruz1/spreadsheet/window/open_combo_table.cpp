@@ -146,7 +146,7 @@ void Open_combo_frame::table_hover(POINT point) {
 
 bool Open_combo_frame::open_table(const RECT& anchor, Combo_list_command& command, Combo_popup_definition& definition,
                                   const Combo_table_services& services, bool reset_memory) {
-  if (!hwnd() || is_running() || m_alone || m_table_open || !open_combo_depth_is(0)) return false;
+  if (!hwnd() || is_running() || m_table_open || !open_combo_depth_is(0)) return false;
   if (!services.library || !services.store || !make_table_window()) return false;
   const std::int32_t ratio_x = screen_ratios().x;
   Spreadsheet_frame& frame = m_sheet->frame();

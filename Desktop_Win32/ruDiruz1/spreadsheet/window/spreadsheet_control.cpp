@@ -555,18 +555,6 @@ std::optional<std::int32_t> Spreadsheet_control::pick_colour(const Vu_rect& cell
   return static_cast<std::int32_t>(picker->colour());
 }
 
-std::optional<int> Spreadsheet_control::pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
-                                                       const std::string& search) {
-  Open_combo_frame* list = drop_down_frame();
-  if (!list) return std::nullopt;
-  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
-  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
-  const int row = list->run_modal({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, rows, search);
-  if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
-  if (row < 0) return std::nullopt;
-  return row;
-}
-
 bool Spreadsheet_control::pick_from_presentation(const Vu_rect& cell, Combo_list_command& command,
                                                  Combo_popup_definition& definition, const std::string& search) {
   Open_combo_frame* list = drop_down_frame();
@@ -585,15 +573,6 @@ bool Spreadsheet_control::pick_from_presentation(const Vu_rect& cell, Combo_list
                                      services, search, reset_memory);
   if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
   return taken;
-}
-
-bool Spreadsheet_control::show_list(const Vu_rect& cell, const std::vector<std::string>& rows) {
-  Open_combo_frame* list = drop_down_frame();
-  if (!list) return false;
-  POINT corner[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
-  ::MapWindowPoints(m_hWnd, nullptr, corner, 2);
-  return list->show_at({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, rows,
-                       [this](int row) { m_frame.take_dictionary_entry(row); });
 }
 
 namespace {
@@ -631,10 +610,6 @@ bool Spreadsheet_control::enter_table_list() {
   const bool taken = m_drop_down->enter_shown_table();
   if (::IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
   return taken;
-}
-
-void Spreadsheet_control::select_list_entry(int row) {
-  if (m_drop_down && m_drop_down->is_shown_alone()) m_drop_down->set_current(row);
 }
 
 void Spreadsheet_control::hide_list() {

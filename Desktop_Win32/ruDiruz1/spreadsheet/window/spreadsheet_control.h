@@ -209,9 +209,6 @@ private:
   const Sheet_layout& working_layout() override;
   std::optional<vq_date> pick_date(const Vu_rect& cell, std::int16_t layout_kind, const vq_date& start) override;
   std::optional<std::int32_t> pick_colour(const Vu_rect& cell, std::int32_t colour) override;
-  std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
-                                    const std::string& search) override;
-  bool show_list(const Vu_rect& cell, const std::vector<std::string>& rows) override;
   // The drop-down frame runs the list's table under the cell; Ctrl held
   // forgets the list's remembered main column.
   bool pick_from_presentation(const Vu_rect& cell, Combo_list_command& command, Combo_popup_definition& definition,
@@ -220,7 +217,6 @@ private:
                        const std::string& search) override;
   void search_table_list(unsigned character) override;
   bool enter_table_list() override;
-  void select_list_entry(int row) override;
   void hide_list() override;
   // The modal type-to-search: takes the thread's messages until the
   // table's search ends, the typed text shown on the status bar.

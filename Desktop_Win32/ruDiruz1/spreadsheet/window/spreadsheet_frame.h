@@ -63,6 +63,12 @@ struct Combo_list_rows {
   std::vector<std::string> texts;
 };
 [[nodiscard]] Combo_list_rows combo_list_rows(const Combo_popup_definition& definition);
+// The drop-down of a list whose entries no table of store items shows
+// (values, items of different types): a table of the rows' texts in one
+// column, "Name", each row standing for the entry at its place. False for
+// a fixed table and for no rows.
+[[nodiscard]] bool combo_values_command_of(const Combo_popup_definition& definition, const Combo_list_rows& rows,
+                                           std::int32_t cell_width, Combo_list_command& out);
 // The first entry, from `from` on (tried first) and round to the start,
 // whose text begins with `text` (letters in either case); -1 for none and
 // for an empty text.
@@ -77,15 +83,19 @@ struct Combo_list_rows {
 struct Frame_dictionary_list {
   Combo_popup_definition record;
   Combo_list_rows rows;
-  // The list as a table of its own, when its entries are store items.
+  // The list as a table of its own: of the store items, or of the entries'
+  // texts (its `table` set) whose rows stand for `rows.values`.
   std::optional<Combo_list_command> table;
   bool keep_open = false;  // shown from the start, before anything is typed
   bool open = false;       // its search follows the typed word
   bool shown = false;
   std::string word;    // the text typed when the list was asked for
   std::string search;  // what the list search has taken
-  int current = -1;    // the entry the search found
 };
+// The value the row taken from a dictionary list's table stands for: the
+// item its presenter named (Nothing for the "<none>" row), or for a table of
+// texts the entry at the chosen row's place; none when no row stands for one.
+[[nodiscard]] std::optional<variant> dictionary_choice_of(const Frame_dictionary_list& list);
 
 // One in-place edit of a cell (row: from the top row).
 struct Frame_cell_edit {
@@ -351,17 +361,6 @@ public:
       return std::nullopt;
     }
     virtual std::optional<std::int32_t> pick_colour(const Vu_rect& cell, std::int32_t colour) { return std::nullopt; }
-    // `rows` are the choices' texts; `search` a typed first letter that
-    // selects the first choice it starts; answers the chosen row.
-    virtual std::optional<int> pick_from_list(const Vu_rect& cell, const std::vector<std::string>& rows,
-                                              const std::string& search) {
-      return std::nullopt;
-    }
-    // The drop-down of a dictionary cell's edit: shown under the cell
-    // without taking the focus, the keys still going to the edit; false
-    // (nothing shown) while another drop-down is open. A click on one of
-    // its rows calls the frame's take_dictionary_entry.
-    virtual bool show_list(const Vu_rect& cell, const std::vector<std::string>& rows) { return false; }
     // The drop-down over a presentation: a table of its own under the cell
     // shows the command's rows; `search` a typed first letter the list
     // searches its main column for. True when a row was accepted; the
@@ -385,8 +384,7 @@ public:
     // The shown table takes the keys until a row is taken (true, its item in
     // the definition) or the list closes.
     virtual bool enter_table_list() { return false; }
-    virtual void select_list_entry(int row) {}
-    // Hides the drop-down of the edit, a plain list or a table.
+    // Hides the drop-down of the edit.
     virtual void hide_list() {}
     // Runs the type-to-search that the table has just started as a modal
     // loop, until the search ends. Without a window the search runs between
@@ -704,9 +702,6 @@ public:
   // its presenter describes) unless edit_option::no_list is given.
   bool start_text_editor(int column, int row, const std::string& text, int options,
                          Combo_popup_definition* record = nullptr);
-  // A click on a row of the dictionary drop-down: the entry is the cell's
-  // choice and the edit ends without its typed text.
-  void take_dictionary_entry(int row);
   // The item a click on the edit's list table chose (in the record) becomes
   // the cell's value; the typed text is dropped.
   void take_dictionary_choice();

@@ -804,7 +804,10 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
       listed = p->describe_combo_list(list.record, {column, row});
     if (listed) {
       list.rows = combo_list_rows(list.record);
-      if (Combo_list_command command; combo_list_command_of(list.record, 0, command)) list.table = std::move(command);
+      // store items of one type, else a table of the entries' texts
+      if (Combo_list_command command; combo_list_command_of(list.record, 0, command) ||
+                                      combo_values_command_of(list.record, list.rows, 0, command))
+        list.table = std::move(command);
       list.keep_open = (options & edit_option::keep_list_open) != 0;
       list.open = true;
       list.word = text;
@@ -823,26 +826,15 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
 
 void Spreadsheet_frame::show_dictionary_list() {
   Frame_dictionary_list& list = *m_edit->list;
-  if (list.rows.texts.empty() || !m_host) return;
+  if (!list.table || !m_host) return;
   const Vu_rect cell = editor_rect();
-  if (list.table) {
-    if (cell.is_empty()) return;
-    list.table->requested_width = cell.width();
-    // the list's search selects the first row that begins with the word
-    if (!m_host->show_table_list(cell, *list.table, list.record, list.open ? list.word : std::string())) return;
-    list.shown = true;
-    list.search = list.open ? list.word : std::string();
-    return;
-  }
-  if (cell.is_empty() || !m_host->show_list(cell, list.rows.texts)) return;  // another drop-down is open
+  if (cell.is_empty()) return;
+  list.table->requested_width = cell.width();
+  list.record.chosen_row = -1;
+  // the list's search selects the first row that begins with the word
+  if (!m_host->show_table_list(cell, *list.table, list.record, list.open ? list.word : std::string())) return;
   list.shown = true;
-  list.current = -1;
-  list.search.clear();
-  if (!list.open) return;
-  // the list selects the first entry that begins with the word
-  list.current = find_list_entry(list.rows.texts, list.word, 0);
-  if (list.current >= 0) list.search = list.word;
-  m_host->select_list_entry(list.current);
+  list.search = list.open ? list.word : std::string();
 }
 
 void Spreadsheet_frame::hide_dictionary_list() {
@@ -860,77 +852,49 @@ void Spreadsheet_frame::dictionary_char(unsigned character) {
     hide_dictionary_list();
     return;
   }
-  if (list.shown && list.table) {
+  if (list.shown) {
     if (m_host) m_host->search_table_list(character);
     return;
   }
-  if (!list.shown) {
-    // the word at the caret, up to the caret, picks the entry
-    const std::string& text = m_edit->text.text();
-    const std::size_t caret = m_edit->text.caret();
-    const std::size_t start = word_at(text, caret).first;
-    list.word = text.substr(start, caret - start);
-    list.open = true;
-    show_dictionary_list();
-    return;
-  }
-  if (character == edit_key::back) {
-    if (!list.search.empty()) {
-      std::size_t cut = list.search.size() - 1;
-      while (cut > 0 && (static_cast<unsigned char>(list.search[cut]) & 0xC0) == 0x80) --cut;
-      list.search.erase(cut);
-    }
-  } else {
-    // the character is taken whether or not an entry begins with the text;
-    // with none the current entry stays
-    const int found = find_list_entry(list.rows.texts, list.search + utf8_of(character), list.current);
-    list.search += utf8_of(character);
-    if (found >= 0) list.current = found;
-  }
-  if (m_host) m_host->select_list_entry(list.current);
+  // the word at the caret, up to the caret, picks the row
+  const std::string& text = m_edit->text.text();
+  const std::size_t caret = m_edit->text.caret();
+  const std::size_t start = word_at(text, caret).first;
+  list.word = text.substr(start, caret - start);
+  list.open = true;
+  show_dictionary_list();
 }
 
 void Spreadsheet_frame::enter_dictionary_list() {
   Frame_dictionary_list& list = *m_edit->list;
   list.open = true;
-  if (list.table) {
-    // the shown table takes the keys until it closes
-    const bool taken = m_host && m_host->enter_table_list();
-    if (taken) {
-      take_dictionary_choice();
-      return;
-    }
-    hide_dictionary_list();
+  // the shown table takes the keys until it closes
+  const bool taken = m_host && m_host->enter_table_list();
+  if (taken) {
+    take_dictionary_choice();
     return;
   }
-  const std::string search = list.search;
-  const Vu_rect cell = editor_rect();
-  const std::vector<std::string> texts = list.rows.texts;
   hide_dictionary_list();
-  if (!m_host || cell.is_empty()) return;
-  // the list takes the keys until it closes
-  const std::optional<int> chosen = m_host->pick_from_list(cell, texts, search);
-  if (chosen) take_dictionary_entry(*chosen);
 }
 
-void Spreadsheet_frame::take_dictionary_entry(int entry) {
-  if (!m_edit || !m_edit->list) return;
-  const Frame_dictionary_list& list = *m_edit->list;
-  if (entry < 0 || entry >= static_cast<int>(list.rows.values.size())) return;
-  Combo_popup_definition record = list.record;
-  const variant value = list.rows.values[static_cast<std::size_t>(entry)];
-  const int column = m_edit->column, row = m_edit->row;
-  // the choice is the cell's value; the typed text is dropped
-  end_edit(false);
-  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
-  if (p && row < p->visible_rows() && column < m_table.column_count() && p->is_cell_enabled(column, row))
-    p->apply_combo_choice(column, row, record, value);
+std::optional<variant> dictionary_choice_of(const Frame_dictionary_list& list) {
+  if (!list.table) return std::nullopt;
+  if (!list.table->table) return variant::item(list.record.value_item);  // the "<none>" row: Nothing
+  // a table of the entries' texts: the entry at the chosen row's place
+  const std::int32_t k = list.record.chosen_row;
+  if (k < 0 || k >= static_cast<std::int32_t>(list.rows.values.size())) return std::nullopt;
+  return list.rows.values[static_cast<std::size_t>(k)];
 }
 
 void Spreadsheet_frame::take_dictionary_choice() {
   if (!m_edit || !m_edit->list) return;
+  const std::optional<variant> choice = dictionary_choice_of(*m_edit->list);
+  if (!choice) {
+    hide_dictionary_list();  // no row stands for an entry: the edit goes on
+    return;
+  }
   Combo_popup_definition record = m_edit->list->record;
-  const variant value = variant::item(record.value_item);  // the "<none>" row: Nothing
+  const variant value = *choice;
   const int column = m_edit->column, row = m_edit->row;
   end_edit(false);
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();

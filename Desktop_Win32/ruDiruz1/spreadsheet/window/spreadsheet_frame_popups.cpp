@@ -231,21 +231,27 @@ bool Spreadsheet_frame::open_item_editor(Combo_popup_definition& definition, int
   if (!p) return false;
   if (Combo_list_command command; combo_list_command_of(definition, cell.width(), command))
     return open_presentation_list(definition, command, column, row, character);
-  // values, or items of different types: a table of their texts, each row
-  // standing for the entry at its place
+  // values, or items of different types: a table of their texts
   const Combo_list_rows rows = combo_list_rows(definition);
-  if (definition.table || rows.values.empty()) return false;
+  Combo_list_command command;
+  if (!combo_values_command_of(definition, rows, cell.width(), command)) return false;
+  return open_presentation_list(definition, command, column, row, character, &rows.values);
+}
+
+bool combo_values_command_of(const Combo_popup_definition& d, const Combo_list_rows& rows, std::int32_t cell_width,
+                             Combo_list_command& out) {
+  if (d.table || d.entries.empty() || rows.texts.size() != rows.values.size()) return false;
   Fixed_table texts;
   texts.column_name = combo_default_columns;
   texts.cell_type = Cell_type::text;
   texts.rows.reserve(rows.texts.size());
   for (const std::string& t : rows.texts) texts.rows.emplace_back(vq_string(t));
-  Combo_list_command command;
-  command.table = std::move(texts);
-  command.columns_text = combo_default_columns;
-  command.context_item = kernel::qItem_ptr(definition.context_item);
-  command.requested_width = std::max<std::int32_t>(0, cell.width());
-  return open_presentation_list(definition, command, column, row, character, &rows.values);
+  out = {};
+  out.table = std::move(texts);
+  out.columns_text = combo_default_columns;
+  out.context_item = kernel::qItem_ptr(d.context_item);
+  out.requested_width = std::max<std::int32_t>(0, cell_width);
+  return true;
 }
 
 int Spreadsheet_frame::begin_edit(int column, int row, const std::string& text, int options) {
