@@ -2348,6 +2348,9 @@ TEST_F(Gantt_tree_insert_control, AClickRunsTheTreesOperationOnTheClickedRowsIte
       EXPECT_EQ(group_row_above(made_row), c.row);
     EXPECT_EQ(presenter()->row(c.row).height, height_before);
     EXPECT_NE(bar_of(made), nullptr);
+    // the tool's bar, kept as the new row's, sent to the clicked row's first lane
+    EXPECT_EQ(tool->last_shape(), bar_of(made));
+    EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(c.row) + band.margin, band.height}));
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();
@@ -2404,6 +2407,10 @@ TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperatio
     ASSERT_EQ(made_row, row + 1);
     EXPECT_EQ(presenter()->row(row).height, depth);
     EXPECT_EQ(presenter()->row(made_row).height, std::max(lane(), 2000 - depth) / 10 * 10);
+    // the bar goes to the lane under the click in what the clicked row kept
+    ASSERT_NE(tool->last_shape(), nullptr);
+    EXPECT_EQ(tool->last_shape(), bar_of(made));
+    EXPECT_EQ(tool->last_place().position, top_of(row) + band.margin + lane() * (depth / lane()));
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();
@@ -2445,6 +2452,10 @@ TEST_F(Gantt_tree_insert_control, BelowTheLastRowASummaryGetsASubItemAnyOtherRow
     ASSERT_EQ(made_row, last + 1);
     EXPECT_EQ(presenter()->row(last).height, offset);
     EXPECT_NEAR(presenter()->row(made_row).height, lane(), 9);
+    // the click now lies in the new row: its bar takes that row's first lane
+    ASSERT_NE(tool->last_shape(), nullptr);
+    EXPECT_EQ(tool->last_shape(), bar_of(made));
+    EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();
@@ -2476,6 +2487,10 @@ TEST_F(Gantt_tree_insert_control, AClickIntoATreeWithoutRowsMakesItsFirstGroupAn
   EXPECT_EQ(made->get_property_str("Name"), "first of " + road->get_property_str("Name"));
   EXPECT_GE(window_row_of(table(), made), 0);
   EXPECT_NE(bar_of(made), nullptr);
+  // no row was hit: the first lane of the data area
+  EXPECT_EQ(tool->last_shape(), bar_of(made));
+  ASSERT_LT(position_of({column.left + column.width() / 2, column.top + 40}), lane());
+  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{band.margin, band.height}));
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   ASSERT_TRUE(thread->undo());
   settle();
@@ -2627,6 +2642,7 @@ TEST_F(Gantt_located_insert_control, AClickOnAGroupRowMakesAnActivityOfItsItemAf
     qItem* made = tool->last_created();
     if (k.operation) {
       EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(tool->last_shape(), nullptr);
       EXPECT_EQ(activities->GetItemsNo(), count_before);
       EXPECT_EQ(presenter()->visible_rows(), rows_before);
       EXPECT_EQ(presenter()->row(g).height, height_before);
@@ -2652,6 +2668,61 @@ TEST_F(Gantt_located_insert_control, AClickOnAGroupRowMakesAnActivityOfItsItemAf
     ASSERT_GE(group_row_of(l2), 0);
     EXPECT_EQ(presenter()->row(group_row_of(l2)).height, height_before);
   }
+}
+
+TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarInTheLaneUnderTheClickUntilUndone) {
+  qItem* l2 = store->GetQItem("L2");
+  ASSERT_NE(l2, nullptr);
+  const int g = group_row_of(l2);
+  ASSERT_GE(g, 0);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const std::size_t shapes_before = container()->get_shape_manager()->shape_count();
+  const POINT click = in_row(g, lane() / 4);
+  drag(click, {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  CShape* shape = tool->last_shape();
+  ASSERT_NE(shape, nullptr);
+  // draw object 8000 of the activity, the knob's record of its row found through the shape
+  auto* bar = dynamic_cast<CTimeLocBarShape*>(shape);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(shape->GetTemplateKey(), knob_template::bar);
+  EXPECT_EQ(shape->GetQItem(), made);
+  EXPECT_FALSE(shape->GetShapeFlags() & shape_flag::created);
+  EXPECT_EQ(shape->GetShapeManager(), container()->get_shape_manager());
+  const int made_row = window_row_of(table(), made);
+  ASSERT_GE(made_row, 0);
+  Index_cursor row = presenter()->row(made_row).cursor;
+  const Tree_activity_graphics_info* record = knob()->get_row_graphics(row);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->shape.get(), shape);
+  EXPECT_EQ(knob_shape_record<Tree_activity_graphics_info>(shape), record);
+  EXPECT_EQ(bar_of(made), bar);  // kept: the knob built no bar of its own for the row
+  EXPECT_EQ(container()->get_shape_manager()->shape_count(), shapes_before + 1);
+  // the place event: the first lane of the group row, its height the band's
+  const std::int32_t depth = position_of(click) - top_of(g);
+  ASSERT_GE(depth, 0);
+  ASSERT_LT(depth, lane());
+  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(g) + band.margin, band.height}));
+  EXPECT_EQ(bar->height(), band.height);
+  // the end of the insertion: selected, it shows the store's dates, and it is painted
+  EXPECT_TRUE(area().IsSelected(shape));
+  EXPECT_NEAR(vq_date_to_serial(bar->start_date()), days(*made, "Start"), 1e-6);
+  EXPECT_NEAR(vq_date_to_serial(bar->end_date()), days(*made, "Finish"), 1e-6);
+  const Vu_rect drawn = device_rect(*bar);
+  ASSERT_GT(drawn.width(), 2);
+  const auto [left, right] = bar_span(drawn.top + drawn.height() / 2);
+  EXPECT_LE(left, drawn.left + 1);
+  EXPECT_GE(right, drawn.right - 2);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  // undo takes the activity, its row and the bar away
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(made->is_deleted());
+  EXPECT_EQ(window_row_of(table(), made), -1);
+  CShapeManager* m = container()->get_shape_manager();
+  for (CShape* s = m->get_first(); s; s = m->get_next(s)) EXPECT_NE(s, shape);
+  EXPECT_EQ(m->shape_count(), shapes_before);
 }
 
 TEST_F(Gantt_located_insert_control, AClosedGroupRowOpensAndGetsTheActivityAsASubItemOfItsItem) {

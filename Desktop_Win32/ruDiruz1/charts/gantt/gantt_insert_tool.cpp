@@ -103,6 +103,8 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   m_expression.clear();
   m_self = nullptr;
   m_created_levels.clear();
+  m_shape = nullptr;
+  m_place = {};
   const Gantt_click click = locate_gantt_click(GetArea(), logical);
   Data_set_spreadsheet_presenter_with_sensors* presenter = click.presenter;
   auto* manager = GetArea() ? dynamic_cast<CTimeLocShapeManager*>(GetArea()->GetShapeManager()) : nullptr;
@@ -167,6 +169,7 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   kernel::Undo_section undo(thread);
   const std::size_t mark = thread ? thread->open_change_count() : 0;
   kernel::qItem* made = nullptr;
+  bool made_under_row = false;  // the activity of a row that was none: its bar comes from here
   switch (m_plan.make) {
     case gantt_insert::first_item:
       m_expression = first;
@@ -191,9 +194,10 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
       m_expression = add_task;
       // a grouped list's row that is no activity row gets one made under it
       if (m_class == gantt_data_class::grouped && anchor.points_somewhere() &&
-          !is_activity_row(anchor_row, told ? &info : nullptr))
+          !is_activity_row(anchor_row, told ? &info : nullptr)) {
         made = ensure_activity_row(*presenter, anchor, add_task, told ? &info : nullptr);
-      else
+        made_under_row = true;
+      } else
         made = presenter->insert_item_after_row(m_plan.row, add_task);
       break;
   }
@@ -217,5 +221,24 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
         presenter->set_row_height_at(r, m_plan.new_row_height);
         break;
       }
-  return {};
+  // the new activity's bar: made here in a grouped list for a row that was
+  // none, and in a project tree; an activity list's comes from the knob
+  const bool tree = m_class == gantt_data_class::plain;
+  kernel::Index_cursor at;
+  if (!(made_under_row || tree) || !knob || !presenter->find_item_entry(*made, at)) return {};
+  kernel::Index_cursor reached = anchor.is_current() ? anchor : at;
+  CShape* shape = create_row_shape(*knob, at, reached);
+  if (!shape) return {};
+  if (!tree || m_plan.hit == gantt_insert::past_last) {
+    place_shape_at_point(*shape, *presenter, click.along_rows, band);
+  } else {
+    // in the row the click classified (none without rows: the data area)
+    int window_row = -1;
+    if (m_plan.hit != gantt_insert::no_rows)
+      for (int r = 0; r < presenter->visible_rows() && window_row < 0; ++r)
+        if (anchor_row.item ? presenter->row(r).item.item == anchor_row.item : r == m_plan.row) window_row = r;
+    place_shape_in_row(*shape, *presenter, window_row, click.along_rows, band);
+  }
+  m_shape = shape;
+  return {shape};
 }
