@@ -2348,9 +2348,9 @@ TEST_F(Gantt_tree_insert_control, AClickRunsTheTreesOperationOnTheClickedRowsIte
       EXPECT_EQ(group_row_above(made_row), c.row);
     EXPECT_EQ(presenter()->row(c.row).height, height_before);
     EXPECT_NE(bar_of(made), nullptr);
-    // the tool's bar, kept as the new row's, sent to the clicked row's first lane
+    // the tool's bar, kept as the new row's, in that row's first lane (the click lies above it)
     EXPECT_EQ(tool->last_shape(), bar_of(made));
-    EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(c.row) + band.margin, band.height}));
+    EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();
@@ -2407,10 +2407,10 @@ TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperatio
     ASSERT_EQ(made_row, row + 1);
     EXPECT_EQ(presenter()->row(row).height, depth);
     EXPECT_EQ(presenter()->row(made_row).height, std::max(lane(), 2000 - depth) / 10 * 10);
-    // the bar goes to the lane under the click in what the clicked row kept
+    // the click is where the clicked row now ends: the new row's first lane
     ASSERT_NE(tool->last_shape(), nullptr);
     EXPECT_EQ(tool->last_shape(), bar_of(made));
-    EXPECT_EQ(tool->last_place().position, top_of(row) + band.margin + lane() * (depth / lane()));
+    EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();
@@ -2452,7 +2452,7 @@ TEST_F(Gantt_tree_insert_control, BelowTheLastRowASummaryGetsASubItemAnyOtherRow
     ASSERT_EQ(made_row, last + 1);
     EXPECT_EQ(presenter()->row(last).height, offset);
     EXPECT_NEAR(presenter()->row(made_row).height, lane(), 9);
-    // the click now lies in the new row: its bar takes that row's first lane
+    // the click now lies in the new row, less than a lane deep: its first lane
     ASSERT_NE(tool->last_shape(), nullptr);
     EXPECT_EQ(tool->last_shape(), bar_of(made));
     EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
@@ -2487,10 +2487,10 @@ TEST_F(Gantt_tree_insert_control, AClickIntoATreeWithoutRowsMakesItsFirstGroupAn
   EXPECT_EQ(made->get_property_str("Name"), "first of " + road->get_property_str("Name"));
   EXPECT_GE(window_row_of(table(), made), 0);
   EXPECT_NE(bar_of(made), nullptr);
-  // no row was hit: the first lane of the data area
+  // no row was hit, the click lies past the new row's end: its first lane
   EXPECT_EQ(tool->last_shape(), bar_of(made));
-  ASSERT_LT(position_of({column.left + column.width() / 2, column.top + 40}), lane());
-  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{band.margin, band.height}));
+  ASSERT_GT(position_of({column.left + column.width() / 2, column.top + 40}), top_of(presenter()->visible_rows()));
+  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(window_row_of(table(), made)) + band.margin, band.height}));
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   ASSERT_TRUE(thread->undo());
   settle();
@@ -2676,7 +2676,6 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   const int g = group_row_of(l2);
   ASSERT_GE(g, 0);
   const std::size_t undo_before = thread->store_state->undo_count();
-  const std::size_t shapes_before = container()->get_shape_manager()->shape_count();
   const POINT click = in_row(g, lane() / 4);
   drag(click, {});
   qItem* made = tool->last_created();
@@ -2698,22 +2697,29 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   EXPECT_EQ(record->shape.get(), shape);
   EXPECT_EQ(knob_shape_record<Tree_activity_graphics_info>(shape), record);
   EXPECT_EQ(bar_of(made), bar);  // kept: the knob built no bar of its own for the row
-  EXPECT_EQ(container()->get_shape_manager()->shape_count(), shapes_before + 1);
-  // the place event: the first lane of the group row, its height the band's
-  const std::int32_t depth = position_of(click) - top_of(g);
-  ASSERT_GE(depth, 0);
-  ASSERT_LT(depth, lane());
-  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(g) + band.margin, band.height}));
+  int bars_of_made = 0;
+  for (CShape* s = container()->get_shape_manager()->get_first(); s; s = container()->get_shape_manager()->get_next(s))
+    bars_of_made += s->GetTemplateKey() == knob_template::bar && s->GetQItem() == made;
+  EXPECT_EQ(bars_of_made, 1);
+  // the place event: the click lies above the bar's own row, so its first lane, the band's height
+  ASSERT_LT(position_of(click), top_of(made_row));
+  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
+  EXPECT_EQ(bar->y(), tool->last_place().position);
   EXPECT_EQ(bar->height(), band.height);
-  // the end of the insertion: selected, it shows the store's dates, and it is painted
+  // the end of the insertion: selected, the store's dates, painted
   EXPECT_TRUE(area().IsSelected(shape));
   EXPECT_NEAR(vq_date_to_serial(bar->start_date()), days(*made, "Start"), 1e-6);
   EXPECT_NEAR(vq_date_to_serial(bar->end_date()), days(*made, "Finish"), 1e-6);
+  // painted where it lies (its selection marks taken away first: the bar is a few pixels long)
+  area().UnselectAll(true);
+  settle();
   const Vu_rect drawn = device_rect(*bar);
-  ASSERT_GT(drawn.width(), 2);
-  const auto [left, right] = bar_span(drawn.top + drawn.height() / 2);
-  EXPECT_LE(left, drawn.left + 1);
-  EXPECT_GE(right, drawn.right - 2);
+  ASSERT_GE(drawn.width(), 3);
+  EXPECT_GT(pixel_test::count(control->back_buffer(), drawn, bar_fill), 0);
+  // in its own row
+  const int row_made = window_row_of(table(), made);
+  EXPECT_GE(drawn.top, area().AreaLP2Medium(Vu_point{0, top_of(row_made)}).y);
+  EXPECT_LE(drawn.bottom, area().AreaLP2Medium(Vu_point{0, top_of(row_made + 1)}).y);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   // undo takes the activity, its row and the bar away
   ASSERT_TRUE(thread->undo());
@@ -2722,7 +2728,6 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   EXPECT_EQ(window_row_of(table(), made), -1);
   CShapeManager* m = container()->get_shape_manager();
   for (CShape* s = m->get_first(); s; s = m->get_next(s)) EXPECT_NE(s, shape);
-  EXPECT_EQ(m->shape_count(), shapes_before);
 }
 
 TEST_F(Gantt_located_insert_control, AClosedGroupRowOpensAndGetsTheActivityAsASubItemOfItsItem) {

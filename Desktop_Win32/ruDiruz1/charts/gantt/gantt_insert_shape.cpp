@@ -1,6 +1,6 @@
 // The insert tool's new bar: made for the activity's row, kept by the Gantt
-// knob as that row's shape, sent to the lane under the click and told when
-// the insertion ends.
+// knob as that row's shape, sent to the lane under the click in that row and
+// told when the insertion ends.
 #include <memory>
 
 #include "charts/gantt/gantt_insert_tool.h"
@@ -46,18 +46,6 @@ CShape* Gantt_insert_activity_tool::create_row_shape(Data_spreadsheet_kavra_gant
   shape->SetDocumentItem(CEntityDocItem::CreateItemCommunicator(t->item));
   shape->SetShapeFlags(shape_flag::created, false);
   return knob.keep_inserted_shape(row, std::move(shape), knob.get_row_graphics(reached));
-}
-
-void Gantt_insert_activity_tool::place_shape_at_point(CShape& shape,
-                                                      Data_set_spreadsheet_presenter_with_sensors& presenter,
-                                                      std::int32_t along_rows, const Gantt_band_layout& band) {
-  // the rows as they lie now: the insertion may have moved and resized them
-  const std::vector<int> heights = row_heights(presenter);
-  int hit = gantt_row_at(heights, along_rows);
-  if (hit < 0 && along_rows >= 0) hit = static_cast<int>(heights.size()) - 1;  // past the last row: the last
-  const std::int32_t row_top = hit >= 0 ? top_of(heights, hit) : 0;
-  m_place = gantt_place_in_lane(band, row_top, 0, along_rows, header_extent);
-  shape.OnEvent(place_event, m_place.position, m_place.height);
 }
 
 void Gantt_insert_activity_tool::place_shape_in_row(CShape& shape,

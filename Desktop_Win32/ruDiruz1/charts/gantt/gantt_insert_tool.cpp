@@ -229,16 +229,11 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   kernel::Index_cursor reached = anchor.is_current() ? anchor : at;
   CShape* shape = create_row_shape(*knob, at, reached);
   if (!shape) return {};
-  if (!tree || m_plan.hit == gantt_insert::past_last) {
-    place_shape_at_point(*shape, *presenter, click.along_rows, band);
-  } else {
-    // in the row the click classified (none without rows: the data area)
-    int window_row = -1;
-    if (m_plan.hit != gantt_insert::no_rows)
-      for (int r = 0; r < presenter->visible_rows() && window_row < 0; ++r)
-        if (anchor_row.item ? presenter->row(r).item.item == anchor_row.item : r == m_plan.row) window_row = r;
-    place_shape_in_row(*shape, *presenter, window_row, click.along_rows, band);
-  }
+  // the lane under the click in the bar's own row: every activity here has a row of its own
+  int own_row = -1;
+  for (int r = 0; r < presenter->visible_rows() && own_row < 0; ++r)
+    if (presenter->row(r).item.item == made && !presenter->row(r).item.is_group_entry()) own_row = r;
+  place_shape_in_row(*shape, *presenter, own_row, click.along_rows, band);
   m_shape = shape;
   return {shape};
 }

@@ -112,11 +112,9 @@ private:
   // through; null when the registry has no such draw object.
   CShape* create_row_shape(Data_spreadsheet_kavra_gantt_knob& knob, kernel::Index_cursor& row,
                            kernel::Index_cursor& reached);
-  // Sends the bar to the lane under the click: of the row the click hits now
-  // (its rows laid out again), or of the given window row (-1: none) when
-  // the click lies in it.
-  void place_shape_at_point(CShape& shape, Data_set_spreadsheet_presenter_with_sensors& presenter,
-                            std::int32_t along_rows, const Gantt_band_layout& band);
+  // Sends the bar to the lane under the click in the given window row as the
+  // rows lie now (its first lane when the click lies outside it; -1, no row:
+  // the data area).
   void place_shape_in_row(CShape& shape, Data_set_spreadsheet_presenter_with_sensors& presenter, int window_row,
                           std::int32_t along_rows, const Gantt_band_layout& band);
 
