@@ -345,6 +345,9 @@ TEST_F(Gantt_tools_control, AClickWithTheInsertToolAddsAnActivityOnTheClickedDay
   ASSERT_GT(table().presenter()->visible_rows(), a_row + 1);
   EXPECT_EQ(table().presenter()->row(a_row + 1).item.item, made);
   EXPECT_NE(bar_of(made), nullptr);
+  // the knob's bar of the new row is the insertion's: selected at its end
+  EXPECT_EQ(tool->last_shape(), bar_of(made));
+  EXPECT_TRUE(area.IsSelected(bar_of(made)));
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   // one undo takes the activity and its row away
   ASSERT_TRUE(thread->undo());

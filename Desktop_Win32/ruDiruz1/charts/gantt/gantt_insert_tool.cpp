@@ -222,10 +222,16 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
         break;
       }
   // the new activity's bar: made here in a grouped list for a row that was
-  // none, and in a project tree; an activity list's comes from the knob
+  // none, and in a project tree; elsewhere the one the knob drew for its row
   const bool tree = m_class == gantt_data_class::plain;
   kernel::Index_cursor at;
-  if (!(made_under_row || tree) || !knob || !presenter->find_item_entry(*made, at)) return {};
+  if (!knob || !presenter->find_item_entry(*made, at)) return {};
+  if (!(made_under_row || tree)) {
+    const Tree_activity_graphics_info* record = knob->get_row_graphics(at);
+    if (!record || !record->shape || !record->shape->GetShapeManager()) return {};
+    m_shape = record->shape.get();
+    return {m_shape};
+  }
   kernel::Index_cursor reached = anchor.is_current() ? anchor : at;
   CShape* shape = create_row_shape(*knob, at, reached);
   if (!shape) return {};

@@ -82,8 +82,8 @@ public:
   // The items the last click made level by level under a row that was no
   // activity row, in order (the activity last); empty otherwise.
   [[nodiscard]] const std::vector<kernel::qItem*>& last_levels() const noexcept { return m_created_levels; }
-  // The bar the last click made for its activity's row (null: none) and
-  // the place it was sent.
+  // The new activity's bar (null: none): made by the last click, or the one
+  // the knob drew for its row; and the place the click sent the one it made.
   [[nodiscard]] CShape* last_shape() const noexcept { return m_shape; }
   [[nodiscard]] const Gantt_shape_place& last_place() const noexcept { return m_place; }
 
