@@ -2397,6 +2397,7 @@ TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperatio
     qItem* made = tool->last_created();
     if (fails) {
       EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(tool->last_shape(), nullptr);
       EXPECT_EQ(tool->last_expression(), k.operation);
       EXPECT_EQ(activities->GetItemsNo(), count_before);
       EXPECT_EQ(presenter()->visible_rows(), rows_before);
