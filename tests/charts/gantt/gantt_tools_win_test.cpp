@@ -345,6 +345,9 @@ TEST_F(Gantt_tools_control, AClickWithTheInsertToolAddsAnActivityOnTheClickedDay
   ASSERT_GT(table().presenter()->visible_rows(), a_row + 1);
   EXPECT_EQ(table().presenter()->row(a_row + 1).item.item, made);
   EXPECT_NE(bar_of(made), nullptr);
+  // the knob's bar of the new row is the insertion's: selected at its end
+  EXPECT_EQ(tool->last_shape(), bar_of(made));
+  EXPECT_TRUE(area.IsSelected(bar_of(made)));
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   // one undo takes the activity and its row away
   ASSERT_TRUE(thread->undo());
@@ -2348,6 +2351,9 @@ TEST_F(Gantt_tree_insert_control, AClickRunsTheTreesOperationOnTheClickedRowsIte
       EXPECT_EQ(group_row_above(made_row), c.row);
     EXPECT_EQ(presenter()->row(c.row).height, height_before);
     EXPECT_NE(bar_of(made), nullptr);
+    // the tool's bar, kept as the new row's, in that row's first lane (the click lies above it)
+    EXPECT_EQ(tool->last_shape(), bar_of(made));
+    EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();
@@ -2391,6 +2397,7 @@ TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperatio
     qItem* made = tool->last_created();
     if (fails) {
       EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(tool->last_shape(), nullptr);
       EXPECT_EQ(tool->last_expression(), k.operation);
       EXPECT_EQ(activities->GetItemsNo(), count_before);
       EXPECT_EQ(presenter()->visible_rows(), rows_before);
@@ -2404,6 +2411,10 @@ TEST_F(Gantt_tree_insert_control, AClickDeepInATallRowSplitsItAndAFailedOperatio
     ASSERT_EQ(made_row, row + 1);
     EXPECT_EQ(presenter()->row(row).height, depth);
     EXPECT_EQ(presenter()->row(made_row).height, std::max(lane(), 2000 - depth) / 10 * 10);
+    // the click is where the clicked row now ends: the new row's first lane
+    ASSERT_NE(tool->last_shape(), nullptr);
+    EXPECT_EQ(tool->last_shape(), bar_of(made));
+    EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();
@@ -2445,6 +2456,10 @@ TEST_F(Gantt_tree_insert_control, BelowTheLastRowASummaryGetsASubItemAnyOtherRow
     ASSERT_EQ(made_row, last + 1);
     EXPECT_EQ(presenter()->row(last).height, offset);
     EXPECT_NEAR(presenter()->row(made_row).height, lane(), 9);
+    // the click now lies in the new row, less than a lane deep: its first lane
+    ASSERT_NE(tool->last_shape(), nullptr);
+    EXPECT_EQ(tool->last_shape(), bar_of(made));
+    EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());
     settle();
@@ -2476,6 +2491,10 @@ TEST_F(Gantt_tree_insert_control, AClickIntoATreeWithoutRowsMakesItsFirstGroupAn
   EXPECT_EQ(made->get_property_str("Name"), "first of " + road->get_property_str("Name"));
   EXPECT_GE(window_row_of(table(), made), 0);
   EXPECT_NE(bar_of(made), nullptr);
+  // no row was hit, the click lies past the new row's end: its first lane
+  EXPECT_EQ(tool->last_shape(), bar_of(made));
+  ASSERT_GT(position_of({column.left + column.width() / 2, column.top + 40}), top_of(presenter()->visible_rows()));
+  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(window_row_of(table(), made)) + band.margin, band.height}));
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   ASSERT_TRUE(thread->undo());
   settle();
@@ -2627,6 +2646,7 @@ TEST_F(Gantt_located_insert_control, AClickOnAGroupRowMakesAnActivityOfItsItemAf
     qItem* made = tool->last_created();
     if (k.operation) {
       EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(tool->last_shape(), nullptr);
       EXPECT_EQ(activities->GetItemsNo(), count_before);
       EXPECT_EQ(presenter()->visible_rows(), rows_before);
       EXPECT_EQ(presenter()->row(g).height, height_before);
@@ -2652,6 +2672,66 @@ TEST_F(Gantt_located_insert_control, AClickOnAGroupRowMakesAnActivityOfItsItemAf
     ASSERT_GE(group_row_of(l2), 0);
     EXPECT_EQ(presenter()->row(group_row_of(l2)).height, height_before);
   }
+}
+
+TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarInTheLaneUnderTheClickUntilUndone) {
+  qItem* l2 = store->GetQItem("L2");
+  ASSERT_NE(l2, nullptr);
+  const int g = group_row_of(l2);
+  ASSERT_GE(g, 0);
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const POINT click = in_row(g, lane() / 4);
+  drag(click, {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  CShape* shape = tool->last_shape();
+  ASSERT_NE(shape, nullptr);
+  // draw object 8000 of the activity, the knob's record of its row found through the shape
+  auto* bar = dynamic_cast<CTimeLocBarShape*>(shape);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(shape->GetTemplateKey(), knob_template::bar);
+  EXPECT_EQ(shape->GetQItem(), made);
+  EXPECT_FALSE(shape->GetShapeFlags() & shape_flag::created);
+  EXPECT_EQ(shape->GetShapeManager(), container()->get_shape_manager());
+  const int made_row = window_row_of(table(), made);
+  ASSERT_GE(made_row, 0);
+  Index_cursor row = presenter()->row(made_row).cursor;
+  const Tree_activity_graphics_info* record = knob()->get_row_graphics(row);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->shape.get(), shape);
+  EXPECT_EQ(knob_shape_record<Tree_activity_graphics_info>(shape), record);
+  EXPECT_EQ(bar_of(made), bar);  // kept: the knob built no bar of its own for the row
+  int bars_of_made = 0;
+  for (CShape* s = container()->get_shape_manager()->get_first(); s; s = container()->get_shape_manager()->get_next(s))
+    bars_of_made += s->GetTemplateKey() == knob_template::bar && s->GetQItem() == made;
+  EXPECT_EQ(bars_of_made, 1);
+  // the place event: the click lies above the bar's own row, so its first lane, the band's height
+  ASSERT_LT(position_of(click), top_of(made_row));
+  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
+  EXPECT_EQ(bar->y(), tool->last_place().position);
+  EXPECT_EQ(bar->height(), band.height);
+  // the end of the insertion: selected, the store's dates, painted
+  EXPECT_TRUE(area().IsSelected(shape));
+  EXPECT_NEAR(vq_date_to_serial(bar->start_date()), days(*made, "Start"), 1e-6);
+  EXPECT_NEAR(vq_date_to_serial(bar->end_date()), days(*made, "Finish"), 1e-6);
+  // painted where it lies (its selection marks taken away first: the bar is a few pixels long)
+  area().UnselectAll(true);
+  settle();
+  const Vu_rect drawn = device_rect(*bar);
+  ASSERT_GE(drawn.width(), 3);
+  EXPECT_GT(pixel_test::count(control->back_buffer(), drawn, bar_fill), 0);
+  // in its own row
+  const int row_made = window_row_of(table(), made);
+  EXPECT_GE(drawn.top, area().AreaLP2Medium(Vu_point{0, top_of(row_made)}).y);
+  EXPECT_LE(drawn.bottom, area().AreaLP2Medium(Vu_point{0, top_of(row_made + 1)}).y);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  // undo takes the activity, its row and the bar away
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(made->is_deleted());
+  EXPECT_EQ(window_row_of(table(), made), -1);
+  CShapeManager* m = container()->get_shape_manager();
+  for (CShape* s = m->get_first(); s; s = m->get_next(s)) EXPECT_NE(s, shape);
 }
 
 TEST_F(Gantt_located_insert_control, AClosedGroupRowOpensAndGetsTheActivityAsASubItemOfItsItem) {

@@ -7,6 +7,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_objects.h"
+#include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/graphics_container.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
@@ -240,6 +241,28 @@ TEST_F(Store_fixture, MovingABarWritesItsDatesToTheItemInOneUndoableChange) {
   EXPECT_NE(bar->last_error(), "");
   EXPECT_EQ(date_of("Start"), day(4));
   EXPECT_EQ(date_of("Finish"), day(6));
+}
+
+TEST_F(Store_fixture, ABarAnInsertionMadeTakesItsPlaceAndShowsTheStoresDatesWhenTheInsertionEnds) {
+  // draw object 8000, as the Gantt insert tool makes it
+  std::unique_ptr<CShape> shape(CreateRegisteredDrawObject(draw_object::time_bar, &manager));
+  auto* bar = dynamic_cast<CTimeLocBarShape*>(shape.get());
+  ASSERT_NE(bar, nullptr);
+  bar->SetDocumentItem(CEntityDocItem::CreateItemCommunicator(item));
+  manager.AddShape(bar, 1);
+  EXPECT_EQ(bar->OnEvent(10500, 1450, 300), 1);
+  EXPECT_EQ(bar->y(), 1450);
+  EXPECT_EQ(bar->height(), 300);
+  // dates the store took after the bar was made show at the end of the insertion
+  store.set_property(*item, 0, kernel::Property_value(kernel::q_date{vq_date_to_serial(day(8))}));
+  store.set_property(*item, 1, kernel::Property_value(kernel::q_date{vq_date_to_serial(day(9))}));
+  thread->commit_transaction(false, true);
+  EXPECT_EQ(bar->start_date(), day(4));
+  EXPECT_EQ(bar->OnEvent(10611, reinterpret_cast<std::intptr_t>(&area), 0), 1);
+  EXPECT_EQ(bar->start_date(), day(8));
+  EXPECT_EQ(bar->end_date(), day(9));
+  EXPECT_EQ(bar->y(), 1450);  // where it was placed
+  manager.RemoveShape(bar, false);
 }
 
 TEST_F(Store_fixture, AContainerPlacesAnAdaptersShapesAndTellsItsHolder) {

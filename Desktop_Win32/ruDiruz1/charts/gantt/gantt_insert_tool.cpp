@@ -103,6 +103,8 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   m_expression.clear();
   m_self = nullptr;
   m_created_levels.clear();
+  m_shape = nullptr;
+  m_place = {};
   const Gantt_click click = locate_gantt_click(GetArea(), logical);
   Data_set_spreadsheet_presenter_with_sensors* presenter = click.presenter;
   auto* manager = GetArea() ? dynamic_cast<CTimeLocShapeManager*>(GetArea()->GetShapeManager()) : nullptr;
@@ -167,6 +169,7 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   kernel::Undo_section undo(thread);
   const std::size_t mark = thread ? thread->open_change_count() : 0;
   kernel::qItem* made = nullptr;
+  bool made_under_row = false;  // the activity of a row that was none: its bar comes from here
   switch (m_plan.make) {
     case gantt_insert::first_item:
       m_expression = first;
@@ -191,9 +194,10 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
       m_expression = add_task;
       // a grouped list's row that is no activity row gets one made under it
       if (m_class == gantt_data_class::grouped && anchor.points_somewhere() &&
-          !is_activity_row(anchor_row, told ? &info : nullptr))
+          !is_activity_row(anchor_row, told ? &info : nullptr)) {
         made = ensure_activity_row(*presenter, anchor, add_task, told ? &info : nullptr);
-      else
+        made_under_row = true;
+      } else
         made = presenter->insert_item_after_row(m_plan.row, add_task);
       break;
   }
@@ -217,5 +221,25 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
         presenter->set_row_height_at(r, m_plan.new_row_height);
         break;
       }
-  return {};
+  // the new activity's bar: made here in a grouped list for a row that was
+  // none, and in a project tree; elsewhere the one the knob drew for its row
+  const bool tree = m_class == gantt_data_class::plain;
+  kernel::Index_cursor at;
+  if (!knob || !presenter->find_item_entry(*made, at)) return {};
+  if (!(made_under_row || tree)) {
+    const Tree_activity_graphics_info* record = knob->get_row_graphics(at);
+    if (!record || !record->shape || !record->shape->GetShapeManager()) return {};
+    m_shape = record->shape.get();
+    return {m_shape};
+  }
+  kernel::Index_cursor reached = anchor.is_current() ? anchor : at;
+  CShape* shape = create_row_shape(*knob, at, reached);
+  if (!shape) return {};
+  // the lane under the click in the bar's own row: every activity here has a row of its own
+  int own_row = -1;
+  for (int r = 0; r < presenter->visible_rows() && own_row < 0; ++r)
+    if (presenter->row(r).item.item == made && !presenter->row(r).item.is_group_entry()) own_row = r;
+  place_shape_in_row(*shape, *presenter, own_row, click.along_rows, band);
+  m_shape = shape;
+  return {shape};
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/gantt/gantt_shape_place.h"
 #include "charts/gantt/gantt_tool_rules.h"
 #include "charts/gantt/gantt_tools.h"
 #include "platform/vudure/tools.h"
@@ -22,6 +23,7 @@ struct Tree_data_item;
 }
 class CMultiLayerCalcManager;
 class Data_set_spreadsheet_presenter_with_sensors;
+class Data_spreadsheet_kavra_gantt_knob;
 
 // Where a click of an insert tool lands in its Gantt column: the table's
 // presenter and the column's time scale (both null when the area holds no
@@ -58,6 +60,13 @@ public:
   // The new activity's bar, once its row is placed; nothing when no
   // activity was made.
   std::vector<CShape*> CreateShapes(const Vu_rect& logical) override;
+  // The end of the insertion: every selected shape is told (event 10611, the
+  // area as argument) once the new bar is in the area.
+  void OnEndTracking() override;
+  // The events the new bar gets: placed at a position with a height, and the
+  // end of the insertion.
+  static constexpr std::int32_t place_event = 10500;
+  static constexpr std::int32_t insertion_end_event = 10611;
 
   // The activity the last click made, null when it made none.
   [[nodiscard]] kernel::qItem* last_created() const noexcept { return m_created_item; }
@@ -73,6 +82,10 @@ public:
   // The items the last click made level by level under a row that was no
   // activity row, in order (the activity last); empty otherwise.
   [[nodiscard]] const std::vector<kernel::qItem*>& last_levels() const noexcept { return m_created_levels; }
+  // The new activity's bar (null: none): made by the last click, or the one
+  // the knob drew for its row; and the place the click sent the one it made.
+  [[nodiscard]] CShape* last_shape() const noexcept { return m_shape; }
+  [[nodiscard]] const Gantt_shape_place& last_place() const noexcept { return m_place; }
 
   std::string add_task_expression = default_add_task;
   std::string first_expression = default_first;
@@ -94,6 +107,17 @@ private:
   // Whether the click's row was an activity row (ensure_activity_row made nothing).
   [[nodiscard]] static bool is_activity_row(const kernel::Tree_data_item& row, const kernel::Subcollection_info* info);
 
+  // A new bar (draw object 8000) for the activity of the entry's row, kept by
+  // the knob as that row's shape and placed by the row `reached` was found
+  // through; null when the registry has no such draw object.
+  CShape* create_row_shape(Data_spreadsheet_kavra_gantt_knob& knob, kernel::Index_cursor& row,
+                           kernel::Index_cursor& reached);
+  // Sends the bar to the lane under the click in the given window row as the
+  // rows lie now (its first lane when the click lies outside it; -1, no row:
+  // the data area).
+  void place_shape_in_row(CShape& shape, Data_set_spreadsheet_presenter_with_sensors& presenter, int window_row,
+                          std::int32_t along_rows, const Gantt_band_layout& band);
+
   // Whether the row's item is a summary, by the summary expression.
   bool is_summary(const kernel::Tree_data_item& row, const std::string& expression) const;
 
@@ -104,4 +128,6 @@ private:
   kernel::qItem* m_created_item = nullptr;
   std::vector<kernel::qItem*> m_created_levels;
   std::string m_error;
+  CShape* m_shape = nullptr;
+  Gantt_shape_place m_place;
 };

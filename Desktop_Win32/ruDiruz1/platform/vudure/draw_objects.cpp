@@ -39,6 +39,9 @@ std::uint32_t darker(std::uint32_t c, int percent) noexcept {
   return ch(0) | ch(8) | ch(16);
 }
 
+// The end of the insertion that made the bar (the area as argument).
+constexpr std::int32_t bar_insertion_end = 10611;
+
 }  // namespace
 
 void register_framework_draw_objects() {
@@ -191,6 +194,7 @@ std::intptr_t CTimeLocBarShape::OnEvent(std::int32_t code, std::intptr_t first, 
       m_height = std::max<std::int32_t>(0, static_cast<std::int32_t>(first));
       break;
     case bar_event::refresh:
+    case bar_insertion_end:  // a bar made by an insertion shows what the store holds now
       read_item_dates();
       break;
     case bar_event::dates:

@@ -102,6 +102,14 @@ public:
   void attach_row_memo(kernel::Index_cursor& row);
   // The next serial number (the first call answers 2).
   std::int32_t next_serial() noexcept { return ++m_serial; }
+  // Gives the row a shape another hand made (the insert tool's new bar): the
+  // row's record takes it in place of the shape it held, with the next serial,
+  // placed by the row `reached` was found through (null: the row itself), and
+  // the shape goes on the current container. Kept from then on like the
+  // knob's own, it goes with its row. Null (the shape deleted) without a
+  // container or a row item.
+  CShape* keep_inserted_shape(kernel::Index_cursor& row, std::unique_ptr<CShape> shape,
+                              const Tree_activity_graphics_info* reached);
 
   // --- state ---
   [[nodiscard]] std::uint32_t state() const noexcept { return m_state; }

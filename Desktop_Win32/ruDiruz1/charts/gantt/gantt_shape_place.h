@@ -1,0 +1,21 @@
+// Where the insert tool puts a new bar across its row: in the lane of the row
+// under the point, never above the row's top.
+#pragma once
+
+#include <cstdint>
+
+#include "charts/gantt/gantt_tool_rules.h"
+
+// The place event's values: the bar's position along the row axis and its height.
+struct Gantt_shape_place {
+  std::int32_t position = 0;
+  std::int32_t height = 0;
+  friend bool operator==(const Gantt_shape_place&, const Gantt_shape_place&) = default;
+};
+
+// The lane under `point` of the row that starts at `row_top`, offset by the
+// header's extent (where the data rows begin). A row of length `row_length`
+// (0: not known) whose point lies past its end takes the bar in its first lane.
+[[nodiscard]] Gantt_shape_place gantt_place_in_lane(const Gantt_band_layout& band, std::int32_t row_top,
+                                                    std::int32_t row_length, std::int32_t point,
+                                                    std::int32_t header_extent) noexcept;
