@@ -321,11 +321,16 @@ TEST_F(Gui_presentations, ExpandAndCollapseChangeTheRowsShown) {
   run("p.CollapseOnLevel(0)");
   EXPECT_EQ(shown_rows(*second), groups);
   settle();
-  // a group row carries no item: a filter passes it, even one that fails
+  // a filter runs on the location a group row carries, and one that fails passes it; the
+  // group of the activities without location carries no item and passes any filter
   run("p.ExpandAll(\"self.NoSuchProperty = 1\")");
   EXPECT_EQ(shown_rows(*second), all);
+  const std::size_t without_location = all - groups - 6 * 6;  // six sections of six activities
   run("p.CollapseAll(\"0\")");
-  EXPECT_EQ(shown_rows(*second), groups);
+  EXPECT_EQ(shown_rows(*second), all - without_location);
+  run("p.ExpandAll()");
+  run("p.CollapseAll(\"self.Name = \"\"Section 2\"\"\")");
+  EXPECT_EQ(shown_rows(*second), all - without_location - 6);
   run("p.ExpandAll()");
   settle();
 
@@ -1100,4 +1105,9 @@ TEST_F(Gui_presentations, ExpandAndSelectOpensALocationsGroupOfTheSampleAndSelec
   current = second->table().presenter()->sheet().get_selected_index_entry().item();
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->item, a23);  // the selection stays
+  // "ExpandItem" opens the group of the location it is given
+  EXPECT_FALSE(group_open("L4"));
+  run("p.ExpandItem(L4)");
+  EXPECT_TRUE(group_open("L4"));
+  EXPECT_FALSE(group_open("L5"));
 }
