@@ -2272,6 +2272,12 @@ protected:
   }
   // The logical row-axis position of a device point.
   std::int32_t position_of(POINT p) { return area().Medium2AreaLP(Vu_point{p.x, p.y}).y; }
+  // The window row of the group row carrying the item; -1 when none is shown.
+  int group_row_of(const qItem* item) {
+    for (int n = 0; n < presenter()->visible_rows(); ++n)
+      if (presenter()->row(n).item.is_group_entry() && presenter()->row(n).item.item == item) return n;
+    return -1;
+  }
   // The group row above a window row, -1 when none.
   int group_row_above(int row) {
     for (int n = row; n >= 0; --n)
@@ -2555,7 +2561,7 @@ TEST_F(Gantt_grouped_insert_control, AClickAddsAfterTheRowUnderItWhichThenEndsAB
   EXPECT_EQ(thread->store_state->undo_count(), undo_before);
 }
 
-// The locations' add-task operation: an activity of the road named after the
+// An add-task operation of the locations that names what it made after the
 // location (self); the tool puts it into the location's group.
 constexpr const char* location_operations = R"(
 Function TaskAtLocation()
@@ -2580,32 +2586,17 @@ protected:
     });
     qType* location = store->GetEntityType("Location");
     ASSERT_NE(location, nullptr);
-    ASSERT_TRUE(location->add_method({"Add4TaskInsertTool", "TaskAtLocation", "LocationOperations"}));
+    ASSERT_TRUE(location->add_method({"TaskAtLocation", "TaskAtLocation", "LocationOperations"}));
   }
+  static constexpr const char* located_task = "self.TaskAtLocation()";
   std::string presentation() override {
-    // the repository's Gantt, grouped, its group rows carrying their location
+    // the repository's Gantt, grouped; its group rows carry their location
     const qItem* repository = store->GetQItem("ActivitiesGantt");
-    if (!repository) return {};
-    std::string text = repository->get_property_str("Text");
-    for (const auto& [from, to] :
-         {std::pair<std::string, std::string>{"subcollection typed ActivityShape\n", "subcollection grouped 0\n"},
-          {"group \"self.Location.Name\"\n", "group \"self.Location.Name\" item \"self.Location\"\n"}}) {
-      const std::size_t at = text.find(from);
-      if (at == std::string::npos) return {};
-      text.replace(at, from.size(), to);
-    }
-    std::string error;
-    if (!library.add_stored("Activities located Gantt", text, error)) {
-      ADD_FAILURE() << error;
+    if (!repository ||
+        repository->get_property_str("Text").find("group \"self.Location.Name\" item \"self.Location\"\n") ==
+            std::string::npos)
       return {};
-    }
-    return "Activities located Gantt";
-  }
-  // The window row of the group row carrying the item; -1 when none is shown.
-  int group_row_of(const qItem* item) {
-    for (int n = 0; n < presenter()->visible_rows(); ++n)
-      if (presenter()->row(n).item.is_group_entry() && presenter()->row(n).item.item == item) return n;
-    return -1;
+    return gantt_variant("Activities located Gantt", "subcollection grouped 0");
   }
 };
 
@@ -2627,10 +2618,7 @@ TEST_F(Gantt_located_insert_control, AClickOnAGroupRowMakesAnActivityOfItsItemAf
                {"the location's operation", nullptr}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    if (k.operation)
-      settings->expressions[Gantt_insert_activity_tool::add_task_definition] = k.operation;
-    else
-      settings->expressions.erase(Gantt_insert_activity_tool::add_task_definition);
+    settings->expressions[Gantt_insert_activity_tool::add_task_definition] = k.operation ? k.operation : located_task;
     g = group_row_of(l2);
     ASSERT_GE(g, 0);
     const int height_before = presenter()->row(g).height;
@@ -2735,6 +2723,7 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
 }
 
 TEST_F(Gantt_located_insert_control, AClosedGroupRowOpensAndGetsTheActivityAsASubItemOfItsItem) {
+  presenter()->general_settings()->expressions[Gantt_insert_activity_tool::add_task_definition] = located_task;
   ASSERT_TRUE(presenter()->collapse_all());
   settle();
   qItem* l1 = store->GetQItem("L1");
@@ -2779,6 +2768,117 @@ TEST_F(Gantt_located_insert_control, AClickOnAnActivityRowStillAddsAfterItAndThe
   EXPECT_EQ(tool->last_self(), nullptr);
   EXPECT_EQ(window_row_of(table(), made), a_row + 1);
   EXPECT_EQ(made->get_property_item("Location"), a->get_property_item("Location"));
+}
+
+// The sample's own Gantt, an activity list whose group rows carry their
+// locations: a click on a group row runs the location's add-task operation.
+using Gantt_sample_group_insert_control = Gantt_class_insert_control;
+
+TEST_F(Gantt_sample_group_insert_control, AClickOnAGroupRowMakesTheActivityByTheGroupsLocationInItsGroup) {
+  qItem* l2 = store->GetQItem("L2");
+  ASSERT_NE(l2, nullptr);
+  qItem* road = store->GetQItem("Road");
+  ASSERT_EQ(l2->get_property_item("Project"), road);
+  int g = group_row_of(l2);
+  ASSERT_GE(g, 0);
+  ASSERT_FALSE(presenter()->row(g + 1).item.is_group_entry());
+  qItem* first = presenter()->row(g + 1).item.item;
+  const qCollection* activities = road->get_collection("Activities");
+  auto* settings = presenter()->general_settings();
+  ASSERT_NE(settings, nullptr);
+  const struct Case {
+    const char* name;
+    const char* operation;  // null: the location's own
+    bool without_project;
+  } cases[] = {{"a location that names no project", nullptr, true},
+               {"an operation that fails after making one", "self.Project.Add4TaskInsertTool().Name.Nothing()", false},
+               {"the location's operation", nullptr, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.operation)
+      settings->expressions[Gantt_insert_activity_tool::add_task_definition] = k.operation;
+    else
+      settings->expressions.erase(Gantt_insert_activity_tool::add_task_definition);
+    if (k.without_project) {
+      edit([&] { store->set_property(*l2, std::string("Project"), Property_value(Item_id{})); });
+      settle();
+    }
+    g = group_row_of(l2);
+    ASSERT_GE(g, 0);
+    std::vector<int> heights;
+    for (int n = 0; n < presenter()->visible_rows(); ++n) heights.push_back(presenter()->row(n).height);
+    const auto count_before = activities->GetItemsNo();
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag(in_row(g, lane() / 4), {});
+    EXPECT_EQ(tool->last_class(), gantt_data_class::activity_list);
+    EXPECT_EQ(tool->last_plan().make, gantt_insert::into_group);
+    EXPECT_EQ(tool->last_plan().row, g);
+    EXPECT_EQ(tool->last_self(), l2);  // the group's location, not the project
+    qItem* made = tool->last_created();
+    if (k.operation || k.without_project) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(activities->GetItemsNo(), count_before);
+      std::vector<int> now;
+      for (int n = 0; n < presenter()->visible_rows(); ++n) now.push_back(presenter()->row(n).height);
+      EXPECT_EQ(now, heights);  // no row, no height changed
+      EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+      if (k.without_project) {
+        edit([&] { store->set_property(*l2, std::string("Project"), Property_value(road->GetId())); });
+        settle();
+      }
+      continue;
+    }
+    ASSERT_NE(made, nullptr) << tool->last_error();
+    EXPECT_EQ(tool->last_levels(), std::vector<qItem*>{made});
+    EXPECT_EQ(made->get_property_str("Name"), "New activity");
+    EXPECT_EQ(made->get_property_item("Location"), l2);
+    EXPECT_EQ(activities->GetItemsNo(), count_before + 1);
+    // after the group's first row, in the group, with a bar of its own
+    EXPECT_EQ(window_row_of(table(), first), g + 1);
+    EXPECT_EQ(window_row_of(table(), made), g + 2);
+    EXPECT_EQ(group_row_of(l2), g);
+    EXPECT_NE(bar_of(made), nullptr);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(made->is_deleted());
+    EXPECT_EQ(activities->GetItemsNo(), count_before);
+    std::vector<int> now;
+    for (int n = 0; n < presenter()->visible_rows(); ++n) now.push_back(presenter()->row(n).height);
+    EXPECT_EQ(now, heights);
+    EXPECT_EQ(window_row_of(table(), first), g + 1);
+  }
+}
+
+TEST_F(Gantt_sample_group_insert_control, AClosedGroupRowOfTheSampleOpensAndTakesTheLocationsActivity) {
+  ASSERT_TRUE(presenter()->collapse_all());
+  settle();
+  qItem* l3 = store->GetQItem("L3");
+  ASSERT_NE(l3, nullptr);
+  const int g = group_row_of(l3);
+  ASSERT_GE(g, 0);
+  ASSERT_TRUE(presenter()->row(g).item.flags & tree_flags::collapsed);
+  const int height_before = presenter()->row(g).height;
+  const auto count_before = store->GetQItem("Road")->get_collection("Activities")->GetItemsNo();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag(in_row(g, lane() / 4), {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  EXPECT_EQ(tool->last_self(), l3);
+  EXPECT_EQ(made->get_property_item("Location"), l3);
+  ASSERT_GE(group_row_of(l3), 0);
+  EXPECT_FALSE(presenter()->row(group_row_of(l3)).item.flags & tree_flags::collapsed);
+  const int made_row = window_row_of(table(), made);
+  EXPECT_GT(made_row, group_row_of(l3));
+  EXPECT_EQ(group_row_above(made_row), group_row_of(l3));
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(made->is_deleted());
+  EXPECT_EQ(window_row_of(table(), made), -1);
+  EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), count_before);
+  ASSERT_GE(group_row_of(l3), 0);
+  EXPECT_EQ(presenter()->row(group_row_of(l3)).height, height_before);
 }
 
 TEST_F(Gantt_tools_control, TheSamplesActivityListTakesActivitiesButNoDescriptions) {

@@ -267,8 +267,8 @@ TEST_F(KavraProgram, BasicSetsTheRootItemAndReadsTheRowAttributesOnScreen) {
 }
 
 // A script makes and fills a path of items and asks the table on screen to
-// open it; the sample's top rows are groups of values, which carry no item,
-// so the path is not found there and the rows stay as they were.
+// open it; the sample's top rows are the groups of its locations, so an
+// activity alone is not found there and the rows stay as they were.
 TEST_F(KavraProgram, BasicMakesAnItemsPathAndTheTableOnScreenLooksForIt) {
   const std::string code =
       "Set p = gui.GetActivePresentation()\n"
@@ -281,6 +281,25 @@ TEST_F(KavraProgram, BasicMakesAnItemsPathAndTheTableOnScreenLooksForIt) {
       "n = Len(p.ExportToString())\n"
       "p.ExpandAndSelect path\n"
       "If Len(p.ExportToString()) <> n Then x = RowsChanged.Name";
+  expect_sample_runs(code);
+}
+
+// A path of a location and one of its activities is found on screen: the
+// location's closed group opens and shows the activity.
+TEST_F(KavraProgram, BasicOpensTheGroupOfALocationOnScreenToTheActivityOfAPath) {
+  const std::string code =
+      "Set p = gui.GetActivePresentation()\n"
+      "If p Is Nothing Then x = NoPresentation.Name\n"
+      "p.CollapseAll\n"
+      "n = Len(p.ExportToString())\n"
+      "If InStr(p.ExportToString(), A22.Name) > 0 Then x = NotCollapsed.Name\n"
+      "Set path = New ItemsPath\n"
+      "path.Add L2\n"
+      "path.Add A22\n"
+      "p.ExpandAndSelect path\n"
+      "If Len(p.ExportToString()) <= n Then x = GroupNotOpened.Name\n"
+      "If InStr(p.ExportToString(), A22.Name) = 0 Then x = ActivityNotShown.Name\n"
+      "If InStr(p.ExportToString(), A12.Name) > 0 Then x = OtherGroupOpened.Name";
   expect_sample_runs(code);
 }
 

@@ -321,11 +321,16 @@ TEST_F(Gui_presentations, ExpandAndCollapseChangeTheRowsShown) {
   run("p.CollapseOnLevel(0)");
   EXPECT_EQ(shown_rows(*second), groups);
   settle();
-  // a group row carries no item: a filter passes it, even one that fails
+  // a filter runs on the location a group row carries, and one that fails passes it; the
+  // group of the activities without location carries no item and passes any filter
   run("p.ExpandAll(\"self.NoSuchProperty = 1\")");
   EXPECT_EQ(shown_rows(*second), all);
+  const std::size_t without_location = all - groups - 6 * 6;  // six sections of six activities
   run("p.CollapseAll(\"0\")");
-  EXPECT_EQ(shown_rows(*second), groups);
+  EXPECT_EQ(shown_rows(*second), all - without_location);
+  run("p.ExpandAll()");
+  run("p.CollapseAll(\"self.Name = \"\"Section 2\"\"\")");
+  EXPECT_EQ(shown_rows(*second), all - without_location - 6);
   run("p.ExpandAll()");
   settle();
 
@@ -965,10 +970,10 @@ TEST_F(Gui_presentations, ItemsPathIsMadeAndFilledByBasic) {
 // current; a path that is not there asks nothing; what is no path raises.
 TEST_F(Gui_presentations, ExpandAndSelectSelectsTheLastItemOfAPathFound) {
   std::string text = store->GetQItem("ActivitiesByLocation")->get_property_str("Text");
-  const std::string grouping = "group \"self.Location.Name\"\n";
-  const std::size_t at = text.find(grouping);
+  // its group line taken out
+  const std::size_t at = text.find("group \"self.Location.Name\"");
   ASSERT_NE(at, std::string::npos);
-  text.erase(at, grouping.size());
+  text.erase(at, text.find('\n', at) + 1 - at);
   std::string error;
   ASSERT_TRUE(library.add_stored("Activities of the road", text, error)) << error;
   auto flat = std::make_unique<Spreadsheet_frame>(host);
@@ -1009,7 +1014,7 @@ TEST_F(Gui_presentations, ExpandAndSelectSelectsTheLastItemOfAPathFound) {
       {"an item's row has nothing below it", "p", {"A11", "A12"}},
       {"an item no row shows", "p", {"Road"}},
       {"an empty path", "p", {}},
-      {"the top rows are groups of values without items", "grouped", {"A11"}},
+      {"an activity asked at the level of the location groups", "grouped", {"A11"}},
       {"a deleted item", "p", {"A13"}},
   };
   for (const Case& c : cases) {
@@ -1040,4 +1045,69 @@ TEST_F(Gui_presentations, ExpandAndSelectSelectsTheLastItemOfAPathFound) {
   interpreter.SetValue("lone", basic_value::from_object(std::make_shared<Presentation_script_object>(none, 0)));
   EXPECT_NO_THROW(run("lone.ExpandAndSelect(path)"));
   flat.reset();
+}
+
+// The sample's table by location: its group rows carry their locations, so a
+// path of a location and one of its activities is found through a closed group.
+TEST_F(Gui_presentations, ExpandAndSelectOpensALocationsGroupOfTheSampleAndSelectsItsActivity) {
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  const Presentation_contract* contract = second->table().contract();
+  ASSERT_NE(contract, nullptr);
+  run("p.CollapseAll()");
+  settle();
+  const std::size_t closed = shown_rows(*second);
+  ASSERT_GT(closed, 2u);
+  qItem* a23 = store->GetQItem("A23");
+  ASSERT_NE(a23, nullptr);
+  ASSERT_EQ(a23->get_property_item("Location"), store->GetQItem("L2"));
+  interpreter.SetValue("path", run("New ItemsPath"));
+  run("path.Add(L2)");
+  run("path.Add(A23)");
+  run("p.ExpandAndSelect(path)");
+  EXPECT_EQ(contract->get_mode_flags(), contract_option::start_from_item);
+  EXPECT_EQ(contract->start_item.get(), a23);
+  // the opened group's rows are told first, then the selection
+  const std::vector<std::uint32_t> codes = queued_for(second.get());
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.back(), presentation_refresh::select_after_refresh);
+  settle();
+  const Tree_data_item* current = second->table().presenter()->sheet().get_selected_index_entry().item();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->item, a23);
+  // L2's group alone opened: its six activities are shown
+  EXPECT_EQ(shown_rows(*second), closed + 6);
+  EXPECT_EQ(second->table().export_text().find("Site clearing, section 1"), std::string::npos);
+
+  // an activity of another location: L3's group opens on the way, nothing is asked
+  const auto group_open = [&](const char* name) {
+    const qItem* item = store->GetQItem(name);
+    Index_set& rows = second->table().contract()->data_set->get_active_set();
+    Index_cursor at;
+    for (bool any = rows.first(at); any && at.item(); any = at.step_next(at))
+      if (at.item()->is_group_entry() && at.item()->item == item) return !(at.item()->flags & tree_flags::collapsed);
+    return false;
+  };
+  EXPECT_TRUE(group_open("L2"));
+  EXPECT_FALSE(group_open("L3"));
+  // the window's rows were collected anew: the presentation as it is now
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  const Presentation_contract* now = second->table().contract();
+  const qItem* selecting = now->start_item.get();
+  interpreter.SetValue("path", run("New ItemsPath"));
+  run("path.Add(L3)");
+  run("path.Add(A23)");
+  run("p.ExpandAndSelect(path)");
+  EXPECT_TRUE(queued_for(second.get()).empty() ||
+              queued_for(second.get()).back() != presentation_refresh::select_after_refresh);
+  EXPECT_EQ(now->start_item.get(), selecting);
+  EXPECT_TRUE(group_open("L3"));
+  settle();
+  current = second->table().presenter()->sheet().get_selected_index_entry().item();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->item, a23);  // the selection stays
+  // "ExpandItem" opens the group of the location it is given
+  EXPECT_FALSE(group_open("L4"));
+  run("p.ExpandItem(L4)");
+  EXPECT_TRUE(group_open("L4"));
+  EXPECT_FALSE(group_open("L5"));
 }

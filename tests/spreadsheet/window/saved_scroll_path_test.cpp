@@ -110,7 +110,7 @@ TEST_F(Scroll_saving_frame, ARowKeepsTheHeightTheUserGaveItInTheSavedProject) {
   Spreadsheet_table& table = frame.table();
   int row = -1;
   for (int r = 0; r < table.presenter()->visible_rows() && row < 0; ++r)
-    if (table.presenter()->row(r).item.item) row = r;
+    if (table.presenter()->row(r).item.item && !table.presenter()->row(r).item.is_group_entry()) row = r;
   ASSERT_GE(row, 0);
   const Item_id id = table.presenter()->row(row).item.item->GetId();
   table.presenter()->set_row_height_at(row, 905);

@@ -30,6 +30,22 @@ kernel::qItem* Gantt_insert_activity_tool::ensure_activity_row(Data_set_spreadsh
                                                                const kernel::Index_cursor& entry,
                                                                const std::string& add_task,
                                                                const kernel::Subcollection_info* info) {
+  return make_levels(presenter, entry, add_task, info, false, nullptr);
+}
+
+kernel::qItem* Gantt_insert_activity_tool::add_activity_in_group(Data_set_spreadsheet_presenter_with_sensors& presenter,
+                                                                 const kernel::Index_cursor& entry,
+                                                                 const std::string& add_task,
+                                                                 const kernel::Subcollection_info* info,
+                                                                 kernel::qItem* server) {
+  return make_levels(presenter, entry, add_task, info, true, server);
+}
+
+kernel::qItem* Gantt_insert_activity_tool::make_levels(Data_set_spreadsheet_presenter_with_sensors& presenter,
+                                                       const kernel::Index_cursor& entry, const std::string& add_task,
+                                                       const kernel::Subcollection_info* info, bool adding,
+                                                       kernel::qItem* server) {
+  if (server && server->is_deleted()) server = nullptr;
   kernel::Index_cursor at = entry;
   for (int depth = 0; depth < most_levels; ++depth) {
     if (!at.item()) return nullptr;
@@ -40,7 +56,8 @@ kernel::qItem* Gantt_insert_activity_tool::ensure_activity_row(Data_set_spreadsh
     while (has_next && (next.item()->flags & kernel::tree_flags::removed)) has_next = next.step_next(next);
     const kernel::Tree_data_item child = has_next ? *next.item() : kernel::Tree_data_item{};
     const Gantt_level_row here = level_row(row, info), below = level_row(child, info);
-    const Gantt_level_step step = gantt_level_step(here, has_next ? &below : nullptr, false, depth == 0);
+    const Gantt_level_step step = gantt_level_step(here, has_next ? &below : nullptr, adding, depth == 0);
+    const bool deeper = has_next && below.level > here.level;
     kernel::qItem* made = nullptr;
     switch (step.make) {
       case gantt_level::done:
@@ -54,7 +71,12 @@ kernel::qItem* Gantt_insert_activity_tool::ensure_activity_row(Data_set_spreadsh
         made = presenter.insert_item_at_entry(at, add_task, m_self, true);
         break;
       default:
-        return nullptr;
+        // neither the row nor its first child has an item: the draw area's own
+        if (!adding || !server) return nullptr;
+        m_self = server;
+        made = deeper ? presenter.insert_item_at_entry(next, add_task, m_self, false)
+                      : presenter.insert_item_at_entry(at, add_task, m_self, true);
+        break;
     }
     if (!made || made->is_deleted()) return nullptr;
     m_created_levels.push_back(made);

@@ -13,6 +13,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/doc_item.h"
 #include "platform/vudure/graphics_container.h"
 #include "platform/vudure/multi_layer.h"
 #include "platform/vudure/shape_manager.h"
@@ -197,6 +198,12 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
           !is_activity_row(anchor_row, told ? &info : nullptr)) {
         made = ensure_activity_row(*presenter, anchor, add_task, told ? &info : nullptr);
         made_under_row = true;
+      } else if (m_class == gantt_data_class::activity_list && m_plan.make == gantt_insert::into_group &&
+                 anchor.points_somewhere()) {
+        // an activity list's group row: the activity is made by the group's item, in the group
+        const auto& server = manager->GetDrawAreaServer();
+        made = add_activity_in_group(*presenter, anchor, add_task, told ? &info : nullptr,
+                                     server ? server->GetQItem() : nullptr);
       } else
         made = presenter->insert_item_after_row(m_plan.row, add_task);
       break;

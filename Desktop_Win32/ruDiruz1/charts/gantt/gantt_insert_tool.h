@@ -104,6 +104,17 @@ private:
   kernel::qItem* ensure_activity_row(Data_set_spreadsheet_presenter_with_sensors& presenter,
                                      const kernel::Index_cursor& entry, const std::string& add_task,
                                      const kernel::Subcollection_info* info);
+  // A new activity in the group of the entry's row, made as ensure_activity_row
+  // makes one but always at least one level: after the group's first row with
+  // the group's item as self (without one, that row's item), else as a
+  // sub-item of the group's item. Where neither has an item, `server` (the
+  // draw area's item) is self. Null when a level fails.
+  kernel::qItem* add_activity_in_group(Data_set_spreadsheet_presenter_with_sensors& presenter,
+                                       const kernel::Index_cursor& entry, const std::string& add_task,
+                                       const kernel::Subcollection_info* info, kernel::qItem* server);
+  kernel::qItem* make_levels(Data_set_spreadsheet_presenter_with_sensors& presenter, const kernel::Index_cursor& entry,
+                             const std::string& add_task, const kernel::Subcollection_info* info, bool adding,
+                             kernel::qItem* server);
   // Whether the click's row was an activity row (ensure_activity_row made nothing).
   [[nodiscard]] static bool is_activity_row(const kernel::Tree_data_item& row, const kernel::Subcollection_info* info);
 

@@ -87,6 +87,19 @@ void Spreadsheet_frame::close_presentation() {
   changed();
 }
 
+namespace {
+
+// Whether the table's rows started at the item their contract names and made its row current.
+bool selected_start_item(Spreadsheet_table& table) {
+  const Presentation_contract* c = table.contract();
+  Data_set_spreadsheet_presenter_with_sensors* p = table.presenter();
+  if (!c || !p || !c->start_item || c->get_mode_flags() != contract_option::start_from_item) return false;
+  const kernel::Tree_data_item* selected = p->sheet().get_selected_index_entry().item();
+  return selected && !selected->is_group_entry() && selected->item == c->start_item.get();
+}
+
+}  // namespace
+
 int Spreadsheet_frame::refresh(std::uint32_t kind) {
   const Presentation_contract* old = m_table.contract();
   if (!old || !m_library || !m_store) return 0;
@@ -101,7 +114,8 @@ int Spreadsheet_frame::refresh(std::uint32_t kind) {
   const long top = m_table.top_row();
   const long current = m_table.current_row();
   const int rows = attach(contract, top);
-  if (current >= 0) m_table.set_current_row(current);
+  // the row current before stays current, unless the rows started at an item they found
+  if (current >= 0 && !selected_start_item(m_table)) m_table.set_current_row(current);
   clamp_scroll_x();  // the columns or their bands may have changed
   // rows collected anew: the old set (which the new contract's origin keeps) stops following the store
   if (old_rows && (!m_table.contract() || m_table.contract()->data_set != old_rows)) old_rows->remove_all();

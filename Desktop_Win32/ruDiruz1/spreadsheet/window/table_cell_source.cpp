@@ -408,11 +408,11 @@ bool Table_cell_source::not_editable(const kernel::Column_definition_record& c, 
 }
 
 // A store item: the column's icon expression of the row's level, else the
-// icon expression of the item's type; a group headline row without an item
-// the group icon; anything else none.
+// icon expression of the item's type; a group headline row (with or without
+// the item its level names) the group icon; anything else none.
 std::optional<std::int64_t> Table_cell_source::cell_icon(const kernel::Column_definition_record& c,
                                                          const kernel::Tree_data_item& row) {
-  if (!row.item) {
+  if (!row.item || row.is_group_entry()) {
     if (row.is_group_entry() && (row.flags & kernel::tree_flags::group_value)) return group_row_icon;
     return std::nullopt;
   }
