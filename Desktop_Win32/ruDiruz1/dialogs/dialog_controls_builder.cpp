@@ -9,6 +9,15 @@ void Dialog_controls_builder::File(std::unique_ptr<CWnd> window, CFitDlgControl*
   m_owned.push_back(std::move(window));
 }
 
+void Dialog_controls_builder::NotifyControlsCreated() {
+  const std::vector<CFitDlgControl*> controls = std::move(m_uninitialised);
+  m_uninitialised.clear();
+  for (CFitDlgControl* c : controls) {
+    if (!c->OnSensorChanged()) c->OnStateEvaluated();
+    c->UpdateState(true);
+  }
+}
+
 void Dialog_controls_builder::NotifyPageActivated() {
   // a copy: a control may rebuild the page while it is told
   const std::vector<CFitDlgControl*> controls = m_controls;

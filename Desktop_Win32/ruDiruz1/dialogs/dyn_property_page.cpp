@@ -48,6 +48,7 @@ CDynPropertyPage::CDynPropertyPage(std::string title, std::string page_expressio
     : m_strTitle(std::move(title)), m_strPageExpression(std::move(page_expression)) {}
 
 CDynPropertyPage::~CDynPropertyPage() {
+  inactive_dynamic_pages().remove(this);
   if (m_hWnd) DestroyWindow();
 }
 
@@ -77,8 +78,12 @@ void CDynPropertyPage::OnSize(UINT, int cx, int cy) {
   if (HWND list = ::GetDlgItem(m_hWnd, kListId)) ::MoveWindow(list, 0, 0, cx, cy, TRUE);
 }
 
-void CDynPropertyPage::RunSetActiveCode(iStore_document* document) { run_code(document, m_strSetActive); }
-void CDynPropertyPage::RunKillActiveCode(iStore_document* document) { run_code(document, m_strKillActive); }
+void CDynPropertyPage::RunSetActiveCode(iStore_document* document) {
+  run_code(document ? document : m_pDocument, m_strSetActive);
+}
+void CDynPropertyPage::RunKillActiveCode(iStore_document* document) {
+  run_code(document ? document : m_pDocument, m_strKillActive);
+}
 
 void CDynPropertyPage::ShowItem(kernel::qItem* item) {
   std::vector<std::pair<std::string, std::string>> rows;

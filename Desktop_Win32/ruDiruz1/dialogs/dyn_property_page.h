@@ -39,8 +39,12 @@ public:
                                                 const Sheet_control_services& services,
                                                 CFitServer* data_server = nullptr);
   // The initialisation hook of every control made since the last call, in
-  // the order made, each then taking its state.
-  void InitializeControls();
+  // the order made (a control that does not take it is told its state was
+  // evaluated), each then taking its state.
+  void NotifyControlsCreated();
+  void InitializeControls() { NotifyControlsCreated(); }
+  // Controls made and not yet told so.
+  [[nodiscard]] bool HasNewControls() const noexcept { return !m_uninitialised.empty(); }
   [[nodiscard]] int GetControlCount() const { return static_cast<int>(m_controls.size()); }
   [[nodiscard]] CWnd* GetControl(int index) const { return m_windows[static_cast<std::size_t>(index)]; }
   [[nodiscard]] CFitDlgControl* GetFitControl(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
@@ -82,9 +86,13 @@ public:
     m_strSetActive = std::move(set_active);
     m_strKillActive = std::move(kill_active);
   }
-  // "_ppPageSetActive" and "_ppPageKillActive"; Basic errors go to the caller.
-  void RunSetActiveCode(iStore_document* document);
-  void RunKillActiveCode(iStore_document* document);
+  // The document the page's codes run in (its sheet's or explorer's).
+  void SetDocument(iStore_document* document) noexcept { m_pDocument = document; }
+  [[nodiscard]] iStore_document* GetDocument() const noexcept { return m_pDocument; }
+  // "_ppPageSetActive" and "_ppPageKillActive" in the document given (the
+  // page's own when none is); Basic errors go to the caller.
+  void RunSetActiveCode(iStore_document* document = nullptr);
+  void RunKillActiveCode(iStore_document* document = nullptr);
   // The page's one server, or null.
   [[nodiscard]] CFitServer* GetSingleServer() const noexcept { return m_pServer; }
   void SetServer(CFitServer* server) noexcept { m_pServer = server; }
@@ -99,12 +107,21 @@ public:
 
   BOOL CreatePage(CWnd* parent) override;
   BOOL OnInitDialog() override;
-  // The tab control shows the page: its controls are told their data are
-  // valid again and take up the updates they missed.
+  // The tab control shows the page: it leaves the inactive pages, new
+  // controls are initialised, the others are bound to their data again and
+  // told their data are valid; the set-active code runs; the controls take
+  // up the updates they missed.
   BOOL OnSetActive() override;
-  // The tab control leaves the page: its controls suspend their updates,
-  // lose the focus and are told their data are invalid.
+  // The tab control leaves the page: its controls suspend their updates and
+  // release their sensors, lose the focus and are told their data are
+  // invalid; the page goes to the front of the inactive pages, and
+  // actualized pages beyond the limit there are reset.
   BOOL OnKillActive(int flags) override;
+  // Destroys the page's controls (nothing when it has none).
+  void ResetPage();
+  // The page has controls built.
+  [[nodiscard]] bool IsActualized() const noexcept { return m_builder.GetControlCount() > 0; }
+  [[nodiscard]] bool SensorsReleased() const noexcept { return m_bSensorsReleased; }
   // The controls go with the window.
   void PostNcDestroy() override;
 
@@ -119,12 +136,23 @@ private:
   std::string m_strSetActive, m_strKillActive;
   Dialog_controls_builder m_builder;
   CFitServer* m_pServer = nullptr;
+  iStore_document* m_pDocument = nullptr;
+  bool m_bSensorsReleased = false;
   kernel::qItem* m_pShown = nullptr;
   std::unique_ptr<Dialog_template> m_template;
 
 public:
   [[nodiscard]] const std::string& page_expression() const noexcept { return m_strPageExpression; }
 };
+
+// Deactivated pages, the most recently deactivated first; beyond the limit
+// only pages without controls stay.
+struct Inactive_dynamic_pages {
+  std::vector<CDynPropertyPage*> pages;
+  std::size_t limit = 25;
+  void remove(const CDynPropertyPage* page);
+};
+Inactive_dynamic_pages& inactive_dynamic_pages();
 
 // Installs the page operations of the control base for these pages.
 void install_dynamic_page_lookup();

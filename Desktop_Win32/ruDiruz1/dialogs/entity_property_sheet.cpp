@@ -16,14 +16,21 @@ CEntityPropertySheet::~CEntityPropertySheet() {
   m_pages.clear();
 }
 
-void CEntityPropertySheet::LeaveActivePage(unsigned) {
-  if (CDynPropertyPage* page = GetPage(m_tab.GetActiveIndex())) {
-    try {
-      page->RunKillActiveCode(m_pDocument);
-    } catch (const std::exception&) {}
-  }
+void CEntityPropertySheet::LeaveActivePage(unsigned flags) {
+  m_tab.LeaveActivePage(static_cast<int>(flags));
   for (auto& page : m_pages) page->ShowItem(nullptr);
   m_shown = {};
+}
+
+void CEntityPropertySheet::ActivateLeftPage() {
+  if (!m_tab.IsActivePageLeft()) return;
+  try {
+    m_tab.ActivateTab(m_tab.GetActiveIndex());
+  } catch (const std::exception& e) {
+    // the page is shown; its set-active code failed
+    m_strLastError = e.what();
+    ::OutputDebugStringA(("page activation failed: " + m_strLastError + "\n").c_str());
+  }
 }
 
 void CEntityPropertySheet::LoadToolbarInfo(Toolbar_record& record) const {
@@ -52,6 +59,7 @@ void CEntityPropertySheet::PutPages(const std::vector<Toolbar_page_record>* page
   if (!pages) return;
   for (const Toolbar_page_record& p : *pages) {
     m_pages.push_back(std::make_unique<CDynPropertyPage>(p.title, p.expression));
+    m_pages.back()->SetDocument(m_pDocument);
     m_tab.AddPage(p.title, 0, 0, m_pages.back().get(), 0, 0);
   }
   if (m_hWnd) m_tab.CreatePages(this);
@@ -82,6 +90,7 @@ void CEntityPropertySheet::RefreshDynamicPages() {
   kernel::qItem* item = target_item();
   m_shown = item ? item->GetId() : kernel::Item_id{};
   for (auto& page : m_pages) page->ShowItem(item);
+  ActivateLeftPage();
 }
 
 void CEntityPropertySheet::ReloadPages() {
@@ -98,7 +107,9 @@ void CEntityPropertySheet::OnUpdateCmdUI(CFrameWnd*, BOOL) {
   // the pages follow the item the user works on
   kernel::qItem* item = target_item();
   const kernel::Item_id id = item ? item->GetId() : kernel::Item_id{};
-  if (id != m_shown || (item && !m_pages.empty() && m_pages.front()->shown_item() != item)) RefreshDynamicPages();
+  if (id != m_shown || (item && !m_pages.empty() && m_pages.front()->shown_item() != item) ||
+      (m_tab.IsActivePageLeft() && m_hWnd && (GetStyle() & WS_VISIBLE)))
+    RefreshDynamicPages();
 }
 
 void CEntityPropertySheet::OnCloseMark() {

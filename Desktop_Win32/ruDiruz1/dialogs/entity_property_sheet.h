@@ -45,8 +45,11 @@ public:
   void SetServerType(int type) noexcept { m_nServerType = type; }
   [[nodiscard]] UINT GetToolbarId() const noexcept { return m_nToolbarId; }
 
-  // Kill-active to the active page, then every page forgets what it showed.
+  // Kill-active to the active page, then every page forgets what it showed;
+  // the next refresh activates the page again.
   void LeaveActivePage(unsigned flags);
+  // What the last activation of a left page failed with (empty when none).
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
   // The saved record of the bar's key, copied into `record`.
   void LoadToolbarInfo(Toolbar_record& record) const;
   // Server type, title, docking style and area, sizes and visibility of a record.
@@ -55,7 +58,7 @@ public:
   void PutPages(const std::vector<Toolbar_page_record>* pages, int);
   // The bar's current state into a record.
   void ResetState(Toolbar_record& record) const;
-  // Every page shows the current Target again.
+  // Every page shows the current Target again; a page left is activated again.
   void RefreshDynamicPages();
   void ReloadPages();
   [[nodiscard]] CDynPropertyPage* GetPage(int index) const;
@@ -68,10 +71,12 @@ public:
 
 private:
   [[nodiscard]] kernel::qItem* target_item() const;
+  void ActivateLeftPage();
 
   iStore_document* m_pDocument;
   UINT m_nToolbarId;
   int m_nServerType = 0;
   std::vector<std::unique_ptr<CDynPropertyPage>> m_pages;
   kernel::Item_id m_shown;
+  std::string m_strLastError;
 };

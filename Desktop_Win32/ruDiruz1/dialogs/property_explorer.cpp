@@ -224,6 +224,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
   if (m_tabs.m_hWnd)
     ::SendMessageA(m_tabs.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
   m_propertyPage = std::make_unique<CDynPropertyPage>("Properties", "Target");
+  m_propertyPage->SetDocument(m_pDocument);
   m_propertyPage->CreatePage(this);
   RefreshTree();
   layout();
@@ -239,6 +240,7 @@ void CVQPropertyExplorer::SetStore(iStore_document* document, kernel::qStore* st
   m_pDocument = document;
   m_pStore = document ? document->document_store() : store;
   m_history.SetDocument(document);
+  if (m_propertyPage) m_propertyPage->SetDocument(document);
   m_history.Clear();
   m_current.release();
   clear_type_pages();

@@ -40,12 +40,3 @@ Spreadsheet_control* Dialog_controls_builder::CreateSpreadsheetControl(const Con
   File(std::move(control), made);
   return made;
 }
-
-void Dialog_controls_builder::InitializeControls() {
-  const std::vector<CFitDlgControl*> controls = std::move(m_uninitialised);
-  m_uninitialised.clear();
-  for (CFitDlgControl* c : controls) {
-    c->OnSensorChanged();
-    c->UpdateState(true);
-  }
-}

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <exception>
 
 IMPLEMENT_DYNAMIC(CVQDialog, CDialog)
 IMPLEMENT_DYNAMIC(CVQPage, CVQDialog)
@@ -98,6 +99,7 @@ void CVQDlgTabCtrl::RemoveAllPages() {
     if (e.page && e.page->m_hWnd) e.page->DestroyWindow();
   m_pages.clear();
   m_nActive = -1;
+  m_bLeft = false;
   if (m_hWnd) SendMessage(TCM_DELETEALLITEMS);
 }
 
@@ -142,21 +144,34 @@ void CVQDlgTabCtrl::LayoutPages() {
       ::SetWindowPos(e.page->m_hWnd, HWND_TOP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE);
 }
 
-void CVQDlgTabCtrl::ActivateTab(int index, int, int, void*) {
-  if (index < 0 || index >= GetPageCount()) return;
-  CVQPage* left = index != m_nActive ? GetPage(m_nActive) : nullptr;
-  if (left && left->m_hWnd) left->OnKillActive(0);
+bool CVQDlgTabCtrl::ActivateTab(int index, int, int, void*) {
+  if (index < 0 || index >= GetPageCount()) return false;
+  CVQPage* left = index != m_nActive && !m_bLeft ? GetPage(m_nActive) : nullptr;
+  if (left && left->m_hWnd && !left->OnKillActive(0)) {
+    // the page stays: so does its tab
+    if (m_hWnd && m_nActive >= 0 && SendMessage(TCM_GETCURSEL) != m_nActive) SendMessage(TCM_SETCURSEL, m_nActive);
+    return false;
+  }
   // the leaving may have changed the pages
-  if (index >= GetPageCount()) return;
+  if (index >= GetPageCount()) return false;
   for (int i = 0; i < GetPageCount(); ++i) {
     CVQPage* page = m_pages[static_cast<std::size_t>(i)].page;
     if (page && page->m_hWnd) page->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
   }
-  const bool changed = index != m_nActive;
+  const bool changed = index != m_nActive || m_bLeft;
   m_nActive = index;
+  m_bLeft = false;
   if (m_hWnd && SendMessage(TCM_GETCURSEL) != index) SendMessage(TCM_SETCURSEL, index);
   CVQPage* shown = GetPage(index);
   if (changed && shown && shown->m_hWnd) shown->OnSetActive();
+  return true;
+}
+
+void CVQDlgTabCtrl::LeaveActivePage(int flags) {
+  CVQPage* page = m_bLeft ? nullptr : GetPage(m_nActive);
+  if (!page) return;
+  m_bLeft = true;
+  if (page->m_hWnd) page->OnKillActive(flags);
 }
 
 void CVQDlgTabCtrl::SetFocus2ActivePage() {
@@ -168,7 +183,14 @@ BOOL CVQDlgTabCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* 
   if (message != WM_NOTIFY) return FALSE;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header->code != TCN_SELCHANGE) return FALSE;
-  ActivateTab(static_cast<int>(SendMessage(TCM_GETCURSEL)));
+  // a page's activation code that fails stops here, not in the window procedure
+  try {
+    m_strLastError.clear();
+    ActivateTab(static_cast<int>(SendMessage(TCM_GETCURSEL)));
+  } catch (const std::exception& e) {
+    m_strLastError = e.what();
+    ::OutputDebugStringA(("page activation failed: " + m_strLastError + "\n").c_str());
+  }
   if (pResult) *pResult = 0;
   return TRUE;
 }

@@ -70,7 +70,8 @@ public:
   // Creates the page as a child of the tab control's parent.
   virtual BOOL CreatePage(CWnd* parent);
   // The tab control shows the page (after showing it) or leaves it for
-  // another one (before hiding it).
+  // another one (before hiding it); a page that answers FALSE to the
+  // leaving stays.
   virtual BOOL OnSetActive() { return TRUE; }
   virtual BOOL OnKillActive(int flags) { return TRUE; }
 };
@@ -89,8 +90,15 @@ public:
   [[nodiscard]] int GetActiveIndex() const { return m_nActive; }
   // Shows the page of the index and hides the others; when it is another
   // page than the active one, the active page is left first and the new one
-  // is told it became active.
-  void ActivateTab(int index, int = 1, int = 0, void* = nullptr);
+  // is told it became active. Answers false when the active page refused
+  // to be left (it stays, and so does its tab).
+  bool ActivateTab(int index, int = 1, int = 0, void* = nullptr);
+  // The active page is left (kill-active with the flags) but stays the
+  // active index; the next ActivateTab of it activates it again.
+  void LeaveActivePage(int flags);
+  [[nodiscard]] bool IsActivePageLeft() const noexcept { return m_bLeft; }
+  // What made the last switch by the user fail (empty when it did not).
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
   void SetFocus2ActivePage();
   // Creates the page windows (as children of `host`) and places them in the display area.
   void CreatePages(CWnd* host);
@@ -106,6 +114,8 @@ private:
   };
   std::vector<Entry> m_pages;
   int m_nActive = -1;
+  bool m_bLeft = false;  // the active page was left and not activated again
+  std::string m_strLastError;
   CWnd* m_pHost = nullptr;
 };
 

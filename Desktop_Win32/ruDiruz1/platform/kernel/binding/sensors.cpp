@@ -451,12 +451,10 @@ std::size_t Viz_sensor_controller::dependents_of(const Sensor_dependency& depend
   return it == m_index.end() ? 0 : it->second.sensors.size();
 }
 
-void Viz_sensor_controller::forget_client(CFitClient& client) {
-  iSensors_container& c = client.sensors_container();
-  std::lock_guard lock(m_mutex);
+void Viz_sensor_controller::release_locked(CFitClient& client) {
   m_bindings.erase(&client);
   m_data_notices.erase(std::remove(m_data_notices.begin(), m_data_notices.end(), &client), m_data_notices.end());
-  for (auto& s : c.m_sensors) {
+  for (auto& s : client.sensors_container().m_sensors) {
     if (!s) continue;
     drop_dependencies(*s);
     if (s->m_queued) {
@@ -466,6 +464,25 @@ void Viz_sensor_controller::forget_client(CFitClient& client) {
     for (auto* batch : m_batches)
       for (auto& entry : *batch)
         if (entry == s.get()) entry = nullptr;
+  }
+}
+
+void Viz_sensor_controller::forget_client(CFitClient& client) {
+  std::lock_guard lock(m_mutex);
+  release_locked(client);
+}
+
+void Viz_sensor_controller::run_forget_me_for_every_sensor(CFitClient& client) {
+  std::lock_guard lock(m_mutex);
+  release_locked(client);
+  for (auto& s : client.sensors_container().m_sensors) {
+    if (!s) continue;
+    // an evaluation running now does not make it valid again; what changed
+    // while away is not reported: the next value is the baseline
+    ++s->m_sequence;
+    s->m_valid = false;
+    s->m_touched = false;
+    s->m_has_baseline = false;
   }
 }
 

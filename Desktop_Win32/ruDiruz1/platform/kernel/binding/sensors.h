@@ -197,6 +197,11 @@ public:
 
   // A client goes away: its sensors leave the index and the queue.
   void forget_client(CFitClient& client);
+  // The client stops following its data (its page is away): every sensor
+  // leaves the index and the queue and is invalid, keeping its expression;
+  // the client's data object is no longer watched. The next read evaluates
+  // a sensor again and binds it anew; that value is its new baseline.
+  void run_forget_me_for_every_sensor(CFitClient& client);
 
   // Called, on the thread that queued it, when a sensor is queued while none
   // was: the user-interface thread is woken to run on_idle. It must not call
@@ -207,6 +212,7 @@ private:
   iSensor& sensor_of(CFitClient& client, std::int32_t index);
   void evaluate(iSensor& sensor);
   void drop_dependencies(iSensor& sensor);
+  void release_locked(CFitClient& client);
   void invalidate_locked(iSensor& sensor);
   void invalidate_key(const Sensor_dependency& key);
   void invalidate_item(const kernel::qItem& item, bool with_name);
