@@ -41,7 +41,8 @@ protected:
   }
   void set_road_calendar(const qItem* calendar) {
     edit([&] {
-      store->set_property(*item("Road"), "Calendar", calendar ? Property_value(calendar->GetId()) : Property_value());
+      EXPECT_TRUE(store->set_property(*item("Road"), "Calendar",
+                                      calendar ? Property_value(calendar->GetId()) : Property_value(Item_id{})));
     });
     viz_sensor_controller.on_idle();
   }

@@ -98,8 +98,8 @@ protected:
   }
   void set_road_calendar(const qItem* calendar) {
     edit([&] {
-      store->set_property(*store->GetQItem("Road"), "Calendar",
-                          calendar ? Property_value(calendar->GetId()) : Property_value());
+      EXPECT_TRUE(store->set_property(*store->GetQItem("Road"), "Calendar",
+                                      calendar ? Property_value(calendar->GetId()) : Property_value(Item_id{})));
     });
     viz_sensor_controller.on_idle();
     pump();
@@ -142,9 +142,19 @@ TEST_F(Gantt_bands, WithoutTheProjectsCalendarTheBandsArePlainAndComeBackWithIt)
   set_road_calendar(nullptr);
   EXPECT_FALSE(separator()->bands_through_calendar());
   EXPECT_EQ(count_in_day(band, weekend, shade), 0);
-  EXPECT_GT(count_in_day(band, weekend, band.color), 0);
+  paint();
+  const std::vector<Graphics_row_band> plain = coloured_bands();
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(count_in_day(plain.front(), weekend, shade), 0);
+  EXPECT_GT(count_in_day(plain.front(), weekend, plain.front().color), 0);
   set_road_calendar(store->GetQItem("WorkWeek"));
-  EXPECT_GT(count_in_day(band, weekend, shade), 0);
+  EXPECT_TRUE(separator()->bands_through_calendar());
+  EXPECT_NE(separator()->calendar(), nullptr);
+  paint();
+  const std::vector<Graphics_row_band> again = coloured_bands();
+  ASSERT_FALSE(again.empty());
+  EXPECT_GT(count_in_day(again.front(), weekend, calendar_shape()->off_shade(again.front().color)), 0)
+      << std::hex << again.front().color << " " << band.color;
 }
 
 TEST_F(Gantt_bands, ACalendarShapeDestroyedBeforeTheSeparatorLeavesPlainBands) {
