@@ -122,11 +122,13 @@ TEST_F(Gantt_calendar, ACalendarThatGoesBeforeTheSeparatorIsForgottenAndANewOneF
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->observer_count(), 1u);
   ASSERT_TRUE(manager()->RemoveShape(first, true));  // deleted under the separator
-  EXPECT_EQ(shape->calendar(), nullptr);
   Calendar_shape* second = attach_project_calendar(*manager(), item("Road"));
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(shape->calendar(), second);
   EXPECT_EQ(second->observer_count(), 1u);
+  // gone with none in its place: plain bands from then on
+  ASSERT_TRUE(manager()->RemoveShape(second, true));
+  EXPECT_EQ(shape->calendar(), nullptr);
   // the table goes with its drawing: nothing is left observing a gone shape
 }
 

@@ -153,8 +153,7 @@ TEST_F(Gantt_bands, WithoutTheProjectsCalendarTheBandsArePlainAndComeBackWithIt)
   paint();
   const std::vector<Graphics_row_band> again = coloured_bands();
   ASSERT_FALSE(again.empty());
-  EXPECT_GT(count_in_day(again.front(), weekend, calendar_shape()->off_shade(again.front().color)), 0)
-      << std::hex << again.front().color << " " << band.color;
+  EXPECT_GT(count_in_day(again.front(), weekend, calendar_shape()->off_shade(again.front().color)), 0);
 }
 
 TEST_F(Gantt_bands, ACalendarShapeDestroyedBeforeTheSeparatorLeavesPlainBands) {
