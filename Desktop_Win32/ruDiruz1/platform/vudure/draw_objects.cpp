@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/binding/templates_container.h"
+#include "platform/kernel/object_model/q_item.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
 #include "platform/vudure/viz_service.h"
@@ -74,8 +76,11 @@ CEntityDrawObject::CEntityDrawObject(const iSensor_class* sensor_class, std::int
 }
 
 void CEntityDrawObject::SetDocumentItem(std::shared_ptr<Doc_item> item) {
-  SetDataItem(item ? item->GetQItem() : nullptr);
+  kernel::qItem* data = item ? item->GetQItem() : nullptr;
+  SetDataItem(data);
   CShape::SetDocumentItem(std::move(item));
+  // the sensors of the object's template, as the store's repositories bind them
+  if (data) CTemplatesContainer(data->store()).SetSensorsExpression(GetTemplateKey(), *this);
 }
 
 void CEntityDrawObject::SetShapeManager(CShapeManager* manager) {
@@ -524,6 +529,11 @@ std::vector<std::pair<std::int32_t, std::int32_t>> Calendar_shape::off_runs(std:
   return runs;
 }
 
+std::uint32_t Calendar_shape::off_shade(std::uint32_t color) const noexcept {
+  auto ch = [&](int shift) { return (((color >> shift) & 0xFF) * ((holiday_color >> shift) & 0xFF) / 0xFF) << shift; };
+  return ch(0) | ch(8) | ch(16);
+}
+
 void Calendar_shape::fill_band(Vu_canvas& dc, const Vu_rect& band, std::uint32_t color, int, CDrawArea& area) {
   dc.fill_rect(band, color);
   const CMultiLayerCalcManager* calc = dynamic_cast<const CMultiLayerCalcManager*>(GetShapeManager());
@@ -535,7 +545,7 @@ void Calendar_shape::fill_band(Vu_canvas& dc, const Vu_rect& band, std::uint32_t
         h ? Vu_rect{run.first, log.top, run.second, log.bottom} : Vu_rect{log.left, run.first, log.right, run.second};
     Vu_rect d = area.AreaLP2Medium(r);
     Vu_rect clipped;
-    if (intersect(clipped, d, band)) dc.fill_rect(clipped, darker(color, 12));
+    if (intersect(clipped, d, band)) dc.fill_rect(clipped, off_shade(color));
   }
 }
 

@@ -216,8 +216,8 @@ public:
   ~Calendar_shape() override;
   // The working days as bits, 1 << 0 Sunday ... 1 << 6 Saturday.
   virtual bool is_working_day(vq_date day) const;
-  // Fills a band (device pixels) with a colour, the non-working days in a
-  // darker shade.
+  // Fills a band (device pixels) with a colour, the non-working days in its
+  // off shade.
   virtual void fill_band(Vu_canvas& dc, const Vu_rect& band, std::uint32_t color, int flags, CDrawArea& area);
   void Draw(Vu_canvas& dc, CDrawArea& area) override;
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
@@ -232,6 +232,9 @@ public:
   // Empty once the calendar is gone: observers keep this, not the pointer.
   [[nodiscard]] std::weak_ptr<Calendar_shape*> weak_ref() const noexcept { return m_alive; }
   std::uint32_t holiday_color = 0xD8D8D8;
+  // A colour on a non-working day: darkened as the holiday colour is to
+  // white (a white band shows the holiday colour itself).
+  [[nodiscard]] std::uint32_t off_shade(std::uint32_t color) const noexcept;
 
 private:
   // The runs of non-working days of a logical time range: [from, to) pairs.

@@ -1,6 +1,7 @@
 #include "spreadsheet/knobs/gantt_selector.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/kernel/object_model/q_item.h"
@@ -17,7 +18,47 @@
 
 // --- the row separator ---
 
-Between_rows_shape::Between_rows_shape(CShapeManager* manager) : CEntityDrawObject(nullptr, 0, manager) {
+namespace {
+
+iSensor_id row_sensors[] = {iSensor_id{1}, iSensor_id{Between_rows_shape::calendar_sensor},
+                            iSensor_id{Between_rows_shape::number_sensor}};
+
+// A sensor's value as a whole number: whole numbers and flags as they are,
+// text by its leading digits, numbers and spans by their own conversion,
+// anything else 0.
+std::int32_t whole_number(const variant& v) {
+  switch (v.GetTypeCode()) {
+    case variant::vt_long:
+    case variant::vt_bool:
+    case variant::vt_long_19:
+    case variant::vt_long_21:
+    case variant::vt_long_ref:
+    case variant::vt_number:
+    case variant::vt_number_22:
+    case variant::vt_span:
+      return static_cast<std::int32_t>(v.to_long());
+    case variant::vt_string:
+      return static_cast<std::int32_t>(std::atoi(v.to_string().c_str()));
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+const iSensor_class& Between_rows_shape::sensor_class() {
+  static iSensor_class c("Between_rows_shape", &entity_draw_object_sensor_class(), 0, 3);
+  static const bool registered = [] {
+    for (iSensor_id& id : row_sensors)
+      c.register_sensor(id, 0x448, &sensor_member_handler<Between_rows_shape, &Between_rows_shape::on_sensor>);
+    return true;
+  }();
+  (void)registered;
+  return c;
+}
+
+Between_rows_shape::Between_rows_shape(CShapeManager* manager) : CEntityDrawObject(&sensor_class(), 2, manager) {
+  sensor_set_sensor_class(&sensor_class());
   SetTemplateKey(knob_template::gantt_shape);
   SetShapeFlags(shape_flag::not_selectable, true);
   SetZOrder(z_order);
@@ -27,13 +68,37 @@ Between_rows_shape::~Between_rows_shape() {
   if (const auto held = m_calendar.lock(); held && *held) (*held)->remove_observer(this);
 }
 
+void Between_rows_shape::SetDocumentItem(std::shared_ptr<Doc_item> item) {
+  CEntityDrawObject::SetDocumentItem(std::move(item));
+  m_number = SensorGetExpression(number_sensor).empty() ? 0 : whole_number(SensorGetValue(number_sensor));
+  SetZOrder(z_order);
+}
+
+void Between_rows_shape::on_sensor(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  CShapeUpdateInfo(this, true, false).Update(false);
+}
+
 void Between_rows_shape::set_bands_through_calendar(bool on) {
   if (m_through_calendar == on) return;
   m_through_calendar = on;
   CShapeUpdateInfo(this, true, false).Update(false);
 }
 
+bool Between_rows_shape::bands_through_calendar() {
+  if (SensorGetExpression(calendar_sensor).empty()) return m_through_calendar;
+  try {
+    return SensorGetValue(calendar_sensor).to_bool();
+  } catch (...) {
+    return false;  // not a flag
+  }
+}
+
 Calendar_shape* Between_rows_shape::calendar() {
+  if (m_observing && m_calendar.expired()) {
+    // the calendar went: forget it and look again
+    m_observing = false;
+    m_calendar_looked_up = false;
+  }
   if (!m_calendar_looked_up) {
     m_calendar_looked_up = true;
     if (CShapeManager* manager = GetShapeManager())
@@ -42,6 +107,7 @@ Calendar_shape* Between_rows_shape::calendar() {
           if (auto* found = dynamic_cast<Calendar_shape*>(s)) {
             found->add_observer(this);
             m_calendar = found->weak_ref();
+            m_observing = true;
             break;
           }
   }
@@ -55,7 +121,8 @@ void Between_rows_shape::Draw(Vu_canvas& dc, CDrawArea& area) {
   Graphics_container_holder* holder = container ? container->get_holder() : nullptr;
   if (!holder) return;
   const Vu_rect visible = area.GetPhysicalVisibleRect();
-  draw_bands(dc, holder->row_bands(), visible.left, visible.right, m_through_calendar ? calendar() : nullptr, &area);
+  draw_bands(dc, holder->row_bands(), visible.left, visible.right, bands_through_calendar() ? calendar() : nullptr,
+             &area);
 }
 
 void Between_rows_shape::draw_bands(Vu_canvas& dc, const std::vector<Graphics_row_band>& rows, std::int32_t left,

@@ -64,6 +64,15 @@ public:
   ~Between_rows_shape() override;
   Between_rows_shape(const Between_rows_shape&) = delete;
   Between_rows_shape& operator=(const Between_rows_shape&) = delete;
+  // Sensors 1 to 3 of the shape's class (a change of any redraws it): 2 says
+  // whether the bands go through the calendar, 3 is a whole number read when
+  // the item is set.
+  static const iSensor_class& sensor_class();
+  static constexpr std::int32_t calendar_sensor = 2;
+  static constexpr std::int32_t number_sensor = 3;
+  void SetDocumentItem(std::shared_ptr<Doc_item> item) override;
+  // Sensor 3's value when the item was set, as a whole number.
+  [[nodiscard]] std::int32_t sensor_number() const noexcept { return m_number; }
   std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool) const override;
   [[nodiscard]] bool CanBeSelected(const CDrawArea&) const override { return false; }
@@ -76,11 +85,13 @@ public:
   // With a calendar the bands are filled by it (its non-working days shown).
   void draw_bands(Vu_canvas& dc, const std::vector<Graphics_row_band>& rows, std::int32_t left, std::int32_t right,
                   Calendar_shape* calendar = nullptr, CDrawArea* area = nullptr) const;
-  // Whether the bands are painted through the chart's calendar shape.
+  // Whether the bands are painted through the chart's calendar shape: sensor
+  // 2's value when it has an expression, else the flag set here.
   void set_bands_through_calendar(bool on);
-  [[nodiscard]] bool bands_through_calendar() const noexcept { return m_through_calendar; }
+  [[nodiscard]] bool bands_through_calendar();
   // The calendar the bands are painted through: the first calendar shape of
   // the manager, looked up once when first needed (null: none, plain fills).
+  // A calendar that went is forgotten and looked for again.
   Calendar_shape* calendar();
   void on_calendar_changed(Calendar_shape*) override {}
   [[nodiscard]] Vu_pen own_pen() const noexcept { return {m_style, m_width, m_color}; }
@@ -96,8 +107,11 @@ private:
   std::int32_t m_width = 1;
   std::int32_t m_style = 0;
   std::vector<std::int32_t> m_events;
+  void on_sensor(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
   bool m_through_calendar = false;
   bool m_calendar_looked_up = false;
+  bool m_observing = false;  // a calendar was found (it may have gone since)
+  std::int32_t m_number = 0;
   std::weak_ptr<Calendar_shape*> m_calendar;  // empty once the calendar is gone
 };
 

@@ -69,7 +69,7 @@ void draw_gantt_time_scale(Vu_canvas& dc, const CMultiLayerCalcManager& calc, co
   }
   for (const Time_scale_tick& d : scale.days) {
     const Vu_rect r{d.x, middle, d.x + d.width, header.bottom};
-    if (d.weekend) dc.fill_rect({r.left + 1, r.top + 1, r.right, r.bottom}, 0xDCDCDC);
+    if (d.weekend) dc.fill_rect({r.left + 1, r.top + 1, r.right, r.bottom}, gantt_weekend_fill);
     dc.line({d.x, middle}, {d.x, header.bottom}, line);
     dc.text(r, d.label, CLogFont{}, vu_text_align::center | vu_text_align::vcenter);
   }

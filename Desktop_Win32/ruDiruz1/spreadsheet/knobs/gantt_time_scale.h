@@ -11,6 +11,9 @@
 #include "platform/vudure/draw_canvas.h"
 #include "platform/vudure/multi_layer.h"
 
+// The shade of days off: weekends in the scale, non-working days in the rows.
+inline constexpr std::uint32_t gantt_weekend_fill = 0xDCDCDC;
+
 struct Time_scale_tick {
   std::int32_t x = 0;      // device pixels
   std::int32_t width = 0;  // to the next tick

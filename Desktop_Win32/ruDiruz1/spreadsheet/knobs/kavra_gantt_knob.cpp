@@ -9,6 +9,7 @@
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
+#include "spreadsheet/knobs/gantt_calendar.h"
 #include "spreadsheet/knobs/gantt_grouping_types.h"
 #include "spreadsheet/knobs/gantt_presentation_content.h"
 #include "spreadsheet/knobs/gantt_tool_choice.h"
@@ -182,7 +183,10 @@ CShape* Data_spreadsheet_kavra_gantt_knob::gantt_shape() {
   if (!c) return nullptr;
   CShapeManager* manager = c->get_shape_manager();
   if (m_gantt_shape) {
-    if (!m_gantt_shape->GetShapeManager() && manager) knob_attach_shape(*manager, *m_gantt_shape);
+    if (!m_gantt_shape->GetShapeManager() && manager) {
+      attach_project_calendar(*manager, c->get_item());
+      knob_attach_shape(*manager, *m_gantt_shape);
+    }
     return m_gantt_shape.get();
   }
   if (!manager) return nullptr;
@@ -193,6 +197,7 @@ CShape* Data_spreadsheet_kavra_gantt_knob::gantt_shape() {
   shape->SetDocumentItem(CEntityDocItem::CreateItemCommunicator(c->get_item()));
   shape->SetShapeFlags(shape_flag::created, false);
   shape->OnEvent(gantt_shape_event::separator_line, reinterpret_cast<std::intptr_t>(&separator_line), 0);
+  attach_project_calendar(*manager, c->get_item());  // the bands may go through it
   knob_attach_shape(*manager, *shape);
   m_gantt_shape = std::move(shape);
   return m_gantt_shape.get();

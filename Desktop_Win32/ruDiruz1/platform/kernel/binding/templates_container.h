@@ -1,0 +1,50 @@
+// The templates of a store: named sets of sensor expressions, kept as
+// "sysTemplate" items of the store and its repositories, that data-bound
+// objects take by the template's name or by their template key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CFitClient;
+
+namespace kernel {
+class qItem;
+class qStore;
+}  // namespace kernel
+
+// One line of a template's sensors: "number=expression".
+struct Template_sensor {
+  std::int32_t id = 0;
+  std::string expression;
+  friend bool operator==(const Template_sensor&, const Template_sensor&) = default;
+};
+
+// Reads a template's sensor lines; empty lines are skipped. False at the
+// first bad line (no number, no '=', a number out of range), with its
+// number and the reason in `error`; `out` is then left empty.
+bool parse_template_sensors(std::string_view text, std::vector<Template_sensor>& out, std::string* error = nullptr);
+
+class CTemplatesContainer {
+public:
+  explicit CTemplatesContainer(const kernel::qStore& store) noexcept : m_store(store) {}
+
+  // The template item of a name, or of a key (0 names none); null when none.
+  [[nodiscard]] kernel::qItem* find(std::string_view name) const;
+  [[nodiscard]] kernel::qItem* find(std::uint32_t key) const;
+  [[nodiscard]] std::uint32_t TemplateNameToId(std::string_view name) const;
+
+  // Gives the client the template's sensor expressions, for the sensors its
+  // class has. Answers the number set: 0 without the template, -1 when the
+  // template's lines are bad (nothing is set; last_error says why).
+  int SetSensorsExpression(std::string_view name, CFitClient& client);
+  int SetSensorsExpression(std::uint32_t key, CFitClient& client);
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+
+private:
+  int set_sensors(const kernel::qItem* item, CFitClient& client);
+  const kernel::qStore& m_store;
+  std::string m_error;
+};
