@@ -128,8 +128,13 @@ protected:
     const Vu_rect bar = device_rect(*bar_of(a));
     const Vu_rect visible = area().GetPhysicalVisibleRect();
     const int y = (bar.top + bar.bottom) / 2;
-    for (int x = visible.right - 4; x > visible.left; x -= 6) {
-      if (x >= bar.left - 8 && x <= bar.right + 8) continue;
+    const auto on_scrollbar = [&](int x) {
+      for (const auto& bar_of_frame : control->frame().get_scrollbars())
+        if (bar_of_frame->is_shown() && contains(bar_of_frame->get_rect(), Vu_point{x, y})) return true;
+      return false;
+    };
+    for (int x = visible.right - 40; x > visible.left + 20; x -= 6) {
+      if ((x >= bar.left - 8 && x <= bar.right + 8) || on_scrollbar(x)) continue;
       const Vu_point logical = area().Medium2AreaLP(Vu_point{x, y});
       HitTestInfo info;
       area().HitTest(logical.x, logical.y, 0, hit_mode::with_trackers, info);

@@ -269,6 +269,8 @@ bool Gantt_selector::clear_selection(CDrawArea* area) {
     if (Gantt_row_selection* rows = rows_of(area)) {
       Rows_scope scope(this);
       rows->clear_rows();
+      // the pending row too, which the table's marks do not hold
+      kernel::focus_activator.clear_selection(rows->selection_container(), tick_of(area));
     }
   return true;
 }

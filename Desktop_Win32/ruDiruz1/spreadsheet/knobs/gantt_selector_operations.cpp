@@ -26,6 +26,8 @@ bool Gantt_selector::select_all(CDrawArea* area) {
   Gantt_row_selection* rows = rows_of(area);
   if (!area || !rows) return false;
   clear_marks(area);
+  // whatever was selected elsewhere (a pending item of another window too) goes first
+  kernel::focus_activator.clear_selection(rows->selection_container(), gantt_area_tick(area));
   Rows_scope scope(this);  // the rows mark their bars themselves
   return rows->select_all_rows(*area);
 }
