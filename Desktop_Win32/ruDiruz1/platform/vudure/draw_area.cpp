@@ -304,6 +304,7 @@ void CDrawArea::CollectSelectionRgn(CDrawArea* area, bool erase, int mode) {
 void CDrawArea::SetFocused(bool on) {
   if (on == m_focused) return;
   m_focused = on;
+  if (m_selector) m_selector->show_marks(this, on);
   notify(area_event::focus_changed, on ? 1 : 0);
 }
 
@@ -396,6 +397,15 @@ bool CDrawArea::OnKeyDown(std::uint32_t key) {
     tool->InitContext(context);
   }
   return tool->OnKeyDown(key);
+}
+
+bool CDrawArea::OnKeyDown(std::uint32_t key, std::uint32_t modifiers) {
+  m_keys = modifiers & (vu_mouse::shift | vu_mouse::control);
+  if (OnKeyDown(key)) return true;
+  if (!m_selector) return false;
+  if (key == vu_key::letter_a && (modifiers & vu_mouse::control)) return m_selector->select_all(this);
+  if (key == vu_key::del && !(modifiers & (vu_mouse::shift | vu_mouse::control))) return m_selector->delete_selected(this);
+  return false;
 }
 
 bool CDrawArea::OnKeyUp(std::uint32_t key) {

@@ -52,6 +52,7 @@ namespace vu_key {
 inline constexpr std::uint32_t escape = 0x1B;
 inline constexpr std::uint32_t del = 0x2E;
 inline constexpr std::uint32_t control = 0x11;
+inline constexpr std::uint32_t letter_a = 0x41;
 }  // namespace vu_key
 
 // Button and modifier bits of a mouse message.
@@ -139,6 +140,8 @@ public:
   [[nodiscard]] std::vector<CShape*> shapes_in(const Vu_rect& logical, bool front_first);
 
   // --- focus, expressions, tools ---
+  // A change is told to the observers and to the selector, which shows the
+  // selection's marks while the area has the focus.
   void SetFocused(bool on);
   [[nodiscard]] bool IsFocused() const noexcept { return m_focused; }
   void SetEvaluator(Draw_area_evaluator* evaluator) noexcept { m_evaluator = evaluator; }
@@ -167,6 +170,10 @@ public:
   void OnMouseMove(std::int32_t x, std::int32_t y, std::uint32_t keys);
   void OnMouseLeave();
   bool OnKeyDown(std::uint32_t key);
+  // The same with the modifier keys held (vu_mouse bits): a key the tool
+  // leaves goes to the selector, Control+A to select all, Delete to delete
+  // the selection.
+  bool OnKeyDown(std::uint32_t key, std::uint32_t modifiers);
   bool OnKeyUp(std::uint32_t key);
   [[nodiscard]] std::uint32_t last_keys() const noexcept { return m_keys; }
 

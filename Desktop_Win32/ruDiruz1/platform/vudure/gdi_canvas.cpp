@@ -280,7 +280,9 @@ bool CWinArea::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
       OnMouseLeave();
       return true;
     case WM_KEYDOWN:
-      return OnKeyDown(static_cast<std::uint32_t>(wparam));
+      return OnKeyDown(static_cast<std::uint32_t>(wparam),
+                       (::GetKeyState(VK_CONTROL) < 0 ? vu_mouse::control : 0u) |
+                           (::GetKeyState(VK_SHIFT) < 0 ? vu_mouse::shift : 0u));
     case WM_KEYUP:
       return OnKeyUp(static_cast<std::uint32_t>(wparam));
     case WM_SETFOCUS:

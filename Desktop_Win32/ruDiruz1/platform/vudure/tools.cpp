@@ -249,7 +249,9 @@ int CPointerTool::OnLButtonDown(std::int32_t x, std::int32_t y, bool physical) {
     return 1;
   }
   if (!CanSelect()) return 0;
-  if (!add) area->UnselectAll(true);
+  // the background with nothing selected: the area's own item
+  Area_shapes_selector* selector = area->get_selector();
+  if (!add && !(selector && area->GetSelectionCount() == 0 && selector->select_area_item(area))) area->UnselectAll(true);
   if (!(m_context.pump ? m_context.pump : m_pump)) return 1;
   // A band drag selects the shapes that lie inside it.
   m_banding = true;
@@ -329,8 +331,9 @@ bool CPointerTool::OnKeyDown(std::uint32_t key) {
     area->UnselectAll(true);
     return true;
   }
+  // with a selector the selection is its business, shapes or not
+  if (key == vu_key::del && area->get_selector()) return false;
   if (key != vu_key::del || area->GetSelectionCount() == 0) return false;
-  if (Area_shapes_selector* selector = area->get_selector()) return selector->delete_selected(area);
   std::vector<CShape*> doomed;
   for (std::size_t i = 0; i < area->GetSelectionCount(); ++i) doomed.push_back(area->GetSelectedAt(i));
   bool any = false;

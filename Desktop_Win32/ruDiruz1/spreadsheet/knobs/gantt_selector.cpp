@@ -171,14 +171,16 @@ std::intptr_t Between_rows_shape::OnEvent(std::int32_t code, std::intptr_t first
 
 // --- the selector ---
 
-namespace {
-
 // The tick counter of the area's window (0 without one: the deadline is then
 // already due).
-std::uint32_t tick_of(const CDrawArea* area) {
+std::uint32_t gantt_area_tick(const CDrawArea* area) {
   const Tool_message_pump* pump = area ? area->GetMessagePump() : nullptr;
   return pump ? pump->tick_count() : 0;
 }
+
+namespace {
+
+std::uint32_t tick_of(const CDrawArea* area) { return gantt_area_tick(area); }
 
 kernel::qItem* row_item(const Gantt_selector_row& row) {
   return row.row && !row.row->is_group_entry() ? row.row->item : nullptr;
@@ -327,7 +329,6 @@ bool Gantt_selector::unselect_shape(CDrawArea* area, CShape* shape) {
   return true;
 }
 
-bool Gantt_selector::select_all(CDrawArea*) { return false; }
 
 bool Gantt_selector::clear_selection(CDrawArea* area) {
   m_selected.clear();
@@ -335,6 +336,8 @@ bool Gantt_selector::clear_selection(CDrawArea* area) {
     if (Gantt_row_selection* rows = rows_of(area)) {
       Rows_scope scope(this);
       rows->clear_rows();
+      // the pending row too, which the table's marks do not hold
+      kernel::focus_activator.clear_selection(rows->selection_container(), tick_of(area));
     }
   return true;
 }

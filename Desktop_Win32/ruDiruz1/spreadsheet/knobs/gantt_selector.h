@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -160,6 +162,12 @@ public:
   virtual void clear_rows() = 0;
   // The container of the rows' selection (the table's).
   [[nodiscard]] virtual kernel::iSelection_container* selection_container() = 0;
+  // Every row with a bar of its own selected (and the selectable rows folded
+  // under the rows shown), the previous selection gone; false without rows.
+  virtual bool select_all_rows(CDrawArea& area) { return false; }
+  // The bars of the selected rows drawn selected (on) or plain (off); the
+  // selection itself stays.
+  virtual void show_row_marks(bool on) {}
 };
 
 // Custom tool 113.
@@ -209,10 +217,19 @@ public:
   bool unselect_shape(CDrawArea* area, CShape* shape) override;
   bool select_all(CDrawArea* area) override;
   bool clear_selection(CDrawArea* area) override;
-  bool select_area_item(CDrawArea* area) override { return false; }
+  // Nothing pending: the item the area is bound to becomes the selection.
+  bool select_area_item(CDrawArea* area) override;
   void clear_marks(CDrawArea* area) override;
-  bool delete_selected(CDrawArea* area) override { return false; }
-  void show_marks(CDrawArea* area, bool on) override {}
+  // "UserSelection.forAll(element.delete)" as one undo step, when the
+  // selection is this area's rows' (a selection another container holds is
+  // not deleted from here); a failure takes every deletion back.
+  bool delete_selected(CDrawArea* area) override;
+  // Only while the area's rows hold the selection.
+  void show_marks(CDrawArea* area, bool on) override;
+  // Why the last delete_selected failed; empty after a success.
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  // The statement delete_selected runs.
+  static constexpr std::string_view delete_statement = "UserSelection.forAll(element.delete)";
 
   // The items of the rows selected, in selection order.
   [[nodiscard]] const std::vector<kernel::Item_id>& selected_items() const noexcept { return m_selected; }
@@ -224,7 +241,11 @@ private:
   std::vector<kernel::Item_id> m_selected;
   std::vector<std::pair<const CDrawArea*, Gantt_row_selection*>> m_rows;
   int m_from_rows = 0;
+  std::string m_error;
 };
+
+// The tick counter of the area's window (0 without one).
+[[nodiscard]] std::uint32_t gantt_area_tick(const CDrawArea* area);
 
 // Registers draw object 63 and custom tool 113 with the shared graphics
 // manager (once).

@@ -1009,6 +1009,61 @@ void Data_spreadsheet_kavra_gantt_knob::clear_rows() {
     p->clear_selected_rows();
 }
 
+bool Data_spreadsheet_kavra_gantt_knob::select_all_rows(CDrawArea& area) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
+  Gantt_selector* s = selector();
+  if (!p || !s || !current_graphics_container()) return false;
+  // the index's rows with a bar of their own, then the rows folded under the rows shown
+  p->select_entries([&](Index_cursor& at) {
+    const kernel::Tree_data_item* item = at.item();
+    if (!item || !kernel::is_data_row(*item)) return false;
+    const Gantt_row g = index_row(at);
+    if (!g || !s->is_selectable_row({g.row, g.kind()})) return false;
+    // a row not laid out yet gets its bar when it is; one laid out without a bar is no bar's row
+    const Tree_activity_graphics_info* rec = record(g);
+    return !rec || attached(rec);
+  });
+  if (kernel::Tree_graphic_rows* r = rows())
+    for (int n = 0; n < p->visible_rows(); ++n) {
+      Index_cursor shown = p->row(n).cursor;
+      if (!shown.item()) continue;
+      for (kernel::Tree_sub_data_iterator it(*r, *shown.item()); kernel::Tree_folded_row* f = it.next();) {
+        const Gantt_row x{&f->row, f};
+        if (x.kind() < 3 && s->is_selectable_row({x.row, x.kind()}) && !x.is_selected() && attached(record(x)))
+          select_gantt_row(x, area, 2, true);
+      }
+    }
+  m_marks_hidden = false;
+  follow_row_marks();
+  return true;
+}
+
+void Data_spreadsheet_kavra_gantt_knob::show_row_marks(bool on) {
+  Graphics_container* c = current_graphics_container();
+  Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
+  m_marks_hidden = !on;
+  if (!c || !p) return;
+  if (on) {
+    follow_row_marks();
+    // the rows folded under the rows shown keep their own flag
+    if (kernel::Tree_graphic_rows* r = rows())
+      for (int n = 0; n < p->visible_rows(); ++n) {
+        Index_cursor shown = p->row(n).cursor;
+        if (!shown.item()) continue;
+        for (kernel::Tree_sub_data_iterator it(*r, *shown.item()); kernel::Tree_folded_row* f = it.next();) {
+          const Gantt_row x{&f->row, f};
+          Tree_activity_graphics_info* rec = x.is_selected() ? record(x) : nullptr;
+          if (attached(rec)) c->mark_shape_as_selected(rec->shape.get(), true);
+        }
+      }
+    return;
+  }
+  CDrawArea& area = c->get_draw_area();
+  std::vector<CShape*> marked;
+  for (std::size_t i = 0; i < area.GetSelectionCount(); ++i) marked.push_back(area.GetSelectedAt(i));
+  for (CShape* shape : marked) c->unmark_shape_as_selected(shape, true);
+}
+
 // However the table's operations told the knob (before or after marking,
 // once or twice), each shown activity's bar ends up selected exactly when its
 // row is.
@@ -1016,6 +1071,7 @@ void Data_spreadsheet_kavra_gantt_knob::follow_row_marks() {
   Graphics_container* c = current_graphics_container();
   Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
   if (!c || !p) return;
+  if (m_marks_hidden) return;
   Gantt_selector::Rows_scope from_rows(selector());
   CDrawArea& area = c->get_draw_area();
   for (int r = 0; r < p->visible_rows(); ++r) {
@@ -1043,6 +1099,7 @@ bool Data_spreadsheet_kavra_gantt_knob::on_row_selection_changed(Index_cursor& r
   if (!c || !r || !row.item()) return false;
   CDrawArea& area = c->get_draw_area();
   area.SetFocused(true);
+  m_marks_hidden = false;  // rows selected show their bars selected
   const bool replace = (flag & 0xFF) == 0;
   if (replace) area.UnselectAll(false);
   int mode = replace ? 0 : 2;

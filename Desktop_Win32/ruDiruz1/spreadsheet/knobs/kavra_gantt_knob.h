@@ -93,6 +93,10 @@ public:
   bool unselect_shape_row(const CShape& shape) override;
   void clear_rows() override;
   [[nodiscard]] kernel::iSelection_container* selection_container() override;
+  bool select_all_rows(CDrawArea& area) override;
+  void show_row_marks(bool on) override;
+  // While the area has not the focus its bars show no selection.
+  [[nodiscard]] bool row_marks_hidden() const noexcept { return m_marks_hidden; }
 
   // --- what the Gantt tools call ---
   [[nodiscard]] Graphics_container* current_graphics_container() const noexcept;
@@ -190,6 +194,7 @@ private:
   std::uint32_t m_state = 0;
   Gantt_selector* m_selector = nullptr;
   bool m_selector_looked_up = false;
+  bool m_marks_hidden = false;
   Contract_ptr m_contract;
   Ancestors m_ancestors;
   kernel::qItem_ptr m_content_handler;

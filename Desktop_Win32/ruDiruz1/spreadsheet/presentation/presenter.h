@@ -272,6 +272,9 @@ public:
   bool select_window_row_of_item(kernel::qItem* item);
   // No row selected any more; the current row stays.
   void clear_selected_rows();
+  // The items of the shown entries that `take` accepts become the selection,
+  // their rows marked; the current row stays (a chart's select-all).
+  void select_entries(const std::function<bool(kernel::Index_cursor&)>& take);
   // The program's selection was cleared elsewhere: the marks go too.
   void on_clear_selection() override { clear_selected_rows(); }
   // Clears the selection and the current row (keep: the commit posts updates).

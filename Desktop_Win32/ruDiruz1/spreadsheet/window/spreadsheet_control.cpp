@@ -959,11 +959,48 @@ Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
   return nullptr;
 }
 
+CDrawArea* Spreadsheet_control::key_area() const noexcept {
+  const auto held = m_key_area.lock();
+  return held && *held && (*held)->IsFocused() ? *held : nullptr;
+}
+
+bool Spreadsheet_control::key_to_graphics(WPARAM key) {
+  CDrawArea* area = key_area();
+  if (!area) return false;
+  const bool control = ::GetKeyState(VK_CONTROL) < 0, shift = ::GetKeyState(VK_SHIFT) < 0;
+  const std::uint32_t modifiers = (control ? vu_mouse::control : 0u) | (shift ? vu_mouse::shift : 0u);
+  const bool taken = area->OnKeyDown(static_cast<std::uint32_t>(key), modifiers);
+  if (taken) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  // the table's own select-all and delete never act on what the chart has the focus for
+  return taken || (key == 'A' && control) || key == VK_DELETE;
+}
+
+void Spreadsheet_control::graphics_focus(bool on) {
+  if (!on) {
+    m_unfocused.clear();
+    for (const int column : m_frame.table().graphics().columns())
+      if (Graphics_container* c = m_frame.table().graphics().container_of_column(column);
+          c && c->get_draw_area().IsFocused()) {
+        m_unfocused.push_back(c->get_draw_area().weak_ref());
+        c->get_draw_area().SetFocused(false);
+      }
+  } else {
+    for (const Area_ref& ref : m_unfocused)
+      if (const auto held = ref.lock(); held && *held) (*held)->SetFocused(true);
+    m_unfocused.clear();
+  }
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam) {
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   Graphics_container* container = graphics_at(x, y);
   if (!container) return false;
   CDrawArea& drawing = container->get_draw_area();
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+    m_key_area = drawing.weak_ref();
+    drawing.SetFocused(true);
+  }
   if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(m_hWnd);
   drawing.SetMessagePump(m_tool_pump.get());
   std::uint32_t keys = 0;
@@ -1138,6 +1175,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       return dialog_code;
     case WM_KEYDOWN:
       Win_clipboard_medium::instance().set_owner(m_hWnd);  // what a key copies belongs to this window
+      if (key_to_graphics(wParam)) break;
       m_frame.on_key_down(static_cast<unsigned>(wParam), ::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0,
                           ::GetKeyState(VK_MENU) < 0);
       break;
@@ -1187,6 +1225,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         m_frame.end_edit(true);
         mouse_to_graphics(message, wParam, lParam);
       } else {
+        m_key_area.reset();  // keys go to the table again
         m_press_point = client_point(lParam);
         m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
       }
@@ -1256,6 +1295,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_SETFOCUS: {
       const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      graphics_focus(true);
       m_frame.on_set_focus();
       return r;
     }
@@ -1264,6 +1304,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       if (!m_drop_down || reinterpret_cast<HWND>(wParam) != m_drop_down->hwnd()) m_frame.end_edit(true);
       m_frame.table().end_type_to_search();  // and a search
       m_frame.on_kill_focus();
+      graphics_focus(false);
       StoreFocusState(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
       break;
     case WM_DROPFILES:

@@ -260,6 +260,13 @@ private:
   [[nodiscard]] bool shows_area(const CDrawArea& area);
   friend class Table_view_locator;
   bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
+  // Keys go to the graphic column's area that the last press went to while
+  // that area has the focus; Control+A and Delete are then its alone.
+  bool key_to_graphics(WPARAM key);
+  // The window lost (false) or regained the focus: the areas it took it from get it back.
+  void graphics_focus(bool on);
+  // The area that keys go to, null when the table has them.
+  [[nodiscard]] CDrawArea* key_area() const noexcept;
   void on_size();
   // The screen's layout of the frame's view over its columns (which it points into).
   void screen_layout(Sheet_column_set& columns, Sheet_layout& layout);
@@ -293,6 +300,8 @@ private:
   std::vector<Graphic_cells> m_graphic_cells;
   std::unique_ptr<Win_tool_pump> m_tool_pump;
   bool m_press_in_graphics = false;  // the last left press went to a graphic column
+  Area_ref m_key_area;                // the graphic column's area the last press went to
+  std::vector<Area_ref> m_unfocused;  // the areas the window's focus loss took the focus from
   // A column move by its header: the animator, its movers and the picture
   // of the lifted column in a pop-up window of its own.
   struct Column_move {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/kernel/binding/user_selection.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "spreadsheet/knobs/gui_script_type.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
@@ -661,6 +662,7 @@ void Spreadsheet_table::set_interpreter(Viz_interpreter* interpreter) {
   if (!interpreter) return;
   set_thread_interpreter(interpreter);
   register_gui_script_type(*interpreter);
+  kernel::register_user_selection(*interpreter);
 }
 
 basic_value Spreadsheet_table::owner_value(const Sheet_script_tools& tools) const {

@@ -847,6 +847,24 @@ private:
     return n;
   }
 
+  // forAll's one argument is not evaluated: its text goes to the method,
+  // which runs it for each element.
+  std::int32_t statement_argument() {
+    const char* first = peek().text.data();
+    const char* last = first;
+    int depth = 0;
+    while (!at(lex::end_of_text) && !at(lex::end_of_line) && !(depth == 0 && at(lex::rparen))) {
+      if (at(lex::lparen)) ++depth;
+      if (at(lex::rparen)) --depth;
+      if (depth == 0 && at(lex::comma)) fail("Syntax error: forAll takes one statement");
+      const token& t = next();
+      last = t.text.data() + t.text.size();
+    }
+    expect(lex::rparen, "')'");
+    emit(vm_op::push_const, constant(basic_value::from_string(std::string(first, last > first ? last : first))));
+    return 1;
+  }
+
   ref chain() {
     ref r;
     const token& t = peek();
@@ -890,7 +908,7 @@ private:
         r.kind = ref_kind::member;
         if (at(lex::lparen)) {
           next();
-          r.argc = arguments();
+          r.argc = basic_names_equal(m.text, "forAll") ? statement_argument() : arguments();
           r.kind = ref_kind::call_member;
         }
       } else if (at(lex::bang)) {

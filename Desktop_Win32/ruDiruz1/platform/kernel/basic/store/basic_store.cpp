@@ -86,7 +86,13 @@ bool Basic_store_item::set_property(std::string_view name, const basic_value& va
 
 bool Basic_store_item::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
   if (m_item->is_deleted()) deleted(*m_item);
-  return m_host->call_type_method(*m_item, name, args, result);
+  if (m_host->call_type_method(*m_item, name, args, result)) return true;
+  // without a method of its type's own, delete takes the item out of the store
+  if (!basic_names_equal(name, "delete") || !args.empty()) return false;
+  if (!m_host->store().delete_item(*m_item))
+    throw basic_exeption(basic_error::raised, "The item " + m_item->GetDisplayText() + " cannot be deleted");
+  result = basic_value{};
+  return true;
 }
 
 // ---- collections

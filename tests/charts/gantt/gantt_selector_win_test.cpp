@@ -1,0 +1,270 @@
+// The Gantt selector under Wine on the sample's Gantt column, driven by real
+// messages to the table's window: Control+A in the chart selects every bar's
+// row, Delete then deletes them in one undo step, a press on the empty
+// background selects the chart's item only when nothing is selected, and the
+// bars show their selection only while the window has the focus.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "charts/gantt/gantt_tools.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
+#include "platform/vudure/draw_objects.h"
+#include "platform/vudure/shape_manager.h"
+#include "spreadsheet/knobs/gantt_selector.h"
+#include "spreadsheet/knobs/kavra_gantt_knob.h"
+#include "spreadsheet/knobs/knob_graphics.h"
+#include "support/message_pump.h"
+#include "support/sample_control.h"
+
+using namespace kernel;
+
+namespace {
+
+using win_test::pump;
+
+LPARAM at(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+// Holds a key down in the thread's key state while it lives.
+class Held_key {
+public:
+  explicit Held_key(int vk) {
+    ::GetKeyboardState(m_saved);
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[vk] |= 0x80;
+    ::SetKeyboardState(state);
+  }
+  ~Held_key() { ::SetKeyboardState(m_saved); }
+  Held_key(const Held_key&) = delete;
+  Held_key& operator=(const Held_key&) = delete;
+
+private:
+  BYTE m_saved[256];
+};
+
+struct Other_container : iSelection_container {};
+
+class Gantt_selector_control : public sample_test::Served_sample {
+protected:
+  Gantt_selector_control() : parent(1240, 760) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+    register_gantt_tools();
+    basic = std::make_unique<Basic_sensor_evaluator>(*store);
+    viz_sensor_controller.set_evaluator(basic.get());
+    viz_sensor_controller.attach(&server);
+    control = control_test::make_control(parent, width, height);
+    ASSERT_NE(control, nullptr);
+    table().set_store_server(&server, &viz_sensor_controller);
+    table().set_interpreter(&basic->interpreter());
+    control->frame().set_multi_select_expression("1");
+    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+    settle();
+  }
+  void TearDown() override {
+    if (control) control->frame().close_presentation();
+    control.reset();
+    viz_sensor_controller.attach(nullptr);
+    viz_sensor_controller.set_evaluator(nullptr);
+    set_thread_interpreter(nullptr);
+    Served_sample::TearDown();
+  }
+  void paint() {
+    control_test::paint_now(control->m_hWnd);
+    ASSERT_TRUE(control->back_buffer_valid());
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+    paint();
+  }
+  Spreadsheet_table& table() { return control->frame().table(); }
+  Data_spreadsheet_kavra_gantt_knob* knob() { return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob()); }
+  Graphics_container* container() { return knob()->current_graphics_container(); }
+  CDrawArea& area() { return container()->get_draw_area(); }
+  Gantt_selector* selector() { return dynamic_cast<Gantt_selector*>(area().get_selector()); }
+  CShape* bar_of(const qItem* item) {
+    CShapeManager* m = container()->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return s;
+    return nullptr;
+  }
+  Vu_rect device_rect(const CShape& s) { return area().AreaLP2Medium(s.GetRect(nullptr, false)); }
+  // The activities drawn as bars of their own in rows of the window.
+  std::vector<const qItem*> shown() {
+    std::vector<const qItem*> out;
+    for (int r = 0; r < table().presenter()->visible_rows(); ++r) {
+      const Tree_data_item& row = table().presenter()->row(r).item;
+      if (!row.is_group_entry() && bar_of(row.item)) out.push_back(row.item);
+    }
+    return out;
+  }
+  void click(POINT p, WPARAM keys = 0) {
+    ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, keys, at(p));
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, at(p));
+    settle();
+  }
+  void key(WPARAM vk) {
+    ::SendMessageA(control->m_hWnd, WM_KEYDOWN, vk, 1);
+    ::SendMessageA(control->m_hWnd, WM_KEYUP, vk, 1);
+    settle();
+  }
+  void control_a() {
+    Held_key held(VK_CONTROL);
+    key('A');
+  }
+  POINT middle_of_bar(const qItem* a) {
+    const Vu_rect r = device_rect(*bar_of(a));
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // A point of the chart in the activity's row where no shape lies.
+  POINT background_in_row_of(const qItem* a) {
+    const Vu_rect bar = device_rect(*bar_of(a));
+    const Vu_rect visible = area().GetPhysicalVisibleRect();
+    const int y = (bar.top + bar.bottom) / 2;
+    const auto on_scrollbar = [&](int x) {
+      for (const auto& bar_of_frame : control->frame().get_scrollbars())
+        if (bar_of_frame->is_shown() && contains(bar_of_frame->get_rect(), Vu_point{x, y})) return true;
+      return false;
+    };
+    for (int x = visible.right - 40; x > visible.left + 20; x -= 6) {
+      if ((x >= bar.left - 8 && x <= bar.right + 8) || on_scrollbar(x)) continue;
+      const Vu_point logical = area().Medium2AreaLP(Vu_point{x, y});
+      HitTestInfo info;
+      area().HitTest(logical.x, logical.y, 0, hit_mode::with_trackers, info);
+      if (!info.shape) return {x, y};
+    }
+    return {-1, -1};
+  }
+  bool row_selected(const qItem* a) {
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+      if (table().presenter()->row(n).item.item == a && !table().presenter()->row(n).item.is_group_entry())
+        return table().presenter()->is_row_selected(table().top_row() + n);
+    return false;
+  }
+  bool in_selection(const qItem* a) {
+    return focus_activator.pending_item() == a || table().selection_set()->is_selected(*a);
+  }
+  // The sizing handle at the bar's right end is painted (black) only on a selected bar.
+  bool painted_selected(const qItem* a) {
+    const Vu_rect r = device_rect(*bar_of(a));
+    return ::GetPixel(control->back_buffer(), r.right + 2, (r.top + r.bottom) / 2) == RGB(0, 0, 0);
+  }
+  // Bars, rows, the program's selection and the pixels agree on exactly these.
+  void expect_selected(const std::vector<const qItem*>& chosen, const std::vector<const qItem*>& all) {
+    paint();
+    for (const qItem* a : all) {
+      const bool want = std::find(chosen.begin(), chosen.end(), a) != chosen.end();
+      EXPECT_EQ(area().IsSelected(bar_of(a)), want) << "bar of " << a->GetDisplayText();
+      EXPECT_EQ(row_selected(a), want) << "row of " << a->GetDisplayText();
+      EXPECT_EQ(in_selection(a), want) << "set: " << a->GetDisplayText();
+      EXPECT_EQ(painted_selected(a), want) << "pixels of " << a->GetDisplayText();
+    }
+    EXPECT_EQ(area().GetSelectionCount(), chosen.size());
+  }
+
+  static constexpr int width = 1200, height = 700;
+  control_test::Parent parent;
+  std::unique_ptr<Basic_sensor_evaluator> basic;
+  std::unique_ptr<Spreadsheet_control> control;
+};
+
+TEST_F(Gantt_selector_control, ControlAInTheChartSelectsEveryBarsRowAndDeleteDeletesThemInOneUndoStep) {
+  const auto all = shown();
+  ASSERT_GE(all.size(), 3u);
+  click(middle_of_bar(all[1]));
+  expect_selected({all[1]}, all);
+  control_a();
+  {
+    SCOPED_TRACE("all selected");
+    expect_selected(all, all);
+    // group rows carry no bar of their own: never selected by the chart
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n) {
+      if (!table().presenter()->row(n).item.is_group_entry()) continue;
+      EXPECT_FALSE(table().presenter()->is_row_selected(table().top_row() + n)) << "group row " << n;
+    }
+  }
+  const std::size_t steps = thread->store_state->undo_count();
+  key(VK_DELETE);
+  EXPECT_EQ(selector()->last_error(), "");
+  for (const qItem* a : all) EXPECT_TRUE(a->is_deleted()) << a->GetDisplayText();
+  EXPECT_EQ(thread->store_state->undo_count(), steps + 1);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_EQ(area().GetSelectionCount(), 0u);
+  EXPECT_EQ(focus_activator.selection_count(), 0u);
+  // one undo brings every activity back with its bar
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_EQ(shown().size(), all.size());
+  for (const qItem* a : all) {
+    EXPECT_FALSE(a->is_deleted()) << a->GetDisplayText();
+    EXPECT_NE(bar_of(a), nullptr) << a->GetDisplayText();
+  }
+}
+
+TEST_F(Gantt_selector_control, DeleteLeavesASelectionThatAnotherContainerHolds) {
+  const auto all = shown();
+  ASSERT_GE(all.size(), 2u);
+  click(middle_of_bar(all[0]));
+  click(middle_of_bar(all[1]), MK_CONTROL);
+  Other_container other;
+  table().selection_set()->set_active_container(&other);
+  const std::size_t steps = thread->store_state->undo_count();
+  key(VK_DELETE);
+  EXPECT_FALSE(selector()->last_error().empty());
+  EXPECT_FALSE(all[0]->is_deleted());
+  EXPECT_FALSE(all[1]->is_deleted());
+  EXPECT_EQ(thread->store_state->undo_count(), steps);
+  table().selection_set()->forget_container(&other);
+}
+
+TEST_F(Gantt_selector_control, ThePressOnTheBackgroundSelectsTheChartsItemOnlyWhenNothingIsSelected) {
+  const auto all = shown();
+  ASSERT_GE(all.size(), 1u);
+  qItem* own = container()->get_item();
+  ASSERT_NE(own, nullptr);
+  const POINT empty = background_in_row_of(all[0]);
+  ASSERT_GE(empty.x, 0);
+  click(middle_of_bar(all[0]));
+  ASSERT_TRUE(in_selection(all[0]));
+  // a bar selected: the press only clears
+  click(empty);
+  EXPECT_FALSE(in_selection(all[0]));
+  EXPECT_EQ(focus_activator.pending_item(), nullptr);
+  EXPECT_EQ(focus_activator.selection_count(), 0u);
+  // nothing selected: the chart's item
+  click(empty);
+  EXPECT_EQ(focus_activator.pending_item(), own);
+  EXPECT_EQ(area().GetSelectionCount(), 0u);
+  // the chart's item pending: the next press clears it
+  click(empty);
+  EXPECT_EQ(focus_activator.pending_item(), nullptr);
+}
+
+TEST_F(Gantt_selector_control, TheBarsShowTheirSelectionOnlyWhileTheWindowHasTheFocus) {
+  const auto all = shown();
+  ASSERT_GE(all.size(), 2u);
+  click(middle_of_bar(all[0]));
+  click(middle_of_bar(all[1]), MK_CONTROL);
+  expect_selected({all[0], all[1]}, all);
+  ::SetFocus(parent.hwnd);
+  settle();
+  for (const qItem* a : {all[0], all[1]}) {
+    EXPECT_FALSE(painted_selected(a)) << a->GetDisplayText();
+    EXPECT_FALSE(area().IsSelected(bar_of(a))) << a->GetDisplayText();
+    // the selection itself stays
+    EXPECT_TRUE(row_selected(a)) << a->GetDisplayText();
+    EXPECT_TRUE(in_selection(a)) << a->GetDisplayText();
+  }
+  ::SetFocus(control->m_hWnd);
+  settle();
+  expect_selected({all[0], all[1]}, all);
+}
+
+}  // namespace
