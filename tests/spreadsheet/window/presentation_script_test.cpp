@@ -584,6 +584,113 @@ TEST_F(Gui_presentations, TreeDefinitionIsBuiltOverTheRootItemWhenTheSourceHasNo
   interpreter.SetValue("p", basic_value());
 }
 
+// A histogram's tree definition is built over the root item also where the
+// source had instructions: the object's window shows the road's activities
+// as kind 5 by it, its other window and the source's own instructions stay,
+// and a source named anew is resolved as before.
+TEST_F(Gui_presentations, HistogramTreeDefinitionReplacesAResolvedSourceOverTheRootItem) {
+  interpreter.SetValue("p", run("gui.FindActivePresentation(\"Activities by location\")"));
+  auto* object = dynamic_cast<Presentation_script_object*>(interpreter.GetValue("p").object().get());
+  ASSERT_NE(object, nullptr);
+  Presentation_header* header = library.get_presentation(Presentation_signature_string(by_location));
+  ASSERT_NE(header, nullptr);
+  qItem* road = store->GetQItem("Road");
+  ASSERT_EQ(second->table().contract()->source_kind, Source_kind::member_collection);
+  const std::string source_key = second->table().contract()->auto_code->key;
+  const std::vector<std::string> by_place = top_groups(*second);
+  ASSERT_GT(by_place.size(), 2u);
+  // the stored instructions (the windows' view state is stored beside them)
+  const auto instructions = [&] {
+    return std::ranges::count_if(header->stored_content(),
+                                 [](const auto& entry) { return entry->kind == component_kind::auto_collector; });
+  };
+  const auto stored = instructions();
+  const auto stored_group = [&](const std::string& key) {
+    const int i = find_present_index(header->stored_content(), component_kind::auto_collector, key);
+    if (i < 0) return std::string("none");
+    const auto& code =
+        static_cast<const Auto_collector_instructions&>(*header->stored_content()[static_cast<std::size_t>(i)]);
+    interpreter.SetValue("s", basic_value::from_object(build_tree_preview(code)));
+    return run("s.GetGroupExpression(1)").to_string();
+  };
+  ASSERT_EQ(stored_group(source_key), "self.Location.Name");
+  interpreter.SetValue("t", run("p.GetTreeDefinition()"));
+  ASSERT_TRUE(interpreter.GetValue("t").is_object());
+
+  // bad arguments raise and change nothing; Nothing sets nothing
+  for (const char* call : {"p.SetTreeDefinitionForHistogram(5)", "p.SetTreeDefinitionForHistogram(Road)",
+                           "p.SetTreeDefinitionForHistogram(\"x\")", "p.SetTreeDefinitionForHistogram()",
+                           "p.SetTreeDefinitionForHistogram(t, t)"})
+    EXPECT_THROW(run(call), basic_exeption) << call;
+  EXPECT_EQ(run("p.SetTreeDefinitionForHistogram(Nothing)").to_long(), 0);
+  // rows of a type the store does not know: nothing built, the source stays
+  iTree_definition unknown;
+  unknown.row_type = "NoSuchType";
+  unknown.group_by = {"self.Kind"};
+  interpreter.SetValue("u", basic_value::from_object(std::make_shared<Tree_definition_container>(unknown)));
+  EXPECT_EQ(run("p.SetTreeDefinitionForHistogram(u)").to_long(), 0);
+  EXPECT_EQ(object->contract()->auto_code->key, source_key);
+  EXPECT_EQ(run("p.GetSourceKind()").to_long(), static_cast<int>(Source_kind::member_collection));
+  EXPECT_EQ(instructions(), stored);
+  EXPECT_TRUE(thread_update_queue().pending().empty());
+
+  // while the object holds its refreshes, the histogram's still reaches the windows
+  run("t.SetGroupExpression(1, \"self.Kind\")");
+  {
+    Presentation_refresh_hold hold(object);
+    EXPECT_EQ(run("p.SetTreeDefinitionForHistogram(t)").to_long(), 1);
+  }
+  EXPECT_EQ(run("p.GetSourceKind()").to_long(), static_cast<int>(Source_kind::tree_definition));
+  EXPECT_EQ(run("p.GetTreeDefinition().GetGroupExpression(1)").to_string(), "self.Kind");
+  EXPECT_EQ(queued_for(first.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  EXPECT_EQ(queued_for(second.get()), std::vector<std::uint32_t>{presentation_refresh::tree});
+  EXPECT_EQ(instructions(), stored + 1);  // under a key of its own
+  const std::string tree_key = object->contract()->auto_code->key;
+  EXPECT_NE(tree_key, source_key);
+  EXPECT_EQ(stored_group(tree_key), "self.Kind");
+  EXPECT_EQ(stored_group(source_key), "self.Location.Name");
+  settle();
+
+  // the object's window collects the road's activities by the definition;
+  // the other window keeps its source and its instructions
+  const Presentation_contract* shown = second->table().contract();
+  EXPECT_EQ(shown->source_kind, Source_kind::tree_definition);
+  EXPECT_EQ(shown->root.get(), road);
+  EXPECT_EQ(top_groups(*second), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(first->table().contract()->source_kind, Source_kind::member_collection);
+  EXPECT_EQ(top_groups(*first), by_place);
+  second->refresh();  // a refresh of its own keeps it
+  settle();
+  EXPECT_EQ(second->table().contract()->source_kind, Source_kind::tree_definition);
+  EXPECT_EQ(top_groups(*second), (std::vector<std::string>{"0", "1"}));
+
+  // built again over the kind-5 source: the same key, nothing new stored
+  interpreter.SetValue("p", run("gui.GetActivePresentation()"));
+  run("t.SetGroupExpression(1, \"self.Location.Name\")");
+  EXPECT_EQ(run("p.SetTreeDefinitionForHistogram(t)").to_long(), 1);
+  EXPECT_EQ(instructions(), stored + 1);
+  EXPECT_EQ(stored_group(tree_key), "self.Location.Name");
+  settle();
+  EXPECT_EQ(second->table().contract()->source_kind, Source_kind::tree_definition);
+  EXPECT_EQ(top_groups(*second), by_place);
+
+  // a source named anew: the collection again, by its own instructions
+  Property_path_evaluator evaluator;
+  interpreter.SetValue("p", run("gui.GetActivePresentation()"));
+  auto* now = dynamic_cast<Presentation_script_object*>(interpreter.GetValue("p").object().get());
+  ASSERT_NE(now, nullptr);
+  ASSERT_EQ(now->contract(), second->table().contract());
+  Presentation_resolver from(*now->contract(), library, *store, evaluator);
+  Contract_ptr renamed = from.derive_contract(derive_mask::source);
+  renamed->set_source(road);
+  Presentation_resolver again(*renamed.get(), library, *store, evaluator);
+  EXPECT_EQ(again.get_source_kind(), Source_kind::member_collection);
+  ASSERT_NE(again.get_auto_code(), nullptr);
+  EXPECT_EQ(again.get_auto_code()->key, source_key);
+
+  interpreter.SetValue("p", basic_value());
+}
+
 // A named preset of the presentation becomes its columns; the windows
 // showing it take the new columns.
 TEST_F(Gui_presentations, LoadColumnsFromPresetTakesTheNamedPreset) {

@@ -115,6 +115,23 @@ kernel::CE_Lookup_key lookup_key(const kernel::qItem& item, bool open) {
   return key;
 }
 
+// The contract's source becomes a tree definition built in memory over the
+// root item (kind 5), which source resolution takes first and derived
+// contracts keep; it is resolved again on next use. The rows in use stay
+// until the hosts refresh.
+void set_memory_tree(Presentation_contract& c, kernel::qItem& root, const std::string& row_type) {
+  c.source_item = kernel::qItem_ptr();
+  c.memory_tree_root = kernel::qItem_ptr(&root);
+  c.memory_tree_row_type = row_type;
+  c.source_kind = Source_kind::unresolved;
+  c.auto_code = nullptr;
+  c.collector_instructions = nullptr;
+  for (std::uint32_t mark : {contract_mark::source, contract_mark::collector}) {
+    contract_flag_clear(c.cache_flags, mark);
+    contract_flag_clear(c.cache_flags, contract_mark::attempted(mark));
+  }
+}
+
 }  // namespace
 
 bool Presentation_script_object::call_tree_member(std::string_view name, std::span<basic_value> args,
@@ -268,15 +285,16 @@ bool Presentation_script_object::call_tree_member(std::string_view name, std::sp
     if (m_hosts.empty()) return true;
     std::optional<Presentation_resolver> r = c && preview ? resolver() : std::nullopt;
     kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
-    const kernel::Auto_collector_instructions* code = header ? r->get_auto_code() : nullptr;
+    const kernel::Auto_collector_instructions* code = header && !for_histogram ? r->get_auto_code() : nullptr;
     bool built = false;
-    if (!code && header && !c->source_item && r->get_source_kind() == Source_kind::unresolved) {
-      // no instructions for the source: a definition of kind 5 over the root item
+    // a definition of kind 5 over the root item: for a histogram always, else
+    // where the source has no instructions
+    if (header && (for_histogram || (!code && !c->source_item && r->get_source_kind() == Source_kind::unresolved))) {
+      (void)r->get_source_kind();  // a source item names the root once resolved
       kernel::qItem* root = c->root_item ? c->root_item.get() : c->root.get();
       const std::string& row_type = preview->preview().row_type;
       if (!root || root->is_deleted() || !r->store().GetEntityType(row_type)) return true;
-      c->memory_tree_root = kernel::qItem_ptr(root);
-      c->memory_tree_row_type = row_type;
+      set_memory_tree(*c, *root, row_type);
       code = r->get_auto_code();  // resolved as kind 5 now, so built when not stored
       built = code != nullptr;
     }
