@@ -570,3 +570,57 @@ TEST_F(Document_interface, TypeFoldersFollowTheProjectsTypes) {
   ASSERT_EQ(elements->GetItemsNo(), 2);
   for (std::int32_t i = 0; i < 2; ++i) EXPECT_NE(elements->GetItemAtPos(i)->get_property_i32("TypeId"), 102);
 }
+
+// The document's own sensors come from the repository's "DefaultKavraAppSettings"
+// template when it is initialised: an expression over the "AppType" item follows
+// that item's changes; a bad template or none sets nothing and the document opens.
+TEST_F(Document_interface, TemplateSensorsReachTheDocument) {
+  namespace store = kernel::store;
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  Temp_folder folder{"template"};
+  {
+    kernel::qStore repo;
+    repo.layer(0).name = "apps.vsr";
+    auto& r = repo.resources();
+    r.add_type(20, "AppKind", "", 0)->add_property({"Value", Property_kind::i32, Property_value(0), ""});
+    kernel::qType* t = r.add_type(46, "sysTemplate", "", 0);
+    t->add_property({"Key", Property_kind::i32, Property_value(0), ""});
+    t->add_property({"Sensors", Property_kind::string, Property_value(std::string()), ""});
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(store::write_store_layer(repo, 0, store::Store_file_kind::repository, bytes, error)) << error;
+    write_file(folder.file("apps.vsr"), std::string(bytes.begin(), bytes.end()));
+  }
+  ASSERT_TRUE(services.archive.create_new("apps.vsr", folder.folder())) << services.archive.last_error();
+  kernel::qStore& s = services.archive.store();
+  services.store.start();
+  services.store.bind(s);
+  kernel::qItem* app = s.create_item(*s.GetEntityType("AppKind"), "AppType");
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(s.set_property(*app, "Value", Property_value(3)));
+  constexpr std::int32_t sensor = 1096;
+
+  // Without the template nothing is bound.
+  ASSERT_TRUE(doc.InitializeOpenedDocument(TRUE));
+  EXPECT_EQ(doc.FitServer().SensorGetExpression(sensor), "");
+
+  kernel::qItem* settings = s.create_item(*s.GetEntityType("sysTemplate"), "DefaultKavraAppSettings");
+  ASSERT_NE(settings, nullptr);
+  // A bad line sets none of the lines; the document is initialised all the same.
+  ASSERT_TRUE(s.set_property(*settings, "Sensors", Property_value(std::string("1096=self.Value\n2 self.Value"))));
+  ASSERT_TRUE(doc.InitializeOpenedDocument(FALSE));
+  EXPECT_EQ(doc.FitServer().SensorGetExpression(sensor), "");
+  EXPECT_TRUE(doc.IsFlagSet(0x4000000));
+
+  ASSERT_TRUE(s.set_property(*settings, "Sensors", Property_value(std::string("1096=self.Value * 2"))));
+  ASSERT_TRUE(doc.InitializeOpenedDocument(TRUE));
+  EXPECT_EQ(doc.FitServer().SensorGetExpression(sensor), "self.Value * 2");
+  EXPECT_EQ(doc.FitServer().SensorGetValue(sensor).to_long(), 6);
+  const std::int32_t index = doc.FitServer().SensorIdToIdx(sensor);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(s.set_property(*app, "Value", Property_value(5)));
+  EXPECT_FALSE(doc.FitServer().SensorIsValid_Idx(index)) << "the change reaches the document's sensor";
+  services.store.on_idle();
+  EXPECT_EQ(doc.FitServer().SensorGetValue(sensor).to_long(), 10);
+}

@@ -10,12 +10,16 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/binding/templates_container.h"
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/process_point.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/document_texts.h"
 #include "shell/document/workspace_file.h"
 #include "shell/loop/trace_log.h"
+#include "shell/settings/activity_register.h"
+#include "shell/settings/command_line_actions.h"
+#include "shell/settings/settings_file_names.h"
 
 namespace {
 
@@ -26,6 +30,8 @@ constexpr std::uint32_t kProjectHasEntityTypes = 0x800;
 constexpr std::uint32_t kOptionTrackEntityTypes = 0x2000000;
 constexpr std::uint32_t kFlagReading = 0x200000;
 constexpr std::uint32_t kFlagInitialised = 0x4000000;
+// The template of the document's own sensors.
+constexpr std::string_view kAppSettingsTemplate = "DefaultKavraAppSettings";
 
 // The main store thread's mode word at 2 for a while, put back on every exit.
 class Kernel_work_mode {
@@ -109,6 +115,9 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
     // The status bar's panes follow the project's application.
     if (iDocument_frame* frame = GetDocumentFrame()) frame->ResetStatusIndicators();
 
+    // The document's own sensors come from the repository's template; without it none is set.
+    bind_template_sensors();
+
     if (words.option & kOptionTrackEntityTypes) {
       if (const kernel::qType* types = store.GetEntityType("sysEntityType")) {
         const kernel::qCollection* all = types->GetQAllItemCollection();
@@ -143,6 +152,19 @@ BOOL CZeriVidDoc::InitializeOpenedDocument(BOOL bReinitialise) {
   if (!bReinitialise) SetFlag(kFlagInitialised, true);
   TraceLine("document initialised: " + std::string(m_strPathName.IsEmpty() ? GetTitle() : m_strPathName));
   return TRUE;
+}
+
+int CZeriVidDoc::bind_template_sensors() {
+  CTemplatesContainer* templates = qEngine_resources::get_templates();
+  if (!templates) return 0;
+  const int set = templates->SetSensorsExpression(kAppSettingsTemplate, m_fit);
+  if (set < 0) {
+    // A bad template leaves the sensors as they were; the document still opens.
+    const std::string line = "the document's template sensors are not set: " + templates->last_error();
+    TraceLine(line);
+    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+  }
+  return set;
 }
 
 void CZeriVidDoc::RefreshUserInterface(bool firstTime) {

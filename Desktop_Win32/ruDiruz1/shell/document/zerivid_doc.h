@@ -340,6 +340,9 @@ private:
   // Runs one program of the project on the main store thread, committed; a Basic
   // error ends only that program and is logged.
   void run_document_program(const std::string& program, const char* what);
+  // Sets the document's sensors from the repository's application-settings
+  // template; answers how many were set (-1: the template is bad, reported).
+  int bind_template_sensors();
 
   // kernel::iType_listener
   void on_type_renamed(kernel::qType& type, const std::string& old_name, const std::string& new_name) override;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/kernel/binding/templates_container.h"
+#include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/transactions/store_server.h"
 
 namespace {
 
@@ -33,6 +35,32 @@ TEST(Template_sensors, LinesGiveSensorNumbersAndExpressionsAndABadLineGivesNone)
     EXPECT_EQ(out, c.lines);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+// The shared container is that of the store the main store thread works in:
+// none without one, the same while the store stays, another once it changes.
+TEST(Template_sensors, SharedContainerFollowsTheMainThreadsStore) {
+  qThread* const saved = kernel::system_main_thread.load();
+  kernel::qStore first, second;
+  kernel::Store_server server;
+  qThread* thread = server.allocate_qthread("0", 2, nullptr);
+  ASSERT_NE(thread, nullptr);
+  kernel::system_main_thread = nullptr;
+  EXPECT_EQ(qEngine_resources::get_templates(), nullptr);
+  kernel::system_main_thread = thread;
+  EXPECT_EQ(qEngine_resources::get_templates(), nullptr) << "the thread works in no store yet";
+
+  server.attach(&first);
+  CTemplatesContainer* templates = qEngine_resources::get_templates();
+  ASSERT_NE(templates, nullptr);
+  EXPECT_EQ(&templates->store(), &first);
+  EXPECT_EQ(qEngine_resources::get_templates(), templates);
+  server.attach(&second);
+  ASSERT_NE(qEngine_resources::get_templates(), nullptr);
+  EXPECT_EQ(&qEngine_resources::get_templates()->store(), &second);
+  server.attach(nullptr);
+  EXPECT_EQ(qEngine_resources::get_templates(), nullptr);
+  kernel::system_main_thread = saved;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "platform/kernel/binding/templates_container.h"
 
 #include <charconv>
+#include <optional>
 
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/transactions/store_server.h"
 
 namespace {
 
@@ -90,4 +92,16 @@ int CTemplatesContainer::set_sensors(const kernel::qItem* item, CFitClient& clie
   for (Template_sensor& s : lines)
     if (client.SensorSetExpression(s.id, std::move(s.expression))) ++set;
   return set;
+}
+
+CTemplatesContainer* qEngine_resources::get_templates() {
+  static std::optional<CTemplatesContainer> templates;
+  qThread* thread = kernel::system_main_thread.load();
+  const kernel::qStore* store = thread && thread->store_state ? thread->store_state->server().store() : nullptr;
+  if (!store) {
+    templates.reset();
+    return nullptr;
+  }
+  if (!templates || &templates->store() != store) templates.emplace(*store);
+  return &*templates;
 }

@@ -42,9 +42,19 @@ public:
   int SetSensorsExpression(std::string_view name, CFitClient& client);
   int SetSensorsExpression(std::uint32_t key, CFitClient& client);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
+  [[nodiscard]] const kernel::qStore& store() const noexcept { return m_store; }
 
 private:
   int set_sensors(const kernel::qItem* item, CFitClient& client);
   const kernel::qStore& m_store;
   std::string m_error;
+};
+
+// The kernel's shared resources.
+class qEngine_resources {
+public:
+  // The templates container of the store the main store thread works in, the
+  // store whose items the draw objects show; null while it works in none. It
+  // stays valid until that thread works in another store.
+  [[nodiscard]] static CTemplatesContainer* get_templates();
 };
