@@ -21,6 +21,7 @@
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "support/message_pump.h"
 #include "support/sample_control.h"
+#include "support/served_gantt.h"
 
 using namespace kernel;
 
@@ -50,52 +51,13 @@ private:
 
 struct Other_container : iSelection_container {};
 
-class Gantt_selector_control : public sample_test::Served_sample {
+class Gantt_selector_control : public gantt_test::Served_gantt {
 protected:
-  Gantt_selector_control() : parent(1240, 760) {}
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
-    register_gantt_tools();
-    basic = std::make_unique<Basic_sensor_evaluator>(*store);
-    viz_sensor_controller.set_evaluator(basic.get());
-    viz_sensor_controller.attach(&server);
-    control = control_test::make_control(parent, width, height);
-    ASSERT_NE(control, nullptr);
-    table().set_store_server(&server, &viz_sensor_controller);
-    table().set_interpreter(&basic->interpreter());
-    control->frame().set_multi_select_expression("1");
-    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
-    settle();
-  }
-  void TearDown() override {
-    if (control) control->frame().close_presentation();
-    control.reset();
-    viz_sensor_controller.attach(nullptr);
-    viz_sensor_controller.set_evaluator(nullptr);
-    set_thread_interpreter(nullptr);
-    Served_sample::TearDown();
-  }
-  void paint() {
-    control_test::paint_now(control->m_hWnd);
-    ASSERT_TRUE(control->back_buffer_valid());
-  }
-  void settle() {
-    viz_sensor_controller.on_idle();
-    pump();
-    paint();
-  }
-  Spreadsheet_table& table() { return control->frame().table(); }
-  Data_spreadsheet_kavra_gantt_knob* knob() { return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob()); }
-  Graphics_container* container() { return knob()->current_graphics_container(); }
+  void before_control() override { register_gantt_tools(); }
+  void before_open() override { control->frame().set_multi_select_expression("1"); }
+  void opened() override { settle(); }
   CDrawArea& area() { return container()->get_draw_area(); }
   Gantt_selector* selector() { return dynamic_cast<Gantt_selector*>(area().get_selector()); }
-  CShape* bar_of(const qItem* item) {
-    CShapeManager* m = container()->get_shape_manager();
-    for (CShape* s = m->get_first(); s; s = m->get_next(s))
-      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return s;
-    return nullptr;
-  }
-  Vu_rect device_rect(const CShape& s) { return area().AreaLP2Medium(s.GetRect(nullptr, false)); }
   // The activities drawn as bars of their own in rows of the window.
   std::vector<const qItem*> shown() {
     std::vector<const qItem*> out;
@@ -169,10 +131,6 @@ protected:
     EXPECT_EQ(area().GetSelectionCount(), chosen.size());
   }
 
-  static constexpr int width = 1200, height = 700;
-  control_test::Parent parent;
-  std::unique_ptr<Basic_sensor_evaluator> basic;
-  std::unique_ptr<Spreadsheet_control> control;
 };
 
 TEST_F(Gantt_selector_control, ControlAInTheChartSelectsEveryBarsRowAndDeleteDeletesThemInOneUndoStep) {

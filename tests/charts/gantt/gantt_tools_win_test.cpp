@@ -33,6 +33,7 @@
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "support/activity_shapes.h"
 #include "support/sample_control.h"
+#include "support/served_gantt.h"
 #include "support/window_pixels.h"
 #include "support/message_pump.h"
 
@@ -91,27 +92,9 @@ private:
   HWND m_window = nullptr;
 };
 
-class Gantt_tools_control : public sample_test::Served_sample {
+class Gantt_tools_control : public gantt_test::Served_gantt {
 protected:
-  Gantt_tools_control() : parent(1240, 760) {}
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
-    register_gantt_tools();
-    basic = std::make_unique<Basic_sensor_evaluator>(*store);
-    viz_sensor_controller.set_evaluator(basic.get());
-    viz_sensor_controller.attach(&server);
-    control = control_test::make_control(parent, width, height);
-    ASSERT_NE(control, nullptr);
-    table().set_store_server(&server, &viz_sensor_controller);
-    table().set_interpreter(&basic->interpreter());
-    const std::string name = presentation();
-    ASSERT_FALSE(name.empty());
-    ASSERT_TRUE(control->frame().open_presentation(library, *store, name, store->GetQItem("Road")));
-    pump();
-    paint();
-  }
-  // The presentation the test opens (a fixture may add its own first; empty: it could not).
-  virtual std::string presentation() { return "Activities Gantt"; }
+  void before_control() override { register_gantt_tools(); }
   // The repository's Gantt of the road under another name, its first level
   // told by the statement `subcollection`; empty when it cannot be added.
   std::string gantt_variant(const std::string& name, const std::string& subcollection) {
@@ -129,33 +112,6 @@ protected:
     }
     return name;
   }
-  void TearDown() override {
-    if (control) control->frame().close_presentation();
-    control.reset();
-    viz_sensor_controller.attach(nullptr);
-    viz_sensor_controller.set_evaluator(nullptr);
-    set_thread_interpreter(nullptr);
-    Served_sample::TearDown();
-  }
-  void paint() {
-    control_test::paint_now(control->m_hWnd);
-    ASSERT_TRUE(control->back_buffer_valid());
-  }
-  void settle() {
-    viz_sensor_controller.on_idle();
-    pump();
-    paint();
-  }
-  Spreadsheet_table& table() { return control->frame().table(); }
-  Data_spreadsheet_kavra_gantt_knob* knob() { return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob()); }
-  Graphics_container* container() { return knob()->current_graphics_container(); }
-  CTimeLocBarShape* bar_of(const qItem* item) {
-    CShapeManager* m = container()->get_shape_manager();
-    for (CShape* s = m->get_first(); s; s = m->get_next(s))
-      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return dynamic_cast<CTimeLocBarShape*>(s);
-    return nullptr;
-  }
-  Vu_rect device_rect(const CShape& s) { return container()->get_draw_area().AreaLP2Medium(s.GetRect(nullptr, false)); }
   // The first and last column of bar colour on a pixel row.
   std::pair<int, int> bar_span(int y) { return pixel_test::span(control->back_buffer(), y, width, bar_fill); }
   // An activity drawn as a bar of its own in a row of the window.
@@ -177,11 +133,6 @@ protected:
     settle();
   }
   static double days(const qItem& a, const char* property) { return a.get_property_date(property).days; }
-
-  static constexpr int width = 1200, height = 700;
-  control_test::Parent parent;
-  std::unique_ptr<Basic_sensor_evaluator> basic;
-  std::unique_ptr<Spreadsheet_control> control;
 };
 
 TEST_F(Gantt_tools_control, DraggingABarAlongTimeMovesItsDatesByWholeDaysAndUndoPutsThemBack) {

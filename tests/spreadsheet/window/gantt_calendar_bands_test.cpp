@@ -25,6 +25,7 @@
 #include "spreadsheet/presentation/contract_codes.h"
 #include "support/message_pump.h"
 #include "support/sample_control.h"
+#include "support/served_gantt.h"
 #include "support/window_pixels.h"
 
 using namespace kernel;
@@ -33,40 +34,15 @@ namespace {
 
 using win_test::pump;
 
-class Gantt_bands : public sample_test::Served_sample {
+class Gantt_bands : public gantt_test::Served_gantt {
 protected:
-  Gantt_bands() : parent(1240, 760) {}
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
-    basic = std::make_unique<Basic_sensor_evaluator>(*store);
-    viz_sensor_controller.set_evaluator(basic.get());
-    viz_sensor_controller.attach(&server);
-    control = control_test::make_control(parent, width, height);
-    ASSERT_NE(control, nullptr);
-    table().set_store_server(&server, &viz_sensor_controller);
-    table().set_interpreter(&basic->interpreter());
-    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  void opened() override {
     // the location headlines give their rows a colour of their own
     table().contract()->settings->add_expression_def_long(view_option::show_headlines, 1);
     control->frame().refresh();
     pump();
     paint();
   }
-  void TearDown() override {
-    if (control) control->frame().close_presentation();
-    control.reset();
-    viz_sensor_controller.attach(nullptr);
-    viz_sensor_controller.set_evaluator(nullptr);
-    set_thread_interpreter(nullptr);
-    Served_sample::TearDown();
-  }
-  void paint() {
-    control_test::paint_now(control->m_hWnd);
-    ASSERT_TRUE(control->back_buffer_valid());
-  }
-  Spreadsheet_table& table() { return control->frame().table(); }
-  Data_spreadsheet_kavra_gantt_knob* knob() { return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob()); }
-  Graphics_container* container() { return knob()->current_graphics_container(); }
   CShapeManager& manager() { return *container()->get_shape_manager(); }
   Between_rows_shape* separator() { return dynamic_cast<Between_rows_shape*>(knob()->existing_gantt_shape()); }
   Calendar_shape* calendar_shape() {
@@ -105,10 +81,6 @@ protected:
     pump();
   }
 
-  static constexpr int width = 1200, height = 700;
-  control_test::Parent parent;
-  std::unique_ptr<Basic_sensor_evaluator> basic;
-  std::unique_ptr<Spreadsheet_control> control;
   // the sample's first days: Thursday 7 March 2024 works, Saturday the 9th not
   const vq_date working{2024, 3, 7};
   const vq_date weekend{2024, 3, 9};

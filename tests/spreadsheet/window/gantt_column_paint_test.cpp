@@ -22,6 +22,7 @@
 #include "spreadsheet/window/table_print.h"
 #include "support/activity_shapes.h"
 #include "support/sample_control.h"
+#include "support/served_gantt.h"
 #include "support/window_pixels.h"
 #include "support/message_pump.h"
 
@@ -50,48 +51,10 @@ bool save_png(HDC dc, int width, int height, const std::string& path) {
   return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
-class Gantt_control : public sample_test::Served_sample {
+class Gantt_control : public gantt_test::Served_gantt {
 protected:
-  Gantt_control() : parent(1240, 760) {}
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
-    basic = std::make_unique<Basic_sensor_evaluator>(*store);
-    viz_sensor_controller.set_evaluator(basic.get());
-    viz_sensor_controller.attach(&server);
-    control = control_test::make_control(parent, width, height);
-    ASSERT_NE(control, nullptr);
-    table().set_store_server(&server, &viz_sensor_controller);
-    table().set_interpreter(&basic->interpreter());
-  }
-  void TearDown() override {
-    if (control) control->frame().close_presentation();
-    control.reset();
-    viz_sensor_controller.attach(nullptr);
-    viz_sensor_controller.set_evaluator(nullptr);
-    set_thread_interpreter(nullptr);
-    Served_sample::TearDown();
-  }
-  void open() {
-    ASSERT_TRUE(control->frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
-    pump();
-    paint();
-  }
-  void paint() {
-    control_test::paint_now(control->m_hWnd);
-    ASSERT_TRUE(control->back_buffer_valid());
-  }
-  Spreadsheet_table& table() { return control->frame().table(); }
-  Data_spreadsheet_kavra_gantt_knob* knob() { return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob()); }
-  Graphics_container* container() { return knob()->current_graphics_container(); }
+  Gantt_control() { open_at_set_up = false; }
   CTimeLocShapeManager& manager() { return *dynamic_cast<CTimeLocShapeManager*>(container()->get_shape_manager()); }
-  CTimeLocBarShape* bar_of(const qItem* item) {
-    CShapeManager* m = container()->get_shape_manager();
-    for (CShape* s = m->get_first(); s; s = m->get_next(s))
-      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return dynamic_cast<CTimeLocBarShape*>(s);
-    return nullptr;
-  }
-  // Where a shape is on the screen.
-  Vu_rect device_rect(const CShape& s) { return container()->get_draw_area().AreaLP2Medium(s.GetRect(nullptr, false)); }
   std::int32_t device_x(vq_date d) {
     return container()->get_draw_area().AreaLP2Medium(Vu_point{manager().time_to_logical(d), 0}).x;
   }
@@ -111,11 +74,6 @@ protected:
     (void)vq_date_from_serial(item.get_property_date(property).days, d);
     return d;
   }
-
-  static constexpr int width = 1200, height = 700;
-  control_test::Parent parent;
-  std::unique_ptr<Basic_sensor_evaluator> basic;
-  std::unique_ptr<Spreadsheet_control> control;
 };
 
 TEST_F(Gantt_control, ABarCoversItsDatesAtTheColumnsScale) {
