@@ -25,6 +25,7 @@
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "support/message_pump.h"
 #include "support/sample_fixtures.h"
+#include "support/served_services.h"
 
 namespace {
 
@@ -55,10 +56,9 @@ public:
   int refusals = 0;
 };
 
-class Page_activation : public sample_test::Served_sample {
+class Page_activation : public dialog_test::Served_services {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+  void before_services() override {
     install_control_window_ops();
     install_dynamic_page_lookup();
     std::string error;
@@ -67,18 +67,12 @@ protected:
                                    "expr 1 1 \"self.Name\"\ncollect Activity Activities\n",
                                    error))
         << error;
-    basic = std::make_unique<Basic_sensor_evaluator>(*store);
-    viz_sensor_controller.set_evaluator(basic.get());
-    viz_sensor_controller.attach(&server);
-    services.library = &library;
-    services.store = store.get();
-    services.interpreter = &basic->interpreter();
-    services.server = &server;
-    services.controller = &viz_sensor_controller;
+  }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
     document.basic = &basic->interpreter();
     for (const char* name : {"Shown", "Left"}) basic->interpreter().SetValue(name, basic_value::from_int(0));
     document.store = store.get();
-    road_item = CEntityDocItem::CreateItemCommunicator(*store, *store->GetQItem("Road"));
     week = store->GetQItem("Road")->get_property_item("Calendar");
     ASSERT_NE(week, nullptr);
     ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "sheet",
@@ -92,12 +86,7 @@ protected:
     if (host.m_hWnd) host.DestroyWindow();
     inactive_dynamic_pages().pages.clear();
     inactive_dynamic_pages().limit = 25;
-    road_item = nullptr;
-    thread_update_queue().deliver_pending();
-    viz_sensor_controller.attach(nullptr);
-    viz_sensor_controller.set_evaluator(nullptr);
-    set_thread_interpreter(nullptr);
-    Served_sample::TearDown();
+    Served_services::TearDown();
   }
   CDynPropertyPage& add_page(std::unique_ptr<CDynPropertyPage> page) {
     page->SetDocument(&document);
@@ -159,10 +148,7 @@ protected:
     EXPECT_FALSE(c.IsUpdatePending());
   }
 
-  std::unique_ptr<Basic_sensor_evaluator> basic;
-  Sheet_control_services services;
   Test_document document;
-  counted_ptr<CEntityDocItem> road_item;
   kernel::qItem* week = nullptr;
   CWnd host;
   CVQDlgTabCtrl tab;

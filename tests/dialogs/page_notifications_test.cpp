@@ -20,6 +20,7 @@
 #include "platform/vqprp/vq_dialogs.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "support/sample_fixtures.h"
+#include "support/served_services.h"
 #include "support/message_pump.h"
 
 namespace {
@@ -30,10 +31,9 @@ constexpr const char* road_name = "Ring road, sections 1 to 6";
 
 // A window with a tab control over two pages, each with the controls of its
 // own definitions over the road.
-class Page_sheet : public sample_test::Served_sample {
+class Page_sheet : public dialog_test::Served_services {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+  void before_services() override {
     // as the main frame installs them
     install_control_window_ops();
     install_dynamic_page_lookup();
@@ -44,15 +44,9 @@ protected:
                                    "group \"self.Location.Name\"\n",
                                    error))
         << error;
-    basic = std::make_unique<Basic_sensor_evaluator>(*store);
-    viz_sensor_controller.set_evaluator(basic.get());
-    viz_sensor_controller.attach(&server);
-    services.library = &library;
-    services.store = store.get();
-    services.interpreter = &basic->interpreter();
-    services.server = &server;
-    services.controller = &viz_sensor_controller;
-    road_item = CEntityDocItem::CreateItemCommunicator(*store, *store->GetQItem("Road"));
+  }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
     ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "sheet",
                               WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 700, 520}, nullptr, 0));
     ASSERT_TRUE(tab.Create(&host, RECT{0, 0, 680, 480}, 0x3021));
@@ -67,12 +61,7 @@ protected:
     pages.clear();
     if (tab.m_hWnd) tab.DestroyWindow();
     if (host.m_hWnd) host.DestroyWindow();
-    road_item = nullptr;
-    thread_update_queue().deliver_pending();
-    viz_sensor_controller.attach(nullptr);
-    viz_sensor_controller.set_evaluator(nullptr);
-    set_thread_interpreter(nullptr);
-    Served_sample::TearDown();
+    Served_services::TearDown();
   }
   static Control_definition definition(long id) {
     Control_definition d;
@@ -128,9 +117,6 @@ protected:
     EXPECT_FALSE(c.IsUpdatePending());
   }
 
-  std::unique_ptr<Basic_sensor_evaluator> basic;
-  Sheet_control_services services;
-  counted_ptr<CEntityDocItem> road_item;
   CWnd host;
   CVQDlgTabCtrl tab;
   std::vector<std::unique_ptr<CDynPropertyPage>> pages;

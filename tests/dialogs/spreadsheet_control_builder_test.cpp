@@ -17,6 +17,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "support/sample_fixtures.h"
+#include "support/served_services.h"
 #include "support/message_pump.h"
 
 namespace {
@@ -34,10 +35,9 @@ struct Parent {
 };
 
 // The sample project served on this thread; the dialogs show the road.
-class Sheet_dialog : public sample_test::Served_sample {
+class Sheet_dialog : public dialog_test::Served_services {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
+  void before_services() override {
     std::string error;
     for (const auto& [name, more] :
          {std::pair<const char*, const char*>{road_name, "column TEXT \"Start\" 2000\nexpr 1 1 \"self.Start\"\n"},
@@ -48,24 +48,10 @@ protected:
                                          more + "collect Activity Activities\ngroup \"self.Location.Name\"\n",
                                      error))
           << error;
-    basic = std::make_unique<Basic_sensor_evaluator>(*store);
-    viz_sensor_controller.set_evaluator(basic.get());
-    viz_sensor_controller.attach(&server);
-    services.library = &library;
-    services.store = store.get();
-    services.interpreter = &basic->interpreter();
-    services.server = &server;
-    services.controller = &viz_sensor_controller;
-    road_item = CEntityDocItem::CreateItemCommunicator(*store, *road());
   }
   void TearDown() override {
     dialogs.clear();
-    road_item = nullptr;
-    thread_update_queue().deliver_pending();
-    viz_sensor_controller.attach(nullptr);
-    viz_sensor_controller.set_evaluator(nullptr);
-    set_thread_interpreter(nullptr);
-    Served_sample::TearDown();
+    Served_services::TearDown();
   }
   kernel::qItem* road() { return store->GetQItem("Road"); }
   static Control_definition definition(long id) {
@@ -120,9 +106,6 @@ protected:
     pump();
   }
 
-  std::unique_ptr<Basic_sensor_evaluator> basic;
-  Sheet_control_services services;
-  counted_ptr<CEntityDocItem> road_item;
   Parent parent;
   std::vector<std::unique_ptr<CDynPropertyPage>> dialogs;
 };
