@@ -943,6 +943,18 @@ int window_row_of(const Data_set_spreadsheet_presenter_with_sensors& p, const ke
   return -1;
 }
 
+// Each row folded under a row shown in the window, in row order.
+template <class F>
+void each_folded_under_shown(kernel::Tree_graphic_rows* rows, Data_set_spreadsheet_presenter_with_sensors& p, F f) {
+  if (!rows) return;
+  for (int n = 0; n < p.visible_rows(); ++n) {
+    Index_cursor shown = p.row(n).cursor;
+    if (!shown.item()) continue;
+    for (kernel::Tree_sub_data_iterator it(*rows, *shown.item()); kernel::Tree_folded_row* folded = it.next();)
+      f(Gantt_row{&folded->row, folded});
+  }
+}
+
 }  // namespace
 
 kernel::Tree_folded_row* Data_spreadsheet_kavra_gantt_knob::find_task_row(const CShape& shape) {
@@ -1023,16 +1035,10 @@ bool Data_spreadsheet_kavra_gantt_knob::select_all_rows(CDrawArea& area) {
     const Tree_activity_graphics_info* rec = record(g);
     return !rec || attached(rec);
   });
-  if (kernel::Tree_graphic_rows* r = rows())
-    for (int n = 0; n < p->visible_rows(); ++n) {
-      Index_cursor shown = p->row(n).cursor;
-      if (!shown.item()) continue;
-      for (kernel::Tree_sub_data_iterator it(*r, *shown.item()); kernel::Tree_folded_row* f = it.next();) {
-        const Gantt_row x{&f->row, f};
-        if (x.kind() < 3 && s->is_selectable_row({x.row, x.kind()}) && !x.is_selected() && attached(record(x)))
-          select_gantt_row(x, area, 2, true);
-      }
-    }
+  each_folded_under_shown(rows(), *p, [&](const Gantt_row& x) {
+    if (x.kind() < 3 && s->is_selectable_row({x.row, x.kind()}) && !x.is_selected() && attached(record(x)))
+      select_gantt_row(x, area, 2, true);
+  });
   m_marks_hidden = false;
   follow_row_marks();
   return true;
@@ -1046,16 +1052,10 @@ void Data_spreadsheet_kavra_gantt_knob::show_row_marks(bool on) {
   if (on) {
     follow_row_marks();
     // the rows folded under the rows shown keep their own flag
-    if (kernel::Tree_graphic_rows* r = rows())
-      for (int n = 0; n < p->visible_rows(); ++n) {
-        Index_cursor shown = p->row(n).cursor;
-        if (!shown.item()) continue;
-        for (kernel::Tree_sub_data_iterator it(*r, *shown.item()); kernel::Tree_folded_row* f = it.next();) {
-          const Gantt_row x{&f->row, f};
-          Tree_activity_graphics_info* rec = x.is_selected() ? record(x) : nullptr;
-          if (attached(rec)) c->mark_shape_as_selected(rec->shape.get(), true);
-        }
-      }
+    each_folded_under_shown(rows(), *p, [&](const Gantt_row& x) {
+      Tree_activity_graphics_info* rec = x.is_selected() ? record(x) : nullptr;
+      if (attached(rec)) c->mark_shape_as_selected(rec->shape.get(), true);
+    });
     return;
   }
   CDrawArea& area = c->get_draw_area();
