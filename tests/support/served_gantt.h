@@ -82,6 +82,13 @@ protected:
   }
   // Where a shape is on the screen.
   Vu_rect device_rect(const CShape& s) { return container()->get_draw_area().AreaLP2Medium(s.GetRect(nullptr, false)); }
+  // Whether the activity's own row in the window is selected.
+  bool row_selected(const qItem* a) {
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+      if (table().presenter()->row(n).item.item == a && !table().presenter()->row(n).item.is_group_entry())
+        return table().presenter()->is_row_selected(table().top_row() + n);
+    return false;
+  }
 
   static constexpr int width = 1200, height = 700;
   // false: the test opens the presentation itself.

@@ -104,12 +104,6 @@ protected:
     }
     return {-1, -1};
   }
-  bool row_selected(const qItem* a) {
-    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
-      if (table().presenter()->row(n).item.item == a && !table().presenter()->row(n).item.is_group_entry())
-        return table().presenter()->is_row_selected(table().top_row() + n);
-    return false;
-  }
   bool in_selection(const qItem* a) {
     return focus_activator.pending_item() == a || table().selection_set()->is_selected(*a);
   }

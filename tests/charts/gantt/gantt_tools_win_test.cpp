@@ -872,12 +872,6 @@ protected:
       }
     return {-1, -1};
   }
-  bool row_selected(const qItem* a) {
-    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
-      if (table().presenter()->row(n).item.item == a && !table().presenter()->row(n).item.is_group_entry())
-        return table().presenter()->is_row_selected(table().top_row() + n);
-    return false;
-  }
   // The sizing handle at the bar's right end is painted (black) only on a
   // selected bar: it lies just right of the bar.
   bool painted_selected(const qItem* a) {
