@@ -180,8 +180,6 @@ std::uint32_t gantt_area_tick(const CDrawArea* area) {
 
 namespace {
 
-std::uint32_t tick_of(const CDrawArea* area) { return gantt_area_tick(area); }
-
 kernel::qItem* row_item(const Gantt_selector_row& row) {
   return row.row && !row.row->is_group_entry() ? row.row->item : nullptr;
 }
@@ -206,7 +204,7 @@ void Gantt_selector::select_row(Gantt_selector_row row, CDrawArea* area, int mod
   if (!container) return;  // rows of no table: nothing to tell
   const std::uint32_t flags = kernel::focus_select::activate | (mode & 2 ? kernel::focus_select::extend : 0u) |
                               (mode != 0 ? kernel::focus_select::multi : 0u);
-  kernel::focus_activator.select_tree_row(item, row.row, container, flags, tick_of(area));
+  kernel::focus_activator.select_tree_row(item, row.row, container, flags, gantt_area_tick(area));
 }
 
 void Gantt_selector::unselect_row(Gantt_selector_row row, CDrawArea* area) {
@@ -215,7 +213,7 @@ void Gantt_selector::unselect_row(Gantt_selector_row row, CDrawArea* area) {
   kernel::qItem* item = row_item(row);
   if (!item) return;
   std::erase(m_selected, item->GetId());
-  kernel::focus_activator.unselect_tree_row(item, row.row, tick_of(area));
+  kernel::focus_activator.unselect_tree_row(item, row.row, gantt_area_tick(area));
 }
 
 void Gantt_saved_selection::add(std::int32_t type, kernel::Item_id item) {
@@ -337,7 +335,7 @@ bool Gantt_selector::clear_selection(CDrawArea* area) {
       Rows_scope scope(this);
       rows->clear_rows();
       // the pending row too, which the table's marks do not hold
-      kernel::focus_activator.clear_selection(rows->selection_container(), tick_of(area));
+      kernel::focus_activator.clear_selection(rows->selection_container(), gantt_area_tick(area));
     }
   return true;
 }
