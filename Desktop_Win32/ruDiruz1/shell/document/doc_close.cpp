@@ -7,9 +7,6 @@
 #include "platform/kernel/transactions/store_services.h"
 #include "platform/viz_os/global_app_state.h"
 #include "shell/loop/trace_log.h"
-#include "shell/settings/activity_register.h"
-#include "shell/settings/command_line_actions.h"
-#include "shell/settings/settings_file_names.h"
 #include "platform/vudure/graphics_manager.h"
 #include "shell/document/document_close.h"
 #include "shell/document/document_frame.h"
@@ -58,8 +55,7 @@ public:
   }
   void report_basic_failure(const std::string& message) override {
     const std::string line = "the on-close program stopped: " + message;
-    TraceLine(line);
-    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+    LogDocumentError(line);
   }
   void clear_basic_global(const std::string& name) override { m_doc.ProjectBasic().clear_global(name); }
   void selection_sets_on_close() override { kernel::iSelection_set::on_document_close(archive().store()); }

@@ -17,9 +17,6 @@
 #include "shell/document/document_texts.h"
 #include "shell/document/workspace_file.h"
 #include "shell/loop/trace_log.h"
-#include "shell/settings/activity_register.h"
-#include "shell/settings/command_line_actions.h"
-#include "shell/settings/settings_file_names.h"
 
 namespace {
 
@@ -161,8 +158,7 @@ int CZeriVidDoc::bind_template_sensors() {
   if (set < 0) {
     // A bad template leaves the sensors as they were; the document still opens.
     const std::string line = "the document's template sensors are not set: " + templates->last_error();
-    TraceLine(line);
-    Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+    LogDocumentError(line);
   }
   return set;
 }

@@ -371,6 +371,11 @@ std::string CZeriVidDoc::GetOnCloseDocProgram() {
   return program;
 }
 
+void LogDocumentError(const std::string& line) {
+  TraceLine(line);
+  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+}
+
 void CZeriVidDoc::run_document_program(const std::string& program, const char* what) {
   qThread* thread = m_services.store.main_thread();
   kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
@@ -380,8 +385,7 @@ void CZeriVidDoc::run_document_program(const std::string& program, const char* w
   if (state) state->mode = mode;
   if (result.ok) return;
   const std::string line = std::string("the ") + what + " program stopped: " + result.error;
-  TraceLine(line);
-  Activity_register(settings_names::kErrorLogChannel, settings_names::kErrorLogLevel) << MessageAsOneLine(line);
+  LogDocumentError(line);
 }
 
 void CZeriVidDoc::OnReleaseProject() { (void)ReleaseProject(TRUE, {}); }

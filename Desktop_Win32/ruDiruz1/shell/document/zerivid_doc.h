@@ -397,6 +397,10 @@ private:
 // The document the calling thread's store thread works for; null when none.
 [[nodiscard]] CZeriVidDoc* CurrentThreadDocument() noexcept;
 
+// A failure of the document's own work: the line goes to the trace and, as one
+// line, to the error log.
+void LogDocumentError(const std::string& line);
+
 namespace kernel {
 class iSystem_ext;
 }
