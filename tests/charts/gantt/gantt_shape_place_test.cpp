@@ -30,4 +30,29 @@ TEST(Gantt_shape_place, ANewBarTakesTheLaneUnderThePointNeverAboveItsRowsTop) {
     EXPECT_EQ(gantt_place_in_lane(c.band, c.row_top, c.row_length, c.point, c.header), c.place) << c.name;
 }
 
+TEST(Gantt_shape_place, AtThePointTheBarTakesTheLaneUnderItInTheRowItHits) {
+  const Gantt_band_layout band{50, 300, 50};  // one lane: 400
+  const std::vector<int> rows{500, 1300, 450};  // tops 0, 500, 1800; the rows end at 2250
+  const struct Case {
+    const char* name;
+    std::vector<int> heights;
+    std::int32_t point, header;
+    Gantt_shape_place place;
+  } cases[] = {
+      {"the first row's top", rows, 0, 0, {50, 300}},
+      {"the first row's last unit", rows, 499, 0, {450, 300}},
+      {"the second row's top: its first lane", rows, 500, 0, {550, 300}},
+      {"the second row's second lane", rows, 900, 0, {950, 300}},
+      {"deep in the second row: its fourth lane", rows, 1799, 0, {1750, 300}},
+      {"the last row's top", rows, 1800, 0, {1850, 300}},
+      {"below the last row: the last row's lanes go on", rows, 2700, 0, {2650, 300}},
+      {"above the rows: the first row's first lane", rows, -300, 0, {50, 300}},
+      {"the header moves the bar with the data rows", rows, 900, 250, {1200, 300}},
+      {"a row of no height is never hit", {500, 0, 450}, 500, 0, {550, 300}},
+      {"no rows: the data area's top", {}, 900, 0, {850, 300}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gantt_place_at_point(band, c.heights, c.point, c.header), c.place) << c.name;
+}
+
 }  // namespace

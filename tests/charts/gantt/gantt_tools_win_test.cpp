@@ -2638,9 +2638,9 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   for (CShape* s = container()->get_shape_manager()->get_first(); s; s = container()->get_shape_manager()->get_next(s))
     bars_of_made += s->GetTemplateKey() == knob_template::bar && s->GetQItem() == made;
   EXPECT_EQ(bars_of_made, 1);
-  // the place event: the click lies above the bar's own row, so its first lane, the band's height
+  // the place event: the lane under the click in the row it lies in, the group row, the band's height
   ASSERT_LT(position_of(click), top_of(made_row));
-  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
+  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(g) + band.margin, band.height}));
   EXPECT_EQ(bar->y(), tool->last_place().position);
   EXPECT_EQ(bar->height(), band.height);
   // the end of the insertion: selected, the store's dates, painted
@@ -2665,6 +2665,72 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   EXPECT_EQ(window_row_of(table(), made), -1);
   CShapeManager* m = container()->get_shape_manager();
   for (CShape* s = m->get_first(); s; s = m->get_next(s)) EXPECT_NE(s, shape);
+}
+
+TEST_F(Gantt_located_insert_control, TheNewBarTakesTheLaneUnderTheClickInTheRowItHitsOnceThatRowsHeightChanged) {
+  presenter()->general_settings()->expressions[Gantt_insert_activity_tool::add_task_definition] = located_task;
+  qItem* l2 = store->GetQItem("L2");
+  ASSERT_NE(l2, nullptr);
+  enum class At { group_row, activity_row, below_the_last_row };
+  const struct Case {
+    const char* name;
+    At at;
+    int quarters;  // the click's depth in the row, in quarter lanes (below the last row: past its end)
+    int lane;      // the lane of the row the bar takes
+  } cases[] = {{"deep in a tall group row", At::group_row, 6, 1},
+               {"deep in a tall activity row", At::activity_row, 10, 2},
+               {"below the last row", At::below_the_last_row, 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int r = -1;
+    if (c.at == At::below_the_last_row) {
+      // the rows end above the column's bottom
+      ASSERT_NO_FATAL_FAILURE(only_the_last_group_open());
+      r = presenter()->visible_rows() - 1;
+    } else {
+      r = c.at == At::group_row ? group_row_of(l2) : window_row_of(table(), shown_activity(0));
+      ASSERT_GE(r, 0);
+      presenter()->set_row_height_at(r, 2000);
+      settle();
+    }
+    const bool past = c.at == At::below_the_last_row;
+    const std::int32_t row_height = presenter()->row(r).height;
+    const POINT click = in_row(r, (past ? row_height : 0) + lane() * c.quarters / 4);
+    const std::int32_t depth = position_of(click) - top_of(r);
+    std::vector<int> heights;
+    for (int n = 0; n < presenter()->visible_rows(); ++n) heights.push_back(presenter()->row(n).height);
+    const std::size_t undo_before = thread->store_state->undo_count();
+    drag(click, {});
+    EXPECT_EQ(tool->last_class(), gantt_data_class::grouped);
+    EXPECT_EQ(tool->last_plan().row, r);
+    qItem* made = tool->last_created();
+    ASSERT_NE(made, nullptr) << tool->last_error();
+    EXPECT_GT(window_row_of(table(), made), r);
+    // the reached row ends a bar below the click (below the last row: a lane below it less the top margin)
+    EXPECT_EQ(presenter()->row(r).height,
+              past ? depth - band.margin + lane() : depth + band.height + band.gap);
+    // the click now lies in that row: the bar goes to the lane under it there, never above the row's top
+    ASSERT_GE(position_of(click), top_of(r));
+    ASSERT_LT(position_of(click), top_of(r + 1));
+    const int lane_under = past ? depth / lane() : c.lane;
+    EXPECT_EQ(depth / lane(), lane_under);
+    CShape* shape = tool->last_shape();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetQItem(), made);
+    EXPECT_EQ(tool->last_place(),
+              (Gantt_shape_place{top_of(r) + band.margin + lane() * lane_under, band.height}));
+    // one undo step gives back the rows, their heights and the bars
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_TRUE(made->is_deleted());
+    std::vector<int> now;
+    for (int n = 0; n < presenter()->visible_rows(); ++n) now.push_back(presenter()->row(n).height);
+    EXPECT_EQ(now, heights);
+    EXPECT_EQ(bar_of(made), nullptr);
+    CShapeManager* m = container()->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s)) EXPECT_NE(s, shape);
+  }
 }
 
 TEST_F(Gantt_located_insert_control, AClosedGroupRowOpensAndGetsTheActivityAsASubItemOfItsItem) {

@@ -1,6 +1,6 @@
 // The insert tool's new bar: made for the activity's row, kept by the Gantt
-// knob as that row's shape, sent to the lane under the click in that row and
-// told when the insertion ends.
+// knob as that row's shape, sent to the lane under the click (in that row, or
+// in the row the click lies in) and told when the insertion ends.
 #include <memory>
 
 #include "charts/gantt/gantt_insert_tool.h"
@@ -59,6 +59,13 @@ void Gantt_insert_activity_tool::place_shape_in_row(CShape& shape,
     length = heights[static_cast<std::size_t>(window_row)];
   }
   m_place = gantt_place_in_lane(band, row_top, length, along_rows, header_extent);
+  shape.OnEvent(place_event, m_place.position, m_place.height);
+}
+
+void Gantt_insert_activity_tool::place_shape_at_point(CShape& shape,
+                                                      const Data_set_spreadsheet_presenter_with_sensors& presenter,
+                                                      std::int32_t along_rows, const Gantt_band_layout& band) {
+  m_place = gantt_place_at_point(band, row_heights(presenter), along_rows, header_extent);
   shape.OnEvent(place_event, m_place.position, m_place.height);
 }
 

@@ -128,6 +128,10 @@ private:
   // the data area).
   void place_shape_in_row(CShape& shape, Data_set_spreadsheet_presenter_with_sensors& presenter, int window_row,
                           std::int32_t along_rows, const Gantt_band_layout& band);
+  // Sends the bar to the lane under the click in whichever row the click
+  // lies in once the insertion has changed the rows.
+  void place_shape_at_point(CShape& shape, const Data_set_spreadsheet_presenter_with_sensors& presenter,
+                            std::int32_t along_rows, const Gantt_band_layout& band);
 
   // Whether the row's item is a summary, by the summary expression.
   bool is_summary(const kernel::Tree_data_item& row, const std::string& expression) const;

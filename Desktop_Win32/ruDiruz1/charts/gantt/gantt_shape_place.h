@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "charts/gantt/gantt_tool_rules.h"
 
@@ -19,3 +20,10 @@ struct Gantt_shape_place {
 [[nodiscard]] Gantt_shape_place gantt_place_in_lane(const Gantt_band_layout& band, std::int32_t row_top,
                                                     std::int32_t row_length, std::int32_t point,
                                                     std::int32_t header_extent) noexcept;
+
+// The lane under `point` of the row it lies in, over rows of these heights
+// from the first row's top (the rows as they lie once the insertion changed
+// them): below the last row the last row's, above the first the first row's.
+// Without rows the data area's top is the row's top.
+[[nodiscard]] Gantt_shape_place gantt_place_at_point(const Gantt_band_layout& band, const std::vector<int>& heights,
+                                                     std::int32_t point, std::int32_t header_extent);
