@@ -2668,7 +2668,6 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
 }
 
 TEST_F(Gantt_located_insert_control, TheNewBarTakesTheLaneUnderTheClickInTheRowItHitsOnceThatRowsHeightChanged) {
-  presenter()->general_settings()->expressions[Gantt_insert_activity_tool::add_task_definition] = located_task;
   qItem* l2 = store->GetQItem("L2");
   ASSERT_NE(l2, nullptr);
   enum class At { group_row, activity_row, below_the_last_row };

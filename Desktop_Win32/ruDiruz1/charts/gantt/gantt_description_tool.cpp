@@ -4,6 +4,7 @@
 
 #include "charts/gantt/gantt_insert_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
+#include "charts/gantt/gantt_undo_step.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -75,30 +76,28 @@ kernel::qItem* add_description(const Gantt_click& click, const std::string& expr
   }
   const kernel::Gantt_rows_definition& definition = contract->graphic_rows->definition();
   // the description and its dates: one undo step; a failure takes them back
-  kernel::Undo_section undo(thread);
-  const std::size_t mark = thread->open_change_count();
   Store_vm vm(*basic);
   Store_vm_commander commander(vm);
-  basic_value made;
-  bool ok = false;
-  try {
-    ok = commander.evaluate_ui(made, expression, gantt_basic_object(*basic, owner));
-  } catch (const basic_exeption& e) {
-    error = e.what();
-  }
-  kernel::qItem* description = ok ? result_item(made) : nullptr;
-  const bool dated = description &&
-                     description->set_value(definition.description_date, kernel::q_date{vq_date_to_serial(date)}) &&
-                     (end.IsNull() || definition.description_end.empty() ||
-                      description->set_value(definition.description_end, kernel::q_date{vq_date_to_serial(end)}));
-  if (!dated) {
+  kernel::qItem* description = nullptr;
+  const bool dated = gantt_one_undo_step(thread, [&] {
+    basic_value made;
+    bool ok = false;
+    try {
+      ok = commander.evaluate_ui(made, expression, gantt_basic_object(*basic, owner));
+    } catch (const basic_exeption& e) {
+      error = e.what();
+    }
+    description = ok ? result_item(made) : nullptr;
+    if (description &&
+        description->set_value(definition.description_date, kernel::q_date{vq_date_to_serial(date)}) &&
+        (end.IsNull() || definition.description_end.empty() ||
+         description->set_value(definition.description_end, kernel::q_date{vq_date_to_serial(end)})))
+      return true;
     if (error.empty()) error = ok && !description ? "the operation made no description" : commander.last_error();
     if (error.empty()) error = "the description could not be dated";
-    thread->rollback_transaction(mark);
-    return nullptr;
-  }
-  if (thread->store_state) thread->commit_transaction(true, false);
-  return description;
+    return false;
+  });
+  return dated ? description : nullptr;
 }
 
 }  // namespace
@@ -294,15 +293,12 @@ void Gantt_description_link_tool::OnEndTracking() {
     return;
   }
   // one undo step; a failing step takes the others back
-  kernel::Undo_section undo(thread);
-  const std::size_t mark = thread->open_change_count();
-  const bool done = target ? attach_to_bar(*description, *target, *target_area, at) : drop_on_row(*description, at);
-  if (!done) {
-    thread->rollback_transaction(mark);
+  if (!gantt_one_undo_step(thread, [&] {
+        return target ? attach_to_bar(*description, *target, *target_area, at) : drop_on_row(*description, at);
+      })) {
     SetFailEndLink(true);
     return;
   }
-  if (thread->store_state) thread->commit_transaction(true, false);
   m_moved_item = description;
 }
 

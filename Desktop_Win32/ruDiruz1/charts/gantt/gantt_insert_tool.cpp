@@ -6,6 +6,7 @@
 
 #include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
+#include "charts/gantt/gantt_undo_step.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_value.h"
 #include "platform/kernel/basic/basic_variant.h"
@@ -167,55 +168,55 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   kernel::qItem* row_item = anchor_row.is_group_entry() ? nullptr : anchor_row.item;
   // the activity and its dates: one undo step; heights change only once it is made
   qThread* thread = kernel::current_calling_thread();
-  kernel::Undo_section undo(thread);
-  const std::size_t mark = thread ? thread->open_change_count() : 0;
   kernel::qItem* made = nullptr;
   bool made_under_row = false;  // the activity of a row that was none: its bar comes from here
-  switch (m_plan.make) {
-    case gantt_insert::first_item:
-      m_expression = first;
-      made = presenter->insert_first_item(first);
-      break;
-    case gantt_insert::first_under:
-      m_expression = first;
-      m_self = row_item;
-      made = presenter->insert_item_at_row(m_plan.row, first, row_item, true);
-      break;
-    case gantt_insert::after_tree:
-      m_self = row_item;
-      if (m_plan.hit == gantt_insert::past_last && is_summary(anchor_row, summary)) {
-        m_expression = child_after;
-        made = presenter->insert_item_at_row(m_plan.row, child_after, row_item, true);
-      } else {
-        m_expression = after;
-        made = presenter->insert_item_at_row(m_plan.row, after, row_item, false);
-      }
-      break;
-    default:  // after the row, into its group, at a grouped list's row
-      m_expression = add_task;
-      // a grouped list's row that is no activity row gets one made under it
-      if (m_class == gantt_data_class::grouped && anchor.points_somewhere() &&
-          !is_activity_row(anchor_row, told ? &info : nullptr)) {
-        made = ensure_activity_row(*presenter, anchor, add_task, told ? &info : nullptr);
-        made_under_row = true;
-      } else if (m_class == gantt_data_class::activity_list && m_plan.make == gantt_insert::into_group &&
-                 anchor.points_somewhere()) {
-        // an activity list's group row: the activity is made by the group's item, in the group
-        const auto& server = manager->GetDrawAreaServer();
-        made = add_activity_in_group(*presenter, anchor, add_task, told ? &info : nullptr,
-                                     server ? server->GetQItem() : nullptr);
-      } else
-        made = presenter->insert_item_after_row(m_plan.row, add_task);
-      break;
-  }
-  if (!made) {
+  const bool done = gantt_one_undo_step(thread, [&] {
+    switch (m_plan.make) {
+      case gantt_insert::first_item:
+        m_expression = first;
+        made = presenter->insert_first_item(first);
+        break;
+      case gantt_insert::first_under:
+        m_expression = first;
+        m_self = row_item;
+        made = presenter->insert_item_at_row(m_plan.row, first, row_item, true);
+        break;
+      case gantt_insert::after_tree:
+        m_self = row_item;
+        if (m_plan.hit == gantt_insert::past_last && is_summary(anchor_row, summary)) {
+          m_expression = child_after;
+          made = presenter->insert_item_at_row(m_plan.row, child_after, row_item, true);
+        } else {
+          m_expression = after;
+          made = presenter->insert_item_at_row(m_plan.row, after, row_item, false);
+        }
+        break;
+      default:  // after the row, into its group, at a grouped list's row
+        m_expression = add_task;
+        // a grouped list's row that is no activity row gets one made under it
+        if (m_class == gantt_data_class::grouped && anchor.points_somewhere() &&
+            !is_activity_row(anchor_row, told ? &info : nullptr)) {
+          made = ensure_activity_row(*presenter, anchor, add_task, told ? &info : nullptr);
+          made_under_row = true;
+        } else if (m_class == gantt_data_class::activity_list && m_plan.make == gantt_insert::into_group &&
+                   anchor.points_somewhere()) {
+          // an activity list's group row: the activity is made by the group's item, in the group
+          const auto& server = manager->GetDrawAreaServer();
+          made = add_activity_in_group(*presenter, anchor, add_task, told ? &info : nullptr,
+                                       server ? server->GetQItem() : nullptr);
+        } else
+          made = presenter->insert_item_after_row(m_plan.row, add_task);
+        break;
+    }
+    if (!made) return false;
+    made->set_value("Start", kernel::q_date{day + day_start});
+    made->set_value("Finish", kernel::q_date{day + day_end});
+    return true;
+  });
+  if (!done) {
     m_error = "no activity was made";
-    if (thread && thread->store_state) thread->rollback_transaction(mark);
     return {};
   }
-  made->set_value("Start", kernel::q_date{day + day_start});
-  made->set_value("Finish", kernel::q_date{day + day_end});
-  if (thread && thread->store_state) thread->commit_transaction(true, false);
   m_created_item = made;
   if (m_plan.row_height >= 0 && anchor.points_somewhere()) {
     // an undo of the insertion gives the row its height back

@@ -1,6 +1,7 @@
 #include "charts/gantt/gantt_link_tool.h"
 
 #include "charts/gantt/gantt_tool_rules.h"
+#include "charts/gantt/gantt_undo_step.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_variant.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -263,17 +264,13 @@ void Gantt_link_tool::OnEndTracking() {
     return;
   }
   // one undo step; a failing step takes the others back
-  kernel::Undo_section undo(thread);
-  const std::size_t mark = thread->open_change_count();
-  const bool done = m_mode == insert ? make_link(*m_fixed, *target, gantt_new_link_type(m_start_hit, hit))
-                                     : move_link_end(*m_dragged, *target, hit);
-  if (!done) {
-    thread->rollback_transaction(mark);
+  if (!gantt_one_undo_step(thread, [&] {
+        return m_mode == insert ? make_link(*m_fixed, *target, gantt_new_link_type(m_start_hit, hit))
+                                : move_link_end(*m_dragged, *target, hit);
+      })) {
     m_link = nullptr;
     SetFailEndLink(true);
-    return;
   }
-  if (thread->store_state) thread->commit_transaction(true, false);
 }
 
 bool Gantt_link_tool::make_link(qItem& from, qItem& to, int type) {
