@@ -2653,10 +2653,9 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   const Vu_rect drawn = device_rect(*bar);
   ASSERT_GE(drawn.width(), 3);
   EXPECT_GT(pixel_test::count(control->back_buffer(), drawn, bar_fill), 0);
-  // in its own row
-  const int row_made = window_row_of(table(), made);
-  EXPECT_GE(drawn.top, area().AreaLP2Medium(Vu_point{0, top_of(row_made)}).y);
-  EXPECT_LE(drawn.bottom, area().AreaLP2Medium(Vu_point{0, top_of(row_made + 1)}).y);
+  // in the clicked group row, which ends a bar and gap below the click
+  EXPECT_GE(drawn.top, area().AreaLP2Medium(Vu_point{0, top_of(g)}).y);
+  EXPECT_LE(drawn.bottom, area().AreaLP2Medium(Vu_point{0, top_of(g + 1)}).y);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   // undo takes the activity, its row and the bar away
   ASSERT_TRUE(thread->undo());
