@@ -674,3 +674,37 @@ End Function
   EXPECT_EQ(eval("Inner()"), basic_value::from_string("new"));
   EXPECT_EQ(error_code("x = Outer()"), basic_error::unknown_name);
 }
+
+// The same for a type method whose procedure rewrites its own module and then
+// calls another method of it: the running module is not replaced under it.
+TEST_F(Store_module_calls, AMethodWhoseModuleChangesWhileItRunsGoesOnWithItsOldCode) {
+  activity->add_method({"Rewrite", "Rewrite", "Tools"});
+  activity->add_method({"Inner", "InnerOf", "Tools"});
+  set_source(*tools, R"basic(Function Rewrite()
+  Tools.Source = "Function InnerOf()" & Chr(10) & "  InnerOf = ""new "" & self.Name" & Chr(10) & "End Function" & Chr(10)
+  Rewrite = "old " & self.Name & "/" & self.Inner()
+End Function
+Function InnerOf()
+  InnerOf = "old inner"
+End Function
+)basic");
+  EXPECT_EQ(eval("self.Rewrite()", a), basic_value::from_string("old Dig/old inner"));
+  EXPECT_EQ(eval("self.Inner()", a), basic_value::from_string("new Dig"));
+  EXPECT_EQ(error_code("x = self.Rewrite()", a), basic_error::unknown_name);
+  // Through a call it makes: a function of another module rewrites it.
+  set_source(*tools, R"basic(Function Rewrite()
+  Rewrite = Changer() & "/" & self.Inner()
+End Function
+Function InnerOf()
+  InnerOf = "old"
+End Function
+)basic");
+  qItem* changes = store.create_item(*store.GetEntityType("sysModule"), "Changes");
+  set_source(*changes, R"basic(Function Changer()
+  Tools.Source = "Function InnerOf()" & Chr(10) & "  InnerOf = ""new""" & Chr(10) & "End Function" & Chr(10)
+  Changer = "changed"
+End Function
+)basic");
+  EXPECT_EQ(eval("self.Rewrite()", b), basic_value::from_string("changed/old"));
+  EXPECT_EQ(eval("self.Inner()", b), basic_value::from_string("new"));
+}

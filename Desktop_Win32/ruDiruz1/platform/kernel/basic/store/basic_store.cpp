@@ -322,8 +322,11 @@ basic_module_ref Basic_store::load_repository_module(std::string_view name) {
     throw basic_exeption(basic_error::unknown_name, "The store has no Basic module \"" + std::string(name) + "\"");
   const std::string key = fold_name(item->GetName());
   auto known = m_loaded_sources.find(key);
-  if (known != m_loaded_sources.end() && known->second == *text)
-    if (basic_module_ref m = m_runtime->find_module(item->GetName())) return m;
+  if (basic_module_ref m = m_runtime->find_module(item->GetName())) {
+    if (known != m_loaded_sources.end() && known->second == *text) return m;
+    // Its code runs on; the changed text is loaded at a call after it returned.
+    if (module_runs(item->GetName())) return m;
+  }
   basic_module_ref m = m_runtime->load_module(item->GetName(), *text);
   m_loaded_sources[key] = std::string(*text);
   return m;
@@ -399,6 +402,12 @@ void Basic_store::for_each_module_item(F&& f) const {
   }
 }
 
+bool Basic_store::module_runs(std::string_view module) const {
+  for (const Basic_frame* f : m_runtime->call_stack())
+    if (f->module && basic_names_equal(f->module->name, module)) return true;
+  return false;
+}
+
 Basic_store::Modules_seen Basic_store::modules_now() const {
   const qType* type = module_type_of(*m_store);
   const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
@@ -409,11 +418,6 @@ bool Basic_store::follow_modules() {
   const Modules_seen now = modules_now();
   if (m_modules_seen == now) return false;
   m_modules_seen = now;
-  auto running = [&](std::string_view module) {
-    for (const Basic_frame* f : m_runtime->call_stack())
-      if (f->module && basic_names_equal(f->module->name, module)) return true;
-    return false;
-  };
   bool changed = false;
   std::unordered_map<std::string, Module_names> names;
   for_each_module_item([&](qItem& item, std::string_view text) {
@@ -437,7 +441,7 @@ bool Basic_store::follow_modules() {
     }
     auto loaded = m_loaded_sources.find(key);
     if (loaded == m_loaded_sources.end() || loaded->second == text) return;
-    if (running(item.GetName())) {
+    if (module_runs(item.GetName())) {
       m_modules_seen.reset();  // again on the next call
     } else if (names[key].error.empty()) {
       load_repository_module(item.GetName());
@@ -451,7 +455,7 @@ bool Basic_store::follow_modules() {
   // Modules whose item went.
   for (auto it = m_loaded_sources.begin(); it != m_loaded_sources.end();) {
     basic_module_ref m = names.count(it->first) ? nullptr : m_runtime->find_module(it->first);
-    if (!names.count(it->first) && (!m || !running(m->name))) {
+    if (!names.count(it->first) && (!m || !module_runs(m->name))) {
       if (m) m_runtime->unload_module(m->name);
       it = m_loaded_sources.erase(it);
       changed = true;

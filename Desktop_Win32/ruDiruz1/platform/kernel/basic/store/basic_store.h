@@ -118,7 +118,8 @@ public:
   // when the value does not fit or the item cannot change.
   void assign(qItem& item, std::size_t property, const basic_value& value);
 
-  // Compiles and loads the module item of that name (again when its text changed).
+  // Compiles and loads the module item of that name (again when its text changed,
+  // but not while one of its procedures runs: then the loaded module).
   basic_module_ref load_repository_module(std::string_view name);
   // Every module item of every layer, the document first.
   void load_repository_modules();
@@ -142,6 +143,8 @@ private:
     bool operator==(const Modules_seen&) const = default;
   };
   [[nodiscard]] Modules_seen modules_now() const;
+  // A procedure of that module is on the call stack: it must not be replaced.
+  [[nodiscard]] bool module_runs(std::string_view module) const;
   // Brings the index of procedures and the loaded modules up to the module
   // items when the store changed; true when a loaded module changed.
   bool follow_modules();
