@@ -555,6 +555,19 @@ std::optional<std::int32_t> Spreadsheet_control::pick_colour(const Vu_rect& cell
   return static_cast<std::int32_t>(picker->colour());
 }
 
+namespace {
+
+// The edited table's presenter, as it is when the list asks, takes a Basic
+// collection's entries anew.
+std::function<bool(Combo_popup_definition&)> entries_again(Spreadsheet_frame& frame) {
+  return [&frame](Combo_popup_definition& definition) {
+    Data_set_spreadsheet_presenter_with_sensors* p = frame.table().presenter();
+    return p && p->list_entries_again(definition);
+  };
+}
+
+}  // namespace
+
 bool Spreadsheet_control::pick_from_presentation(const Vu_rect& cell, Combo_list_command& command,
                                                  Combo_popup_definition& definition, const std::string& search) {
   Open_combo_frame* list = drop_down_frame();
@@ -568,6 +581,7 @@ bool Spreadsheet_control::pick_from_presentation(const Vu_rect& cell, Combo_list
   services.server = table.store_server();
   services.sensors = table.sensor_controller();
   services.interpreter = table.interpreter();
+  services.list_again = entries_again(m_frame);
   const bool reset_memory = ::GetKeyState(VK_CONTROL) < 0;
   const bool taken = list->run_table({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, command, definition,
                                      services, search, reset_memory);
@@ -584,6 +598,7 @@ Combo_table_services table_services(Spreadsheet_frame& frame) {
   services.server = frame.table().store_server();
   services.sensors = frame.table().sensor_controller();
   services.interpreter = frame.table().interpreter();
+  services.list_again = entries_again(frame);
   return services;
 }
 
