@@ -1003,34 +1003,7 @@ bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM 
   }
   if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(m_hWnd);
   drawing.SetMessagePump(m_tool_pump.get());
-  std::uint32_t keys = 0;
-  if (wParam & MK_LBUTTON) keys |= vu_mouse::left;
-  if (wParam & MK_RBUTTON) keys |= vu_mouse::right;
-  if (wParam & MK_SHIFT) keys |= vu_mouse::shift;
-  if (wParam & MK_CONTROL) keys |= vu_mouse::control;
-  switch (message) {
-    case WM_LBUTTONDOWN:
-      drawing.OnLButtonDown(x, y, keys);
-      break;
-    case WM_LBUTTONUP:
-      drawing.OnLButtonUp(x, y, keys);
-      break;
-    case WM_LBUTTONDBLCLK:
-      drawing.OnLButtonDblClk(x, y, keys);
-      break;
-    case WM_RBUTTONDOWN:
-      drawing.OnRButtonDown(x, y, keys);
-      break;
-    case WM_RBUTTONUP:
-      drawing.OnRButtonUp(x, y, keys);
-      break;
-    case WM_MOUSEMOVE:
-      drawing.OnMouseMove(x, y, keys);
-      break;
-    default:
-      return false;
-  }
-  return true;
+  return send_mouse_message(drawing, message, x, y, vu_mouse_keys(wParam));
 }
 
 void Spreadsheet_control::page_layout(HDC dc, const RECT& page, Sheet_column_set& columns, Sheet_layout& layout) {

@@ -372,27 +372,7 @@ bool Spreadsheet_xy_cell::mouse_to_graphics(UINT message, UINT keys, Vu_point p)
   CDrawArea& drawing = container->get_draw_area();
   if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(view);
   drawing.SetMessagePump(m_tool_pump.get());
-  std::uint32_t buttons = 0;
-  if (keys & MK_LBUTTON) buttons |= vu_mouse::left;
-  if (keys & MK_RBUTTON) buttons |= vu_mouse::right;
-  if (keys & MK_SHIFT) buttons |= vu_mouse::shift;
-  if (keys & MK_CONTROL) buttons |= vu_mouse::control;
-  switch (message) {
-    case WM_LBUTTONDOWN:
-      drawing.OnLButtonDown(p.x, p.y, buttons);
-      break;
-    case WM_LBUTTONUP:
-      drawing.OnLButtonUp(p.x, p.y, buttons);
-      break;
-    case WM_LBUTTONDBLCLK:
-      drawing.OnLButtonDblClk(p.x, p.y, buttons);
-      break;
-    case WM_MOUSEMOVE:
-      drawing.OnMouseMove(p.x, p.y, buttons);
-      break;
-    default:
-      return false;
-  }
+  if (!send_mouse_message(drawing, message, p.x, p.y, vu_mouse_keys(keys))) return false;
   InvalidateItem();
   return true;
 }
