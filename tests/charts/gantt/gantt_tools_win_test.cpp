@@ -2638,9 +2638,9 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   for (CShape* s = container()->get_shape_manager()->get_first(); s; s = container()->get_shape_manager()->get_next(s))
     bars_of_made += s->GetTemplateKey() == knob_template::bar && s->GetQItem() == made;
   EXPECT_EQ(bars_of_made, 1);
-  // the place event: the lane under the click in the row it lies in, the group row, the band's height
+  // the place event: the click lies above the bar's own row, so its first lane, the band's height
   ASSERT_LT(position_of(click), top_of(made_row));
-  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(g) + band.margin, band.height}));
+  EXPECT_EQ(tool->last_place(), (Gantt_shape_place{top_of(made_row) + band.margin, band.height}));
   EXPECT_EQ(bar->y(), tool->last_place().position);
   EXPECT_EQ(bar->height(), band.height);
   // the end of the insertion: selected, the store's dates, painted
@@ -2653,9 +2653,10 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   const Vu_rect drawn = device_rect(*bar);
   ASSERT_GE(drawn.width(), 3);
   EXPECT_GT(pixel_test::count(control->back_buffer(), drawn, bar_fill), 0);
-  // in the clicked group row, which ends a bar and gap below the click
-  EXPECT_GE(drawn.top, area().AreaLP2Medium(Vu_point{0, top_of(g)}).y);
-  EXPECT_LE(drawn.bottom, area().AreaLP2Medium(Vu_point{0, top_of(g + 1)}).y);
+  // in its own row
+  const int row_made = window_row_of(table(), made);
+  EXPECT_GE(drawn.top, area().AreaLP2Medium(Vu_point{0, top_of(row_made)}).y);
+  EXPECT_LE(drawn.bottom, area().AreaLP2Medium(Vu_point{0, top_of(row_made + 1)}).y);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   // undo takes the activity, its row and the bar away
   ASSERT_TRUE(thread->undo());
@@ -2666,7 +2667,7 @@ TEST_F(Gantt_located_insert_control, TheActivityMadeOnAGroupRowGetsTheToolsBarIn
   for (CShape* s = m->get_first(); s; s = m->get_next(s)) EXPECT_NE(s, shape);
 }
 
-TEST_F(Gantt_located_insert_control, TheNewBarTakesTheLaneUnderTheClickInTheRowItHitsOnceThatRowsHeightChanged) {
+TEST_F(Gantt_located_insert_control, TheReachedRowGrowsUnderTheClickAndTheNewBarStaysInItsOwnRow) {
   qItem* l2 = store->GetQItem("L2");
   ASSERT_NE(l2, nullptr);
   enum class At { group_row, activity_row, below_the_last_row };
@@ -2674,10 +2675,9 @@ TEST_F(Gantt_located_insert_control, TheNewBarTakesTheLaneUnderTheClickInTheRowI
     const char* name;
     At at;
     int quarters;  // the click's depth in the row, in quarter lanes (below the last row: past its end)
-    int lane;      // the lane of the row the bar takes
-  } cases[] = {{"deep in a tall group row", At::group_row, 6, 1},
-               {"deep in a tall activity row", At::activity_row, 10, 2},
-               {"below the last row", At::below_the_last_row, 1, -1}};
+  } cases[] = {{"deep in a tall group row", At::group_row, 6},
+               {"deep in a tall activity row", At::activity_row, 10},
+               {"below the last row", At::below_the_last_row, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int r = -1;
@@ -2707,16 +2707,19 @@ TEST_F(Gantt_located_insert_control, TheNewBarTakesTheLaneUnderTheClickInTheRowI
     // the reached row ends a bar below the click (below the last row: a lane below it less the top margin)
     EXPECT_EQ(presenter()->row(r).height,
               past ? depth - band.margin + lane() : depth + band.height + band.gap);
-    // the click now lies in that row: the bar goes to the lane under it there, never above the row's top
+    // the click now lies in that row, above the new activity's own row: its
+    // bar is not sent there but lies in its own row
     ASSERT_GE(position_of(click), top_of(r));
     ASSERT_LT(position_of(click), top_of(r + 1));
-    const int lane_under = past ? depth / lane() : c.lane;
-    EXPECT_EQ(depth / lane(), lane_under);
     CShape* shape = tool->last_shape();
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->GetQItem(), made);
-    EXPECT_EQ(tool->last_place(),
-              (Gantt_shape_place{top_of(r) + band.margin + lane() * lane_under, band.height}));
+    settle();
+    const int own = window_row_of(table(), made);
+    CTimeLocBarShape* bar = bar_of(made);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(bar->y(), top_of(own));
+    EXPECT_LE(bar->y() + bar->height(), top_of(own + 1));
     // one undo step gives back the rows, their heights and the bars
     EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
     ASSERT_TRUE(thread->undo());

@@ -69,6 +69,11 @@ void Gantt_insert_activity_tool::place_shape_at_point(CShape& shape,
   shape.OnEvent(place_event, m_place.position, m_place.height);
 }
 
+bool Gantt_insert_activity_tool::click_lies_in_row(const Data_set_spreadsheet_presenter_with_sensors& presenter,
+                                                   int window_row, std::int32_t along_rows) {
+  return window_row >= 0 && gantt_row_at_point(row_heights(presenter), along_rows) == window_row;
+}
+
 void Gantt_insert_activity_tool::OnEndTracking() {
   CInsertFigureTool::OnEndTracking();
   CDrawArea* area = GetArea();

@@ -232,11 +232,17 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   // the new activity's bar: made here in a grouped list for a row that was
   // none, and in a project tree; elsewhere the one the knob drew for its row.
   // A grouped list's bar, and a tree's made below its last row, go to the
-  // lane under the click in the row the click lies in now.
+  // lane under the click in the row the click lies in now, but only when that
+  // is the bar's own row: every activity here has a row of its own, and a bar
+  // sent into another row would be drawn there, away from its activity.
   const bool tree = m_class == gantt_data_class::plain;
-  const bool at_point = m_class == gantt_data_class::grouped || (tree && m_plan.hit == gantt_insert::past_last);
   kernel::Index_cursor at;
   if (!knob || !presenter->find_item_entry(*made, at)) return {};
+  int own_row = -1;
+  for (int r = 0; r < presenter->visible_rows() && own_row < 0; ++r)
+    if (presenter->row(r).item.item == made && !presenter->row(r).item.is_group_entry()) own_row = r;
+  const bool at_point = (m_class == gantt_data_class::grouped || (tree && m_plan.hit == gantt_insert::past_last)) &&
+                        click_lies_in_row(*presenter, own_row, click.along_rows);
   if (!(made_under_row || tree)) {
     const Tree_activity_graphics_info* record = knob->get_row_graphics(at);
     if (!record || !record->shape || !record->shape->GetShapeManager()) return {};
@@ -248,14 +254,9 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   CShape* shape = create_row_shape(*knob, at, reached);
   if (!shape) return {};
   m_shape = shape;
-  if (at_point) {
+  if (at_point)
     place_shape_at_point(*shape, *presenter, click.along_rows, band);
-    return {shape};
-  }
-  // the lane under the click in the bar's own row
-  int own_row = -1;
-  for (int r = 0; r < presenter->visible_rows() && own_row < 0; ++r)
-    if (presenter->row(r).item.item == made && !presenter->row(r).item.is_group_entry()) own_row = r;
-  place_shape_in_row(*shape, *presenter, own_row, click.along_rows, band);
+  else  // the lane under the click in the bar's own row
+    place_shape_in_row(*shape, *presenter, own_row, click.along_rows, band);
   return {shape};
 }

@@ -132,6 +132,9 @@ private:
   // lies in once the insertion has changed the rows.
   void place_shape_at_point(CShape& shape, const Data_set_spreadsheet_presenter_with_sensors& presenter,
                             std::int32_t along_rows, const Gantt_band_layout& band);
+  // Whether the click lies in the given window row as the rows lie now.
+  static bool click_lies_in_row(const Data_set_spreadsheet_presenter_with_sensors& presenter, int window_row,
+                                std::int32_t along_rows);
 
   // Whether the row's item is a summary, by the summary expression.
   bool is_summary(const kernel::Tree_data_item& row, const std::string& expression) const;

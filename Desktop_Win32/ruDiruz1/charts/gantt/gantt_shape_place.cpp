@@ -15,10 +15,15 @@ Gantt_shape_place gantt_place_in_lane(const Gantt_band_layout& band, std::int32_
                                                                        std::numeric_limits<std::int32_t>::max())), band.height};
 }
 
+int gantt_row_at_point(const std::vector<int>& heights, std::int32_t point) {
+  const int hit = gantt_row_at(heights, point);
+  if (hit >= 0 || heights.empty()) return hit;
+  return point < 0 ? 0 : static_cast<int>(heights.size()) - 1;
+}
+
 Gantt_shape_place gantt_place_at_point(const Gantt_band_layout& band, const std::vector<int>& heights,
                                        std::int32_t point, std::int32_t header_extent) {
-  int hit = gantt_row_at(heights, point);
-  if (hit < 0) hit = point < 0 ? 0 : static_cast<int>(heights.size()) - 1;
+  const int hit = gantt_row_at_point(heights, point);
   std::int64_t row_top = 0;
   for (int r = 0; r < hit; ++r) row_top += std::max(heights[static_cast<std::size_t>(r)], 0);
   const auto top = static_cast<std::int32_t>(std::clamp<std::int64_t>(row_top, std::numeric_limits<std::int32_t>::min(),

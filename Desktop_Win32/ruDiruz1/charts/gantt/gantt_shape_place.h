@@ -21,6 +21,10 @@ struct Gantt_shape_place {
                                                     std::int32_t row_length, std::int32_t point,
                                                     std::int32_t header_extent) noexcept;
 
+// The row `point` lies in, over rows of these heights from the first row's
+// top: below the last row the last, above the first the first; -1 without rows.
+[[nodiscard]] int gantt_row_at_point(const std::vector<int>& heights, std::int32_t point);
+
 // The lane under `point` of the row it lies in, over rows of these heights
 // from the first row's top (the rows as they lie once the insertion changed
 // them): below the last row the last row's, above the first the first row's.
