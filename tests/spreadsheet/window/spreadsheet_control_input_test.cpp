@@ -873,6 +873,39 @@ TEST_F(Input_control, TheOpenEditorShowsItsTextOverTheCellAndAClickElsewhereComm
 
 // The editor writes in its cell's font and text colour: the Name column set
 // to red is red in the editor, not black.
+// The rows scrolled under an open editor: it stays on the cell it was opened
+// on, and Enter writes into that row's activity, not the one now in its place.
+TEST_F(Input_control, AnEditScrolledByTheScrollbarStaysOnItsCellAndWritesItsOwnRow) {
+  const int a = current_activity();
+  ASSERT_GE(a, 1);
+  key(VK_HOME);
+  kernel::qItem* edited = item_at(a);
+  kernel::qItem* below = item_at(a + 1);
+  ASSERT_TRUE(edited && below);
+  const std::string below_name = below->get_property_str("Name");
+  const long top = table().top_row();
+  const std::size_t before = undos();
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  type("Pour deck");
+  control_test::click_at(hwnd(), control_test::scrollbar_point(*control, Spreadsheet_frame::vertical_scrollbar_key,
+                                                               scrollbar_part::arrow_forward));
+  pump();
+  ASSERT_EQ(table().top_row(), top + 1);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit_row(), a - 1);
+  paint();
+  // the editor lies over the cell's new place
+  const Vu_rect cell = cell_rect(0, a - 1), editor = frame().editor_rect();
+  EXPECT_GE(editor.top, cell.top);
+  EXPECT_LE(editor.bottom, cell.bottom);
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(edited->get_property_str("Name"), "Pour deck");
+  EXPECT_EQ(below->get_property_str("Name"), below_name);
+  EXPECT_EQ(undos(), before + 1);
+}
+
 TEST_F(Input_control, TheEditorWritesInItsCellsFontAndColour) {
   const int a = current_activity();
   ASSERT_GE(a, 0);
@@ -2580,3 +2613,4 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
 }
 
 }  // namespace
+
