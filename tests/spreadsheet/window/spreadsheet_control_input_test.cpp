@@ -1138,6 +1138,22 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
   EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
 }
 
+// "Copy data to clipboard" on the Gantt table: a location's row carries its
+// earliest start and latest finish as the table shows them.
+TEST_F(Input_control, CopyDataWritesAGroupsDatesAsTheTableShowsThem) {
+  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  pump();
+  paint();
+  const int g = group_row();
+  ASSERT_GE(g, 0);
+  ASSERT_FALSE(table().cell_text(1, g).empty());
+  ASSERT_TRUE(frame().copy_as_text());
+  const std::string text = clipboard_text();
+  const std::string group_line =
+      table().cell_text(0, g) + "\t" + table().cell_text(1, g) + "\t" + table().cell_text(2, g) + "\t\n";
+  EXPECT_NE(text.find("\n" + group_line), std::string::npos) << text.substr(0, 200);
+}
+
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as
 // new activities of the road, in the rows, in one undoable step.
 TEST_F(Input_control, CtrlVPastesCopiedRowsAsNewActivitiesThatOneUndoTakesBack) {
@@ -2613,4 +2629,5 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
 }
 
 }  // namespace
+
 
