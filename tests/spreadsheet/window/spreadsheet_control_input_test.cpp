@@ -2629,5 +2629,3 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
 }
 
 }  // namespace
-
-
