@@ -1138,6 +1138,30 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
   EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
 }
 
+// A selected row scrolled out of view is still the selection Ctrl+C copies.
+TEST_F(Input_control, CtrlCCopiesTheSelectedRowAlsoWhenItIsScrolledOutOfView) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  const std::string name = item_at(a)->get_property_str("Name");
+  const std::string line = name + "\t" + table().cell_text(1, a) + "\t" + table().cell_text(2, a) + "\t" +
+                           table().cell_text(3, a) + "\t\n";
+  const long selected = table().top_row() + a;
+  while (table().top_row() <= selected) {
+    const long top = table().top_row();
+    control_test::click_at(hwnd(), control_test::scrollbar_point(*control, Spreadsheet_frame::vertical_scrollbar_key,
+                                                                 scrollbar_part::arrow_forward));
+    pump();
+    ASSERT_GT(table().top_row(), top);
+  }
+  ASSERT_TRUE(table().presenter()->is_row_selected(selected));
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key('C');
+  }
+  EXPECT_EQ(clipboard_text(), "Name\tStart\tFinish\tDuration\t\n" + line);
+  EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+}
+
 // "Copy data to clipboard" on the Gantt table: a location's row carries its
 // earliest start and latest finish as the table shows them.
 TEST_F(Input_control, CopyDataWritesAGroupsDatesAsTheTableShowsThem) {
@@ -2629,3 +2653,4 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
 }
 
 }  // namespace
+

@@ -721,16 +721,20 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
 std::string Spreadsheet_frame::selection_text() {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p || m_table.total_rows() == 0) return {};
+  // rows scrolled out keep their marks in the index: the filter reads the marks
   bool any = false;
-  for (int r = 0; r < p->visible_rows() && !any; ++r) any = p->is_row_selected(m_table.top_row() + r);
+  std::string text = m_table.export_text([&](const kernel::Tree_data_item& t) {
+    const bool selected = (t.flags & kernel::tree_flags::selected) != 0;
+    any = any || selected;
+    return selected;
+  });
+  if (any) return text;
+  // nothing selected: the current row's item
   const int current = current_window_row();
   const kernel::qItem* item = current >= 0 ? p->row(current).item.item : nullptr;
-  if (!any && !item) return {};
-  // rows scrolled out keep their marks in the index: the filter reads the marks
-  return m_table.export_text([&](const kernel::Tree_data_item& t) {
-    if (t.flags & kernel::tree_flags::selected) return true;
-    return !any && item && t.item == item && !t.is_group_entry();
-  });
+  if (!item) return {};
+  return m_table.export_text(
+      [&](const kernel::Tree_data_item& t) { return t.item == item && !t.is_group_entry(); });
 }
 
 bool Spreadsheet_frame::copy() {
