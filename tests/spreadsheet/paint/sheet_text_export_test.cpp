@@ -110,6 +110,52 @@ TEST_F(Export, TabsAndLineBreaksInsideAValueBecomeSpaces) {
   EXPECT_EQ(lines[2], "2\tSite clearing  1\t3\t");
 }
 
+// A group's earliest start is a date: its row carries it as the table shows
+// it, the text of its earliest activity's start, not the date's serial.
+TEST_F(Export, AGroupsEarliestStartIsWrittenAsADate) {
+  add("s",
+      "columns\n"
+      "column TREE \"Name\" 4000\n"
+      "expr 0 1 \"=group\"\n"
+      "expr 1 1 \"self.Name\"\n"
+      "column TEXT \"Start\" 2000\n"
+      "expr 0 1 \"=acc 1\"\n"
+      "expr 1 1 \"self.Start\"\n"
+      "collect Activity Activities\n"
+      "group \"self.Location.Name\"\n"
+      "sum \"Duration\"\n"
+      "min \"Start\"\n");
+  Contract_ptr starts(new Presentation_contract);
+  starts->presentation_name = "s";
+  starts->root = contract->root;
+  Presentation_resolver r(*starts.get(), library, *store, evaluator);
+  ASSERT_NE(r.get_data_set(), nullptr);
+  r.get_data_set()->collect_data();
+  const std::vector<std::string> lines =
+      lines_of(Sheet_text_exporter(*starts.get(), library, *store, evaluator).export_text());
+  ASSERT_GT(lines.size(), 3u);
+  const std::vector<std::string> group = cells_of(lines[1]);
+  ASSERT_EQ(group.size(), 2u);
+  ASSERT_EQ(group[0].rfind("Section ", 0), 0u) << lines[1];
+  // the group's activities up to the next group: the earliest start's text
+  double earliest = 0;
+  std::string earliest_text;
+  for (std::size_t k = 2; k < lines.size(); ++k) {
+    const std::vector<std::string> cells = cells_of(lines[k]);
+    ASSERT_EQ(cells.size(), 2u) << lines[k];
+    if (cells[0].rfind("Section ", 0) == 0) break;
+    vq_date d;
+    ASSERT_TRUE(vq_date::Parse(vq_string(cells[1]), d)) << cells[1];
+    const double days = vq_date_to_serial(d);
+    if (earliest_text.empty() || days < earliest) {
+      earliest = days;
+      earliest_text = cells[1];
+    }
+  }
+  ASSERT_FALSE(earliest_text.empty());
+  EXPECT_EQ(group[1], earliest_text);
+}
+
 TEST_F(Export, NothingWithoutAColumnsPresetAndHistogramsAreNotExportedHere) {
   Contract_ptr unknown(new Presentation_contract);
   unknown->presentation_name = "no such presentation";

@@ -873,6 +873,39 @@ TEST_F(Input_control, TheOpenEditorShowsItsTextOverTheCellAndAClickElsewhereComm
 
 // The editor writes in its cell's font and text colour: the Name column set
 // to red is red in the editor, not black.
+// The rows scrolled under an open editor: it stays on the cell it was opened
+// on, and Enter writes into that row's activity, not the one now in its place.
+TEST_F(Input_control, AnEditScrolledByTheScrollbarStaysOnItsCellAndWritesItsOwnRow) {
+  const int a = current_activity();
+  ASSERT_GE(a, 1);
+  key(VK_HOME);
+  kernel::qItem* edited = item_at(a);
+  kernel::qItem* below = item_at(a + 1);
+  ASSERT_TRUE(edited && below);
+  const std::string below_name = below->get_property_str("Name");
+  const long top = table().top_row();
+  const std::size_t before = undos();
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  type("Pour deck");
+  control_test::click_at(hwnd(), control_test::scrollbar_point(*control, Spreadsheet_frame::vertical_scrollbar_key,
+                                                               scrollbar_part::arrow_forward));
+  pump();
+  ASSERT_EQ(table().top_row(), top + 1);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit_row(), a - 1);
+  paint();
+  // the editor lies over the cell's new place
+  const Vu_rect cell = cell_rect(0, a - 1), editor = frame().editor_rect();
+  EXPECT_GE(editor.top, cell.top);
+  EXPECT_LE(editor.bottom, cell.bottom);
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(edited->get_property_str("Name"), "Pour deck");
+  EXPECT_EQ(below->get_property_str("Name"), below_name);
+  EXPECT_EQ(undos(), before + 1);
+}
+
 TEST_F(Input_control, TheEditorWritesInItsCellsFontAndColour) {
   const int a = current_activity();
   ASSERT_GE(a, 0);
@@ -1103,6 +1136,46 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowsAsTextAndStoreItems) {
                       table().cell_text(1, a + 1) + "\t" + table().cell_text(2, a + 1) + "\t" +
                       table().cell_text(3, a + 1) + "\t\n");
   EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+}
+
+// A selected row scrolled out of view is still the selection Ctrl+C copies.
+TEST_F(Input_control, CtrlCCopiesTheSelectedRowAlsoWhenItIsScrolledOutOfView) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  const std::string name = item_at(a)->get_property_str("Name");
+  const std::string line = name + "\t" + table().cell_text(1, a) + "\t" + table().cell_text(2, a) + "\t" +
+                           table().cell_text(3, a) + "\t\n";
+  const long selected = table().top_row() + a;
+  while (table().top_row() <= selected) {
+    const long top = table().top_row();
+    control_test::click_at(hwnd(), control_test::scrollbar_point(*control, Spreadsheet_frame::vertical_scrollbar_key,
+                                                                 scrollbar_part::arrow_forward));
+    pump();
+    ASSERT_GT(table().top_row(), top);
+  }
+  ASSERT_TRUE(table().presenter()->is_row_selected(selected));
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key('C');
+  }
+  EXPECT_EQ(clipboard_text(), "Name\tStart\tFinish\tDuration\t\n" + line);
+  EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+}
+
+// "Copy data to clipboard" on the Gantt table: a location's row carries its
+// earliest start and latest finish as the table shows them.
+TEST_F(Input_control, CopyDataWritesAGroupsDatesAsTheTableShowsThem) {
+  ASSERT_TRUE(frame().open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  pump();
+  paint();
+  const int g = group_row();
+  ASSERT_GE(g, 0);
+  ASSERT_FALSE(table().cell_text(1, g).empty());
+  ASSERT_TRUE(frame().copy_as_text());
+  const std::string text = clipboard_text();
+  const std::string group_line =
+      table().cell_text(0, g) + "\t" + table().cell_text(1, g) + "\t" + table().cell_text(2, g) + "\t\n";
+  EXPECT_NE(text.find("\n" + group_line), std::string::npos) << text.substr(0, 200);
 }
 
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as
@@ -2697,3 +2770,4 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
 }
 
 }  // namespace
+

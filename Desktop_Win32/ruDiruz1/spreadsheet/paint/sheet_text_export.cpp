@@ -152,7 +152,9 @@ std::string Sheet_text_exporter::export_text(const Row_filter& rows) {
                        set->collector().column_accumulator_base());
                    k >= 0) {
           double v = 0;
-          if (set->get_accumulated_value(t, static_cast<std::size_t>(k), v)) out += number_text(v);
+          // the earliest start or the latest finish of a group is a date
+          if (set->get_accumulated_value(t, static_cast<std::size_t>(k), v))
+            out += set->accumulator_is_date(static_cast<std::size_t>(k)) ? date_text(v) : number_text(v);
         }
       }
       out += '\t';

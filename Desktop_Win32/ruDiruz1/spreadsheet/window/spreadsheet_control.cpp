@@ -833,7 +833,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   // the cell's own font as the painter cached it for the row's level, in its
   // text colour, on white
   Table_cell_source cells(m_frame.table(), m_frame.store());
-  const Sheet_row* sr = m_frame.table().rows().row_at(edit->row);
+  const Sheet_row* sr = m_frame.table().rows().row_at(m_frame.edit_row());
   const Editor_font look =
       resolve_editor_font(m_fonts, edit->column, sr ? sr->expression_set : 0, cells.store_ticket());
   const LOGFONTA lf = to_logfont(look.font);

@@ -96,7 +96,8 @@ struct Frame_dictionary_list {
 // One in-place edit of a cell (row: from the top row).
 struct Frame_cell_edit {
   int column = -1;
-  int row = -1;
+  int row = -1;   // the window row when the edit began
+  long top = 0;   // the table's top row then: a scroll keeps the edit on its cell
   Cell_type cell_type = Cell_type::automatic;
   Cell_text_edit text;
   std::optional<Frame_dictionary_list> list;  // a dictionary cell's
@@ -707,6 +708,10 @@ public:
   // else it is dropped.
   bool end_edit(bool commit, bool keep_bad_date = false);
   [[nodiscard]] const Frame_cell_edit* edit() const noexcept { return m_edit ? &*m_edit : nullptr; }
+  // The window row of the edited cell now, after any scroll since the edit began.
+  [[nodiscard]] int edit_row() const noexcept {
+    return m_edit ? static_cast<int>(m_edit->row + m_edit->top - m_table.top_row()) : -1;
+  }
   // The editor's rectangle in client pixels; empty when the cell is not shown.
   [[nodiscard]] Vu_rect editor_rect();
   // The current column of the presenter, and the current row from the top row (-1 none shown).

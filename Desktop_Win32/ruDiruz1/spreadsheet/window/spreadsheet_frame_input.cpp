@@ -721,16 +721,20 @@ bool Spreadsheet_frame::on_char(unsigned character, bool control) {
 std::string Spreadsheet_frame::selection_text() {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p || m_table.total_rows() == 0) return {};
+  // rows scrolled out keep their marks in the index: the filter reads the marks
   bool any = false;
-  for (int r = 0; r < p->visible_rows() && !any; ++r) any = p->is_row_selected(m_table.top_row() + r);
+  std::string text = m_table.export_text([&](const kernel::Tree_data_item& t) {
+    const bool selected = (t.flags & kernel::tree_flags::selected) != 0;
+    any = any || selected;
+    return selected;
+  });
+  if (any) return text;
+  // nothing selected: the current row's item
   const int current = current_window_row();
   const kernel::qItem* item = current >= 0 ? p->row(current).item.item : nullptr;
-  if (!any && !item) return {};
-  // rows scrolled out keep their marks in the index: the filter reads the marks
-  return m_table.export_text([&](const kernel::Tree_data_item& t) {
-    if (t.flags & kernel::tree_flags::selected) return true;
-    return !any && item && t.item == item && !t.is_group_entry();
-  });
+  if (!item) return {};
+  return m_table.export_text(
+      [&](const kernel::Tree_data_item& t) { return t.item == item && !t.is_group_entry(); });
 }
 
 bool Spreadsheet_frame::copy() {
@@ -757,7 +761,7 @@ Vu_rect Spreadsheet_frame::editor_rect() {
   Sheet_column_set columns;
   Sheet_layout layout;
   hit_layout(columns, layout);
-  const int column = m_edit->column, row = m_edit->row;
+  const int column = m_edit->column, row = edit_row();
   if (row < 0 || row >= layout.stored_row_count || column < 0 || column >= layout.column_count) return {};
   Vu_rect r;
   const std::uint32_t code = layout.get_cells_rect({column, row, column, row}, r, 0);
@@ -789,6 +793,7 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
   Frame_cell_edit edit;
   edit.column = column;
   edit.row = row;
+  edit.top = m_table.top_row();
   edit.cell_type = layout.cell_type_at(column, row);
   const std::string old = m_table.cell_text(column, row);
   // a typed start text is a change already
@@ -895,7 +900,7 @@ void Spreadsheet_frame::take_dictionary_choice() {
   }
   Combo_popup_definition record = m_edit->list->record;
   const variant value = *choice;
-  const int column = m_edit->column, row = m_edit->row;
+  const int column = m_edit->column, row = edit_row();
   end_edit(false);
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (p && row < p->visible_rows() && column < m_table.column_count() && p->is_cell_enabled(column, row))
@@ -916,9 +921,10 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
     }
   }
   hide_dictionary_list();
+  const int row = edit_row();
   const Frame_cell_edit edit = std::move(*m_edit);
   m_edit.reset();
-  if (value) p->apply_cell_value(edit.column, edit.row, *value);
+  if (value) p->apply_cell_value(edit.column, row, *value);
   if (m_host) m_host->invalidate();
   return true;
 }
