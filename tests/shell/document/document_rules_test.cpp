@@ -332,6 +332,36 @@ TEST(ProjectSave, FailedSaveAsKeepsOldPathAndModifiedFlag) {
   }
 }
 
+// A failed save under a new name gives the document back its name: an untitled
+// project is not left called after a file that was never written.
+TEST(ProjectSave, FailedSaveUnderANewNameKeepsTheTitle) {
+  struct Case {
+    const char* what;
+    const char* path;
+    bool save_as;
+    const char* title_after;
+  };
+  const Case cases[] = {
+      {"untitled, save as", "", true, "Untitled"},
+      {"untitled, save", "", false, "Untitled"},
+      {"named, save as", "C:\\p\\old.vsp", true, "old.vsp"},
+  };
+  for (int failure : {kernel::save_cannot_write, kernel::save_failed})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Recording_document_host host;
+      host.path = c.path;
+      host.title = host.path.empty() ? "Untitled" : "old.vsp";
+      host.save_name = "C:\\p\\new.vsp";
+      Scripted_store store;
+      store.save_result = failure;
+      Project_document_rules rules(host, store);
+      EXPECT_FALSE(c.save_as ? rules.SaveAs() : rules.Save());
+      EXPECT_EQ(host.path, c.path);
+      EXPECT_EQ(host.title, c.title_after);
+    }
+}
+
 // A file that cannot be written is reported with the cause the system gave.
 TEST(ProjectSave, SaveErrorsNameTheirCause) {
   using kernel::store::File_error;

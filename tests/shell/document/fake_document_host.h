@@ -36,8 +36,10 @@ public:
   int wait_depth = 0;
 
   std::string path_name() const override { return path; }
+  // As the framework does: a path given names the document after its file.
   void set_path_name(const std::string& p, bool) override {
     path = p;
+    if (!p.empty()) title = p.substr(p.find_last_of("\\/") + 1);
     calls.push_back("set_path:" + p);
   }
   void set_title(const std::string& t) override { title = t; }

@@ -49,8 +49,9 @@ public:
   // removed; a file that was there before, or a given path, stays.
   bool DoSave(const std::string& path, bool replace = true);
   // Reaction to the archive's save result; true for success. A failure puts the
-  // old path back.
-  bool SaveResultReport(int result, const std::string& new_path, const std::string& old_path);
+  // old path back, and an untitled document's title.
+  bool SaveResultReport(int result, const std::string& new_path, const std::string& old_path,
+                        const std::string& old_title);
   // What a failed save says about its cause.
   [[nodiscard]] std::string SaveFailureText(int result, const std::string& new_path) const;
   // MFC's question before closing; true to go on without asking.

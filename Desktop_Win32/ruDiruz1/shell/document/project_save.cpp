@@ -58,6 +58,7 @@ std::uint32_t Project_document_rules::read_only_consent(const std::string& path,
 bool Project_document_rules::Save() {
   if (!may_save()) return false;
   const std::string old_path = m_host->path_name();
+  const std::string old_title = m_host->document_title();
   std::string path = old_path;
   if (path.empty()) {
     auto name = m_host->ask_save_name("", kProjectFileFilter, m_host->default_project_path() + "*.vsp");
@@ -69,12 +70,13 @@ bool Project_document_rules::Save() {
   }
   m_host->commit_pending_edits();
   const int result = save_through_archive(path, false);
-  return SaveResultReport(result, path, old_path);
+  return SaveResultReport(result, path, old_path, old_title);
 }
 
 bool Project_document_rules::SaveAs() {
   if (!may_save()) return false;
   const std::string old_path = m_host->path_name();
+  const std::string old_title = m_host->document_title();
   const std::string initial = old_path.empty() ? m_host->default_project_path() + "*.vsp" : old_path;
   const auto choice = ChooseSaveAsDialog(initial, kKavraFileFilter, kProjectFileFilter);
   std::string name = m_host->take_name_for_save_as();
@@ -89,7 +91,7 @@ bool Project_document_rules::SaveAs() {
   m_host->set_path_name(name, true);
   const int result = save_through_archive(name, true, consent);
   m_host->write_recent_file_list();
-  return SaveResultReport(result, name, old_path);
+  return SaveResultReport(result, name, old_path, old_title);
 }
 
 bool Project_document_rules::DoSave(const std::string& path, bool replace) {
@@ -161,7 +163,8 @@ std::string Project_document_rules::SaveFailureText(int result, const std::strin
   return TitleFromPath(new_path) + kTextNotSaved + reason;
 }
 
-bool Project_document_rules::SaveResultReport(int result, const std::string& new_path, const std::string& old_path) {
+bool Project_document_rules::SaveResultReport(int result, const std::string& new_path, const std::string& old_path,
+                                              const std::string& old_title) {
   if (result == kernel::save_done) {
     m_host->set_modified_flag(false);
     m_host->refresh_frame_title();
@@ -169,7 +172,11 @@ bool Project_document_rules::SaveResultReport(int result, const std::string& new
   }
   m_host->show_message(SaveFailureText(result, new_path));
   // The document stays where it was; the file it came from is untouched.
-  if (new_path != old_path) m_host->set_path_name(old_path, !old_path.empty());
+  if (new_path != old_path) {
+    m_host->set_path_name(old_path, !old_path.empty());
+    // an untitled document is not left named after the file it failed to write
+    if (old_path.empty()) m_host->set_title(old_title);
+  }
   return false;
 }
 
