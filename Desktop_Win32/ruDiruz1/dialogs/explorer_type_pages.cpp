@@ -9,14 +9,9 @@
 #include "dialogs/type_page_content.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/viz_os/text_trim.h"
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // A built-in page by its number, else a page of the request's item, else the item itself.
 std::string tab_caption(const SPageRequestInfo& request) {
@@ -24,8 +19,10 @@ std::string tab_caption(const SPageRequestInfo& request) {
   if (std::string builtin = builtin_type_page_caption(page_id); !builtin.empty()) return builtin;
   kernel::qItem* item = request.server ? request.server->GetDocItem() : nullptr;
   if (item && page_id != -1)
-    if (const kernel::SUserPageInfo* page = item->GetType().GetPageInfo(page_id))
-      return trimmed(trimmed(request.prefix) + " " + page->name);
+    if (const kernel::SUserPageInfo* page = item->GetType().GetPageInfo(page_id)) {
+      const std::string caption = std::string(viz_os::trimmed(request.prefix, " ")) + " " + page->name;
+      return std::string(viz_os::trimmed(caption, " "));
+    }
   if (!request.name.empty()) return request.name;
   if (item) return item->GetName().empty() ? item->GetType().GetName() : item->GetName();
   return "Page " + std::to_string(page_id);

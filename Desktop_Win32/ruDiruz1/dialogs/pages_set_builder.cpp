@@ -7,18 +7,12 @@
 
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/viz_os/text_trim.h"
 #include "platform/vqprp/ui_visibility_observer.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/ui_settings.h"
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 struct Page_order {
   std::int32_t order;
@@ -52,7 +46,7 @@ int CPagesSet_builder::build(kernel::qItem* item, CPagesSet* set, h_target* sour
   Visited_page_items own_visited;
   if (!visited) visited = &own_visited;
   if (!visited->insert(item).second) return 0;
-  const std::string prefix2 = trimmed(prefix) + " ";
+  const std::string prefix2 = std::string(viz_os::trimmed(prefix)) + " ";
   if (level == 0) expanded_redirections().clear();
 
   const kernel::qType& type = item->GetType();

@@ -2340,6 +2340,123 @@ TEST_F(Association_popup_control, TheReferencesListFollowsTheSectionsMadeAndDele
   EXPECT_EQ(location(), original);
 }
 
+// A combo whose list is a collection made in Basic by a module of the
+// project: the road's first and last section, its second too on a road of
+// more than six. The list is evaluated again as the store changes while it
+// is open.
+class Basic_collection_popup_control : public Table_list_control {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Table_list_control::SetUp());
+    edit([&] {
+      kernel::qItem* module = store->create_item(*store->GetEntityType("sysModule"), "PicksModule");
+      ASSERT_NE(module, nullptr);
+      ASSERT_TRUE(store->set_property(*module, "Source",
+                                      kernel::Property_value(std::string("Function Picks(r)\n"
+                                               "  n = 0\n"
+                                               "  For Each l In r.Locations\n"
+                                               "    n = n + 1\n"
+                                               "    If n = 1 Then\n"
+                                               "      Set a = l\n"
+                                               "    End If\n"
+                                               "    If n = 2 Then\n"
+                                               "      Set b = l\n"
+                                               "    End If\n"
+                                               "    Set e = l\n"
+                                               "  Next\n"
+                                               "  If n > 6 Then\n"
+                                               "    Picks = Array(a, b, e)\n"
+                                               "  Else\n"
+                                               "    Picks = Array(a, e)\n"
+                                               "  End If\n"
+                                               "End Function\n"))));
+    });
+    Sensor_evaluation what;
+    what.expression = "Picks(Road)";
+    what.data_item = store->GetQItem("Road");
+    std::vector<variant> picks;
+    std::string error;
+    ASSERT_TRUE(basic->evaluate_elements(what, picks, error)) << error;
+    ASSERT_EQ(picks.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(open_list_presentation(
+        "b",
+        "columns\ncolumn TREE \"Name\" 4000\nexpr 0 1 \"=group\"\nexpr 1 1 \"self.Name\"\n"
+        "column COMBOBOX \"Location\" 2500\nexpr 1 1 \"self.Location\"\n"
+        "expr 1 21 \"Picks(Road)\"\n"
+        "collect Activity Activities\ngroup \"self.Name\"\n"));
+    // the list starts at the cell's section: one it gives
+    edit([&] { store->set_property(*activity, "Location", kernel::Property_value(section(1)->GetId())); });
+    original = location();
+    viz_sensor_controller.on_idle();
+    pump();
+    paint();
+  }
+  // The list's rows and its current row, from inside its loop.
+  struct Rows {
+    std::vector<std::string> names;
+    int current = -1;
+  };
+  void capture_rows(Rows& seen) {
+    Spreadsheet_frame& f = list_table().frame();
+    seen.names.clear();
+    for (int r = 0; r < f.table().rows().row_count(); ++r) seen.names.push_back(f.table().cell_text(0, r));
+    seen.current = f.current_window_row();
+  }
+  void insert_location(kernel::qItem*& added, const char* id, const char* name, int position) {
+    edit([&] {
+      kernel::qItem* road = store->GetQItem("Road");
+      added = store->create_item(*store->GetEntityType("Location"), id);
+      ASSERT_NE(added, nullptr);
+      store->set_property(*added, "Name", kernel::Property_value(std::string(name)));
+      ASSERT_TRUE(store->collection_insert(
+          *road, static_cast<std::size_t>(road->GetType().get_property_index("Locations")), position, {added->GetId()}));
+    });
+  }
+};
+
+// Items made and deleted while the list is open: the ones the collection
+// now gives join it at their place and can be taken, the ones it no longer
+// gives leave, and the current row stays on its section.
+TEST_F(Basic_collection_popup_control, TheListFollowsWhatTheCollectionGivesAsTheStoreChanges) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  const std::size_t undos_before = undos();
+  kernel::qItem* added = nullptr;
+  Rows before, grown, shrunk;
+  post_list_keys({VK_END});
+  // each step after the messages the one before posted
+  actions.post([&] {
+    actions.post([&] {
+      ASSERT_TRUE(list->is_table_running());
+      capture_rows(before);
+      // a section before the first: the road has seven
+      insert_location(added, "L7", "Section 0", 0);
+      actions.post([&] {
+        capture_rows(grown);
+        // one of the others deleted: six again
+        kernel::qItem* doomed = section(1) == original ? section(2) : section(1);
+        edit([&] { ASSERT_TRUE(store->delete_item(*doomed)); });
+        actions.post([&] {
+          capture_rows(shrunk);
+          post_list_keys({VK_HOME, VK_RETURN});
+        });
+      });
+    });
+  });
+  click(button);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(before.names, (std::vector<std::string>{"Section 1", "Section 6"}));
+  EXPECT_EQ(before.current, 1);
+  EXPECT_EQ(grown.names, (std::vector<std::string>{"Section 0", "Section 1", "Section 6"}));
+  EXPECT_EQ(grown.current, 2);  // still Section 6
+  EXPECT_EQ(shrunk.names, (std::vector<std::string>{"Section 0", "Section 6"}));
+  EXPECT_EQ(shrunk.current, 1);
+  // the section that joined is taken
+  EXPECT_EQ(location(), added);
+  EXPECT_EQ(undos(), undos_before + 3);
+  thread->undo();
+  EXPECT_EQ(location(), original);
+}
+
 // A combo whose list expression gives a tree definition of the road's
 // locations: its drop-down is a table of that presentation, with the
 // combo's columns, its main column's width kept across openings.

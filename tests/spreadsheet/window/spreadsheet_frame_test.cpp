@@ -1664,23 +1664,6 @@ TEST(Combo_list_rows, AListOfValuesIsATableOfTheirTextsAndATakenRowStandsForItsE
   EXPECT_FALSE(dictionary_choice_of(list).has_value());
 }
 
-TEST(Combo_list_rows, TheSearchFindsTheFirstEntryFromTheCurrentOneOn) {
-  const std::vector<std::string> texts = {"Section 1", "Bridge", "section 2", "<none>", "Sector"};
-  struct Case {
-    const char* text;
-    int from;
-    int found;
-  } cases[] = {
-      {"s", -1, 0},        {"S", 0, 0},        {"s", 1, 2}, {"SEC", 3, 4}, {"sect", 4, 4}, {"secti", 4, 0},
-      {"section 2", 0, 2}, {"Sectorx", 0, -1}, {"", 0, -1}, {"<", 0, 3},   {"b", 99, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.from));
-    EXPECT_EQ(find_list_entry(texts, c.text, c.from), c.found);
-  }
-  EXPECT_EQ(find_list_entry({}, "a", 0), -1);
-}
-
 TEST(Combo_list_rows, TheWordAtTheCaret) {
   struct Case {
     const char* text;

@@ -176,6 +176,15 @@ void ParseFail(CDataExchange* pDX, UINT nID, LPCSTR fallback) {
   AfxMessageBox(msg, MB_ICONEXCLAMATION, nID);
   pDX->Fail();
 }
+
+// A control's number read by one message and set by another.
+void ExchangeControlNumber(CDataExchange* pDX, int nIDC, int& value, UINT get, UINT set) {
+  HWND h = pDX->PrepareCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate)
+    value = static_cast<int>(::SendMessageA(h, get, 0, 0));
+  else
+    ::SendMessageA(h, set, static_cast<WPARAM>(value), 0);
+}
 }  // namespace
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
@@ -244,11 +253,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate)
-    value = static_cast<int>(::SendMessageA(h, BM_GETCHECK, 0, 0));
-  else
-    ::SendMessageA(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+  ExchangeControlNumber(pDX, nIDC, value, BM_GETCHECK, BM_SETCHECK);
 }
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
@@ -268,19 +273,11 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate)
-    index = static_cast<int>(::SendMessageA(h, CB_GETCURSEL, 0, 0));
-  else
-    ::SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ExchangeControlNumber(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate)
-    index = static_cast<int>(::SendMessageA(h, LB_GETCURSEL, 0, 0));
-  else
-    ::SendMessageA(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ExchangeControlNumber(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {

@@ -43,7 +43,9 @@ bool decode(std::string_view s, std::size_t& i, char32_t& cp) {
   return true;
 }
 
-void encode(char32_t cp, std::string& out) {
+}  // namespace
+
+void append_utf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -60,6 +62,8 @@ void encode(char32_t cp, std::string& out) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+namespace {
 
 template <class Char>
 std::optional<std::basic_string<Char>> to_utf16(std::string_view utf8, bool replace) {
@@ -97,7 +101,7 @@ std::optional<std::string> from_utf16(std::basic_string_view<Char> utf16, bool r
       if (!replace) return std::nullopt;
       cp = 0xFFFD;
     }
-    encode(cp, out);
+    append_utf8(cp, out);
   }
   return out;
 }

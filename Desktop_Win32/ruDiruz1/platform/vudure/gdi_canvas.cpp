@@ -102,6 +102,38 @@ void Gdi_canvas::pop_clip() {
   m_saved.pop_back();
 }
 
+// --- mouse messages ---
+
+std::uint32_t vu_mouse_keys(WPARAM w) noexcept {
+  return ((w & MK_LBUTTON) ? vu_mouse::left : 0u) | ((w & MK_RBUTTON) ? vu_mouse::right : 0u) |
+         ((w & MK_SHIFT) ? vu_mouse::shift : 0u) | ((w & MK_CONTROL) ? vu_mouse::control : 0u);
+}
+
+bool send_mouse_message(CDrawArea& area, UINT message, std::int32_t x, std::int32_t y, std::uint32_t keys) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      area.OnLButtonDown(x, y, keys);
+      return true;
+    case WM_LBUTTONUP:
+      area.OnLButtonUp(x, y, keys);
+      return true;
+    case WM_RBUTTONDOWN:
+      area.OnRButtonDown(x, y, keys);
+      return true;
+    case WM_RBUTTONUP:
+      area.OnRButtonUp(x, y, keys);
+      return true;
+    case WM_LBUTTONDBLCLK:
+      area.OnLButtonDblClk(x, y, keys);
+      return true;
+    case WM_MOUSEMOVE:
+      area.OnMouseMove(x, y, keys);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // --- the message pump of a tool's loop ---
 
 bool Win_tool_pump::translate(const MSG& msg, Tool_message& out) noexcept {
@@ -110,8 +142,7 @@ bool Win_tool_pump::translate(const MSG& msg, Tool_message& out) noexcept {
   out.x = GET_X_LPARAM(msg.lParam);
   out.y = GET_Y_LPARAM(msg.lParam);
   const WPARAM w = msg.wParam;
-  out.buttons = ((w & MK_LBUTTON) ? vu_mouse::left : 0u) | ((w & MK_RBUTTON) ? vu_mouse::right : 0u) |
-                ((w & MK_SHIFT) ? vu_mouse::shift : 0u) | ((w & MK_CONTROL) ? vu_mouse::control : 0u);
+  out.buttons = vu_mouse_keys(w);
   switch (msg.message) {
     case WM_MOUSEMOVE:
       out.kind = K::mouse_move;
@@ -252,30 +283,10 @@ void CWinArea::DrawOnPreparedDC(HDC dc) {
 
 bool CWinArea::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   const std::int32_t x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
-  MSG msg{m_window, message, wparam, lparam, 0, {}};
-  Tool_message m;
-  const std::uint32_t keys = Win_tool_pump::translate(msg, m) ? m.buttons : 0;
   result = 0;
+  if (message == WM_LBUTTONDOWN) SetFocused(true);
+  if (send_mouse_message(*this, message, x, y, vu_mouse_keys(wparam))) return true;
   switch (message) {
-    case WM_LBUTTONDOWN:
-      SetFocused(true);
-      OnLButtonDown(x, y, keys);
-      return true;
-    case WM_LBUTTONUP:
-      OnLButtonUp(x, y, keys);
-      return true;
-    case WM_RBUTTONDOWN:
-      OnRButtonDown(x, y, keys);
-      return true;
-    case WM_RBUTTONUP:
-      OnRButtonUp(x, y, keys);
-      return true;
-    case WM_LBUTTONDBLCLK:
-      OnLButtonDblClk(x, y, keys);
-      return true;
-    case WM_MOUSEMOVE:
-      OnMouseMove(x, y, keys);
-      return true;
     case WM_MOUSELEAVE:
       OnMouseLeave();
       return true;

@@ -34,6 +34,12 @@ private:
   std::vector<int> m_saved;
 };
 
+// The buttons and modifiers (vu_mouse bits) of a mouse message's key flags.
+[[nodiscard]] std::uint32_t vu_mouse_keys(WPARAM keys) noexcept;
+// Hands a mouse message (a button down, up or double-clicked, a move) to a
+// draw area; false for any other message.
+bool send_mouse_message(CDrawArea& area, UINT message, std::int32_t x, std::int32_t y, std::uint32_t keys);
+
 // Feeds a tool's loop from the thread's queue: the window's mouse and key
 // messages become the gesture's messages, everything else is dispatched.
 class Win_tool_pump : public Tool_message_pump {

@@ -1,14 +1,10 @@
 #include "platform/vudure/tray_menu_text.h"
 
+#include "platform/viz_os/text_trim.h"
+
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
+constexpr std::string_view blanks = " \t\r\n";
 
 }  // namespace
 
@@ -16,7 +12,7 @@ std::vector<Tray_menu_entry> parse_tray_menu_text(std::string_view text) {
   std::vector<Tray_menu_entry> entries;
   while (!text.empty()) {
     const std::size_t end = text.find(';');
-    const std::string_view entry = trimmed(text.substr(0, end));
+    const std::string_view entry = viz_os::trimmed(text.substr(0, end), blanks);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (entry == "-") {
       if (!entries.empty() && !entries.back().separator()) entries.push_back({});
@@ -24,8 +20,8 @@ std::vector<Tray_menu_entry> parse_tray_menu_text(std::string_view text) {
     }
     const std::size_t equals = entry.rfind('=');
     if (equals == std::string_view::npos) continue;
-    const std::string_view caption = trimmed(entry.substr(0, equals));
-    const std::string_view number = trimmed(entry.substr(equals + 1));
+    const std::string_view caption = viz_os::trimmed(entry.substr(0, equals), blanks);
+    const std::string_view number = viz_os::trimmed(entry.substr(equals + 1), blanks);
     if (caption.empty() || number.empty() || number.size() > 5) continue;
     std::uint32_t command = 0;
     bool digits = true;

@@ -44,6 +44,18 @@ HWND own_window(std::uint32_t handle) {
   return window_process(window) == ::GetCurrentProcessId() ? window : nullptr;
 }
 
+// The drop target under the cursor by a window of this process that another
+// process names; the cursor in the target's client coordinates.
+IVQDragNdrop* drop_target_under_cursor(std::uint32_t handle, POINT& cursor) {
+  HWND window = own_window(handle);
+  if (!window) return nullptr;
+  ::GetCursorPos(&cursor);
+  HWND target_window = nullptr;
+  IVQDragNdrop* target = resolve_drop_target(window, cursor, target_window);
+  if (target) ::ScreenToClient(target_window, &cursor);
+  return target;
+}
+
 }  // namespace
 
 BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData) {
@@ -90,27 +102,17 @@ bool CMainFrame::HoldsDatabaseSession(const Login_query& query) {
 }
 
 bool CMainFrame::CanDropRemoteItems(const Drop_query& query) {
-  HWND window = own_window(query.window);
-  if (!window) return false;
   POINT cursor;
-  ::GetCursorPos(&cursor);
-  HWND target_window = nullptr;
-  IVQDragNdrop* target = resolve_drop_target(window, cursor, target_window);
+  IVQDragNdrop* target = drop_target_under_cursor(query.window, cursor);
   if (!target) return false;
-  ::ScreenToClient(target_window, &cursor);
   return Clipboard_access_on_drag::can_paste_remote(m_services.store.main_thread(), *target, query.items.size(),
                                                     cursor.x, cursor.y);
 }
 
 bool CMainFrame::DropRemoteItems(const Drop_items& drop) {
-  HWND window = own_window(drop.window);
-  if (!window) return false;
   POINT cursor;
-  ::GetCursorPos(&cursor);
-  HWND target_window = nullptr;
-  IVQDragNdrop* target = resolve_drop_target(window, cursor, target_window);
+  IVQDragNdrop* target = drop_target_under_cursor(drop.window, cursor);
   if (!target) return false;
-  ::ScreenToClient(target_window, &cursor);
   Clipboard_dnd_contract contract;
   target->on_before_drop(contract);
   const bool pasted = Clipboard_access_on_drag::paste_on_drop_from_other_app(m_services.store.main_thread(), *target,

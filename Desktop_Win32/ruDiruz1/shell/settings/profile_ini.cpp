@@ -1,6 +1,7 @@
 #include "shell/settings/profile_ini.h"
 
 #include "platform/viz_os/file_names.h"
+#include "platform/viz_os/text_trim.h"
 
 #include <cctype>
 #include <cstdio>
@@ -13,13 +14,7 @@
 namespace profile_ini {
 namespace {
 
-std::string trim(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
+std::string trim(const std::string& text) { return std::string(viz_os::trimmed(text, " \t\n\v\f\r")); }
 
 bool same_name(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

@@ -21,24 +21,6 @@ bool is_name_start(char c) {
 
 bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-void append_utf8(std::uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 class Reader {
 public:
   explicit Reader(std::string_view text) : m_text(text) {}
@@ -214,7 +196,7 @@ private:
         if (cp > 0x10FFFF) return fail("a character reference out of range"), false;
       }
       if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return fail("a character reference to no character"), false;
-      append_utf8(cp, out);
+      viz_os::append_utf8(cp, out);
     } else {
       fail("the unknown entity &" + std::string(entity) + ";");
       return false;

@@ -374,6 +374,7 @@ public:
 
   // --- combo drop-downs ---
   bool describe_combo_list(Combo_popup_definition& definition, const Combo_cell& cell) override;
+  bool list_entries_again(Combo_popup_definition& definition) override;
   bool run_choice_action(Combo_popup_definition& definition) override;
   bool choose_row_item(Combo_popup_definition& definition, const Combo_cell& cell) override;
 

@@ -1363,6 +1363,7 @@ bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell&
     if (std::vector<variant> entries;
         m_script->evaluate_collection(collection, own, entries, d.collection_owner, d.collection_member, error)) {
       d.entries = std::move(entries);
+      if (!d.collection_owner) d.collection_text = collection;
     } else if (!m_script->evaluate(collection, own, listed, error) || !listed.GetItem()) {
       d.collection = listed;
       return false;
@@ -1391,6 +1392,16 @@ bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell&
   if (none == 1 ||
       (none == 0 && info.kind == SPropertyInfo::reference_kind && (info.flags & property_flag::none_allowed)))
     d.list_flags |= Combo_popup_definition::none_entry;
+  return true;
+}
+
+bool Presenter::list_entries_again(Combo_popup_definition& d) {
+  if (d.collection_text.empty() || !m_script || !d.context_item || d.context_item->is_deleted()) return false;
+  std::vector<variant> entries;
+  qItem_ptr owner;
+  std::string member, error;
+  if (!m_script->evaluate_collection(d.collection_text, d.context_item, entries, owner, member, error)) return false;
+  d.entries = std::move(entries);
   return true;
 }
 

@@ -184,6 +184,8 @@ struct Combo_popup_definition {
   std::string new_data_action;
   std::string options_item_source;
   std::string order_by_text;
+  // The expression of a collection made in Basic (empty for any other list).
+  std::string collection_text;
   variant collection;
   // The entries of a collection list, in its order.
   std::vector<variant> entries;
@@ -227,6 +229,9 @@ public:
   virtual bool describe_combo_list(Combo_popup_definition& definition, const Combo_cell& cell) = 0;
   virtual bool run_choice_action(Combo_popup_definition& definition) = 0;
   virtual bool choose_row_item(Combo_popup_definition& definition, const Combo_cell& cell) = 0;
+  // The entries of a collection made in Basic evaluated again for the
+  // edited row's item; false (the entries kept) for any other list.
+  virtual bool list_entries_again(Combo_popup_definition& definition) = 0;
 };
 
 // A printed page of the rows (zero-filled by the caller before each call).

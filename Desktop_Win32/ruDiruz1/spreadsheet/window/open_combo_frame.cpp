@@ -21,6 +21,10 @@ void Open_combo_frame::hide() {
 }
 
 LRESULT Open_combo_frame::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == list_again_message) {
+    list_again();
+    return 0;
+  }
   // while the list's table is open, its loop or its owner takes the input
   if (m_table_open && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
                           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)))

@@ -31,6 +31,9 @@ struct Combo_table_services {
   kernel::Store_server* server = nullptr;
   Viz_sensor_controller* sensors = nullptr;
   Viz_interpreter* interpreter = nullptr;
+  // The definition's entries evaluated again (a collection made in Basic):
+  // while such a list is open, a store change takes its items anew.
+  std::function<bool(Combo_popup_definition&)> list_again;
 };
 
 class Open_combo_frame : public Modal_popup {
@@ -104,6 +107,13 @@ private:
   void table_hover(POINT point);
   bool accept_table_row();
   [[nodiscard]] int table_main_column() const;
+  // A list of items made in Basic follows the store: a change posts one
+  // message, which takes the entries anew into the list's rows.
+  void follow_store(const Combo_table_services& services, const Combo_list_command& command);
+  void stop_following_store();
+  void list_again();
+  class Store_follower;
+  static constexpr UINT list_again_message = WM_APP + 0x1c0;
 
   std::unique_ptr<Spreadsheet_control> m_sheet;
   bool m_table_open = false;
@@ -114,4 +124,8 @@ private:
   Combo_popup_definition* m_definition = nullptr;
   Contract_ptr m_list_contract;
   POINT m_last_hover{-1, -1};
+  std::unique_ptr<Store_follower> m_follower;
+  kernel::Store_server* m_follow_server = nullptr;
+  std::function<bool(Combo_popup_definition&)> m_list_again;
+  bool m_list_again_posted = false;
 };

@@ -3,14 +3,37 @@
 // presses; the table moves its current row, searches and scrolls.
 #include <algorithm>
 
+#include "platform/kernel/transactions/store_server.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "spreadsheet/sheet/sheet_zoom.h"
 #include "spreadsheet/window/open_combo_frame.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 
+// Any store change may change what a Basic collection gives.
+class Open_combo_frame::Store_follower final : public kernel::iStore_change_listener {
+public:
+  explicit Store_follower(Open_combo_frame& frame) : m_frame(frame) {}
+  void on_item_created(kernel::qItem&) override { changed(); }
+  void on_item_deleted(kernel::qItem&) override { changed(); }
+  void on_item_renamed(kernel::qItem&, const std::string&) override { changed(); }
+  void on_property_changed(kernel::qItem&, std::size_t, const kernel::Property_value&,
+                           const kernel::Property_value&) override {
+    changed();
+  }
+  void on_collection_changed(kernel::qCollection&, const kernel::Collection_change&) override { changed(); }
+
+private:
+  void changed() {
+    if (m_frame.m_list_again_posted || !m_frame.hwnd()) return;
+    m_frame.m_list_again_posted = ::PostMessageA(m_frame.hwnd(), list_again_message, 0, 0) != FALSE;
+  }
+  Open_combo_frame& m_frame;
+};
+
 Open_combo_frame::Open_combo_frame() = default;
 
 Open_combo_frame::~Open_combo_frame() {
+  stop_following_store();
   hide();
   if (m_sheet) {
     m_sheet->frame().close_presentation();
@@ -204,13 +227,58 @@ bool Open_combo_frame::open_table(const RECT& anchor, Combo_list_command& comman
   m_definition = &definition;
   m_table_taken = false;
   m_last_hover = {-1, -1};
+  follow_store(services, command);
   ::UpdateWindow(hwnd());
   ::UpdateWindow(m_sheet->m_hWnd);
   return true;
 }
 
+void Open_combo_frame::follow_store(const Combo_table_services& services, const Combo_list_command& command) {
+  stop_following_store();
+  // only a list of items named one by one: the others follow the store themselves
+  if (!services.server || !services.list_again || command.table || command.source || command.root ||
+      command.every_item || command.listed.empty())
+    return;
+  m_follower = std::make_unique<Store_follower>(*this);
+  m_follow_server = services.server;
+  m_list_again = services.list_again;
+  m_follow_server->add_change_listener(m_follower.get());
+}
+
+void Open_combo_frame::stop_following_store() {
+  if (m_follow_server && m_follower) m_follow_server->remove_change_listener(m_follower.get());
+  m_follow_server = nullptr;
+  m_follower.reset();
+  m_list_again = nullptr;
+  m_list_again_posted = false;
+}
+
+void Open_combo_frame::list_again() {
+  if (!m_table_open || !m_definition || !m_list_again || !m_list_contract || !m_sheet) {
+    m_list_again_posted = false;
+    return;
+  }
+  const Presentation_contract* shown = m_sheet->frame().table().contract();
+  kernel::iData_set* set = shown ? shown->data_set.get() : nullptr;
+  // what the evaluation itself writes asks for no evaluation again
+  m_list_again_posted = true;
+  const bool listed = set && m_list_again(*m_definition);
+  m_list_again_posted = false;
+  if (!listed) return;
+  // the list's items: those of its type; values and other items it cannot show
+  std::vector<kernel::qItem*> items;
+  items.reserve(m_definition->entries.size());
+  for (const variant& entry : m_definition->entries) {
+    auto* item = dynamic_cast<kernel::qItem*>(entry.GetItem());
+    if (item && !item->is_deleted() && item->GetType().GetName() == shown->source_type)
+      items.push_back(item);
+  }
+  if (set->relist_items(items)) ::InvalidateRect(m_sheet->m_hWnd, nullptr, FALSE);
+}
+
 void Open_combo_frame::close_table() {
   if (!m_table_open) return;
+  stop_following_store();
   m_table_open = false;
   m_table_running = false;
   m_table_alone = false;

@@ -15,6 +15,7 @@
 #include "spreadsheet/paint/group_attributes.h"
 #include "spreadsheet/paint/group_rows.h"
 #include "spreadsheet/paint/sheet_painter.h"
+#include "spreadsheet/window/frame_mouse_mods.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/sheet/sheet_print.h"
@@ -276,15 +277,6 @@ void Spreadsheet_control::invalidate() {
 namespace {
 
 Vu_point client_point(LPARAM lParam) noexcept { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
-
-// The modifiers of a mouse message, Alt read now.
-unsigned mouse_keys(WPARAM wParam) noexcept {
-  unsigned keys = 0;
-  if (wParam & MK_SHIFT) keys |= frame_mods::shift;
-  if (wParam & MK_CONTROL) keys |= frame_mods::control;
-  if (::GetKeyState(VK_MENU) < 0) keys |= frame_mods::alt;
-  return keys;
-}
 
 LPCTSTR cursor_name(int cursor) noexcept {
   switch (cursor) {
@@ -555,6 +547,19 @@ std::optional<std::int32_t> Spreadsheet_control::pick_colour(const Vu_rect& cell
   return static_cast<std::int32_t>(picker->colour());
 }
 
+namespace {
+
+// The edited table's presenter, as it is when the list asks, takes a Basic
+// collection's entries anew.
+std::function<bool(Combo_popup_definition&)> entries_again(Spreadsheet_frame& frame) {
+  return [&frame](Combo_popup_definition& definition) {
+    Data_set_spreadsheet_presenter_with_sensors* p = frame.table().presenter();
+    return p && p->list_entries_again(definition);
+  };
+}
+
+}  // namespace
+
 bool Spreadsheet_control::pick_from_presentation(const Vu_rect& cell, Combo_list_command& command,
                                                  Combo_popup_definition& definition, const std::string& search) {
   Open_combo_frame* list = drop_down_frame();
@@ -568,6 +573,7 @@ bool Spreadsheet_control::pick_from_presentation(const Vu_rect& cell, Combo_list
   services.server = table.store_server();
   services.sensors = table.sensor_controller();
   services.interpreter = table.interpreter();
+  services.list_again = entries_again(m_frame);
   const bool reset_memory = ::GetKeyState(VK_CONTROL) < 0;
   const bool taken = list->run_table({corner[0].x, corner[0].y, corner[1].x, corner[1].y}, command, definition,
                                      services, search, reset_memory);
@@ -584,6 +590,7 @@ Combo_table_services table_services(Spreadsheet_frame& frame) {
   services.server = frame.table().store_server();
   services.sensors = frame.table().sensor_controller();
   services.interpreter = frame.table().interpreter();
+  services.list_again = entries_again(frame);
   return services;
 }
 
@@ -1003,34 +1010,7 @@ bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM 
   }
   if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(m_hWnd);
   drawing.SetMessagePump(m_tool_pump.get());
-  std::uint32_t keys = 0;
-  if (wParam & MK_LBUTTON) keys |= vu_mouse::left;
-  if (wParam & MK_RBUTTON) keys |= vu_mouse::right;
-  if (wParam & MK_SHIFT) keys |= vu_mouse::shift;
-  if (wParam & MK_CONTROL) keys |= vu_mouse::control;
-  switch (message) {
-    case WM_LBUTTONDOWN:
-      drawing.OnLButtonDown(x, y, keys);
-      break;
-    case WM_LBUTTONUP:
-      drawing.OnLButtonUp(x, y, keys);
-      break;
-    case WM_LBUTTONDBLCLK:
-      drawing.OnLButtonDblClk(x, y, keys);
-      break;
-    case WM_RBUTTONDOWN:
-      drawing.OnRButtonDown(x, y, keys);
-      break;
-    case WM_RBUTTONUP:
-      drawing.OnRButtonUp(x, y, keys);
-      break;
-    case WM_MOUSEMOVE:
-      drawing.OnMouseMove(x, y, keys);
-      break;
-    default:
-      return false;
-  }
-  return true;
+  return send_mouse_message(drawing, message, x, y, vu_mouse_keys(wParam));
 }
 
 void Spreadsheet_control::page_layout(HDC dc, const RECT& page, Sheet_column_set& columns, Sheet_layout& layout) {
@@ -1219,7 +1199,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
       ::SetCapture(m_hWnd);
-      if (m_frame.scrollbar_button_down(client_point(lParam), mouse_keys(wParam))) break;
+      if (m_frame.scrollbar_button_down(client_point(lParam), frame_mouse_mods(wParam))) break;
       m_press_in_graphics = graphics_at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) != nullptr;
       if (m_press_in_graphics) {
         m_frame.end_edit(true);
@@ -1227,33 +1207,33 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       } else {
         m_key_area.reset();  // keys go to the table again
         m_press_point = client_point(lParam);
-        m_frame.on_l_button_down(client_point(lParam), mouse_keys(wParam));
+        m_frame.on_l_button_down(client_point(lParam), frame_mouse_mods(wParam));
       }
       break;
     case WM_MOUSEMOVE:
       if (!m_frame.pressed() && !m_press_in_graphics &&
-          m_frame.scrollbar_mouse_move(client_point(lParam), mouse_keys(wParam)))
+          m_frame.scrollbar_mouse_move(client_point(lParam), frame_mouse_mods(wParam)))
         break;
       // a ruler dragged down into the graphic column stays the frame's
       if (m_frame.dragging_ruler() || !mouse_to_graphics(message, wParam, lParam))
-        m_frame.on_mouse_move(client_point(lParam), mouse_keys(wParam), (wParam & MK_LBUTTON) != 0);
+        m_frame.on_mouse_move(client_point(lParam), frame_mouse_mods(wParam), (wParam & MK_LBUTTON) != 0);
       break;
     case WM_LBUTTONUP:
       if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-      if (m_frame.scrollbar_button_up(client_point(lParam), mouse_keys(wParam))) break;
+      if (m_frame.scrollbar_button_up(client_point(lParam), frame_mouse_mods(wParam))) break;
       mouse_to_graphics(message, wParam, lParam);
-      if (!m_press_in_graphics) m_frame.on_l_button_up(client_point(lParam), mouse_keys(wParam));
+      if (!m_press_in_graphics) m_frame.on_l_button_up(client_point(lParam), frame_mouse_mods(wParam));
       m_press_in_graphics = false;
       break;
     case WM_LBUTTONDBLCLK:
-      if (m_frame.scrollbar_double_click(client_point(lParam), mouse_keys(wParam))) break;
+      if (m_frame.scrollbar_double_click(client_point(lParam), frame_mouse_mods(wParam))) break;
       if (!mouse_to_graphics(message, wParam, lParam))
-        m_frame.on_l_button_dbl_clk(client_point(lParam), mouse_keys(wParam));
+        m_frame.on_l_button_dbl_clk(client_point(lParam), frame_mouse_mods(wParam));
       break;
     case WM_RBUTTONDOWN:
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
       if (mouse_to_graphics(message, wParam, lParam)) break;
-      m_frame.on_r_button_down(client_point(lParam), mouse_keys(wParam));
+      m_frame.on_r_button_down(client_point(lParam), frame_mouse_mods(wParam));
       show_context_menu(client_point(lParam));
       break;
     case WM_CONTEXTMENU:

@@ -69,10 +69,6 @@ struct Combo_list_rows {
 // a fixed table and for no rows.
 [[nodiscard]] bool combo_values_command_of(const Combo_popup_definition& definition, const Combo_list_rows& rows,
                                            std::int32_t cell_width, Combo_list_command& out);
-// The first entry, from `from` on (tried first) and round to the start,
-// whose text begins with `text` (letters in either case); -1 for none and
-// for an empty text.
-[[nodiscard]] int find_list_entry(const std::vector<std::string>& texts, const std::string& text, int from);
 // The word (letters, digits, "_" and any non-ASCII character) the caret of a
 // text is in or at the end of: its start and end byte offsets.
 [[nodiscard]] std::pair<std::size_t, std::size_t> word_at(const std::string& text, std::size_t caret);

@@ -170,8 +170,6 @@ std::string entry_text(const variant& entry) {
   return Var2String(entry).str();
 }
 
-char upper(char c) noexcept { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 bool is_word_byte(char c) noexcept {
   const auto b = static_cast<unsigned char>(c);
   return b >= 0x80 || std::isalnum(b) || c == '_';
@@ -192,21 +190,6 @@ Combo_list_rows combo_list_rows(const Combo_popup_definition& d) {
     out.texts.insert(out.texts.begin() + static_cast<std::ptrdiff_t>(at), combo_none_text);
   }
   return out;
-}
-
-int find_list_entry(const std::vector<std::string>& texts, const std::string& text, int from) {
-  const int n = static_cast<int>(texts.size());
-  if (text.empty() || n == 0) return -1;
-  const int first = from >= 0 && from < n ? from : 0;
-  for (int k = 0; k < n; ++k) {
-    const int row = (first + k) % n;
-    const std::string& t = texts[static_cast<std::size_t>(row)];
-    if (t.size() < text.size()) continue;
-    bool starts = true;
-    for (std::size_t i = 0; i < text.size() && starts; ++i) starts = upper(t[i]) == upper(text[i]);
-    if (starts) return row;
-  }
-  return -1;
 }
 
 std::pair<std::size_t, std::size_t> word_at(const std::string& text, std::size_t caret) {

@@ -8,6 +8,7 @@
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/sheet/sheet_print.h"
 #include "spreadsheet/window/sheet_menu_popup.h"
+#include "spreadsheet/window/frame_mouse_mods.h"
 #include "spreadsheet/window/table_cell_source.h"
 
 namespace {
@@ -35,15 +36,6 @@ bool is_refit_code(std::int32_t code) noexcept {
 // The control's commands that a grid cell does not take: they go to the grid.
 bool is_left_to_grid(int id) noexcept {
   return (id >= 1033 && id <= 1036) || (id >= 1038 && id <= 1040) || id == 11000;
-}
-
-// The modifiers of a mouse message, Alt read now.
-unsigned mouse_keys_of(UINT keys) noexcept {
-  unsigned mods = 0;
-  if (keys & MK_SHIFT) mods |= frame_mods::shift;
-  if (keys & MK_CONTROL) mods |= frame_mods::control;
-  if (::GetKeyState(VK_MENU) < 0) mods |= frame_mods::alt;
-  return mods;
 }
 
 int system_dpi() {
@@ -372,27 +364,7 @@ bool Spreadsheet_xy_cell::mouse_to_graphics(UINT message, UINT keys, Vu_point p)
   CDrawArea& drawing = container->get_draw_area();
   if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(view);
   drawing.SetMessagePump(m_tool_pump.get());
-  std::uint32_t buttons = 0;
-  if (keys & MK_LBUTTON) buttons |= vu_mouse::left;
-  if (keys & MK_RBUTTON) buttons |= vu_mouse::right;
-  if (keys & MK_SHIFT) buttons |= vu_mouse::shift;
-  if (keys & MK_CONTROL) buttons |= vu_mouse::control;
-  switch (message) {
-    case WM_LBUTTONDOWN:
-      drawing.OnLButtonDown(p.x, p.y, buttons);
-      break;
-    case WM_LBUTTONUP:
-      drawing.OnLButtonUp(p.x, p.y, buttons);
-      break;
-    case WM_LBUTTONDBLCLK:
-      drawing.OnLButtonDblClk(p.x, p.y, buttons);
-      break;
-    case WM_MOUSEMOVE:
-      drawing.OnMouseMove(p.x, p.y, buttons);
-      break;
-    default:
-      return false;
-  }
+  if (!send_mouse_message(drawing, message, p.x, p.y, vu_mouse_keys(keys))) return false;
   InvalidateItem();
   return true;
 }
@@ -537,7 +509,7 @@ BOOL Spreadsheet_xy_cell::OnCommand(WPARAM wid, LPARAM argument) {
 
 bool Spreadsheet_xy_cell::OnMouseMove(UINT keys, Vu_point p) {
   if (mouse_to_graphics(WM_MOUSEMOVE, keys, p)) return true;
-  return m_frame.on_mouse_move(local(p), mouse_keys_of(keys), (keys & MK_LBUTTON) != 0);
+  return m_frame.on_mouse_move(local(p), frame_mouse_mods(keys), (keys & MK_LBUTTON) != 0);
 }
 
 // A press in a graphic column is its tools' alone.
@@ -548,20 +520,20 @@ bool Spreadsheet_xy_cell::OnLButtonDown(UINT keys, Vu_point p) {
     mouse_to_graphics(WM_LBUTTONDOWN, keys, p);
     return true;
   }
-  m_frame.on_l_button_down(local(p), mouse_keys_of(keys));
+  m_frame.on_l_button_down(local(p), frame_mouse_mods(keys));
   InvalidateItem();
   return true;
 }
 
 bool Spreadsheet_xy_cell::OnLButtonUp(UINT keys, Vu_point p) {
   mouse_to_graphics(WM_LBUTTONUP, keys, p);
-  if (!m_press_in_graphics) m_frame.on_l_button_up(local(p), mouse_keys_of(keys));
+  if (!m_press_in_graphics) m_frame.on_l_button_up(local(p), frame_mouse_mods(keys));
   m_press_in_graphics = false;
   return true;
 }
 
 bool Spreadsheet_xy_cell::OnLButtonDblClk(UINT keys, Vu_point p) {
-  if (!mouse_to_graphics(WM_LBUTTONDBLCLK, keys, p)) m_frame.on_l_button_dbl_clk(local(p), mouse_keys_of(keys));
+  if (!mouse_to_graphics(WM_LBUTTONDBLCLK, keys, p)) m_frame.on_l_button_dbl_clk(local(p), frame_mouse_mods(keys));
   return true;
 }
 
@@ -569,7 +541,7 @@ bool Spreadsheet_xy_cell::OnRButtonDown(UINT keys, Vu_point p) {
   HWND view = view_window();
   if (view) ::SetCapture(view);
   const Vu_point at = local(p);
-  const bool handled = m_frame.on_r_button_down(at, mouse_keys_of(keys));
+  const bool handled = m_frame.on_r_button_down(at, frame_mouse_mods(keys));
   if (view && ::GetCapture() == view) ::ReleaseCapture();
   (void)handled;  // the frame selects the row; the menu follows
   if (CVQGrid* grid = GetGrid(); grid && grid->view()) grid->view()->set_context_item(this);

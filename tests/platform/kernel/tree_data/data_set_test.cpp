@@ -799,6 +799,73 @@ TEST_F(Sample_data_set, TheDataRowFollowsTheFirstRowThroughEveryIndex) {
   }
 }
 
+// A list of items given anew: the items it no longer names leave, those it
+// names anew join at their place in it (a data row stays after the first
+// row), and the set shows what a fresh collection of the list shows.
+TEST_F(Sample_data_set, AListGivenAnewKeepsItsRowsAndTakesTheChangesAtTheirPlaces) {
+  qItem* gone = store->create_item(*store->GetEntityType("Location"), "L8");
+  ASSERT_NE(gone, nullptr);
+  const qItem_ptr keep(gone);
+  ASSERT_TRUE(store->delete_item(*gone));
+  const auto items = [&](std::initializer_list<const char*> names) {
+    std::vector<qItem*> out;
+    for (const char* n : names) out.push_back(n ? (std::string(n) == "L8" ? gone : store->GetQItem(n)) : nullptr);
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::vector<qItem*> list;
+    std::vector<std::string> rows;
+    bool structure;
+  };
+  const std::vector<Step> steps = {
+      {"a new first and a new last", items({"L2", "L3", "L1", "L6", "L5"}), {"L2", "L3", "L1", "L6", "L5"}, true},
+      {"two leave, one joins between", items({"L2", "L3", "L4", "L6"}), {"L2", "L3", "L4", "L6"}, true},
+      {"one back first, no null, no twice, no deleted", items({"L1", "L2", nullptr, "L2", "L8"}), {"L1", "L2"}, true},
+      {"the same list", items({"L1", "L2"}), {"L1", "L2"}, false},
+  };
+  for (const bool data_row : {false, true}) {
+    SCOPED_TRACE(data_row ? "with a data row" : "items only");
+    iTree_definition def;
+    def.row_type = "Location";
+    auto set = make(def);
+    set->set_source_items(items({"L3", "L1", "L6"}));
+    set->collect_data();
+    if (data_row) set->add_data_row(std::make_shared<iData_row>(1));
+    const auto with_data_row = [&](std::vector<std::string> rows) {
+      if (data_row) rows.insert(rows.begin() + (rows.empty() ? 0 : 1), "*");
+      return rows;
+    };
+    EXPECT_EQ(row_names(*set), with_data_row({"L3", "L1", "L6"}));
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      const int before = structure_changes;
+      ASSERT_TRUE(set->relist_items(step.list));
+      EXPECT_EQ(row_names(*set), with_data_row(step.rows));
+      EXPECT_EQ(structure_changes > before, step.structure);
+      std::string why;
+      EXPECT_TRUE(set->check(&why)) << why;
+      // a fresh collection of the items listed shows the same rows
+      std::vector<qItem*> shown;
+      for (const std::string& name : step.rows) shown.push_back(store->GetQItem(name));
+      auto fresh = make(def);
+      fresh->set_source_items(shown);
+      fresh->collect_data();
+      if (data_row) fresh->add_data_row(std::make_shared<iData_row>(1));
+      EXPECT_EQ(row_names(*fresh), row_names(*set));
+      std::vector<std::string> listed;
+      for (qItem* item : set->source_items()) listed.push_back(item->GetName());
+      EXPECT_EQ(listed, step.rows);
+    }
+  }
+  // a set over a collection lists no items: it keeps its rows
+  auto over_collection = make(by_location());
+  over_collection->collect_data();
+  const long rows = over_collection->get_active_set().count();
+  EXPECT_FALSE(over_collection->relist_items(items({"L1"})));
+  EXPECT_EQ(over_collection->get_active_set().count(), rows);
+}
+
 // An id filter keeps the rows to the items it names, in collections and as
 // the store changes; without ids every item is a row.
 TEST_F(Sample_data_set, AnIdFilterKeepsOnlyTheItemsItNames) {

@@ -322,11 +322,16 @@ basic_value Basic_runtime::load_global(const Basic_module& module, std::int32_t 
     if (i >= 0 && m->variable_public[static_cast<std::size_t>(i)]) return m->variables[static_cast<std::size_t>(i)];
   }
   const Basic_module* owner = nullptr;
-  if (const Basic_procedure* p = find_procedure(name, &owner)) return run_procedure(*owner, *p, {}, self);
+  if (const Basic_procedure* p = find_procedure(name, &owner)) {
+    if (m_resolver && m_resolver->load_procedure(name, owner)) p = find_procedure(name, &owner);
+    if (p) return run_procedure(*owner, *p, {}, self);
+  }
   if (basic_object_ref o = script_object(name)) return basic_value::from_object(std::move(o));
   basic_value out;
   if (m_resolver && m_resolver->resolve_global(name, out)) return out;
   if (call_basic_builtin(name, {}, *this, out)) return out;
+  if (m_resolver && m_resolver->load_procedure(name, nullptr))
+    if (const Basic_procedure* p = find_procedure(name, &owner)) return run_procedure(*owner, *p, {}, self);
   unknown_name(name);
 }
 
@@ -356,7 +361,10 @@ basic_value Basic_runtime::call_global(const Basic_module& module, std::int32_t 
     if (const Basic_procedure* p = m_watch_frame->module->find_procedure(name);
         p && p->type_name.empty() && p->kind != procedure_kind::statements && p->kind != procedure_kind::expression)
       return run_procedure(*m_watch_frame->module, *p, args, self);
-  if (const Basic_procedure* p = find_procedure(name, &owner)) return run_procedure(*owner, *p, args, self);
+  if (const Basic_procedure* p = find_procedure(name, &owner)) {
+    if (m_resolver && m_resolver->load_procedure(name, owner)) p = find_procedure(name, &owner);
+    if (p) return run_procedure(*owner, *p, args, self);
+  }
   basic_value out;
   if (call_basic_builtin(name, args, *this, out)) return out;
   // A variable or object indexed: list(2), coll("Name").
@@ -375,6 +383,8 @@ basic_value Basic_runtime::call_global(const Basic_module& module, std::int32_t 
   }
   if (basic_object_ref o = script_object(name)) return index(basic_value::from_object(std::move(o)), args);
   if (m_resolver && m_resolver->resolve_global(name, out)) return args.empty() ? out : index(out, args);
+  if (m_resolver && m_resolver->load_procedure(name, nullptr))
+    if (const Basic_procedure* p = find_procedure(name, &owner)) return run_procedure(*owner, *p, args, self);
   throw basic_exeption(basic_error::unknown_name, "Unknown procedure '" + name + "'");
 }
 

@@ -127,6 +127,11 @@ class Basic_global_resolver {
 public:
   virtual ~Basic_global_resolver() = default;
   virtual bool resolve_global(std::string_view name, basic_value& out) = 0;
+  // A call of a global procedure: the resolver may load the module that
+  // defines it, or load again one whose text changed. found_in: the module
+  // Basic found the procedure in, null when it has none. True when the
+  // modules changed (Basic looks the name up again).
+  virtual bool load_procedure(std::string_view name, const Basic_module* found_in) { return false; }
 };
 
 class Basic_runtime {

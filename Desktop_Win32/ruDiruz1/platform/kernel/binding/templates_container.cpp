@@ -8,16 +8,13 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/viz_os/text_trim.h"
 
 namespace {
 
 constexpr std::string_view template_type = "sysTemplate";
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+constexpr std::string_view blanks = " \t\r";
 
 }  // namespace
 
@@ -27,7 +24,7 @@ bool parse_template_sensors(std::string_view text, std::vector<Template_sensor>&
   int number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const std::string_view line = trimmed(text.substr(0, end));
+    const std::string_view line = viz_os::trimmed(text.substr(0, end), blanks);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     ++number;
     if (line.empty()) continue;
@@ -37,12 +34,12 @@ bool parse_template_sensors(std::string_view text, std::vector<Template_sensor>&
     };
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return fail("\"number=expression\" is expected");
-    const std::string_view id_text = trimmed(line.substr(0, eq));
+    const std::string_view id_text = viz_os::trimmed(line.substr(0, eq), blanks);
     Template_sensor s;
     const auto [ptr, ec] = std::from_chars(id_text.data(), id_text.data() + id_text.size(), s.id);
     if (id_text.empty() || ec != std::errc() || ptr != id_text.data() + id_text.size() || s.id < 0)
       return fail("the sensor number is not a whole number of 0 or more");
-    s.expression = std::string(trimmed(line.substr(eq + 1)));
+    s.expression = std::string(viz_os::trimmed(line.substr(eq + 1), blanks));
     lines.push_back(std::move(s));
   }
   out = std::move(lines);

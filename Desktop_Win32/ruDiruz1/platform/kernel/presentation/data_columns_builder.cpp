@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/viz_os/text_trim.h"
+
 namespace kernel {
 
 namespace {
@@ -14,12 +16,6 @@ Column_definition_record text_column(std::string name) {
   return col;
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::unique_ptr<Column_preset_definition> Data_columns_builder::build_column_preset_for_combobox(
@@ -29,7 +25,7 @@ std::unique_ptr<Column_preset_definition> Data_columns_builder::build_column_pre
   std::string_view rest = columns;
   while (!rest.empty()) {
     const std::size_t end = rest.find_first_of(";,");
-    const std::string_view name = trimmed(rest.substr(0, end));
+    const std::string_view name = viz_os::trimmed(rest.substr(0, end));
     if (!name.empty()) preset->columns.push_back(text_column(std::string(name)));
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);

@@ -5,6 +5,8 @@
 #include <numeric>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace kernel {
 
@@ -504,6 +506,55 @@ void iData_set::set_source_items(std::vector<qItem*> items) {
     if (item) m_listed.emplace_back(item);
   m_is_listed = true;
   m_rows_only = false;
+}
+
+bool iData_set::relist_items(const std::vector<qItem*>& items) {
+  if (!m_is_listed || m_rows_only) return false;
+  std::vector<qItem_ptr> listed;
+  std::unordered_set<const qItem*> named;
+  for (qItem* item : items)
+    if (item && !item->is_deleted() && named.insert(item).second) listed.emplace_back(item);
+  // the first item row, which a data row follows
+  const auto first_item = [this]() -> const qItem* {
+    Index_cursor c;
+    for (bool more = get_active_set().first(c); more; more = c.step_next(c))
+      if (!(c.item()->flags & tree_flags::removed) && c.item()->data_row < 0) return c.item()->item;
+    return nullptr;
+  };
+  const qItem* first_before = m_data_rows.empty() ? nullptr : first_item();
+  bool changed = false;
+  std::vector<const qItem*> gone;
+  for (const auto& [item, record] : m_items)
+    if (!named.contains(item)) gone.push_back(item);
+  for (const qItem* item : gone) {
+    remove_item(*item);
+    m_former_orders.erase(item->GetId());  // no place kept: the list says where it goes back
+    changed = true;
+  }
+  const qItem* previous = nullptr;
+  for (const qItem_ptr& item : listed) {
+    if (!m_items.contains(item.get())) {
+      // after the one before it in the list, or before the first row
+      m_former_orders.erase(item->GetId());
+      if (previous)
+        place_next_item_after(previous);
+      else
+        m_former_orders[item->GetId()] = 0;
+      add_item(*item);
+      m_place_after = nullptr;
+      m_former_orders.erase(item->GetId());
+      changed = changed || m_items.contains(item.get());
+    }
+    if (m_items.contains(item.get())) previous = item.get();
+  }
+  const std::vector<qItem_ptr> former = std::exchange(m_listed, std::move(listed));
+  // a data row follows the first row: a new first row puts it in its place again
+  if (changed && !m_data_rows.empty() && first_item() != first_before) rebuild_index();
+  if (changed) {
+    changed_rows();
+    notify(true);
+  }
+  return true;
 }
 
 void iData_set::set_source_rows(std::vector<std::shared_ptr<iData_row>> rows) {

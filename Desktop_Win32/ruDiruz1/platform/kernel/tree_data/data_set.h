@@ -374,6 +374,10 @@ public:
   // The rows are these items, in this order: items made later never join.
   void set_source_items(std::vector<qItem*> items);
   [[nodiscard]] std::vector<qItem*> source_items() const;
+  // A set of listed items takes a new list: the items it no longer names
+  // leave, those it names anew join at their place in it, the other rows
+  // stay where they are. False for a set that lists no items.
+  bool relist_items(const std::vector<qItem*>& items);
   // The rows are these data rows, in this order, and no items (a table of
   // values); set before collecting.
   void set_source_rows(std::vector<std::shared_ptr<iData_row>> rows);

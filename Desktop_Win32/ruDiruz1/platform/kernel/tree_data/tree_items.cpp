@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/viz_os/text_trim.h"
+
 namespace kernel {
 
 namespace {
@@ -17,11 +19,7 @@ bool ascii_iequal(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
-std::string_view trim(std::string_view s) noexcept {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+constexpr std::string_view blanks = " \t\r";
 
 }  // namespace
 
@@ -38,13 +36,14 @@ bool parse_tree_definition_text(std::string_view text, iTree_definition& out, st
   int line_number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    std::string_view line = trim(text.substr(0, end));
+    std::string_view line = viz_os::trimmed(text.substr(0, end), blanks);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line_number;
     if (line.empty() || line.front() == '#') continue;
     const std::size_t space = line.find_first_of(" \t");
     const std::string_view key = line.substr(0, space);
-    const std::string_view rest = space == std::string_view::npos ? std::string_view() : trim(line.substr(space));
+    const std::string_view rest =
+        space == std::string_view::npos ? std::string_view() : viz_os::trimmed(line.substr(space), blanks);
     auto fail = [&](const std::string& what) {
       error = "line " + std::to_string(line_number) + ": " + what;
       return false;

@@ -565,3 +565,146 @@ End Function
   EXPECT_EQ(cmd.evaluate_ui(h, host.object_of(*a)).to_string(), "Dig/11325/3.5");
   EXPECT_EQ(eval("self.Name & \"/\" & self.Depth", a).to_string(), "Dig/11325");
 }
+
+// Global procedures of the store's module items are found by their name from
+// any interpreter over the store, loaded once, and follow the item's text.
+class Store_module_calls : public Store_basic {
+protected:
+  void SetUp() override {
+    Store_basic::SetUp();
+    tools = store.create_item(*store.GetEntityType("sysModule"), "Tools");
+    store.set_property(*tools, "Source", Property_value(R"(Dim calls
+Function Twice(x)
+  Twice = x * 2
+End Function
+Function Counted()
+  calls = calls + 1
+  Counted = calls
+End Function
+Function Answer()
+  Answer = 42
+End Function
+Private Function Hidden()
+  Hidden = 1
+End Function
+)"));
+  }
+  void set_source(qItem& module, std::string text) {
+    ASSERT_TRUE(store.set_property(module, "Source", Property_value(std::move(text))));
+  }
+  qItem* tools = nullptr;
+};
+
+TEST_F(Store_module_calls, AFreshInterpreterCallsTheFunctionsOfStoredModules) {
+  EXPECT_EQ(eval("Twice(21)"), basic_value::from_int(42));
+  EXPECT_EQ(eval("Answer"), basic_value::from_int(42));
+  EXPECT_EQ(eval("Answer() + 1"), basic_value::from_int(43));
+  // Functions of other modules call them too, and statements do.
+  run("x = Twice(Answer)");
+  EXPECT_EQ(vi.GetValue("x"), basic_value::from_int(84));
+  // A second interpreter over the same store loads its own.
+  Viz_interpreter other;
+  Basic_store other_host{store, other};
+  Store_vm other_vm{other};
+  Store_vm_commander other_cmd{other_vm};
+  EXPECT_EQ(other_cmd.evaluate_ui("Twice(5)", nullptr), basic_value::from_int(10));
+  EXPECT_NE(other.runtime().find_module("Tools"), nullptr);
+  // Only the module that defines the name is loaded.
+  EXPECT_EQ(other.runtime().find_module("Navigation"), nullptr);
+}
+
+TEST_F(Store_module_calls, AModuleIsLoadedOnceAndAgainOnlyWhenItsTextChanges) {
+  EXPECT_EQ(eval("Counted()"), basic_value::from_int(1));
+  EXPECT_EQ(eval("Counted()"), basic_value::from_int(2));
+  // Other changes of the store keep the module and its variables.
+  ASSERT_TRUE(store.set_property(*a, "Name", Property_value("Trench")));
+  EXPECT_EQ(eval("Counted()"), basic_value::from_int(3));
+  set_source(*tools, "Function Twice(x)\n  Twice = x * 3\nEnd Function\nFunction Counted()\n  Counted = -1\nEnd "
+                     "Function\nFunction Extra()\n  Extra = \"new\"\nEnd Function\n");
+  EXPECT_EQ(eval("Twice(21)"), basic_value::from_int(63));
+  EXPECT_EQ(eval("Counted()"), basic_value::from_int(-1));
+  EXPECT_EQ(eval("Extra()"), basic_value::from_string("new"));
+  // A module item made after the first calls is found too.
+  qItem* later = store.create_item(*store.GetEntityType("sysModule"), "Later");
+  set_source(*later, "Function Late(s)\n  Late = s & \"!\"\nEnd Function\n");
+  EXPECT_EQ(eval("Late(\"on time\")"), basic_value::from_string("on time!"));
+}
+
+TEST_F(Store_module_calls, ProceduresThatAreNotThereAreClearErrors) {
+  std::string message;
+  EXPECT_EQ(error_code("x = NoSuchFunction(1)", nullptr, &message), basic_error::unknown_name);
+  EXPECT_NE(message.find("NoSuchFunction"), std::string::npos) << message;
+  EXPECT_EQ(error_code("x = Hidden()"), basic_error::unknown_name);
+  EXPECT_EQ(error_code("x = NoSuchName"), basic_error::unknown_name);
+  // A function whose text is gone from its module, and a module item deleted.
+  EXPECT_EQ(eval("Twice(1)"), basic_value::from_int(2));
+  set_source(*tools, "Function Answer()\n  Answer = 7\nEnd Function\n");
+  EXPECT_EQ(error_code("x = Twice(1)"), basic_error::unknown_name);
+  EXPECT_EQ(eval("Answer"), basic_value::from_int(7));
+  ASSERT_TRUE(store.delete_item(*tools));
+  EXPECT_EQ(error_code("x = Answer"), basic_error::unknown_name);
+  EXPECT_EQ(vi.runtime().find_module("Tools"), nullptr);
+  // A module that no longer compiles is named when a call finds nothing.
+  qItem* broken = store.create_item(*store.GetEntityType("sysModule"), "Halves");
+  set_source(*broken, "Function Half(x)\n  Half = (x / 2\nEnd Function\n");
+  EXPECT_EQ(error_code("x = Half(4)", nullptr, &message), basic_error::unknown_name);
+  EXPECT_NE(message.find("Halves does not compile"), std::string::npos) << message;
+  set_source(*broken, "Function Half(x)\n  Half = x / 2\nEnd Function\n");
+  EXPECT_EQ(eval("Half(4)").to_double(), 2.0);
+}
+
+// A module whose text changes while one of its procedures runs (here through
+// a procedure of another module it called) goes on with the code it runs;
+// the next call from outside runs the new text.
+TEST_F(Store_module_calls, AModuleChangedWhileItRunsIsLoadedAgainAfterwards) {
+  set_source(*tools, R"(Function Outer()
+  Outer = Changer() & "/" & Inner()
+End Function
+Function Inner()
+  Inner = "old"
+End Function
+)");
+  qItem* changes = store.create_item(*store.GetEntityType("sysModule"), "Changes");
+  set_source(*changes, R"basic(Function Changer()
+  Tools.Source = "Function Inner()" & Chr(10) & "  Inner = ""new""" & Chr(10) & "End Function" & Chr(10)
+  Changer = Inner()
+End Function
+)basic");
+  EXPECT_EQ(eval("Outer()"), basic_value::from_string("old/old"));
+  EXPECT_EQ(eval("Inner()"), basic_value::from_string("new"));
+  EXPECT_EQ(error_code("x = Outer()"), basic_error::unknown_name);
+}
+
+// The same for a type method whose procedure rewrites its own module and then
+// calls another method of it: the running module is not replaced under it.
+TEST_F(Store_module_calls, AMethodWhoseModuleChangesWhileItRunsGoesOnWithItsOldCode) {
+  activity->add_method({"Rewrite", "Rewrite", "Tools"});
+  activity->add_method({"Inner", "InnerOf", "Tools"});
+  set_source(*tools, R"basic(Function Rewrite()
+  Tools.Source = "Function InnerOf()" & Chr(10) & "  InnerOf = ""new "" & self.Name" & Chr(10) & "End Function" & Chr(10)
+  Rewrite = "old " & self.Name & "/" & self.Inner()
+End Function
+Function InnerOf()
+  InnerOf = "old inner"
+End Function
+)basic");
+  EXPECT_EQ(eval("self.Rewrite()", a), basic_value::from_string("old Dig/old inner"));
+  EXPECT_EQ(eval("self.Inner()", a), basic_value::from_string("new Dig"));
+  EXPECT_EQ(error_code("x = self.Rewrite()", a), basic_error::unknown_name);
+  // Through a call it makes: a function of another module rewrites it.
+  set_source(*tools, R"basic(Function Rewrite()
+  Rewrite = Changer() & "/" & self.Inner()
+End Function
+Function InnerOf()
+  InnerOf = "old"
+End Function
+)basic");
+  qItem* changes = store.create_item(*store.GetEntityType("sysModule"), "Changes");
+  set_source(*changes, R"basic(Function Changer()
+  Tools.Source = "Function InnerOf()" & Chr(10) & "  InnerOf = ""new""" & Chr(10) & "End Function" & Chr(10)
+  Changer = "changed"
+End Function
+)basic");
+  EXPECT_EQ(eval("self.Rewrite()", b), basic_value::from_string("changed/old"));
+  EXPECT_EQ(eval("self.Inner()", b), basic_value::from_string("new"));
+}

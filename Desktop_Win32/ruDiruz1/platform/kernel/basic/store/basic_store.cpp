@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/basic/basic_compiler.h"
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/items_path.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -321,8 +322,11 @@ basic_module_ref Basic_store::load_repository_module(std::string_view name) {
     throw basic_exeption(basic_error::unknown_name, "The store has no Basic module \"" + std::string(name) + "\"");
   const std::string key = fold_name(item->GetName());
   auto known = m_loaded_sources.find(key);
-  if (known != m_loaded_sources.end() && known->second == *text)
-    if (basic_module_ref m = m_runtime->find_module(item->GetName())) return m;
+  if (basic_module_ref m = m_runtime->find_module(item->GetName())) {
+    if (known != m_loaded_sources.end() && known->second == *text) return m;
+    // Its code runs on; the changed text is loaded at a call after it returned.
+    if (module_runs(item->GetName())) return m;
+  }
   basic_module_ref m = m_runtime->load_module(item->GetName(), *text);
   m_loaded_sources[key] = std::string(*text);
   return m;
@@ -381,6 +385,106 @@ bool Basic_store::resolve_global(std::string_view name, basic_value& out) {
   }
   if (m_notes) m_notes->on_name_found(*item);
   out = value_of(item);
+  return true;
+}
+
+template <class F>
+void Basic_store::for_each_module_item(F&& f) const {
+  const qType* type = module_type_of(*m_store);
+  const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+  if (!all) return;
+  const std::int32_t n = all->GetItemsNo();
+  for (std::int32_t i = 0; i < n; ++i) {
+    qItem* item = all->GetItemAtPos(i);
+    if (!item || item->is_deleted() || item->GetName().empty() || m_store->GetQItem(item->GetName()) != item)
+      continue;
+    if (const std::optional<std::string_view> text = module_text(*m_store, *item)) f(*item, *text);
+  }
+}
+
+bool Basic_store::module_runs(std::string_view module) const {
+  for (const Basic_frame* f : m_runtime->call_stack())
+    if (f->module && basic_names_equal(f->module->name, module)) return true;
+  return false;
+}
+
+Basic_store::Modules_seen Basic_store::modules_now() const {
+  const qType* type = module_type_of(*m_store);
+  const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+  return {m_store->change_count(), m_store->layer_count(), all ? static_cast<std::size_t>(all->GetItemsNo()) : 0};
+}
+
+bool Basic_store::follow_modules() {
+  const Modules_seen now = modules_now();
+  if (m_modules_seen == now) return false;
+  m_modules_seen = now;
+  bool changed = false;
+  std::unordered_map<std::string, Module_names> names;
+  for_each_module_item([&](qItem& item, std::string_view text) {
+    const std::string key = fold_name(item.GetName());
+    auto known = m_module_names.find(key);
+    if (known != m_module_names.end() && known->second.text == text) {
+      names.emplace(key, std::move(known->second));
+    } else {
+      Module_names entry{item.GetName(), std::string(text), {}, {}};
+      try {
+        const basic_module_ref compiled = compile_basic_module(item.GetName(), text);
+        for (const auto& p : compiled->procedures)
+          if (p->type_name.empty() && !p->is_private &&
+              (p->kind == procedure_kind::sub || p->kind == procedure_kind::function))
+            entry.procedures.push_back(fold_name(p->name));
+      } catch (const basic_exeption& e) {
+        // defines nothing until it is mended
+        entry.error = e.what();
+      }
+      names.emplace(key, std::move(entry));
+    }
+    auto loaded = m_loaded_sources.find(key);
+    if (loaded == m_loaded_sources.end() || loaded->second == text) return;
+    if (module_runs(item.GetName())) {
+      m_modules_seen.reset();  // again on the next call
+    } else if (names[key].error.empty()) {
+      load_repository_module(item.GetName());
+      changed = true;
+    } else {
+      m_runtime->unload_module(item.GetName());
+      m_loaded_sources.erase(loaded);
+      changed = true;
+    }
+  });
+  // Modules whose item went.
+  for (auto it = m_loaded_sources.begin(); it != m_loaded_sources.end();) {
+    basic_module_ref m = names.count(it->first) ? nullptr : m_runtime->find_module(it->first);
+    if (!names.count(it->first) && (!m || !module_runs(m->name))) {
+      if (m) m_runtime->unload_module(m->name);
+      it = m_loaded_sources.erase(it);
+      changed = true;
+    } else {
+      ++it;
+    }
+  }
+  m_module_names = std::move(names);
+  m_procedure_modules.clear();
+  for (const auto& [key, entry] : m_module_names)
+    for (const std::string& p : entry.procedures) m_procedure_modules.emplace(p, key);
+  return changed;
+}
+
+bool Basic_store::load_procedure(std::string_view name, const Basic_module* found_in) {
+  const bool changed = follow_modules();
+  if (found_in) return changed;
+  auto it = m_procedure_modules.find(fold_name(name));
+  if (it == m_procedure_modules.end()) {
+    for (const auto& [key, entry] : m_module_names)
+      if (!entry.error.empty())
+        throw basic_exeption(basic_error::unknown_name, "Unknown procedure '" + std::string(name) + "' (the module " +
+                                                            entry.name + " does not compile: " + entry.error + ")");
+    return changed;
+  }
+  const Module_names& entry = m_module_names.at(it->second);
+  if (m_loaded_sources.count(it->second) && m_runtime->find_module(entry.name)) return changed;
+  const std::string module = entry.name;  // the index may be rebuilt by the load
+  load_repository_module(module);
   return true;
 }
 

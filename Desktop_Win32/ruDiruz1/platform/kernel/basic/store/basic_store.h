@@ -6,9 +6,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_runtime.h"
@@ -115,7 +118,8 @@ public:
   // when the value does not fit or the item cannot change.
   void assign(qItem& item, std::size_t property, const basic_value& value);
 
-  // Compiles and loads the module item of that name (again when its text changed).
+  // Compiles and loads the module item of that name (again when its text changed,
+  // but not while one of its procedures runs: then the loaded module).
   basic_module_ref load_repository_module(std::string_view name);
   // Every module item of every layer, the document first.
   void load_repository_modules();
@@ -124,14 +128,44 @@ public:
   bool call_type_method(qItem& item, std::string_view name, std::span<basic_value> args, basic_value& result);
 
   bool resolve_global(std::string_view name, basic_value& out) override;
+  // A global procedure of a module item: loaded on its first call, loaded again
+  // when the item's text changed since (not while it runs), dropped with the item.
+  bool load_procedure(std::string_view name, const Basic_module* found_in) override;
   basic_object_ref bind(h_target& target) override;
 
 private:
+  // What the module items were when last looked at: the store's change count,
+  // its layers and the number of module items.
+  struct Modules_seen {
+    std::uint64_t changes = 0;
+    std::size_t layers = 0;
+    std::size_t items = 0;
+    bool operator==(const Modules_seen&) const = default;
+  };
+  [[nodiscard]] Modules_seen modules_now() const;
+  // A procedure of that module is on the call stack: it must not be replaced.
+  [[nodiscard]] bool module_runs(std::string_view module) const;
+  // Brings the index of procedures and the loaded modules up to the module
+  // items when the store changed; true when a loaded module changed.
+  bool follow_modules();
+  template <class F>
+  void for_each_module_item(F&& f) const;
+
+  struct Module_names {
+    std::string name;
+    std::string text;
+    std::vector<std::string> procedures;  // folded public procedure names
+    std::string error;                    // why the text does not compile
+  };
+
   qStore* m_store;
   Basic_runtime* m_runtime;
   Viz_interpreter* m_interpreter = nullptr;
   iBasic_store_read_notes* m_notes = nullptr;
   std::unordered_map<std::string, std::string> m_loaded_sources;  // by folded module name
+  std::optional<Modules_seen> m_modules_seen;
+  std::unordered_map<std::string, Module_names> m_module_names;        // by folded module name
+  std::unordered_map<std::string, std::string> m_procedure_modules;    // folded procedure -> folded module name
 };
 
 // Reports the reads Basic's own hook sees on store objects to a store read
