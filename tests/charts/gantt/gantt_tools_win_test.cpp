@@ -309,6 +309,63 @@ TEST_F(Gantt_tools_control, AClickWithTheInsertToolAddsAnActivityOnTheClickedDay
   EXPECT_EQ(table().presenter()->row(a_row + 1).item.item, next_before);
 }
 
+TEST_F(Gantt_tools_control, ARedoneInsertionGivesTheNewRowTheHeightItsBarTookAndDrawsTheBarThere) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  const auto heights = [&] {
+    std::vector<int> h;
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n) h.push_back(table().presenter()->row(n).height);
+    return h;
+  };
+  const std::vector<int> before = heights();
+  container()->get_draw_area().set_default_tool(gantt_tool::insert_activity);
+  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  ASSERT_NE(tool, nullptr);
+  drag({r.right + 55, r.top + 2}, {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  const std::vector<int> inserted = heights();
+  ASSERT_NE(bar_of(made), nullptr);
+  const Vu_rect bar = device_rect(*bar_of(made));
+  const int made_row = [&] {
+    for (int n = 0; n < table().presenter()->visible_rows(); ++n)
+      if (table().presenter()->row(n).item.item == made) return n;
+    return -1;
+  }();
+  ASSERT_GE(made_row, 0);
+  ASSERT_LT(made_row + 1, table().presenter()->visible_rows());
+  const qItem* next = table().presenter()->row(made_row + 1).item.item;
+  ASSERT_NE(bar_of(next), nullptr);
+  const Vu_rect next_bar = device_rect(*bar_of(next));
+  ASSERT_TRUE(thread->undo());
+  settle();
+  ASSERT_TRUE(made->is_deleted());
+  EXPECT_EQ(heights(), before);
+  ASSERT_TRUE(thread->redo());
+  settle();
+  ASSERT_FALSE(made->is_deleted());
+  // the redone activity's row is shown again, as tall as after the click
+  table().scroll_to(0);
+  settle();
+  ASSERT_EQ(table().presenter()->row(made_row).item.item, made);
+  EXPECT_EQ(heights(), inserted);
+  EXPECT_EQ(table().presenter()->row(made_row).height, table().presenter()->row(made_row - 1).height);
+  ASSERT_NE(bar_of(made), nullptr);
+  EXPECT_EQ(device_rect(*bar_of(made)), bar);
+  // the row below begins where it began after the click: its bar too
+  ASSERT_NE(bar_of(next), nullptr);
+  EXPECT_EQ(device_rect(*bar_of(next)), next_bar);
+  EXPECT_GT(pixel_test::count(control->back_buffer(), {bar.left, bar.top, bar.right + 1, bar.bottom + 1}, bar_fill), 0);
+  // and a second undo gives every row its height back
+  ASSERT_TRUE(thread->undo());
+  table().scroll_to(0);
+  settle();
+  EXPECT_TRUE(made->is_deleted());
+  EXPECT_EQ(heights(), before);
+}
+
 TEST_F(Gantt_tools_control, TheInsertToolRunsThePresentationsOwnOperationAndAFailedOneChangesNothing) {
   auto* settings = table().presenter()->general_settings();
   ASSERT_NE(settings, nullptr);

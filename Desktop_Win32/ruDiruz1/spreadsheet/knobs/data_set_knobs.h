@@ -45,6 +45,8 @@ public:
   std::int32_t placed_by = 0;
   // On a table row's record: which shapes its last layout stacked.
   std::size_t layout_signature = 0;
+  // On a table row's record: the height its last layout gave, HIMETRIC.
+  std::int32_t laid_height = 0;
 };
 
 // The record of a row's memo, null without memo or record.

@@ -259,10 +259,13 @@ std::int32_t Data_spreadsheet_kavra_gantt_knob::gantt_row_height(Index_cursor& r
   if (own) own->layout_signature = signature;
   if (layout.nothing_new) {
     shift_existing(layout, y, margins);
+    // the row's stored height, else the one its last layout gave (an
+    // entry the table stored none in, as a row a redo brought back)
     const Tree_data_item* item = row.item();
-    h = item->height10 * 10;
+    h = item->height10 ? item->height10 * 10 : own ? own->laid_height : 0;
   } else {
     h = lay_out(layout, y, margins, group);
+    if (own) own->laid_height = h;
   }
   return std::max(h, group ? headline_band(margins).total() : bar_band(margins).total());
 }
