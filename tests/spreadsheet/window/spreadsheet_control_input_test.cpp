@@ -906,6 +906,36 @@ TEST_F(Input_control, AnEditScrolledByTheScrollbarStaysOnItsCellAndWritesItsOwnR
   EXPECT_EQ(undos(), before + 1);
 }
 
+TEST_F(Input_control, AnEditScrolledOutOfViewCommitsIntoItsRowWhichComesBackIntoView) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  kernel::qItem* edited = item_at(a);
+  ASSERT_NE(edited, nullptr);
+  const long top = table().top_row();
+  const std::size_t before = undos();
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  type("Pour deck");
+  // the rows scroll until the edited one has left the window
+  for (int i = 0; i < 40 && frame().edit_row() >= 0; ++i) {
+    control_test::click_at(hwnd(), control_test::scrollbar_point(*control, Spreadsheet_frame::vertical_scrollbar_key,
+                                                                 scrollbar_part::arrow_forward));
+    pump();
+  }
+  ASSERT_LT(frame().edit_row(), 0);
+  ASSERT_GT(table().top_row(), top);
+  ASSERT_NE(frame().edit(), nullptr);
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(edited->get_property_str("Name"), "Pour deck");
+  EXPECT_EQ(undos(), before + 1);
+  // the table is back at the edited row
+  const long absolute = static_cast<long>(a) + top;
+  EXPECT_LE(table().top_row(), absolute);
+  EXPECT_EQ(item_at(static_cast<int>(absolute - table().top_row())), edited);
+}
+
 TEST_F(Input_control, TheEditorWritesInItsCellsFontAndColour) {
   const int a = current_activity();
   ASSERT_GE(a, 0);

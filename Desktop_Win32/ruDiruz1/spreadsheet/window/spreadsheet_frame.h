@@ -712,6 +712,9 @@ public:
   [[nodiscard]] int edit_row() const noexcept {
     return m_edit ? static_cast<int>(m_edit->row + m_edit->top - m_table.top_row()) : -1;
   }
+  // The edited cell's window row, the table first scrolled back to it when the
+  // rows moved it out of the window (a commit then never loses the text).
+  int edit_row_in_view();
   // The editor's rectangle in client pixels; empty when the cell is not shown.
   [[nodiscard]] Vu_rect editor_rect();
   // The current column of the presenter, and the current row from the top row (-1 none shown).

@@ -900,11 +900,19 @@ void Spreadsheet_frame::take_dictionary_choice() {
   }
   Combo_popup_definition record = m_edit->list->record;
   const variant value = *choice;
-  const int column = m_edit->column, row = edit_row();
+  const int column = m_edit->column, row = edit_row_in_view();
   end_edit(false);
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (p && row < p->visible_rows() && column < m_table.column_count() && p->is_cell_enabled(column, row))
     p->apply_combo_choice(column, row, record, value);
+}
+
+int Spreadsheet_frame::edit_row_in_view() {
+  const int row = edit_row();
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!m_edit || !p || (row >= 0 && row < p->visible_rows())) return row;
+  m_table.scroll_to(m_edit->row + m_edit->top);
+  return edit_row();
 }
 
 bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
@@ -921,7 +929,7 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
     }
   }
   hide_dictionary_list();
-  const int row = edit_row();
+  const int row = value ? edit_row_in_view() : edit_row();
   const Frame_cell_edit edit = std::move(*m_edit);
   m_edit.reset();
   if (value) p->apply_cell_value(edit.column, row, *value);
