@@ -62,16 +62,15 @@ void Gantt_insert_activity_tool::place_shape_in_row(CShape& shape,
   shape.OnEvent(place_event, m_place.position, m_place.height);
 }
 
-void Gantt_insert_activity_tool::place_shape_at_point(CShape& shape,
+bool Gantt_insert_activity_tool::place_shape_at_point(CShape& shape,
                                                       const Data_set_spreadsheet_presenter_with_sensors& presenter,
-                                                      std::int32_t along_rows, const Gantt_band_layout& band) {
-  m_place = gantt_place_at_point(band, row_heights(presenter), along_rows, header_extent);
+                                                      int own_row, std::int32_t along_rows,
+                                                      const Gantt_band_layout& band) {
+  const std::vector<int> heights = row_heights(presenter);
+  if (own_row < 0 || gantt_row_at_point(heights, along_rows) != own_row) return false;
+  m_place = gantt_place_at_point(band, heights, along_rows, header_extent);
   shape.OnEvent(place_event, m_place.position, m_place.height);
-}
-
-bool Gantt_insert_activity_tool::click_lies_in_row(const Data_set_spreadsheet_presenter_with_sensors& presenter,
-                                                   int window_row, std::int32_t along_rows) {
-  return window_row >= 0 && gantt_row_at_point(row_heights(presenter), along_rows) == window_row;
+  return true;
 }
 
 void Gantt_insert_activity_tool::OnEndTracking() {

@@ -241,22 +241,20 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   int own_row = -1;
   for (int r = 0; r < presenter->visible_rows() && own_row < 0; ++r)
     if (presenter->row(r).item.item == made && !presenter->row(r).item.is_group_entry()) own_row = r;
-  const bool at_point = (m_class == gantt_data_class::grouped || (tree && m_plan.hit == gantt_insert::past_last)) &&
-                        click_lies_in_row(*presenter, own_row, click.along_rows);
+  const bool at_point = m_class == gantt_data_class::grouped || (tree && m_plan.hit == gantt_insert::past_last);
   if (!(made_under_row || tree)) {
     const Tree_activity_graphics_info* record = knob->get_row_graphics(at);
     if (!record || !record->shape || !record->shape->GetShapeManager()) return {};
     m_shape = record->shape.get();
-    if (at_point) place_shape_at_point(*m_shape, *presenter, click.along_rows, band);
+    if (at_point) place_shape_at_point(*m_shape, *presenter, own_row, click.along_rows, band);
     return {m_shape};
   }
   kernel::Index_cursor reached = anchor.is_current() ? anchor : at;
   CShape* shape = create_row_shape(*knob, at, reached);
   if (!shape) return {};
   m_shape = shape;
-  if (at_point)
-    place_shape_at_point(*shape, *presenter, click.along_rows, band);
-  else  // the lane under the click in the bar's own row
+  // else the lane under the click in the bar's own row
+  if (!at_point || !place_shape_at_point(*shape, *presenter, own_row, click.along_rows, band))
     place_shape_in_row(*shape, *presenter, own_row, click.along_rows, band);
   return {shape};
 }

@@ -128,13 +128,11 @@ private:
   // the data area).
   void place_shape_in_row(CShape& shape, Data_set_spreadsheet_presenter_with_sensors& presenter, int window_row,
                           std::int32_t along_rows, const Gantt_band_layout& band);
-  // Sends the bar to the lane under the click in whichever row the click
-  // lies in once the insertion has changed the rows.
-  void place_shape_at_point(CShape& shape, const Data_set_spreadsheet_presenter_with_sensors& presenter,
-                            std::int32_t along_rows, const Gantt_band_layout& band);
-  // Whether the click lies in the given window row as the rows lie now.
-  static bool click_lies_in_row(const Data_set_spreadsheet_presenter_with_sensors& presenter, int window_row,
-                                std::int32_t along_rows);
+  // Sends the bar to the lane under the click in the row the click lies in
+  // once the insertion has changed the rows, when that is the bar's own
+  // window row; answers whether it did.
+  bool place_shape_at_point(CShape& shape, const Data_set_spreadsheet_presenter_with_sensors& presenter,
+                            int own_row, std::int32_t along_rows, const Gantt_band_layout& band);
 
   // Whether the row's item is a summary, by the summary expression.
   bool is_summary(const kernel::Tree_data_item& row, const std::string& expression) const;

@@ -929,7 +929,7 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
     }
   }
   hide_dictionary_list();
-  const int row = value ? edit_row_in_view() : edit_row();
+  const int row = value ? edit_row_in_view() : -1;
   const Frame_cell_edit edit = std::move(*m_edit);
   m_edit.reset();
   if (value) p->apply_cell_value(edit.column, row, *value);
