@@ -747,6 +747,76 @@ TEST_F(Input_control, F2EditsTheWholeTextAndEnterCommitsOneUndoableChange) {
   EXPECT_EQ(activity->get_property_str("Name"), old);
 }
 
+// The keys that end an edit: each writes the text and moves on by its own
+// rule; Shift does not change Enter. On the window's last row Enter writes
+// and stays: it does not scroll further rows in.
+TEST_F(Input_control, EnterAndTabWriteTheEditAndMoveTheCurrentCell) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  kernel::qItem* activity = item_at(a);
+  const std::string name = activity->get_property_str("Name");
+  const double duration = activity->get_property_num("Duration");
+  const long row = table().top_row() + a;
+  struct Case {
+    const char* name;
+    int column;  // of the edited cell: 0 Name, 3 Duration
+    const char* typed;
+    WPARAM ending;
+    int held;  // a modifier key held, 0 none
+    long row_after;
+    int column_after;
+  } cases[] = {
+      {"Enter", 0, "Q", VK_RETURN, 0, row + 1, 0},
+      {"Shift+Enter", 0, "Q", VK_RETURN, VK_SHIFT, row + 1, 0},
+      {"Tab", 0, "Q", VK_TAB, 0, row, 1},
+      {"Shift+Tab", 3, "7", VK_TAB, VK_SHIFT, row, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_current(c.column, a);
+    const std::size_t before = undos();
+    type(c.typed);
+    ASSERT_NE(frame().edit(), nullptr);
+    EXPECT_EQ(frame().edit()->column, c.column);
+    EXPECT_EQ(frame().edit_row(), a);
+    if (c.held) set_key(c.held, true);
+    key(c.ending);
+    if (c.held) set_key(c.held, false);
+    EXPECT_EQ(frame().edit(), nullptr);
+    if (c.column == 0)
+      EXPECT_EQ(activity->get_property_str("Name"), c.typed);
+    else
+      EXPECT_EQ(activity->get_property_num("Duration"), 7.0);
+    EXPECT_EQ(undos(), before + 1);
+    EXPECT_EQ(table().current_row(), c.row_after);
+    EXPECT_EQ(frame().current_column(), c.column_after);
+    thread->undo();
+    viz_sensor_controller.on_idle();
+    pump();
+    paint();
+  }
+  EXPECT_EQ(activity->get_property_str("Name"), name);
+  EXPECT_EQ(activity->get_property_num("Duration"), duration);
+  // the last row of the window, with rows of the data below it
+  const int last = table().rows().row_count() - 1;
+  ASSERT_GE(last, 1);
+  ASSERT_LT(table().top_row() + last, table().total_rows() - 1);
+  click({sheet_test::centre(cell_rect(1, last)).x, cell_rect(1, last).top + 2});
+  paint();
+  const long top = table().top_row();
+  ASSERT_EQ(table().current_row(), top + table().rows().row_count() - 1);
+  ASSERT_FALSE(table().presenter()->row(table().rows().row_count() - 1).item.is_group_entry());
+  kernel::qItem* edited = item_at(table().rows().row_count() - 1);
+  key(VK_HOME);
+  type("Q");
+  ASSERT_NE(frame().edit(), nullptr);
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(edited->get_property_str("Name"), "Q");
+  EXPECT_EQ(table().top_row(), top);
+  EXPECT_EQ(table().current_row(), top + table().rows().row_count() - 1);
+}
+
 TEST_F(Input_control, F3MakesAnActivityAfterTheCurrentRowAndF4WithoutAnActionNothing) {
   const int a = current_activity();
   ASSERT_GE(a, 0);
@@ -1190,6 +1260,25 @@ TEST_F(Input_control, CtrlCCopiesTheSelectedRowAlsoWhenItIsScrolledOutOfView) {
   }
   EXPECT_EQ(clipboard_text(), "Name\tStart\tFinish\tDuration\t\n" + line);
   EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+}
+
+// With nothing selected Ctrl+C copies the current row: on a location's group
+// row that is the group's own line, its name and its summed duration.
+TEST_F(Input_control, CtrlCOnAGroupRowWithNothingSelectedCopiesTheGroupsLine) {
+  const int g = group_row();
+  ASSERT_GE(g, 0);
+  make_current(1, g);
+  ASSERT_EQ(table().current_row(), table().top_row() + g);
+  for (long r = 0; r < table().total_rows(); ++r) ASSERT_FALSE(table().presenter()->is_row_selected(r)) << r;
+  ASSERT_FALSE(table().cell_text(0, g).empty());
+  ASSERT_FALSE(table().cell_text(3, g).empty());
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key('C');
+  }
+  EXPECT_EQ(clipboard_text(), "Name\tStart\tFinish\tDuration\t\n" + table().cell_text(0, g) + "\t" +
+                                  table().cell_text(1, g) + "\t" + table().cell_text(2, g) + "\t" +
+                                  table().cell_text(3, g) + "\t\n");
 }
 
 // "Copy data to clipboard" on the Gantt table: a location's row carries its

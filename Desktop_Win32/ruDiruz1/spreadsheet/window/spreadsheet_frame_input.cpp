@@ -729,12 +729,19 @@ std::string Spreadsheet_frame::selection_text() {
     return selected;
   });
   if (any) return text;
-  // nothing selected: the current row's item
+  // nothing selected: the current row, an item's rows or the group's (or data row's) own row
   const int current = current_window_row();
-  const kernel::qItem* item = current >= 0 ? p->row(current).item.item : nullptr;
-  if (!item) return {};
+  if (current < 0) return {};
+  const kernel::Tree_data_item at = p->row(current).item;
+  if (at.is_group_entry()) {
+    if (at.group < 0 && at.data_row < 0) return {};
+    return m_table.export_text([&](const kernel::Tree_data_item& t) {
+      return t.is_group_entry() && t.group == at.group && t.data_row == at.data_row;
+    });
+  }
+  if (!at.item) return {};
   return m_table.export_text(
-      [&](const kernel::Tree_data_item& t) { return t.item == item && !t.is_group_entry(); });
+      [&](const kernel::Tree_data_item& t) { return t.item == at.item && !t.is_group_entry(); });
 }
 
 bool Spreadsheet_frame::copy() {
