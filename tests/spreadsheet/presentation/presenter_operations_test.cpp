@@ -1042,6 +1042,9 @@ TEST_F(Operations, ColumnWidthsBandsAndOrder) {
   preset.fixed_left = 1;
   presenter->set_column_width(0, 5000, true);
   EXPECT_EQ(presenter->layout().column_header_band, 1000);  // the band grew by the change
+  // a cell's corner grip on a fixed column moves the band as well
+  presenter->set_cell_extent(0, 1, 5500, presenter->row(1).height);
+  EXPECT_EQ(presenter->layout().column_header_band, 1500);
   const std::string first = preset.columns[0].name;
   presenter->swap_columns(0, 2);
   EXPECT_EQ(preset.columns[2].name, first);

@@ -337,6 +337,61 @@ TEST(SavedColumnVisibility, NamesShowOrHideTheirColumnsAndTheStateReadsBackAsWri
   }
 }
 
+// The widths a user gave columns: applied by name, a later width of a name
+// replacing the earlier one, read and written back as the presentation's
+// state; malformed lines are refused.
+TEST(SavedColumnWidths, NamesGiveTheirColumnsTheWidthAndTheStateReadsBackAsWritten) {
+  Column_preset_definition preset;
+  for (const char* n : {"A", "B", "C"}) {
+    Column_definition_record column;
+    column.name = n;
+    column.width = 1000;
+    preset.columns.push_back(column);
+  }
+  EXPECT_TRUE(apply_column_widths(preset, {{"B", 2500}, {"missing", 9000}}));
+  EXPECT_EQ(preset.columns[1].width, 2500);
+  EXPECT_EQ(preset.columns[0].width, 1000);
+  EXPECT_EQ(preset.columns[2].width, 1000);
+  EXPECT_FALSE(apply_column_widths(preset, {{"B", 2500}, {"A", 1000}}));  // already so
+  EXPECT_TRUE(apply_column_widths(preset, {{"C", -5}}));
+  EXPECT_EQ(preset.columns[2].width, 0);
+  Column_width_component widths;
+  widths.set("A", 100);
+  widths.set("B", 200);
+  widths.set("A", 300);
+  EXPECT_EQ(widths.columns, (std::vector<std::pair<std::string, std::int32_t>>{{"A", 300}, {"B", 200}}));
+
+  Presentation_library lib;
+  std::string error;
+  ASSERT_TRUE(lib.add_stored("p", "columns\ncolumn TEXT \"A\" 1000\ncolumn TEXT \"B c\" 1000\n", error)) << error;
+  const char* state = "state\nwidth \"0/\" \"B c\" 3250 \"A\" 0\n";
+  ASSERT_TRUE(lib.add_stored("p", state, error)) << error;
+  Presentation_header* h = lib.get_presentation(Presentation_signature_string("p"));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(write_presentation_state(*h), state);
+  const auto* read = dynamic_cast<const Column_width_component*>(h->find(component_kind::column_width));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->key, column_preset_key(0, {}));
+  EXPECT_EQ(read->columns, (std::vector<std::pair<std::string, std::int32_t>>{{"B c", 3250}, {"A", 0}}));
+  struct Bad {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"state\nwidth\n", "line 2: width: preset key, column names and widths"},
+      {"state\nwidth \"0/\"\n", "line 2: width: preset key, column names and widths"},
+      {"state\nwidth \"0/\" \"A\"\n", "line 2: width: preset key, column names and widths"},
+      {"state\nwidth \"0/\" \"A\" wide\n", "line 2: width: preset key, column names and widths"},
+      {"state\nwidth \"0/\" \"A\" -1\n", "line 2: width: a width of 0 or more after each column name"},
+      {"state\nwidth \"0/\" \"A\" 1 \"B\n", "line 2: width: unterminated text"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.text);
+    Presentation_library other;
+    EXPECT_FALSE(other.add_stored("q", b.text, error));
+    EXPECT_EQ(error, b.error);
+  }
+}
+
 TEST(SavedColumnOrder, NamesOrderTheColumnsAndTheRestKeepTheirPlaceAfterThem) {
   struct Case {
     const char* what;

@@ -2,6 +2,8 @@
 // the project when its presentation saves the scroll position.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "support/sample_fixtures.h"
 
@@ -42,6 +44,12 @@ protected:
     ASSERT_TRUE(reopened) << error;
     ASSERT_GE(again.load_from_store(*reopened, nullptr), 1u);
   }
+  // The saved project opened in another frame, `other`.
+  void open_saved_project() {
+    ASSERT_NO_FATAL_FAILURE(close_save_and_reopen(reopened, again));
+    other.set_view_rect({0, 0, 400, 80});
+    reopen(other, again, *reopened);
+  }
   std::string top_text(Spreadsheet_frame& f) { return f.table().cell_text(0, 0); }
   void reopen(Spreadsheet_frame& f, Presentation_library& lib, qStore& s) {
     ASSERT_TRUE(f.open_presentation(lib, s, presentation, s.GetQItem("Road")));
@@ -50,6 +58,10 @@ protected:
   Property_path_evaluator evaluator;
   Host host;
   Spreadsheet_frame frame{host};
+  std::unique_ptr<qStore> reopened;
+  Presentation_library again;
+  Host other_host;
+  Spreadsheet_frame other{other_host};
 };
 
 TEST_F(Scroll_saving_frame, ClosingAndOpeningAgainStartsAtTheSameRow) {
@@ -119,13 +131,7 @@ TEST_F(Scroll_saving_frame, ARowKeepsTheHeightTheUserGaveItInTheSavedProject) {
   ASSERT_TRUE(table.presenter()->row(0).item.is_group_entry());
   table.presenter()->set_row_height_at(0, 700);
   table.remember_row_height(0);
-  std::unique_ptr<qStore> reopened;
-  Presentation_library again;
-  ASSERT_NO_FATAL_FAILURE(close_save_and_reopen(reopened, again));
-  Host other_host;
-  Spreadsheet_frame other{other_host};
-  other.set_view_rect({0, 0, 400, 80});
-  reopen(other, again, *reopened);
+  ASSERT_NO_FATAL_FAILURE(open_saved_project());
   const Data_set_spreadsheet_presenter_with_sensors* p = other.table().presenter();
   ASSERT_NE(p, nullptr);
   int found = 0;
@@ -136,6 +142,62 @@ TEST_F(Scroll_saving_frame, ARowKeepsTheHeightTheUserGaveItInTheSavedProject) {
     EXPECT_EQ(p->row(r).height, expected) << "row " << r;
   }
   EXPECT_EQ(found, 2);
+  other.close_presentation();
+}
+
+// Widths and heights dragged with the mouse stay with the presentation:
+// another table of it shows them at once, and the saved project opens with
+// them.
+TEST_F(Scroll_saving_frame, DraggedWidthsAndHeightsStayInTheSavedProject) {
+  Spreadsheet_table& table = frame.table();
+  const auto drag = [&](Vu_point from, Vu_point to) {
+    frame.on_l_button_down(from, 0);
+    frame.on_mouse_move({(from.x + to.x) / 2, (from.y + to.y) / 2}, 0, true);
+    frame.on_mouse_move(to, 0, true);
+    frame.on_l_button_up(to, 0);
+  };
+  int row = -1;
+  for (int r = 0; r < table.presenter()->visible_rows() && row < 0; ++r)
+    if (table.presenter()->row(r).item.item && !table.presenter()->row(r).item.is_group_entry()) row = r;
+  ASSERT_GE(row, 0);
+  const Item_id id = table.presenter()->row(row).item.item->GetId();
+  const std::int32_t name_before = table.column_width(0), finish_before = table.column_width(2);
+  // the Name header's right border, then the corner of the row's Finish cell
+  const Vu_point grip{frame.cell_client_rect(0, row).right - 1, 5};
+  ASSERT_EQ(frame.cursor_at(grip), frame_cursor::size_we);
+  drag(grip, {grip.x + 40, 5});
+  const Vu_rect finish = frame.cell_client_rect(2, row);
+  const Vu_point corner{finish.right - 1, finish.bottom - 1};
+  ASSERT_EQ(frame.cursor_at(corner), frame_cursor::size_nwse);
+  drag(corner, {corner.x + 30, corner.y + 12});
+  const std::int32_t name_width = table.column_width(0), finish_width = table.column_width(2);
+  const std::int32_t height = table.presenter()->row(row).height;
+  EXPECT_GT(name_width, name_before);
+  EXPECT_GT(finish_width, finish_before);
+  EXPECT_GT(height, 450);
+
+  const auto widths = [](Spreadsheet_frame& f) {
+    return std::vector<std::int32_t>{f.table().column_width(0), f.table().column_width(1), f.table().column_width(2)};
+  };
+  const std::vector<std::int32_t> dragged = widths(frame);
+  Host second_host;
+  Spreadsheet_frame second{second_host};
+  second.set_view_rect({0, 0, 400, 80});
+  reopen(second, library, *store);
+  EXPECT_EQ(widths(second), dragged);
+  second.close_presentation();
+
+  ASSERT_NO_FATAL_FAILURE(open_saved_project());
+  EXPECT_EQ(widths(other), dragged);
+  const Data_set_spreadsheet_presenter_with_sensors* p = other.table().presenter();
+  ASSERT_NE(p, nullptr);
+  int found = 0;
+  for (int r = 0; r < p->visible_rows(); ++r)
+    if (p->row(r).item.item && p->row(r).item.item->GetId() == id) {
+      ++found;
+      EXPECT_EQ(p->row(r).height, height / 10 * 10);
+    }
+  EXPECT_EQ(found, 1);
   other.close_presentation();
 }
 

@@ -389,6 +389,40 @@ TEST_F(Input_control, AMovedColumnStaysMovedWhenThePresentationIsOpenedAgain) {
   EXPECT_EQ(table().cell_text(2, a), item_at(a)->get_property_str("Name"));
 }
 
+TEST_F(Input_control, DraggedWidthsAndHeightsShowInAnotherTableAndWhenTheProjectIsOpenedAgain) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const std::string name_text = item_at(a)->get_property_str("Name");
+  const Vu_rect name = cell_rect(0, a);
+  drag({name.right - 1, 5}, {name.right + 39, 5});
+  paint();
+  const Vu_rect finish = cell_rect(2, a);
+  drag({finish.right - 1, finish.bottom - 1}, {finish.right + 29, finish.bottom + 11});
+  paint();
+  const Vu_rect wide = cell_rect(0, a), corner = cell_rect(2, a);
+  EXPECT_NEAR(wide.width(), name.width() + 40, 2);
+  EXPECT_NEAR(corner.width(), finish.width() + 30, 2);
+  EXPECT_NEAR(corner.height(), finish.height() + 12, 2);
+  const std::vector<std::int32_t> widths{table().column_width(0), table().column_width(1), table().column_width(2)};
+  // another table of the presentation has the widths at once
+  {
+    auto second = control_test::make_control(parent, 600, 400);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->frame().open_presentation(library, *store, "Activities by location", store->GetQItem("Road")));
+    const Spreadsheet_table& other = second->frame().table();
+    EXPECT_EQ((std::vector<std::int32_t>{other.column_width(0), other.column_width(1), other.column_width(2)}), widths);
+    second->frame().close_presentation();
+  }
+  ASSERT_NO_FATAL_FAILURE(save_and_reopen());
+  paint();
+  ASSERT_EQ(item_at(a)->get_property_str("Name"), name_text);
+  EXPECT_EQ(cell_rect(0, a).width(), wide.width());
+  EXPECT_EQ(cell_rect(2, a).width(), corner.width());
+  // the row's height is kept in tens of HIMETRIC
+  EXPECT_NEAR(cell_rect(2, a).height(), corner.height(), 1);
+  EXPECT_NEAR(cell_rect(1, a).height(), corner.height(), 1);
+}
+
 // --- rows dragged to a new place ---
 
 TEST_F(Input_control, ARowDraggedOntoAnotherMovesBeforeItAndOneUndoPutsItBack) {

@@ -448,6 +448,8 @@ public:
   void store_column_order();
   // Keeps the preset's locked bands with the presentation, as the order.
   void store_column_lock();
+  // Keeps the width of the preset's column with the presentation, as the order.
+  void store_column_width(const kernel::Column_preset_definition& preset, int column);
   bool shows_numbering_column();
   void forget_numbering_column() { contract_flag_clear(m_contract->cache_flags, cache_mark::numbering_column); }
   static bool preset_shows_numbering_column(const kernel::Column_preset_definition* preset);

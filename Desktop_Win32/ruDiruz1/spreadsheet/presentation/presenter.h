@@ -583,6 +583,14 @@ private:
   void trim_rows_to(Presenter_update_context& c, int n);
   int drop_rows_above(Presenter_update_context& c, int keep);
   int drop_rows_below(Presenter_update_context& c, int keep);
+  // The column's width in the preset is kept with the presentation (its
+  // saved view state).
+  void keep_column_width(int column);
+  // A column's and a row's change of size recorded in the context: the resize
+  // record, the bands and the rows that now fit.
+  void change_column_width(Presenter_update_context& context, int column, int old, int width);
+  void change_row_height(Presenter_update_context& context, int row, int old, int height);
+  void store_row_height(int row, int height);
   void reset_rows(Presenter_update_context& c);
   void scroll_to_current_entry(Presenter_update_context& c);
   void show_entry_outside_window(Presenter_update_context& c, const kernel::Index_cursor& entry);

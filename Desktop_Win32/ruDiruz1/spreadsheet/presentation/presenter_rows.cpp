@@ -739,18 +739,11 @@ int Presenter::set_view_size(int width, int height) {
   return 0;
 }
 
-void Presenter::set_column_width(int column, int width, bool quiet) {
-  if (!m_preset || column < 0 || column >= column_count()) return;
-  Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(column)];
-  const int old = def.width;
-  width = std::max(width, 0);
-  if (width == old) return;
-  def.width = width;
-  Presenter_update_context context(*m_host, quiet ? 0 : cf::update_at_once);
-  Operation_scope scope(*this, context);
+void Presenter::change_column_width(Presenter_update_context& context, int column, int old, int width) {
   context.layout.resized_column = column;
   context.layout.old_column_width = old;
   context.layout.column_resized = true;
+  const Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(column)];
   const int d = width - old;
   if (def.is_left_margin() || column < m_preset->fixed_left) {
     context.layout.column_header_band += d;
@@ -758,7 +751,42 @@ void Presenter::set_column_width(int column, int width, bool quiet) {
   } else if (def.is_right_margin() || column == m_preset->right_margin_first) {
     set_right_margin_width(context, context.layout.column_footer_band + d);
   }
+}
+
+void Presenter::change_row_height(Presenter_update_context& context, int row, int old, int height) {
+  context.layout.resized_row = row;
+  context.layout.old_row_height = old;
+  context.layout.row_resized = true;
+  if (old) --context.layout.measured_rows, context.layout.measured_height -= old;
+  if (height) ++context.layout.measured_rows, context.layout.measured_height += height;
+  context.layout.rows_extent += height - old;
+  context.compute_visible_extent();
+  context.shift_row_graphics(row + 1, m_rows.size() - 1, height - old);
+  Index_hold hold(*this, index());
+  if (height < old)
+    fill_rows_below(context);
+  else
+    while (m_rows.size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+}
+
+void Presenter::set_column_width(int column, int width, bool quiet) {
+  if (!m_preset || column < 0 || column >= column_count()) return;
+  Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(column)];
+  const int old = def.width;
+  width = std::max(width, 0);
+  if (width == old) return;
+  def.width = width;
+  keep_column_width(column);
+  Presenter_update_context context(*m_host, quiet ? 0 : cf::update_at_once);
+  Operation_scope scope(*this, context);
+  change_column_width(context, column, old, width);
   finish(context);
+}
+
+void Presenter::keep_column_width(int column) {
+  if (!m_preset || !m_contract || !m_library || !m_store || !m_evaluator) return;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, *m_evaluator);
+  resolver.store_column_width(*m_preset, column);
 }
 
 int Presenter::reload_column_preset() {
@@ -791,6 +819,16 @@ int Presenter::reload_column_preset() {
   return table ? table->refresh_columns() : 0;
 }
 
+// The row's height in its window entry and, h / 10, in its tree item.
+void Presenter::store_row_height(int row, int height) {
+  Row_window_entry& e = *m_rows.at(row);
+  e.height = height;
+  if (Tree_data_item* t = e.cursor.item()) {
+    Rw_lock_guard write(nullptr, &e.cursor.index()->lock(), Rw_lock_guard::exclusive);
+    t->height10 = static_cast<std::int16_t>(height / 10);
+  }
+}
+
 int Presenter::set_cell_extent(int column, int row, int width, int height) {
   if (!m_preset || column < 0 || column >= column_count() || row < 0 || row >= m_rows.size()) return 0;
   Presenter_update_context context(*m_host, cf::update_at_once);
@@ -798,58 +836,24 @@ int Presenter::set_cell_extent(int column, int row, int width, int height) {
   Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(column)];
   const int old_width = def.width;
   def.width = std::max(width, 0);
-  Row_window_entry& e = *m_rows.at(row);
-  const int old_height = e.height;
-  e.height = std::max(height, 0);
-  if (Tree_data_item* t = e.cursor.item()) {
-    Rw_lock_guard write(nullptr, &e.cursor.index()->lock(), Rw_lock_guard::exclusive);
-    t->height10 = static_cast<std::int16_t>(e.height / 10);
-  }
-  context.layout.resized_column = column;
-  context.layout.old_column_width = old_width;
-  context.layout.column_resized = true;
-  context.layout.resized_row = row;
-  context.layout.old_row_height = old_height;
-  context.layout.row_resized = true;
-  if (old_height) --context.layout.measured_rows, context.layout.measured_height -= old_height;
-  if (e.height) ++context.layout.measured_rows, context.layout.measured_height += e.height;
-  context.layout.rows_extent += e.height - old_height;
-  context.compute_visible_extent();
-  Index_hold hold(*this, index());
-  if (e.height < old_height)
-    fill_rows_below(context);
-  else
-    while (m_rows.size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+  if (def.width != old_width) keep_column_width(column);
+  const int old_height = m_rows.at(row)->height;
+  store_row_height(row, std::max(height, 0));
+  change_column_width(context, column, old_width, def.width);
+  change_row_height(context, row, old_height, m_rows.at(row)->height);
   finish(context);
   return 0;
 }
 
 int Presenter::set_row_height_at(int row, int height) {
   if (row < 0 || row >= m_rows.size()) return 0;
-  Row_window_entry& e = *m_rows.at(row);
-  const int old = e.height;
+  const int old = m_rows.at(row)->height;
   height = std::max(height, 0);
   if (height == old) return old;
-  e.height = height;
-  if (Tree_data_item* t = e.cursor.item()) {
-    Rw_lock_guard write(nullptr, &e.cursor.index()->lock(), Rw_lock_guard::exclusive);
-    t->height10 = static_cast<std::int16_t>(height / 10);
-  }
+  store_row_height(row, height);
   Presenter_update_context context(*m_host, cf::update_at_once);
   Operation_scope scope(*this, context);
-  context.layout.resized_row = row;
-  context.layout.old_row_height = old;
-  context.layout.row_resized = true;
-  if (old) --context.layout.measured_rows, context.layout.measured_height -= old;
-  if (height) ++context.layout.measured_rows, context.layout.measured_height += height;
-  context.layout.rows_extent += height - old;
-  context.compute_visible_extent();
-  context.shift_row_graphics(row + 1, m_rows.size() - 1, height - old);
-  Index_hold hold(*this, index());
-  if (height < old)
-    fill_rows_below(context);
-  else
-    while (m_rows.size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+  change_row_height(context, row, old, height);
   finish(context);
   return old;
 }

@@ -312,8 +312,32 @@ Column_preset_definition* Presentation_resolver::get_column_preset() {
             v >= 0 ? dynamic_cast<const Column_visibility_component*>(current[static_cast<std::size_t>(v)].get())
                    : nullptr)
       apply_column_visibility(*preset, shown->columns);
+    // and the widths the user gave its columns
+    const int w = find_present_index(current, component_kind::column_width, preset->key);
+    if (const auto* widths =
+            w >= 0 ? dynamic_cast<const Column_width_component*>(current[static_cast<std::size_t>(w)].get()) : nullptr)
+      apply_column_widths(*preset, widths->columns);
   }
   return preset;
+}
+
+void Presentation_resolver::store_column_width(const Column_preset_definition& preset, int column) {
+  Presentation_header* h = !option(contract_option::combo_host) ? get_presentation_header() : nullptr;
+  if (!h || column < 0 || static_cast<std::size_t>(column) >= preset.columns.size()) return;
+  const Column_definition_record& def = preset.columns[static_cast<std::size_t>(column)];
+  // the versions in use and stored take the width in place: a drag sets it at every move
+  bool kept = false;
+  for (Component_array* array : {&h->current_content(), &h->stored_content()})
+    if (const int i = find_present_index(*array, component_kind::column_width, preset.key); i >= 0)
+      if (auto* widths = dynamic_cast<Column_width_component*>((*array)[static_cast<std::size_t>(i)].get())) {
+        widths->set(def.name, def.width);
+        kept = true;
+      }
+  if (kept) return;
+  Column_width_component widths;
+  widths.key = preset.key;
+  widths.set(def.name, def.width);
+  header_put(*h, widths);
 }
 
 void Presentation_resolver::store_column_lock() {

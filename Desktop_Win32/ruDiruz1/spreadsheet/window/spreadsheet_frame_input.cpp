@@ -266,6 +266,7 @@ void Spreadsheet_frame::drag_to(Vu_point point) {
     case sheet_hit::corner_grip:
       p->set_cell_extent(column, row, std::max(c - start.x, units(min_column_pixels)),
                          std::max(r - start.y, units(min_row_pixels)));
+      m_table.remember_row_height(row);
       break;
     default:
       if (is_sheet_cell_area(m_press.area) && (m_press.keys & frame_mods::alt) && multiselection()) {

@@ -19,6 +19,7 @@ inline constexpr std::int16_t tree_path = 16392;
 inline constexpr std::int16_t column_order = 16393;       // a columns preset's order as the user moved it
 inline constexpr std::int16_t column_lock = 16394;        // the columns a user locked at a preset's sides
 inline constexpr std::int16_t column_visibility = 16395;  // the columns a user showed or hid in a preset
+inline constexpr std::int16_t column_width = 16396;       // the widths a user gave a preset's columns
 inline constexpr std::uint16_t transient_bit = 0x8000;    // never put into the stored content
 }  // namespace component_kind
 

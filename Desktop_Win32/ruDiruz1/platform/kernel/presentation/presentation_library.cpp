@@ -177,6 +177,19 @@ struct Line_reader {
   }
 };
 
+// "name number" pairs to the end of the line.
+enum class Pairs_read { all, unterminated, no_number };
+Pairs_read read_named_numbers(Line_reader& r, std::vector<std::pair<std::string, int>>& out) {
+  for (std::string name;;) {
+    const std::string_view before = r.rest;
+    if (!r.word(name))
+      return before.find_first_not_of(" \t") == std::string_view::npos ? Pairs_read::all : Pairs_read::unterminated;
+    int n = 0;
+    if (!r.number(n)) return Pairs_read::no_number;
+    out.emplace_back(name, n);
+  }
+}
+
 // A word as the reader takes it back: quoted, with '"', '\\' and line breaks escaped.
 std::string quoted(const std::string& word) {
   std::string out = "\"";
@@ -231,6 +244,29 @@ bool apply_column_visibility(Column_preset_definition& preset,
       if (c.name == name) {
         changed = changed || c.visible != visible;
         c.visible = visible;
+        break;
+      }
+  return changed;
+}
+
+void Column_width_component::set(const std::string& name, std::int32_t width) {
+  for (auto& [n, w] : columns)
+    if (n == name) {
+      w = width;
+      return;
+    }
+  columns.emplace_back(name, width);
+}
+
+bool apply_column_widths(Column_preset_definition& preset,
+                         const std::vector<std::pair<std::string, std::int32_t>>& columns) {
+  bool changed = false;
+  for (const auto& [name, width] : columns)
+    for (Column_definition_record& c : preset.columns)
+      if (c.name == name) {
+        const std::int32_t w = std::max(width, 0);
+        changed = changed || c.width != w;
+        c.width = w;
         break;
       }
   return changed;
@@ -298,6 +334,18 @@ std::string write_presentation_state(const Presentation_header& header) {
     }
     out += '\n';
   }
+  for (const auto& c : header.stored()) {
+    const auto* widths = dynamic_cast<const Column_width_component*>(c.get());
+    if (!widths || !widths->is_present() || widths->columns.empty()) continue;
+    out += "width ";
+    out += quoted(widths->key);
+    for (const auto& [name, width] : widths->columns) {
+      out += ' ';
+      out += quoted(name);
+      out += ' ' + std::to_string(width);
+    }
+    out += '\n';
+  }
   if (const auto* settings = header.find_as<General_spreadsheet_presentation_settings>(component_kind::general_settings);
       settings && settings->combo_column_memory != 0)
     out += "combo " + std::to_string(settings->combo_column_memory) + '\n';
@@ -338,6 +386,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   std::vector<Column_lock_component> locks;
   std::vector<Grid_rows_attributes> row_attributes;
   std::vector<Column_visibility_component> visibilities;
+  std::vector<Column_width_component> column_widths;
   std::vector<General_spreadsheet_presentation_settings> root_items;
   while (std::getline(in, line)) {
     ++number;
@@ -398,17 +447,27 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     } else if (key == "visible") {
       Column_visibility_component shown;
       if (!r.word(shown.key)) return fail("visible: preset key, column names and 1 or 0");
-      for (std::string name;;) {
-        const std::string_view before = r.rest;
-        if (!r.word(name)) {
-          if (before.find_first_not_of(" \t") != std::string_view::npos) return fail("visible: unterminated text");
-          break;
-        }
-        int flag = -1;
-        if (!r.number(flag) || (flag != 0 && flag != 1)) return fail("visible: 1 or 0 after each column name");
+      std::vector<std::pair<std::string, int>> flags;
+      const Pairs_read read = read_named_numbers(r, flags);
+      if (read == Pairs_read::unterminated) return fail("visible: unterminated text");
+      for (const auto& [name, flag] : flags) {
+        if (flag != 0 && flag != 1) return fail("visible: 1 or 0 after each column name");
         shown.columns.emplace_back(name, flag == 1);
       }
+      if (read == Pairs_read::no_number) return fail("visible: 1 or 0 after each column name");
       visibilities.push_back(std::move(shown));
+    } else if (key == "width") {
+      Column_width_component widths;
+      std::vector<std::pair<std::string, int>> read;
+      if (!r.word(widths.key)) return fail("width: preset key, column names and widths");
+      const Pairs_read how = read_named_numbers(r, read);
+      if (how == Pairs_read::unterminated) return fail("width: unterminated text");
+      if (how == Pairs_read::no_number || read.empty()) return fail("width: preset key, column names and widths");
+      for (const auto& [name, width] : read) {
+        if (width < 0) return fail("width: a width of 0 or more after each column name");
+        widths.set(name, width);
+      }
+      column_widths.push_back(std::move(widths));
     } else if (key == "lock") {
       Column_lock_component lock;
       if (!r.word(lock.key) || !r.number(lock.first_scrolling) || !r.number(lock.first_right_band) || !r.done() ||
@@ -682,6 +741,7 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   for (const Column_order_component& order : orders) out.put(order);
   for (const Column_lock_component& lock : locks) out.put(lock);
   for (const Column_visibility_component& shown : visibilities) out.put(shown);
+  for (const Column_width_component& widths : column_widths) out.put(widths);
   // a saved root item goes onto the settings of its key when the state is applied
   for (const General_spreadsheet_presentation_settings& ids : root_items)
     if (!has_settings || ids.key != settings.key) out.put(ids);

@@ -285,6 +285,20 @@ struct Column_visibility_component : Component_base<Column_visibility_component>
 bool apply_column_visibility(Column_preset_definition& preset,
                              const std::vector<std::pair<std::string, bool>>& columns);
 
+// The widths a user gave columns of a preset (keyed as the preset), kept
+// with the project's view state: each resized column's name and width.
+struct Column_width_component : Component_base<Column_width_component> {
+  Column_width_component() { kind = component_kind::column_width; }
+  std::vector<std::pair<std::string, std::int32_t>> columns;
+  // Records the column's width, replacing an earlier one of its name.
+  void set(const std::string& name, std::int32_t width);
+};
+// Gives the preset's columns the widths named (negative ones taken as 0);
+// columns no name matches and names no column has are left alone. True when
+// a width changed.
+bool apply_column_widths(Column_preset_definition& preset,
+                         const std::vector<std::pair<std::string, std::int32_t>>& columns);
+
 using Component_array = std::vector<std::unique_ptr<Presentation_component>>;
 
 // A presentation: its signature and its current and stored content.
