@@ -747,6 +747,53 @@ TEST_F(Input_control, F2EditsTheWholeTextAndEnterCommitsOneUndoableChange) {
   EXPECT_EQ(activity->get_property_str("Name"), old);
 }
 
+// Delete of the current row, its undo and its redo: the current row stays at
+// the removed row's place and on the item when it comes back, the window
+// where it was.
+TEST_F(Input_control, DeleteUndoAndRedoOfTheCurrentRowKeepTheCurrentRowInPlace) {
+  int a = -1;
+  for (int r = 1; r + 2 < table().rows().row_count() && a < 0; ++r)
+    if (item_at(r) && !table().presenter()->row(r).item.is_group_entry() && item_at(r + 1) &&
+        !table().presenter()->row(r + 1).item.is_group_entry())
+      a = r;
+  ASSERT_GE(a, 0);
+  make_current(1, a);
+  kernel::qItem* gone = item_at(a);
+  kernel::qItem* next = item_at(a + 1);
+  const long top = table().top_row();
+  const kernel::qItem* first = item_at(0);
+  const auto current_item = [&]() -> const kernel::qItem* {
+    const long row = table().current_row() - table().top_row();
+    if (row < 0 || row >= table().rows().row_count()) return nullptr;
+    const auto& t = table().presenter()->row(static_cast<int>(row)).item;
+    return t.is_group_entry() ? nullptr : t.item;
+  };
+  ASSERT_EQ(current_item(), gone);
+  key(VK_DELETE);
+  ASSERT_TRUE(gone->is_deleted());
+  const struct {
+    const char* step;
+    std::function<void()> run;
+    const kernel::qItem* current;
+  } steps[] = {
+      {"delete", [] {}, next},
+      {"undo", [&] { thread->undo(); }, gone},
+      {"redo", [&] { thread->redo(); }, next},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.run();
+    viz_sensor_controller.on_idle();
+    pump();
+    paint();
+    EXPECT_EQ(current_item(), s.current);
+    EXPECT_EQ(table().top_row(), top);
+    EXPECT_EQ(item_at(0), first);
+    std::string why;
+    EXPECT_TRUE(table().presenter()->check(&why)) << why;
+  }
+}
+
 TEST_F(Input_control, F3MakesAnActivityAfterTheCurrentRowAndF4WithoutAnActionNothing) {
   const int a = current_activity();
   ASSERT_GE(a, 0);
