@@ -133,6 +133,12 @@ protected:
     settle();
   }
   static double days(const qItem& a, const char* property) { return a.get_property_date(property).days; }
+  // The insert-activity tool made the chart's tool.
+  Gantt_insert_activity_tool* choose_insert_tool() {
+    container()->get_draw_area().set_default_tool(gantt_tool::insert_activity);
+    return dynamic_cast<Gantt_insert_activity_tool*>(
+        Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  }
 };
 
 TEST_F(Gantt_tools_control, DraggingABarAlongTimeMovesItsDatesByWholeDaysAndUndoPutsThemBack) {
@@ -319,9 +325,7 @@ TEST_F(Gantt_tools_control, ARedoneInsertionGivesTheNewRowTheHeightItsBarTookAnd
     return h;
   };
   const std::vector<int> before = heights();
-  container()->get_draw_area().set_default_tool(gantt_tool::insert_activity);
-  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
-      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  auto* tool = choose_insert_tool();
   ASSERT_NE(tool, nullptr);
   drag({r.right + 55, r.top + 2}, {});
   qItem* made = tool->last_created();
@@ -400,9 +404,7 @@ TEST_F(Gantt_tools_control, AnUndoneInsertionLeavesTheCurrentRowBesideItsPlaceAn
   ASSERT_EQ(current_item(), a);
   const qItem* first = presenter->row(0).item.item;
   const Vu_rect r = device_rect(*bar_of(a));
-  container()->get_draw_area().set_default_tool(gantt_tool::insert_activity);
-  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
-      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  auto* tool = choose_insert_tool();
   ASSERT_NE(tool, nullptr);
   drag({r.right + 55, r.top + 2}, {});
   qItem* made = tool->last_created();

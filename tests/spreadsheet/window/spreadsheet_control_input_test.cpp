@@ -217,6 +217,13 @@ protected:
     return -1;
   }
   kernel::qItem* item_at(int row) { return table().presenter()->row(row).item.item; }
+  // The first row from `from` on that is an activity row followed by another, -1 none.
+  int activity_pair_row(int from) {
+    const auto activity = [&](int r) { return item_at(r) && !table().presenter()->row(r).item.is_group_entry(); };
+    for (int r = from; r + 1 < table().rows().row_count(); ++r)
+      if (activity(r) && activity(r + 1)) return r;
+    return -1;
+  }
   // Makes the cell current by a click, unless it is: a click on the current
   // text cell would start the editor after the pause.
   void make_current(int column, int row) {
@@ -392,11 +399,7 @@ TEST_F(Input_control, AMovedColumnStaysMovedWhenThePresentationIsOpenedAgain) {
 // --- rows dragged to a new place ---
 
 TEST_F(Input_control, ARowDraggedOntoAnotherMovesBeforeItAndOneUndoPutsItBack) {
-  int first = -1;
-  for (int r = 0; r + 1 < table().rows().row_count() && first < 0; ++r)
-    if (item_at(r) && !table().presenter()->row(r).item.is_group_entry() && item_at(r + 1) &&
-        !table().presenter()->row(r + 1).item.is_group_entry())
-      first = r;
+  const int first = activity_pair_row(0);
   ASSERT_GE(first, 0);
   kernel::qItem* a = item_at(first);
   kernel::qItem* b = item_at(first + 1);
@@ -751,12 +754,9 @@ TEST_F(Input_control, F2EditsTheWholeTextAndEnterCommitsOneUndoableChange) {
 // the removed row's place and on the item when it comes back, the window
 // where it was.
 TEST_F(Input_control, DeleteUndoAndRedoOfTheCurrentRowKeepTheCurrentRowInPlace) {
-  int a = -1;
-  for (int r = 1; r + 2 < table().rows().row_count() && a < 0; ++r)
-    if (item_at(r) && !table().presenter()->row(r).item.is_group_entry() && item_at(r + 1) &&
-        !table().presenter()->row(r + 1).item.is_group_entry())
-      a = r;
+  const int a = activity_pair_row(1);
   ASSERT_GE(a, 0);
+  ASSERT_LT(a + 2, table().rows().row_count());
   make_current(1, a);
   kernel::qItem* gone = item_at(a);
   kernel::qItem* next = item_at(a + 1);
