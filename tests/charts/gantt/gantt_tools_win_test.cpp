@@ -133,6 +133,12 @@ protected:
     settle();
   }
   static double days(const qItem& a, const char* property) { return a.get_property_date(property).days; }
+  // The insert-activity tool made the chart's tool.
+  Gantt_insert_activity_tool* choose_insert_tool() {
+    container()->get_draw_area().set_default_tool(gantt_tool::insert_activity);
+    return dynamic_cast<Gantt_insert_activity_tool*>(
+        Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  }
 };
 
 TEST_F(Gantt_tools_control, DraggingABarAlongTimeMovesItsDatesByWholeDaysAndUndoPutsThemBack) {
@@ -319,9 +325,7 @@ TEST_F(Gantt_tools_control, ARedoneInsertionGivesTheNewRowTheHeightItsBarTookAnd
     return h;
   };
   const std::vector<int> before = heights();
-  container()->get_draw_area().set_default_tool(gantt_tool::insert_activity);
-  auto* tool = dynamic_cast<Gantt_insert_activity_tool*>(
-      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_activity));
+  auto* tool = choose_insert_tool();
   ASSERT_NE(tool, nullptr);
   drag({r.right + 55, r.top + 2}, {});
   qItem* made = tool->last_created();
@@ -346,9 +350,8 @@ TEST_F(Gantt_tools_control, ARedoneInsertionGivesTheNewRowTheHeightItsBarTookAnd
   ASSERT_TRUE(thread->redo());
   settle();
   ASSERT_FALSE(made->is_deleted());
-  // the redone activity's row is shown again, as tall as after the click
-  table().scroll_to(0);
-  settle();
+  // the redone activity's row is shown again where it was, as tall as after the click
+  EXPECT_EQ(table().top_row(), 0);
   ASSERT_EQ(table().presenter()->row(made_row).item.item, made);
   EXPECT_EQ(heights(), inserted);
   EXPECT_EQ(table().presenter()->row(made_row).height, table().presenter()->row(made_row - 1).height);
@@ -357,6 +360,11 @@ TEST_F(Gantt_tools_control, ARedoneInsertionGivesTheNewRowTheHeightItsBarTookAnd
   // the row below begins where it began after the click: its bar too
   ASSERT_NE(bar_of(next), nullptr);
   EXPECT_EQ(device_rect(*bar_of(next)), next_bar);
+  // it is current again, its bar selected: drawn under its tracker until that goes
+  EXPECT_EQ(table().current_row(), table().top_row() + made_row);
+  EXPECT_TRUE(container()->get_draw_area().IsSelected(bar_of(made)));
+  container()->get_draw_area().UnselectAll(true);
+  paint();
   EXPECT_GT(pixel_test::count(control->back_buffer(), {bar.left, bar.top, bar.right + 1, bar.bottom + 1}, bar_fill), 0);
   // and a second undo gives every row its height back
   ASSERT_TRUE(thread->undo());
@@ -364,6 +372,76 @@ TEST_F(Gantt_tools_control, ARedoneInsertionGivesTheNewRowTheHeightItsBarTookAnd
   settle();
   EXPECT_TRUE(made->is_deleted());
   EXPECT_EQ(heights(), before);
+}
+
+// The grouped Gantt's current row follows an insertion and its undo and redo
+// where they happen: the window stays where it was scrolled.
+TEST_F(Gantt_tools_control, AnUndoneInsertionLeavesTheCurrentRowBesideItsPlaceAndARedoOnTheActivityWithoutScrolling) {
+  Data_set_spreadsheet_presenter_with_sensors* presenter = table().presenter();
+  // the window scrolled down a little, so that a jump either way shows
+  table().scroll_to(2);
+  settle();
+  const long top = table().top_row();
+  ASSERT_EQ(top, 2);
+  qItem* a = shown_activity(1);
+  ASSERT_NE(a, nullptr);
+  int a_row = -1;
+  for (int n = 0; n < presenter->visible_rows(); ++n)
+    if (presenter->row(n).item.item == a && !presenter->row(n).item.is_group_entry()) a_row = n;
+  ASSERT_GE(a_row, 0);
+  ASSERT_GT(presenter->visible_rows(), a_row + 2);
+  qItem* next = presenter->row(a_row + 1).item.item;
+  ASSERT_NE(bar_of(next), nullptr);
+  const Vu_rect next_bar = device_rect(*bar_of(next));
+  table().set_current_row(top + a_row);
+  settle();
+  const auto current_item = [&]() -> const qItem* {
+    const long row = table().current_row() - table().top_row();
+    if (row < 0 || row >= presenter->visible_rows()) return nullptr;
+    const Tree_data_item& t = presenter->row(static_cast<int>(row)).item;
+    return t.is_group_entry() ? nullptr : t.item;
+  };
+  ASSERT_EQ(current_item(), a);
+  const qItem* first = presenter->row(0).item.item;
+  const Vu_rect r = device_rect(*bar_of(a));
+  auto* tool = choose_insert_tool();
+  ASSERT_NE(tool, nullptr);
+  drag({r.right + 55, r.top + 2}, {});
+  qItem* made = tool->last_created();
+  ASSERT_NE(made, nullptr) << tool->last_error();
+  ASSERT_EQ(presenter->row(a_row + 1).item.item, made);
+  // the new activity's row is current, the window where it was
+  EXPECT_EQ(current_item(), made);
+  EXPECT_EQ(table().top_row(), top);
+  // the bar of the row below moved down with its row
+  const Vu_rect next_bar_below = device_rect(*bar_of(next));
+  EXPECT_GT(next_bar_below.top, next_bar.top);
+  const struct {
+    const char* step;
+    bool (*run)(qThread&);
+    const qItem* current;
+    Vu_rect next_bar;
+  } steps[] = {
+      // its row went: the row that took its place is current
+      {"undo", [](qThread& t) { return t.undo(); }, next, next_bar},
+      // it came back: current again
+      {"redo", [](qThread& t) { return t.redo(); }, made, next_bar_below},
+      {"second undo", [](qThread& t) { return t.undo(); }, next, next_bar},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    ASSERT_TRUE(s.run(*thread));
+    settle();
+    EXPECT_EQ(current_item(), s.current);
+    EXPECT_EQ(table().top_row(), top);
+    EXPECT_EQ(presenter->row(0).item.item, first);
+    EXPECT_EQ(presenter->row(a_row).item.item, a);
+    // the bars follow their rows without a refresh
+    ASSERT_NE(bar_of(next), nullptr);
+    EXPECT_EQ(device_rect(*bar_of(next)), s.next_bar);
+    std::string why;
+    EXPECT_TRUE(presenter->check(&why)) << why;
+  }
 }
 
 TEST_F(Gantt_tools_control, TheInsertToolRunsThePresentationsOwnOperationAndAFailedOneChangesNothing) {

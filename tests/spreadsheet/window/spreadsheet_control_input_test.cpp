@@ -217,6 +217,13 @@ protected:
     return -1;
   }
   kernel::qItem* item_at(int row) { return table().presenter()->row(row).item.item; }
+  // The first row from `from` on that is an activity row followed by another, -1 none.
+  int activity_pair_row(int from) {
+    const auto activity = [&](int r) { return item_at(r) && !table().presenter()->row(r).item.is_group_entry(); };
+    for (int r = from; r + 1 < table().rows().row_count(); ++r)
+      if (activity(r) && activity(r + 1)) return r;
+    return -1;
+  }
   // Makes the cell current by a click, unless it is: a click on the current
   // text cell would start the editor after the pause.
   void make_current(int column, int row) {
@@ -426,11 +433,7 @@ TEST_F(Input_control, DraggedWidthsAndHeightsShowInAnotherTableAndWhenTheProject
 // --- rows dragged to a new place ---
 
 TEST_F(Input_control, ARowDraggedOntoAnotherMovesBeforeItAndOneUndoPutsItBack) {
-  int first = -1;
-  for (int r = 0; r + 1 < table().rows().row_count() && first < 0; ++r)
-    if (item_at(r) && !table().presenter()->row(r).item.is_group_entry() && item_at(r + 1) &&
-        !table().presenter()->row(r + 1).item.is_group_entry())
-      first = r;
+  const int first = activity_pair_row(0);
   ASSERT_GE(first, 0);
   kernel::qItem* a = item_at(first);
   kernel::qItem* b = item_at(first + 1);
@@ -849,6 +852,50 @@ TEST_F(Input_control, EnterAndTabWriteTheEditAndMoveTheCurrentCell) {
   EXPECT_EQ(edited->get_property_str("Name"), "Q");
   EXPECT_EQ(table().top_row(), top);
   EXPECT_EQ(table().current_row(), top + table().rows().row_count() - 1);
+}
+
+// Delete of the current row, its undo and its redo: the current row stays at
+// the removed row's place and on the item when it comes back, the window
+// where it was.
+TEST_F(Input_control, DeleteUndoAndRedoOfTheCurrentRowKeepTheCurrentRowInPlace) {
+  const int a = activity_pair_row(1);
+  ASSERT_GE(a, 0);
+  ASSERT_LT(a + 2, table().rows().row_count());
+  make_current(1, a);
+  kernel::qItem* gone = item_at(a);
+  kernel::qItem* next = item_at(a + 1);
+  const long top = table().top_row();
+  const kernel::qItem* first = item_at(0);
+  const auto current_item = [&]() -> const kernel::qItem* {
+    const long row = table().current_row() - table().top_row();
+    if (row < 0 || row >= table().rows().row_count()) return nullptr;
+    const auto& t = table().presenter()->row(static_cast<int>(row)).item;
+    return t.is_group_entry() ? nullptr : t.item;
+  };
+  ASSERT_EQ(current_item(), gone);
+  key(VK_DELETE);
+  ASSERT_TRUE(gone->is_deleted());
+  const struct {
+    const char* step;
+    std::function<void()> run;
+    const kernel::qItem* current;
+  } steps[] = {
+      {"delete", [] {}, next},
+      {"undo", [&] { thread->undo(); }, gone},
+      {"redo", [&] { thread->redo(); }, next},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.run();
+    viz_sensor_controller.on_idle();
+    pump();
+    paint();
+    EXPECT_EQ(current_item(), s.current);
+    EXPECT_EQ(table().top_row(), top);
+    EXPECT_EQ(item_at(0), first);
+    std::string why;
+    EXPECT_TRUE(table().presenter()->check(&why)) << why;
+  }
 }
 
 TEST_F(Input_control, F3MakesAnActivityAfterTheCurrentRowAndF4WithoutAnActionNothing) {

@@ -158,13 +158,32 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
   int w = 0;
   int placed = -c.layout.row_offset;
   Index_cursor e = start;
+  // the graphics of the rows below a row taken out or put in move at once:
+  // a walk may do both, each at its own place
+  const auto shifting_below = [&](int from, const auto& change) {
+    const int before = c.shift_offset;
+    const int h = change();
+    const int moved = c.shift_offset - before;
+    c.shift_offset = before;
+    if (moved) c.shift_row_graphics(from, m_rows.size() - 1, moved);
+    return h;
+  };
+  const auto drop_at = [&](int row) {
+    shifting_below(row, [&] {
+      drop_row(c, row, false);
+      return 0;
+    });
+  };
+  const auto insert_at = [&](int row, const Index_cursor& entry) {
+    return shifting_below(row + 1, [&] { return insert_row_at(c, row, entry); });
+  };
   const auto drop_stale = [&](int row) {
     Row_window_entry& entry = *m_rows.at(row);
     if (same_entry(entry.cursor, selected) || (!selected.points_somewhere() && m_sheet->has_selected_entry())) {
       lost_at = row;
       lost_item = entry.item.is_group_entry() ? nullptr : entry.item.item;
     }
-    drop_row(c, row, false);
+    drop_at(row);
   };
   while (true) {
     while (w < m_rows.size() && is_removed(m_rows.at(w)->cursor)) drop_stale(w);
@@ -179,7 +198,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
       if (knob() && now.is_group_entry() && ((now.flags ^ row.item.flags) & tree_flags::collapsed)) {
         // folded or unfolded: the knob shows its rows in it or leaves them to
         // their own rows, so the row is placed (and measured) anew
-        drop_row(c, w, false);
+        drop_at(w);
         continue;
       }
       if (now.is_group_entry() && (now.flags != row.item.flags || now.group != row.item.group)) row.item = now;
@@ -198,12 +217,12 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
           lost_at = w;
           lost_item = m_rows.at(w)->item.item;
         }
-        drop_row(c, w, false);
+        drop_at(w);
       }
       continue;
     }
     if (placed >= area) break;
-    const int h = insert_row_at(c, w, e);
+    const int h = insert_at(w, e);
     Row_window_entry& fresh = *m_rows.at(w);
     // an item that the data lost while it was current comes back current
     if (!fresh.item.is_group_entry() && fresh.item.item && !m_sheet->lost_current_item.is_null() &&
@@ -259,10 +278,19 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     }
   } else if (!m_sheet->lost_current_item.is_null() && m_set &&
              same_entry(m_sheet->get_selected_index_entry(), m_lost_replacement)) {
-    // it came back outside the rows
+    // it came back outside the walk: current again when it is in the rows or
+    // right beside them; further away it is only passing (an undo or redo
+    // replays its steps, its group among them), and it comes back current
+    // once a change brings it into the rows
+    const auto beside_rows = [this](const Index_cursor& entry) {
+      if (window_row_of_entry(entry) >= 0) return true;
+      Index_cursor edge, next;
+      return (get_last_row_entry(edge) && next_shown(edge, next) && same_entry(next, entry)) ||
+             (get_first_row_entry(edge) && prev_shown(edge, next) && same_entry(next, entry));
+    };
     if (qItem* item = m_store ? m_store->find_item(m_sheet->lost_current_item) : nullptr) {
       Index_cursor back;
-      if (m_set->find_entry(*item, back)) {
+      if (m_set->find_entry(*item, back) && beside_rows(back)) {
         c.rebuilding_rows = false;
         make_current(c, back);
         m_sheet->set_selected_index_entry(back);
