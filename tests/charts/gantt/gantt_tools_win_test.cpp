@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "charts/gantt/gantt_description_tool.h"
+#include "charts/xy/position_indicator.h"
 #include "charts/gantt/gantt_insert_tool.h"
 #include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
@@ -171,6 +173,39 @@ TEST_F(Gantt_tools_control, DraggingABarAlongTimeMovesItsDatesByWholeDaysAndUndo
   const auto [first3, last3] = bar_span(y);
   EXPECT_NEAR(first3, first, 3);
   EXPECT_NEAR(last3, last, 3);
+}
+
+// The mouse over the Gantt column tells the shared graphics manager's observers
+// where it is: over a bar's first pixels the position text names the bar's start
+// day; moving off the column onto a text column, or out of the window, ends the
+// position with one empty text.
+TEST_F(Gantt_tools_control, TheMouseOverTheColumnGivesTheDayUnderItAndLeavingItClearsIt) {
+  std::vector<std::string> texts;
+  CPositionIndicator indicator;
+  indicator.SetPublisher([&](const std::string& text) { texts.push_back(text); });
+  indicator.SetGraphMan(&Graph_resources::get_instance().GetGraphicsManager());
+  qItem* a = shown_activity(1);
+  ASSERT_NE(a, nullptr);
+  vq_date start(1900, 1, 1);  // serial day 2
+  start.AddDay(static_cast<long>(std::floor(days(*a, "Start"))) - 2);
+  const std::string day = start.GetFormattedDate("dd.mm.yy").c_str();
+  const Vu_rect r = device_rect(*bar_of(a));
+  const POINT over{r.left + 1, (r.top + r.bottom) / 2};
+
+  ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, 0, at(over));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].substr(0, day.size()), day) << texts[0];
+  EXPECT_NE(texts[0].find(":"), std::string::npos) << "the time of day follows: " << texts[0];
+
+  ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, over.y));
+  ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(6, over.y));
+  EXPECT_EQ(texts, (std::vector<std::string>{texts[0], ""}));
+
+  ::SendMessageA(control->m_hWnd, WM_MOUSEMOVE, 0, at(over));
+  ::SendMessageA(control->m_hWnd, WM_MOUSELEAVE, 0, 0);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[2], texts[0]);
+  EXPECT_EQ(texts[3], "");
 }
 
 TEST_F(Gantt_tools_control, DraggingABarsEndStretchesItAndAPressAloneChangesNothing) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/kavra_process.h"
+#include "support/tree_view.h"
 
 #include "shell/resources/resource.h"
 
@@ -131,6 +132,57 @@ TEST_F(KavraProgram, PrintPreviewFromTheMenuShowsTheTablesPages) {
   for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(::IsWindow(preview));
   EXPECT_EQ(p.find_window("KavraPrintPreview"), nullptr);
+  close_and_wait(p);
+}
+
+// The text of a status-bar pane of another process, copied through its memory.
+std::string remote_pane_text(HWND bar, DWORD process_id, int pane) {
+  std::string text;
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) return text;
+  constexpr SIZE_T size = 512;
+  if (void* remote = ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+    const LRESULT info = ::SendMessageA(bar, SB_GETTEXTLENGTHA, pane, 0);
+    char buffer[size] = {};
+    if (LOWORD(info) < size && ::SendMessageA(bar, SB_GETTEXTA, pane, reinterpret_cast<LPARAM>(remote)) >= 0 &&
+        ::ReadProcessMemory(process, remote, buffer, LOWORD(info), nullptr))
+      text.assign(buffer, LOWORD(info));
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(process);
+  return text;
+}
+
+// The mouse over the table's Gantt column shows the date and time under it and
+// the point in the status bar's second pane; over a text column the position
+// goes from the pane again.
+TEST_F(KavraProgram, TheMouseOverTheGanttColumnShowsItsPositionInTheStatusBar) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
+  HWND table = tree_view_test::find_descendant(main, "SpreadsheetWndClass");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(table, nullptr);
+  // the pane may hold the message line, which the flat status bar moves there
+  const std::regex position(R"([0-9]{2}\.[0-9]{2}\.[0-9]{2} [0-9]{2}:[0-9]{2},    \(-?[0-9]+,-?[0-9]+\))");
+  EXPECT_FALSE(std::regex_match(remote_pane_text(bar, p.id(), 1), position));
+  RECT client{};
+  ::GetClientRect(table, &client);
+  const int y = (client.top + client.bottom) / 2;
+  // from the right edge leftwards until the pointer is over the chart
+  std::string shown;
+  for (int x = client.right - 30; x > 0 && !std::regex_match(shown, position); x -= 20) {
+    ::SendMessageA(table, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    shown = remote_pane_text(bar, p.id(), 1);
+  }
+  EXPECT_TRUE(std::regex_match(shown, position)) << "'" << shown << "'";
+  ::SendMessageA(table, WM_MOUSEMOVE, 0, MAKELPARAM(3, y));
+  const std::string after = remote_pane_text(bar, p.id(), 1);
+  EXPECT_FALSE(std::regex_match(after, position)) << "'" << after << "'";
   close_and_wait(p);
 }
 

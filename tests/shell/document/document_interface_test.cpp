@@ -16,6 +16,8 @@
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/shape_manager.h"
 #include "shell/document/document_frame.h"
 #include "shell/document/zerivid_doc.h"
 #include "support/temp_folder.h"
@@ -29,9 +31,11 @@ public:
   std::vector<std::string> calls;
   // The application name the document held when the status bar was reset.
   std::string name_at_reset = "(not reset)";
+  std::vector<std::string> position_texts;
 
   void OnDocumentDestroyed(const CZeriVidDoc*) override {}
   void SetStatusText(LPCSTR) override {}
+  void SetPositionText(const std::string& text) override { position_texts.push_back(text); }
   void ResetForDocumentClose(unsigned int) override {}
   [[nodiscard]] int GetPendingHidePanel() const override { return 0; }
   void SetPendingHidePanel(int) override {}
@@ -125,6 +129,35 @@ TEST_F(Document_interface, ActivationHidesTheFramesToolbar) {
   EXPECT_TRUE(frame.calls.empty());
   doc.OnDocumentActivated(true);
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"toolbar hidden"}));
+}
+
+// The document watches the mouse over every chart area of the shared graphics
+// manager and shows its position in the frame's position pane; leaving the area
+// empties the pane; a document that went no longer watches.
+TEST_F(Document_interface, MouseOverAChartShowsItsPositionInTheFrame) {
+  CTimeLocShapeManager manager;
+  manager.set_time_axis(vq_date(2026, 3, 2), 1.0, true);  // a logical unit a minute
+  CDrawArea area;
+  area.SetShapeManager(&manager);
+  auto text_at = [&](Vu_point p) {
+    const Vu_point lp = area.Medium2AreaLP(p);
+    vq_date at(2026, 3, 2);
+    at.AddMinute(lp.x);
+    return std::string(at.GetFormattedDate("dd.mm.yy hh:nn").c_str()) + ",    (" + std::to_string(lp.x) + "," +
+           std::to_string(lp.y) + ")";
+  };
+  area.OnMouseMove(30, 4, 0);
+  area.OnMouseLeave();
+  EXPECT_EQ(frame.position_texts, (std::vector<std::string>{text_at({30, 4}), ""}));
+
+  frame.position_texts.clear();
+  {
+    CZeriVidDoc other{services};
+    other.m_bAutoDelete = FALSE;
+  }
+  area.OnMouseMove(1, 1, 0);
+  EXPECT_EQ(frame.position_texts, (std::vector<std::string>{text_at({1, 1})}))
+      << "one text, from the living document";
 }
 
 // Every view's explorer is refreshed with the first-time flag: true after an

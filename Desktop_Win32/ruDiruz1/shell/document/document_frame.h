@@ -18,6 +18,8 @@ public:
   // The document goes: the frame no longer shows it as active.
   virtual void OnDocumentDestroyed(const CZeriVidDoc* pDoc) = 0;
   virtual void SetStatusText(LPCSTR text) = 0;
+  // The mouse position over a chart, in the status bar's position pane.
+  virtual void SetPositionText(const std::string& text) = 0;
   // A project closes while the application runs: the document's other frames go,
   // the active child frame stays for the next open.
   virtual void ResetForDocumentClose(unsigned int closeFlags) = 0;

@@ -146,6 +146,11 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   };
   m_pTrayNotifier = std::make_unique<CSystemTrayNotifier>();
   m_pTrayNotifier->SetDocument(static_cast<iTray_document*>(this), this);
+  m_pPositionIndicator = std::make_unique<CPositionIndicator>();
+  m_pPositionIndicator->SetPublisher([](const std::string& text) {
+    if (iDocument_frame* frame = GetDocumentFrame()) frame->SetPositionText(text);
+  });
+  m_pPositionIndicator->SetGraphMan(&Graph_resources::get_instance().GetGraphicsManager());
 }
 
 iDocument_frame* GetDocumentFrame() { return dynamic_cast<iDocument_frame*>(AfxGetMainWnd()); }
@@ -164,6 +169,7 @@ CZeriVidDoc::~CZeriVidDoc() {
   if (auto& types = m_services.archive.store().resources(); types.type_listener() == this)
     types.set_type_listener(nullptr);
   m_pTypeFolderServer.reset();
+  m_pPositionIndicator.reset();
   if (qThread* thread = m_services.store.main_thread(); thread && thread->store_state) {
     thread->store_state->mode = 2;
     if (thread->store_state->document == this) thread->store_state->document = nullptr;

@@ -15,6 +15,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "assistance/tray/tray_document.h"
+#include "charts/xy/position_indicator.h"
 #include "common/controls/colour_manager.h"
 #include "dialogs/entity_property_sheet.h"
 #include "dialogs/pages_set_builder.h"
@@ -378,6 +379,8 @@ private:
   std::unique_ptr<CTypeFolderServer> m_pTypeFolderServer =
       std::make_unique<CTypeFolderServer>(static_cast<iStore_document*>(this));
   std::unique_ptr<CSystemTrayNotifier> m_pTrayNotifier;
+  // The mouse position over the charts, shown in the main frame's position pane.
+  std::unique_ptr<CPositionIndicator> m_pPositionIndicator;
   bool m_bUIRefreshSuppressed = false;
   bool m_bDeveloperPanel = false;
   bool m_bInitialisingViews = false;

@@ -98,7 +98,7 @@ public:
   void StepStatusProgress(int step, const std::string& text);
   void EndStatusProgress();
   [[nodiscard]] CProgressCtrl* status_progress() const noexcept { return m_pProgress; }
-  void SetPositionText(const std::string& text);
+  void SetPositionText(const std::string& text) override;
   bool ResetStatusIndicators() override;
   void OnStatusControlResized(int extent);
   [[nodiscard]] int ResetStatusControlExtent() const { return kStatusControlExtent; }

@@ -966,6 +966,26 @@ Graphics_container* Spreadsheet_control::graphics_at(int x, int y) {
   return nullptr;
 }
 
+void Spreadsheet_control::follow_mouse_area(int x, int y) {
+  Graphics_container* container = graphics_at(x, y);
+  CDrawArea* now = container ? &container->get_draw_area() : nullptr;
+  const auto held = m_mouse_area.lock();
+  CDrawArea* before = held ? *held : nullptr;
+  if (before == now) return;
+  if (before) before->OnMouseLeave();
+  m_mouse_area = now ? now->weak_ref() : Area_ref{};
+  if (now) {
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+  }
+}
+
+void Spreadsheet_control::leave_mouse_area() {
+  const auto held = m_mouse_area.lock();
+  m_mouse_area.reset();
+  if (held && *held) (*held)->OnMouseLeave();
+}
+
 CDrawArea* Spreadsheet_control::key_area() const noexcept {
   const auto held = m_key_area.lock();
   return held && *held && (*held)->IsFocused() ? *held : nullptr;
@@ -1210,7 +1230,11 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         m_frame.on_l_button_down(client_point(lParam), frame_mouse_mods(wParam));
       }
       break;
+    case WM_MOUSELEAVE:
+      leave_mouse_area();
+      break;
     case WM_MOUSEMOVE:
+      follow_mouse_area(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       if (!m_frame.pressed() && !m_press_in_graphics &&
           m_frame.scrollbar_mouse_move(client_point(lParam), frame_mouse_mods(wParam)))
         break;

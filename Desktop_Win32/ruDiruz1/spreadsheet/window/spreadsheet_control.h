@@ -260,6 +260,10 @@ private:
   [[nodiscard]] bool shows_area(const CDrawArea& area);
   friend class Table_view_locator;
   bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
+  // The graphic column's area the mouse moves over; the one it moved off (or out
+  // of the window from) hears that the mouse left it.
+  void follow_mouse_area(int x, int y);
+  void leave_mouse_area();
   // Keys go to the graphic column's area that the last press went to while
   // that area has the focus; Control+A and Delete are then its alone.
   bool key_to_graphics(WPARAM key);
@@ -301,6 +305,7 @@ private:
   std::unique_ptr<Win_tool_pump> m_tool_pump;
   bool m_press_in_graphics = false;  // the last left press went to a graphic column
   Area_ref m_key_area;                // the graphic column's area the last press went to
+  Area_ref m_mouse_area;              // the graphic column's area under the mouse
   std::vector<Area_ref> m_unfocused;  // the areas the window's focus loss took the focus from
   // A column move by its header: the animator, its movers and the picture
   // of the lifted column in a pop-up window of its own.

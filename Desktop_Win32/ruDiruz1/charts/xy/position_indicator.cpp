@@ -1,0 +1,105 @@
+#include "charts/xy/position_indicator.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/vudure/draw_area.h"
+#include "platform/vudure/shape_manager.h"
+#include "platform/zoZE010/vq_date.h"
+
+namespace {
+
+// Axis modes whose value is a percentage, a location or a time.
+constexpr int kPercentMode = 1, kLocationMode = 2, kTimeMode = 4, kPercentMode2 = 8;
+// Date formats of the position text: the short date and the time of day.
+constexpr int kShortDateFormat = 2, kTimeOfDayFormat = 8;
+
+std::string printed(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+// The value along one axis of the given mode: the time as a date's packed value,
+// the location, or the high-precision coordinate.
+double axis_value(int mode, const CTimeLocPoint& time_location, double high_precision) {
+  if (mode == kTimeMode) {
+    const vq_date t = time_location.GetTime();
+    return t.IsNull() ? -1.0 : static_cast<double>(t.GetData());
+  }
+  if (mode == kLocationMode) return time_location.GetLocation();
+  return high_precision;
+}
+
+std::string axis_text(const CTimeLocShapeManager& manager, int mode, double value) {
+  switch (mode) {
+    case kPercentMode:
+    case kPercentMode2:
+      return CPositionIndicator::FormatPercent(value);
+    case kLocationMode:
+      return CPositionIndicator::FormatLocation(manager, value);
+    case kTimeMode:
+      return CPositionIndicator::FormatDate(static_cast<std::int64_t>(std::trunc(value)));
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+void CPositionIndicator::OnMouseMove(std::int32_t x, std::int32_t y, CDrawArea* area) {
+  m_cleared = false;
+  CMouseObserver::OnMouseMove(x, y, area);
+  UpdateText();
+}
+
+void CPositionIndicator::OnMouseOut() {
+  if (m_cleared) return;
+  publish({});
+  m_cleared = true;
+}
+
+void CPositionIndicator::UpdateText() {
+  const CDrawArea* area = observed_area();
+  if (!area) return;
+  publish(PositionText(dynamic_cast<const CTimeLocShapeManager*>(area->GetShapeManager()), logical_position()));
+}
+
+std::string CPositionIndicator::PositionText(const CTimeLocShapeManager* manager, Vu_point logical) {
+  std::string h, v;
+  if (manager) {
+    const CTimeLocPoint time_location = manager->Draw2TimeLoc(logical);
+    const CGHighPrecPoint high = manager->Draw2LL(logical);
+    const int horizontal = manager->GetHorzAxeMode(), vertical = manager->GetVertAxeMode();
+    h = axis_text(*manager, horizontal, axis_value(horizontal, time_location, high.x));
+    v = axis_text(*manager, vertical, axis_value(vertical, time_location, high.y));
+  }
+  return JoinText(h, v, FormatPoint(logical));
+}
+
+std::string CPositionIndicator::FormatPoint(Vu_point p) {
+  return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+std::string CPositionIndicator::FormatPercent(double value) {
+  const double n = std::trunc(value);
+  return printed("%2.2f", n * 0.01) + "%";
+}
+
+std::string CPositionIndicator::FormatLocation(const CTimeLocShapeManager& manager, double value) {
+  return printed("%.2f", value / manager.location_unit_factor()) + manager.location_unit_name();
+}
+
+std::string CPositionIndicator::FormatDate(std::int64_t data) {
+  // A time outside the dates names no day.
+  if (data < 0 || data >= static_cast<std::int64_t>(vq_date::null_data)) return {};
+  vq_date date;
+  date.SetData(static_cast<std::uint32_t>(data));
+  const std::string day = date.GetFormattedDate(vq_date::GetFormatString(kShortDateFormat)).c_str();
+  const std::string time = date.GetFormattedDate(vq_date::GetFormatString(kTimeOfDayFormat)).c_str();
+  return day + (time.size() < 5 ? "  " : " ") + time;
+}
+
+std::string CPositionIndicator::JoinText(const std::string& h, const std::string& v, const std::string& point) {
+  return h + ", " + v + "   " + point;
+}
