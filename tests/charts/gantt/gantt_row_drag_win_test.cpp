@@ -29,6 +29,12 @@ protected:
     for (int i = 0; i < activities().GetItemsNo(); ++i) out.push_back(activities().GetItemAtPos(i));
     return out;
   }
+  // Whether `a` stands right before `b` in the road's activities.
+  bool right_before(const qItem* a, const qItem* b) {
+    const std::vector<qItem*> now = order();
+    const auto at = std::find(now.begin(), now.end(), a);
+    return at != now.end() && at + 1 != now.end() && *(at + 1) == b;
+  }
   Data_set_spreadsheet_presenter_with_sensors& rows() { return *table().presenter(); }
   // The window row of an activity's own row, -1 when it is not shown.
   int row_of(const qItem* a) {
@@ -92,10 +98,7 @@ TEST_F(Gantt_row_drag, ABarDraggedOntoTheRowAboveMovesItsActivityThereAsTheTable
   drag(grab, {{grab.x, grab.y - 8}, {grab.x, (grab.y + target.y) / 2}, target});
   const std::vector<qItem*> moved = order();
   ASSERT_EQ(moved.size(), before.size());
-  const auto at_lower = std::find(moved.begin(), moved.end(), lower);
-  ASSERT_NE(at_lower, moved.end());
-  ASSERT_NE(at_lower + 1, moved.end());
-  EXPECT_EQ(*(at_lower + 1), upper);
+  EXPECT_TRUE(right_before(lower, upper));
   EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
   EXPECT_DOUBLE_EQ(days(*lower, "Start"), start);
   EXPECT_DOUBLE_EQ(days(*lower, "Finish"), finish);
@@ -144,11 +147,7 @@ TEST_F(Gantt_row_drag, ABarDroppedInAnotherLocationsGroupMovesInTheOrderAndKeeps
   const POINT grab = middle_of_bar(upper);
   const POINT target = on_row(other, grab.x);
   drag(grab, {{grab.x, grab.y + 8}, target});
-  const std::vector<qItem*> moved = order();
-  const auto at_upper = std::find(moved.begin(), moved.end(), upper);
-  ASSERT_NE(at_upper, moved.end());
-  ASSERT_NE(at_upper + 1, moved.end());
-  EXPECT_EQ(*(at_upper + 1), other);
+  EXPECT_TRUE(right_before(upper, other));
   EXPECT_EQ(upper->get_property_item("Location"), location);
   ASSERT_TRUE(thread->undo());
   settle();
