@@ -362,6 +362,54 @@ TEST_F(Row_drag, ACopyDroppedOnARowIsANewActivityBesideItThatUndoTakesBack) {
   EXPECT_EQ(frame.table().total_rows(), rows);
 }
 
+// A drawing's tool drags the row of its item through the table's graphics:
+// dropped as the row's own drag is; started by the right button, only that
+// button's release drops (a copy); an item the rows do not show drags nothing.
+TEST_F(Row_drag, AnItemsRowDraggedFromTheGraphicsDropsAsTheRowsOwnDrag) {
+  const auto [first, second] = two_rows_of_a_group();
+  ASSERT_GE(first, 0);
+  const std::vector<qItem*> before = order();
+  qItem* a = item_of(first);
+  qItem* b = item_of(second);
+  const auto drag_item = [&](qItem& item, bool right) {
+    Drag_start_info info;
+    info.point = centre(second);
+    info.right_button = info.copy = right;
+    return frame.table().graphics().drag_item_row(item, info);
+  };
+  // moved before the row it is dropped on
+  pump.move(centre(first).x, centre(first).y).up(centre(first).x, centre(first).y);
+  EXPECT_TRUE(drag_item(*b, false));
+  std::vector<qItem*> now = order();
+  const auto at_b = std::find(now.begin(), now.end(), b);
+  ASSERT_NE(at_b, now.end());
+  ASSERT_NE(at_b + 1, now.end());
+  EXPECT_EQ(*(at_b + 1), a);
+  EXPECT_FALSE(pump.captured);
+  thread->undo();
+  EXPECT_EQ(order(), before);
+
+  // the right button: a left release is passed over, the right one pastes a copy
+  pump.script.clear();
+  pump.move(centre(first).x, centre(first).y)
+      .up(centre(first).x, centre(first).y)
+      .right_up(centre(first).x, centre(first).y);
+  EXPECT_TRUE(drag_item(*item_of(second), true)) << frame.table().presenter()->last_error();
+  EXPECT_TRUE(pump.script.empty());
+  EXPECT_EQ(order().size(), before.size() + 1);
+  thread->undo();
+  EXPECT_EQ(order(), before);
+
+  // not among the rows: no drag starts, nothing of the script is read
+  qItem* road = store->GetQItem("Road");
+  ASSERT_NE(road, nullptr);
+  pump.script.clear();
+  pump.up(centre(first).x, centre(first).y);
+  EXPECT_FALSE(drag_item(*road, false));
+  EXPECT_EQ(pump.script.size(), 1u);
+  EXPECT_EQ(order(), before);
+}
+
 TEST_F(Row_drag, WithoutADragToolRowsStay) {
   const auto [first, second] = two_rows_of_a_group();
   ASSERT_GE(first, 0);

@@ -12,6 +12,7 @@
 #include "charts/gantt/gantt_link_tool.h"
 #include "charts/gantt/gantt_tool_rules.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/vudure/drag_tool.h"
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/multi_layer.h"
@@ -275,6 +276,21 @@ void Mover_task_tool::drag_row(std::int32_t, std::int32_t) {
   // The bars stay where they are: a row is moved in the table, not in the chart.
   m_current = m_original;
   m_moved = false;
+  CDrawArea* area = GetArea();
+  const auto* drawing = dynamic_cast<const Graphics_container_area*>(area);
+  Graphics_container* container = drawing ? drawing->get_container() : nullptr;
+  Graphics_container_holder* holder = container ? container->get_holder() : nullptr;
+  CShape* shape = m_context.shape;
+  kernel::qItem* item = shape ? shape->GetQItem() : nullptr;
+  if (!holder || !item) return;
+  // the bar's row is picked up where it was pressed
+  Drag_start_info info;
+  info.point = area->AreaLP2Medium(Vu_point{m_start_x, m_start_y});
+  info.cell = area->AreaLP2Medium(shape->GetRect(area, false));
+  ++info.cell.right;
+  ++info.cell.bottom;
+  info.right_button = info.copy = (m_buttons & 2) != 0;
+  holder->drag_item_row(*item, info);
 }
 
 // --- the sizer ---

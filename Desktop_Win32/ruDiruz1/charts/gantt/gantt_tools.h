@@ -1,6 +1,6 @@
 // The tools of the Gantt column: the pointer that hands presses on bars to the
 // tool the hit chose, the task mover and sizer with their direction lock and
-// day snapping, edge scrolling while a button is held, and the task arranger
+// day snapping, the mover's drag of a bar's row across the rows, edge scrolling while a button is held, and the task arranger
 // that re-stacks a row's bars in lanes after a drop. Every gesture the
 // pointer starts is one undo step of the store.
 #pragma once

@@ -50,7 +50,9 @@ Drag_and_drop_tool::Outcome Drag_and_drop_tool::start_drag(const Drag_start_info
       case K::key_up:
         if (m.key == control_key) m_copy = info.copy;
         break;
-      case K::lbutton_up: {
+      case K::lbutton_up:
+      case K::rbutton_up: {
+        if ((m.kind == K::rbutton_up) != info.right_button) break;
         m_copy = info.copy || (m.buttons & vu_mouse::control) != 0;
         Vu_point point{m.x, m.y};
         iDrag_target* target = target_at(point);

@@ -30,6 +30,7 @@ struct Drag_start_info {
   iDrag_target* source = nullptr;     // the window the drag starts in
   bool passive = false;               // the source stays out of focus activation and selection copying
   bool copy = false;                  // Ctrl or the right button held at the press
+  bool right_button = false;          // started by the right button: its release drops
 };
 
 class Drag_and_drop_tool : public Mouse_manipulator {
@@ -40,8 +41,9 @@ public:
   static constexpr std::uint32_t autoscroll_timer = 0x7D0A;
 
   // Runs the drag on the pump bound with set_message_hwnd: the mouse moves
-  // the drag, Ctrl held switches it to copying, the release drops the items
-  // on the target under the pointer (when it takes them), Escape or the loss
+  // the drag, Ctrl held switches it to copying, the release of the button
+  // that started it drops the items on the target under the pointer (when
+  // it takes them), Escape or the loss
   // of the capture cancels. While the pointer rests in a scroll zone of the
   // window under it, that window scrolls by the edge-scroll timeline.
   Outcome start_drag(const Drag_start_info& info);

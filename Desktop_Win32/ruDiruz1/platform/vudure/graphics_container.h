@@ -15,6 +15,10 @@
 #include "platform/vudure/shape_manager.h"
 
 class Graphics_container;
+struct Drag_start_info;
+namespace kernel {
+class qItem;
+}
 
 // The window that scrolls a container's view while a tool drags at its edges.
 // Zones: 0 none; 5, 6 the near and far edge of a vertical scroll zone; 7, 8
@@ -56,6 +60,11 @@ public:
     static const std::vector<Graphics_row_band> none;
     return none;
   }
+  // Drags the row of a drawn item out of the holder as a drag of the row's
+  // cells would, to its drop or cancel: `drag` brings the grab point, the
+  // rectangle and the buttons; the holder adds what is dragged and itself
+  // as the source. True when the rows were dropped.
+  virtual bool drag_item_row(kernel::qItem& item, Drag_start_info& drag) { return false; }
 };
 
 class Graphics_container_area : public CDrawArea {

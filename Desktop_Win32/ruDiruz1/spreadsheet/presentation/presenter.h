@@ -370,6 +370,8 @@ public:
   // when the row's item is one of them, else the row's item alone; none for
   // a group row.
   [[nodiscard]] std::vector<kernel::qItem*> items_dragged_from(int row);
+  // The same for a drag of an item's row (none when the rows lack it).
+  [[nodiscard]] std::vector<kernel::qItem*> items_dragged_with(kernel::qItem& item);
   [[nodiscard]] std::int32_t change_count() const noexcept { return m_change_count; }
 
   // --- combo drop-downs ---

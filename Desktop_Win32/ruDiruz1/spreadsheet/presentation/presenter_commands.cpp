@@ -1501,14 +1501,20 @@ std::vector<qItem*> Presenter::items_dragged_from(int row) {
   if (row < 0 || row >= m_rows.size() || !m_set) return out;
   const Row_window_entry& pressed = *m_rows.at(row);
   qItem* item = pressed.item.is_group_entry() ? nullptr : pressed.item.item;
-  if (!item || item->is_deleted()) return out;
-  if (m_selection && m_selection->is_selected(*item)) {
+  return item ? items_dragged_with(*item) : out;
+}
+
+std::vector<qItem*> Presenter::items_dragged_with(qItem& item) {
+  std::vector<qItem*> out;
+  Index_cursor own;
+  if (!m_set || item.is_deleted() || !m_set->find_entry(item, own)) return out;
+  if (m_selection && m_selection->is_selected(item)) {
     for (qItem* s = m_selection->first_selected(); s; s = m_selection->next_selected(*s)) {
       Index_cursor at;
       if (!s->is_deleted() && m_set->find_entry(*s, at)) out.push_back(s);
     }
   }
-  if (out.empty()) out.push_back(item);
+  if (out.empty()) out.push_back(&item);
   return out;
 }
 

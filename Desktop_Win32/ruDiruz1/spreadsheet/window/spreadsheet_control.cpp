@@ -1025,6 +1025,7 @@ bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM 
   if (!container) return false;
   CDrawArea& drawing = container->get_draw_area();
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+    m_press_point = {x, y};  // a bar's row dragged away shows from here
     m_key_area = drawing.weak_ref();
     drawing.SetFocused(true);
   }

@@ -293,7 +293,7 @@ private:
   std::unique_ptr<Update_content_commands> m_pending;
   bool m_full_repaint = true;
   std::string m_drop_files_procedure;
-  Vu_point m_press_point;  // of the last left press on the table
+  Vu_point m_press_point;  // of the last press that may drag rows
   HWND m_drag_picture = nullptr;
   int m_admitted_messages = 0;
   // Where the last paint put each graphic column's cells (device pixels).

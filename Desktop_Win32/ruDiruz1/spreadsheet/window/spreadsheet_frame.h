@@ -596,6 +596,8 @@ public:
   // when the row is selected) are dragged by the host's drag tool, whose
   // loop runs until the drop or the cancel. True when they were dropped.
   bool drag_rows();
+  // The items dragged with `info`'s start by the host's drag tool.
+  bool run_row_drag(std::vector<kernel::qItem*> items, Drag_start_info& info);
   // iDrag_target: rows of this table dropped on a row go before it, dropped
   // below the rows go to the end; a sorted table takes no such move. Copies
   // (Ctrl held) and items from another window are pasted where a paste on
@@ -845,6 +847,8 @@ private:
   bool start_cell_editor(int column, int row, const std::string& text, int options) override {
     return start_text_editor(column, row, text, options);
   }
+  // A drawn item's row dragged from a graphic column, as a drag of its cells.
+  bool drag_item_rows(kernel::qItem& item, Drag_start_info& drag) override;
   void hit_layout(Sheet_column_set& columns, Sheet_layout& layout);
   [[nodiscard]] bool multiselection() const;
   void select_at(int column, int row, unsigned keys);

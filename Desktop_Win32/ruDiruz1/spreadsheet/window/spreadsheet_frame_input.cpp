@@ -283,18 +283,27 @@ void Spreadsheet_frame::drag_to(Vu_point point) {
 bool Spreadsheet_frame::drag_rows() {
   const Press press = m_press;
   m_press = {};  // the drag's own loop takes the release
-  Ascii_editor_delayed_runner::instance().cancel();
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
-  if (!p || !m_host || p->is_drag_disabled()) return false;
   Drag_start_info info;
-  info.items = p->items_dragged_from(press.cell.row);
-  if (info.items.empty()) return false;
-  std::unique_ptr<Drag_and_drop_tool> tool = m_host->make_drag_tool();
-  if (!tool) return false;
   info.point = press.point;
   info.cell = cell_client_rect(press.cell.column, press.cell.row);
-  info.source = this;
   info.copy = (press.keys & frame_mods::control) != 0;
+  return run_row_drag(p ? p->items_dragged_from(press.cell.row) : std::vector<kernel::qItem*>{}, info);
+}
+
+bool Spreadsheet_frame::drag_item_rows(kernel::qItem& item, Drag_start_info& drag) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  return run_row_drag(p ? p->items_dragged_with(item) : std::vector<kernel::qItem*>{}, drag);
+}
+
+bool Spreadsheet_frame::run_row_drag(std::vector<kernel::qItem*> items, Drag_start_info& info) {
+  Ascii_editor_delayed_runner::instance().cancel();
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p || !m_host || p->is_drag_disabled() || items.empty()) return false;
+  std::unique_ptr<Drag_and_drop_tool> tool = m_host->make_drag_tool();
+  if (!tool) return false;
+  info.items = std::move(items);
+  info.source = this;
   const Drag_and_drop_tool::Outcome outcome = tool->start_drag(info);
   m_table.finish_left_button_interaction();
   if (m_host) m_host->invalidate();

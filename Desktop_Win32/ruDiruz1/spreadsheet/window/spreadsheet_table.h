@@ -53,6 +53,9 @@ public:
   [[nodiscard]] virtual User_assistance_interface* update_target() { return nullptr; }
   // Runs the in-place editor on a visible cell; false when none started.
   virtual bool start_cell_editor(int column, int row, const std::string& text, int options) { return false; }
+  // Drags the rows a drag from the row of `item` takes (the selection when
+  // the item is selected) with `drag`'s start; true when they were dropped.
+  virtual bool drag_item_rows(kernel::qItem& item, Drag_start_info& drag) { return false; }
 };
 
 // The number a script value stands for where a flag is read: integers and
@@ -380,6 +383,9 @@ private:
   Autoscroll_host* graphics_scroll_host() override { return m_scroll_host; }
   bool set_graphics_row_height(std::int32_t serial, std::int32_t height) override;
   Data_set_spreadsheet_presenter_with_sensors* graphics_presenter() override { return m_presenter; }
+  bool drag_graphics_item_row(kernel::qItem& item, Drag_start_info& drag) override {
+    return m_holder->drag_item_rows(item, drag);
+  }
   // The visible row whose graphics carry the serial, -1 when none.
   [[nodiscard]] int visible_row_of_graphics(std::int32_t serial);
   void on_graphic_rows_changed(std::span<const kernel::Item_id> items) override;

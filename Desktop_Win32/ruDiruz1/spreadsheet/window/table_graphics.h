@@ -39,6 +39,8 @@ public:
     [[nodiscard]] virtual Autoscroll_host* graphics_scroll_host() { return nullptr; }
     // The presenter of the rows the graphics are drawn over, null when none.
     [[nodiscard]] virtual Data_set_spreadsheet_presenter_with_sensors* graphics_presenter() { return nullptr; }
+    // The row of a drawn item dragged out of the rows; true when dropped.
+    virtual bool drag_graphics_item_row(kernel::qItem& item, Drag_start_info& drag) { return false; }
   };
 
   explicit Table_graphics(iHolder& holder) : m_holder(&holder) {}
@@ -81,6 +83,9 @@ public:
   }
   bool set_row_height_of(std::int32_t serial, std::int32_t height) override {
     return m_holder->set_graphics_row_height(serial, height);
+  }
+  bool drag_item_row(kernel::qItem& item, Drag_start_info& drag) override {
+    return m_holder->drag_graphics_item_row(item, drag);
   }
   // The rows the last paint laid out, for the drawings' row bands.
   [[nodiscard]] const std::vector<Graphics_row_band>& row_bands() override { return m_bands; }
