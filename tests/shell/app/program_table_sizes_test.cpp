@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/kernel/presentation/presentation_library.h"
-#include "platform/kernel/store/store_archive.h"
 #include "support/kavra_process.h"
+#include "support/saved_column_width.h"
 #include "support/tree_view.h"
 
 namespace {
@@ -19,23 +18,6 @@ using namespace kavra_test;
 
 class KavraTableSizes : public Kavra_program {
 protected:
-  // The width the saved project keeps for the Gantt table's Name column:
-  // -1 none, -2 the project does not open.
-  std::int32_t saved_name_width(const std::string& project) {
-    kernel::Store_archive archive;
-    if (archive.open(project, windows_path(build_folder() + "/bin"), 0) != kernel::open_loaded) return -2;
-    kernel::Presentation_library library;
-    library.load_from_store(archive.store());
-    const kernel::Presentation_header* gantt =
-        library.get_presentation(kernel::Presentation_signature_string("Activities Gantt"));
-    const auto* widths =
-        gantt ? gantt->find_as<kernel::Column_width_component>(kernel::component_kind::column_width) : nullptr;
-    if (!widths) return -1;
-    for (const auto& [name, width] : widths->columns)
-      if (name == "Name") return width;
-    return -1;
-  }
-
   // Opens the project, drags the table's header from x by dx pixels with the
   // mouse, saves it with File Save and closes the program.
   void drag_header_and_save(const std::string& project, int x, int dx) {
@@ -60,17 +42,17 @@ protected:
 
 TEST_F(KavraTableSizes, ADraggedColumnWidthIsSavedAndTheNextRunShowsIt) {
   const std::string project = sample_copy("widths.vsp");
-  ASSERT_EQ(saved_name_width(project), -1);
+  ASSERT_EQ(saved_gantt_column_width(project), -1);
   // 4200 HIMETRIC at 96 pixels an inch: the Name column's border is at 158
   constexpr int border = 158;
   constexpr double himetric_per_pixel = 2540.0 / 96;
   ASSERT_NO_FATAL_FAILURE(drag_header_and_save(project, border, 40));
-  const std::int32_t wider = saved_name_width(project);
+  const std::int32_t wider = saved_gantt_column_width(project);
   EXPECT_NEAR(wider, 4200 + 40 * himetric_per_pixel, 2 * himetric_per_pixel);
   // the next run shows the border where it was dragged to: a drag from there
   // widens the column again
   ASSERT_NO_FATAL_FAILURE(drag_header_and_save(project, border + 40, 20));
-  EXPECT_NEAR(saved_name_width(project), wider + 20 * himetric_per_pixel, 2 * himetric_per_pixel);
+  EXPECT_NEAR(saved_gantt_column_width(project), wider + 20 * himetric_per_pixel, 2 * himetric_per_pixel);
 }
 
 }  // namespace

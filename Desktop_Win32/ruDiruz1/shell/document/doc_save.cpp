@@ -31,6 +31,9 @@ void CZeriVidDoc::commit_pending_edits() {
   POSITION pos = GetFirstViewPosition();
   while (pos)
     if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->StoreViewState();
+  // the views' tables share one library: its state goes into the store once
+  std::string error;
+  if (!m_presentations.save_state(m_services.archive.store(), error)) TraceLine("table state not stored: " + error);
 }
 
 BOOL CZeriVidDoc::DoFileSave() { return Save(); }

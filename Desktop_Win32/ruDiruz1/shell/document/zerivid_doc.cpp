@@ -281,6 +281,7 @@ void CZeriVidDoc::CloseFrame(CFrameWnd* pFrame) {
 void CZeriVidDoc::ReleaseViews() {
   for (POSITION pos = GetFirstViewPosition(); pos;)
     if (auto* view = dynamic_cast<iProject_state_view*>(GetNextView(pos))) view->ReleaseStore();
+  m_presentations.release();  // read again from the next store a window shows
 }
 
 void CZeriVidDoc::ReloadViews() {

@@ -32,6 +32,7 @@
 #include "shell/document/error_reporters.h"
 #include "shell/document/project_basic.h"
 #include "shell/document/project_document_rules.h"
+#include "shell/document/project_presentations.h"
 #include "shell/document/shell_services.h"
 #include "shell/document/workspace_file.h"
 #include "shell/loop/idle_order.h"
@@ -181,6 +182,11 @@ public:
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
   [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
   [[nodiscard]] Shell_services& Services() const noexcept { return m_services; }
+  // The presentations of the open project, shared by every window that shows
+  // one; null when the project holds none.
+  [[nodiscard]] kernel::Presentation_library* PresentationLibrary() {
+    return m_presentations.library_for(m_services.archive.store());
+  }
   // The script request for this document (set_current_exp_doc); 0 when none.
   int TakeScriptRequestMode(bool clear) const;
 
@@ -369,6 +375,7 @@ private:
   Kernel_document_store m_store;
   Project_document_rules m_rules;
   Project_basic m_basic;
+  Project_presentations m_presentations;
   std::unique_ptr<CColorManager> m_pColorManager = std::make_unique<CColorManager>();
   std::unique_ptr<CEventHandlerStore> m_pEventHandlers =
       std::make_unique<CEventHandlerStore>(static_cast<iEvent_handler_host&>(*this));

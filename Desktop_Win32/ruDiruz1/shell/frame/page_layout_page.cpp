@@ -71,7 +71,7 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
   grid.set_columns(std::move(widths));
   grid.set_rows(std::move(heights));
   Xy_cell_source source;
-  source.library = &m_library;
+  source.library = m_doc->PresentationLibrary();
   source.store = &store;
   source.root = page.get_property_item("Project");
   source.interpreter = &m_doc->ProjectBasic().interpreter_for(store);
@@ -101,8 +101,6 @@ bool Page_layout_page::fill_grid(CVQGrid& grid, kernel::qItem& page) {
 bool Page_layout_page::open(CZeriVidDoc* doc, kernel::qItem& page) {
   m_doc = doc;
   m_page = kernel::qItem_ptr(&page);
-  m_library = kernel::Presentation_library();
-  m_library.load_from_store(doc->Services().archive.store(), nullptr);
   if (!fill_grid(m_grid, page)) return false;
   RECT rc;
   GetClientRect(&rc);

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/afx/afxwin.h"
-#include "platform/kernel/presentation/presentation_library.h"
 #include "platform/vudure/xy_grid.h"
 #include "platform/vudure/xy_grid_print.h"
 
@@ -44,7 +43,6 @@ private:
   void close();
   CZeriVidDoc* m_doc = nullptr;
   kernel::qItem_ptr m_page;
-  kernel::Presentation_library m_library;
   CVQGrid m_grid;
   std::unique_ptr<CVQXYGridView> m_view;
 };

@@ -144,8 +144,8 @@ Activity_table_page* Activity_table_page::create_for(CZeriVidDoc* doc, kernel::q
 bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
   m_services = &doc->Services();
   kernel::qStore& store = m_services->archive.store();
-  m_library = kernel::Presentation_library();
-  if (m_library.load_from_store(store, nullptr) == 0) return false;
+  kernel::Presentation_library* library = doc->PresentationLibrary();
+  if (!library) return false;
   auto table = std::make_unique<Spreadsheet_control>();
   // the configuration the project's Basic gives the table ("_pp..." text variables)
   Viz_interpreter& basic = doc->ProjectBasic().interpreter_for(store);
@@ -158,7 +158,7 @@ bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
   table->frame().table().set_worker_services(&kernel::data_set_worker(), &kernel::main_thread_queue());
   table->frame().table().set_interpreter(&basic);
   table->frame().activate();
-  if (!table->frame().open_presentation(m_library, store, activity_presentation, &root)) {
+  if (!table->frame().open_presentation(*library, store, activity_presentation, &root)) {
     table->DestroyWindow();
     return false;
   }
@@ -186,10 +186,7 @@ void Activity_table_page::attach_store_service(Spreadsheet_table& table, Store_s
 
 void Activity_table_page::StoreViewState() {
   if (!m_table || !m_table->frame().is_open()) return;
-  m_table->frame().table().save_top_row_path();
-  if (!m_services) return;
-  std::string error;
-  if (!m_library.save_state_to_store(m_services->archive.store(), error)) TraceLine("table state not stored: " + error);
+  m_table->frame().table().save_top_row_path();  // the document saves the library's state
 }
 
 void Activity_table_page::close() {

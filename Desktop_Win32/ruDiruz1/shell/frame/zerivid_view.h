@@ -11,7 +11,6 @@
 
 #include "common/controls/vq_view.h"
 #include "platform/afx/afxwin.h"
-#include "platform/kernel/presentation/presentation_library.h"
 #include "shell/document/zerivid_doc.h"
 
 class Spreadsheet_control;
@@ -43,7 +42,6 @@ private:
   void close();
   static void attach_store_service(Spreadsheet_table& table, Store_service* service);
   Shell_services* m_services = nullptr;
-  kernel::Presentation_library m_library;
   std::unique_ptr<Spreadsheet_control> m_table;
 };
 

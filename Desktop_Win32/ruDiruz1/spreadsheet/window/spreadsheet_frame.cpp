@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -33,7 +34,20 @@ std::uint32_t effective_update_code(const Update_content_commands& batch) noexce
   return code;
 }
 
+namespace {
+
+// The thread's frames with an open presentation.
+std::vector<Spreadsheet_frame*>& open_frames() {
+  thread_local std::vector<Spreadsheet_frame*> frames;
+  return frames;
+}
+
+void forget_open_frame(const Spreadsheet_frame* frame) { std::erase(open_frames(), frame); }
+
+}  // namespace
+
 Spreadsheet_frame::~Spreadsheet_frame() {
+  forget_open_frame(this);
   m_host = nullptr;  // from here on nothing is posted for the frame
   thread_assistance_targets().remove(this);
   m_table.detach();
@@ -46,10 +60,21 @@ int Spreadsheet_frame::attach(Contract_ptr contract, long top_row) {
   const int rows = m_table.attach_presentation(contract, *m_library, *m_store, top_row);
   m_open = m_table.attached();
   if (m_open) prepare_scrollbars();
+  if (m_open && std::ranges::find(open_frames(), this) == open_frames().end()) open_frames().push_back(this);
   return rows;
 }
 
 void Spreadsheet_frame::post_to_self(std::uint32_t code) { post_update_command(this, code); }
+
+void Spreadsheet_frame::tell_other_tables(std::uint32_t code) {
+  const Presentation_contract* mine = m_table.contract();
+  if (!mine || !mine->header || !m_library) return;
+  for (Spreadsheet_frame* other : open_frames()) {
+    const Presentation_contract* theirs = other->m_table.contract();
+    if (other != this && other->m_open && other->m_library == m_library && theirs && theirs->header == mine->header)
+      post_update_command(other, code);
+  }
+}
 
 bool Spreadsheet_frame::open_presentation(kernel::Presentation_library& library, kernel::qStore& store,
                                           const std::string& name, kernel::qItem* root,
@@ -78,6 +103,7 @@ void Spreadsheet_frame::close_presentation() {
   m_table.detach();
   m_table.graphics().forget_origins();
   m_open = false;
+  forget_open_frame(this);
   m_library = nullptr;
   m_store = nullptr;
   m_new_owner = kernel::qItem_ptr();

@@ -843,6 +843,9 @@ private:
   void changed();
   int attach(Contract_ptr contract, long top_row);
   void post_to_self(std::uint32_t code);
+  // Posts the code to the thread's other open tables of this table's
+  // presentation (its header in the same library): they show its columns again.
+  void tell_other_tables(std::uint32_t code);
   // Rows and cells of the holder: an edit started by the click-to-edit pause.
   bool start_cell_editor(int column, int row, const std::string& text, int options) override {
     return start_text_editor(column, row, text, options);

@@ -117,7 +117,10 @@ bool Spreadsheet_frame::open_setup() {
   editor.set_window(m_host->column_editor_window());
   const int outcome = editor.run_modal();
   editor.destroy();
-  if (outcome == column_editor_outcome::columns) post_to_self(frame_update::columns_changed);
+  if (outcome == column_editor_outcome::columns) {
+    post_to_self(frame_update::columns_changed);
+    tell_other_tables(frame_update::columns_changed);
+  }
   if (outcome == column_editor_outcome::collection) post_to_self(frame_update::presets_changed);
   return true;
 }
@@ -174,6 +177,7 @@ bool Spreadsheet_frame::lock_columns(int mode) {
   kernel::apply_column_lock(*preset, bands.first_scrolling, bands.first_right_band);
   m_table.store_column_lock();
   post_to_self(frame_update::columns_changed);
+  tell_other_tables(frame_update::columns_changed);
   return true;
 }
 

@@ -396,8 +396,13 @@ bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
     m_table.request_tool_after_click(false, true);
     m_table.finish_left_button_interaction();
     post_to_self(frame_update::columns_changed);
+    tell_other_tables(frame_update::columns_changed);
     return true;
   }
+  // a width dragged here: the presentation's other tables take it
+  if (press.dragged && (press.area == sheet_hit::column_grip || press.area == sheet_hit::band_column_grip ||
+                        press.area == sheet_hit::corner_grip))
+    tell_other_tables(frame_update::columns_changed);
   if (p && !press.dragged) {
     if (press.area == sheet_hit::header && press.cell.column >= 0) {
       p->sort_by_column(press.cell.column, (press.keys & frame_mods::shift) ? 1 : 0);
