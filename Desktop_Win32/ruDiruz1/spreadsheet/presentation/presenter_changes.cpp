@@ -158,13 +158,22 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
   int w = 0;
   int placed = -c.layout.row_offset;
   Index_cursor e = start;
+  // The graphics of the rows below follow each row taken out or put in at
+  // once, not at the commit: a row that leaves and comes back elsewhere in
+  // one change moves the rows between its two places only.
+  const std::int32_t deferred_shift = c.shift_offset;
+  const auto drop = [&](int row) {
+    const int h = m_rows.at(row)->height;
+    drop_row(c, row, false);
+    c.shift_row_graphics(row, m_rows.size() - 1, -h);
+  };
   const auto drop_stale = [&](int row) {
     Row_window_entry& entry = *m_rows.at(row);
     if (same_entry(entry.cursor, selected) || (!selected.points_somewhere() && m_sheet->has_selected_entry())) {
       lost_at = row;
       lost_item = entry.item.is_group_entry() ? nullptr : entry.item.item;
     }
-    drop_row(c, row, false);
+    drop(row);
   };
   while (true) {
     while (w < m_rows.size() && is_removed(m_rows.at(w)->cursor)) drop_stale(w);
@@ -179,7 +188,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
       if (knob() && now.is_group_entry() && ((now.flags ^ row.item.flags) & tree_flags::collapsed)) {
         // folded or unfolded: the knob shows its rows in it or leaves them to
         // their own rows, so the row is placed (and measured) anew
-        drop_row(c, w, false);
+        drop(w);
         continue;
       }
       if (now.is_group_entry() && (now.flags != row.item.flags || now.group != row.item.group)) row.item = now;
@@ -198,12 +207,13 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
           lost_at = w;
           lost_item = m_rows.at(w)->item.item;
         }
-        drop_row(c, w, false);
+        drop(w);
       }
       continue;
     }
     if (placed >= area) break;
     const int h = insert_row_at(c, w, e);
+    c.shift_row_graphics(w + 1, m_rows.size() - 1, h);
     Row_window_entry& fresh = *m_rows.at(w);
     // an item that the data lost while it was current comes back current
     if (!fresh.item.is_group_entry() && fresh.item.item && !m_sheet->lost_current_item.is_null() &&
@@ -217,6 +227,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     ++w;
     if (!e.step_next(e)) break;
   }
+  c.shift_offset = deferred_shift;
   // rows past the walk: out of order or below the area
   while (m_rows.size() > w) {
     if (same_entry(m_rows.at(m_rows.size() - 1)->cursor, selected) && lost_at < 0 &&
