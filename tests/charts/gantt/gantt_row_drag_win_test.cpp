@@ -1,8 +1,9 @@
 // A bar of the sample's Gantt column dragged across the rows, by real mouse
 // messages to the table's window: its activity's row is dragged as a drag of
 // the row's cells would drag it, and dropped it lands where that drag puts
-// it, in one undo step. Escape cancels; a move too short to decide changes
-// nothing.
+// it, in one undo step, the bars drawn in their activities' rows after the
+// drop, its undo and its redo. Escape cancels; a move too short to decide
+// changes nothing.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,12 +14,15 @@
 
 #include "charts/gantt/gantt_tools.h"
 #include "support/served_gantt.h"
+#include "support/window_pixels.h"
 
 using namespace kernel;
 
 namespace {
 
 LPARAM at(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+constexpr COLORREF bar_fill = RGB(0x30, 0x70, 0xC0);
 
 class Gantt_row_drag : public gantt_test::Served_gantt {
 protected:
@@ -80,11 +84,50 @@ protected:
   }
   void drag(POINT from, const std::vector<POINT>& moves) { press(WM_LBUTTONDOWN, from, moves, WM_LBUTTONUP, MK_LBUTTON); }
   static double days(const qItem& a, const char* property) { return a.get_property_date(property).days; }
+  // Where each activity's bar is along time (its dates do not change here).
+  std::vector<std::pair<qItem*, Vu_rect>> bars_shown() {
+    std::vector<std::pair<qItem*, Vu_rect>> out;
+    for (int r = 0; r < rows().visible_rows(); ++r) {
+      qItem* a = rows().row(r).item.is_group_entry() ? nullptr : rows().row(r).item.item;
+      const CShape* bar = a ? bar_of(a) : nullptr;
+      // rows the window's edge cuts are left out
+      if (bar && device_rect(*bar).bottom <= control->frame().cell_client_rect(graphic_column(), r).bottom)
+        out.emplace_back(a, device_rect(*bar));
+    }
+    return out;
+  }
+  // Each bar of `was` is drawn in its activity's row as it stands now, at
+  // the same place along time, and painted there.
+  void expect_bars_in_their_rows(const std::vector<std::pair<qItem*, Vu_rect>>& was, const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_FALSE(was.empty());
+    for (const auto& [a, rect] : was) {
+      SCOPED_TRACE(a->GetDisplayText());
+      const CShape* bar = bar_of(a);
+      ASSERT_NE(bar, nullptr);
+      ASSERT_GE(row_of(a), 0);
+      const Vu_rect r = device_rect(*bar);
+      const Vu_rect cell = control->frame().cell_client_rect(graphic_column(), row_of(a));
+      EXPECT_GE(r.top, cell.top);
+      EXPECT_LE(r.bottom, cell.bottom);
+      EXPECT_EQ(r.left, rect.left);
+      EXPECT_EQ(r.right, rect.right);
+      EXPECT_NEAR(r.bottom - r.top, rect.bottom - rect.top, 1);  // rounded at another place
+      // painted there, and no other bar on its middle line; the handles of
+      // a selected bar cover its ends (and all of a short one)
+      if (r.right - r.left < 10) continue;
+      const auto [first, last] = pixel_test::span(control->back_buffer(), (r.top + r.bottom) / 2, width, bar_fill);
+      EXPECT_GE(first, r.left - 1);
+      EXPECT_LE(last, r.right + 1);
+      EXPECT_GE(2 * (last - first), r.right - r.left);
+    }
+  }
 };
 
 // Dropped on the row above, the bar's activity goes before that row's in the
 // road's activities, as a drop of the row's cells there puts it; it keeps its
-// dates and its location; one undo puts the order back.
+// dates and its location; one undo puts the order back, a redo moves it
+// again. Each time every bar is drawn in its activity's row at its dates.
 TEST_F(Gantt_row_drag, ABarDraggedOntoTheRowAboveMovesItsActivityThereAsTheTablesDragDoesAndUndoPutsItBack) {
   const auto [upper, lower] = neighbours();
   ASSERT_NE(upper, nullptr);
@@ -92,6 +135,7 @@ TEST_F(Gantt_row_drag, ABarDraggedOntoTheRowAboveMovesItsActivityThereAsTheTable
   const double start = days(*lower, "Start"), finish = days(*lower, "Finish");
   const qItem* location = lower->get_property_item("Location");
   const std::size_t undos = thread->store_state->undo_count();
+  const auto bars = bars_shown();
   const POINT grab = middle_of_bar(lower);
   const POINT target = on_row(upper, grab.x);
   // straight up: across the rows from the first move on
@@ -106,10 +150,20 @@ TEST_F(Gantt_row_drag, ABarDraggedOntoTheRowAboveMovesItsActivityThereAsTheTable
   // the rows show it: the dragged row above the other
   ASSERT_GE(row_of(lower), 0);
   EXPECT_EQ(row_of(lower) + 1, row_of(upper));
+  // and the chart: the moved bar in its new row, the others in theirs
+  expect_bars_in_their_rows(bars, "after the drop");
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_EQ(order(), before);
   EXPECT_EQ(row_of(upper) + 1, row_of(lower));
+  expect_bars_in_their_rows(bars, "after the undo");
+  ASSERT_TRUE(thread->redo());
+  settle();
+  EXPECT_EQ(order(), moved);
+  expect_bars_in_their_rows(bars, "after the redo");
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_EQ(order(), before);
 
   // the table's own drag of the same row to the same place gives the same order
   const int column = text_column();
@@ -123,14 +177,16 @@ TEST_F(Gantt_row_drag, ABarDraggedOntoTheRowAboveMovesItsActivityThereAsTheTable
   ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at(to));
   settle();
   EXPECT_EQ(order(), moved);
+  expect_bars_in_their_rows(bars, "after the table's drop");
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_EQ(order(), before);
+  expect_bars_in_their_rows(bars, "after its undo");
 }
 
 // Dropped on a row of another location, the activity moves in the road's
 // order before that row's activity as the table's drop does, and keeps its
-// own location: the drop changes no group.
+// own location: the drop changes no group. Every bar stays with its row.
 TEST_F(Gantt_row_drag, ABarDroppedInAnotherLocationsGroupMovesInTheOrderAndKeepsItsLocation) {
   const auto [upper, lower] = neighbours();
   ASSERT_NE(upper, nullptr);
@@ -144,14 +200,18 @@ TEST_F(Gantt_row_drag, ABarDroppedInAnotherLocationsGroupMovesInTheOrderAndKeeps
   }
   if (!other) GTEST_SKIP() << "the window shows one location only";
   const std::vector<qItem*> before = order();
+  const auto bars = bars_shown();
   const POINT grab = middle_of_bar(upper);
   const POINT target = on_row(other, grab.x);
   drag(grab, {{grab.x, grab.y + 8}, target});
   EXPECT_TRUE(right_before(upper, other));
   EXPECT_EQ(upper->get_property_item("Location"), location);
+  // down across rows: those between move up a row, the bar goes with its row
+  expect_bars_in_their_rows(bars, "after the drop");
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_EQ(order(), before);
+  expect_bars_in_their_rows(bars, "after the undo");
 }
 
 // Escape during the row's drag, and moves too short to decide a direction

@@ -671,10 +671,24 @@ void Data_spreadsheet_kavra_gantt_knob::hide_row_graphics(const Gantt_row& row, 
   remove_from_manager(*rec->shape);
 }
 
+bool Data_spreadsheet_kavra_gantt_knob::shown_elsewhere(Index_cursor& row) const {
+  const Tree_data_item* entry = row.item();
+  const Data_set_spreadsheet_presenter_with_sensors* p = m_contract ? m_contract->presenter : nullptr;
+  if (!p || !entry || !entry->item || entry->is_group_entry() || !(entry->flags & kernel::tree_flags::removed))
+    return false;
+  for (int n = 0; n < p->visible_rows(); ++n) {
+    const Tree_data_item* shown = p->row(n).cursor.points_somewhere() ? p->row(n).cursor.item() : nullptr;
+    if (shown && shown != entry && shown->item == entry->item && !shown->is_group_entry() &&
+        !(shown->flags & kernel::tree_flags::removed))
+      return true;
+  }
+  return false;
+}
+
 void Data_spreadsheet_kavra_gantt_knob::hide_subtree_graphics(Index_cursor& row) {
   Graphics_container* c = current_graphics_container();
   kernel::Tree_graphic_rows* r = rows();
-  if (!c || !r || !row.item()) return;
+  if (!c || !r || !row.item() || shown_elsewhere(row)) return;
   Auto_lock_container_refreshing hold(c);
   const Gantt_row g = index_row(row);
   const std::int32_t root = row_serial(g);
@@ -704,7 +718,7 @@ int Data_spreadsheet_kavra_gantt_knob::on_row_detached(Index_cursor& row) {
 int Data_spreadsheet_kavra_gantt_knob::move_row_graphics(Index_cursor& row, int position, std::int32_t dy) {
   Graphics_container* c = current_graphics_container();
   kernel::Tree_graphic_rows* r = rows();
-  if (c && r && row.item()) {
+  if (c && r && row.item() && !shown_elsewhere(row)) {
     Auto_lock_container_refreshing hold(c);
     const Gantt_row g = index_row(row);
     const std::int32_t root = row_serial(g);

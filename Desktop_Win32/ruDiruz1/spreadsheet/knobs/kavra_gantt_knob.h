@@ -174,6 +174,10 @@ private:
                          kernel::Index_cursor* table_row);
   void hide_row_graphics(const Gantt_row& row, std::uint32_t flags, std::int32_t root_serial);
   void hide_row_links(kernel::Tree_graphic_item_memo& memo);
+  // Whether the row is taken out of the index while another row of the
+  // window shows its item: the item's row moved, and its shapes (one record
+  // for both rows) are the other row's now.
+  [[nodiscard]] bool shown_elsewhere(kernel::Index_cursor& row) const;
   void hide_subtree_graphics(kernel::Index_cursor& row);
   void drop_link_ends(Gantt_row link_row);
   void follow_links(const CShape* shape);
