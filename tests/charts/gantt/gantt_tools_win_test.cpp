@@ -903,6 +903,12 @@ protected:
     EXPECT_NEAR((r.top + r.bottom) / 2, row_middle(row_item), 1);
     EXPECT_GT(pixel_test::count(control->back_buffer(), device_rect(*shape), note_fill), 0);
   }
+  // The Delete key pressed in the table's window.
+  void press_delete() {
+    ::SendMessageA(control->m_hWnd, WM_KEYDOWN, VK_DELETE, 1);
+    ::SendMessageA(control->m_hWnd, WM_KEYUP, VK_DELETE, 1);
+    settle();
+  }
   qItem* owner = nullptr;
   qItem* other = nullptr;
   qItem* description = nullptr;
@@ -1074,9 +1080,7 @@ TEST_F(Gantt_relink_description_control, AClickedDescriptionStaysWhereItHangsAnd
   ASSERT_TRUE(area.IsSelected(shape_of(description)));
   EXPECT_EQ(focus_activator.pending_item(), description);
   EXPECT_EQ(focus_activator.selection_count(), 1u);
-  ::SendMessageA(control->m_hWnd, WM_KEYDOWN, VK_DELETE, 1);
-  ::SendMessageA(control->m_hWnd, WM_KEYUP, VK_DELETE, 1);
-  settle();
+  press_delete();
   EXPECT_TRUE(description->is_deleted());
   EXPECT_FALSE(owner->is_deleted());
   EXPECT_EQ(shape_of(description), nullptr);
@@ -1101,9 +1105,7 @@ TEST_F(Gantt_relink_description_control, APinnedDescriptionGoesWithItsActivitysD
   area.UnselectAll(false);
   ASSERT_TRUE(area.SelectShape(bar_of(other)));
   const std::size_t undo_before = thread->store_state->undo_count();
-  ::SendMessageA(control->m_hWnd, WM_KEYDOWN, VK_DELETE, 1);
-  ::SendMessageA(control->m_hWnd, WM_KEYUP, VK_DELETE, 1);
-  settle();
+  press_delete();
   ASSERT_TRUE(other->is_deleted());
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
   EXPECT_EQ(shape_of(description), nullptr);
@@ -1115,6 +1117,30 @@ TEST_F(Gantt_relink_description_control, APinnedDescriptionGoesWithItsActivitysD
   EXPECT_EQ(description->get_property_i32("Pin", -1), 36);
   ASSERT_NE(bar_of(other), nullptr);
   expect_drawn_at(bar_of(other)->GetRect(nullptr, false).right, other);
+}
+
+TEST_F(Gantt_relink_description_control, ABarAndADescriptionCtrlClickedAreDeletedTogetherInOneUndoStep) {
+  const Vu_rect bar = device_rect(*bar_of(other));
+  drag({(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2}, {});
+  const Vu_rect r = device_rect(*shape_of(description));
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, MK_CONTROL, at(middle));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at(middle));
+  settle();
+  CDrawArea& area = container()->get_draw_area();
+  EXPECT_TRUE(area.IsSelected(bar_of(other)));
+  EXPECT_TRUE(area.IsSelected(shape_of(description)));
+  const std::size_t undo_before = thread->store_state->undo_count();
+  press_delete();
+  EXPECT_TRUE(other->is_deleted());
+  EXPECT_TRUE(description->is_deleted());
+  EXPECT_FALSE(owner->is_deleted());
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_FALSE(other->is_deleted());
+  EXPECT_FALSE(description->is_deleted());
+  EXPECT_EQ(description->get_property_item("Activity"), owner);
 }
 
 // Selection both ways, and the tool the user chooses for the column.
