@@ -219,4 +219,53 @@ TEST_F(Gantt_selector_control, TheBarsShowTheirSelectionOnlyWhileTheWindowHasThe
   expect_selected({all[0], all[1]}, all);
 }
 
+TEST_F(Gantt_selector_control, AfterControlAOneBarDraggedAlongTimeMovesEverySelectedBarInOneUndoStep) {
+  const auto all = shown();
+  ASSERT_GE(all.size(), 3u);
+  click(middle_of_bar(all[1]));
+  control_a();
+  expect_selected(all, all);
+  struct Dates {
+    double start, finish;
+  };
+  std::vector<Dates> before;
+  std::vector<Vu_rect> rects;
+  for (const qItem* a : all) {
+    before.push_back({a->get_property_date("Start").days, a->get_property_date("Finish").days});
+    rects.push_back(device_rect(*bar_of(a)));
+  }
+  const std::size_t steps = thread->store_state->undo_count();
+  // a day is about ten pixels: 31 pixels right are three days
+  const POINT grab = middle_of_bar(all[1]);
+  for (const POINT p : {POINT{grab.x + 6, grab.y + 1}, POINT{grab.x + 20, grab.y + 2}, POINT{grab.x + 31, grab.y + 2}})
+    ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(p));
+  ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at({grab.x + 31, grab.y + 2}));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
+  settle();
+  for (std::size_t n = 0; n < all.size(); ++n) {
+    SCOPED_TRACE(all[n]->GetDisplayText());
+    EXPECT_DOUBLE_EQ(all[n]->get_property_date("Start").days, before[n].start + 3);
+    EXPECT_DOUBLE_EQ(all[n]->get_property_date("Finish").days, before[n].finish + 3);
+    const Vu_rect moved = device_rect(*bar_of(all[n]));
+    EXPECT_EQ(moved.top, rects[n].top);
+    EXPECT_NEAR(moved.left - rects[n].left, 30, 3);
+  }
+  EXPECT_EQ(thread->store_state->undo_count(), steps + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  for (std::size_t n = 0; n < all.size(); ++n) {
+    SCOPED_TRACE(all[n]->GetDisplayText());
+    EXPECT_DOUBLE_EQ(all[n]->get_property_date("Start").days, before[n].start);
+    EXPECT_DOUBLE_EQ(all[n]->get_property_date("Finish").days, before[n].finish);
+    EXPECT_EQ(device_rect(*bar_of(all[n])), rects[n]);
+  }
+  ASSERT_TRUE(thread->redo());
+  settle();
+  for (std::size_t n = 0; n < all.size(); ++n) {
+    SCOPED_TRACE(all[n]->GetDisplayText());
+    EXPECT_DOUBLE_EQ(all[n]->get_property_date("Start").days, before[n].start + 3);
+    EXPECT_NEAR(device_rect(*bar_of(all[n])).left - rects[n].left, 30, 3);
+  }
+}
+
 }  // namespace

@@ -135,6 +135,24 @@ protected:
     settle();
   }
   static double days(const qItem& a, const char* property) { return a.get_property_date(property).days; }
+  // A press at `from`, a move to `first`, then into the zone at `edge` with a
+  // move inside it; released there once `scrolled` answers yes (well past the
+  // half-second dwell), or when it has not after a long while.
+  void hold_until(POINT from, POINT first, POINT edge, std::function<bool()> scrolled_yet) {
+    ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(first));
+    ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
+    ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
+    HWND window = control->m_hWnd;
+    const Window_thread_probe scrolled(std::move(scrolled_yet));
+    std::thread release([window, edge, &scrolled] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      (void)scrolled.wait(30000);
+      ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
+    });
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+    release.join();
+    settle();
+  }
   // The insert-activity tool made the chart's tool.
   Gantt_insert_activity_tool* choose_insert_tool() {
     container()->get_draw_area().set_default_tool(gantt_tool::insert_activity);
@@ -248,25 +266,20 @@ TEST_F(Gantt_tools_control, DraggingABarIntoTheBottomEdgeScrollsTheRowsUntilTheR
   RECT client{};
   ::GetClientRect(control->m_hWnd, &client);
   const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  // along time first, then into the bottom zone of the column's cells
-  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({grab.x + 12, grab.y}));
-  const POINT edge{grab.x + 12, client.bottom - 10};
-  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
-  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
   ASSERT_LT(grab.y, client.bottom - 20);  // the bar lies above the zone
-  HWND window = control->m_hWnd;
-  // released once the rows have moved (well past the half-second dwell), or
-  // when they have not after a long while
-  const Window_thread_probe scrolled([&] { return table().top_row() > 0; });
-  std::thread release([window, edge, &scrolled] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    (void)scrolled.wait(30000);
-    ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
-  });
-  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
-  release.join();
-  settle();
+  const double start = days(*a, "Start"), finish = days(*a, "Finish");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  // along time first, then into the bottom zone of the column's cells
+  hold_until(grab, {grab.x + 12, grab.y}, {grab.x + 12, client.bottom - 10}, [&] { return table().top_row() > 0; });
   EXPECT_GT(table().top_row(), 0);
+  // the drag went along time: a day later, in the same row, one undo step
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start + 1);
+  EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish + 1);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+  EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish);
 }
 
 // The zones are the frame's, at the ends of its scrollbar: the one at the
@@ -287,19 +300,7 @@ TEST_F(Gantt_tools_control, ABarDraggedIntoTheZoneOverTheTimeScaleScrollsTheRows
   ASSERT_EQ(control->frame().hit_test_scroll_zone(grab.x, grab.y), 0);
   ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 5);
   ASSERT_LT(edge.y, r.top);
-  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({grab.x + 12, grab.y}));
-  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
-  ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 2}));
-  HWND window = control->m_hWnd;
-  const Window_thread_probe scrolled([&] { return table().top_row() < 3; });
-  std::thread release([window, edge, &scrolled] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    (void)scrolled.wait(30000);
-    ::PostMessageA(window, WM_LBUTTONUP, 0, at({edge.x, edge.y + 2}));
-  });
-  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
-  release.join();
-  settle();
+  hold_until(grab, {grab.x + 12, grab.y}, edge, [&] { return table().top_row() < 3; });
   EXPECT_LT(table().top_row(), 3);
 }
 
@@ -842,6 +843,52 @@ TEST_F(Gantt_description_control, ARangeDraggedAlongARowHangsADescriptionSpannin
   }
 }
 
+TEST_F(Gantt_description_control, AnUndoneDescriptionComesBackWithARedoOnItsRowDrawnWhereItWas) {
+  qItem* a = shown_activity(1);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect bar = device_rect(*bar_of(a));
+  const POINT from{bar.right + 60, bar.top + 1}, to{bar.right + 200, bar.top + 1};
+  const struct Case {
+    const char* what;
+    std::int32_t tool;
+    std::vector<POINT> moves;
+  } cases[] = {
+      {"a click", gantt_tool::insert_description, {}},
+      {"a range", gantt_tool::insert_description_range, {{from.x + 20, from.y}, to}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    container()->get_draw_area().set_default_tool(c.tool);
+    CTool* chosen = Graph_resources::get_instance().GetGraphicsManager().GetTool(c.tool);
+    const std::size_t before = descriptions();
+    drag(from, c.moves);
+    qItem* d = nullptr;
+    if (auto* t = dynamic_cast<Gantt_description_insert_tool*>(chosen)) d = t->last_created();
+    if (auto* t = dynamic_cast<Gantt_description_delayed_insert_tool*>(chosen)) d = t->last_created();
+    ASSERT_NE(d, nullptr);
+    const double date = days(*d, "Date"), finish = days(*d, "Finish");
+    ASSERT_NE(shape_of(d), nullptr);
+    const Vu_rect drawn = device_rect(*shape_of(d));
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_EQ(descriptions(), before);
+    EXPECT_EQ(shape_of(d), nullptr);
+    ASSERT_TRUE(thread->redo());
+    settle();
+    EXPECT_FALSE(d->is_deleted());
+    EXPECT_EQ(descriptions(), before + 1);
+    EXPECT_EQ(d->get_property_item("Activity"), a);
+    EXPECT_DOUBLE_EQ(days(*d, "Date"), date);
+    EXPECT_DOUBLE_EQ(days(*d, "Finish"), finish);
+    ASSERT_NE(shape_of(d), nullptr);
+    EXPECT_EQ(device_rect(*shape_of(d)), drawn);
+    EXPECT_GT(pixel_test::count(control->back_buffer(), drawn, note_fill), 0);
+    // taken away again for the next case
+    ASSERT_TRUE(thread->undo());
+    settle();
+  }
+}
+
 // A description dragged with the pointer: the press on it hands the drag to
 // the description tool, which hangs it on the bar or row it is released on.
 class Gantt_relink_description_control : public Gantt_description_control {
@@ -890,6 +937,12 @@ protected:
     EXPECT_NEAR(r.left, start, 1);
     EXPECT_NEAR((r.top + r.bottom) / 2, row_middle(row_item), 1);
     EXPECT_GT(pixel_test::count(control->back_buffer(), device_rect(*shape), note_fill), 0);
+  }
+  // The Delete key pressed in the table's window.
+  void press_delete() {
+    ::SendMessageA(control->m_hWnd, WM_KEYDOWN, VK_DELETE, 1);
+    ::SendMessageA(control->m_hWnd, WM_KEYUP, VK_DELETE, 1);
+    settle();
   }
   qItem* owner = nullptr;
   qItem* other = nullptr;
@@ -1007,6 +1060,122 @@ TEST_F(Gantt_relink_description_control, ADropThatAttachesNothingLeavesTheStoreA
     EXPECT_EQ(thread->store_state->undo_count(), undo_before);
     expect_drawn_at(start, owner);
   }
+}
+
+TEST_F(Gantt_relink_description_control, ARedonePinHoldsAgainAndThePinnedDescriptionFollowsItsBarDraggedAlongTime) {
+  drag_description(on_bar(other, true));
+  ASSERT_EQ(tool->last_description(), description) << tool->last_error();
+  ASSERT_TRUE(thread->undo());
+  settle();
+  ASSERT_EQ(description->get_property_item("Activity"), owner);
+  ASSERT_TRUE(thread->redo());
+  settle();
+  EXPECT_EQ(description->get_property_item("Activity"), other);
+  EXPECT_EQ(description->get_property_i32("Pin", -1), 36);
+  ASSERT_NE(shape_of(description), nullptr);
+  EXPECT_EQ(shape_of(description)->pin(), 36);
+  const std::int32_t end_before = bar_of(other)->GetRect(nullptr, false).right;
+  expect_drawn_at(end_before, other);
+  // the bar dragged three days later with the pointer: the description goes along
+  const double finish = days(*other, "Finish");
+  const Vu_rect r = device_rect(*bar_of(other));
+  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  drag(grab, {{grab.x + 6, grab.y + 1}, {grab.x + 20, grab.y + 2}, {grab.x + 31, grab.y + 2}});
+  ASSERT_DOUBLE_EQ(days(*other, "Finish"), finish + 3);
+  const std::int32_t end_moved = bar_of(other)->GetRect(nullptr, false).right;
+  EXPECT_GT(end_moved, end_before);
+  expect_drawn_at(end_moved, other);
+  EXPECT_NEAR(device_rect(*shape_of(description)).left, device_rect(*bar_of(other)).right, 1);
+  // and back with the bar's undo, forth with its redo
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_DOUBLE_EQ(days(*other, "Finish"), finish);
+  expect_drawn_at(end_before, other);
+  ASSERT_TRUE(thread->redo());
+  settle();
+  expect_drawn_at(end_moved, other);
+  EXPECT_EQ(description->get_property_item("Activity"), other);
+  EXPECT_EQ(description->get_property_i32("Pin", -1), 36);
+}
+
+TEST_F(Gantt_relink_description_control, AClickedDescriptionStaysWhereItHangsAndDeleteTakesItAwayInOneUndoStep) {
+  const double date = days(*description, "Date");
+  const std::int32_t start = shape_of(description)->GetRect(nullptr, false).left;
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const Vu_rect r = device_rect(*shape_of(description));
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  drag(middle, {});
+  EXPECT_EQ(description->get_property_item("Activity"), owner);
+  EXPECT_EQ(description->get_property_i32("Pin", -1), 0);
+  EXPECT_DOUBLE_EQ(days(*description, "Date"), date);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  expect_drawn_at(start, owner);
+  // the click selected it, for the program too: Delete deletes it alone
+  CDrawArea& area = container()->get_draw_area();
+  ASSERT_TRUE(area.IsSelected(shape_of(description)));
+  EXPECT_EQ(focus_activator.pending_item(), description);
+  EXPECT_EQ(focus_activator.selection_count(), 1u);
+  press_delete();
+  EXPECT_TRUE(description->is_deleted());
+  EXPECT_FALSE(owner->is_deleted());
+  EXPECT_EQ(shape_of(description), nullptr);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_FALSE(description->is_deleted());
+  EXPECT_EQ(description->get_property_item("Activity"), owner);
+  expect_drawn_at(start, owner);
+  // a bar clicked then takes the selection from it
+  const Vu_rect bar = device_rect(*bar_of(other));
+  drag({(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2}, {});
+  EXPECT_FALSE(area.IsSelected(shape_of(description)));
+  EXPECT_EQ(focus_activator.pending_item(), other);
+  EXPECT_FALSE(table().selection_set()->is_selected(*description));
+}
+
+TEST_F(Gantt_relink_description_control, APinnedDescriptionGoesWithItsActivitysDeletionAndComesBackPinnedWithTheUndo) {
+  drag_description(on_bar(other, true));
+  ASSERT_EQ(tool->last_description(), description) << tool->last_error();
+  CDrawArea& area = container()->get_draw_area();
+  area.UnselectAll(false);
+  ASSERT_TRUE(area.SelectShape(bar_of(other)));
+  const std::size_t undo_before = thread->store_state->undo_count();
+  press_delete();
+  ASSERT_TRUE(other->is_deleted());
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  EXPECT_EQ(shape_of(description), nullptr);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_FALSE(other->is_deleted());
+  EXPECT_FALSE(description->is_deleted());
+  EXPECT_EQ(description->get_property_item("Activity"), other);
+  EXPECT_EQ(description->get_property_i32("Pin", -1), 36);
+  ASSERT_NE(bar_of(other), nullptr);
+  expect_drawn_at(bar_of(other)->GetRect(nullptr, false).right, other);
+}
+
+TEST_F(Gantt_relink_description_control, ABarAndADescriptionCtrlClickedAreDeletedTogetherInOneUndoStep) {
+  const Vu_rect bar = device_rect(*bar_of(other));
+  drag({(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2}, {});
+  const Vu_rect r = device_rect(*shape_of(description));
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, MK_CONTROL, at(middle));
+  ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at(middle));
+  settle();
+  CDrawArea& area = container()->get_draw_area();
+  EXPECT_TRUE(area.IsSelected(bar_of(other)));
+  EXPECT_TRUE(area.IsSelected(shape_of(description)));
+  const std::size_t undo_before = thread->store_state->undo_count();
+  press_delete();
+  EXPECT_TRUE(other->is_deleted());
+  EXPECT_TRUE(description->is_deleted());
+  EXPECT_FALSE(owner->is_deleted());
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_FALSE(other->is_deleted());
+  EXPECT_FALSE(description->is_deleted());
+  EXPECT_EQ(description->get_property_item("Activity"), owner);
 }
 
 // Selection both ways, and the tool the user chooses for the column.
@@ -1249,6 +1418,49 @@ protected:
     paint();
     control_test::paint_now(other->m_hWnd);
   }
+  void TearDown() override {
+    if (other) other->frame().close_presentation();
+    other.reset();
+    Gantt_tools_control::TearDown();
+  }
+  // The second view opened, with its Gantt container and both views' columns.
+  void open_views() {
+    ASSERT_NO_FATAL_FAILURE(open_second_view(other));
+    auto* knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(other->frame().table().knob());
+    there = knob ? knob->current_graphics_container() : nullptr;
+    ASSERT_NE(there, nullptr);
+    here_column = container()->get_draw_area().GetPhysicalVisibleRect();
+    there_column = there->get_draw_area().GetPhysicalVisibleRect();
+  }
+  // The item's bar in the second view, null when it draws none.
+  CShape* bar_there(const qItem* item) {
+    CShapeManager* m = there->get_shape_manager();
+    for (CShape* s = m->get_first(); s; s = m->get_next(s))
+      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return s;
+    return nullptr;
+  }
+  // A rectangle wider than 8 pixels wholly inside a column.
+  static bool inside(const Vu_rect& r, const Vu_rect& column) {
+    return r.left >= column.left && r.right <= column.right && r.top >= column.top && r.bottom <= column.bottom &&
+           r.width() > 8;
+  }
+  // The item's bar drawn wholly inside the second view's column.
+  bool shown_there(const qItem* item) {
+    CShape* bar = bar_there(item);
+    return bar && inside(there->get_draw_area().AreaLP2Medium(bar->GetRect(nullptr, false)), there_column);
+  }
+  // A point of the item's bar in the second view, a quarter of its length
+  // from its start or finish, in the first view's client pixels.
+  POINT on_bar_there(const qItem* item, bool near_finish) {
+    const Vu_rect r = there->get_draw_area().AreaLP2Medium(bar_there(item)->GetRect(nullptr, false));
+    const int quarter = (r.right - r.left) / 4;
+    POINT p{near_finish ? r.right - quarter : r.left + quarter, (r.top + r.bottom) / 2};
+    ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &p, 1);
+    return p;
+  }
+  std::unique_ptr<Spreadsheet_control> other;
+  Graphics_container* there = nullptr;
+  Vu_rect here_column, there_column;
   static constexpr COLORREF link_ink = RGB(0x80, 0, 0);
 };
 
@@ -1368,6 +1580,14 @@ TEST_F(Gantt_link_control, DraggingALinksEndOntoAnotherBarRelinksItAndRetypesIt)
   Gantt_link_tool* tool = use_tool(gantt_tool::relink_end);
   ASSERT_NE(tool, nullptr);
   const std::size_t undo_before = thread->store_state->undo_count();
+  const std::vector<int> heights = row_heights();
+  // the link ends on `end`'s bar, of the store's type `type`
+  const auto expect_end = [&](const qItem* end, int type) {
+    EXPECT_EQ(k->get_property_item("Successor"), end);
+    EXPECT_EQ(k->get_property_i32("LinkType", -1), type);
+    ASSERT_NE(link_shape_of(k), nullptr);
+    EXPECT_EQ(link_shape_of(k)->to(), bar_of(end));
+  };
   // released where it was pressed: back on its own bar, nothing changes
   const POINT press = on_bar(successor, false);
   drag(press, {});
@@ -1379,17 +1599,19 @@ TEST_F(Gantt_link_control, DraggingALinksEndOntoAnotherBarRelinksItAndRetypesIt)
   drag(press, {{press.x + 4, press.y + 4}, on_bar(c, true)});
   ASSERT_EQ(tool->last_link(), k) << tool->last_error();
   EXPECT_EQ(k->get_property_item("Predecessor"), predecessor);
-  EXPECT_EQ(k->get_property_item("Successor"), c);
-  EXPECT_EQ(k->get_property_i32("LinkType", -1), 2);
+  expect_end(c, 2);
   EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
-  ASSERT_NE(link_shape_of(k), nullptr);
-  EXPECT_EQ(link_shape_of(k)->to(), bar_of(c));
   ASSERT_TRUE(thread->undo());
   settle();
-  EXPECT_EQ(k->get_property_item("Successor"), successor);
-  EXPECT_EQ(k->get_property_i32("LinkType", -1), 0);
-  ASSERT_NE(link_shape_of(k), nullptr);
-  EXPECT_EQ(link_shape_of(k)->to(), bar_of(successor));
+  expect_end(successor, 0);
+  // a redo moves the end onto the third bar again, an undo back
+  ASSERT_TRUE(thread->redo());
+  settle();
+  expect_end(c, 2);
+  EXPECT_EQ(row_heights(), heights);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  expect_end(successor, 0);
   // the start end, onto the third bar's start: start-start
   ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
   tool = use_tool(gantt_tool::relink_start);
@@ -1403,40 +1625,20 @@ TEST_F(Gantt_link_control, DraggingALinksEndOntoAnotherBarRelinksItAndRetypesIt)
 
 TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarThereAndBothViewsShowIt) {
   // two views of the project side by side
-  std::unique_ptr<Spreadsheet_control> other;
-  ASSERT_NO_FATAL_FAILURE(open_second_view(other));
-  auto* other_knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(other->frame().table().knob());
-  ASSERT_NE(other_knob, nullptr);
-  Graphics_container* there = other_knob->current_graphics_container();
-  ASSERT_NE(there, nullptr);
-  const auto bar_there = [&](const qItem* item) -> CShape* {
-    CShapeManager* m = there->get_shape_manager();
-    for (CShape* s = m->get_first(); s; s = m->get_next(s))
-      if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == item) return s;
-    return nullptr;
-  };
+  ASSERT_NO_FATAL_FAILURE(open_views());
   // a bar shown in each view's column, of two activities
-  const Vu_rect here_column = container()->get_draw_area().GetPhysicalVisibleRect();
-  const Vu_rect there_column = there->get_draw_area().GetPhysicalVisibleRect();
-  const auto inside = [](const Vu_rect& r, const Vu_rect& column) {
-    return r.left >= column.left && r.right <= column.right && r.top >= column.top && r.bottom <= column.bottom &&
-           r.width() > 8;
-  };
   qItem* a = nullptr;
   qItem* b = nullptr;
   for (int n = 0; qItem* x = shown_activity(n); ++n) {
     if (!a && inside(device_rect(*bar_of(x)), here_column)) {
       a = x;
-    } else if (a && !b && bar_there(x) &&
-               inside(there->get_draw_area().AreaLP2Medium(bar_there(x)->GetRect(nullptr, false)), there_column)) {
+    } else if (a && !b && shown_there(x)) {
       b = x;
     }
   }
   ASSERT_TRUE(a && b);
   const Vu_rect rb = there->get_draw_area().AreaLP2Medium(bar_there(b)->GetRect(nullptr, false));
-  // the start of b's bar, in the first view's client pixels
-  POINT drop{rb.left + (rb.right - rb.left) / 4, (rb.top + rb.bottom) / 2};
-  ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &drop, 1);
+  const POINT drop = on_bar_there(b, false);
   ASSERT_GE(drop.x, half);
   Gantt_link_tool* tool = use_tool(gantt_tool::link_from_start);
   ASSERT_NE(tool, nullptr);
@@ -1467,14 +1669,10 @@ TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarTher
   // alone, the type left as it was
   qItem* c = nullptr;
   for (int n = 0; !c && shown_activity(n); ++n)
-    if (qItem* x = shown_activity(n);
-        x != a && x != b && bar_there(x) &&
-        inside(there->get_draw_area().AreaLP2Medium(bar_there(x)->GetRect(nullptr, false)), there_column))
+    if (qItem* x = shown_activity(n); x != a && x != b && shown_there(x))
       c = x;
   ASSERT_NE(c, nullptr);
-  const Vu_rect rc = there->get_draw_area().AreaLP2Medium(bar_there(c)->GetRect(nullptr, false));
-  POINT onto_c{rc.right - (rc.right - rc.left) / 4, (rc.top + rc.bottom) / 2};
-  ::MapWindowPoints(other->m_hWnd, control->m_hWnd, &onto_c, 1);
+  const POINT onto_c = on_bar_there(c, true);
   CDrawArea& area = container()->get_draw_area();
   area.UnselectAll(false);
   ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
@@ -1546,6 +1744,98 @@ private:
   HWND m_hwnd = nullptr;
   std::deque<std::function<void()>> m_looks;
 };
+
+TEST_F(Gantt_link_control, ALinkOrALinksEndDroppedOnTheFixedActivitysBarInAnotherViewLinksNothing) {
+  ASSERT_NO_FATAL_FAILURE(open_views());
+  // an activity whose bar both views show, and a second one here
+  qItem* a = nullptr;
+  qItem* b = nullptr;
+  for (int n = 0; qItem* x = shown_activity(n); ++n) {
+    if (!inside(device_rect(*bar_of(x)), here_column)) continue;
+    if (!a && shown_there(x))
+      a = x;
+    else if (!b)
+      b = x;
+  }
+  ASSERT_TRUE(a && b);
+  const POINT onto_a = on_bar_there(a, false);
+  ASSERT_GE(onto_a.x, half);
+  const auto self_links = [&] {
+    std::size_t n = 0;
+    for (const qItem* k : links())
+      if (k->get_property_item("Predecessor") == k->get_property_item("Successor")) ++n;
+    return n;
+  };
+  // a new link from a's bar here onto a's bar there
+  Gantt_link_tool* tool = use_tool(gantt_tool::link_from_start);
+  ASSERT_NE(tool, nullptr);
+  const std::size_t links_before = links().size();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const POINT from = on_bar(a, true);
+  drag(from, {{from.x + 10, from.y}, onto_a});
+  EXPECT_EQ(tool->last_link(), nullptr);
+  EXPECT_EQ(links().size(), links_before);
+  EXPECT_EQ(self_links(), 0u);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  // a link from a to b, its end moved onto a's bar there
+  drag(from, {{from.x + 10, from.y}, on_bar(b, false)});
+  qItem* k = tool->last_link();
+  ASSERT_NE(k, nullptr) << tool->last_error();
+  CDrawArea& area = container()->get_draw_area();
+  area.UnselectAll(false);
+  ASSERT_TRUE(area.SelectShape(link_shape_of(k)));
+  Gantt_link_tool* relink = use_tool(gantt_tool::relink_end);
+  ASSERT_NE(relink, nullptr);
+  const std::size_t undo_linked = thread->store_state->undo_count();
+  const POINT press = on_bar(b, false);
+  drag(press, {{press.x + 10, press.y}, onto_a});
+  EXPECT_EQ(relink->last_link(), nullptr);
+  EXPECT_EQ(k->get_property_item("Predecessor"), a);
+  EXPECT_EQ(k->get_property_item("Successor"), b);
+  EXPECT_EQ(self_links(), 0u);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_linked);
+}
+
+TEST_F(Gantt_link_control, ALinkDraggedIntoTheBottomEdgeScrollsTheRowsAndEndsOnTheBarUnderTheRelease) {
+  ::MoveWindow(control->m_hWnd, 0, 0, width, 170, TRUE);
+  pump();
+  paint();
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(table().top_row(), 0);
+  Gantt_link_tool* tool = use_tool(gantt_tool::link_from_end);
+  ASSERT_NE(tool, nullptr);
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  const POINT from = on_bar(a, true);
+  ASSERT_LT(from.y, client.bottom - 20);
+  const POINT edge{from.x + 40, client.bottom - 10};
+  const std::size_t links_before = links().size();
+  hold_until(from, {from.x + 10, from.y + 4}, edge, [&] { return table().top_row() > 0; });
+  EXPECT_GT(table().top_row(), 0);
+  // the bar now shown under the release, if any, is the link's successor
+  const POINT dropped{edge.x, edge.y + 2};
+  qItem* under = nullptr;
+  for (int n = 0; qItem* x = shown_activity(n); ++n) {
+    const Vu_rect r = device_rect(*bar_of(x));
+    if (x != a && dropped.x >= r.left && dropped.x <= r.right && dropped.y >= r.top && dropped.y <= r.bottom) under = x;
+  }
+  if (!under) {
+    EXPECT_EQ(tool->last_link(), nullptr);
+    EXPECT_EQ(links().size(), links_before);
+  } else {
+    qItem* k = tool->last_link();
+    ASSERT_NE(k, nullptr) << tool->last_error();
+    EXPECT_EQ(k->get_property_item("Predecessor"), a);
+    EXPECT_EQ(k->get_property_item("Successor"), under);
+  }
+  // no half-drawn link is left behind
+  for (CShape* s = container()->get_shape_manager()->get_first(); s; s = container()->get_shape_manager()->get_next(s)) {
+    if (dynamic_cast<CLinkShape*>(s)) {
+      EXPECT_NE(s->GetQItem(), nullptr);
+    }
+  }
+}
 
 // While a new link is dragged over another view, that view draws the line's
 // part that lies in it, from where the line enters it to the pointer, as a
@@ -2168,7 +2458,7 @@ protected:
 TEST_F(Gantt_edge_scroll_control, ABarHeldAtTheChartsRightEdgeScrollsItLaterAndAtItsLeftEdgeBack) {
   qItem* a = bar_in_view(40);
   ASSERT_NE(a, nullptr);
-  const double start = days(*a, "Start");
+  const double start = days(*a, "Start"), finish = days(*a, "Finish");
   const Vu_rect r = device_rect(*bar_of(a));
   const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   RECT client{};
@@ -2196,8 +2486,11 @@ TEST_F(Gantt_edge_scroll_control, ABarHeldAtTheChartsRightEdgeScrollsItLaterAndA
     EXPECT_GT(same, compared * 9 / 10) << "shift " << shift;
   }
   expect_bars_painted_where_they_lie(a);
-  // the dropped bar went later in time with the chart
+  // the dropped bar went later in time with the chart, lying under the
+  // release as it lay under the press (whole days: a day is about ten pixels)
   EXPECT_GT(days(*a, "Start"), start);
+  EXPECT_DOUBLE_EQ(days(*a, "Finish") - days(*a, "Start"), finish - start);
+  EXPECT_NEAR(device_rect(*bar_of(a)).left - right_edge.x, r.left - grab.x, 11);
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
@@ -2217,6 +2510,7 @@ TEST_F(Gantt_edge_scroll_control, ABarHeldAtTheChartsRightEdgeScrollsItLaterAndA
   EXPECT_EQ(control->frame().scroll_x(), 0);
   expect_bars_painted_where_they_lie(b);
   EXPECT_LT(days(*b, "Start"), start_b);
+  EXPECT_NEAR(device_rect(*bar_of(b)).left - left_edge.x, r2.left - grab2.x, 11);
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_DOUBLE_EQ(days(*b, "Start"), start_b);
@@ -2588,6 +2882,55 @@ TEST_F(Gantt_tree_insert_control, BelowTheLastRowASummaryGetsASubItemAnyOtherRow
     EXPECT_EQ(presenter()->visible_rows(), rows_before);
     EXPECT_EQ(presenter()->row(last).height, last_height);
   }
+}
+
+TEST_F(Gantt_tree_insert_control, TheDescriptionToolHangsOneOnAnActivityRowAndNoneOnAFirstLevelRow) {
+  ASSERT_NO_FATAL_FAILURE(only_the_last_group_open());
+  const int group = group_row_above(presenter()->visible_rows() - 1);
+  ASSERT_GE(group, 0);
+  ASSERT_LT(group + 1, presenter()->visible_rows());
+  qItem* a = presenter()->row(group + 1).item.item;
+  ASSERT_NE(a, nullptr);
+  area().set_default_tool(gantt_tool::insert_description);
+  auto* describe = dynamic_cast<Gantt_description_insert_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::insert_description));
+  ASSERT_NE(describe, nullptr);
+  const auto descriptions = [&] {
+    std::size_t n = 0;
+    const qCollection* all = store->GetEntityType("Description")->GetQAllItemCollection();
+    for (std::int32_t i = 0; i < all->GetItemsNo(); ++i)
+      if (!all->GetItemAtPos(i)->is_deleted()) ++n;
+    return n;
+  };
+  const std::vector<int> heights = [&] {
+    std::vector<int> h;
+    for (int r = 0; r < presenter()->visible_rows(); ++r) h.push_back(presenter()->row(r).height);
+    return h;
+  }();
+  // on the first-level row: nothing
+  const std::size_t before = descriptions();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  drag(in_row(group, presenter()->row(group).height / 2), {});
+  EXPECT_EQ(describe->last_created(), nullptr);
+  EXPECT_EQ(descriptions(), before);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  // on the activity's row: one, on that activity, undone and redone
+  drag(in_row(group + 1, presenter()->row(group + 1).height / 2), {});
+  qItem* d = describe->last_created();
+  ASSERT_NE(d, nullptr) << describe->last_error();
+  EXPECT_EQ(d->get_property_item("Activity"), a);
+  EXPECT_EQ(descriptions(), before + 1);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  std::vector<int> now;
+  for (int r = 0; r < presenter()->visible_rows(); ++r) now.push_back(presenter()->row(r).height);
+  EXPECT_EQ(now, heights);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(d->is_deleted());
+  ASSERT_TRUE(thread->redo());
+  settle();
+  EXPECT_FALSE(d->is_deleted());
+  EXPECT_EQ(d->get_property_item("Activity"), a);
 }
 
 TEST_F(Gantt_tree_insert_control, AClickIntoATreeWithoutRowsMakesItsFirstGroupAndTaskFromTheRoot) {

@@ -350,6 +350,12 @@ Vu_rect CDescriptionShape::GetRect(const CDrawArea*, bool) const {
   return {across, t, across + thickness, end};
 }
 
+bool CDescriptionShape::getProperty(std::int32_t id, Shape_value& out) const {
+  if (id != bar_property::bound_to_item) return CEntityDrawObject::getProperty(id, out);
+  out = Shape_value::of_bool(GetQItem() != nullptr);
+  return true;
+}
+
 std::intptr_t CDescriptionShape::OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) {
   CShapeUpdateInfo update(this, true, false);
   switch (code) {

@@ -172,6 +172,8 @@ public:
   explicit CDescriptionShape(CShapeManager* manager);
   void Draw(Vu_canvas& dc, CDrawArea& area) override;
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
+  // Bound to a store item of its own (no task bar): its item is what a selection takes.
+  bool getProperty(std::int32_t id, Shape_value& out) const override;
   std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
   void SetDocumentItem(std::shared_ptr<Doc_item> item) override;
   // Reads the item's date, or the date of the owner's bar end it is pinned

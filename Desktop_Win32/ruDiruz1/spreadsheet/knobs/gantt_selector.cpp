@@ -10,6 +10,7 @@
 #include "platform/kernel/transactions/selection_set.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/draw_canvas.h"
+#include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_container.h"
 #include "platform/vudure/graphics_manager.h"
 #include "platform/vudure/shape_manager.h"
@@ -305,9 +306,37 @@ bool Gantt_selector::select_shape(CDrawArea* area, CShape* shape, std::uint32_t 
   if (m_from_rows == 0)
     if (Gantt_row_selection* rows = rows_of(area)) {
       Rows_scope scope(this);
-      rows->select_shape_row(*shape, (flags & select_flag::extend) != 0);
+      const bool extend = (flags & select_flag::extend) != 0;
+      if (!rows->select_shape_row(*shape, extend)) select_own_item(area, *rows, *shape, extend);
     }
   return true;
+}
+
+namespace {
+
+// The store item of a shape bound to one of its own that is no task bar (a
+// description); null for any other shape.
+kernel::qItem* own_item(const CShape& shape) {
+  Shape_value bound;
+  if (dynamic_cast<const CTimeLocBarShape*>(&shape) || !shape.getProperty(bar_property::bound_to_item, bound) ||
+      !bound.as_bool())
+    return nullptr;
+  return shape.GetQItem();
+}
+
+}  // namespace
+
+bool Gantt_selector::select_own_item(CDrawArea* area, Gantt_row_selection& rows, const CShape& shape, bool extend) {
+  kernel::qItem* item = own_item(shape);
+  kernel::iSelection_container* container = rows.selection_container();
+  if (!item || !container) return false;
+  if (!extend) {
+    rows.clear_rows();
+    kernel::focus_activator.clear_selection(container, gantt_area_tick(area));
+  }
+  const std::uint32_t how =
+      kernel::focus_select::activate | (extend ? kernel::focus_select::extend | kernel::focus_select::multi : 0u);
+  return kernel::focus_activator.select_item(item, container, how, gantt_area_tick(area));
 }
 
 bool Gantt_selector::select_single(CDrawArea* area, kernel::qItem* item, std::uint32_t flags) {
@@ -322,7 +351,10 @@ bool Gantt_selector::unselect_shape(CDrawArea* area, CShape* shape) {
   if (shape && m_from_rows == 0)
     if (Gantt_row_selection* rows = rows_of(area)) {
       Rows_scope scope(this);
-      rows->unselect_shape_row(*shape);
+      if (!rows->unselect_shape_row(*shape))
+        if (kernel::qItem* item = own_item(*shape))
+          kernel::focus_activator.unselect_record({kernel::Pending_selection::plain_item, item->GetId(), nullptr},
+                                                  gantt_area_tick(area));
     }
   return true;
 }

@@ -238,6 +238,10 @@ public:
   [[nodiscard]] static Gantt_saved_selection& saved() noexcept;
 
 private:
+  // A shape bound to a store item of its own that is no row's bar (a
+  // description): its item selected, alone or added.
+  bool select_own_item(CDrawArea* area, Gantt_row_selection& rows, const CShape& shape, bool extend);
+
   std::vector<kernel::Item_id> m_selected;
   std::vector<std::pair<const CDrawArea*, Gantt_row_selection*>> m_rows;
   int m_from_rows = 0;
