@@ -48,12 +48,18 @@ void CVQPropertyExplorer::RebuildPages() {
   if (const CTypeDocItem* type = shown_type()) {
     const std::int64_t active = m_activeTab;
     put_type_pages(*type);
-    for (std::size_t tab = 0; tab < m_tabPages.size(); ++tab)
-      if (m_tabPages[tab] == active && m_tabs.m_hWnd) {
-        ::SendMessageA(m_tabs.m_hWnd, TCM_SETCURSEL, tab, 0);
-        show_type_tab(static_cast<int>(tab));
-      }
+    activate_type_page(active);
   }
+}
+
+void CVQPropertyExplorer::activate_type_page(std::int64_t identifier) {
+  if (!shown_type() || identifier == m_activeTab || !m_tabs.m_hWnd) return;
+  for (std::size_t tab = 0; tab < m_tabPages.size(); ++tab)
+    if (m_tabPages[tab] == identifier) {
+      ::SendMessageA(m_tabs.m_hWnd, TCM_SETCURSEL, tab, 0);
+      show_type_tab(static_cast<int>(tab));
+      return;
+    }
 }
 
 void CVQPropertyExplorer::clear_type_pages() {

@@ -342,7 +342,8 @@ void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
 void CVQPropertyExplorer::show(CFitServer* server, bool record) {
   m_current = server;
   const auto* type = dynamic_cast<const CTypeDocItem*>(server);
-  if (record && server) m_history.AddVisit(server, 0, false);
+  // the page left is kept in the entry being left
+  if (record && server) m_history.AddVisit(server, m_activeTab, false);
   kernel::qItem* item = current_item();
   kernel::focus_activator.activated_item = item ? item->GetId() : kernel::Item_id{};
   kernel::focus_activator.SetFocusedServer(server, ::GetTickCount());
@@ -373,9 +374,11 @@ void CVQPropertyExplorer::replace_page(kernel::qItem* item) {
 
 void CVQPropertyExplorer::GoToHistoryItem(long id, bool record_visit) {
   check_store();  // a history of a store since replaced is gone
+  m_history.SetCurrentPage(m_activeTab);
   std::int64_t page = 0;
   CFitServer* server = m_history.MoveToEntry(id, record_visit, page);
   show(server, false);
+  activate_type_page(page);
 }
 
 CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) const {
@@ -383,18 +386,21 @@ CFitServer* CVQPropertyExplorer::GetHistoryItemById(long id) const {
   return index < 0 ? nullptr : m_history.GetItemAt(index);
 }
 
-void CVQPropertyExplorer::GoBack() {
-  check_store();  // a history of a store since replaced is gone
-  if (m_history.RunMoveHandler(true)) return;
-  std::int64_t page = 0;
-  if (CFitServer* server = m_history.StepBack(page)) show(server, false);
-}
+void CVQPropertyExplorer::GoBack() { step_history(true); }
 
-void CVQPropertyExplorer::GoForward() {
+void CVQPropertyExplorer::GoForward() { step_history(false); }
+
+void CVQPropertyExplorer::step_history(bool back) {
   check_store();  // a history of a store since replaced is gone
-  if (m_history.RunMoveHandler(false)) return;
+  const bool can_go_back = m_history.CanGoBack();
+  if (m_history.RunMoveHandler(back)) return;
+  if (back && !can_go_back) return;  // the first entry stays as it is
+  m_history.SetCurrentPage(m_activeTab);
   std::int64_t page = 0;
-  if (CFitServer* server = m_history.StepForward(page)) show(server, false);
+  CFitServer* server = back ? m_history.StepBack(page) : m_history.StepForward(page);
+  if (!server) return;
+  show(server, false);
+  activate_type_page(page);
 }
 
 RECT CVQPropertyExplorer::GetInfoBarRect(int screen) const {

@@ -128,6 +128,10 @@ private:
   // The type pages of a type server: tabs from the document's request set, the selected one shown.
   void put_type_pages(const CTypeDocItem& shown);
   void show_type_tab(int tab);
+  // Selects the tab of that page identifier, when the type shown has it and another tab is active.
+  void activate_type_page(std::int64_t identifier);
+  // Back or Forward through the history, the page left kept in its entry and the entry's page shown again.
+  void step_history(bool back);
   [[nodiscard]] const CTypeDocItem* shown_type() const noexcept;
   void clear_type_pages();
   // Forgets what the explorer showed when the document's store was replaced.

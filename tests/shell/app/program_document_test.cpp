@@ -18,6 +18,7 @@
 #include "platform/kernel/store/store_archive.h"
 #include "platform/kernel/tree_data/tree_items.h"
 #include "shell/resources/resource.h"
+#include "support/clipboard_text.h"
 #include "support/kavra_process.h"
 #include "support/tree_view.h"
 
@@ -32,12 +33,7 @@ protected:
   // Opens the sample's page layout item from the explorer: the main window and
   // the document's frame, once its grid view has opened.
   void open_road_plan_page(Kavra_process& p, HWND& main, HWND& frame) {
-    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-    main = p.find_window("ruDiruzMainWndClass");
-    ASSERT_NE(main, nullptr);
-    frame = child_of(main);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(wait_project_frame(p, main, frame));
     HWND tree = find_descendant(frame, "SysTreeView32");
     ASSERT_NE(tree, nullptr);
     HTREEITEM page = nullptr;
@@ -46,6 +42,16 @@ protected:
     ASSERT_NE(page, nullptr) << "not listed in the explorer";
     ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
     ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  }
+
+  // The main window and the document's frame once the project's table is painted.
+  void wait_project_frame(Kavra_process& p, HWND& main, HWND& frame) {
+    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    frame = child_of(main);
+    ASSERT_NE(frame, nullptr);
   }
 
   // A copy of the sample with document programs of the given event (1 opened,
@@ -283,12 +289,8 @@ TEST_F(KavraDocument, ExplorerOpensTheTableOfATreeDefinitionOrCollector) {
   ASSERT_FALSE(project.empty());
   ASSERT_GT(activities, 1);
   Kavra_process p(exe, "\"" + project + "\"", trace);
-  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  HWND frame = child_of(main);
-  ASSERT_NE(frame, nullptr);
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_project_frame(p, main, frame));
   HWND tree = find_descendant(frame, "SysTreeView32");
   ASSERT_NE(tree, nullptr);
   const auto nodes = root_nodes(tree, p.id());
@@ -360,6 +362,82 @@ TEST_F(KavraDocument, PrintPreviewOfThePageLayoutShowsItsPages) {
   for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(::IsWindow(preview));
   EXPECT_TRUE(::IsWindowVisible(find_descendant(frame, "VQXYGridView")));
+  close_and_wait(p);
+}
+
+// Setup on the table's header: a column hidden in the column editor leaves the
+// table at once, and one shown again comes back; Cancel changes nothing.
+TEST_F(KavraDocument, ColumnsHiddenAndShownInTheSetupDialogLeaveAndComeBack) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_project_frame(p, main, frame));
+  HWND table = find_descendant(frame, "SpreadsheetWndClass");
+  ASSERT_NE(table, nullptr);
+  constexpr int setup = 1025, copy_as_text = 1037;  // the header menu's commands
+  constexpr int column_list = 1390, show = 1391, hide = 1392;
+  // the first line of the table's text, copied as the header menu does
+  const auto header_line = [&] {
+    if (::OpenClipboard(nullptr)) {
+      ::EmptyClipboard();
+      ::CloseClipboard();
+    }
+    ::SendMessageA(table, WM_COMMAND, copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  // the column editor: the column at `row` hidden or shown, then OK or Cancel
+  const auto edit_columns = [&](int row, int button, int close) {
+    ::PostMessageA(table, WM_COMMAND, setup, 0);
+    HWND dialog = p.wait_dialog(column_list);
+    ASSERT_NE(dialog, nullptr) << trace_text();
+    ::SendDlgItemMessageA(dialog, column_list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    ::SendMessageA(::GetDlgItem(dialog, button), BM_CLICK, 0, 0);
+    ::PostMessageA(::GetDlgItem(dialog, close), BM_CLICK, 0, 0);
+    for (int i = 0; i < 100 && ::IsWindow(dialog); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(::IsWindow(dialog));
+  };
+  // the table takes the change from its queue: wait for the text to follow
+  const auto wait_header = [&](const std::string& wanted) {
+    for (int i = 0; i < 100 && header_line() != wanted; ++i) std::this_thread::sleep_for(50ms);
+    return header_line();
+  };
+  const std::string all = header_line();
+  ASSERT_EQ(all, "Name\tStart\tFinish\t");
+  ASSERT_NO_FATAL_FAILURE(edit_columns(1, hide, IDOK));
+  EXPECT_EQ(wait_header("Name\tFinish\t"), "Name\tFinish\t");
+  ASSERT_NO_FATAL_FAILURE(edit_columns(2, hide, IDCANCEL));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(header_line(), "Name\tFinish\t");
+  ASSERT_NO_FATAL_FAILURE(edit_columns(1, show, IDOK));
+  EXPECT_EQ(wait_header(all), all);
+  close_and_wait(p);
+}
+
+// History Back from the page layout shows the road's table again, Forward the
+// page layout.
+TEST_F(KavraDocument, HistoryBackAndForwardGoBetweenTheTableAndThePageLayout) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_road_plan_page(p, main, frame));
+  const auto shown = [&](const char* class_name) {
+    const HWND w = find_descendant(frame, class_name);
+    return w && ::IsWindowVisible(w);
+  };
+  const auto wait_shown = [&](const char* class_name, bool wanted) {
+    for (int i = 0; i < 200 && shown(class_name) != wanted; ++i) std::this_thread::sleep_for(50ms);
+    return shown(class_name) == wanted;
+  };
+  ASSERT_TRUE(shown("VQXYGridView"));
+  const std::size_t painted = painted_tables().size();
+  ::PostMessageA(main, WM_COMMAND, ID_HISTORY_BACK, 0);
+  EXPECT_TRUE(wait_shown("VQXYGridView", false)) << trace_text();
+  EXPECT_TRUE(wait_shown("SpreadsheetWndClass", true)) << trace_text();
+  for (int i = 0; i < 200 && painted_tables().size() == painted; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_GT(painted_tables().size(), painted) << trace_text();
+  EXPECT_EQ(painted_tables().back(), painted_tables().front()) << "the road's rows";
+  ::PostMessageA(main, WM_COMMAND, ID_HISTORY_FORWARD, 0);
+  EXPECT_TRUE(wait_shown("VQXYGridView", true)) << trace_text();
+  EXPECT_FALSE(shown("SpreadsheetWndClass"));
   close_and_wait(p);
 }
 

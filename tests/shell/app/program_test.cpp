@@ -28,6 +28,16 @@ protected:
     EXPECT_EQ(p.wait_exit(20s), 0) << trace_text() << error_text();
     EXPECT_EQ(trace_text().find("the code stopped"), std::string::npos) << trace_text();
   }
+  // File > Print Preview once the table is painted: the preview's window.
+  void open_preview(Kavra_process& p, HWND& preview) {
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+    HWND main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    preview = p.wait_window("KavraPrintPreview");
+    ASSERT_NE(preview, nullptr) << trace_text();
+  }
 };
 
 // True when the trace shows that start-up step ran, whatever its number.
@@ -118,13 +128,8 @@ TEST_F(KavraProgram, SaveFromTheMenuAndReopen) {
 // and shows them; Escape closes the preview and the program goes on.
 TEST_F(KavraProgram, PrintPreviewFromTheMenuShowsTheTablesPages) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
-  ASSERT_TRUE(p.started());
-  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
-  HWND preview = p.wait_window("KavraPrintPreview");
-  ASSERT_NE(preview, nullptr) << trace_text();
+  HWND preview = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_preview(p, preview));
   char title[256] = {};
   ::GetWindowTextA(preview, title, sizeof title);
   EXPECT_TRUE(std::regex_search(title, std::regex(" - Print Preview - Page 1 of [1-9][0-9]*$"))) << title;
@@ -183,6 +188,50 @@ TEST_F(KavraProgram, TheMouseOverTheGanttColumnShowsItsPositionInTheStatusBar) {
   ::SendMessageA(table, WM_MOUSEMOVE, 0, MAKELPARAM(3, y));
   const std::string after = remote_pane_text(bar, p.id(), 1);
   EXPECT_FALSE(std::regex_match(after, position)) << "'" << after << "'";
+  close_and_wait(p);
+}
+
+// The preview's keys and wheel turn its pages within the first and the last;
+// its close box closes it and the program goes on.
+TEST_F(KavraProgram, PrintPreviewPagesTurnByKeysAndWheelAndItsCloseBoxClosesIt) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND preview = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_preview(p, preview));
+  const auto title = [&] {
+    char text[256] = {};
+    ::GetWindowTextA(preview, text, sizeof text);
+    return std::string(text);
+  };
+  std::smatch m;
+  const std::string first = title();
+  ASSERT_TRUE(std::regex_search(first, m, std::regex(" - Print Preview - Page 1 of ([1-9][0-9]*)$"))) << first;
+  const int pages = std::stoi(m[1].str());
+  const auto page_is = [&](int page) {
+    return title().ends_with(" - Print Preview - Page " + std::to_string(page) + " of " + std::to_string(pages));
+  };
+  const auto key = [&](WPARAM vk) { ::SendMessageA(preview, WM_KEYDOWN, vk, 0); };
+  const auto wheel = [&](int delta) {
+    ::SendMessageA(preview, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
+  };
+  key(VK_PRIOR);
+  EXPECT_TRUE(page_is(1)) << title();
+  key(VK_END);
+  EXPECT_TRUE(page_is(pages)) << title();
+  key(VK_NEXT);
+  wheel(-WHEEL_DELTA);
+  EXPECT_TRUE(page_is(pages)) << title();
+  key(VK_HOME);
+  EXPECT_TRUE(page_is(1)) << title();
+  if (pages > 1) {
+    wheel(-WHEEL_DELTA);
+    EXPECT_TRUE(page_is(2)) << title();
+    wheel(WHEEL_DELTA);
+    EXPECT_TRUE(page_is(1)) << title();
+  }
+  ::PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
+  for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(preview));
+  EXPECT_TRUE(p.running());
   close_and_wait(p);
 }
 

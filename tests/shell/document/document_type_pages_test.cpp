@@ -165,6 +165,42 @@ TEST_F(Explorer_type_pages, MembersShowTheirPagesAndTheOldOnesFollowTheSwitch) {
   EXPECT_TRUE(has(rows(), "Name=Standard"));
 }
 
+// Back and Forward bring a type back on the tab it was left on; Back on the
+// first entry leaves the tab the user chose.
+TEST_F(Explorer_type_pages, BackAndForwardShowTheTabEachTypeWasLeftOn) {
+  kernel::qItem* standard = doc.document_store()->create_item(*calendar, "Standard");
+  explorer->ShowItem(task_item);
+  click_tab(1);  // Attributes
+  explorer->ShowType(*calendar);
+  click_tab(3);  // Icon
+  explorer->ShowItem(standard);
+  ASSERT_FALSE(tabs_shown());
+
+  explorer->GoBack();
+  EXPECT_EQ(explorer->GetCaption(), "Calendar (type)");
+  EXPECT_EQ(current_tab(), 3);
+  EXPECT_EQ(explorer->GetActivePageIdentifier(), explorer->tab_pages()[3]);
+  explorer->GoBack();
+  EXPECT_EQ(explorer->GetCaption(), "Task (type)");
+  EXPECT_EQ(current_tab(), 1);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Duration=i32", "Calendar=ref of Calendar"}));
+
+  click_tab(5);  // Methods, then Back with nothing before: it stays
+  explorer->GoBack();
+  EXPECT_EQ(explorer->GetCaption(), "Task (type)");
+  EXPECT_EQ(current_tab(), 5);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Plan=sys_Plan"}));
+
+  explorer->GoForward();
+  EXPECT_EQ(current_tab(), 3);
+  explorer->GoForward();
+  EXPECT_TRUE(has(rows(), "Name=Standard"));
+  explorer->GoBack();
+  explorer->GoBack();
+  EXPECT_EQ(explorer->GetCaption(), "Task (type)");
+  EXPECT_EQ(current_tab(), 5) << "the tab chosen after coming back is the one kept";
+}
+
 // The extra page entries of the type items' type: the pages of the item an
 // entry names come as tabs with the entry's caption before their names; a
 // click shows that item; an entry whose condition is false adds no tab.

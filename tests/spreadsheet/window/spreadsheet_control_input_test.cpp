@@ -1721,10 +1721,56 @@ TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt
   EXPECT_EQ(seen.items, (std::vector<std::string>{"Name", "Finish", "Start (hidden)", "Duration"}));
   EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
 
-  // saved and opened again: still hidden
+  // Duration moved up past Finish, then OK: the table's columns in that order
+  g_on_dialog = [&](HWND dialog) {
+    seen.items = list_items(dialog);
+    ::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_SETCURSEL, 3, 0);
+    press(dialog, IDC_COLUMN_UP);
+    seen.after_hide = list_items(dialog);
+    press(dialog, IDOK);
+  };
+  const UINT_PTR moved = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+  ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+  ::KillTimer(nullptr, moved);
+  pump();
+  paint();
+  EXPECT_EQ(seen.items, (std::vector<std::string>{"Name", "Start (hidden)", "Finish", "Duration"}));
+  EXPECT_EQ(seen.after_hide, (std::vector<std::string>{"Name", "Start (hidden)", "Duration", "Finish"}));
+  EXPECT_EQ(first_line(), "Name\tDuration\tFinish\t");
+
+  // saved and opened again: still hidden and moved
   ASSERT_NO_FATAL_FAILURE(save_and_reopen());
   paint();
+  EXPECT_EQ(first_line(), "Name\tDuration\tFinish\t");
+}
+
+// An update woken just before a modal dialog opens wakes the queue window
+// inside the dialog's loop: it is delivered there, and what the dialog's OK
+// posts afterwards reaches the table too.
+TEST_F(Input_control, UpdatesWokenWhileTheSetupDialogRunsStillReachTheTable) {
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto setup = [&](int row, int button) {
+    g_on_dialog = [row, button](HWND dialog) {
+      ::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      press(dialog, button);
+      press(dialog, IDOK);
+    };
+    post_update_command(&frame(), frame_update::repaint);  // its 874 waits for the dialog's loop
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  setup(1, IDC_COLUMN_HIDE);
   EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
+  setup(1, IDC_COLUMN_SHOW);
+  EXPECT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  EXPECT_TRUE(thread_update_queue().pending().empty());
 }
 
 // --- the pop-up editors ---

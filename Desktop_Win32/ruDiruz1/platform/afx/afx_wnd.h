@@ -322,6 +322,13 @@ public:
 
 inline HWND AfxGetSafeHwnd(const CWnd* pWnd) { return pWnd ? pWnd->m_hWnd : nullptr; }
 
+// The calling thread's window that takes the WM_KICKIDLE posted to it (the
+// wake-up of its queue of update commands); null for none.
+void AfxSetKickIdleReceiver(HWND hWnd);
+// True for a WM_KICKIDLE that the message pumps drop without dispatch: every
+// one but those posted to the thread's receiver.
+BOOL AfxIsDroppedKickIdle(const MSG* pMsg);
+
 // Waits up to dwTimeout ms for messages; for tests and tools that must never hang.
 BOOL AfxPumpMessagesUntil(DWORD dwTimeout, BOOL (*pfnDone)(void*) = nullptr, void* pData = nullptr);
 

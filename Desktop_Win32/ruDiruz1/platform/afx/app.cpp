@@ -85,7 +85,7 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize) {
 
 BOOL CWinThread::PumpMessage() {
   if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) return FALSE;
-  if (m_msgCur.message != WM_KICKIDLE && !PreTranslateMessage(&m_msgCur)) {
+  if (!AfxIsDroppedKickIdle(&m_msgCur) && !PreTranslateMessage(&m_msgCur)) {
     ::TranslateMessage(&m_msgCur);
     ::DispatchMessageA(&m_msgCur);
   }

@@ -615,7 +615,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
       }
       try {
         CWinThread* pThread = AfxGetThread();
-        if (msg.message != WM_KICKIDLE && !(pThread && pThread->PreTranslateMessage(&msg))) {
+        if (!AfxIsDroppedKickIdle(&msg) && !(pThread && pThread->PreTranslateMessage(&msg))) {
           ::TranslateMessage(&msg);
           ::DispatchMessageA(&msg);
         }
@@ -710,6 +710,16 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
                                      SWP_NOACTIVATE | SWP_NOZORDER);
   }
   if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
+}
+
+namespace {
+thread_local HWND t_kick_idle_receiver = nullptr;
+}  // namespace
+
+void AfxSetKickIdleReceiver(HWND hWnd) { t_kick_idle_receiver = hWnd; }
+
+BOOL AfxIsDroppedKickIdle(const MSG* pMsg) {
+  return pMsg->message == WM_KICKIDLE && (!pMsg->hwnd || pMsg->hwnd != t_kick_idle_receiver);
 }
 
 BOOL AfxPumpMessagesUntil(DWORD dwTimeout, BOOL (*pfnDone)(void*), void* pData) {

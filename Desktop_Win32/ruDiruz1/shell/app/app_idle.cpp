@@ -228,7 +228,7 @@ private:
 BOOL CZeriVidApp::PumpMessage() {
   Process_point_region waiting(loop_section::waiting);
   if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) return FALSE;
-  if (m_msgCur.message != kWmKickIdle && !PreTranslateMessage(&m_msgCur)) {
+  if (!AfxIsDroppedKickIdle(&m_msgCur) && !PreTranslateMessage(&m_msgCur)) {
     Process_point_region dispatching(loop_section::dispatching);
     ::TranslateMessage(&m_msgCur);
     ::DispatchMessageA(&m_msgCur);

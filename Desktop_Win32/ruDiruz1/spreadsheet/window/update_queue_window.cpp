@@ -1,6 +1,7 @@
 #include "spreadsheet/window/update_queue_window.h"
 
 #include "assistance/animation_jobs.h"
+#include "platform/afx/afx_wnd.h"
 #include "spreadsheet/sheet/update_commands.h"
 
 namespace {
@@ -9,7 +10,6 @@ constexpr const char* queue_window_class = "KavraUpdateQueueWnd";
 
 struct Queue_window_state {
   HWND hwnd = nullptr;
-  bool wake_posted = false;  // one 874 in the message queue is enough
 };
 
 Queue_window_state& state() {
@@ -19,7 +19,6 @@ Queue_window_state& state() {
 
 LRESULT CALLBACK queue_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == update_queue_message) {
-    state().wake_posted = false;
     thread_update_queue().deliver_pending();
     return 0;
   }
@@ -51,11 +50,11 @@ HWND install_update_queue_window() {
   s.hwnd = ::CreateWindowExA(0, queue_window_class, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                              ::GetModuleHandleA(nullptr), nullptr);
   if (!s.hwnd) return nullptr;
-  s.wake_posted = false;
+  // 874 is the framework's idle kick, which the message loops drop unless it is
+  // addressed to this window; each post wakes the window, so none is lost
+  AfxSetKickIdleReceiver(s.hwnd);
   thread_update_queue().set_waker([] {
-    Queue_window_state& st = state();
-    if (!st.hwnd || st.wake_posted) return;
-    st.wake_posted = ::PostMessageA(st.hwnd, update_queue_message, 0, 0) != FALSE;
+    if (const HWND hwnd = state().hwnd) ::PostMessageA(hwnd, update_queue_message, 0, 0);
   });
   // batches that waited for a window go out with the first message
   if (!thread_update_queue().pending().empty()) thread_update_queue().wake();
@@ -74,6 +73,7 @@ void remove_update_queue_window() {
   Queue_window_state& s = state();
   if (s.hwnd) main_thread_updates().set_waker(nullptr);
   thread_update_queue().set_waker(nullptr);
+  if (s.hwnd) AfxSetKickIdleReceiver(nullptr);
   if (s.hwnd && ::IsWindow(s.hwnd)) ::DestroyWindow(s.hwnd);
   s = Queue_window_state{};
 }
