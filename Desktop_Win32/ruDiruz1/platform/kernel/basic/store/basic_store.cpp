@@ -482,12 +482,15 @@ bool Basic_store::follow_modules() {
 }
 
 bool Basic_store::load_procedure(std::string_view name, const Basic_module* found_in) {
-  const std::string found = found_in ? fold_name(found_in->name) : std::string();
   const bool changed = follow_modules();
   auto it = m_procedure_modules.find(fold_name(name));
-  // Found in a module of the store: the one the name lookup puts first may not be loaded yet.
-  if (found_in && (it == m_procedure_modules.end() || it->second == found || !m_loaded_sources.count(found)))
-    return changed;
+  if (found_in) {
+    // Found in a module of the store: the one the name lookup puts first may not be loaded yet.
+    const Basic_module* owner = nullptr;  // found_in is gone when the modules changed
+    if (it == m_procedure_modules.end() || !m_runtime->find_procedure(name, &owner) ||
+        basic_names_equal(owner->name, it->second) || !m_loaded_sources.count(fold_name(owner->name)))
+      return changed;
+  }
   if (it == m_procedure_modules.end()) {
     for (const auto& [key, entry] : m_module_names)
       if (!entry.error.empty())
