@@ -184,6 +184,20 @@ iMatrix_sensors_container* Sensors_matrix::get_row_container(int row) {
 
 namespace {
 
+// Marks the container bound to the target, its sensors forgotten first when
+// asked; the target it had.
+kernel::qItem_ptr retarget(iMatrix_sensors_container& c, kernel::qItem* target, bool forget_first) {
+  c.flags = static_cast<std::uint16_t>((c.flags & ~mcf::values_set) | mcf::bound);
+  if (forget_first) {
+    c.run_forget_me_for_every_sensor();
+    c.target = nullptr;
+  }
+  kernel::qItem_ptr old = c.target;
+  c.target = kernel::qItem_ptr(target);
+  c.flags &= static_cast<std::uint16_t>(~mcf::unbound_mark);
+  return old;
+}
+
 void store_value(Matrix_sensor& s, const variant& value) {
   s.value = value;
   s.flags |= 1;
@@ -237,14 +251,7 @@ void Sensors_matrix::set_row_values(int row, const std::vector<variant>& values,
 void Sensors_matrix::bind_row_container(iMatrix_sensors_container& c, kernel::qItem* target, const void* data,
                                         bool forget_first) {
   c.data = data;
-  c.flags = static_cast<std::uint16_t>((c.flags & ~mcf::values_set) | mcf::bound);
-  if (forget_first) {
-    c.run_forget_me_for_every_sensor();
-    c.target = nullptr;
-  }
-  kernel::qItem_ptr old = c.target;
-  c.target = kernel::qItem_ptr(target);
-  c.flags &= static_cast<std::uint16_t>(~mcf::unbound_mark);
+  const kernel::qItem_ptr old = retarget(c, target, forget_first);
   if (target != old.get()) {
     for (int i = 0; i < static_cast<int>(c.sensors.size()); ++i)
       if (c.is_valid(i)) c.invalidate(i);
@@ -253,14 +260,7 @@ void Sensors_matrix::bind_row_container(iMatrix_sensors_container& c, kernel::qI
 }
 
 void Sensors_matrix::rebind_row_container(iMatrix_sensors_container& c, kernel::qItem* target, bool forget_first) {
-  c.flags = static_cast<std::uint16_t>((c.flags & ~mcf::values_set) | mcf::bound);
-  if (forget_first) {
-    c.run_forget_me_for_every_sensor();
-    c.target = nullptr;
-  }
-  kernel::qItem_ptr old = c.target;
-  c.target = kernel::qItem_ptr(target);
-  c.flags &= static_cast<std::uint16_t>(~mcf::unbound_mark);
+  const kernel::qItem_ptr old = retarget(c, target, forget_first);
   if (target != old.get()) {
     for (Matrix_sensor& s : c.sensors)
       if (s.flags & 1) s.flags &= static_cast<std::uint16_t>(~3u);

@@ -220,6 +220,24 @@ TEST_F(BasicModule, ReplacingAModuleReplacesItsProcedures) {
   EXPECT_THROW(vi.Evaluate("V()"), basic_exeption);
 }
 
+// The first module in the list keeps a name several define; a new module may
+// be put before another, and one replaced keeps its place.
+TEST_F(BasicModule, TheFirstModuleKeepsAProcedureName) {
+  rt().load_module("Late", "Function V()\nV = 1\nEnd Function");
+  rt().load_module("Later", "Function V()\nV = 2\nEnd Function");
+  EXPECT_EQ(vi.Evaluate("V()").to_int(), 1);
+  rt().load_module("Early", "Function V()\nV = 3\nEnd Function", "Late");
+  EXPECT_EQ(vi.Evaluate("V()").to_int(), 3);
+  rt().load_module("Early", "Function V()\nV = 4\nEnd Function", "Later");
+  EXPECT_EQ(vi.Evaluate("V()").to_int(), 4);
+  // Before a module that is not there: the end.
+  rt().load_module("Last", "Function W()\nW = 5\nEnd Function", "Nowhere");
+  ASSERT_EQ(rt().modules().size(), 4u);
+  EXPECT_EQ(rt().modules().back()->name, "Last");
+  EXPECT_TRUE(rt().unload_module("Early"));
+  EXPECT_EQ(vi.Evaluate("V()").to_int(), 1);
+}
+
 TEST_F(BasicModule, ModuleInitialisersRun) {
   rt().load_module("Init", "Dim Rate = 2\nPublic Dim Label\nLabel = \"r\" & Rate\n");
   EXPECT_EQ(vi.Evaluate("Label & Rate").to_string(), "r22");

@@ -20,20 +20,24 @@ Basic_runtime::~Basic_runtime() = default;
 
 // ---- modules
 
-basic_module_ref Basic_runtime::load_module(std::string_view name, std::string_view source) {
+basic_module_ref Basic_runtime::load_module(std::string_view name, std::string_view source, std::string_view before) {
   basic_module_ref module = compile_basic_module(name, source);
-  add_module(module);
+  add_module(module, before);
   return module;
 }
 
-void Basic_runtime::add_module(const basic_module_ref& module) {
+void Basic_runtime::add_module(const basic_module_ref& module, std::string_view before) {
   if (!module) return;
-  auto same = std::find_if(m_modules.begin(), m_modules.end(),
-                           [&](const basic_module_ref& m) { return basic_names_equal(m->name, module->name); });
-  if (same != m_modules.end())
+  auto named = [&](std::string_view name) {
+    return std::find_if(m_modules.begin(), m_modules.end(),
+                        [&](const basic_module_ref& m) { return basic_names_equal(m->name, name); });
+  };
+  if (auto same = named(module->name); same != m_modules.end())
     *same = module;
-  else
+  else if (before.empty())
     m_modules.push_back(module);
+  else
+    m_modules.insert(named(before), module);
   rebuild_procedure_index();
   if (module->initializer) run_procedure(*module, *module->initializer, {}, {});
 }

@@ -145,8 +145,10 @@ public:
 
   // ---- modules
   // Compiles, registers and initialises a module; one of the same name is replaced.
-  basic_module_ref load_module(std::string_view name, std::string_view source);
-  void add_module(const basic_module_ref& module);
+  // A new one goes before the module named `before` (the end when there is none):
+  // the first module in the list keeps a public procedure's name.
+  basic_module_ref load_module(std::string_view name, std::string_view source, std::string_view before = {});
+  void add_module(const basic_module_ref& module, std::string_view before = {});
   bool unload_module(std::string_view name);
   [[nodiscard]] basic_module_ref find_module(std::string_view name) const;
   [[nodiscard]] const std::vector<basic_module_ref>& modules() const noexcept { return m_modules; }

@@ -177,13 +177,13 @@ bool Index_cursor::is_valid() const noexcept {
   return !((m_index->flags() & Index_set::groups_invalid) && it->is_group_entry());
 }
 
-bool Index_cursor::next_valid(Index_cursor& to) const {
+bool Index_cursor::step_to_valid(Index_cursor& to, bool (Index_cursor::*step)(Index_cursor&) const) const {
   if (!is_current()) {
     to.release();
     return false;
   }
   Index_cursor walk(*this);
-  while (walk.step_next(walk)) {
+  while ((walk.*step)(walk)) {
     if (walk.is_valid()) {
       to.set(walk.m_leaf, walk.m_slot);
       return true;
@@ -193,21 +193,9 @@ bool Index_cursor::next_valid(Index_cursor& to) const {
   return false;
 }
 
-bool Index_cursor::prev_valid(Index_cursor& to) const {
-  if (!is_current()) {
-    to.release();
-    return false;
-  }
-  Index_cursor walk(*this);
-  while (walk.step_prev(walk)) {
-    if (walk.is_valid()) {
-      to.set(walk.m_leaf, walk.m_slot);
-      return true;
-    }
-  }
-  if (&to != this) to.set(m_leaf, m_slot);
-  return false;
-}
+bool Index_cursor::next_valid(Index_cursor& to) const { return step_to_valid(to, &Index_cursor::step_next); }
+
+bool Index_cursor::prev_valid(Index_cursor& to) const { return step_to_valid(to, &Index_cursor::step_prev); }
 
 long Index_cursor::row_number() const noexcept {
   if (!points_somewhere()) return -1;

@@ -127,6 +127,8 @@ private:
   void unlink() noexcept;
   // The tree moves the cursor within its leaf guard lock.
   void move_unlocked(Index_node* leaf, int slot) noexcept;
+  // next_valid and prev_valid, stepping by `step`.
+  bool step_to_valid(Index_cursor& to, bool (Index_cursor::*step)(Index_cursor&) const) const;
 
   Index_node* m_leaf = nullptr;
   Index_set* m_index = nullptr;    // m_leaf's owner, kept apart: read without touching the leaf

@@ -708,3 +708,69 @@ End Function
   EXPECT_EQ(eval("self.Rewrite()", b), basic_value::from_string("changed/old"));
   EXPECT_EQ(eval("self.Inner()", b), basic_value::from_string("new"));
 }
+
+// Modules of several layers that define the same global procedure: the
+// document's wins over the repositories', a repository over the ones after
+// it, whichever way the procedure is first reached and whichever module item
+// was made first.
+class Layered_modules : public Store_basic {
+protected:
+  void SetUp() override {
+    Store_basic::SetUp();
+    Store_layer second;
+    second.name = "second.vsr";
+    second_layer = store.add_layer(second);
+    activity->add_method({"Whom", "Who", ""});
+    // Made in the reverse of the order they are looked up in.
+    add_module(second_layer, "SecondWho", "second");
+    add_module(base_layer, "BaseWho", "base");
+    project = add_module(0, "ProjectWho", "project");
+  }
+  qItem* add_module(std::uint32_t layer, const std::string& name, const std::string& who) {
+    const bool read_only = store.layer(layer).read_only;
+    store.layer(layer).read_only = false;
+    qItem* m = store.create_item(*store.GetEntityType("sysModule"), name, layer);
+    EXPECT_NE(m, nullptr);
+    store.set_property(*m, "Source",
+                       Property_value("Function Who()\n  Who = \"" + who + "\"\nEnd Function\nFunction Only" + name +
+                                      "()\n  Only" + name + " = Who()\nEnd Function\n"));
+    store.layer(layer).read_only = read_only;
+    return m;
+  }
+  std::uint32_t second_layer = 0;
+  qItem* project = nullptr;
+};
+
+TEST_F(Layered_modules, TheDocumentsProcedureWinsOverTheRepositories) {
+  struct Case {
+    const char* first_call;  // what reaches the procedure first
+    bool self;
+    const char* own;  // a module's own call runs its own procedure
+  } cases[] = {
+      {"Who()", false, nullptr},
+      {"self.Whom()", true, nullptr},
+      {"OnlyProjectWho()", false, "project"},
+      {"OnlyBaseWho()", false, "base"},
+      {"OnlySecondWho()", false, "second"},
+  };
+  for (const bool with_project : {true, false}) {
+    if (!with_project) {
+      ASSERT_TRUE(store.delete_item(*project));
+    }
+    const char* expected = with_project ? "project" : "base";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.first_call) + (with_project ? " with" : " without") + " the document's module");
+      if (!with_project && std::string_view(c.first_call) == "OnlyProjectWho()") continue;
+      Viz_interpreter fresh;
+      Basic_store fresh_host{store, fresh};
+      Store_vm fresh_vm{fresh};
+      Store_vm_commander fresh_cmd{fresh_vm};
+      EXPECT_EQ(fresh_cmd.evaluate_ui(c.first_call, c.self ? fresh_host.object_of(*a) : nullptr),
+                basic_value::from_string(c.own ? c.own : expected));
+      EXPECT_EQ(fresh_cmd.evaluate_ui("Who()", nullptr), basic_value::from_string(expected));
+      EXPECT_EQ(fresh_cmd.evaluate_ui("self.Whom()", fresh_host.object_of(*a)), basic_value::from_string(expected));
+      fresh_host.load_repository_modules();
+      EXPECT_EQ(fresh_cmd.evaluate_ui("Who()", nullptr), basic_value::from_string(expected));
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include "platform/kernel/basic/store/basic_store.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -327,19 +328,22 @@ basic_module_ref Basic_store::load_repository_module(std::string_view name) {
     // Its code runs on; the changed text is loaded at a call after it returned.
     if (module_runs(item->GetName())) return m;
   }
-  basic_module_ref m = m_runtime->load_module(item->GetName(), *text);
+  basic_module_ref m = m_runtime->load_module(item->GetName(), *text, loaded_after(*item));
   m_loaded_sources[key] = std::string(*text);
   return m;
 }
 
+std::string Basic_store::loaded_after(const qItem& module) const {
+  for (const basic_module_ref& m : m_runtime->modules()) {
+    if (!m_loaded_sources.count(fold_name(m->name))) continue;
+    const qItem* item = m_store->GetQItem(m->name);
+    if (item && module.GetId() < item->GetId()) return m->name;
+  }
+  return {};
+}
+
 void Basic_store::load_repository_modules() {
-  const qType* type = module_type_of(*m_store);
-  if (!type) return;
-  for (std::uint32_t layer = 0; layer < m_store->layer_count(); ++layer)
-    for (qItem* item : m_store->items_of_layer(layer))
-      if (!item->is_deleted() && !item->GetName().empty() && module_text(*m_store, *item) &&
-          m_store->GetQItem(item->GetName()) == item)
-        load_repository_module(item->GetName());
+  for_each_module_item([&](qItem& item, std::string_view) { load_repository_module(std::string(item.GetName())); });
 }
 
 bool Basic_store::call_type_method(qItem& item, std::string_view name, std::span<basic_value> args,
@@ -393,9 +397,15 @@ void Basic_store::for_each_module_item(F&& f) const {
   const qType* type = module_type_of(*m_store);
   const qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
   if (!all) return;
+  // The order of the name lookup: the document's layer, then the repositories.
+  std::vector<Item_id> ids;
   const std::int32_t n = all->GetItemsNo();
-  for (std::int32_t i = 0; i < n; ++i) {
-    qItem* item = all->GetItemAtPos(i);
+  for (std::int32_t i = 0; i < n; ++i)
+    if (const qItem* item = all->GetItemAtPos(i)) ids.push_back(item->GetId());
+  std::ranges::sort(ids);
+  // Each item is looked at in turn: a call may have changed the store.
+  for (const Item_id id : ids) {
+    qItem* item = m_store->find_item(id);
     if (!item || item->is_deleted() || item->GetName().empty() || m_store->GetQItem(item->GetName()) != item)
       continue;
     if (const std::optional<std::string_view> text = module_text(*m_store, *item)) f(*item, *text);
@@ -420,6 +430,7 @@ bool Basic_store::follow_modules() {
   m_modules_seen = now;
   bool changed = false;
   std::unordered_map<std::string, Module_names> names;
+  std::unordered_map<std::string, std::string> procedure_modules;
   for_each_module_item([&](qItem& item, std::string_view text) {
     const std::string key = fold_name(item.GetName());
     auto known = m_module_names.find(key);
@@ -439,6 +450,8 @@ bool Basic_store::follow_modules() {
       }
       names.emplace(key, std::move(entry));
     }
+    // The first module in that order keeps a procedure's name.
+    for (const std::string& p : names[key].procedures) procedure_modules.emplace(p, key);
     auto loaded = m_loaded_sources.find(key);
     if (loaded == m_loaded_sources.end() || loaded->second == text) return;
     if (module_runs(item.GetName())) {
@@ -464,16 +477,20 @@ bool Basic_store::follow_modules() {
     }
   }
   m_module_names = std::move(names);
-  m_procedure_modules.clear();
-  for (const auto& [key, entry] : m_module_names)
-    for (const std::string& p : entry.procedures) m_procedure_modules.emplace(p, key);
+  m_procedure_modules = std::move(procedure_modules);
   return changed;
 }
 
 bool Basic_store::load_procedure(std::string_view name, const Basic_module* found_in) {
   const bool changed = follow_modules();
-  if (found_in) return changed;
   auto it = m_procedure_modules.find(fold_name(name));
+  if (found_in) {
+    // Found in a module of the store: the one the name lookup puts first may not be loaded yet.
+    const Basic_module* owner = nullptr;  // found_in is gone when the modules changed
+    if (it == m_procedure_modules.end() || !m_runtime->find_procedure(name, &owner) ||
+        basic_names_equal(owner->name, it->second) || !m_loaded_sources.count(fold_name(owner->name)))
+      return changed;
+  }
   if (it == m_procedure_modules.end()) {
     for (const auto& [key, entry] : m_module_names)
       if (!entry.error.empty())

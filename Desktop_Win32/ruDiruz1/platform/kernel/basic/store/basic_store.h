@@ -143,11 +143,16 @@ private:
     bool operator==(const Modules_seen&) const = default;
   };
   [[nodiscard]] Modules_seen modules_now() const;
+  // The first loaded module of the store that the name lookup puts after the
+  // module item ("" when none): a module loaded goes before it.
+  [[nodiscard]] std::string loaded_after(const qItem& module) const;
   // A procedure of that module is on the call stack: it must not be replaced.
   [[nodiscard]] bool module_runs(std::string_view module) const;
   // Brings the index of procedures and the loaded modules up to the module
   // items when the store changed; true when a loaded module changed.
   bool follow_modules();
+  // The module items that the name lookup finds, its way: the document's
+  // first, then each repository's, by id.
   template <class F>
   void for_each_module_item(F&& f) const;
 
