@@ -209,24 +209,24 @@ void Data_spreadsheet_kavra_gantt_knob::send(std::int32_t code, std::intptr_t fi
 
 // --- heights ---
 
-std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_row_height(Index_cursor& row, std::int32_t y,
-                                                                   std::int32_t height) {
+std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_and_tell(Index_cursor& row, std::int32_t y,
+                                                                 std::int32_t height, std::int32_t event) {
   const Gantt_row g = index_row(row);
   if (g && g.is_hidden()) return 0;
   const std::int32_t h = std::max(height, gantt_row_height(row, y));
   Gantt_row_band band{y, h, -1};
-  send(gantt_shape_event::measured, reinterpret_cast<std::intptr_t>(&band), 0);
+  send(event, reinterpret_cast<std::intptr_t>(&band), 0);
   return h;
+}
+
+std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_row_height(Index_cursor& row, std::int32_t y,
+                                                                   std::int32_t height) {
+  return measure_and_tell(row, y, height, gantt_shape_event::measured);
 }
 
 std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_new_row_height(Index_cursor& row, std::int32_t y,
                                                                        std::int32_t height) {
-  const Gantt_row g = index_row(row);
-  if (g && g.is_hidden()) return 0;
-  const std::int32_t h = std::max(height, gantt_row_height(row, y));
-  Gantt_row_band band{y, h, -1};
-  send(gantt_shape_event::appended, reinterpret_cast<std::intptr_t>(&band), 0);
-  return h;
+  return measure_and_tell(row, y, height, gantt_shape_event::appended);
 }
 
 std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_row_height_for_width(Index_cursor& row, int position,

@@ -158,6 +158,8 @@ private:
   void send(std::int32_t code, std::intptr_t first, std::intptr_t second);
 
   std::int32_t gantt_row_height(kernel::Index_cursor& row, std::int32_t y);
+  // the row's height at y, told to the Gantt shape with the event
+  std::int32_t measure_and_tell(kernel::Index_cursor& row, std::int32_t y, std::int32_t height, std::int32_t event);
   int collect_row_graphics(kernel::Index_cursor& row, Graphics_container& c, Layout& layout);
   bool build_row_graphics(const Gantt_row& row, const Gantt_row& root, Graphics_container& c, Layout* layout,
                           const Gantt_row& parent, std::uint32_t flags);
