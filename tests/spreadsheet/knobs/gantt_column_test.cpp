@@ -417,6 +417,77 @@ TEST_F(Gantt_column, TheAreaShowsTheDrawingFromItsOriginWithinTheBarsExtent) {
   }
 }
 
+// Rows scrolled take the bars of the rows that leave the window with them;
+// the time the chart shows stays where it was, at the drawing's start or at
+// its end, until the chart itself is scrolled along time.
+TEST_F(Gantt_column, ScrollingTheRowsAwayFromTheOutermostBarLeavesTheTimeShown) {
+  open();
+  Graphics_container* c = container();
+  ASSERT_NE(c, nullptr);
+  // the first activity starts before the time origin and ends long after the others
+  qItem* outer = nullptr;
+  for (int r = 0; r < table.presenter()->visible_rows() && !outer; ++r)
+    if (!table.presenter()->row(r).item.is_group_entry()) outer = table.presenter()->row(r).item.item;
+  ASSERT_NE(outer, nullptr);
+  const q_date start = outer->get_property_date("Start"), finish = outer->get_property_date("Finish");
+  const vq_date origin_day = manager()->logical_to_time(0);
+  edit([&] {
+    store->set_property(*outer, "Start", Property_value(q_date{vq_date_to_serial(origin_day) - 3}));
+    store->set_property(*outer, "Finish", Property_value(q_date{finish.days + 300}));
+  });
+  const int outer_row = row_of(outer);
+  ASSERT_GE(outer_row, 0);
+  CDrawArea& area = c->get_draw_area();
+  const Vu_rect cells{100, 40, 300, 400};
+  const std::int32_t visible = area.pixels_to_logical(cells.width());
+  // the bars' drawing without the outer one, as the rows below it give it
+  const auto bars_extent = [&] {
+    std::int32_t first = 0, last = 0;
+    for (CShape* s = manager()->get_first(); s; s = manager()->get_next(s))
+      if (dynamic_cast<CTimeLocBarShape*>(s)) {
+        const Vu_rect r = s->GetRect(nullptr, false);
+        first = std::min(first, r.left);
+        last = std::max(last, r.right);
+      }
+    return std::make_pair(first, last + static_cast<std::int32_t>(manager()->logical_per_minute() * 1440.0 * 7));
+  };
+  struct Case {
+    const char* name;
+    std::int32_t origin;  // set before the first mapping
+  } cases[] = {{"at the start", -1000000}, {"at the end", 100000000}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    table.scroll_to(0);
+    ASSERT_NE(bar_of(outer), nullptr);
+    c->set_draw_origin({k.origin, 0});
+    Table_graphics::map_area(*c, cells, 40, 100, 96);
+    const std::int32_t shown = c->get_draw_origin().x;
+    const Vu_rect whole = area.GetLogDrawingRect();
+    EXPECT_EQ(shown, k.origin < 0 ? whole.left : whole.right - visible);
+    EXPECT_LT(whole.left, 0);
+    // the rows scroll past the outer activity's row: its bar goes
+    table.scroll_to(outer_row + 1);
+    ASSERT_EQ(bar_of(outer), nullptr);
+    const auto [first, last] = bars_extent();
+    ASSERT_TRUE(shown < first || shown > last - visible) << "the other bars' drawing holds the time shown";
+    Table_graphics::map_area(*c, cells, 40, 100, 96);
+    EXPECT_EQ(c->get_draw_origin().x, shown);
+    EXPECT_EQ(area.Medium2AreaLP(Vu_point{100, 40}).x, shown);
+    const Vu_rect d = area.GetLogDrawingRect();
+    EXPECT_LE(d.left, shown);
+    EXPECT_GE(d.right, shown + visible);
+    // scrolled along time into the bars left: the drawing is theirs again
+    c->set_draw_origin({std::max(first, std::min(3000, last - visible)), 0});
+    Table_graphics::map_area(*c, cells, 40, 100, 96);
+    EXPECT_EQ(area.GetLogDrawingRect().left, first);
+    EXPECT_EQ(area.GetLogDrawingRect().right, std::max(last, first + visible));
+  }
+  edit([&] {
+    store->set_property(*outer, "Start", Property_value(start));
+    store->set_property(*outer, "Finish", Property_value(finish));
+  });
+}
+
 // A chart built again over the same item (a refresh) is shown from where it
 // was scrolled to.
 TEST_F(Gantt_column, ARefreshedChartKeepsItsDrawOrigin) {

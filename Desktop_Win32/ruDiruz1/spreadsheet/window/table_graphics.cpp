@@ -86,6 +86,10 @@ Graphics_container* Table_graphics::container_of_column(int column) const noexce
 void Table_graphics::map_area(Graphics_container& container, const Vu_rect& cells, std::int32_t first_row_top,
                               int zoom_percent, int pixels_per_inch) {
   CDrawArea& area = container.get_draw_area();
+  // the time the last mapping showed, in its own zoom
+  const Vu_rect was = area.GetLogDrawingRect();
+  const std::int32_t shown_before = area.pixels_to_logical(std::max(0, area.GetPhysicalVisibleRect().width()));
+  Vu_point origin = container.get_draw_origin();
   area.SetDensity(pixels_per_inch);
   area.SetZoom(zoom_percent * 100);
   area.SetPhysicalRect({cells.left, first_row_top, cells.right, first_row_top + (cells.bottom - first_row_top)});
@@ -103,11 +107,16 @@ void Table_graphics::map_area(Graphics_container& container, const Vu_rect& cell
     if (const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(manager); calc && right > 0)
       right += static_cast<std::int32_t>(calc->logical_per_minute() * 1440.0 * days_after_last_bar);
   }
+  // A bar whose row scrolled out of the window leaves the time shown where it
+  // was: the drawing still reaches over what the last mapping showed from an
+  // origin within its drawing.
+  if (shown_before > 0 && origin.x >= was.left && origin.x < was.right) {
+    left = std::min(left, origin.x);
+    right = std::max(right, origin.x + shown_before);
+  }
   right = std::max(right, left + visible);
-  const Vu_rect drawing = area.GetLogDrawingRect();
-  area.SetLogDrawingRect({left, drawing.top, right, drawing.bottom});
+  area.SetLogDrawingRect({left, was.top, right, was.bottom});
   // the origin stays where the drawing can be shown from
-  Vu_point origin = container.get_draw_origin();
   origin.x = std::clamp(origin.x, left, std::max(left, right - visible));
   origin.y = 0;
   container.set_draw_origin(origin);

@@ -69,6 +69,8 @@ public:
   // drawing reaches from the earliest bar (the time origin at the latest)
   // to a week after the last one, and at least the cells' width; the
   // container's draw origin is kept within it and shown at the cells' left.
+  // What the last mapping showed from an origin within its drawing stays in
+  // the drawing, so rows scrolling a bar out never move the time shown.
   static void map_area(Graphics_container& container, const Vu_rect& cells, std::int32_t first_row_top,
                        int zoom_percent, int pixels_per_inch);
   // Days of drawing after the last bar.
