@@ -113,11 +113,15 @@ function(kavra_test name)
   if(A_RUN_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  if(A_WINDOWS_ONLY AND NOT A_SHARED_DESKTOP)
-    # Window tests run in parallel: each program on a desktop of its own.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-                          "${KAVRA_WINE_COMMAND};$<TARGET_FILE:kavra_own_desktop>")
-    add_dependencies(${name} kavra_own_desktop)
+  if(KAVRA_WINDOWS)
+    # Under Wine through scripts/wine-start.sh, which makes a start Wine lost again.
+    set(emulator ${PROJECT_SOURCE_DIR}/scripts/wine-start.sh)
+    if(A_WINDOWS_ONLY AND NOT A_SHARED_DESKTOP)
+      # Window tests run in parallel: each program on a desktop of its own.
+      list(APPEND emulator $<TARGET_FILE:kavra_own_desktop>)
+      add_dependencies(${name} kavra_own_desktop)
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

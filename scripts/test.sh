@@ -91,7 +91,13 @@ wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 # process that Wine failed to start does not fail the run; a real fault fails twice.
 # The summary names the tests that passed only on their second run.
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+# Starts that Wine lost before the program ran are made again at once (scripts/wine-start.sh).
+export KAVRA_WINE_START_LOG=$build/windows/wine-start-retries.log
+rm -f "$KAVRA_WINE_START_LOG"
 run_ctest_with_retry windows "$build/windows"
+if [ -s "$KAVRA_WINE_START_LOG" ]; then
+  summary+=("windows: $(wc -l <"$KAVRA_WINE_START_LOG") starts lost by Wine and made again (see $KAVRA_WINE_START_LOG)")
+fi
 wineserver -k 2>/dev/null || true
 trap - EXIT
 

@@ -14,4 +14,13 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Wine's own services start now, detached from the pipe ctest would wait on.
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-ctest --test-dir "$build/windows" --output-on-failure "$@"
+# Starts that Wine lost before the program ran are made again (scripts/wine-start.sh).
+export KAVRA_WINE_START_LOG=$build/windows/wine-start-retries.log
+rm -f "$KAVRA_WINE_START_LOG"
+status=0
+ctest --test-dir "$build/windows" --output-on-failure "$@" || status=$?
+if [ -s "$KAVRA_WINE_START_LOG" ]; then
+  echo "starts lost by Wine and made again:"
+  cat "$KAVRA_WINE_START_LOG"
+fi
+exit $status

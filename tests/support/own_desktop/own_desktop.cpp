@@ -68,6 +68,14 @@ int main() {
     std::fprintf(stderr, "own_desktop: no desktop (error %lu)\n", ::GetLastError());
     return 2;
   }
+  // Wine gives a new desktop its window by starting a process for it, which under
+  // load now and then fails: the program's first window would fail with it. The
+  // desktop is given its window here, asked again while it has none.
+  if (::SetThreadDesktop(desktop)) {
+    HWND top = nullptr;
+    for (int attempt = 0; attempt < 5 && !(top = ::GetDesktopWindow()); ++attempt) ::Sleep(200);
+    if (!top) std::fprintf(stderr, "own_desktop: the desktop got no window\n");
+  }
   std::wstring where = std::wstring(L"WinSta0\\") + name;
   // the program goes when this one does (ctest's timeout ends this one)
   HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
