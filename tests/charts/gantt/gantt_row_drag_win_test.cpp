@@ -184,6 +184,65 @@ TEST_F(Gantt_row_drag, ABarDraggedOntoTheRowAboveMovesItsActivityThereAsTheTable
   expect_bars_in_their_rows(bars, "after its undo");
 }
 
+// An activity moved in the road's order while its location's group is
+// closed: the group's row keeps drawing every member's bar, and opened the
+// group shows the moved activity in its new row with its bar, the others in
+// theirs; the undo puts the order and the bars back.
+TEST_F(Gantt_row_drag, AnActivityMovedWithinAClosedGroupKeepsItsBarAndIsDrawnInItsNewRowWhenTheGroupOpens) {
+  ASSERT_TRUE(rows().row(0).item.is_group_entry());
+  std::vector<qItem*> members;
+  for (int r = 1; r < rows().visible_rows() && !rows().row(r).item.is_group_entry(); ++r)
+    members.push_back(rows().row(r).item.item);
+  ASSERT_GE(members.size(), 3u);
+  // the group's own bars (a closed group's row keeps the height its bars took)
+  auto bars = bars_shown();
+  std::erase_if(bars, [&](const auto& b) { return std::find(members.begin(), members.end(), b.first) == members.end(); });
+  ASSERT_EQ(bars.size(), members.size());
+  const std::vector<qItem*> before = order();
+  Index_cursor group = rows().row(0).cursor;
+  ASSERT_TRUE(table().contract()->data_set->collapse(group));
+  settle();
+  const auto expect_in_group_row = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(rows().row(0).item.is_group_entry());
+    const Vu_rect cell = control->frame().cell_client_rect(graphic_column(), 0);
+    for (const qItem* m : members) {
+      SCOPED_TRACE(m->GetDisplayText());
+      ASSERT_EQ(row_of(m), -1);
+      const CShape* bar = bar_of(m);
+      ASSERT_NE(bar, nullptr);
+      ASSERT_NE(bar->GetShapeManager(), nullptr);
+      const Vu_rect r = device_rect(*bar);
+      EXPECT_GE(r.top, cell.top);
+      EXPECT_LE(r.bottom, cell.bottom);
+      EXPECT_TRUE(pixel_test::count(control->back_buffer(), r, bar_fill) > 0);
+    }
+  };
+  expect_in_group_row("closed");
+  // the last member before the first, inside the group
+  const auto at = [&](const qItem* a) {
+    const std::vector<qItem*> now = order();
+    return static_cast<std::int32_t>(std::find(now.begin(), now.end(), a) - now.begin());
+  };
+  const std::size_t undos = thread->store_state->undo_count();
+  edit([&] { ASSERT_TRUE(activities().move(at(members.back()), at(members.front()))); });
+  settle();
+  ASSERT_TRUE(right_before(members.back(), members.front()));
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  expect_in_group_row("moved while closed");
+  Index_cursor closed = rows().row(0).cursor;
+  ASSERT_TRUE(table().contract()->data_set->expand(closed));
+  settle();
+  ASSERT_GE(row_of(members.back()), 0);
+  EXPECT_EQ(row_of(members.back()) + 1, row_of(members.front()));
+  expect_bars_in_their_rows(bars, "opened after the move");
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_EQ(order(), before);
+  EXPECT_EQ(row_of(members.front()) + static_cast<int>(members.size()) - 1, row_of(members.back()));
+  expect_bars_in_their_rows(bars, "after the undo");
+}
+
 // Dropped on a row of another location, the activity moves in the road's
 // order before that row's activity as the table's drop does, and keeps its
 // own location: the drop changes no group. Every bar stays with its row.

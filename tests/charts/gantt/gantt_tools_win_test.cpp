@@ -1178,6 +1178,183 @@ TEST_F(Gantt_relink_description_control, ABarAndADescriptionCtrlClickedAreDelete
   EXPECT_EQ(description->get_property_item("Activity"), owner);
 }
 
+// Control+A and Delete over activities with their own descriptions: a table
+// that takes several rows, a second description hanging on another row.
+class Gantt_description_selection_control : public Gantt_relink_description_control {
+protected:
+  void before_open() override { control->frame().set_multi_select_expression("1"); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Gantt_relink_description_control::SetUp());
+    Gantt_description_insert_tool* insert = use_tool();
+    ASSERT_NE(insert, nullptr);
+    const Vu_rect bar = device_rect(*bar_of(other));
+    drag({bar.right + 40, bar.top + 1}, {});
+    second = insert->last_created();
+    ASSERT_NE(second, nullptr) << insert->last_error();
+    container()->get_draw_area().set_default_tool(knob_tool::gantt_pointer);
+    settle();
+    for (int n = 0; shown_activity(n); ++n) activities.push_back(shown_activity(n));
+    ASSERT_GE(activities.size(), 3u);
+  }
+  void click(POINT p, WPARAM keys = 0) {
+    ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, keys, at(p));
+    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, at(p));
+    settle();
+  }
+  POINT middle_of(const CShape& s) {
+    const Vu_rect r = device_rect(s);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void control_a() {
+    BYTE saved[256], state[256];
+    ::GetKeyboardState(saved);
+    ::GetKeyboardState(state);
+    state[VK_CONTROL] |= 0x80;
+    ::SetKeyboardState(state);
+    ::SendMessageA(control->m_hWnd, WM_KEYDOWN, 'A', 1);
+    ::SendMessageA(control->m_hWnd, WM_KEYUP, 'A', 1);
+    ::SetKeyboardState(saved);
+    settle();
+  }
+  bool in_selection(const qItem* item) {
+    return focus_activator.pending_item() == item || table().selection_set()->is_selected(*item);
+  }
+  // A selected shape is painted with black handles at its corners.
+  bool painted_selected(const CShape& s) {
+    paint();
+    const Vu_rect r = device_rect(s);
+    return ::GetPixel(control->back_buffer(), r.left - 1, r.top - 1) == RGB(0, 0, 0);
+  }
+  // Both descriptions and every activity shown, drawn, and in the program's selection or not.
+  void expect_everything(bool selected) {
+    CDrawArea& area = container()->get_draw_area();
+    for (const qItem* d : {description, second}) {
+      SCOPED_TRACE(d == description ? "description of the first row" : "description of the other row");
+      CDescriptionShape* shape = shape_of(d);
+      ASSERT_NE(shape, nullptr);
+      EXPECT_EQ(area.IsSelected(shape), selected);
+      EXPECT_EQ(in_selection(d), selected);
+      EXPECT_EQ(painted_selected(*shape), selected);
+    }
+    for (const qItem* a : activities) {
+      SCOPED_TRACE(a->GetDisplayText());
+      ASSERT_NE(bar_of(a), nullptr);
+      EXPECT_EQ(area.IsSelected(bar_of(a)), selected);
+      EXPECT_EQ(in_selection(a), selected);
+    }
+  }
+  void expect_deleted(bool deleted) {
+    for (const qItem* item : {description, second}) EXPECT_EQ(item->is_deleted(), deleted) << item->GetDisplayText();
+    for (const qItem* a : activities) EXPECT_EQ(a->is_deleted(), deleted) << a->GetDisplayText();
+    if (deleted) {
+      EXPECT_EQ(shape_of(description), nullptr);
+      EXPECT_EQ(shape_of(second), nullptr);
+    }
+  }
+  qItem* second = nullptr;
+  std::vector<const qItem*> activities;
+};
+
+TEST_F(Gantt_description_selection_control, ControlASelectsTheDescriptionsWithTheBarsDrawnSelectedWhileTheWindowHasTheFocus) {
+  click(middle_of(*bar_of(owner)));
+  control_a();
+  expect_everything(true);
+  // the selection stays while the window is away, the marks come back with it
+  ::SetFocus(parent.hwnd);
+  settle();
+  EXPECT_FALSE(painted_selected(*shape_of(description)));
+  EXPECT_TRUE(in_selection(description));
+  ::SetFocus(control->m_hWnd);
+  settle();
+  expect_everything(true);
+  // a Ctrl+click takes one description away, the rest stays
+  click(middle_of(*shape_of(second)), MK_CONTROL);
+  EXPECT_FALSE(container()->get_draw_area().IsSelected(shape_of(second)));
+  EXPECT_FALSE(in_selection(second));
+  EXPECT_TRUE(in_selection(description));
+  EXPECT_TRUE(in_selection(owner));
+  // a plain click on a bar not selected starts again without it
+  click(middle_of(*bar_of(other)), MK_CONTROL);
+  ASSERT_FALSE(in_selection(other));
+  click(middle_of(*bar_of(other)));
+  EXPECT_TRUE(in_selection(other));
+  EXPECT_FALSE(in_selection(description));
+  EXPECT_FALSE(container()->get_draw_area().IsSelected(shape_of(description)));
+  EXPECT_FALSE(painted_selected(*shape_of(description)));
+  // the table's rows hold the bar's row alone
+  for (const qItem* i = table().selection_set()->first_selected(); i; i = table().selection_set()->next_selected(*i))
+    EXPECT_EQ(i, other) << i->GetDisplayText();
+}
+
+TEST_F(Gantt_description_selection_control, ControlAThenDeleteDeletesTheActivitiesAndTheirDescriptionsInOneUndoStep) {
+  click(middle_of(*bar_of(owner)));
+  control_a();
+  expect_everything(true);
+  const std::size_t steps = thread->store_state->undo_count();
+  press_delete();
+  EXPECT_EQ(dynamic_cast<Gantt_selector*>(container()->get_draw_area().get_selector())->last_error(), "");
+  expect_deleted(true);
+  EXPECT_EQ(thread->store_state->undo_count(), steps + 1);
+  EXPECT_EQ(container()->get_draw_area().GetSelectionCount(), 0u);
+  EXPECT_EQ(focus_activator.selection_count(), 0u);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  expect_deleted(false);
+  EXPECT_EQ(description->get_property_item("Activity"), owner);
+  EXPECT_EQ(second->get_property_item("Activity"), other);
+  expect_drawn_at(shape_of(description)->GetRect(nullptr, false).left, owner);
+  for (const qItem* a : activities) EXPECT_NE(bar_of(a), nullptr) << a->GetDisplayText();
+  ASSERT_TRUE(thread->redo());
+  settle();
+  expect_deleted(true);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  expect_deleted(false);
+  EXPECT_EQ(second->get_property_item("Activity"), other);
+  EXPECT_NE(shape_of(second), nullptr);
+}
+
+// An activity and its own description Ctrl+clicked, in either order: each is
+// deleted once, and the undo brings the description back on its activity.
+TEST_F(Gantt_description_selection_control, AnActivityAndItsOwnDescriptionCtrlClickedAreDeletedOnceInOneUndoStep) {
+  for (const bool bar_first : {true, false}) {
+    SCOPED_TRACE(bar_first ? "bar first" : "description first");
+    const std::int32_t start = shape_of(description)->GetRect(nullptr, false).left;
+    CShape* first = bar_first ? static_cast<CShape*>(bar_of(owner)) : shape_of(description);
+    CShape* then = bar_first ? static_cast<CShape*>(shape_of(description)) : bar_of(owner);
+    click(middle_of(*first));
+    click(middle_of(*then), MK_CONTROL);
+    ASSERT_TRUE(in_selection(owner));
+    ASSERT_TRUE(in_selection(description));
+    const std::size_t steps = thread->store_state->undo_count();
+    const std::size_t notes = descriptions();
+    press_delete();
+    EXPECT_TRUE(owner->is_deleted());
+    EXPECT_TRUE(description->is_deleted());
+    EXPECT_FALSE(other->is_deleted());
+    EXPECT_FALSE(second->is_deleted());
+    EXPECT_EQ(descriptions(), notes - 1);
+    EXPECT_EQ(shape_of(description), nullptr);
+    EXPECT_EQ(bar_of(owner), nullptr);
+    EXPECT_EQ(thread->store_state->undo_count(), steps + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_FALSE(owner->is_deleted());
+    EXPECT_FALSE(description->is_deleted());
+    EXPECT_EQ(description->get_property_item("Activity"), owner);
+    expect_drawn_at(start, owner);
+    ASSERT_TRUE(thread->redo());
+    settle();
+    EXPECT_TRUE(owner->is_deleted());
+    EXPECT_TRUE(description->is_deleted());
+    EXPECT_EQ(shape_of(description), nullptr);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    ASSERT_FALSE(description->is_deleted());
+    expect_drawn_at(start, owner);
+  }
+}
+
 // Selection both ways, and the tool the user chooses for the column.
 class Gantt_selection_control : public Gantt_tools_control {
 protected:

@@ -339,6 +339,15 @@ bool Gantt_selector::select_own_item(CDrawArea* area, Gantt_row_selection& rows,
   return kernel::focus_activator.select_item(item, container, how, gantt_area_tick(area));
 }
 
+bool Gantt_selector::add_own_item(CDrawArea* area, const CShape& shape) {
+  Gantt_row_selection* rows = rows_of(area);
+  const kernel::qItem* item = own_item(shape);
+  if (!rows || !item) return false;
+  if (std::find(m_selected.begin(), m_selected.end(), item->GetId()) == m_selected.end())
+    m_selected.push_back(item->GetId());
+  return select_own_item(area, *rows, shape, true);
+}
+
 bool Gantt_selector::select_single(CDrawArea* area, kernel::qItem* item, std::uint32_t flags) {
   if (!item) return false;
   if (!(flags & select_flag::extend)) m_selected.clear();

@@ -163,10 +163,11 @@ public:
   // The container of the rows' selection (the table's).
   [[nodiscard]] virtual kernel::iSelection_container* selection_container() = 0;
   // Every row with a bar of its own selected (and the selectable rows folded
-  // under the rows shown), the previous selection gone; false without rows.
+  // under the rows shown, with the descriptions drawn there), the previous
+  // selection gone; false without rows.
   virtual bool select_all_rows(CDrawArea& area) { return false; }
-  // The bars of the selected rows drawn selected (on) or plain (off); the
-  // selection itself stays.
+  // The bars of the selected rows and the selected descriptions drawn
+  // selected (on) or plain (off); the selection itself stays.
   virtual void show_row_marks(bool on) {}
 };
 
@@ -230,6 +231,11 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
   // The statement delete_selected runs.
   static constexpr std::string_view delete_statement = "UserSelection.forAll(element.delete)";
+
+  // A shape bound to a store item of its own (a description) added to the
+  // program's selection beside what the area's rows hold; false for any
+  // other shape or an area without rows.
+  bool add_own_item(CDrawArea* area, const CShape& shape);
 
   // The items of the rows selected, in selection order.
   [[nodiscard]] const std::vector<kernel::Item_id>& selected_items() const noexcept { return m_selected; }

@@ -5,6 +5,8 @@
 
 #include "platform/kernel/presentation/data_columns_builder.h"
 #include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/transactions/selection_set.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
@@ -972,6 +974,20 @@ void each_folded_under_shown(kernel::Tree_graphic_rows* rows, Data_set_spreadshe
   }
 }
 
+// The shape of a description row drawn in the area, null for any other row.
+CShape* drawn_description(const Gantt_row& x, Tree_activity_graphics_info* rec, const CDrawArea& area) {
+  if (!x.folded || !x.folded->is_description_row() || !attached(rec) || !rec->shape->CanBeSelected(area))
+    return nullptr;
+  return rec->shape.get();
+}
+
+// Whether the program's selection holds the item (pending or in the set).
+bool in_program_selection(const kernel::qItem* item) {
+  if (!item) return false;
+  if (kernel::focus_activator.pending_item() == item) return true;
+  return kernel::focus_activator.selection && kernel::focus_activator.selection->is_selected(*item);
+}
+
 }  // namespace
 
 kernel::Tree_folded_row* Data_spreadsheet_kavra_gantt_knob::find_task_row(const CShape& shape) {
@@ -1052,9 +1068,16 @@ bool Data_spreadsheet_kavra_gantt_knob::select_all_rows(CDrawArea& area) {
     const Tree_activity_graphics_info* rec = record(g);
     return !rec || attached(rec);
   });
+  Graphics_container* c = current_graphics_container();
   each_folded_under_shown(rows(), *p, [&](const Gantt_row& x) {
-    if (x.kind() < 3 && s->is_selectable_row({x.row, x.kind()}) && !x.is_selected() && attached(record(x)))
-      select_gantt_row(x, area, 2, true);
+    if (!s->is_selectable_row({x.row, x.kind()})) return;
+    if (x.kind() < 3) {
+      if (!x.is_selected() && attached(record(x))) select_gantt_row(x, area, 2, true);
+    } else if (CShape* d = drawn_description(x, record(x), area); d && !in_program_selection(d->GetQItem())) {
+      // a description is an item of its own, selected beside the rows
+      c->mark_shape_as_selected(d, true);
+      s->add_own_item(&area, *d);
+    }
   });
   m_marks_hidden = false;
   follow_row_marks();
@@ -1069,7 +1092,13 @@ void Data_spreadsheet_kavra_gantt_knob::show_row_marks(bool on) {
   if (on) {
     follow_row_marks();
     // the rows folded under the rows shown keep their own flag
+    CDrawArea& area = c->get_draw_area();
     each_folded_under_shown(rows(), *p, [&](const Gantt_row& x) {
+      if (CShape* d = drawn_description(x, record(x), area)) {
+        // descriptions by the program's selection
+        if (in_program_selection(d->GetQItem()) && !area.IsSelected(d)) c->mark_shape_as_selected(d, true);
+        return;
+      }
       Tree_activity_graphics_info* rec = x.is_selected() ? record(x) : nullptr;
       if (attached(rec)) c->mark_shape_as_selected(rec->shape.get(), true);
     });
