@@ -83,6 +83,31 @@ TEST_F(History, VisitModeKeepsOneEntryPerObjectAndGoesBackByVisit) {
   EXPECT_EQ(history.GetLeastRecentId(), history.GetEntryAt(2)->id);
 }
 
+// Two link objects on one store item are the same object; another item, a
+// port on the item, a type or a deleted item are not.
+TEST_F(History, SameObjectIsTheStoreItemBehindTheLink) {
+  CEntityDocItem* a = item("A");
+  CEntityDocItem* a_again = item("A");
+  CEntityDocItem* b = item("B");
+  CEntityDocPort port(t.store, t.get("A"));
+  counted_ptr<CTypeDocItem> type(new CTypeDocItem(t.store, *t.task));
+  counted_ptr<CTypeDocItem> type_again(new CTypeDocItem(t.store, *t.task));
+  counted_ptr<CTypeDocItem> member(new CTypeDocItem(t.store, *t.task, "Duration"));
+  ASSERT_NE(a, a_again);
+  struct Case {
+    CFitServer* x;
+    CFitServer* y;
+    bool same;
+  };
+  for (const Case& c :
+       {Case{a, a_again, true}, Case{a, a, true}, Case{a, b, false}, Case{a, &port, false}, Case{a, nullptr, false},
+        Case{nullptr, nullptr, false}, Case{type.get(), type_again.get(), true}, Case{type.get(), member.get(), false},
+        Case{type.get(), a, false}})
+    EXPECT_EQ(CHistory::IsSameObject(c.x, c.y), c.same) << c.x << " " << c.y;
+  t.store.delete_item(t.get("B"));
+  EXPECT_FALSE(CHistory::IsSameObject(b, b)) << "a deleted item is no item shown";
+}
+
 TEST_F(History, DeletedObjectsDropOut) {
   history.AddVisit(item("A"));
   history.AddVisit(item("B"));

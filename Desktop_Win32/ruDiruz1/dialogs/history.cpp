@@ -26,23 +26,40 @@ bool same_object(const CFitServer* a, const CFitServer* b) {
   return x && y && &x->store() == &y->store() && x->item_id() == y->item_id();
 }
 
+kernel::qItem* store_item(const CFitServer& object) {
+  if (auto* item = dynamic_cast<const CEntityDocItem*>(&object)) return item->GetQItem();
+  if (auto* port = dynamic_cast<const CEntityDocPort*>(&object)) return port->GetRootItem();
+  if (auto* type = dynamic_cast<const CTypeDocItem*>(&object)) return type->GetDocItem();
+  return nullptr;
+}
+
+bool is_live(const CFitServer& object) {
+  // a type lives while its store has a type of its name
+  if (auto* type = dynamic_cast<const CTypeDocItem*>(&object)) return type->GetEntityType() != nullptr;
+  return store_item(object) != nullptr;
+}
+
+// The object an entry keeps for a server: the server when it is a document
+// item, port or type, else its own server when that is an item or port.
+CFitServer* history_object(CFitServer* server) {
+  if (!server) return nullptr;
+  if (dynamic_cast<CEntityDocItem*>(server) || dynamic_cast<CEntityDocPort*>(server) ||
+      dynamic_cast<CTypeDocItem*>(server))
+    return server;
+  if (auto* own = dynamic_cast<CFitServer*>(server->GetServer(0));
+      own && (dynamic_cast<CEntityDocItem*>(own) || dynamic_cast<CEntityDocPort*>(own)))
+    return own;
+  return nullptr;
+}
+
 }  // namespace
 
 void set_history_desktop(iHistory_desktop* desktop) noexcept { g_desktop = desktop; }
 iHistory_desktop* history_desktop() noexcept { return g_desktop; }
 
-bool CHistoryState::is_dead() const {
-  // a type lives while its store has a type of its name
-  if (auto* type = dynamic_cast<const CTypeDocItem*>(object.get())) return !type->GetEntityType();
-  return !object || !GetQItem();
-}
+bool CHistoryState::is_dead() const { return !object || !is_live(*object); }
 
-kernel::qItem* CHistoryState::GetQItem() const {
-  if (auto* item = dynamic_cast<CEntityDocItem*>(object.get())) return item->GetQItem();
-  if (auto* port = dynamic_cast<CEntityDocPort*>(object.get())) return port->GetRootItem();
-  if (auto* type = dynamic_cast<CTypeDocItem*>(object.get())) return type->GetDocItem();
-  return nullptr;
-}
+kernel::qItem* CHistoryState::GetQItem() const { return object ? store_item(*object) : nullptr; }
 
 CHistory::CHistory(int) : CFitServer(1, -1, 0, 0, 0), m_nInstance(g_histories.fetch_add(1)) {}
 
@@ -58,14 +75,7 @@ bool CHistory::visit_mode() const { return g_desktop && g_desktop->IsEnabled(); 
 
 bool CHistory::AddVisit(CFitServer* server, std::int64_t page_identifier, bool notify) {
   if (!server) return false;
-  CFitServer* object = nullptr;
-  if (dynamic_cast<CEntityDocItem*>(server) || dynamic_cast<CEntityDocPort*>(server) ||
-      dynamic_cast<CTypeDocItem*>(server)) {
-    object = server;
-  } else if (auto* own = dynamic_cast<CFitServer*>(server->GetServer(0));
-             own && (dynamic_cast<CEntityDocItem*>(own) || dynamic_cast<CEntityDocPort*>(own))) {
-    object = own;
-  }
+  CFitServer* object = history_object(server);
   if (visit_mode()) {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
       CHistoryState& e = *m_entries[i];
@@ -96,6 +106,11 @@ bool CHistory::AddVisit(CFitServer* server, std::int64_t page_identifier, bool n
   m_nPosition = GetCount() - 1;
   Compact();
   return true;
+}
+
+bool CHistory::IsSameObject(CFitServer* a, CFitServer* b) {
+  CFitServer* object = history_object(a);
+  return object && is_live(*object) && same_object(object, history_object(b));
 }
 
 void CHistory::SetCurrentPage(std::int64_t identifier) {

@@ -61,6 +61,8 @@ public:
   [[nodiscard]] int GetCount() const noexcept { return static_cast<int>(m_entries.size()); }
 
   bool AddVisit(CFitServer* server, std::int64_t page_identifier = 0, bool notify = false);
+  // Whether two servers stand for the same live store object (whichever link objects they are).
+  [[nodiscard]] static bool IsSameObject(CFitServer* a, CFitServer* b);
   void SetCurrentPage(std::int64_t identifier);
   void StampVisit(CHistoryState& entry) noexcept { entry.visit_number = m_nNextVisit++; }
   void ResetVisitOfEntry(long id);

@@ -14,12 +14,14 @@
 #include "platform/kernel/tree_data/tree_items.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
+#include "platform/vudure/ui_settings.h"
 #include "platform/zoZE010/vq_string.h"
 
 BEGIN_MESSAGE_MAP(CVQPropertyExplorer, CWnd)
 ON_WM_PAINT()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
@@ -191,6 +193,18 @@ bool CExplorerServer::CallServer(Fit_call& call) {
   return CFitServer::CallServer(call);
 }
 
+bool CExplorerServer::Set(std::uint32_t what, const variant& value) {
+  if (what == kHistoryBack) {
+    m_owner->GoBack();
+    return true;
+  }
+  if (what == kHistoryForward) {
+    m_owner->GoForward();
+    return true;
+  }
+  return CFitServer::Set(what, value);
+}
+
 kernel::qItem* CExplorerServer::GetDocItem() const { return m_owner->current_item(); }
 
 CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) {}
@@ -336,6 +350,8 @@ void CVQPropertyExplorer::ShowItem(kernel::qItem* item) {
 
 void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
   check_store();
+  // another link object on the item shown is still the item shown
+  if (!(GetUIMode() & ui_mode::panels) && server && CHistory::IsSameObject(server, m_current.get())) return;
   show(server, true);
 }
 
@@ -467,6 +483,11 @@ void CVQPropertyExplorer::OnPaint() {
 }
 
 void CVQPropertyExplorer::OnSize(UINT, int, int) { layout(); }
+
+void CVQPropertyExplorer::OnLButtonDown(UINT nFlags, CPoint) {
+  if (!(nFlags & MK_CONTROL)) return;
+  m_server.Set(nFlags & MK_SHIFT ? CExplorerServer::kHistoryBack : CExplorerServer::kHistoryForward, variant());
+}
 
 void CVQPropertyExplorer::OnSetFocus(CWnd*) {
   if (m_pPage && m_pPage->m_hWnd)

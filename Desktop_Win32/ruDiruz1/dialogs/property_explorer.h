@@ -39,9 +39,14 @@ void set_explorer_observer(iExplorer_observer* observer) noexcept;
 // The data-server part of an explorer: the views' servers link to it.
 class CExplorerServer : public CFitServer {
 public:
+  // Set ids: Back and Forward through the explorer's history.
+  static constexpr std::uint32_t kHistoryBack = 141071;
+  static constexpr std::uint32_t kHistoryForward = 142072;
+
   explicit CExplorerServer(CVQPropertyExplorer& owner) : m_owner(&owner) {}
   [[nodiscard]] CVQPropertyExplorer& owner() const noexcept { return *m_owner; }
   bool CallServer(Fit_call& call) override;
+  bool Set(std::uint32_t what, const variant& value) override;
   [[nodiscard]] kernel::qItem* GetDocItem() const override;
 
 private:
@@ -67,6 +72,7 @@ public:
   [[nodiscard]] iStore_document* document() const noexcept { return m_pDocument; }
 
   // Shows a server's item and records it in the history; null shows nothing.
+  // The item shown already is left as it is, but in panel mode.
   void ShowServer(int, CFitServer* server, int flags);
   // Shows the item of a store item.
   void ShowItem(kernel::qItem* item);
@@ -117,6 +123,8 @@ protected:
   afx_msg void OnPaint();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSetFocus(CWnd*);
+  // Ctrl+click on the bar goes Forward, Ctrl+Shift+click Back.
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   DECLARE_MESSAGE_MAP()
 

@@ -14,6 +14,7 @@
 
 #include "dialogs/property_explorer.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/vudure/ui_settings.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/resources/resource.h"
 
@@ -241,6 +242,89 @@ TEST_F(Explorer_type_pages, ExtraPageEntriesBringThePagesOfTheItemTheyName) {
   explorer->RebuildPages();
   EXPECT_EQ(tab_texts().back(), "TaskType");
   services.store.release();
+}
+
+// Showing the item shown already through another link object: without panel
+// mode nothing happens (no entry, the tab the user chose stays); in panel mode
+// it is shown and recorded again.
+TEST_F(Explorer_type_pages, TheItemShownAgainIsLeftAsItIsButInPanelMode) {
+  const unsigned mode = GetUIMode();
+  struct Case {
+    unsigned mode;
+    int entries;
+    int tab;
+  };
+  for (const Case& c : {Case{0, 1, 1}, Case{ui_mode::flat, 1, 1}, Case{ui_mode::panels, 2, 6}}) {
+    SCOPED_TRACE(c.mode);
+    SetUIMode(c.mode);
+    explorer->GetHistory().Clear();
+    explorer->ShowServer(0, nullptr, 0);
+    explorer->ShowItem(task_item);
+    click_tab(1);
+    explorer->ShowItem(task_item);
+    EXPECT_EQ(explorer->GetHistory().GetCount(), c.entries);
+    EXPECT_EQ(current_tab(), c.tab);
+    explorer->ShowType(*task);
+    EXPECT_EQ(explorer->GetHistory().GetCount(), c.entries + (c.mode & ui_mode::panels ? 1 : 0))
+        << "the type of the item shown is the same type";
+  }
+  SetUIMode(0);
+  kernel::qItem* standard = doc.document_store()->create_item(*calendar, "Standard");
+  kernel::qItem* other = doc.document_store()->create_item(*calendar, "Other");
+  explorer->GetHistory().Clear();
+  for (kernel::qItem* item : {standard, standard, other, standard}) explorer->ShowItem(item);
+  EXPECT_EQ(explorer->GetHistory().GetCount(), 3) << "another item between makes the first one new again";
+  explorer->GoBack();
+  EXPECT_EQ(explorer->GetCaption(), "Other (Calendar)");
+  explorer->ShowItem(other);
+  EXPECT_EQ(explorer->GetHistory().GetCount(), 3) << "the entry Back went to is the item shown";
+  EXPECT_EQ(explorer->GetHistory().GetPosition(), 1);
+  SetUIMode(mode);
+}
+
+// A mouse click on the explorer's info bar: with Ctrl it goes Forward, with
+// Ctrl+Shift Back, each to the tab the entry was left on; a plain or a
+// Shift+click does nothing.
+TEST_F(Explorer_type_pages, CtrlClickOnTheInfoBarGoesForwardAndCtrlShiftClickBack) {
+  kernel::qItem* standard = doc.document_store()->create_item(*calendar, "Standard");
+  explorer->ShowItem(standard);
+  explorer->ShowType(*calendar);
+  click_tab(3);  // Icon
+  explorer->ShowItem(task_item);
+  ASSERT_EQ(explorer->GetHistory().GetCount(), 3);
+
+  const RECT bar = explorer->GetInfoBarRect(0);
+  const POINT at{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  ASSERT_EQ(::ChildWindowFromPoint(explorer->m_hWnd, at), explorer->m_hWnd) << "the click lands on the bar";
+  auto click = [&](WPARAM keys) {
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    ::PostMessageA(explorer->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, where);
+    ::PostMessageA(explorer->m_hWnd, WM_LBUTTONUP, keys, where);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  };
+  struct Step {
+    WPARAM keys;
+    const char* caption;
+    int position;
+  };
+  for (const Step& s :
+       {Step{0, "Task (type)", 2}, Step{MK_SHIFT, "Task (type)", 2}, Step{MK_CONTROL | MK_SHIFT, "Calendar (type)", 1},
+        Step{MK_CONTROL | MK_SHIFT, "Standard (Calendar)", 0}, Step{MK_CONTROL | MK_SHIFT, "Standard (Calendar)", 0},
+        Step{MK_CONTROL, "Calendar (type)", 1}, Step{MK_CONTROL, "Task (type)", 2},
+        Step{MK_CONTROL, "Task (type)", 2}}) {
+    SCOPED_TRACE(s.keys);
+    click(s.keys);
+    EXPECT_EQ(explorer->GetCaption(), s.caption);
+    EXPECT_EQ(explorer->GetHistory().GetPosition(), s.position);
+    if (s.position == 1) {
+      EXPECT_EQ(current_tab(), 3) << "the tab the type was left on";
+    }
+  }
+  EXPECT_EQ(explorer->GetHistory().GetCount(), 3) << "moves record no entry";
 }
 
 TEST_F(Explorer_type_pages, AMemberTheTypeLacksShowsTheTypeAndNoDocumentNoPages) {
