@@ -1504,6 +1504,33 @@ TEST_F(Gantt_selection_control, RowsClickedInTheTableMarkTheirBarsAndARefreshKee
   expect_selected({all[0], all[1], all[3]}, all);
 }
 
+// A right click on empty chart space ends with the button's release: the
+// pointer's gesture does not hold the mouse after it (it once waited for a
+// left release, which the next left click on a bar then only gave it).
+TEST_F(Gantt_selection_control, ARightClickBesideTheBarsEndsAtTheReleaseAndTheNextClickSelectsABar) {
+  const auto all = shown(2);
+  ASSERT_EQ(all.size(), 2u);
+  const Vu_rect r = device_rect(*bar_of(all[1]));
+  const POINT empty{r.left - 20, (r.top + r.bottom) / 2};
+  HWND window = control->m_hWnd;
+  // should the gesture go on, Escape ends it after a while
+  std::thread escape([window] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  ::PostMessageA(window, WM_RBUTTONUP, 0, at(empty));
+  const auto start = std::chrono::steady_clock::now();
+  ::SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, at(empty));
+  const auto took = std::chrono::steady_clock::now() - start;
+  escape.join();
+  win_test::pump();  // the Escape, when the gesture had ended at once
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  settle();
+  click(middle_of_bar(all[0]));
+  expect_selected({all[0]}, all);
+}
+
 TEST_F(Gantt_selection_control, TheColumnsMenuChoosesTheInsertToolAndAClickThenInsertsAnActivity) {
   qItem* a = shown_activity(0);
   ASSERT_NE(a, nullptr);

@@ -293,6 +293,11 @@ int CPointerTool::OnLButtonUp(std::int32_t x, std::int32_t y, bool physical) {
   return CTool::OnLButtonUp(x, y, physical);
 }
 
+int CPointerTool::OnRButtonUp(std::int32_t x, std::int32_t y, bool physical) {
+  if (in_message_loop() && !m_banding) EndMessageLoop(tool_loop::finished);
+  return CTool::OnRButtonUp(x, y, physical);
+}
+
 void CPointerTool::OnMouseMove(std::int32_t x, std::int32_t y, bool physical) {
   if (!m_banding) return;
   if (physical) Convert2BaseArea(x, y);

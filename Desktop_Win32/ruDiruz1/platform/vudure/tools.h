@@ -213,6 +213,8 @@ public:
   explicit CPointerTool(std::int32_t id = standard_tool::pointer) : CTool(id) {}
   int OnLButtonDown(std::int32_t x, std::int32_t y, bool physical) override;
   int OnLButtonUp(std::int32_t x, std::int32_t y, bool physical) override;
+  // The release of the right button ends a gesture it began (not a band).
+  int OnRButtonUp(std::int32_t x, std::int32_t y, bool physical) override;
   int OnLButtonDblClk(std::int32_t x, std::int32_t y, bool physical) override;
   void OnMouseMove(std::int32_t x, std::int32_t y, bool physical) override;
   int SetToolCursor(std::int32_t x, std::int32_t y) override;
