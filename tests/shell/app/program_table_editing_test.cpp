@@ -19,6 +19,8 @@
 
 #include <commctrl.h>
 
+#include "shell/resources/resource.h"
+
 namespace {
 
 using namespace kavra_test;
@@ -294,6 +296,36 @@ TEST_F(KavraTableEditing, TypingSearchesAfterCtrlFAndOtherwiseEditsUntilEscape) 
   settle();
   EXPECT_EQ(lines_of(copied()).back(), found);
   close_unsaved(p);
+}
+
+// The title of the print preview that File > Print Preview opens, once it is
+// shown; the preview is closed with Escape.
+std::string preview_title(Kavra_process& p, HWND main) {
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  HWND preview = p.wait_window("KavraPrintPreview");
+  if (!preview) return {};
+  char title[256] = {};
+  ::GetWindowTextA(preview, title, sizeof title);
+  ::PostMessageA(preview, WM_KEYDOWN, VK_ESCAPE, 0);
+  for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
+  return ::IsWindow(preview) ? std::string() : std::string(title);
+}
+
+// A second preview lays the table out in the same pages as the first, and
+// the table keeps its selected row through both.
+TEST_F(KavraTableEditing, APreviewMadeAgainHasTheSamePagesAndTheTableKeepsItsRow) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::string first = preview_title(p, main);
+  EXPECT_NE(first.find(" - Print Preview - Page 1 of "), std::string::npos) << first;
+  settle();
+  EXPECT_EQ(preview_title(p, main), first);
+  settle();
+  EXPECT_EQ(lines_of(copied()).back(), row);
+  close_and_wait(p);
 }
 
 }  // namespace
