@@ -23,8 +23,8 @@ bool Spreadsheet_frame::open_presentation_list(Combo_popup_definition& definitio
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p || !m_host) return false;
-  leave_editing_for_popup();
   const kernel::Tree_data_item edited = p->row(row).item;
+  leave_editing_for_popup();
   const std::string search = character >= 32 ? utf8_of(character) : std::string();
   // the list's presenter names the chosen item; the cell's item until then
   kernel::qItem* const current = definition.value_item;

@@ -150,8 +150,8 @@ bool Spreadsheet_frame::open_date_editor(int column, int row) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
-  leave_editing_for_popup();
   const kernel::Tree_data_item edited = p->row(row).item;
+  leave_editing_for_popup();
   const variant current = p->sensors().get_cell_value(column, row);
   const vq_date* shown = current.GetTypeCode() == variant::vt_date ? current.GetDate() : nullptr;
   const vq_date start = shown ? *shown : vq_date();
@@ -174,8 +174,8 @@ bool Spreadsheet_frame::open_colour_editor(int column, int row) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
-  leave_editing_for_popup();
   const kernel::Tree_data_item edited = p->row(row).item;
+  leave_editing_for_popup();
   const variant current = p->sensors().get_cell_value(column, row);
   const std::optional<std::int32_t> chosen = m_host->pick_colour(cell, colour_of_cell_value(current));
   if (!chosen) return true;
