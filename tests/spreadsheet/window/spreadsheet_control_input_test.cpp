@@ -1821,6 +1821,27 @@ protected:
     for (WPARAM k : keys) ::PostMessageA(popup, WM_KEYDOWN, k, 0);
   }
   double start() const { return activity->get_property_date("Start").days; }
+  // A copy of the activity's location, start and colour, made the road's
+  // first activity in one edit.
+  kernel::qItem* add_activity_first(int n) {
+    kernel::qItem* added = nullptr;
+    edit([&] {
+      kernel::qItem* road = store->GetQItem("Road");
+      added = store->create_item(*store->GetEntityType("Activity"), "Added" + std::to_string(n));
+      ASSERT_NE(added, nullptr);
+      const auto& kind = activity->GetType();
+      store->set_property(*added, "Name", kernel::Property_value(std::string("Added above")));
+      for (const char* copied : {"Location", "Start", "Color"}) {
+        const int index = kind.get_property_index(copied);
+        ASSERT_GE(index, 0) << copied;
+        store->set_property(*added, static_cast<std::size_t>(index),
+                            activity->get_property(static_cast<std::size_t>(index)));
+      }
+      ASSERT_TRUE(store->collection_insert(
+          *road, static_cast<std::size_t>(road->GetType().get_property_index("Activities")), 0, {added->GetId()}));
+    });
+    return added;
+  }
 
   int row = -1;
   kernel::qItem* activity = nullptr;
@@ -1895,6 +1916,53 @@ TEST_F(Popup_control, TheColourPickerWritesTheChosenColourIntoTheCell) {
   EXPECT_EQ(activity->get_property_i32("Color"),
             static_cast<std::int32_t>(Color_ctrl::palette[Color_ctrl::columns + 1]));
   EXPECT_EQ(undos(), undos_before + 1);
+}
+
+// An activity added above the edited row while a pop-up is open moves that
+// row down: the value picked goes to the activity the pop-up was opened for,
+// never to the one that has come into its row.
+TEST_F(Popup_control, AValuePickedAfterTheRowsMovedGoesToTheActivityItWasOpenedFor) {
+  struct Case {
+    const char* name;
+    int column;
+    std::uint32_t button;
+  } cases[] = {
+      {"calendar", 1, sheet_hit::date_button},
+      {"colour picker", 2, sheet_hit::color_button},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    paint();
+    row = activity_row();
+    ASSERT_GE(row, 0);
+    activity = item_at(row);
+    const Vu_point button = button_of(c.column, c.button);
+    const HWND popup = c.column == 1 ? control->calendar_popup()->hwnd() : control->color_popup()->hwnd();
+    const double start_before = start();
+    const std::int32_t colour_before = activity->get_property_i32("Color");
+    kernel::qItem* added = nullptr;
+    kernel::qItem* shown = nullptr;
+    actions.post([&] {
+      added = add_activity_first(n++);
+      // once the table has taken the change
+      actions.post([&, popup] {
+        shown = item_at(row);
+        post_keys(popup, {VK_RIGHT, VK_RETURN});
+      });
+    });
+    click(button);
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(shown, activity);  // the pop-up's row shows another row now
+    EXPECT_FALSE(::IsWindowVisible(popup));
+    if (c.column == 1) {
+      EXPECT_DOUBLE_EQ(start(), start_before + 1);
+      EXPECT_DOUBLE_EQ(added->get_property_date("Start").days, start_before);
+    } else {
+      EXPECT_NE(activity->get_property_i32("Color"), colour_before);
+      EXPECT_EQ(added->get_property_i32("Color"), colour_before);
+    }
+  }
 }
 
 // In user mode the grid holds the desktop's custom colours, as many as there
@@ -2327,6 +2395,28 @@ TEST_F(Collection_popup_control, ASectionAddedWhileTheListIsOpenIsARowOfIt) {
   EXPECT_EQ(location(), added);
   thread->undo();
   EXPECT_EQ(location(), original);
+}
+
+// An activity added above while the list is open moves the edited row: the
+// location taken goes to the activity the list was opened for.
+TEST_F(Collection_popup_control, ALocationTakenAfterTheRowsMovedGoesToTheActivityTheListWasOpenedFor) {
+  const Vu_point button = button_of(1, sheet_hit::combo_button);
+  kernel::qItem* added = nullptr;
+  kernel::qItem* shown = nullptr;
+  actions.post([&] {
+    added = add_activity_first(0);
+    actions.post([&] {
+      shown = item_at(row);
+      post_list_keys({VK_END, VK_RETURN});
+    });
+  });
+  click(button);
+  ASSERT_NE(added, nullptr);
+  ASSERT_NE(shown, activity);
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  // the last section was taken for the activity; the added one keeps its own
+  EXPECT_EQ(location(), section(6));
+  EXPECT_EQ(added->get_property_item("Location"), original);
 }
 
 TEST_F(Collection_popup_control, AComboOverABasicCollectionIsATableOfItsItemsAndEachChoiceIsOneUndoableChange) {

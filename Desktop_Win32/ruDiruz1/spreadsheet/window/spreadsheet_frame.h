@@ -802,6 +802,10 @@ private:
   Data_set_spreadsheet_presenter_with_sensors* popup_cell(int column, int row, Vu_rect& cell);
   // Ends the in-place edit and a pending delayed start before a pop-up opens.
   void leave_editing_for_popup();
+  // The visible row that shows what `row` showed before a pop-up ran (rows
+  // may move or go while its loop runs), when its cell may still be edited;
+  // -1 otherwise.
+  int row_after_popup(const kernel::Tree_data_item& shown, int column, int row);
   // The drop-down of a described list as a table of its own: the chosen
   // row's item goes to the cell as one edit; for a fixed table its value, and
   // for a table of `values` (a list of values) the value at the row's place.

@@ -23,6 +23,7 @@ bool Spreadsheet_frame::open_presentation_list(Combo_popup_definition& definitio
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p || !m_host) return false;
+  const kernel::Tree_data_item edited = p->row(row).item;
   leave_editing_for_popup();
   const std::string search = character >= 32 ? utf8_of(character) : std::string();
   // the list's presenter names the chosen item; the cell's item until then
@@ -34,8 +35,9 @@ bool Spreadsheet_frame::open_presentation_list(Combo_popup_definition& definitio
   definition.value_item = current;
   if (!chosen) return true;
   // the rows may have changed while the list was open
+  row = row_after_popup(edited, column, row);
+  if (row < 0) return true;
   Data_set_spreadsheet_presenter_with_sensors* still = m_table.presenter();
-  if (!still || row >= still->visible_rows() || !still->is_cell_enabled(column, row)) return true;
   // a fixed table's choice is the cell's new value
   if (definition.table) {
     if (definition.list_flags & 1u) still->apply_cell_value(column, row, definition.chosen_value);

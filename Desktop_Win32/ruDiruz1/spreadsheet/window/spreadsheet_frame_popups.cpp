@@ -113,7 +113,26 @@ Data_set_spreadsheet_presenter_with_sensors* editable(Spreadsheet_table& table, 
   return p->is_cell_enabled(column, row) ? p : nullptr;
 }
 
+bool same_row(const kernel::Tree_data_item& a, const kernel::Tree_data_item& b) noexcept {
+  if (a.is_group_entry() != b.is_group_entry()) return false;
+  if (a.is_group_entry()) return a.group == b.group && a.data_row == b.data_row;
+  return a.item && a.item == b.item && a.definition_level == b.definition_level;
+}
+
 }  // namespace
+
+int Spreadsheet_frame::row_after_popup(const kernel::Tree_data_item& shown, int column, int row) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p) return -1;
+  int at = -1;
+  if (row >= 0 && row < p->visible_rows() && same_row(p->row(row).item, shown)) {
+    at = row;
+  } else {
+    for (int r = 0; r < p->visible_rows() && at < 0; ++r)
+      if (same_row(p->row(r).item, shown)) at = r;
+  }
+  return at >= 0 && editable(m_table, column, at) ? at : -1;
+}
 
 Data_set_spreadsheet_presenter_with_sensors* Spreadsheet_frame::popup_cell(int column, int row, Vu_rect& cell) {
   Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
@@ -131,6 +150,7 @@ bool Spreadsheet_frame::open_date_editor(int column, int row) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
+  const kernel::Tree_data_item edited = p->row(row).item;
   leave_editing_for_popup();
   const variant current = p->sensors().get_cell_value(column, row);
   const vq_date* shown = current.GetTypeCode() == variant::vt_date ? current.GetDate() : nullptr;
@@ -144,8 +164,9 @@ bool Spreadsheet_frame::open_date_editor(int column, int row) {
   vq_date date(chosen->GetYear(), chosen->GetMonth(), chosen->GetDay(), shown ? shown->GetHour() : 0,
                shown ? shown->GetMinute() : 0);
   // the rows may have changed while the calendar was open
-  if (!editable(m_table, column, row)) return true;
-  p->apply_cell_value(column, row, date_cell_value(current, date));
+  const int at = row_after_popup(edited, column, row);
+  if (at < 0) return true;
+  m_table.presenter()->apply_cell_value(column, at, date_cell_value(current, date));
   return true;
 }
 
@@ -153,11 +174,14 @@ bool Spreadsheet_frame::open_colour_editor(int column, int row) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
+  const kernel::Tree_data_item edited = p->row(row).item;
   leave_editing_for_popup();
   const variant current = p->sensors().get_cell_value(column, row);
   const std::optional<std::int32_t> chosen = m_host->pick_colour(cell, colour_of_cell_value(current));
-  if (!chosen || !editable(m_table, column, row)) return true;
-  p->apply_cell_value(column, row, colour_cell_value(current, *chosen));
+  if (!chosen) return true;
+  const int at = row_after_popup(edited, column, row);
+  if (at < 0) return true;
+  m_table.presenter()->apply_cell_value(column, at, colour_cell_value(current, *chosen));
   return true;
 }
 

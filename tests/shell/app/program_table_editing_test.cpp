@@ -1,0 +1,331 @@
+// The real kavra.exe's activity table used from the keyboard and the
+// clipboard: a row copied with Ctrl+C is tab-separated text with the store's
+// own format beside it, F2 edits a cell and Enter writes it, Edit > Undo takes
+// the edit back in one step, and Ctrl+V pastes the copied row back as a new
+// activity.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/clipboard_text.h"
+#include "support/kavra_process.h"
+#include "support/tree_view.h"
+
+#include <commctrl.h>
+
+#include "shell/resources/resource.h"
+
+namespace {
+
+using namespace kavra_test;
+using namespace std::chrono_literals;
+
+// Keys held down for the program's window thread while it takes the messages
+// sent to it: the two threads share their input state for the while.
+class Remote_held_keys {
+public:
+  Remote_held_keys(HWND window, std::initializer_list<int> keys)
+      : m_other(::GetWindowThreadProcessId(window, nullptr)) {
+    MSG msg;
+    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue
+    m_attached = ::AttachThreadInput(::GetCurrentThreadId(), m_other, TRUE) != FALSE;
+    BYTE state[256] = {};
+    ::GetKeyboardState(state);
+    for (int k : keys) state[k] |= 0x80;
+    ::SetKeyboardState(state);
+  }
+  ~Remote_held_keys() {
+    BYTE state[256] = {};
+    ::SetKeyboardState(state);
+    if (m_attached) ::AttachThreadInput(::GetCurrentThreadId(), m_other, FALSE);
+  }
+  Remote_held_keys(const Remote_held_keys&) = delete;
+  Remote_held_keys& operator=(const Remote_held_keys&) = delete;
+  [[nodiscard]] bool attached() const { return m_attached; }
+
+private:
+  DWORD m_other;
+  bool m_attached = false;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      out.push_back(text.substr(at));
+      break;
+    }
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', at)) {
+    out.push_back(line.substr(at, tab - at));
+    at = tab + 1;
+  }
+  return out;
+}
+
+std::size_t count_lines_starting(const std::string& text, const std::string& start) {
+  std::size_t n = 0;
+  for (const std::string& line : lines_of(text))
+    if (line.rfind(start, 0) == 0) ++n;
+  return n;
+}
+
+class KavraTableEditing : public Kavra_program {
+protected:
+  void open(Kavra_process& p) {
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    sheet = tree_view_test::find_descendant(main, "SpreadsheetWndClass");
+    ASSERT_NE(sheet, nullptr);
+  }
+  // A pause for the program to take posted work, then a message it answers
+  // once the earlier ones are done.
+  void settle() {
+    std::this_thread::sleep_for(300ms);
+    ::SendMessageA(main, WM_NULL, 0, 0);
+    ::SendMessageA(sheet, WM_NULL, 0, 0);
+  }
+  // A pause for posted messages alone: a message sent now would wait for a
+  // loop the program may be running.
+  static void settle_posted() { std::this_thread::sleep_for(400ms); }
+  void click(int x, int y) {
+    ::SendMessageA(sheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageA(sheet, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    settle();
+  }
+  // Keys go through the program's message loop, as typed ones do.
+  void key(int vk) {
+    ::PostMessageA(sheet, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+    ::PostMessageA(sheet, WM_KEYUP, static_cast<WPARAM>(vk), 0xC0000001);
+  }
+  void ctrl_key(int vk) {
+    Remote_held_keys ctrl(sheet, {VK_CONTROL});
+    ASSERT_TRUE(ctrl.attached());
+    key(vk);
+    settle();
+  }
+  void type(const std::string& text) {
+    for (const char c : text) ::PostMessageA(sheet, WM_CHAR, static_cast<unsigned char>(c), 1);
+    settle();
+  }
+  // What Ctrl+C on the table puts on the clipboard as text.
+  std::string copied() {
+    if (::OpenClipboard(nullptr)) {
+      ::EmptyClipboard();
+      ::CloseClipboard();
+    }
+    ctrl_key('C');
+    settle();
+    return clipboard_text();
+  }
+  // The whole presentation as text, as "Copy data to clipboard" gives it.
+  std::string table_text() {
+    ::SendMessageA(sheet, WM_COMMAND, 1037, 0);
+    settle();
+    return clipboard_text();
+  }
+
+  // The first activity row of the sample under the Name column, found by
+  // clicking down the table a row at a time and copying: its y, and its line
+  // of Ctrl+C text. A click never falls twice on one row, which would start
+  // the editor after the pause.
+  void find_activity_row(int& y, std::string& row) {
+    RECT client{};
+    ::GetClientRect(sheet, &client);
+    const std::string whole = table_text();
+    ASSERT_GE(lines_of(whole).size(), 3u) << whole;
+    row.clear();
+    for (int at = 44; at < client.bottom && row.empty(); at += 20) {
+      click(60, at);
+      const std::vector<std::string> got = lines_of(copied());
+      // the sample's activities are named by their section; groups are sections
+      if (got.size() == 2 && got[1].find(", section") != std::string::npos &&
+          count_lines_starting(whole, got[1].substr(0, got[1].find('\t') + 1)) == 1) {
+        row = got[1];
+        y = at;
+      }
+    }
+    ASSERT_FALSE(row.empty()) << whole;
+  }
+  // The window closes; a changed project is not saved.
+  void close_unsaved(Kavra_process& p) {
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    if (HWND ask = p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s))
+      ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
+    EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
+  }
+
+  HWND main = nullptr;
+  HWND sheet = nullptr;
+};
+
+TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::string header = lines_of(clipboard_text()).front();
+  // every cell is followed by a tab; the Gantt column is no text
+  EXPECT_EQ(header, "Name\tStart\tFinish\t");
+  EXPECT_EQ(row.back(), '\t');
+  // the store's own format goes with the text
+  EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+  EXPECT_TRUE(::IsClipboardFormatAvailable(CF_UNICODETEXT));
+  const std::string name = row.substr(0, row.find('\t'));
+  const std::string rest = row.substr(row.find('\t'));
+
+  // "Copy data to clipboard": the whole presentation in tree order, the row
+  // as Ctrl+C copied it, under its section's line with the section's
+  // earliest start (that of its first activity)
+  const std::string whole = table_text();
+  ASSERT_EQ(whole.back(), '\n');
+  const std::vector<std::string> all = lines_of(whole);
+  EXPECT_EQ(all.front(), header);
+  const auto at = std::find(all.begin(), all.end(), row);
+  ASSERT_NE(at, all.end()) << whole;
+  ASSERT_NE(at, all.begin());
+  const std::string start = fields_of(row).at(1);
+  EXPECT_EQ((at - 1)->rfind("Section 1\t" + start + "\t", 0), 0u) << *(at - 1);
+  EXPECT_EQ(std::count(all.begin(), all.end(), row), 1);
+
+  // F2 edits the whole text; what is typed replaces it and Enter writes it
+  key(VK_F2);
+  settle();
+  type("Trial row");
+  key(VK_RETURN);
+  settle();
+  click(60, y);
+  EXPECT_EQ(lines_of(copied()).back(), "Trial row" + rest);
+
+  // one Ctrl+Z puts the old name back
+  ctrl_key('Z');
+  EXPECT_EQ(lines_of(copied()).back(), row);
+
+  // Ctrl+V pastes the copied row as one more activity with its values
+  ASSERT_EQ(count_lines_starting(table_text(), name + "\t"), 1u);
+  EXPECT_EQ(lines_of(copied()).back(), row);
+  ctrl_key('V');
+  settle();
+  EXPECT_EQ(count_lines_starting(table_text(), name + "\t"), 2u) << table_text();
+  ctrl_key('Z');
+  EXPECT_EQ(count_lines_starting(table_text(), name + "\t"), 1u);
+  close_unsaved(p);
+}
+
+// The text of a status-bar pane of another process, copied through its memory.
+std::string remote_pane_text(HWND bar, DWORD process_id, int pane) {
+  std::string text;
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) return text;
+  constexpr SIZE_T size = 512;
+  if (void* remote = ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+    const LRESULT info = ::SendMessageA(bar, SB_GETTEXTLENGTHA, pane, 0);
+    char buffer[size] = {};
+    if (LOWORD(info) < size && ::SendMessageA(bar, SB_GETTEXTA, pane, reinterpret_cast<LPARAM>(remote)) >= 0 &&
+        ::ReadProcessMemory(process, remote, buffer, LOWORD(info), nullptr))
+      text.assign(buffer, LOWORD(info));
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(process);
+  return text;
+}
+
+// The status bar holds that text in one of its panes (the flat bar shows the
+// message line in a pane of its choosing).
+bool status_shows(HWND bar, DWORD process_id, const std::string& text) {
+  const int panes = static_cast<int>(::SendMessageA(bar, SB_GETPARTS, 0, 0));
+  for (int pane = 0; pane < panes; ++pane)
+    if (remote_pane_text(bar, process_id, pane) == text) return true;
+  return false;
+}
+
+// Ctrl+F searches the Name column from what is typed, showing it after the
+// prompt in the status bar and keeping only characters some row still starts
+// with; Escape ends it on the row found. A letter typed on a cell starts its
+// editor with the letter, and Escape leaves the cell as it was.
+TEST_F(KavraTableEditing, TypingSearchesAfterCtrlFAndOtherwiseEditsUntilEscape) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  HWND bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
+  ASSERT_NE(bar, nullptr);
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  ASSERT_NE(row.rfind("Asphalt paving", 0), 0u) << row;
+
+  {
+    Remote_held_keys ctrl(sheet, {VK_CONTROL});
+    ASSERT_TRUE(ctrl.attached());
+    key('F');
+    settle_posted();
+  }
+  EXPECT_TRUE(status_shows(bar, p.id(), "iS: "));
+  type("aSPh");  // the case of the rows' texts is ignored
+  EXPECT_TRUE(status_shows(bar, p.id(), "iS: aSPh"));
+  type("z");  // no row starts so: dropped
+  EXPECT_TRUE(status_shows(bar, p.id(), "iS: aSPh"));
+  key(VK_ESCAPE);
+  settle();
+  EXPECT_TRUE(status_shows(bar, p.id(), "Ready"));
+  const std::string found = lines_of(copied()).back();
+  EXPECT_EQ(found.rfind("Asphalt paving", 0), 0u) << found;
+
+  // a letter starts the editor with it; Escape writes nothing
+  type("Qx");
+  key(VK_ESCAPE);
+  settle();
+  EXPECT_EQ(lines_of(copied()).back(), found);
+  close_unsaved(p);
+}
+
+// The title of the print preview that File > Print Preview opens, once it is
+// shown; the preview is closed with Escape.
+std::string preview_title(Kavra_process& p, HWND main) {
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  HWND preview = p.wait_window("KavraPrintPreview");
+  if (!preview) return {};
+  char title[256] = {};
+  ::GetWindowTextA(preview, title, sizeof title);
+  ::PostMessageA(preview, WM_KEYDOWN, VK_ESCAPE, 0);
+  for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
+  return ::IsWindow(preview) ? std::string() : std::string(title);
+}
+
+// A second preview lays the table out in the same pages as the first, and
+// the table keeps its selected row through both.
+TEST_F(KavraTableEditing, APreviewMadeAgainHasTheSamePagesAndTheTableKeepsItsRow) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::string first = preview_title(p, main);
+  EXPECT_NE(first.find(" - Print Preview - Page 1 of "), std::string::npos) << first;
+  settle();
+  EXPECT_EQ(preview_title(p, main), first);
+  settle();
+  EXPECT_EQ(lines_of(copied()).back(), row);
+  close_and_wait(p);
+}
+
+}  // namespace
