@@ -1,5 +1,6 @@
 // The real kavra.exe's shell as a user meets it: File Save As through the common
-// dialog, its failures and its message boxes, Help > About.
+// dialog, its failures and its message boxes, the Help menu, keys pressed as a
+// user presses them (save, undo, the desktop's Ctrl+Tab) and Edit > Redo.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -172,6 +173,27 @@ TEST_F(KavraShell, HelpAboutNamesTheProductAndCloses) {
   for (int i = 0; i < 100 && ::IsWindow(about); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(::IsWindow(about));
   EXPECT_TRUE(::IsWindowEnabled(main));
+  close_and_wait(p);
+}
+
+// Help > Start Online Support without the support program beside kavra.exe says so
+// in a box centred on the program's window; OK closes it and the program goes on.
+TEST_F(KavraShell, OnlineSupportWithoutItsProgramSaysSoCentredOnTheWindow) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_START_ONLINE_SUPPORT, 0);
+  HWND box = wait_message_box(p, "Could not find online support file");
+  ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
+  EXPECT_EQ(window_text(box), "Kavra 10.1");
+  const POINT at = centre(box), frame = centre(main);
+  EXPECT_LE(std::abs(at.x - frame.x), 2) << at.x << " against " << frame.x;
+  EXPECT_LE(std::abs(at.y - frame.y), 2) << at.y << " against " << frame.y;
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(box));
+  EXPECT_TRUE(p.running());
   close_and_wait(p);
 }
 
