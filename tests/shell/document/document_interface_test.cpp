@@ -16,6 +16,8 @@
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/draw_area.h"
 #include "platform/vudure/shape_manager.h"
 #include "shell/document/document_frame.h"
@@ -541,6 +543,61 @@ TEST_F(Document_save, AFailedSaveKeepsTheFileThatWasThere) {
   ASSERT_EQ(app.messages.size(), 1u);
   EXPECT_EQ(app.messages[0].rfind("Save document failed!\n", 0), 0u) << app.messages[0];
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(folder.file("new.vsp"))));
+}
+
+// The Edit menu's Undo and Redo over a store whose main thread is the calling
+// thread, as in the program.
+class Document_edit : public Document_save {
+protected:
+  Document_edit() {
+    services.store.start();
+    services.store.start_main_thread();
+    services.store.bind(services.archive.store());
+  }
+  ~Document_edit() override {
+    kernel::set_current_calling_thread(nullptr);
+    services.store.release();
+  }
+  bool command(UINT id) { return doc.OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr) != FALSE; }
+  // Whether the document answers the item's update, and what it leaves the item.
+  struct Item_state : CCmdUI {
+    bool enabled = true;
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+  };
+  bool updated_enabled(UINT id, bool& answered) {
+    Item_state state;
+    state.m_nID = id;
+    answered = doc.OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr) != FALSE;
+    return state.enabled;
+  }
+};
+
+// Edit > Undo takes back the last change in the store and Edit > Redo makes it
+// again; both stay enabled, with or without a step to take.
+TEST_F(Document_edit, EditMenuUndoAndRedoTakeBackAndRepeatTheLastChange) {
+  kernel::qStore& store = services.archive.store();
+  qThread* thread = services.store.main_thread();
+  ASSERT_NE(thread, nullptr);
+  const kernel::qType* plan = store.GetEntityType("Plan");
+  ASSERT_NE(plan, nullptr);
+  {
+    kernel::Store_write_scope scope(*thread);
+    ASSERT_NE(store.create_item(*plan, "Bridge"), nullptr);
+  }
+  thread->commit_transaction(true, false);
+  ASSERT_NE(store.GetQItem("Bridge"), nullptr);
+
+  for (UINT id : {UINT{ID_EDIT_UNDO}, UINT{ID_EDIT_REDO}}) {
+    bool answered = false;
+    EXPECT_TRUE(updated_enabled(id, answered)) << id;
+    EXPECT_TRUE(answered) << id;
+  }
+  EXPECT_TRUE(command(ID_EDIT_UNDO));
+  EXPECT_EQ(store.GetQItem("Bridge"), nullptr);
+  EXPECT_TRUE(command(ID_EDIT_REDO));
+  EXPECT_NE(store.GetQItem("Bridge"), nullptr);
+  EXPECT_TRUE(command(ID_EDIT_REDO));  // nothing left to redo
+  EXPECT_NE(store.GetQItem("Bridge"), nullptr);
 }
 
 }  // namespace

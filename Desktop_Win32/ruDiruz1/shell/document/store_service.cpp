@@ -1,5 +1,7 @@
 #include "shell/document/store_service.h"
 
+#include "platform/kernel/threads/q_thread.h"
+
 #include <string>
 
 Store_service::~Store_service() { release(); }
@@ -12,6 +14,12 @@ void Store_service::start_main_thread() {
   m_server.set_main_thread(thread);
   kernel::system_main_thread = thread;
   kernel::set_current_calling_thread(thread);
+}
+
+qThread* Store_service::edit_thread() const noexcept {
+  qThread* thread = kernel::current_calling_thread();
+  if (!thread || !thread->store_state) thread = m_server.main_thread();
+  return thread;
 }
 
 void Store_service::bind(kernel::qStore& store) {

@@ -31,6 +31,8 @@ public:
 
   [[nodiscard]] kernel::Store_server& server() noexcept { return m_server; }
   [[nodiscard]] qThread* main_thread() const noexcept { return m_server.main_thread(); }
+  // The store thread the user's edits are recorded in: the calling thread's, else the main one.
+  [[nodiscard]] qThread* edit_thread() const noexcept;
   [[nodiscard]] Viz_sensor_controller& controller() noexcept { return m_controller; }
   // Re-evaluates queued sensors; 0 when not bound.
   std::size_t on_idle();

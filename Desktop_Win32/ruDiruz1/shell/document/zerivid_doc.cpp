@@ -4,6 +4,7 @@
 #include "platform/viz_os/file_names.h"
 #include "platform/viz_os/global_app_state.h"
 #include "platform/vqprp/vq_app.h"
+#include "platform/kernel/threads/q_thread.h"
 #include "dialogs/app_settings_dialog.h"
 #include "shell/settings/command_line.h"
 #include "shell/loop/trace_log.h"
@@ -34,6 +35,10 @@ ON_UPDATE_COMMAND_UI(ID_CREATE_DATA_DATABASE, OnUpdateCreateDatabase)
 ON_UPDATE_COMMAND_UI(ID_CREATE_DEVELOPER_DATABASE, OnUpdateCreateDatabase)
 ON_COMMAND(ID_SHOW_OLD_TYPE_PAGES, OnShowOldTypePages)
 ON_UPDATE_COMMAND_UI(ID_SHOW_OLD_TYPE_PAGES, OnUpdateShowOldTypePages)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndoRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditUndoRedo)
 END_MESSAGE_MAP()
 
 std::string document_name_for_save_as;
@@ -56,6 +61,17 @@ void CZeriVidDoc::OnHangUpAsServer() {
   // Only a server build can serve; this one says so and stays as it is.
   m_bHangingAsServer = report_not_server_build();
 }
+
+void CZeriVidDoc::OnEditUndo() {
+  if (qThread* thread = m_services.store.edit_thread()) thread->undo();
+}
+
+void CZeriVidDoc::OnEditRedo() {
+  if (qThread* thread = m_services.store.edit_thread()) thread->redo();
+}
+
+// Undo and Redo stay enabled: the store thread decides whether there is a step.
+void CZeriVidDoc::OnUpdateEditUndoRedo(CCmdUI*) {}
 
 bool CZeriVidDoc::EditApplicationSettings() {
   kernel::Store_archive& archive = m_services.archive;

@@ -300,6 +300,9 @@ protected:
   afx_msg void OnCreateDeveloperDatabase();
   afx_msg void OnUpdateCreateDatabase(CCmdUI* pCmdUI);
   afx_msg void OnShowOldTypePages();
+  afx_msg void OnEditUndo();
+  afx_msg void OnEditRedo();
+  afx_msg void OnUpdateEditUndoRedo(CCmdUI* pCmdUI);
   afx_msg void OnUpdateShowOldTypePages(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 

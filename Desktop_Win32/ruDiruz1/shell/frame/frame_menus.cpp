@@ -39,12 +39,6 @@ bool is_window_popup(HMENU popup) {
   return false;
 }
 
-qThread* key_store_thread(Store_service& service) {
-  qThread* thread = kernel::current_calling_thread();
-  if (!thread || !thread->store_state) thread = service.main_thread();
-  return thread;
-}
-
 }  // namespace
 
 void CMainFrame::OnInitMenu(CMenu* pMenu) {
@@ -216,10 +210,10 @@ BOOL CMainFrame::WantKeyMessage(MSG* pMsg) {
     case Key_route::to_edit_control:
       return TRUE;
     case Key_route::undo:
-      if (qThread* thread = key_store_thread(m_services.store)) thread->undo();
+      if (qThread* thread = m_services.store.edit_thread()) thread->undo();
       return TRUE;
     case Key_route::redo:
-      if (qThread* thread = key_store_thread(m_services.store)) thread->redo();
+      if (qThread* thread = m_services.store.edit_thread()) thread->redo();
       return TRUE;
     case Key_route::document_shortcut:
       m_pActiveDoc->RunShortcut(key.virtual_key, key.modifiers);

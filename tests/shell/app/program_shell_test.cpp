@@ -1,0 +1,353 @@
+// The real kavra.exe's shell as a user meets it: File Save As through the common
+// dialog, its failures and its message boxes, the Help menu, keys pressed as a
+// user presses them (save, undo, the desktop's Ctrl+Tab) and Edit > Redo.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/kernel/store/store_archive.h"
+#include "support/kavra_process.h"
+#include "support/tree_view.h"
+
+#include "shell/resources/resource.h"
+
+namespace {
+
+using namespace kavra_test;
+
+using KavraShell = Kavra_program;
+
+constexpr int kFileNameEdit = 0x480;   // edt1
+constexpr int kFileNameCombo = 0x47c;  // cmb13
+
+std::string window_text(HWND w) {
+  char text[512] = {};
+  ::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+// The texts of a dialog's children, one a line, for a failure's message.
+std::string dialog_texts(HWND dialog) {
+  std::string out;
+  for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    const std::string t = window_text(c);
+    if (!t.empty()) out += t + "\n";
+  }
+  return out;
+}
+
+bool is_file_dialog(HWND w) {
+  return ::GetDlgItem(w, kFileNameEdit) != nullptr || ::GetDlgItem(w, kFileNameCombo) != nullptr;
+}
+
+// The shown common save dialog of the process.
+HWND wait_file_dialog(const Kavra_process& p) {
+  return p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) && is_file_dialog(w); });
+}
+
+// A shown message box of the process (not the file dialog): its static text holds `text`.
+HWND wait_message_box(const Kavra_process& p, const std::string& text, std::chrono::milliseconds timeout = 20s) {
+  return p.wait_window_if(
+      "#32770",
+      [&text](HWND w) { return ::IsWindowVisible(w) && !is_file_dialog(w) && dialog_texts(w).find(text) != std::string::npos; },
+      timeout);
+}
+
+// Types `name` into the save dialog and confirms it.
+void choose_file(HWND dialog, const std::string& name) {
+  HWND field = ::GetDlgItem(dialog, kFileNameEdit);
+  if (!field) field = ::GetDlgItem(dialog, kFileNameCombo);
+  ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(name).c_str()));
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// The shown dialogs of the process with their texts, for a failure's message.
+std::string shown_dialogs(const Kavra_process& p) {
+  std::string out;
+  find_process_window(p.id(), "#32770", [&out](HWND w) {
+    if (::IsWindowVisible(w)) out += "[" + window_text(w) + "]\n" + dialog_texts(w);
+    return false;
+  });
+  return out;
+}
+
+POINT centre(HWND w) {
+  RECT rc{};
+  ::GetWindowRect(w, &rc);
+  return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// File > Save As under a new name writes it and the window goes on with it: its
+// title names it, the next Save writes it, the old project stays as it was, and
+// the first recent file opens it again.
+TEST_F(KavraShell, SaveAsFromTheMenuWritesTheNewNameAndGoesOnWithIt) {
+  const std::string project = sample_copy("first.vsp");
+  const std::string before = read_bytes(project);
+  const std::string target = dir + "\\second.vsp";
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+  HWND dialog = wait_file_dialog(p);
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  choose_file(dialog, target);
+  ASSERT_TRUE(wait_trace("save as: " + target + " ok", 30s)) << shown_dialogs(p) << trace_text();
+  EXPECT_TRUE(file_exists(target));
+  EXPECT_EQ(read_bytes(project), before);
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  HWND child = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(child, nullptr);
+  EXPECT_NE(window_text(child).find("second"), std::string::npos) << window_text(child);
+
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  EXPECT_TRUE(wait_trace("save: " + target + " ok")) << shown_dialogs(p) << trace_text();
+  EXPECT_EQ(read_bytes(project), before);
+
+  ::PostMessageA(child, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(wait_trace("document closed: no frame left")) << shown_dialogs(p) << trace_text();
+  ::DeleteFileA(trace.c_str());
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_MRU_FILE1, 0);
+  EXPECT_TRUE(wait_trace("open: " + target + " ok")) << shown_dialogs(p) << trace_text();
+  close_and_wait(p);
+}
+
+// A Save As onto another project that cannot be written says so in a box centred on
+// the program's window; the chosen file and the open project are both kept, and the
+// window goes on with the project it had.
+TEST_F(KavraShell, AFailedSaveAsKeepsTheChosenFileAndTheOpenProject) {
+  const std::string project = sample_copy("mine.vsp");
+  const std::string other = sample_copy("theirs.vsp");
+  const std::string mine_before = read_bytes(project);
+  const std::string theirs_before = read_bytes(other);
+  // another program is saving it
+  HANDLE lock = ::CreateFileW(wide(other + ".~lock").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  const std::string title = window_text(main);
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+  HWND dialog = wait_file_dialog(p);
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  choose_file(dialog, other);
+  // the dialog asks whether to replace the file
+  HWND ask = wait_message_box(p, "already exists");
+  ASSERT_NE(ask, nullptr) << shown_dialogs(p);
+  ::PostMessageA(ask, WM_COMMAND, IDYES, 0);
+  HWND box = wait_message_box(p, "another program", 30s);
+  ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
+  const POINT at = centre(box), frame = centre(main);
+  EXPECT_LE(std::abs(at.x - frame.x), 2) << at.x << " against " << frame.x;
+  EXPECT_LE(std::abs(at.y - frame.y), 2) << at.y << " against " << frame.y;
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("save as: " + project + " failed")) << trace_text();
+  ::CloseHandle(lock);
+  EXPECT_EQ(read_bytes(other), theirs_before);
+  EXPECT_EQ(read_bytes(project), mine_before);
+  EXPECT_EQ(window_text(main), title);
+  close_and_wait(p);
+}
+
+// Help > About names the product and closes with OK; the program goes on.
+TEST_F(KavraShell, HelpAboutNamesTheProductAndCloses) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_APP_ABOUT, 0);
+  HWND about = p.wait_dialog(IDC_ABOUT_PRODUCT);
+  ASSERT_NE(about, nullptr) << trace_text();
+  EXPECT_NE(window_text(::GetDlgItem(about, IDC_ABOUT_PRODUCT)).find("Kavra 10.1"), std::string::npos)
+      << dialog_texts(about);
+  EXPECT_FALSE(::IsWindowEnabled(main));
+  ::PostMessageA(about, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && ::IsWindow(about); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(about));
+  EXPECT_TRUE(::IsWindowEnabled(main));
+  close_and_wait(p);
+}
+
+// Help > Start Online Support without the support program beside kavra.exe says so
+// in a box centred on the program's window; OK closes it and the program goes on.
+TEST_F(KavraShell, OnlineSupportWithoutItsProgramSaysSoCentredOnTheWindow) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_START_ONLINE_SUPPORT, 0);
+  HWND box = wait_message_box(p, "Could not find online support file");
+  ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
+  EXPECT_EQ(window_text(box), "Kavra 10.1");
+  const POINT at = centre(box), frame = centre(main);
+  EXPECT_LE(std::abs(at.x - frame.x), 2) << at.x << " against " << frame.x;
+  EXPECT_LE(std::abs(at.y - frame.y), 2) << at.y << " against " << frame.y;
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(box));
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kavra_test;
+
+// Keys pressed as the user presses them, to the foreground window.
+void press(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD k : keys) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = k;
+    inputs.push_back(in);
+  }
+  for (auto it = keys.end(); it != keys.begin();) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = *--it;
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(in);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(KavraShell, ControlSSavesFromTheKeyboard) {
+  const std::string project = sample_copy("keys.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::SetForegroundWindow(main);
+  std::this_thread::sleep_for(300ms);
+  press({VK_CONTROL, 'S'});
+  EXPECT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
+  close_and_wait(p);
+}
+
+// A change undone with Ctrl+Z is not in the saved project; Edit > Redo makes it
+// again and the next save holds it.
+TEST_F(KavraShell, UndoFromTheKeyboardAndRedoFromTheEditMenu) {
+  const std::string project = sample_copy("undo.vsp");
+  // the week's name once the project is opened headless: the check names an
+  // unknown item (and fails the run) only when the name differs
+  const auto week_is = [&](const std::string& name) {
+    Kavra_process check(exe,
+                        "\"" + project + "\" /e \"If WorkWeek.Name <> \\\"" + name + "\\\" Then x = NotThat.Name\" /q",
+                        dir + "\\check.txt");
+    return check.wait_exit(60s) == 0;
+  };
+  Kavra_process p(exe, "\"" + project + "\" /e \"WorkWeek.Name = \\\"Changed\\\"\"", trace);
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::SetForegroundWindow(main);
+  std::this_thread::sleep_for(300ms);
+  press({VK_CONTROL, 'Z'});
+  std::this_thread::sleep_for(300ms);
+  press({VK_CONTROL, 'S'});
+  ASSERT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
+  EXPECT_TRUE(week_is("Five-day week"));
+
+  ::DeleteFileA(trace.c_str());
+  ::PostMessageA(main, WM_COMMAND, ID_EDIT_REDO, 0);
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  ASSERT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
+  EXPECT_TRUE(week_is("Changed"));
+  close_and_wait(p);
+}
+
+// A copy of the sample whose "Desktop" item lists the road's activities: the
+// main window works as a desktop of window entries. Empty when it could not be made.
+std::string with_desktop(const std::string& sample, const std::string& path) {
+  kernel::Store_archive archive;
+  const std::string bin = windows_path(build_folder() + "/bin");
+  if (archive.open(sample, bin, 0) != kernel::open_loaded) return {};
+  kernel::qStore& store = archive.store();
+  kernel::qType* type = store.resources().add_type(902, "DesktopSettings", "", 0);
+  if (!type || !type->add_property({"Source", kernel::Property_kind::string, kernel::Property_value(std::string()), ""}))
+    return {};
+  kernel::qItem* desktop = store.create_item(*type, "Desktop");
+  if (!desktop || !store.set_property(*desktop, "Source", kernel::Property_value(std::string("Road.Activities"))))
+    return {};
+  return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
+}
+
+// A left click a few pixels above the bottom left corner of a window's client area.
+void click_near_bottom(HWND w) {
+  RECT rc{};
+  ::GetClientRect(w, &rc);
+  POINT at{rc.left + 10, rc.bottom - 6};
+  ::ClientToScreen(w, &at);
+  const int cx = ::GetSystemMetrics(SM_CXSCREEN) - 1, cy = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in[3]{};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = at.x * 65535 / cx;
+    i.mi.dy = at.y * 65535 / cy;
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(3, in, sizeof(INPUT));
+}
+
+HWND find_below(HWND parent, const char* class_name) { return tree_view_test::find_descendant(parent, class_name); }
+
+bool shown_below(HWND parent, const char* class_name) {
+  const HWND w = find_below(parent, class_name);
+  return w && ::IsWindowVisible(w);
+}
+
+// On a desktop, Ctrl+Tab goes back to the entry visited before: from the page
+// layout to the road's table, and again to the page layout.
+TEST_F(KavraShell, ControlTabSwitchesBetweenTheLastTwoEntriesOfTheDesktop) {
+  const std::string project = with_desktop(sample, dir + "\\desktop.vsp");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  HWND frame = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  HWND tree = find_below(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM page = nullptr;
+  for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
+    if (text == "RoadPlanPage") page = node;
+  ASSERT_NE(page, nullptr) << "not listed in the explorer";
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
+  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  const auto wait_shown = [&](const char* class_name) {
+    for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
+    return shown_below(frame, class_name);
+  };
+  ASSERT_TRUE(wait_shown("VQXYGridView"));
+  ::SetForegroundWindow(main);
+  std::this_thread::sleep_for(300ms);
+  // the user's click into the explorer's blank space below its items gives it the focus
+  click_near_bottom(tree);
+  std::this_thread::sleep_for(300ms);
+  press({VK_CONTROL, VK_TAB});
+  EXPECT_TRUE(wait_shown("SpreadsheetWndClass")) << window_text(main) << "\n" << trace_text();
+  EXPECT_FALSE(shown_below(frame, "VQXYGridView"));
+  press({VK_CONTROL, VK_TAB});
+  EXPECT_TRUE(wait_shown("VQXYGridView")) << trace_text();
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+}  // namespace
