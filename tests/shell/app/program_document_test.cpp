@@ -437,7 +437,7 @@ TEST_F(KavraDocument, HistoryBackAndForwardGoBetweenTheTableAndThePageLayout) {
   EXPECT_EQ(painted_tables().back(), painted_tables().front()) << "the road's rows";
   ::PostMessageA(main, WM_COMMAND, ID_HISTORY_FORWARD, 0);
   EXPECT_TRUE(wait_shown("VQXYGridView", true)) << trace_text();
-  EXPECT_FALSE(shown("SpreadsheetWndClass"));
+  EXPECT_TRUE(wait_shown("SpreadsheetWndClass", false)) << trace_text();
   close_and_wait(p);
 }
 
