@@ -15,6 +15,7 @@
 
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
+#include "support/status_bar_text.h"
 #include "support/tree_view.h"
 
 #include <commctrl.h>
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace kavra_test;
+using status_bar_test::remote_pane_text;
 using namespace std::chrono_literals;
 
 // Keys held down for the program's window thread while it takes the messages
@@ -230,24 +232,6 @@ TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
   ctrl_key('Z');
   EXPECT_EQ(count_lines_starting(table_text(), name + "\t"), 1u);
   close_unsaved(p);
-}
-
-// The text of a status-bar pane of another process, copied through its memory.
-std::string remote_pane_text(HWND bar, DWORD process_id, int pane) {
-  std::string text;
-  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-  if (!process) return text;
-  constexpr SIZE_T size = 512;
-  if (void* remote = ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
-    const LRESULT info = ::SendMessageA(bar, SB_GETTEXTLENGTHA, pane, 0);
-    char buffer[size] = {};
-    if (LOWORD(info) < size && ::SendMessageA(bar, SB_GETTEXTA, pane, reinterpret_cast<LPARAM>(remote)) >= 0 &&
-        ::ReadProcessMemory(process, remote, buffer, LOWORD(info), nullptr))
-      text.assign(buffer, LOWORD(info));
-    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  ::CloseHandle(process);
-  return text;
 }
 
 // The status bar holds that text in one of its panes (the flat bar shows the

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/kavra_process.h"
+#include "support/status_bar_text.h"
 #include "support/tree_view.h"
 
 #include "shell/resources/resource.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace kavra_test;
+using status_bar_test::remote_pane_text;
 
 // The program on the sample: `code` run with /e must end it with status 0 and
 // never stop (each check of the code names an unknown item when it fails).
@@ -138,24 +140,6 @@ TEST_F(KavraProgram, PrintPreviewFromTheMenuShowsTheTablesPages) {
   EXPECT_FALSE(::IsWindow(preview));
   EXPECT_EQ(p.find_window("KavraPrintPreview"), nullptr);
   close_and_wait(p);
-}
-
-// The text of a status-bar pane of another process, copied through its memory.
-std::string remote_pane_text(HWND bar, DWORD process_id, int pane) {
-  std::string text;
-  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-  if (!process) return text;
-  constexpr SIZE_T size = 512;
-  if (void* remote = ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
-    const LRESULT info = ::SendMessageA(bar, SB_GETTEXTLENGTHA, pane, 0);
-    char buffer[size] = {};
-    if (LOWORD(info) < size && ::SendMessageA(bar, SB_GETTEXTA, pane, reinterpret_cast<LPARAM>(remote)) >= 0 &&
-        ::ReadProcessMemory(process, remote, buffer, LOWORD(info), nullptr))
-      text.assign(buffer, LOWORD(info));
-    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  ::CloseHandle(process);
-  return text;
 }
 
 // The mouse over the table's Gantt column shows the date and time under it and
