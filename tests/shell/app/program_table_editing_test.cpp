@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,6 +311,71 @@ TEST_F(KavraTableEditing, APreviewMadeAgainHasTheSamePagesAndTheTableKeepsItsRow
   EXPECT_EQ(preview_title(p, main), first);
   settle();
   EXPECT_EQ(lines_of(copied()).back(), row);
+  close_and_wait(p);
+}
+
+// The texts of a box's children, one a line.
+std::string box_texts(HWND box) {
+  std::string out;
+  for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    char text[256] = {};
+    if (::GetWindowTextA(c, text, sizeof text) > 0) out += std::string(text) + "\n";
+  }
+  return out;
+}
+
+POINT centre_of(HWND w) {
+  RECT rc{};
+  ::GetWindowRect(w, &rc);
+  return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// With another program holding the clipboard open, Ctrl+C and "Copy data to
+// clipboard" each say "Cannot open clipboard" in the program's box, centred
+// on its window, and the clipboard keeps what it held; once free, both copy.
+TEST_F(KavraTableEditing, CopiesToAClipboardHeldElsewhereSaySoAndLeaveItAsItWas) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const struct {
+    const char* name;
+    std::function<void()> copy;
+  } cases[] = {
+      {"Ctrl+C", [&] { ctrl_key('C'); }},
+      {"Copy data to clipboard", [&] { ::PostMessageA(sheet, WM_COMMAND, 1037, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(put_clipboard_text("kept"));
+    {
+      Clipboard_holder holder;
+      ASSERT_TRUE(holder.holding());
+      c.copy();
+      HWND box = p.wait_window_if("#32770", [](HWND w) {
+        return ::IsWindowVisible(w) && box_texts(w).find("Cannot open clipboard") != std::string::npos;
+      });
+      ASSERT_NE(box, nullptr) << trace_text();
+      char caption[64] = {};
+      ::GetWindowTextA(box, caption, sizeof caption);
+      EXPECT_STREQ(caption, "Kavra 10.1");
+      EXPECT_NE(("\n" + box_texts(box)).find("\nCannot open clipboard\n"), std::string::npos) << box_texts(box);
+      const POINT at = centre_of(box), frame = centre_of(main);
+      EXPECT_LE(std::abs(at.x - frame.x), 2) << at.x << " against " << frame.x;
+      EXPECT_LE(std::abs(at.y - frame.y), 2) << at.y << " against " << frame.y;
+      ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+      for (int i = 0; i < 100 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+      ASSERT_FALSE(::IsWindow(box));
+      settle();
+    }
+    EXPECT_EQ(clipboard_text(), "kept");
+    EXPECT_FALSE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Velor Store Data")));
+  }
+  // free again: both copy
+  EXPECT_EQ(lines_of(copied()).back(), row);
+  EXPECT_GE(lines_of(table_text()).size(), 3u);
+  EXPECT_TRUE(p.running());
   close_and_wait(p);
 }
 

@@ -24,6 +24,7 @@
 #include "spreadsheet/window/open_combo_frame.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
+#include "support/answered_boxes.h"
 #include "support/clipboard_text.h"
 #include "support/message_pump.h"
 
@@ -1376,6 +1377,55 @@ TEST_F(Input_control, CopyDataWritesAGroupsDatesAsTheTableShowsThem) {
   const std::string group_line =
       table().cell_text(0, g) + "\t" + table().cell_text(1, g) + "\t" + table().cell_text(2, g) + "\t\n";
   EXPECT_NE(text.find("\n" + group_line), std::string::npos) << text.substr(0, 200);
+}
+
+// A clipboard another program holds open: Ctrl+C and "Copy data to
+// clipboard" each say so once, answer false and leave what the clipboard
+// held; once it is free the same copy goes through.
+TEST_F(Input_control, ACopyToAClipboardHeldElsewhereSaysSoAndChangesNothing) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  const UINT store_format = ::RegisterClipboardFormatA("Velor Store Data");
+  const struct {
+    const char* name;
+    std::function<bool()> copy;
+    bool items;  // the store's format goes with the text
+  } cases[] = {
+      {"Ctrl+C", [&] { return frame().copy(); }, true},
+      {"Copy data to clipboard", [&] { return frame().copy_as_text(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(kavra_test::put_clipboard_text("kept"));
+    {
+      kavra_test::Clipboard_holder holder;
+      ASSERT_TRUE(holder.holding());
+      kavra_test::Answered_boxes boxes;
+      EXPECT_FALSE(c.copy());
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot open clipboard"});
+    }
+    EXPECT_EQ(clipboard_text(), "kept");
+    EXPECT_FALSE(::IsClipboardFormatAvailable(store_format));
+
+    kavra_test::Answered_boxes boxes;
+    EXPECT_TRUE(c.copy());
+    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_EQ(clipboard_text().rfind("Name\tStart\tFinish\tDuration\t\n", 0), 0u) << clipboard_text();
+    EXPECT_EQ(::IsClipboardFormatAvailable(store_format) != FALSE, c.items);
+  }
+  // the key goes the same way
+  ASSERT_TRUE(kavra_test::put_clipboard_text("kept"));
+  {
+    kavra_test::Clipboard_holder holder;
+    ASSERT_TRUE(holder.holding());
+    kavra_test::Answered_boxes boxes;
+    {
+      Held_keys ctrl{VK_CONTROL};
+      key('C');
+    }
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot open clipboard"});
+  }
+  EXPECT_EQ(clipboard_text(), "kept");
 }
 
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as

@@ -15,6 +15,8 @@
 #include "platform/vudure/xy_grid_print.h"
 #include "spreadsheet/window/spreadsheet_xy_cell.h"
 #include "spreadsheet/window/table_print.h"
+#include "support/answered_boxes.h"
+#include "support/clipboard_text.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 #include "support/message_pump.h"
@@ -167,6 +169,30 @@ TEST_F(Xy_grid, TheContextMenuIsTheTablesAndItsCommandsReachTheFrame) {
   EXPECT_LT(cell->frame().table().total_rows(), before);
   EXPECT_EQ(cell->OnUpdateCursor(), 1);
   EXPECT_EQ(cell->BuildContextMenu(), 0);
+}
+
+// "Copy data to clipboard" of a cell puts its table's text there; a clipboard
+// another program holds is reported and keeps what it held.
+TEST_F(Xy_grid, CopyDataPutsTheCellsTableOnTheClipboardOrSaysItCannot) {
+  Spreadsheet_xy_cell* cell = add_table();
+  ASSERT_NE(cell, nullptr);
+  init_and_paint();
+  const Vu_rect row1 = grid_cell_rect(*cell, 0, 1);
+  ::SendMessageA(view->hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, at({row1.left + 5, row1.top + 2}));
+  ASSERT_EQ(view->context_item(), cell);
+  ASSERT_TRUE(kavra_test::put_clipboard_text("kept"));
+  {
+    kavra_test::Clipboard_holder holder;
+    ASSERT_TRUE(holder.holding());
+    kavra_test::Answered_boxes boxes;
+    ::SendMessageA(view->hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot open clipboard"});
+  }
+  EXPECT_EQ(kavra_test::clipboard_text(), "kept");
+  ::SendMessageA(view->hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+  const std::string text = kavra_test::clipboard_text();
+  EXPECT_EQ(text.rfind("Name\t", 0), 0u) << text;
+  EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 2) << text;
 }
 
 TEST_F(Xy_grid, TheGanttColumnFillsWhatTheTablePartLeaves) {

@@ -352,9 +352,26 @@ void Spreadsheet_control::paint_commands(std::unique_ptr<Update_content_commands
   if (scrolls) ::UpdateWindow(m_hWnd);
 }
 
-void Spreadsheet_control::clipboard_text(const std::string& text, bool replace) {
-  Win_clipboard_medium::instance().set_owner(m_hWnd);
-  Win_clipboard_medium::instance().add_text(text, replace);
+bool Spreadsheet_control::clipboard_text(const std::string& text) {
+  Win_clipboard_medium& medium = Win_clipboard_medium::instance();
+  medium.set_owner(m_hWnd);
+  return medium.set_text(text);
+}
+
+bool Spreadsheet_control::clipboard_copy(const std::string& text, const std::function<bool()>& copy_items) {
+  Win_clipboard_medium& medium = Win_clipboard_medium::instance();
+  medium.set_owner(m_hWnd);
+  medium.stage_text(text);
+  copy_items();
+  switch (medium.take_staged()) {
+    case Win_clipboard_medium::staged::written:
+      return true;
+    case Win_clipboard_medium::staged::refused:
+      return false;  // reported, the clipboard as it was
+    default:
+      // the store's formats never reached the clipboard: the text alone
+      return medium.set_text(text);
+  }
 }
 
 // --- moving a column by its header ---

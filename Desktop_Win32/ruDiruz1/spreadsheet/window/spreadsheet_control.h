@@ -193,7 +193,8 @@ private:
   }
   void scrollbars_changed() override;
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override;
-  void clipboard_text(const std::string& text, bool replace) override;
+  bool clipboard_text(const std::string& text) override;
+  bool clipboard_copy(const std::string& text, const std::function<bool()>& copy_items) override;
   bool begin_column_move(int column, const Vu_rect& header, Vu_point press, Vu_point point) override;
   void column_move_to(Vu_point point) override;
   void end_column_move() override;

@@ -816,6 +816,5 @@ void Spreadsheet_frame::build_paint_list(Sheet_paint_list& out) {
 bool Spreadsheet_frame::copy_as_text() {
   const std::string text = m_table.export_text();
   if (text.empty()) return false;
-  if (m_host) m_host->clipboard_text(text, true);
-  return true;
+  return !m_host || m_host->clipboard_text(text);
 }

@@ -341,8 +341,15 @@ public:
     // Commands of the painter (scrolls of pixels already drawn, rectangles
     // to paint) for the next paint; by default the whole view is repainted.
     virtual void paint_commands(std::unique_ptr<Update_content_commands> batch) { invalidate(); }
-    // Text for the clipboard beside the store's formats; with `replace` alone.
-    virtual void clipboard_text(const std::string& text, bool replace) {}
+    // The text alone on the clipboard; false when the clipboard took nothing.
+    virtual bool clipboard_text(const std::string& text) { return true; }
+    // Runs `copy_items`, which puts the store's formats on the clipboard, with
+    // the text beside them in the same write; the text alone when no items
+    // went. False when the clipboard took nothing.
+    virtual bool clipboard_copy(const std::string& text, const std::function<bool()>& copy_items) {
+      copy_items();
+      return true;
+    }
     // A column moved by dragging its header: begun with the pressed column
     // and its header rectangle (client pixels) at the press point, stepped
     // by each move of the drag, ended by the release. The host moves the
@@ -608,7 +615,8 @@ public:
 
   // --- the clipboard ---
   // Ctrl+C: the selected rows (the current one when none is selected) go on
-  // the clipboard as store items and as tab-separated text.
+  // the clipboard as store items and as tab-separated text; false when
+  // nothing was copied.
   bool copy();
   // Ctrl+V: the clipboard's store items into the table's destination.
   bool paste();
@@ -616,7 +624,7 @@ public:
   // none is selected; "" without rows.
   [[nodiscard]] std::string selection_text();
   // The whole presentation as tab-separated text, alone on the clipboard;
-  // false when the table shows no presentation.
+  // false when the table shows no presentation or the clipboard took nothing.
   bool copy_as_text();
 
   // --- commands and context menus ---

@@ -764,9 +764,12 @@ bool Spreadsheet_frame::copy() {
   if (!p || p->is_clipboard_disabled()) return false;
   const std::string text = selection_text();
   if (text.empty()) return false;
-  const bool items = p->copy_selection() != 0;
-  if (m_host) m_host->clipboard_text(text, !items);
-  return true;
+  const auto copy_items = [p] { return p->copy_selection() != 0; };
+  if (!m_host) {
+    copy_items();
+    return true;
+  }
+  return m_host->clipboard_copy(text, copy_items);
 }
 
 bool Spreadsheet_frame::paste() {

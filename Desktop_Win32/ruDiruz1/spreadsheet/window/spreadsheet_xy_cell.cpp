@@ -10,6 +10,7 @@
 #include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/window/frame_mouse_mods.h"
 #include "spreadsheet/window/table_cell_source.h"
+#include "spreadsheet/window/win_clipboard.h"
 
 namespace {
 
@@ -505,6 +506,11 @@ BOOL Spreadsheet_xy_cell::OnCommand(WPARAM wid, LPARAM argument) {
   if (ran) InvalidateItem();
   if (ran || own) return TRUE;
   return CVQXYGridItem::OnCommand(wid, argument);
+}
+
+// "Copy data to clipboard" of a cell: the text belongs to the grid's view.
+bool Spreadsheet_xy_cell::clipboard_text(const std::string& text) {
+  return Win_clipboard_medium::instance().set_text(text, view_window());
 }
 
 bool Spreadsheet_xy_cell::OnMouseMove(UINT keys, Vu_point p) {

@@ -140,6 +140,7 @@ private:
   // Spreadsheet_frame::iHost
   void invalidate() override { InvalidateItem(); }
   void scrollbars_changed() override { InvalidateItem(); }
+  bool clipboard_text(const std::string& text) override;
 
   void on_reorient(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
   void on_refit(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);

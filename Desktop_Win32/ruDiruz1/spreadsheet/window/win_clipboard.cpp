@@ -2,19 +2,22 @@
 
 #include <cstring>
 
+#include "platform/afx/afx_app.h"
+
 namespace {
 
-// Opens the clipboard for a while, retrying briefly when another window has it.
+// Opens the clipboard while it lives; another program holding it leaves it shut.
 class Open_clipboard {
 public:
-  explicit Open_clipboard(HWND owner) {
-    for (int i = 0; i < 10 && !m_open; ++i) {
-      m_open = ::OpenClipboard(owner) != FALSE;
-      if (!m_open) ::Sleep(5);
-    }
-  }
+  explicit Open_clipboard(HWND owner) : m_open(::OpenClipboard(owner) != FALSE) {}
   ~Open_clipboard() {
     if (m_open) ::CloseClipboard();
+  }
+  // Closes it now; false when the system refused.
+  bool close() {
+    if (!m_open) return false;
+    m_open = false;
+    return ::CloseClipboard() != FALSE;
   }
   Open_clipboard(const Open_clipboard&) = delete;
   Open_clipboard& operator=(const Open_clipboard&) = delete;
@@ -46,6 +49,18 @@ bool put(UINT format, HGLOBAL memory) {
   return false;
 }
 
+// The UTF-8 text as the clipboard's Unicode text; the system makes the ANSI
+// text of other programs from it.
+HGLOBAL unicode_copy(const std::string& utf8) {
+  const int n =
+      utf8.empty() ? 0 : ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return global_copy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+}
+
+void report_shut_clipboard() { AfxMessageBox("Cannot open clipboard", MB_OK); }
+
 }  // namespace
 
 Win_clipboard_medium& Win_clipboard_medium::instance() {
@@ -54,14 +69,22 @@ Win_clipboard_medium& Win_clipboard_medium::instance() {
 }
 
 bool Win_clipboard_medium::set_data(const std::map<std::string, std::vector<std::uint8_t>>& formats) {
-  const Open_clipboard open(m_owner);
-  if (!open || !::EmptyClipboard()) return false;
+  const bool with_text = m_staged_state == staged::pending;
+  if (with_text) m_staged_state = staged::refused;
+  Open_clipboard open(m_owner);
+  if (!open) {
+    report_shut_clipboard();
+    return false;
+  }
+  if (!::EmptyClipboard()) return false;
+  if (with_text) m_staged_state = staged::written;
   bool all = true;
   for (const auto& [name, bytes] : formats) {
     const UINT format = ::RegisterClipboardFormatA(name.c_str());
     all = format != 0 && put(format, global_copy(bytes.data(), bytes.size())) && all;
   }
-  return all;
+  if (with_text) all = put(CF_UNICODETEXT, unicode_copy(m_staged)) && all;
+  return open.close() && all;
 }
 
 bool Win_clipboard_medium::get_data(const std::string& name, std::vector<std::uint8_t>& out) const {
@@ -80,14 +103,25 @@ bool Win_clipboard_medium::get_data(const std::string& name, std::vector<std::ui
   return true;
 }
 
-bool Win_clipboard_medium::add_text(const std::string& utf8, bool replace) {
-  const int n =
-      utf8.empty() ? 0 : ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  const Open_clipboard open(m_owner);
-  if (!open) return false;
-  if (replace && !::EmptyClipboard()) return false;
-  // the system makes the ANSI text of other programs from the Unicode one
-  return put(CF_UNICODETEXT, global_copy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)));
+void Win_clipboard_medium::stage_text(std::string utf8) {
+  m_staged = std::move(utf8);
+  m_staged_state = staged::pending;
+}
+
+Win_clipboard_medium::staged Win_clipboard_medium::take_staged() noexcept {
+  const staged state = m_staged_state;
+  m_staged_state = staged::none;
+  m_staged.clear();
+  return state;
+}
+
+bool Win_clipboard_medium::set_text(const std::string& utf8, HWND owner) {
+  Open_clipboard open(owner ? owner : m_owner);
+  if (!open) {
+    report_shut_clipboard();
+    return false;
+  }
+  if (!::EmptyClipboard()) return false;
+  const bool put_text = put(CF_UNICODETEXT, unicode_copy(utf8));
+  return open.close() && put_text;
 }

@@ -20,12 +20,26 @@ public:
   void forget_owner(HWND owner) noexcept {
     if (m_owner == owner) m_owner = nullptr;
   }
+  // Replaces what the clipboard holds (with the staged text, if any). A
+  // clipboard another program holds is reported ("Cannot open clipboard")
+  // and left as it was; the answer is then false.
   bool set_data(const std::map<std::string, std::vector<std::uint8_t>>& formats) override;
   bool get_data(const std::string& format, std::vector<std::uint8_t>& out) const override;
-  // Adds Unicode text (from UTF-8) to what the clipboard holds; with `replace`
-  // it holds the text alone.
-  bool add_text(const std::string& utf8, bool replace);
+
+  // What became of a staged text.
+  enum class staged { none, pending, written, refused };
+  // Unicode text (from UTF-8) that the next set_data puts beside the formats,
+  // in the same opening of the clipboard.
+  void stage_text(std::string utf8);
+  // The staged text's fate (pending: no set_data came); forgets the text.
+  staged take_staged() noexcept;
+  // The clipboard holds the Unicode text (from UTF-8) alone; reported and
+  // false as set_data when it cannot be opened. `owner` (the medium's owner
+  // when null) owns it then.
+  bool set_text(const std::string& utf8, HWND owner = nullptr);
 
 private:
   HWND m_owner = nullptr;
+  std::string m_staged;
+  staged m_staged_state = staged::none;
 };
