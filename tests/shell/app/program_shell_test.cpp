@@ -299,6 +299,21 @@ void click_screen(POINT at) {
   ::SendInput(3, in, sizeof(INPUT));
 }
 
+// A right click at a point of the screen.
+void right_click_screen(POINT at) {
+  const int cx = ::GetSystemMetrics(SM_CXSCREEN) - 1, cy = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in[3]{};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = at.x * 65535 / cx;
+    i.mi.dy = at.y * 65535 / cy;
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(3, in, sizeof(INPUT));
+}
+
 // A left click a few pixels above the bottom left corner of a window's client area.
 void click_near_bottom(HWND w) {
   RECT rc{};
@@ -378,8 +393,9 @@ std::vector<HWND> window_buttons(HWND main) {
 
 // The desktop's window buttons and Alt+arrows as the user uses them: a click on
 // an entry's button brings it back, a click on the current entry's button goes
-// to the entry visited before, and Alt+Left / Alt+Right walk the buttons.
-TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchTheDesktopsEntries) {
+// to the entry visited before, Alt+Left / Alt+Right walk the buttons and a
+// button's context menu closes its entry.
+TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   const std::string project = with_desktop(sample, dir + "\\buttons.vsp");
   ASSERT_FALSE(project.empty());
   Kavra_process p(exe, "\"" + project + "\"", trace);
@@ -458,6 +474,31 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchTheDesktopsEntries) {
   EXPECT_TRUE(page_shown()) << trace_text();
   press({VK_MENU, VK_LEFT});
   EXPECT_TRUE(table_shown()) << trace_text();
+
+  // a button's context menu: "Close item" of the page layout leaves the table
+  // shown; closing the table, the last entry, shows the desktop
+  const auto close_item = [&](HWND button) {
+    right_click_screen(centre(button));
+    HWND menu = nullptr;
+    for (int i = 0; i < 100 && !(menu = p.find_window("#32768")); ++i) std::this_thread::sleep_for(50ms);
+    if (!menu) return false;
+    std::this_thread::sleep_for(200ms);
+    press({VK_DOWN});
+    press({VK_RETURN});
+    return true;
+  };
+  buttons = window_buttons(main);
+  ASSERT_EQ(buttons.size(), 2u);
+  ASSERT_TRUE(close_item(buttons[1])) << "no context menu";
+  for (int i = 0; i < 100 && window_buttons(main).size() != 1; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(window_buttons(main).size(), 1u) << described();
+  EXPECT_TRUE(table_shown()) << trace_text();
+  EXPECT_TRUE(::IsWindowVisible(frame));
+  ASSERT_TRUE(close_item(window_buttons(main).front())) << "no context menu";
+  for (int i = 0; i < 100 && !window_buttons(main).empty(); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(window_buttons(main).empty()) << described();
+  for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(frame));
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }
