@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -283,12 +284,8 @@ std::string with_desktop(const std::string& sample, const std::string& path) {
   return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
 }
 
-// A left click a few pixels above the bottom left corner of a window's client area.
-void click_near_bottom(HWND w) {
-  RECT rc{};
-  ::GetClientRect(w, &rc);
-  POINT at{rc.left + 10, rc.bottom - 6};
-  ::ClientToScreen(w, &at);
+// A left click at a point of the screen, as the user's mouse gives it.
+void click_screen(POINT at) {
   const int cx = ::GetSystemMetrics(SM_CXSCREEN) - 1, cy = ::GetSystemMetrics(SM_CYSCREEN) - 1;
   INPUT in[3]{};
   for (INPUT& i : in) {
@@ -300,6 +297,30 @@ void click_near_bottom(HWND w) {
   in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
   in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
   ::SendInput(3, in, sizeof(INPUT));
+}
+
+// A right click at a point of the screen.
+void right_click_screen(POINT at) {
+  const int cx = ::GetSystemMetrics(SM_CXSCREEN) - 1, cy = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in[3]{};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = at.x * 65535 / cx;
+    i.mi.dy = at.y * 65535 / cy;
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(3, in, sizeof(INPUT));
+}
+
+// A left click a few pixels above the bottom left corner of a window's client area.
+void click_near_bottom(HWND w) {
+  RECT rc{};
+  ::GetClientRect(w, &rc);
+  POINT at{rc.left + 10, rc.bottom - 6};
+  ::ClientToScreen(w, &at);
+  click_screen(at);
 }
 
 HWND find_below(HWND parent, const char* class_name) { return tree_view_test::find_descendant(parent, class_name); }
@@ -346,6 +367,138 @@ TEST_F(KavraShell, ControlTabSwitchesBetweenTheLastTwoEntriesOfTheDesktop) {
   EXPECT_FALSE(shown_below(frame, "VQXYGridView"));
   press({VK_CONTROL, VK_TAB});
   EXPECT_TRUE(wait_shown("VQXYGridView")) << trace_text();
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+
+// The shown window buttons in the message bar, left to right.
+std::vector<HWND> window_buttons(HWND main) {
+  std::vector<std::pair<int, HWND>> found;
+  HWND bar = ::FindWindowExA(main, nullptr, "msctls_statusbar32", nullptr);
+  for (HWND c = bar ? ::GetWindow(bar, GW_CHILD) : nullptr; c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    RECT rc{};
+    ::GetWindowRect(c, &rc);
+    POINT left{rc.left, rc.top};
+    ::ScreenToClient(bar, &left);
+    char name[32] = {};
+    ::GetClassNameA(c, name, sizeof name);
+    if (::IsWindowVisible(c) && left.x >= 150 && std::string(name) == "BasicButton") found.push_back({rc.left, c});
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<HWND> out;
+  for (const auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+// The desktop's window buttons and Alt+arrows as the user uses them: a click on
+// an entry's button brings it back, a click on the current entry's button goes
+// to the entry visited before, Alt+Left / Alt+Right walk the buttons and a
+// button's context menu closes its entry.
+TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
+  const std::string project = with_desktop(sample, dir + "\\buttons.vsp");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  HWND frame = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  HWND tree = find_below(frame, "SysTreeView32");
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM page = nullptr;
+  for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
+    if (text == "RoadPlanPage") page = node;
+  ASSERT_NE(page, nullptr) << "not listed in the explorer";
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
+  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  const auto wait_shown = [&](const char* class_name) {
+    for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
+    return shown_below(frame, class_name);
+  };
+  // the page layout holds a table of its own: only its grid tells the two apart
+  const auto table_shown = [&] {
+    for (int i = 0; i < 200 && shown_below(frame, "VQXYGridView"); ++i) std::this_thread::sleep_for(50ms);
+    return !shown_below(frame, "VQXYGridView") && shown_below(frame, "SpreadsheetWndClass");
+  };
+  const auto page_shown = [&] { return wait_shown("VQXYGridView"); };
+  ASSERT_TRUE(page_shown());
+  std::vector<HWND> buttons;
+  for (int i = 0; i < 100 && (buttons = window_buttons(main)).size() < 2; ++i) std::this_thread::sleep_for(50ms);
+  const auto described = [&] {
+    std::string out;
+    for (HWND b : window_buttons(main)) {
+      char name[64] = {};
+      ::GetClassNameA(b, name, sizeof name);
+      RECT rc{};
+      ::GetWindowRect(b, &rc);
+      out += std::string(name) + " " + std::to_string(rc.left) + ".." + std::to_string(rc.right) + "\n";
+    }
+    return out;
+  };
+  // the table's entry first, the page layout's after it
+  ASSERT_EQ(buttons.size(), 2u) << described();
+  ::SetForegroundWindow(main);
+  std::this_thread::sleep_for(300ms);
+
+  click_screen(centre(buttons[0]));
+  EXPECT_TRUE(table_shown()) << trace_text();
+  // the table is the current entry now: its button goes back to the page layout
+  buttons = window_buttons(main);
+  ASSERT_EQ(buttons.size(), 2u);
+  click_screen(centre(buttons[0]));
+  EXPECT_TRUE(page_shown()) << trace_text();
+  EXPECT_TRUE(p.running());
+
+  buttons = window_buttons(main);
+  ASSERT_EQ(buttons.size(), 2u);
+  // going back did not count as a visit of the page layout and left the table
+  // unvisited: the page layout's own button finds no earlier entry and shows the desktop
+  click_screen(centre(buttons[1]));
+  for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(frame)) << trace_text();
+  EXPECT_EQ(window_buttons(main).size(), 2u);
+  buttons = window_buttons(main);
+  ASSERT_EQ(buttons.size(), 2u);
+  click_screen(centre(buttons[0]));
+  for (int i = 0; i < 200 && !::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(::IsWindowVisible(frame));
+  EXPECT_TRUE(table_shown()) << trace_text();
+
+  click_near_bottom(tree);
+  std::this_thread::sleep_for(300ms);
+  press({VK_MENU, VK_RIGHT});
+  EXPECT_TRUE(page_shown()) << trace_text();
+  press({VK_MENU, VK_LEFT});
+  EXPECT_TRUE(table_shown()) << trace_text();
+
+  // a button's context menu: "Close item" of the page layout leaves the table
+  // shown; closing the table, the last entry, shows the desktop
+  const auto close_item = [&](HWND button) {
+    right_click_screen(centre(button));
+    HWND menu = nullptr;
+    for (int i = 0; i < 100 && !(menu = p.find_window("#32768")); ++i) std::this_thread::sleep_for(50ms);
+    if (!menu) return false;
+    std::this_thread::sleep_for(200ms);
+    press({VK_DOWN});
+    press({VK_RETURN});
+    return true;
+  };
+  buttons = window_buttons(main);
+  ASSERT_EQ(buttons.size(), 2u);
+  ASSERT_TRUE(close_item(buttons[1])) << "no context menu";
+  for (int i = 0; i < 100 && window_buttons(main).size() != 1; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(window_buttons(main).size(), 1u) << described();
+  EXPECT_TRUE(table_shown()) << trace_text();
+  EXPECT_TRUE(::IsWindowVisible(frame));
+  ASSERT_TRUE(close_item(window_buttons(main).front())) << "no context menu";
+  for (int i = 0; i < 100 && !window_buttons(main).empty(); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(window_buttons(main).empty()) << described();
+  for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(frame));
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }

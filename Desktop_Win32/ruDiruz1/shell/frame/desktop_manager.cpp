@@ -187,8 +187,12 @@ void CDesktopManager::CloseEntry(long id) {
   const int index = history.IndexOfEntryId(id);
   if (index < 0) return;
   const long previous = history.GetPreviousVisitedId(id);
-  if (id == history.GetCurrentEntryId()) explorer->GoToHistoryItem(previous, true);
-  if (previous == -1) UpdateFrames(true);
+  // only closing the current entry changes what is shown: another entry's close
+  // keeps the current one on screen
+  if (id == history.GetCurrentEntryId()) {
+    explorer->GoToHistoryItem(previous, true);
+    if (previous == -1) UpdateFrames(true);
+  }
   history.RemoveAt(history.IndexOfEntryId(id));
   RebuildButtons(true);
 }
