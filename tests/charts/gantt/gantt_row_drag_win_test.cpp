@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "charts/gantt/gantt_tools.h"
+#include "support/popup_menu_watch.h"
 #include "support/served_gantt.h"
 #include "support/window_pixels.h"
 
@@ -316,7 +317,12 @@ TEST_F(Gantt_row_drag, ABarDraggedWithTheRightButtonDropsACopyOfItsActivity) {
   const std::size_t undos = thread->store_state->undo_count();
   const POINT grab = middle_of_bar(lower);
   const POINT target = on_row(upper, grab.x);
-  press(WM_RBUTTONDOWN, grab, {{grab.x, grab.y - 8}, target}, WM_RBUTTONUP, MK_RBUTTON);
+  {
+    // the drag is the button's whole gesture: no context menu follows it
+    const win_test::Popup_menu_watch menu;
+    press(WM_RBUTTONDOWN, grab, {{grab.x, grab.y - 8}, target}, WM_RBUTTONUP, MK_RBUTTON);
+    EXPECT_EQ(menu.opened(), 0);
+  }
   const std::vector<qItem*> now = order();
   ASSERT_EQ(now.size(), before.size() + 1);
   EXPECT_EQ(std::count_if(now.begin(), now.end(), [&](qItem* a) { return a->get_property_str("Name") == name; }), 2);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/vudure/draw_objects.h"
@@ -146,6 +147,39 @@ TEST_F(Gantt_tools, ADragAcrossTimeIsARowDragThatLeavesTheDatesAlone) {
   EXPECT_EQ(b.start_date(), day(3));
   EXPECT_EQ(b.end_date(), day(5));
   EXPECT_EQ(b.y(), 100);
+}
+
+// A right press answers 0 when the click is left to the window (its context
+// menu), 1 when the gesture used the button itself.
+TEST_F(Gantt_tools, ARightClickIsLeftToTheWindowUnlessItDragsARowOrIsCancelled) {
+  CTimeLocBarShape& b = bar(3, 5, 100);
+  const std::int32_t on_bar = px(4), empty = px(8), y = 20;
+  struct Case {
+    const char* what;
+    std::int32_t x;
+    std::int32_t dx, dy;  // a move before the release, in pixels
+    const char* end;      // "release", "escape", or "none" (a row's drag takes the release)
+    int answer;
+  } cases[] = {
+      {"empty space, released", empty, 0, 0, "release", 0},
+      {"a bar, released", on_bar, 0, 0, "release", 0},
+      {"a bar, moved along time", on_bar, 10, 0, "release", 0},
+      {"a bar, moved across time", on_bar, 0, 8, "none", 1},
+      {"empty space, Escape", empty, 0, 0, "escape", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pump.script.clear();
+    if (c.dx || c.dy) pump.move(c.x + c.dx, y + c.dy);
+    if (c.end == std::string_view("escape")) pump.key(vu_key::escape);
+    if (c.end == std::string_view("release")) pump.right_up(c.x + c.dx, y + c.dy);
+    EXPECT_EQ(area().OnRButtonDown(c.x, y, vu_mouse::right), c.answer);
+    EXPECT_TRUE(pump.script.empty());  // the gesture read its own messages
+    EXPECT_EQ(pump.captures, pump.releases);
+    EXPECT_EQ(b.start_date(), day(3));
+    EXPECT_EQ(b.end_date(), day(5));
+    EXPECT_EQ(b.y(), 100);
+  }
 }
 
 TEST_F(Gantt_tools, TheSizerMovesOneEndByWholeDays) {

@@ -8,10 +8,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "support/served_gantt.h"
 #include "support/window_pixels.h"
 #include "support/message_pump.h"
+#include "support/popup_menu_watch.h"
 
 using namespace kernel;
 
@@ -1520,7 +1523,12 @@ TEST_F(Gantt_selection_control, ARightClickBesideTheBarsEndsAtTheReleaseAndTheNe
   });
   ::PostMessageA(window, WM_RBUTTONUP, 0, at(empty));
   const auto start = std::chrono::steady_clock::now();
-  ::SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, at(empty));
+  {
+    // the release opens the column's menu, closed again with Escape
+    const win_test::Popup_menu_watch menu;
+    ::SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, at(empty));
+    EXPECT_EQ(menu.opened(), 1);
+  }
   const auto took = std::chrono::steady_clock::now() - start;
   escape.join();
   win_test::pump();  // the Escape, when the gesture had ended at once
@@ -1572,6 +1580,78 @@ TEST_F(Gantt_selection_control, TheColumnsMenuChoosesTheInsertToolAndAClickThenI
   // a tool that is not there is not chosen
   EXPECT_FALSE(Gantt_tool_choice::instance().choose(4711));
   EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::pointer);
+}
+
+// A right click as the user makes it: the release waits in the queue for
+// the tools' own loop; the menu it opens picks `pick` (0: closed with
+// Escape). Answers what the menu held and where it showed.
+std::unique_ptr<win_test::Popup_menu_watch> right_click(HWND window, POINT p, UINT pick) {
+  auto menu = std::make_unique<win_test::Popup_menu_watch>(pick);
+  ::PostMessageA(window, WM_RBUTTONUP, 0, at(p));
+  ::SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, at(p));
+  win_test::pump();  // the chosen command
+  return menu;
+}
+
+// The menu shows with a corner at the point (it may open leftwards or
+// upwards where the screen ends).
+void expect_menu_at(const win_test::Popup_menu_watch& menu, HWND window, POINT client) {
+  POINT screen = client;
+  ::ClientToScreen(window, &screen);
+  const RECT& r = menu.shown_at();
+  EXPECT_TRUE(std::abs(r.left - screen.x) <= 1 || std::abs(r.right - screen.x) <= 1)
+      << r.left << ".." << r.right << " for " << screen.x;
+  EXPECT_TRUE(std::abs(r.top - screen.y) <= 1 || std::abs(r.bottom - screen.y) <= 1)
+      << r.top << ".." << r.bottom << " for " << screen.y;
+}
+
+TEST_F(Gantt_selection_control, ARightClickInTheChartOpensTheColumnsMenuThereAndItsInsertToolThenInsertsInOneUndoStep) {
+  qItem* a = shown_activity(0);
+  ASSERT_NE(a, nullptr);
+  const Vu_rect r = device_rect(*bar_of(a));
+  const POINT empty{r.right + 55, r.top + 2};
+  const auto count = [&] { return store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(); };
+  const int activities = count();
+  const std::size_t undos = thread->store_state->undo_count();
+  {
+    const auto menu = right_click(control->m_hWnd, empty, gantt_tool_id::insert_activity);
+    settle();
+    ASSERT_EQ(menu->opened(), 1);
+    ASSERT_NE(menu->find(gantt_tool_id::insert_activity), nullptr);
+    ASSERT_NE(menu->find(gantt_tool_id::pointer), nullptr);
+    EXPECT_TRUE(menu->find(gantt_tool_id::pointer)->checked);
+    EXPECT_NE(menu->find(sheet_command::incremental_search), nullptr);
+    expect_menu_at(*menu, control->m_hWnd, empty);
+  }
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::insert_activity);
+  // the right click itself wrote nothing
+  EXPECT_EQ(count(), activities);
+  EXPECT_EQ(thread->store_state->undo_count(), undos);
+  // the chosen tool has the left button: a click inserts, one undo takes it back
+  click(empty);
+  EXPECT_EQ(count(), activities + 1);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_EQ(count(), activities);
+  // the menu shows the tool in use checked
+  {
+    const auto menu = right_click(control->m_hWnd, empty, 0);
+    settle();
+    ASSERT_EQ(menu->opened(), 1);
+    ASSERT_NE(menu->find(gantt_tool_id::insert_activity), nullptr);
+    EXPECT_TRUE(menu->find(gantt_tool_id::insert_activity)->checked);
+    EXPECT_FALSE(menu->find(gantt_tool_id::pointer)->checked);
+  }
+  EXPECT_EQ(count(), activities);
+  // every tool the menu offers is chosen by its command
+  for (const std::int32_t id : {gantt_tool_id::insert_description, gantt_tool_id::insert_description_range,
+                                gantt_tool_id::link_from_start, gantt_tool_id::insert_activity}) {
+    SCOPED_TRACE(id);
+    ::SendMessageA(control->m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    EXPECT_EQ(Gantt_tool_choice::instance().chosen(), id);
+  }
 }
 
 // --- links ---
@@ -1713,6 +1793,53 @@ TEST_F(Gantt_link_control, ADragFromBarToBarMakesALinkOfTheTypeItsEndsGiveDrawnA
     EXPECT_EQ(links().size(), links_before);
     EXPECT_EQ(link_shape_of(k), nullptr);
   }
+}
+
+// A right click on a bar, not dragged, opens the column's menu and moves
+// nothing; the link tool chosen there links two bars by a drag.
+TEST_F(Gantt_link_control, ARightClickOnABarOpensTheMenuWhoseLinkToolThenLinksBarsInOneUndoStep) {
+  struct Reset_choice {
+    ~Reset_choice() { Gantt_tool_choice::instance().reset(); }
+  } reset_choice;
+  qItem* a = shown_activity(0);
+  qItem* b = shown_activity(3);
+  ASSERT_TRUE(a && b);
+  const double start = days(*a, "Start"), finish = days(*a, "Finish");
+  const std::size_t links_before = links().size();
+  const std::size_t undos = thread->store_state->undo_count();
+  const std::vector<int> heights = row_heights();
+  const Vu_rect bar = device_rect(*bar_of(a));
+  const POINT on_a{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  {
+    const auto menu = right_click(control->m_hWnd, on_a, gantt_tool_id::link_from_start);
+    settle();
+    ASSERT_EQ(menu->opened(), 1);
+    EXPECT_NE(menu->find(gantt_tool_id::link_from_start), nullptr);
+    expect_menu_at(*menu, control->m_hWnd, on_a);
+  }
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::link_from_start);
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+  EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish);
+  EXPECT_EQ(thread->store_state->undo_count(), undos);
+  EXPECT_EQ(row_heights(), heights);
+  // from near the first bar's start to near the second's
+  auto* tool = dynamic_cast<Gantt_link_tool*>(
+      Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::link_from_start));
+  ASSERT_NE(tool, nullptr);
+  const POINT from = on_bar(a, false), to = on_bar(b, false);
+  drag(from, {{from.x + 5, from.y + 5}, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+  qItem* k = tool->last_link();
+  ASSERT_NE(k, nullptr) << tool->last_error();
+  EXPECT_EQ(links().size(), links_before + 1);
+  EXPECT_EQ(k->get_property_item("Predecessor"), a);
+  EXPECT_EQ(k->get_property_item("Successor"), b);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  EXPECT_NE(link_shape_of(k), nullptr);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_TRUE(k->is_deleted());
+  EXPECT_EQ(links().size(), links_before);
 }
 
 TEST_F(Gantt_link_control, ADragThatMakesNoLinkLeavesTheStoreAndTheRowsAsTheyWere) {

@@ -294,7 +294,8 @@ int CPointerTool::OnLButtonUp(std::int32_t x, std::int32_t y, bool physical) {
 }
 
 int CPointerTool::OnRButtonUp(std::int32_t x, std::int32_t y, bool physical) {
-  if (in_message_loop() && !m_banding) EndMessageLoop(tool_loop::finished);
+  // a right click that did nothing else is handed back to the window
+  if (in_message_loop() && !m_banding) EndMessageLoop(tool_loop::handed_over);
   return CTool::OnRButtonUp(x, y, physical);
 }
 

@@ -1036,7 +1036,7 @@ void Spreadsheet_control::graphics_focus(bool on) {
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam) {
+bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam, int* answer) {
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   Graphics_container* container = graphics_at(x, y);
   if (!container) return false;
@@ -1048,6 +1048,10 @@ bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM 
   }
   if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(m_hWnd);
   drawing.SetMessagePump(m_tool_pump.get());
+  if (message == WM_RBUTTONDOWN && answer) {
+    *answer = drawing.OnRButtonDown(x, y, vu_mouse_keys(wParam));
+    return true;
+  }
   return send_mouse_message(drawing, message, x, y, vu_mouse_keys(wParam));
 }
 
@@ -1272,12 +1276,18 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       if (!mouse_to_graphics(message, wParam, lParam))
         m_frame.on_l_button_dbl_clk(client_point(lParam), frame_mouse_mods(wParam));
       break;
-    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
       if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
-      if (mouse_to_graphics(message, wParam, lParam)) break;
-      m_frame.on_r_button_down(client_point(lParam), frame_mouse_mods(wParam));
+      // the graphic column's tools have the button first; a click they
+      // leave (answer 0) opens the menu where it was pressed
+      int answer = 0;
+      if (!mouse_to_graphics(message, wParam, lParam, &answer))
+        m_frame.on_r_button_down(client_point(lParam), frame_mouse_mods(wParam));
+      else if (answer != 0)
+        break;
       show_context_menu(client_point(lParam));
       break;
+    }
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(wParam) == m_hWnd && GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
         // from the keyboard: at the current cell
@@ -1285,15 +1295,8 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         show_context_menu({r.left + 4, r.bottom});
         return 0;
       }
-      if (reinterpret_cast<HWND>(wParam) == m_hWnd) {
-        // a right click in a graphic column, once its tools had the button
-        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ::ScreenToClient(m_hWnd, &at);
-        if (graphics_at(at.x, at.y)) {
-          show_context_menu({at.x, at.y});
-          return 0;
-        }
-      }
+      // a mouse's menu came with the press
+      if (reinterpret_cast<HWND>(wParam) == m_hWnd) return 0;
       break;
     case WM_COMMAND:
       if (lParam == 0 && m_frame.run_command(LOWORD(wParam))) return 0;

@@ -260,7 +260,9 @@ private:
   // True when one of the table's graphic columns is drawn by `area`.
   [[nodiscard]] bool shows_area(const CDrawArea& area);
   friend class Table_view_locator;
-  bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam);
+  // A press's answer, when asked, is that of the column's tool: 0 leaves the
+  // click to the window.
+  bool mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam, int* answer = nullptr);
   // The graphic column's area the mouse moves over; the one it moved off (or out
   // of the window from) hears that the mouse left it.
   void follow_mouse_area(int x, int y);

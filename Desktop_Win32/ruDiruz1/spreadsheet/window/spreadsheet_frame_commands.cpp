@@ -263,6 +263,8 @@ bool Spreadsheet_frame::run_command(int id) {
     case gantt_tool_id::pointer:
     case gantt_tool_id::insert_activity:
     case gantt_tool_id::link_from_start:
+    case gantt_tool_id::insert_description:
+    case gantt_tool_id::insert_description_range:
       return Gantt_tool_choice::instance().choose(id);
     default:
       return false;  // 1028 to 1030 and the commands of subsystems not here
