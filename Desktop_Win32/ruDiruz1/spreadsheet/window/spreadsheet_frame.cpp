@@ -419,22 +419,6 @@ void Spreadsheet_frame::invalidate_view() {
   if (m_host) post_to_self(frame_update::repaint);
 }
 
-// The drawing's pixels go as an invalidate of the whole view: a repaint code
-// would be narrowed to the cells and scrolls of the batch it joins, and what
-// lies outside them (handles over a neighbour row, a bar moved by a drop
-// after an edge scroll, a tracking outline) would stay on the screen.
-void Spreadsheet_frame::invalidate_drawing() {
-  if (!m_host) return;
-  if (m_view.is_empty()) {
-    post_to_self(frame_update::repaint);
-    return;
-  }
-  Thread_update_queue& queue = thread_update_queue();
-  queue.post(std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(m_view, Paint_layer::all),
-                                                       this));
-  queue.wake();
-}
-
 void Spreadsheet_frame::update_layout(Sheet_column_set& columns, Sheet_layout& layout) {
   Sheet_layout_settings settings;
   frame_layout(*this, columns, settings);

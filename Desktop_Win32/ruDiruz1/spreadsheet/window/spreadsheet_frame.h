@@ -825,7 +825,6 @@ private:
   void tell_knob(std::uint32_t code, Update_content_commands& knob_list);
   // Spreadsheet_holder
   void invalidate_view() override;
-  void invalidate_drawing() override;
   void update_cells(const std::vector<Update_command>& commands) override;
   [[nodiscard]] int data_height() const override;
   [[nodiscard]] int header_band() const override { return header_height(); }

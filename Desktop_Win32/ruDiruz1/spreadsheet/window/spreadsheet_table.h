@@ -35,10 +35,6 @@ public:
   // row, the whole view): the holder repaints what they name, later. By
   // default the whole view.
   virtual void update_cells(const std::vector<Update_command>& commands) { invalidate_view(); }
-  // A graphic column's drawing changed (marks, outlines, moved shapes): the
-  // whole view is painted again later, also when the same batch scrolls or
-  // names cells. By default as invalidate_view.
-  virtual void invalidate_drawing() { invalidate_view(); }
   // Height of the data area in HIMETRIC, for the presenter's row window.
   [[nodiscard]] virtual int data_height() const = 0;
   // Height of the header over the data area in HIMETRIC: the presenter's
