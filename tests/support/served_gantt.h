@@ -71,6 +71,15 @@ protected:
     win_test::pump();
     paint();
   }
+  // As settle, but the window paints only what was invalidated: the screen
+  // keeps whatever no invalidation reached.
+  void settle_invalidated() {
+    for (int n = 0; n < 2; ++n) {
+      viz_sensor_controller.on_idle();
+      win_test::pump();
+    }
+    ::UpdateWindow(control->m_hWnd);
+  }
   Spreadsheet_table& table() { return control->frame().table(); }
   Data_spreadsheet_kavra_gantt_knob* knob() { return dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob()); }
   Graphics_container* container() { return knob()->current_graphics_container(); }

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/vudure_geometry.h"
@@ -49,6 +52,31 @@ std::pair<int, int> span(const Surface& surface, int y, int width, COLORREF c) {
       last = x;
     }
   return {first, last};
+}
+
+// What the screen shows of a window's client area (its window DC), as
+// opposed to the back buffer the window paints from.
+inline std::unique_ptr<Memory_dc> screen_pixels(HWND window) {
+  RECT rc{};
+  ::GetClientRect(window, &rc);
+  auto out = std::make_unique<Memory_dc>(std::max<int>(1, rc.right), std::max<int>(1, rc.bottom));
+  HDC dc = ::GetDC(window);
+  ::BitBlt(out->dc(), 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+  ::ReleaseDC(window, dc);
+  return out;
+}
+
+// Pixels of `r` in which two surfaces differ, those inside `skip` left out.
+template <class A, class B>
+int count_differing(const A& a, const B& b, const Vu_rect& r, const std::vector<Vu_rect>& skip = {}) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      if (std::any_of(skip.begin(), skip.end(), [&](const Vu_rect& s) { return contains(s, Vu_point{x, y}); }))
+        continue;
+      n += pixel_at(a, x, y) != pixel_at(b, x, y) ? 1 : 0;
+    }
+  return n;
 }
 
 }  // namespace pixel_test

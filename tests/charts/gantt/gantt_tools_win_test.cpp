@@ -2745,8 +2745,9 @@ protected:
   // pixels into `during` 300 ms before it.
   // With `until`, the release comes once it answers yes on the window's
   // thread (at least `hold_ms` after the press, at most half a minute).
+  // With `repaint_all` false the window then paints only what it invalidated.
   void hold_at(POINT grab, POINT edge, int hold_ms, std::vector<COLORREF>* during = nullptr,
-               std::function<bool()> until = {}) {
+               std::function<bool()> until = {}, bool repaint_all = true) {
     ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({grab.x + 12, grab.y}));
     ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at(edge));
     ::PostMessageA(control->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, at({edge.x, edge.y + 1}));
@@ -2766,7 +2767,10 @@ protected:
     });
     ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab));
     release.join();
-    settle();
+    if (repaint_all)
+      settle();
+    else
+      settle_invalidated();
   }
   // Every bar wholly inside the column, but the one dragged, is painted where its shape lies.
   void expect_bars_painted_where_they_lie(const qItem* dragged) {
@@ -2875,6 +2879,50 @@ TEST_F(Gantt_edge_scroll_control, InANarrowWindowTheZoneAtTheViewsRightEdgeScrol
   hold_at(grab, edge, 1000, nullptr, [&] { return control->frame().scroll_x() > 0; });
   EXPECT_GT(control->frame().scroll_x(), 0);
   EXPECT_EQ(origin(), o0);
+  if (days(*a, "Start") != start) {
+    ASSERT_TRUE(thread->undo());
+    settle();
+  }
+  EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+}
+
+// The window paints only where it was invalidated: after a drop that
+// followed a scroll of the columns, the dropped bar's old and new places and
+// the tracking outline at the edge must have been among them, so the screen
+// shows what a repaint of the whole window shows.
+TEST_F(Gantt_edge_scroll_control, ABarDroppedAfterTheColumnsScrolledIsShownOnTheScreenAsAFullRepaintShowsIt) {
+  ::MoveWindow(control->m_hWnd, 0, 0, 700, height, TRUE);
+  pump();
+  paint();
+  qItem* a = nullptr;
+  for (int n = 0; qItem* b = shown_activity(n); ++n) {
+    const Vu_rect r = device_rect(*bar_of(b));
+    if (b != long_one && r.left > cells().left + 5 && r.right < cells().right - 30 && r.width() > 12) {
+      a = b;
+      break;
+    }
+  }
+  ASSERT_NE(a, nullptr) << "no bar in view";
+  const Vu_rect r = device_rect(*bar_of(a));
+  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  const POINT edge{client.right - 6, grab.y};
+  ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 8);
+  const double start = days(*a, "Start");
+  hold_at(grab, edge, 1000, nullptr, [&] { return control->frame().scroll_x() > 0; }, false);
+  ASSERT_GT(control->frame().scroll_x(), 0);
+  // the scrollbars are drawn over the table on the screen only
+  std::vector<Vu_rect> scrollbars;
+  for (const auto& s : control->frame().get_scrollbars())
+    if (s->is_shown()) scrollbars.push_back(s->get_rect());
+  // what the screen shows against what a repaint of the whole window gives
+  const std::unique_ptr<Memory_dc> screen = pixel_test::screen_pixels(control->m_hWnd);
+  paint();
+  EXPECT_EQ(pixel_test::count_differing(*screen, control->back_buffer(), cells(), scrollbars), 0);
+  EXPECT_EQ(pixel_test::count_differing(*screen, control->back_buffer(), {0, 0, client.right, client.bottom},
+                                        scrollbars),
+            0);
   if (days(*a, "Start") != start) {
     ASSERT_TRUE(thread->undo());
     settle();
