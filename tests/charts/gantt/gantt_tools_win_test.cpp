@@ -2788,6 +2788,29 @@ protected:
     EXPECT_GT(checked, 0);
   }
   std::vector<COLORREF> ruler_row() { return pixel_row(cells().top - 4, cells().left, cells().right); }
+  // In a window too narrow for its columns: a bar wholly in view (not the long
+  // one), the point at its middle, and the point beside it in the zone at the
+  // view's right edge, which scrolls the columns.
+  void bar_in_narrow_window(qItem*& a, POINT& grab, POINT& edge) {
+    ::MoveWindow(control->m_hWnd, 0, 0, 700, height, TRUE);
+    pump();
+    paint();
+    a = nullptr;
+    for (int n = 0; qItem* b = shown_activity(n); ++n) {
+      const Vu_rect r = device_rect(*bar_of(b));
+      if (b != long_one && r.left > cells().left + 5 && r.right < cells().right - 30 && r.width() > 12) {
+        a = b;
+        break;
+      }
+    }
+    ASSERT_NE(a, nullptr) << "no bar in view";
+    const Vu_rect r = device_rect(*bar_of(a));
+    grab = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    RECT client{};
+    ::GetClientRect(control->m_hWnd, &client);
+    edge = {client.right - 6, grab.y};
+    ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 8);
+  }
 };
 
 TEST_F(Gantt_edge_scroll_control, ABarHeldAtTheChartsRightEdgeScrollsItLaterAndAtItsLeftEdgeBack) {
@@ -2852,28 +2875,13 @@ TEST_F(Gantt_edge_scroll_control, ABarHeldAtTheChartsRightEdgeScrollsItLaterAndA
 }
 
 TEST_F(Gantt_edge_scroll_control, InANarrowWindowTheZoneAtTheViewsRightEdgeScrollsTheColumnsAndLeavesTheChart) {
-  ::MoveWindow(control->m_hWnd, 0, 0, 700, height, TRUE);
-  pump();
-  paint();
+  qItem* a = nullptr;
+  POINT grab{}, edge{};
+  ASSERT_NO_FATAL_FAILURE(bar_in_narrow_window(a, grab, edge));
   Scrollbar* columns = control->frame().find_scrollbar(Spreadsheet_frame::horizontal_scrollbar_key);
   ASSERT_NE(columns, nullptr);
   ASSERT_TRUE(columns->is_shown());
   ASSERT_EQ(control->frame().scroll_x(), 0);
-  qItem* a = nullptr;
-  for (int n = 0; qItem* b = shown_activity(n); ++n) {
-    const Vu_rect r = device_rect(*bar_of(b));
-    if (b != long_one && r.left > cells().left + 5 && r.right < cells().right - 30 && r.width() > 12) {
-      a = b;
-      break;
-    }
-  }
-  ASSERT_NE(a, nullptr) << "no bar in view";
-  const Vu_rect r = device_rect(*bar_of(a));
-  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  RECT client{};
-  ::GetClientRect(control->m_hWnd, &client);
-  const POINT edge{client.right - 6, grab.y};
-  ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 8);
   const std::int32_t o0 = origin();
   const double start = days(*a, "Start");
   hold_at(grab, edge, 1000, nullptr, [&] { return control->frame().scroll_x() > 0; });
@@ -2891,24 +2899,9 @@ TEST_F(Gantt_edge_scroll_control, InANarrowWindowTheZoneAtTheViewsRightEdgeScrol
 // the tracking outline at the edge must have been among them, so the screen
 // shows what a repaint of the whole window shows.
 TEST_F(Gantt_edge_scroll_control, ABarDroppedAfterTheColumnsScrolledIsShownOnTheScreenAsAFullRepaintShowsIt) {
-  ::MoveWindow(control->m_hWnd, 0, 0, 700, height, TRUE);
-  pump();
-  paint();
   qItem* a = nullptr;
-  for (int n = 0; qItem* b = shown_activity(n); ++n) {
-    const Vu_rect r = device_rect(*bar_of(b));
-    if (b != long_one && r.left > cells().left + 5 && r.right < cells().right - 30 && r.width() > 12) {
-      a = b;
-      break;
-    }
-  }
-  ASSERT_NE(a, nullptr) << "no bar in view";
-  const Vu_rect r = device_rect(*bar_of(a));
-  const POINT grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  RECT client{};
-  ::GetClientRect(control->m_hWnd, &client);
-  const POINT edge{client.right - 6, grab.y};
-  ASSERT_EQ(control->frame().hit_test_scroll_zone(edge.x, edge.y), 8);
+  POINT grab{}, edge{};
+  ASSERT_NO_FATAL_FAILURE(bar_in_narrow_window(a, grab, edge));
   const double start = days(*a, "Start");
   hold_at(grab, edge, 1000, nullptr, [&] { return control->frame().scroll_x() > 0; }, false);
   ASSERT_GT(control->frame().scroll_x(), 0);
@@ -2916,6 +2909,8 @@ TEST_F(Gantt_edge_scroll_control, ABarDroppedAfterTheColumnsScrolledIsShownOnThe
   std::vector<Vu_rect> scrollbars;
   for (const auto& s : control->frame().get_scrollbars())
     if (s->is_shown()) scrollbars.push_back(s->get_rect());
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
   // what the screen shows against what a repaint of the whole window gives
   const std::unique_ptr<Memory_dc> screen = pixel_test::screen_pixels(control->m_hWnd);
   paint();

@@ -21,7 +21,30 @@ namespace {
 
 using namespace kavra_test;
 
-using KavraShell = Kavra_program;
+class KavraShell : public Kavra_program {
+protected:
+  // Started on `project` (a copy of the sample with a desktop), the road's table
+  // painted, then the page layout chosen in the explorer: the main window, the
+  // project's frame and its explorer tree.
+  void open_desktop_page_layout(Kavra_process& p, HWND& main, HWND& frame, HWND& tree) {
+    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+    frame = ::GetWindow(client, GW_CHILD);
+    ASSERT_NE(frame, nullptr);
+    tree = tree_view_test::find_descendant(frame, "SysTreeView32");
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM page = nullptr;
+    for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
+      if (text == "RoadPlanPage") page = node;
+    ASSERT_NE(page, nullptr) << "not listed in the explorer";
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
+    ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  }
+};
 
 constexpr int kFileNameEdit = 0x480;   // edt1
 constexpr int kFileNameCombo = 0x47c;  // cmb13
@@ -336,22 +359,8 @@ TEST_F(KavraShell, ControlTabSwitchesBetweenTheLastTwoEntriesOfTheDesktop) {
   const std::string project = with_desktop(sample, dir + "\\desktop.vsp");
   ASSERT_FALSE(project.empty());
   Kavra_process p(exe, "\"" + project + "\"", trace);
-  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
-  ASSERT_NE(client, nullptr);
-  HWND frame = ::GetWindow(client, GW_CHILD);
-  ASSERT_NE(frame, nullptr);
-  HWND tree = find_below(frame, "SysTreeView32");
-  ASSERT_NE(tree, nullptr);
-  HTREEITEM page = nullptr;
-  for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
-    if (text == "RoadPlanPage") page = node;
-  ASSERT_NE(page, nullptr) << "not listed in the explorer";
-  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
-  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  HWND main = nullptr, frame = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
   const auto wait_shown = [&](const char* class_name) {
     for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
     return shown_below(frame, class_name);
@@ -399,22 +408,8 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   const std::string project = with_desktop(sample, dir + "\\buttons.vsp");
   ASSERT_FALSE(project.empty());
   Kavra_process p(exe, "\"" + project + "\"", trace);
-  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
-  ASSERT_NE(client, nullptr);
-  HWND frame = ::GetWindow(client, GW_CHILD);
-  ASSERT_NE(frame, nullptr);
-  HWND tree = find_below(frame, "SysTreeView32");
-  ASSERT_NE(tree, nullptr);
-  HTREEITEM page = nullptr;
-  for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
-    if (text == "RoadPlanPage") page = node;
-  ASSERT_NE(page, nullptr) << "not listed in the explorer";
-  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
-  ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  HWND main = nullptr, frame = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
   const auto wait_shown = [&](const char* class_name) {
     for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
     return shown_below(frame, class_name);
