@@ -307,8 +307,9 @@ std::string with_desktop(const std::string& sample, const std::string& path) {
   return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
 }
 
-// A left click at a point of the screen, as the user's mouse gives it.
-void click_screen(POINT at) {
+// A click of a mouse button (MOUSEEVENTF_LEFTDOWN or MOUSEEVENTF_RIGHTDOWN) at a
+// point of the screen, as the user's mouse gives it.
+void click_screen(POINT at, DWORD down = MOUSEEVENTF_LEFTDOWN) {
   const int cx = ::GetSystemMetrics(SM_CXSCREEN) - 1, cy = ::GetSystemMetrics(SM_CYSCREEN) - 1;
   INPUT in[3]{};
   for (INPUT& i : in) {
@@ -317,25 +318,12 @@ void click_screen(POINT at) {
     i.mi.dy = at.y * 65535 / cy;
   }
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = down | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = (down == MOUSEEVENTF_RIGHTDOWN ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
   ::SendInput(3, in, sizeof(INPUT));
 }
 
-// A right click at a point of the screen.
-void right_click_screen(POINT at) {
-  const int cx = ::GetSystemMetrics(SM_CXSCREEN) - 1, cy = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT in[3]{};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = at.x * 65535 / cx;
-    i.mi.dy = at.y * 65535 / cy;
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
-  ::SendInput(3, in, sizeof(INPUT));
-}
+void right_click_screen(POINT at) { click_screen(at, MOUSEEVENTF_RIGHTDOWN); }
 
 // A left click a few pixels above the bottom left corner of a window's client area.
 void click_near_bottom(HWND w) {
