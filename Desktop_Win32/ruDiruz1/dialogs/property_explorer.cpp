@@ -411,6 +411,14 @@ void CVQPropertyExplorer::step_history(bool back) {
   const bool can_go_back = m_history.CanGoBack();
   if (m_history.RunMoveHandler(back)) return;
   if (back && !can_go_back) return;  // the first entry stays as it is
+  // On a desktop the entries are its windows: the move goes by their visits and
+  // the desktop brings the entry back (its buttons and frames follow).
+  if (iHistory_desktop* desktop = history_desktop(); desktop && desktop->IsEnabled()) {
+    const long current = m_history.GetCurrentEntryId();
+    const long target = back ? m_history.GetPreviousVisitedId(current) : m_history.GetNextVisitedId(current);
+    if (target != -1) desktop->ActivateItem(target, false);
+    return;
+  }
   m_history.SetCurrentPage(m_activeTab);
   std::int64_t page = 0;
   CFitServer* server = back ? m_history.StepBack(page) : m_history.StepForward(page);

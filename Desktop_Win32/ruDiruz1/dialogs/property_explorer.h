@@ -87,6 +87,8 @@ public:
   [[nodiscard]] HWND tabs_window() const noexcept { return m_tabs.m_hWnd; }
   void GoToHistoryItem(long id, bool record_visit);
   [[nodiscard]] CFitServer* GetHistoryItemById(long id) const;
+  // Back and Forward by position in the history; while the desktop list is
+  // enabled by visit, the desktop list activating the entry.
   void GoBack();
   void GoForward();
   [[nodiscard]] CHistory& GetHistory() noexcept { return m_history; }
