@@ -1,6 +1,7 @@
 // The real kavra.exe's shell as a user meets it: File Save As through the common
 // dialog, its failures and its message boxes, the Help menu, keys pressed as a
-// user presses them (save, undo, the desktop's Ctrl+Tab) and Edit > Redo.
+// user presses them (save, undo, the desktop's Ctrl+Tab and History Back and
+// Forward) and Edit > Redo.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -43,6 +45,23 @@ protected:
     ASSERT_NE(page, nullptr) << "not listed in the explorer";
     ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
     ASSERT_TRUE(wait_trace("page layout opened: 3 cells, 1 tables")) << trace_text();
+  }
+  // The checks of the desktop's window buttons as last renewed, one digit a
+  // button from the left ("10": the first checked), once they are `expected`
+  // or after a while.
+  std::string button_checks(const std::string& expected) {
+    constexpr std::string_view kMark = "desktop buttons: ";
+    std::string checks;
+    for (int i = 0; i < 100; ++i) {
+      const std::string text = trace_text();
+      const std::size_t at = text.rfind(kMark);
+      checks = at == std::string::npos
+                   ? std::string()
+                   : text.substr(at + kMark.size(), text.find_first_of("\r\n", at) - at - kMark.size());
+      if (checks == expected) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return checks;
   }
 };
 
@@ -482,6 +501,63 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   EXPECT_TRUE(window_buttons(main).empty()) << described();
   for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(::IsWindowVisible(frame));
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// On a desktop, History Back and Forward follow the visits: after Alt+Left made
+// the road's table current again, Back (Ctrl+B) brings the page layout back
+// although its entry lies after the table's, Forward (Ctrl+Shift+T) the table
+// again, the window buttons' checks following; Back from the page layout finds
+// no earlier visit and leaves it shown.
+TEST_F(KavraShell, HistoryBackAndForwardOnADesktopFollowTheVisits) {
+  const std::string project = with_desktop(sample, dir + "\\history.vsp");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
+  const auto wait_shown = [&](const char* class_name) {
+    for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
+    return shown_below(frame, class_name);
+  };
+  // the page layout holds a table of its own: only its grid tells the two apart
+  const auto table_shown = [&] {
+    for (int i = 0; i < 200 && shown_below(frame, "VQXYGridView"); ++i) std::this_thread::sleep_for(50ms);
+    return !shown_below(frame, "VQXYGridView") && shown_below(frame, "SpreadsheetWndClass");
+  };
+  const auto page_shown = [&] { return wait_shown("VQXYGridView"); };
+  ASSERT_TRUE(page_shown());
+  for (int i = 0; i < 100 && window_buttons(main).size() < 2; ++i) std::this_thread::sleep_for(50ms);
+  // the table's entry first, the page layout's after it
+  ASSERT_EQ(window_buttons(main).size(), 2u);
+  EXPECT_EQ(button_checks("01"), "01");
+  ::SetForegroundWindow(main);
+  std::this_thread::sleep_for(300ms);
+  click_near_bottom(tree);
+  std::this_thread::sleep_for(300ms);
+  press({VK_MENU, VK_LEFT});
+  ASSERT_TRUE(table_shown()) << trace_text();
+  EXPECT_EQ(button_checks("10"), "10");
+
+  press({VK_CONTROL, 'B'});
+  EXPECT_TRUE(page_shown()) << trace_text();
+  EXPECT_EQ(button_checks("01"), "01");
+
+  press({VK_CONTROL, VK_SHIFT, 'T'});
+  EXPECT_TRUE(table_shown()) << trace_text();
+  EXPECT_EQ(button_checks("10"), "10");
+
+  press({VK_CONTROL, 'B'});
+  ASSERT_TRUE(page_shown()) << trace_text();
+  EXPECT_EQ(button_checks("01"), "01");
+  // going back was no visit: the table's last visit is later than the page
+  // layout's, and nothing was visited before it
+  press({VK_CONTROL, 'B'});
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(page_shown()) << trace_text();
+  EXPECT_TRUE(::IsWindowVisible(frame));
+  EXPECT_EQ(button_checks("01"), "01");
+  EXPECT_EQ(window_buttons(main).size(), 2u);
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }

@@ -15,6 +15,7 @@
 #include "shell/frame/desktop_view.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/zerivid_view.h"
+#include "shell/loop/trace_log.h"
 
 CDesktopManager desktop_manager;
 
@@ -146,10 +147,13 @@ void CDesktopManager::OnServerShown(CVQPropertyExplorer&) {
 void CDesktopManager::RenewCheckedStates() {
   CHistory* history = GetActiveHistory();
   const long current = history ? history->GetCurrentEntryId() : 0;
+  std::string marks;
   for (auto& b : m_buttons) {
     b->SetChecked(current != 0 && b->ContainsEntry(current));
     b->Refresh();
+    marks += b->GetChecked() ? '1' : '0';
   }
+  TraceLine("desktop buttons: " + marks);  // one digit a button, left to right
 }
 
 void CDesktopManager::ActivateItem(long id, bool record_visit) {
