@@ -25,6 +25,16 @@ namespace {
 constexpr int activity_total = 100000;
 constexpr int width = 1920, height = 1080;
 constexpr int steps = 40;
+constexpr int drag_pixels = 31;  // three days along time
+
+// Whether a drag along x from a point by up to `reach` pixels either way
+// stays clear of the view's scroll zones: in one, each move step would hold
+// the edge scroll's dwell, not the move.
+bool clear_of_scroll_zones(Spreadsheet_frame& frame, Vu_point p, int reach) {
+  for (int dx = -reach; dx <= reach; ++dx)
+    if (frame.hit_test_scroll_zone(p.x + dx, p.y) != 0) return false;
+  return true;
+}
 
 // Plays a drag to the mover's loop and times each step: the time from handing
 // a move to the loop until the loop asks again, with the repaint of the
@@ -98,30 +108,38 @@ int main() {
     Graphics_container* container = knob ? knob->current_graphics_container() : nullptr;
     if (!container) return 1;
     CDrawArea& area = container->get_draw_area();
-    // the first bar of an activity row on the screen, clear of the zones at
-    // the column's top and bottom where a drag scrolls the rows
+    // the first bar of an activity row on the screen whose drag, either way,
+    // stays clear of the scroll zones (the rows' at the column's top and
+    // bottom, the columns' and the chart's at the view's sides)
     CTimeLocBarShape* bar = nullptr;
+    Vu_point grab;
+    const Vu_rect shown = area.GetPhysicalVisibleRect();
     for (int i = 3; i < frame.table().presenter()->visible_rows() - 3 && !bar; ++i) {
       const Tree_data_item& row = frame.table().presenter()->row(i).item;
       if (row.is_group_entry()) continue;
       CShapeManager* m = container->get_shape_manager();
-      for (CShape* s = m->get_first(); s && !bar; s = m->get_next(s))
-        if (s->GetTemplateKey() == knob_template::bar && s->GetQItem() == row.item)
-          bar = dynamic_cast<CTimeLocBarShape*>(s);
+      for (CShape* s = m->get_first(); s && !bar; s = m->get_next(s)) {
+        if (s->GetTemplateKey() != knob_template::bar || s->GetQItem() != row.item) continue;
+        const Vu_rect r = area.AreaLP2Medium(s->GetRect(nullptr, false));
+        const Vu_point p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        if (p.x - drag_pixels < shown.left || p.x + drag_pixels >= shown.right ||
+            !clear_of_scroll_zones(frame, p, drag_pixels))
+          continue;
+        bar = dynamic_cast<CTimeLocBarShape*>(s);
+        grab = p;
+      }
     }
     if (!bar) {
-      std::fprintf(stderr, "%s: no bar on the screen\n", place.name);
+      std::fprintf(stderr, "%s: no bar on the screen clear of the scroll zones\n", place.name);
       return 1;
     }
-    const Vu_rect r = area.AreaLP2Medium(bar->GetRect(nullptr, false));
-    const Vu_point grab{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     double moves = 0, drops = 0, shifted = 0;
     qItem* item = bar->GetQItem();
     const double before = item ? item->get_property_date("Start").days : 0;
     int runs = 0;
     for (; runs < 6; ++runs) {
       // right by three days, then back on the next run
-      Timed_pump pump(*control, dc.dc(), grab, runs % 2 == 0 ? 31 : -31);
+      Timed_pump pump(*control, dc.dc(), grab, runs % 2 == 0 ? drag_pixels : -drag_pixels);
       area.SetMessagePump(&pump);
       area.OnLButtonDown(grab.x, grab.y, vu_mouse::left);
       viz_sensor_controller.on_idle();

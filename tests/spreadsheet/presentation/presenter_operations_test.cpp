@@ -13,9 +13,11 @@
 
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/tree_data/clipboard_tool.h"
+#include "spreadsheet/presentation/presenter_sheet_rows.h"
 #include "spreadsheet/presentation/user_input_assignment.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "support/activity_sheet.h"
+#include "support/sheet_fixture.h"
 
 using namespace kernel;
 using namespace activity_sheet;
@@ -1013,6 +1015,42 @@ TEST_F(Operations, RowHeightsAndCellExtents) {
   presenter->scroll_to(0);
   EXPECT_EQ(presenter->row(5).item.item, item);
   EXPECT_EQ(presenter->row(5).height, 700);
+  expect_ok();
+}
+
+// The geometry sums each row's extent alone: it is the height the row gives
+// the painter and the hit test, also for a row made taller, a hidden one and
+// slots outside the window, and the cells lie where those heights put them
+// while the current row keeps its mark.
+TEST_F(Operations, CellRectanglesFollowTheRowsHeights) {
+  presenter->set_row_height_at(2, 900);
+  presenter->set_row_height_at(4, -5);  // hidden
+  presenter->set_current_row(3);
+  Presenter_sheet_rows rows(*presenter);
+  const int n = rows.row_count();
+  ASSERT_GT(n, 5);
+  for (int r = -2; r <= n + 1; ++r) {
+    const Sheet_row* row = rows.row_at(r);
+    EXPECT_EQ(rows.row_extent(r), row ? row->extent : 0) << "row " << r;
+  }
+  EXPECT_EQ(rows.row_extent(2), 900);
+  EXPECT_EQ(rows.row_extent(4), 0);
+  EXPECT_TRUE(rows.row_at(3)->marks & sheet_row_mark::current);
+  EXPECT_FALSE(rows.row_at(2)->marks & sheet_row_mark::current);
+
+  sheet_test::View view_geometry;
+  Sheet_layout& layout = view_geometry.layout;
+  layout.setup(view_geometry.settings, &view_geometry.columns, &rows, true);
+  std::int32_t top = sheet_test::device_cell_rect(layout, 1, 0).top;
+  for (int r = 0; r < n; ++r) {
+    Vu_rect cell;
+    const auto code = layout.get_cells_rect({1, r, 1, r}, cell, 0);
+    layout.to_device_rect(cell, code);
+    cell = normalized(cell);
+    EXPECT_EQ(cell.top, top) << "row " << r;
+    EXPECT_EQ(cell.height(), rows.row_at(r)->extent / 10) << "row " << r;
+    top = cell.bottom;
+  }
   expect_ok();
 }
 

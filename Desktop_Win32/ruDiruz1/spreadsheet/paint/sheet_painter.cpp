@@ -196,8 +196,7 @@ Vu_rect Sheet_painter::intersect_painted_bounds(const Vu_rect& r) const noexcept
 }
 
 std::int32_t Sheet_painter::row_extent(std::int32_t row) const noexcept {
-  const Sheet_row* r = m_layout.row_window ? m_layout.row_window->row_at(row) : nullptr;
-  return r ? r->extent : 0;
+  return m_layout.row_window ? m_layout.row_window->row_extent(row) : 0;
 }
 
 // Rows and scrolling columns whose device rectangles meet the rectangle.

@@ -15,6 +15,11 @@ Sheet_row* Presenter_sheet_rows::row_at(std::int32_t row) {
   return &m_row;
 }
 
+std::int32_t Presenter_sheet_rows::row_extent(std::int32_t row) const {
+  if (row < 0 || row >= m_presenter->visible_rows()) return 0;
+  return m_presenter->row(row).height;
+}
+
 const std::string& Presenter_sheet_rows::cell_text(std::int32_t row, std::int32_t column) const {
   static const std::string none;
   if (row < 0 || row >= m_presenter->visible_rows() || column < 0) return none;

@@ -20,6 +20,9 @@ public:
   // Made from the presenter's entry each time: valid until the next call.
   [[nodiscard]] Sheet_row* row_at(std::int32_t row) override;
   using iSheet_rows::row_at;
+  // The entry's height, without the current-row mark row_at works out under
+  // the index lock.
+  [[nodiscard]] std::int32_t row_extent(std::int32_t row) const override;
   // The cell type the row's expression set gives the column; 0 when none.
   [[nodiscard]] Cell_type row_cell_type(std::int32_t row, std::int32_t column) const override;
   // Cell text of a visible row, columns from 0; empty outside.

@@ -295,8 +295,7 @@ std::int32_t Sheet_layout::get_row_span(std::int32_t first, std::int32_t last, s
   std::int32_t p = row_axis_of(row_origin);
   start = end = p;
   for (std::int32_t i = 0; i <= l && i < stored_row_count; ++i) {
-    const Sheet_row* r = row_window ? row_window->row_at(i) : nullptr;
-    const std::int32_t e = p + (r ? r->extent : 0);
+    const std::int32_t e = p + (row_window ? row_window->row_extent(i) : 0);
     if (i == f) start = p;
     if (i == probe) {
       if (probe_start) *probe_start = p;

@@ -26,6 +26,12 @@ public:
   // Null for an empty slot or a row outside the store.
   [[nodiscard]] virtual Sheet_row* row_at(std::int32_t row) = 0;
   [[nodiscard]] const Sheet_row* row_at(std::int32_t row) const { return const_cast<iSheet_rows*>(this)->row_at(row); }
+  // The row's extent alone (0 where row_at gives null): what the geometry
+  // sums for every cell rectangle, so a source may answer it cheaper.
+  [[nodiscard]] virtual std::int32_t row_extent(std::int32_t row) const {
+    const Sheet_row* r = row_at(row);
+    return r ? r->extent : 0;
+  }
   // The cell type the row's expression set gives a column; 0 when none.
   [[nodiscard]] virtual Cell_type row_cell_type(std::int32_t row, std::int32_t column) const {
     return Cell_type::automatic;
