@@ -419,6 +419,22 @@ void Spreadsheet_frame::invalidate_view() {
   if (m_host) post_to_self(frame_update::repaint);
 }
 
+// The changed part of a drawing is painted with whatever else the batch
+// names. While rows scroll the drawing moves with the pixels: the scroll's
+// own commands paint what it uncovers.
+void Spreadsheet_frame::invalidate_drawing(const Vu_rect* device) {
+  if (!m_host) return;
+  if (m_scrolling) {
+    invalidate_view();
+    return;
+  }
+  Thread_update_queue& q = thread_update_queue();
+  q.post(std::make_unique<Update_content_commands>(
+      std::make_unique<Invalidate_command>(device ? *device : m_view, Paint_layer::all), this));
+  q.add_command(update_command_kind::repaint_now, this);
+  q.wake();
+}
+
 void Spreadsheet_frame::update_layout(Sheet_column_set& columns, Sheet_layout& layout) {
   Sheet_layout_settings settings;
   frame_layout(*this, columns, settings);
