@@ -2,8 +2,8 @@
 // messages to the table's window: Control+A in the chart selects every bar's
 // row, Delete then deletes them in one undo step, a press on the empty
 // background selects the chart's item only when nothing is selected, and the
-// bars show their selection only while the window has the focus; a click
-// that clears a selection leaves no handle of it on the screen.
+// bars show their selection only while the window has the focus; a click of
+// either button that clears a selection leaves no handle of it on the screen.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "charts/gantt/gantt_tools.h"
@@ -25,6 +27,7 @@
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "support/message_pump.h"
+#include "support/popup_menu_watch.h"
 #include "support/sample_control.h"
 #include "support/served_gantt.h"
 #include "support/window_pixels.h"
@@ -80,10 +83,19 @@ protected:
   }
   // A click after which the window paints only what it invalidated; in the
   // same turn the table asks for a cell's rectangle to be painted (as a
-  // changed cell does), before the window's queue is delivered.
-  void click_invalidated_with_a_cell(POINT p, const Vu_rect& cell) {
-    ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at(p));
-    ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(p));
+  // changed cell does), before the window's queue is delivered. A right
+  // click's release ends the tools' own loop and opens the column's menu,
+  // which is closed again.
+  void click_invalidated_with_a_cell(POINT p, const Vu_rect& cell, bool right = false) {
+    std::optional<win_test::Popup_menu_watch> menu;
+    if (right) {
+      menu.emplace();
+      ::PostMessageA(control->m_hWnd, WM_RBUTTONUP, 0, at(p));
+      ::SendMessageA(control->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, at(p));
+    } else {
+      ::PostMessageA(control->m_hWnd, WM_LBUTTONUP, 0, at(p));
+      ::SendMessageA(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(p));
+    }
     User_assistance_interface* frame = &control->frame();
     thread_update_queue().post(
         std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(cell, Paint_layer::all), frame));
@@ -173,61 +185,54 @@ protected:
 };
 
 // The screen is painted from the back buffer only where the window was
-// invalidated: the handles of a shape the click unselected must lie there,
-// also when the same update names a changed cell's rectangle.
-// Off: the frame narrows the drawing's whole-view repaint to the cell's
-// rectangle and leaves the handles on the screen (open fault).
-TEST_F(Gantt_selector_control, DISABLED_AClickOnTheBackgroundTakesTheHandlesOfABarAndOfALinkOffTheScreen) {
+// invalidated: the handles of a shape that a press of either button on the
+// background unselected must lie there, also when the same update names a
+// changed cell's rectangle.
+TEST_F(Gantt_selector_control, AClickOnTheBackgroundTakesTheHandlesOfABarAndOfALinkOffTheScreen) {
   const auto all = shown();
   ASSERT_GE(all.size(), 3u);
   const POINT empty = background_in_row_of(all[2]);
   ASSERT_GE(empty.x, 0);
-  {
-    SCOPED_TRACE("bar");
-    click(middle_of_bar(all[0]));
-    CShape* bar = bar_of(all[0]);
-    ASSERT_TRUE(area().IsSelected(bar));
-    const std::vector<Vu_rect> squares = handle_squares(bar);
-    ASSERT_FALSE(squares.empty());
-    EXPECT_GT(black_on_screen(squares), 0);  // the screen shows them
-    click_invalidated_with_a_cell(empty, {0, 0, 20, 20});
-    ASSERT_FALSE(area().IsSelected(bar));
-    EXPECT_EQ(stale_on_screen(squares), 0);
-  }
-  {
-    SCOPED_TRACE("link");
-    // a link and a press 2 pixels beside the middle of one of its legs that
-    // meets it rather than a bar
-    CShapeManager* m = container()->get_shape_manager();
-    CLinkShape* link = nullptr;
-    POINT press{-1, -1};
-    for (CShape* s = m->get_first(); s && !link; s = m->get_next(s)) {
-      auto* l = s->GetTemplateKey() == knob_template::link ? dynamic_cast<CLinkShape*>(s) : nullptr;
-      const std::vector<Vu_point> points = l ? l->points() : std::vector<Vu_point>{};
-      for (std::size_t n = 1; n < points.size() && !link; ++n) {
-        const Vu_point a = area().AreaLP2Medium(points[n - 1]), b = area().AreaLP2Medium(points[n]);
-        if (std::abs(b.x - a.x) + std::abs(b.y - a.y) < 12) continue;
-        const bool across = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
-        const POINT p{(a.x + b.x) / 2 + (across ? 0 : 2), (a.y + b.y) / 2 + (across ? 2 : 0)};
-        const Vu_point logical = area().Medium2AreaLP(Vu_point{p.x, p.y});
-        HitTestInfo info;
-        area().HitTest(logical.x, logical.y, 0, hit_mode::with_trackers, info);
-        if (info.shape == l && contains(area().GetPhysicalVisibleRect(), Vu_point{p.x, p.y})) {
-          link = l;
-          press = p;
-        }
+  // a link and a press 2 pixels beside the middle of one of its legs that
+  // meets it rather than a bar
+  CShapeManager* m = container()->get_shape_manager();
+  CLinkShape* link = nullptr;
+  POINT on_link{-1, -1};
+  for (CShape* s = m->get_first(); s && !link; s = m->get_next(s)) {
+    auto* l = s->GetTemplateKey() == knob_template::link ? dynamic_cast<CLinkShape*>(s) : nullptr;
+    const std::vector<Vu_point> points = l ? l->points() : std::vector<Vu_point>{};
+    for (std::size_t n = 1; n < points.size() && !link; ++n) {
+      const Vu_point a = area().AreaLP2Medium(points[n - 1]), b = area().AreaLP2Medium(points[n]);
+      if (std::abs(b.x - a.x) + std::abs(b.y - a.y) < 12) continue;
+      const bool across = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+      const POINT p{(a.x + b.x) / 2 + (across ? 0 : 2), (a.y + b.y) / 2 + (across ? 2 : 0)};
+      const Vu_point logical = area().Medium2AreaLP(Vu_point{p.x, p.y});
+      HitTestInfo info;
+      area().HitTest(logical.x, logical.y, 0, hit_mode::with_trackers, info);
+      if (info.shape == l && contains(area().GetPhysicalVisibleRect(), Vu_point{p.x, p.y})) {
+        link = l;
+        on_link = p;
       }
     }
-    ASSERT_NE(link, nullptr) << "no link to press beside";
-    click(press);
-    ASSERT_TRUE(area().IsSelected(link));
-    const std::vector<Vu_rect> squares = handle_squares(link);
-    ASSERT_FALSE(squares.empty());
-    EXPECT_GT(black_on_screen(squares), 0);
-    click_invalidated_with_a_cell(empty, {0, 0, 20, 20});
-    ASSERT_FALSE(area().IsSelected(link));
-    EXPECT_EQ(stale_on_screen(squares), 0);
   }
+  ASSERT_NE(link, nullptr) << "no link to press beside";
+  const struct {
+    const char* name;
+    CShape* shape;
+    POINT press;
+  } shapes[] = {{"bar", bar_of(all[0]), middle_of_bar(all[0])}, {"link", link, on_link}};
+  for (const bool right : {false, true})
+    for (const auto& c : shapes) {
+      SCOPED_TRACE(std::string(c.name) + (right ? ", right press" : ", left press"));
+      click(c.press);
+      ASSERT_TRUE(area().IsSelected(c.shape));
+      const std::vector<Vu_rect> squares = handle_squares(c.shape);
+      ASSERT_FALSE(squares.empty());
+      EXPECT_GT(black_on_screen(squares), 0);  // the screen shows them
+      click_invalidated_with_a_cell(empty, {0, 0, 20, 20}, right);
+      ASSERT_FALSE(area().IsSelected(c.shape));
+      EXPECT_EQ(stale_on_screen(squares), 0);
+    }
 }
 
 TEST_F(Gantt_selector_control, ControlAInTheChartSelectsEveryBarsRowAndDeleteDeletesThemInOneUndoStep) {

@@ -182,6 +182,27 @@ TEST_F(Gantt_tools, ARightClickIsLeftToTheWindowUnlessItDragsARowOrIsCancelled) 
   }
 }
 
+// A right press on empty space clears the selection and asks for the place
+// of the handles to be painted again.
+TEST_F(Gantt_tools, ARightPressOnEmptySpaceUnselectsAndRepaintsWhereTheHandlesWere) {
+  CTimeLocBarShape& b = bar(3, 5, 100);
+  area().SelectShape(&b, 0);
+  ASSERT_TRUE(area().IsSelected(&b));
+  Vu_rect handles = b.GetDrawRect(area()), shown;
+  inflate(handles, CTracker::handle_size, CTracker::handle_size);
+  ASSERT_TRUE(intersect(shown, handles, area().GetPhysicalVisibleRect()));
+  (void)area().take_invalid_rect();
+  const std::int32_t empty = px(8), y = 20;
+  pump.right_up(empty, y);
+  EXPECT_EQ(area().OnRButtonDown(empty, y, vu_mouse::right), 0);
+  EXPECT_FALSE(area().IsSelected(&b));
+  ASSERT_TRUE(area().has_invalid_rect());
+  const Vu_rect invalid = area().take_invalid_rect();
+  Vu_rect covered;
+  ASSERT_TRUE(intersect(covered, invalid, shown));
+  EXPECT_EQ(covered, shown);
+}
+
 TEST_F(Gantt_tools, TheSizerMovesOneEndByWholeDays) {
   CTimeLocBarShape& b = bar(3, 5, 100);
   area().SelectShape(&b, 0);

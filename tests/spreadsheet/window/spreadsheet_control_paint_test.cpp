@@ -6,11 +6,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/vudure/menu_manager.h"
 #include "spreadsheet/paint/paint_rules.h"
+#include "spreadsheet/sheet/update_commands.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
 #include "support/message_pump.h"
@@ -247,6 +249,39 @@ TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
   EXPECT_EQ(table().top_row(), 0);
   EXPECT_EQ(bar->thumb_rect(), thumb_before);
   EXPECT_EQ(count({third.left + 4, third.top + 4, third.left + 8, third.top + 8}, marker), 16);
+}
+
+// A repaint that still waits when the rows scroll names pixels the scroll
+// moves: what they showed is painted away where they went, too.
+TEST_F(Served_control, ARowScrollPaintsAWaitingRectangleWhereItsPixelsWent) {
+  open();
+  table().set_current_row(table().total_rows() - 1);
+  table().scroll_to(0);
+  ::SetFocus(control->m_hWnd);
+  pump();
+  paint();
+  ASSERT_GT(table().total_rows(), table().rows().row_count() + 2);
+  const Vu_rect third = cell_rect(1, 3), second = cell_rect(1, 2);
+  const int dy = third.top - second.top;
+  ASSERT_GT(dy, 5);
+  // a stale picture in the buffer, and the repaint asked for it before the scroll
+  const Vu_rect stale{third.left + 4, third.top + 4, third.left + 8, third.top + 8};
+  put_marker(stale);
+  User_assistance_interface* frame = &control->frame();
+  thread_update_queue().post(
+      std::make_unique<Update_content_commands>(std::make_unique<Invalidate_command>(stale, Paint_layer::all), frame));
+  control_test::click_at(control->m_hWnd,
+                         control_test::scrollbar_point(*control, 101010, scrollbar_part::arrow_forward));
+  pump();
+  ASSERT_EQ(table().top_row(), 1);
+  EXPECT_EQ(control->pending_commands(), nullptr);
+  relayout();
+  RECT client{};
+  ::GetClientRect(control->m_hWnd, &client);
+  Memory_dc shown(client.right, client.bottom), fresh(client.right, client.bottom);
+  snapshots(shown, fresh);
+  EXPECT_EQ(count({stale.left, stale.top - dy, stale.right, stale.bottom - dy}, marker), 0);
+  EXPECT_EQ(differences(shown, fresh, {0, 0, client.right, client.bottom}), 0);
 }
 
 // Gaining or losing the focus repaints the current cell in its new look and

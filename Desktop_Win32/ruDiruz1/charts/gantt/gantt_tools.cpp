@@ -167,7 +167,10 @@ int Gantt_pointer_tool::OnRButtonDown(std::int32_t x, std::int32_t y, bool physi
   if (r == 0 || r == 1) return r;
   if (CanSelect() && xdraw::SelectObject(x, y, area, true, nullptr, true, 1))
     return hit_and_run(x, y, area, false) == 1 ? 1 : 0;
+  // the handles of what was selected are painted away with it
+  area->CollectSelectionRgn(area, true, 3);
   area->UnselectAll(false);
+  area->UpdateGlobal(true, 1, nullptr);
   area->SetLinks();
   return RunMessageLoop() != tool_loop::handed_over ? 1 : 0;
 }

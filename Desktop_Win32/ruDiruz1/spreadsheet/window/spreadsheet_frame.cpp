@@ -209,6 +209,36 @@ bool has_painter_commands(const Update_content_commands& batch) noexcept {
   return false;
 }
 
+// A rectangle to paint that a later scroll of the same batch moves: its
+// pixels go along, so it is painted where they went as well.
+void follow_scrolls(Update_content_commands& batch) {
+  std::vector<const Invalidate_command*> asked;
+  for (Update_content_command* n = batch.chain.first; n; n = n->next) {
+    if (n->kind == update_command_kind::invalidate) {
+      asked.push_back(static_cast<const Invalidate_command*>(n));
+      continue;
+    }
+    if (n->kind != update_command_kind::scroll) continue;
+    const auto& s = static_cast<const Scroll_command&>(*n);
+    const Vu_rect clip = normalized(s.clip);
+    Update_content_command* at = n;
+    for (const Invalidate_command* c : asked) {
+      const Vu_rect r = normalized(c->rect);
+      Vu_rect moved;
+      if (!intersect(moved, {r.left + s.dx, r.top + s.dy, r.right + s.dx, r.bottom + s.dy}, clip) ||
+          moved.is_empty())
+        continue;
+      // after the scroll, where the walk meets it for the scrolls to come
+      auto* follow = new Invalidate_command(moved, c->layers);
+      follow->previous = at;
+      follow->next = at->next;
+      (at->next ? at->next->previous : batch.chain.last) = follow;
+      at->next = follow;
+      at = follow;
+    }
+  }
+}
+
 // Takes the commands for the knob out of the batch, in their order.
 std::unique_ptr<Update_content_commands> take_knob_commands(Update_content_commands& batch) {
   auto knob = std::make_unique<Update_content_commands>(std::unique_ptr<Update_content_command>(), batch.target);
@@ -242,6 +272,7 @@ void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_comman
   const bool paints = (batch->class_bits & update_command_kind::class_mask) != 0;
   // a repaint that names its rectangles and scrolls paints just those
   if ((code == frame_update::repaint || code == 0) && has_painter_commands(*batch)) {
+    follow_scrolls(*batch);
     if (m_host) m_host->paint_commands(std::move(batch));
   } else {
     batch.reset();  // the commands carry nothing the host repaints by
@@ -417,6 +448,22 @@ int Spreadsheet_frame::view_width() const {
 void Spreadsheet_frame::invalidate_view() {
   // the presenter changed rows: repaint when the queue delivers
   if (m_host) post_to_self(frame_update::repaint);
+}
+
+// The changed part of a drawing is painted with whatever else the batch
+// names. While rows scroll the drawing moves with the pixels: the scroll's
+// own commands paint what it uncovers.
+void Spreadsheet_frame::invalidate_drawing(const Vu_rect* device) {
+  if (!m_host) return;
+  if (m_scrolling) {
+    invalidate_view();
+    return;
+  }
+  Thread_update_queue& q = thread_update_queue();
+  q.post(std::make_unique<Update_content_commands>(
+      std::make_unique<Invalidate_command>(device ? *device : m_view, Paint_layer::all), this));
+  q.add_command(update_command_kind::repaint_now, this);
+  q.wake();
 }
 
 void Spreadsheet_frame::update_layout(Sheet_column_set& columns, Sheet_layout& layout) {

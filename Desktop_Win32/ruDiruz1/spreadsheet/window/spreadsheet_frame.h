@@ -834,6 +834,7 @@ private:
   // Spreadsheet_holder
   void invalidate_view() override;
   void update_cells(const std::vector<Update_command>& commands) override;
+  void invalidate_drawing(const Vu_rect* device) override;
   [[nodiscard]] int data_height() const override;
   [[nodiscard]] int header_band() const override { return header_height(); }
   [[nodiscard]] int view_width() const override;

@@ -471,7 +471,7 @@ void Spreadsheet_table::drop_knob() {
   m_knob.reset();
 }
 
-void Spreadsheet_table::invalidate_graphics(const Vu_rect*) { m_holder->invalidate_view(); }
+void Spreadsheet_table::invalidate_graphics(const Vu_rect* device) { m_holder->invalidate_drawing(device); }
 
 int Spreadsheet_table::visible_row_of_graphics(std::int32_t serial) {
   auto* gantt = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(m_knob.get());

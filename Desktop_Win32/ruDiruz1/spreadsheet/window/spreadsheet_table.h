@@ -35,6 +35,9 @@ public:
   // row, the whole view): the holder repaints what they name, later. By
   // default the whole view.
   virtual void update_cells(const std::vector<Update_command>& commands) { invalidate_view(); }
+  // A graphic column's drawing changed within this device rectangle (null:
+  // all of it): the holder repaints it later. By default the whole view.
+  virtual void invalidate_drawing(const Vu_rect* device) { invalidate_view(); }
   // Height of the data area in HIMETRIC, for the presenter's row window.
   [[nodiscard]] virtual int data_height() const = 0;
   // Height of the header over the data area in HIMETRIC: the presenter's

@@ -123,6 +123,16 @@ void Table_graphics::map_area(Graphics_container& container, const Vu_rect& cell
   area.SetLogTopLeft(origin);
 }
 
+// Only what the drawing shows of the rectangle is asked for; the whole of
+// what it shows without one.
 void Table_graphics::invalidate_container(Graphics_container& container, const Vu_rect* device) {
-  m_holder->invalidate_graphics(device);
+  if (!device) {
+    m_holder->invalidate_graphics(nullptr);
+    return;
+  }
+  Vu_rect shown;
+  if (!intersect(shown, normalized(*device), container.get_draw_area().GetPhysicalVisibleRect()) ||
+      shown.is_empty())
+    return;
+  m_holder->invalidate_graphics(&shown);
 }

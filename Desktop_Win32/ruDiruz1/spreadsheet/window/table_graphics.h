@@ -31,6 +31,8 @@ public:
   class iHolder {
   public:
     virtual ~iHolder() = default;
+    // `device`: the changed part of a drawing in device pixels, within what
+    // it shows; null: the whole drawing.
     virtual void invalidate_graphics(const Vu_rect* device) = 0;
     // The shown row whose graphics carry a serial: its height, a new height.
     [[nodiscard]] virtual std::int32_t graphics_row_height(std::int32_t serial) { return 0; }
