@@ -1,11 +1,16 @@
 // The Gantt column of a spreadsheet in an XY grid cell under Wine: the grid
 // view's mouse messages reach the column's tools, so a click on a bar
-// selects its activity's row as it does in a spreadsheet window.
+// selects its activity's row as it does in a spreadsheet window, a right
+// click the tools leave opens the cell's menu at the click, and a bar's row
+// dragged with either button lands in the table.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "charts/gantt/gantt_tools.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
@@ -15,8 +20,9 @@
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/window/spreadsheet_xy_cell.h"
-#include "support/sample_control.h"
 #include "support/message_pump.h"
+#include "support/popup_menu_watch.h"
+#include "support/sample_control.h"
 
 using namespace kernel;
 
@@ -76,6 +82,66 @@ protected:
     ::SendMessageA(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     settle();
   }
+  // A press at `from` as the user makes it: the moves and the release
+  // posted before it wait for the tools' loops.
+  void press(UINT message, Vu_point from, const std::vector<Vu_point>& moves, UINT release, WPARAM held) {
+    for (const Vu_point& p : moves) ::PostMessageA(view->hwnd(), WM_MOUSEMOVE, held, MAKELPARAM(p.x, p.y));
+    const Vu_point last = moves.empty() ? from : moves.back();
+    ::PostMessageA(view->hwnd(), release, 0, MAKELPARAM(last.x, last.y));
+    ::SendMessageA(view->hwnd(), message, held, MAKELPARAM(from.x, from.y));
+    settle();
+  }
+  // A right click whose menu picks `pick` (0: closed with Escape).
+  std::unique_ptr<win_test::Popup_menu_watch> right_click(Vu_point p, UINT pick) {
+    auto menu = std::make_unique<win_test::Popup_menu_watch>(pick);
+    press(WM_RBUTTONDOWN, p, {}, WM_RBUTTONUP, MK_RBUTTON);
+    return menu;
+  }
+  // The menu shows with a corner at a point of the grid view (it may open
+  // leftwards or upwards where the screen ends).
+  void expect_menu_at(const win_test::Popup_menu_watch& menu, Vu_point p) {
+    POINT screen{p.x, p.y};
+    ::ClientToScreen(view->hwnd(), &screen);
+    const RECT& r = menu.shown_at();
+    EXPECT_TRUE(std::abs(r.left - screen.x) <= 1 || std::abs(r.right - screen.x) <= 1)
+        << r.left << ".." << r.right << " for " << screen.x;
+    EXPECT_TRUE(std::abs(r.top - screen.y) <= 1 || std::abs(r.bottom - screen.y) <= 1)
+        << r.top << ".." << r.bottom << " for " << screen.y;
+  }
+  Vu_rect bar_rect(const qItem* a) {
+    return container()->get_draw_area().AreaLP2Medium(bar_of(a)->GetRect(nullptr, false));
+  }
+  Vu_point middle_of_bar(const qItem* a) {
+    const Vu_rect r = bar_rect(a);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // The middle of an activity's row at x, in the grid view's pixels.
+  Vu_point on_row(const qItem* a, int x) {
+    for (int r = 0; r < table().presenter()->visible_rows(); ++r)
+      if (table().presenter()->row(r).item.item == a && !table().presenter()->row(r).item.is_group_entry()) {
+        const Vu_rect cell_rect = cell->frame().cell_client_rect(table().graphics().columns().front(), r);
+        return {x, cell->get_grabbed_rect().top + (cell_rect.top + cell_rect.bottom) / 2};
+      }
+    return {x, -1};
+  }
+  // The activities of two window rows one after the other, each drawn as a bar.
+  std::pair<qItem*, qItem*> neighbours() {
+    Data_set_spreadsheet_presenter_with_sensors& rows = *table().presenter();
+    for (int r = 0; r + 1 < rows.visible_rows(); ++r) {
+      const Tree_data_item& a = rows.row(r).item;
+      const Tree_data_item& b = rows.row(r + 1).item;
+      if (!a.is_group_entry() && !b.is_group_entry() && bar_of(a.item) && bar_of(b.item)) return {a.item, b.item};
+    }
+    return {nullptr, nullptr};
+  }
+  qCollection& activities() { return *store->GetQItem("Road")->get_collection("Activities"); }
+  std::vector<qItem*> order() {
+    std::vector<qItem*> out;
+    for (int i = 0; i < activities().GetItemsNo(); ++i) out.push_back(activities().GetItemAtPos(i));
+    return out;
+  }
+  std::size_t undos() { return thread->store_state->undo_count(); }
+  static double days(const qItem& a, const char* property) { return a.get_property_date(property).days; }
   Spreadsheet_table& table() { return cell->frame().table(); }
   Graphics_container* container() {
     auto* knob = dynamic_cast<Data_spreadsheet_kavra_gantt_knob*>(table().knob());
@@ -117,6 +183,143 @@ TEST_F(Gantt_xy_cell, AClickOnABarSelectsItsRow) {
     click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     EXPECT_TRUE(container()->get_draw_area().IsSelected(bar_of(a)));
     EXPECT_EQ(table().presenter()->row(table().current_row() - table().top_row()).item.item, a);
+  }
+}
+
+// A right click on empty chart space: the pointer's gesture ends at the
+// release and leaves the click to the cell, whose menu opens at the click
+// with the column's tools; the tool chosen there takes the left button.
+TEST_F(Gantt_xy_cell, ARightClickOnEmptyChartSpaceOpensTheCellsMenuThereAndItsToolTakesTheLeftButton) {
+  cell->track_menus = true;
+  const std::vector<const qItem*> bars = shown();
+  ASSERT_FALSE(bars.empty());
+  const Vu_rect r = bar_rect(bars[0]);
+  const Vu_point empty{r.right + 55, r.top + 2};
+  ASSERT_LT(empty.x, 1200);
+  const int count = activities().GetItemsNo();
+  const std::size_t before = undos();
+  {
+    const auto menu = right_click(empty, gantt_tool_id::insert_activity);
+    ASSERT_EQ(menu->opened(), 1);
+    ASSERT_NE(menu->find(gantt_tool_id::insert_activity), nullptr);
+    ASSERT_NE(menu->find(gantt_tool_id::pointer), nullptr);
+    EXPECT_TRUE(menu->find(gantt_tool_id::pointer)->checked);
+    EXPECT_NE(menu->find(sheet_command::incremental_search), nullptr);
+    expect_menu_at(*menu, empty);
+  }
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(view->context_item(), cell);
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::insert_activity);
+  EXPECT_EQ(activities().GetItemsNo(), count);
+  EXPECT_EQ(undos(), before);
+  // the chosen tool's click inserts, in one undo step
+  click(empty);
+  EXPECT_EQ(activities().GetItemsNo(), count + 1);
+  EXPECT_EQ(undos(), before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  EXPECT_EQ(activities().GetItemsNo(), count);
+}
+
+// A right click on a bar not dragged opens the menu at the click and
+// changes nothing; a right press beside the bars that the user cancels with
+// Escape opens none.
+TEST_F(Gantt_xy_cell, ARightClickOnABarOpensTheMenuWithNothingChangedAndACancelledOneOpensNone) {
+  cell->track_menus = true;
+  const std::vector<const qItem*> bars = shown();
+  ASSERT_GE(bars.size(), 2u);
+  const qItem* a = bars[1];
+  const double start = days(*a, "Start"), finish = days(*a, "Finish");
+  const std::vector<qItem*> before = order();
+  const std::size_t undo_count = undos();
+  const Vu_point on_a = middle_of_bar(a);
+  const auto unchanged = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_DOUBLE_EQ(days(*a, "Start"), start);
+    EXPECT_DOUBLE_EQ(days(*a, "Finish"), finish);
+    EXPECT_EQ(order(), before);
+    EXPECT_EQ(undos(), undo_count);
+  };
+  {
+    const auto menu = right_click(on_a, 0);
+    ASSERT_EQ(menu->opened(), 1);
+    EXPECT_NE(menu->find(gantt_tool_id::link_from_start), nullptr);
+    expect_menu_at(*menu, on_a);
+  }
+  unchanged("a click");
+  const Vu_rect r = bar_rect(a);
+  const Vu_point empty{r.right + 55, r.top + 2};
+  {
+    const win_test::Popup_menu_watch menu;
+    ::PostMessageA(view->hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageA(view->hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(empty.x, empty.y));
+    ::SendMessageA(view->hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
+    settle();
+    EXPECT_EQ(menu.opened(), 0);
+    EXPECT_TRUE(cell->last_menu().empty());
+  }
+  unchanged("cancelled with Escape");
+}
+
+// A bar dragged to the row above: with the right button a copy of its
+// activity lands there and no menu follows; with the left button the
+// activity itself moves before that row's, as it does when the row is
+// dragged by a text cell. One undo each.
+TEST_F(Gantt_xy_cell, ABarsRowDraggedToTheRowAboveLandsThereAndTheRightButtonCopiesWithoutAMenu) {
+  cell->track_menus = true;
+  const struct {
+    const char* what;
+    UINT down, up;
+    WPARAM held;
+    bool copies, by_bar;
+  } cases[] = {{"a bar, right button", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, true, true},
+               {"a bar, left button", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, false, true},
+               {"a text cell, left button", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [upper, lower] = neighbours();
+    ASSERT_NE(upper, nullptr);
+    const std::vector<qItem*> before = order();
+    const std::string name = lower->get_property_str("Name");
+    const std::size_t undo_count = undos();
+    Vu_point grab = middle_of_bar(lower);
+    if (!c.by_bar) {
+      // the first text column wide enough to press in
+      const Vu_rect g = cell->get_grabbed_rect();
+      int x = -1;
+      for (int column = 0; column < table().graphics().columns().front() && x < 0; ++column) {
+        const Vu_rect r = cell->frame().cell_client_rect(column, 0);
+        if (r.right - r.left > 20) x = g.left + (r.left + r.right) / 2;
+      }
+      ASSERT_GE(x, 0);
+      grab = on_row(lower, x);
+    }
+    const Vu_point target = on_row(upper, grab.x);
+    ASSERT_GE(target.y, 0);
+    {
+      const win_test::Popup_menu_watch menu;
+      press(c.down, grab, {{grab.x, grab.y - 8}, target}, c.up, c.held);
+      EXPECT_EQ(menu.opened(), 0);
+    }
+    EXPECT_EQ(::GetCapture(), nullptr);
+    const std::vector<qItem*> now = order();
+    if (c.copies) {
+      ASSERT_EQ(now.size(), before.size() + 1);
+      EXPECT_EQ(std::count_if(now.begin(), now.end(), [&](qItem* x) { return x->get_property_str("Name") == name; }),
+                2);
+      EXPECT_NE(std::find(now.begin(), now.end(), lower), now.end());
+    } else {
+      ASSERT_EQ(now.size(), before.size());
+      const auto at = std::find(now.begin(), now.end(), lower);
+      ASSERT_NE(at, now.end());
+      ASSERT_NE(at + 1, now.end());
+      EXPECT_EQ(*(at + 1), upper);
+    }
+    EXPECT_EQ(undos(), undo_count + 1);
+    ASSERT_TRUE(thread->undo());
+    settle();
+    EXPECT_EQ(order(), before);
   }
 }
 

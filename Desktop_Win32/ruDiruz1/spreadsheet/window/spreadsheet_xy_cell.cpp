@@ -7,6 +7,7 @@
 #include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/sheet/sheet_print.h"
+#include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/window/frame_mouse_mods.h"
 #include "spreadsheet/window/table_cell_source.h"
@@ -38,6 +39,28 @@ bool is_refit_code(std::int32_t code) noexcept {
 bool is_left_to_grid(int id) noexcept {
   return (id >= 1033 && id <= 1036) || (id >= 1038 && id <= 1040) || id == 11000;
 }
+
+// A drag of rows over the grid's spreadsheet cells: the target is the cell
+// under the pointer, the point its frame's own.
+class Xy_row_drag_tool final : public Drag_and_drop_tool {
+public:
+  Xy_row_drag_tool(const CVQGrid& grid, HWND view) : m_grid(&grid), m_pump(view) { set_message_hwnd(&m_pump); }
+
+protected:
+  iDrag_target* target_at(Vu_point& point) override {
+    auto* cell = dynamic_cast<Spreadsheet_xy_cell*>(m_grid->item_at(point));
+    if (!cell || !cell->frame().is_open()) return nullptr;
+    point = cell->frame_point(point);
+    return &cell->frame();
+  }
+  void show_feedback(bool can_drop, bool) override {
+    ::SetCursor(::LoadCursor(nullptr, can_drop ? IDC_ARROW : IDC_NO));
+  }
+
+private:
+  const CVQGrid* m_grid;
+  Win_tool_pump m_pump;
+};
 
 int system_dpi() {
   HDC screen = ::GetDC(nullptr);
@@ -358,16 +381,28 @@ Graphics_container* Spreadsheet_xy_cell::graphics_at(Vu_point p) {
   return nullptr;
 }
 
-bool Spreadsheet_xy_cell::mouse_to_graphics(UINT message, UINT keys, Vu_point p) {
+bool Spreadsheet_xy_cell::mouse_to_graphics(UINT message, UINT keys, Vu_point p, int* answer) {
   Graphics_container* container = graphics_at(p);
   HWND view = view_window();
   if (!container || !view) return false;
   CDrawArea& drawing = container->get_draw_area();
   if (!m_tool_pump) m_tool_pump = std::make_unique<Win_tool_pump>(view);
   drawing.SetMessagePump(m_tool_pump.get());
-  if (!send_mouse_message(drawing, message, p.x, p.y, vu_mouse_keys(keys))) return false;
+  if (message == WM_RBUTTONDOWN && answer) {
+    *answer = drawing.OnRButtonDown(p.x, p.y, vu_mouse_keys(keys));
+  } else if (!send_mouse_message(drawing, message, p.x, p.y, vu_mouse_keys(keys))) {
+    return false;
+  }
   InvalidateItem();
   return true;
+}
+
+// Rows dragged from the cell's graphic column go through the grid's view.
+std::unique_ptr<Drag_and_drop_tool> Spreadsheet_xy_cell::make_drag_tool() {
+  CVQGrid* grid = GetGrid();
+  HWND view = view_window();
+  if (!grid || !view) return nullptr;
+  return std::make_unique<Xy_row_drag_tool>(*grid, view);
 }
 
 void Spreadsheet_xy_cell::Draw(HDC dc) {
@@ -543,14 +578,30 @@ bool Spreadsheet_xy_cell::OnLButtonDblClk(UINT keys, Vu_point p) {
   return true;
 }
 
+// The graphic column's tools have the button first; a click they leave
+// (answer 0) opens the menu where it was pressed. Elsewhere the frame
+// selects the row and the menu follows.
 bool Spreadsheet_xy_cell::OnRButtonDown(UINT keys, Vu_point p) {
+  m_last_menu.clear();
   HWND view = view_window();
   if (view) ::SetCapture(view);
-  const Vu_point at = local(p);
-  const bool handled = m_frame.on_r_button_down(at, frame_mouse_mods(keys));
+  int answer = 0;
+  if (graphics_at(p)) {
+    Ascii_editor_delayed_runner::instance().cancel();
+    m_frame.end_edit(true);
+    mouse_to_graphics(WM_RBUTTONDOWN, keys, p, &answer);
+  } else {
+    m_frame.on_r_button_down(local(p), frame_mouse_mods(keys));
+  }
   if (view && ::GetCapture() == view) ::ReleaseCapture();
-  (void)handled;  // the frame selects the row; the menu follows
+  if (answer == 0) show_context_menu(p);
+  return true;
+}
+
+void Spreadsheet_xy_cell::show_context_menu(Vu_point p) {
+  HWND view = view_window();
   if (CVQGrid* grid = GetGrid(); grid && grid->view()) grid->view()->set_context_item(this);
+  const Vu_point at = local(p);
   Sheet_cell_ref cell;
   Vu_rect rect;
   m_frame.hit_test(at, cell, rect);
@@ -558,9 +609,8 @@ bool Spreadsheet_xy_cell::OnRButtonDown(UINT keys, Vu_point p) {
   m_menu_row = cell.row;
   m_last_menu = m_frame.context_menu_at(at);
   std::erase_if(m_last_menu, [](const Sheet_menu_entry& e) { return e.id > 0 && is_left_to_grid(e.id); });
-  if (!track_menus || m_last_menu.empty() || !view) return true;
+  if (!track_menus || m_last_menu.empty() || !view) return;
   track_sheet_menu(m_last_menu, view, POINT{p.x, p.y});
-  return true;
 }
 
 bool Spreadsheet_xy_cell::OnKeyDown(UINT key, UINT, UINT) {

@@ -128,10 +128,13 @@ public:
   void draw_link_arrows(HDC dc);
 
   [[nodiscard]] Spreadsheet_frame& frame() noexcept { return m_frame; }
+  // A grid point in the frame's own pixels.
+  [[nodiscard]] Vu_point frame_point(Vu_point grid_point) const { return local(grid_point); }
   [[nodiscard]] std::uint8_t flags() const noexcept { return m_flags; }
   [[nodiscard]] std::int32_t cell_extent() const noexcept { return m_cell_extent; }
   [[nodiscard]] const Sheet_expression_set& expression_set() const noexcept { return m_set; }
-  // The last context menu's entries (its commands come back through OnCommand).
+  // The last right press's context menu (its commands come back through
+  // OnCommand); empty when the press opened none.
   [[nodiscard]] const std::vector<Sheet_menu_entry>& last_menu() const noexcept { return m_last_menu; }
   // The menu is not tracked (tests read last_menu instead).
   bool track_menus = true;
@@ -141,6 +144,7 @@ private:
   void invalidate() override { InvalidateItem(); }
   void scrollbars_changed() override { InvalidateItem(); }
   bool clipboard_text(const std::string& text) override;
+  std::unique_ptr<Drag_and_drop_tool> make_drag_tool() override;
 
   void on_reorient(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
   void on_refit(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
@@ -205,8 +209,12 @@ private:
   friend class Print_host;
   // The graphics container under a grid point, or null.
   [[nodiscard]] Graphics_container* graphics_at(Vu_point p);
-  // A mouse message over a graphic column goes to its drawing's tools.
-  bool mouse_to_graphics(UINT message, UINT keys, Vu_point p);
+  // A mouse message over a graphic column goes to its drawing's tools; a
+  // right press with `answer` gets their answer there (0: the click is left
+  // to the cell).
+  bool mouse_to_graphics(UINT message, UINT keys, Vu_point p, int* answer = nullptr);
+  // The cell's context menu for a grid point, shown there.
+  void show_context_menu(Vu_point p);
 
   Spreadsheet_frame m_frame;
   Print_host m_print_host{*this};
