@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -15,6 +14,7 @@
 
 #include "platform/kernel/store/store_archive.h"
 #include "support/kavra_process.h"
+#include "support/screen_input.h"
 #include "support/tree_view.h"
 
 #include "shell/resources/resource.h"
@@ -246,25 +246,6 @@ namespace {
 
 using namespace kavra_test;
 
-// Keys pressed as the user presses them, to the foreground window.
-void press(std::initializer_list<WORD> keys) {
-  std::vector<INPUT> inputs;
-  for (WORD k : keys) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = k;
-    inputs.push_back(in);
-  }
-  for (auto it = keys.end(); it != keys.begin();) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = *--it;
-    in.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(in);
-  }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 TEST_F(KavraShell, ControlSSavesFromTheKeyboard) {
   const std::string project = sample_copy("keys.vsp");
   Kavra_process p(exe, "\"" + project + "\"", trace);
@@ -325,24 +306,6 @@ std::string with_desktop(const std::string& sample, const std::string& path) {
     return {};
   return archive.save(path, 0, kernel::archive_option::save_as) == kernel::save_done ? path : std::string();
 }
-
-// A click of a mouse button (MOUSEEVENTF_LEFTDOWN or MOUSEEVENTF_RIGHTDOWN) at a
-// point of the screen, as the user's mouse gives it.
-void click_screen(POINT at, DWORD down = MOUSEEVENTF_LEFTDOWN) {
-  const int cx = ::GetSystemMetrics(SM_CXSCREEN) - 1, cy = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT in[3]{};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = at.x * 65535 / cx;
-    i.mi.dy = at.y * 65535 / cy;
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = down | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = (down == MOUSEEVENTF_RIGHTDOWN ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
-  ::SendInput(3, in, sizeof(INPUT));
-}
-
-void right_click_screen(POINT at) { click_screen(at, MOUSEEVENTF_RIGHTDOWN); }
 
 // A left click a few pixels above the bottom left corner of a window's client area.
 void click_near_bottom(HWND w) {

@@ -232,6 +232,51 @@ TEST_F(Sample_data_set, FollowsStoreChangesThroughTheServer) {
   server.attach(nullptr);
 }
 
+// A change of the item that gives its group's least or greatest value moves
+// that value to the group's next item: the item's old value no longer counts.
+TEST_F(Sample_data_set, TheGroupsLeastAndGreatestFollowTheItemThatGaveThemWhenItChanges) {
+  Store_server server;
+  qThread* thread = kernel_test::serve_on_this_thread(server, *store);
+  iTree_definition def = by_location();
+  def.accumulators = {{Accumulation::minimum, "Start"}, {Accumulation::maximum, "Finish"}};
+  auto set = make(def);
+  server.add_change_listener(&set->change_listener());
+  set->collect_data();
+  const auto section_1 = [&](std::size_t k) {
+    Index_cursor first;
+    set->get_active_set().first(first);
+    double v = -1;
+    EXPECT_TRUE(set->get_accumulated_value(*first.item(), k, v));
+    return v;
+  };
+  const auto day = [&](const char* item, const char* property) {
+    return store->GetQItem(item)->get_property_date(property).days;
+  };
+  ASSERT_DOUBLE_EQ(section_1(0), day("A11", "Start"));
+  ASSERT_DOUBLE_EQ(section_1(1), day("A16", "Finish"));
+  const struct Case {
+    const char* item;
+    const char* property;
+    double to;  // days from the item's own value
+    std::size_t accumulator;
+    const char* next;  // the item that gives the group's value afterwards
+    const char* next_property;
+  } cases[] = {{"A11", "Start", 40, 0, "A12", "Start"}, {"A16", "Finish", -40, 1, "A15", "Finish"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const double moved = day(c.item, c.property) + c.to;
+    {
+      Store_write_scope scope(*thread);
+      ASSERT_TRUE(store->set_property(*store->GetQItem(c.item), c.property, Property_value(q_date{moved})));
+    }
+    thread->commit_transaction(true, false);
+    EXPECT_DOUBLE_EQ(section_1(c.accumulator), day(c.next, c.next_property));
+  }
+  server.remove_change_listener(&set->change_listener());
+  set_current_calling_thread(nullptr);
+  server.attach(nullptr);
+}
+
 // Group rows of a level that names an item carry the item of their group's
 // first row: when collected, when a store change makes the group, through a
 // collapse; one whose item is deleted carries none.

@@ -1012,7 +1012,14 @@ void iData_set::revalue(qItem& item, Item_record& record) {
   std::vector<bool> present;
   m_collector->values_of(item, values, present);
   if (values == record.values && present == record.present) return;
-  add_to_accumulators(record, -1);
+  // the old values leave the groups as a record of their own: the groups'
+  // least and greatest are found again without this item's old values
+  Item_record old;
+  old.group = record.group;
+  old.values = record.values;
+  old.present = record.present;
+  record.present.assign(record.present.size(), false);
+  add_to_accumulators(old, -1);
   record.values = std::move(values);
   record.present = std::move(present);
   add_to_accumulators(record, 1);

@@ -1,0 +1,426 @@
+// The real kavra.exe's Gantt column used with the mouse as a user uses it: a
+// right click in the chart opens the column's menu, whose tools then insert an
+// activity at a click and link two bars by a drag; Ctrl+Z and Ctrl+Y take them
+// back and bring them again, and the saved project holds them when it is
+// opened again.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/kernel/store/store_archive.h"
+#include "support/clipboard_text.h"
+#include "support/kavra_process.h"
+#include "support/screen_input.h"
+#include "support/status_bar_text.h"
+#include "support/tree_view.h"
+
+namespace {
+
+using namespace kavra_test;
+using status_bar_test::remote_pane_text;
+
+constexpr int copy_table_command = 1037;  // "Copy data to clipboard"
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string first_field(const std::string& line) { return line.substr(0, line.find('\t')); }
+
+// Days since 1.1.2000 of a date.
+double days_from_civil(int y, int m, int d) {
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 - 10957;  // 10957: 1.1.2000 from 1.1.1970
+}
+
+class KavraGantt : public Kavra_program {
+protected:
+  void open(Kavra_process& p) {
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    process = &p;
+    main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    sheet = tree_view_test::find_descendant(main, "SpreadsheetWndClass");
+    status = tree_view_test::find_descendant(main, "msctls_statusbar32");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(status, nullptr);
+    // the whole screen: the chart shows beside the text columns
+    ::ShowWindow(main, SW_MAXIMIZE);
+    HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+    HWND frame = ::GetWindow(client, GW_CHILD);
+    ASSERT_NE(frame, nullptr);
+    ::SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(frame), 0);
+    ::SetForegroundWindow(main);
+    std::this_thread::sleep_for(500ms);
+    settle();
+  }
+  void settle() {
+    std::this_thread::sleep_for(400ms);
+    ::SendMessageA(sheet, WM_NULL, 0, 0);
+  }
+  POINT screen(int x, int y) const {
+    POINT p{x, y};
+    ::ClientToScreen(sheet, &p);
+    return p;
+  }
+  // What the status bar shows of the position under the mouse at a point of
+  // the table: the day (with its time) and the logical point; nothing
+  // outside the chart.
+  struct Position {
+    double day = 0;  // days since 1.1.2000
+    int lx = 0, ly = 0;
+  };
+  std::optional<Position> position_at_pane() {
+    const std::string text = remote_pane_text(status, process->id(), 1);
+    static const std::regex shown(
+        R"(([0-9]{2})\.([0-9]{2})\.([0-9]{2}) ([0-9]{2}):([0-9]{2}),    \((-?[0-9]+),(-?[0-9]+)\))");
+    std::smatch m;
+    if (!std::regex_match(text, m, shown)) return std::nullopt;
+    Position out;
+    out.day = days_from_civil(2000 + std::stoi(m[3]), std::stoi(m[2]), std::stoi(m[1])) +
+              (std::stoi(m[4]) * 60 + std::stoi(m[5])) / 1440.0;
+    out.lx = std::stoi(m[6]);
+    out.ly = std::stoi(m[7]);
+    return out;
+  }
+  std::string table_text() {
+    ::SendMessageA(sheet, WM_COMMAND, copy_table_command, 0);
+    settle();
+    return clipboard_text();
+  }
+  std::string copied_row() {
+    if (::OpenClipboard(nullptr)) {
+      ::EmptyClipboard();
+      ::CloseClipboard();
+    }
+    press({VK_CONTROL, 'C'});
+    settle();
+    const std::vector<std::string> l = lines_of(clipboard_text());
+    return l.size() >= 2 ? l[1] : std::string();
+  }
+
+  // The day under the mouse moved to a point of the table, as the status bar
+  // shows it once the program took the move.
+  std::optional<double> day_under_mouse(int x, int y) {
+    INPUT in = mouse_input(screen(x, y), MOUSEEVENTF_MOVE);
+    ::SendInput(1, &in, sizeof(INPUT));
+    std::this_thread::sleep_for(80ms);
+    ::SendMessageA(sheet, WM_NULL, 0, 0);
+    const auto at = position_at_pane();
+    return at ? std::optional<double>(at->day) : std::nullopt;
+  }
+  // Where the chart lies along the table's rows and which day each of its
+  // pixel columns shows: read once the program is open, from its right end
+  // leftwards.
+  void measure_chart() {
+    RECT client{};
+    ::GetClientRect(sheet, &client);
+    int left = -1, right = -1;
+    for (int x = client.right - 3; x >= 0; x -= 6) {
+      const bool in = day_under_mouse(x, chart_y).has_value();
+      if (in && right < 0) right = x;
+      if (!in && right >= 0) break;
+      if (in) left = x;
+    }
+    ASSERT_GT(right - left, 60) << left << ".." << right;
+    const auto a = day_under_mouse(left + 2, chart_y), b = day_under_mouse(right - 2, chart_y);
+    ASSERT_TRUE(a && b && *b > *a);
+    chart_left = left + 2;
+    chart_right = right - 2;
+    left_day = *a;
+    days_per_pixel = (*b - *a) / (chart_right - chart_left);
+  }
+  // The table's pixel column that shows `day` (days since 1.1.2000, a time
+  // of day as its fraction).
+  [[nodiscard]] int x_of_day(double day) const {
+    const int x = chart_left + static_cast<int>(std::lround((day - left_day) / days_per_pixel));
+    return x >= chart_left && x <= chart_right ? x : -1;
+  }
+  // The line Ctrl+C copies of the row under a click at a point of the table.
+  std::string row_clicked(int x, int y) {
+    click_screen(screen(x, y));
+    settle();
+    const std::string row = copied_row();
+    press({VK_ESCAPE});  // no editor opens for a second click on the row
+    return row;
+  }
+  // The rows' tops, found by clicks down the Name column: each row's first
+  // field and the first pixel row found on it.
+  std::vector<std::pair<std::string, int>> row_tops(int from, int to) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int y = from; y < to; y += 3) {
+      const std::string name = first_field(row_clicked(name_x, y));
+      if (!name.empty() && (out.empty() || out.back().first != name)) out.emplace_back(name, y);
+    }
+    return out;
+  }
+  int top_of(const std::string& name) {
+    for (const auto& [n, y] : tops)
+      if (n == name) return y;
+    return -1;
+  }
+  // A point on the bar of the activity named `name` at `day`: a click there
+  // selects the activity's row (after a click on the first row).
+  std::optional<POINT> bar_point(const std::string& name, double day) {
+    const int x = x_of_day(day), top = top_of(name);
+    if (x < 0 || top < 0) return std::nullopt;
+    for (int y = top; y < top + 16; y += 3) {
+      row_clicked(name_x, tops.front().second + 6);
+      if (first_field(row_clicked(x, y)) == name) return POINT{x, y + 2};
+    }
+    return std::nullopt;
+  }
+  // Opens the chart's menu with a right click at a point of the table and
+  // chooses the item `from_end` places before its last one (the column's
+  // tools end the menu: pointer, insert activity, link, description,
+  // description over a range).
+  bool choose_tool(POINT at, int from_end) {
+    right_click_screen(screen(at.x, at.y));
+    HWND menu = process->wait_window_if("#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s);
+    if (!menu) return false;
+    std::this_thread::sleep_for(200ms);
+    press({VK_END});
+    for (int k = 0; k < from_end; ++k) press({VK_UP});
+    press({VK_RETURN});
+    for (int i = 0; i < 100 && ::IsWindowVisible(menu); ++i) std::this_thread::sleep_for(50ms);
+    settle();
+    return !::IsWindowVisible(menu);
+  }
+  // How many lines of the whole table start with `name` and a tab.
+  std::size_t rows_named(const std::string& name) {
+    std::size_t n = 0;
+    for (const std::string& line : lines_of(table_text()))
+      if (line.rfind(name + "\t", 0) == 0) ++n;
+    return n;
+  }
+  void save(const std::string& project) {
+    ::DeleteFileA(trace.c_str());
+    press({VK_CONTROL, 'S'});
+    ASSERT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
+  }
+  // The saved project opened again with `code` run by /e: the code names an
+  // unknown item, and so fails the run, when a check of it fails.
+  bool reopened_passes(const std::string& project, const std::string& code) {
+    Kavra_process check(exe, "\"" + project + "\" /e \"" + code + "\" /q", dir + "\\check.txt", errors);
+    return check.wait_exit(60s) == 0;
+  }
+
+  static constexpr int name_x = 60;
+  int chart_y = 150;
+  int chart_left = 0, chart_right = 0;
+  double left_day = 0, days_per_pixel = 1;
+  std::vector<std::pair<std::string, int>> tops;
+  Kavra_process* process = nullptr;
+  HWND main = nullptr, sheet = nullptr, status = nullptr;
+};
+
+constexpr const char* first_activity = "Site clearing, section 1";  // 4.3.2024 to 6.3.2024
+constexpr const char* third_activity = "Sub-base, section 1";       // 14.3.2024 to 19.3.2024
+const double march_4 = days_from_civil(2024, 3, 4);
+
+// The menu's tools, counted back from its last item.
+constexpr int pointer_item = 4, insert_activity_item = 3, link_item = 2, description_item = 1, description_range_item = 0;
+
+// The saved project as the next run reads it: the activity named `name` of the
+// road, its start and finish less the first activity's start (4.3.2024 8:00).
+struct Saved_activity {
+  bool found = false;
+  double start = 0, finish = 0;
+  std::string location;
+  int descriptions = 0;
+};
+Saved_activity saved_activity(const std::string& project, const std::string& name) {
+  Saved_activity out;
+  kernel::Store_archive archive;
+  if (archive.open(project, windows_path(build_folder() + "/bin"), 0) != kernel::open_loaded) return out;
+  kernel::qStore& store = archive.store();
+  const kernel::qItem* first = store.GetQItem("A11");
+  const kernel::qCollection* all = store.GetQItem("Road")->get_collection("Activities");
+  for (std::int32_t i = 0; first && i < all->GetItemsNo(); ++i) {
+    const kernel::qItem* a = all->GetItemAtPos(i);
+    if (!a || a->is_deleted() || a->get_property_str("Name") != name) continue;
+    out.found = true;
+    out.start = a->get_property_date("Start").days - first->get_property_date("Start").days;
+    out.finish = a->get_property_date("Finish").days - first->get_property_date("Start").days;
+    const kernel::qItem* at = a->get_property_item("Location");
+    out.location = at ? at->get_property_str("Name") : std::string();
+    if (const kernel::qCollection* d = a->get_collection("Descriptions")) out.descriptions = d->GetItemsNo();
+  }
+  return out;
+}
+
+// The road's links in the saved project: predecessor and successor codes.
+std::vector<std::pair<std::string, std::string>> saved_links(const std::string& project) {
+  std::vector<std::pair<std::string, std::string>> out;
+  kernel::Store_archive archive;
+  if (archive.open(project, windows_path(build_folder() + "/bin"), 0) != kernel::open_loaded) return out;
+  const kernel::qCollection* links = archive.store().GetQItem("Road")->get_collection("Links");
+  for (std::int32_t i = 0; i < links->GetItemsNo(); ++i) {
+    const kernel::qItem* k = links->GetItemAtPos(i);
+    if (!k || k->is_deleted()) continue;
+    const kernel::qItem* from = k->get_property_item("Predecessor");
+    const kernel::qItem* to = k->get_property_item("Successor");
+    out.emplace_back(from ? from->get_property_str("Name") : "", to ? to->get_property_str("Name") : "");
+  }
+  return out;
+}
+
+// The chart's menu, opened by a right click in an empty place of the first
+// activity's row, chooses the insert tool; a click there makes a new activity
+// on the clicked day, in the row after the clicked one. Ctrl+Z takes it away,
+// Ctrl+Y brings it back, and the saved project holds it when it is opened
+// again.
+TEST_F(KavraGantt, TheMenusInsertToolMakesAnActivityOnTheClickedDayThatUndoRedoAndSaveKeep) {
+  const std::string project = sample_copy("insert.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 80);
+  ASSERT_GE(top_of(first_activity), 0) << trace_text();
+  // 12.3.2024 at noon, a week after the first activity's bar ends
+  const POINT click{x_of_day(march_4 + 8.5), top_of(first_activity) + 4};
+  ASSERT_GT(click.x, 0);
+  const std::vector<std::string> before = lines_of(table_text());
+  ASSERT_EQ(rows_named("New activity"), 0u);
+
+  ASSERT_TRUE(choose_tool(click, insert_activity_item)) << "no menu";
+  click_screen(screen(click.x, click.y));
+  settle();
+  std::vector<std::string> now = lines_of(table_text());
+  ASSERT_EQ(now.size(), before.size() + 1);
+  const auto row = std::find_if(now.begin(), now.end(), [](const std::string& l) { return l.rfind("New activity\t", 0) == 0; });
+  ASSERT_NE(row, now.end());
+  EXPECT_EQ(*row, "New activity\t3/12/2024\t3/12/2024\t");
+  ASSERT_NE(row, now.begin());
+  EXPECT_EQ(first_field(*(row - 1)), first_activity);
+  // the section's dates still run from its first start to its last finish
+  EXPECT_EQ(now.at(1), before.at(1));
+  // its bar lies on the clicked day in its own row, found with the pointer
+  ASSERT_TRUE(choose_tool(click, pointer_item)) << "no menu";
+  tops = row_tops(36, 100);
+  EXPECT_TRUE(bar_point("New activity", march_4 + 8.5).has_value());
+
+  // one Ctrl+Z takes the activity away, Ctrl+Y brings it back
+  press({VK_CONTROL, 'Z'});
+  settle();
+  EXPECT_EQ(lines_of(table_text()), before);
+  press({VK_CONTROL, 'Y'});
+  settle();
+  EXPECT_EQ(lines_of(table_text()), now);
+  EXPECT_TRUE(bar_point("New activity", march_4 + 8.5).has_value());
+
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  close_and_wait(p);
+  const Saved_activity made = saved_activity(project, "New activity");
+  ASSERT_TRUE(made.found);
+  EXPECT_DOUBLE_EQ(made.start, 8.0);  // 12.3. 8:00
+  EXPECT_DOUBLE_EQ(made.finish, 8.0 + 9.0 / 24);
+  EXPECT_EQ(made.location, "Section 1");
+  EXPECT_TRUE(reopened_passes(project,
+                              "If Road.Activities.Item(Road.Activities.Count).Name <> \\\"New activity\\\" Or "
+                              "Road.Activities.Item(Road.Activities.Count).Location.Name <> \\\"Section 1\\\" Then "
+                              "x = NotInserted.Name"))
+      << error_text();
+}
+
+// The menu's link tool: a drag from near the end of one bar to near the start
+// of another links the two activities, finish to start; Ctrl+Z takes the
+// link away, Ctrl+Y brings it back, and the saved project keeps its ends.
+TEST_F(KavraGantt, TheMenusLinkToolLinksTwoBarsByADragThatUndoRedoAndSaveKeep) {
+  const std::string project = sample_copy("link.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 110);
+  const auto from = bar_point(first_activity, march_4 + 2.2);  // 6.3. early
+  const auto to = bar_point(third_activity, march_4 + 10.5);   // 14.3. at noon
+  ASSERT_TRUE(from && to) << trace_text();
+  const auto links_before = saved_links(project);
+  ASSERT_FALSE(links_before.empty());
+  const std::pair<std::string, std::string> made{first_activity, third_activity};
+  ASSERT_EQ(std::count(links_before.begin(), links_before.end(), made), 0);
+
+  // the menu opens at a right click on the bar, which stays where it was
+  ASSERT_TRUE(choose_tool(*from, link_item)) << "no menu";
+  drag_screen(screen(from->x, from->y), {screen(from->x + 6, from->y + 6), screen((from->x + to->x) / 2, (from->y + to->y) / 2)},
+              screen(to->x, to->y));
+  settle();
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  auto links = saved_links(project);
+  EXPECT_EQ(links.size(), links_before.size() + 1);
+  EXPECT_EQ(std::count(links.begin(), links.end(), made), 1);
+  EXPECT_EQ(saved_activity(project, first_activity).start, 0.0);  // no bar moved
+
+  press({VK_CONTROL, 'Z'});
+  settle();
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  EXPECT_EQ(saved_links(project), links_before);
+  press({VK_CONTROL, 'Y'});
+  settle();
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  close_and_wait(p);
+  links = saved_links(project);
+  EXPECT_EQ(links.size(), links_before.size() + 1);
+  EXPECT_EQ(std::count(links.begin(), links.end(), made), 1);
+  EXPECT_TRUE(reopened_passes(project,
+                              "If Road.Links.Item(Road.Links.Count).Predecessor.Name <> \\\"" +
+                                  std::string(first_activity) + "\\\" Or Road.Links.Item(Road.Links.Count).Successor.Name <> \\\"" +
+                                  third_activity + "\\\" Or Road.Links.Item(Road.Links.Count).LinkType <> 0 Then x = NotLinked.Name"))
+      << error_text();
+}
+
+// The sample's Gantt lists activities grouped by their location, which takes
+// no descriptions: both description tools of the menu leave the project as
+// it was, and the program goes on.
+TEST_F(KavraGantt, TheDescriptionToolsMakeNoDescriptionInTheSamplesGroupedList) {
+  const std::string project = sample_copy("describe.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 80);
+  ASSERT_GE(top_of(first_activity), 0);
+  const POINT at{x_of_day(march_4 + 4.5), top_of(first_activity) + 4};
+  ASSERT_GT(at.x, 0);
+  const std::vector<std::string> before = lines_of(table_text());
+  ASSERT_TRUE(choose_tool(at, description_item)) << "no menu";
+  click_screen(screen(at.x, at.y));
+  settle();
+  EXPECT_EQ(lines_of(table_text()), before);
+  ASSERT_TRUE(choose_tool(at, description_range_item)) << "no menu";
+  drag_screen(screen(at.x, at.y), {screen(at.x + 10, at.y)}, screen(at.x + 30, at.y));
+  settle();
+  EXPECT_EQ(lines_of(table_text()), before);
+  EXPECT_TRUE(p.running());
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  close_and_wait(p);
+  EXPECT_EQ(saved_activity(project, first_activity).descriptions, 0);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Mouse and keys as the user's hardware gives them, for program tests that
+// drive the real kavra.exe: everything goes through SendInput to whatever
+// window is under the pointer or has the focus.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <thread>
+#include <vector>
+
+namespace kavra_test {
+
+// An absolute mouse input at a point of the screen.
+inline INPUT mouse_input(POINT at, DWORD flags) {
+  const int cx = ::GetSystemMetrics(SM_CXSCREEN) - 1, cy = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = at.x * 65535 / cx;
+  in.mi.dy = at.y * 65535 / cy;
+  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  return in;
+}
+
+// A click of a mouse button (MOUSEEVENTF_LEFTDOWN or MOUSEEVENTF_RIGHTDOWN) at a
+// point of the screen.
+inline void click_screen(POINT at, DWORD down = MOUSEEVENTF_LEFTDOWN) {
+  INPUT in[3] = {mouse_input(at, MOUSEEVENTF_MOVE), mouse_input(at, down),
+                 mouse_input(at, down == MOUSEEVENTF_RIGHTDOWN ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+  ::SendInput(3, in, sizeof(INPUT));
+}
+
+inline void right_click_screen(POINT at) { click_screen(at, MOUSEEVENTF_RIGHTDOWN); }
+
+// A left-button drag from `from` through `through` to its release at `to`,
+// with a pause after each step so that the program's tool sees every move.
+inline void drag_screen(POINT from, std::initializer_list<POINT> through, POINT to) {
+  using namespace std::chrono_literals;
+  const auto send = [](INPUT in) {
+    ::SendInput(1, &in, sizeof(INPUT));
+    std::this_thread::sleep_for(120ms);
+  };
+  send(mouse_input(from, MOUSEEVENTF_MOVE));
+  send(mouse_input(from, MOUSEEVENTF_LEFTDOWN));
+  for (POINT p : through) send(mouse_input(p, MOUSEEVENTF_MOVE));
+  send(mouse_input(to, MOUSEEVENTF_MOVE));
+  send(mouse_input(to, MOUSEEVENTF_LEFTUP));
+}
+
+// Keys pressed together, as the user presses them, to the focused window;
+// released in the opposite order.
+inline void press(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD k : keys) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = k;
+    inputs.push_back(in);
+  }
+  for (auto it = keys.end(); it != keys.begin();) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = *--it;
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(in);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+}  // namespace kavra_test
