@@ -323,6 +323,20 @@ bool shown_below(HWND parent, const char* class_name) {
   return w && ::IsWindowVisible(w);
 }
 
+// Once a window of the class shows below the frame, or after a while.
+bool wait_shown(HWND frame, const char* class_name) {
+  for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
+  return shown_below(frame, class_name);
+}
+
+// The page layout holds a table of its own: only its grid tells the two apart.
+bool page_shown(HWND frame) { return wait_shown(frame, "VQXYGridView"); }
+
+bool table_shown(HWND frame) {
+  for (int i = 0; i < 200 && shown_below(frame, "VQXYGridView"); ++i) std::this_thread::sleep_for(50ms);
+  return !shown_below(frame, "VQXYGridView") && shown_below(frame, "SpreadsheetWndClass");
+}
+
 // On a desktop, Ctrl+Tab goes back to the entry visited before: from the page
 // layout to the road's table, and again to the page layout.
 TEST_F(KavraShell, ControlTabSwitchesBetweenTheLastTwoEntriesOfTheDesktop) {
@@ -331,21 +345,17 @@ TEST_F(KavraShell, ControlTabSwitchesBetweenTheLastTwoEntriesOfTheDesktop) {
   Kavra_process p(exe, "\"" + project + "\"", trace);
   HWND main = nullptr, frame = nullptr, tree = nullptr;
   ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
-  const auto wait_shown = [&](const char* class_name) {
-    for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
-    return shown_below(frame, class_name);
-  };
-  ASSERT_TRUE(wait_shown("VQXYGridView"));
+  ASSERT_TRUE(wait_shown(frame, "VQXYGridView"));
   ::SetForegroundWindow(main);
   std::this_thread::sleep_for(300ms);
   // the user's click into the explorer's blank space below its items gives it the focus
   click_near_bottom(tree);
   std::this_thread::sleep_for(300ms);
   press({VK_CONTROL, VK_TAB});
-  EXPECT_TRUE(wait_shown("SpreadsheetWndClass")) << window_text(main) << "\n" << trace_text();
+  EXPECT_TRUE(wait_shown(frame, "SpreadsheetWndClass")) << window_text(main) << "\n" << trace_text();
   EXPECT_FALSE(shown_below(frame, "VQXYGridView"));
   press({VK_CONTROL, VK_TAB});
-  EXPECT_TRUE(wait_shown("VQXYGridView")) << trace_text();
+  EXPECT_TRUE(wait_shown(frame, "VQXYGridView")) << trace_text();
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }
@@ -380,17 +390,7 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   Kavra_process p(exe, "\"" + project + "\"", trace);
   HWND main = nullptr, frame = nullptr, tree = nullptr;
   ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
-  const auto wait_shown = [&](const char* class_name) {
-    for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
-    return shown_below(frame, class_name);
-  };
-  // the page layout holds a table of its own: only its grid tells the two apart
-  const auto table_shown = [&] {
-    for (int i = 0; i < 200 && shown_below(frame, "VQXYGridView"); ++i) std::this_thread::sleep_for(50ms);
-    return !shown_below(frame, "VQXYGridView") && shown_below(frame, "SpreadsheetWndClass");
-  };
-  const auto page_shown = [&] { return wait_shown("VQXYGridView"); };
-  ASSERT_TRUE(page_shown());
+  ASSERT_TRUE(page_shown(frame));
   std::vector<HWND> buttons;
   for (int i = 0; i < 100 && (buttons = window_buttons(main)).size() < 2; ++i) std::this_thread::sleep_for(50ms);
   const auto described = [&] {
@@ -410,12 +410,12 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   std::this_thread::sleep_for(300ms);
 
   click_screen(centre(buttons[0]));
-  EXPECT_TRUE(table_shown()) << trace_text();
+  EXPECT_TRUE(table_shown(frame)) << trace_text();
   // the table is the current entry now: its button goes back to the page layout
   buttons = window_buttons(main);
   ASSERT_EQ(buttons.size(), 2u);
   click_screen(centre(buttons[0]));
-  EXPECT_TRUE(page_shown()) << trace_text();
+  EXPECT_TRUE(page_shown(frame)) << trace_text();
   EXPECT_TRUE(p.running());
 
   buttons = window_buttons(main);
@@ -431,14 +431,14 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   click_screen(centre(buttons[0]));
   for (int i = 0; i < 200 && !::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_TRUE(::IsWindowVisible(frame));
-  EXPECT_TRUE(table_shown()) << trace_text();
+  EXPECT_TRUE(table_shown(frame)) << trace_text();
 
   click_near_bottom(tree);
   std::this_thread::sleep_for(300ms);
   press({VK_MENU, VK_RIGHT});
-  EXPECT_TRUE(page_shown()) << trace_text();
+  EXPECT_TRUE(page_shown(frame)) << trace_text();
   press({VK_MENU, VK_LEFT});
-  EXPECT_TRUE(table_shown()) << trace_text();
+  EXPECT_TRUE(table_shown(frame)) << trace_text();
 
   // a button's context menu: "Close item" of the page layout leaves the table
   // shown; closing the table, the last entry, shows the desktop
@@ -457,7 +457,7 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   ASSERT_TRUE(close_item(buttons[1])) << "no context menu";
   for (int i = 0; i < 100 && window_buttons(main).size() != 1; ++i) std::this_thread::sleep_for(50ms);
   ASSERT_EQ(window_buttons(main).size(), 1u) << described();
-  EXPECT_TRUE(table_shown()) << trace_text();
+  EXPECT_TRUE(table_shown(frame)) << trace_text();
   EXPECT_TRUE(::IsWindowVisible(frame));
   ASSERT_TRUE(close_item(window_buttons(main).front())) << "no context menu";
   for (int i = 0; i < 100 && !window_buttons(main).empty(); ++i) std::this_thread::sleep_for(50ms);
@@ -479,17 +479,7 @@ TEST_F(KavraShell, HistoryBackAndForwardOnADesktopFollowTheVisits) {
   Kavra_process p(exe, "\"" + project + "\"", trace);
   HWND main = nullptr, frame = nullptr, tree = nullptr;
   ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
-  const auto wait_shown = [&](const char* class_name) {
-    for (int i = 0; i < 200 && !shown_below(frame, class_name); ++i) std::this_thread::sleep_for(50ms);
-    return shown_below(frame, class_name);
-  };
-  // the page layout holds a table of its own: only its grid tells the two apart
-  const auto table_shown = [&] {
-    for (int i = 0; i < 200 && shown_below(frame, "VQXYGridView"); ++i) std::this_thread::sleep_for(50ms);
-    return !shown_below(frame, "VQXYGridView") && shown_below(frame, "SpreadsheetWndClass");
-  };
-  const auto page_shown = [&] { return wait_shown("VQXYGridView"); };
-  ASSERT_TRUE(page_shown());
+  ASSERT_TRUE(page_shown(frame));
   for (int i = 0; i < 100 && window_buttons(main).size() < 2; ++i) std::this_thread::sleep_for(50ms);
   // the table's entry first, the page layout's after it
   ASSERT_EQ(window_buttons(main).size(), 2u);
@@ -499,25 +489,25 @@ TEST_F(KavraShell, HistoryBackAndForwardOnADesktopFollowTheVisits) {
   click_near_bottom(tree);
   std::this_thread::sleep_for(300ms);
   press({VK_MENU, VK_LEFT});
-  ASSERT_TRUE(table_shown()) << trace_text();
+  ASSERT_TRUE(table_shown(frame)) << trace_text();
   EXPECT_EQ(button_checks("10"), "10");
 
   press({VK_CONTROL, 'B'});
-  EXPECT_TRUE(page_shown()) << trace_text();
+  EXPECT_TRUE(page_shown(frame)) << trace_text();
   EXPECT_EQ(button_checks("01"), "01");
 
   press({VK_CONTROL, VK_SHIFT, 'T'});
-  EXPECT_TRUE(table_shown()) << trace_text();
+  EXPECT_TRUE(table_shown(frame)) << trace_text();
   EXPECT_EQ(button_checks("10"), "10");
 
   press({VK_CONTROL, 'B'});
-  ASSERT_TRUE(page_shown()) << trace_text();
+  ASSERT_TRUE(page_shown(frame)) << trace_text();
   EXPECT_EQ(button_checks("01"), "01");
   // going back was no visit: the table's last visit is later than the page
   // layout's, and nothing was visited before it
   press({VK_CONTROL, 'B'});
   std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(page_shown()) << trace_text();
+  EXPECT_TRUE(page_shown(frame)) << trace_text();
   EXPECT_TRUE(::IsWindowVisible(frame));
   EXPECT_EQ(button_checks("01"), "01");
   EXPECT_EQ(window_buttons(main).size(), 2u);

@@ -75,6 +75,18 @@ protected:
     open("t");
   }
   Spreadsheet_table& table() { return control->frame().table(); }
+  // Opened at the top with the current row below the view, where it stays: a
+  // focus change (windows of other processes take the activation) repaints the
+  // current cell only, and so nothing in the view.
+  void open_with_the_current_row_below() {
+    ASSERT_NO_FATAL_FAILURE(open());
+    table().set_current_row(table().total_rows() - 1);
+    table().scroll_to(0);
+    ::SetFocus(control->m_hWnd);
+    pump();
+    ASSERT_NO_FATAL_FAILURE(paint());
+    ASSERT_GT(table().total_rows(), table().rows().row_count() + 2);
+  }
   void paint() {
     control_test::paint_now(control->m_hWnd);
     ASSERT_TRUE(control->back_buffer_valid());
@@ -202,16 +214,7 @@ TEST_F(Served_control, TreeCellsDrawTheirRowsPicturesFromTheProject) {
 }
 
 TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
-  open();
-  // The current row lies below the view, and stays there: a focus change
-  // (windows of other processes take the activation) repaints the current
-  // cell only, and so nothing here.
-  table().set_current_row(table().total_rows() - 1);
-  table().scroll_to(0);
-  ::SetFocus(control->m_hWnd);
-  pump();
-  paint();
-  ASSERT_GT(table().total_rows(), table().rows().row_count() + 2);
+  ASSERT_NO_FATAL_FAILURE(open_with_the_current_row_below());
   ASSERT_EQ(control->frame().current_window_row(), -1);
   const Vu_rect third = cell_rect(1, 3);
   const Vu_rect second = cell_rect(1, 2);
@@ -254,13 +257,7 @@ TEST_F(Served_control, ARowScrollMovesTheDrawnPixelsAndPaintsTheNewRowOnly) {
 // A repaint that still waits when the rows scroll names pixels the scroll
 // moves: what they showed is painted away where they went, too.
 TEST_F(Served_control, ARowScrollPaintsAWaitingRectangleWhereItsPixelsWent) {
-  open();
-  table().set_current_row(table().total_rows() - 1);
-  table().scroll_to(0);
-  ::SetFocus(control->m_hWnd);
-  pump();
-  paint();
-  ASSERT_GT(table().total_rows(), table().rows().row_count() + 2);
+  ASSERT_NO_FATAL_FAILURE(open_with_the_current_row_below());
   const Vu_rect third = cell_rect(1, 3), second = cell_rect(1, 2);
   const int dy = third.top - second.top;
   ASSERT_GT(dy, 5);
