@@ -1954,6 +1954,119 @@ TEST_F(Gantt_link_control, DraggingALinksEndOntoAnotherBarRelinksItAndRetypesIt)
   EXPECT_EQ(k->get_property_i32("LinkType", -1), 1);
 }
 
+TEST_F(Gantt_link_control, ASelectedLinksEndHandlesDragItsEndsOntoAnotherBarWithThePointer) {
+  CDrawArea& area = container()->get_draw_area();
+  // the link's corners, client pixels
+  const auto link_points = [&](const CLinkShape* l) {
+    std::vector<POINT> out;
+    if (l)
+      for (const Vu_point& p : l->points()) {
+        const Vu_point d = area.AreaLP2Medium(p);
+        out.push_back({d.x, d.y});
+      }
+    return out;
+  };
+  // a point of the line where no other shape lies over it
+  const auto on_line = [&](const CLinkShape* l) -> std::optional<POINT> {
+    const std::vector<POINT> p = link_points(l);
+    for (std::size_t i = 1; i < p.size(); ++i)
+      for (int step = 1; step < 8; ++step) {
+        const POINT q{p[i - 1].x + (p[i].x - p[i - 1].x) * step / 8, p[i - 1].y + (p[i].y - p[i - 1].y) * step / 8};
+        const Vu_point at = area.Medium2AreaLP(Vu_point{q.x, q.y});
+        HitTestInfo info;
+        if (area.HitTest(at.x, at.y, 0, hit_mode::shapes_only, info) != hit_code::none && info.shape == l) return q;
+      }
+    return std::nullopt;
+  };
+  // a drawn finish-start link of the sample that a click can reach, and a bar of a third activity
+  CLinkShape* shown = nullptr;
+  CShapeManager* m = container()->get_shape_manager();
+  for (CShape* s = m->get_first(); s && !shown; s = m->get_next(s))
+    if (auto* l = dynamic_cast<CLinkShape*>(s); l && l->from() && l->to() && l->GetQItem() &&
+                                                l->GetQItem()->get_property_i32("LinkType", -1) == 0 && on_line(l))
+      shown = l;
+  ASSERT_NE(shown, nullptr);
+  qItem* k = shown->GetQItem();
+  qItem* predecessor = k->get_property_item("Predecessor");
+  qItem* successor = k->get_property_item("Successor");
+  qItem* c = nullptr;
+  for (int n = 0; !c && shown_activity(n); ++n)
+    if (qItem* x = shown_activity(n); x != predecessor && x != successor) c = x;
+  ASSERT_NE(c, nullptr);
+  const auto end_handle = [&](bool start) {
+    const std::vector<POINT> p = link_points(link_shape_of(k));
+    return p.empty() ? POINT{-1, -1} : (start ? p.front() : p.back());
+  };
+  // a click on the line selects the link alone
+  const auto select_link = [&] {
+    const std::optional<POINT> at = on_line(link_shape_of(k));
+    ASSERT_TRUE(at);
+    drag(*at, {});
+    ASSERT_EQ(area.GetSelectionCount(), 1u);
+    ASSERT_EQ(area.GetSelectedAt(0), link_shape_of(k));
+  };
+  const std::size_t undo_before = thread->store_state->undo_count();
+  const std::vector<int> heights = row_heights();
+  // the link runs from `from`'s bar to `to`'s, of the store's type `type`
+  const auto expect_link = [&](const qItem* from, const qItem* to, int type) {
+    EXPECT_EQ(k->get_property_item("Predecessor"), from);
+    EXPECT_EQ(k->get_property_item("Successor"), to);
+    EXPECT_EQ(k->get_property_i32("LinkType", -1), type);
+    CLinkShape* l = link_shape_of(k);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->from(), bar_of(from));
+    EXPECT_EQ(l->to(), bar_of(to));
+  };
+  area.UnselectAll(false);
+  ASSERT_NO_FATAL_FAILURE(select_link());
+  // the selected link shows a handle on each end
+  paint();
+  for (const bool start : {true, false}) {
+    const POINT h = end_handle(start);
+    EXPECT_EQ(::GetPixel(control->back_buffer(), h.x, h.y), RGB(0, 0, 0)) << (start ? "start" : "end");
+  }
+  // its end dragged onto empty space: nothing changes
+  {
+    const Vu_rect rb = device_rect(*bar_of(successor));
+    const POINT end = end_handle(false);
+    drag(end, {{end.x + 4, end.y + 4}, {rb.right + 60, rb.top + 2}});
+    expect_link(predecessor, successor, 0);
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before);
+  }
+  // its end onto the third bar's finish: finish-finish, one undo step
+  ASSERT_NO_FATAL_FAILURE(select_link());
+  {
+    const POINT end = end_handle(false);
+    drag(end, {{end.x + 4, end.y + 4}, on_bar(c, true)});
+  }
+  expect_link(predecessor, c, 2);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  expect_link(predecessor, successor, 0);
+  ASSERT_TRUE(thread->redo());
+  settle();
+  expect_link(predecessor, c, 2);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  expect_link(predecessor, successor, 0);
+  // its start onto the third bar's start: start-start
+  ASSERT_NO_FATAL_FAILURE(select_link());
+  {
+    const POINT start = end_handle(true);
+    drag(start, {{start.x + 4, start.y + 4}, on_bar(c, false)});
+  }
+  expect_link(c, successor, 1);
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
+  expect_link(predecessor, successor, 0);
+  ASSERT_TRUE(thread->redo());
+  settle();
+  expect_link(c, successor, 1);
+  EXPECT_EQ(row_heights(), heights);
+}
+
 TEST_F(Gantt_link_control, ALinkDrawnIntoAnotherViewOfTheProjectEndsOnTheBarThereAndBothViewsShowIt) {
   // two views of the project side by side
   ASSERT_NO_FATAL_FAILURE(open_views());

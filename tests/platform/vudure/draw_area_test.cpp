@@ -135,6 +135,55 @@ TEST_F(Area_fixture, HitsProposeTheRegisteredToolsOfTheShapesTemplate) {
   EXPECT_EQ(info.tool->GetToolId(), standard_tool::sizer);
 }
 
+TEST_F(Area_fixture, ASelectedLinksHandlesAreItsEndsAndProposeTheToolsTheManagerMapsThemTo) {
+  graphics.AddTool(new CMoverTool());
+  graphics.AddTool(new CSizerTool());
+  graphics.add_tool_creator(60503, [] { return new CMoverTool(60503); });
+  graphics.add_tool_creator(60504, [] { return new CMoverTool(60504); });
+  CRectShape& a = add({0, 0, 1000, 1000});
+  CRectShape& b = add({2000, 2000, 3000, 3000});
+  auto* link = new CLinkShape(&manager);
+  Link_shape_ends ends{&a, &b, 0};
+  link->OnEvent(link_event::ends, reinterpret_cast<std::intptr_t>(&ends), 0);
+  manager.AddOwnedShape(link, 1);
+  ASSERT_EQ(link->points(), (std::vector<Vu_point>{{1000, 500}, {2000, 500}, {2000, 2500}}));
+  ASSERT_TRUE(area.SelectShape(link));
+  CTracker* tracker = area.GetTracker(link);
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->handle_points(area), (std::vector<Vu_point>{{100, 50}, {200, 250}}));
+  HitTestInfo info;
+  // without a map the ends start nothing
+  EXPECT_EQ(area.HitTest(1000, 500, 0, hit_mode::with_trackers, info), hit_code::link_start);
+  EXPECT_EQ(info.tracker, tracker);
+  EXPECT_EQ(info.tool, nullptr);
+  manager.set_handle_tool(link->GetTemplateKey(), hit_code::link_start, 60503);
+  manager.set_handle_tool(link->GetTemplateKey(), hit_code::link_end, 60504);
+  const struct {
+    Vu_point at;
+    int code;
+    std::int32_t tool;
+  } cases[] = {
+      {{1000, 500}, hit_code::link_start, 60503},
+      {{1020, 520}, hit_code::link_start, 60503},  // within the handle
+      {{2000, 2500}, hit_code::link_end, 60504},
+      {{1500, 500}, hit_code::body, standard_tool::mover},  // where the bounds' top handle would be
+      {{2000, 1500}, hit_code::body, standard_tool::mover},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+    EXPECT_EQ(area.HitTest(c.at.x, c.at.y, 0, hit_mode::with_trackers, info), c.code);
+    EXPECT_EQ(info.shape, link);
+    ASSERT_NE(info.tool, nullptr);
+    EXPECT_EQ(info.tool->GetToolId(), c.tool);
+  }
+  // a bar's handles keep the sizer
+  area.SelectShape(&a);
+  area.HitTest(1000, 1000, 0, hit_mode::with_trackers, info);
+  EXPECT_EQ(info.shape, &a);
+  ASSERT_NE(info.tool, nullptr);
+  EXPECT_EQ(info.tool->GetToolId(), standard_tool::sizer);
+}
+
 TEST_F(Area_fixture, SelectionGoesThroughTheSelectorAndTellsTheObservers) {
   Recording_observer observer;
   area.add_observer(&observer);

@@ -453,6 +453,12 @@ std::intptr_t CLinkShape::OnEvent(std::int32_t code, std::intptr_t first, std::i
   return 1;
 }
 
+std::vector<Vu_point> CLinkTracker::handle_points(const CDrawArea& area) const {
+  const std::vector<Vu_point> p = m_link->points();
+  if (p.empty()) return {};
+  return {area.AreaLP2Medium(p.front()), area.AreaLP2Medium(p.back())};
+}
+
 void CLinkShape::Draw(Vu_canvas& dc, CDrawArea& area) {
   std::vector<Vu_point> p = points();
   if (p.size() < 2) return;

@@ -12,6 +12,7 @@
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/vudure/multi_layer.h"
 #include "platform/vudure/shape.h"
+#include "platform/vudure/tools.h"
 
 class CTimeLocShapeManager;
 
@@ -141,13 +142,17 @@ inline constexpr std::int32_t can_show = 426;  // both ends are shown
 // A line from one shape's link point to another's, horizontal then vertical.
 class CLinkShape : public CEntityDrawObject {
 public:
+  static constexpr std::int32_t tracker_id = 2;
   explicit CLinkShape(CShapeManager* manager);
   void Draw(Vu_canvas& dc, CDrawArea& area) override;
   [[nodiscard]] Vu_rect GetRect(const CDrawArea* area, bool for_tracking) const override;
   [[nodiscard]] int HitTest(Vu_point logical, const CDrawArea& area) const override;
   bool getProperty(std::int32_t id, Shape_value& out) const override;
   std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override;
+  // Its tracker: a handle at each end.
+  [[nodiscard]] std::int32_t GetTrackerId() const override { return tracker_id; }
   void set_ends(CShape* from, CShape* to, int kind) noexcept;
+  // The line's corners, logical units: from the start to the end.
   [[nodiscard]] std::vector<Vu_point> points() const;
   [[nodiscard]] CShape* from() const noexcept { return m_from; }
   [[nodiscard]] CShape* to() const noexcept { return m_to; }
@@ -157,6 +162,20 @@ private:
   CShape* m_from = nullptr;
   CShape* m_to = nullptr;
   int m_kind = 0;
+};
+
+// The tracker of a selected link: a handle at the line's start
+// (hit_code::link_start) and one at its end (hit_code::link_end).
+class CLinkTracker : public CTracker {
+public:
+  explicit CLinkTracker(CLinkShape* link) noexcept : CTracker(link, CLinkShape::tracker_id), m_link(link) {}
+  [[nodiscard]] std::vector<Vu_point> handle_points(const CDrawArea& area) const override;
+  [[nodiscard]] int handle_code(std::size_t n) const noexcept override {
+    return n == 0 ? hit_code::link_start : hit_code::link_end;
+  }
+
+private:
+  CLinkShape* m_link;
 };
 
 // A note of an item at the item's date: a box that starts at the date along

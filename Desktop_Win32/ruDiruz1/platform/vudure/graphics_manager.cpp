@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vudure/draw_objects.h"
 #include "platform/vudure/shape_manager.h"
 #include "platform/vudure/tools.h"
 
@@ -102,6 +103,8 @@ std::unique_ptr<CTracker> CGraphicsManager::create_tracker(std::int32_t id, CSha
   }
   if (factory)
     if (CTracker* t = factory(shape)) return std::unique_ptr<CTracker>(t);
+  if (auto* link = dynamic_cast<CLinkShape*>(shape); link && id == CLinkShape::tracker_id)
+    return std::make_unique<CLinkTracker>(link);
   return std::make_unique<CTracker>(shape, id);
 }
 

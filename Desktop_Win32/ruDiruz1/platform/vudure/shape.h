@@ -41,6 +41,9 @@ inline constexpr int passive = 32;          // shown (a tip) but starts nothing 
 inline constexpr int handle_first = 0x100;  // + 0 top-left ... 7 left, clockwise
 inline constexpr int handle_last = 0x107;
 inline constexpr bool is_handle(int code) noexcept { return code >= handle_first && code <= handle_last; }
+// The handles of a selected link's ends.
+inline constexpr int link_start = 0x110;
+inline constexpr int link_end = 0x111;
 }  // namespace hit_code
 
 // Shape flag bits the framework itself reads.

@@ -118,6 +118,7 @@ void CShapeManager::UpdateAllAreas() {
 }
 
 std::int32_t CShapeManager::tool_for_hit(const CShape& shape, int code) const {
+  if (auto h = m_handle_tools.find({shape.GetTemplateKey(), code}); h != m_handle_tools.end()) return h->second;
   auto it = m_template_tools.find(shape.GetTemplateKey());
   if (hit_code::is_handle(code)) return it != m_template_tools.end() ? it->second.second : standard_tool::sizer;
   if (code == hit_code::body) return it != m_template_tools.end() ? it->second.first : standard_tool::mover;
@@ -126,6 +127,10 @@ std::int32_t CShapeManager::tool_for_hit(const CShape& shape, int code) const {
 
 void CShapeManager::set_template_tools(std::uint32_t template_key, std::int32_t mover, std::int32_t sizer) {
   m_template_tools[template_key] = {mover, sizer};
+}
+
+void CShapeManager::set_handle_tool(std::uint32_t template_key, int code, std::int32_t tool) {
+  m_handle_tools[{template_key, code}] = tool;
 }
 
 // --- entity shapes ---

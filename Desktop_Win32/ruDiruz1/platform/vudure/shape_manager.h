@@ -83,6 +83,8 @@ public:
   [[nodiscard]] virtual std::int32_t tool_for_hit(const CShape& shape, int code) const;
   // Tools per template key: the mover and the sizer of its shapes.
   void set_template_tools(std::uint32_t template_key, std::int32_t mover, std::int32_t sizer);
+  // The tool a handle (hit code) of the template's shapes asks for, ahead of its sizer.
+  void set_handle_tool(std::uint32_t template_key, int code, std::int32_t tool);
   // A tracking tool changed these shapes.
   virtual void on_shapes_tracked(CDrawArea& area, const std::vector<CShape*>& shapes) {}
 
@@ -98,6 +100,7 @@ private:
   std::set<CShape*> m_owned;
   std::vector<CDrawArea*> m_areas;
   std::map<std::uint32_t, std::pair<std::int32_t, std::int32_t>> m_template_tools;
+  std::map<std::pair<std::uint32_t, int>, std::int32_t> m_handle_tools;
   std::uint64_t m_sequence = 0;
   std::int32_t m_bottom_layer = 1;
   std::uint32_t m_mode = 0;

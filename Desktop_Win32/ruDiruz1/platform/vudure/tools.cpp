@@ -164,7 +164,7 @@ int CTracker::HitTest(Vu_point logical, const CDrawArea& area) const {
   const std::vector<Vu_point> handles = handle_points(area);
   for (std::size_t i = 0; i < handles.size(); ++i)
     if (std::abs(d.x - handles[i].x) <= handle_size / 2 && std::abs(d.y - handles[i].y) <= handle_size / 2)
-      return hit_code::handle_first + static_cast<int>(i);
+      return handle_code(i);
   return hit_code::none;
 }
 

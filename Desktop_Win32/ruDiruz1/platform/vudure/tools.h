@@ -192,8 +192,10 @@ public:
   [[nodiscard]] CShape* shape() const noexcept { return m_shape; }
   [[nodiscard]] std::int32_t id() const noexcept { return m_id; }
   // The handles' centre points, device pixels: 0 top-left, clockwise to 7 left.
-  [[nodiscard]] std::vector<Vu_point> handle_points(const CDrawArea& area) const;
-  // A handle (hit_code::handle_first + n) or none, for a logical point.
+  [[nodiscard]] virtual std::vector<Vu_point> handle_points(const CDrawArea& area) const;
+  // The hit code of the n-th handle.
+  [[nodiscard]] virtual int handle_code(std::size_t n) const noexcept { return hit_code::handle_first + static_cast<int>(n); }
+  // A handle's hit code or none, for a logical point.
   [[nodiscard]] virtual int HitTest(Vu_point logical, const CDrawArea& area) const;
   virtual void Draw(Vu_canvas& canvas, const CDrawArea& area) const;
   virtual void DrawTrackerAdditionalTools(Vu_canvas& canvas, const CDrawArea& area) const {}

@@ -138,6 +138,9 @@ void Data_spreadsheet_kavra_gantt_knob::set_root_item(Graphics_container_list* c
       m->set_template_tools(knob_template::baseline, 0, 0);
       m->set_template_tools(knob_template::group_bar, 0, 0);
       m->set_template_tools(knob_template::description, knob_tool::description_link, 0);
+      // a selected link's end handles move its ends
+      m->set_handle_tool(knob_template::link, hit_code::link_start, knob_tool::relink_start);
+      m->set_handle_tool(knob_template::link, hit_code::link_end, knob_tool::relink_end);
     }
   }
 }

@@ -37,6 +37,8 @@ inline constexpr std::int32_t gantt_selector = 113;
 
 // The tool creators of the Gantt column's tools.
 namespace knob_tool {
+inline constexpr std::int32_t relink_start = 60503;  // drags a selected link's start to another bar
+inline constexpr std::int32_t relink_end = 60504;    // and its end
 inline constexpr std::int32_t task_mover = 60505;
 inline constexpr std::int32_t description_link = 60507;  // drags a description to another bar or row
 inline constexpr std::int32_t gantt_pointer = 60508;
