@@ -232,6 +232,81 @@ protected:
     return check.wait_exit(60s) == 0;
   }
 
+  // The whole table's line of the activity named `name`, empty when none.
+  std::string line_of(const std::string& name) {
+    for (const std::string& line : lines_of(table_text()))
+      if (line.rfind(name + "\t", 0) == 0) return line;
+    return {};
+  }
+  // The first and last pixel rows on which a click at `day` hits the bar of
+  // the activity named `name`; the bar is left selected.
+  std::optional<std::pair<int, int>> bar_rows(const std::string& name, double day) {
+    const int x = x_of_day(day), top = top_of(name);
+    if (x < 0 || top < 0) return std::nullopt;
+    int first = -1, last = -1;
+    for (int y = top; y < top + 20; y += 2) {
+      row_clicked(name_x, tops.front().second + 6);
+      if (first_field(row_clicked(x, y)) != name) {
+        if (first >= 0) break;
+        continue;
+      }
+      if (first < 0) first = y;
+      last = y;
+    }
+    if (first < 0) return std::nullopt;
+    row_clicked(name_x, tops.front().second + 6);
+    row_clicked(x, (first + last) / 2);
+    return std::pair<int, int>{first, last};
+  }
+  // Whether a click at a point of the table hits the bar of the activity
+  // named `name` (its row was not selected before).
+  bool hits_bar(const std::string& name, int x, int y) {
+    row_clicked(name_x, tops.front().second + 6);
+    return first_field(row_clicked(x, y)) == name;
+  }
+  // The first and last pixel columns of the bar of `name` on the pixel row
+  // `y`, from a column `inside` it, found by halving.
+  std::pair<int, int> bar_columns(const std::string& name, int inside, int y) {
+    int hit = inside, miss = inside + 60;
+    while (miss - hit > 1) {
+      const int mid = (hit + miss) / 2;
+      (hits_bar(name, mid, y) ? hit : miss) = mid;
+    }
+    const int last = hit;
+    hit = inside;
+    miss = inside - 60;
+    while (hit - miss > 1) {
+      const int mid = (hit + miss) / 2;
+      (hits_bar(name, mid, y) ? hit : miss) = mid;
+    }
+    return {hit, last};
+  }
+  // A left-button drag through the points of the table, with the button held
+  // at the last one for `hold` while the mouse trembles there, as a hand does.
+  void drag_table(std::initializer_list<POINT> path, std::chrono::milliseconds hold = 0ms) {
+    std::vector<POINT> at;
+    for (POINT p : path) at.push_back(screen(p.x, p.y));
+    const auto send = [](INPUT in) {
+      ::SendInput(1, &in, sizeof(INPUT));
+      std::this_thread::sleep_for(120ms);
+    };
+    send(mouse_input(at.front(), MOUSEEVENTF_MOVE));
+    send(mouse_input(at.front(), MOUSEEVENTF_LEFTDOWN));
+    for (POINT p : at) send(mouse_input(p, MOUSEEVENTF_MOVE));
+    for (auto waited = 0ms; waited < hold; waited += 120ms) {
+      const int odd = (waited.count() / 120) % 2;
+      send(mouse_input(POINT{at.back().x - odd, at.back().y}, MOUSEEVENTF_MOVE));
+    }
+    send(mouse_input(at.back(), MOUSEEVENTF_MOVE));
+    send(mouse_input(at.back(), MOUSEEVENTF_LEFTUP));
+    settle();
+  }
+  std::vector<std::string> names_in_order() {
+    std::vector<std::string> out;
+    for (const std::string& line : lines_of(table_text())) out.push_back(first_field(line));
+    return out;
+  }
+
   static constexpr int name_x = 60;
   int chart_y = 150;
   int chart_left = 0, chart_right = 0;
@@ -253,6 +328,8 @@ constexpr int pointer_item = 4, insert_activity_item = 3, link_item = 2, descrip
 struct Saved_activity {
   bool found = false;
   double start = 0, finish = 0;
+  double start_day = 0, finish_day = 0;  // the store's own day numbers
+  std::int32_t place = -1;               // its place in the road's activities
   std::string location;
   int descriptions = 0;
 };
@@ -269,6 +346,9 @@ Saved_activity saved_activity(const std::string& project, const std::string& nam
     out.found = true;
     out.start = a->get_property_date("Start").days - first->get_property_date("Start").days;
     out.finish = a->get_property_date("Finish").days - first->get_property_date("Start").days;
+    out.start_day = a->get_property_date("Start").days;
+    out.finish_day = a->get_property_date("Finish").days;
+    out.place = i;
     const kernel::qItem* at = a->get_property_item("Location");
     out.location = at ? at->get_property_str("Name") : std::string();
     if (const kernel::qCollection* d = a->get_collection("Descriptions")) out.descriptions = d->GetItemsNo();
@@ -421,6 +501,213 @@ TEST_F(KavraGantt, TheDescriptionToolsMakeNoDescriptionInTheSamplesGroupedList) 
   ASSERT_NO_FATAL_FAILURE(save(project));
   close_and_wait(p);
   EXPECT_EQ(saved_activity(project, first_activity).descriptions, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The saved activity's dates checked by a Basic run of the reopened project:
+// whole days of its start and finish.
+std::string dates_check(const std::string& code, const Saved_activity& a) {
+  return "If Int(" + code + ".Start) <> " + std::to_string(static_cast<long>(std::floor(a.start_day))) + " Or Int(" + code +
+         ".Finish) <> " + std::to_string(static_cast<long>(std::floor(a.finish_day))) + " Then x = DatesDiffer.Name";
+}
+
+bool starts_with(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
+
+// A bar dragged along time by three days and a third: its activity moves by
+// three whole days, start and finish; the table and the row Ctrl+C copies
+// show it; Ctrl+Z and Ctrl+Y take it back and bring it again, and the saved
+// project holds it.
+TEST_F(KavraGantt, ABarDraggedAlongTimeMovesItsActivityByWholeDaysThatUndoRedoAndSaveKeep) {
+  const std::string project = sample_copy("move.vsp");
+  const Saved_activity was = saved_activity(project, first_activity);
+  ASSERT_TRUE(was.found);
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 80);
+  const auto bar = bar_point(first_activity, march_4 + 1.0);
+  ASSERT_TRUE(bar) << trace_text();
+  const std::string before = line_of(first_activity);
+  ASSERT_TRUE(starts_with(before, std::string(first_activity) + "\t3/4/2024\t3/6/2024\t")) << before;
+
+  const int to = x_of_day(march_4 + 1.0 + 3.3);
+  ASSERT_GT(to, 0);
+  drag_table({*bar, {bar->x + 6, bar->y}, {to, bar->y}});
+  const std::string moved = line_of(first_activity);
+  EXPECT_TRUE(starts_with(moved, std::string(first_activity) + "\t3/7/2024\t3/9/2024\t")) << moved;
+  EXPECT_EQ(copied_row(), moved);
+
+  press({VK_CONTROL, 'Z'});
+  settle();
+  EXPECT_EQ(line_of(first_activity), before);
+  press({VK_CONTROL, 'Y'});
+  settle();
+  EXPECT_EQ(line_of(first_activity), moved);
+
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  close_and_wait(p);
+  const Saved_activity now = saved_activity(project, first_activity);
+  EXPECT_NEAR(now.start_day, was.start_day + 3, 1e-6);
+  EXPECT_NEAR(now.finish_day, was.finish_day + 3, 1e-6);
+  EXPECT_EQ(now.location, was.location);
+  EXPECT_TRUE(reopened_passes(project, dates_check("A11", now))) << error_text();
+}
+
+// A selected bar's right end dragged two days later moves its finish and
+// keeps its start; then its left end dragged two days earlier moves its
+// start and keeps the new finish. Each step goes with Ctrl+Z and comes
+// again with Ctrl+Y, and the saved project holds both.
+TEST_F(KavraGantt, ASelectedBarsEndsStretchItsActivityThatUndoRedoAndSaveKeep) {
+  const std::string project = sample_copy("size.vsp");
+  const Saved_activity was = saved_activity(project, first_activity);
+  ASSERT_TRUE(was.found);
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 80);
+  const std::string name = first_activity;
+  const std::string before = line_of(name);
+  ASSERT_TRUE(starts_with(before, name + "\t3/4/2024\t3/6/2024\t")) << before;
+
+  const struct {
+    bool right;         // which end is pressed
+    double by;          // how far it is dragged, in days
+    const char* dates;  // the table's start and finish after the drop
+  } steps[] = {
+      {true, 2.2, "\t3/4/2024\t3/8/2024\t"},
+      {false, -2.2, "\t3/2/2024\t3/8/2024\t"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.dates);
+    const int inside = x_of_day(march_4 + 1.5);
+    const auto rows = bar_rows(name, march_4 + 1.5);
+    ASSERT_TRUE(rows) << trace_text();
+    const int y = (rows->first + rows->second) / 2;
+    const auto [left, right] = bar_columns(name, inside, y);
+    // the bar selected, its end's handle pressed
+    ASSERT_TRUE(hits_bar(name, inside, y));
+    click_screen(screen(inside, y));
+    settle();
+    const int from = step.right ? right : left;
+    const int to = from + static_cast<int>(std::lround(step.by / days_per_pixel));
+    const std::string was_line = line_of(name);
+    drag_table({{from, y}, {from + (step.by > 0 ? 4 : -4), y}, {to, y}});
+    const std::string sized = line_of(name);
+    EXPECT_TRUE(starts_with(sized, name + step.dates)) << sized << " " << left << ".." << right;
+    press({VK_CONTROL, 'Z'});
+    settle();
+    EXPECT_EQ(line_of(name), was_line);
+    press({VK_CONTROL, 'Y'});
+    settle();
+    EXPECT_EQ(line_of(name), sized);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  close_and_wait(p);
+  const Saved_activity now = saved_activity(project, first_activity);
+  EXPECT_NEAR(now.start_day, was.start_day - 2, 1e-6);
+  EXPECT_NEAR(now.finish_day, was.finish_day + 2, 1e-6);
+  EXPECT_TRUE(reopened_passes(project, dates_check("A11", now))) << error_text();
+}
+
+// A bar dragged straight down onto another activity's row picks up its row
+// and drops it there: the table's order and the store's after the drop,
+// Ctrl+Z and Ctrl+Y, and the saved project.
+TEST_F(KavraGantt, ABarDraggedAcrossTheRowsMovesItsActivitysRowThatUndoRedoAndSaveKeep) {
+  const std::string project = sample_copy("rows.vsp");
+  const Saved_activity was = saved_activity(project, first_activity);
+  ASSERT_TRUE(was.found);
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 110);
+  const auto bar = bar_point(first_activity, march_4 + 1.0);
+  ASSERT_TRUE(bar && top_of(third_activity) > 0) << trace_text();
+  const std::vector<std::string> before = names_in_order();
+  const std::string line_before = line_of(first_activity);
+
+  const int down = top_of(third_activity) + 5;
+  drag_table({*bar, {bar->x, bar->y + 8}, {bar->x, (bar->y + down) / 2}, {bar->x, down}});
+  // it goes before the row it was dropped on, as a drop of its cells there puts it
+  std::vector<std::string> expected = before;
+  expected.erase(std::find(expected.begin(), expected.end(), first_activity));
+  expected.insert(std::find(expected.begin(), expected.end(), third_activity), first_activity);
+  const std::vector<std::string> after = names_in_order();
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(line_of(first_activity), line_before);  // its dates stay
+
+  press({VK_CONTROL, 'Z'});
+  settle();
+  EXPECT_EQ(names_in_order(), before);
+  press({VK_CONTROL, 'Y'});
+  settle();
+  EXPECT_EQ(names_in_order(), after);
+
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  close_and_wait(p);
+  const Saved_activity now = saved_activity(project, first_activity);
+  EXPECT_EQ(now.place, was.place + 1);  // after the second activity
+  EXPECT_EQ(now.location, was.location);
+  EXPECT_NEAR(now.start_day, was.start_day, 1e-6);
+  EXPECT_NEAR(now.finish_day, was.finish_day, 1e-6);
+  EXPECT_TRUE(reopened_passes(project, "If Road.Activities.Item(2).Name <> \\\"" + std::string(first_activity) +
+                                           "\\\" Or Road.Activities.Item(3).Name <> \\\"" + third_activity +
+                                           "\\\" Then x = NotMoved.Name"))
+      << error_text();
+}
+
+// A bar dragged with the button held at the chart's right edge: the view
+// scrolls on, and the bar is dropped where the mouse let it go, at the later
+// date the view then shows there; the table, the store and the reopened
+// project agree.
+TEST_F(KavraGantt, ABarHeldAtTheChartsRightEdgeScrollsTheViewAndDropsAtTheLaterDate) {
+  const std::string project = sample_copy("edge.vsp");
+  const Saved_activity was = saved_activity(project, first_activity);
+  ASSERT_TRUE(was.found);
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 80);
+  const auto bar = bar_point(first_activity, march_4 + 1.0);
+  ASSERT_TRUE(bar) << trace_text();
+  const std::string before = line_of(first_activity);
+  const auto press_day = day_under_mouse(bar->x, bar->y);
+  ASSERT_TRUE(press_day);
+  RECT client{};
+  ::GetClientRect(sheet, &client);
+  const int edge = client.right - 8;
+  const auto right_day = day_under_mouse(chart_right, chart_y);
+  ASSERT_TRUE(right_day);
+
+  drag_table({*bar, {bar->x + 6, bar->y}, {(bar->x + edge) / 2, bar->y}, {edge, bar->y}}, 2500ms);
+  const std::string moved = line_of(first_activity);
+  const auto drop_day = day_under_mouse(edge, bar->y);
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(copied_row(), moved);
+  // the view went on to later days, and the bar lies at its new dates in it
+  const auto right_day_now = day_under_mouse(chart_right, chart_y);
+  ASSERT_TRUE(right_day_now && drop_day);
+  EXPECT_GT(*right_day_now, *right_day + 1);
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  const double moved_by = std::round(*drop_day - *press_day);
+  EXPECT_TRUE(bar_point(first_activity, march_4 + 1.0 + moved_by).has_value());
+
+  press({VK_CONTROL, 'Z'});
+  settle();
+  EXPECT_EQ(line_of(first_activity), before);
+  press({VK_CONTROL, 'Y'});
+  settle();
+  EXPECT_EQ(line_of(first_activity), moved);
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  close_and_wait(p);
+  const Saved_activity now = saved_activity(project, first_activity);
+  EXPECT_NEAR(now.start_day - was.start_day, *drop_day - *press_day, 1.0);
+  EXPECT_DOUBLE_EQ(now.start_day - was.start_day, std::round(now.start_day - was.start_day));
+  EXPECT_NEAR(now.finish_day - now.start_day, was.finish_day - was.start_day, 1e-6);
+  EXPECT_TRUE(reopened_passes(project, dates_check("A11", now))) << error_text();
 }
 
 }  // namespace
