@@ -238,6 +238,16 @@ protected:
       if (line.rfind(name + "\t", 0) == 0) return line;
     return {};
   }
+  // Ctrl+Z gives the activity's line back as it was before the change, Ctrl+Y
+  // as the change left it.
+  void expect_undo_and_redo(const std::string& name, const std::string& before, const std::string& after) {
+    press({VK_CONTROL, 'Z'});
+    settle();
+    EXPECT_EQ(line_of(name), before);
+    press({VK_CONTROL, 'Y'});
+    settle();
+    EXPECT_EQ(line_of(name), after);
+  }
   // The first and last pixel rows on which a click at `day` hits the bar of
   // the activity named `name`; the bar is left selected.
   std::optional<std::pair<int, int>> bar_rows(const std::string& name, double day) {
@@ -540,12 +550,7 @@ TEST_F(KavraGantt, ABarDraggedAlongTimeMovesItsActivityByWholeDaysThatUndoRedoAn
   EXPECT_TRUE(starts_with(moved, std::string(first_activity) + "\t3/7/2024\t3/9/2024\t")) << moved;
   EXPECT_EQ(copied_row(), moved);
 
-  press({VK_CONTROL, 'Z'});
-  settle();
-  EXPECT_EQ(line_of(first_activity), before);
-  press({VK_CONTROL, 'Y'});
-  settle();
-  EXPECT_EQ(line_of(first_activity), moved);
+  expect_undo_and_redo(first_activity, before, moved);
 
   ASSERT_NO_FATAL_FAILURE(save(project));
   close_and_wait(p);
@@ -597,12 +602,7 @@ TEST_F(KavraGantt, ASelectedBarsEndsStretchItsActivityThatUndoRedoAndSaveKeep) {
     drag_table({{from, y}, {from + (step.by > 0 ? 4 : -4), y}, {to, y}});
     const std::string sized = line_of(name);
     EXPECT_TRUE(starts_with(sized, name + step.dates)) << sized << " " << left << ".." << right;
-    press({VK_CONTROL, 'Z'});
-    settle();
-    EXPECT_EQ(line_of(name), was_line);
-    press({VK_CONTROL, 'Y'});
-    settle();
-    EXPECT_EQ(line_of(name), sized);
+    expect_undo_and_redo(name, was_line, sized);
   }
 
   ASSERT_NO_FATAL_FAILURE(save(project));
@@ -695,12 +695,7 @@ TEST_F(KavraGantt, ABarHeldAtTheChartsRightEdgeScrollsTheViewAndDropsAtTheLaterD
   const double moved_by = std::round(*drop_day - *press_day);
   EXPECT_TRUE(bar_point(first_activity, march_4 + 1.0 + moved_by).has_value());
 
-  press({VK_CONTROL, 'Z'});
-  settle();
-  EXPECT_EQ(line_of(first_activity), before);
-  press({VK_CONTROL, 'Y'});
-  settle();
-  EXPECT_EQ(line_of(first_activity), moved);
+  expect_undo_and_redo(first_activity, before, moved);
   ASSERT_NO_FATAL_FAILURE(save(project));
   close_and_wait(p);
   const Saved_activity now = saved_activity(project, first_activity);
