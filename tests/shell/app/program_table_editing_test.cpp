@@ -2,7 +2,9 @@
 // clipboard: a row copied with Ctrl+C is tab-separated text with the store's
 // own format beside it, F2 edits a cell and Enter writes it, Edit > Undo takes
 // the edit back in one step, and Ctrl+V pastes the copied row back as a new
-// activity.
+// activity. With the mouse: a group's tree box closes and opens it, a pause
+// after a click on the current cell starts its editor, and Shift or Ctrl
+// clicks select.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -207,6 +209,29 @@ protected:
     }
     std::this_thread::sleep_for(100ms);
     mouse_at(sheet, to, MOUSEEVENTF_LEFTUP);
+    settle_posted();
+  }
+  // What Ctrl+C typed with the keyboard puts on the clipboard as text.
+  std::string copied_by_keys() {
+    if (::OpenClipboard(nullptr)) {
+      ::EmptyClipboard();
+      ::CloseClipboard();
+    }
+    {
+      Held_key ctrl(VK_CONTROL);
+      key_input('C', false);
+      key_input('C', true);
+    }
+    settle_posted();
+    settle();
+    return clipboard_text();
+  }
+  // Keys typed with the keyboard, one after the other.
+  void typed(std::initializer_list<WORD> keys) {
+    for (WORD k : keys) {
+      key_input(k, false);
+      key_input(k, true);
+    }
     settle_posted();
   }
   // The program's window in front, for keys typed with SendInput.
@@ -501,20 +526,6 @@ TEST_F(KavraTableEditing, ShiftAndCtrlClicksSelectTheClickedRowAloneWithoutMulti
   }
   ASSERT_EQ(rows.size(), 4u);
   const std::string header = lines_of(whole).front();
-  const auto copied_by_keys = [&] {
-    if (::OpenClipboard(nullptr)) {
-      ::EmptyClipboard();
-      ::CloseClipboard();
-    }
-    {
-      Held_key ctrl(VK_CONTROL);
-      key_input('C', false);
-      key_input('C', true);
-    }
-    settle_posted();
-    settle();
-    return clipboard_text();
-  };
   click(60, ys[0]);
   to_front();
   const struct {
@@ -532,6 +543,50 @@ TEST_F(KavraTableEditing, ShiftAndCtrlClicksSelectTheClickedRowAloneWithoutMulti
     }
     EXPECT_EQ(copied_by_keys(), header + "\n" + rows[c.row] + "\n");
   }
+  close_unsaved(p);
+}
+
+// A click on the current cell starts its editor on the cell's text after a
+// pause: Escape writes nothing, and what is typed then is written by Enter.
+// A key at once after the click takes the start back.
+TEST_F(KavraTableEditing, APauseAfterAClickOnTheCurrentCellStartsItsEditor) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::string before = table_text();
+  const std::vector<std::string> all = lines_of(before);
+  const auto at = std::find(all.begin(), all.end(), row);
+  ASSERT_TRUE(at != all.end() && at + 1 != all.end()) << before;
+  const std::string header = all.front(), next = *(at + 1);
+  const std::string name = row.substr(0, row.find('\t')), rest = row.substr(row.find('\t'));
+  to_front();
+
+  // the row is current: the click, then the pause, starts the editor
+  mouse_click(60, y);
+  std::this_thread::sleep_for(800ms);
+  typed({'Q', 'X', VK_ESCAPE});
+  settle();
+  EXPECT_EQ(table_text(), before);
+
+  // Down at once after the click moves on and starts no editor
+  mouse_click(60, y);
+  typed({VK_DOWN});
+  std::this_thread::sleep_for(800ms);
+  EXPECT_EQ(copied_by_keys(), header + "\n" + next + "\n");
+
+  // a click makes the row current, a second one edits it: the typed text
+  // goes after the name
+  mouse_click(60, y);
+  std::this_thread::sleep_for(800ms);
+  mouse_click(60, y);
+  std::this_thread::sleep_for(800ms);
+  typed({VK_END, 'Z', 'E', 'D', VK_RETURN});
+  settle();
+  const std::string after = table_text();
+  EXPECT_EQ(count_lines_starting(after, name + "zed" + rest), 1u) << after;
+  EXPECT_EQ(count_lines_starting(after, name + "\t"), 0u) << after;
   close_unsaved(p);
 }
 
