@@ -196,21 +196,6 @@ protected:
     mouse_at(sheet, {x, y}, MOUSEEVENTF_LEFTUP);
     settle_posted();
   }
-  // The left button pressed at one point of the table, the mouse moved to
-  // another in steps and released there.
-  void mouse_drag(POINT from, POINT to, int steps = 8) {
-    mouse_at(sheet, from);
-    std::this_thread::sleep_for(50ms);
-    mouse_at(sheet, from, MOUSEEVENTF_LEFTDOWN);
-    std::this_thread::sleep_for(100ms);
-    for (int i = 1; i <= steps; ++i) {
-      mouse_at(sheet, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-      std::this_thread::sleep_for(60ms);
-    }
-    std::this_thread::sleep_for(100ms);
-    mouse_at(sheet, to, MOUSEEVENTF_LEFTUP);
-    settle_posted();
-  }
   // What Ctrl+C typed with the keyboard puts on the clipboard as text.
   std::string copied_by_keys() {
     if (::OpenClipboard(nullptr)) {
