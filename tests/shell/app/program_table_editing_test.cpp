@@ -2,7 +2,9 @@
 // clipboard: a row copied with Ctrl+C is tab-separated text with the store's
 // own format beside it, F2 edits a cell and Enter writes it, Edit > Undo takes
 // the edit back in one step, and Ctrl+V pastes the copied row back as a new
-// activity.
+// activity. With the mouse: a group's tree box closes and opens it, a pause
+// after a click on the current cell starts its editor, and Shift or Ctrl
+// clicks select.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -90,6 +92,44 @@ std::size_t count_lines_starting(const std::string& text, const std::string& sta
   return n;
 }
 
+
+// The mouse and keys as the user works them: SendInput to the screen, at
+// points of a window's client area.
+void mouse_at(HWND w, POINT at, DWORD buttons = 0) {
+  ::ClientToScreen(w, &at);
+  const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  // the centre of the pixel, in the 0..65535 span of the screen
+  in.mi.dx = static_cast<LONG>((at.x * 65536 + 32768) / cx);
+  in.mi.dy = static_cast<LONG>((at.y * 65536 + 32768) / cy);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+  ::SendInput(1, &in, sizeof in);
+}
+
+void key_input(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  ::SendInput(1, &in, sizeof in);
+}
+
+// A key held down with SendInput while it lives.
+class Held_key {
+public:
+  explicit Held_key(WORD vk) : m_vk(vk) {
+    key_input(vk, false);
+    std::this_thread::sleep_for(50ms);
+  }
+  ~Held_key() { key_input(m_vk, true); }
+  Held_key(const Held_key&) = delete;
+  Held_key& operator=(const Held_key&) = delete;
+
+private:
+  WORD m_vk;
+};
+
 class KavraTableEditing : public Kavra_program {
 protected:
   void open(Kavra_process& p) {
@@ -146,6 +186,43 @@ protected:
     ::SendMessageA(sheet, WM_COMMAND, 1037, 0);
     settle();
     return clipboard_text();
+  }
+
+  // A left click of the mouse at a point of the table.
+  void mouse_click(int x, int y) {
+    mouse_at(sheet, {x, y});
+    std::this_thread::sleep_for(50ms);
+    mouse_at(sheet, {x, y}, MOUSEEVENTF_LEFTDOWN);
+    mouse_at(sheet, {x, y}, MOUSEEVENTF_LEFTUP);
+    settle_posted();
+  }
+  // What Ctrl+C typed with the keyboard puts on the clipboard as text.
+  std::string copied_by_keys() {
+    if (::OpenClipboard(nullptr)) {
+      ::EmptyClipboard();
+      ::CloseClipboard();
+    }
+    {
+      Held_key ctrl(VK_CONTROL);
+      key_input('C', false);
+      key_input('C', true);
+    }
+    settle_posted();
+    settle();
+    return clipboard_text();
+  }
+  // Keys typed with the keyboard, one after the other.
+  void typed(std::initializer_list<WORD> keys) {
+    for (WORD k : keys) {
+      key_input(k, false);
+      key_input(k, true);
+    }
+    settle_posted();
+  }
+  // The program's window in front, for keys typed with SendInput.
+  void to_front() {
+    ::SetForegroundWindow(main);
+    std::this_thread::sleep_for(300ms);
   }
 
   // The first activity row of the sample under the Name column, found by
@@ -377,6 +454,125 @@ TEST_F(KavraTableEditing, CopiesToAClipboardHeldElsewhereSaySoAndLeaveItAsItWas)
   EXPECT_GE(lines_of(table_text()).size(), 3u);
   EXPECT_TRUE(p.running());
   close_and_wait(p);
+}
+
+
+// A click on a group row's tree box closes the group: its activities leave
+// the table and the rows below move up; a second click opens it again.
+TEST_F(KavraTableEditing, AClickOnAGroupsTreeBoxClosesAndOpensIt) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  // the group's row is above its first activity
+  int group_y = -1;
+  for (int at = y - 4; at > 0 && group_y < 0; at -= 4) {
+    click(60, at);
+    if (lines_of(copied()).back().rfind("Section 1\t", 0) == 0) group_y = at;
+  }
+  ASSERT_GT(group_y, 0) << table_text();
+  const std::string open_text = table_text();
+  ASSERT_EQ(count_lines_starting(open_text, "Site clearing, section 1\t"), 1u) << open_text;
+  to_front();
+  // the box sits at the start of the Name cell of a first-level row
+  mouse_click(8, group_y);
+  settle();
+  const std::string closed = table_text();
+  std::string expected;
+  for (const std::string& line : lines_of(open_text))
+    if (line.find(", section 1\t") == std::string::npos) expected += line + "\n";
+  EXPECT_EQ(closed, expected);
+  mouse_click(8, group_y);
+  settle();
+  EXPECT_EQ(table_text(), open_text);
+  close_unsaved(p);
+}
+
+// The sample's table allows no multiselection: Shift+click and Ctrl+click
+// select the clicked row alone, as a plain click does, and Ctrl+C copies it.
+TEST_F(KavraTableEditing, ShiftAndCtrlClicksSelectTheClickedRowAloneWithoutMultiselection) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  // the y of the rows below, one a row
+  const std::string whole = table_text();
+  std::vector<int> ys{y};
+  std::vector<std::string> rows{row};
+  for (int at = y + 4; rows.size() < 4 && at < y + 120; at += 4) {
+    click(60, at);
+    const std::string got = lines_of(copied()).back();
+    if (got != rows.back()) {
+      ys.push_back(at);
+      rows.push_back(got);
+    }
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  const std::string header = lines_of(whole).front();
+  click(60, ys[0]);
+  to_front();
+  const struct {
+    const char* name;
+    WORD held;
+    std::size_t row;
+  } cases[] = {{"Shift", VK_SHIFT, 2}, {"Ctrl", VK_CONTROL, 1}, {"Ctrl again", VK_CONTROL, 3}, {"plain", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.held) {
+      Held_key held(c.held);
+      mouse_click(60, ys[c.row]);
+    } else {
+      mouse_click(60, ys[c.row]);
+    }
+    EXPECT_EQ(copied_by_keys(), header + "\n" + rows[c.row] + "\n");
+  }
+  close_unsaved(p);
+}
+
+// A click on the current cell starts its editor on the cell's text after a
+// pause: Escape writes nothing, and what is typed then is written by Enter.
+// A key at once after the click takes the start back.
+TEST_F(KavraTableEditing, APauseAfterAClickOnTheCurrentCellStartsItsEditor) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::string before = table_text();
+  const std::vector<std::string> all = lines_of(before);
+  const auto at = std::find(all.begin(), all.end(), row);
+  ASSERT_TRUE(at != all.end() && at + 1 != all.end()) << before;
+  const std::string header = all.front(), next = *(at + 1);
+  const std::string name = row.substr(0, row.find('\t')), rest = row.substr(row.find('\t'));
+  to_front();
+
+  // the row is current: the click, then the pause, starts the editor
+  mouse_click(60, y);
+  std::this_thread::sleep_for(800ms);
+  typed({'Q', 'X', VK_ESCAPE});
+  settle();
+  EXPECT_EQ(table_text(), before);
+
+  // Down at once after the click moves on and starts no editor
+  mouse_click(60, y);
+  typed({VK_DOWN});
+  std::this_thread::sleep_for(800ms);
+  EXPECT_EQ(copied_by_keys(), header + "\n" + next + "\n");
+
+  // a click makes the row current, a second one edits it: the typed text
+  // goes after the name
+  mouse_click(60, y);
+  std::this_thread::sleep_for(800ms);
+  mouse_click(60, y);
+  std::this_thread::sleep_for(800ms);
+  typed({VK_END, 'Z', 'E', 'D', VK_RETURN});
+  settle();
+  const std::string after = table_text();
+  EXPECT_EQ(count_lines_starting(after, name + "zed" + rest), 1u) << after;
+  EXPECT_EQ(count_lines_starting(after, name + "\t"), 0u) << after;
+  close_unsaved(p);
 }
 
 }  // namespace
