@@ -19,6 +19,7 @@
 
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
+#include "support/screen_input.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
 
@@ -93,25 +94,11 @@ std::size_t count_lines_starting(const std::string& text, const std::string& sta
 }
 
 
-// The mouse and keys as the user works them: SendInput to the screen, at
-// points of a window's client area.
+// A mouse input at a point of a window's client area, as the user's hardware
+// gives it.
 void mouse_at(HWND w, POINT at, DWORD buttons = 0) {
   ::ClientToScreen(w, &at);
-  const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  // the centre of the pixel, in the 0..65535 span of the screen
-  in.mi.dx = static_cast<LONG>((at.x * 65536 + 32768) / cx);
-  in.mi.dy = static_cast<LONG>((at.y * 65536 + 32768) / cy);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  ::SendInput(1, &in, sizeof in);
-}
-
-void key_input(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  INPUT in = mouse_input(at, MOUSEEVENTF_MOVE | buttons);
   ::SendInput(1, &in, sizeof in);
 }
 
@@ -119,14 +106,21 @@ void key_input(WORD vk, bool up) {
 class Held_key {
 public:
   explicit Held_key(WORD vk) : m_vk(vk) {
-    key_input(vk, false);
+    send(false);
     std::this_thread::sleep_for(50ms);
   }
-  ~Held_key() { key_input(m_vk, true); }
+  ~Held_key() { send(true); }
   Held_key(const Held_key&) = delete;
   Held_key& operator=(const Held_key&) = delete;
 
 private:
+  void send(bool up) const {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = m_vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    ::SendInput(1, &in, sizeof in);
+  }
   WORD m_vk;
 };
 
@@ -202,21 +196,14 @@ protected:
       ::EmptyClipboard();
       ::CloseClipboard();
     }
-    {
-      Held_key ctrl(VK_CONTROL);
-      key_input('C', false);
-      key_input('C', true);
-    }
+    press({VK_CONTROL, 'C'});
     settle_posted();
     settle();
     return clipboard_text();
   }
   // Keys typed with the keyboard, one after the other.
   void typed(std::initializer_list<WORD> keys) {
-    for (WORD k : keys) {
-      key_input(k, false);
-      key_input(k, true);
-    }
+    for (WORD k : keys) press({k});
     settle_posted();
   }
   // The program's window in front, for keys typed with SendInput.
