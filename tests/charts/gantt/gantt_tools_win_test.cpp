@@ -2539,12 +2539,15 @@ protected:
     return out;
   }
   // A bar of a shown activity whose whole bar lies inside the column, above the scrollbar.
+  // A bar inside the chart, `room` pixels short of its right side, whose
+  // middle lies clear of the scroll zones (a press there starts no scroll).
   qItem* bar_in_view(int room) {
     const Vu_rect c = cells();
     for (int n = 0; qItem* a = shown_activity(n); ++n) {
       if (a == long_one) continue;
       const Vu_rect r = device_rect(*bar_of(a));
-      if (r.left > c.left + 5 && r.right + room < c.right && r.width() > 12 && r.bottom < own()->get_rect().top)
+      if (r.left > c.left + 5 && r.right + room < c.right && r.width() > 12 && r.bottom < own()->get_rect().top &&
+          control->frame().hit_test_scroll_zone((r.left + r.right) / 2, (r.top + r.bottom) / 2) == 0)
         return a;
     }
     return nullptr;
