@@ -53,6 +53,10 @@ public:
   // Where message boxes go; without one they are dropped.
   void set_message_box(Message_box box) { m_message_box = std::move(box); }
   void message_box(std::string_view text) const;
+  // The user configuration folder (ending with a backslash), set by the
+  // desktop before any script runs.
+  void set_user_config_folder(std::string folder) { m_user_config_folder = std::move(folder); }
+  [[nodiscard]] const std::string& get_user_config_folder() const noexcept { return m_user_config_folder; }
 
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override;
 
@@ -60,6 +64,7 @@ private:
   std::unordered_map<std::string, Slot> m_slots;  // by folded name
   const checked_handle_table<Basic_object>* m_handles = nullptr;
   Message_box m_message_box;
+  std::string m_user_config_folder;
 };
 
 // Creates the desktop's system object and installs it as the one every
