@@ -309,6 +309,10 @@ iData_set* Presentation_resolver::get_data_set() {
   if (const Column_preset_definition* preset = get_columns_preset()) {
     std::vector<Accumulator_definition> accumulators = Data_accumulator_command_parser(*preset).build_accumulator_definition();
     if (!accumulators.empty()) collector->set_accumulator(std::move(accumulators));
+    // a histogram's accumulators over periods, from its column 1
+    std::int32_t histogram = 0;
+    if (s && s->get_expression_long(setting_expr::histogram_kind, histogram))
+      collector->set_time_loc_accumulators(build_time_loc_accumulators(*preset), histogram);
   }
   c.data_set = std::make_shared<iData_set>(*m_store, collector);
   if (!c.listed_items.empty()) {

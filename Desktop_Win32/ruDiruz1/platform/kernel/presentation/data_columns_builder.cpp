@@ -1,5 +1,6 @@
 #include "platform/kernel/presentation/data_columns_builder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -125,6 +126,24 @@ int Data_accumulator_command_parser::command_number(std::size_t column) const {
   for (std::size_t c = 0; c < column; ++c)
     if (column_command(m_preset->columns[c], a)) ++n;
   return n;
+}
+
+std::vector<Time_loc_accumulator_definition> build_time_loc_accumulators(const Column_preset_definition& preset) {
+  std::vector<Time_loc_accumulator_definition> out;
+  constexpr int histogram_column = 1;
+  if (preset.columns.size() <= static_cast<std::size_t>(histogram_column)) return out;
+  const Column_definition_record& column = preset.columns[histogram_column];
+  int highest = 0;
+  for (const auto& entry : column.expressions) highest = std::max(highest, entry.first.first);
+  for (int set = 0; set <= highest; ++set) {
+    const std::string* text = column.get_expression_def(set, column_expr::accumulator_expression);
+    Time_loc_accumulator_definition a;
+    if (!text || !parse_time_loc_accumulator(*text, a)) continue;
+    a.column = histogram_column;
+    a.expression_set = set;
+    out.push_back(std::move(a));
+  }
+  return out;
 }
 
 int column_accumulator_number(const Column_preset_definition* preset, std::size_t column,

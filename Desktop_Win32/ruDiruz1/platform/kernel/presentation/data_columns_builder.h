@@ -52,6 +52,12 @@ private:
   const Column_preset_definition* m_preset;
 };
 
+// The accumulators over periods a histogram's columns preset asks for: one
+// per expression set (0 to the highest the column has) of its column 1 whose
+// accumulator expression is "=sum", "=load" or "=index", in set order.
+[[nodiscard]] std::vector<Time_loc_accumulator_definition> build_time_loc_accumulators(
+    const Column_preset_definition& preset);
+
 // The accumulator a column shows with this source expression: "=acc n", or
 // the column's own command, numbered from `column_base` (the collector's
 // first column accumulator); -1 for none.

@@ -39,6 +39,7 @@ inline constexpr int no_none_group = 10;
 inline constexpr int options_item_source = 11;
 inline constexpr int others_group_name = 12;
 inline constexpr int use_others_group = 13;
+inline constexpr int histogram_kind = 43;  // the presentation is a histogram of this kind
 }  // namespace setting_expr
 
 // Column expression ids.
@@ -52,6 +53,7 @@ inline constexpr int combo_select_action = 22;
 inline constexpr int combo_columns_source = 23;
 inline constexpr int combo_allow_none = 27;
 inline constexpr int combo_new_data_action = 28;
+inline constexpr int accumulator_expression = 14;  // a histogram column's accumulator
 inline constexpr int combo_filter = 44;
 inline constexpr int combo_order_by = 51;
 inline constexpr int sort = 68;

@@ -705,6 +705,8 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
     } else if (key == "dates") {
       Gantt_rows_definition& g = collector.gantt_rows;
       if (!r.word(g.start) || !r.word(g.finish) || !r.done()) return fail("dates: start and finish properties");
+      collector.definition.periods.time_from = g.start;  // the span a histogram's item covers
+      collector.definition.periods.time_to = g.finish;
     } else if (key == "links") {
       Gantt_rows_definition& g = collector.gantt_rows;
       if (!r.word(g.link_type) || !r.word(g.predecessor) || !r.word(g.successor) || !r.word(g.link_kind) || !r.done())
@@ -719,6 +721,44 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
       g.description_end.clear();
       if (r.word(g.description_pin) && r.word(g.description_end) && !r.done())
         return fail("descriptions: description type, owner, date, pin and end properties");
+    } else if (key == "periods") {
+      // "periods time <days> [<start date> <count>]", "periods location <step> [<start> <count>]"
+      Time_loc_period_lines& p = collector.definition.periods;
+      std::string axis, step_text, start_text;
+      if (!r.word(axis) || (axis != "time" && axis != "location")) return fail("periods: time or location");
+      const bool time = axis == "time";
+      double step = 0, start = 0;
+      int count = 0;
+      if (!r.word(step_text) || !parse_period_number(step_text, step) || step <= 0)
+        return fail(time ? "periods time: a number of days above 0" : "periods location: a step above 0");
+      const bool fixed = r.word(start_text);
+      if (fixed && (!(time ? parse_period_date(start_text, start) : parse_period_number(start_text, start)) ||
+                    !r.number(count) || count < 1 || count > Time_loc_period_lines::max_periods || !r.done()))
+        return fail(time ? "periods time: days, then a start date and a count from 1 to 100000"
+                         : "periods location: a step, then a start and a count from 1 to 100000");
+      if (time) {
+        p.has_time = true;
+        p.time_interval = step;
+        p.time_fixed = fixed;
+        p.time_start = start;
+        p.time_count = count;
+      } else {
+        p.has_location = true;
+        p.location_step = step;
+        p.location_fixed = fixed;
+        p.location_start = start;
+        p.location_count = count;
+      }
+    } else if (key == "report_date") {
+      std::string text;
+      double date = 0;
+      if (!r.word(text) || !parse_period_date(text, date) || !r.done()) return fail("report_date: a date");
+      collector.definition.periods.has_report_date = true;
+      collector.definition.periods.report_date = date;
+    } else if (key == "locations") {
+      Time_loc_period_lines& p = collector.definition.periods;
+      if (!r.word(p.location_from) || !r.word(p.location_to) || !r.done())
+        return fail("locations: from and to properties");
     } else if (key == "baseline") {
       Gantt_rows_definition& g = collector.gantt_rows;
       if (!r.word(g.baseline_start) || !r.word(g.baseline_finish) || !r.done())

@@ -1268,6 +1268,25 @@ bool iData_set::accumulator_is_date(std::size_t k) const {
   return p && p->kind == Property_kind::date;
 }
 
+const iData_accumulator* iData_set::time_loc_accumulator() {
+  if (m_collector->time_loc_accumulators().empty() || m_items.empty()) return nullptr;
+  if (!m_time_loc) m_time_loc = std::make_unique<Time_loc_accumulator>(*this);
+  return m_time_loc.get();
+}
+
+void iData_set::item_rows(std::vector<const qItem*>& out) const {
+  out.clear();
+  out.reserve(m_items.size());
+  // a deepest group's items, then the groups of the next level, each with its subtree
+  std::function<void(int)> walk = [&](int group) {
+    if (group >= 0 && m_groups[group].removed) return;
+    for (const qItem* m : group < 0 ? m_root_members : m_groups[group].members)
+      if (m_items.contains(m)) out.push_back(m);
+    for (int child : group < 0 ? m_top_groups : m_groups[group].children) walk(child);
+  };
+  walk(-1);
+}
+
 void iData_set::folded_rows(const Tree_data_item& group_entry, std::vector<Tree_data_item>& out) const {
   if (!group_entry.is_group_entry() || !(group_entry.flags & tree_flags::collapsed)) return;
   const int g = group_entry.group;
@@ -1442,6 +1461,7 @@ void iData_set::add_observer(iIndex_observer* observer) {
 void iData_set::remove_observer(iIndex_observer* observer) { std::erase(m_observers, observer); }
 
 void iData_set::notify(bool structure) {
+  if (m_time_loc) m_time_loc->invalidate();
   const auto observers = m_observers;  // an observer may leave while told
   for (iIndex_observer* o : observers)
     if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end())
@@ -1481,6 +1501,7 @@ void iData_set::on_item_deleted(qItem& item) {
 void iData_set::on_property_changed(qItem& item, std::size_t, const Property_value&, const Property_value&) {
   const auto found = m_items.find(&item);
   if (found == m_items.end()) return;
+  if (m_time_loc) m_time_loc->invalidate();  // a span or a value may have moved
   Item_record& record = found->second;
   // a change of a group value or of the order moves the row; any other change may move the sums
   bool same = m_collector->sort_key_of(item) == record.sort;

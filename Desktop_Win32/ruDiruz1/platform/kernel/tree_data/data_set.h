@@ -18,6 +18,7 @@
 
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/tree_data/index_set.h"
+#include "platform/kernel/tree_data/time_loc_accumulator.h"
 
 namespace kernel {
 
@@ -104,6 +105,8 @@ struct iTree_definition {
   // What its first level is; none given: the data set tells nothing.
   bool has_subcollection = false;
   Subcollection_info subcollection;
+  // The periods of a histogram's accumulators and the spans of the items.
+  Time_loc_period_lines periods;
 };
 
 // The grouping depths of a definition, as Gantt grouping criteria take them:
@@ -226,6 +229,17 @@ public:
   // Accumulators of the columns, after those of the definition: their
   // numbers follow the definition's. Set before collecting.
   void set_accumulator(std::vector<Accumulator_definition> column_accumulators);
+  // The histogram's accumulators over periods (numbered in this order) and
+  // the histogram kind that asks for them. Set before collecting.
+  void set_time_loc_accumulators(std::vector<Time_loc_accumulator_definition> accumulators,
+                                 std::int32_t histogram_kind) {
+    m_time_loc = std::move(accumulators);
+    m_histogram_kind = histogram_kind;
+  }
+  [[nodiscard]] const std::vector<Time_loc_accumulator_definition>& time_loc_accumulators() const noexcept {
+    return m_time_loc;
+  }
+  [[nodiscard]] std::int32_t histogram_kind() const noexcept { return m_histogram_kind; }
   [[nodiscard]] std::size_t column_accumulator_base() const noexcept {
     return m_column_accumulator_base == no_column_accumulators ? m_definition.accumulators.size()
                                                                : m_column_accumulator_base;
@@ -268,6 +282,8 @@ private:
   qItem_ptr m_options_item, m_root_item, m_collector_root;
   static constexpr std::size_t no_column_accumulators = ~std::size_t{0};
   std::size_t m_column_accumulator_base = no_column_accumulators;
+  std::vector<Time_loc_accumulator_definition> m_time_loc;
+  std::int32_t m_histogram_kind = 0;
 };
 
 // Work handed back to the main thread (the store thread of the windows),
@@ -394,6 +410,12 @@ public:
   [[nodiscard]] const Group_record* group(const Tree_data_item& item) const;
   [[nodiscard]] Auto_data_collector& collector() noexcept { return *m_collector; }
   [[nodiscard]] std::size_t group_levels() const noexcept { return m_collector->definition().group_by.size(); }
+
+  // The histogram accumulator over the item rows; null when the collector
+  // has no accumulators over periods or the set has no item rows.
+  [[nodiscard]] const iData_accumulator* time_loc_accumulator();
+  // Every item row, in row order, the rows of collapsed groups included.
+  void item_rows(std::vector<const qItem*>& out) const;
 
   // Accumulated value k of a group entry; false for items or missing values.
   bool get_accumulated_value(const Tree_data_item& item, std::size_t k, double& out) const;
@@ -579,6 +601,7 @@ private:
   bool m_collapsed_given = false;        // set_collapsed_paths since the last install
   std::vector<iIndex_observer*> m_observers;
   std::shared_ptr<Async_state> m_async = std::make_shared<Async_state>();
+  std::unique_ptr<Time_loc_accumulator> m_time_loc;
 };
 
 }  // namespace kernel
