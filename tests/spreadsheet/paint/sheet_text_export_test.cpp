@@ -2,12 +2,15 @@
 // exact bytes of header and rows, group rows, and a row filter.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "spreadsheet/paint/sheet_text_export.h"
 #include "support/sample_fixtures.h"
+#include "support/tab_text.h"
 
 namespace {
 
@@ -32,23 +35,8 @@ constexpr const char* kExport =
     "group \"self.Location.Name\"\n"
     "sum \"Duration\"\n";
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
-    out.push_back(text.substr(from, at - from));
-  EXPECT_EQ(from, text.size()) << "the text ends with a line feed";
-  return out;
-}
-
-std::vector<std::string> cells_of(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = line.find('\t', from)) != std::string::npos; from = at + 1)
-    out.push_back(line.substr(from, at - from));
-  EXPECT_EQ(from, line.size()) << "every cell is followed by a tab: " << line;
-  return out;
-}
+using tab_text::cells_of;
+using tab_text::lines_of;
 
 struct Export : sample_test::Road_resolver {
   void SetUp() override {
@@ -156,17 +144,79 @@ TEST_F(Export, AGroupsEarliestStartIsWrittenAsADate) {
   EXPECT_EQ(group[1], earliest_text);
 }
 
-TEST_F(Export, NothingWithoutAColumnsPresetAndHistogramsAreNotExportedHere) {
+TEST_F(Export, NothingWithoutAColumnsPreset) {
   Contract_ptr unknown(new Presentation_contract);
   unknown->presentation_name = "no such presentation";
   unknown->root = contract->root;
   EXPECT_EQ(Sheet_text_exporter(*unknown.get(), library, *store, evaluator).export_text(), "");
+}
+
+// A histogram presentation goes to the histograms' writer with its kind and
+// the export's date format; an unknown kind, or no writer, exports nothing.
+TEST_F(Export, AHistogramPresentationIsWrittenByTheHistogramWriterWithItsKind) {
+  struct Writer_reset {
+    ~Writer_reset() { Sheet_text_exporter::set_histogram_writer({}); }
+  } reset;
+  std::vector<int> modes;
+  std::string format;
+  Sheet_text_exporter::set_histogram_writer([&](Presentation_contract& c, kernel::Presentation_library&,
+                                                kernel::qStore&, kernel::iRow_evaluator&, int mode,
+                                                const std::string& date_format) {
+    modes.push_back(mode);
+    format = date_format;
+    return "histogram of " + c.presentation_name + "\n";
+  });
+  for (const char* kind : {"1", "2", "4", "8", "3", "0"}) {
+    const std::string name = std::string("h") + kind;
+    add(name, std::string(kExport) + "settings\nsetting 43 \"" + kind + "\"\n");
+    Contract_ptr histogram(new Presentation_contract);
+    histogram->presentation_name = name;
+    histogram->root = contract->root;
+    const std::string text = Sheet_text_exporter(*histogram.get(), library, *store, evaluator).export_text();
+    const bool known = std::string_view("1248").find(kind[0]) != std::string_view::npos;
+    EXPECT_EQ(text, known ? "histogram of " + name + "\n" : "") << "kind " << kind;
+  }
+  EXPECT_EQ(modes, (std::vector<int>{1, 2, 4, 8}));
+  EXPECT_EQ(format, vq_date::GetCurrentFormat().c_str()) << "no user configuration folder is known here";
+
+  Sheet_text_exporter::set_histogram_writer({});
   Contract_ptr histogram(new Presentation_contract);
-  add("h", std::string(kExport) + "settings\nsetting 43 \"1\"\n");
-  histogram->presentation_name = "h";
+  histogram->presentation_name = "h1";
   histogram->root = contract->root;
-  Sheet_text_exporter exporter(*histogram.get(), library, *store, evaluator);
-  EXPECT_EQ(exporter.export_text(), "");
+  EXPECT_EQ(Sheet_text_exporter(*histogram.get(), library, *store, evaluator).export_text(), "");
+}
+
+TEST(Export_date_format, TheUserConfigurationsExchangeDefaultsGiveItElseTheCurrentFormat) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kavra_export_date_format";
+  std::filesystem::create_directories(folder);
+  const std::string current = vq_date::GetCurrentFormat().c_str();
+  const struct {
+    const char* file;  // null: no file
+    std::string expected;
+  } cases[] = {
+      {nullptr, current},
+      {"[ExchangeDefaults]\nDateFormat=yyyy-MM-dd\n", "yyyy-MM-dd"},
+      {"[exchangedefaults]\r\n  dateformat = \"dd.MM.yyyy\" \r\n", "dd.MM.yyyy"},
+      {"[ExchangeDefaults]\nDateFormat=\n", current},
+      {"[Other]\nDateFormat=yyyy\n[ExchangeDefaults]\nTimeFormat=HH\n", current},
+      {"; a comment\n[ExchangeDefaults]\n;DateFormat=yy\nDateFormat=MM/dd/yyyy\n", "MM/dd/yyyy"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder / "KAVRAUserConfig.ini");
+    if (c.file) {
+      std::ofstream out(folder / "KAVRAUserConfig.ini", std::ios::binary);
+      out << c.file;
+    }
+    EXPECT_EQ(Sheet_text_exporter::export_date_format(folder.string() + "/"), c.expected) << (c.file ? c.file : "none");
+  }
+  {
+    std::ofstream out(folder / "KAVRAUserConfig.ini", std::ios::binary);
+    out << "[ExchangeDefaults]\nDateFormat=" << std::string(120, 'd') << "\n";
+  }
+  EXPECT_EQ(Sheet_text_exporter::export_date_format(folder.string() + "/"), std::string(100, 'd'))
+      << "at most 100 characters are read";
+  EXPECT_EQ(Sheet_text_exporter::export_date_format(""), current);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "assistance/centre/user_assistance_center.h"
 #include "assistance/tray/animator_windows.h"
 #include "charts/gantt/gantt_tools.h"
+#include "charts/histogram/histogram_text_export.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/store/store_config.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/viz_os/file_names.h"
@@ -171,6 +173,9 @@ void CZeriVidApp::CreateUserConfigFiles() {
   };
   services.show_message = [this](const std::string& text) { DoMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0); };
   const std::string user_folder = GetUserConfigFolder();
+  // the system object reports the folder to scripts and to the text export
+  if (const auto system = std::dynamic_pointer_cast<kernel::iSystem_ext>(::installed_system_object()))
+    system->set_user_config_folder(user_folder);
   if (user_folder.empty()) return;
   ::CreateUserConfigFiles(&m_iniSettings, GetExeDirectory(), user_folder, services);
 }
@@ -231,8 +236,9 @@ public:
         ::CoInitialize(nullptr);
         return Step_result::next;
       case Startup_step::activate_plugins: {
-        // the Gantt column's tools live in a library nothing else here names
+        // the Gantt column's tools and the histograms live in libraries nothing else here names
         viz_service().register_plugin("Gantt tools", register_gantt_tools);
+        viz_service().register_plugin("Histograms", install_histogram_text_export);
         const int activated = viz_service().activate_plugins(0);
         TraceLine("plug-ins activated: " + std::to_string(activated));
         return Step_result::next;

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/presentation/data_columns_builder.h"
 #include "platform/kernel/tree_data/data_set.h"
+#include "platform/viz_os/profile_text.h"
 #include "spreadsheet/presentation/presenter.h"
 
 namespace {
@@ -37,7 +39,33 @@ std::string field(std::string text) {
   return text;
 }
 
+Sheet_text_exporter::Histogram_writer& histogram_writer() {
+  static Sheet_text_exporter::Histogram_writer writer;
+  return writer;
+}
+
 }  // namespace
+
+void Sheet_text_exporter::set_histogram_writer(Histogram_writer writer) { histogram_writer() = std::move(writer); }
+
+std::string Sheet_text_exporter::export_date_format(const std::string& user_config_folder) {
+  if (!user_config_folder.empty()) {
+    const std::optional<std::string> format =
+        viz_os::read_profile_text(user_config_folder + "KAVRAUserConfig.ini", "ExchangeDefaults", "DateFormat", 100);
+    if (format && !format->empty()) return *format;
+  }
+  return vq_date::GetCurrentFormat().c_str();
+}
+
+std::string Sheet_text_exporter::export_histogram(int mode) {
+  if (mode != 1 && mode != 2 && mode != 4 && mode != 8) return {};
+  const Histogram_writer& writer = histogram_writer();
+  if (!writer) return {};
+  std::string folder;
+  if (const auto system = std::dynamic_pointer_cast<kernel::iSystem_ext>(::installed_system_object()))
+    folder = system->get_user_config_folder();
+  return writer(*m_contract, *m_library, *m_store, *m_evaluator, mode, export_date_format(folder));
+}
 
 bool Sheet_text_exporter::is_exported(const kernel::Column_definition_record& column) noexcept {
   if (column.type == kernel::Cell_type::numbering) return true;
@@ -105,7 +133,7 @@ std::string Sheet_text_exporter::export_text(const Row_filter& rows) {
   Presentation_resolver resolver(*m_contract, *m_library, *m_store, *m_evaluator);
   if (const kernel::General_spreadsheet_presentation_settings* s = resolver.get_settings()) {
     std::int32_t kind = 0;
-    if (s->get_expression_long(histogram_kind_setting, kind)) return {};
+    if (s->get_expression_long(histogram_kind_setting, kind)) return export_histogram(kind);
   }
   const kernel::Column_preset_definition* preset = resolver.get_columns_preset();
   if (!preset) return {};
@@ -147,9 +175,9 @@ std::string Sheet_text_exporter::export_text(const Row_filter& rows) {
         const std::string* e = c.get_expression_def(t.definition_level, source_expression);
         if (c.is_group_name_displayed() || (e && *e == "=group")) {
           if (const kernel::Group_record* g = set->group(t)) out += field(g->value);
-        } else if (const int k = kernel::column_accumulator_number(
-                       preset, static_cast<std::size_t>(&c - preset->columns.data()), e,
-                       set->collector().column_accumulator_base());
+        } else if (const int k =
+                       kernel::column_accumulator_number(preset, static_cast<std::size_t>(&c - preset->columns.data()),
+                                                         e, set->collector().column_accumulator_base());
                    k >= 0) {
           double v = 0;
           // the earliest start or the latest finish of a group is a date

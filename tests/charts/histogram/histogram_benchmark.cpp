@@ -1,0 +1,112 @@
+// Histograms of 100,000 activities over two years and 20 km: the values by
+// week worked out again after a change, and the whole text export of a value
+// histogram and of a resource histogram.
+#include <benchmark/benchmark.h>
+
+#include "charts/histogram/histogram_text_export.h"
+#include "platform/kernel/presentation/presentation_library.h"
+
+using namespace kernel;
+
+namespace {
+
+constexpr const char* kColumns =
+    "columns\ncolumn TREE \"Name\" 4000\nexpr 1 1 \"self.Name\"\ncolumn TEXT \"Histogram\" 2000\n";
+
+struct Bench_project {
+  qStore store;
+  qItem* project = nullptr;
+  Presentation_library library;
+  Property_path_evaluator evaluator;
+  Bench_project() {
+    qType* act = store.resources().add_type(200, "Activity", "", 0);
+    act->add_property({"Name", Property_kind::string, Property_value(std::string()), ""});
+    act->add_property({"Start", Property_kind::date, Property_value(q_date{}), ""});
+    act->add_property({"Finish", Property_kind::date, Property_value(q_date{}), ""});
+    act->add_property({"Duration", Property_kind::number, Property_value(0.0), ""});
+    act->add_property({"LocationFrom", Property_kind::number, Property_value(0.0), ""});
+    act->add_property({"LocationTo", Property_kind::number, Property_value(0.0), ""});
+    qType* proj = store.resources().add_type(220, "Project", "", 0);
+    proj->add_property({"Activities", Property_kind::collection, Property_value(q_elements{}), "Activity"});
+    project = store.create_item(*proj, "P");
+    std::vector<Item_id> ids;
+    for (int i = 0; i < 100000; ++i) {
+      qItem* a = store.create_item(*act);
+      const double start = 45292 + (i * 7) % 730, days = i % 20 + 1;
+      store.set_property(*a, "Name", Property_value("Activity " + std::to_string(i)));
+      store.set_property(*a, "Start", Property_value(q_date{start}));
+      store.set_property(*a, "Finish", Property_value(q_date{start + days}));
+      store.set_property(*a, "Duration", Property_value(days));
+      store.set_property(*a, "LocationFrom", Property_value(static_cast<double>((i * 37) % 20000)));
+      store.set_property(*a, "LocationTo", Property_value(static_cast<double>((i * 37) % 20000 + 500)));
+      ids.push_back(a->GetId());
+    }
+    store.collection_insert(*project, 0, 0, ids);
+    std::string error;
+    library.add_stored("days",
+                       std::string(kColumns) +
+                           "expr 0 14 \"=sum Duration\"\nexpr 0 43 \"Days\"\nexpr 0 34 \"1\"\n"
+                           "settings\nsetting 43 \"1\"\nsetting 20 \"0.0\"\ncollect Activity Activities\n"
+                           "periods time 7\n",
+                       error);
+    library.add_stored(
+        "crews",
+        std::string(kColumns) +
+            "expr 0 14 \"=load 1\"\nexpr 0 43 \"Crews\"\n"
+            "expr 0 45 \"0 0xFFFFFF; 1200 0x00FF00; 1400 0x00FFFF; 1600 0x0080FF; 1800 0x0000FF; 2000 0x800080\"\n"
+            "settings\nsetting 43 \"4\"\ncollect Activity Activities\nperiods time 7\n",
+        error);
+  }
+  Contract_ptr contract(const char* name) {
+    Contract_ptr c(new Presentation_contract);
+    c->presentation_name = name;
+    c->root = qItem_ptr(project);
+    return c;
+  }
+};
+
+Bench_project& project() {
+  static Bench_project p;
+  return p;
+}
+
+// The table's contract, its rows collected once: each export computes the
+// histogram anew over them.
+void export_text(benchmark::State& state, const char* name, int mode) {
+  Bench_project& p = project();
+  Contract_ptr contract = p.contract(name);
+  Presentation_resolver(*contract.get(), p.library, p.store, p.evaluator).get_data_set()->collect_data();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text =
+        histogram_text(*contract.get(), Histogram_services{&p.library, &p.store, &p.evaluator, {}}, mode, "yyyy-mm-dd");
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_ExportWorkingDaysByWeek(benchmark::State& state) { export_text(state, "days", 1); }
+void BM_ExportCrewsByWeek(benchmark::State& state) { export_text(state, "crews", 4); }
+
+// The values by week after a change of the set: every item row read again.
+void BM_WeeksAfterAChange(benchmark::State& state) {
+  Bench_project& p = project();
+  Contract_ptr contract = p.contract("days");
+  iData_set* set = Presentation_resolver(*contract.get(), p.library, p.store, p.evaluator).get_data_set();
+  set->collect_data();
+  auto* accumulator = const_cast<iData_accumulator*>(find_time_loc_accumulator(*set));
+  auto* own = dynamic_cast<Time_loc_accumulator*>(accumulator);
+  for (auto _ : state) {
+    if (own) own->invalidate();
+    benchmark::DoNotOptimize(accumulator->get_time_loc_accumulated_memory(0, false).size());
+  }
+}
+
+BENCHMARK(BM_ExportWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCrewsByWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeeksAfterAChange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

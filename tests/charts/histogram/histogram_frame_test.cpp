@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "charts/histogram/fake_accumulator.h"
+#include "charts/histogram/histogram_frame.h"
+#include "platform/vudure/multi_layer.h"
+#include "support/sample_fixtures.h"
+
+using histogram_test::Fake_accumulator;
+using histogram_test::ints;
+using kernel::Time_loc_accumulation;
+
+namespace {
+
+const char* kHistogram = R"(columns
+column TEXT "Name" 4000
+expr 1 1 "self.Name"
+column TEXT "Histogram" 2000
+expr 0 14 "=sum self.Cost"
+expr 0 43 "Costs"
+expr 0 33 "1"
+expr 0 45 "0 0x0000FF; 2 0x00FF00; 4 0xFF0000"
+settings
+collect Activity Activities
+setting 43 1
+)";
+
+struct Recording_holder : Histogram_holder {
+  int redraws = 0;
+  bool drawable = true;
+  void redraw() override { ++redraws; }
+  Vu_rect get_band_rect() override { return {0, 0, 400, 100}; }
+  bool can_draw() override { return drawable; }
+};
+
+struct Frame_fixture : sample_test::Road_resolver {
+  Fake_accumulator acc;
+  Histogram_services services() {
+    Histogram_services s;
+    s.library = &library;
+    s.store = store.get();
+    s.evaluator = &evaluator;
+    s.find_accumulator = [this](kernel::iData_set&) { return &acc; };
+    return s;
+  }
+  void SetUp() override {
+    Road_resolver::SetUp();
+    add("t", kHistogram);
+    acc.def.set_time_periods(46000, 7, 3);
+    acc.add(0, Time_loc_accumulation::spread, ints({4, 5, 6}));
+  }
+  kernel::General_spreadsheet_presentation_settings& settings() {
+    return *library.get_presentation(kernel::Presentation_signature_string("t"))
+                ->find_as<kernel::General_spreadsheet_presentation_settings>(kernel::component_kind::general_settings);
+  }
+};
+
+std::vector<long> longs_of(const std::vector<variant>& values) {
+  std::vector<long> out;
+  for (const variant& v : values) out.push_back(v.to_long());
+  return out;
+}
+
+TEST_F(Frame_fixture, KindChangeSwitchesHistogramAtTheNextComputation) {
+  Histogram_frame frame(nullptr, services());
+  frame.set_contract(contract);
+  frame.compute({0, 0, 400, 100}, nullptr);
+  EXPECT_EQ(frame.mode(), 1);
+  ASSERT_FALSE(frame.cost().data().series.empty());
+  EXPECT_EQ(longs_of(frame.cost().data().series[0].values), (std::vector<long>{4, 5, 6}));
+  EXPECT_EQ(frame.dirty(), 0u);
+  EXPECT_TRUE(frame.computed());
+  ASSERT_NE(frame.accumulator_definition(), nullptr);
+  EXPECT_EQ(frame.accumulator_definition()->period_dates().size(), 4u);
+
+  settings().expressions[43] = "4";
+  frame.compute({0, 0, 400, 100}, nullptr);
+  EXPECT_EQ(frame.mode(), 4);
+  ASSERT_EQ(frame.resource().data().rows.size(), 1u);
+  EXPECT_EQ(frame.resource().data().rows[0].label.str(), "Costs");
+  // loads 4 5 6: all above the last threshold, one bar
+  ASSERT_EQ(frame.resource().data().rows[0].bars.size(), 1u);
+  EXPECT_EQ(frame.resource().data().rows[0].bars[0].value, 4);
+}
+
+TEST_F(Frame_fixture, KindOutsideTheFourShowsNothing) {
+  struct Case {
+    const char* kind;
+    std::int32_t mode;
+  } cases[] = {{"3", 0}, {"0", 0}, {"16", 0}, {"2", 2}, {"8", 8}};
+  for (const Case& c : cases) {
+    settings().expressions[43] = c.kind;
+    Histogram_frame frame(nullptr, services());
+    frame.set_contract(contract);
+    frame.compute({}, nullptr);
+    EXPECT_EQ(frame.mode(), c.mode) << c.kind;
+    if (c.mode == 0) {
+      EXPECT_TRUE(frame.cost().data().series.empty()) << c.kind;
+      EXPECT_TRUE(frame.resource().data().rows.empty()) << c.kind;
+    }
+  }
+  // no kind at all keeps the previous mode
+  settings().expressions.erase(43);
+  Histogram_frame frame(nullptr, services());
+  frame.set_contract(contract);
+  frame.compute({}, nullptr);
+  EXPECT_EQ(frame.mode(), 0);
+}
+
+TEST_F(Frame_fixture, ExportFrameFillsValuesWithoutTouchingPositions) {
+  CMultiLayerCalcManager manager;
+  CMultiLayerCalcObject calc(calc_layer::time_location);
+  calc.SetCalcManager(&manager);
+  Histogram_frame frame(nullptr, services());
+  frame.set_contract(contract);
+  frame.set_attached(false);
+  frame.set_calc_object(&calc);
+  frame.set_dirty(histogram_dirty::values_only);
+  frame.compute({}, nullptr);
+  const Cost_histogram_data& d = frame.cost().data();
+  ASSERT_EQ(d.series.size(), 3u);  // the column's series and the two group series
+  EXPECT_EQ(longs_of(d.series[0].values), (std::vector<long>{4, 5, 6}));
+  EXPECT_EQ(d.histogram_period_count(), 3);
+  EXPECT_TRUE(d.period_widths.empty());
+  EXPECT_TRUE(d.series[0].lengths.empty());
+  EXPECT_EQ(d.holder, nullptr);
+  EXPECT_EQ(calc.point_count(), 0u);
+  // stopped before the geometry: the set stays (with the kind change marked)
+  EXPECT_EQ(frame.dirty(), histogram_dirty::values_only | histogram_dirty::mode);
+
+  // the resource kind: bars with values and dates, no positions
+  settings().expressions[43] = "4";
+  frame.set_dirty(histogram_dirty::values_only);
+  frame.compute({}, nullptr);
+  ASSERT_EQ(frame.resource().data().rows.size(), 1u);
+  const auto& bars = frame.resource().data().rows[0].bars;
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0].text.str(), "4");
+  EXPECT_EQ(vq_date_to_serial(bars[0].start), 46000);
+  EXPECT_EQ(vq_date_to_serial(bars[0].end), 46021);
+  EXPECT_EQ(bars[0].start_pos, 0);
+  EXPECT_EQ(calc.point_count(), 0u);
+}
+
+TEST_F(Frame_fixture, WithoutContractNothingIsComputedOrAnswered) {
+  Recording_holder holder;
+  Histogram_frame frame(&holder, services());
+  frame.compute({0, 0, 10, 10}, nullptr);
+  frame.refresh(true);
+  EXPECT_EQ(frame.mode(), 0);
+  EXPECT_EQ(holder.redraws, 0);
+  Presentation_info info;
+  EXPECT_EQ(frame.get_presentation_info(info), 0);
+  EXPECT_EQ(info.contract, nullptr);
+  frame.set_contract(contract);
+  EXPECT_EQ(frame.get_presentation_info(info), 1);
+  EXPECT_EQ(info.contract, contract.get());
+}
+
+TEST_F(Frame_fixture, FrameIsTheThreadsCurrentAssistanceTarget) {
+  auto frame = std::make_unique<Histogram_frame>(nullptr, services());
+  Histogram_frame* raw = frame.get();
+  EXPECT_EQ(thread_assistance_targets().current, raw);
+  EXPECT_TRUE(thread_assistance_targets().is_active(raw));
+  thread_assistance_targets().current = nullptr;
+  frame->set_contract(contract);
+  frame->compute({}, nullptr);
+  EXPECT_EQ(thread_assistance_targets().current, raw);
+  frame.reset();
+  EXPECT_EQ(thread_assistance_targets().current, nullptr);
+  EXPECT_FALSE(thread_assistance_targets().is_active(raw));
+}
+
+TEST_F(Frame_fixture, UpdateCommandRefreshesWithAFreshContract) {
+  Recording_holder holder;
+  Histogram_frame frame(&holder, services());
+  frame.set_contract(contract);
+  frame.compute({0, 0, 400, 100}, nullptr);
+  const Presentation_contract* before = frame.contract().get();
+  thread_update_queue().add_command(1, &frame);
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 1u);
+  EXPECT_NE(frame.contract().get(), before);
+  EXPECT_EQ(frame.contract()->origin.get(), before);
+  EXPECT_EQ(holder.redraws, 1);
+  EXPECT_EQ(longs_of(frame.cost().data().series[0].values), (std::vector<long>{4, 5, 6}));
+  // a host that may not draw now refreshes nothing
+  holder.drawable = false;
+  const Presentation_contract* now = frame.contract().get();
+  frame.refresh(true);
+  EXPECT_EQ(frame.contract().get(), now);
+  EXPECT_EQ(holder.redraws, 1);
+}
+
+TEST_F(Frame_fixture, DestroyedFrameLosesItsPendingCommands) {
+  auto frame = std::make_unique<Histogram_frame>(nullptr, services());
+  auto other = std::make_unique<Histogram_frame>(nullptr, services());
+  frame->set_contract(contract);
+  thread_update_queue().add_command(1, frame.get());
+  thread_update_queue().add_command(2, other.get());
+  const User_assistance_interface* gone = frame.get();
+  frame.reset();
+  for (const Update_content_commands* b : thread_update_queue().pending()) EXPECT_NE(b->target, gone);
+  EXPECT_EQ(thread_update_queue().deliver_pending(), 1u);  // only the other frame's
+  EXPECT_FALSE(assistance_interface_alive(gone));
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The sample's crew histogram in the real kavra.exe: its page layout chosen in
+// the explorer, the table cell's menu opened with a right click on its header
+// and "Copy data to clipboard" chosen there with the keyboard put the crews'
+// bars on the clipboard, dated as the program writes dates.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/clipboard_text.h"
+#include "support/kavra_process.h"
+#include "support/screen_input.h"
+#include "support/tree_view.h"
+
+namespace {
+
+using namespace kavra_test;
+
+// The date as the user's locale writes it in its short pattern, the
+// program's date format.
+std::string windows_short_date(WORD year, WORD month, WORD day) {
+  SYSTEMTIME t{};
+  t.wYear = year;
+  t.wMonth = month;
+  t.wDay = day;
+  char text[64] = {};
+  ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, text, sizeof text);
+  return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+    std::string line = text.substr(from, at - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  if (from < text.size()) out.push_back(text.substr(from));
+  return out;
+}
+
+class KavraHistogram : public Kavra_program {
+protected:
+  // The sample opened, its crew page chosen in the explorer: the page's grid view.
+  void open_crew_plan_page(Kavra_process& p, HWND& main, HWND& grid) {
+    HWND client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+    HWND frame = ::GetWindow(client, GW_CHILD);
+    ASSERT_NE(frame, nullptr);
+    HWND tree = tree_view_test::find_descendant(frame, "SysTreeView32");
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM page = nullptr;
+    for (const auto& [text, node] : tree_view_test::remote_nodes_below(tree, p.id(), nullptr))
+      if (text == "CrewPlanPage") page = node;
+    ASSERT_NE(page, nullptr) << "not listed in the explorer";
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page));
+    ASSERT_TRUE(wait_trace("page layout opened: 1 cells, 1 tables")) << trace_text();
+    for (int i = 0; i < 200 && !(grid = tree_view_test::find_descendant(frame, "VQXYGridView")); ++i)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_NE(grid, nullptr);
+    for (int i = 0; i < 200 && !::IsWindowVisible(grid); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(::IsWindowVisible(grid));
+  }
+};
+
+// A right click on the header of the page's table opens its menu; the
+// keyboard walks up to "Copy data to clipboard" and takes it: the clipboard
+// holds the crews by week, a title line and a bar per run of weeks with the
+// same count, the first from Monday 4 March 2024 with three crews.
+TEST_F(KavraHistogram, CopyDataOfTheCrewPagesTablePutsTheCrewsBarsOnTheClipboard) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, grid = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_crew_plan_page(p, main, grid));
+  ::SetForegroundWindow(main);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(put_clipboard_text("before"));
+
+  POINT header{60, 8};  // on the Name column's caption
+  ::ClientToScreen(grid, &header);
+  right_click_screen(header);
+  HWND menu = p.wait_window_if("#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s);
+  ASSERT_NE(menu, nullptr) << "no menu opened\n" << trace_text();
+  std::this_thread::sleep_for(200ms);
+  // A table's header menu ends with "Copy data to clipboard", a separator and
+  // "Setup"; from nothing chosen the up arrow starts at the last item and
+  // steps over separators. (The items cannot be read from here: under Wine
+  // another process's menu window answers MN_GETHMENU with nothing.)
+  for (int k = 0; k < 2; ++k) press({VK_UP});
+  press({VK_RETURN});
+
+  std::string text;
+  for (int i = 0; i < 200 && (text = clipboard_text()) == "before"; ++i) std::this_thread::sleep_for(50ms);
+  const std::vector<std::string> l = lines_of(text);
+  ASSERT_GE(l.size(), 2u) << text;
+  EXPECT_EQ(l[0], "Date\tCrews");
+  EXPECT_EQ(l[1], windows_short_date(2024, 3, 4) + "\t3") << text;
+  for (std::size_t i = 1; i < l.size(); ++i)
+    EXPECT_EQ(std::count(l[i].begin(), l[i].end(), '\t'), 1) << "a bar: its first day and its count: " << l[i];
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+}  // namespace
