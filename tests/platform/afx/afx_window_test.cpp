@@ -430,6 +430,48 @@ TEST_F(MdiTest, MenuPopupUpdatesThroughTheActiveChild) {
   EXPECT_FALSE(GetMenuState(hFile, ID_APP_EXIT, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+// A press inside the active view takes the focus to the view only when the focus is outside it: a window
+// inside the view that holds the focus keeps it.
+TEST_F(MdiTest, APressInsideTheActiveViewTakesTheFocusOnlyFromOutsideIt) {
+  ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+  CView* view = main->MDIGetActive()->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "AfxTestPlainChild";
+  RegisterClassA(&wc);
+  HWND page = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 80, view->m_hWnd, nullptr,
+                              wc.hInstance, nullptr);
+  HWND inner = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 40, page, nullptr,
+                               wc.hInstance, nullptr);
+  HWND outside = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main->m_hWnd, nullptr,
+                                 wc.hInstance, nullptr);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(outside, nullptr);
+  struct Case {
+    const char* what;
+    HWND focus;
+    HWND pressed;
+    HWND expected;
+  };
+  const Case cases[] = {
+      {"press on the window that holds the focus", inner, inner, inner},
+      {"press on another window inside the view", page, inner, page},
+      {"press inside the view while a window outside it holds the focus", outside, inner, view->m_hWnd},
+      {"press on the view that holds the focus", view->m_hWnd, view->m_hWnd, view->m_hWnd},
+  };
+  for (const Case& c : cases) {
+    SetFocus(c.focus);
+    ASSERT_EQ(GetFocus(), c.focus) << c.what;
+    SendMessageA(c.pressed, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(main->m_hWnd),
+                 MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(GetFocus(), c.expected) << c.what;
+  }
+  DestroyWindow(page);
+  DestroyWindow(outside);
+}
+
 // ---- bars ----
 
 TEST_F(WindowTest, StatusBarPanesAndMessageText) {

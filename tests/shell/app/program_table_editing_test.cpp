@@ -3,8 +3,9 @@
 // own format beside it, F2 edits a cell and Enter writes it, Edit > Undo takes
 // the edit back in one step, and Ctrl+V pastes the copied row back as a new
 // activity. With the mouse: a group's tree box closes and opens it, a pause
-// after a click on the current cell starts its editor, and Shift or Ctrl
-// clicks select.
+// after a click on the current cell starts its editor with the caret where
+// it was pressed, Shift or Ctrl clicks select, and drags resize a row, move
+// a column and move a row.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -182,6 +183,36 @@ protected:
     return clipboard_text();
   }
 
+  // The row under a point, as Ctrl+C copies it once a click selected it. The
+  // click alternates between the Name and Start cells, so that it never falls
+  // on the current cell, which would start its editor after the pause.
+  std::string row_at(int y) {
+    m_probe_name = !m_probe_name;
+    click(m_probe_name ? 60 : 200, y);
+    return lines_of(copied()).back();
+  }
+  // The first y below `from` that is no more in the row at `from`, at most
+  // `within` pixels on, found by halving.
+  int row_end(int from, int within = 60) {
+    const std::string row = row_at(from);
+    int in = from, out = from + within;
+    while (out - in > 1) {
+      const int mid = (in + out) / 2;
+      (row_at(mid) == row ? in : out) = mid;
+    }
+    return out;
+  }
+  // A drag with the mouse from one point of the table to another.
+  void mouse_drag(POINT from, POINT to) {
+    ::ClientToScreen(sheet, &from);
+    ::ClientToScreen(sheet, &to);
+    drag_screen(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}}, to);
+    settle_posted();
+    settle();
+  }
+  // The header line of the whole presentation's text.
+  std::string header_line() { return lines_of(table_text()).front(); }
+
   // A left click of the mouse at a point of the table.
   void mouse_click(int x, int y) {
     mouse_at(sheet, {x, y});
@@ -244,6 +275,7 @@ protected:
 
   HWND main = nullptr;
   HWND sheet = nullptr;
+  bool m_probe_name = false;
 };
 
 TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
@@ -520,7 +552,8 @@ TEST_F(KavraTableEditing, ShiftAndCtrlClicksSelectTheClickedRowAloneWithoutMulti
 
 // A click on the current cell starts its editor on the cell's text after a
 // pause: Escape writes nothing, and what is typed then is written by Enter.
-// A key at once after the click takes the start back.
+// A key at once after the click takes the start back. The caret starts where
+// the click fell in the text.
 TEST_F(KavraTableEditing, APauseAfterAClickOnTheCurrentCellStartsItsEditor) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
@@ -559,6 +592,118 @@ TEST_F(KavraTableEditing, APauseAfterAClickOnTheCurrentCellStartsItsEditor) {
   const std::string after = table_text();
   EXPECT_EQ(count_lines_starting(after, name + "zed" + rest), 1u) << after;
   EXPECT_EQ(count_lines_starting(after, name + "\t"), 0u) << after;
+
+  // a click inside the name puts the caret there: the letter typed goes
+  // into the name at that place, not at either end, and Enter writes it
+  const std::string renamed = name + "zed";
+  mouse_click(110, y);
+  std::this_thread::sleep_for(800ms);
+  mouse_click(110, y);
+  std::this_thread::sleep_for(800ms);
+  typed({'Q', VK_RETURN});
+  settle();
+  const std::string last = table_text();
+  std::size_t place = 0;
+  for (std::size_t k = 1; k < renamed.size(); ++k)
+    if (count_lines_starting(last, renamed.substr(0, k) + "q" + renamed.substr(k) + rest) == 1) place = k;
+  EXPECT_GT(place, 0u) << last;
+  EXPECT_EQ(count_lines_starting(last, renamed + rest), 0u) << last;
+
+  // a press inside the open editor, left of its caret, moves the caret and
+  // keeps the edit: the letter goes into the name before the last one
+  const std::string named = renamed.substr(0, place) + "q" + renamed.substr(place);
+  mouse_click(110, y);
+  std::this_thread::sleep_for(800ms);
+  mouse_click(110, y);
+  std::this_thread::sleep_for(800ms);
+  mouse_click(60, y);
+  typed({'W', VK_RETURN});
+  settle();
+  const std::string pressed = table_text();
+  std::size_t moved = named.size();
+  for (std::size_t k = 0; k < named.size(); ++k)
+    if (count_lines_starting(pressed, named.substr(0, k) + "w" + named.substr(k) + rest) == 1) moved = k;
+  EXPECT_LT(moved, place) << pressed;
+  EXPECT_EQ(count_lines_starting(pressed, "w\t"), 0u) << pressed;
+  close_unsaved(p);
+}
+
+// The lower edge of a row, dragged down at the corner of its Name cell (the
+// table has no row numbers; the cells' corners resize their rows), makes
+// that row taller by the drag: once the table is painted again the row
+// reaches as far down, and the row below starts that much lower.
+TEST_F(KavraTableEditing, ARowsLowerEdgeDraggedDownMakesThatRowTaller) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const int end = row_end(y);
+  const std::string below = row_at(end);
+  ASSERT_NE(below, row);
+  // 4200 HIMETRIC at 96 pixels an inch: the Name column ends at 158
+  to_front();
+  mouse_drag({157, end - 1}, {157, end + 24});
+  ::InvalidateRect(sheet, nullptr, TRUE);
+  settle();
+  EXPECT_EQ(row_at(end + 20), row);
+  const int taller = row_end(y, 90);
+  EXPECT_NEAR(taller, end + 25, 2);
+  EXPECT_EQ(row_at(taller), below);
+  close_unsaved(p);
+}
+
+// The Name header dragged onto the place of the Finish column moves the
+// column there: the copied table shows the new order, and a project saved
+// then opens with its columns in that order.
+TEST_F(KavraTableEditing, AHeaderDraggedOntoAnotherColumnsPlaceMovesItsColumn) {
+  {
+    Kavra_process p(exe, "\"" + sample + "\"", trace);
+    ASSERT_NO_FATAL_FAILURE(open(p));
+    ASSERT_EQ(header_line(), "Name\tStart\tFinish\t");
+    to_front();
+    mouse_drag({79, 5}, {305, 5});
+    EXPECT_EQ(header_line(), "Start\tFinish\tName\t");
+    ::PostMessageA(main, WM_COMMAND, 57603, 0);  // File Save
+    ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+    close_and_wait(p);
+  }
+  ::DeleteFileA(trace.c_str());
+  Kavra_process again(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(again));
+  EXPECT_EQ(header_line(), "Start\tFinish\tName\t");
+  close_and_wait(again);
+}
+
+// An activity's row dragged by its Start cell onto the row above moves the
+// activity before that one: the copied table shows it there, and one undo
+// puts it back.
+TEST_F(KavraTableEditing, ARowDraggedByATextCellOntoAnotherMovesItsActivityUntilUndone) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::string before = table_text();
+  const std::vector<std::string> all = lines_of(before);
+  const auto at = std::find(all.begin(), all.end(), row);
+  ASSERT_TRUE(at != all.end() && at + 1 != all.end()) << before;
+  const std::string next = *(at + 1);
+  ASSERT_NE(next.find(", section"), std::string::npos) << before;  // an activity, not a group
+  const int end = row_end(y);
+  ASSERT_EQ(row_at(end + 2), next);
+  to_front();
+  mouse_drag({200, end + 4}, {200, y});
+  std::string expected;
+  for (const std::string& line : all) {
+    if (line == next) continue;
+    if (line == row) expected += next + "\n";
+    expected += line + "\n";
+  }
+  EXPECT_EQ(table_text(), expected);
+  ctrl_key('Z');
+  settle();
+  EXPECT_EQ(table_text(), before);
   close_unsaved(p);
 }
 

@@ -205,6 +205,18 @@ protected:
     pump();
   }
   // The first visible activity row, -1 none.
+  // The first activity renamed "Kerb laying", a name that ends inside its
+  // cell (a press can fall past it), painted and current in its name column.
+  void make_kerb_laying_current(int& row) {
+    row = activity_row();
+    ASSERT_GE(row, 0);
+    const int a = row;
+    edit([&] { store->set_property(*item_at(a), "Name", kernel::Property_value(std::string("Kerb laying"))); });
+    pump();
+    paint();
+    make_current(0, row);
+    ASSERT_EQ(table().cell_text(0, row), "Kerb laying");
+  }
   int activity_row() {
     for (int r = 0; r < table().rows().row_count(); ++r) {
       const auto& item = table().presenter()->row(r).item;
@@ -275,6 +287,28 @@ protected:
     if (row < 0 || row >= table().rows().row_count()) return {};
     kernel::qItem* item = item_at(static_cast<int>(row));
     return item ? item->get_property_str("Name") : std::string();
+  }
+
+  // The client x of each character boundary of an ASCII text written from
+  // `left` in the editor's font of the row's Name cell.
+  std::vector<int> text_edges(int row, const std::string& text, int left) {
+    const Sheet_row* sr = table().rows().row_at(row);
+    const Editor_font look = resolve_editor_font(control->cell_fonts(), 0, sr ? sr->expression_set : 0,
+                                                 Table_cell_source(table(), frame().store()).store_ticket());
+    const LOGFONTA lf = to_logfont(look.font);
+    const HFONT font = ::CreateFontIndirectA(&lf);
+    const HDC dc = ::GetDC(hwnd());
+    const HGDIOBJ old = ::SelectObject(dc, font);
+    std::vector<int> edges;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      SIZE size{0, 0};
+      if (i > 0) ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(i), &size);
+      edges.push_back(left + static_cast<int>(size.cx));
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd(), dc);
+    ::DeleteObject(font);
+    return edges;
   }
 
   std::unique_ptr<Basic_sensor_evaluator> basic;
@@ -712,6 +746,149 @@ TEST_F(Input_control, AClickOnTheCurrentTextCellEditsItAfterThePauseUnlessADoubl
   click(p, MK_SHIFT);
   pump_for(700);
   EXPECT_EQ(frame().edit(), nullptr);
+}
+
+// The pause after a click on the current cell opens its editor with the
+// caret at the character boundary nearest the press point, measured in the
+// cell's font where the editor writes the text: a letter typed lands there.
+TEST_F(Input_control, AClickOnTheCurrentCellPutsTheEditorsCaretWhereItWasPressed) {
+  int a = -1;
+  ASSERT_NO_FATAL_FAILURE(make_kerb_laying_current(a));
+  const std::string name = table().cell_text(0, a);
+  const Vu_rect cell = cell_rect(0, a);
+  // where the editor lies over the cell
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  const Vu_rect editor = frame().editor_rect();
+  key(VK_ESCAPE);
+  ASSERT_EQ(frame().edit(), nullptr);
+  ASSERT_FALSE(editor.is_empty());
+  // the boundaries of the name in the cell's font, the text written two
+  // pixels into the editor
+  const Sheet_row* sr = table().rows().row_at(a);
+  ASSERT_NE(sr, nullptr);
+  const std::vector<int> edges = text_edges(a, name, editor.left + 2);
+  ASSERT_LT(edges.back() + 4, editor.right) << name;
+  // the widest character inside the name, pressed a quarter into it from either side
+  std::size_t k = 1;
+  for (std::size_t i = 1; i + 1 < name.size(); ++i)
+    if (edges[i + 1] - edges[i] > edges[k + 1] - edges[k]) k = i;
+  const int quarter = (edges[k + 1] - edges[k]) / 4;
+  ASSERT_GE(quarter, 1);
+  const int y = sheet_test::centre(cell).y;
+  const struct {
+    const char* name;
+    int x;
+    std::size_t at;
+  } cases[] = {
+      {"before the text", editor.left + 1, 0},
+      {"inside a word, near its character's left", edges[k] + quarter, k},
+      {"inside a word, near its character's right", edges[k + 1] - quarter, k + 1},
+      {"past the end", edges.back() + 4, name.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, {c.x, y});
+    send(WM_LBUTTONUP, 0, {c.x, y});
+    ASSERT_TRUE(pump_until([&] { return frame().edit() != nullptr; }));
+    EXPECT_FALSE(frame().edit()->text.has_selection());
+    type("Z");
+    EXPECT_EQ(frame().edit()->text.text(), std::string(name).insert(c.at, "Z"));
+    key(VK_ESCAPE);
+    ASSERT_EQ(frame().edit(), nullptr);
+    EXPECT_EQ(table().cell_text(0, a), name);
+  }
+}
+
+// Presses and drags with the real mouse messages inside the editor opened
+// by F2 (the whole name selected): the caret goes to the boundary nearest
+// each press where the editor writes the text, Shift selects from the
+// anchor, a drag selects from the press to the pointer and a typed letter
+// replaces that; the edit stays on its cell until Enter writes it.
+TEST_F(Input_control, PressesInsideTheOpenEditorMoveItsCaretAndADragSelects) {
+  int a = -1;
+  ASSERT_NO_FATAL_FAILURE(make_kerb_laying_current(a));
+  const std::string name = table().cell_text(0, a);
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  ASSERT_EQ(frame().edit()->text.anchor(), 0u);
+  const Vu_rect editor = frame().editor_rect();
+  ASSERT_FALSE(editor.is_empty());
+  const std::vector<int> edges = text_edges(a, name, editor.left + 2);
+  ASSERT_LT(edges.back() + 4, editor.right) << name;
+  const int y = (editor.top + editor.bottom) / 2;
+  const auto on_edge = [&](std::size_t i) { return Vu_point{edges[i], y}; };
+  const struct {
+    const char* name;
+    WPARAM keys;
+    Vu_point point;
+    std::size_t caret, anchor;
+  } presses[] = {
+      {"inside a word", 0, on_edge(3), 3, 3},
+      {"past the end", 0, {edges.back() + 4, y}, name.size(), name.size()},
+      {"before the text", 0, {editor.left, y}, 0, 0},
+      {"Shift: selected from the anchor", MK_SHIFT, on_edge(6), 6, 0},
+      {"Shift again: the same anchor", MK_SHIFT, on_edge(2), 2, 0},
+  };
+  for (const auto& c : presses) {
+    SCOPED_TRACE(c.name);
+    send(WM_LBUTTONDOWN, MK_LBUTTON | c.keys, c.point);
+    send(WM_LBUTTONUP, c.keys, c.point);
+    pump();
+    ASSERT_NE(frame().edit(), nullptr);
+    EXPECT_EQ(frame().edit()->row, a);
+    EXPECT_EQ(frame().edit()->column, 0);
+    EXPECT_EQ(frame().edit()->text.caret(), c.caret);
+    EXPECT_EQ(frame().edit()->text.anchor(), c.anchor);
+  }
+  // no editor starts anew after the pause, dropping the selection
+  pump_for(700);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.caret(), 2u);
+  EXPECT_EQ(frame().edit()->text.anchor(), 0u);
+
+  // a drag from after the "b" back to after the "e", ending below the cell
+  send(WM_LBUTTONDOWN, MK_LBUTTON, on_edge(4));
+  send(WM_MOUSEMOVE, MK_LBUTTON, on_edge(3));
+  send(WM_MOUSEMOVE, MK_LBUTTON, on_edge(2));
+  send(WM_MOUSEMOVE, MK_LBUTTON, {on_edge(8).x, editor.bottom + 6});
+  send(WM_LBUTTONUP, 0, {on_edge(8).x, editor.bottom + 6});
+  send(WM_MOUSEMOVE, 0, on_edge(9));
+  pump();
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.anchor(), 4u);
+  EXPECT_EQ(frame().edit()->text.caret(), 2u);
+  type("x");
+  EXPECT_EQ(frame().edit()->text.text(), "Kex laying");
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(item_at(a)->get_property_str("Name"), "Kex laying");
+
+  // a name wider than the field, its caret at the end: the text is shifted
+  // left in the field, and a press falls on the character shown there
+  const std::string wide = "Kerb laying along the northern verge of the road";
+  edit([&] { store->set_property(*item_at(a), "Name", kernel::Property_value(wide)); });
+  pump();
+  paint();
+  make_current(0, a);
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  ASSERT_EQ(frame().edit()->text.caret(), wide.size());
+  const Vu_rect field = frame().editor_rect();
+  std::vector<int> shown = text_edges(a, wide, field.left + 2);
+  const int shift = shown.back() + 2 - field.right;
+  ASSERT_GT(shift, 20);
+  for (int& e : shown) e -= shift;
+  // the first boundary shown well inside the field
+  std::size_t k = 0;
+  while (k < wide.size() && shown[k] < field.left + 10) ++k;
+  ASSERT_LT(k, wide.size());
+  send(WM_LBUTTONDOWN, MK_LBUTTON, {shown[k], y});
+  send(WM_LBUTTONUP, 0, {shown[k], y});
+  pump();
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.caret(), k);
+  key(VK_ESCAPE);
 }
 
 // --- keys ---

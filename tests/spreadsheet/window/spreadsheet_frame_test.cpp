@@ -36,6 +36,8 @@ struct Host : Spreadsheet_frame::iHost {
   [[nodiscard]] bool shift_held() const override { return shift; }
   iColumn_editor_window* column_window = nullptr;
   iColumn_editor_window* column_editor_window() override { return column_window; }
+  std::vector<std::int32_t> edges;  // of the running edit's text
+  std::vector<std::int32_t> editor_char_edges() override { return edges; }
 };
 
 // A stored named version of a component.
@@ -103,6 +105,118 @@ TEST_F(Activity_frame, ShowsTheStoredColumnsAndRows) {
   EXPECT_EQ(static_cast<int>(list.rows.size()), t.rows().row_count());
   EXPECT_GT(host.invalidated, 0);
   EXPECT_GT(host.scrollbars, 0);
+}
+
+// The click-to-edit start on a cell puts the caret at the boundary nearest
+// the press point, as the host measures the text, and selects nothing; F2's
+// start selects it all.
+TEST_F(Activity_frame, AnEditStartedAtAPointPutsItsCaretThere) {
+  Spreadsheet_table& t = frame.table();
+  const std::string name = t.cell_text(0, 1);
+  ASSERT_GE(name.size(), 3u);
+  // 10 pixels a character from x = 100, the name being ASCII
+  host.edges.clear();
+  for (std::size_t i = 0; i <= name.size(); ++i) host.edges.push_back(100 + 10 * static_cast<std::int32_t>(i));
+  const struct {
+    const char* name;
+    int options;
+    std::int32_t x;
+    std::size_t caret, anchor;
+  } cases[] = {
+      {"before the text", edit_option::caret_at_point, 20, 0, 0},
+      {"between the second and third characters", edit_option::caret_at_point, 121, 2, 2},
+      {"past its end", edit_option::caret_at_point, 900, name.size(), name.size()},
+      {"at a point, not all selected", edit_option::caret_at_point | edit_option::select_all, 121, 2, 2},
+      {"all selected", edit_option::select_all, 121, name.size(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.start_text_editor(0, 1, {}, c.options, {c.x, 30});
+    ASSERT_NE(frame.edit(), nullptr);
+    EXPECT_EQ(frame.edit()->text.text(), name);
+    EXPECT_EQ(frame.edit()->text.caret(), c.caret);
+    EXPECT_EQ(frame.edit()->text.anchor(), c.anchor);
+    EXPECT_FALSE(frame.edit()->text.in_user_input());
+    frame.end_edit(false);
+  }
+  // without the host's measure the caret stays at the end
+  host.edges.clear();
+  t.start_text_editor(0, 1, {}, edit_option::caret_at_point, {121, 30});
+  ASSERT_NE(frame.edit(), nullptr);
+  EXPECT_EQ(frame.edit()->text.caret(), name.size());
+  frame.end_edit(false);
+}
+
+// Presses inside the running editor, one after another from F2's whole
+// text selected: the caret goes to the boundary nearest the press, Shift
+// keeps the anchor, a drag selects from the press to the pointer while it is
+// over the editor, and a letter then replaces the selection. The edit stays
+// open throughout; without the host's measure a press moves nothing.
+TEST_F(Activity_frame, PressesInsideTheRunningEditorMoveItsCaretAndADragSelects) {
+  Spreadsheet_table& t = frame.table();
+  const std::string name = t.cell_text(0, 1);
+  ASSERT_GE(name.size(), 4u);
+  t.start_text_editor(0, 1, {}, edit_option::select_all, {});
+  ASSERT_NE(frame.edit(), nullptr);
+  const Vu_rect r = frame.editor_rect();
+  ASSERT_FALSE(r.is_empty());
+  // 3 pixels a character from 2 pixels into the editor, the name being ASCII
+  host.edges.clear();
+  for (std::size_t i = 0; i <= name.size(); ++i) host.edges.push_back(r.left + 2 + 3 * static_cast<std::int32_t>(i));
+  ASSERT_LT(host.edges.back() + 2, r.right) << name;
+  const auto on_edge = [&](std::size_t i) { return Vu_point{host.edges[i], (r.top + r.bottom) / 2}; };
+  const struct {
+    const char* name;
+    unsigned keys;
+    Vu_point point;
+    std::size_t caret, anchor;
+  } presses[] = {
+      {"inside the text", 0, on_edge(2), 2, 2},
+      {"before the text", 0, {r.left, on_edge(0).y}, 0, 0},
+      {"with Shift: selected from the anchor", frame_mods::shift, on_edge(3), 3, 0},
+      {"with Shift again: the same anchor", frame_mods::shift, on_edge(1), 1, 0},
+      {"past the end", 0, {r.right - 1, on_edge(0).y}, name.size(), name.size()},
+  };
+  for (const auto& c : presses) {
+    SCOPED_TRACE(c.name);
+    const int painted = host.invalidated;
+    EXPECT_TRUE(frame.on_l_button_down(c.point, c.keys));
+    EXPECT_TRUE(frame.on_l_button_up(c.point, c.keys));
+    ASSERT_NE(frame.edit(), nullptr);
+    EXPECT_EQ(frame.edit()->row, 1);
+    EXPECT_EQ(frame.edit()->text.caret(), c.caret);
+    EXPECT_EQ(frame.edit()->text.anchor(), c.anchor);
+    EXPECT_GT(host.invalidated, painted);
+    EXPECT_FALSE(frame.pressed());
+  }
+  // a drag selects from the press to the pointer; off the editor, and after
+  // the release, moves leave it as it is
+  frame.on_l_button_down(on_edge(3), 0);
+  EXPECT_TRUE(frame.pressed());
+  EXPECT_TRUE(frame.on_mouse_move(on_edge(2), 0, true));
+  EXPECT_TRUE(frame.on_mouse_move(on_edge(1), 0, true));
+  EXPECT_FALSE(frame.on_mouse_move({on_edge(4).x, r.bottom + 3}, 0, true));
+  frame.on_l_button_up({on_edge(4).x, r.bottom + 3}, 0);
+  frame.on_mouse_move(on_edge(4), 0, false);
+  ASSERT_NE(frame.edit(), nullptr);
+  EXPECT_EQ(frame.edit()->text.anchor(), 3u);
+  EXPECT_EQ(frame.edit()->text.caret(), 1u);
+  EXPECT_TRUE(frame.on_char('X', false));
+  EXPECT_EQ(frame.edit()->text.text(), name.substr(0, 1) + "X" + name.substr(3));
+  EXPECT_TRUE(frame.edit()->text.in_user_input());
+  // a button released outside the window: the next move without it ends the drag
+  frame.on_l_button_down(on_edge(1), 0);
+  frame.on_mouse_move(on_edge(2), 0, false);
+  EXPECT_FALSE(frame.pressed());
+  EXPECT_FALSE(frame.on_mouse_move(on_edge(3), 0, true));
+  EXPECT_EQ(frame.edit()->text.caret(), 1u);
+  // no measure: the press keeps the edit and its caret
+  host.edges.clear();
+  frame.on_l_button_down(on_edge(3), 0);
+  frame.on_l_button_up(on_edge(3), 0);
+  ASSERT_NE(frame.edit(), nullptr);
+  EXPECT_EQ(frame.edit()->text.caret(), 1u);
+  frame.end_edit(false);
 }
 
 // A tree definition or collector item opened in a frame shows the rows it

@@ -421,10 +421,11 @@ int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
   int r = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
   if (r == MA_NOACTIVATE || r == MA_NOACTIVATEANDEAT) return r;
   if (CFrameWnd* pFrame = GetParentFrame()) {
+    const HWND focus = ::GetFocus();
     if (pFrame->GetActiveView() != this)
       pFrame->SetActiveView(this);
-    else
-      SetFocus();
+    else if (focus != m_hWnd && !::IsChild(m_hWnd, focus))
+      SetFocus();  // a press on a window inside the view that holds the focus leaves it there
   }
   return r;
 }

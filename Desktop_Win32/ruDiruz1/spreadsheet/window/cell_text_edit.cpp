@@ -38,6 +38,33 @@ void Cell_text_edit::reload() {
   m_changed = false;
 }
 
+std::size_t Cell_text_edit::boundary_at(std::size_t at) const noexcept {
+  at = std::min(at, m_text.size());
+  while (at > 0 && at < m_text.size() && (static_cast<unsigned char>(m_text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+void Cell_text_edit::place_caret(std::size_t at) noexcept { m_caret = m_anchor = boundary_at(at); }
+
+void Cell_text_edit::select_to(std::size_t at) noexcept { m_caret = boundary_at(at); }
+
+std::size_t caret_offset_at(const std::string& text, const std::vector<std::int32_t>& edges, std::int32_t x) {
+  // byte offsets of the boundaries, as many as there are edges
+  std::vector<std::size_t> offsets{0};
+  for (std::size_t i = 1; i <= text.size() && offsets.size() < edges.size(); ++i)
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) offsets.push_back(i);
+  if (edges.empty()) return text.size();
+  if (x <= edges.front()) return 0;
+  const std::size_t last = std::min(offsets.size(), edges.size()) - 1;
+  for (std::size_t i = 0; i < last; ++i) {
+    // between the two boundaries: the nearer one
+    if (x < edges[i + 1]) return 2 * static_cast<std::int64_t>(x) < static_cast<std::int64_t>(edges[i]) + edges[i + 1]
+                                     ? offsets[i]
+                                     : offsets[i + 1];
+  }
+  return offsets[last];
+}
+
 std::size_t Cell_text_edit::previous(std::size_t at) const noexcept {
   if (at == 0) return 0;
   --at;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace edit_key {
 inline constexpr unsigned back = 0x08, tab = 0x09, enter = 0x0D, escape = 0x1B;
@@ -26,6 +27,12 @@ public:
   bool on_char(std::uint32_t character);
   // Back to the source text; no change any more.
   void reload();
+  // The caret, with no selection, at the character boundary at or before a
+  // byte offset (the end for an offset past it).
+  void place_caret(std::size_t at) noexcept;
+  // The caret to the same boundary with the anchor kept: the selection runs
+  // from the anchor to there.
+  void select_to(std::size_t at) noexcept;
 
   [[nodiscard]] const std::string& text() const noexcept { return m_text; }
   [[nodiscard]] const std::string& source() const noexcept { return m_source; }
@@ -37,6 +44,7 @@ public:
 
 private:
   void replace_selection(const std::string& with);
+  [[nodiscard]] std::size_t boundary_at(std::size_t at) const noexcept;
   [[nodiscard]] std::size_t previous(std::size_t at) const noexcept;
   [[nodiscard]] std::size_t next(std::size_t at) const noexcept;
 
@@ -46,6 +54,13 @@ private:
   std::size_t m_anchor = 0;
   bool m_changed = false;
 };
+
+// The byte offset of the character boundary of `text` nearest to `x`, where
+// `edges` holds the x of each boundary in order (edges[0] before the first
+// character, one more than the text has characters): 0 for a point left of
+// the text, its end for one right of it; a tie goes to the later boundary.
+[[nodiscard]] std::size_t caret_offset_at(const std::string& text, const std::vector<std::int32_t>& edges,
+                                          std::int32_t x);
 
 // A code point as UTF-8; nothing for a surrogate or a value beyond Unicode.
 [[nodiscard]] std::string utf8_of(std::uint32_t code_point);

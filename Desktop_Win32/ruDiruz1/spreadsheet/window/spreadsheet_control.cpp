@@ -261,7 +261,8 @@ void Spreadsheet_control::measure_screen_density() {
 void Spreadsheet_control::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   bool selection = false, other = !batch;
   if (batch)
-    for (std::uint32_t code : update_command_codes(*batch)) (code == selection_changed_command ? selection : other) = true;
+    for (std::uint32_t code : update_command_codes(*batch))
+      (code == selection_changed_command ? selection : other) = true;
   batch.reset();
   if (selection) link_selection();
   if (other) invalidate();
@@ -310,6 +311,14 @@ std::wstring wide_of(const std::string& text) {
   std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
   if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
+}
+
+// The width of the text's first `bytes` in the font selected into the DC.
+int prefix_extent(HDC dc, const std::string& text, std::size_t bytes) {
+  const std::wstring part = wide_of(text.substr(0, bytes));
+  SIZE size{0, 0};
+  if (!part.empty()) ::GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
+  return static_cast<int>(size.cx);
 }
 
 bool has_scroll(const Update_content_commands& batch) noexcept {
@@ -837,6 +846,49 @@ void Spreadsheet_control::paint_table(HDC dc, const RECT& client, Update_content
   paint_editor(dc);
 }
 
+HFONT Spreadsheet_control::create_editor_font(const Frame_cell_edit& edit, Editor_font* look) {
+  // as the painter cached it for the row's level
+  Table_cell_source cells(m_frame.table(), m_frame.store());
+  const Sheet_row* sr = m_frame.table().rows().row_at(m_frame.edit_row());
+  const Editor_font found =
+      resolve_editor_font(m_fonts, edit.column, sr ? sr->expression_set : 0, cells.store_ticket());
+  if (look) *look = found;
+  const LOGFONTA lf = to_logfont(found.font);
+  return ::CreateFontIndirectA(&lf);
+}
+
+// The text starts after the margin and moves left as far as the caret
+// needs to stay in the field.
+std::int32_t Spreadsheet_control::editor_text_left(const Vu_rect& field, std::int32_t caret_at) {
+  return field.left + editor_margin - std::max<std::int32_t>(0, caret_at + 2 * editor_margin - field.width());
+}
+
+std::vector<std::int32_t> Spreadsheet_control::editor_char_edges() {
+  const Frame_cell_edit* edit = m_frame.edit();
+  if (!edit || !m_hWnd) return {};
+  const Vu_rect r = m_frame.editor_rect();
+  if (r.is_empty()) return {};
+  const HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return {};
+  const HFONT font = create_editor_font(*edit);
+  const HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+  const std::string& text = edit->text.text();
+  std::vector<std::int32_t> edges{0};
+  std::int32_t caret_at = 0;
+  for (std::size_t i = 1; i <= text.size(); ++i) {
+    if (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    edges.push_back(prefix_extent(dc, text, i));
+    if (i == edit->text.caret()) caret_at = edges.back();
+  }
+  // where paint_editor puts the text for the present caret
+  const std::int32_t x = editor_text_left(r, caret_at);
+  for (std::int32_t& e : edges) e += x;
+  ::SelectObject(dc, old);
+  if (font) ::DeleteObject(font);
+  ::ReleaseDC(m_hWnd, dc);
+  return edges;
+}
+
 // The running edit over its cell: the text on white, the selection
 // highlighted, the caret a line after the caret's character.
 void Spreadsheet_control::paint_editor(HDC dc) {
@@ -847,14 +899,9 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   const RECT rc{r.left, r.top, r.right, r.bottom};
   const int saved = ::SaveDC(dc);
   ::IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
-  // the cell's own font as the painter cached it for the row's level, in its
-  // text colour, on white
-  Table_cell_source cells(m_frame.table(), m_frame.store());
-  const Sheet_row* sr = m_frame.table().rows().row_at(m_frame.edit_row());
-  const Editor_font look =
-      resolve_editor_font(m_fonts, edit->column, sr ? sr->expression_set : 0, cells.store_ticket());
-  const LOGFONTA lf = to_logfont(look.font);
-  const HFONT font = ::CreateFontIndirectA(&lf);
+  // the cell's own font, in its text colour, on white
+  Editor_font look;
+  const HFONT font = create_editor_font(*edit, &look);
   const HBRUSH back = ::CreateSolidBrush(look.background);
   ::FillRect(dc, &rc, back);
   ::DeleteObject(back);
@@ -863,16 +910,9 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   ::GetTextMetricsW(dc, &tm);
   const std::string& text = edit->text.text();
   const std::wstring all = wide_of(text);
-  const auto extent = [&](std::size_t bytes) {
-    const std::wstring part = wide_of(text.substr(0, bytes));
-    SIZE size{0, 0};
-    if (!part.empty()) ::GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
-    return static_cast<int>(size.cx);
-  };
-  // the text moves left as far as the caret needs to stay in the field
+  const auto extent = [&](std::size_t bytes) { return prefix_extent(dc, text, bytes); };
   const int caret_at = extent(edit->text.caret());
-  const int x =
-      rc.left + editor_margin - std::max<int>(0, caret_at + 2 * editor_margin - static_cast<int>(rc.right - rc.left));
+  const int x = editor_text_left(r, caret_at);
   const int y = rc.top + std::max<int>(0, (rc.bottom - rc.top - tm.tmHeight) / 2);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, look.text_color);

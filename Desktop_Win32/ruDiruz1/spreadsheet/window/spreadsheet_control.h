@@ -228,6 +228,7 @@ private:
   bool ask_yes_no(const std::string& text) override;
   iColumn_editor_window* column_editor_window() override { return &m_column_editor_window; }
   [[nodiscard]] bool shift_held() const override;
+  [[nodiscard]] std::vector<std::int32_t> editor_char_edges() override;
   // A window that takes no input (before it exists: enabled).
   [[nodiscard]] bool is_enabled() const override { return !m_hWnd || ::IsWindowEnabled(m_hWnd) != FALSE; }
   // The HIMETRIC size of 10000 pixels of the window's device, when no
@@ -247,7 +248,13 @@ private:
   void on_drop_files(HDROP drop);
   void show_context_menu(Vu_point point);
   void paint_editor(HDC dc);
+  // The running edit's font, as the painter cached it for the cell; null:
+  // the default one. The caller deletes it.
+  HFONT create_editor_font(const Frame_cell_edit& edit, Editor_font* look = nullptr);
   static constexpr int editor_margin = 2;  // pixels before the edited text
+  // The client x where the edited text starts in the field, given the x of
+  // its caret from the text's start.
+  [[nodiscard]] static std::int32_t editor_text_left(const Vu_rect& field, std::int32_t caret_at);
   // The containers' drawings over their columns' cells, the time scale in their headers.
   [[nodiscard]] std::vector<Graphics_row_band> graphic_row_bands(iSheet_cell_source& source,
                                                                  const Sheet_painter& painter, int column,

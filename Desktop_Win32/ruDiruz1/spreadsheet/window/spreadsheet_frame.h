@@ -101,6 +101,7 @@ struct Frame_cell_edit {
   Cell_type cell_type = Cell_type::automatic;
   Cell_text_edit text;
   std::optional<Frame_dictionary_list> list;  // a dictionary cell's
+  bool selecting = false;                     // a press inside it is held
 };
 
 namespace frame_scroll {
@@ -405,6 +406,10 @@ public:
     [[nodiscard]] virtual bool shift_held() const { return false; }
     // A disabled host's frame never becomes the thread's current target.
     [[nodiscard]] virtual bool is_enabled() const { return true; }
+    // The x (client pixels) of each character boundary of the running
+    // edit's text, in the cell's font where the editor draws it, from before
+    // the first character to after the last; empty without a window.
+    [[nodiscard]] virtual std::vector<std::int32_t> editor_char_edges() { return {}; }
     // Sets up the screen's density from the window's device, once per
     // process; nothing without a window.
     virtual void measure_screen_density() {}
@@ -581,10 +586,13 @@ public:
                          std::uint32_t* zone = nullptr);
   // A press selects, opens or closes a tree node, toggles a check box or
   // starts a resize; a click on the current text cell starts the editor
-  // after the click-to-edit pause.
+  // after the click-to-edit pause. Inside the running editor it puts the
+  // caret at the press, or with Shift selects from the anchor to there; a
+  // press elsewhere ends the edit first.
   bool on_l_button_down(Vu_point point, unsigned keys);
   // With the button held: resizes a column or row, or extends the
-  // selection with Alt.
+  // selection with Alt; after a press inside the editor, over the editor,
+  // selects its text from the press to the pointer.
   bool on_mouse_move(Vu_point point, unsigned keys, bool left_held);
   bool on_l_button_up(Vu_point point, unsigned keys);
   // Never starts the editor: a pending click-to-edit start is dropped. On
@@ -596,7 +604,9 @@ public:
   bool on_r_button_down(Vu_point point, unsigned keys);
   [[nodiscard]] int cursor_at(Vu_point point);
   static constexpr int scroll_zone_pixels = 20;
-  [[nodiscard]] bool pressed() const noexcept { return m_press.area != 0 || m_press.active; }
+  [[nodiscard]] bool pressed() const noexcept {
+    return m_press.area != 0 || m_press.active || (m_edit && m_edit->selecting);
+  }
 
   // --- rows dragged and dropped ---
   // A drag from a cell without Alt: the pressed row's items (the selection
@@ -706,9 +716,11 @@ public:
   // Starts editing a visible cell (row from the top row) when the presenter
   // lets it be edited; false else. A non-empty text is typed by the user.
   // A dictionary cell's edit shows the drop-down of `record` (or of the one
-  // its presenter describes) unless edit_option::no_list is given.
+  // its presenter describes) unless edit_option::no_list is given. With
+  // edit_option::caret_at_point the caret goes to the character boundary
+  // nearest `caret_point` (client pixels) instead of selecting anything.
   bool start_text_editor(int column, int row, const std::string& text, int options,
-                         Combo_popup_definition* record = nullptr);
+                         Combo_popup_definition* record = nullptr, std::optional<Vu_point> caret_point = std::nullopt);
   // The item a click on the edit's list table chose (in the record) becomes
   // the cell's value; the typed text is dropped.
   void take_dictionary_choice();
@@ -860,8 +872,9 @@ private:
   // presentation (its header in the same library): they show its columns again.
   void tell_other_tables(std::uint32_t code);
   // Rows and cells of the holder: an edit started by the click-to-edit pause.
-  bool start_cell_editor(int column, int row, const std::string& text, int options) override {
-    return start_text_editor(column, row, text, options);
+  bool start_cell_editor(int column, int row, const std::string& text, int options,
+                         const Editor_start_extra& extra) override {
+    return start_text_editor(column, row, text, options, nullptr, Vu_point{extra.first, extra.second});
   }
   // A drawn item's row dragged from a graphic column, as a drag of its cells.
   bool drag_item_rows(kernel::qItem& item, Drag_start_info& drag) override;
@@ -871,6 +884,11 @@ private:
   void navigate(std::uint32_t command, std::uint32_t modifiers = 0);
   void ensure_column_visible(int column);
   bool edit_key_down(unsigned key, bool control, bool shift);
+  [[nodiscard]] bool in_editor(Vu_point point);
+  // The running edit's caret to the character boundary nearest the point;
+  // `extend` keeps the anchor, so the selection runs to there. False when
+  // the host measures no boundaries (nothing moves).
+  bool caret_to_point(Vu_point point, bool extend);
   void show_dictionary_list();
   void hide_dictionary_list();
   // Down while the drop-down shows: the list takes the keys until it closes.

@@ -113,9 +113,11 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
   Ascii_editor_delayed_runner::instance().cancel();
   m_press = {};
   if (m_edit) {
-    if (const Vu_rect r = editor_rect();
-        point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
-      return false;  // a press inside the editor stays with it
+    if (in_editor(point)) {
+      caret_to_point(point, (keys & frame_mods::shift) != 0);
+      m_edit->selecting = true;
+      return true;
+    }
     end_edit(true);
   }
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
@@ -358,6 +360,16 @@ bool Spreadsheet_frame::drop_items(const Drag_start_info& drag, Vu_point point, 
 }
 
 bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) {
+  if (m_edit && m_edit->selecting) {
+    if (!left_held) {
+      m_edit->selecting = false;  // released where the window did not see it
+      return false;
+    }
+    // off the editor the selection stays as it was
+    if (!in_editor(point)) return false;
+    caret_to_point(point, true);
+    return true;
+  }
   if (!m_press.active || !left_held) return false;
   if (!m_press.dragged) {
     if (std::abs(point.x - m_press.point.x) <= drag_threshold && std::abs(point.y - m_press.point.y) <= drag_threshold)
@@ -379,6 +391,10 @@ bool Spreadsheet_frame::on_mouse_move(Vu_point point, unsigned, bool left_held) 
 }
 
 bool Spreadsheet_frame::on_l_button_up(Vu_point point, unsigned) {
+  if (m_edit && m_edit->selecting) {
+    m_edit->selecting = false;
+    return true;
+  }
   if (!m_press.active) return false;
   const Press press = m_press;
   m_press = {};
@@ -805,8 +821,27 @@ Vu_rect Spreadsheet_frame::editor_rect() {
   return r.is_empty() ? Vu_rect{} : r;
 }
 
+bool Spreadsheet_frame::in_editor(Vu_point point) {
+  const Vu_rect r = editor_rect();
+  return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+}
+
+bool Spreadsheet_frame::caret_to_point(Vu_point point, bool extend) {
+  if (!m_edit || !m_host) return false;
+  const std::vector<std::int32_t> edges = m_host->editor_char_edges();
+  if (edges.empty()) return false;
+  const std::size_t at = caret_offset_at(m_edit->text.text(), edges, point.x);
+  const std::size_t caret = m_edit->text.caret(), anchor = m_edit->text.anchor();
+  if (extend)
+    m_edit->text.select_to(at);
+  else
+    m_edit->text.place_caret(at);
+  if (m_edit->text.caret() != caret || m_edit->text.anchor() != anchor) m_host->invalidate();
+  return true;
+}
+
 bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string& text, int options,
-                                          Combo_popup_definition* record) {
+                                          Combo_popup_definition* record, std::optional<Vu_point> caret_point) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p || row < 0 || row >= m_table.rows().row_count() || column < 0 || column >= m_table.column_count())
     return false;
@@ -823,7 +858,9 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
   const std::string old = m_table.cell_text(column, row);
   // a typed start text is a change already
   const bool typed = !text.empty();
-  edit.text.load(old, typed ? text : old, (options & edit_option::select_all) != 0, typed);
+  // the caret at a point selects nothing
+  const bool at_point = (options & edit_option::caret_at_point) && caret_point;
+  edit.text.load(old, typed ? text : old, !at_point && (options & edit_option::select_all) != 0, typed);
   // a dictionary cell's drop-down, from the record given or described now
   if (edit.cell_type == Cell_type::dictionary_box && !(options & edit_option::no_list)) {
     Frame_dictionary_list list;
@@ -848,6 +885,11 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
   if (editor_rect().is_empty()) {
     m_edit.reset();  // no visible area: no edit
     return false;
+  }
+  if (at_point) {
+    // the press fell on the text as the cell shows it, from its start
+    m_edit->text.place_caret(0);
+    if (!caret_to_point(*caret_point, false)) m_edit->text.place_caret(m_edit->text.text().size());
   }
   if (m_host) m_host->invalidate();
   if (m_edit->list && (!text.empty() || m_edit->list->keep_open)) show_dictionary_list();

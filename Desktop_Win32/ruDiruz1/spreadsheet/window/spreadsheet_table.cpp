@@ -92,7 +92,7 @@ void Spreadsheet_table::start_text_editor(int column, int row, const std::string
                                           const Editor_start_extra& extra) {
   if (!m_presenter || column < 0 || column >= column_count() || row < 0) return;
   m_editor_request = Table_editor_request{column, row, text, options, extra};
-  if (!m_holder->start_cell_editor(column, row, text, options)) m_holder->invalidate_view();
+  if (!m_holder->start_cell_editor(column, row, text, options, extra)) m_holder->invalidate_view();
 }
 
 void Spreadsheet_table::set_store_server(kernel::Store_server* server, Viz_sensor_controller* sensors) {

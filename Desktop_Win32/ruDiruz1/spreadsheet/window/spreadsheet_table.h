@@ -55,7 +55,10 @@ public:
   // The window that receives the table's update commands; null: none.
   [[nodiscard]] virtual User_assistance_interface* update_target() { return nullptr; }
   // Runs the in-place editor on a visible cell; false when none started.
-  virtual bool start_cell_editor(int column, int row, const std::string& text, int options) { return false; }
+  virtual bool start_cell_editor(int column, int row, const std::string& text, int options,
+                                 const Editor_start_extra& extra) {
+    return false;
+  }
   // Drags the rows a drag from the row of `item` takes (the selection when
   // the item is selected) with `drag`'s start; true when they were dropped.
   virtual bool drag_item_rows(kernel::qItem& item, Drag_start_info& drag) { return false; }
