@@ -250,6 +250,16 @@ protected:
     return false;
   }
   std::string trace_text() { return read_text(trace); }
+  // The project's table painted and the program idle: its main window and
+  // the main window's MDI client.
+  void wait_for_the_table(Kavra_process& p, HWND& main, HWND& client) {
+    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+  }
   std::string error_text() { return read_text(errors); }
   void close_and_wait(Kavra_process& p) {
     HWND main = p.find_window("ruDiruzMainWndClass");

@@ -37,12 +37,8 @@ protected:
   // The project opened in the program and a second window of it made; the
   // table of each window.
   void open_two_windows(Kavra_process& p, HWND& main, HWND& first, HWND& second) {
-    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-    main = p.find_window("ruDiruzMainWndClass");
-    ASSERT_NE(main, nullptr);
-    HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
-    ASSERT_NE(client, nullptr);
+    HWND client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
     auto active = [client] { return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); };
     HWND first_frame = active();
     ASSERT_NE(first_frame, nullptr);

@@ -29,12 +29,8 @@ protected:
   // painted, then the page layout chosen in the explorer: the main window, the
   // project's frame and its explorer tree.
   void open_desktop_page_layout(Kavra_process& p, HWND& main, HWND& frame, HWND& tree) {
-    ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-    main = p.find_window("ruDiruzMainWndClass");
-    ASSERT_NE(main, nullptr);
-    HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
-    ASSERT_NE(client, nullptr);
+    HWND client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
     frame = ::GetWindow(client, GW_CHILD);
     ASSERT_NE(frame, nullptr);
     tree = tree_view_test::find_descendant(frame, "SysTreeView32");

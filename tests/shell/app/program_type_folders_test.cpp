@@ -84,12 +84,9 @@ TEST_F(KavraTypeFolders, TheTreeListsTheFoldersAndTheSaveKeepsThemCleaned) {
   const std::string project = with_folders({{"Plan \"A\"", {210, 999, 100, 200}}, {"Empty", {}}});
   ASSERT_FALSE(project.empty());
   Kavra_process p(exe, "\"" + project + "\"", trace);
-  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
-  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
-  HWND main = p.find_window("ruDiruzMainWndClass");
-  ASSERT_NE(main, nullptr);
-  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
-  HWND frame = client ? ::GetWindow(client, GW_CHILD) : nullptr;
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  HWND frame = ::GetWindow(client, GW_CHILD);
   ASSERT_NE(frame, nullptr);
   HWND tree = find_descendant(frame, "SysTreeView32");
   ASSERT_NE(tree, nullptr);
