@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "platform/kernel/store/repository_source.h"
 #include "platform/kernel/tree_data/data_set.h"
@@ -395,6 +396,63 @@ TEST(PeriodLines, ReadDatesAndNumbers) {
   EXPECT_EQ(n, 0.5);
   EXPECT_FALSE(parse_period_number("1e999", n));
   EXPECT_FALSE(parse_period_number("", n));
+}
+
+// Overlapping periods are cut at every boundary, each piece worth the sum of
+// the periods over it; a piece no period covers is no period.
+TEST(PeriodIndex, MergedPiecesCarryTheSumOfThePeriodsOverThem) {
+  struct Period {
+    double start, end;
+    double value;  // NaN: no value
+  };
+  const struct {
+    const char* name;
+    std::vector<Period> in, want;
+  } cases[] = {
+      {"apart", {{3, 4, 2}, {0, 2, 1}}, {{0, 2, 1}, {3, 4, 2}}},
+      {"overlapping", {{0, 4, 1}, {2, 6, 2}}, {{0, 2, 1}, {2, 4, 3}, {4, 6, 2}}},
+      {"touching", {{2, 4, 1}, {0, 2, 1}}, {{0, 2, 1}, {2, 4, 1}}},
+      {"nested in one without a value", {{0, 6, NAN}, {2, 4, 5}}, {{0, 2, NAN}, {2, 4, 5}, {4, 6, NAN}}},
+      {"a point inside a period cuts it", {{0, 4, 1}, {2, 2, 7}}, {{0, 2, 1}, {2, 4, 1}}},
+      {"points alone keep their places", {{3, 3, 1}, {1, 1, 2}}, {{1, 1, 2}, {3, 3, 1}}},
+  };
+  const auto value_of = [](double v) { return std::isnan(v) ? Property_value() : Property_value(v); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Acc_period_index index;
+    for (const Period& p : c.in) index.add_period(p.start, p.end, value_of(p.value));
+    index.merge_periods();
+    ASSERT_EQ(index.size(), c.want.size());
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      const Acc_period* got = index.get_period_entry_at_pos(i);
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(got->start, c.want[i].start) << i;
+      EXPECT_EQ(got->end, c.want[i].end) << i;
+      if (std::isnan(c.want[i].value)) {
+        EXPECT_TRUE(got->value.is_empty()) << i;
+      } else {
+        ASSERT_NE(got->value.as_number(), nullptr) << i;
+        EXPECT_EQ(*got->value.as_number(), c.want[i].value) << i;
+      }
+    }
+  }
+}
+
+// A project's worth of overlapping spans merges in one pass: 100,000 spans of
+// two days, a day apart, give a piece a day, two spans over each inner one.
+TEST(PeriodIndex, ManyOverlappingPeriodsMerge) {
+  constexpr int n = 100000;
+  Acc_period_index index;
+  for (int i = n - 1; i >= 0; --i) index.add_period(i, i + 2, Property_value(1.0));
+  index.merge_periods();
+  ASSERT_EQ(index.size(), static_cast<std::size_t>(n + 1));
+  for (std::size_t pos : {std::size_t{0}, std::size_t{1}, std::size_t{n / 2}, std::size_t{n}}) {
+    const Acc_period* p = index.get_period_entry_at_pos(pos);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->start, static_cast<double>(pos));
+    ASSERT_NE(p->value.as_number(), nullptr);
+    EXPECT_EQ(*p->value.as_number(), pos == 0 || pos == n ? 1.0 : 2.0) << pos;
+  }
 }
 
 }  // namespace

@@ -53,19 +53,35 @@ void Acc_period_index::merge_periods() {
   }
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-  std::vector<Acc_period> merged;
-  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-    // the periods over the piece (one of no length lies over none)
+  // a sweep over the cuts: each period of some length comes in at its start
+  // and leaves at its end (one of no length lies over no piece)
+  struct Change {
     double sum = 0;
-    bool any = false, covered = false;
-    for (const Acc_period& p : m_periods)
-      if (p.start <= cuts[i] && p.end >= cuts[i + 1]) {
-        sum += number_of(p.value);
-        any = any || !p.value.is_empty();
-        covered = true;
-      }
-    if (!covered) continue;
-    merged.push_back(Acc_period{cuts[i], cuts[i + 1], any ? Property_value(sum) : Property_value()});
+    int count = 0, valued = 0;
+  };
+  std::vector<Change> changes(cuts.size());
+  const auto cut_of = [&](double at) {
+    return static_cast<std::size_t>(std::lower_bound(cuts.begin(), cuts.end(), at) - cuts.begin());
+  };
+  for (const Acc_period& p : m_periods) {
+    if (!(p.start < p.end)) continue;
+    const double v = number_of(p.value);
+    const int valued = p.value.is_empty() ? 0 : 1;
+    Change& in = changes[cut_of(p.start)];
+    Change& out = changes[cut_of(p.end)];
+    in.sum += v, ++in.count, in.valued += valued;
+    out.sum -= v, --out.count, out.valued -= valued;
+  }
+  std::vector<Acc_period> merged;
+  double sum = 0;
+  int count = 0, valued = 0;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    sum += changes[i].sum, count += changes[i].count, valued += changes[i].valued;
+    if (count == 0) {
+      sum = 0;  // nothing over the piece: no rounding carried to the next
+      continue;
+    }
+    merged.push_back(Acc_period{cuts[i], cuts[i + 1], valued > 0 ? Property_value(sum) : Property_value()});
   }
   // a period of no length keeps its place when nothing else covers its point
   if (merged.empty()) {
