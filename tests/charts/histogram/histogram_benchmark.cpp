@@ -103,9 +103,24 @@ void BM_WeeksAfterAChange(benchmark::State& state) {
   }
 }
 
+// A period index of 100,000 spans of two weeks, a day apart, merged: what a
+// resource histogram by its activities' own periods does first.
+void BM_MergePeriodIndex(benchmark::State& state) {
+  constexpr int n = 100000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Acc_period_index index;
+    for (int i = 0; i < n; ++i) index.add_period(45000 + i, 45014 + i, Property_value(1.0));
+    state.ResumeTiming();
+    index.merge_periods();
+    benchmark::DoNotOptimize(index.size());
+  }
+}
+
 BENCHMARK(BM_ExportWorkingDaysByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCrewsByWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeeksAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergePeriodIndex)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
