@@ -15,6 +15,7 @@
 #include "platform/vudure/xy_grid_print.h"
 #include "spreadsheet/window/spreadsheet_xy_cell.h"
 #include "spreadsheet/window/table_print.h"
+#include "spreadsheet/window/update_queue_window.h"
 #include "support/answered_boxes.h"
 #include "support/clipboard_text.h"
 #include "support/sample_control.h"
@@ -54,6 +55,9 @@ protected:
     Served_sample::TearDown();
   }
   Spreadsheet_xy_cell* add_cell(int column, int row, int column_span = 1) {
+    return add_cell_to(grid, column, row, column_span);
+  }
+  Spreadsheet_xy_cell* add_cell_to(CVQGrid& to, int column, int row, int column_span = 1) {
     auto cell = std::make_unique<Spreadsheet_xy_cell>();
     Xy_cell_source source;
     source.library = &library;
@@ -65,11 +69,14 @@ protected:
     cell->set_source(source);
     cell->track_menus = false;
     Spreadsheet_xy_cell* raw = cell.get();
-    if (!grid.add_item(std::move(cell), column, row, column_span, 1)) return nullptr;
+    if (!to.add_item(std::move(cell), column, row, column_span, 1)) return nullptr;
     return raw;
   }
   Spreadsheet_xy_cell* add_table(const char* presentation = "Activities by location", int column = 0) {
-    Spreadsheet_xy_cell* cell = add_cell(column, 0);
+    return add_table_to(grid, presentation, column);
+  }
+  Spreadsheet_xy_cell* add_table_to(CVQGrid& to, const char* presentation, int column = 0) {
+    Spreadsheet_xy_cell* cell = add_cell_to(to, column, 0);
     if (cell) cell->set_sensor(xy_cell_sensor::presentation, std::string("\"") + presentation + "\"");
     return cell;
   }
@@ -295,6 +302,63 @@ TEST_F(Xy_grid, ACloneIsAFreshCellOfItsKind) {
 
 }  // namespace
 
+// A second window of the page (another grid view) shows the same
+// presentation. When one cell's frame takes a new preset (as after the column
+// editor), the grid has the cell tell every view of that presentation, and
+// each takes its columns anew; a view of another presentation is left alone.
+TEST_F(Xy_grid, ANewPresetInOneCellRefreshesEveryViewOfItsPresentation) {
+  // the thread's queue window, as the main frame has it: posted batches go out with message 874
+  struct Queue_window {
+    Queue_window() { window = install_update_queue_window(); }
+    ~Queue_window() { remove_update_queue_window(); }
+    HWND window;
+  } queue_window;
+  ASSERT_NE(queue_window.window, nullptr);
+  Spreadsheet_xy_cell* mine = add_table("Activities by location");
+  Spreadsheet_xy_cell* gantt = add_table("Activities Gantt", 1);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(gantt, nullptr);
+  CVQGrid second_grid;
+  second_grid.set_columns({500});
+  second_grid.set_rows({300});
+  CVQXYGridView second_view(second_grid);
+  ASSERT_TRUE(second_view.create(parent.hwnd, RECT{0, 0, 500, 300}, 201));
+  Spreadsheet_xy_cell* theirs = add_table_to(second_grid, "Activities by location");
+  ASSERT_NE(theirs, nullptr);
+  init_and_paint();
+  second_grid.init_items();
+  pump();
+  ASSERT_TRUE(mine->frame().is_open());
+  ASSERT_TRUE(theirs->frame().is_open());
+  ASSERT_TRUE(gantt->frame().is_open());
+  // held, so that a refreshed contract cannot take an old one's place
+  const auto held = [](Spreadsheet_xy_cell* cell) {
+    return Contract_ptr(const_cast<Presentation_contract*>(cell->frame().table().contract()));
+  };
+  const Contract_ptr their_contract = held(theirs);
+  const Contract_ptr gantt_contract = held(gantt);
+  const long their_rows = theirs->frame().table().total_rows();
+  ASSERT_GT(their_rows, 0);
+
+  post_update_command(&mine->frame(), frame_update::presets_changed);
+  pump();
+  ASSERT_NE(theirs->frame().table().contract(), nullptr);
+  EXPECT_NE(theirs->frame().table().contract(), their_contract.get()) << "the other window's table was not refreshed";
+  EXPECT_EQ(theirs->frame().table().contract()->presentation_name, "Activities by location");
+  EXPECT_EQ(theirs->frame().table().total_rows(), their_rows);
+  EXPECT_EQ(theirs->frame().table().column_count(), mine->frame().table().column_count());
+  EXPECT_EQ(gantt->frame().table().contract(), gantt_contract.get()) << "another presentation was refreshed";
+  EXPECT_EQ(thread_update_queue().take_for_target(&theirs->frame()), nullptr) << "the refresh was left queued";
+
+  // the name is compared as text: the broadcast reaches the views of that name only
+  const Contract_ptr again = held(theirs);
+  EXPECT_EQ(gantt->broadcast_presentation_key(), 1) << "the Gantt view is the only one of its name";
+  pump();
+  EXPECT_EQ(theirs->frame().table().contract(), again.get());
+  // a grid passes the message only to its own items
+  EXPECT_EQ(second_grid.preset_changed(*mine), 0);
+}
+
 // ---- printing ----
 
 namespace {
@@ -385,8 +449,8 @@ Dc_mapping mapping_of(HDC dc) {
   ::GetViewportOrgEx(dc, &viewport_origin);
   ::GetWindowExtEx(dc, &window_extent);
   ::GetViewportExtEx(dc, &viewport_extent);
-  return {::GetMapMode(dc),     window_origin.x,    window_origin.y,    viewport_origin.x,  viewport_origin.y,
-          window_extent.cx,     window_extent.cy,   viewport_extent.cx, viewport_extent.cy};
+  return {::GetMapMode(dc), window_origin.x,  window_origin.y,    viewport_origin.x, viewport_origin.y,
+          window_extent.cx, window_extent.cy, viewport_extent.cx, viewport_extent.cy};
 }
 
 }  // namespace
@@ -470,9 +534,7 @@ TEST_F(Xy_grid, APrintedPageRestoresTheDcAndPrintsOnce) {
   ASSERT_TRUE(paper.valid());
   HDC dc = paper.dc();
   const RECT all{0, 0, 800, 600};
-  const auto blank = [&] {
-    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  };
+  const auto blank = [&] { ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))); };
   // the grid's mapping of a page: its pixels at the device's, from the page's corner
   ::SetMapMode(dc, MM_ANISOTROPIC);
   ::SetWindowExtEx(dc, 96, 96, nullptr);
@@ -514,3 +576,4 @@ TEST_F(Xy_grid, APrintedPageRestoresTheDcAndPrintsOnce) {
   EXPECT_EQ(white(), 800 * 600);
   EXPECT_EQ(mapping_of(dc), before);
 }
+
