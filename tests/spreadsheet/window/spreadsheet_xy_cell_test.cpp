@@ -577,3 +577,92 @@ TEST_F(Xy_grid, APrintedPageRestoresTheDcAndPrintsOnce) {
   EXPECT_EQ(mapping_of(dc), before);
 }
 
+// Scene printing: the grid keeps its size and is printed once per scene page,
+// the cell showing the next rows of its table in its own rectangle each time,
+// until the table's last row; a second scene print gives the same scenes.
+TEST_F(Xy_grid, AScenePrintPagesTheTableThroughItsCell) {
+  grid.set_columns({400, 200});
+  grid.set_rows({120, 60});
+  grid.factory().set_print_layout(true);
+  Spreadsheet_xy_cell* cell = add_table("Activities by location");
+  ASSERT_NE(cell, nullptr);
+  grid.init_items();
+
+  Short_pages target(300);  // the whole grid on one sheet
+  const Grid_print_result result = print_xy_grid(grid, target, "Road plan", Grid_print_mode::scenes);
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(cell->frame().is_open());
+  ASSERT_GT(cell->frame().table().total_rows(), 8);
+  EXPECT_EQ(grid.row_heights(), (std::vector<int>{120, 60})) << "a scene print keeps the grid's size";
+  // 120 pixels hold a few rows: the table needs several scenes, one sheet each
+  ASSERT_GE(result.scenes, 3);
+  ASSERT_EQ(result.pages.size(), static_cast<std::size_t>(result.scenes));
+  ASSERT_EQ(target.pages().size(), result.pages.size());
+  for (std::size_t i = 0; i < result.pages.size(); ++i) EXPECT_EQ(result.pages[i].scene, static_cast<int>(i));
+  std::vector<std::vector<std::string>> texts;
+  for (HENHMETAFILE page : target.pages()) texts.push_back(page_texts(page));
+  const auto printed = [&](const std::string& text, std::size_t scene) {
+    return std::count(texts[scene].begin(), texts[scene].end(), text) > 0;
+  };
+  for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+    EXPECT_FALSE(texts[i].empty()) << "scene " << i + 1 << " shows no rows";
+    EXPECT_NE(texts[i], texts[i + 1]) << "scene " << i + 2 << " repeats the rows of the scene before";
+  }
+  EXPECT_TRUE(printed("Site clearing, section 1", 0));
+  for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_FALSE(printed("Site clearing, section 1", i)) << i + 1;
+  EXPECT_TRUE(printed("Road open", texts.size() - 1));
+  EXPECT_FALSE(printed("Road open", 0));
+
+  Short_pages again(300);
+  const Grid_print_result second = print_xy_grid(grid, again, "Road plan", Grid_print_mode::scenes);
+  ASSERT_TRUE(second.ok) << second.error;
+  ASSERT_EQ(second.scenes, result.scenes);
+  ASSERT_EQ(again.pages().size(), target.pages().size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(page_texts(again.pages()[i]), texts[i]) << i;
+
+  // a scene wider than the sheet goes onto sheets side by side, each scene
+  // after the one before
+  Bitmap_pages narrow(300, 200);
+  const Grid_print_result split = print_xy_grid(grid, narrow, "Road plan", Grid_print_mode::scenes);
+  ASSERT_TRUE(split.ok) << split.error;
+  EXPECT_EQ(split.scenes, result.scenes);
+  ASSERT_EQ(split.pages.size(), 2u * static_cast<std::size_t>(split.scenes));
+  EXPECT_EQ(split.pages[1].scene, 0);
+  EXPECT_EQ(split.pages[1].column, 1);
+  EXPECT_EQ(split.pages[2].scene, 1);
+  EXPECT_EQ(split.pages[2].column, 0);
+}
+
+// A chart cell printed, then printed again after its grid column was made
+// wider: each print fits the graphics column to the cell as it lies then.
+TEST_F(Xy_grid, EachPrintFitsTheChartToTheCellAsItLiesThen) {
+  grid.set_columns({400, 200});
+  grid.set_rows({120, 60});
+  grid.factory().set_print_layout(true);
+  Spreadsheet_xy_cell* cell = add_table("Activities Gantt");
+  ASSERT_NE(cell, nullptr);
+  cell->set_sensor(xy_cell_sensor::table_centimetres, "8");
+  grid.init_items();
+  const auto chart_width = [&] {
+    Sheet_column_set columns;
+    Sheet_layout_settings settings;
+    frame_layout(cell->frame(), columns, settings);
+    const int chart = first_graphics_column(columns.columns);
+    return chart >= 0 ? cell->frame().table().column_width(chart) : -1;
+  };
+
+  Short_pages first(600);
+  ASSERT_TRUE(print_xy_grid(grid, first, "Road plan").ok);
+  // the print-layout grid's pixels are 96 an inch
+  EXPECT_EQ(chart_width(), 400 * 2540 / 96 - 8000);
+
+  grid.set_columns({500, 200});
+  Short_pages wider(600);
+  ASSERT_TRUE(print_xy_grid(grid, wider, "Road plan").ok);
+  EXPECT_EQ(chart_width(), 500 * 2540 / 96 - 8000);
+
+  grid.set_columns({450, 200});
+  Short_pages scenes(600);
+  ASSERT_TRUE(print_xy_grid(grid, scenes, "Road plan", Grid_print_mode::scenes).ok);
+  EXPECT_EQ(chart_width(), 450 * 2540 / 96 - 8000);
+}
