@@ -130,10 +130,10 @@ TEST(XyCellPrint, ASecondPrintGivesTheSamePagesAsTheFirst) {
   };
   EXPECT_EQ(first, expected);
   // A second print (or a preview) of the same cell: the open presentation is
-  // refreshed and every page is laid out and painted again.
+  // refreshed, its graphics column fitted to the cell as it lies now, and
+  // every page is laid out and painted again.
   std::vector<std::string> expected_again = expected;
-  expected_again.erase(expected_again.begin() + 1, expected_again.begin() + 3);
-  expected_again.insert(expected_again.begin() + 1, "refresh");
+  expected_again[1] = "refresh";
   EXPECT_EQ(print_pages(state, cell, 2, 3), expected_again);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/vudure/xy_grid_print.h"
 #include "spreadsheet/window/spreadsheet_xy_cell.h"
 #include "spreadsheet/window/table_print.h"
+#include "spreadsheet/window/update_queue_window.h"
 #include "support/answered_boxes.h"
 #include "support/clipboard_text.h"
 #include "support/sample_control.h"
@@ -54,6 +55,9 @@ protected:
     Served_sample::TearDown();
   }
   Spreadsheet_xy_cell* add_cell(int column, int row, int column_span = 1) {
+    return add_cell_to(grid, column, row, column_span);
+  }
+  Spreadsheet_xy_cell* add_cell_to(CVQGrid& to, int column, int row, int column_span = 1) {
     auto cell = std::make_unique<Spreadsheet_xy_cell>();
     Xy_cell_source source;
     source.library = &library;
@@ -65,11 +69,14 @@ protected:
     cell->set_source(source);
     cell->track_menus = false;
     Spreadsheet_xy_cell* raw = cell.get();
-    if (!grid.add_item(std::move(cell), column, row, column_span, 1)) return nullptr;
+    if (!to.add_item(std::move(cell), column, row, column_span, 1)) return nullptr;
     return raw;
   }
   Spreadsheet_xy_cell* add_table(const char* presentation = "Activities by location", int column = 0) {
-    Spreadsheet_xy_cell* cell = add_cell(column, 0);
+    return add_table_to(grid, presentation, column);
+  }
+  Spreadsheet_xy_cell* add_table_to(CVQGrid& to, const char* presentation, int column = 0) {
+    Spreadsheet_xy_cell* cell = add_cell_to(to, column, 0);
     if (cell) cell->set_sensor(xy_cell_sensor::presentation, std::string("\"") + presentation + "\"");
     return cell;
   }
@@ -295,6 +302,63 @@ TEST_F(Xy_grid, ACloneIsAFreshCellOfItsKind) {
 
 }  // namespace
 
+// A second window of the page (another grid view) shows the same
+// presentation. When one cell's frame takes a new preset (as after the column
+// editor), the grid has the cell tell every view of that presentation, and
+// each takes its columns anew; a view of another presentation is left alone.
+TEST_F(Xy_grid, ANewPresetInOneCellRefreshesEveryViewOfItsPresentation) {
+  // the thread's queue window, as the main frame has it: posted batches go out with message 874
+  struct Queue_window {
+    Queue_window() { window = install_update_queue_window(); }
+    ~Queue_window() { remove_update_queue_window(); }
+    HWND window;
+  } queue_window;
+  ASSERT_NE(queue_window.window, nullptr);
+  Spreadsheet_xy_cell* mine = add_table("Activities by location");
+  Spreadsheet_xy_cell* gantt = add_table("Activities Gantt", 1);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(gantt, nullptr);
+  CVQGrid second_grid;
+  second_grid.set_columns({500});
+  second_grid.set_rows({300});
+  CVQXYGridView second_view(second_grid);
+  ASSERT_TRUE(second_view.create(parent.hwnd, RECT{0, 0, 500, 300}, 201));
+  Spreadsheet_xy_cell* theirs = add_table_to(second_grid, "Activities by location");
+  ASSERT_NE(theirs, nullptr);
+  init_and_paint();
+  second_grid.init_items();
+  pump();
+  ASSERT_TRUE(mine->frame().is_open());
+  ASSERT_TRUE(theirs->frame().is_open());
+  ASSERT_TRUE(gantt->frame().is_open());
+  // held, so that a refreshed contract cannot take an old one's place
+  const auto held = [](Spreadsheet_xy_cell* cell) {
+    return Contract_ptr(const_cast<Presentation_contract*>(cell->frame().table().contract()));
+  };
+  const Contract_ptr their_contract = held(theirs);
+  const Contract_ptr gantt_contract = held(gantt);
+  const long their_rows = theirs->frame().table().total_rows();
+  ASSERT_GT(their_rows, 0);
+
+  post_update_command(&mine->frame(), frame_update::presets_changed);
+  pump();
+  ASSERT_NE(theirs->frame().table().contract(), nullptr);
+  EXPECT_NE(theirs->frame().table().contract(), their_contract.get()) << "the other window's table was not refreshed";
+  EXPECT_EQ(theirs->frame().table().contract()->presentation_name, "Activities by location");
+  EXPECT_EQ(theirs->frame().table().total_rows(), their_rows);
+  EXPECT_EQ(theirs->frame().table().column_count(), mine->frame().table().column_count());
+  EXPECT_EQ(gantt->frame().table().contract(), gantt_contract.get()) << "another presentation was refreshed";
+  EXPECT_EQ(thread_update_queue().take_for_target(&theirs->frame()), nullptr) << "the refresh was left queued";
+
+  // the name is compared as text: the broadcast reaches the views of that name only
+  const Contract_ptr again = held(theirs);
+  EXPECT_EQ(gantt->broadcast_presentation_key(), 1) << "the Gantt view is the only one of its name";
+  pump();
+  EXPECT_EQ(theirs->frame().table().contract(), again.get());
+  // a grid passes the message only to its own items
+  EXPECT_EQ(second_grid.preset_changed(*mine), 0);
+}
+
 // ---- printing ----
 
 namespace {
@@ -385,8 +449,8 @@ Dc_mapping mapping_of(HDC dc) {
   ::GetViewportOrgEx(dc, &viewport_origin);
   ::GetWindowExtEx(dc, &window_extent);
   ::GetViewportExtEx(dc, &viewport_extent);
-  return {::GetMapMode(dc),     window_origin.x,    window_origin.y,    viewport_origin.x,  viewport_origin.y,
-          window_extent.cx,     window_extent.cy,   viewport_extent.cx, viewport_extent.cy};
+  return {::GetMapMode(dc), window_origin.x,  window_origin.y,    viewport_origin.x, viewport_origin.y,
+          window_extent.cx, window_extent.cy, viewport_extent.cx, viewport_extent.cy};
 }
 
 }  // namespace
@@ -470,9 +534,7 @@ TEST_F(Xy_grid, APrintedPageRestoresTheDcAndPrintsOnce) {
   ASSERT_TRUE(paper.valid());
   HDC dc = paper.dc();
   const RECT all{0, 0, 800, 600};
-  const auto blank = [&] {
-    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  };
+  const auto blank = [&] { ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))); };
   // the grid's mapping of a page: its pixels at the device's, from the page's corner
   ::SetMapMode(dc, MM_ANISOTROPIC);
   ::SetWindowExtEx(dc, 96, 96, nullptr);
@@ -513,4 +575,94 @@ TEST_F(Xy_grid, APrintedPageRestoresTheDcAndPrintsOnce) {
   cell->Print(page);
   EXPECT_EQ(white(), 800 * 600);
   EXPECT_EQ(mapping_of(dc), before);
+}
+
+// Scene printing: the grid keeps its size and is printed once per scene page,
+// the cell showing the next rows of its table in its own rectangle each time,
+// until the table's last row; a second scene print gives the same scenes.
+TEST_F(Xy_grid, AScenePrintPagesTheTableThroughItsCell) {
+  grid.set_columns({400, 200});
+  grid.set_rows({120, 60});
+  grid.factory().set_print_layout(true);
+  Spreadsheet_xy_cell* cell = add_table("Activities by location");
+  ASSERT_NE(cell, nullptr);
+  grid.init_items();
+
+  Short_pages target(300);  // the whole grid on one sheet
+  const Grid_print_result result = print_xy_grid(grid, target, "Road plan", Grid_print_mode::scenes);
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(cell->frame().is_open());
+  ASSERT_GT(cell->frame().table().total_rows(), 8);
+  EXPECT_EQ(grid.row_heights(), (std::vector<int>{120, 60})) << "a scene print keeps the grid's size";
+  // 120 pixels hold a few rows: the table needs several scenes, one sheet each
+  ASSERT_GE(result.scenes, 3);
+  ASSERT_EQ(result.pages.size(), static_cast<std::size_t>(result.scenes));
+  ASSERT_EQ(target.pages().size(), result.pages.size());
+  for (std::size_t i = 0; i < result.pages.size(); ++i) EXPECT_EQ(result.pages[i].scene, static_cast<int>(i));
+  std::vector<std::vector<std::string>> texts;
+  for (HENHMETAFILE page : target.pages()) texts.push_back(page_texts(page));
+  const auto printed = [&](const std::string& text, std::size_t scene) {
+    return std::count(texts[scene].begin(), texts[scene].end(), text) > 0;
+  };
+  for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+    EXPECT_FALSE(texts[i].empty()) << "scene " << i + 1 << " shows no rows";
+    EXPECT_NE(texts[i], texts[i + 1]) << "scene " << i + 2 << " repeats the rows of the scene before";
+  }
+  EXPECT_TRUE(printed("Site clearing, section 1", 0));
+  for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_FALSE(printed("Site clearing, section 1", i)) << i + 1;
+  EXPECT_TRUE(printed("Road open", texts.size() - 1));
+  EXPECT_FALSE(printed("Road open", 0));
+
+  Short_pages again(300);
+  const Grid_print_result second = print_xy_grid(grid, again, "Road plan", Grid_print_mode::scenes);
+  ASSERT_TRUE(second.ok) << second.error;
+  ASSERT_EQ(second.scenes, result.scenes);
+  ASSERT_EQ(again.pages().size(), target.pages().size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(page_texts(again.pages()[i]), texts[i]) << i;
+
+  // a scene wider than the sheet goes onto sheets side by side, each scene
+  // after the one before
+  Bitmap_pages narrow(300, 200);
+  const Grid_print_result split = print_xy_grid(grid, narrow, "Road plan", Grid_print_mode::scenes);
+  ASSERT_TRUE(split.ok) << split.error;
+  EXPECT_EQ(split.scenes, result.scenes);
+  ASSERT_EQ(split.pages.size(), 2u * static_cast<std::size_t>(split.scenes));
+  EXPECT_EQ(split.pages[1].scene, 0);
+  EXPECT_EQ(split.pages[1].column, 1);
+  EXPECT_EQ(split.pages[2].scene, 1);
+  EXPECT_EQ(split.pages[2].column, 0);
+}
+
+// A chart cell printed, then printed again after its grid column was made
+// wider: each print fits the graphics column to the cell as it lies then.
+TEST_F(Xy_grid, EachPrintFitsTheChartToTheCellAsItLiesThen) {
+  grid.set_columns({400, 200});
+  grid.set_rows({120, 60});
+  grid.factory().set_print_layout(true);
+  Spreadsheet_xy_cell* cell = add_table("Activities Gantt");
+  ASSERT_NE(cell, nullptr);
+  cell->set_sensor(xy_cell_sensor::table_centimetres, "8");
+  grid.init_items();
+  const auto chart_width = [&] {
+    Sheet_column_set columns;
+    Sheet_layout_settings settings;
+    frame_layout(cell->frame(), columns, settings);
+    const int chart = first_graphics_column(columns.columns);
+    return chart >= 0 ? cell->frame().table().column_width(chart) : -1;
+  };
+
+  Short_pages first(600);
+  ASSERT_TRUE(print_xy_grid(grid, first, "Road plan").ok);
+  // the print-layout grid's pixels are 96 an inch
+  EXPECT_EQ(chart_width(), 400 * 2540 / 96 - 8000);
+
+  grid.set_columns({500, 200});
+  Short_pages wider(600);
+  ASSERT_TRUE(print_xy_grid(grid, wider, "Road plan").ok);
+  EXPECT_EQ(chart_width(), 500 * 2540 / 96 - 8000);
+
+  grid.set_columns({450, 200});
+  Short_pages scenes(600);
+  ASSERT_TRUE(print_xy_grid(grid, scenes, "Road plan", Grid_print_mode::scenes).ok);
+  EXPECT_EQ(chart_width(), 450 * 2540 / 96 - 8000);
 }

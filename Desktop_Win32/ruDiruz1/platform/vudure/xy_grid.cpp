@@ -126,6 +126,12 @@ int CVQGrid::broadcast(int type, std::intptr_t a, void* p, std::intptr_t b) {
   return sum;
 }
 
+int CVQGrid::preset_changed(CGridItemFace& item) {
+  for (const auto& placed : m_items)
+    if (placed.get() == &item) return item.OnGridMessage(grid_message::preset_broadcast, 0, nullptr, 0);
+  return 0;
+}
+
 // ---- the view ----
 
 CVQXYGridView::CVQXYGridView(CVQGrid& grid) : m_grid(&grid) { grid.set_view(this); }

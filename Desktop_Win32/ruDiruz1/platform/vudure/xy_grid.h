@@ -22,8 +22,8 @@ class CVQXYGridView;
 namespace grid_message {
 inline constexpr int layout_changed = 1;  // the cells were placed anew
 inline constexpr int zoom_changed = 6;
-inline constexpr int preset_broadcast = 7;
-inline constexpr int draw_overlay = 8;  // a: the DC, after every item painted
+inline constexpr int preset_broadcast = 7;  // the item's preset changed: other views of it refresh
+inline constexpr int draw_overlay = 8;      // a: the DC, after every item painted
 inline constexpr int resized = 16;
 }  // namespace grid_message
 
@@ -168,6 +168,10 @@ public:
   void paint(HDC dc);
   // A grid message to every item; the sum of the answers.
   int broadcast(int type, std::intptr_t a = 0, void* p = nullptr, std::intptr_t b = 0);
+  // The preset an item of this grid shows changed: the item gets grid
+  // message 7 so that the other views of its presentation follow; its answer,
+  // 0 for an item of another grid.
+  int preset_changed(CGridItemFace& item);
 
 private:
   std::vector<int> m_widths, m_heights;

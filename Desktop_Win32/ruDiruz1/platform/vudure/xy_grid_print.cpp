@@ -59,7 +59,8 @@ std::vector<int> grown_print_rows(const CVQGrid& grid, const std::vector<iPrint_
   return rows;
 }
 
-Grid_print_result print_xy_grid(CVQGrid& grid, Print_page_target& target, const std::string& title) {
+Grid_print_result print_xy_grid(CVQGrid& grid, Print_page_target& target, const std::string& title,
+                                Grid_print_mode mode) {
   Grid_print_result result;
   HDC reference = target.reference_dc();
   const RECT paper = target.page_rect();
@@ -72,22 +73,44 @@ Grid_print_result print_xy_grid(CVQGrid& grid, Print_page_target& target, const 
     result.error = "The page layout has no cells to print.";
     return result;
   }
+  const bool scenes = mode == Grid_print_mode::scenes;
   const int divider = grid.factory().GetScaleDivider();
   const std::uint64_t job = Printer_info::instance().next_job();
+  const auto fail = [&](const std::string& error) {
+    target.abort_document();
+    result.error = error;
+    result.pages.clear();
+    result.scenes = 0;
+    return result;
+  };
   try {
     const Printing_scope scope(grid);
-    // the cells of this grid that print themselves, and the room they need
+    // the cells of this grid that print themselves
     std::vector<iPrint_grid_cell*> cells;
     for (iPrint_grid_cell* cell : Printer_info::instance().print_grid().spreadsheet_cells())
       if (CVQGridItem* item = cell->print_item(); item && item->GetGrid() == &grid) cells.push_back(cell);
-    std::vector<std::int32_t> needed;
-    for (iPrint_grid_cell* cell : cells) needed.push_back(cell->calculate_print_required_height());
-    grid.set_rows(grown_print_rows(grid, cells, needed));
+    int scene_count = 1;
+    if (scenes) {
+      // each cell pages its table through its own rectangle
+      for (iPrint_grid_cell* cell : cells) {
+        const CVQGridItem* item = cell->print_item();
+        const Vu_rect at = grid.span_rect(item->column(), item->row(), item->column_span(), item->row_span());
+        const std::int64_t width = himetric_of(at.width(), divider), height = himetric_of(at.height(), divider);
+        const std::int32_t needed = cell->calculate_paginated_scene_pages_no(static_cast<std::int32_t>(width),
+                                                                             static_cast<std::int32_t>(height));
+        scene_count = std::max(scene_count, std::min(needed, most_pages + 1));
+      }
+    } else {
+      // the room the cells need: their last rows grow to it
+      std::vector<std::int32_t> needed;
+      for (iPrint_grid_cell* cell : cells) needed.push_back(cell->calculate_print_required_height());
+      grid.set_rows(grown_print_rows(grid, cells, needed));
+    }
 
     const Vu_rect extent = grid.extent();
     const int columns = std::max<int>(1, (extent.width() + page.cx - 1) / page.cx);
     const int rows = std::max<int>(1, (extent.height() + page.cy - 1) / page.cy);
-    if (static_cast<std::int64_t>(columns) * rows > most_pages) {
+    if (static_cast<std::int64_t>(columns) * rows * scene_count > most_pages) {
       result.error = "The page layout needs more pages than can be printed.";
       return result;
     }
@@ -96,70 +119,64 @@ Grid_print_result print_xy_grid(CVQGrid& grid, Print_page_target& target, const 
       return result;
     }
     const int dpi_x = std::max(1, caps(reference, LOGPIXELSX)), dpi_y = std::max(1, caps(reference, LOGPIXELSY));
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c) {
-        HDC dc = target.begin_page();
-        if (!dc) {
-          target.abort_document();
-          result.error = "A page could not be started.";
-          result.pages.clear();
-          return result;
-        }
-        const Vu_rect shown{c * page.cx, r * page.cy, (c + 1) * page.cx, (r + 1) * page.cy};
-        // the page's logical units are the grid's pixels, its corner the printable area's
-        const int saved = ::SaveDC(dc);
-        POINT origin{};
-        ::GetViewportOrgEx(dc, &origin);
-        ::SetMapMode(dc, MM_ANISOTROPIC);
-        ::SetWindowExtEx(dc, grid_dpi, grid_dpi, nullptr);
-        ::SetViewportExtEx(dc, dpi_x, dpi_y, nullptr);
-        ::SetViewportOrgEx(dc, origin.x + paper.left, origin.y + paper.top, nullptr);
-        ::SetWindowOrgEx(dc, shown.left, shown.top, nullptr);
-        ::IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
-        Grid_print_request request;
-        request.job = job;
-        request.page_number = r * columns + c + 1;
-        request.page_column = c;
-        request.page_row = r;
-        request.page_rect = {static_cast<std::int32_t>(himetric_of(shown.left, divider) / divider),
-                             static_cast<std::int32_t>(himetric_of(shown.top, divider) / divider),
-                             static_cast<std::int32_t>(himetric_of(shown.right, divider) / divider),
-                             static_cast<std::int32_t>(himetric_of(shown.bottom, divider) / divider)};
-        request.dc = dc;
-        for (const auto& item : grid.items()) {
-          auto* placed = dynamic_cast<CVQGridItem*>(item.get());
-          if (!placed) continue;
-          const auto own =
-              std::find_if(cells.begin(), cells.end(), [&](iPrint_grid_cell* cell) { return cell->print_item() == placed; });
-          if (own != cells.end()) {
-            (*own)->Print(request);
-            continue;
+    int number = 0;
+    for (int s = 0; s < scene_count; ++s)
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+          HDC dc = target.begin_page();
+          if (!dc) return fail("A page could not be started.");
+          const Vu_rect shown{c * page.cx, r * page.cy, (c + 1) * page.cx, (r + 1) * page.cy};
+          // the page's logical units are the grid's pixels, its corner the printable area's
+          const int saved = ::SaveDC(dc);
+          POINT origin{};
+          ::GetViewportOrgEx(dc, &origin);
+          ::SetMapMode(dc, MM_ANISOTROPIC);
+          ::SetWindowExtEx(dc, grid_dpi, grid_dpi, nullptr);
+          ::SetViewportExtEx(dc, dpi_x, dpi_y, nullptr);
+          ::SetViewportOrgEx(dc, origin.x + paper.left, origin.y + paper.top, nullptr);
+          ::SetWindowOrgEx(dc, shown.left, shown.top, nullptr);
+          ::IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
+          Grid_print_request request;
+          request.job = job;
+          request.page_number = ++number;
+          request.page_column = c;
+          request.page_row = r;
+          request.page_rect = {static_cast<std::int32_t>(himetric_of(shown.left, divider) / divider),
+                               static_cast<std::int32_t>(himetric_of(shown.top, divider) / divider),
+                               static_cast<std::int32_t>(himetric_of(shown.right, divider) / divider),
+                               static_cast<std::int32_t>(himetric_of(shown.bottom, divider) / divider)};
+          request.scene_mode = scenes;
+          request.scene_page = scenes ? s : 0;
+          request.dc = dc;
+          for (const auto& item : grid.items()) {
+            auto* placed = dynamic_cast<CVQGridItem*>(item.get());
+            if (!placed) continue;
+            const auto own = std::find_if(cells.begin(), cells.end(),
+                                          [&](iPrint_grid_cell* cell) { return cell->print_item() == placed; });
+            if (own != cells.end()) {
+              (*own)->Print(request);
+              continue;
+            }
+            Vu_rect part;
+            const Vu_rect at =
+                grid.span_rect(placed->column(), placed->row(), placed->column_span(), placed->row_span());
+            if (!intersect(part, at, shown)) continue;
+            const int item_saved = ::SaveDC(dc);
+            item->Draw(dc);
+            ::RestoreDC(dc, item_saved);
           }
-          Vu_rect part;
-          const Vu_rect at = grid.span_rect(placed->column(), placed->row(), placed->column_span(), placed->row_span());
-          if (!intersect(part, at, shown)) continue;
-          const int item_saved = ::SaveDC(dc);
-          item->Draw(dc);
-          ::RestoreDC(dc, item_saved);
+          ::RestoreDC(dc, saved);
+          result.pages.push_back({c, r, shown, scenes ? s : 0});
+          if (!target.end_page()) return fail("A page could not be finished.");
         }
-        ::RestoreDC(dc, saved);
-        result.pages.push_back({c, r, shown});
-        if (!target.end_page()) {
-          target.abort_document();
-          result.error = "A page could not be finished.";
-          result.pages.clear();
-          return result;
-        }
-      }
+    result.scenes = scenes ? scene_count : 0;
   } catch (const std::exception& e) {
-    target.abort_document();
-    result.error = std::string("The print failed: ") + e.what();
-    result.pages.clear();
-    return result;
+    return fail(std::string("The print failed: ") + e.what());
   }
   if (!target.end_document()) {
     result.error = "The print could not be finished.";
     result.pages.clear();
+    result.scenes = 0;
     return result;
   }
   result.ok = true;

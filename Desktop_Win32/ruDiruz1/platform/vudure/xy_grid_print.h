@@ -34,12 +34,7 @@ struct Grid_print_page {
   int column = 0;
   int row = 0;
   Vu_rect grid;
-};
-
-struct Grid_print_result {
-  bool ok = false;
-  std::vector<Grid_print_page> pages;
-  std::string error;  // empty when ok
+  int scene = 0;  // the scene page it belongs to (0 when printing pages)
 };
 
 // The grid pixels of a page: its printable area at 96 pixels per inch.
@@ -49,5 +44,21 @@ struct Grid_print_result {
 [[nodiscard]] std::vector<int> grown_print_rows(const CVQGrid& grid, const std::vector<iPrint_grid_cell*>& cells,
                                                 const std::vector<std::int32_t>& needed_heights);
 
+// How a grid prints. Pages: the registered cells' rows grow to the room
+// their tables need, and the grid goes onto as many pages as it then takes.
+// Scenes: the grid keeps its size and is printed once per scene page, each
+// registered cell showing the next part of its table in its own rectangle,
+// as many scenes as the longest table needs.
+enum class Grid_print_mode { pages, scenes };
+
+// A grid's pages, row by row (in scene mode scene after scene).
+struct Grid_print_result {
+  bool ok = false;
+  std::vector<Grid_print_page> pages;
+  int scenes = 0;     // scene pages printed (scene mode)
+  std::string error;  // empty when ok
+};
+
 // Prints the grid onto the target, its pages row by row.
-Grid_print_result print_xy_grid(CVQGrid& grid, Print_page_target& target, const std::string& title);
+Grid_print_result print_xy_grid(CVQGrid& grid, Print_page_target& target, const std::string& title,
+                                Grid_print_mode mode = Grid_print_mode::pages);

@@ -51,10 +51,12 @@ Vu_rect Xy_cell_print_state::view_of(const Vu_rect& himetric) const {
   return himetric_to_view(himetric, m_host->units());
 }
 
-int Xy_cell_print_state::open_or_refresh(bool fit_after_open) {
-  if (m_host->presentation_opened()) return m_host->refresh_presentation();
-  const int result = m_host->open_presentation();
-  if (fit_after_open && m_host->has_data_sheet()) m_host->fit_graphics_columns();
+// A print's first layout fits the graphics column to the cell as it lies now:
+// the cell may have been opened for another rectangle (the room it was asked
+// for, or an earlier print before the grid changed).
+int Xy_cell_print_state::open_or_refresh(bool fit) {
+  const int result = m_host->presentation_opened() ? m_host->refresh_presentation() : m_host->open_presentation();
+  if (fit && m_host->has_data_sheet()) m_host->fit_graphics_columns();
   return result;
 }
 

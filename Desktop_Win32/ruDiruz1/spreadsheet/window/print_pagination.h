@@ -102,7 +102,7 @@ public:
 private:
   int page_layout(const Print_request& request);
   int scene_layout(const Print_request& request);
-  int open_or_refresh(bool fit_after_open);
+  int open_or_refresh(bool fit);
   [[nodiscard]] Vu_rect grabbed_himetric() const;
   [[nodiscard]] Vu_rect view_of(const Vu_rect& himetric) const;
 

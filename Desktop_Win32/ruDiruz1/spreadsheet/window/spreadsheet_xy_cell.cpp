@@ -4,6 +4,7 @@
 
 #include "platform/kernel/binding/sensors.h"
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/zoZE010/vq_string.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/sheet/sheet_print.h"
@@ -315,7 +316,33 @@ int Spreadsheet_xy_cell::host_notify(std::uint32_t code) {
   if (!is_refit_code(static_cast<std::int32_t>(code))) return 0;
   m_cell_extent = 0;
   OnGridMessage(grid_message::layout_changed, 0, nullptr, 0);
+  // a new preset of the cell's presentation: the grid lets the other views of it know
+  if (code == frame_update::presets_changed || code == frame_update::default_presentation_changed)
+    if (CVQGrid* grid = GetGrid()) grid->preset_changed(*this);
   return 0;
+}
+
+int Spreadsheet_xy_cell::broadcast_presentation_key() {
+  const Presentation_contract* mine = m_frame.is_open() ? m_frame.table().contract() : nullptr;
+  if (!mine || mine->presentation_name.empty()) return 0;
+  const std::string key = mine->presentation_name;
+  Thread_update_queue& queue = thread_update_queue();
+  int posted = 0;
+  // a copy: a target may leave the list while its batch is made
+  const std::vector<User_assistance_interface*> targets(thread_assistance_targets().active.begin(),
+                                                        thread_assistance_targets().active.end());
+  for (User_assistance_interface* target : targets) {
+    Presentation_info info;
+    if (!target || !assistance_interface_alive(target) || target->get_presentation_contract(info) != 1) continue;
+    // shown by name, and the same name
+    if (!info.contract || info.contract->presentation_name.empty() ||
+        string_collate_fun(info.contract->presentation_name.c_str(), key.c_str()) != 0)
+      continue;
+    queue.post(std::make_unique<Update_content_commands>(frame_update::columns_changed, target));
+    ++posted;
+  }
+  if (posted) queue.wake();
+  return posted;
 }
 
 // ---- painting ----
@@ -514,6 +541,9 @@ int Spreadsheet_xy_cell::OnGridMessage(int type, std::intptr_t a, void* p, std::
         m_frame.set_zoom(zoom() / 100);
       else
         m_set.zoom = zoom();
+      break;
+    case grid_message::preset_broadcast:
+      broadcast_presentation_key();
       break;
     case grid_message::draw_overlay: {
       HDC dc = reinterpret_cast<HDC>(a);

@@ -126,6 +126,10 @@ public:
   void apply_graphics_column_fit(const Graphics_column_fit& fit);
   void draw_placeholder(HDC dc);
   void draw_link_arrows(HDC dc);
+  // Grid message 7: every view of the thread that shows the cell's
+  // presentation (by its name) gets a refresh of its columns queued; the
+  // number of views told.
+  int broadcast_presentation_key();
 
   [[nodiscard]] Spreadsheet_frame& frame() noexcept { return m_frame; }
   // A grid point in the frame's own pixels.
