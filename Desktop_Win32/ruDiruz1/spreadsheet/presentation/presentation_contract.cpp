@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "assistance/animation_jobs.h"
 #include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/knob_interface.h"
 
@@ -696,6 +697,10 @@ void reset_columns(Presentation_contract& c) {
 
 Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uint32_t, std::uint32_t) {
   Presentation_contract& from = contract();
+  if (from.pending_animation) {
+    from.pending_animation->close();
+    from.pending_animation.reset();
+  }
   Contract_ptr fresh(new Presentation_contract);
   Presentation_contract& d = *fresh.get();
   copy_source(from, d);

@@ -219,6 +219,7 @@ std::int32_t Spreadsheet_frame::scroll(std::int32_t key, int mode, std::int32_t 
   for (const auto& bar : m_scrollbars)
     thread_update_queue().post(
         std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(bar->key(), 0), this));
+  post_bar_repaint();
   return scroll_axis(s->axis(), mode, value);
 }
 
@@ -278,14 +279,19 @@ std::int32_t Spreadsheet_frame::scroll_axis(int axis, int mode, std::int32_t val
   }
 }
 
+void Spreadsheet_frame::post_bar_repaint() {
+  thread_update_queue().add_command(frame_update::repaint, this);
+  ++m_bar_repaints;
+}
+
 void Spreadsheet_frame::redraw_scrollbar(std::int32_t key, bool now) {
   if (!find_scrollbar(key)) return;
   Thread_update_queue& queue = thread_update_queue();
   queue.post(std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(key, 0), this));
-  if (!now) {
-    queue.wake();
-    return;
-  }
+  queue.wake();
+  post_bar_repaint();
+  queue.wake();
+  if (!now) return;
   if (std::unique_ptr<Update_content_commands> batch = queue.take_for_target(this))
     on_update_commands(std::move(batch), 0);
 }
