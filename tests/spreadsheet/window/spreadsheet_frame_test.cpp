@@ -1730,6 +1730,70 @@ TEST_F(Activity_frame, TheHostsConfigurationGoesIntoItsContracts) {
   EXPECT_FALSE(plain->synchronous);
 }
 
+// The filter marks of a host whose "_ppComboFilter" text gives a value other
+// than 0 (evaluated once per contract on the owner): 2 mm at the zoom in
+// from the chart drawing's top-left corner, the contract's top margin added
+// across the rows. Nothing for a drawing not laid out yet or a text giving 0.
+TEST(Filter_marks, ACornerOfEachLaidOutChartWhileTheFilterTextGivesAValue) {
+  std::string error;
+  std::unique_ptr<qStore> store = kernel_test::load_sample_project(error);
+  ASSERT_TRUE(store) << error;
+  Presentation_library library;
+  ASSERT_GE(library.load_from_store(*store), 1u);
+  Host host;
+  Spreadsheet_frame frame(host);
+  Viz_interpreter vi;
+  vi.runtime().load_module("M", "Function Filtered()\n  Calls = Calls + 1\n  Filtered = Pass\nEnd Function\n");
+  vi.SetValue("Calls", basic_value::from_int(0));
+  vi.SetValue("Pass", basic_value::from_string("7"));  // a text counts by its number
+  frame.table().set_interpreter(&vi);
+  Sheet_expression_set set;
+  set.combo_filter = "Filtered()";
+  frame.set_expression_set(&set);
+  frame.set_view_rect({0, 0, 900, 500});
+  ASSERT_TRUE(frame.open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  Table_graphics& graphics = frame.table().graphics();
+  ASSERT_FALSE(graphics.empty());
+  const auto drawing = [&]() -> CDrawArea& {
+    return graphics.container_of_column(graphics.columns().front())->get_draw_area();
+  };
+  EXPECT_TRUE(frame.filter_mark_corners().empty());  // no paint has laid the drawing out
+  const Vu_rect laid{300, 40, 800, 460};
+  drawing().SetPhysicalVisibleRect(laid);
+  const Screen_ratios ratios = screen_ratios();
+  const std::int32_t margin = frame.table().contract()->margins[1];
+  const std::int32_t x0 = 200 * 10000 / ratios.x, y0 = (margin + 200) * 10000 / ratios.y;
+  EXPECT_EQ(frame.filter_mark_corners(), (std::vector<Vu_point>{{laid.left + x0, laid.top + y0}}));
+  EXPECT_EQ(frame.filter_mark_corners().size(), 1u);
+  EXPECT_EQ(vi.GetValue("Calls").to_string(), "1");
+  // at 200 %, twice as far in
+  frame.set_zoom(200);
+  EXPECT_EQ(
+      frame.filter_mark_corners(),
+      (std::vector<Vu_point>{{laid.left + 400 * 10000 / ratios.x,
+                              laid.top + static_cast<std::int32_t>(std::int64_t{mul_div(margin + 200, 20000, 10000)} *
+                                                                   10000 / ratios.y)}}));
+  frame.set_zoom(100);
+  // evaluated anew for a refreshed contract
+  frame.refresh();
+  drawing().SetPhysicalVisibleRect(laid);
+  EXPECT_EQ(frame.filter_mark_corners(), (std::vector<Vu_point>{{laid.left + x0, laid.top + y0}}));
+  EXPECT_EQ(vi.GetValue("Calls").to_string(), "2");
+  // 0, or no text: no marks
+  vi.SetValue("Pass", basic_value::from_int(0));
+  frame.refresh();
+  drawing().SetPhysicalVisibleRect(laid);
+  EXPECT_TRUE(frame.filter_mark_corners().empty());
+  set.combo_filter.clear();
+  frame.set_expression_set(&set);
+  vi.SetValue("Pass", basic_value::from_int(1));
+  frame.refresh();
+  drawing().SetPhysicalVisibleRect(laid);
+  EXPECT_TRUE(frame.filter_mark_corners().empty());
+  EXPECT_EQ(vi.GetValue("Calls").to_string(), "3");
+  frame.close_presentation();
+}
+
 TEST(Drop_procedure, OnlyAProcedureNameIsCalled) {
   Host host;
   Spreadsheet_frame frame(host);

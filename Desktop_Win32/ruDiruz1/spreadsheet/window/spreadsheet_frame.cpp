@@ -168,6 +168,7 @@ void Spreadsheet_frame::apply_expression_set(Presentation_contract& contract, bo
   if (opening && e.option_bytes[0] != 0) contract.synchronous = true;
   if (e.option_bytes[1] != 0) contract.set_save_scroll_position(false);
   contract.cell_state_override = m_edit_state;
+  contract.set_filter_text(e.combo_filter);
 }
 
 void Spreadsheet_frame::evaluate_preset_name(kernel::qItem* owner) {

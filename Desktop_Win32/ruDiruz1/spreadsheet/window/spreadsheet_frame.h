@@ -788,6 +788,15 @@ public:
   [[nodiscard]] bool scroll_animating() const { return m_animator.mover_running(); }
   [[nodiscard]] bool scrollbars_highlighted() const { return m_animator.is_scrolling(); }
 
+  // The filter marks: when the host's "_ppComboFilter" text gives a value
+  // other than 0, a 16 x 16 mark at a corner of each graphic column's
+  // drawing, 2 mm in from its start along time and 2 mm (plus the
+  // contract's top margin) in from its rows' side, at the zoom. The top-left
+  // corners in client pixels, in the columns' order; none without the flag.
+  static constexpr std::int32_t filter_mark_size = 16;
+  static constexpr std::int32_t filter_mark_icon = 50011;
+  [[nodiscard]] std::vector<Vu_point> filter_mark_corners();
+
   // Runs the job through the scroll animator for scroll_animation_ms; the
   // job the animator runs already is not started again. Null does nothing.
   static constexpr std::uint32_t scroll_animation_ms = 2000;

@@ -522,3 +522,29 @@ bool Spreadsheet_frame::filter_scroll_message(const Scroll_input_message& msg) {
   if (m_scrollbars.empty()) return false;
   return m_animator.on_input_message(msg);
 }
+
+std::vector<Vu_point> Spreadsheet_frame::filter_mark_corners() {
+  std::vector<Vu_point> out;
+  Table_graphics& graphics = m_table.graphics();
+  const Presentation_contract* contract = m_table.contract();
+  if (!contract || graphics.empty() || !m_table.filter_flag()) return out;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  update_layout(columns, layout);
+  const Sheet_zoom z = sheet_zoom();
+  const auto pixels = [](std::int32_t himetric, std::int32_t zoom, std::int32_t ratio) {
+    return static_cast<std::int32_t>(std::int64_t{mul_div(himetric, zoom, 10000)} * 10000 / std::max(1, ratio));
+  };
+  const std::int32_t x0 = pixels(200, z.zoom, z.ratio.x);
+  const std::int32_t y0 = pixels(contract->margins[1] + 200, z.zoom, z.ratio.y);
+  const bool transposed = (layout.kind() & sheet_kind::normal) == 0;
+  for (const int column : graphics.columns()) {
+    Graphics_container* c = graphics.container_of_column(column);
+    if (!c) continue;
+    const Vu_rect r = normalized(c->get_draw_area().GetPhysicalVisibleRect());
+    if (r.is_empty()) continue;  // not laid out by a paint yet
+    out.push_back(transposed ? Vu_point{r.left + y0, r.bottom - x0 - filter_mark_size}
+                             : Vu_point{r.left + x0, r.top + y0});
+  }
+  return out;
+}
