@@ -212,6 +212,68 @@ TEST_F(Animator, MouseMovesFadeTheScrollbarsInAndAPauseOffThemOut) {
   EXPECT_EQ(animator.highlight_state(), 1);
 }
 
+// A job of the holder: started for its duration, its updates hand the value
+// to the holder (without one, or without a value, the scroll along 101010
+// ends); state bit 0 closes it at once, bit 1 after that step.
+TEST_F(Animator, AHolderJobHandsItsValueToTheHolderUntilItsStateClosesIt) {
+  struct Holder : Scroll_animator_holder {
+    std::vector<std::int32_t> values;
+    void holder_job_value(std::int32_t value, Holder_animation_job&) override { values.push_back(value); }
+  } holder;
+  Scroll_animator held{&owner, &holder, Scroll_animator::reverse_ends_scroll};
+  held.set_owner_codes(202020, 101010);
+  std::vector<Animation_job_ref> started;
+  held.start_job = [&](Animation_job_ref job) { started.push_back(job); };
+  const auto update = [&](Holder_animation_job& job) { held.on_actor_job(job); };
+
+  auto job = std::make_shared<Holder_animation_job>(nullptr, nullptr);
+  job->value = 7;
+  held.run_holder_job(job, 2000);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], job);
+  EXPECT_EQ(held.holder_job(), job);
+  EXPECT_EQ(job->kind, 2);
+  EXPECT_TRUE(job->started);
+  EXPECT_EQ(job->duration_ms, 2000u);
+  // its updates come back to the animator, whoever made it
+  job->request_update();
+  main_thread_updates().run_pending();
+  EXPECT_EQ(holder.values, (std::vector<std::int32_t>{7}));
+  EXPECT_FALSE(job->is_closed());
+  job->state = Holder_animation_job::close_after_step;
+  update(*job);
+  EXPECT_EQ(holder.values, (std::vector<std::int32_t>{7, 7}));
+  EXPECT_TRUE(job->is_closed());
+
+  // bit 0: closed, nothing handed on; a job without a value ends the scroll
+  auto quiet = std::make_shared<Holder_animation_job>(nullptr, nullptr);
+  quiet->value = 9;
+  quiet->state = Holder_animation_job::close_now;
+  held.run_holder_job(quiet, 2000);
+  update(*quiet);
+  EXPECT_TRUE(quiet->is_closed());
+  EXPECT_EQ(holder.values.size(), 2u);
+  auto bare = std::make_shared<Holder_animation_job>(nullptr, nullptr);
+  held.run_holder_job(bare, 2000);
+  update(*bare);
+  EXPECT_EQ(owner.ended, (std::vector<std::int32_t>{101010}));
+  // an animator without a holder ends the scroll for a job with a value too
+  auto valued = std::make_shared<Holder_animation_job>(nullptr, nullptr);
+  valued->value = 3;
+  animator.run_holder_job(valued, 2000);
+  animator.on_actor_job(*valued);
+  EXPECT_EQ(owner.ended, (std::vector<std::int32_t>{101010, 101010}));
+  // the animator's end closes the job it runs
+  held.run_holder_job(nullptr, 2000);  // nothing
+  EXPECT_EQ(held.holder_job(), bare);
+  {
+    Scroll_animator gone{&owner, nullptr, 0};
+    gone.start_job = [](Animation_job_ref) {};
+    gone.run_holder_job(valued, 2000);
+  }
+  EXPECT_TRUE(valued->is_closed());
+}
+
 // The threads: a job's mover moves in the physics thread, its updates are
 // asked by the animator thread and carried out here.
 TEST(AnimationThreads, StepJobsAndAskForUpdatesUntilTheyClose) {

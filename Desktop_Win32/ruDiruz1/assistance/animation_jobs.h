@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "assistance/physics.h"
 
@@ -72,6 +73,11 @@ public:
   User_assistance_actor_job(void* actor, Callback callback, physics::Mover_settings settings = {});
 
   int kind = 0;
+  // Who the updates go to; set before the job is handed to the animator.
+  void set_actor(void* actor, Callback callback) noexcept {
+    m_actor = actor;
+    m_callback = callback;
+  }
   [[nodiscard]] physics::Mover2d& mover() noexcept { return m_mover; }
   [[nodiscard]] const physics::Mover2d& mover() const noexcept { return m_mover; }
   void step(float elapsed_ms) override { m_mover.step(elapsed_ms); }
@@ -83,6 +89,20 @@ private:
   void* m_actor;
   Callback m_callback;
   physics::Mover2d m_mover;
+};
+
+// A job that a scroll animator runs for its holder: each update closes it
+// when state bit 0 is set (and does nothing more), closes it and goes on when
+// bit 1 is; then hands the value to the animator's holder, or without one
+// tells the owner that the scroll ended.
+class Holder_animation_job final : public User_assistance_actor_job {
+public:
+  using User_assistance_actor_job::User_assistance_actor_job;
+  static constexpr std::uint32_t close_now = 1, close_after_step = 2;
+  std::atomic<std::uint32_t> state{0};
+  std::optional<std::int32_t> value;
+  bool started = false;
+  std::uint32_t duration_ms = 0;
 };
 
 // The highlight of the scrollbars: fades in on mouse movement, out after a pause.

@@ -11,7 +11,7 @@ namespace {
 std::atomic<int> g_wheel_direction{0};
 std::atomic<std::uint32_t> g_last_reversal_tick{0};
 
-constexpr int scroll_kind = 1, highlight_kind = 3;
+constexpr int scroll_kind = 1, holder_kind = 2, highlight_kind = 3;
 
 physics::Mover_settings scroll_settings() {
   physics::Mover_settings s;
@@ -38,13 +38,14 @@ std::uint32_t steady_tick() {
 
 }  // namespace
 
-Scroll_animator::Scroll_animator(IScrollbar_holder* owner, void* holder, int options)
+Scroll_animator::Scroll_animator(IScrollbar_holder* owner, Scroll_animator_holder* holder, int options)
     : tick(steady_tick), m_owner(owner), m_holder(holder), m_options(options) {
   cursor = [this] { return m_last_point; };
   start_job = [](Animation_job_ref job) { animation_threads().post_job(std::move(job)); };
 }
 
 Scroll_animator::~Scroll_animator() {
+  if (m_holder_job) m_holder_job->close();
   if (m_scroll_job) m_scroll_job->close();
   if (m_highlight_job) m_highlight_job->close();
 }
@@ -86,6 +87,16 @@ void Scroll_animator::start_highlight_job() {
   m_highlight_job->mover().set_target({10000.0f, 0.0f});
   m_highlight_job->set_pending_updates(0);
   if (start_job) start_job(m_highlight_job);
+}
+
+void Scroll_animator::run_holder_job(std::shared_ptr<Holder_animation_job> job, std::uint32_t duration_ms) {
+  if (!job) return;
+  m_holder_job = std::move(job);
+  m_holder_job->set_actor(this, &job_callback);
+  m_holder_job->kind = holder_kind;
+  m_holder_job->started = true;
+  m_holder_job->duration_ms = duration_ms;
+  if (start_job) start_job(m_holder_job);
 }
 
 void Scroll_animator::stop_scroll() {
@@ -169,6 +180,21 @@ void Scroll_animator::on_actor_job(User_assistance_actor_job& job) {
     scroll_step(job);
   else if (job.kind == highlight_kind)
     highlight_step(static_cast<Hilight_scroll_job&>(job));
+  else if (job.kind == holder_kind)
+    holder_step(static_cast<Holder_animation_job&>(job));
+}
+
+void Scroll_animator::holder_step(Holder_animation_job& job) {
+  const std::uint32_t state = job.state.load();
+  if (state & Holder_animation_job::close_now) {
+    job.close();
+    return;
+  }
+  if (state & Holder_animation_job::close_after_step) job.close();
+  if (job.value && m_holder)
+    m_holder->holder_job_value(*job.value, job);
+  else if (m_owner)
+    m_owner->end_scroll(m_vertical_id);
 }
 
 void Scroll_animator::scroll_step(User_assistance_actor_job& job) {

@@ -27,6 +27,14 @@ inline constexpr std::uintptr_t shift = 0x0004, control = 0x0008;  // MK_ bits o
 inline constexpr std::uintptr_t control_key = 17;                  // VK_CONTROL
 }  // namespace scroll_input
 
+// The second owner of an animator: it takes the values of the jobs that its
+// frame runs through the animator.
+class Scroll_animator_holder {
+public:
+  virtual ~Scroll_animator_holder() = default;
+  virtual void holder_job_value(std::int32_t value, Holder_animation_job& job) = 0;
+};
+
 class Scroll_animator {
 public:
   static constexpr int reverse_ends_scroll = 1;  // option: a push against the previous one stops
@@ -34,7 +42,7 @@ public:
   static constexpr std::uint32_t fade_out_after_ms = 1000;
   static constexpr int highlight_hidden_updates = 7654321;
 
-  Scroll_animator(IScrollbar_holder* owner, void* holder, int options);
+  Scroll_animator(IScrollbar_holder* owner, Scroll_animator_holder* holder, int options);
   ~Scroll_animator();
   Scroll_animator(const Scroll_animator&) = delete;
   Scroll_animator& operator=(const Scroll_animator&) = delete;
@@ -47,6 +55,10 @@ public:
   bool on_input_message(const Scroll_input_message& msg);
   // Glides by -amount along the vertical scrollbar; nothing when `flag` is set.
   void scroll_by_wheel(bool flag, int orientation, std::int32_t amount, std::int32_t unused = 0);
+  // Runs a job of the holder: it replaces the one before (released), its
+  // updates come to this animator, and it starts for `duration_ms`.
+  void run_holder_job(std::shared_ptr<Holder_animation_job> job, std::uint32_t duration_ms);
+  [[nodiscard]] const std::shared_ptr<Holder_animation_job>& holder_job() const noexcept { return m_holder_job; }
   // The scrollbars show (fading in, shown or fading out).
   [[nodiscard]] bool is_scrolling() const;
   // The scroll glides to a target.
@@ -75,13 +87,15 @@ private:
   void push(float fx, float fy);
   void scroll_step(User_assistance_actor_job& job);
   void highlight_step(Hilight_scroll_job& job);
+  void holder_step(Holder_animation_job& job);
   void set_highlight_level(const Hilight_scroll_job& job);
   void renew_highlight(Vu_point point, std::uint32_t time);
 
   IScrollbar_holder* m_owner;
-  void* m_holder;
+  Scroll_animator_holder* m_holder;
   int m_options;
   std::shared_ptr<User_assistance_actor_job> m_scroll_job;
+  std::shared_ptr<Holder_animation_job> m_holder_job;
   std::shared_ptr<Hilight_scroll_job> m_highlight_job;
   Scrollbar* m_hot = nullptr;
   std::int32_t m_last_push_x = 0, m_last_push_y = 0;

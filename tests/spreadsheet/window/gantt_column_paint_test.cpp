@@ -413,6 +413,46 @@ TEST_F(Gantt_control, ALockedContextMenuOffersNoJumpToTask) {
   EXPECT_TRUE(has(locked, sheet_command::expand_all));
 }
 
+// A host whose "_ppComboFilter" text gives a value other than 0 marks its
+// chart: the funnel icon 2 mm in from the drawing's top-left corner, on the
+// screen over the back buffer's picture. The text is evaluated once per
+// contract; one that gives 0 marks nothing.
+TEST_F(Gantt_control, AFilteringHostMarksTheChartsCornerWithTheFunnel) {
+  const COLORREF funnel = RGB(0x1E, 0x5A, 0xB4);
+  const auto funnel_pixels = [&](const auto& surface, Vu_point at) {
+    return pixel_test::count_where(surface, {at.x, at.y, at.x + 16, at.y + 16}, [&](COLORREF p) {
+      return std::abs(GetRValue(p) - GetRValue(funnel)) < 12 && std::abs(GetGValue(p) - GetGValue(funnel)) < 12 &&
+             std::abs(GetBValue(p) - GetBValue(funnel)) < 12;
+    });
+  };
+  Sheet_expression_set set;
+  set.combo_filter = "self.Name = \"Ring road, sections 1 to 6\"";
+  control->frame().set_expression_set(&set);
+  open();
+  const std::vector<Vu_point> corners = control->frame().filter_mark_corners();
+  ASSERT_EQ(corners.size(), 1u);
+  const Vu_rect drawing = container()->get_draw_area().GetPhysicalVisibleRect();
+  const std::int32_t x0 = 200 * 10000 / screen_ratios().x;
+  const std::int32_t y0 = (table().contract()->margins[1] + 200) * 10000 / screen_ratios().y;
+  EXPECT_EQ(corners[0].x, drawing.left + x0);
+  EXPECT_EQ(corners[0].y, drawing.top + y0);
+  std::unique_ptr<Memory_dc> screen = pixel_test::screen_pixels(control->m_hWnd);
+  EXPECT_GT(funnel_pixels(*screen, corners[0]), 50);
+  EXPECT_EQ(funnel_pixels(control->back_buffer(), corners[0]), 0);
+  // the square around the funnel is the chart's, as the back buffer has it
+  EXPECT_EQ(screen->pixel(corners[0].x, corners[0].y + 15),
+            pixel_test::pixel_at(control->back_buffer(), corners[0].x, corners[0].y + 15));
+  // once per contract: a renamed road keeps the mark until a refresh
+  qItem* road = store->GetQItem("Road");
+  edit([&] { store->set_property(*road, "Name", kernel::Property_value(std::string("Bypass"))); });
+  settle();
+  EXPECT_GT(funnel_pixels(*pixel_test::screen_pixels(control->m_hWnd), corners[0]), 50);
+  control->frame().refresh();
+  settle();
+  EXPECT_TRUE(control->frame().filter_mark_corners().empty());
+  EXPECT_EQ(funnel_pixels(*pixel_test::screen_pixels(control->m_hWnd), corners[0]), 0);
+}
+
 // "Don't show summary tasks for group": the group rows carry no summary bar.
 TEST_F(Gantt_control, GroupRowsCarryNoBarWhenTheSettingsHideSummaryTasks) {
   open();

@@ -676,6 +676,44 @@ TEST_F(Served_control, ThePresetExpressionNamesThePreset) {
   EXPECT_EQ(table().contract()->preset_name, "");
 }
 
+// A scrollbar drawn again repaints its strip alone: the table's picture on
+// the screen stays as it was around it, and the strip shows the bar's new
+// shade over the back buffer's picture.
+TEST_F(Served_control, AScrollbarRedrawRepaintsItsStripAlone) {
+  open();
+  paint();
+  Spreadsheet_frame& frame = control->frame();
+  const Scrollbar* bar = frame.find_scrollbar(Spreadsheet_frame::vertical_scrollbar_key);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->is_shown());
+  const Vu_rect strip = bar->get_rect();
+  const Vu_rect thumb = bar->thumb_rect();
+  ASSERT_FALSE(thumb.is_empty());
+  const COLORREF faint = Scrollbar::thumb_colour(bar->shade(), false) & 0xFFFFFF;
+  const COLORREF full = Scrollbar::thumb_colour(0, false) & 0xFFFFFF;
+  ASSERT_NE(faint, full);
+  ::ValidateRect(control->m_hWnd, nullptr);
+  // the screen left of the strip marked: a repaint there would cover it
+  const Vu_rect beside{strip.left - 40, strip.top + 10, strip.left - 10, strip.top + 40};
+  HDC screen = ::GetDC(control->m_hWnd);
+  const RECT rc{beside.left, beside.top, beside.right, beside.bottom};
+  HBRUSH brush = ::CreateSolidBrush(marker);
+  ::FillRect(screen, &rc, brush);
+  ::DeleteObject(brush);
+  ::ReleaseDC(control->m_hWnd, screen);
+
+  frame.set_scrollbar_shade(0, false);
+  frame.redraw_scrollbar(Spreadsheet_frame::vertical_scrollbar_key, true);
+  RECT update{};
+  ASSERT_TRUE(::GetUpdateRect(control->m_hWnd, &update, FALSE));
+  EXPECT_EQ((Vu_rect{update.left, update.top, update.right, update.bottom}), strip);
+  ::UpdateWindow(control->m_hWnd);
+  const std::unique_ptr<Memory_dc> shown = pixel_test::screen_pixels(control->m_hWnd);
+  EXPECT_EQ(pixel_test::count(*shown, beside, marker), beside.width() * beside.height());
+  EXPECT_GT(pixel_test::count(*shown, thumb, full), thumb.width() * thumb.height() / 4);
+  EXPECT_EQ(pixel_test::count(*shown, thumb, faint), 0);
+}
+
 // Opening a presentation sets the screen's density up from the window's device.
 TEST_F(Served_control, OpeningMeasuresTheScreensDensity) {
   open();

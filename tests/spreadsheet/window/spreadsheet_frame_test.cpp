@@ -598,6 +598,79 @@ TEST_F(Activity_frame, AScrollbarIsDrawnAgainOnlyWhenItLooksOtherwise) {
   EXPECT_EQ(host.bar_redraws, (std::vector<Vu_rect>{frame.find_scrollbar(101010)->get_rect()}));
 }
 
+// A scrollbar's redraw is its strip and a bare repaint after it, each
+// woken for: the repaint asks for nothing beyond the strip, while one asked
+// for by someone else still repaints the whole view. At once, nothing waits.
+TEST_F(Activity_frame, AScrollbarRedrawQueuesItsStripThenARepaintOfNothingMore) {
+  frame.set_view_rect({0, 0, 400, 120});
+  Thread_update_queue& queue = thread_update_queue();
+  for (int i = 0; i < 10 && !queue.pending().empty(); ++i) queue.deliver_pending();
+  ASSERT_TRUE(queue.pending().empty());
+  ASSERT_TRUE(frame.find_scrollbar(101010)->is_shown());
+  const Vu_rect strip = frame.find_scrollbar(101010)->get_rect();
+  int wakes = 0;
+  queue.set_waker([&] { ++wakes; });
+  host.invalidated = 0;
+  host.bar_redraws.clear();
+  frame.redraw_scrollbar(101010, false);
+  const std::vector<const Update_content_commands*> pending = queue.pending();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0]->target, static_cast<User_assistance_interface*>(&frame));
+  EXPECT_EQ(update_command_codes(*pending[0]),
+            (std::vector<std::uint32_t>{update_command_kind::scrollbar_redraw, frame_update::repaint}));
+  EXPECT_EQ(static_cast<const Scrollbar_redraw_command*>(pending[0]->chain.first)->key, 101010);
+  EXPECT_EQ(wakes, 2);
+  queue.deliver_pending();
+  EXPECT_EQ(host.bar_redraws, (std::vector<Vu_rect>{strip}));
+  EXPECT_EQ(host.invalidated, 0);
+  // another's repaint merged with it
+  frame.set_scrollbar_shade(3, false);
+  host.bar_redraws.clear();
+  frame.redraw_scrollbar(101010, false);
+  post_update_command(&frame, frame_update::repaint);
+  queue.deliver_pending();
+  EXPECT_EQ(host.bar_redraws, (std::vector<Vu_rect>{strip}));
+  EXPECT_EQ(host.invalidated, 1);
+  // at once: carried out before the call returns
+  frame.set_scrollbar_shade(4, false);
+  host.bar_redraws.clear();
+  wakes = 0;
+  frame.redraw_scrollbar(101010, true);
+  EXPECT_TRUE(queue.pending().empty());
+  EXPECT_EQ(host.bar_redraws, (std::vector<Vu_rect>{strip}));
+  EXPECT_EQ(host.invalidated, 1);
+  queue.set_waker({});
+}
+
+// The animation a contract holds starts when its content shows (4101), for
+// 2000 ms through the frame's scroll animator, and only once; a refresh stops
+// and drops it with the contract it derives from.
+TEST_F(Activity_frame, TheContentShownStartsTheContractsPendingAnimation) {
+  Thread_update_queue& queue = thread_update_queue();
+  for (int i = 0; i < 10 && !queue.pending().empty(); ++i) queue.deliver_pending();
+  EXPECT_EQ(frame.scroll_animator().holder_job(), nullptr);  // none given: none started
+  const Contract_ptr old(const_cast<Presentation_contract*>(frame.table().contract()));
+  auto job = std::make_shared<Holder_animation_job>(nullptr, nullptr);
+  old->pending_animation = job;
+  post_update_command(&frame, frame_update::content_opened);
+  queue.deliver_pending();
+  EXPECT_EQ(frame.scroll_animator().holder_job(), job);
+  EXPECT_EQ(job->kind, 2);
+  EXPECT_TRUE(job->started);
+  EXPECT_EQ(job->duration_ms, Spreadsheet_frame::scroll_animation_ms);
+  EXPECT_EQ(job->duration_ms, 2000u);
+  job->duration_ms = 0;
+  post_update_command(&frame, frame_update::content_opened);
+  queue.deliver_pending();
+  EXPECT_EQ(job->duration_ms, 0u);  // not run again
+  EXPECT_FALSE(job->is_closed());
+  frame.refresh();
+  EXPECT_NE(frame.table().contract(), old.get());
+  EXPECT_TRUE(job->is_closed());
+  EXPECT_EQ(old->pending_animation, nullptr);
+  EXPECT_EQ(frame.table().contract()->pending_animation, nullptr);
+}
+
 TEST_F(Activity_frame, KeysWheelAndScrollbarsMoveWithinTheRows) {
   Spreadsheet_table& t = frame.table();
   frame.set_view_rect({0, 0, 400, 80});  // a few rows only
@@ -1655,6 +1728,70 @@ TEST_F(Activity_frame, TheHostsConfigurationGoesIntoItsContracts) {
   const Presentation_contract* plain = frame.table().contract();
   EXPECT_EQ(plain->pattern_name, "");
   EXPECT_FALSE(plain->synchronous);
+}
+
+// The filter marks of a host whose "_ppComboFilter" text gives a value other
+// than 0 (evaluated once per contract on the owner): 2 mm at the zoom in
+// from the chart drawing's top-left corner, the contract's top margin added
+// across the rows. Nothing for a drawing not laid out yet or a text giving 0.
+TEST(Filter_marks, ACornerOfEachLaidOutChartWhileTheFilterTextGivesAValue) {
+  std::string error;
+  std::unique_ptr<qStore> store = kernel_test::load_sample_project(error);
+  ASSERT_TRUE(store) << error;
+  Presentation_library library;
+  ASSERT_GE(library.load_from_store(*store), 1u);
+  Host host;
+  Spreadsheet_frame frame(host);
+  Viz_interpreter vi;
+  vi.runtime().load_module("M", "Function Filtered()\n  Calls = Calls + 1\n  Filtered = Pass\nEnd Function\n");
+  vi.SetValue("Calls", basic_value::from_int(0));
+  vi.SetValue("Pass", basic_value::from_string("7"));  // a text counts by its number
+  frame.table().set_interpreter(&vi);
+  Sheet_expression_set set;
+  set.combo_filter = "Filtered()";
+  frame.set_expression_set(&set);
+  frame.set_view_rect({0, 0, 900, 500});
+  ASSERT_TRUE(frame.open_presentation(library, *store, "Activities Gantt", store->GetQItem("Road")));
+  Table_graphics& graphics = frame.table().graphics();
+  ASSERT_FALSE(graphics.empty());
+  const auto drawing = [&]() -> CDrawArea& {
+    return graphics.container_of_column(graphics.columns().front())->get_draw_area();
+  };
+  EXPECT_TRUE(frame.filter_mark_corners().empty());  // no paint has laid the drawing out
+  const Vu_rect laid{300, 40, 800, 460};
+  drawing().SetPhysicalVisibleRect(laid);
+  const Screen_ratios ratios = screen_ratios();
+  const std::int32_t margin = frame.table().contract()->margins[1];
+  const std::int32_t x0 = 200 * 10000 / ratios.x, y0 = (margin + 200) * 10000 / ratios.y;
+  EXPECT_EQ(frame.filter_mark_corners(), (std::vector<Vu_point>{{laid.left + x0, laid.top + y0}}));
+  EXPECT_EQ(frame.filter_mark_corners().size(), 1u);
+  EXPECT_EQ(vi.GetValue("Calls").to_string(), "1");
+  // at 200 %, twice as far in
+  frame.set_zoom(200);
+  EXPECT_EQ(
+      frame.filter_mark_corners(),
+      (std::vector<Vu_point>{{laid.left + 400 * 10000 / ratios.x,
+                              laid.top + static_cast<std::int32_t>(std::int64_t{mul_div(margin + 200, 20000, 10000)} *
+                                                                   10000 / ratios.y)}}));
+  frame.set_zoom(100);
+  // evaluated anew for a refreshed contract
+  frame.refresh();
+  drawing().SetPhysicalVisibleRect(laid);
+  EXPECT_EQ(frame.filter_mark_corners(), (std::vector<Vu_point>{{laid.left + x0, laid.top + y0}}));
+  EXPECT_EQ(vi.GetValue("Calls").to_string(), "2");
+  // 0, or no text: no marks
+  vi.SetValue("Pass", basic_value::from_int(0));
+  frame.refresh();
+  drawing().SetPhysicalVisibleRect(laid);
+  EXPECT_TRUE(frame.filter_mark_corners().empty());
+  set.combo_filter.clear();
+  frame.set_expression_set(&set);
+  vi.SetValue("Pass", basic_value::from_int(1));
+  frame.refresh();
+  drawing().SetPhysicalVisibleRect(laid);
+  EXPECT_TRUE(frame.filter_mark_corners().empty());
+  EXPECT_EQ(vi.GetValue("Calls").to_string(), "3");
+  frame.close_presentation();
 }
 
 TEST(Drop_procedure, OnlyAProcedureNameIsCalled) {

@@ -202,6 +202,41 @@ TEST_F(Xy_grid, CopyDataPutsTheCellsTableOnTheClipboardOrSaysItCannot) {
   EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 2) << text;
 }
 
+// A cell whose "_ppComboFilter" gives a value other than 0 marks its chart
+// with the funnel where its frame places the mark, in the grid's pixels over
+// the painted chart; one whose text gives 0 marks nothing.
+TEST_F(Xy_grid, AFilteringCellMarksItsChartWithTheFunnel) {
+  const COLORREF funnel = RGB(0x1E, 0x5A, 0xB4);
+  const auto funnel_pixels = [&](const Vu_rect& r) {
+    return pixel_test::count_where(view->back_buffer(), r, [&](COLORREF p) {
+      return std::abs(GetRValue(p) - GetRValue(funnel)) < 12 && std::abs(GetGValue(p) - GetGValue(funnel)) < 12 &&
+             std::abs(GetBValue(p) - GetBValue(funnel)) < 12;
+    });
+  };
+  Spreadsheet_xy_cell* marked = add_table("Activities Gantt", 0);
+  Spreadsheet_xy_cell* plain = add_table("Activities Gantt", 1);
+  ASSERT_NE(marked, nullptr);
+  ASSERT_NE(plain, nullptr);
+  marked->set_sensor(xy_cell_sensor::combo_filter, "1");
+  plain->set_sensor(xy_cell_sensor::combo_filter, "0");
+  init_and_paint();
+  const auto drawing = [](Spreadsheet_xy_cell* cell) {
+    const Table_graphics& graphics = cell->frame().table().graphics();
+    return graphics.empty()
+               ? Vu_rect{}
+               : graphics.container_of_column(graphics.columns().front())->get_draw_area().GetPhysicalVisibleRect();
+  };
+  ASSERT_FALSE(drawing(marked).is_empty());
+  ASSERT_FALSE(drawing(plain).is_empty());
+  const std::vector<Vu_point> corners = marked->frame().filter_mark_corners();
+  ASSERT_EQ(corners.size(), 1u);
+  EXPECT_TRUE(contains(drawing(marked), corners[0]));
+  EXPECT_GT(funnel_pixels({corners[0].x, corners[0].y, corners[0].x + 16, corners[0].y + 16}), 50);
+  EXPECT_TRUE(plain->frame().filter_mark_corners().empty());
+  const Vu_rect corner = drawing(plain);
+  EXPECT_EQ(funnel_pixels({corner.left, corner.top, corner.left + 40, corner.top + 40}), 0);
+}
+
 TEST_F(Xy_grid, TheGanttColumnFillsWhatTheTablePartLeaves) {
   Spreadsheet_xy_cell* cell = add_table("Activities Gantt");
   ASSERT_NE(cell, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/vudure/gdi_objects.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/zoZE010/default_charset.h"
 
@@ -83,6 +84,16 @@ HGDIOBJ CGDIObjectManager::SetFont(HDC dc, const CLogFont& f) {
   if (!h) return nullptr;
   SetTextColor(dc, f.text_color);
   return SelectObject(dc, h);
+}
+
+HICON vudure_icon(int id, int size) {
+  static std::map<std::pair<int, int>, HICON> icons;
+  const auto key = std::make_pair(id, size);
+  if (const auto it = icons.find(key); it != icons.end()) return it->second;
+  HICON icon = static_cast<HICON>(
+      ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  icons.emplace(key, icon);
+  return icon;
 }
 
 CGDIObjectManager& gdi() {

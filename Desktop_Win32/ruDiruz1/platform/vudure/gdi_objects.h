@@ -51,6 +51,10 @@ private:
 // The process's object cache, used on the user-interface thread.
 [[nodiscard]] CGDIObjectManager& gdi();
 
+// An icon of the framework's resources at a size in pixels, loaded once and
+// kept for the process; null when the program has no such icon.
+[[nodiscard]] HICON vudure_icon(int id, int size);
+
 // The header of a top-down 32-bit DIB without compression.
 [[nodiscard]] inline BITMAPINFO top_down_dib_info(int width, int height) noexcept {
   BITMAPINFO info{};

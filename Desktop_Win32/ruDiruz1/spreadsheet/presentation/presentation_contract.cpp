@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "assistance/animation_jobs.h"
 #include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/knob_interface.h"
 
@@ -623,6 +624,15 @@ void copy_source(const Presentation_contract& from, Presentation_contract& to) {
 
 }  // namespace
 
+bool Presentation_resolver::evaluate_filter_flag(
+    const std::function<std::int64_t(const std::string&, kernel::qItem*)>& evaluate) {
+  Presentation_contract& c = contract();
+  if (c.filter_flag) return *c.filter_flag;
+  kernel::qItem* context = c.context_item ? c.context_item.get() : c.root.get();
+  c.filter_flag = !c.filter_text.empty() && evaluate && evaluate(c.filter_text, context) != 0;
+  return *c.filter_flag;
+}
+
 Contract_ptr Presentation_resolver::derive_contract(const Presentation_contract& from) {
   Contract_ptr fresh(new Presentation_contract);
   copy_source(from, *fresh);
@@ -696,6 +706,10 @@ void reset_columns(Presentation_contract& c) {
 
 Contract_ptr Presentation_resolver::derive_contract(std::uint32_t mask, std::uint32_t, std::uint32_t) {
   Presentation_contract& from = contract();
+  if (from.pending_animation) {
+    from.pending_animation->close();
+    from.pending_animation.reset();
+  }
   Contract_ptr fresh(new Presentation_contract);
   Presentation_contract& d = *fresh.get();
   copy_source(from, d);

@@ -66,6 +66,7 @@ enum class Source_kind : std::int32_t {
 
 class Spreadsheet_table;
 class Spreadsheet_holder;
+class Holder_animation_job;
 class Spreadsheet_manipulator_knob;
 struct Graphics_container_entry;
 using Graphics_container_list = std::vector<Graphics_container_entry>;
@@ -211,6 +212,18 @@ public:
   std::int32_t cell_state_override = 0;
   // A resize of the view goes into the right-margin column.
   bool stretch_right_margin = false;
+  // The animation the holder starts once the content shows (update command
+  // 4101); a contract derived from this one stops it.
+  std::shared_ptr<Holder_animation_job> pending_animation;
+  // The host's "_ppComboFilter" text and whether it gave a value other than
+  // 0 (evaluated once, on first use).
+  std::string filter_text;
+  std::optional<bool> filter_flag;
+  void set_filter_text(std::string text) {
+    if (text == filter_text) return;
+    filter_text = std::move(text);
+    filter_flag.reset();
+  }
 
   // Each argument that is 0 or more replaces its word among the first four
   // layout parameters; a negative one leaves its word. Answers 0.
@@ -505,7 +518,12 @@ public:
   // A copy of the contract with the parts the mask names dropped (derive_mask);
   // the other two words are not used. A background collection the contract
   // started is cancelled, and its data set not carried over.
+  // The contract stops and releases its pending animation.
   [[nodiscard]] Contract_ptr derive_contract(std::uint32_t mask, std::uint32_t = 0, std::uint32_t = 0);
+  // Whether the contract's filter text gives a value other than 0 on its
+  // context item (else its root): evaluated by `evaluate` on the first call
+  // and cached; false for an empty text.
+  bool evaluate_filter_flag(const std::function<std::int64_t(const std::string&, kernel::qItem*)>& evaluate);
 
 private:
   bool tried(std::uint32_t mark) { return contract_flag_test(m_contract->cache_flags, contract_mark::attempted(mark)); }

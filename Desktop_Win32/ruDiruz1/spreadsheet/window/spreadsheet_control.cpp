@@ -17,6 +17,7 @@
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/window/frame_mouse_mods.h"
 #include "spreadsheet/window/delayed_editor_start.h"
+#include "spreadsheet/window/filter_marks_win.h"
 #include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/sheet/sheet_print.h"
 #include "spreadsheet/window/table_cell_source.h"
@@ -796,7 +797,8 @@ void Spreadsheet_control::on_paint() {
     m_pending.reset();
     paint_table(dc, client);  // no memory for a buffer: straight on screen
   }
-  // the scrollbars lie over the table on the screen, never in the buffer
+  // the marks and the scrollbars lie over the table on the screen, never in the buffer
+  paint_filter_marks(m_frame, dc, m_buffer_valid ? m_buffer->dc() : nullptr);
   {
     Gdi_canvas canvas(dc);
     m_frame.paint_scrollbars(canvas, [&](const Vu_rect& strip) {

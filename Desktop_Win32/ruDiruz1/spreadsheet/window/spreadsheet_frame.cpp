@@ -110,6 +110,7 @@ void Spreadsheet_frame::close_presentation() {
   m_server_change_pending = false;
   m_scroll_x = 0;
   thread_update_queue().forget_target(this);
+  m_bar_repaints = 0;
   changed();
 }
 
@@ -167,6 +168,7 @@ void Spreadsheet_frame::apply_expression_set(Presentation_contract& contract, bo
   if (opening && e.option_bytes[0] != 0) contract.synchronous = true;
   if (e.option_bytes[1] != 0) contract.set_save_scroll_position(false);
   contract.cell_state_override = m_edit_state;
+  contract.set_filter_text(e.combo_filter);
 }
 
 void Spreadsheet_frame::evaluate_preset_name(kernel::qItem* owner) {
@@ -265,8 +267,21 @@ int Spreadsheet_frame::get_presentation_contract(Presentation_info& out) {
 
 void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) {
   if (!batch) return;
-  // the scrollbars' strips are drawn again over the table's picture
-  if (take_scrollbar_redraws(*batch) && !batch->chain.first) return;
+  // the scrollbars' strips are drawn again over the table's picture; the
+  // repaints that came with the redraws want nothing else
+  const bool bars = take_scrollbar_redraws(*batch);
+  for (Update_content_command* n = batch->chain.first; n && m_bar_repaints > 0;) {
+    Update_content_command* next = n->next;
+    if (n->kind == frame_update::repaint) {
+      (n->previous ? n->previous->next : batch->chain.first) = next;
+      (next ? next->previous : batch->chain.last) = n->previous;
+      delete n;
+      --m_bar_repaints;
+    }
+    n = next;
+  }
+  m_bar_repaints = 0;  // the queue holds none of them now
+  if (bars && !batch->chain.first) return;
   const std::uint32_t code = effective_update_code(*batch);
   std::unique_ptr<Update_content_commands> knob_list = take_knob_commands(*batch);
   const bool paints = (batch->class_bits & update_command_kind::class_mask) != 0;
@@ -297,6 +312,8 @@ void Spreadsheet_frame::act_on_update_code(std::uint32_t code, bool paints) {
       if (m_host) m_host->invalidate();
       break;
     case frame_update::content_opened:
+      if (const Presentation_contract* contract = m_table.contract())
+        start_scroll_animation(contract->pending_animation);
       if (m_host) {
         m_host->scrollbars_changed();
         if (paints) m_host->invalidate();
@@ -342,6 +359,11 @@ void Spreadsheet_frame::act_on_update_code(std::uint32_t code, bool paints) {
     default:
       break;
   }
+}
+
+void Spreadsheet_frame::start_scroll_animation(std::shared_ptr<Holder_animation_job> job) {
+  if (!job || job == m_animator.holder_job()) return;
+  m_animator.run_holder_job(std::move(job), scroll_animation_ms);
 }
 
 int Spreadsheet_frame::on_data_server_changed(std::int32_t value, kernel::qItem* owner) {

@@ -788,6 +788,21 @@ public:
   [[nodiscard]] bool scroll_animating() const { return m_animator.mover_running(); }
   [[nodiscard]] bool scrollbars_highlighted() const { return m_animator.is_scrolling(); }
 
+  // The filter marks: when the host's "_ppComboFilter" text gives a value
+  // other than 0, a 16 x 16 mark at a corner of each graphic column's
+  // drawing, 2 mm in from its start along time and 2 mm (plus the
+  // contract's top margin) in from its rows' side, at the zoom. The top-left
+  // corners in client pixels, in the columns' order; none without the flag.
+  static constexpr std::int32_t filter_mark_size = 16;
+  static constexpr std::int32_t filter_mark_icon = 50011;
+  [[nodiscard]] std::vector<Vu_point> filter_mark_corners();
+
+  // Runs the job through the scroll animator for scroll_animation_ms; the
+  // job the animator runs already is not started again. Null does nothing.
+  static constexpr std::uint32_t scroll_animation_ms = 2000;
+  void start_scroll_animation(std::shared_ptr<Holder_animation_job> job);
+  [[nodiscard]] const Scroll_animator& scroll_animator() const noexcept { return m_animator; }
+
   // IScrollbar_holder
   [[nodiscard]] std::int32_t get_scroll_position(std::int32_t key) override;
   [[nodiscard]] std::int32_t get_scroll_page(std::int32_t key) override;
@@ -1002,6 +1017,10 @@ private:
   };
   [[nodiscard]] static Scrollbar_look look_of(const Scrollbar& s);
   std::vector<Scrollbar_look> m_painted_looks;
+  // Bare repaints queued with scrollbar redraws: they ask for nothing more
+  // than the redraws, which repaint the scrollbars' strips.
+  int m_bar_repaints = 0;
+  void post_bar_repaint();
   bool m_host_made_scrollbars = false;
   std::int32_t m_zone_scrollbar_key = 0;
   std::int32_t m_ended_scroll_key = 0;

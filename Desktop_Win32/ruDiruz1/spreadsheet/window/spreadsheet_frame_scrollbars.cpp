@@ -219,6 +219,7 @@ std::int32_t Spreadsheet_frame::scroll(std::int32_t key, int mode, std::int32_t 
   for (const auto& bar : m_scrollbars)
     thread_update_queue().post(
         std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(bar->key(), 0), this));
+  post_bar_repaint();
   return scroll_axis(s->axis(), mode, value);
 }
 
@@ -278,14 +279,19 @@ std::int32_t Spreadsheet_frame::scroll_axis(int axis, int mode, std::int32_t val
   }
 }
 
+void Spreadsheet_frame::post_bar_repaint() {
+  thread_update_queue().add_command(frame_update::repaint, this);
+  ++m_bar_repaints;
+}
+
 void Spreadsheet_frame::redraw_scrollbar(std::int32_t key, bool now) {
   if (!find_scrollbar(key)) return;
   Thread_update_queue& queue = thread_update_queue();
   queue.post(std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(key, 0), this));
-  if (!now) {
-    queue.wake();
-    return;
-  }
+  queue.wake();
+  post_bar_repaint();
+  queue.wake();
+  if (!now) return;
   if (std::unique_ptr<Update_content_commands> batch = queue.take_for_target(this))
     on_update_commands(std::move(batch), 0);
 }
@@ -515,4 +521,30 @@ void Spreadsheet_frame::animated_scroll(int axis, std::int32_t amount) {
 bool Spreadsheet_frame::filter_scroll_message(const Scroll_input_message& msg) {
   if (m_scrollbars.empty()) return false;
   return m_animator.on_input_message(msg);
+}
+
+std::vector<Vu_point> Spreadsheet_frame::filter_mark_corners() {
+  std::vector<Vu_point> out;
+  Table_graphics& graphics = m_table.graphics();
+  const Presentation_contract* contract = m_table.contract();
+  if (!contract || graphics.empty() || !m_table.filter_flag()) return out;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  update_layout(columns, layout);
+  const Sheet_zoom z = sheet_zoom();
+  const auto pixels = [](std::int32_t himetric, std::int32_t zoom, std::int32_t ratio) {
+    return static_cast<std::int32_t>(std::int64_t{mul_div(himetric, zoom, 10000)} * 10000 / std::max(1, ratio));
+  };
+  const std::int32_t x0 = pixels(200, z.zoom, z.ratio.x);
+  const std::int32_t y0 = pixels(contract->margins[1] + 200, z.zoom, z.ratio.y);
+  const bool transposed = (layout.kind() & sheet_kind::normal) == 0;
+  for (const int column : graphics.columns()) {
+    Graphics_container* c = graphics.container_of_column(column);
+    if (!c) continue;
+    const Vu_rect r = normalized(c->get_draw_area().GetPhysicalVisibleRect());
+    if (r.is_empty()) continue;  // not laid out by a paint yet
+    out.push_back(transposed ? Vu_point{r.left + y0, r.bottom - x0 - filter_mark_size}
+                             : Vu_point{r.left + x0, r.top + y0});
+  }
+  return out;
 }

@@ -727,6 +727,19 @@ void Spreadsheet_table::evaluate_multi_select() {
   if (script_flag_value(result) != 0) m_multi_select = true;  // never cleared here
 }
 
+bool Spreadsheet_table::filter_flag() {
+  if (!m_contract || !m_library || !m_store || !m_interpreter) return false;
+  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, m_evaluator);
+  return resolver.evaluate_filter_flag([this](const std::string& text, kernel::qItem* item) -> std::int64_t {
+    Store_vm vm(*m_interpreter);
+    Store_vm_commander commander(vm);
+    basic_value result;
+    const basic_value self = Sheet_script_tools(m_interpreter).item_value(item);
+    if (!commander.evaluate_ui(result, text, self.is_object() ? self.object() : basic_object_ref())) return 0;
+    return script_flag_value(result);
+  });
+}
+
 void Spreadsheet_table::request_tool_after_click(bool column_resized, bool columns_moved) noexcept {
   m_run_tool_5_after_click = m_run_tool_5_after_click || column_resized;
   m_run_tool_7_after_click = m_run_tool_7_after_click || columns_moved;

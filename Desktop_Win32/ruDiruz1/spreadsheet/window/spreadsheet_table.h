@@ -284,6 +284,10 @@ public:
   // attaches; empty: nobody is told.
   void set_selection_listener(std::function<void()> listener);
   [[nodiscard]] const Presentation_contract* contract() const noexcept { return m_contract.get(); }
+  // Whether the host's "_ppComboFilter" text, evaluated in Basic on the
+  // presentation's context item, gave a value other than 0: evaluated once
+  // per contract. False without an interpreter or contract.
+  [[nodiscard]] bool filter_flag();
   [[nodiscard]] iSheet_rows& rows() noexcept { return m_rows ? static_cast<iSheet_rows&>(*m_rows) : m_no_rows; }
   [[nodiscard]] const Table_data_sheet& data_sheet() const noexcept { return m_sheet; }
 

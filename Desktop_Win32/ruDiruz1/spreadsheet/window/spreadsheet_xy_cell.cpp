@@ -9,6 +9,7 @@
 #include "spreadsheet/paint/sheet_painter.h"
 #include "spreadsheet/sheet/sheet_print.h"
 #include "spreadsheet/window/delayed_editor_start.h"
+#include "spreadsheet/window/filter_marks_win.h"
 #include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/window/frame_mouse_mods.h"
 #include "spreadsheet/window/table_cell_source.h"
@@ -455,6 +456,11 @@ void Spreadsheet_xy_cell::Draw(HDC dc) {
   }
   ::SetViewportOrgEx(dc, origin.x + g.left, origin.y + g.top, nullptr);
   paint_table(dc, client, {g.left, g.top});
+  if (!printing) {
+    // the charts' drawings lie in grid pixels
+    ::SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    paint_filter_marks(m_frame, dc, nullptr);
+  }
   ::RestoreDC(dc, saved);
 }
 
