@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "charts/histogram/histogram_records.h"
+#include "support/variant_error_code.h"
 
 namespace {
 
@@ -22,14 +23,7 @@ double number(const variant& v) {
   return v.to_long();
 }
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const variant_error& e) {
-    return e.code();
-  }
-  return 0;
-}
+using kavra_test::variant_error_code;
 
 TEST(HistogramAxis, RoundedTop) {
   struct Case {
@@ -37,8 +31,7 @@ TEST(HistogramAxis, RoundedTop) {
     std::int32_t grid_lines;
     double top;
   } cases[] = {
-      {0, 5, 0},          {9, 5, 10},          {10, 5, 25},  {12345, 5, 25000},
-      {37, 4, 40},        {-5, 5, 25},         {-37, 5, -50}, {8.2, 5, 10},
+      {0, 5, 0}, {9, 5, 10}, {10, 5, 25}, {12345, 5, 25000}, {37, 4, 40}, {-5, 5, 25}, {-37, 5, -50}, {8.2, 5, 10},
   };
   for (const Case& c : cases) {
     Cost_histogram_data d;
@@ -144,15 +137,15 @@ TEST(HistogramAxis, ExtremesOfTexts) {
   d.series = {series_of({variant("b"), variant("d"), variant("a")})};
   EXPECT_EQ(d.max_value(true).to_string().str(), "d");
   EXPECT_EQ(d.min_value().to_string().str(), "a");
-  EXPECT_EQ(error_of([&] { (void)d.round_axis_top(d.max_value(true)); }), 50);
+  EXPECT_EQ(variant_error_code([&] { (void)d.round_axis_top(d.max_value(true)); }), 50);
   // a text among numbers after a number was taken
   Cost_histogram_data mixed;
   mixed.series = {series_of({variant(1), variant("x")})};
-  EXPECT_EQ(error_of([&] { (void)mixed.max_value(true); }), 50);
+  EXPECT_EQ(variant_error_code([&] { (void)mixed.max_value(true); }), 50);
   // a date against an integer
   Cost_histogram_data dated;
   dated.series = {series_of({variant(1), variant(vq_date(2026, 1, 1))})};
-  EXPECT_EQ(error_of([&] { (void)dated.max_value(true); }), 50);
+  EXPECT_EQ(variant_error_code([&] { (void)dated.max_value(true); }), 50);
 }
 
 TEST(HistogramAxis, NullAndEmptyCandidates) {

@@ -4,6 +4,7 @@
 #include "charts/histogram/histogram_frame.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "platform/vudure/multi_layer.h"
+#include "support/variant_error_code.h"
 
 using histogram_test::Fake_accumulator;
 using histogram_test::ints;
@@ -12,14 +13,7 @@ using kernel::Time_loc_accumulation;
 
 namespace {
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const variant_error& e) {
-    return e.code();
-  }
-  return 0;
-}
+using kavra_test::variant_error_code;
 
 double serial_of(const vq_date& d) { return vq_date_to_serial(d); }
 
@@ -44,16 +38,17 @@ TEST(ResourceLevel, LoadDividedByTheFactor) {
     std::int32_t factor;
     double level;
   } cases[] = {
-      {variant(0), 8, 0}, {variant(4), 8, 1}, {variant(8), 8, 1}, {variant(12), 8, 1}, {variant(16), 8, 2},
+      {variant(0), 8, 0}, {variant(4), 8, 1},   {variant(8), 8, 1},     {variant(12), 8, 1}, {variant(16), 8, 2},
       {variant(), 8, 0},  {variant(0.5), 1, 1}, {variant(2.2), 1, 2.2}, {variant(-3), 2, 1}, {variant(20.0), 8, 2.5},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(histogram_load_to_level(c.load, c.factor).to_double(), c.level) << c.load.to_double() << "/" << c.factor;
+    EXPECT_DOUBLE_EQ(histogram_load_to_level(c.load, c.factor).to_double(), c.level)
+        << c.load.to_double() << "/" << c.factor;
   // integers stay integers
   EXPECT_EQ(histogram_load_to_level(variant(12), 8).GetTypeCode(), unsigned{variant::vt_long});
-  EXPECT_EQ(error_of([] { (void)histogram_load_to_level(variant(5), 0); }), 52);
-  EXPECT_EQ(error_of([] { (void)histogram_load_to_level(variant("5"), 1); }), 50);
-  EXPECT_EQ(error_of([] { (void)histogram_load_to_level(variant(vq_date(2026, 1, 1)), 1); }), 50);
+  EXPECT_EQ(variant_error_code([] { (void)histogram_load_to_level(variant(5), 0); }), 52);
+  EXPECT_EQ(variant_error_code([] { (void)histogram_load_to_level(variant("5"), 1); }), 50);
+  EXPECT_EQ(variant_error_code([] { (void)histogram_load_to_level(variant(vq_date(2026, 1, 1)), 1); }), 50);
 }
 
 TEST(ResourceLevel, WholeNumberReading) {
@@ -62,9 +57,15 @@ TEST(ResourceLevel, WholeNumberReading) {
     variant value;
     std::int32_t want;
   } cases[] = {
-      {variant(), 0},          {variant(42), 42},       {variant(true), 1},
-      {variant(" 12 apples"), 12}, {variant("none"), 0}, {variant(7.9), 7},
-      {variant::long_ref(&word), 17}, {variant(date_time_span(90)), 90}, {variant(vq_date(2026, 1, 1)), 0},
+      {variant(), 0},
+      {variant(42), 42},
+      {variant(true), 1},
+      {variant(" 12 apples"), 12},
+      {variant("none"), 0},
+      {variant(7.9), 7},
+      {variant::long_ref(&word), 17},
+      {variant(date_time_span(90)), 90},
+      {variant(vq_date(2026, 1, 1)), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(histogram_value_to_long(c.value), c.want);
 }
@@ -93,8 +94,7 @@ struct Resource_rows : ::testing::Test {
 TEST_F(Resource_rows, LevelsInTheSameIntervalFormOneBar) {
   add_row(0, Time_loc_accumulation::load, ints({1, 2, 1, 3}));
   Resource_histogram::compute_by_time(data, acc, ctx);
-  EXPECT_EQ(bars_of(data.rows[0]),
-            (std::vector<Bar>{{2, 0x00FF00, 46000, 46003}, {4, 0xFF0000, 46003, 46004}}));
+  EXPECT_EQ(bars_of(data.rows[0]), (std::vector<Bar>{{2, 0x00FF00, 46000, 46003}, {4, 0xFF0000, 46003, 46004}}));
   EXPECT_EQ(data.rows[0].bars[0].text.str(), "1");  // the level of the bar's first period
 }
 
@@ -206,9 +206,8 @@ TEST_F(Resource_rows, UnplacedBarsAreMergedByTheirDates) {
   add_row(0, Time_loc_accumulation::load, ints({1, 5, 5, 1}));
   ctx.dirty = 0x3;
   Resource_histogram::compute_by_time(data, acc, ctx);
-  EXPECT_EQ(bars_of(data.rows[0]), (std::vector<Bar>{{2, 0x00FF00, 46000, 46001},
-                                                     {6, 0xFF00FF, 46001, 46003},
-                                                     {2, 0x00FF00, 46003, 46004}}));
+  EXPECT_EQ(bars_of(data.rows[0]),
+            (std::vector<Bar>{{2, 0x00FF00, 46000, 46001}, {6, 0xFF00FF, 46001, 46003}, {2, 0x00FF00, 46003, 46004}}));
 }
 
 TEST_F(Resource_rows, BarsPlacedThroughTheCalcObject) {
@@ -238,9 +237,13 @@ TEST(ResourceSettings, RowsFromTheHistogramColumns) {
   kernel::Column_preset_definition preset;
   preset.columns.resize(2);
   preset.columns[1].expressions = {
-      {{0, 14}, "=load self.Crew"}, {{0, 43}, "Crew"}, {{0, 45}, "0 0x0000FF; 3 0x00FF00"}, {{0, 48}, "0"},
+      {{0, 14}, "=load self.Crew"},
+      {{0, 43}, "Crew"},
+      {{0, 45}, "0 0x0000FF; 3 0x00FF00"},
+      {{0, 48}, "0"},
       {{1, 14}, ""},
-      {{2, 14}, "=load self.Cranes"}, {{2, 48}, "4"},
+      {{2, 14}, "=load self.Cranes"},
+      {{2, 48}, "4"},
   };
   kernel::General_spreadsheet_presentation_settings settings;
   settings.expressions = {{24, "35"}, {91, "1"}, {44, "1"}, {114, "7"}, {92, ""}};

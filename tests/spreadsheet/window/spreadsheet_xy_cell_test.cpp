@@ -80,6 +80,18 @@ protected:
     if (cell) cell->set_sensor(xy_cell_sensor::presentation, std::string("\"") + presentation + "\"");
     return cell;
   }
+  // A print-layout grid of two columns and two rows, its first cell showing
+  // the presentation; `sensor` and `value`, when given, set one more sensor
+  // of the cell before the grid starts.
+  Spreadsheet_xy_cell* print_layout_table(const char* presentation, int sensor = -1, const char* value = "") {
+    grid.set_columns({400, 200});
+    grid.set_rows({120, 60});
+    grid.factory().set_print_layout(true);
+    Spreadsheet_xy_cell* cell = add_table(presentation);
+    if (cell && sensor >= 0) cell->set_sensor(sensor, value);
+    grid.init_items();
+    return cell;
+  }
   void init_and_paint() {
     grid.init_items();
     pump();
@@ -494,12 +506,8 @@ Dc_mapping mapping_of(HDC dc) {
 // the table how tall it is, grows its row to it and prints the pages, the
 // table's rows going on from page to page.
 TEST_F(Xy_grid, APrintLayoutGridPrintsTheTableOverItsPages) {
-  grid.set_columns({400, 200});
-  grid.set_rows({120, 60});
-  grid.factory().set_print_layout(true);
-  Spreadsheet_xy_cell* cell = add_table("Activities by location");
+  Spreadsheet_xy_cell* cell = print_layout_table("Activities by location");
   ASSERT_NE(cell, nullptr);
-  grid.init_items();
   EXPECT_NE(cell->flags() & xy_cell_flag::print_registered, 0);
   EXPECT_EQ(cell->flags() & xy_cell_flag::opened, 0) << "a page to print opens its table when printed";
   const auto& registered = Printer_info::instance().print_grid().spreadsheet_cells();
@@ -616,12 +624,8 @@ TEST_F(Xy_grid, APrintedPageRestoresTheDcAndPrintsOnce) {
 // the cell showing the next rows of its table in its own rectangle each time,
 // until the table's last row; a second scene print gives the same scenes.
 TEST_F(Xy_grid, AScenePrintPagesTheTableThroughItsCell) {
-  grid.set_columns({400, 200});
-  grid.set_rows({120, 60});
-  grid.factory().set_print_layout(true);
-  Spreadsheet_xy_cell* cell = add_table("Activities by location");
+  Spreadsheet_xy_cell* cell = print_layout_table("Activities by location");
   ASSERT_NE(cell, nullptr);
-  grid.init_items();
 
   Short_pages target(300);  // the whole grid on one sheet
   const Grid_print_result result = print_xy_grid(grid, target, "Road plan", Grid_print_mode::scenes);
@@ -671,13 +675,8 @@ TEST_F(Xy_grid, AScenePrintPagesTheTableThroughItsCell) {
 // A chart cell printed, then printed again after its grid column was made
 // wider: each print fits the graphics column to the cell as it lies then.
 TEST_F(Xy_grid, EachPrintFitsTheChartToTheCellAsItLiesThen) {
-  grid.set_columns({400, 200});
-  grid.set_rows({120, 60});
-  grid.factory().set_print_layout(true);
-  Spreadsheet_xy_cell* cell = add_table("Activities Gantt");
+  Spreadsheet_xy_cell* cell = print_layout_table("Activities Gantt", xy_cell_sensor::table_centimetres, "8");
   ASSERT_NE(cell, nullptr);
-  cell->set_sensor(xy_cell_sensor::table_centimetres, "8");
-  grid.init_items();
   const auto chart_width = [&] {
     Sheet_column_set columns;
     Sheet_layout_settings settings;
