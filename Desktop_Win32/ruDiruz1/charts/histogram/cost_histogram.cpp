@@ -166,12 +166,10 @@ void Cost_histogram::fill_series_from_period_index(Histogram_series& series,
                                                    const kernel::Acc_period_index* index) {
   series.values.clear();
   kernel::Acc_period_index merged;
-  histogram_index_copy(index, definition, merged);
+  histogram_merged_index(index, definition, merged);
   if (merged.size() == 0) return;
-  merged.merge_periods();
-  const std::vector<double>& dates = definition.period_dates();
-  for (std::size_t k = 0; k + 1 < dates.size(); ++k)
-    append_value(series, data, variant(histogram_index_value(merged, dates[k], dates[k + 1])));
+  for (const double v : histogram_index_values(merged, definition.period_dates()))
+    append_value(series, data, variant(v));
 }
 
 void Cost_histogram::add_group_series(Cost_histogram_data& data, const kernel::Data_accumulator_definition& definition,

@@ -6,11 +6,6 @@ namespace {
 
 void release_collection_job(Presentation_contract& contract) noexcept { contract.collection_job.reset(); }
 
-bool is_kind(std::int32_t v) noexcept {
-  return v == histogram_mode::cost_by_time || v == histogram_mode::cost_by_location ||
-         v == histogram_mode::resource_by_time || v == histogram_mode::resource_by_location;
-}
-
 }  // namespace
 
 Histogram_frame::Histogram_frame(Histogram_holder* holder, Histogram_services services)
@@ -56,7 +51,7 @@ void Histogram_frame::compute(const Vu_rect& rect, Vu_canvas* dc) {
   if (settings && settings->get_expression_long(histogram_setting::kind, kind) && kind != m_mode) {
     // the other histogram object has not read this presentation yet
     m_dirty |= histogram_dirty::mode | histogram_dirty::data;
-    m_mode = is_kind(kind) ? kind : histogram_mode::none;
+    m_mode = histogram_mode::is_histogram(kind) ? kind : histogram_mode::none;
   }
   if (m_mode == histogram_mode::none) return;
 
@@ -73,7 +68,7 @@ void Histogram_frame::compute(const Vu_rect& rect, Vu_canvas* dc) {
   ctx.holder = m_holder;
   ctx.mode = m_mode;
   ctx.calendar_mode = m_calendar_mode;
-  if (m_mode == histogram_mode::cost_by_time || m_mode == histogram_mode::cost_by_location)
+  if (histogram_mode::is_cost(m_mode))
     m_cost->compute(rect, dc, ctx, settings, preset, accumulator);
   else
     m_resource->compute(rect, dc, ctx, settings, preset, accumulator);
@@ -82,9 +77,9 @@ void Histogram_frame::compute(const Vu_rect& rect, Vu_canvas* dc) {
 }
 
 void Histogram_frame::draw(Vu_canvas* dc, const Vu_rect& clip_box, CDrawArea* area) {
-  if (m_mode == histogram_mode::cost_by_time || m_mode == histogram_mode::cost_by_location)
+  if (histogram_mode::is_cost(m_mode))
     m_cost->draw(dc, m_holder, area, clip_box);
-  else if (m_mode == histogram_mode::resource_by_time || m_mode == histogram_mode::resource_by_location)
+  else if (histogram_mode::is_histogram(m_mode))
     m_resource->draw(dc, m_holder, area, clip_box);
 }
 

@@ -51,6 +51,11 @@ inline constexpr std::int32_t cost_by_time = 1;
 inline constexpr std::int32_t cost_by_location = 2;
 inline constexpr std::int32_t resource_by_time = 4;
 inline constexpr std::int32_t resource_by_location = 8;
+// One of the four kinds of histogram; a cost histogram.
+constexpr bool is_histogram(std::int32_t v) noexcept {
+  return v == cost_by_time || v == cost_by_location || v == resource_by_time || v == resource_by_location;
+}
+constexpr bool is_cost(std::int32_t v) noexcept { return v == cost_by_time || v == cost_by_location; }
 }  // namespace histogram_mode
 
 namespace histogram_dirty {

@@ -57,7 +57,8 @@ public:
   // The two group-summary series (and the balance series of grouping 3).
   static void add_group_series(Cost_histogram_data& data, const kernel::Data_accumulator_definition& definition,
                                std::int32_t periods);
-  static void fill_series_from_period_index(Histogram_series& series, const kernel::Data_accumulator_definition& definition,
+  static void fill_series_from_period_index(Histogram_series& series,
+                                            const kernel::Data_accumulator_definition& definition,
                                             const Cost_histogram_data& data, const kernel::Acc_period_index* index);
   static void add_balance_series(Cost_histogram_data& data, std::int32_t periods);
   static void place_periods(Cost_histogram_data& data, const kernel::Data_accumulator_definition* definition,
@@ -98,7 +99,7 @@ public:
                                     const std::vector<kernel::Property_value>& memory, Histogram_compute_context& ctx);
   static void fill_row_from_period_index(Resource_histogram_data& data, Resource_histogram_row& row,
                                          const kernel::Data_accumulator_definition& definition,
-                                         kernel::Acc_period_index& index, Histogram_compute_context& ctx);
+                                         const kernel::Acc_period_index& index, Histogram_compute_context& ctx);
   static void make_bar(Resource_histogram_bar& bar, double start, double end, const variant& load,
                        Resource_histogram_row& row, Resource_histogram_data& data, Histogram_compute_context& ctx);
   // Start and end positions through the calc object; nothing without one.

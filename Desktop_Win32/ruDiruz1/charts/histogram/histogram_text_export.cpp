@@ -89,17 +89,14 @@ std::string export_resource_histogram(const Histogram_frame& frame, int mode) {
 
 std::string histogram_text(Presentation_contract& contract, Histogram_services services, int mode,
                            const std::string& date_format) {
-  if (mode != histogram_mode::cost_by_time && mode != histogram_mode::cost_by_location &&
-      mode != histogram_mode::resource_by_time && mode != histogram_mode::resource_by_location)
-    return {};
+  if (!histogram_mode::is_histogram(mode)) return {};
   Histogram_frame frame(nullptr, std::move(services));
   frame.set_contract(Contract_ptr(&contract));
   frame.set_attached(false);
   frame.set_dirty(histogram_dirty::values_only);
   frame.compute(Vu_rect{}, nullptr);
   const Export_date_format format(date_format);
-  if (mode == histogram_mode::cost_by_time || mode == histogram_mode::cost_by_location)
-    return export_cost_histogram(frame, mode);
+  if (histogram_mode::is_cost(mode)) return export_cost_histogram(frame, mode);
   return export_resource_histogram(frame, mode);
 }
 

@@ -147,32 +147,40 @@ vq_string histogram_whole_text(const variant& value) {
   return value.get_formatted_variant(vq_string("0"));
 }
 
-void histogram_index_copy(const kernel::Acc_period_index* index, const kernel::Data_accumulator_definition& definition,
-                          kernel::Acc_period_index& into) {
+void histogram_merged_index(const kernel::Acc_period_index* index,
+                            const kernel::Data_accumulator_definition& definition, kernel::Acc_period_index& into) {
   if (!index) {
     into.add_period(definition.get_start_date(), definition.get_end_date(), kernel::Property_value(0.0));
     return;
   }
-  const kernel::Acc_period_index_guard guard(*index);
-  for (std::size_t i = 0; const kernel::Acc_period* p = index->get_period_entry_at_pos(i); ++i)
-    into.add_period(p->start, p->end, p->value);
+  {
+    const kernel::Acc_period_index_guard guard(*index);
+    for (std::size_t i = 0; const kernel::Acc_period* p = index->get_period_entry_at_pos(i); ++i)
+      into.add_period(p->start, p->end, p->value);
+  }
+  into.merge_periods();
 }
 
-double histogram_index_value(const kernel::Acc_period_index& index, double start, double end) {
-  const auto number_or_zero = [](const kernel::Property_value& v) -> double {
-    if (const std::int32_t* i = v.as_i32()) return *i;
-    if (const double* d = v.as_number()) return *d;
-    return 0;
-  };
+namespace {
+
+double index_value(const kernel::Acc_period_index& index, double start, double end) {
   double best = 0;
   bool any = false;
   for (std::size_t i = 0; const kernel::Acc_period* p = index.get_period_entry_at_pos(i); ++i) {
     const bool in_force = p->start < start && p->end > start;
     const bool inside = p->start >= start && p->start < end;
     if (!in_force && !inside) continue;
-    const double v = number_or_zero(p->value);
+    const double v = p->number();
     if (!any || v > best) best = v;
     any = true;
   }
   return best;
+}
+
+}  // namespace
+
+std::vector<double> histogram_index_values(const kernel::Acc_period_index& index, const std::vector<double>& bounds) {
+  std::vector<double> values;
+  for (std::size_t k = 0; k + 1 < bounds.size(); ++k) values.push_back(index_value(index, bounds[k], bounds[k + 1]));
+  return values;
 }

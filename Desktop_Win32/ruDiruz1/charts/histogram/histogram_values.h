@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/kernel/object_model/q_value.h"
 #include "platform/kernel/tree_data/time_loc_accumulator.h"
@@ -31,12 +32,14 @@ inline constexpr int histogram_division_by_zero = 52;
 // factor is divided (integers by integer division); any other non-zero load
 // becomes 1.
 [[nodiscard]] variant histogram_load_to_level(const variant& load, std::int32_t factor);
-// A working copy of an accumulator's index (read under its guard) into
-// `into`; without one, one period of 0 over the definition's range.
-void histogram_index_copy(const kernel::Acc_period_index* index, const kernel::Data_accumulator_definition& definition,
-                          kernel::Acc_period_index& into);
-// The value of a fixed period [start, end) from a merged index: the largest
-// of the value in force at its start and of those beginning inside it.
-[[nodiscard]] double histogram_index_value(const kernel::Acc_period_index& index, double start, double end);
+// A merged working copy of an accumulator's index (read under its guard)
+// into `into`; without one, one period of 0 over the definition's range.
+void histogram_merged_index(const kernel::Acc_period_index* index,
+                            const kernel::Data_accumulator_definition& definition, kernel::Acc_period_index& into);
+// The values of the fixed periods between the boundaries from a merged
+// index, one a period: for [start, end) the largest of the value in force at
+// its start and of those beginning inside it.
+[[nodiscard]] std::vector<double> histogram_index_values(const kernel::Acc_period_index& index,
+                                                         const std::vector<double>& bounds);
 // The value written with the format "0".
 [[nodiscard]] vq_string histogram_whole_text(const variant& value);

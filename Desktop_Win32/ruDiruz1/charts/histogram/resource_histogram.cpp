@@ -105,7 +105,7 @@ void Resource_histogram::compute_by_time(Resource_histogram_data& data, const ke
     const int acc = definition.get_acc_no(row.preset_column, row.expression_set);
     if (definition.get_kind(acc) == static_cast<std::int32_t>(kernel::Time_loc_accumulation::period_index)) {
       kernel::Acc_period_index index;
-      histogram_index_copy(accumulator.get_period_index(acc).get(), definition, index);
+      histogram_merged_index(accumulator.get_period_index(acc).get(), definition, index);
       fill_row_from_period_index(data, row, definition, index, ctx);
     } else {
       fill_row_from_periods(data, row, definition, accumulator.get_time_loc_accumulated_memory(acc, false), ctx);
@@ -139,16 +139,16 @@ void Resource_histogram::fill_row_from_periods(Resource_histogram_data& data, Re
 
 void Resource_histogram::fill_row_from_period_index(Resource_histogram_data& data, Resource_histogram_row& row,
                                                     const kernel::Data_accumulator_definition& definition,
-                                                    kernel::Acc_period_index& index, Histogram_compute_context& ctx) {
-  if (index.size() > 0) index.merge_periods();
+                                                    const kernel::Acc_period_index& index,
+                                                    Histogram_compute_context& ctx) {
   if (definition.has_fixed_time_periods()) {
     const std::vector<double>& dates = definition.period_dates();
-    for (std::size_t k = 0; k + 1 < dates.size();) {
-      const double load = histogram_index_value(index, dates[k], dates[k + 1]);
+    const std::vector<double> loads = histogram_index_values(index, dates);
+    for (std::size_t k = 0; k < loads.size();) {
       std::size_t next = k + 1;
-      while (next + 1 < dates.size() && histogram_index_value(index, dates[next], dates[next + 1]) == load) ++next;
+      while (next < loads.size() && loads[next] == loads[k]) ++next;
       Resource_histogram_bar bar;
-      make_bar(bar, dates[k], dates[next], variant(load), row, data, ctx);
+      make_bar(bar, dates[k], dates[next], variant(loads[k]), row, data, ctx);
       k = next;
     }
     merge_bars(row, !ctx.values_only() && ctx.calc);

@@ -9,16 +9,6 @@
 
 namespace kernel {
 
-namespace {
-
-double number_of(const Property_value& v) {
-  if (const double* d = v.as_number()) return *d;
-  if (const std::int32_t* i = v.as_i32()) return *i;
-  return 0;
-}
-
-}  // namespace
-
 bool parse_time_loc_accumulator(std::string_view text, Time_loc_accumulator_definition& out) {
   static constexpr struct {
     std::string_view word;
@@ -65,7 +55,7 @@ void Acc_period_index::merge_periods() {
   };
   for (const Acc_period& p : m_periods) {
     if (!(p.start < p.end)) continue;
-    const double v = number_of(p.value);
+    const double v = p.number();
     const int valued = p.value.is_empty() ? 0 : 1;
     Change& in = changes[cut_of(p.start)];
     Change& out = changes[cut_of(p.end)];

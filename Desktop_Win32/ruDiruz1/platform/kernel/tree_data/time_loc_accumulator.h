@@ -38,6 +38,12 @@ struct Acc_period {
   double start = 0;
   double end = 0;
   Property_value value;  // a number, or empty
+  // The value as a number: 0 without one.
+  [[nodiscard]] double number() const noexcept {
+    if (const double* d = value.as_number()) return *d;
+    if (const std::int32_t* i = value.as_i32()) return *i;
+    return 0;
+  }
 };
 
 // Periods of varying length, as the items gave them.
@@ -101,7 +107,9 @@ public:
   [[nodiscard]] double get_report_date() const noexcept { return m_report_date; }
 
   // Building.
-  void add_accumulator(Time_loc_accumulator_definition accumulator) { m_accumulators.push_back(std::move(accumulator)); }
+  void add_accumulator(Time_loc_accumulator_definition accumulator) {
+    m_accumulators.push_back(std::move(accumulator));
+  }
   void set_time_periods(double start, double interval_days, int count);
   void set_location_periods(double start, double step, int count);
   void set_report_date(double date) noexcept {
@@ -129,7 +137,7 @@ public:
   // One value per time period (or per location period), an empty value where
   // no item gave one; empty for an unknown number or a period index.
   [[nodiscard]] virtual std::vector<Property_value> get_time_loc_accumulated_memory(int acc_no,
-                                                                                   bool by_location) const = 0;
+                                                                                    bool by_location) const = 0;
   // The index of a period-index accumulator (kind 74); null when it has none.
   [[nodiscard]] virtual std::shared_ptr<const Acc_period_index> get_period_index(int acc_no) const = 0;
 };
