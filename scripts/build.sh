@@ -20,6 +20,11 @@ case $config in
     args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown configuration '$config': windows, native, tsan, fuzz or bench" >&2; exit 2 ;;
 esac
+# Rebuilds and other checkouts of the same sources reuse the compiler's output.
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$root")} CCACHE_NOHASHDIR=1
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake "${args[@]}" >/dev/null
 jobs=()
 case " $* " in *" -j"*) ;; *) jobs=(-j "${KAVRA_JOBS:-$(nproc)}") ;; esac
