@@ -45,10 +45,8 @@ target_include_directories(kavra_flags INTERFACE ${KAVRA_SOURCE_ROOT})
 target_compile_options(kavra_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror)
 # GCC 12 reports overlapping copies inside std::string that cannot happen
 # (its bug 105329), in the library's own headers, where a string is built in
-# front of another. The optimised benchmark build builds its strings by
-# appending and keeps the warning; the other configurations still leave it out.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
-   AND NOT KAVRA_CONFIG STREQUAL "bench")
+# front of another; at -O3 it reports them wherever such strings are built.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(kavra_flags INTERFACE -Wno-restrict)
 endif()
 if(KAVRA_WINDOWS)

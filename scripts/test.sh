@@ -67,6 +67,8 @@ echo "== building tsan (ThreadSanitizer)"
 "$root/scripts/build.sh" tsan
 echo "== building fuzz (libFuzzer)"
 "$root/scripts/build.sh" fuzz
+echo "== building bench (optimised benchmarks; built, not run)"
+"$root/scripts/build.sh" bench
 echo "== building windows (mingw-w64)"
 "$root/scripts/build.sh" windows
 
