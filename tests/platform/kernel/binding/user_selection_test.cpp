@@ -102,6 +102,18 @@ TEST(User_selection, ForAllRunsItsStatementOncePerItemWithElementTheItemAndLeave
   EXPECT_EQ(f.b->get_property_str("Title"), "x, )");
 }
 
+// B, then C, then B again, each extending: B is pending and in the set too.
+TEST(User_selection, ThePendingItemAlsoInTheSetCountsAndRunsOnce) {
+  User_selection_fixture f;
+  f.select({f.b, f.c, f.b});
+  ASSERT_EQ(focus_activator.pending_item(), f.b);
+  ASSERT_TRUE(f.set.is_selected(*f.b));
+  EXPECT_EQ(f.run("UserSelection.forAll(element.Duration = element.Duration + UserSelection.Count)"), "");
+  EXPECT_EQ(f.b->get_property_i32("Duration"), 9);
+  EXPECT_EQ(f.c->get_property_i32("Duration"), 11);
+  EXPECT_EQ(f.a->get_property_i32("Duration"), 5);
+}
+
 TEST(User_selection, NothingSelectedRunsNothingAndAFailureRaisesAndTakesEveryChangeBack) {
   {
     User_selection_fixture f;

@@ -45,6 +45,70 @@ TEST(Selection_set, KeepsSelectionOrderAndSkipsDeletedItems) {
   EXPECT_EQ(set.last_selected(), nullptr);
 }
 
+// Steps on items A..H by letter: '+' adds, '-' removes, 'x' deletes from the
+// store, 'u' puts the last deleted back. Each walk is checked both ways: from
+// first_selected on, and from every item the walk passed.
+TEST(Selection_set, WalksFollowSelectionOrderThroughRemovalsAndReadds) {
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* walk;  // the live items in selection order
+    const char* last;
+  };
+  const Case cases[] = {
+      {"added in order", "+C+A+B", "CAB", "B"},
+      {"a removed item leaves its place", "+A+B+C+D-B", "ACD", "D"},
+      {"the first and the last removed", "+A+B+C+D-A-D", "BC", "C"},
+      {"a removed item added again goes last", "+A+B+C-A+A", "BCA", "A"},
+      {"most removed, the rest keeps its order", "+A+B+C+D+E+F+G+H-A-C-E-G-B", "DFH", "H"},
+      {"removals past half, then more added", "+A+B+C+D+E-A-B-C-D+C+A+F", "ECAF", "F"},
+      {"everything removed, then one added", "+A+B+C-C-B-A+B", "B", "B"},
+      {"a deleted item is skipped, undo brings it back in place", "+A+B+CxBu", "ABC", "C"},
+      {"a deleted item is skipped", "+A+B+CxB", "AC", "C"},
+      {"deleted at the end", "+A+B+CxC", "AB", "B"},
+      {"removed while deleted stays out after undo", "+A+B+CxB-Bu", "AC", "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_test::Test_store t;
+    std::vector<qItem*> items;
+    for (char n = 'A'; n <= 'H'; ++n) items.push_back(t.make(std::string(1, n)));
+    iSelection_set set(t.store);
+    std::vector<qItem_ptr> deleted;
+    for (const char* s = c.steps; *s; ++s) {
+      if (*s == 'u') {
+        ASSERT_TRUE(t.store.restore_item(deleted.back()));
+        deleted.pop_back();
+        continue;
+      }
+      qItem& item = *items[static_cast<std::size_t>(s[1] - 'A')];
+      if (*s == '+') {
+        ASSERT_TRUE(set.add(item));
+      }
+      if (*s == '-') {
+        ASSERT_TRUE(set.remove(item));
+      }
+      if (*s == 'x') {
+        deleted.emplace_back(&item);
+        ASSERT_TRUE(t.store.delete_item(item));
+      }
+      ++s;
+    }
+    std::string walk;
+    for (const qItem* i = set.first_selected(); i; i = set.next_selected(*i)) walk += i->GetName();
+    EXPECT_EQ(walk, c.walk);
+    EXPECT_EQ(set.count(), walk.size());
+    ASSERT_NE(set.last_selected(), nullptr);
+    EXPECT_EQ(set.last_selected()->GetName(), c.last);
+    // from an item never selected or removed there is no next one
+    for (qItem* item : items) {
+      if (!item->is_deleted() && !set.is_selected(*item)) {
+        EXPECT_EQ(set.next_selected(*item), nullptr) << item->GetName();
+      }
+    }
+  }
+}
+
 TEST(Selection_set, RefusesItemsOfAnotherStore) {
   kernel_test::Test_store t1, t2;
   iSelection_set set(t1.store);

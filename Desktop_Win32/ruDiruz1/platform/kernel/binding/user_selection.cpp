@@ -20,9 +20,11 @@ std::vector<Item_id> selected_ids() {
   std::vector<Item_id> out;
   const iSelection_set* set = focus_activator.selection;
   if (!set) return out;
-  if (const qItem* pending = focus_activator.pending_item()) out.push_back(pending->GetId());
+  const qItem* pending = focus_activator.pending_item();
+  if (pending) out.push_back(pending->GetId());
+  // the set holds each item once: only the pending one can come twice
   for (const qItem* item = set->first_selected(); item; item = set->next_selected(*item))
-    if (std::find(out.begin(), out.end(), item->GetId()) == out.end()) out.push_back(item->GetId());
+    if (!pending || item->GetId() != pending->GetId()) out.push_back(item->GetId());
   return out;
 }
 

@@ -26,22 +26,41 @@ iSelection_set::~iSelection_set() {
 bool iSelection_set::add(const qItem& item) {
   if (&item.store() != m_store || item.is_deleted()) return false;
   std::lock_guard lock(m_mutex);
-  if (!m_members.insert(item.GetId()).second) return false;
+  if (!m_members.try_emplace(item.GetId(), m_order.size()).second) return false;
   m_order.push_back(item.GetId());
   return true;
 }
 
 bool iSelection_set::remove(const qItem& item) {
   std::lock_guard lock(m_mutex);
-  if (!m_members.erase(item.GetId())) return false;
-  m_order.erase(std::find(m_order.begin(), m_order.end(), item.GetId()));
+  auto it = m_members.find(item.GetId());
+  if (it == m_members.end()) return false;
+  m_order[it->second] = Item_id{};
+  m_members.erase(it);
+  if (++m_holes > m_order.size() / 2) close_holes();
   return true;
+}
+
+void iSelection_set::close_holes() {
+  std::size_t to = 0;
+  for (Item_id id : m_order) {
+    if (id.is_null()) continue;
+    m_members[id] = to;
+    m_order[to++] = id;
+  }
+  m_order.resize(to);
+  m_holes = 0;
 }
 
 void iSelection_set::clear() {
   std::lock_guard lock(m_mutex);
+  clear_locked();
+}
+
+void iSelection_set::clear_locked() {
   m_order.clear();
   m_members.clear();
+  m_holes = 0;
 }
 
 bool iSelection_set::is_selected(const qItem& item) const {
@@ -70,9 +89,9 @@ qItem* iSelection_set::first_selected() const {
 
 qItem* iSelection_set::next_selected(const qItem& item) const {
   std::lock_guard lock(m_mutex);
-  auto it = std::find(m_order.begin(), m_order.end(), item.GetId());
-  if (it == m_order.end()) return nullptr;
-  std::size_t i = next_live_from(static_cast<std::size_t>(it - m_order.begin()) + 1);
+  auto it = m_members.find(item.GetId());
+  if (it == m_members.end()) return nullptr;
+  std::size_t i = next_live_from(it->second + 1);
   return i < m_order.size() ? live(m_order[i]) : nullptr;
 }
 
@@ -110,8 +129,7 @@ void iSelection_set::on_document_close(const qStore& store) {
   for (iSelection_set* set : all_sets()) {
     if (set->m_store != &store) continue;
     std::lock_guard inner(set->m_mutex);
-    set->m_order.clear();
-    set->m_members.clear();
+    set->clear_locked();
     set->m_active = nullptr;
     set->m_main = nullptr;
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
@@ -53,11 +53,15 @@ public:
 private:
   [[nodiscard]] qItem* live(Item_id id) const;
   [[nodiscard]] std::size_t next_live_from(std::size_t index) const;
+  void close_holes();
+  void clear_locked();
 
   qStore* m_store;
   mutable std::mutex m_mutex;
+  // Selection order; a removed item leaves a null id until the holes are closed.
   std::vector<Item_id> m_order;
-  std::unordered_set<Item_id, Item_id_hash> m_members;
+  std::unordered_map<Item_id, std::size_t, Item_id_hash> m_members;  // place in m_order
+  std::size_t m_holes = 0;
   iSelection_container* m_active = nullptr;
   iSelection_container* m_main = nullptr;
 };
