@@ -170,3 +170,42 @@ TEST(Data_object_notices, AServerWhoseFollowerReadsItsObjectIsTold) {
   EXPECT_EQ(control.heard, (std::vector<std::string>{"invalid", "valid"}));
   source.link(nullptr, 0, fit_code::link_detached);
 }
+
+// Several clients on each object; one moves to another object and one goes
+// away before the deletions: each deletion and its undo reach exactly the
+// clients bound to that object then.
+TEST(Data_object_notices, OnlyTheClientsBoundToTheObjectNowAreTold) {
+  Notices f;
+  Listening_client& gone = f.listener(Bound_to::own_object);
+  Listening_client& moved = f.listener(Bound_to::own_object);
+  Listening_client& stays = f.listener(Bound_to::own_object);
+  Listening_client& on_b1 = f.listener(Bound_to::other_object);
+  Listening_client& on_b2 = f.listener(Bound_to::other_object);
+  moved.SetDataItem(f.b);
+  moved.SensorSetExpression(Bound_client::value.id, "A.Duration", true);
+  f.listeners.front().reset();  // `gone`, the first bound to C
+  (void)gone;
+  f.controller.on_idle();
+  const auto heard = [&] {
+    std::vector<std::string> out;
+    for (auto* k : {&moved, &stays, &on_b1, &on_b2}) out.push_back(k->heard.empty() ? "" : k->heard.back());
+    return out;
+  };
+  const std::vector<std::string> nothing{"", "", "", ""};
+  ASSERT_EQ(heard(), nothing);
+  f.remove(*f.c);
+  f.controller.on_idle();
+  EXPECT_EQ(heard(), (std::vector<std::string>{"", "invalid", "", ""}));
+  f.remove(*f.b);
+  f.controller.on_idle();
+  EXPECT_EQ(heard(), (std::vector<std::string>{"invalid", "invalid", "invalid", "invalid"}));
+  ASSERT_TRUE(f.thread->undo());  // B back
+  f.controller.on_idle();
+  EXPECT_EQ(heard(), (std::vector<std::string>{"valid", "invalid", "valid", "valid"}));
+  ASSERT_TRUE(f.thread->undo());  // C back
+  f.controller.on_idle();
+  EXPECT_EQ(heard(), (std::vector<std::string>{"valid", "valid", "valid", "valid"}));
+  EXPECT_EQ(moved.heard.size(), 2u);
+  EXPECT_EQ(stays.heard.size(), 2u);
+  EXPECT_EQ(f.controller.data_object_notice_count(), 0u);
+}

@@ -290,22 +290,47 @@ void Viz_sensor_controller::note_data_object(CFitClient& client, kernel::qItem* 
   if (item) {
     if (it == m_bindings.end()) it = m_bindings.try_emplace(&client).first;
     Data_binding& b = it->second;
-    if (b.item.get() != item) b = Data_binding{kernel::qItem_ptr(item), false, false};
+    if (b.item.get() != item) {
+      unbind_data_object(b);
+      b = Data_binding{kernel::qItem_ptr(item), false, false};
+      bind_data_object(&client, b);
+    }
     return;
   }
   // Without a data object: a deleted one is kept, to be told when it comes back.
-  if (it != m_bindings.end() && !it->second.lost) m_bindings.erase(it);
+  if (it != m_bindings.end() && !it->second.lost) {
+    unbind_data_object(it->second);
+    m_bindings.erase(it);
+  }
+}
+
+void Viz_sensor_controller::bind_data_object(const CFitClient* client, Data_binding& binding) {
+  auto& clients = m_bound_clients[binding.item.get()];
+  binding.place = clients.size();
+  clients.push_back(client);
+}
+
+void Viz_sensor_controller::unbind_data_object(Data_binding& binding) {
+  if (!binding.item) return;
+  auto found = m_bound_clients.find(binding.item.get());
+  auto& clients = found->second;
+  const CFitClient* moved = clients.back();
+  clients[binding.place] = moved;
+  m_bindings.find(moved)->second.place = binding.place;
+  clients.pop_back();
+  if (clients.empty()) m_bound_clients.erase(found);
 }
 
 // Called with the lock held.
 void Viz_sensor_controller::notice_data_object(const kernel::qItem& item, bool back) {
+  auto found = m_bound_clients.find(&item);
+  if (found == m_bound_clients.end()) return;
   const bool idle = m_queue.empty() && m_data_notices.empty();
-  for (auto& [client, b] : m_bindings) {
-    if (b.item.get() != &item || b.lost != back) continue;
+  for (const CFitClient* client : found->second) {
+    Data_binding& b = m_bindings.find(client)->second;
+    if (b.lost != back) continue;
     b.lost = !back;
-    auto* c = const_cast<CFitClient*>(client);
-    if (std::find(m_data_notices.begin(), m_data_notices.end(), c) == m_data_notices.end())
-      m_data_notices.push_back(c);
+    if (m_noticed.insert(client).second) m_data_notices.push_back(const_cast<CFitClient*>(client));
   }
   if (idle && m_queue.empty() && !m_data_notices.empty() && m_wake) m_wake();
 }
@@ -324,6 +349,7 @@ void Viz_sensor_controller::tell_data_object_changes(Client_match client_match) 
       if (it == m_data_notices.end()) return;
       client = *it;
       m_data_notices.erase(it);
+      m_noticed.erase(client);
       auto b = m_bindings.find(client);
       if (b == m_bindings.end()) continue;
       bound = b->second.item.get();
@@ -452,8 +478,12 @@ std::size_t Viz_sensor_controller::dependents_of(const Sensor_dependency& depend
 }
 
 void Viz_sensor_controller::release_locked(CFitClient& client) {
-  m_bindings.erase(&client);
-  m_data_notices.erase(std::remove(m_data_notices.begin(), m_data_notices.end(), &client), m_data_notices.end());
+  if (auto b = m_bindings.find(&client); b != m_bindings.end()) {
+    unbind_data_object(b->second);
+    m_bindings.erase(b);
+  }
+  if (m_noticed.erase(&client))
+    m_data_notices.erase(std::remove(m_data_notices.begin(), m_data_notices.end(), &client), m_data_notices.end());
   for (auto& s : client.sensors_container().m_sensors) {
     if (!s) continue;
     drop_dependencies(*s);

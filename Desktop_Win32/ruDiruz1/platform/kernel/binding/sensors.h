@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/kernel/object_model/q_store.h"
@@ -219,6 +220,9 @@ private:
   template <class Client_match>
   std::size_t process(Client_match match);
   void note_data_object(CFitClient& client, kernel::qItem* item);
+  struct Data_binding;
+  void bind_data_object(const CFitClient* client, Data_binding& binding);
+  void unbind_data_object(Data_binding& binding);
   void notice_data_object(const kernel::qItem& item, bool back);
   template <class Client_match>
   void tell_data_object_changes(Client_match client_match);
@@ -244,9 +248,13 @@ private:
     kernel::qItem_ptr item;
     bool lost = false;
     bool told_lost = false;
+    std::size_t place = 0;  // in the item's list of bound clients
   };
   std::unordered_map<const CFitClient*, Data_binding> m_bindings;
-  std::vector<CFitClient*> m_data_notices;  // clients to tell, in order
+  // The clients bound to each data object.
+  std::unordered_map<const kernel::qItem*, std::vector<const CFitClient*>> m_bound_clients;
+  std::deque<CFitClient*> m_data_notices;  // clients to tell, in order
+  std::unordered_set<const CFitClient*> m_noticed;  // the clients in m_data_notices
 };
 
 // The process's sensor controller.
