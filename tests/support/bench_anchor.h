@@ -74,12 +74,17 @@ inline void print_ratios(const Recording_reporter& reporter, const std::vector<A
 
 // Unless the command line says otherwise, each benchmark runs five times with the
 // repetitions of all of them in random order, so that ours and its anchor meet
-// the same moments of a shared machine, and the least of each is compared.
-inline int run_with_anchors(int argc, char** argv, const std::vector<Anchor_pair>& pairs) {
+// the same moments of a shared machine, and the least of each is compared. Each
+// runs `warmup_seconds` untimed first, so that neither side is timed with a cold
+// page cache or an allocator that has not grown yet (set here rather than per
+// benchmark, so that a run's name still ends with its size).
+inline int run_with_anchors(int argc, char** argv, const std::vector<Anchor_pair>& pairs, double warmup_seconds) {
   static char repetitions[] = "--benchmark_repetitions=5";
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static std::string warmup;
+  warmup = "--benchmark_min_warmup_time=" + std::to_string(warmup_seconds);
   std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + (argc > 0 ? 1 : 0), {repetitions, interleaving});  // later flags win
+  args.insert(args.begin() + (argc > 0 ? 1 : 0), {repetitions, interleaving, warmup.data()});  // later flags win
   argc = static_cast<int>(args.size());
   args.push_back(nullptr);
   argv = args.data();

@@ -1,10 +1,13 @@
-// The presenter's operations on 100,000 activities in three levels (10
-// phases, 100 crews each, the activities): expanding and collapsing every
-// group, selecting every row and filling a column, deleting 1,000 selected
-// rows and undoing it, sorting by a column, and one cell edited at the top,
-// the middle and the end of the data. Every edit is a store transaction over
-// Basic, as in the program.
+// The presenter's operations on n activities (10,000, 100,000 and 1,000,000,
+// the last part of each name) in three levels (10 phases, 100 crews each, the
+// activities): expanding and collapsing every group, selecting every row and
+// filling a column, deleting 1,000 selected rows and undoing it, sorting by a
+// column, and one cell edited at the top, the middle and the end of the data.
+// Every edit is a store transaction over Basic, as in the program.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
 
 #include "support/activity_sheet.h"
 
@@ -14,10 +17,15 @@ namespace cw = command_word;
 
 namespace {
 
-constexpr int activities = 100000;
-
 struct Bench_sheet {
-  Project project{activities, 10, 100};
+  explicit Bench_sheet(int n) : activities(n), project{n, 10, 100} {
+    std::string error;
+    library.add_stored("bench", presentation_text(), error);
+    server.add_change_listener(&sensors);
+    open(contract);
+  }
+  int activities;
+  Project project;
   Store_server server;
   qThread* thread = kernel_test::serve_on_this_thread(server, project.store);
   Presentation_library library;
@@ -31,12 +39,6 @@ struct Bench_sheet {
   Contract_ptr contract{new Presentation_contract};
   std::unique_ptr<Data_set_spreadsheet_presenter_with_sensors> presenter;
 
-  Bench_sheet() {
-    std::string error;
-    library.add_stored("bench", presentation_text(), error);
-    server.add_change_listener(&sensors);
-    open(contract);
-  }
   void open(Contract_ptr c) {
     if (presenter) {
       presenter.reset();
@@ -61,25 +63,29 @@ struct Bench_sheet {
   [[nodiscard]] long rows() { return contract->data_set->get_active_set().count(); }
 };
 
-Bench_sheet& sheet() {
-  static Bench_sheet s;
-  return s;
+// One sheet at a time: the benchmarks of a size run one after another.
+Bench_sheet& sheet(int activities) {
+  static std::unique_ptr<Bench_sheet> s;
+  if (!s || s->activities != activities) {
+    s.reset();
+    s = std::make_unique<Bench_sheet>(activities);
+  }
+  return *s;
 }
 
-void BM_CollapseAndExpandAll(benchmark::State& state) {
-  Bench_sheet& s = sheet();
+void BM_CollapseAndExpandAll(benchmark::State& state, int n) {
+  Bench_sheet& s = sheet(n);
   for (auto _ : state) {
     s.presenter->collapse_all();
     s.presenter->expand_all();
   }
   state.counters["rows"] = static_cast<double>(s.rows());
 }
-BENCHMARK(BM_CollapseAndExpandAll)->Unit(benchmark::kMillisecond);
 
 // Ctrl+A, then the current row's Done into every other selected row (one
-// transaction of 100,000 Basic statements); undone outside the timing.
-void BM_SelectAllAndFillAColumn(benchmark::State& state) {
-  Bench_sheet& s = sheet();
+// transaction of a Basic statement per row); undone outside the timing.
+void BM_SelectAllAndFillAColumn(benchmark::State& state, int n) {
+  Bench_sheet& s = sheet(n);
   for (auto _ : state) {
     s.presenter->set_current_row(2);
     s.presenter->run_navigation_command(cw::make(cw::select_all, cw::ctrl));
@@ -94,13 +100,12 @@ void BM_SelectAllAndFillAColumn(benchmark::State& state) {
     s.presenter->clear_selection(true);
     state.ResumeTiming();
   }
-  state.counters["selected"] = activities;
+  state.counters["selected"] = n;
 }
-BENCHMARK(BM_SelectAllAndFillAColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 1,000 rows selected by a range, deleted in one transaction, and undone.
-void BM_DeleteThousandSelectedRowsAndUndo(benchmark::State& state) {
-  Bench_sheet& s = sheet();
+void BM_DeleteThousandSelectedRowsAndUndo(benchmark::State& state, int n) {
+  Bench_sheet& s = sheet(n);
   std::vector<qItem*> doomed;
   for (auto _ : state) {
     state.PauseTiming();
@@ -121,23 +126,22 @@ void BM_DeleteThousandSelectedRowsAndUndo(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(s.rows());
 }
-BENCHMARK(BM_DeleteThousandSelectedRowsAndUndo)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A header click, and the rows collected again in the new order.
-void BM_SortByAColumn(benchmark::State& state) {
-  Bench_sheet& s = sheet();
+void BM_SortByAColumn(benchmark::State& state, int n) {
+  Bench_sheet& s = sheet(n);
   for (auto _ : state) {
     s.presenter->sort_by_column(1, 0);
     Presentation_resolver resolver(*s.contract.get(), s.library, s.project.store, s.evaluator);
     s.open(resolver.derive_contract(derive_mask::source | derive_mask::columns | derive_mask::presentation));
   }
 }
-BENCHMARK(BM_SortByAColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One typed value at the top, the middle and the end of the data: the same cost.
-void BM_EditOneCellAt(benchmark::State& state) {
-  Bench_sheet& s = sheet();
-  s.presenter->scroll_rows(1, static_cast<int>(state.range(0)));
+// One typed value at the top, the middle and the end of the data (a tenth of
+// the rows down, less ten): the same cost.
+void BM_EditOneCellAt(benchmark::State& state, int n, int at) {
+  Bench_sheet& s = sheet(n);
+  s.presenter->scroll_rows(1, at);
   s.presenter->focus_cell(1, 3, false);
   double value = 1;
   for (auto _ : state) {
@@ -146,8 +150,25 @@ void BM_EditOneCellAt(benchmark::State& state) {
   }
   state.counters["first_row"] = static_cast<double>(s.presenter->top_row());
 }
-BENCHMARK(BM_EditOneCellAt)->Arg(0)->Arg(5000)->Arg(9990)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Size by size, so that each sheet is built once; each name ends with the size.
+int main(int argc, char** argv) {
+  for (const int n : {10000, 100000, 1000000}) {
+    const std::string size = "/" + std::to_string(n);
+    for (auto [name, run] : {std::pair{"BM_CollapseAndExpandAll", &BM_CollapseAndExpandAll},
+                             std::pair{"BM_SelectAllAndFillAColumn", &BM_SelectAllAndFillAColumn},
+                             std::pair{"BM_DeleteThousandSelectedRowsAndUndo", &BM_DeleteThousandSelectedRowsAndUndo},
+                             std::pair{"BM_SortByAColumn", &BM_SortByAColumn}})
+      benchmark::RegisterBenchmark((name + size).c_str(), run, n)->Unit(benchmark::kMillisecond);
+    for (const int at : {0, n / 20, n / 10 - 10})
+      benchmark::RegisterBenchmark(("BM_EditOneCellAt/at:" + std::to_string(at) + size).c_str(), BM_EditOneCellAt, n, at)
+          ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

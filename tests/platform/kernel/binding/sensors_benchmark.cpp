@@ -1,8 +1,11 @@
-// 100,000 bound sensors over 100,000 items; one property is read by some of
-// them. Measures changing that property and re-evaluating just its readers,
-// with a scripted evaluator and with Basic.
+// Bound sensors over as many items (the last argument: 10,000, 100,000 or
+// 1,000,000); one property is read by some of them (the first). Measures
+// changing that property and re-evaluating just its readers, with a scripted
+// evaluator and with Basic; the counter "setup_s" is the time taken to create
+// the items and bind a client to each.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +49,9 @@ public:
 };
 
 void BM_ChangeReadBySome(benchmark::State& state) {
-  constexpr int count = 100000;
   const int readers = static_cast<int>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  const auto setup = std::chrono::steady_clock::now();
   kernel_test::Test_store t;
   kernel::Store_server server;
   server.attach(&t.store);
@@ -69,6 +73,7 @@ void BM_ChangeReadBySome(benchmark::State& state) {
     clients.push_back(std::move(k));
   }
   thread->commit_transaction(false, true);
+  state.counters["setup_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - setup).count();
   std::int32_t v = 1;
   std::size_t calls = 0;
   for (auto _ : state) {
@@ -90,8 +95,9 @@ void BM_ChangeReadBySome(benchmark::State& state) {
 // The same over Basic: every sensor is "self.Duration" on its own item, except
 // the readers, "self.Next.Duration + self.Duration", whose item's Next is the hub.
 void BM_BasicChangeReadBySome(benchmark::State& state) {
-  constexpr int count = 100000;
   const int readers = static_cast<int>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  const auto setup = std::chrono::steady_clock::now();
   kernel_test::Test_store t;
   kernel::Store_server server;
   server.attach(&t.store);
@@ -115,6 +121,7 @@ void BM_BasicChangeReadBySome(benchmark::State& state) {
     clients.push_back(std::move(k));
   }
   thread->commit_transaction(false, true);
+  state.counters["setup_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - setup).count();
   std::int32_t v = 1;
   std::size_t calls = 0;
   for (auto _ : state) {
@@ -135,6 +142,12 @@ void BM_BasicChangeReadBySome(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BasicChangeReadBySome)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChangeReadBySome)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Readers, then sensors: a thousand readers at each size, and fewer and more at 100,000.
+void readers_and_sizes(benchmark::internal::Benchmark* b) {
+  b->Args({1000, 10000})->Args({100, 100000})->Args({1000, 100000})->Args({10000, 100000})->Args({1000, 1000000});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_BasicChangeReadBySome)->Apply(readers_and_sizes);
+BENCHMARK(BM_ChangeReadBySome)->Apply(readers_and_sizes);
 BENCHMARK_MAIN();

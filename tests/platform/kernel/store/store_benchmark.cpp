@@ -225,10 +225,9 @@ void BM_sqlite_load(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-// Each size runs a while untimed first, so that neither side is timed with a cold
-// page cache or an allocator that has not grown yet.
+// Each size runs half a second untimed first (run_with_anchors).
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
+  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_create)->Apply(sizes);
@@ -242,5 +241,6 @@ BENCHMARK(BM_teardown)->Apply(sizes);
 
 int main(int argc, char** argv) {
   return bench_support::run_with_anchors(
-      argc, argv, {{"BM_save", "BM_sqlite_save", "save", "SQLite"}, {"BM_load", "BM_sqlite_load", "load", "SQLite"}});
+      argc, argv, {{"BM_save", "BM_sqlite_save", "save", "SQLite"}, {"BM_load", "BM_sqlite_load", "load", "SQLite"}},
+      0.5);
 }

@@ -32,9 +32,9 @@ void BM_CellExpressionOverItems(benchmark::State& state) {
 }
 BENCHMARK(BM_CellExpressionOverItems)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Warmed up untimed first, as the store's benchmarks are.
+// Warmed up untimed first, as the store's benchmarks are (run_with_anchors).
 void item_counts(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 // The same over real store items: activities with a Start date and a Duration,
@@ -169,5 +169,6 @@ BENCHMARK(BM_FunctionCallFromBasicLoop)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return bench_support::run_with_anchors(
       argc, argv,
-      {{"BM_CellExpressionOverStoreItems", "BM_LuaCellExpressionOverTables", "self.Start + self.Duration", "Lua 5.4"}});
+      {{"BM_CellExpressionOverStoreItems", "BM_LuaCellExpressionOverTables", "self.Start + self.Duration", "Lua 5.4"}},
+      0.3);
 }
