@@ -84,6 +84,77 @@ TEST_F(References, DeleteClearsEveryKindOfReferenceInOrderAndUndoPutsThemBack) {
   EXPECT_TRUE(t.get("B").raw_property(t.next).as_item_ref()->is_null());
 }
 
+// P holds A..H, Q holds some of them in another order; the deletions of one
+// transaction, in the case's order, remove each from both lists at the place a
+// search from the front finds it, and undo and redo give back the exact lists.
+TEST_F(References, DeletingManyElementsOfListsRemovesEachAtItsPlace) {
+  struct Case {
+    const char* name;
+    const char* deleted;  // in order
+  };
+  const Case cases[] = {
+      {"front to back, every other", "BDFH"},
+      {"back to front", "HGFA"},
+      {"from both ends in turn", "AHBGC"},
+      {"neighbours, then far away", "DEFA"},
+      {"all of them", "CABHGDFE"},
+  };
+  const std::string all = "ABCDEFGH", in_q = "HFDBAE";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : {std::string("P"), std::string("Q")}) {
+      qItem* owner = t.store.GetQItem(name);
+      if (!owner) owner = t.make(name);
+      t.store.collection_remove(*owner, t.children, 0,
+                                static_cast<std::int32_t>(owner->raw_property(t.children).as_elements()->ids.size()));
+      std::vector<Item_id> ids;
+      for (char n : name == "P" ? all : in_q) {
+        qItem* item = t.store.GetQItem(std::string(1, n));
+        ids.push_back((item ? item : t.make(std::string(1, n)))->GetId());
+      }
+      t.store.collection_insert(*owner, t.children, 0, ids);
+    }
+    ASSERT_TRUE(thread->commit_transaction(false, false));
+    const std::string before = snapshot(t.store);
+
+    // what a search from the front finds, in a model of the two lists
+    std::string p = all, q = in_q;
+    std::vector<std::string> expected;
+    for (const char* d = c.deleted; *d; ++d)
+      for (auto [list, owner] : {std::pair{&p, "P"}, std::pair{&q, "Q"}})
+        if (const auto at = list->find(*d); at != std::string::npos) {
+          expected.push_back(std::string(owner) + "-" + std::to_string(at));
+          list->erase(at, 1);
+        }
+    struct Change_log : iStore_change_listener {
+      std::vector<std::string> log;
+      void on_collection_changed(qCollection& collection, const Collection_change& change) override {
+        log.push_back(collection.owner()->GetName() + "-" + std::to_string(change.position));
+      }
+    } changes;
+    server.add_change_listener(&changes);
+    for (const char* d = c.deleted; *d; ++d) ASSERT_TRUE(t.store.delete_item(t.get(std::string(1, *d))));
+    server.remove_change_listener(&changes);
+    EXPECT_EQ(changes.log, expected);
+    const auto names = [&](const char* owner) {
+      std::string out;
+      for (Item_id id : t.get(owner).raw_property(t.children).as_elements()->ids) out += t.store.find_item(id)->GetName();
+      return out;
+    };
+    EXPECT_EQ(names("P"), p);
+    EXPECT_EQ(names("Q"), q);
+    EXPECT_TRUE(no_dangling_references());
+    ASSERT_TRUE(thread->commit_transaction(false, false));
+    const std::string after = snapshot(t.store);
+    ASSERT_TRUE(thread->undo());
+    EXPECT_EQ(snapshot(t.store), before);
+    EXPECT_EQ(names("P"), all);
+    ASSERT_TRUE(thread->redo());
+    EXPECT_EQ(snapshot(t.store), after);
+    ASSERT_TRUE(thread->undo());
+  }
+}
+
 TEST_F(References, RandomHistoriesNeverLeaveAReferenceToADeletedItem) {
   std::mt19937 random(1234);
   for (int i = 0; i < 24; ++i) t.make("T" + std::to_string(i));

@@ -169,12 +169,31 @@ void qStore::clear_references_to(const qItem& target) {
     const Property_value& v = holder.m_values[p];
     if (auto* ref = v.as_item_ref(); ref && *ref == id) {
       set_property(holder, p, Property_value(Item_id{}));
+    } else if (v.as_elements() && r.count == 1) {
+      // deleting many elements of a long list removes them near each other
+      const std::int64_t i = place_of_reference(holder, r.property, id);
+      if (i >= 0 && collection_remove(holder, p, static_cast<std::int32_t>(i), 1))
+        m_last_cleared = {&holder, r.property, static_cast<std::size_t>(i)};
     } else if (v.as_elements()) {
       for (std::size_t i = v.as_elements()->ids.size(); i-- > 0;)
         if (holder.m_values[p].as_elements()->ids[i] == id)
           collection_remove(holder, p, static_cast<std::int32_t>(i), 1);
     }
   }
+}
+
+std::int64_t qStore::place_of_reference(const qItem& holder, std::uint32_t property, Item_id id) {
+  const std::vector<Item_id>& ids = holder.m_values[property].as_elements()->ids;
+  const std::size_t n = ids.size();
+  std::size_t from = 0;
+  if (m_last_cleared.holder == &holder && m_last_cleared.property == property)
+    from = std::min(m_last_cleared.place, n);
+  // outwards from `from`: below and above in turn until both ends are passed
+  for (std::size_t d = 0; d <= std::max(from, n - from); ++d) {
+    if (d < n - from && ids[from + d] == id) return static_cast<std::int64_t>(from + d);
+    if (d != 0 && d <= from && ids[from - d] == id) return static_cast<std::int64_t>(from - d);
+  }
+  return -1;
 }
 
 bool qStore::delete_item(qItem& item) {

@@ -171,6 +171,9 @@ private:
   };
   bool writable(const qItem& item) const;
   void clear_references_to(const qItem& target);
+  // Where `id`, held once by the collection, is; the search starts where the
+  // last reference was cleared from it. -1 when it is not there.
+  std::int64_t place_of_reference(const qItem& holder, std::uint32_t property, Item_id id);
   void touched(std::uint32_t origin) noexcept {
     if (origin == 0) ++m_changes;
   }
@@ -184,6 +187,12 @@ private:
   std::vector<Layer> m_layers;
   Referrer_index m_referrers;
   bool m_referrers_kept = false;
+  // The collection a reference was last cleared from, and the place.
+  struct Cleared_place {
+    const qItem* holder = nullptr;
+    std::uint32_t property = 0;
+    std::size_t place = 0;
+  } m_last_cleared;
   iStore_change_listener* m_listener = nullptr;
   iStore_read_observer* m_reader = nullptr;
   std::uint64_t m_changes = 0;
