@@ -436,8 +436,8 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   press({VK_MENU, VK_LEFT});
   EXPECT_TRUE(table_shown(frame)) << trace_text();
 
-  // a button's context menu: "Close item" of the page layout leaves the table
-  // shown; closing the table, the last entry, shows the desktop
+  // a button's context menu: "Close item" of the page layout, which has no entry
+  // visited before it, shows the desktop; closing the table, the last entry, too
   const auto close_item = [&](HWND button) {
     right_click_screen(centre(button));
     HWND menu = nullptr;
@@ -453,13 +453,52 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   ASSERT_TRUE(close_item(buttons[1])) << "no context menu";
   for (int i = 0; i < 100 && window_buttons(main).size() != 1; ++i) std::this_thread::sleep_for(50ms);
   ASSERT_EQ(window_buttons(main).size(), 1u) << described();
-  EXPECT_TRUE(table_shown(frame)) << trace_text();
-  EXPECT_TRUE(::IsWindowVisible(frame));
+  // the page layout had no entry visited before it: the desktop shows
+  for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(frame)) << trace_text();
   ASSERT_TRUE(close_item(window_buttons(main).front())) << "no context menu";
   for (int i = 0; i < 100 && !window_buttons(main).empty(); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_TRUE(window_buttons(main).empty()) << described();
   for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(::IsWindowVisible(frame));
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// The Window menu of a desktop lists its entries by their items' display texts
+// with their icons; closing an entry that is not current but has none
+// visited before it shows the desktop.
+TEST_F(KavraShell, TheDesktopsWindowMenuShowsItsEntriesAndClosingTheFirstVisitedShowsTheDesktop) {
+  const std::string project = with_desktop(sample, dir + "\\menu.vsp");
+  ASSERT_FALSE(project.empty());
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  HWND main = nullptr, frame = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
+  std::vector<HWND> buttons;
+  for (int i = 0; i < 100 && (buttons = window_buttons(main)).size() < 2; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(buttons.size(), 2u);
+  ::SetForegroundWindow(main);
+  press({VK_MENU, 'W'});
+  ASSERT_TRUE(wait_trace("desktop window menu: ")) << trace_text();
+  const std::string text = trace_text();
+  const std::string listed = text.substr(text.rfind("desktop window menu: "));
+  EXPECT_NE(listed.find("Road (icon "), std::string::npos) << listed;
+  EXPECT_NE(listed.find("RoadPlanPage (icon "), std::string::npos) << listed;
+  press({VK_ESCAPE});
+  press({VK_ESCAPE});
+
+  // the table's entry, visited first, is not the current one
+  right_click_screen(centre(buttons[0]));
+  HWND menu = nullptr;
+  for (int i = 0; i < 100 && !(menu = p.find_window("#32768")); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_NE(menu, nullptr) << "no context menu";
+  std::this_thread::sleep_for(200ms);
+  press({VK_DOWN});
+  press({VK_RETURN});
+  for (int i = 0; i < 100 && window_buttons(main).size() != 1; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(window_buttons(main).size(), 1u);
+  for (int i = 0; i < 200 && ::IsWindowVisible(frame); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindowVisible(frame)) << trace_text();
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }

@@ -227,6 +227,20 @@ TEST_F(Document_interface, EachLivingDocumentHoldsTheApplication) {
   EXPECT_EQ(AfxOleLockCount(), with_fixture);
 }
 
+// The document's file reporters are bound to the error file; the debug one also
+// knows the document's interpreter and the document.
+TEST_F(Document_interface, TheErrorReportersKnowTheirFileInterpreterAndDocument) {
+  CZeriVidDoc doc{services};
+  doc.m_bAutoDelete = FALSE;
+  ASSERT_NE(doc.ProjectBasic().interpreter(), nullptr);
+  EXPECT_EQ(doc.DebugReporter().m_pOwner, doc.ProjectBasic().interpreter());
+  EXPECT_EQ(doc.DebugReporter().document(), &doc);
+  EXPECT_EQ(doc.DebugReporter().file_name(), std::optional<std::string>(kErrorReportFile));
+  EXPECT_EQ(doc.FileReporter().file_name(), std::optional<std::string>(kErrorReportFile));
+  EXPECT_EQ(doc.FileReporter().m_pOwner, nullptr);
+  EXPECT_EQ(doc.FileReporter().append(), 1);
+}
+
 }  // namespace
 
 // The store's message for a project written by a newer program is the document's:

@@ -1,6 +1,7 @@
 #include "controls/pickers/basic_button.h"
 
 #include "common/controls/fit_dlg_control_win.h"
+#include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/ui_settings.h"
 
 BEGIN_MESSAGE_MAP(CCalendarComponent, CWnd)
@@ -151,13 +152,7 @@ long CBasicButton::ShownIcon() {
 }
 
 void CBasicButton::draw_icon(HDC dc, long icon, int x, int y, int size) {
-  // A small coloured mark per icon number: the icon manager is not there.
-  static const COLORREF colours[] = {RGB(70, 130, 180), RGB(200, 120, 40), RGB(60, 160, 90), RGB(150, 80, 160)};
-  HBRUSH brush = ::CreateSolidBrush(colours[static_cast<std::size_t>(icon) % std::size(colours)]);
-  RECT mark{x + 2, y + 2, x + size - 2, y + size - 2};
-  ::FillRect(dc, &mark, brush);
-  ::DeleteObject(brush);
-  ::FrameRect(dc, &mark, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  draw_icon_mark(dc, icon, RECT{x + 2, y + 2, x + size - 2, y + size - 2});
 }
 
 void CBasicButton::DrawBody(HDC dc, const RECT& rc) {

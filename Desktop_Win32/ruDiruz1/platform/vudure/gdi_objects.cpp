@@ -136,3 +136,12 @@ void CGDIObjectManager::clear() {
   m_brushes.clear();
   m_fonts.clear();
 }
+
+void draw_icon_mark(HDC dc, long icon, const RECT& rc) {
+  static const COLORREF colours[] = {RGB(70, 130, 180), RGB(200, 120, 40), RGB(60, 160, 90), RGB(150, 80, 160)};
+  const auto index = static_cast<std::size_t>(icon < 0 ? -icon : icon) % std::size(colours);
+  HBRUSH brush = ::CreateSolidBrush(colours[index]);
+  ::FillRect(dc, &rc, brush);
+  ::DeleteObject(brush);
+  ::FrameRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+}

@@ -13,6 +13,10 @@
 
 [[nodiscard]] LOGFONTA to_logfont(const CLogFont& font) noexcept;
 
+// The mark of an icon number inside `rc`: a small coloured square per number,
+// the same wherever icons are drawn (buttons, menus); the icon manager is not there.
+void draw_icon_mark(HDC dc, long icon, const RECT& rc);
+
 class CGDIObjectManager {
 public:
   CGDIObjectManager() = default;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/tray_menu_text.h"
 #include "platform/vudure/ui_settings.h"
 
@@ -62,6 +63,10 @@ SDrawingInfo* CVQMenuManager::own_item(HMENU menu, int position, bool top_level)
     record.text = text.substr(0, tab);
     if (tab != std::string::npos) record.shortcut = text.substr(tab + 1);
   }
+  // a window entry shows its item's icon
+  if (record.id >= kFirstWindowCommand && record.id < kMoreWindowsCommand)
+    for (const Window_entry& e : m_windowEntries)
+      if (kFirstWindowCommand + static_cast<UINT>(e.index) == record.id) record.icon = e.icon;
   // an item made again (the recent files) takes its earlier record
   const std::pair<HMENU, UINT> key{
       menu, record.popup || record.separator ? 0x10000u + static_cast<UINT>(position) : record.id};
@@ -142,6 +147,10 @@ bool CVQMenuManager::DrawItem(LPDRAWITEMSTRUCT item) {
     RECT hot = rc;
     ::InflateRect(&hot, -1, -1);
     ::FillRect(dc, &hot, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+  }
+  if (record->icon && !(item->itemState & ODS_CHECKED)) {
+    const int top = (rc.top + rc.bottom) / 2 - 7;
+    draw_icon_mark(dc, record->icon, RECT{rc.left + 4, top, rc.left + 18, top + 14});
   }
   if (item->itemState & ODS_CHECKED) {
     RECT box{rc.left + 5, rc.top + 5, rc.left + kIconColumn - 5, rc.bottom - 5};

@@ -13,6 +13,15 @@
 #include "shell/loop/trace_log.h"
 
 long CZeriVidDoc::evaluate_tray_expression(kernel::qItem* item, const std::string& expression) {
+  return EvaluateItemExpression(item, expression);
+}
+
+long CZeriVidDoc::GetDisplayIcon(kernel::qItem& item) {
+  const std::string& expression = item.GetType().GetIconExpression();
+  return expression.empty() ? 0 : EvaluateItemExpression(&item, expression);
+}
+
+long CZeriVidDoc::EvaluateItemExpression(kernel::qItem* item, const std::string& expression) {
   kernel::qStore& store = m_services.archive.store();
   Viz_interpreter& basic = m_basic.interpreter_for(store);
   Store_vm vm(basic);
@@ -22,7 +31,7 @@ long CZeriVidDoc::evaluate_tray_expression(kernel::qItem* item, const std::strin
   variant result;
   RunInMainTransaction([&] {
     if (!commander.evaluate_ui(result, expression, self, 16))
-      TraceLine("tray action failed: " + commander.last_error());
+      TraceLine("evaluation failed: " + commander.last_error());
   });
   return result.to_long();
 }

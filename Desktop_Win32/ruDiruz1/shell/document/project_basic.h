@@ -61,6 +61,7 @@ public:
   void clear_global(std::string_view name);
   // The interpreter bound to the store, for views that run the project's script tools.
   [[nodiscard]] Viz_interpreter& interpreter_for(kernel::qStore& store) { return bound_to(store); }
+  [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter.get(); }
 
 private:
   Viz_interpreter& bound_to(kernel::qStore& store);

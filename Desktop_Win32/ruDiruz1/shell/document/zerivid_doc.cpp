@@ -148,6 +148,7 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   // The graphics framework's tools work for this document.
   Graph_resources::get_instance().GetGraphicsManager().SetOwner(this);
   m_debugReporter.SetReportFile(kErrorReportFile, 1);
+  m_debugReporter.m_pOwner = m_basic.interpreter();
   m_debugReporter.SetDocument(this);
   m_fileReporter.SetReportFile(kErrorReportFile, 1);
   // The application stays while the document lives.

@@ -180,6 +180,8 @@ public:
   Basic_run_result RunBasicCode(const std::string& statements);
   void ForgetBasic() { m_basic.reset(); }
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
+  [[nodiscard]] const CDebugErrReporter& DebugReporter() const noexcept { return m_debugReporter; }
+  [[nodiscard]] const CToFileReporter& FileReporter() const noexcept { return m_fileReporter; }
   [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
   [[nodiscard]] Shell_services& Services() const noexcept { return m_services; }
   // The presentations of the open project, shared by every window that shows
@@ -267,6 +269,11 @@ public:
   // --- going to items ---
   bool GotoItem(CFitServer* item, bool activate_first_tab, bool keep_queued);
   void GotoStoreItem(kernel::qItem& item);
+  // Evaluates `expression` on `item` (self; none when null) in the main
+  // transaction, as a number: 0 when it fails.
+  long EvaluateItemExpression(kernel::qItem* item, const std::string& expression);
+  // The item's icon number: its type's icon expression evaluated on it.
+  long GetDisplayIcon(kernel::qItem& item);
   void QueueGotoItem(CFitServer* item, bool keep_queued);
   void ProcessGotoQueue();
   int FocusItem(kernel::qItem* item);

@@ -191,12 +191,9 @@ void CDesktopManager::CloseEntry(long id) {
   const int index = history.IndexOfEntryId(id);
   if (index < 0) return;
   const long previous = history.GetPreviousVisitedId(id);
-  // only closing the current entry changes what is shown: another entry's close
-  // keeps the current one on screen
-  if (id == history.GetCurrentEntryId()) {
-    explorer->GoToHistoryItem(previous, true);
-    if (previous == -1) UpdateFrames(true);
-  }
+  if (id == history.GetCurrentEntryId()) explorer->GoToHistoryItem(previous, true);
+  // an entry with none visited before it leaves the desktop shown, current or not
+  if (previous == -1) UpdateFrames(true);
   history.RemoveAt(history.IndexOfEntryId(id));
   RebuildButtons(true);
 }
@@ -241,14 +238,19 @@ void CDesktopManager::ResetHistory(long argument) {
 void CDesktopManager::FillWindowMenu(CVQMenuManager& menu, std::vector<long>& ids) {
   ids.clear();
   CHistory* history = GetActiveHistory();
+  CMainFrame* frame = get_main_frame();
+  CZeriVidDoc* document = frame ? frame->GetActiveDoc() : nullptr;
+  std::string listed;
   for (long id : desktop_window_menu_entries(button_ids())) {
     CHistoryState* entry = history ? history->FindEntryById(id) : nullptr;
     kernel::qItem* item = entry ? entry->GetQItem() : nullptr;
-    std::string text = item ? item->get_property_str("Name") : std::string();
-    if (text.empty() && item) text = item->GetName();
-    menu.addWindow2WindowMenu(text, static_cast<int>(ids.size()), 0, 0);
+    const std::string text = item ? item->GetDisplayText() : std::string();
+    const int icon = item && document ? static_cast<int>(document->GetDisplayIcon(*item)) : 0;
+    menu.addWindow2WindowMenu(text, static_cast<int>(ids.size()), icon, icon);
     ids.push_back(id);
+    listed += (listed.empty() ? "" : ", ") + text + " (icon " + std::to_string(icon) + ")";
   }
+  TraceLine("desktop window menu: " + listed);
 }
 
 CDesktopButton* CDesktopManager::FindButtonOfEntry(long id) const {
