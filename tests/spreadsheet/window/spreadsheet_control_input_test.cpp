@@ -917,6 +917,75 @@ TEST_F(Input_control, TabArrowsAndHomeEndMoveTheCurrentCell) {
   EXPECT_EQ(table().current_row(), row);
 }
 
+// The move keys with Shift extend the selection from the row it started on,
+// as a Shift+click does; with Ctrl, Home and End go to the first and last
+// row. The keys come as the keyboard gives them: the modifiers held down.
+TEST_F(Input_control, ShiftWithTheMoveKeysExtendsTheSelectionAndCtrlGoesToTheFirstAndLastRow) {
+  table().data_set_sheet().options |= sheet_option::multiselection;
+  table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  table().data_set_sheet().selection_mode |= selection_mode::several;
+  const int a = activity_pair_row(0);
+  ASSERT_GE(a, 0);
+  const long total = table().total_rows();
+  ASSERT_GT(total, table().top_row() + a + table().rows().row_count() + 1);
+  const auto selected = [&](long r) { return table().presenter()->is_row_selected(r); };
+  const struct {
+    const char* name;
+    std::vector<int> held;
+    WPARAM key;
+    long moved;  // rows from the start; -1: the last row
+  } cases[] = {
+      {"Shift+Down", {VK_SHIFT}, VK_DOWN, 1},
+      {"Shift+Page Down", {VK_SHIFT}, VK_NEXT, -2},  // a page: somewhere below the window's rows
+      {"Shift+Ctrl+End", {VK_SHIFT, VK_CONTROL}, VK_END, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame().scroll_rows(-table().top_row());
+    paint();
+    make_current(1, a);
+    const long from = table().current_row();
+    ASSERT_TRUE(selected(from));
+    for (const int k : c.held) set_key(k, true);
+    key(c.key);
+    for (const int k : c.held) set_key(k, false);
+    const long to = table().current_row();
+    if (c.moved == -1)
+      EXPECT_EQ(to, total - 1);
+    else if (c.moved > 0)
+      EXPECT_EQ(to, from + c.moved);
+    else
+      EXPECT_GT(to, from + 1);
+    // the range from the start to the end is selected
+    EXPECT_TRUE(selected(from));
+    EXPECT_TRUE(selected(to));
+    long marked = 0;
+    for (long r = from; r <= to; ++r) marked += selected(r) ? 1 : 0;
+    EXPECT_GE(marked, std::min<long>(to - from + 1, 3));
+    std::string why;
+    EXPECT_TRUE(table().presenter()->check(&why)) << why;
+    // without Shift the range is left behind
+    key(VK_UP);
+    EXPECT_EQ(table().current_row(), to - 1);
+    EXPECT_FALSE(selected(to));
+    if (from < to - 1) {
+      EXPECT_FALSE(selected(from));
+    }
+  }
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key(VK_HOME);
+  }
+  EXPECT_EQ(table().current_row(), 0);
+  EXPECT_EQ(table().top_row(), 0);
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key(VK_END);
+  }
+  EXPECT_EQ(table().current_row(), total - 1);
+  EXPECT_FALSE(selected(0));
+}
+
 TEST_F(Input_control, LeftCollapsesAndRightExpandsTheCurrentGroup) {
   // the group above the first activity, reached by the keys
   const int a = current_activity();

@@ -896,7 +896,9 @@ private:
   void hit_layout(Sheet_column_set& columns, Sheet_layout& layout);
   [[nodiscard]] bool multiselection() const;
   void select_at(int column, int row, unsigned keys);
-  void navigate(std::uint32_t command, std::uint32_t modifiers = 0);
+  // A navigation command of the presenter; `repaint_all`: the whole view is
+  // painted again after it.
+  void navigate(std::uint32_t command, std::uint32_t modifiers = 0, bool repaint_all = true);
   void ensure_column_visible(int column);
   bool edit_key_down(unsigned key, bool control, bool shift);
   [[nodiscard]] bool in_editor(Vu_point point);

@@ -524,12 +524,12 @@ int Spreadsheet_frame::cursor_at(Vu_point point) {
 
 // --- keys ---
 
-void Spreadsheet_frame::navigate(std::uint32_t command, std::uint32_t modifiers) {
+void Spreadsheet_frame::navigate(std::uint32_t command, std::uint32_t modifiers, bool repaint_all) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p) return;
   p->run_navigation_command(cw::make(command, modifiers));
   ensure_column_visible(current_column());
-  if (m_host) m_host->invalidate();
+  if (m_host && repaint_all) m_host->invalidate();
 }
 
 void Spreadsheet_frame::ensure_column_visible(int column) {
@@ -565,24 +565,33 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift, bool
   std::int32_t level = 1;
   const std::uint32_t marks = row >= 0 && column >= 0 ? layout.cell_marks(column, row, level, 0) : 0;
   const bool has_cell = p && row >= 0 && column >= 0;
+  // The row keys with Shift or Ctrl are the presenter's commands with those
+  // modifiers (a range, the first or last row); alone they move the current
+  // row by whole rows of the view. The rows whose marks change and a
+  // scroll's pixels are painted by the presenter's own commands.
+  const auto move = [&](std::uint32_t command, long to) {
+    if (current < 0 || mods == 0) return move_current(to);
+    navigate(command, mods, false);
+    return true;
+  };
   switch (key) {
     case frame_key::down:
-      return move_current(current + 1);
+      return move(cw::row_down, current + 1);
     case frame_key::up:
-      return move_current(std::max<long>(0, current - 1));
+      return move(cw::row_up, std::max<long>(0, current - 1));
     case frame_key::page_down:
-      return move_current(std::max<long>(0, current) + page);
+      return move(cw::page_down, std::max<long>(0, current) + page);
     case frame_key::page_up:
-      return move_current(std::max<long>(0, current - page));
+      return move(cw::page_up, std::max<long>(0, current - page));
     case frame_key::home:
-      if (control) return move_current(0);
+      if (control) return move(cw::first_row, 0);
       if (!has_cell) return scroll_x_to(0);
-      navigate(cw::first_column);
+      navigate(cw::first_column, mods);
       return true;
     case frame_key::end:
-      if (control) return move_current(m_table.total_rows() - 1);
+      if (control) return move(cw::last_row, m_table.total_rows() - 1);
       if (!has_cell) return scroll_x_to(horizontal_scrollbar().max);
-      navigate(cw::last_column);
+      navigate(cw::last_column, mods);
       return true;
     case frame_key::left:
       if (!has_cell) return scroll_x_to(m_scroll_x - std::max(1, m_view.width() / 10));
