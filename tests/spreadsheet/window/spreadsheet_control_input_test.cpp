@@ -1207,6 +1207,8 @@ TEST_F(Input_control, EditsCommitOnlyWhatTheUserChanged) {
   EXPECT_FALSE(table().searching());
 }
 
+// A text that reads as no date is refused with a box that says why; the
+// text stays in the editor to be mended, whichever way the edit was to end.
 TEST_F(Input_control, ADateCellTakesOnlyADateAndKeepsAnyOtherTextInTheEditor) {
   std::string error;
   ASSERT_TRUE(library.add_stored("d",
@@ -1225,22 +1227,48 @@ TEST_F(Input_control, ADateCellTakesOnlyADateAndKeepsAnyOtherTextInTheEditor) {
   const double start = activity->get_property_date("Start").days;
   const std::string shown = table().cell_text(1, a);
   const std::size_t before = undos();
-  key(VK_F2);
-  ASSERT_NE(frame().edit(), nullptr);
-  type("no date");
-  key(VK_RETURN);
-  // nothing is lost: the text waits in the editor, the store is as it was
-  ASSERT_NE(frame().edit(), nullptr);
-  EXPECT_EQ(frame().edit()->text.text(), "no date");
-  EXPECT_EQ(activity->get_property_date("Start").days, start);
-  EXPECT_EQ(undos(), before);
-  key(VK_ESCAPE);
-  EXPECT_EQ(frame().edit(), nullptr);
+  const long row = table().current_row();
+  const struct {
+    const char* name;
+    const char* typed;  // after the whole text was selected
+    std::function<void()> end;
+  } cases[] = {
+      {"Enter", "no date", [&] { key(VK_RETURN); }},
+      {"Tab", "next tuesday", [&] { key(VK_TAB); }},
+      {"Down", "12/31/2024", [&] { key(VK_DOWN); }},
+      {"a click on another row", "31.13.2024", [&] { click(sheet_test::centre(cell_rect(0, a + 1))); }},
+      {"Enter on an emptied cell", "", [&] {
+         key(VK_DELETE);
+         key(VK_RETURN);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    key(VK_F2);
+    ASSERT_NE(frame().edit(), nullptr);
+    type(c.typed);
+    kavra_test::Answered_boxes boxes;
+    c.end();
+    const std::string said = *c.typed ? "\"" + std::string(c.typed) + "\" is not a date" : "A date is needed here";
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{said + ": type one as the table writes dates, like " + shown + "."});
+    // nothing is lost: the text waits in the editor, the store is as it was
+    ASSERT_NE(frame().edit(), nullptr);
+    EXPECT_EQ(frame().edit()->text.text(), c.typed);
+    EXPECT_EQ(activity->get_property_date("Start").days, start);
+    EXPECT_EQ(undos(), before);
+    EXPECT_EQ(table().current_row(), row);
+    key(VK_ESCAPE);
+    EXPECT_EQ(frame().edit(), nullptr);
+    EXPECT_EQ(boxes.texts().size(), 1u);  // Escape drops the text without a word
+  }
   // the cell's own text reads as its day again
+  kavra_test::Answered_boxes boxes;
   key(VK_F2);
   type(shown);
   key(VK_RETURN);
   EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_TRUE(boxes.texts().empty());
   EXPECT_EQ(undos(), before + 1);
   EXPECT_EQ(static_cast<long>(activity->get_property_date("Start").days), static_cast<long>(start));
 }

@@ -1155,6 +1155,14 @@ bool Spreadsheet_control::ask_yes_no(const std::string& text) {
   return AfxMessageBox(text.c_str(), MB_ICONWARNING | MB_YESNO) == IDYES;
 }
 
+// The application's box (a batch run writes it to standard error); the
+// table has the keys again afterwards.
+void Spreadsheet_control::report_refusal(const std::string& text) {
+  const bool focused = m_hWnd && ::GetFocus() == m_hWnd;
+  AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING);
+  if (focused && ::IsWindow(m_hWnd) && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+}
+
 bool Spreadsheet_control::shift_held() const { return ::GetKeyState(VK_SHIFT) < 0; }
 
 // The context menu of a client point; the chosen command comes back as

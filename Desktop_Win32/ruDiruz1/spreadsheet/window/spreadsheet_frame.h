@@ -400,6 +400,8 @@ public:
     virtual std::unique_ptr<Drag_and_drop_tool> make_drag_tool() { return nullptr; }
     // A warning with Yes and No; true for Yes. Without a window: No.
     virtual bool ask_yes_no(const std::string& text) { return false; }
+    // Tells the user why a typed value was refused.
+    virtual void report_refusal(const std::string& text) {}
     // The window that shows a column editor modally; null: no editor is shown.
     virtual iColumn_editor_window* column_editor_window() { return nullptr; }
     // Whether Shift is held now.
@@ -726,8 +728,8 @@ public:
   void take_dictionary_choice();
   // Ends the edit: with `commit` a changed text goes to the cell through the
   // presenter (one transaction). A DATE cell takes only a text that reads as
-  // a date: with `keep_bad_date` such a text keeps the edit open (false),
-  // else it is dropped.
+  // a date: with `keep_bad_date` such a text keeps the edit open (false)
+  // and the user is told why, else it is dropped.
   bool end_edit(bool commit, bool keep_bad_date = false);
   [[nodiscard]] const Frame_cell_edit* edit() const noexcept { return m_edit ? &*m_edit : nullptr; }
   // The window row of the edited cell now, after any scroll since the edit began.
@@ -901,6 +903,8 @@ private:
   void navigate(std::uint32_t command, std::uint32_t modifiers = 0, bool repaint_all = true);
   void ensure_column_visible(int column);
   bool edit_key_down(unsigned key, bool control, bool shift);
+  // Tells the user why the edit's text is no date.
+  void refuse_date();
   [[nodiscard]] bool in_editor(Vu_point point);
   // The running edit's caret to the character boundary nearest the point;
   // `extend` keeps the anchor, so the selection runs to there. False when
@@ -935,6 +939,7 @@ private:
     bool ruler = false;  // the lower edge of a graphic column's header
   } m_press;
   std::optional<Frame_cell_edit> m_edit;
+  bool m_refusing = false;  // a refused value is being reported: the edit stays
 
   iHost* m_host;
   Spreadsheet_table m_table;

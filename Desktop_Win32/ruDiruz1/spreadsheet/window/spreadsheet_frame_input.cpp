@@ -118,7 +118,7 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
       m_edit->selecting = true;
       return true;
     }
-    end_edit(true);
+    if (!end_edit(true, true)) return true;  // refused: the press only said why
   }
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p || !m_table.contract() || !m_table.contract()->preset) return false;
@@ -991,8 +991,34 @@ int Spreadsheet_frame::edit_row_in_view() {
   return edit_row();
 }
 
+namespace {
+
+std::string refused_date_text(const std::string& text, const std::string& example) {
+  const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+  return (blank ? std::string("A date is needed here") : "\"" + text + "\" is not a date") +
+         ": type one as the table writes dates, like " + example + ".";
+}
+
+}  // namespace
+
+void Spreadsheet_frame::refuse_date() {
+  if (!m_edit || !m_host) return;
+  // the cell's own text shows how a date is written, else today's date
+  vq_date shown;
+  const std::string& source = m_edit->text.source();
+  std::string example = source;
+  if (!vq_date::Parse(vq_string(source), shown) || shown.IsNull()) {
+    const vq_date now = vq_date::Now();
+    example = vq_date(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0).GetString().str();
+  }
+  m_refusing = true;
+  m_host->report_refusal(refused_date_text(m_edit->text.text(), example));
+  m_refusing = false;
+}
+
 bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
   if (!m_edit) return true;
+  if (m_refusing) return false;  // the focus went to the report
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   std::optional<variant> value;
   if (commit && p && m_edit->text.in_user_input()) {
@@ -1001,7 +1027,9 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
     } else if (vq_date date; vq_date::Parse(vq_string(m_edit->text.text()), date) && !date.IsNull()) {
       value = variant(date);
     } else if (keep_bad_date) {
-      return false;  // no date: the text stays in the editor to be mended, or dropped with Escape
+      // no date: the text stays in the editor to be mended, or dropped with Escape
+      refuse_date();
+      return false;
     }
   }
   hide_dictionary_list();
