@@ -102,6 +102,9 @@ struct Frame_cell_edit {
   Cell_text_edit text;
   std::optional<Frame_dictionary_list> list;  // a dictionary cell's
   bool selecting = false;                     // a press inside it is held
+  unsigned caret_timer = 0;                   // the blink's timer id, 0 none
+  bool caret_shown = true;
+  int pushed_before = 0;  // Left presses at the start of the text in a row
 };
 
 namespace frame_scroll {
@@ -402,6 +405,13 @@ public:
     virtual bool ask_yes_no(const std::string& text) { return false; }
     // Tells the user why a typed value was refused.
     virtual void report_refusal(const std::string& text) {}
+    // The running edit's caret blinks by a timer of the window: its id, 0
+    // when there is none.
+    virtual unsigned start_caret_timer() { return 0; }
+    virtual void stop_caret_timer(unsigned id) {}
+    // The caret's rectangle (client pixels) where the editor draws it; empty
+    // while the edit shows a selection instead, or without a window.
+    [[nodiscard]] virtual Vu_rect editor_caret_rect() { return {}; }
     // The window that shows a column editor modally; null: no editor is shown.
     virtual iColumn_editor_window* column_editor_window() { return nullptr; }
     // Whether Shift is held now.
@@ -905,6 +915,8 @@ private:
   bool edit_key_down(unsigned key, bool control, bool shift);
   // Tells the user why the edit's text is no date.
   void refuse_date();
+  // The running edit's text or caret changed: the editor's rectangle is painted again.
+  void editor_changed();
   [[nodiscard]] bool in_editor(Vu_point point);
   // The running edit's caret to the character boundary nearest the point;
   // `extend` keeps the anchor, so the selection runs to there. False when

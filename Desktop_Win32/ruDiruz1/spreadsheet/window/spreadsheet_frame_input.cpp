@@ -37,6 +37,7 @@ bool is_sheet_cell_area(std::uint32_t area) noexcept {
 
 namespace {
 
+constexpr std::uint32_t read_only_value = 0x20000000u;  // a value's flag: the user may not change it
 constexpr int min_column_pixels = 20;
 constexpr int min_row_pixels = 15;
 constexpr int drag_threshold = 3;  // pixels a press moves before it drags
@@ -465,7 +466,14 @@ bool Spreadsheet_frame::on_sys_key_down(unsigned) {
   return false;
 }
 
-bool Spreadsheet_frame::on_timer(unsigned) { return false; }
+// The running edit's caret blinks: its rectangle alone is painted again.
+bool Spreadsheet_frame::on_timer(unsigned id) {
+  if (!m_edit || id == 0 || id != m_edit->caret_timer) return false;
+  m_edit->caret_shown = !m_edit->caret_shown;
+  const Vu_rect caret = m_host ? m_host->editor_caret_rect() : Vu_rect{};
+  if (!caret.is_empty()) invalidate_drawing(&caret);
+  return true;
+}
 
 bool Spreadsheet_frame::run_row_action() {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
@@ -707,8 +715,9 @@ bool Spreadsheet_frame::search_key(unsigned key, bool control) {
 
 bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   if (m_edit) {
+    m_edit->pushed_before = 0;
     if (!m_edit->text.on_char(character)) return false;
-    if (m_host) m_host->invalidate();
+    editor_changed();
     if (m_edit->list) dictionary_char(character);
     return true;
   }
@@ -845,7 +854,8 @@ bool Spreadsheet_frame::caret_to_point(Vu_point point, bool extend) {
     m_edit->text.select_to(at);
   else
     m_edit->text.place_caret(at);
-  if (m_edit->text.caret() != caret || m_edit->text.anchor() != anchor) m_host->invalidate();
+  m_edit->pushed_before = 0;
+  if (m_edit->text.caret() != caret || m_edit->text.anchor() != anchor) editor_changed();
   return true;
 }
 
@@ -865,8 +875,9 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
   edit.top = m_table.top_row();
   edit.cell_type = layout.cell_type_at(column, row);
   const std::string old = m_table.cell_text(column, row);
-  // a typed start text is a change already
-  const bool typed = !text.empty();
+  // a typed start text is a change already, unless the value is marked
+  // read-only: then the edit starts from the old text
+  const bool typed = !text.empty() && !p->sensors().get_cell_value(column, row).IsFlagOn(read_only_value);
   // the caret at a point selects nothing
   const bool at_point = (options & edit_option::caret_at_point) && caret_point;
   edit.text.load(old, typed ? text : old, !at_point && (options & edit_option::select_all) != 0, typed);
@@ -900,7 +911,7 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
     m_edit->text.place_caret(0);
     if (!caret_to_point(*caret_point, false)) m_edit->text.place_caret(m_edit->text.text().size());
   }
-  if (m_host) m_host->invalidate();
+  editor_changed();
   if (m_edit->list && (!text.empty() || m_edit->list->keep_open)) show_dictionary_list();
   return true;
 }
@@ -1034,10 +1045,13 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
   }
   hide_dictionary_list();
   const int row = value ? edit_row_in_view() : -1;
+  // the cell shows again where the editor was; a written value repaints it too
+  const Vu_rect shown = editor_rect();
   const Frame_cell_edit edit = std::move(*m_edit);
   m_edit.reset();
+  if (m_host && edit.caret_timer) m_host->stop_caret_timer(edit.caret_timer);
+  if (!shown.is_empty()) invalidate_drawing(&shown);
   if (value) p->apply_cell_value(edit.column, row, *value);
-  if (m_host) m_host->invalidate();
   return true;
 }
 
@@ -1064,9 +1078,36 @@ bool Spreadsheet_frame::edit_key_down(unsigned key, bool control, bool shift) {
       }
       if (end_edit(true, true)) navigate(cw::row_down);
       return true;
-    default:
-      if (!m_edit->text.on_key(key, shift, control)) return false;
-      if (m_host) m_host->invalidate();
+    case frame_key::left:
+    case frame_key::right: {
+      // the caret pushed out of the text leaves the cell: past the end at
+      // once, before the start at the second push
+      const Cell_text_edit& t = m_edit->text;
+      const bool left = key == frame_key::left;
+      const bool collapses = t.has_selection() && !shift;
+      if (collapses || t.caret() != (left ? 0 : t.text().size())) break;
+      if (left && ++m_edit->pushed_before < 2) return true;
+      if (end_edit(true, true)) navigate(left ? cw::previous_column : cw::next_column);
       return true;
+    }
+    default:
+      break;
   }
+  m_edit->pushed_before = 0;
+  if (!m_edit->text.on_key(key, shift, control)) return false;
+  editor_changed();
+  return true;
+}
+
+void Spreadsheet_frame::editor_changed() {
+  if (!m_edit) return;
+  // the caret shows while the user acts: its blink starts again
+  m_edit->caret_shown = true;
+  if (m_host) {
+    const unsigned id = m_host->start_caret_timer();
+    if (m_edit->caret_timer && id != m_edit->caret_timer) m_host->stop_caret_timer(m_edit->caret_timer);
+    m_edit->caret_timer = id;
+  }
+  const Vu_rect r = editor_rect();
+  if (!r.is_empty()) invalidate_drawing(&r);
 }
