@@ -1292,6 +1292,45 @@ TEST_F(Input_control, ADateCellTakesOnlyADateAndKeepsAnyOtherTextInTheEditor) {
   EXPECT_EQ(static_cast<long>(activity->get_property_date("Start").days), static_cast<long>(start));
 }
 
+// A text cell whose statement writes a date property: a text that is no
+// date is refused by the statement, the box says why, and the text stays in
+// the editor; nothing is written, and the cell's own text is taken.
+TEST_F(Input_control, AValueTheColumnsStatementRefusesSaysWhyAndStaysInTheEditor) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  ASSERT_EQ(frame().current_column(), 1);
+  ASSERT_EQ(layout.cell_type_at(1, a), Cell_type::text);
+  kernel::qItem* activity = item_at(a);
+  const double start = activity->get_property_date("Start").days;
+  const std::string shown = table().cell_text(1, a);
+  const std::size_t before = undos();
+  const long row = table().current_row();
+  for (const char* typed : {"next tuesday", "31.13.2024"}) {
+    SCOPED_TRACE(typed);
+    key(VK_F2);
+    ASSERT_NE(frame().edit(), nullptr);
+    type(typed);
+    kavra_test::Answered_boxes boxes;
+    key(VK_RETURN);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"\"" + std::string(typed) +
+                                                      "\" was not taken: Type mismatch: String cannot be used as Date"});
+    ASSERT_NE(frame().edit(), nullptr);
+    EXPECT_EQ(frame().edit()->text.text(), typed);
+    EXPECT_EQ(activity->get_property_date("Start").days, start);
+    EXPECT_EQ(undos(), before);
+    EXPECT_EQ(table().current_row(), row);
+    key(VK_ESCAPE);
+    EXPECT_EQ(frame().edit(), nullptr);
+  }
+  kavra_test::Answered_boxes boxes;
+  key(VK_F2);
+  type(shown);
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_TRUE(boxes.texts().empty());
+  EXPECT_EQ(static_cast<long>(activity->get_property_date("Start").days), static_cast<long>(start));
+}
+
 // The editor lies one pixel inside its cell at the left, the top and the
 // right and reaches the cell's bottom; in the tree column it starts after
 // the row's indent: half an indent, one per level and one more, less a

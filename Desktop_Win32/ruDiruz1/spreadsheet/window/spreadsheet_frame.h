@@ -738,8 +738,9 @@ public:
   void take_dictionary_choice();
   // Ends the edit: with `commit` a changed text goes to the cell through the
   // presenter (one transaction). A DATE cell takes only a text that reads as
-  // a date: with `keep_bad_date` such a text keeps the edit open (false)
-  // and the user is told why, else it is dropped.
+  // a date: with `keep_bad_date` such a text, or one the column's statement
+  // refuses, keeps the edit open (false) and the user is told why, else it
+  // is dropped.
   bool end_edit(bool commit, bool keep_bad_date = false);
   [[nodiscard]] const Frame_cell_edit* edit() const noexcept { return m_edit ? &*m_edit : nullptr; }
   // The window row of the edited cell now, after any scroll since the edit began.
@@ -913,8 +914,10 @@ private:
   void navigate(std::uint32_t command, std::uint32_t modifiers = 0, bool repaint_all = true);
   void ensure_column_visible(int column);
   bool edit_key_down(unsigned key, bool control, bool shift);
-  // Tells the user why the edit's text is no date.
+  // Tells the user why the edit's text is no date, or why the column's
+  // statement did not take it.
   void refuse_date();
+  void refuse_value(const std::string& why);
   // The running edit's text or caret changed: the editor's rectangle is painted again.
   void editor_changed();
   [[nodiscard]] bool in_editor(Vu_point point);

@@ -1027,6 +1027,16 @@ void Spreadsheet_frame::refuse_date() {
   m_refusing = false;
 }
 
+void Spreadsheet_frame::refuse_value(const std::string& why) {
+  if (!m_edit || !m_host) return;
+  // the statement's own place in Basic's message says nothing to the user
+  const std::size_t place = why.rfind("<statement>", 0) == 0 ? why.find(": ") : std::string::npos;
+  m_refusing = true;
+  m_host->report_refusal("\"" + m_edit->text.text() + "\" was not taken: " +
+                         (place == std::string::npos ? why : why.substr(place + 2)));
+  m_refusing = false;
+}
+
 bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
   if (!m_edit) return true;
   if (m_refusing) return false;  // the focus went to the report
@@ -1047,11 +1057,18 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
   const int row = value ? edit_row_in_view() : -1;
   // the cell shows again where the editor was; a written value repaints it too
   const Vu_rect shown = editor_rect();
-  const Frame_cell_edit edit = std::move(*m_edit);
+  Frame_cell_edit edit = std::move(*m_edit);
   m_edit.reset();
   if (m_host && edit.caret_timer) m_host->stop_caret_timer(edit.caret_timer);
   if (!shown.is_empty()) invalidate_drawing(&shown);
-  if (value) p->apply_cell_value(edit.column, row, *value);
+  if (value && !p->apply_cell_value(edit.column, row, *value) && keep_bad_date) {
+    // the column's statement refused it: the text goes back into the editor
+    edit.caret_timer = 0;
+    m_edit = std::move(edit);
+    refuse_value(p->last_error());
+    editor_changed();
+    return false;
+  }
   return true;
 }
 
