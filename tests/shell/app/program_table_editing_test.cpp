@@ -476,6 +476,43 @@ TEST_F(KavraTableEditing, CopiesToAClipboardHeldElsewhereSaySoAndLeaveItAsItWas)
 }
 
 
+// A Start typed as no date is refused: a box with the program's title says
+// why, the text stays in the editor (Enter says so again), and Escape leaves
+// the row as it was.
+TEST_F(KavraTableEditing, AStartThatIsNoDateIsRefusedWithABoxAndStaysInTheEditor) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  click(200, y);  // the Start cell, not current yet: no editor after the pause
+  key(VK_F2);
+  settle();
+  type("next tuesday");
+  const std::string said = "\"next tuesday\" was not taken: Type mismatch: String cannot be used as Date";
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    key(VK_RETURN);
+    HWND box = p.wait_window_if("#32770", [&](HWND w) {
+      return ::IsWindowVisible(w) && box_texts(w).find("was not taken") != std::string::npos;
+    });
+    ASSERT_NE(box, nullptr) << trace_text();
+    char caption[64] = {};
+    ::GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Kavra 10.1");
+    EXPECT_NE(("\n" + box_texts(box)).find("\n" + said + "\n"), std::string::npos) << box_texts(box);
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    for (int k = 0; k < 100 && ::IsWindow(box); ++k) std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(::IsWindow(box));
+    settle();
+  }
+  key(VK_ESCAPE);
+  settle();
+  click(60, y);
+  EXPECT_EQ(lines_of(copied()).back(), row);
+  close_unsaved(p);
+}
+
 // A click on a group row's tree box closes the group: its activities leave
 // the table and the rows below move up; a second click opens it again.
 TEST_F(KavraTableEditing, AClickOnAGroupsTreeBoxClosesAndOpensIt) {

@@ -261,6 +261,25 @@ protected:
     return test();
   }
   std::size_t undos() const { return thread->store_state->undo_count(); }
+  // Runs the thread's messages but the paints until the window has something
+  // to paint, at most `ms` milliseconds: the box of what it is to paint
+  // (empty: nothing).
+  Vu_rect awaited_update(DWORD ms = 2000) {
+    const DWORD until = ::GetTickCount() + ms;
+    RECT box{};
+    while (!::GetUpdateRect(hwnd(), &box, FALSE) && static_cast<LONG>(until - ::GetTickCount()) > 0) {
+      MSG msg;
+      bool any = false;
+      while (::PeekMessageA(&msg, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
+             ::PeekMessageA(&msg, nullptr, WM_PAINT + 1, 0xFFFFFFFF, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+        any = true;
+      }
+      if (!any) ::Sleep(5);
+    }
+    return {box.left, box.top, box.right, box.bottom};
+  }
   // Messages for the modal type-to-search, taken once it runs.
   void post_key(WPARAM vk) { ::PostMessageA(hwnd(), WM_KEYDOWN, vk, 0); }
   void post_text(const std::string& text) {
@@ -917,6 +936,75 @@ TEST_F(Input_control, TabArrowsAndHomeEndMoveTheCurrentCell) {
   EXPECT_EQ(table().current_row(), row);
 }
 
+// The move keys with Shift extend the selection from the row it started on,
+// as a Shift+click does; with Ctrl, Home and End go to the first and last
+// row. The keys come as the keyboard gives them: the modifiers held down.
+TEST_F(Input_control, ShiftWithTheMoveKeysExtendsTheSelectionAndCtrlGoesToTheFirstAndLastRow) {
+  table().data_set_sheet().options |= sheet_option::multiselection;
+  table().data_set_sheet().selection_flags |= selection_flag::additive_allowed;
+  table().data_set_sheet().selection_mode |= selection_mode::several;
+  const int a = activity_pair_row(0);
+  ASSERT_GE(a, 0);
+  const long total = table().total_rows();
+  ASSERT_GT(total, table().top_row() + a + table().rows().row_count() + 1);
+  const auto selected = [&](long r) { return table().presenter()->is_row_selected(r); };
+  const struct {
+    const char* name;
+    std::vector<int> held;
+    WPARAM key;
+    long moved;  // rows from the start; -1: the last row
+  } cases[] = {
+      {"Shift+Down", {VK_SHIFT}, VK_DOWN, 1},
+      {"Shift+Page Down", {VK_SHIFT}, VK_NEXT, -2},  // a page: somewhere below the window's rows
+      {"Shift+Ctrl+End", {VK_SHIFT, VK_CONTROL}, VK_END, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame().scroll_rows(-table().top_row());
+    paint();
+    make_current(1, a);
+    const long from = table().current_row();
+    ASSERT_TRUE(selected(from));
+    for (const int k : c.held) set_key(k, true);
+    key(c.key);
+    for (const int k : c.held) set_key(k, false);
+    const long to = table().current_row();
+    if (c.moved == -1)
+      EXPECT_EQ(to, total - 1);
+    else if (c.moved > 0)
+      EXPECT_EQ(to, from + c.moved);
+    else
+      EXPECT_GT(to, from + 1);
+    // the range from the start to the end is selected
+    EXPECT_TRUE(selected(from));
+    EXPECT_TRUE(selected(to));
+    long marked = 0;
+    for (long r = from; r <= to; ++r) marked += selected(r) ? 1 : 0;
+    EXPECT_GE(marked, std::min<long>(to - from + 1, 3));
+    std::string why;
+    EXPECT_TRUE(table().presenter()->check(&why)) << why;
+    // without Shift the range is left behind
+    key(VK_UP);
+    EXPECT_EQ(table().current_row(), to - 1);
+    EXPECT_FALSE(selected(to));
+    if (from < to - 1) {
+      EXPECT_FALSE(selected(from));
+    }
+  }
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key(VK_HOME);
+  }
+  EXPECT_EQ(table().current_row(), 0);
+  EXPECT_EQ(table().top_row(), 0);
+  {
+    Held_keys ctrl{VK_CONTROL};
+    key(VK_END);
+  }
+  EXPECT_EQ(table().current_row(), total - 1);
+  EXPECT_FALSE(selected(0));
+}
+
 TEST_F(Input_control, LeftCollapsesAndRightExpandsTheCurrentGroup) {
   // the group above the first activity, reached by the keys
   const int a = current_activity();
@@ -1138,6 +1226,8 @@ TEST_F(Input_control, EditsCommitOnlyWhatTheUserChanged) {
   EXPECT_FALSE(table().searching());
 }
 
+// A text that reads as no date is refused with a box that says why; the
+// text stays in the editor to be mended, whichever way the edit was to end.
 TEST_F(Input_control, ADateCellTakesOnlyADateAndKeepsAnyOtherTextInTheEditor) {
   std::string error;
   ASSERT_TRUE(library.add_stored("d",
@@ -1156,24 +1246,313 @@ TEST_F(Input_control, ADateCellTakesOnlyADateAndKeepsAnyOtherTextInTheEditor) {
   const double start = activity->get_property_date("Start").days;
   const std::string shown = table().cell_text(1, a);
   const std::size_t before = undos();
-  key(VK_F2);
-  ASSERT_NE(frame().edit(), nullptr);
-  type("no date");
-  key(VK_RETURN);
-  // nothing is lost: the text waits in the editor, the store is as it was
-  ASSERT_NE(frame().edit(), nullptr);
-  EXPECT_EQ(frame().edit()->text.text(), "no date");
-  EXPECT_EQ(activity->get_property_date("Start").days, start);
-  EXPECT_EQ(undos(), before);
-  key(VK_ESCAPE);
-  EXPECT_EQ(frame().edit(), nullptr);
+  const long row = table().current_row();
+  const struct {
+    const char* name;
+    const char* typed;  // after the whole text was selected
+    std::function<void()> end;
+  } cases[] = {
+      {"Enter", "no date", [&] { key(VK_RETURN); }},
+      {"Tab", "next tuesday", [&] { key(VK_TAB); }},
+      {"Down", "12/31/2024", [&] { key(VK_DOWN); }},
+      {"a click on another row", "31.13.2024", [&] { click(sheet_test::centre(cell_rect(0, a + 1))); }},
+      {"Enter on an emptied cell", "", [&] {
+         key(VK_DELETE);
+         key(VK_RETURN);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    key(VK_F2);
+    ASSERT_NE(frame().edit(), nullptr);
+    type(c.typed);
+    kavra_test::Answered_boxes boxes;
+    c.end();
+    const std::string said = *c.typed ? "\"" + std::string(c.typed) + "\" is not a date" : "A date is needed here";
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{said + ": type one as the table writes dates, like " + shown + "."});
+    // nothing is lost: the text waits in the editor, the store is as it was
+    ASSERT_NE(frame().edit(), nullptr);
+    EXPECT_EQ(frame().edit()->text.text(), c.typed);
+    EXPECT_EQ(activity->get_property_date("Start").days, start);
+    EXPECT_EQ(undos(), before);
+    EXPECT_EQ(table().current_row(), row);
+    key(VK_ESCAPE);
+    EXPECT_EQ(frame().edit(), nullptr);
+    EXPECT_EQ(boxes.texts().size(), 1u);  // Escape drops the text without a word
+  }
   // the cell's own text reads as its day again
+  kavra_test::Answered_boxes boxes;
   key(VK_F2);
   type(shown);
   key(VK_RETURN);
   EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_TRUE(boxes.texts().empty());
   EXPECT_EQ(undos(), before + 1);
   EXPECT_EQ(static_cast<long>(activity->get_property_date("Start").days), static_cast<long>(start));
+}
+
+// A text cell whose statement writes a date property: a text that is no
+// date is refused by the statement, the box says why, and the text stays in
+// the editor; nothing is written, and the cell's own text is taken.
+TEST_F(Input_control, AValueTheColumnsStatementRefusesSaysWhyAndStaysInTheEditor) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  ASSERT_EQ(frame().current_column(), 1);
+  ASSERT_EQ(layout.cell_type_at(1, a), Cell_type::text);
+  kernel::qItem* activity = item_at(a);
+  const double start = activity->get_property_date("Start").days;
+  const std::string shown = table().cell_text(1, a);
+  const std::size_t before = undos();
+  const long row = table().current_row();
+  for (const char* typed : {"next tuesday", "31.13.2024"}) {
+    SCOPED_TRACE(typed);
+    key(VK_F2);
+    ASSERT_NE(frame().edit(), nullptr);
+    type(typed);
+    kavra_test::Answered_boxes boxes;
+    key(VK_RETURN);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"\"" + std::string(typed) +
+                                                      "\" was not taken: Type mismatch: String cannot be used as Date"});
+    ASSERT_NE(frame().edit(), nullptr);
+    EXPECT_EQ(frame().edit()->text.text(), typed);
+    EXPECT_EQ(activity->get_property_date("Start").days, start);
+    EXPECT_EQ(undos(), before);
+    EXPECT_EQ(table().current_row(), row);
+    key(VK_ESCAPE);
+    EXPECT_EQ(frame().edit(), nullptr);
+  }
+  kavra_test::Answered_boxes boxes;
+  key(VK_F2);
+  type(shown);
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_TRUE(boxes.texts().empty());
+  EXPECT_EQ(static_cast<long>(activity->get_property_date("Start").days), static_cast<long>(start));
+}
+
+// The editor lies one pixel inside its cell at the left, the top and the
+// right and reaches the cell's bottom; in the tree column it starts after
+// the row's indent: half an indent, one per level and one more, less a
+// pixel. The back buffer shows the editor's background there and the cell's
+// own paint around it.
+TEST_F(Input_control, TheEditorLiesOnePixelInsideItsCellAndAfterTheTreeIndent) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  const Sheet_row* sr = table().rows().row_at(a);
+  ASSERT_NE(sr, nullptr);
+  ASSERT_EQ(layout.cell_type_at(0, a), Cell_type::tree);
+  ASSERT_NE(layout.cell_type_at(3, a), Cell_type::tree);
+  const std::int32_t indent = layout.scaled_width();
+  ASSERT_GT(indent, 2);
+  const COLORREF marker = RGB(255, 0, 255);
+  const struct {
+    const char* name;
+    int column;
+    std::int32_t start;  // pixels after the cell's left edge
+  } cases[] = {
+      {"the tree column", 0, 1 + indent / 2 + indent * std::max(sr->level, 1) + indent - 1},
+      {"a text column", 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_current(c.column, a);
+    type("7");
+    ASSERT_NE(frame().edit(), nullptr);
+    paint();
+    const Vu_rect cell = cell_rect(c.column, a);
+    const Vu_rect e = frame().editor_rect();
+    EXPECT_EQ(e, (Vu_rect{cell.left + c.start, cell.top + 1, cell.right - 1, cell.bottom}));
+    // the cell marked in the back buffer, then the editor painted again
+    // alone: the mark stays just around it
+    const HDC buffer = control->back_buffer();
+    const RECT around{cell.left - 2, cell.top - 2, cell.right + 2, cell.bottom + 2};
+    const HBRUSH brush = ::CreateSolidBrush(marker);
+    ::FillRect(buffer, &around, brush);
+    ::DeleteObject(brush);
+    type("7");
+    ::UpdateWindow(hwnd());
+    const auto marked = [&](int x, int y) { return pixel_test::pixel_at(buffer, x, y) == marker; };
+    const int y = e.top + 1, x = e.left + 1;  // clear of the text and the caret
+    EXPECT_TRUE(marked(e.left - 1, y));
+    EXPECT_FALSE(marked(e.left, y));
+    EXPECT_FALSE(marked(e.right - 1, y));
+    EXPECT_TRUE(marked(e.right, y));
+    EXPECT_TRUE(marked(x, e.top - 1));
+    EXPECT_FALSE(marked(x, e.top));
+    EXPECT_FALSE(marked(x, e.bottom - 1));
+    EXPECT_TRUE(marked(x, e.bottom));
+    EXPECT_EQ(pixel_test::count(buffer, e, marker), 0);
+    key(VK_ESCAPE);
+    paint();
+  }
+}
+
+// What the editor changes is painted again, and nothing else: a typed
+// letter, a caret move and the end of the edit each leave the window the
+// editor's rectangle to paint.
+TEST_F(Input_control, TheEditorRepaintsItsOwnRectangleAloneAsItChanges) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  key(VK_F2);
+  ASSERT_NE(frame().edit(), nullptr);
+  paint();
+  const Vu_rect e = frame().editor_rect();
+  ASSERT_FALSE(e.is_empty());
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  ASSERT_GT(client.right * client.bottom, 4 * e.width() * e.height());
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM w;
+  } steps[] = {
+      {"a letter", WM_CHAR, 'Q'},
+      {"a caret move", WM_KEYDOWN, VK_HOME},
+      {"a deleted letter", WM_KEYDOWN, VK_DELETE},
+      {"Escape", WM_KEYDOWN, VK_ESCAPE},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ::UpdateWindow(hwnd());
+    ASSERT_TRUE(awaited_update(0).is_empty());
+    ::SendMessageA(hwnd(), step.message, step.w, 0);
+    EXPECT_EQ(awaited_update(), e);
+  }
+  EXPECT_EQ(frame().edit(), nullptr);
+}
+
+// The caret blinks by the window's timer: each blink paints the caret's own
+// line again, which shows and hides in turn; a key shows it at once.
+TEST_F(Input_control, TheEditorsCaretBlinksRepaintingItsLineAlone) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  key(VK_HOME);
+  type("Q");
+  ASSERT_NE(frame().edit(), nullptr);
+  paint();
+  const Vu_rect e = frame().editor_rect();
+  // the first blink: the caret's line, a pixel wide, two short of the field at each end
+  const Vu_rect caret = awaited_update();
+  EXPECT_EQ(caret.width(), 1);
+  EXPECT_EQ(caret.top, e.top + 2);
+  EXPECT_EQ(caret.bottom, e.bottom - 2);
+  EXPECT_GT(caret.left, e.left);
+  EXPECT_LT(caret.right, e.right);
+  const int whole = caret.width() * caret.height();
+  const auto black = [&] { return pixel_test::count(control->back_buffer(), caret, RGB(0, 0, 0)); };
+  EXPECT_EQ(black(), whole);
+  ::UpdateWindow(hwnd());
+  EXPECT_EQ(black(), 0);
+  for (const int shown : {whole, 0}) {
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(awaited_update(), caret);
+    ::UpdateWindow(hwnd());
+    EXPECT_EQ(black(), shown);
+  }
+  // hidden, a key shows it at once
+  ::SendMessageA(hwnd(), WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(awaited_update(), e);
+  ::UpdateWindow(hwnd());
+  EXPECT_EQ(black(), whole);
+  key(VK_ESCAPE);
+  // the edit's timer went with it
+  paint();
+  EXPECT_TRUE(awaited_update(900).is_empty());
+}
+
+// The caret pushed out of the text leaves the cell: Right at the end at
+// once, Left at the start at its second push; the text is written as Enter
+// writes it. A selection collapses first and never leaves.
+TEST_F(Input_control, LeftAtTheStartAndRightAtTheEndMoveToTheNeighbouringCell) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  kernel::qItem* activity = item_at(a);
+  const std::string name = activity->get_property_str("Name");
+  const long row = table().current_row();
+  // Right at the end of a typed text
+  make_current(0, a);
+  type("Q");
+  key(VK_RIGHT);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(activity->get_property_str("Name"), "Q");
+  EXPECT_EQ(frame().current_column(), 1);
+  EXPECT_EQ(table().current_row(), row);
+  thread->undo();
+  viz_sensor_controller.on_idle();
+  pump();
+  paint();
+  // Left: to the start, a push declined, the next one leaves
+  make_current(3, a);
+  type("7");
+  key(VK_LEFT);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.caret(), 0u);
+  key(VK_LEFT);
+  ASSERT_NE(frame().edit(), nullptr);
+  key(VK_LEFT);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(activity->get_property_num("Duration"), 7.0);
+  EXPECT_EQ(frame().current_column(), 2);
+  thread->undo();
+  viz_sensor_controller.on_idle();
+  pump();
+  paint();
+  // a push, a letter, a push: no two pushes in a row, the edit stays
+  make_current(3, a);
+  type("7");
+  key(VK_HOME);
+  key(VK_LEFT);
+  type("1");
+  key(VK_HOME);
+  key(VK_LEFT);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.text(), "17");
+  key(VK_ESCAPE);
+  // F2's whole text: Right collapses the selection, the next Right leaves
+  // and writes nothing (nothing was typed)
+  const std::size_t before = undos();
+  make_current(0, a);
+  key(VK_F2);
+  key(VK_RIGHT);
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_FALSE(frame().edit()->text.has_selection());
+  key(VK_RIGHT);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(frame().current_column(), 1);
+  EXPECT_EQ(undos(), before);
+  EXPECT_EQ(activity->get_property_str("Name"), name);
+}
+
+// A value marked read-only keeps the typed letter out: the edit starts from
+// the cell's text and, nothing being changed, Enter writes nothing.
+TEST_F(Input_control, AValueMarkedReadOnlyStartsTheEditFromItsOwnText) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  kernel::qItem* activity = item_at(a);
+  const std::string name = activity->get_property_str("Name");
+  key(VK_HOME);
+  const variant plain = table().presenter()->sensors().get_cell_value(0, a);
+  variant marked = plain;
+  marked.SetFlag(0x20000000u, true);
+  table().presenter()->set_cell_value(0, a, marked);
+  const std::size_t before = undos();
+  type("Q");
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.text(), table().cell_text(0, a));
+  EXPECT_FALSE(frame().edit()->text.in_user_input());
+  key(VK_RETURN);
+  EXPECT_EQ(frame().edit(), nullptr);
+  EXPECT_EQ(undos(), before);
+  EXPECT_EQ(activity->get_property_str("Name"), name);
+  // unmarked, the letter starts the edit
+  table().presenter()->set_cell_value(0, a, plain);
+  make_current(0, a);
+  type("Q");
+  ASSERT_NE(frame().edit(), nullptr);
+  EXPECT_EQ(frame().edit()->text.text(), "Q");
+  key(VK_ESCAPE);
 }
 
 TEST_F(Input_control, TheOpenEditorShowsItsTextOverTheCellAndAClickElsewhereCommits) {

@@ -25,6 +25,14 @@ struct Host : Spreadsheet_frame::iHost {
   bool shift = false;
   std::vector<std::string> asked;
   void invalidate() override { ++invalidated; }
+  // the rectangles of the batches painted by their commands
+  std::vector<Vu_rect> painted;
+  void paint_commands(std::unique_ptr<Update_content_commands> batch) override {
+    for (const Update_content_command* n = batch ? batch->chain.first : nullptr; n; n = n->next)
+      if (n->kind == update_command_kind::invalidate)
+        painted.push_back(normalized(static_cast<const Invalidate_command&>(*n).rect));
+    invalidate();
+  }
   void scrollbars_changed() override { ++scrollbars; }
   void redraw_scrollbar_area(const Vu_rect& area) override { bar_redraws.push_back(area); }
   std::vector<Vu_rect> bar_redraws;
@@ -160,6 +168,7 @@ TEST_F(Activity_frame, PressesInsideTheRunningEditorMoveItsCaretAndADragSelects)
   ASSERT_NE(frame.edit(), nullptr);
   const Vu_rect r = frame.editor_rect();
   ASSERT_FALSE(r.is_empty());
+  thread_update_queue().deliver_pending();  // the opening's and the start's
   // 3 pixels a character from 2 pixels into the editor, the name being ASCII
   host.edges.clear();
   for (std::size_t i = 0; i <= name.size(); ++i) host.edges.push_back(r.left + 2 + 3 * static_cast<std::int32_t>(i));
@@ -180,13 +189,17 @@ TEST_F(Activity_frame, PressesInsideTheRunningEditorMoveItsCaretAndADragSelects)
   for (const auto& c : presses) {
     SCOPED_TRACE(c.name);
     const int painted = host.invalidated;
+    host.painted.clear();
     EXPECT_TRUE(frame.on_l_button_down(c.point, c.keys));
     EXPECT_TRUE(frame.on_l_button_up(c.point, c.keys));
     ASSERT_NE(frame.edit(), nullptr);
     EXPECT_EQ(frame.edit()->row, 1);
     EXPECT_EQ(frame.edit()->text.caret(), c.caret);
     EXPECT_EQ(frame.edit()->text.anchor(), c.anchor);
+    // the editor's rectangle is painted again when the queue delivers, and nothing else
+    thread_update_queue().deliver_pending();
     EXPECT_GT(host.invalidated, painted);
+    EXPECT_EQ(host.painted, std::vector<Vu_rect>{r});
     EXPECT_FALSE(frame.pressed());
   }
   // a drag selects from the press to the pointer; off the editor, and after

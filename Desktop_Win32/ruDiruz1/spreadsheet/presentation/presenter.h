@@ -313,8 +313,9 @@ public:
 
   // --- cell input ---
   // The typed value through the column's input statement; the cell then
-  // shows its sensor's value.
-  virtual void apply_cell_value(int column, int row, const variant& value);
+  // shows its sensor's value. False when the statement refused the value
+  // (last_error says why).
+  virtual bool apply_cell_value(int column, int row, const variant& value);
   // An entry of the cell's combo list taken: the list's choice action runs
   // with the entry as the chosen item, else the cell takes the entry.
   void apply_combo_choice(int column, int row, Combo_popup_definition& definition, const variant& entry);

@@ -1139,12 +1139,13 @@ bool Presenter::assign_cell_value(const Tree_data_item& item, int column, const 
   return m_script->execute(text, own, &value, m_last_error);
 }
 
-void Presenter::apply_cell_value(int column, int row, const variant& value) {
-  if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count()) return;
+bool Presenter::apply_cell_value(int column, int row, const variant& value) {
+  if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count()) return true;
   Presenter_update_context context(*m_host, 0);
   Operation_scope scope(*this, context);
   const Tree_data_item item = m_rows.at(row)->item;
-  assign_cell_value(item, column, value);
+  m_last_error.clear();
+  const bool written = assign_cell_value(item, column, value) || m_last_error.empty();
   // the cell shows what was stored, not what was typed
   if (row < m_rows.size()) {
     project_cell(row, column, context.layout.first_row_position);
@@ -1152,6 +1153,7 @@ void Presenter::apply_cell_value(int column, int row, const variant& value) {
     m_changed_cells.emplace_back(row, column);
   }
   finish(context);
+  return written;
 }
 
 void Presenter::apply_combo_choice(int column, int row, Combo_popup_definition& d, const variant& entry) {

@@ -891,6 +891,40 @@ std::vector<std::int32_t> Spreadsheet_control::editor_char_edges() {
   return edges;
 }
 
+// The caret blinks at this pace, by the first timer id from 1001 on that
+// the window takes; without one it stays shown.
+unsigned Spreadsheet_control::start_caret_timer() {
+  if (!m_hWnd) return 0;
+  for (UINT_PTR id = caret_timer_first; id < caret_timer_first + caret_timer_tries; ++id)
+    if (::SetTimer(m_hWnd, id, caret_blink_ms, nullptr)) return static_cast<unsigned>(id);
+  return 0;
+}
+
+void Spreadsheet_control::stop_caret_timer(unsigned id) {
+  if (m_hWnd && id) ::KillTimer(m_hWnd, id);
+}
+
+Vu_rect Spreadsheet_control::editor_caret_rect() {
+  const Frame_cell_edit* edit = m_frame.edit();
+  if (!edit || !m_hWnd || edit->text.has_selection()) return {};
+  const Vu_rect r = m_frame.editor_rect();
+  if (r.is_empty()) return {};
+  const HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return {};
+  const HFONT font = create_editor_font(*edit);
+  const HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+  const int caret_at = prefix_extent(dc, edit->text.text(), edit->text.caret());
+  ::SelectObject(dc, old);
+  if (font) ::DeleteObject(font);
+  ::ReleaseDC(m_hWnd, dc);
+  return caret_rect_in(r, editor_text_left(r, caret_at) + caret_at);
+}
+
+// The caret's line: a pixel wide, two pixels short of the field at each end.
+Vu_rect Spreadsheet_control::caret_rect_in(const Vu_rect& field, std::int32_t x) {
+  return {x, field.top + 2, x + 1, field.bottom - 2};
+}
+
 // The running edit over its cell: the text on white, the selection
 // highlighted, the caret a line after the caret's character.
 void Spreadsheet_control::paint_editor(HDC dc) {
@@ -928,9 +962,9 @@ void Spreadsheet_control::paint_editor(HDC dc) {
     const std::wstring part = wide_of(text.substr(from, to - from));
     ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
     ::ExtTextOutW(dc, left, y, ETO_CLIPPED, &sel, part.data(), static_cast<UINT>(part.size()), nullptr);
-  } else {
-    const int cx = x + extent(edit->text.caret());
-    const RECT caret{cx, rc.top + 2, cx + 1, rc.bottom - 2};
+  } else if (edit->caret_shown) {
+    const Vu_rect c = caret_rect_in(r, x + extent(edit->text.caret()));
+    const RECT caret{c.left, c.top, c.right, c.bottom};
     ::FillRect(dc, &caret, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   }
   ::RestoreDC(dc, saved);
@@ -1153,6 +1187,14 @@ void Spreadsheet_control::print_finished() {
 // A batch run answers with what changes nothing (the application's box).
 bool Spreadsheet_control::ask_yes_no(const std::string& text) {
   return AfxMessageBox(text.c_str(), MB_ICONWARNING | MB_YESNO) == IDYES;
+}
+
+// The application's box (a batch run writes it to standard error); the
+// table has the keys again afterwards.
+void Spreadsheet_control::report_refusal(const std::string& text) {
+  const bool focused = m_hWnd && ::GetFocus() == m_hWnd;
+  AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING);
+  if (focused && ::IsWindow(m_hWnd) && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
 }
 
 bool Spreadsheet_control::shift_held() const { return ::GetKeyState(VK_SHIFT) < 0; }

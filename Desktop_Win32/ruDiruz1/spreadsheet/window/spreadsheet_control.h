@@ -226,6 +226,10 @@ private:
   // spreadsheet control under the pointer.
   std::unique_ptr<Drag_and_drop_tool> make_drag_tool() override;
   bool ask_yes_no(const std::string& text) override;
+  void report_refusal(const std::string& text) override;
+  unsigned start_caret_timer() override;
+  void stop_caret_timer(unsigned id) override;
+  [[nodiscard]] Vu_rect editor_caret_rect() override;
   iColumn_editor_window* column_editor_window() override { return &m_column_editor_window; }
   [[nodiscard]] bool shift_held() const override;
   [[nodiscard]] std::vector<std::int32_t> editor_char_edges() override;
@@ -255,6 +259,9 @@ private:
   // The client x where the edited text starts in the field, given the x of
   // its caret from the text's start.
   [[nodiscard]] static std::int32_t editor_text_left(const Vu_rect& field, std::int32_t caret_at);
+  [[nodiscard]] static Vu_rect caret_rect_in(const Vu_rect& field, std::int32_t x);
+  static constexpr unsigned caret_timer_first = 1001, caret_timer_tries = 100;
+  static constexpr unsigned caret_blink_ms = 400;
   // The containers' drawings over their columns' cells, the time scale in their headers.
   [[nodiscard]] std::vector<Graphics_row_band> graphic_row_bands(iSheet_cell_source& source,
                                                                  const Sheet_painter& painter, int column,

@@ -102,6 +102,9 @@ struct Frame_cell_edit {
   Cell_text_edit text;
   std::optional<Frame_dictionary_list> list;  // a dictionary cell's
   bool selecting = false;                     // a press inside it is held
+  unsigned caret_timer = 0;                   // the blink's timer id, 0 none
+  bool caret_shown = true;
+  int pushed_before = 0;  // Left presses at the start of the text in a row
 };
 
 namespace frame_scroll {
@@ -400,6 +403,15 @@ public:
     virtual std::unique_ptr<Drag_and_drop_tool> make_drag_tool() { return nullptr; }
     // A warning with Yes and No; true for Yes. Without a window: No.
     virtual bool ask_yes_no(const std::string& text) { return false; }
+    // Tells the user why a typed value was refused.
+    virtual void report_refusal(const std::string& text) {}
+    // The running edit's caret blinks by a timer of the window: its id, 0
+    // when there is none.
+    virtual unsigned start_caret_timer() { return 0; }
+    virtual void stop_caret_timer(unsigned id) {}
+    // The caret's rectangle (client pixels) where the editor draws it; empty
+    // while the edit shows a selection instead, or without a window.
+    [[nodiscard]] virtual Vu_rect editor_caret_rect() { return {}; }
     // The window that shows a column editor modally; null: no editor is shown.
     virtual iColumn_editor_window* column_editor_window() { return nullptr; }
     // Whether Shift is held now.
@@ -726,8 +738,9 @@ public:
   void take_dictionary_choice();
   // Ends the edit: with `commit` a changed text goes to the cell through the
   // presenter (one transaction). A DATE cell takes only a text that reads as
-  // a date: with `keep_bad_date` such a text keeps the edit open (false),
-  // else it is dropped.
+  // a date: with `keep_bad_date` such a text, or one the column's statement
+  // refuses, keeps the edit open (false) and the user is told why, else it
+  // is dropped.
   bool end_edit(bool commit, bool keep_bad_date = false);
   [[nodiscard]] const Frame_cell_edit* edit() const noexcept { return m_edit ? &*m_edit : nullptr; }
   // The window row of the edited cell now, after any scroll since the edit began.
@@ -896,9 +909,17 @@ private:
   void hit_layout(Sheet_column_set& columns, Sheet_layout& layout);
   [[nodiscard]] bool multiselection() const;
   void select_at(int column, int row, unsigned keys);
-  void navigate(std::uint32_t command, std::uint32_t modifiers = 0);
+  // A navigation command of the presenter; `repaint_all`: the whole view is
+  // painted again after it.
+  void navigate(std::uint32_t command, std::uint32_t modifiers = 0, bool repaint_all = true);
   void ensure_column_visible(int column);
   bool edit_key_down(unsigned key, bool control, bool shift);
+  // Tells the user why the edit's text is no date, or why the column's
+  // statement did not take it.
+  void refuse_date();
+  void refuse_value(const std::string& why);
+  // The running edit's text or caret changed: the editor's rectangle is painted again.
+  void editor_changed();
   [[nodiscard]] bool in_editor(Vu_point point);
   // The running edit's caret to the character boundary nearest the point;
   // `extend` keeps the anchor, so the selection runs to there. False when
@@ -933,6 +954,7 @@ private:
     bool ruler = false;  // the lower edge of a graphic column's header
   } m_press;
   std::optional<Frame_cell_edit> m_edit;
+  bool m_refusing = false;  // a refused value is being reported: the edit stays
 
   iHost* m_host;
   Spreadsheet_table m_table;

@@ -37,6 +37,7 @@ bool is_sheet_cell_area(std::uint32_t area) noexcept {
 
 namespace {
 
+constexpr std::uint32_t read_only_value = 0x20000000u;  // a value's flag: the user may not change it
 constexpr int min_column_pixels = 20;
 constexpr int min_row_pixels = 15;
 constexpr int drag_threshold = 3;  // pixels a press moves before it drags
@@ -118,7 +119,7 @@ bool Spreadsheet_frame::on_l_button_down(Vu_point point, unsigned keys) {
       m_edit->selecting = true;
       return true;
     }
-    end_edit(true);
+    if (!end_edit(true, true)) return true;  // refused: the press only said why
   }
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p || !m_table.contract() || !m_table.contract()->preset) return false;
@@ -465,7 +466,14 @@ bool Spreadsheet_frame::on_sys_key_down(unsigned) {
   return false;
 }
 
-bool Spreadsheet_frame::on_timer(unsigned) { return false; }
+// The running edit's caret blinks: its rectangle alone is painted again.
+bool Spreadsheet_frame::on_timer(unsigned id) {
+  if (!m_edit || id == 0 || id != m_edit->caret_timer) return false;
+  m_edit->caret_shown = !m_edit->caret_shown;
+  const Vu_rect caret = m_host ? m_host->editor_caret_rect() : Vu_rect{};
+  if (!caret.is_empty()) invalidate_drawing(&caret);
+  return true;
+}
 
 bool Spreadsheet_frame::run_row_action() {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
@@ -524,12 +532,12 @@ int Spreadsheet_frame::cursor_at(Vu_point point) {
 
 // --- keys ---
 
-void Spreadsheet_frame::navigate(std::uint32_t command, std::uint32_t modifiers) {
+void Spreadsheet_frame::navigate(std::uint32_t command, std::uint32_t modifiers, bool repaint_all) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p) return;
   p->run_navigation_command(cw::make(command, modifiers));
   ensure_column_visible(current_column());
-  if (m_host) m_host->invalidate();
+  if (m_host && repaint_all) m_host->invalidate();
 }
 
 void Spreadsheet_frame::ensure_column_visible(int column) {
@@ -565,24 +573,33 @@ bool Spreadsheet_frame::on_key_down(unsigned key, bool control, bool shift, bool
   std::int32_t level = 1;
   const std::uint32_t marks = row >= 0 && column >= 0 ? layout.cell_marks(column, row, level, 0) : 0;
   const bool has_cell = p && row >= 0 && column >= 0;
+  // The row keys with Shift or Ctrl are the presenter's commands with those
+  // modifiers (a range, the first or last row); alone they move the current
+  // row by whole rows of the view. The rows whose marks change and a
+  // scroll's pixels are painted by the presenter's own commands.
+  const auto move = [&](std::uint32_t command, long to) {
+    if (current < 0 || mods == 0) return move_current(to);
+    navigate(command, mods, false);
+    return true;
+  };
   switch (key) {
     case frame_key::down:
-      return move_current(current + 1);
+      return move(cw::row_down, current + 1);
     case frame_key::up:
-      return move_current(std::max<long>(0, current - 1));
+      return move(cw::row_up, std::max<long>(0, current - 1));
     case frame_key::page_down:
-      return move_current(std::max<long>(0, current) + page);
+      return move(cw::page_down, std::max<long>(0, current) + page);
     case frame_key::page_up:
-      return move_current(std::max<long>(0, current - page));
+      return move(cw::page_up, std::max<long>(0, current - page));
     case frame_key::home:
-      if (control) return move_current(0);
+      if (control) return move(cw::first_row, 0);
       if (!has_cell) return scroll_x_to(0);
-      navigate(cw::first_column);
+      navigate(cw::first_column, mods);
       return true;
     case frame_key::end:
-      if (control) return move_current(m_table.total_rows() - 1);
+      if (control) return move(cw::last_row, m_table.total_rows() - 1);
       if (!has_cell) return scroll_x_to(horizontal_scrollbar().max);
-      navigate(cw::last_column);
+      navigate(cw::last_column, mods);
       return true;
     case frame_key::left:
       if (!has_cell) return scroll_x_to(m_scroll_x - std::max(1, m_view.width() / 10));
@@ -698,8 +715,9 @@ bool Spreadsheet_frame::search_key(unsigned key, bool control) {
 
 bool Spreadsheet_frame::on_char(unsigned character, bool control) {
   if (m_edit) {
+    m_edit->pushed_before = 0;
     if (!m_edit->text.on_char(character)) return false;
-    if (m_host) m_host->invalidate();
+    editor_changed();
     if (m_edit->list) dictionary_char(character);
     return true;
   }
@@ -836,7 +854,8 @@ bool Spreadsheet_frame::caret_to_point(Vu_point point, bool extend) {
     m_edit->text.select_to(at);
   else
     m_edit->text.place_caret(at);
-  if (m_edit->text.caret() != caret || m_edit->text.anchor() != anchor) m_host->invalidate();
+  m_edit->pushed_before = 0;
+  if (m_edit->text.caret() != caret || m_edit->text.anchor() != anchor) editor_changed();
   return true;
 }
 
@@ -856,8 +875,9 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
   edit.top = m_table.top_row();
   edit.cell_type = layout.cell_type_at(column, row);
   const std::string old = m_table.cell_text(column, row);
-  // a typed start text is a change already
-  const bool typed = !text.empty();
+  // a typed start text is a change already, unless the value is marked
+  // read-only: then the edit starts from the old text
+  const bool typed = !text.empty() && !p->sensors().get_cell_value(column, row).IsFlagOn(read_only_value);
   // the caret at a point selects nothing
   const bool at_point = (options & edit_option::caret_at_point) && caret_point;
   edit.text.load(old, typed ? text : old, !at_point && (options & edit_option::select_all) != 0, typed);
@@ -891,7 +911,7 @@ bool Spreadsheet_frame::start_text_editor(int column, int row, const std::string
     m_edit->text.place_caret(0);
     if (!caret_to_point(*caret_point, false)) m_edit->text.place_caret(m_edit->text.text().size());
   }
-  if (m_host) m_host->invalidate();
+  editor_changed();
   if (m_edit->list && (!text.empty() || m_edit->list->keep_open)) show_dictionary_list();
   return true;
 }
@@ -982,8 +1002,44 @@ int Spreadsheet_frame::edit_row_in_view() {
   return edit_row();
 }
 
+namespace {
+
+std::string refused_date_text(const std::string& text, const std::string& example) {
+  const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+  return (blank ? std::string("A date is needed here") : "\"" + text + "\" is not a date") +
+         ": type one as the table writes dates, like " + example + ".";
+}
+
+}  // namespace
+
+void Spreadsheet_frame::refuse_date() {
+  if (!m_edit || !m_host) return;
+  // the cell's own text shows how a date is written, else today's date
+  vq_date shown;
+  const std::string& source = m_edit->text.source();
+  std::string example = source;
+  if (!vq_date::Parse(vq_string(source), shown) || shown.IsNull()) {
+    const vq_date now = vq_date::Now();
+    example = vq_date(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0).GetString().str();
+  }
+  m_refusing = true;
+  m_host->report_refusal(refused_date_text(m_edit->text.text(), example));
+  m_refusing = false;
+}
+
+void Spreadsheet_frame::refuse_value(const std::string& why) {
+  if (!m_edit || !m_host) return;
+  // the statement's own place in Basic's message says nothing to the user
+  const std::size_t place = why.rfind("<statement>", 0) == 0 ? why.find(": ") : std::string::npos;
+  m_refusing = true;
+  m_host->report_refusal("\"" + m_edit->text.text() + "\" was not taken: " +
+                         (place == std::string::npos ? why : why.substr(place + 2)));
+  m_refusing = false;
+}
+
 bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
   if (!m_edit) return true;
+  if (m_refusing) return false;  // the focus went to the report
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   std::optional<variant> value;
   if (commit && p && m_edit->text.in_user_input()) {
@@ -992,15 +1048,27 @@ bool Spreadsheet_frame::end_edit(bool commit, bool keep_bad_date) {
     } else if (vq_date date; vq_date::Parse(vq_string(m_edit->text.text()), date) && !date.IsNull()) {
       value = variant(date);
     } else if (keep_bad_date) {
-      return false;  // no date: the text stays in the editor to be mended, or dropped with Escape
+      // no date: the text stays in the editor to be mended, or dropped with Escape
+      refuse_date();
+      return false;
     }
   }
   hide_dictionary_list();
   const int row = value ? edit_row_in_view() : -1;
-  const Frame_cell_edit edit = std::move(*m_edit);
+  // the cell shows again where the editor was; a written value repaints it too
+  const Vu_rect shown = editor_rect();
+  Frame_cell_edit edit = std::move(*m_edit);
   m_edit.reset();
-  if (value) p->apply_cell_value(edit.column, row, *value);
-  if (m_host) m_host->invalidate();
+  if (m_host && edit.caret_timer) m_host->stop_caret_timer(edit.caret_timer);
+  if (!shown.is_empty()) invalidate_drawing(&shown);
+  if (value && !p->apply_cell_value(edit.column, row, *value) && keep_bad_date) {
+    // the column's statement refused it: the text goes back into the editor
+    edit.caret_timer = 0;
+    m_edit = std::move(edit);
+    refuse_value(p->last_error());
+    editor_changed();
+    return false;
+  }
   return true;
 }
 
@@ -1027,9 +1095,36 @@ bool Spreadsheet_frame::edit_key_down(unsigned key, bool control, bool shift) {
       }
       if (end_edit(true, true)) navigate(cw::row_down);
       return true;
-    default:
-      if (!m_edit->text.on_key(key, shift, control)) return false;
-      if (m_host) m_host->invalidate();
+    case frame_key::left:
+    case frame_key::right: {
+      // the caret pushed out of the text leaves the cell: past the end at
+      // once, before the start at the second push
+      const Cell_text_edit& t = m_edit->text;
+      const bool left = key == frame_key::left;
+      const bool collapses = t.has_selection() && !shift;
+      if (collapses || t.caret() != (left ? 0 : t.text().size())) break;
+      if (left && ++m_edit->pushed_before < 2) return true;
+      if (end_edit(true, true)) navigate(left ? cw::previous_column : cw::next_column);
       return true;
+    }
+    default:
+      break;
   }
+  m_edit->pushed_before = 0;
+  if (!m_edit->text.on_key(key, shift, control)) return false;
+  editor_changed();
+  return true;
+}
+
+void Spreadsheet_frame::editor_changed() {
+  if (!m_edit) return;
+  // the caret shows while the user acts: its blink starts again
+  m_edit->caret_shown = true;
+  if (m_host) {
+    const unsigned id = m_host->start_caret_timer();
+    if (m_edit->caret_timer && id != m_edit->caret_timer) m_host->stop_caret_timer(m_edit->caret_timer);
+    m_edit->caret_timer = id;
+  }
+  const Vu_rect r = editor_rect();
+  if (!r.is_empty()) invalidate_drawing(&r);
 }
