@@ -1,6 +1,7 @@
 // Times the real kavra.exe under Wine on a project (a generated large one, see
 // kavra_project_generate): the open up to the first painted activity table, a
-// Save from the menu, the close of the main window, and a run with /q. The marks
+// Save from the menu and a second one, the close of the main window, and a run
+// with /q. The marks
 // are the program's own trace lines, read as they are written.
 //   open_timing PROJECT [RUNS] [--lines]
 // The project is copied to a temporary file for each run; the original is never
@@ -55,18 +56,15 @@ public:
   }
   [[nodiscard]] bool started() const { return m_started; }
 
-  // Milliseconds from the start to the first trace line holding `text`; -1 when
-  // it did not come within `timeout_ms`.
-  double wait_for(const std::string& text, double timeout_ms = 60000) {
+  // Milliseconds from the start to the nth trace line holding `text`; -1 when it
+  // did not come within `timeout_ms`.
+  double wait_for(const std::string& text, double timeout_ms = 60000, int nth = 1) {
     for (;;) {
       poll();
-      for (const auto& [at, line] : m_lines)
-        if (line.find(text) != std::string::npos) return at;
+      if (const double at = find(text, nth); at >= 0) return at;
       if (now_ms() - m_start > timeout_ms || exited()) {
         poll();
-        for (const auto& [at, line] : m_lines)
-          if (line.find(text) != std::string::npos) return at;
-        return -1;
+        return find(text, nth);
       }
       ::Sleep(1);
     }
@@ -106,6 +104,11 @@ public:
   }
 
 private:
+  double find(const std::string& text, int nth) const {
+    for (const auto& [at, line] : m_lines)
+      if (line.find(text) != std::string::npos && --nth == 0) return at;
+    return -1;
+  }
   bool exited() const { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }
   void poll() {
     const std::string text = read_text(m_trace);
@@ -127,8 +130,8 @@ private:
 };
 
 struct Figures {
-  double started = -1, open_begin = -1, opened = -1, painted = -1, save = -1, close = -1, quit_total = -1,
-         quit_close = -1;
+  double started = -1, open_begin = -1, opened = -1, painted = -1, save = -1, save_again = -1, close = -1,
+         quit_total = -1, quit_close = -1;
 };
 
 void print(const char* what, double ms) {
@@ -180,6 +183,11 @@ int main(int argc, char** argv) {
         ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
         const double saved = p.wait_for("save: " + copy + " ok");
         f.save = saved < 0 ? -1 : saved - before;
+        // the same project saved again: the room of the first save serves
+        const double again = p.elapsed();
+        ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+        const double saved_again = p.wait_for("save: " + copy + " ok", 60000, 2);
+        f.save_again = saved_again < 0 ? -1 : saved_again - again;
         const double closing = p.elapsed();
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         const double ended = p.wait_exit();
@@ -203,6 +211,7 @@ int main(int argc, char** argv) {
     print("open to the first painted table", f.painted < 0 ? -1 : f.painted - f.open_begin);
     print("start to the first painted table", f.painted);
     print("Save from the menu", f.save);
+    print("Save from the menu again", f.save_again);
     print("close of the main window to the end", f.close);
     print("/q: the whole run", f.quit_total);
     print("/q: from the batch's quit to the end", f.quit_close);
@@ -224,6 +233,7 @@ int main(int argc, char** argv) {
         best([](const Figures& f) { return f.painted < 0 || f.open_begin < 0 ? -1 : f.painted - f.open_begin; }));
   print("start to the first painted table", best([](const Figures& f) { return f.painted; }));
   print("Save from the menu", best([](const Figures& f) { return f.save; }));
+  print("Save from the menu again", best([](const Figures& f) { return f.save_again; }));
   print("close of the main window to the end", best([](const Figures& f) { return f.close; }));
   print("/q: from the batch's quit to the end", best([](const Figures& f) { return f.quit_close; }));
   return 0;

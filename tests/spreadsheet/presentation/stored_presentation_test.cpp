@@ -192,6 +192,38 @@ TEST_F(Saved_view, SavingTwiceWritesOneItemAndAnUnchangedStateLeavesTheProjectAl
   EXPECT_EQ(resolver(final_contract, last, *third).resolve_path_component(), nullptr);
 }
 
+// Two items of saved state under one presentation's name (a project edited by hand):
+// the state goes to the first of them, the later one is left as it was.
+TEST_F(Saved_view, TheStateOfANameGoesToTheFirstItemThatHoldsIt) {
+  auto r = resolver(contract, library, *store);
+  ASSERT_NE(r.get_data_set(), nullptr);
+  r.save_scroll_path(3);
+  contract->path_component->path = {"Section 2"};
+  r.store_scroll_path();
+  std::string error;
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  auto state_items = [&] {
+    std::vector<qItem*> found;
+    for (qItem* item : store->items_of_layer(0))
+      if (item->GetType().get_property_index("Text") >= 0 && item->get_property_str("Text").starts_with("state\n"))
+        found.push_back(item);
+    return found;
+  };
+  ASSERT_EQ(state_items().size(), 1u);
+  qItem& first = *state_items().front();
+  const std::string saved = first.get_property_str("Text");
+  qItem* later = store->create_item(first.GetType(), {}, 0);
+  ASSERT_NE(later, nullptr);
+  ASSERT_TRUE(store->set_property(*later, "Name", Property_value(first.get_property_str("Name"))));
+  ASSERT_TRUE(store->set_property(*later, "Text", Property_value(saved)));
+
+  r.reset_path_component();
+  ASSERT_TRUE(library.save_state_to_store(*store, error)) << error;
+  EXPECT_NE(first.get_property_str("Text"), saved);
+  EXPECT_EQ(later->get_property_str("Text"), saved);
+  EXPECT_EQ(state_items().size(), 2u);
+}
+
 TEST_F(Saved_view, MovedColumnsKeepTheirOrderInTheSavedProjectAndNothingElseChanges) {
   auto r = resolver(contract, library, *store);
   Column_preset_definition* preset = r.get_columns_preset();

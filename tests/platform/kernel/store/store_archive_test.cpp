@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "platform/kernel/store/store_archive.h"
 #include "platform/kernel/store/store_config.h"
@@ -234,6 +235,48 @@ TEST_F(Archive, SaveResultCodesAndModifiedState) {
   EXPECT_TRUE(archive.is_modified());
   EXPECT_TRUE(std::filesystem::exists(Store_archive::auto_save_path(copy)));
   EXPECT_EQ(again.store().GetQItem("A")->get_property_i32("Count"), 42);
+}
+
+// Saves one after the other write the project as it is at each, whether it grew
+// past the room of the save before or shrank below it.
+TEST_F(Archive, EachSaveWritesTheProjectAsItIsThen) {
+  Store_archive archive;
+  ASSERT_EQ(archive.open(plan, repos.path().string(), 0), open_loaded) << archive.last_error();
+  qStore& s = archive.store();
+  qType& thing = *s.resources().find_type("Thing");
+  qItem& a = *s.GetQItem("A");
+  const std::string copy = projects.file("copy.vsp");
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> save;
+    std::string file;
+  } steps[] = {
+      {"unchanged", [] {}, [&] { return archive.save(plan, 0, 0) == save_done; }, plan},
+      {"grown past the room",
+       [&] {
+         for (int i = 0; i < 2000; ++i) s.create_item(thing, "Grown" + std::to_string(i));
+         s.set_property(a, "Label", Property_value(std::string(100000, 'L')));
+       },
+       [&] { return archive.save(plan, 0, 0) == save_done; }, plan},
+      {"shrunk", [&] { s.set_property(a, "Label", Property_value(std::string("short"))); },
+       [&] { return archive.save(plan, 0, 0) == save_done; }, plan},
+      {"auto-saved", [&] { s.set_property(a, "Count", Property_value(std::int32_t{5})); },
+       [&] { return archive.save(plan, 2, 0) == save_done; }, Store_archive::auto_save_path(plan)},
+      {"saved as", [] {}, [&] { return archive.save(copy, 0, archive_option::save_as) == save_done; }, copy},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_TRUE(step.save()) << archive.last_error();
+    std::vector<std::uint8_t> expected;
+    std::string error;
+    const std::string old_name = s.layer(0).name;
+    s.layer(0).name = file_name_of(step.file == copy ? copy : plan);
+    ASSERT_TRUE(write_store_layer(s, 0, Store_file_kind::project, expected, error)) << error;
+    s.layer(0).name = old_name;
+    EXPECT_EQ(read_all(step.file), expected);
+  }
 }
 
 TEST_F(Archive, TheDocumentDataTypeIsKeptInTheProjectFile) {

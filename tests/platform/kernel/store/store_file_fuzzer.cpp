@@ -40,7 +40,7 @@ std::vector<std::uint8_t> repaired(const std::uint8_t* data, std::size_t size, S
   h.u64(payload_size);
   h.u32(crc32(payload, payload_size));
   h.u32(crc32(h.bytes().data(), h.size()));
-  std::vector<std::uint8_t> out = std::move(h.bytes());
+  std::vector<std::uint8_t> out = h.copy();
   out.insert(out.end(), payload, payload + payload_size);
   return out;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/clipboard_data.h"
+#include "platform/kernel/store/repository_source.h"
 #include "platform/kernel/store/store_file.h"
 #include "store_test_support.h"
 
@@ -57,7 +59,100 @@ struct Two_files {
   }
 };
 
+// A repository of every kind of value, and the file an earlier writer made of it.
+constexpr std::string_view kFormatSource = R"(# every kind of value, a page and references between the items
+store repository "golden.vsr"
+
+type gBase 1
+  property Note string
+end
+
+type gThing 2 : gBase
+  property Count i32 = 7
+  property Rate number
+  property When date
+  property Blob binary
+  property Next ref gThing
+  property Parts collection gThing
+  page 1 "Thing notes" 1 10 SE
+end
+
+item First : gThing
+  Note = "first \"one\"\n"
+  Count = 0x10
+  Rate = 1.5
+  When = date 2024-03-01T08:30
+  Blob = hex "00ff7f"
+  Next = @Second
+  Parts = [@Second @First]
+end
+item Second : gThing
+  Note = "Zażółć"
+  Next = null
+end
+item _ : gBase
+  Note = ""
+end
+)";
+constexpr std::string_view kFormatFile =
+    "4b415653544f521a0100030000000000d202000000000000467b4ce1b3418027494e464f160000000a000000676f6c64"
+    "656e2e767372040000000000000055534553040000000000000054595045080100000200000001000000050000006742"
+    "6173650000000000000000000000000200000001000000040000004e6f74650300000000000000000300000000000000"
+    "000200000006000000675468696e670500000067426173650000000000000000030000000600000005000000436f756e"
+    "740100000000000000000107000000040000005261746502000000000000000002000000000000000004000000576865"
+    "6e04000000000000000004000000000000000004000000426c6f620500000000000000000500000000040000004e6578"
+    "74060000000006000000675468696e67060000000000000000050000005061727473070000000006000000675468696e"
+    "6707000000000000000074706167440000000100000006000000675468696e6701000000010000000b0000005468696e"
+    "67206e6f746573010000000000000000000000030a0000000000000000000000000000000000544d4150710000000200"
+    "000006000000675468696e670300000007000000040000004e6f74650305000000436f756e7401040000005261746502"
+    "040000005768656e0404000000426c6f6205040000004e65787406050000005061727473070500000067426173650200"
+    "000001000000040000004e6f7465034954454dcb00000003000000010000000000000001000000050000004669727374"
+    "030c000000666972737420226f6e65220a011000000002000000000000f83f04555555550b25e640050300000000ff7f"
+    "060000000002000000070200000000000000020000000000000001000000020000000000000002000000060000005365"
+    "636f6e64030a0000005a61c5bcc3b3c582c4870107000000020000000000000000040000000000000000050000000006"
+    "00000000000000000700000000030000000100000001000000000000000300000000";
+
+std::vector<std::uint8_t> format_file_bytes() {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < kFormatFile.size(); i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(kFormatFile.substr(i, 2)), nullptr, 16)));
+  return bytes;
+}
+
 }  // namespace
+
+// The file is the same byte for byte whatever the buffer it is written into held
+// before: a new one, one with the bytes of a longer file, one with too little room.
+TEST(StoreFile, EveryWayOfWritingMakesTheSameBytes) {
+  qStore store;
+  store.layer(0).name = "golden.vsr";
+  std::string error;
+  ASSERT_TRUE(compile_source(store, 0, kFormatSource, "golden.kvs", error)) << error;
+  const std::vector<std::uint8_t> expected = format_file_bytes();
+
+  std::vector<std::uint8_t> plain;
+  ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::repository, plain, error)) << error;
+  EXPECT_EQ(plain, expected);
+
+  const struct {
+    const char* what;
+    std::function<void(Byte_buffer&)> before;
+  } cases[] = {
+      {"a new buffer", [](Byte_buffer&) {}},
+      {"a buffer that held a longer file",
+       [&](Byte_buffer& b) { std::fill_n(b.append(4 * expected.size()), 4 * expected.size(), std::uint8_t{0xAB}); }},
+      {"a buffer of too little room", [](Byte_buffer& b) { b.reserve(40); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Byte_buffer buffer;
+    c.before(buffer);
+    for (int write = 0; write < 2; ++write) {
+      ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::repository, buffer, error)) << error;
+      EXPECT_EQ(std::vector<std::uint8_t>(buffer.bytes().begin(), buffer.bytes().end()), expected);
+    }
+  }
+}
 
 TEST(StoreFile, RoundTripKeepsEveryItemPropertyTypeAndId) {
   Two_files files;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 namespace kernel {
 
@@ -916,19 +917,32 @@ const qType* state_item_type(const qStore& store) {
   return found;
 }
 
-// The layer-0 item of saved view state of a presentation name, null when none.
-qItem* state_item_of(const qStore& store, const std::string& name) {
-  for (qItem* item : store.items_of_layer(0)) {
-    if (item->is_deleted() || !is_presentation_type(&item->GetType())) continue;
-    if (item->GetType().get_property_index("Name") < 0 || item->get_property_str("Name") != name) continue;
-    if (is_state_text(stored_text(*item))) return item;
+// The layer-0 items of saved view state by presentation name, the first in the
+// layer's order for each name. Only the items of the presentation types are read.
+using State_items = std::unordered_map<std::string, qItem*>;
+State_items state_items_of(const qStore& store) {
+  std::vector<qItem*> items;
+  for (const qType* type : store.resources().types()) {
+    if (!is_presentation_type(type) || type->get_property_index("Name") < 0) continue;
+    const qCollection& all = *type->GetQAllItemCollection();
+    for (std::int32_t i = 0; i < all.GetItemsNo(); ++i)
+      if (qItem* item = all.GetItemAtPos(i); item->GetId().origin == 0) items.push_back(item);
   }
-  return nullptr;
+  std::sort(items.begin(), items.end(),
+            [](const qItem* a, const qItem* b) { return a->GetId().number < b->GetId().number; });
+  items.erase(std::unique(items.begin(), items.end()), items.end());
+  State_items found;
+  for (qItem* item : items) {
+    if (item->is_deleted() || !is_state_text(stored_text(*item))) continue;
+    found.emplace(item->get_property_str("Name"), item);
+  }
+  return found;
 }
 
-bool write_state_item(qStore& store, const qType* type, const std::string& name, const std::string& text,
-                      std::string& error) {
-  qItem* item = state_item_of(store, name);
+bool write_state_item(qStore& store, const qType* type, State_items& items, const std::string& name,
+                      const std::string& text, std::string& error) {
+  const auto at = items.find(name);
+  qItem* item = at == items.end() ? nullptr : at->second;
   if (!item) {
     if (text == "state\n") return true;  // nothing saved, nothing to clear
     if (!type) {
@@ -942,6 +956,7 @@ bool write_state_item(qStore& store, const qType* type, const std::string& name,
       error = "the saved state of \"" + name + "\" cannot be written";
       return false;
     }
+    items.emplace(name, item);
   }
   if (item->get_property_str("Text") == text) return true;  // unchanged: the project stays as it is
   if (!store.set_property(*item, "Text", Property_value(text))) {
@@ -955,11 +970,12 @@ bool write_state_item(qStore& store, const qType* type, const std::string& name,
 
 bool Presentation_library::save_state_to_store(qStore& store, std::string& error) const {
   const qType* type = state_item_type(store);
+  State_items items = state_items_of(store);
   for (const auto* list : {&m_headers, &m_pending_state})
     for (const auto& h : *list) {
       // presentations known by number only have no name to find their state by
       if (h->signature().kind != Presentation_signature::by_name) continue;
-      if (!write_state_item(store, type, h->signature().name, write_presentation_state(*h), error)) return false;
+      if (!write_state_item(store, type, items, h->signature().name, write_presentation_state(*h), error)) return false;
     }
   return true;
 }

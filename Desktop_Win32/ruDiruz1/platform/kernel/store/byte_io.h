@@ -5,20 +5,65 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kernel::store {
 
 [[nodiscard]] std::uint32_t crc32(const std::uint8_t* data, std::size_t size) noexcept;
 
+// Room for bytes written in turn. Growing leaves the new room as it is (nothing
+// clears it), and a buffer kept from one write to the next keeps its room.
+class Byte_buffer {
+public:
+  [[nodiscard]] std::size_t size() const noexcept { return m_size; }
+  [[nodiscard]] std::uint8_t* data() noexcept { return m_data.get(); }
+  [[nodiscard]] const std::uint8_t* data() const noexcept { return m_data.get(); }
+  [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return {m_data.get(), m_size}; }
+  // Forgets the bytes, keeps the room.
+  void clear() noexcept { m_size = 0; }
+  // Gives the room back.
+  void release() noexcept {
+    m_data.reset();
+    m_size = m_capacity = 0;
+  }
+  void reserve(std::size_t n) {
+    if (n <= m_capacity) return;
+    auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    if (m_size) std::memcpy(bigger.get(), m_data.get(), m_size);
+    m_data = std::move(bigger);
+    m_capacity = n;
+  }
+  // Room for n more bytes at the end, which the caller fills; the room grows by doubling.
+  std::uint8_t* append(std::size_t n) {
+    if (m_size + n > m_capacity) reserve(std::max(m_size + n, 2 * m_capacity + 256));
+    std::uint8_t* p = m_data.get() + m_size;
+    m_size += n;
+    return p;
+  }
+
+private:
+  std::unique_ptr<std::uint8_t[]> m_data;
+  std::size_t m_size = 0;
+  std::size_t m_capacity = 0;
+};
+
 class Byte_writer {
 public:
-  void u8(std::uint8_t v) { put(v, 1); }
-  void u16(std::uint16_t v) { put(v, 2); }
-  void u32(std::uint32_t v) { put(v, 4); }
-  void u64(std::uint64_t v) { put(v, 8); }
+  Byte_writer() = default;
+  // Writes into `into` from its start, in the room it already has.
+  explicit Byte_writer(Byte_buffer& into) : m_buffer(&into) { into.clear(); }
+  Byte_writer(const Byte_writer&) = delete;
+  Byte_writer& operator=(const Byte_writer&) = delete;
+
+  void u8(std::uint8_t v) { put<1>(v); }
+  void u16(std::uint16_t v) { put<2>(v); }
+  void u32(std::uint32_t v) { put<4>(v); }
+  void u64(std::uint64_t v) { put<8>(v); }
   void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
   void f64(double v) {
     std::uint64_t bits;
@@ -31,41 +76,33 @@ public:
   }
   void raw(const void* p, std::size_t n) {
     if (n == 0) return;
-    std::memcpy(room(n), p, n);
-    m_size += n;
+    std::memcpy(m_buffer->append(n), p, n);
   }
   // Patches a 32-bit value written earlier at `at`.
   void patch_u32(std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) m_bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      m_buffer->data()[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
   }
-  void reserve(std::size_t n) {
-    if (n > m_bytes.size()) m_bytes.resize(n);
-  }
-  [[nodiscard]] std::size_t size() const noexcept { return m_size; }
-  [[nodiscard]] std::uint8_t* data() noexcept { return m_bytes.data(); }
+  void reserve(std::size_t n) { m_buffer->reserve(n); }
+  [[nodiscard]] std::size_t size() const noexcept { return m_buffer->size(); }
+  [[nodiscard]] std::uint8_t* data() noexcept { return m_buffer->data(); }
   // The bytes written so far.
-  [[nodiscard]] std::vector<std::uint8_t>& bytes() {
-    m_bytes.resize(m_size);
-    return m_bytes;
-  }
+  [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return m_buffer->bytes(); }
+  [[nodiscard]] std::vector<std::uint8_t> copy() const { return {bytes().begin(), bytes().end()}; }
 
 private:
-  // Room for n more bytes at the end; the buffer grows by doubling.
-  std::uint8_t* room(std::size_t n) {
-    if (m_size + n > m_bytes.size()) m_bytes.resize(std::max(m_size + n, 2 * m_bytes.size() + 256));
-    return m_bytes.data() + m_size;
-  }
-  void put(std::uint64_t v, int n) {
-    std::uint8_t* p = room(static_cast<std::size_t>(n));
+  // n fixed at compile time: the copy is a store, not a call
+  template <std::size_t n>
+  void put(std::uint64_t v) {
+    std::uint8_t* p = m_buffer->append(n);
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(p, &v, static_cast<std::size_t>(n));
+      std::memcpy(p, &v, n);
     } else {
-      for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+      for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
-    m_size += static_cast<std::size_t>(n);
   }
-  std::vector<std::uint8_t> m_bytes;  // m_size bytes written, the rest is room
-  std::size_t m_size = 0;
+  Byte_buffer m_own;
+  Byte_buffer* m_buffer = &m_own;
 };
 
 // Every read checks the remaining length; after the first failure all reads fail

@@ -492,8 +492,8 @@ bool File_system::is_read_only(const std::string& path) {
 #endif
 }
 
-bool File_system::write_file_replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                                     std::string& error, const Replace_options& options) {
+bool File_system::write_file_replace(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
+                                     const Replace_options& options) {
   m_cause = File_error::none;
   auto give_up = [&](File_error cause, const std::string& why) {
     m_cause = cause;

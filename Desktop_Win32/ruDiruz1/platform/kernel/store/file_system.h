@@ -109,7 +109,7 @@ public:
   // File_error::saved_elsewhere; a read-only `path` is refused unless the options
   // allow it. On any failure the temporary file is removed and `path` is left as it
   // was.
-  virtual bool write_file_replace(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+  virtual bool write_file_replace(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
                                   const Replace_options& options = {});
   // Takes the save lock of `path`; false with `error` when another program holds it
   // (File_error::saved_elsewhere) or it cannot be made.

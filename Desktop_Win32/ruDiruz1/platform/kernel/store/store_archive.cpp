@@ -63,6 +63,9 @@ void Store_archive::install(std::unique_ptr<qStore> store, const std::string& pa
   m_store->set_change_listener(nullptr);
   m_store->set_read_observer(nullptr);
   m_store = std::move(store);
+  // sized for the store that went
+  m_save_bytes.release();
+  m_file_bytes = 0;
   m_store->set_change_listener(m_listener);
   m_store->set_read_observer(m_reader);
   m_path = path;
@@ -167,6 +170,7 @@ int Store_archive::load(const std::string& path, const std::string& repository_f
   if (!r.ok()) return fail(open_failed, r.error);
   words.doc_type = static_cast<std::uint32_t>(info.kind);
   install(std::move(staging), path, true);
+  m_file_bytes = bytes.bytes().size();
   return open_loaded;
 }
 
@@ -267,11 +271,10 @@ int Store_archive::save(const std::string& path, int mode, std::uint32_t option)
     if (!is_modified()) return save_done;
     Store_file_kind kind = Store_file_kind::project;
     (void)store::kind_of_extension(path, kind);
-    std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!store::write_store_layer(*m_store, 0, kind, bytes, error))
+    if (!store::write_store_layer(*m_store, 0, kind, m_save_bytes, error))
       return fail(save_failed, quoted(path) + ": " + error);
-    if (!m_files->write_file_replace(auto_save_path(path), bytes, error)) {
+    if (!m_files->write_file_replace(auto_save_path(path), m_save_bytes.bytes(), error)) {
       m_cause = m_files->last_cause();
       return fail(save_cannot_write, error);
     }
@@ -279,7 +282,6 @@ int Store_archive::save(const std::string& path, int mode, std::uint32_t option)
   }
   Store_file_kind kind;
   if (!store::kind_of_extension(path, kind) || kind == Store_file_kind::repository) return save_by_document;
-  std::vector<std::uint8_t> bytes;
   std::string error;
   // The whole save holds the file: a second program saving it now is told at once.
   store::Save_lock lock;
@@ -288,12 +290,8 @@ int Store_archive::save(const std::string& path, int mode, std::uint32_t option)
     return fail(save_cannot_write, error);
   }
   replace.lock_held = true;
-  std::string old_name = m_store->layer(0).name;
-  m_store->layer(0).name = store::file_name_of(path);
-  const bool encoded = store::write_store_layer(*m_store, 0, kind, bytes, error);
-  m_store->layer(0).name = old_name;
-  if (!encoded) return fail(save_failed, quoted(path) + ": " + error);
-  if (!m_files->write_file_replace(path, bytes, error, replace)) {
+  if (!encode_as(path, kind, error)) return fail(save_failed, quoted(path) + ": " + error);
+  if (!m_files->write_file_replace(path, m_save_bytes.bytes(), error, replace)) {
     m_cause = m_files->last_cause();
     return fail(save_cannot_write, error);
   }
@@ -310,6 +308,17 @@ int Store_archive::save(const std::string& path, int mode, std::uint32_t option)
   return save_done;
 }
 
+bool Store_archive::encode_as(const std::string& path, Store_file_kind kind, std::string& error) {
+  // The file names itself by its own name.
+  std::string old_name = m_store->layer(0).name;
+  m_store->layer(0).name = store::file_name_of(path);
+  // Room for the file as it was read, and some more: the first save grows it seldom.
+  m_save_bytes.reserve(m_file_bytes + m_file_bytes / 8);
+  const bool encoded = store::write_store_layer(*m_store, 0, kind, m_save_bytes, error);
+  m_store->layer(0).name = old_name;
+  return encoded;
+}
+
 void Store_archive::before_write() { m_error.clear(); }
 
 bool Store_archive::write_document(const std::string& path) {
@@ -317,7 +326,6 @@ bool Store_archive::write_document(const std::string& path) {
   if (!m_has_document) return fail(0, quoted(path) + ": no project is open, so there is nothing to save"), false;
   Store_file_kind kind = Store_file_kind::repository;
   (void)store::kind_of_extension(path, kind);
-  std::vector<std::uint8_t> bytes;
   std::string error;
   store::Save_lock lock;
   if (!m_files->lock_for_save(path, lock, error)) {
@@ -326,12 +334,8 @@ bool Store_archive::write_document(const std::string& path) {
   }
   store::Replace_options replace;
   replace.lock_held = true;
-  std::string old_name = m_store->layer(0).name;
-  m_store->layer(0).name = store::file_name_of(path);
-  const bool encoded = store::write_store_layer(*m_store, 0, kind, bytes, error);
-  m_store->layer(0).name = old_name;
-  if (!encoded) return fail(0, quoted(path) + ": " + error), false;
-  if (!m_files->write_file_replace(path, bytes, error, replace)) {
+  if (!encode_as(path, kind, error)) return fail(0, quoted(path) + ": " + error), false;
+  if (!m_files->write_file_replace(path, m_save_bytes.bytes(), error, replace)) {
     m_cause = m_files->last_cause();
     return fail(0, error), false;
   }

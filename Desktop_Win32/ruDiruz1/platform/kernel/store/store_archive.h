@@ -12,6 +12,7 @@
 
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/store/archive_codes.h"
+#include "platform/kernel/store/byte_io.h"
 #include "platform/kernel/store/file_system.h"
 #include "platform/kernel/store/store_file.h"
 
@@ -112,6 +113,8 @@ private:
                        std::vector<std::string>& chain);
   void install(std::unique_ptr<qStore> store, const std::string& path, bool has_document);
   int fail(int code, std::string error);
+  // The project as a file named `path` into m_save_bytes.
+  bool encode_as(const std::string& path, store::Store_file_kind kind, std::string& error);
   // A refused check's text, in the document's words when it has some.
   [[nodiscard]] std::string check_failure_text(const store::Read_result& check, const std::string& file) const;
 
@@ -124,6 +127,9 @@ private:
   std::string m_repository_folder;
   bool m_has_document = false;
   std::uint64_t m_saved_changes = 0;
+  // The bytes of the last save: a save of the same project reuses their room.
+  store::Byte_buffer m_save_bytes;
+  std::size_t m_file_bytes = 0;  // the size of the project's file as it was read
   std::string m_error;
   store::File_error m_cause = store::File_error::none;
 };

@@ -92,14 +92,14 @@ bool write_value(Byte_writer& w, const Property_value& v, Map& map) {
 }
 
 // The writer holds kHeaderSize bytes of room, then the payload: the header goes
-// into the room and the bytes move to `out` without a copy.
+// into the room when the payload is written.
 void begin_file(Byte_writer& w, std::size_t expected_payload) {
   w.reserve(kHeaderSize + expected_payload);
   const std::uint8_t room[kHeaderSize] = {};
   w.raw(room, kHeaderSize);
 }
 
-void finish_file(Byte_writer& w, Store_file_kind kind, std::vector<std::uint8_t>& out) {
+void finish_file(Byte_writer& w, Store_file_kind kind) {
   const std::size_t payload = w.size() - kHeaderSize;
   Byte_writer h;
   h.raw(kMagic, 8);
@@ -110,7 +110,6 @@ void finish_file(Byte_writer& w, Store_file_kind kind, std::vector<std::uint8_t>
   h.u32(crc32(w.data() + kHeaderSize, payload));
   h.u32(crc32(h.data(), h.size()));
   std::memcpy(w.data(), h.data(), kHeaderSize);
-  out = std::move(w.bytes());
 }
 
 // Types in an order where every parent comes before its children.
@@ -210,14 +209,16 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
 }
 
 // TMAP and ITEM of a list of items; `number_of` gives each item's number in the file.
-template <class Map, class Number>
-bool write_items(Byte_writer& w, const std::vector<const qItem*>& items, Map& map, Number number_of,
-                 std::string& error) {
+template <class Item, class Map, class Number>
+bool write_items(Byte_writer& w, const std::vector<Item*>& items, Map& map, Number number_of, std::string& error) {
   std::vector<const qType*> used;
   std::unordered_map<const qType*, std::uint32_t> index;
-  for (auto* item : items) {
-    if (index.emplace(&item->GetType(), static_cast<std::uint32_t>(used.size())).second)
-      used.push_back(&item->GetType());
+  // items of one type mostly come in runs
+  const qType* last_type = nullptr;
+  for (const qItem* item : items) {
+    if (&item->GetType() == last_type) continue;
+    last_type = &item->GetType();
+    if (index.emplace(last_type, static_cast<std::uint32_t>(used.size())).second) used.push_back(last_type);
   }
   std::size_t at;
   begin_section(w, kTmap, at);
@@ -234,9 +235,15 @@ bool write_items(Byte_writer& w, const std::vector<const qItem*>& items, Map& ma
   end_section(w, at);
   begin_section(w, kItem, at);
   w.u32(static_cast<std::uint32_t>(items.size()));
-  for (auto* item : items) {
+  last_type = nullptr;
+  std::uint32_t type_index = 0;
+  for (const qItem* item : items) {
+    if (&item->GetType() != last_type) {
+      last_type = &item->GetType();
+      type_index = index[last_type];
+    }
     w.u32(number_of(*item));
-    w.u32(index[&item->GetType()]);
+    w.u32(type_index);
     w.u32(item->instance_no());
     w.str(item->GetName());
     for (std::size_t p = 0; p < item->property_count(); ++p) {
@@ -879,6 +886,14 @@ Read_result check_header(std::span<const std::uint8_t> bytes, std::string_view f
 
 bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kind kind, std::vector<std::uint8_t>& out,
                        std::string& error) {
+  Byte_buffer bytes;
+  if (!write_store_layer(store, origin, kind, bytes, error)) return false;
+  out.assign(bytes.bytes().begin(), bytes.bytes().end());
+  return true;
+}
+
+bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kind kind, Byte_buffer& out,
+                       std::string& error) {
   if (origin >= store.layer_count()) {
     error = "no such store layer";
     return false;
@@ -892,7 +907,7 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
     if (li >= 0 && static_cast<std::uint32_t>(li) != origin)
       file_origin[static_cast<std::size_t>(li)] = static_cast<std::uint32_t>(k + 1);
   }
-  Byte_writer w;
+  Byte_writer w(out);
   // About what an item of a few properties takes; the writer grows past it when needed.
   begin_file(w, 64 * store.item_count(origin) + 4096);
   std::size_t at;
@@ -911,7 +926,6 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
   end_section(w, at);
   write_types(w, store, origin);
   const auto items = store.items_of_layer(origin);
-  const std::vector<const qItem*> citems(items.begin(), items.end());
   auto map = [&](Item_id id, std::uint32_t& o, std::uint32_t& n) {
     if (id.origin >= file_origin.size() || file_origin[id.origin] == UINT32_MAX) return false;
     o = file_origin[id.origin];
@@ -919,9 +933,9 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
     return true;
   };
   if (!write_items(
-          w, citems, map, [](const qItem& i) { return i.GetId().number; }, error))
+          w, items, map, [](const qItem& i) { return i.GetId().number; }, error))
     return false;
-  finish_file(w, kind, out);
+  finish_file(w, kind);
   return true;
 }
 
@@ -1043,7 +1057,8 @@ bool write_clipboard_items(const qStore& store, const std::vector<const qItem*>&
     w.u32(1);
     end_section(w, at);
   }
-  finish_file(w, kind, out);
+  finish_file(w, kind);
+  out = w.copy();
   return true;
 }
 

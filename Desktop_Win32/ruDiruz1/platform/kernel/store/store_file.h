@@ -19,6 +19,8 @@
 
 namespace kernel::store {
 
+class Byte_buffer;
+
 enum class Store_file_kind : std::uint16_t {
   project = 1,
   template_file = 2,
@@ -68,6 +70,9 @@ Read_result check_header_prefix(std::span<const std::uint8_t> head, std::uint64_
 // Layer `origin` of the store as a file of `kind`. False (with `error`) when an item
 // refers to a layer the file does not name in its uses.
 bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kind kind, std::vector<std::uint8_t>& out,
+                       std::string& error);
+// The same into `out`, which keeps its room for the next write.
+bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kind kind, Byte_buffer& out,
                        std::string& error);
 
 // The repositories a checked file names, in order, without reading the rest.
