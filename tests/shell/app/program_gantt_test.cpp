@@ -407,6 +407,22 @@ TEST_F(KavraGantt, TheMenusInsertToolMakesAnActivityOnTheClickedDayThatUndoRedoA
   settle();
   std::vector<std::string> now = lines_of(table_text());
   ASSERT_EQ(now.size(), before.size() + 1);
+  // one insertion ends the tool: a click adds nothing more
+  click_screen(screen(click.x + 40, click.y));
+  settle();
+  EXPECT_EQ(lines_of(table_text()), now);
+  // a click that closes the menu is the menu's: the tool chosen again still waits
+  ASSERT_TRUE(choose_tool(click, insert_activity_item)) << "no menu";
+  right_click_screen(screen(click.x + 40, click.y));
+  HWND menu = process->wait_window_if("#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s);
+  ASSERT_NE(menu, nullptr);
+  std::this_thread::sleep_for(200ms);
+  click_screen(screen(click.x - 30, click.y));  // beside the menu, which opens rightwards
+  for (int i = 0; i < 100 && ::IsWindowVisible(menu); ++i) std::this_thread::sleep_for(50ms);
+  settle();
+  EXPECT_FALSE(::IsWindowVisible(menu));
+  EXPECT_EQ(lines_of(table_text()), now);
+  ASSERT_TRUE(choose_tool(click, pointer_item)) << "no menu";
   const auto row = std::find_if(now.begin(), now.end(), [](const std::string& l) { return l.rfind("New activity\t", 0) == 0; });
   ASSERT_NE(row, now.end());
   EXPECT_EQ(*row, "New activity\t3/12/2024\t3/12/2024\t");
