@@ -1572,8 +1572,7 @@ TEST_F(Gantt_selection_control, TheColumnsMenuChoosesTheInsertToolAndAClickThenI
   ASSERT_NE(tool, nullptr);
   ASSERT_NE(tool->last_created(), nullptr);
   EXPECT_NE(bar_of(tool->last_created()), nullptr);
-  // back to the pointer: a click selects again
-  ::SendMessageA(control->m_hWnd, WM_COMMAND, gantt_tool_id::pointer, 0);
+  // the insertion ended the tool: the pointer's click selects again
   click(middle_of_bar(a));
   EXPECT_EQ(store->GetQItem("Road")->get_collection("Activities")->GetItemsNo(), activities + 1);
   EXPECT_TRUE(container()->get_draw_area().IsSelected(bar_of(a)));
@@ -1628,14 +1627,7 @@ TEST_F(Gantt_selection_control, ARightClickInTheChartOpensTheColumnsMenuThereAnd
   // the right click itself wrote nothing
   EXPECT_EQ(count(), activities);
   EXPECT_EQ(thread->store_state->undo_count(), undos);
-  // the chosen tool has the left button: a click inserts, one undo takes it back
-  click(empty);
-  EXPECT_EQ(count(), activities + 1);
-  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
-  ASSERT_TRUE(thread->undo());
-  settle();
-  EXPECT_EQ(count(), activities);
-  // the menu shows the tool in use checked
+  // the menu shows the tool in use checked, the cross over the chart
   {
     const auto menu = right_click(control->m_hWnd, empty, 0);
     settle();
@@ -1644,6 +1636,27 @@ TEST_F(Gantt_selection_control, ARightClickInTheChartOpensTheColumnsMenuThereAnd
     EXPECT_TRUE(menu->find(gantt_tool_id::insert_activity)->checked);
     EXPECT_FALSE(menu->find(gantt_tool_id::pointer)->checked);
   }
+  EXPECT_EQ(control->frame().cursor_at({empty.x, empty.y}), frame_cursor::insert);
+  EXPECT_EQ(count(), activities);
+  // the chosen tool has the left button: a click inserts, one undo takes it back
+  click(empty);
+  EXPECT_EQ(count(), activities + 1);
+  EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
+  // one insertion ends the tool: the pointer is checked again, a second click
+  // inserts nothing more, and the arrow is back
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::pointer);
+  EXPECT_EQ(control->frame().cursor_at({empty.x, empty.y}), frame_cursor::arrow);
+  {
+    const auto menu = right_click(control->m_hWnd, empty, 0);
+    settle();
+    ASSERT_EQ(menu->opened(), 1);
+    EXPECT_TRUE(menu->find(gantt_tool_id::pointer)->checked);
+    EXPECT_FALSE(menu->find(gantt_tool_id::insert_activity)->checked);
+  }
+  click(empty);
+  EXPECT_EQ(count(), activities + 1);
+  ASSERT_TRUE(thread->undo());
+  settle();
   EXPECT_EQ(count(), activities);
   // every tool the menu offers is chosen by its command
   for (const std::int32_t id : {gantt_tool_id::insert_description, gantt_tool_id::insert_description_range,
@@ -1836,6 +1849,8 @@ TEST_F(Gantt_link_control, ARightClickOnABarOpensTheMenuWhoseLinkToolThenLinksBa
   EXPECT_EQ(k->get_property_item("Successor"), b);
   EXPECT_EQ(thread->store_state->undo_count(), undos + 1);
   EXPECT_NE(link_shape_of(k), nullptr);
+  // the link made, the pointer has the button again
+  EXPECT_EQ(Gantt_tool_choice::instance().chosen(), gantt_tool_id::pointer);
   ASSERT_TRUE(thread->undo());
   settle();
   EXPECT_TRUE(k->is_deleted());

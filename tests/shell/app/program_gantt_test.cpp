@@ -340,6 +340,7 @@ struct Saved_activity {
   double start = 0, finish = 0;
   double start_day = 0, finish_day = 0;  // the store's own day numbers
   std::int32_t place = -1;               // its place in the road's activities
+  double duration = 0;
   std::string location;
   int descriptions = 0;
 };
@@ -359,6 +360,7 @@ Saved_activity saved_activity(const std::string& project, const std::string& nam
     out.start_day = a->get_property_date("Start").days;
     out.finish_day = a->get_property_date("Finish").days;
     out.place = i;
+    out.duration = a->get_property_num("Duration");
     const kernel::qItem* at = a->get_property_item("Location");
     out.location = at ? at->get_property_str("Name") : std::string();
     if (const kernel::qCollection* d = a->get_collection("Descriptions")) out.descriptions = d->GetItemsNo();
@@ -405,6 +407,22 @@ TEST_F(KavraGantt, TheMenusInsertToolMakesAnActivityOnTheClickedDayThatUndoRedoA
   settle();
   std::vector<std::string> now = lines_of(table_text());
   ASSERT_EQ(now.size(), before.size() + 1);
+  // one insertion ends the tool: a click adds nothing more
+  click_screen(screen(click.x + 40, click.y));
+  settle();
+  EXPECT_EQ(lines_of(table_text()), now);
+  // a click that closes the menu is the menu's: the tool chosen again still waits
+  ASSERT_TRUE(choose_tool(click, insert_activity_item)) << "no menu";
+  right_click_screen(screen(click.x + 40, click.y));
+  HWND menu = process->wait_window_if("#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s);
+  ASSERT_NE(menu, nullptr);
+  std::this_thread::sleep_for(200ms);
+  click_screen(screen(click.x - 30, click.y));  // beside the menu, which opens rightwards
+  for (int i = 0; i < 100 && ::IsWindowVisible(menu); ++i) std::this_thread::sleep_for(50ms);
+  settle();
+  EXPECT_FALSE(::IsWindowVisible(menu));
+  EXPECT_EQ(lines_of(table_text()), now);
+  ASSERT_TRUE(choose_tool(click, pointer_item)) << "no menu";
   const auto row = std::find_if(now.begin(), now.end(), [](const std::string& l) { return l.rfind("New activity\t", 0) == 0; });
   ASSERT_NE(row, now.end());
   EXPECT_EQ(*row, "New activity\t3/12/2024\t3/12/2024\t");
@@ -703,6 +721,86 @@ TEST_F(KavraGantt, ABarHeldAtTheChartsRightEdgeScrollsTheViewAndDropsAtTheLaterD
   EXPECT_DOUBLE_EQ(now.start_day - was.start_day, std::round(now.start_day - was.start_day));
   EXPECT_NEAR(now.finish_day - now.start_day, was.finish_day - was.start_day, 1e-6);
   EXPECT_TRUE(reopened_passes(project, dates_check("A11", now))) << error_text();
+}
+
+// A finish typed into the table's cell moves the bar's end at once, and the
+// activity's Duration follows; Ctrl+Z takes both back, and the saved project
+// holds the new Duration.
+TEST_F(KavraGantt, AFinishTypedIntoItsCellMovesTheBarAndTheDurationFollows) {
+  const std::string project = sample_copy("typed.vsp");
+  const Saved_activity was = saved_activity(project, first_activity);
+  ASSERT_TRUE(was.found);
+  ASSERT_DOUBLE_EQ(was.duration, 3);
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 80);
+  const auto rows = bar_rows(first_activity, march_4 + 1.5);
+  ASSERT_TRUE(rows) << trace_text();
+  const int y = (rows->first + rows->second) / 2;
+  const int thursday = x_of_day(march_4 + 3.5);  // 7.3. at noon, after the bar's end
+  ASSERT_GT(thursday, 0);
+  ASSERT_FALSE(hits_bar(first_activity, thursday, y));
+  const std::string before = line_of(first_activity);
+
+  // the Finish cell lies just left of the chart
+  click_screen(screen(chart_left - 30, y));
+  settle();
+  press({VK_F2});
+  settle();
+  for (const char c : std::string("3/8/2024")) ::PostMessageA(sheet, WM_CHAR, static_cast<unsigned char>(c), 1);
+  press({VK_RETURN});
+  settle();
+  const std::string typed = line_of(first_activity);
+  ASSERT_TRUE(starts_with(typed, std::string(first_activity) + "\t3/4/2024\t3/8/2024\t")) << typed;
+  EXPECT_TRUE(hits_bar(first_activity, thursday, y));
+
+  press({VK_CONTROL, 'Z'});
+  settle();
+  EXPECT_EQ(line_of(first_activity), before);
+  EXPECT_FALSE(hits_bar(first_activity, thursday, y));
+  press({VK_CONTROL, 'Y'});
+  settle();
+  EXPECT_EQ(line_of(first_activity), typed);
+  EXPECT_TRUE(hits_bar(first_activity, thursday, y));
+
+  ASSERT_NO_FATAL_FAILURE(save(project));
+  close_and_wait(p);
+  const Saved_activity now = saved_activity(project, first_activity);
+  EXPECT_NEAR(now.finish_day, std::floor(was.finish_day) + 2, 1e-6);
+  EXPECT_DOUBLE_EQ(now.duration, 5);  // Monday to Friday
+}
+
+// A row's lower edge dragged down in the Name column makes it taller: the
+// bars of the rows below go down with their rows, and clicks find them there.
+TEST_F(KavraGantt, ARowMadeTallerMovesTheBarsOfTheRowsBelowWithThem) {
+  const std::string project = sample_copy("taller.vsp");
+  Kavra_process p(exe, "\"" + project + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  ASSERT_NO_FATAL_FAILURE(measure_chart());
+  tops = row_tops(36, 110);
+  const auto it = std::find_if(tops.begin(), tops.end(), [](const auto& t) { return t.first == first_activity; });
+  ASSERT_TRUE(it != tops.end() && it + 1 != tops.end()) << trace_text();
+  const int end = (it + 1)->second;  // the first pixel row below the first activity's row
+  const double day = march_4 + 10.5;  // 14.3. at noon
+  const auto before = bar_rows(third_activity, day);
+  ASSERT_TRUE(before) << trace_text();
+
+  // 4200 HIMETRIC at 96 pixels an inch: the Name column ends at 158
+  drag_table({{157, end - 1}, {157, end + 8}, {157, end + 24}});
+  // the rows below begin 25 pixels lower: their bars are looked for there
+  for (auto& [name, top] : tops)
+    if (top >= end) top += 25;
+  const auto after = bar_rows(third_activity, day);
+  ASSERT_TRUE(after);
+  EXPECT_NEAR(after->first, before->first + 25, 3);
+  EXPECT_NEAR(after->second, before->second + 25, 3);
+  EXPECT_FALSE(hits_bar(third_activity, x_of_day(day), before->first));
+  // a height kept with the project may ask to be saved: not this time
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  if (HWND ask = p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 3s))
+    ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
 }
 
 }  // namespace

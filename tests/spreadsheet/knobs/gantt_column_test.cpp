@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "spreadsheet/knobs/data_set_knobs.h"
 #include "spreadsheet/knobs/gantt_presentation_content.h"
@@ -174,6 +176,141 @@ TEST_F(Gantt_column, AChangedFinishDateMovesItsBarAndLaysOutOnlyItsRow) {
     if (auto* link = dynamic_cast<CLinkShape*>(s); link->from() == bar_of(a)) {
       EXPECT_EQ(link->points().front(), bar_of(a)->GetLinkPoint(false));
     }
+}
+
+// The index of a column of the table by its name.
+int column_named(Gantt_table& t, const std::string& name) {
+  const auto& columns = t.table.contract()->preset->columns;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (columns[c].name == name) return static_cast<int>(c);
+  return -1;
+}
+
+// The first visible row of an activity.
+int first_activity_row(Gantt_table& t) {
+  for (int r = 0; r < t.table.presenter()->visible_rows(); ++r)
+    if (!t.table.presenter()->row(r).item.is_group_entry()) return r;
+  return -1;
+}
+
+// A date typed into a Start or Finish cell is written in the presenter's own
+// pass: the bar takes it when the pass ends, the other bars stay, and the
+// activity's Duration follows its dates.
+TEST_F(Gantt_column, ADateTypedIntoACellMovesItsBarWhenTheEditEnds) {
+  open();
+  const int r = first_activity_row(*this);
+  ASSERT_GE(r, 0);
+  qItem* a = const_cast<qItem*>(table.presenter()->row(r).item.item);
+  ASSERT_DOUBLE_EQ(a->get_property_num("Duration"), 3);  // Monday to Wednesday
+  const auto before = bar_rects(*this);
+  const struct {
+    const char* column;
+    double days;      // how far the date moves
+    double duration;  // the working days it then spans
+  } steps[] = {{"Finish", 3, 5}, {"Start", -7, 10}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.column);
+    const int column = column_named(*this, step.column);
+    ASSERT_GE(column, 0);
+    const q_date was = a->get_property_date(step.column);
+    vq_date typed;
+    ASSERT_TRUE(vq_date_from_serial(was.days + step.days, typed));
+    const Vu_rect rect = bar_of(a)->GetRect(nullptr, false);
+    table.presenter()->apply_cell_value(column, r, variant(typed));
+    ASSERT_DOUBLE_EQ(a->get_property_date(step.column).days, was.days + step.days);
+    const Vu_rect now = bar_of(a)->GetRect(nullptr, false);
+    const bool finish = std::string(step.column) == "Finish";
+    EXPECT_EQ(finish ? now.right : now.left, manager()->time_to_logical(typed));
+    EXPECT_EQ(finish ? now.left : now.right, finish ? rect.left : rect.right);
+    EXPECT_DOUBLE_EQ(a->get_property_num("Duration"), step.duration);
+  }
+  for (const auto& [item, rect] : bar_rects(*this)) {
+    if (item != a) {
+      EXPECT_EQ(rect, before.at(item)) << item->GetDisplayText();
+    }
+  }
+}
+
+// The bars of a collapsed group lie in its row: a date changed elsewhere moves
+// the bar of its activity there, and rows above that grow move them all.
+TEST_F(Gantt_column, BarsFoldedUnderACollapsedGroupFollowTheirDatesAndTheRowsAbove) {
+  open();
+  auto* p = table.presenter();
+  int group = -1;
+  for (int r = 1; r < p->visible_rows() && group < 0; ++r)
+    if (p->row(r).item.is_group_entry()) group = r;
+  ASSERT_GT(group, 0);
+  std::vector<const qItem*> members;
+  for (int r = group + 1; r < p->visible_rows() && !p->row(r).item.is_group_entry(); ++r)
+    members.push_back(p->row(r).item.item);
+  ASSERT_GT(members.size(), 1u);
+  Index_cursor at = p->row(group).cursor;
+  ASSERT_TRUE(table.contract()->data_set->collapse(at));
+  ASSERT_TRUE(p->row(group).item.is_group_entry());
+  std::map<const qItem*, Vu_rect> folded;
+  for (const qItem* m : members) {
+    ASSERT_NE(bar_of(m), nullptr) << m->GetDisplayText();
+    folded[m] = bar_of(m)->GetRect(nullptr, false);
+  }
+
+  qItem* a = const_cast<qItem*>(members.front());
+  const q_date finish = a->get_property_date("Finish");
+  edit([&] { store->set_property(*a, "Finish", Property_value(q_date{finish.days + 1})); });
+  vq_date moved;
+  ASSERT_TRUE(vq_date_from_serial(finish.days + 1, moved));
+  EXPECT_EQ(bar_of(a)->GetRect(nullptr, false).right, manager()->time_to_logical(moved));
+  folded[a] = bar_of(a)->GetRect(nullptr, false);
+  for (const qItem* m : members) {
+    if (m != a) {
+      EXPECT_EQ(bar_of(m)->GetRect(nullptr, false), folded.at(m)) << m->GetDisplayText();
+    }
+  }
+
+  // the first row grows by 5 mm: the collapsed group's bars go down as much
+  ASSERT_GE(group, 1);
+  const int grown = p->row(0).height + 500;
+  p->set_row_height_at(0, grown);
+  ASSERT_EQ(p->row(0).height, grown);
+  for (const qItem* m : members) {
+    const Vu_rect r = bar_of(m)->GetRect(nullptr, false);
+    EXPECT_EQ(r.top, folded.at(m).top + 500) << m->GetDisplayText();
+    EXPECT_EQ(r.left, folded.at(m).left);
+    EXPECT_GE(r.top, row_top(group));
+    EXPECT_LE(r.bottom, row_top(group) + p->row(group).height);
+  }
+}
+
+// Scrolled a little at a time, down and back up, every shown activity's bar
+// lies in its row as the others do: the rows scrolled in above and below the
+// shown ones and those that stayed keep one origin.
+TEST_F(Gantt_column, ScrollingALittleAtATimeKeepsEveryBarInItsRow) {
+  holder.height = 3000;
+  open();
+  auto* p = table.presenter();
+  const auto check = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    std::optional<int> origin;  // a bar's top less its row's
+    std::size_t shown = 0;
+    for (int r = 0; r < p->visible_rows(); ++r) {
+      if (p->row(r).item.is_group_entry()) continue;
+      ++shown;
+      const CTimeLocBarShape* bar = bar_of(p->row(r).item.item);
+      ASSERT_NE(bar, nullptr) << r;
+      const int offset = bar->GetRect(nullptr, false).top - row_top(r);
+      if (!origin) origin = offset;
+      EXPECT_EQ(offset, *origin) << "row " << r;
+    }
+    EXPECT_EQ(count(knob_template::bar), shown);
+  };
+  for (int step = 0; step < 12; ++step) {
+    p->scroll_rows(0, 700);
+    check("down " + std::to_string(step));
+  }
+  ASSERT_GT(p->top_row(), 3);
+  for (int step = 0; step < 12 && p->top_row() > 0; ++step) {
+    p->scroll_rows(0, -700);
+    check("up " + std::to_string(step));
+  }
 }
 
 TEST_F(Gantt_column, ANewLinkAddsOneLinkShapeBetweenItsBars) {

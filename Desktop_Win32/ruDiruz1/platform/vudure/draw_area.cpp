@@ -328,6 +328,8 @@ int CDrawArea::run_press(int button, std::int32_t x, std::int32_t y, std::uint32
   m_keys = keys;
   CTool* tool = GetSelectedTool();
   if (!tool) return 0;
+  const std::int32_t id = tool->GetToolId();
+  const std::uint32_t flags = tool->GetToolFlags();
   SToolInitInfo context;
   context.pump = m_pump;
   context.area = this;
@@ -348,6 +350,7 @@ int CDrawArea::run_press(int button, std::int32_t x, std::int32_t y, std::uint32
       break;
   }
   m_active_tool = outer;
+  if (button == 0 && m_evaluator) m_evaluator->tool_used(id, flags);
   return answer;
 }
 

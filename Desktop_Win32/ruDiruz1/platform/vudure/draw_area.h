@@ -34,6 +34,9 @@ class Draw_area_evaluator {
 public:
   virtual ~Draw_area_evaluator() = default;
   virtual bool evaluate(std::string_view expression, variant& out) = 0;
+  // The tool the area's tool expression chose has handled a left press to
+  // its end (its gesture is over).
+  virtual void tool_used(std::int32_t tool_id, std::uint32_t tool_flags) {}
 };
 
 // Hit-test modes.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/vudure/graphics_manager.h"
+#include "platform/vudure/tools.h"
 
 namespace {
 
@@ -45,4 +46,8 @@ bool Gantt_tool_choice::evaluate(std::string_view text, variant& out) {
   if (text != expression || m_chosen == 0) return false;
   out = variant(static_cast<int>(m_chosen));
   return true;
+}
+
+void Gantt_tool_choice::tool_used(std::int32_t tool_id, std::uint32_t tool_flags) {
+  if (m_chosen != 0 && tool_id == m_chosen && !(tool_flags & tool_flag::selects)) reset();
 }

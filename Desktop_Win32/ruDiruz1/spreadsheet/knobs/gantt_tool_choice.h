@@ -51,6 +51,9 @@ public:
   // Draw_area_evaluator: answers the tool expression with the chosen tool;
   // with the pointer it answers nothing and the area keeps its own tool.
   bool evaluate(std::string_view text, variant& out) override;
+  // A chosen tool that selects nothing (an insertion or link tool) does one
+  // gesture: once it has handled a press, the pointer is chosen again.
+  void tool_used(std::int32_t tool_id, std::uint32_t tool_flags) override;
 
 private:
   std::int32_t m_chosen = 0;  // 0: the pointer

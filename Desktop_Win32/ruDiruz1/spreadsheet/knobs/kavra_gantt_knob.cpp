@@ -801,8 +801,8 @@ std::int32_t Data_spreadsheet_kavra_gantt_knob::measure_rows_height(Index_cursor
       if (layout.shape_count > 0) m_graphics_rebuilt = true;
     } else if (Tree_activity_graphics_info* rec = record(x);
                rec && rec->shape && (x.kind() <= 2 || f->is_description_row())) {
-      // a description whose date changed reads it again
-      if (Tree_graphic_item_memo* m = memo(x); m && m->dates_changed && f->is_description_row()) {
+      // a folded bar or description whose dates changed reads them again
+      if (Tree_graphic_item_memo* m = memo(x); m && m->dates_changed) {
         m->dates_changed = false;
         rec->shape->OnEvent(knob_event::placed_again, 0, 0);
         m_graphics_rebuilt = true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 using namespace kernel;
@@ -1004,8 +1005,16 @@ void Presenter::store_row_height(Row_window_entry& entry) {
 
 void Presenter::relayout_rows(std::span<const Item_id> items) {
   Spreadsheet_manipulator_knob* k = knob();
-  // during an operation its own commit lays the rows out
-  if (!k || m_rows.size() == 0 || items.empty() || m_context) return;
+  if (!k || items.empty()) return;
+  if (m_context) {
+    // the operation's end lays them out, with the rows it leaves
+    std::vector<Item_id> merged;
+    std::set_union(m_relayout_due.begin(), m_relayout_due.end(), items.begin(), items.end(),
+                   std::back_inserter(merged));
+    m_relayout_due = std::move(merged);
+    return;
+  }
+  if (m_rows.size() == 0) return;
   const auto concerned = [&](const qItem* item) {
     return item && std::binary_search(items.begin(), items.end(), item->GetId());
   };

@@ -485,7 +485,7 @@ public:
   [[nodiscard]] Spreadsheet_manipulator_knob* knob() const noexcept;
   // The visible rows of these items (sorted ids), and collapsed group rows
   // holding one, are laid out again by the knob; the rows below move by what
-  // a row grew.
+  // a row grew. Asked while an operation runs, they are laid out when it ends.
   void relayout_rows(std::span<const kernel::Item_id> items);
   // A new item made by the expression (self = the presentation's root item)
   // right after the item of a window row, in its group; its row follows that
@@ -556,7 +556,12 @@ private:
   // cells to be written at commit); answers its height.
   int place_row(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
   // Detached: the row left at the bottom (the knob is told so).
-  void take_row_out(int at, bool detached = false);
+  // The knob hears how the row left: at the window's start, at its end
+  // (detached), or at its index inside it.
+  enum class Row_leaves { at_start, at_end, inside };
+  void take_row_out(int at, Row_leaves how = Row_leaves::at_start);
+  // The knob moves the graphics of the window's rows from `first` on by dy.
+  void move_rows_graphics(int first, std::int32_t dy);
   int append_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
   int prepend_row(Presenter_update_context& c, const kernel::Index_cursor& entry);
   int insert_row_at(Presenter_update_context& c, int at, const kernel::Index_cursor& entry);
@@ -766,6 +771,7 @@ private:
   } m_remembered_current;                             // the selected entry, found again in new rows
   std::unordered_set<const kernel::qItem*> m_marked;  // items whose entries carry the selected mark
   bool m_index_changed = false;                       // while an operation runs: the index changed
+  std::vector<kernel::Item_id> m_relayout_due;        // sorted: items whose rows the operation's end lays out
   bool m_holds_removed_rows = false;                  // the data set keeps removed rows for us
   std::vector<std::pair<int, int>> m_changed_cells;   // (row, column) the operation changed
   Update_command_queue m_queue;

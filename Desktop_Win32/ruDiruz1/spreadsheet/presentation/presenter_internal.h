@@ -20,14 +20,23 @@ public:
   Operation_scope& operator=(const Operation_scope&) = delete;
   ~Operation_scope() {
     m_p->m_context = m_outer;
-    if (m_outer || !m_p->m_index_changed) return;
-    m_p->m_index_changed = false;
-    if (std::uncaught_exceptions() == m_exceptions) {
-      m_p->on_index_changed();
-    } else if (m_p->m_holds_removed_rows && m_p->m_set) {
-      // unwinding: the rows follow at the next change
-      m_p->m_holds_removed_rows = false;
-      m_p->m_set->release_removed_rows();
+    if (m_outer) return;
+    const bool unwinding = std::uncaught_exceptions() != m_exceptions;
+    if (m_p->m_index_changed) {
+      m_p->m_index_changed = false;
+      if (!unwinding) {
+        m_p->on_index_changed();
+      } else if (m_p->m_holds_removed_rows && m_p->m_set) {
+        // unwinding: the rows follow at the next change
+        m_p->m_holds_removed_rows = false;
+        m_p->m_set->release_removed_rows();
+      }
+    }
+    // rows whose shapes changed meanwhile are laid out now
+    if (!unwinding && !m_p->m_relayout_due.empty() && !m_p->m_context) {
+      const std::vector<kernel::Item_id> due = std::move(m_p->m_relayout_due);
+      m_p->m_relayout_due.clear();
+      m_p->relayout_rows(due);
     }
   }
 

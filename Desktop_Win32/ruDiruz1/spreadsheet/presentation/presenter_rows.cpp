@@ -123,15 +123,54 @@ void Presenter::clear_current(Presenter_update_context& c, bool notify) {
   if (notify) c.flags |= cf::select_4;
 }
 
+namespace {
+
+// The presenter's rows as the knob reads the window: slot r is row r.
+class Window_heights final : public tIndex_data_window {
+public:
+  explicit Window_heights(const Block_ring<std::unique_ptr<Row_window_entry>>& rows) : m_rows(rows) {}
+  int slot_count() const override { return m_rows.size(); }
+  bool slot_in_use(int slot) const override { return m_rows.at(slot)->cursor.points_somewhere(); }
+  std::int32_t stored_height(int slot) const override {
+    const Row_window_entry& e = *m_rows.at(slot);
+    return (e.item.flags2 & tree_flags2::no_height) ? 0 : e.height;
+  }
+
+private:
+  const Block_ring<std::unique_ptr<Row_window_entry>>& m_rows;
+};
+
+}  // namespace
+
+void Presenter::move_rows_graphics(int first, std::int32_t dy) {
+  Spreadsheet_manipulator_knob* k = knob();
+  if (!k || dy == 0) return;
+  for (int r = std::max(first, 0); r < m_rows.size(); ++r)
+    if (m_rows.at(r)->cursor.points_somewhere()) {
+      Index_cursor row = m_rows.at(r)->cursor;
+      k->move_row_graphics(row, r, dy);
+    }
+}
+
 int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor& entry) {
   Tree_data_item& t = *entry.item();
   int h = row_height(t);
-  if (Spreadsheet_manipulator_knob* k = knob(); k && h > 0) {
-    // the knob's graphics at the row's place; the row keeps the larger height
-    std::int32_t y = 0;
-    for (int r = 0, end = std::min(at, m_rows.size()); r < end; ++r) y += m_rows.at(r)->height;
+  // the knob's graphics at the row's place; the row keeps the larger height.
+  // The drawing's rows start at the first row's top: a row put in above the
+  // others moves their graphics down by its height.
+  Spreadsheet_manipulator_knob* k = knob();
+  const bool above = at <= 0 && m_rows.size() > 0;
+  if (k && h > 0) {
     Index_cursor row = entry;
-    h = std::max(h, static_cast<int>(k->measure_new_row_height(row, y, h)));
+    if (above) {
+      h = std::max(h, static_cast<int>(k->measure_row_height(row, 0, h)));
+    } else if (at >= m_rows.size()) {
+      std::int32_t y = 0;
+      for (int r = 0; r < m_rows.size(); ++r) y += m_rows.at(r)->height;
+      h = std::max(h, static_cast<int>(k->measure_new_row_height(row, y, h)));
+    } else {
+      h = std::max(h, static_cast<int>(k->measure_row_height_for_width(row, at, Window_heights(m_rows), 0, h)));
+    }
   }
   const bool fresh = !(t.flags2 & tree_flags2::height_counted);
   // the selected mark follows the selection set (a row collapsed away and
@@ -173,6 +212,7 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
   }
   bind_row_sensors(at, *m_rows.at(at));
   for (int r = at; r < m_rows.size(); ++r) m_rows.at(r)->projected = false;
+  if (above) move_rows_graphics(1, h);
   c.layout.rows_extent += h;
   if (fresh && h) {
     ++c.layout.measured_rows;
@@ -183,15 +223,21 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
   return h;
 }
 
-void Presenter::take_row_out(int at, bool detached) {
+void Presenter::take_row_out(int at, Row_leaves how) {
   if (at < 0 || at >= m_rows.size()) return;
-  // the knob hears whether the row left at the bottom or elsewhere
+  const int height = m_rows.at(at)->height;
   if (Spreadsheet_manipulator_knob* k = knob(); k && m_rows.at(at)->cursor.points_somewhere()) {
     Index_cursor row = m_rows.at(at)->cursor;
-    if (detached)
-      k->on_row_detached(row);
-    else
-      k->on_row_removed(row);
+    switch (how) {
+      case Row_leaves::at_end:
+        k->on_row_detached(row);
+        break;
+      case Row_leaves::inside:
+        k->on_rows_removed(row, at, 1);
+        break;
+      default:
+        k->on_row_removed(row);
+    }
   }
   if (at == 0) {
     m_rows.pop_front(1);
@@ -204,6 +250,8 @@ void Presenter::take_row_out(int at, bool detached) {
     m_matrix->erase_rows(at, 1);
   }
   for (int r = at; r < m_rows.size(); ++r) m_rows.at(r)->projected = false;
+  // the first row gone, the drawing's rows start at the next one's top
+  if (at == 0 && how == Row_leaves::at_start) move_rows_graphics(0, -height);
 }
 
 int Presenter::append_row(Presenter_update_context& c, const Index_cursor& entry) {
@@ -260,7 +308,7 @@ void Presenter::remove_first_row(Presenter_update_context& c, bool adjust) {
 void Presenter::remove_last_row(Presenter_update_context& c) {
   if (m_rows.size() == 0) return;
   const int h = m_rows.at(m_rows.size() - 1)->height;
-  take_row_out(m_rows.size() - 1, true);
+  take_row_out(m_rows.size() - 1, Row_leaves::at_end);
   c.layout.rows_extent -= h;
   c.compute_visible_extent();
   ++c.removed_bottom_rows;
@@ -271,7 +319,7 @@ void Presenter::drop_row(Presenter_update_context& c, int row, bool move_current
   if (row < 0 || row >= m_rows.size()) return;
   const int h = m_rows.at(row)->height;
   const bool was_current = window_row_of_entry(m_sheet->get_selected_index_entry()) == row;
-  take_row_out(row);
+  take_row_out(row, Row_leaves::inside);
   c.layout.rows_extent -= h;
   c.compute_visible_extent();
   ++c.erased_rows;
@@ -761,6 +809,7 @@ void Presenter::change_row_height(Presenter_update_context& context, int row, in
   if (height) ++context.layout.measured_rows, context.layout.measured_height += height;
   context.layout.rows_extent += height - old;
   context.compute_visible_extent();
+  if (Spreadsheet_manipulator_knob* k = knob()) k->on_row_height_changed(row, height);
   context.shift_row_graphics(row + 1, m_rows.size() - 1, height - old);
   Index_hold hold(*this, index());
   if (height < old)

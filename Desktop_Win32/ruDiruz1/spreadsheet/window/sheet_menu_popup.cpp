@@ -28,4 +28,8 @@ void track_sheet_menu(const std::vector<Sheet_menu_entry>& entries, HWND owner, 
   ::ClientToScreen(owner, &client_point);
   ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, client_point.x, client_point.y, 0, owner, nullptr);
   ::DestroyMenu(menu);  // with its sub-menus
+  // a press that closed the menu stays queued: it is the menu's, not a tool's
+  MSG press;
+  while (::PeekMessageA(&press, owner, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {
+  }
 }

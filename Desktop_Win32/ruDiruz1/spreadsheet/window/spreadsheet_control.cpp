@@ -292,6 +292,8 @@ LPCTSTR cursor_name(int cursor) noexcept {
       return IDC_SIZENESW;
     case frame_cursor::numbering:
       return IDC_HAND;
+    case frame_cursor::insert:
+      return IDC_CROSS;
     default:
       return IDC_ARROW;
   }

@@ -45,6 +45,7 @@ inline constexpr unsigned shift = 1, control = 2, alt = 4;
 // The cursor a point of the view asks for.
 namespace frame_cursor {
 inline constexpr int arrow = 0, size_ns = 1, size_we = 2, size_nwse = 3, size_nesw = 4, numbering = 5;
+inline constexpr int insert = 6;  // a Gantt column under a chosen insertion or link tool
 }  // namespace frame_cursor
 
 // Options of an in-place edit's start.

@@ -6,6 +6,7 @@
 
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/zoZE010/variant.h"
+#include "spreadsheet/knobs/gantt_tool_choice.h"
 #include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
@@ -525,6 +526,16 @@ int Spreadsheet_frame::cursor_at(Vu_point point) {
       return upright ? frame_cursor::size_nwse : frame_cursor::size_nesw;
     case sheet_hit::numbering:
       return frame_cursor::numbering;
+    case sheet_hit::cell: {
+      // the Gantt column shows which tool the next press runs
+      const auto& columns = m_table.contract()->preset->columns;
+      const bool graphics = cell.column >= 0 && static_cast<std::size_t>(cell.column) < columns.size() &&
+                            columns[static_cast<std::size_t>(cell.column)].type == Cell_type::graphics;
+      return graphics && m_table.contract()->extension_class == "KavraGantt" &&
+                     Gantt_tool_choice::instance().chosen() != gantt_tool_id::pointer
+                 ? frame_cursor::insert
+                 : frame_cursor::arrow;
+    }
     default:
       return frame_cursor::arrow;
   }

@@ -498,10 +498,12 @@ bool Spreadsheet_table::set_graphics_row_height(std::int32_t serial, std::int32_
 }
 
 void Spreadsheet_table::on_graphic_rows_changed(std::span<const kernel::Item_id> items) {
-  if (!m_presenter || m_presenter->busy()) return;
+  if (!m_presenter) return;
+  // during a pass of the presenter the rows are laid out when it ends
+  const bool busy = m_presenter->busy();
   m_presenter->relayout_rows(items);
   // what deleted items and dropped links left goes now, outside every pass
-  if (m_contract && m_contract->graphic_rows) m_contract->graphic_rows->purge();
+  if (!busy && m_contract && m_contract->graphic_rows) m_contract->graphic_rows->purge();
 }
 
 kernel::qItem* Spreadsheet_table::get_owner_item() const { return m_holder->owner_item(); }

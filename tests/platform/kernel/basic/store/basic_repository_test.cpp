@@ -106,4 +106,41 @@ TEST_F(Repositories, GotoItemHookOfAnActivity) {
   EXPECT_EQ(hook->param_count, 0);
 }
 
+// An activity's Duration follows its dates as they are set from Basic (a
+// typed cell, a dragged bar, a script): the working days of its calendar from
+// its start day to its finish day, holidays left out; a milestone has none.
+TEST_F(Repositories, AnActivitysDurationFollowsTheDatesBasicGivesIt) {
+  qItem* week = store.create_item(*store.GetEntityType("Calendar"), "Week");
+  qItem* easter = store.create_item(*store.GetEntityType("CalendarException"), "Easter");
+  qItem* dig = store.create_item(*store.GetEntityType("Activity"), "Dig");
+  qItem* loose = store.create_item(*store.GetEntityType("Activity"), "Loose");
+  ASSERT_TRUE(week && easter && dig && loose);
+  ASSERT_NO_THROW(cmd.execute_ui("Easter.Start = #2024-03-29 00:00# : Easter.Finish = #2024-04-01 00:00# : "
+                                 "Week.WorkDays = 31 : Week.Holidays.Add(Easter) : Dig.Calendar = Week",
+                                 nullptr));
+  struct Case {
+    const char* statement;
+    const char* activity;
+    double duration;
+  } cases[] = {
+      {"self.Start = #2024-03-04 08:00# : self.Finish = #2024-03-06 17:00#", "Dig", 3},  // Monday to Wednesday
+      {"self.Finish = #2024-03-13 17:00#", "Dig", 8},                                   // over a weekend
+      {"self.Start = #2024-03-07 08:00#", "Dig", 5},
+      {"self.Start = #2024-03-27 08:00# : self.Finish = #2024-04-03 17:00#", "Dig", 4},  // Easter
+      {"self.Kind = 1", "Dig", 0},
+      {"self.Kind = 0", "Dig", 4},
+      {"self.Start = #2024-03-09 08:00# : self.Finish = #2024-03-10 17:00#", "Dig", 0},  // a weekend
+      {"self.Start = #2024-03-27 08:00# : self.Finish = #2024-04-03 17:00#", "Loose", 6},  // no calendar
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    qItem* a = store.GetQItem(c.activity);
+    ASSERT_NO_THROW(cmd.execute_ui(c.statement, host.object_of(*a)));
+    EXPECT_DOUBLE_EQ(a->get_property_num("Duration"), c.duration);
+  }
+  // other properties leave it alone
+  ASSERT_NO_THROW(cmd.execute_ui("self.Duration = 12 : self.Name = \"Dug\"", host.object_of(*loose)));
+  EXPECT_DOUBLE_EQ(loose->get_property_num("Duration"), 12);
+}
+
 }  // namespace

@@ -314,6 +314,21 @@ void Basic_store::assign(qItem& item, std::size_t property, const basic_value& v
   if (!m_store->set_property(item, property, std::move(v)))
     throw basic_exeption(basic_error::raised, "The item " + item.GetDisplayText() + " cannot be changed (" +
                                                   m_store->layer(item.GetId().origin).name + " is read-only)");
+  tell_change_handler(item, def.name);
+}
+
+void Basic_store::tell_change_handler(qItem& item, const std::string& property) {
+  // what the handler sets on its own item is not told again
+  if (std::find(m_handling.begin(), m_handling.end(), &item) != m_handling.end()) return;
+  if (!find_type_method(item.GetType(), change_handler)) return;
+  m_handling.push_back(&item);
+  struct Done {
+    std::vector<const qItem*>& handling;
+    ~Done() { handling.pop_back(); }
+  } done{m_handling};
+  basic_value name = basic_value::from_string(property);
+  basic_value result;
+  call_type_method(item, change_handler, std::span<basic_value>(&name, 1), result);
 }
 
 basic_module_ref Basic_store::load_repository_module(std::string_view name) {

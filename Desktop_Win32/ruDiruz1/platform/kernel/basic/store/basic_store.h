@@ -116,7 +116,10 @@ public:
 
   // Gives the property a Basic value through the store. Raises basic_exeption
   // when the value does not fit or the item cannot change.
+  // A type with the method "OnPropertyChanged" hears of each property Basic
+  // gives its items, by the property's name, after the value is stored.
   void assign(qItem& item, std::size_t property, const basic_value& value);
+  static constexpr std::string_view change_handler = "OnPropertyChanged";
 
   // Compiles and loads the module item of that name (again when its text changed,
   // but not while one of its procedures runs: then the loaded module).
@@ -143,6 +146,7 @@ private:
     bool operator==(const Modules_seen&) const = default;
   };
   [[nodiscard]] Modules_seen modules_now() const;
+  void tell_change_handler(qItem& item, const std::string& property);
   // The first loaded module of the store that the name lookup puts after the
   // module item ("" when none): a module loaded goes before it.
   [[nodiscard]] std::string loaded_after(const qItem& module) const;
@@ -167,6 +171,7 @@ private:
   Basic_runtime* m_runtime;
   Viz_interpreter* m_interpreter = nullptr;
   iBasic_store_read_notes* m_notes = nullptr;
+  std::vector<const qItem*> m_handling;  // items whose change handler runs
   std::unordered_map<std::string, std::string> m_loaded_sources;  // by folded module name
   std::optional<Modules_seen> m_modules_seen;
   std::unordered_map<std::string, Module_names> m_module_names;        // by folded module name
