@@ -349,7 +349,8 @@ TEST_F(KavraDocument, ExplorerOpensTheTableOfATreeDefinitionOrCollector) {
 }
 
 // The sample's page layout item opens in the explorer as a grid view whose
-// cells are the road's Gantt table and two placeholders.
+// cells are the road's Gantt table and two placeholders; the document window
+// keeps the project's name.
 TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, frame = nullptr;
@@ -357,6 +358,10 @@ TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
   HWND grid = find_descendant(frame, "VQXYGridView");
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(::IsWindowVisible(grid));
+  // the visit leaves the document window named after its project
+  wchar_t caption[MAX_PATH] = {};
+  ::GetWindowTextW(frame, caption, MAX_PATH);
+  EXPECT_EQ(std::wstring(caption), L"sample.vsp");
   close_and_wait(p);
 }
 
