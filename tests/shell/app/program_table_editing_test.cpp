@@ -332,6 +332,43 @@ TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
   close_unsaved(p);
 }
 
+// A change made in the table marks the document window's caption with " *";
+// Ctrl+S saves it and takes the mark away.
+TEST_F(KavraTableEditing, TheDocumentWindowMarksUnsavedChanges) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  HWND frame = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  const auto caption_becomes = [frame](const std::wstring& expected) {
+    std::wstring text;
+    for (int tries = 0; tries < 100; ++tries) {
+      wchar_t got[MAX_PATH] = {};
+      ::GetWindowTextW(frame, got, MAX_PATH);
+      text = got;
+      if (text == expected) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return text;
+  };
+  EXPECT_EQ(caption_becomes(L"sample.vsp"), L"sample.vsp");
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  key(VK_F2);
+  settle();
+  type("Marked row");
+  key(VK_RETURN);
+  settle();
+  EXPECT_EQ(caption_becomes(L"sample.vsp *"), L"sample.vsp *");
+  to_front();
+  press({VK_CONTROL, 'S'});
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  EXPECT_EQ(caption_becomes(L"sample.vsp"), L"sample.vsp");
+  close_and_wait(p);
+}
+
 // The status bar holds that text in one of its panes (the flat bar shows the
 // message line in a pane of its choosing).
 bool status_shows(HWND bar, DWORD process_id, const std::string& text) {
