@@ -9,7 +9,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/require.sh"
 kavra_require_some wine wineserver winepath xvfb-run xwd convert
 build=${KAVRA_BUILD:-$root/build}
-"$root/scripts/build.sh" windows --target kavra kavra_repositories
+# The build's lines go to a log; its end is shown when the build fails.
+build_log=$build/run-build.log
+mkdir -p "$build"
+echo "building kavra.exe (the compiler's output goes to $build_log)"
+if ! "$root/scripts/build.sh" windows --target kavra kavra_repositories >"$build_log" 2>&1; then
+  echo "the build failed; the end of $build_log:" >&2
+  tail -n 40 "$build_log" >&2
+  exit 1
+fi
 . "$root/scripts/wine-env.sh"
 kavra_wine_prefix "$build/wineprefix-display" display
 exe=$build/windows/bin/kavra.exe
@@ -34,7 +42,10 @@ trap 'echo; echo "stopping"; exit 130' INT TERM
 
 # A wineserver started without the display would keep windows off it.
 wineserver -k 2>/dev/null || true
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}" ] && [ -n "${KAVRA_VIRTUAL_DESKTOP:-}" ]; then
+  where="in Wine's virtual desktop on your display $DISPLAY"
+  wine explorer /desktop=kavra,1280x1024 "$exe" "${args[@]}" &
+elif [ -n "${DISPLAY:-}" ]; then
   where="on your display $DISPLAY"
   wine "$exe" "${args[@]}" &
 else
@@ -61,6 +72,12 @@ if traced '^started$'; then
     if DISPLAY=$d XAUTHORITY=$a xwd -root -silent | convert xwd:- png:"$shot"; then
       echo "screenshot of the window: $shot"
     fi
+  fi
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "No display is set, so this run can only be looked at in the screenshot. To see and use"
+    echo "the program, run it where DISPLAY names an X display (a desktop session, ssh -X, a VNC"
+    echo "server's display), for example:  DISPLAY=:0 scripts/run.sh"
+    echo "and inside Wine's virtual desktop there:  KAVRA_VIRTUAL_DESKTOP=1 DISPLAY=:0 scripts/run.sh"
   fi
   echo "To stop it: close its main window, or press Ctrl+C here."
 else

@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include "common/controls/fit_dlg_control_win.h"
+#include "platform/kernel/basic/basic_format.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_type.h"
 
 IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
 
@@ -85,17 +87,28 @@ void CDynPropertyPage::RunKillActiveCode(iStore_document* document) {
   run_code(document ? document : m_pDocument, m_strKillActive);
 }
 
+std::vector<std::pair<std::string, std::string>> item_property_rows(const kernel::qItem& item) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  const kernel::qType& type = item.GetType();
+  // The store's own name of the item, called so unless the type has a "Name" of its own.
+  rows.emplace_back(type.get_property_index("Name") >= 0 ? "Item" : "Name", item.GetName());
+  rows.emplace_back("Type", type.GetName());
+  for (std::size_t p = 0; p < type.property_count(); ++p) {
+    if (type.IsComplexMember(p)) continue;
+    rows.emplace_back(type.property(p).name, property_value_text(item.raw_property(p)));
+  }
+  return rows;
+}
+
+std::string property_value_text(const kernel::Property_value& value) {
+  if (const auto text = value.as_string()) return std::string(*text);
+  if (const kernel::q_date* date = value.as_date()) return basic_format::date_text(date->days);
+  return kernel::to_display_text(value);
+}
+
 void CDynPropertyPage::ShowItem(kernel::qItem* item) {
   std::vector<std::pair<std::string, std::string>> rows;
-  if (item && !item->is_deleted()) {
-    rows.emplace_back("Name", item->GetName());
-    rows.emplace_back("Type", item->GetType().GetName());
-    const kernel::qType& type = item->GetType();
-    for (std::size_t p = 0; p < type.property_count(); ++p) {
-      if (type.IsComplexMember(p)) continue;
-      rows.emplace_back(type.property(p).name, kernel::to_display_text(item->raw_property(p)));
-    }
-  }
+  if (item && !item->is_deleted()) rows = item_property_rows(*item);
   ShowRows(rows);
   m_pShown = item;
 }

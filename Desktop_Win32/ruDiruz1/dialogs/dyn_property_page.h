@@ -16,7 +16,8 @@ class iStore_document;
 
 namespace kernel {
 class qItem;
-}
+class Property_value;
+}  // namespace kernel
 
 struct Control_definition;
 struct Sheet_control_services;
@@ -69,6 +70,13 @@ private:
   std::vector<std::unique_ptr<CWnd>> m_owned;  // parallel to m_windows
   std::vector<CFitDlgControl*> m_uninitialised;
 };
+
+// The rows a property page shows for an item: its store name ("Item" when the
+// type has a "Name" property, else "Name") and type, then
+// each plain property with its value as the user reads it (texts without
+// quotes, dates in the date format).
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> item_property_rows(const kernel::qItem& item);
+[[nodiscard]] std::string property_value_text(const kernel::Property_value& value);
 
 class CDynPropertyPage : public CVQPage {
   DECLARE_DYNAMIC(CDynPropertyPage)

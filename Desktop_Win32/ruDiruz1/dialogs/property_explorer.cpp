@@ -442,7 +442,7 @@ void CVQPropertyExplorer::update_info_bar() {
   if (!m_hWnd) return;
   RECT bar = GetInfoBarRect(0);
   InvalidateRect(&bar, TRUE);
-  if (CWnd* frame = GetParentFrame()) frame->SendMessage(WM_SETTEXT, 0, 0);  // frames re-read their titles
+  if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);  // the frames' titles name the page
 }
 
 void CVQPropertyExplorer::layout() {

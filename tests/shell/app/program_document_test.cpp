@@ -20,6 +20,7 @@
 #include "shell/resources/resource.h"
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
+#include "support/screen_input.h"
 #include "support/tree_view.h"
 
 namespace {
@@ -146,6 +147,22 @@ protected:
   // The first window of a class below `parent`, at any depth.
   static HWND find_descendant(HWND parent, const char* class_name) {
     return tree_view_test::find_descendant(parent, class_name);
+  }
+
+  // The start sheet's new-project page made current, and its list of templates.
+  static void new_project_page(const Kavra_process& p, HWND& sheet, HWND& list) {
+    sheet = p.wait_sheet();
+    ASSERT_NE(sheet, nullptr);
+    HWND tabs = ::FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
+    ASSERT_NE(tabs, nullptr);
+    ::SendMessageA(tabs, 0x1330 /* TCM_SETCURFOCUS */, 1, 0);
+    list = nullptr;
+    for (int tries = 0; tries < 100 && !list; ++tries) {
+      for (HWND page = ::GetWindow(sheet, GW_CHILD); page && !list; page = ::GetWindow(page, GW_HWNDNEXT))
+        if (::IsWindowVisible(page)) list = ::FindWindowExA(page, nullptr, "ListBox", nullptr);
+      if (!list) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(list, nullptr);
   }
 
   static HWND child_of(HWND main) {
@@ -332,7 +349,8 @@ TEST_F(KavraDocument, ExplorerOpensTheTableOfATreeDefinitionOrCollector) {
 }
 
 // The sample's page layout item opens in the explorer as a grid view whose
-// cells are the road's Gantt table and two placeholders.
+// cells are the road's Gantt table and two placeholders; the document window
+// keeps the project's name.
 TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND main = nullptr, frame = nullptr;
@@ -340,6 +358,10 @@ TEST_F(KavraDocument, ExplorerOpensThePageLayoutOfTheSample) {
   HWND grid = find_descendant(frame, "VQXYGridView");
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(::IsWindowVisible(grid));
+  // the visit leaves the document window named after its project
+  wchar_t caption[MAX_PATH] = {};
+  ::GetWindowTextW(frame, caption, MAX_PATH);
+  EXPECT_EQ(std::wstring(caption), L"sample.vsp");
   close_and_wait(p);
 }
 
@@ -638,18 +660,8 @@ TEST_F(KavraDocument, FileNewMakesAnUnnamedProject) {
   ::DeleteFileA(trace.c_str());                // the next sheet is File New's
   ::PostMessageA(main, WM_COMMAND, 57600, 0);  // File New
   ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
-  HWND sheet = p.wait_sheet();
-  ASSERT_NE(sheet, nullptr) << trace_text();
-  HWND tabs = ::FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
-  ASSERT_NE(tabs, nullptr);
-  ::SendMessageA(tabs, 0x1330 /* TCM_SETCURFOCUS */, 1, 0);  // the new-project page
-  HWND list = nullptr;
-  for (int tries = 0; tries < 100 && !list; ++tries) {
-    for (HWND page = ::GetWindow(sheet, GW_CHILD); page && !list; page = ::GetWindow(page, GW_HWNDNEXT))
-      if (::IsWindowVisible(page)) list = ::FindWindowExA(page, nullptr, "ListBox", nullptr);
-    if (!list) std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_NE(list, nullptr);
+  HWND sheet = nullptr, list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(new_project_page(p, sheet, list));
   ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(wait_trace("message: To complete operation save project, close it and open again!")) << trace_text();
@@ -664,6 +676,55 @@ TEST_F(KavraDocument, FileNewMakesAnUnnamedProject) {
   ::PostMessageA(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(wait_trace("new project")) << trace_text();
   EXPECT_NE(child_of(main), nullptr) << trace_text();
+  close_and_wait(p);
+}
+
+// The program ships a template in its templates folder: the start sheet's
+// new-project page lists it, and choosing it makes an unnamed project with the
+// template's plan in its table and the project's menu, from which it is saved.
+TEST_F(KavraDocument, NewProjectFromTheShippedTemplateCanBeEditedAndSaved) {
+  Kavra_process p(exe, "", trace);
+  ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
+  HWND sheet = nullptr, list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(new_project_page(p, sheet, list));
+  std::vector<std::wstring> entries;
+  const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[MAX_PATH] = {};
+    if (::SendMessageW(list, LB_GETTEXTLEN, i, 0) < MAX_PATH) ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    entries.emplace_back(text);
+  }
+  const auto found = std::find(entries.begin(), entries.end(), L"Project.vst");
+  ASSERT_NE(found, entries.end()) << "the shipped template is not offered (" << count << " entries)";
+  ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(found - entries.begin()), 0);
+  ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("new project from a template")) << trace_text();
+  ASSERT_TRUE(wait_trace("table painted: 2 rows")) << trace_text();  // its location and activity
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND frame = child_of(main);
+  ASSERT_NE(frame, nullptr);
+  wchar_t caption[64] = {};
+  ::GetWindowTextW(frame, caption, 64);
+  EXPECT_EQ(std::wstring(caption), L"Untitled");
+  // File > Save As from the keyboard, as a user reaches it: the project's menu
+  // has it, the one without a project has not
+  ::SetForegroundWindow(main);
+  ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+  press({VK_MENU, 'F'});
+  HWND menu = p.wait_window("#32768", 10s);
+  ASSERT_NE(menu, nullptr) << "the File menu did not open";
+  press({'A'});
+  HWND dialog = p.wait_window_if(
+      "#32770", [](HWND w) { return ::IsWindowVisible(w) && (::GetDlgItem(w, 0x480) || ::GetDlgItem(w, 0x47c)); },
+      10s);
+  ASSERT_NE(dialog, nullptr) << "File > Save As is not in the new project's menu";
+  const std::string saved = dir + "\\planned.vsp";
+  HWND field = ::GetDlgItem(dialog, 0x480) ? ::GetDlgItem(dialog, 0x480) : ::GetDlgItem(dialog, 0x47c);
+  ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(saved).c_str()));
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  for (int tries = 0; tries < 200 && !file_exists(saved); ++tries) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(file_exists(saved)) << trace_text();
   close_and_wait(p);
 }
 

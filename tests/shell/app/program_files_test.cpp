@@ -333,6 +333,42 @@ TEST_F(KavraFiles, HeadlessRunsEndByThemselvesWithTheirStatus) {
   }
 }
 
+// A project that does not open is said in a box; no window of it shows, neither
+// while the box is up nor after, where the start sheet offers what to do.
+TEST_F(KavraFiles, AProjectThatDoesNotOpenShowsNoWindow) {
+  const std::string broken = dir + "\\broken.vsp";
+  ASSERT_TRUE(write_bytes(broken, "this is not a store file at all"));
+  Kavra_process p(exe, "\"" + broken + "\"", trace);
+  HWND box = p.wait_window_if("#32770", [](HWND w) {
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char text[512] = {};
+      ::GetWindowTextA(c, text, sizeof text);
+      if (std::string(text).find("could not be opened") != std::string::npos) return true;
+    }
+    return false;
+  });
+  ASSERT_NE(box, nullptr) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  const auto shown_children = [client] {
+    std::vector<std::string> shown;
+    for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char text[256] = {};
+      ::GetWindowTextA(c, text, sizeof text);
+      if (::IsWindowVisible(c)) shown.push_back(text);
+    }
+    return shown;
+  };
+  EXPECT_EQ(shown_children(), std::vector<std::string>{}) << "while the box is up";
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
+  EXPECT_EQ(shown_children(), std::vector<std::string>{}) << "after the box";
+  cancel_start_sheet(p);
+  close_and_wait(p);
+}
+
 // A settings file that cannot be read is said once, the run goes on with the
 // defaults, and the file stays as it was. The program reads the settings beside
 // itself, so it runs from a copy in the test's folder.

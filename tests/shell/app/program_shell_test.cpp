@@ -215,6 +215,71 @@ TEST_F(KavraShell, HelpAboutNamesTheProductAndCloses) {
   close_and_wait(p);
 }
 
+// Help > Help without the product's help file in the repositories folder says
+// which file is missing, in a box of the product; the program goes on.
+TEST_F(KavraShell, HelpWithoutItsHelpFileSaysWhichFileIsMissing) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_HELP_TOPICS, 0);
+  HWND box = wait_message_box(p, "Kavra.chm");
+  ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
+  EXPECT_EQ(window_text(box), "Kavra 10.1");
+  EXPECT_NE(dialog_texts(box).find("was not found"), std::string::npos) << dialog_texts(box);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(::IsWindow(box));
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// "Check for latest version" with no browser to take the page says so and names
+// the page, over the About box, which stays up.
+TEST_F(KavraShell, LatestVersionWithoutABrowserNamesThePage) {
+  // Wine's browser launcher is given only a browser that does not exist
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\WineBrowser", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+            ERROR_SUCCESS);
+  char kept[512] = {};
+  DWORD kept_size = sizeof kept;
+  const bool had = ::RegQueryValueExA(key, "Browsers", nullptr, nullptr, reinterpret_cast<BYTE*>(kept), &kept_size) ==
+                   ERROR_SUCCESS;
+  const char none[] = "kavra-test-no-such-browser";
+  ::RegSetValueExA(key, "Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(none), sizeof none);
+  struct Restore {
+    HKEY key;
+    bool had;
+    const char* value;
+    DWORD size;
+    ~Restore() {
+      if (had)
+        ::RegSetValueExA(key, "Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), size);
+      else
+        ::RegDeleteValueA(key, "Browsers");
+      ::RegCloseKey(key);
+    }
+  } restore{key, had, kept, kept_size};
+
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  ::PostMessageA(main, WM_COMMAND, ID_APP_ABOUT, 0);
+  HWND about = p.wait_dialog(IDC_ABOUT_LATEST);
+  ASSERT_NE(about, nullptr) << trace_text();
+  ::PostMessageA(about, WM_COMMAND, IDC_ABOUT_LATEST, 0);
+  HWND box = wait_message_box(p, "could not be opened");
+  ASSERT_NE(box, nullptr) << shown_dialogs(p) << trace_text();
+  EXPECT_NE(dialog_texts(box).find("https://"), std::string::npos) << dialog_texts(box);
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && ::IsWindow(box); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(::IsWindow(about));
+  ::PostMessageA(about, WM_COMMAND, IDOK, 0);
+  close_and_wait(p);
+}
+
 // Help > Start Online Support without the support program beside kavra.exe says so
 // in a box centred on the program's window; OK closes it and the program goes on.
 TEST_F(KavraShell, OnlineSupportWithoutItsProgramSaysSoCentredOnTheWindow) {

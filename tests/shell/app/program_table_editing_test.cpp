@@ -20,6 +20,7 @@
 
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
+#include "support/list_view_text.h"
 #include "support/screen_input.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
@@ -330,6 +331,86 @@ TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
   ctrl_key('Z');
   EXPECT_EQ(count_lines_starting(table_text(), name + "\t"), 1u);
   close_unsaved(p);
+}
+
+// A change made in the table marks the document window's caption with " *";
+// Ctrl+S saves it and takes the mark away.
+TEST_F(KavraTableEditing, TheDocumentWindowMarksUnsavedChanges) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  HWND frame = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  const auto caption_becomes = [frame](const std::wstring& expected) {
+    std::wstring text;
+    for (int tries = 0; tries < 100; ++tries) {
+      wchar_t got[MAX_PATH] = {};
+      ::GetWindowTextW(frame, got, MAX_PATH);
+      text = got;
+      if (text == expected) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return text;
+  };
+  EXPECT_EQ(caption_becomes(L"sample.vsp"), L"sample.vsp");
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  key(VK_F2);
+  settle();
+  type("Marked row");
+  key(VK_RETURN);
+  settle();
+  EXPECT_EQ(caption_becomes(L"sample.vsp *"), L"sample.vsp *");
+  to_front();
+  press({VK_CONTROL, 'S'});
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  EXPECT_EQ(caption_becomes(L"sample.vsp"), L"sample.vsp");
+  close_and_wait(p);
+}
+
+// The property panel shows the row the user selected, its name once and its
+// dates as the table writes them.
+TEST_F(KavraTableEditing, ThePropertyPanelFollowsTheSelectedRow) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  HWND panel = nullptr;
+  for (HWND bar = ::FindWindowExA(main, nullptr, nullptr, nullptr); bar && !panel;
+       bar = ::FindWindowExA(main, bar, nullptr, nullptr)) {
+    HWND list = tree_view_test::find_descendant(bar, "SysListView32");
+    if (list && ::IsWindowVisible(list)) panel = list;
+  }
+  ASSERT_NE(panel, nullptr) << "no property panel";
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  const auto value_of = [](const Rows& rows, const std::string& name) {
+    for (const auto& [property, value] : rows)
+      if (property == name) return value;
+    return std::string("(none)");
+  };
+  // the panel takes the selection once it has settled, at an idle pass
+  const auto panel_rows_when = [&](const auto& done) {
+    Rows rows;
+    for (int tries = 0; tries < 100; ++tries) {
+      rows = list_view_test::remote_rows(panel, p.id());
+      if (done(rows)) break;
+      ::PostMessageA(main, WM_NULL, 0, 0);
+      std::this_thread::sleep_for(50ms);
+    }
+    return rows;
+  };
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::vector<std::string> cells = fields_of(row);
+  ASSERT_GE(cells.size(), 3u) << row;
+  const Rows shown = panel_rows_when([&](const Rows& r) { return value_of(r, "Name") == cells[0]; });
+  EXPECT_EQ(value_of(shown, "Name"), cells[0]) << ::testing::PrintToString(shown);
+  EXPECT_EQ(value_of(shown, "Type"), "Activity");
+  EXPECT_EQ(value_of(shown, "Start"), cells[1]);
+  EXPECT_EQ(value_of(shown, "Finish"), cells[2]);
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& r) { return r.first == "Name"; }), 1);
+  close_and_wait(p);
 }
 
 // The status bar holds that text in one of its panes (the flat bar shows the

@@ -114,7 +114,7 @@ TEST_F(Explorer_type_pages, ATypeItemShownGivesItsTabsWithItsOwnPageSelected) {
   EXPECT_EQ(explorer->GetCaption(), "Task (type)");
   EXPECT_EQ(explorer->current_item(), task_item);
   const std::vector<std::string> own = rows();
-  EXPECT_TRUE(has(own, "Description=\"what is planned\""))
+  EXPECT_TRUE(has(own, "Description=what is planned"))
       << "the item's own page shows the item: " << ::testing::PrintToString(own);
 
   click_tab(1);

@@ -56,6 +56,12 @@ HWND find_process_main_window(DWORD pid) {
   return nullptr;
 }
 
+bool help_file_present(const std::string& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(viz_os::wide_text(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 int menu_help_topic(UINT id) { return menu_manager.GetMenuCommandHelpTopicId(id); }
 
 // HTML Help's text popup at a point; false when HTML Help is not there or refuses.
@@ -112,15 +118,74 @@ public:
   CString m_strProduct, m_strPublisher, m_strCopyright, m_strMaker;
 
 protected:
+  // The page goes to the default browser; when no browser takes it (the start
+  // fails, or the program that was started ends with a failure while the box is
+  // up) the user is told so.
   afx_msg void OnLatestVersion() {
+    StopWatchingBrowser();
     CString page;
-    if (page.LoadString(IDS_UPDATE_PAGE)) ::ShellExecuteA(nullptr, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
+    if (!page.LoadString(IDS_UPDATE_PAGE) || page.IsEmpty()) {
+      ReportPageNotOpened("");
+      return;
+    }
+    m_strPage = page;
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = m_hWnd;
+    info.lpVerb = L"open";
+    const std::wstring file = viz_os::wide_text(std::string(page));
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!::ShellExecuteExW(&info)) {
+      ReportPageNotOpened(std::string(page));
+      return;
+    }
+    TraceLine("update page: " + std::string(page));
+    if (!info.hProcess) return;  // handed to a program that was running already
+    m_hBrowser = info.hProcess;
+    m_nBrowserTicks = 0;
+    SetTimer(kBrowserTimer, kBrowserPoll, nullptr);
+  }
+  afx_msg void OnTimer(UINT_PTR id) {
+    if (id != kBrowserTimer || !m_hBrowser) return;
+    DWORD code = STILL_ACTIVE;
+    if (::WaitForSingleObject(m_hBrowser, 0) == WAIT_OBJECT_0 && ::GetExitCodeProcess(m_hBrowser, &code)) {
+      StopWatchingBrowser();
+      if (code != 0) ReportPageNotOpened(std::string(m_strPage));
+    } else if (++m_nBrowserTicks * kBrowserPoll >= kBrowserWatch) {
+      StopWatchingBrowser();  // still running: the browser has the page
+    }
+  }
+  afx_msg void OnDestroy() {
+    StopWatchingBrowser();
+    CDialog::OnDestroy();
   }
   DECLARE_MESSAGE_MAP()
+
+private:
+  static constexpr UINT_PTR kBrowserTimer = 1;
+  static constexpr UINT kBrowserPoll = 100;
+  static constexpr UINT kBrowserWatch = 15000;
+  void StopWatchingBrowser() {
+    if (!m_hBrowser) return;
+    if (m_hWnd) KillTimer(kBrowserTimer);
+    ::CloseHandle(m_hBrowser);
+    m_hBrowser = nullptr;
+  }
+  void ReportPageNotOpened(const std::string& page) {
+    TraceLine("update page not opened: " + page);
+    ShowCentredMessageBox(update_page_not_opened_message(page).c_str(), MB_OK | MB_ICONINFORMATION);
+  }
+  HANDLE m_hBrowser = nullptr;
+  UINT m_nBrowserTicks = 0;
+  CString m_strPage;
 };
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 ON_COMMAND(IDC_ABOUT_LATEST, OnLatestVersion)
+ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 }  // namespace
@@ -204,11 +269,20 @@ bool CZeriVidApp::LaunchHelpViewer(const std::string& help_file, bool keep_rect,
   return window != nullptr;
 }
 
-void CZeriVidApp::OnHelpCommand() {
+bool CZeriVidApp::OpenHelpFile(const std::string& help_file, int topic) {
+  if (!help_file_present(help_file)) {
+    TraceLine("help file missing: " + help_file);
+    DoMessageBox(help_file_missing_message(help_file).c_str(), MB_OK | MB_ICONINFORMATION, 0);
+    return false;
+  }
   RECT rect{};
   const bool kept = CloseHelpViewer(&rect);
-  LaunchHelpViewer(DefaultHelpFile(), kept, &rect, -1);
+  if (LaunchHelpViewer(help_file, kept, &rect, topic)) return true;
+  DoMessageBox(help_viewer_failed_message(help_file).c_str(), MB_OK | MB_ICONINFORMATION, 0);
+  return false;
 }
+
+void CZeriVidApp::OnHelpCommand() { OpenHelpFile(DefaultHelpFile(), -1); }
 
 void CZeriVidApp::WinHelp(DWORD_PTR dwData, UINT) {
   if (!GetProjectDocument()) return;
@@ -248,10 +322,8 @@ void CZeriVidApp::FindHelpTopicOfFocus(const HELPINFO* info) {
     }
   }
   if (topic < 1) {
-    RECT rect{};
-    const bool kept = CloseHelpViewer(&rect);
     CZeriVidDoc* doc = GetProjectDocument();
-    LaunchHelpViewer(doc ? doc->GetHelpFilePath() : DefaultHelpFile(), kept, &rect, -1);
+    OpenHelpFile(doc && !doc->GetHelpFilePath().empty() ? doc->GetHelpFilePath() : DefaultHelpFile(), -1);
     return;
   }
   ShowHelpTopic(topic, at.x, at.y, file);

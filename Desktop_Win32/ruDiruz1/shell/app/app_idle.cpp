@@ -334,7 +334,10 @@ BOOL CZeriVidApp::IdleCore(LONG lCount) {
 
 void CZeriVidApp::RunFrameIdleStep() {
   if (g_pCloseQueue) g_pCloseQueue->Flush();
-  if (CMainFrame* frame = GetMainFrame()) frame->RunDocumentGotoRequests();
+  if (CMainFrame* frame = GetMainFrame()) {
+    frame->RunDocumentGotoRequests();
+    frame->RefreshModifiedMark();
+  }
 }
 
 void activate_pending_focus(BOOL force) {

@@ -104,3 +104,17 @@ std::string help_viewer_parameters(std::string_view help_file, int topic) {
   if (topic == -1) return quoted;
   return "-mapid " + std::to_string(topic) + " " + quoted;
 }
+
+std::string help_file_missing_message(std::string_view help_file) {
+  return "The help file \"" + std::string(help_file) + "\" was not found.\nHelp cannot be shown.";
+}
+
+std::string help_viewer_failed_message(std::string_view help_file) {
+  return "The help viewer could not show the help file \"" + std::string(help_file) + "\".";
+}
+
+std::string update_page_not_opened_message(std::string_view page) {
+  if (page.empty()) return "No page of updates is known to this program.";
+  return "The page of updates could not be opened in a browser:\n" + std::string(page) +
+         "\nOpen it in your browser to look for the latest version.";
+}

@@ -53,3 +53,8 @@ inline constexpr int kStartSheetPages = kStartSheetNew | kStartSheetOpen | kStar
 // --- help ---
 // The help viewer's parameters: the quoted file, "-mapid <topic> " before it for a topic.
 [[nodiscard]] std::string help_viewer_parameters(std::string_view help_file, int topic);
+// What the user is told when the help file is not there, when the viewer does
+// not show it, and when no browser takes the update page (empty: no address).
+[[nodiscard]] std::string help_file_missing_message(std::string_view help_file);
+[[nodiscard]] std::string help_viewer_failed_message(std::string_view help_file);
+[[nodiscard]] std::string update_page_not_opened_message(std::string_view page);

@@ -98,6 +98,9 @@ public:
   int GetHelpTopicOfWindow(CWnd* window, std::string& text_file) override;
   bool LaunchHelpViewer(const std::string& help_file, bool keep_rect, const RECT* rect, int topic);
   bool CloseHelpViewer(RECT* rect);
+  // The help file in the viewer; a missing file or a viewer that does not come
+  // up is reported to the user. False when nothing is shown.
+  bool OpenHelpFile(const std::string& help_file, int topic);
   [[nodiscard]] CZeriVidDoc* GetFirstProjectDocument() const { return GetProjectDocument(); }
   [[nodiscard]] static bool UseContextHelpButton() { return false; }
   [[nodiscard]] std::string DefaultHelpFile() const override;

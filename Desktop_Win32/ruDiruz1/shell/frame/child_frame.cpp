@@ -1,6 +1,7 @@
 #include "shell/frame/child_frame.h"
 
 #include "shell/frame/desktop_manager.h"
+#include "shell/frame/frame_title.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/main_frame.h"
 
@@ -37,7 +38,7 @@ void CZeriVidChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (desktop_manager.IsEnabled())
     SetCaptionText("");
   else if (pDoc)
-    SetCaptionText(pDoc->GetTitle());
+    SetCaptionText(DocumentCaption(std::string(pDoc->GetTitle()), pDoc->IsModified() != FALSE).c_str());
   if (CMainFrame* main = get_main_frame()) main->OnUpdateFrameTitle(bAddToTitle);
 }
 

@@ -10,6 +10,8 @@ bool same_title(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
+std::string DocumentCaption(const std::string& title, bool modified) { return modified ? title + " *" : title; }
+
 std::string ComposeFrameTitle(const Frame_title_input& in) {
   std::string title;
   // An application named like the product is named once.

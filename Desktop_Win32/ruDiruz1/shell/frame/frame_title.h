@@ -21,3 +21,7 @@ struct Frame_title_input {
 };
 
 [[nodiscard]] std::string ComposeFrameTitle(const Frame_title_input& in);
+
+// The caption of a document's window: its title, marked " *" while it has
+// changes that are not saved.
+[[nodiscard]] std::string DocumentCaption(const std::string& title, bool modified);

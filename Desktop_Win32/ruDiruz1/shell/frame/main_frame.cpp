@@ -322,13 +322,20 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   const std::string title = ComposeFrameTitle(in);
   AfxSetCaptionText(m_hWnd, title.c_str());
   CZeriVidChildFrame* frame = GetActiveChildFrame();
-  if (frame && m_pActiveDoc) AfxSetCaptionText(frame->m_hWnd, m_pActiveDoc->GetTitle());
+  m_bShownModified = m_pActiveDoc && m_pActiveDoc->IsModified();
+  if (frame && m_pActiveDoc)
+    AfxSetCaptionText(frame->m_hWnd, DocumentCaption(std::string(m_pActiveDoc->GetTitle()), m_bShownModified).c_str());
   HICON hIcon = m_pActiveDoc && m_pActiveDoc->GetAppIcon() ? m_pActiveDoc->GetAppIcon()
                                                            : ::LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_NO_DOCUMENT));
   if (!hIcon) hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
   TraceLine("title: " + title);
+}
+
+void CMainFrame::RefreshModifiedMark() {
+  const bool modified = m_pActiveDoc && m_pActiveDoc->IsModified();
+  if (modified != m_bShownModified) OnUpdateFrameTitle(TRUE);
 }
 
 CZeriVidChildFrame* CMainFrame::GetActiveChildFrame() const {

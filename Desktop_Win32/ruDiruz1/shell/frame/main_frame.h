@@ -89,6 +89,9 @@ public:
   void ActivateChildFrameByKey(long key);
   void ActivateDocumentFrame(const CZeriVidDoc& doc) override;
   void RunDocumentGotoRequests();
+  // Renews the document window's caption when the project's changes were saved
+  // or made since it was last shown.
+  void RefreshModifiedMark();
   int GetPendingHidePanel() const override { return m_nPendingHidePanel; }
   void SetPendingHidePanel(int panel) override { m_nPendingHidePanel = panel; }
 
@@ -181,6 +184,7 @@ public:
   std::vector<long> m_windowMenuKeys;
   CProgressCtrl* m_pProgress = nullptr;
   bool m_bPaintEmpty = false;
+  bool m_bShownModified = false;  // the document window's caption marks changes
   Shell_services& m_services;
 
 protected:

@@ -43,6 +43,8 @@ bool uiFocus_activator::activate_pending(std::uint32_t now, bool force) {
   due_tick = 0;
   last_activated_server = current_server;
   pending = false;
+  // the item selected last is the one the user works on from now
+  if (!selected_item.is_null()) activated_item = selected_item;
   // An entry may remove itself when called: walk a copy.
   auto entries = m_entries;
   const std::size_t count = m_count;
