@@ -84,6 +84,7 @@ TEST_F(Table_print, EveryRowPrintsOnceInPagesThatRepeatTheHeader) {
   ASSERT_GE(result.pages.size(), 3u);
   long next = 0;
   for (const Table_print_page& page : result.pages) {
+    if (page.across > 0) continue;  // the same rows, further right
     EXPECT_EQ(page.first_row, next);
     EXPECT_GT(page.rows, 0);
     next = page.first_row + page.rows;
@@ -96,6 +97,7 @@ TEST_F(Table_print, EveryRowPrintsOnceInPagesThatRepeatTheHeader) {
   const COLORREF selection = selection_colour(0xFFFFFF);
   for (std::size_t p = 0; p < target.pages.size(); ++p) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
+    if (result.pages[p].across > 0) continue;
     const Memory_dc& page = *target.pages[p];
     // nothing outside the page's area
     EXPECT_EQ(page.pixel(5, 5), RGB(0, 0, 0));

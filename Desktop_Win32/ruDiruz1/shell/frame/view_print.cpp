@@ -118,6 +118,11 @@ void CZeriVidView::OnFilePrintPreview() {
     return;
   }
   CMainFrame* main = get_main_frame();
-  if (!Print_preview_window::open(main ? main->m_hWnd : nullptr, std::move(pages), paper, PrintTitle()))
+  HWND owner = main ? main->m_hWnd : nullptr;
+  // Print on the preview's bar closes it and prints as File > Print does
+  const auto print = [owner] {
+    if (owner && ::IsWindow(owner)) ::PostMessageA(owner, WM_COMMAND, ID_FILE_PRINT, 0);
+  };
+  if (!Print_preview_window::open(owner, std::move(pages), paper, PrintTitle(), print))
     AfxMessageBox("The print preview could not be opened.", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -1,11 +1,24 @@
 #include "spreadsheet/window/print_preview.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 constexpr int gap = 12;  // pixels around the paper
 constexpr COLORREF desk = RGB(128, 128, 128);
+constexpr int most_zoom = 4;
+constexpr int button_width = 84, button_height = 24, bar_pad = 3;
+
+struct Bar_button {
+  Print_preview_window::Button id;
+  const char* text;
+};
+constexpr Bar_button bar_buttons[] = {
+    {Print_preview_window::print_button, "&Print..."},   {Print_preview_window::next_button, "&Next Page"},
+    {Print_preview_window::prev_button, "Pre&v Page"},   {Print_preview_window::zoom_in_button, "Zoom &In"},
+    {Print_preview_window::zoom_out_button, "Zoom &Out"}, {Print_preview_window::close_button, "&Close"},
+};
 
 bool register_class() {
   static const bool registered = [] {
@@ -22,16 +35,18 @@ bool register_class() {
 
 }  // namespace
 
-Print_preview_window::Print_preview_window(std::vector<HENHMETAFILE> pages, SIZE paper, std::string title)
-    : m_pages(std::move(pages)), m_paper(paper), m_title(std::move(title)) {}
+Print_preview_window::Print_preview_window(std::vector<HENHMETAFILE> pages, SIZE paper, std::string title,
+                                           std::function<void()> print)
+    : m_pages(std::move(pages)), m_paper(paper), m_title(std::move(title)), m_print(std::move(print)) {}
 
 Print_preview_window::~Print_preview_window() {
   for (HENHMETAFILE page : m_pages) ::DeleteEnhMetaFile(page);
+  if (m_font) ::DeleteObject(m_font);
 }
 
 Print_preview_window* Print_preview_window::open(HWND owner, std::vector<HENHMETAFILE> pages, SIZE paper,
-                                                 std::string title) {
-  auto* preview = new Print_preview_window(std::move(pages), paper, std::move(title));
+                                                 std::string title, std::function<void()> print) {
+  auto* preview = new Print_preview_window(std::move(pages), paper, std::move(title), std::move(print));
   if (!register_class() || preview->m_pages.empty() || paper.cx <= 0 || paper.cy <= 0) {
     delete preview;
     return nullptr;
@@ -41,7 +56,8 @@ Print_preview_window* Print_preview_window::open(HWND owner, std::vector<HENHMET
   const int height = std::max<int>(200, (work.bottom - work.top) * 9 / 10);
   const int width =
       std::max<int>(200, std::min<int>(work.right - work.left, ::MulDiv(height, paper.cx, paper.cy) + 2 * gap + 16));
-  HWND hwnd = ::CreateWindowExA(0, window_class, preview->caption().c_str(), WS_OVERLAPPEDWINDOW, work.left + 20,
+  HWND hwnd = ::CreateWindowExA(0, window_class, preview->caption().c_str(),
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, work.left + 20,
                                 work.top + 10, width, height, owner, nullptr, ::GetModuleHandleA(nullptr), nullptr);
   if (!hwnd) {
     delete preview;
@@ -50,6 +66,9 @@ Print_preview_window* Print_preview_window::open(HWND owner, std::vector<HENHMET
   preview->m_hwnd = hwnd;
   ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(preview));
   ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  preview->make_bar();
+  preview->layout_bar();
+  preview->update_bar();
   ::ShowWindow(hwnd, SW_SHOW);
   ::UpdateWindow(hwnd);
   return preview;
@@ -68,26 +87,174 @@ std::string Print_preview_window::caption() const {
   return text;
 }
 
+std::string Print_preview_window::page_text() const {
+  return "Page " + std::to_string(m_page + 1) + " of " + std::to_string(m_pages.size());
+}
+
 void Print_preview_window::show_page(int page) {
   const int to = std::clamp(page, 0, std::max(0, page_count() - 1));
   if (to == m_page) return;
   m_page = to;
   if (!m_hwnd) return;
   ::SetWindowTextA(m_hwnd, caption().c_str());
+  update_bar();
   ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
-RECT Print_preview_window::paper_rect() const {
+void Print_preview_window::set_zoom(int zoom) {
+  const int to = std::clamp(zoom, 1, most_zoom);
+  if (to == m_zoom) return;
+  // the middle of what is shown stays in the middle
   RECT client{};
   if (m_hwnd) ::GetClientRect(m_hwnd, &client);
-  const int room_w = std::max<int>(1, client.right - 2 * gap), room_h = std::max<int>(1, client.bottom - 2 * gap);
+  const double factor = static_cast<double>(to) / m_zoom;
+  const int half_w = static_cast<int>(client.right) / 2, half_h = std::max<int>(0, client.bottom - bar_height()) / 2;
+  m_scroll.x = static_cast<int>((m_scroll.x + half_w) * factor) - half_w;
+  m_scroll.y = static_cast<int>((m_scroll.y + half_h) * factor) - half_h;
+  m_zoom = to;
+  update_bar();
+  if (m_hwnd) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+HWND Print_preview_window::button(Button which) const noexcept {
+  const int i = static_cast<int>(which) - 1;
+  return i >= 0 && i < static_cast<int>(std::size(m_buttons)) ? m_buttons[i] : nullptr;
+}
+
+int Print_preview_window::bar_height() const noexcept { return button_height + 2 * bar_pad; }
+
+void Print_preview_window::make_bar() {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    m_font = ::CreateFontIndirectA(&metrics.lfMessageFont);
+  const auto font = reinterpret_cast<WPARAM>(m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
+  for (const Bar_button& b : bar_buttons) {
+    HWND w = ::CreateWindowExA(0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, button_width,
+                               button_height, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)),
+                               ::GetModuleHandleA(nullptr), nullptr);
+    ::SendMessageA(w, WM_SETFONT, font, FALSE);
+    m_buttons[static_cast<int>(b.id) - 1] = w;
+  }
+  m_label = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0, 0, 120,
+                              button_height, m_hwnd, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  ::SendMessageA(m_label, WM_SETFONT, font, FALSE);
+}
+
+void Print_preview_window::layout_bar() {
+  int x = bar_pad;
+  for (HWND w : m_buttons) {
+    ::MoveWindow(w, x, bar_pad, button_width, button_height, TRUE);
+    x += button_width + bar_pad;
+  }
+  ::MoveWindow(m_label, x + 2 * bar_pad, bar_pad, 120, button_height, TRUE);
+}
+
+// Buttons that would do nothing are off; the scrollbars span the zoomed paper.
+void Print_preview_window::update_bar() {
+  if (!m_hwnd) return;
+  ::EnableWindow(button(prev_button), m_page > 0);
+  ::EnableWindow(button(next_button), m_page + 1 < page_count());
+  ::EnableWindow(button(zoom_in_button), m_zoom < most_zoom);
+  ::EnableWindow(button(zoom_out_button), m_zoom > 1);
+  ::EnableWindow(button(print_button), static_cast<bool>(m_print));
+  ::SetWindowTextA(m_label, page_text().c_str());
+  RECT client{};
+  ::GetClientRect(m_hwnd, &client);
+  const SIZE paper = fitted_paper();
+  const int view_w = std::max<int>(1, client.right), view_h = std::max<int>(1, client.bottom - bar_height());
+  const int whole_w = paper.cx + 2 * gap, whole_h = paper.cy + 2 * gap;
+  m_scroll.x = std::clamp<int>(m_scroll.x, 0, std::max(0, whole_w - view_w));
+  m_scroll.y = std::clamp<int>(m_scroll.y, 0, std::max(0, whole_h - view_h));
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = m_zoom > 1 ? whole_w - 1 : 0;
+  info.nPage = static_cast<UINT>(view_w);
+  info.nPos = m_scroll.x;
+  ::SetScrollInfo(m_hwnd, SB_HORZ, &info, TRUE);
+  info.nMax = m_zoom > 1 ? whole_h - 1 : 0;
+  info.nPage = static_cast<UINT>(view_h);
+  info.nPos = m_scroll.y;
+  ::SetScrollInfo(m_hwnd, SB_VERT, &info, TRUE);
+}
+
+void Print_preview_window::on_command(int id) {
+  switch (id) {
+    case next_button:
+      show_page(m_page + 1);
+      break;
+    case prev_button:
+      show_page(m_page - 1);
+      break;
+    case zoom_in_button:
+      set_zoom(m_zoom * 2);
+      break;
+    case zoom_out_button:
+      set_zoom(m_zoom / 2);
+      break;
+    case close_button:
+      ::DestroyWindow(m_hwnd);
+      break;
+    case print_button: {
+      // the print runs once the preview is gone, as its own command
+      std::function<void()> print = m_print;
+      ::DestroyWindow(m_hwnd);
+      if (print) print();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Print_preview_window::scroll(int bar, int code) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  ::GetScrollInfo(m_hwnd, bar, &info);
+  int pos = info.nPos;
+  const int page = std::max<int>(1, static_cast<int>(info.nPage));
+  switch (code) {
+    case SB_LINEUP: pos -= 20; break;
+    case SB_LINEDOWN: pos += 20; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = info.nTrackPos; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = info.nMax; break;
+    default: return;
+  }
+  (bar == SB_HORZ ? m_scroll.x : m_scroll.y) = pos;
+  update_bar();
+  ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+// The paper fitted into the room under the bar, at the zoom.
+SIZE Print_preview_window::fitted_paper() const {
+  RECT client{};
+  if (m_hwnd) ::GetClientRect(m_hwnd, &client);
+  const int room_w = std::max<int>(1, client.right - 2 * gap);
+  const int room_h = std::max<int>(1, client.bottom - bar_height() - 2 * gap);
   int w = room_w, h = ::MulDiv(room_w, m_paper.cy, m_paper.cx);
   if (h > room_h) {
     h = room_h;
     w = ::MulDiv(room_h, m_paper.cx, m_paper.cy);
   }
-  const int left = (client.right - w) / 2, top = (client.bottom - h) / 2;
-  return {left, top, left + w, top + h};
+  return {w * m_zoom, h * m_zoom};
+}
+
+RECT Print_preview_window::paper_rect() const {
+  RECT client{};
+  if (m_hwnd) ::GetClientRect(m_hwnd, &client);
+  const SIZE paper = fitted_paper();
+  const int top_room = bar_height();
+  const int view_h = std::max<int>(0, client.bottom - top_room);
+  // centred while it fits, else from the scrolled corner
+  const int left = paper.cx + 2 * gap <= client.right ? (client.right - paper.cx) / 2 : gap - m_scroll.x;
+  const int top = top_room + (paper.cy + 2 * gap <= view_h ? (view_h - paper.cy) / 2 : gap - m_scroll.y);
+  return {left, top, left + paper.cx, top + paper.cy};
 }
 
 void Print_preview_window::paint() {
@@ -98,12 +265,17 @@ void Print_preview_window::paint() {
   const RECT paper = paper_rect();
   // the desk around the paper, then the paper and its page
   HBRUSH brush = ::CreateSolidBrush(desk);
-  const RECT parts[] = {{0, 0, client.right, paper.top},
+  ::ExcludeClipRect(dc, 0, 0, client.right, bar_height());
+  const RECT bar{0, 0, client.right, bar_height()};
+  const RECT parts[] = {{0, bar.bottom, client.right, paper.top},
                         {0, paper.bottom, client.right, client.bottom},
                         {0, paper.top, paper.left, paper.bottom},
                         {paper.right, paper.top, client.right, paper.bottom}};
   for (const RECT& r : parts) ::FillRect(dc, &r, brush);
   ::DeleteObject(brush);
+  ::SelectClipRgn(dc, nullptr);
+  ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::ExcludeClipRect(dc, 0, 0, client.right, bar_height());
   ::FillRect(dc, &paper, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   if (m_page >= 0 && m_page < page_count()) ::PlayEnhMetaFile(dc, m_pages[static_cast<std::size_t>(m_page)], &paper);
   ::EndPaint(m_hwnd, &ps);
@@ -118,6 +290,22 @@ LRESULT CALLBACK Print_preview_window::window_proc(HWND hwnd, UINT message, WPAR
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_SIZE:
+      self->update_bar();
+      ::InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        self->on_command(LOWORD(wParam));
+        return 0;
+      }
+      break;
+    case WM_HSCROLL:
+      self->scroll(SB_HORZ, LOWORD(wParam));
+      return 0;
+    case WM_VSCROLL:
+      self->scroll(SB_VERT, LOWORD(wParam));
+      return 0;
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_NEXT:
