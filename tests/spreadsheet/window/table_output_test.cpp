@@ -200,6 +200,35 @@ TEST_F(Table_print, MetafilePagesPlayBackTheTableOnWhitePaper) {
   EXPECT_FALSE(::IsWindow(window));
 }
 
+// The preview plays a page smaller than it was recorded: its text keeps the
+// ink it has on paper, about as many dark pixels for its smaller area.
+TEST_F(Table_print, APagePlayedSmallerKeepsItsTextDark) {
+  Metafile_pages_target target;
+  const Table_print_result result = print_table(*control, target, "Road");
+  ASSERT_TRUE(result.ok) << result.error;
+  const SIZE paper = target.paper_size();
+  const RECT page = target.page_rect();
+  int whole = 0;
+  for (const int percent : {100, 70, 55}) {
+    SCOPED_TRACE(std::to_string(percent) + " %");
+    const int w = ::MulDiv(paper.cx, percent, 100), h = ::MulDiv(paper.cy, percent, 100);
+    Memory_dc played(w, h);
+    const RECT all{0, 0, w, h};
+    ::FillRect(played.dc(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(::PlayEnhMetaFile(played.dc(), target.pages()[0], &all));
+    const Vu_rect inside{::MulDiv(page.left, percent, 100), ::MulDiv(page.top, percent, 100),
+                         ::MulDiv(page.right, percent, 100), ::MulDiv(page.bottom, percent, 100)};
+    const int dark = count_dark(played, inside, 64);
+    if (percent == 100) {
+      whole = dark;
+      ASSERT_GT(whole, 500);
+      continue;
+    }
+    // ink scales with the area, less what strokes merge
+    EXPECT_GT(dark, whole * percent * percent / 10000 / 3);
+  }
+}
+
 // --- the copy as text ---
 
 using kavra_test::clipboard_text;
