@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "spreadsheet/paint/paint_rules.h"
-#include "spreadsheet/window/print_preview.h"
+#include "platform/afx/afx_preview.h"
 #include "spreadsheet/window/table_print.h"
 #include "support/sample_control.h"
 #include "support/clipboard_text.h"

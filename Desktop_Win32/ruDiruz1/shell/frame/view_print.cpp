@@ -8,7 +8,7 @@
 #include "shell/frame/page_layout_page.h"
 #include "shell/frame/zerivid_view.h"
 #include "shell/loop/trace_log.h"
-#include "spreadsheet/window/print_preview.h"
+#include "platform/afx/afx_preview.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "spreadsheet/window/table_print.h"
 

@@ -1,4 +1,4 @@
-// The print preview: a window that shows recorded pages one at a time, each
+// The framework's print preview: a window that shows recorded pages one at a time, each
 // scaled to fit with the paper's proportions, under a bar of buttons: Print,
 // Next Page, Prev Page, Zoom In, Zoom Out and Close, and the page shown of
 // the pages there are. Page Down, Page Up, the arrows, Home, End and the

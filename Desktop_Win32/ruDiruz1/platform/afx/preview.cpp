@@ -1,4 +1,4 @@
-#include "spreadsheet/window/print_preview.h"
+#include "platform/afx/afx_preview.h"
 
 #include <algorithm>
 #include <iterator>
