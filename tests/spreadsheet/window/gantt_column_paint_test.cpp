@@ -342,6 +342,19 @@ TEST_F(Gantt_control, PrintedPagesGoAcrossTheChartsWholeTime) {
     ASSERT_TRUE(::PlayEnhMetaFile(page.dc(), target.pages()[static_cast<std::size_t>(a)], &all));
     EXPECT_GT(pixel_test::count_dark(page, printed), 50);
     if (a > 0) bars_after_first += pixel_test::count(page, printed, bar_fill);
+    // the captions or the time scale over the rows keep their ink at the
+    // preview's size
+    {
+      const int w = paper.cx * 55 / 100, h = paper.cy * 55 / 100;
+      Memory_dc small(w, h);
+      const RECT shown{0, 0, w, h};
+      ::FillRect(small.dc(), &shown, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+      ASSERT_TRUE(::PlayEnhMetaFile(small.dc(), target.pages()[static_cast<std::size_t>(a)], &shown));
+      const int header = ::MulDiv(control->frame().header_height(), 96, 2540);
+      const Vu_rect band{area.left * 55 / 100, area.top * 55 / 100, area.right * 55 / 100,
+                         (area.top + header) * 55 / 100};
+      EXPECT_GT(pixel_test::count_dark(small, band, 64), 20);
+    }
     EXPECT_TRUE(save_png(page.dc(), paper.cx, paper.cy,
                          artifact(("printed-activity-table-across-" + std::to_string(a + 1) + ".png").c_str())));
   }
