@@ -222,7 +222,8 @@ TEST_F(KavraProgram, PrintPreviewPagesTurnByKeysAndWheelAndItsCloseBoxClosesIt) 
 
 // The preview's bar as the user meets it: the page count beside the buttons,
 // Next Page and Prev Page turn the pages by mouse clicks within the first and
-// the last, Zoom In and Zoom Out, and Close closes it with the program going on.
+// the last, Zoom In and Zoom Out, Two Page and One Page, and Close closes it
+// with the program going on.
 TEST_F(KavraProgram, PrintPreviewBarTurnsPagesZoomsAndClosesByClicks) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   HWND preview = nullptr;
@@ -277,6 +278,17 @@ TEST_F(KavraProgram, PrintPreviewBarTurnsPagesZoomsAndClosesByClicks) {
   click(zoom_out);
   EXPECT_TRUE(wait_until([&] { return !::IsWindowEnabled(zoom_out); }));
   EXPECT_TRUE(on_page(pages - 1)) << text_of(label);
+  // two pages side by side, and back to one
+  HWND two = button("&Two Page");
+  ASSERT_NE(two, nullptr);
+  click(two);
+  const std::string both =
+      "Pages " + std::to_string(pages - 1) + "-" + std::to_string(pages) + " of " + std::to_string(pages);
+  EXPECT_TRUE(wait_until([&] { return text_of(label) == both; })) << text_of(label);
+  EXPECT_EQ(text_of(two), "&One Page");
+  click(two);
+  EXPECT_TRUE(on_page(pages - 1)) << text_of(label);
+  EXPECT_EQ(text_of(two), "&Two Page");
   click(close);
   EXPECT_TRUE(wait_until([&] { return !::IsWindow(preview); }));
   EXPECT_TRUE(p.running());

@@ -1,7 +1,7 @@
 // The framework's print preview: a window that shows recorded pages one at a time, each
 // scaled to fit with the paper's proportions, under a bar of buttons: Print,
-// Next Page, Prev Page, Zoom In, Zoom Out and Close, and the page shown of
-// the pages there are. Page Down, Page Up, the arrows, Home, End and the
+// Next Page, Prev Page, Two Page (One Page while two are shown), Zoom In,
+// Zoom Out and Close, and the page shown of the pages there are. Page Down, Page Up, the arrows, Home, End and the
 // wheel turn the pages; Escape closes it. Zoomed in, the scrollbars move the
 // paper.
 #pragma once
@@ -35,10 +35,21 @@ public:
   [[nodiscard]] int zoom() const noexcept { return m_zoom; }
   void set_zoom(int zoom);
   // The bar's buttons (their texts as shown) and the page count's label.
-  enum Button : int { print_button = 1, next_button, prev_button, zoom_in_button, zoom_out_button, close_button };
+  enum Button : int {
+    print_button = 1,
+    next_button,
+    prev_button,
+    two_page_button,
+    zoom_in_button,
+    zoom_out_button,
+    close_button
+  };
+  // Two pages side by side (the current one and the next) at the fitted size.
+  [[nodiscard]] bool shows_two() const noexcept;
+  void set_two_pages(bool on);
   [[nodiscard]] HWND button(Button which) const noexcept;
   [[nodiscard]] HWND page_label() const noexcept { return m_label; }
-  // "Page 1 of 3"
+  // "Page 1 of 3", "Pages 1-2 of 3"
   [[nodiscard]] std::string page_text() const;
   // "<title> - Print Preview - Page 1 of 3"
   [[nodiscard]] std::string caption() const;
@@ -61,10 +72,11 @@ private:
   SIZE m_paper;
   std::string m_title;
   std::function<void()> m_print;
-  HWND m_buttons[6] = {};
+  HWND m_buttons[7] = {};
   HWND m_label = nullptr;
   HFONT m_font = nullptr;
   int m_page = 0;
   int m_zoom = 1;
+  bool m_two = false;
   POINT m_scroll{};  // pixels of the zoomed paper scrolled out
 };

@@ -8,7 +8,7 @@ namespace {
 constexpr int gap = 12;  // pixels around the paper
 constexpr COLORREF desk = RGB(128, 128, 128);
 constexpr int most_zoom = 4;
-constexpr int button_width = 84, button_height = 24, bar_pad = 3;
+constexpr int button_width = 76, button_height = 24, bar_pad = 3, label_width = 120;
 
 struct Bar_button {
   Print_preview_window::Button id;
@@ -16,9 +16,14 @@ struct Bar_button {
 };
 constexpr Bar_button bar_buttons[] = {
     {Print_preview_window::print_button, "&Print..."},   {Print_preview_window::next_button, "&Next Page"},
-    {Print_preview_window::prev_button, "Pre&v Page"},   {Print_preview_window::zoom_in_button, "Zoom &In"},
+    {Print_preview_window::prev_button, "Pre&v Page"},   {Print_preview_window::two_page_button, "&Two Page"},
+    {Print_preview_window::zoom_in_button, "Zoom &In"},
     {Print_preview_window::zoom_out_button, "Zoom &Out"}, {Print_preview_window::close_button, "&Close"},
 };
+
+int bar_width() {
+  return static_cast<int>(std::size(bar_buttons)) * (button_width + bar_pad) + 3 * bar_pad + label_width;
+}
 
 bool register_class() {
   static const bool registered = [] {
@@ -54,8 +59,10 @@ Print_preview_window* Print_preview_window::open(HWND owner, std::vector<HENHMET
   RECT work{0, 0, 1024, 768};
   ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   const int height = std::max<int>(200, (work.bottom - work.top) * 9 / 10);
-  const int width =
-      std::max<int>(200, std::min<int>(work.right - work.left, ::MulDiv(height, paper.cx, paper.cy) + 2 * gap + 16));
+  // wide enough for the paper and for the whole bar
+  const int width = std::max<int>(
+      200, std::min<int>(work.right - work.left,
+                         std::max(::MulDiv(height, paper.cx, paper.cy) + 2 * gap, bar_width()) + 16));
   HWND hwnd = ::CreateWindowExA(0, window_class, preview->caption().c_str(),
                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, work.left + 20,
                                 work.top + 10, width, height, owner, nullptr, ::GetModuleHandleA(nullptr), nullptr);
@@ -88,7 +95,20 @@ std::string Print_preview_window::caption() const {
 }
 
 std::string Print_preview_window::page_text() const {
-  return "Page " + std::to_string(m_page + 1) + " of " + std::to_string(m_pages.size());
+  const std::string of = " of " + std::to_string(m_pages.size());
+  if (shows_two()) return "Pages " + std::to_string(m_page + 1) + "-" + std::to_string(m_page + 2) + of;
+  return "Page " + std::to_string(m_page + 1) + of;
+}
+
+bool Print_preview_window::shows_two() const noexcept { return m_two && m_zoom == 1 && m_page + 1 < page_count(); }
+
+void Print_preview_window::set_two_pages(bool on) {
+  if (on == m_two) return;
+  m_two = on;
+  if (!m_hwnd) return;
+  ::SetWindowTextA(button(two_page_button), m_two ? "&One Page" : "&Two Page");
+  update_bar();
+  ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void Print_preview_window::show_page(int page) {
@@ -136,7 +156,7 @@ void Print_preview_window::make_bar() {
     ::SendMessageA(w, WM_SETFONT, font, FALSE);
     m_buttons[static_cast<int>(b.id) - 1] = w;
   }
-  m_label = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0, 0, 120,
+  m_label = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0, 0, label_width,
                               button_height, m_hwnd, nullptr, ::GetModuleHandleA(nullptr), nullptr);
   ::SendMessageA(m_label, WM_SETFONT, font, FALSE);
 }
@@ -147,7 +167,7 @@ void Print_preview_window::layout_bar() {
     ::MoveWindow(w, x, bar_pad, button_width, button_height, TRUE);
     x += button_width + bar_pad;
   }
-  ::MoveWindow(m_label, x + 2 * bar_pad, bar_pad, 120, button_height, TRUE);
+  ::MoveWindow(m_label, x + 2 * bar_pad, bar_pad, label_width, button_height, TRUE);
 }
 
 // Buttons that would do nothing are off; the scrollbars span the zoomed paper.
@@ -155,6 +175,7 @@ void Print_preview_window::update_bar() {
   if (!m_hwnd) return;
   ::EnableWindow(button(prev_button), m_page > 0);
   ::EnableWindow(button(next_button), m_page + 1 < page_count());
+  ::EnableWindow(button(two_page_button), page_count() > 1);
   ::EnableWindow(button(zoom_in_button), m_zoom < most_zoom);
   ::EnableWindow(button(zoom_out_button), m_zoom > 1);
   ::EnableWindow(button(print_button), static_cast<bool>(m_print));
@@ -186,6 +207,9 @@ void Print_preview_window::on_command(int id) {
       break;
     case prev_button:
       show_page(m_page - 1);
+      break;
+    case two_page_button:
+      set_two_pages(!m_two);
       break;
     case zoom_in_button:
       set_zoom(m_zoom * 2);
@@ -235,7 +259,7 @@ void Print_preview_window::scroll(int bar, int code) {
 SIZE Print_preview_window::fitted_paper() const {
   RECT client{};
   if (m_hwnd) ::GetClientRect(m_hwnd, &client);
-  const int room_w = std::max<int>(1, client.right - 2 * gap);
+  const int room_w = std::max<int>(1, shows_two() ? (client.right - 3 * gap) / 2 : client.right - 2 * gap);
   const int room_h = std::max<int>(1, client.bottom - bar_height() - 2 * gap);
   int w = room_w, h = ::MulDiv(room_w, m_paper.cy, m_paper.cx);
   if (h > room_h) {
@@ -251,8 +275,9 @@ RECT Print_preview_window::paper_rect() const {
   const SIZE paper = fitted_paper();
   const int top_room = bar_height();
   const int view_h = std::max<int>(0, client.bottom - top_room);
-  // centred while it fits, else from the scrolled corner
-  const int left = paper.cx + 2 * gap <= client.right ? (client.right - paper.cx) / 2 : gap - m_scroll.x;
+  // centred while it fits, else from the scrolled corner; two pages a gap apart
+  const int wide = shows_two() ? 2 * paper.cx + gap : paper.cx;
+  const int left = wide + 2 * gap <= client.right ? (client.right - wide) / 2 : gap - m_scroll.x;
   const int top = top_room + (paper.cy + 2 * gap <= view_h ? (view_h - paper.cy) / 2 : gap - m_scroll.y);
   return {left, top, left + paper.cx, top + paper.cy};
 }
@@ -262,22 +287,27 @@ void Print_preview_window::paint() {
   HDC dc = ::BeginPaint(m_hwnd, &ps);
   RECT client{};
   ::GetClientRect(m_hwnd, &client);
-  const RECT paper = paper_rect();
-  // the desk around the paper, then the paper and its page
-  HBRUSH brush = ::CreateSolidBrush(desk);
-  ::ExcludeClipRect(dc, 0, 0, client.right, bar_height());
+  const RECT first = paper_rect();
+  const int shown = shows_two() ? 2 : 1;
+  // the bar's face, the desk under it, then each paper with its page
   const RECT bar{0, 0, client.right, bar_height()};
-  const RECT parts[] = {{0, bar.bottom, client.right, paper.top},
-                        {0, paper.bottom, client.right, client.bottom},
-                        {0, paper.top, paper.left, paper.bottom},
-                        {paper.right, paper.top, client.right, paper.bottom}};
-  for (const RECT& r : parts) ::FillRect(dc, &r, brush);
-  ::DeleteObject(brush);
-  ::SelectClipRgn(dc, nullptr);
   ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_BTNFACE));
   ::ExcludeClipRect(dc, 0, 0, client.right, bar_height());
-  ::FillRect(dc, &paper, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  if (m_page >= 0 && m_page < page_count()) ::PlayEnhMetaFile(dc, m_pages[static_cast<std::size_t>(m_page)], &paper);
+  for (int i = 0; i < shown; ++i) {
+    const int dx = i * (first.right - first.left + gap);
+    ::ExcludeClipRect(dc, first.left + dx, first.top, first.right + dx, first.bottom);
+  }
+  HBRUSH brush = ::CreateSolidBrush(desk);
+  ::FillRect(dc, &client, brush);
+  ::DeleteObject(brush);
+  ::SelectClipRgn(dc, nullptr);
+  ::ExcludeClipRect(dc, 0, 0, client.right, bar_height());
+  for (int i = 0; i < shown; ++i) {
+    const int page = m_page + i, dx = i * (first.right - first.left + gap);
+    const RECT paper{first.left + dx, first.top, first.right + dx, first.bottom};
+    ::FillRect(dc, &paper, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    if (page >= 0 && page < page_count()) ::PlayEnhMetaFile(dc, m_pages[static_cast<std::size_t>(page)], &paper);
+  }
   ::EndPaint(m_hwnd, &ps);
 }
 
