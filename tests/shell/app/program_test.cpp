@@ -295,6 +295,29 @@ TEST_F(KavraProgram, PrintPreviewBarTurnsPagesZoomsAndClosesByClicks) {
   close_and_wait(p);
 }
 
+// Print on the preview's bar closes the preview and goes on as File > Print:
+// the print dialog, or without a printer the message that there is none.
+TEST_F(KavraProgram, PrintOnThePreviewsBarClosesItAndPrintsAsTheMenuDoes) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND preview = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_preview(p, preview));
+  HWND print = ::FindWindowExA(preview, nullptr, "Button", "&Print...");
+  ASSERT_NE(print, nullptr);
+  ASSERT_TRUE(::IsWindowEnabled(print));
+  ::SetForegroundWindow(preview);
+  RECT r{};
+  ::GetWindowRect(print, &r);
+  click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  HWND dialog = p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  EXPECT_FALSE(::IsWindow(preview));
+  ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 200 && ::IsWindow(dialog); ++i) std::this_thread::sleep_for(25ms);
+  EXPECT_FALSE(::IsWindow(dialog));
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
 TEST_F(KavraProgram, HeadlessSaveAsAndQuit) {
   const std::string out = dir + "\\copy.vsp";
   Kavra_process p(exe, "/password hush-123 \"" + sample + "\" /sa \"" + out + "\" /q", trace);
