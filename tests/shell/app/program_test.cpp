@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/kavra_process.h"
+#include "support/screen_input.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
 
@@ -215,6 +216,104 @@ TEST_F(KavraProgram, PrintPreviewPagesTurnByKeysAndWheelAndItsCloseBoxClosesIt) 
   ::PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
   for (int i = 0; i < 100 && ::IsWindow(preview); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(::IsWindow(preview));
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// The preview's bar as the user meets it: the page count beside the buttons,
+// Next Page and Prev Page turn the pages by mouse clicks within the first and
+// the last, Zoom In and Zoom Out, Two Page and One Page, and Close closes it
+// with the program going on.
+TEST_F(KavraProgram, PrintPreviewBarTurnsPagesZoomsAndClosesByClicks) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND preview = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_preview(p, preview));
+  const auto button = [&](const char* text) { return ::FindWindowExA(preview, nullptr, "Button", text); };
+  HWND next = button("&Next Page"), prev = button("Pre&v Page"), zoom_in = button("Zoom &In"),
+       zoom_out = button("Zoom &Out"), close = button("&Close");
+  ASSERT_NE(button("&Print..."), nullptr);
+  ASSERT_TRUE(next && prev && zoom_in && zoom_out && close);
+  HWND label = ::FindWindowExA(preview, nullptr, "Static", nullptr);
+  ASSERT_NE(label, nullptr);
+  const auto text_of = [](HWND w) {
+    char text[128] = {};
+    ::GetWindowTextA(w, text, sizeof text);
+    return std::string(text);
+  };
+  std::smatch m;
+  const std::string first = text_of(label);
+  ASSERT_TRUE(std::regex_match(first, m, std::regex("Page 1 of ([1-9][0-9]*)"))) << "'" << first << "'";
+  const int pages = std::stoi(m[1].str());
+  // the whole table across its Gantt column takes more than one page
+  ASSERT_GE(pages, 2);
+  const auto click = [&](HWND w) {
+    ::SetForegroundWindow(preview);
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  const auto wait_until = [](auto done) {
+    for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(25ms);
+    return done();
+  };
+  const auto on_page = [&](int page) {
+    return wait_until(
+        [&] { return text_of(label) == "Page " + std::to_string(page) + " of " + std::to_string(pages); });
+  };
+  EXPECT_FALSE(::IsWindowEnabled(prev));
+  EXPECT_FALSE(::IsWindowEnabled(zoom_out));
+  click(next);
+  EXPECT_TRUE(on_page(2)) << text_of(label);
+  EXPECT_TRUE(::IsWindowEnabled(prev));
+  EXPECT_TRUE(text_of(preview).ends_with(" - Print Preview - Page 2 of " + std::to_string(pages))) << text_of(preview);
+  for (int page = 3; page <= pages; ++page) {
+    click(next);
+    ASSERT_TRUE(on_page(page)) << text_of(label);
+  }
+  EXPECT_TRUE(wait_until([&] { return !::IsWindowEnabled(next); }));
+  click(prev);
+  EXPECT_TRUE(on_page(pages - 1)) << text_of(label);
+  click(zoom_in);
+  EXPECT_TRUE(wait_until([&] { return ::IsWindowEnabled(zoom_out) != FALSE; }));
+  click(zoom_out);
+  EXPECT_TRUE(wait_until([&] { return !::IsWindowEnabled(zoom_out); }));
+  EXPECT_TRUE(on_page(pages - 1)) << text_of(label);
+  // two pages side by side, and back to one
+  HWND two = button("&Two Page");
+  ASSERT_NE(two, nullptr);
+  click(two);
+  const std::string both =
+      "Pages " + std::to_string(pages - 1) + "-" + std::to_string(pages) + " of " + std::to_string(pages);
+  EXPECT_TRUE(wait_until([&] { return text_of(label) == both; })) << text_of(label);
+  EXPECT_EQ(text_of(two), "&One Page");
+  click(two);
+  EXPECT_TRUE(on_page(pages - 1)) << text_of(label);
+  EXPECT_EQ(text_of(two), "&Two Page");
+  click(close);
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(preview); }));
+  EXPECT_TRUE(p.running());
+  close_and_wait(p);
+}
+
+// Print on the preview's bar closes the preview and goes on as File > Print:
+// the print dialog, or without a printer the message that there is none.
+TEST_F(KavraProgram, PrintOnThePreviewsBarClosesItAndPrintsAsTheMenuDoes) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND preview = nullptr;
+  ASSERT_NO_FATAL_FAILURE(open_preview(p, preview));
+  HWND print = ::FindWindowExA(preview, nullptr, "Button", "&Print...");
+  ASSERT_NE(print, nullptr);
+  ASSERT_TRUE(::IsWindowEnabled(print));
+  ::SetForegroundWindow(preview);
+  RECT r{};
+  ::GetWindowRect(print, &r);
+  click_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  HWND dialog = p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; });
+  ASSERT_NE(dialog, nullptr) << trace_text();
+  EXPECT_FALSE(::IsWindow(preview));
+  ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 200 && ::IsWindow(dialog); ++i) std::this_thread::sleep_for(25ms);
+  EXPECT_FALSE(::IsWindow(dialog));
   EXPECT_TRUE(p.running());
   close_and_wait(p);
 }

@@ -168,3 +168,53 @@ TEST(PageLayout, UsesTheDevicesRatiosAndLeavesTheScreensAlone) {
 }
 
 }  // namespace
+
+// Pages across: whole columns while they fit, a column wider than a page cut
+// where the page ends; the strips join without a gap and end at the last column.
+TEST(ColumnPageStrips, WholeColumnsPerPageAndWideColumnsSplit) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> widths;
+    std::int32_t room;
+    std::vector<Column_strip> expected;
+  };
+  const Case cases[] = {
+      {"all on one page", {100, 200, 300}, 1000, {{0, 600}}},
+      {"exactly a page", {400, 600}, 1000, {{0, 1000}}},
+      {"breaks between columns", {400, 400, 400}, 1000, {{0, 800}, {800, 1200}}},
+      {"one column a page", {700, 700, 700}, 1000, {{0, 700}, {700, 1400}, {1400, 2100}}},
+      {"a chart wider than a page starts beside the table", {300, 200, 2500}, 1000, {{0, 1000}, {1000, 2000}, {2000, 3000}}},
+      {"a narrower column moves to the next page whole", {300, 200, 900}, 1000, {{0, 500}, {500, 1400}}},
+      {"columns after a split chart", {2500, 300, 300}, 1000, {{0, 1000}, {1000, 2000}, {2000, 2800}, {2800, 3100}}},
+      {"hidden columns take no room", {300, 0, 0, 300}, 500, {{0, 300}, {300, 600}}},
+      {"no columns", {}, 1000, {{0, 0}}},
+      {"no room still moves on", {3, 2}, 0, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Column_strip> strips = column_page_strips(c.widths, c.room);
+    EXPECT_EQ(strips, c.expected);
+  }
+}
+
+// A Gantt chart eight weeks wide on pages that hold about one and a half:
+// every week of it is on some page, none on two.
+TEST(ColumnPageStrips, EveryWeekOfALongChartIsOnOnePage) {
+  constexpr std::int32_t week = 5600;  // HIMETRIC a week takes at the table's zoom
+  const std::vector<std::int32_t> widths{4500, 2500, 3000, 8 * week};
+  const std::int32_t room = 19000;
+  const std::vector<Column_strip> strips = column_page_strips(widths, room);
+  ASSERT_GE(strips.size(), 3u);
+  EXPECT_EQ(strips.front().start, 0);
+  for (std::size_t i = 1; i < strips.size(); ++i) EXPECT_EQ(strips[i].start, strips[i - 1].end);
+  const std::int32_t chart = 4500 + 2500 + 3000;
+  for (int w = 0; w < 8; ++w) {
+    SCOPED_TRACE("week " + std::to_string(w + 1));
+    const std::int32_t middle = chart + w * week + week / 2;
+    int pages = 0;
+    for (const Column_strip& s : strips) pages += s.start <= middle && middle < s.end ? 1 : 0;
+    EXPECT_EQ(pages, 1);
+  }
+  for (const Column_strip& s : strips) EXPECT_LE(s.end - s.start, room);
+  EXPECT_EQ(strips.back().end, chart + 8 * week);
+}

@@ -279,16 +279,92 @@ TEST_F(Gantt_control, APrintedPageShowsTheBarsAndTheScreenKeepsThem) {
   const Table_print_result result = print_table(*control, target, "Road");
   ASSERT_TRUE(result.ok) << result.error;
   ASSERT_FALSE(target.pages().empty());
+  // the bars are on the first rows' pages, beside the table or after it
   const SIZE paper = target.paper_size();
-  Memory_dc page(paper.cx, paper.cy);
   const RECT all{0, 0, paper.cx, paper.cy};
-  ASSERT_TRUE(::PlayEnhMetaFile(page.dc(), target.pages()[0], &all));
   const RECT area = target.page_rect();
   const Vu_rect printed{area.left, area.top, area.right, area.bottom};
-  EXPECT_GT(pixel_test::count(page, printed, bar_fill), 100);
-  const std::string path = artifact("printed-activity-table.png");
-  EXPECT_TRUE(save_png(page.dc(), paper.cx, paper.cy, path));
+  int bars = 0;
+  for (std::size_t i = 0; i < result.pages.size() && result.pages[i].first_row == 0; ++i) {
+    Memory_dc page(paper.cx, paper.cy);
+    ASSERT_TRUE(::PlayEnhMetaFile(page.dc(), target.pages()[i], &all));
+    bars += pixel_test::count(page, printed, bar_fill);
+    if (i == 0) {
+      EXPECT_TRUE(save_png(page.dc(), paper.cx, paper.cy, artifact("printed-activity-table.png")));
+    }
+  }
+  EXPECT_GT(bars, 100);
 
+  paint();
+  EXPECT_EQ(bar_span(y), before);
+}
+
+// The chart on paper is as wide as its whole time, from the first bar to a
+// week after the last: a page of rows goes across it in as many pages as it
+// takes, row pages one after another, and what the screen shows of the chart
+// stays. Each page across of the first rows is kept as a picture.
+TEST_F(Gantt_control, PrintedPagesGoAcrossTheChartsWholeTime) {
+  open();
+  const Vu_point origin = container()->get_draw_origin();
+  const std::vector<qItem*> shown = activities();
+  ASSERT_FALSE(shown.empty());
+  const int y = device_rect(*bar_of(shown[0])).top + 2;
+  const std::pair<int, int> before = bar_span(y);
+
+  Metafile_pages_target target;
+  const Table_print_result result = print_table(*control, target, "Road");
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(result.pages.size(), target.pages().size());
+  int across = 0;
+  for (const Table_print_page& p : result.pages) across = std::max(across, p.across + 1);
+  ASSERT_GE(across, 2) << "the chart fits one page";
+  ASSERT_EQ(result.pages.size() % static_cast<std::size_t>(across), 0u);
+  // row by row: each page of rows goes across the whole chart
+  long next = 0;
+  for (std::size_t i = 0; i < result.pages.size(); ++i) {
+    const Table_print_page& p = result.pages[i];
+    EXPECT_EQ(p.across, static_cast<int>(i % static_cast<std::size_t>(across)));
+    EXPECT_EQ(p.first_row, next) << "page " << i + 1;
+    if (p.across == across - 1) next = p.first_row + p.rows;
+  }
+  EXPECT_EQ(next, table().total_rows());
+
+  // every page across of the first rows has ink under its header; past the
+  // first page there are bars, and the last bar's end is on some page
+  const SIZE paper = target.paper_size();
+  const RECT area = target.page_rect();
+  const Vu_rect printed{area.left, area.top, area.right, area.bottom};
+  int bars_after_first = 0;
+  for (int a = 0; a < across; ++a) {
+    SCOPED_TRACE("page across " + std::to_string(a + 1));
+    Memory_dc page(paper.cx, paper.cy);
+    const RECT all{0, 0, paper.cx, paper.cy};
+    ASSERT_TRUE(::PlayEnhMetaFile(page.dc(), target.pages()[static_cast<std::size_t>(a)], &all));
+    EXPECT_GT(pixel_test::count_dark(page, printed), 50);
+    if (a > 0) bars_after_first += pixel_test::count(page, printed, bar_fill);
+    // the captions or the time scale over the rows keep their ink at the
+    // preview's size
+    {
+      const int w = paper.cx * 55 / 100, h = paper.cy * 55 / 100;
+      Memory_dc small(w, h);
+      const RECT shown{0, 0, w, h};
+      ::FillRect(small.dc(), &shown, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+      ASSERT_TRUE(::PlayEnhMetaFile(small.dc(), target.pages()[static_cast<std::size_t>(a)], &shown));
+      const int header = ::MulDiv(control->frame().header_height(), 96, 2540);
+      const Vu_rect band{area.left * 55 / 100, area.top * 55 / 100, area.right * 55 / 100,
+                         (area.top + header) * 55 / 100};
+      EXPECT_GT(pixel_test::count_dark(small, band, 64), 20);
+    }
+    EXPECT_TRUE(save_png(page.dc(), paper.cx, paper.cy,
+                         artifact(("printed-activity-table-across-" + std::to_string(a + 1) + ".png").c_str())));
+  }
+  EXPECT_GT(bars_after_first, 100);
+  const std::vector<Column_strip> strips = control->page_column_strips(target.reference_dc(), area);
+  ASSERT_EQ(static_cast<int>(strips.size()), across);
+  const auto [left, right] = Table_graphics::drawing_extent(*container());
+  EXPECT_GE(strips.back().end - strips.front().start, right - left);
+
+  EXPECT_EQ(container()->get_draw_origin(), origin);
   paint();
   EXPECT_EQ(bar_span(y), before);
 }

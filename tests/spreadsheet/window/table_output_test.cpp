@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "spreadsheet/paint/paint_rules.h"
-#include "spreadsheet/window/print_preview.h"
+#include "platform/afx/afx_preview.h"
 #include "spreadsheet/window/table_print.h"
 #include "support/sample_control.h"
 #include "support/clipboard_text.h"
@@ -84,6 +84,7 @@ TEST_F(Table_print, EveryRowPrintsOnceInPagesThatRepeatTheHeader) {
   ASSERT_GE(result.pages.size(), 3u);
   long next = 0;
   for (const Table_print_page& page : result.pages) {
+    if (page.across > 0) continue;  // the same rows, further right
     EXPECT_EQ(page.first_row, next);
     EXPECT_GT(page.rows, 0);
     next = page.first_row + page.rows;
@@ -96,6 +97,7 @@ TEST_F(Table_print, EveryRowPrintsOnceInPagesThatRepeatTheHeader) {
   const COLORREF selection = selection_colour(0xFFFFFF);
   for (std::size_t p = 0; p < target.pages.size(); ++p) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
+    if (result.pages[p].across > 0) continue;
     const Memory_dc& page = *target.pages[p];
     // nothing outside the page's area
     EXPECT_EQ(page.pixel(5, 5), RGB(0, 0, 0));
@@ -196,6 +198,35 @@ TEST_F(Table_print, MetafilePagesPlayBackTheTableOnWhitePaper) {
   EXPECT_EQ(std::string(caption), "Road - Print Preview - Page 1 of " + std::to_string(count));
   ::SendMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_FALSE(::IsWindow(window));
+}
+
+// The preview plays a page smaller than it was recorded: its text keeps the
+// ink it has on paper, about as many dark pixels for its smaller area.
+TEST_F(Table_print, APagePlayedSmallerKeepsItsTextDark) {
+  Metafile_pages_target target;
+  const Table_print_result result = print_table(*control, target, "Road");
+  ASSERT_TRUE(result.ok) << result.error;
+  const SIZE paper = target.paper_size();
+  const RECT page = target.page_rect();
+  int whole = 0;
+  for (const int percent : {100, 70, 55}) {
+    SCOPED_TRACE(std::to_string(percent) + " %");
+    const int w = ::MulDiv(paper.cx, percent, 100), h = ::MulDiv(paper.cy, percent, 100);
+    Memory_dc played(w, h);
+    const RECT all{0, 0, w, h};
+    ::FillRect(played.dc(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(::PlayEnhMetaFile(played.dc(), target.pages()[0], &all));
+    const Vu_rect inside{::MulDiv(page.left, percent, 100), ::MulDiv(page.top, percent, 100),
+                         ::MulDiv(page.right, percent, 100), ::MulDiv(page.bottom, percent, 100)};
+    const int dark = count_dark(played, inside, 64);
+    if (percent == 100) {
+      whole = dark;
+      ASSERT_GT(whole, 500);
+      continue;
+    }
+    // ink scales with the area, less what strokes merge
+    EXPECT_GT(dark, whole * percent * percent / 10000 / 3);
+  }
 }
 
 // --- the copy as text ---

@@ -70,8 +70,17 @@ void Gdi_canvas::ellipse(const Vu_rect& r, std::uint32_t fill, const Vu_pen& pen
   Ellipse(m_dc, r.left, r.top, r.right, r.bottom);
 }
 
+// On a printer or a recorded page text is not smoothed: a preview that plays
+// the page smaller keeps its ink.
+bool Gdi_canvas::is_paper(HDC dc) noexcept {
+  const DWORD type = GetObjectType(dc);
+  return type == OBJ_ENHMETADC || type == OBJ_METADC || GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
+}
+
 void Gdi_canvas::text(const Vu_rect& r, std::string_view text, const CLogFont& font, std::uint32_t align) {
-  const HGDIOBJ old = gdi().SetFont(m_dc, font);
+  CLogFont shown = font;
+  if (m_paper) shown.quality = NONANTIALIASED_QUALITY;
+  const HGDIOBJ old = gdi().SetFont(m_dc, shown);
   const int old_mode = SetBkMode(m_dc, TRANSPARENT);
   const COLORREF old_color = SetTextColor(m_dc, font.text_color);
   RECT rc = to_rect(r);

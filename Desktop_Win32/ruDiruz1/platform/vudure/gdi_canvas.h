@@ -16,7 +16,7 @@
 // Draws through GDI into any device context, in its device pixels.
 class Gdi_canvas : public Vu_canvas {
 public:
-  explicit Gdi_canvas(HDC dc) noexcept : m_dc(dc) {}
+  explicit Gdi_canvas(HDC dc) noexcept : m_dc(dc), m_paper(is_paper(dc)) {}
   ~Gdi_canvas() override;
   void fill_rect(const Vu_rect& r, std::uint32_t color) override;
   void frame_rect(const Vu_rect& r, const Vu_pen& pen) override;
@@ -28,9 +28,12 @@ public:
   void push_clip(const Vu_rect& r) override;
   void pop_clip() override;
   [[nodiscard]] HDC dc() const noexcept { return m_dc; }
+  // A printer's DC or a metafile's.
+  [[nodiscard]] static bool is_paper(HDC dc) noexcept;
 
 private:
   HDC m_dc;
+  bool m_paper;
   std::vector<int> m_saved;
 };
 

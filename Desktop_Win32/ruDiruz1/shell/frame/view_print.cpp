@@ -8,7 +8,7 @@
 #include "shell/frame/page_layout_page.h"
 #include "shell/frame/zerivid_view.h"
 #include "shell/loop/trace_log.h"
-#include "spreadsheet/window/print_preview.h"
+#include "platform/afx/afx_preview.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "spreadsheet/window/table_print.h"
 
@@ -118,6 +118,11 @@ void CZeriVidView::OnFilePrintPreview() {
     return;
   }
   CMainFrame* main = get_main_frame();
-  if (!Print_preview_window::open(main ? main->m_hWnd : nullptr, std::move(pages), paper, PrintTitle()))
+  HWND owner = main ? main->m_hWnd : nullptr;
+  // Print on the preview's bar closes it and prints as File > Print does
+  const auto print = [owner] {
+    if (owner && ::IsWindow(owner)) ::PostMessageA(owner, WM_COMMAND, ID_FILE_PRINT, 0);
+  };
+  if (!Print_preview_window::open(owner, std::move(pages), paper, PrintTitle(), print))
     AfxMessageBox("The print preview could not be opened.", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -499,6 +499,8 @@ void Sheet_painter::select_font(const CLogFont& font, bool bold) {
   CLogFont f = font;
   set_font_rotation(f, m_layout.kind());
   if (bold) f.weight = 700;
+  // on paper text keeps its ink when a preview plays the page smaller
+  if (m_printer) f.quality = NONANTIALIASED_QUALITY;
   gdi().SetFont(m_dc, f);
   SetBkMode(m_dc, TRANSPARENT);
 }

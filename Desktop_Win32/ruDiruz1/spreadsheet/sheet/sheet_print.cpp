@@ -70,3 +70,29 @@ Sheet_layout_settings page_layout_settings(const Sheet_layout_settings& screen, 
   s.column_offset_change = 0;
   return s;
 }
+
+std::vector<Column_strip> column_page_strips(const std::vector<std::int32_t>& widths, std::int32_t room) {
+  std::vector<Column_strip> strips;
+  room = std::max<std::int32_t>(1, room);
+  std::int64_t total = 0;
+  std::vector<std::int64_t> edges;  // right edge of each column
+  for (const std::int32_t w : widths) {
+    total += std::max<std::int32_t>(0, w);
+    edges.push_back(total);
+  }
+  std::int64_t start = 0;
+  std::size_t next = 0;  // first column not yet ended on a page
+  while (start < total) {
+    while (next < edges.size() && edges[next] <= start) ++next;
+    std::int64_t end = start;
+    // whole columns while they fit
+    while (next < edges.size() && edges[next] - start <= room) end = edges[next++];
+    // a column wider than a page is cut where this page ends, wherever it starts
+    const std::int64_t from = next > 0 ? std::max(start, edges[next - 1]) : start;
+    if (end == start || (next < edges.size() && edges[next] - from > room)) end = std::min(total, start + room);
+    strips.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(end)});
+    start = end;
+  }
+  if (strips.empty()) strips.push_back({});
+  return strips;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/vudure/vudure_geometry.h"
 #include "spreadsheet/sheet/sheet_layout.h"
@@ -35,3 +36,19 @@ void combine_rects(Vu_rect& out, const Vu_rect& first, const Vu_rect& second, in
 // `device` (a device that reports none) are taken as 96 dots per inch.
 [[nodiscard]] Sheet_layout_settings page_layout_settings(const Sheet_layout_settings& screen, const Vu_rect& page,
                                                          Screen_ratios device) noexcept;
+
+// A part of the scrolling columns that one page across shows: from `start`
+// to `end` (layout units from the first scrolling column's left).
+struct Column_strip {
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  friend bool operator==(const Column_strip&, const Column_strip&) = default;
+};
+
+// The scrolling columns cut into pages across, left to right. A page ends
+// after the last column that fits whole into `room`; a column wider than a
+// page starts on the page it meets and is cut where the page ends, going on
+// over the next pages, so that every part of every column is on one page.
+// No columns: one empty strip.
+[[nodiscard]] std::vector<Column_strip> column_page_strips(const std::vector<std::int32_t>& widths,
+                                                           std::int32_t room);

@@ -1136,6 +1136,18 @@ bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM 
 void Spreadsheet_control::page_layout(HDC dc, const RECT& page, Sheet_column_set& columns, Sheet_layout& layout) {
   Sheet_layout_settings screen;
   frame_layout(m_frame, columns, screen);
+  // paper shows a graphic column's whole drawing, not the part the screen shows
+  Table_graphics& graphics = m_frame.table().graphics();
+  for (const int c : graphics.columns()) {
+    Graphics_container* container = graphics.container_of_column(c);
+    if (!container || c < 0 || c >= static_cast<int>(columns.columns.size())) continue;
+    Sheet_column& column = columns.columns[static_cast<std::size_t>(c)];
+    const auto [left, right] = Table_graphics::drawing_extent(*container);
+    const std::int32_t whole = right - left;
+    if (!column.visible || whole <= column.width) continue;
+    if (c >= columns.first_scrolling && c <= columns.last_scrolling) screen.data_width += whole - column.width;
+    column.width = whole;
+  }
   // the page's own ratios; the screen's stay as every other layout uses them
   const int dpi_x = ::GetDeviceCaps(dc, LOGPIXELSX), dpi_y = ::GetDeviceCaps(dc, LOGPIXELSY);
   const Screen_ratios device{himetric_ratio_for_dpi(dpi_x), himetric_ratio_for_dpi(dpi_y)};
@@ -1155,25 +1167,60 @@ int Spreadsheet_control::page_data_height(HDC dc, const RECT& page) {
   return layout.settings.data_height;
 }
 
-bool Spreadsheet_control::print(HDC dc, const RECT& page) {
+std::vector<Column_strip> Spreadsheet_control::page_column_strips(HDC dc, const RECT& page) {
+  if (!dc || page.right <= page.left || page.bottom <= page.top) return {Column_strip{}};
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  page_layout(dc, page, columns, layout);
+  std::vector<std::int32_t> widths;
+  const int last = std::min<int>(columns.last_scrolling, static_cast<int>(columns.columns.size()) - 1);
+  for (int c = std::max(0, columns.first_scrolling); c <= last; ++c) {
+    const Sheet_column& column = columns.columns[static_cast<std::size_t>(c)];
+    widths.push_back(column.visible ? column.width : 0);
+  }
+  const Sheet_layout_settings& s = layout.settings;
+  return column_page_strips(widths, s.view_width - s.left_band_extent - s.right_band_extent);
+}
+
+bool Spreadsheet_control::print(HDC dc, const RECT& page, const Column_strip* strip) {
   if (!dc || page.right <= page.left || page.bottom <= page.top) return false;
   Sheet_column_set columns;
   Sheet_layout layout;
   page_layout(dc, page, columns, layout);
+  Vu_rect area{page.left, page.top, page.right, page.bottom};
+  if (strip) {
+    // the strip's columns after the locked ones; nothing right of the strip
+    Sheet_layout_settings settings = layout.settings;
+    settings.column_offset = -strip->start;
+    const std::int32_t shown = settings.left_band_extent + (strip->end - strip->start) + settings.right_band_extent;
+    const std::int32_t px = static_cast<std::int32_t>(std::int64_t{shown} * std::max(1, settings.zoom) /
+                                                      std::max(1, layout.ratio.x));
+    area.right = std::min(area.right, area.left + px);
+    layout.setup(settings, &columns, &m_frame.table().rows(), true);
+  }
   Table_cell_source cells(m_frame.table(), m_frame.store());
   cells.set_pictures(&m_pictures);
   Sheet_paint_settings paint_settings;
   frame_paint_settings(m_frame, paint_settings);
   std::vector<CLogFont> fonts;  // made for the device, not shared with the screen's
-  const Vu_rect area{page.left, page.top, page.right, page.bottom};
   const int saved = ::SaveDC(dc);
   Sheet_painter painter(dc, layout, cells, fonts, paint_settings, area, area, Painter_flag::paper);
   painter.paint(nullptr, Paint_layer::all);
-  // the graphic columns on paper; where the screen's cells lie stays known
+  // the graphic columns on paper; where the screen's cells lie and the time
+  // the screen shows stay as they were
   std::vector<Graphic_cells> screen_cells = std::move(m_graphic_cells);
+  Table_graphics& graphics = m_frame.table().graphics();
+  std::vector<std::pair<Graphics_container*, Vu_point>> origins;
+  for (const int c : graphics.columns())
+    if (Graphics_container* container = graphics.container_of_column(c))
+      origins.emplace_back(container, container->get_draw_origin());
   {
     const Sheet_clip_guard clip(dc, area);
     paint_graphic_columns(dc, painter, cells, area, area);
+  }
+  for (const auto& [container, origin] : origins) {
+    container->set_draw_origin(origin);
+    container->get_draw_area().SetLogTopLeft(origin);
   }
   m_graphic_cells = std::move(screen_cells);
   ::RestoreDC(dc, saved);

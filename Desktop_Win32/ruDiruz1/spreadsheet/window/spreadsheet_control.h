@@ -24,6 +24,7 @@
 #include "spreadsheet/window/open_combo_frame.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/sheet/sheet_layout.h"
+#include "spreadsheet/sheet/sheet_print.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "spreadsheet/window/table_cell_source.h"
 
@@ -147,8 +148,13 @@ public:
   // Prints the table onto a page of a device (a printer, a metafile or a
   // memory DC) in that device's pixels, laid out with its own pixel ratios.
   // False when there is no DC or the page is empty. Paper shows no current
-  // row, focus or search; the graphic columns draw in the device's pixels.
-  bool print(HDC dc, const RECT& page);
+  // row, focus or search; the graphic columns draw in the device's pixels,
+  // each as wide as its whole drawing. With a strip (see
+  // page_column_strips) the page shows that part of the scrolling columns
+  // beside the locked ones; without one it shows them from the first.
+  bool print(HDC dc, const RECT& page, const Column_strip* strip = nullptr);
+  // The scrolling columns of such pages cut into pages across.
+  [[nodiscard]] std::vector<Column_strip> page_column_strips(HDC dc, const RECT& page);
   // Room for the rows on such a page, layout units at the table's zoom.
   [[nodiscard]] int page_data_height(HDC dc, const RECT& page);
   // After a print: the graphic columns are mapped to the screen again by a

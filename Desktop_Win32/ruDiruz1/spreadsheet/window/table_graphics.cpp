@@ -83,6 +83,21 @@ Graphics_container* Table_graphics::container_of_column(int column) const noexce
   return nullptr;
 }
 
+std::pair<std::int32_t, std::int32_t> Table_graphics::drawing_extent(Graphics_container& container) {
+  std::int32_t left = 0, right = 0;
+  if (CShapeManager* manager = container.get_shape_manager()) {
+    for (CShape* s = manager->get_first(); s; s = manager->get_next(s)) {
+      if (!dynamic_cast<CTimeLocBarShape*>(s)) continue;
+      const Vu_rect r = s->GetRect(nullptr, false);
+      left = std::min({left, r.left, r.right});
+      right = std::max({right, r.left, r.right});
+    }
+    if (const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(manager); calc && right > 0)
+      right += static_cast<std::int32_t>(calc->logical_per_minute() * 1440.0 * days_after_last_bar);
+  }
+  return {left, right};
+}
+
 void Table_graphics::map_area(Graphics_container& container, const Vu_rect& cells, std::int32_t first_row_top,
                               int zoom_percent, int pixels_per_inch) {
   CDrawArea& area = container.get_draw_area();
@@ -96,17 +111,7 @@ void Table_graphics::map_area(Graphics_container& container, const Vu_rect& cell
   area.SetPhysicalVisibleRect(cells);
   // the drawing along time: from the earliest bar to a week after the last
   const std::int32_t visible = area.pixels_to_logical(std::max(0, cells.width()));
-  std::int32_t left = 0, right = 0;
-  if (CShapeManager* manager = container.get_shape_manager()) {
-    for (CShape* s = manager->get_first(); s; s = manager->get_next(s)) {
-      if (!dynamic_cast<CTimeLocBarShape*>(s)) continue;
-      const Vu_rect r = s->GetRect(nullptr, false);
-      left = std::min({left, r.left, r.right});
-      right = std::max({right, r.left, r.right});
-    }
-    if (const auto* calc = dynamic_cast<const CMultiLayerCalcManager*>(manager); calc && right > 0)
-      right += static_cast<std::int32_t>(calc->logical_per_minute() * 1440.0 * days_after_last_bar);
-  }
+  auto [left, right] = drawing_extent(container);
   // A bar whose row scrolled out of the window leaves the time shown where it
   // was: the drawing still reaches over what the last mapping showed from an
   // origin within its drawing.

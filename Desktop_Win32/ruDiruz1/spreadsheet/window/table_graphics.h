@@ -75,6 +75,10 @@ public:
   // the drawing, so rows scrolling a bar out never move the time shown.
   static void map_area(Graphics_container& container, const Vu_rect& cells, std::int32_t first_row_top,
                        int zoom_percent, int pixels_per_inch);
+  // The drawing's logical span along time, as the mapping gives it at the
+  // least: from the earliest bar (the time origin at the latest) to a week
+  // after the last one.
+  [[nodiscard]] static std::pair<std::int32_t, std::int32_t> drawing_extent(Graphics_container& container);
   // Days of drawing after the last bar.
   static constexpr int days_after_last_bar = 7;
 

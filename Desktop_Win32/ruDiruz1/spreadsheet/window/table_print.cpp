@@ -155,20 +155,28 @@ Table_print_result print_table(Spreadsheet_control& control, iPrint_target& targ
   };
   try {
     {
+      // rows down; each page of rows goes across the columns, left to right
+      const std::vector<Column_strip> strips = control.page_column_strips(reference, page);
       Table_page_walk walk(control.frame(), data_height);
+      bool going = true;
       do {
-        HDC dc = target.begin_page();
-        if (!dc) {
-          fail("A page could not be started.");
-          break;
+        for (std::size_t across = 0; going && across < strips.size(); ++across) {
+          HDC dc = target.begin_page();
+          if (!dc) {
+            fail("A page could not be started.");
+            going = false;
+            break;
+          }
+          control.print(dc, page, &strips[across]);
+          Table_print_page printed = walk.page();
+          printed.across = static_cast<int>(across);
+          result.pages.push_back(printed);
+          if (!target.end_page()) {
+            fail("A page could not be finished.");
+            going = false;
+          }
         }
-        control.print(dc, page);
-        result.pages.push_back(walk.page());
-        if (!target.end_page()) {
-          fail("A page could not be finished.");
-          break;
-        }
-      } while (static_cast<int>(result.pages.size()) < most_pages && walk.next());
+      } while (going && static_cast<int>(result.pages.size()) < most_pages && walk.next());
     }
     control.print_finished();
     if (!result.error.empty()) return result;

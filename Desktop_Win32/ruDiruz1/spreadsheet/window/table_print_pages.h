@@ -8,10 +8,12 @@
 
 #include "spreadsheet/window/spreadsheet_frame.h"
 
-// A printed page: the data-set rows it shows.
+// A printed page: the data-set rows it shows, and which of the pages
+// across (the parts of the columns) it is, from 0.
 struct Table_print_page {
   long first_row = 0;
   int rows = 0;
+  int across = 0;
   friend bool operator==(const Table_print_page&, const Table_print_page&) = default;
 };
 
