@@ -528,3 +528,43 @@ TEST(StoreFile, DamagedTypePagesAreRefused) {
   ASSERT_NE(store.resources().find_type("Folder"), nullptr);
   EXPECT_EQ(store.resources().find_type("Folder")->GetPageInfo(3)->name, "Notes");
 }
+
+// The file keeps strings as UTF-8. Text that is not (a stray 0xFF, an overlong
+// "/", an encoded surrogate, a Latin-1 byte) is refused when it is set, and text
+// read that way from an older file is written repaired, never as it came.
+TEST(StoreFile, TextThatIsNotUtf8NeverReachesTheFile) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"0xFF", "name\xFF", "name" + r},
+      {"overlong slash", "a\xC0\xAF" "b", "a" + r + r + "b"},
+      {"encoded surrogate", "\xED\xA0\x80", r + r + r},
+      {"Latin-1 byte", "caf\xE9", "caf" + r},
+  };
+  for (const Case& c : cases) {
+    Two_files files;
+    qStore doc;
+    files.load_base(doc);
+    doc.layer(0).name = "plan.vsp";
+    doc.layer(0).uses = {"things.vsr"};
+    qItem* a = doc.create_item(*doc.resources().find_type("Thing"), "A");
+    ASSERT_TRUE(doc.set_property(*a, "Label", Property_value(std::string("kept"))));
+    EXPECT_FALSE(doc.set_property(*a, "Label", Property_value(c.text))) << c.what;
+    EXPECT_EQ(a->get_property_str("Label"), "kept") << c.what;
+
+    const std::size_t label = static_cast<std::size_t>(a->GetType().get_property_index("Label"));
+    ASSERT_TRUE(doc.set_loaded_value(*a, label, Property_value(c.text))) << c.what;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(write_store_layer(doc, 0, Store_file_kind::project, bytes, error)) << error;
+    qStore back;
+    files.load_base(back);
+    const auto kind = Store_file_kind::project;
+    ASSERT_TRUE(read_store_file(back, bytes, "plan.vsp", &kind, 0).ok()) << c.what;
+    EXPECT_EQ(back.GetQItem("A")->get_property_str("Label"), c.written) << c.what;
+  }
+}
