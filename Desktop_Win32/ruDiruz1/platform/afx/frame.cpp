@@ -248,7 +248,7 @@ HACCEL CFrameWnd::GetDefaultAccelerator() {
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     HACCEL hAccel = GetDefaultAccelerator();
-    return hAccel && ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg);
+    return hAccel && ::TranslateAcceleratorW(m_hWnd, hAccel, pMsg);
   }
   return FALSE;
 }

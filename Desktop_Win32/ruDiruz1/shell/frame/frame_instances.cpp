@@ -146,7 +146,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     // One wake-up at a time; one acknowledged while the store server was busy
     // is sent again, so the timed handlers never stop for good.
     MSG waiting;
-    const bool queued = ::PeekMessageA(&waiting, m_hWnd, kIdleWakeAck, kIdleWakeAck, PM_NOREMOVE) != FALSE;
+    const bool queued = ::PeekMessageW(&waiting, m_hWnd, kIdleWakeAck, kIdleWakeAck, PM_NOREMOVE) != FALSE;
     if (!g_bIdleWakePending || !queued) {
       g_bIdleWakePending = true;
       PostMessage(kIdleWakeAck);
