@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/store/store_archive.h"
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
 #include "support/screen_input.h"
@@ -330,6 +331,44 @@ TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
   ctrl_key('Z');
   EXPECT_EQ(count_lines_starting(table_text(), name + "\t"), 1u);
   close_unsaved(p);
+}
+
+// Letters outside the ANSI code page, typed as a keyboard gives them, reach the
+// name whole: the table shows them, the store keeps them as UTF-8 and the saved
+// project has them, a character past U+FFFF (two UTF-16 units) included.
+TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  struct Case {
+    const wchar_t* typed;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {L"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85"},
+      {L"\u5DE5\u7A0B \U0001F4C1", "\xE5\xB7\xA5\xE7\xA8\x8B \xF0\x9F\x93\x81"},
+  };
+  to_front();
+  for (const Case& c : cases) {
+    typed({VK_F2});
+    type_characters(c.typed);
+    settle_posted();
+    typed({VK_RETURN});
+    settle();
+    EXPECT_EQ(count_lines_starting(table_text(), std::string(c.utf8) + "\t"), 1u) << c.utf8 << "\n" << table_text();
+  }
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  close_and_wait(p);
+  kernel::Store_archive archive;
+  ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded);
+  const kernel::qCollection* all = archive.store().GetQItem("Road")->get_collection("Activities");
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < all->GetItemsNo(); ++i)
+    if (const kernel::qItem* a = all->GetItemAtPos(i)) names.push_back(a->get_property_str("Name"));
+  for (const Case& c : cases) EXPECT_NE(std::find(names.begin(), names.end(), c.utf8), names.end()) << c.utf8;
 }
 
 // The status bar holds that text in one of its panes (the flat bar shows the

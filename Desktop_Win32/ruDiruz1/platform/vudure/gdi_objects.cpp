@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/viz_os/file_names.h"
 #include "platform/zoZE010/default_charset.h"
 
 LOGFONTA to_logfont(const CLogFont& f) noexcept {
@@ -135,4 +136,21 @@ void CGDIObjectManager::clear() {
   m_pens.clear();
   m_brushes.clear();
   m_fonts.clear();
+}
+
+SIZE utf8_text_extent(HDC dc, std::string_view text) {
+  SIZE size{0, 0};
+  const std::wstring wide = viz_os::wide_text(text);
+  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  return size;
+}
+
+BOOL utf8_text_out(HDC dc, int x, int y, UINT options, const RECT* clip, std::string_view text) {
+  const std::wstring wide = viz_os::wide_text(text);
+  return ::ExtTextOutW(dc, x, y, options, clip, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+}
+
+int utf8_draw_text(HDC dc, std::string_view text, RECT* rect, UINT format) {
+  const std::wstring wide = viz_os::wide_text(text);
+  return ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), rect, format & ~static_cast<UINT>(DT_MODIFYSTRING));
 }

@@ -7,11 +7,17 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <tuple>
 
 #include "platform/vudure/log_font.h"
 
 [[nodiscard]] LOGFONTA to_logfont(const CLogFont& font) noexcept;
+
+// UTF-8 text measured and drawn with the wide calls, whatever the code page.
+[[nodiscard]] SIZE utf8_text_extent(HDC dc, std::string_view text);
+BOOL utf8_text_out(HDC dc, int x, int y, UINT options, const RECT* clip, std::string_view text);
+int utf8_draw_text(HDC dc, std::string_view text, RECT* rect, UINT format);
 
 class CGDIObjectManager {
 public:
