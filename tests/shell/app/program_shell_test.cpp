@@ -166,8 +166,8 @@ std::wstring wide_window_text(HWND w) {
 }
 
 // File > Open of a project whose name lies outside the ANSI code page, its name
-// typed into the dialog as a keyboard gives it: the project opens and the
-// document's caption shows its name whole.
+// typed into the dialog as a keyboard gives it: the project opens, the
+// document's caption shows its name whole, and so does the next start sheet.
 TEST_F(KavraShell, FileOpenTakesANameOutsideTheAnsiCodePageAndTheCaptionShowsItWhole) {
   struct Case {
     const char* file;
@@ -199,6 +199,28 @@ TEST_F(KavraShell, FileOpenTakesANameOutsideTheAnsiCodePageAndTheCaptionShowsItW
     ASSERT_NE(child, nullptr);
     EXPECT_NE(wide_window_text(child).find(c.shown), std::wstring::npos);
     close_and_wait(p);
+
+    // the next start's sheet offers it among the recent projects, whole
+    ::DeleteFileA(trace.c_str());
+    Kavra_process next(exe, "", trace);
+    ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
+    HWND sheet = next.wait_sheet();
+    ASSERT_NE(sheet, nullptr);
+    std::vector<std::wstring> offered;
+    for (HWND page = ::GetWindow(sheet, GW_CHILD); page; page = ::GetWindow(page, GW_HWNDNEXT))
+      for (HWND list = ::FindWindowExA(page, nullptr, "ListBox", nullptr); list;
+           list = ::FindWindowExA(page, list, "ListBox", nullptr))
+        for (int i = 0; i < static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i) {
+          wchar_t item[512] = {};
+          if (::SendMessageW(list, LB_GETTEXTLEN, i, 0) < 511) ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item));
+          offered.emplace_back(item);
+        }
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                            [&c](const std::wstring& o) { return o.find(c.shown) != std::wstring::npos; }))
+        << offered.size() << " entries";
+    ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(wait_trace("started")) << trace_text();
+    close_and_wait(next);
   }
 }
 

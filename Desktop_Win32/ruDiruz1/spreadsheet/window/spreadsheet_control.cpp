@@ -299,17 +299,9 @@ LPCTSTR cursor_name(int cursor) noexcept {
   }
 }
 
-std::wstring wide_of(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
 // The width of the text's first `bytes` in the font selected into the DC.
 int prefix_extent(HDC dc, const std::string& text, std::size_t bytes) {
-  const std::wstring part = wide_of(text.substr(0, bytes));
+  const std::wstring part = viz_os::wide_text(text.substr(0, bytes));
   SIZE size{0, 0};
   if (!part.empty()) ::GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
   return static_cast<int>(size.cx);
@@ -904,7 +896,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   TEXTMETRICW tm{};
   ::GetTextMetricsW(dc, &tm);
   const std::string& text = edit->text.text();
-  const std::wstring all = wide_of(text);
+  const std::wstring all = viz_os::wide_text(text);
   const auto extent = [&](std::size_t bytes) { return prefix_extent(dc, text, bytes); };
   const int caret_at = extent(edit->text.caret());
   const int x = editor_text_left(r, caret_at);
@@ -918,7 +910,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
     const int left = x + extent(from), right = x + extent(to);
     const RECT sel{left, rc.top + 1, right, rc.bottom - 1};
     ::FillRect(dc, &sel, ::GetSysColorBrush(COLOR_HIGHLIGHT));
-    const std::wstring part = wide_of(text.substr(from, to - from));
+    const std::wstring part = viz_os::wide_text(text.substr(from, to - from));
     ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
     ::ExtTextOutW(dc, left, y, ETO_CLIPPED, &sel, part.data(), static_cast<UINT>(part.size()), nullptr);
   } else {
@@ -1174,11 +1166,7 @@ void Spreadsheet_control::on_drop_files(HDROP drop) {
     std::wstring wide(length + 1, L'\0');
     const UINT got = ::DragQueryFileW(drop, i, wide.data(), length + 1);
     wide.resize(got);
-    const int n =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string path(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    if (n > 0)
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), path.data(), n, nullptr, nullptr);
+    std::string path = viz_os::utf8_text(wide);
     if (!path.empty()) paths.push_back(std::move(path));
   }
   ::DragFinish(drop);
