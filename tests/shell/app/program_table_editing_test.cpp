@@ -335,7 +335,8 @@ TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
 
 // Letters outside the ANSI code page, typed as a keyboard gives them, reach the
 // name whole: the table shows them, the store keeps them as UTF-8 and the saved
-// project has them, a character past U+FFFF (two UTF-16 units) included.
+// project has them, a character past U+FFFF (two UTF-16 units) included; typed
+// after Ctrl+F they find the row and the status bar shows them whole.
 TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
@@ -359,6 +360,26 @@ TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
     settle();
     EXPECT_EQ(count_lines_starting(table_text(), std::string(c.utf8) + "\t"), 1u) << c.utf8 << "\n" << table_text();
   }
+  // Ctrl+F finds the row by such letters, and the status bar shows them whole
+  HWND bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
+  ASSERT_NE(bar, nullptr);
+  {
+    Remote_held_keys ctrl(sheet, {VK_CONTROL});
+    ASSERT_TRUE(ctrl.attached());
+    key('F');
+    settle_posted();
+  }
+  type_characters(L"Za\u017C\u00F3");
+  settle_posted();
+  std::vector<std::string> panes;
+  for (int pane = 0; pane < static_cast<int>(::SendMessageA(bar, SB_GETPARTS, 0, 0)); ++pane)
+    panes.push_back(status_bar_test::remote_pane_utf8(bar, p.id(), pane));
+  EXPECT_NE(std::find(panes.begin(), panes.end(), "iS: Za\xC5\xBC\xC3\xB3"), panes.end())
+      << ::testing::PrintToString(panes);
+  typed({VK_ESCAPE});
+  settle();
+  EXPECT_EQ(lines_of(copied_by_keys()).back().rfind(cases[0].utf8, 0), 0u);
+
   ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
   ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
   close_and_wait(p);
