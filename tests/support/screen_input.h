@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,22 @@ inline void press(std::initializer_list<WORD> keys) {
     in.ki.wVk = *--it;
     in.ki.dwFlags = KEYEVENTF_KEYUP;
     inputs.push_back(in);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Characters typed as a keyboard of any layout types them: each UTF-16 unit a
+// key (a character past U+FFFF its two surrogates), to the focused window.
+inline void type_characters(std::wstring_view text) {
+  std::vector<INPUT> inputs;
+  for (const wchar_t unit : text) {
+    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT in{};
+      in.type = INPUT_KEYBOARD;
+      in.ki.wScan = static_cast<WORD>(unit);
+      in.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      inputs.push_back(in);
+    }
   }
   ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }

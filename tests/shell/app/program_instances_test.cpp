@@ -98,6 +98,66 @@ TEST_F(KavraInstances, ASecondStartWithTheSameProjectHandsItToTheFirst) {
   close_and_wait(first);
 }
 
+// A UTF-8 name in the code page's bytes; empty when the code page lacks a letter.
+std::string ansi_bytes(const std::string& utf8) {
+  const std::wstring w = wide(utf8);
+  BOOL lost = FALSE;
+  char out[600] = {};
+  const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), static_cast<int>(w.size()), out,
+                                      sizeof out, nullptr, &lost);
+  return n > 0 && !lost ? std::string(out, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The records between instances hold their texts in the ANSI code page: a project
+// whose name the code page holds is asked for in its bytes (the same name's UTF-8
+// bytes name another file), and one whose name it lacks is still handed over by a
+// second start.
+TEST_F(KavraInstances, ProjectsNamedOutsideAsciiAreAskedForInTheCodePagesBytes) {
+  const std::string cafe = sample_copy("caf\xC3\xA9 plan.vsp");
+  Kavra_process first(exe, "\"" + cafe + "\"", trace);
+  ASSERT_TRUE(wait_trace("started")) << trace_text();
+  HWND main = first.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  const std::string text = trace_text(), mark = "default repository: ";
+  const std::size_t at = text.find(mark);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string repository = text.substr(at + mark.size(), text.find('\n', at) - at - mark.size());
+  const std::string folder = repository.substr(0, repository.rfind('\\'));
+  const std::string ansi = ansi_bytes(cafe);
+  ASSERT_FALSE(ansi.empty()) << "the code page has no e acute";
+  struct Case {
+    const char* what;
+    std::string path;
+    LRESULT answer;
+  };
+  std::vector<Case> cases = {{"the code page's bytes", ansi, 1}};
+  if (ansi != cafe) cases.push_back({"UTF-8 bytes name another file", cafe, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> query(521, 0);
+    query[0] = 1;
+    put_text(query, 1, folder);
+    put_text(query, 261, c.path);
+    EXPECT_EQ(send_record(main, 0, query), c.answer);
+  }
+  close_and_wait(first);
+
+  // a name the code page cannot hold: a second start still hands it over
+  const std::string plan = sample_copy("\xE5\xB7\xA5\xE7\xA8\x8B\xE8\xA8\x88\xE7\x94\xBB.vsp");
+  const std::string plan_trace = dir + "\\plan.txt";
+  Kavra_process shown(exe, "\"" + plan + "\"", plan_trace);
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (read_text(plan_trace).find("started") == std::string::npos && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_NE(read_text(plan_trace).find("open: " + plan + " ok"), std::string::npos) << read_text(plan_trace);
+  const std::string second_trace = dir + "\\second.txt";
+  Kavra_process second(exe, "\"" + plan + "\"", second_trace);
+  EXPECT_EQ(second.wait_exit(30s), 0) << read_text(second_trace);
+  EXPECT_NE(read_text(second_trace).find("handed over: " + plan), std::string::npos) << read_text(second_trace);
+  if (HWND w = shown.find_window("ruDiruzMainWndClass")) ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(shown.wait_exit(15s), 0) << read_text(plan_trace);
+}
+
 TEST_F(KavraInstances, BrokenOrForeignRecordsAreRefusedAndChangeNothing) {
   const std::string project = sample_copy("target.vsp");
   const std::string before = read_bytes(project);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -155,6 +156,72 @@ TEST_F(KavraShell, SaveAsFromTheMenuWritesTheNewNameAndGoesOnWithIt) {
   ::PostMessageA(main, WM_COMMAND, ID_FILE_MRU_FILE1, 0);
   EXPECT_TRUE(wait_trace("open: " + target + " ok")) << shown_dialogs(p) << trace_text();
   close_and_wait(p);
+}
+
+// The text of a window as it holds it: wide, whatever the code page.
+std::wstring wide_window_text(HWND w) {
+  wchar_t text[512] = {};
+  ::GetWindowTextW(w, text, static_cast<int>(std::size(text)));
+  return text;
+}
+
+// File > Open of a project whose name lies outside the ANSI code page, its name
+// typed into the dialog as a keyboard gives it: the project opens, the
+// document's caption shows its name whole, and so does the next start sheet.
+TEST_F(KavraShell, FileOpenTakesANameOutsideTheAnsiCodePageAndTheCaptionShowsItWhole) {
+  struct Case {
+    const char* file;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA-\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.vsp", L"\u0141\u00F3d\u017A-\u017C\u00F3\u0142\u0107"},
+      {"\xE5\xB7\xA5\xE7\xA8\x8B\xE8\xA8\x88\xE7\x94\xBB.vsp", L"\u5DE5\u7A0B\u8A08\u753B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string project = sample_copy(c.file);
+    ::DeleteFileA(trace.c_str());
+    Kavra_process p(exe, "", trace);
+    ASSERT_NO_FATAL_FAILURE(cancel_start_sheet(p));
+    ASSERT_TRUE(wait_trace("idle:")) << trace_text();
+    HWND main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, ID_FILE_OPEN, 0);
+    HWND dialog = wait_file_dialog(p);
+    ASSERT_NE(dialog, nullptr) << trace_text();
+    ::SetForegroundWindow(dialog);
+    type_characters(wide(project));
+    press({VK_RETURN});
+    ASSERT_TRUE(wait_trace("open: " + project + " ok", 30s)) << shown_dialogs(p) << trace_text();
+    HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+    HWND child = ::GetWindow(client, GW_CHILD);
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(wide_window_text(child).find(c.shown), std::wstring::npos);
+    close_and_wait(p);
+
+    // the next start's sheet offers it among the recent projects, whole
+    ::DeleteFileA(trace.c_str());
+    Kavra_process next(exe, "", trace);
+    ASSERT_TRUE(wait_trace("start sheet: shown")) << trace_text();
+    HWND sheet = next.wait_sheet();
+    ASSERT_NE(sheet, nullptr);
+    std::vector<std::wstring> offered;
+    for (HWND page = ::GetWindow(sheet, GW_CHILD); page; page = ::GetWindow(page, GW_HWNDNEXT))
+      for (HWND list = ::FindWindowExA(page, nullptr, "ListBox", nullptr); list;
+           list = ::FindWindowExA(page, list, "ListBox", nullptr))
+        for (int i = 0; i < static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i) {
+          wchar_t item[512] = {};
+          if (::SendMessageW(list, LB_GETTEXTLEN, i, 0) < 511) ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item));
+          offered.emplace_back(item);
+        }
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                            [&c](const std::wstring& o) { return o.find(c.shown) != std::wstring::npos; }))
+        << offered.size() << " entries";
+    ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(wait_trace("started")) << trace_text();
+    close_and_wait(next);
+  }
 }
 
 // A Save As onto another project that cannot be written says so in a box centred on

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/store/store_archive.h"
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
 #include "support/list_view_text.h"
@@ -411,6 +412,65 @@ TEST_F(KavraTableEditing, ThePropertyPanelFollowsTheSelectedRow) {
   EXPECT_EQ(value_of(shown, "Finish"), cells[2]);
   EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& r) { return r.first == "Name"; }), 1);
   close_and_wait(p);
+}
+
+// Letters outside the ANSI code page, typed as a keyboard gives them, reach the
+// name whole: the table shows them, the store keeps them as UTF-8 and the saved
+// project has them, a character past U+FFFF (two UTF-16 units) included; typed
+// after Ctrl+F they find the row and the status bar shows them whole.
+TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  struct Case {
+    const wchar_t* typed;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {L"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85"},
+      {L"\u5DE5\u7A0B \U0001F4C1", "\xE5\xB7\xA5\xE7\xA8\x8B \xF0\x9F\x93\x81"},
+  };
+  to_front();
+  for (const Case& c : cases) {
+    typed({VK_F2});
+    type_characters(c.typed);
+    settle_posted();
+    typed({VK_RETURN});
+    settle();
+    EXPECT_EQ(count_lines_starting(table_text(), std::string(c.utf8) + "\t"), 1u) << c.utf8 << "\n" << table_text();
+  }
+  // Ctrl+F finds the row by such letters, and the status bar shows them whole
+  HWND bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
+  ASSERT_NE(bar, nullptr);
+  {
+    Remote_held_keys ctrl(sheet, {VK_CONTROL});
+    ASSERT_TRUE(ctrl.attached());
+    key('F');
+    settle_posted();
+  }
+  type_characters(L"Za\u017C\u00F3");
+  settle_posted();
+  std::vector<std::string> panes;
+  for (int pane = 0; pane < static_cast<int>(::SendMessageA(bar, SB_GETPARTS, 0, 0)); ++pane)
+    panes.push_back(status_bar_test::remote_pane_utf8(bar, p.id(), pane));
+  EXPECT_NE(std::find(panes.begin(), panes.end(), "iS: Za\xC5\xBC\xC3\xB3"), panes.end())
+      << ::testing::PrintToString(panes);
+  typed({VK_ESCAPE});
+  settle();
+  EXPECT_EQ(lines_of(copied_by_keys()).back().rfind(cases[0].utf8, 0), 0u);
+
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_SAVE, 0);
+  ASSERT_TRUE(wait_trace("save: " + sample + " ok")) << trace_text();
+  close_and_wait(p);
+  kernel::Store_archive archive;
+  ASSERT_EQ(archive.open(sample, windows_path(build_folder() + "/bin"), 0), kernel::open_loaded);
+  const kernel::qCollection* all = archive.store().GetQItem("Road")->get_collection("Activities");
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < all->GetItemsNo(); ++i)
+    if (const kernel::qItem* a = all->GetItemAtPos(i)) names.push_back(a->get_property_str("Name"));
+  for (const Case& c : cases) EXPECT_NE(std::find(names.begin(), names.end(), c.utf8), names.end()) << c.utf8;
 }
 
 // The status bar holds that text in one of its panes (the flat bar shows the

@@ -22,14 +22,14 @@ Animator_windows::~Animator_windows() {
   main_window_changed();
   m_tray_notifier.reset();
   MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
 Asr_message* Animator_windows::next_request(User_assistance::Asr_mailbox& queue, bool& quit) {
   if (Asr_message* m = queue.poll()) return m;
   if (!main_window()) return queue.wait(kIdleWait);
   MSG msg;
-  const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+  const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
   if (got == 0) {
     quit = true;
     return nullptr;
@@ -40,7 +40,7 @@ Asr_message* Animator_windows::next_request(User_assistance::Asr_mailbox& queue,
   const bool wake = msg.message == kTrayBalloonCallback && msg.lParam == 0;
   if (!wake && msg.message != kWmKickIdle) {
     ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    ::DispatchMessageW(&msg);
   }
   return queue.poll();
 }

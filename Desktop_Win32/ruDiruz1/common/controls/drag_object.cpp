@@ -33,7 +33,7 @@ bool register_drag_object_class() {
     wc.lpfnWndProc = ::DefWindowProcA;
     wc.hInstance = AfxGetInstanceHandle();
     wc.lpszClassName = kDragObjectClass;
-    return ::RegisterClassA(&wc) != 0;
+    return AfxRegisterClass(wc) != FALSE;
   }();
   return registered;
 }

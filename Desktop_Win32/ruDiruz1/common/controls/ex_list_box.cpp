@@ -1,5 +1,7 @@
 #include "common/controls/ex_list_box.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <cstring>
 
 CExListBox::~CExListBox() {
@@ -69,8 +71,7 @@ BOOL CExListBox::OnTipText(NMHDR* header, LRESULT* result) {
     text->lpszText = text->szText;
   } else {
     auto* text = reinterpret_cast<NMTTDISPINFOW*>(header);
-    ::MultiByteToWideChar(CP_ACP, 0, tip, -1, text->szText, static_cast<int>(kTipBuffer));
-    text->szText[kTipBuffer - 1] = 0;
+    ::lstrcpynW(text->szText, viz_os::wide_text(static_cast<LPCSTR>(tip)).c_str(), static_cast<int>(kTipBuffer));
     text->lpszText = text->szText;
   }
   if (result) *result = 0;

@@ -17,14 +17,15 @@ public:
   virtual ~File_dialog() = default;
   // Every chosen file (folder and name) joined by the separator; the full name of one.
   [[nodiscard]] std::string GetFileNames(char separator) const;
-  [[nodiscard]] const OPENFILENAMEA& data() const noexcept { return m_ofn; }
 
 protected:
   File_dialog(const char* default_ext, const char* filter, const char* initial_file, const char* initial_dir,
               CWnd* owner, DWORD flags, std::size_t buffer_size);
+  // The wide dialog; the chosen names come back into the UTF-8 buffer.
   int run(bool open);
   std::vector<char> m_buffer;
-  OPENFILENAMEA m_ofn{};
+  HWND m_owner = nullptr;
+  DWORD m_flags = 0;
   std::string m_filter;
   std::string m_defaultExt, m_initialDir;
 };

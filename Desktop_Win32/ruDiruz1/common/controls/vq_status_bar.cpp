@@ -4,6 +4,7 @@
 
 #include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/ui_settings.h"
+#include "platform/viz_os/file_names.h"
 
 IMPLEMENT_DYNAMIC(CVQStatusBar, CStatusBar)
 
@@ -64,7 +65,8 @@ void CVQStatusBar::OnPaint() {
     ::InflateRect(&r, -2, -1);
     if (i < GetCount() && (GetPaneStyle(i) & SBPS_DISABLED)) continue;
     const CString pane = i < GetCount() ? GetPaneText(i) : CString();
-    ::DrawTextA(dc, pane, pane.GetLength(), &r, 0);
+    const std::wstring wide = viz_os::wide_text(static_cast<LPCSTR>(pane));
+    ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, 0);
   }
   ::RestoreDC(dc, saved);
   ::EndPaint(m_hWnd, &ps);

@@ -22,7 +22,7 @@ bool register_basic_button_class() {
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kBasicButtonClass;
-    return ::RegisterClassA(&wc) != 0;
+    return AfxRegisterClass(wc) != FALSE;
   }();
   return registered;
 }

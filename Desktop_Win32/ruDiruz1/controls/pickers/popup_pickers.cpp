@@ -71,7 +71,7 @@ bool Modal_popup::run_modal(POINT at) {
   m_running = true;
   MSG msg;
   while (m_running) {
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+    if (!::GetMessageW(&msg, nullptr, 0, 0)) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));  // the program ends: so does the pop-up
       m_running = false;
       break;
@@ -86,7 +86,7 @@ bool Modal_popup::run_modal(POINT at) {
     // keys go to the pop-up wherever the focus went
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) msg.hwnd = m_hwnd;
     ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    ::DispatchMessageW(&msg);
     if (!::IsWindow(m_hwnd) || (owner && !::IsWindow(owner))) m_running = false;
   }
   if (::IsWindow(m_hwnd)) ::ShowWindow(m_hwnd, SW_HIDE);

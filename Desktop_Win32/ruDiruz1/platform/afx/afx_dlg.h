@@ -105,10 +105,9 @@ public:
 class CListBox : public CWnd {
 public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-  int AddString(LPCSTR s) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
-  int InsertString(int n, LPCSTR s) {
-    return static_cast<int>(SendMessage(LB_INSERTSTRING, n, reinterpret_cast<LPARAM>(s)));
-  }
+  // Item texts are UTF-8, kept wide by the list.
+  int AddString(LPCSTR s) { return SendText(LB_ADDSTRING, 0, s); }
+  int InsertString(int n, LPCSTR s) { return SendText(LB_INSERTSTRING, n, s); }
   int DeleteString(int n) { return static_cast<int>(SendMessage(LB_DELETESTRING, n)); }
   void ResetContent() { SendMessage(LB_RESETCONTENT); }
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
@@ -119,6 +118,9 @@ public:
   int SetItemData(int n, DWORD_PTR d) {
     return static_cast<int>(SendMessage(LB_SETITEMDATA, n, static_cast<LPARAM>(d)));
   }
+
+private:
+  int SendText(UINT message, int n, LPCSTR s);
 };
 
 #endif

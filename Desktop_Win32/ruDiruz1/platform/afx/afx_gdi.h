@@ -205,12 +205,21 @@ public:
   void FillSolidRect(LPCRECT r, COLORREF c);
   void FillRect(LPCRECT r, CBrush* pBrush) { ::FillRect(m_hDC, r, *pBrush); }
   void FrameRect(LPCRECT r, CBrush* pBrush) { ::FrameRect(m_hDC, r, *pBrush); }
-  int DrawText(LPCSTR text, int n, LPRECT r, UINT fmt) { return ::DrawTextA(m_hDC, text, n, r, fmt); }
+  // Texts are UTF-8, drawn and measured wide.
+  int DrawText(LPCSTR text, int n, LPRECT r, UINT fmt) {
+    const std::wstring wide =
+        viz_os::wide_text(n < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(n)));
+    return ::DrawTextW(m_hDC, wide.c_str(), static_cast<int>(wide.size()), r, fmt & ~static_cast<UINT>(DT_MODIFYSTRING));
+  }
   int DrawText(const CString& s, LPRECT r, UINT fmt) { return DrawText(s, s.GetLength(), r, fmt); }
-  BOOL TextOut(int x, int y, const CString& s) { return ::TextOutA(m_hDC, x, y, s, s.GetLength()); }
+  BOOL TextOut(int x, int y, const CString& s) {
+    const std::wstring wide = viz_os::wide_text(static_cast<LPCSTR>(s));
+    return ::TextOutW(m_hDC, x, y, wide.c_str(), static_cast<int>(wide.size()));
+  }
   CSize GetTextExtent(const CString& s) const {
     SIZE sz{};
-    ::GetTextExtentPoint32A(m_hAttribDC, s, s.GetLength(), &sz);
+    const std::wstring wide = viz_os::wide_text(static_cast<LPCSTR>(s));
+    ::GetTextExtentPoint32W(m_hAttribDC, wide.c_str(), static_cast<int>(wide.size()), &sz);
     return sz;
   }
   BOOL BitBlt(int x, int y, int w, int h, CDC* pSrc, int xs, int ys, DWORD rop) {
@@ -289,16 +298,19 @@ public:
   UINT GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
   int GetMenuString(UINT nID, CString& s, UINT nFlags) const;
   CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
-  BOOL AppendMenu(UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
-    return ::AppendMenuA(m_hMenu, nFlags, nID, text);
-  }
   // Texts are UTF-8; menus keep wide text, so names outside the ANSI code page show whole.
+  // A bitmap or owner-drawn item's "text" is its data, passed as it is.
+  BOOL AppendMenu(UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
+    if (!text || (nFlags & (MF_BITMAP | MF_OWNERDRAW))) return ::AppendMenuA(m_hMenu, nFlags, nID, text);
+    return ::AppendMenuW(m_hMenu, nFlags, nID, viz_os::wide_text(text).c_str());
+  }
   BOOL InsertMenu(UINT nPos, UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
     if (!text || (nFlags & (MF_BITMAP | MF_OWNERDRAW))) return ::InsertMenuA(m_hMenu, nPos, nFlags, nID, text);
     return ::InsertMenuW(m_hMenu, nPos, nFlags, nID, viz_os::wide_text(text).c_str());
   }
   BOOL ModifyMenu(UINT nPos, UINT nFlags, UINT_PTR nID = 0, LPCSTR text = nullptr) {
-    return ::ModifyMenuA(m_hMenu, nPos, nFlags, nID, text);
+    if (!text || (nFlags & (MF_BITMAP | MF_OWNERDRAW))) return ::ModifyMenuA(m_hMenu, nPos, nFlags, nID, text);
+    return ::ModifyMenuW(m_hMenu, nPos, nFlags, nID, viz_os::wide_text(text).c_str());
   }
   BOOL RemoveMenu(UINT nPos, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPos, nFlags); }
   BOOL DeleteMenu(UINT nPos, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPos, nFlags); }

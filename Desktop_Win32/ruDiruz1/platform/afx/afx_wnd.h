@@ -7,6 +7,8 @@
 #define KAVRA_AFX_WND_H
 
 #include <windows.h>
+
+#include <string>
 #include <shellapi.h>
 
 #include <unordered_map>
@@ -86,6 +88,10 @@ extern const char AFX_FRAME_CLASS[];       // "AfxFrameOrView"
 extern const char AFX_MDIFRAME_CLASS[];    // "AfxMDIFrame"
 extern const char AFX_CONTROLBAR_CLASS[];  // "AfxControlBar"
 BOOL AfxEnsureWndClasses();
+// Registers a window class wide, so that its windows take UTF-16 text and typed
+// characters; DefWindowProcA as the procedure stands for DefWindowProcW. TRUE when
+// it is registered, now or before.
+BOOL AfxRegisterClass(const WNDCLASSA& wc);
 // A class with DefWindowProc as window procedure; the name is made from the arguments.
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                            HICON hIcon = nullptr);
@@ -104,6 +110,9 @@ HWND AfxGetSafeHwnd(const CWnd* pWnd);
 void AfxSetCaptionText(HWND hWnd, LPCSTR lpszText);
 class CString;
 CString AfxGetCaptionText(HWND hWnd);
+// A window's text in UTF-8, read and set wide.
+std::string AfxGetWindowText(HWND hWnd);
+void AfxSetWindowText(HWND hWnd, LPCSTR lpszText);
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
@@ -216,13 +225,13 @@ public:
   void SetRedraw(BOOL bRedraw = TRUE) { ::SendMessageA(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
 
   // Text, fonts, menus
-  void SetWindowText(LPCSTR lpsz) { ::SetWindowTextA(m_hWnd, lpsz); }
+  void SetWindowText(LPCSTR lpsz);
   // Captions of frames, in UTF-8: names outside the ANSI code page show whole.
   void SetCaptionText(LPCSTR lpsz);
   [[nodiscard]] CString GetCaptionText() const;
-  int GetWindowText(LPSTR lpsz, int nMax) const { return ::GetWindowTextA(m_hWnd, lpsz, nMax); }
+  int GetWindowText(LPSTR lpsz, int nMax) const;
   void GetWindowText(CString& s) const;
-  int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
+  int GetWindowTextLength() const;
   void SetFont(CFont* pFont, BOOL bRedraw = TRUE) {
     ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont->GetSafeHandle()), bRedraw);
   }
@@ -230,7 +239,7 @@ public:
   CMenu* GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
   BOOL SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
   void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
-  void SetDlgItemText(int nID, LPCSTR lpsz) { ::SetDlgItemTextA(m_hWnd, nID, lpsz); }
+  void SetDlgItemText(int nID, LPCSTR lpsz);
   int GetDlgItemText(int nID, CString& s) const;
   void SetDlgItemInt(int nID, UINT n, BOOL bSigned = TRUE) { ::SetDlgItemInt(m_hWnd, nID, n, bSigned); }
   UINT GetDlgItemInt(int nID, BOOL* pTrans = nullptr, BOOL bSigned = TRUE) const {

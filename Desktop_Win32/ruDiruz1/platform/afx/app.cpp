@@ -2,6 +2,7 @@
 
 #include "platform/viz_os/file_names.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,10 +85,10 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize) {
 }
 
 BOOL CWinThread::PumpMessage() {
-  if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) return FALSE;
+  if (!::GetMessageW(&m_msgCur, nullptr, 0, 0)) return FALSE;
   if (!AfxIsDroppedKickIdle(&m_msgCur) && !PreTranslateMessage(&m_msgCur)) {
     ::TranslateMessage(&m_msgCur);
-    ::DispatchMessageA(&m_msgCur);
+    ::DispatchMessageW(&m_msgCur);
   }
   return TRUE;
 }
@@ -98,7 +99,7 @@ int CWinThread::Run() {
   bool bIdle = true;
   LONG lIdleCount = 0;
   for (;;) {
-    while (bIdle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
+    while (bIdle && !::PeekMessageW(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
       bool more = false;
       try {
         more = OnIdle(lIdleCount++) != FALSE;
@@ -129,7 +130,7 @@ int CWinThread::Run() {
         bIdle = true;
         lIdleCount = 0;
       }
-    } while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+    } while (::PeekMessageW(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
   }
 }
 
@@ -367,20 +368,23 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
   filter += '\0';
   CString title;
   if (!title.LoadString(nIDSTitle)) title = bOpenFileDialog ? "Open" : "Save As";
-  char file[MAX_PATH];
-  lstrcpynA(file, fileName, MAX_PATH);
-  OPENFILENAMEA ofn{};
+  // The wide dialog: names outside the ANSI code page come back whole.
+  std::wstring file = viz_os::wide_text(static_cast<LPCSTR>(fileName));
+  file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
+  const std::wstring wideFilter = viz_os::wide_text(filter), wideTitle = viz_os::wide_text(static_cast<LPCSTR>(title));
+  const std::wstring wideExt = viz_os::wide_text(static_cast<LPCSTR>(defExt));
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = AfxGetSafeHwnd(AfxGetMainWnd());
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrTitle = title;
-  ofn.lpstrDefExt = defExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(defExt);
+  ofn.lpstrFilter = wideFilter.c_str();
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrTitle = wideTitle.c_str();
+  ofn.lpstrDefExt = wideExt.empty() ? nullptr : wideExt.c_str();
   // A save dialog must not demand an existing file.
   ofn.Flags = (bOpenFileDialog ? lFlags : (lFlags & ~OFN_FILEMUSTEXIST)) | OFN_EXPLORER;
-  BOOL ok = bOpenFileDialog ? ::GetOpenFileNameA(&ofn) : ::GetSaveFileNameA(&ofn);
-  if (ok) fileName = file;
+  BOOL ok = bOpenFileDialog ? ::GetOpenFileNameW(&ofn) : ::GetSaveFileNameW(&ofn);
+  if (ok) fileName = viz_os::utf8_text(file.c_str()).c_str();
   return ok;
 }
 
@@ -590,9 +594,9 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
 BOOL AfxPumpMessage() {
   if (CWinThread* pThread = AfxGetThread()) return pThread->PumpMessage();
   MSG msg;
-  if (!::GetMessageA(&msg, nullptr, 0, 0)) return FALSE;
+  if (!::GetMessageW(&msg, nullptr, 0, 0)) return FALSE;
   ::TranslateMessage(&msg);
-  ::DispatchMessageA(&msg);
+  ::DispatchMessageW(&msg);
   return TRUE;
 }
 

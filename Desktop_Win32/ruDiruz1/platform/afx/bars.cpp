@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/afx/afx_app.h"
+#include "platform/viz_os/file_names.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -164,7 +165,8 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     if (p.nID != ID_SEPARATOR) {
       if (!p.strText.LoadString(p.nID)) ok = FALSE;
       SIZE sz{};
-      ::GetTextExtentPoint32A(hdc, p.strText, p.strText.GetLength(), &sz);
+      const std::wstring wide = viz_os::wide_text(static_cast<LPCSTR>(p.strText));
+      ::GetTextExtentPoint32W(hdc, wide.c_str(), static_cast<int>(wide.size()), &sz);
       p.cxText = sz.cx;
     } else {
       p.nStyle |= (i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : 0);
@@ -228,8 +230,8 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
   p.strText = text;
   if (bUpdate && m_hWnd) {
     UINT flags = (p.nStyle & SBPS_NOBORDERS ? SBT_NOBORDERS : 0) | (p.nStyle & SBPS_POPOUT ? SBT_POPOUT : 0);
-    LPCSTR shown = (p.nStyle & SBPS_DISABLED) ? "" : static_cast<LPCSTR>(p.strText);
-    ::SendMessageA(m_hWnd, SB_SETTEXTA, static_cast<WPARAM>(nIndex) | flags, reinterpret_cast<LPARAM>(shown));
+    const std::wstring shown = viz_os::wide_text((p.nStyle & SBPS_DISABLED) ? "" : static_cast<LPCSTR>(p.strText));
+    ::SendMessageW(m_hWnd, SB_SETTEXTW, static_cast<WPARAM>(nIndex) | flags, reinterpret_cast<LPARAM>(shown.c_str()));
   }
   return TRUE;
 }
@@ -257,8 +259,8 @@ void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText) {
       const Pane& p = m_panes[i];
       UINT flags = (p.nStyle & SBPS_NOBORDERS ? SBT_NOBORDERS : 0) | (p.nStyle & SBPS_POPOUT ? SBT_POPOUT : 0) |
                    (p.nStyle & SBPS_OWNERDRAW ? SBT_OWNERDRAW : 0);
-      LPCSTR shown = (p.nStyle & SBPS_DISABLED) ? "" : static_cast<LPCSTR>(p.strText);
-      ::SendMessageA(m_hWnd, SB_SETTEXTA, i | flags, reinterpret_cast<LPARAM>(shown));
+      const std::wstring shown = viz_os::wide_text((p.nStyle & SBPS_DISABLED) ? "" : static_cast<LPCSTR>(p.strText));
+      ::SendMessageW(m_hWnd, SB_SETTEXTW, i | flags, reinterpret_cast<LPARAM>(shown.c_str()));
     }
   }
 }
@@ -275,20 +277,24 @@ CSize CStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   return size;
 }
 
+// The window is a wide one: WM_SETTEXT and WM_GETTEXT carry UTF-16.
 LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam) {
   int nIndex = CommandToIndex(0);
   if (nIndex < 0) return FALSE;
-  return SetPaneText(nIndex, reinterpret_cast<LPCSTR>(lParam));
+  const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+  return SetPaneText(nIndex, viz_os::utf8_text(text ? text : L"").c_str());
 }
 
 LRESULT CStatusBar::OnGetText(WPARAM wParam, LPARAM lParam) {
-  CString text = GetPaneText(CommandToIndex(0));
+  const std::wstring text = viz_os::wide_text(static_cast<LPCSTR>(GetPaneText(CommandToIndex(0))));
   if (wParam == 0 || !lParam) return 0;
-  lstrcpynA(reinterpret_cast<LPSTR>(lParam), text, static_cast<int>(wParam));
-  return std::min<LRESULT>(text.GetLength(), static_cast<LRESULT>(wParam) - 1);
+  lstrcpynW(reinterpret_cast<LPWSTR>(lParam), text.c_str(), static_cast<int>(wParam));
+  return std::min<LRESULT>(static_cast<LRESULT>(text.size()), static_cast<LRESULT>(wParam) - 1);
 }
 
-LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM) { return GetPaneText(CommandToIndex(0)).GetLength(); }
+LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM) {
+  return static_cast<LRESULT>(viz_os::wide_text(static_cast<LPCSTR>(GetPaneText(CommandToIndex(0)))).size());
+}
 
 void CStatusBar::OnSize(UINT nType, int cx, int cy) {
   CControlBar::OnSize(nType, cx, cy);

@@ -64,7 +64,7 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd)
   m_pParentWnd = pParentWnd;
   AfxHookWindowCreate(this);
   HWND hWnd =
-      ::CreateDialogIndirectParamA(AfxGetInstanceHandle(), lpDialogTemplate, AfxGetSafeHwnd(pParentWnd), AfxDlgProc, 0);
+      ::CreateDialogIndirectParamW(AfxGetInstanceHandle(), lpDialogTemplate, AfxGetSafeHwnd(pParentWnd), AfxDlgProc, 0);
   bool bound = AfxUnhookWindowCreate(this);
   if (!hWnd && !bound) PostNcDestroy();
   return hWnd != nullptr;
@@ -93,7 +93,7 @@ INT_PTR CDialog::DoModal() {
   m_nModalResult = -1;
   m_nFlags |= WF_CONTINUEMODAL;
   AfxHookWindowCreate(this);
-  HWND hWnd = ::CreateDialogIndirectParamA(AfxGetInstanceHandle(), pTemplate, hParent, AfxDlgProc, 0);
+  HWND hWnd = ::CreateDialogIndirectParamW(AfxGetInstanceHandle(), pTemplate, hParent, AfxDlgProc, 0);
   AfxUnhookWindowCreate(this);
   if (hWnd && (m_nFlags & WF_CONTINUEMODAL))
     RunModalLoop(MLF_SHOWONIDLE | ((GetStyle() & DS_NOIDLEMSG) ? MLF_NOIDLEMSG : 0));
@@ -112,7 +112,8 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   m_pParentWnd = pParentWnd;
   AfxHookWindowCreate(this);
   HWND hWnd =
-      ::CreateDialogParamA(AfxGetResourceHandle(), m_lpszTemplateName, AfxGetSafeHwnd(pParentWnd), AfxDlgProc, 0);
+      ::CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDTemplate), AfxGetSafeHwnd(pParentWnd),
+                           AfxDlgProc, 0);
   bool bound = AfxUnhookWindowCreate(this);
   if (!hWnd && !bound) PostNcDestroy();
   return hWnd != nullptr;
@@ -139,7 +140,7 @@ void CDialog::OnOK() {
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && ::IsDialogMessageA(m_hWnd, pMsg)) return TRUE;
+  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && ::IsDialogMessageW(m_hWnd, pMsg)) return TRUE;
   return FALSE;
 }
 
@@ -161,14 +162,7 @@ void CDataExchange::Fail() {
 }
 
 namespace {
-CString ControlText(HWND h) {
-  CString s;
-  int n = ::GetWindowTextLengthA(h);
-  LPSTR p = s.GetBufferSetLength(n + 1);
-  ::GetWindowTextA(h, p, n + 1);
-  s.ReleaseBuffer();
-  return s;
-}
+CString ControlText(HWND h) { return CString(AfxGetWindowText(h).c_str()); }
 
 void ParseFail(CDataExchange* pDX, UINT nID, LPCSTR fallback) {
   CString msg;
@@ -192,7 +186,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   if (pDX->m_bSaveAndValidate)
     value = ControlText(h);
   else
-    ::SetWindowTextA(h, value);
+    AfxSetWindowText(h, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
@@ -208,7 +202,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
   } else {
     CString s;
     s.Format("%ld", value);
-    ::SetWindowTextA(h, s);
+    AfxSetWindowText(h, s);
   }
 }
 
@@ -232,7 +226,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
   } else {
     CString s;
     s.Format("%u", value);
-    ::SetWindowTextA(h, s);
+    AfxSetWindowText(h, s);
   }
 }
 
@@ -248,7 +242,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
   } else {
     CString s;
     s.Format("%.15g", value);
-    ::SetWindowTextA(h, s);
+    AfxSetWindowText(h, s);
   }
 }
 
@@ -360,13 +354,18 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
   return CWnd::CreateEx(0, "LISTBOX", nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
 
+int CListBox::SendText(UINT message, int n, LPCSTR s) {
+  const std::wstring wide = viz_os::wide_text(s ? s : "");
+  return static_cast<int>(::SendMessageW(m_hWnd, message, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(wide.c_str())));
+}
+
 void CListBox::GetText(int n, CString& s) const {
-  int len = static_cast<int>(SendMessage(LB_GETTEXTLEN, n));
+  const int len = static_cast<int>(::SendMessageW(m_hWnd, LB_GETTEXTLEN, n, 0));
   if (len < 0) {
     s.Empty();
     return;
   }
-  LPSTR p = s.GetBufferSetLength(len + 1);
-  SendMessage(LB_GETTEXT, n, reinterpret_cast<LPARAM>(p));
-  s.ReleaseBuffer();
+  std::wstring wide(static_cast<std::size_t>(len) + 1, L'\0');
+  const int got = static_cast<int>(::SendMessageW(m_hWnd, LB_GETTEXT, n, reinterpret_cast<LPARAM>(wide.data())));
+  s = viz_os::utf8_text(std::wstring_view(wide.data(), got > 0 ? static_cast<std::size_t>(got) : 0)).c_str();
 }

@@ -1,5 +1,7 @@
 #include "platform/afx/afx_frame.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include "platform/afx/afx_app.h"
 #include "platform/afx/afx_bars.h"
 
@@ -248,7 +250,7 @@ HACCEL CFrameWnd::GetDefaultAccelerator() {
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     HACCEL hAccel = GetDefaultAccelerator();
-    return hAccel && ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg);
+    return hAccel && ::TranslateAcceleratorW(m_hWnd, hAccel, pMsg);
   }
   return FALSE;
 }
@@ -506,8 +508,7 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
   }
   if (wide) {
     auto* p = reinterpret_cast<TOOLTIPTEXTW*>(pNMHDR);
-    ::MultiByteToWideChar(CP_ACP, 0, tip, -1, p->szText, static_cast<int>(std::size(p->szText)));
-    p->szText[std::size(p->szText) - 1] = 0;
+    lstrcpynW(p->szText, viz_os::wide_text(static_cast<LPCSTR>(tip)).c_str(), static_cast<int>(std::size(p->szText)));
   } else {
     auto* p = reinterpret_cast<TOOLTIPTEXTA*>(pNMHDR);
     lstrcpynA(p->szText, tip, static_cast<int>(std::size(p->szText)));

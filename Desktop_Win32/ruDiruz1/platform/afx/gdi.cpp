@@ -1,5 +1,7 @@
 #include "platform/afx/afx_gdi.h"
 
+#include <iterator>
+
 #include "platform/afx/afx_wnd.h"
 
 BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, HDC hDC) {
@@ -80,10 +82,10 @@ BOOL CMenu::LoadMenu(UINT nIDResource) {
 }
 
 int CMenu::GetMenuString(UINT nID, CString& s, UINT nFlags) const {
-  char buf[512];
-  int n = ::GetMenuStringA(m_hMenu, nID, buf, sizeof buf, nFlags);
-  s = CString(buf, n);
-  return n;
+  wchar_t buf[512];
+  const int n = ::GetMenuStringW(m_hMenu, nID, buf, static_cast<int>(std::size(buf)), nFlags);
+  s = viz_os::utf8_text(std::wstring_view(buf, n > 0 ? static_cast<std::size_t>(n) : 0)).c_str();
+  return s.GetLength();
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {

@@ -1,5 +1,6 @@
 #include "platform/afx/afx_app.h"
 #include "platform/afx/afx_bars.h"
+#include "platform/viz_os/file_names.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -47,8 +48,8 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
   CLIENTCREATESTRUCT ccs{pWindowMenu ? pWindowMenu->m_hMenu : nullptr, AFX_IDM_FIRST_MDICHILD};
   // With all child styles a child frame stays hidden until it is activated: a
   // document whose open fails never shows its window.
-  m_hWndMDIClient = ::CreateWindowExA(
-      WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+  m_hWndMDIClient = ::CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | MDIS_ALLCHILDSTYLES, 0, 0,
       0, 0, m_hWnd,
       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)), AfxGetInstanceHandle(), &ccs);
@@ -115,9 +116,9 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
     // The active child's accelerators (its document type's table) win over the frame's.
     if (pActive) {
       HACCEL hChild = pActive->GetDefaultAccelerator();
-      if (hChild && ::TranslateAcceleratorA(m_hWnd, hChild, pMsg)) return TRUE;
+      if (hChild && ::TranslateAcceleratorW(m_hWnd, hChild, pMsg)) return TRUE;
     }
-    if (m_hAccelTable && ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg)) return TRUE;
+    if (m_hAccelTable && ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg)) return TRUE;
     if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) && m_hWndMDIClient &&
         ::TranslateMDISysAccel(m_hWndMDIClient, pMsg))
       return TRUE;
@@ -126,7 +127,7 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
 }
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::DefFrameProcA(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
+  return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
 void CMDIFrameWnd::OnSize(UINT nType, int, int) {
@@ -227,9 +228,11 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     PostNcDestroy();
     return FALSE;
   }
-  MDICREATESTRUCTA mcs{};
-  mcs.szClass = cs.lpszClass;
-  mcs.szTitle = cs.lpszName;
+  const std::wstring wideClass = viz_os::wide_text(cs.lpszClass ? cs.lpszClass : "");
+  const std::wstring wideTitle = viz_os::wide_text(cs.lpszName ? cs.lpszName : "");
+  MDICREATESTRUCTW mcs{};
+  mcs.szClass = wideClass.c_str();
+  mcs.szTitle = wideTitle.c_str();
   mcs.hOwner = cs.hInstance;
   mcs.x = cs.x;
   mcs.y = cs.y;
@@ -239,7 +242,7 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
   mcs.lParam = reinterpret_cast<LPARAM>(pContext);
   AfxHookWindowCreate(this);
   HWND hWnd = reinterpret_cast<HWND>(
-      ::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+      ::SendMessageW(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
   bool bound = AfxUnhookWindowCreate(this);
   if (!hWnd) {
     if (!bound) PostNcDestroy();
@@ -300,10 +303,10 @@ BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
 }
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_pfnSuper && m_pfnSuper != reinterpret_cast<WNDPROC>(::DefWindowProcA) &&
-      m_pfnSuper != reinterpret_cast<WNDPROC>(::DefMDIChildProcA))
-    return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
-  return ::DefMDIChildProcA(m_hWnd, message, wParam, lParam);
+  if (m_pfnSuper && m_pfnSuper != reinterpret_cast<WNDPROC>(::DefWindowProcW) &&
+      m_pfnSuper != reinterpret_cast<WNDPROC>(::DefMDIChildProcW))
+    return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+  return ::DefMDIChildProcW(m_hWnd, message, wParam, lParam);
 }
 
 void CMDIChildWnd::ActivateFrame(int nCmdShow) {

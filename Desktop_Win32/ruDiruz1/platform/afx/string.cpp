@@ -1,5 +1,7 @@
 #include "platform/afx/afx_string.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <clocale>
@@ -224,9 +226,7 @@ BOOL CString::LoadString(UINT nID) {
   for (UINT i = 0; i < (nID & 15); ++i) p += 1 + *p;
   int len = *p;
   if (len == 0) return FALSE;
-  int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(p + 1), len, nullptr, 0, nullptr, nullptr);
-  m_s.resize(static_cast<size_t>(n));
-  WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(p + 1), len, m_s.data(), n, nullptr, nullptr);
+  m_s = viz_os::utf8_text(std::wstring_view(reinterpret_cast<const wchar_t*>(p + 1), static_cast<std::size_t>(len)));
   return TRUE;
 }
 

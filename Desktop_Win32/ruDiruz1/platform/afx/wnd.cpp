@@ -1,5 +1,6 @@
 #include "platform/afx/afx_wnd.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -66,8 +67,8 @@ void FinishNcDestroy(CWnd* pWnd, HWND hWnd) {
       ::PostQuitMessage(0);
     }
   }
-  if (pWnd->m_pfnSuper && reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) == AfxWndProc)
-    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pWnd->m_pfnSuper));
+  if (pWnd->m_pfnSuper && reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC)) == AfxWndProc)
+    ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pWnd->m_pfnSuper));
   pWnd->m_hWnd = nullptr;
 }
 
@@ -75,9 +76,9 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   AFX_THREAD_STATE* st = AfxGetThreadState();
   if (code == HCBT_CREATEWND && st->m_pWndInit && !st->m_hWndInit) {
     HWND hWnd = reinterpret_cast<HWND>(wParam);
-    auto old = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC));
+    auto old = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC));
     if (old != AfxWndProc) {
-      ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc));
+      ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc));
       st->m_pfnInitSuper = old;
     } else {
       st->m_pfnInitSuper = nullptr;
@@ -92,7 +93,7 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
 // Announces the object whose window the next CreateWindowEx on this thread makes.
 void AfxHookWindowCreate(CWnd* pWnd) {
   AFX_THREAD_STATE* st = AfxGetThreadState();
-  if (!st->m_hHookCbt) st->m_hHookCbt = ::SetWindowsHookExA(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
+  if (!st->m_hHookCbt) st->m_hHookCbt = ::SetWindowsHookExW(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
   st->m_pWndInit = pWnd;
   st->m_hWndInit = nullptr;
   st->m_pfnInitSuper = nullptr;
@@ -121,8 +122,8 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
     if (st->m_pWndInit && st->m_hWndInit == hWnd) {
       if (nMsg != WM_NCCREATE) {
         // Messages before WM_NCCREATE (WM_GETMINMAXINFO) go to the original procedure.
-        return st->m_pfnInitSuper ? ::CallWindowProcA(st->m_pfnInitSuper, hWnd, nMsg, wParam, lParam)
-                                  : ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+        return st->m_pfnInitSuper ? ::CallWindowProcW(st->m_pfnInitSuper, hWnd, nMsg, wParam, lParam)
+                                  : ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
       }
       pWnd = st->m_pWndInit;
       pWnd->m_hWnd = hWnd;
@@ -131,7 +132,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
       st->m_pWndInit = nullptr;
       st->m_hWndInit = nullptr;
     } else {
-      return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+      return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
     }
   }
 
@@ -171,19 +172,32 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
 namespace {
 BOOL RegisterOne(LPCSTR name, UINT style, HBRUSH brush, HICON icon) {
   WNDCLASSA wc{};
-  HINSTANCE hInst = AfxGetInstanceHandle();
-  if (::GetClassInfoA(hInst, name, &wc)) return TRUE;
-  wc = WNDCLASSA{};
   wc.style = style;
   wc.lpfnWndProc = AfxWndProc;
-  wc.hInstance = hInst;
+  wc.hInstance = AfxGetInstanceHandle();
   wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = brush;
   wc.hIcon = icon;
   wc.lpszClassName = name;
-  return ::RegisterClassA(&wc) != 0;
+  return AfxRegisterClass(wc);
 }
 }  // namespace
+
+BOOL AfxRegisterClass(const WNDCLASSA& wc) {
+  const std::wstring name = viz_os::wide_text(wc.lpszClassName);
+  WNDCLASSW wide{};
+  if (::GetClassInfoW(wc.hInstance, name.c_str(), &wide)) return TRUE;
+  wide.style = wc.style;
+  wide.lpfnWndProc = wc.lpfnWndProc == ::DefWindowProcA ? ::DefWindowProcW : wc.lpfnWndProc;
+  wide.cbClsExtra = wc.cbClsExtra;
+  wide.cbWndExtra = wc.cbWndExtra;
+  wide.hInstance = wc.hInstance;
+  wide.hIcon = wc.hIcon;
+  wide.hCursor = wc.hCursor;
+  wide.hbrBackground = wc.hbrBackground;
+  wide.lpszClassName = name.c_str();
+  return ::RegisterClassW(&wide) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
 
 BOOL AfxEnsureWndClasses() {
   BOOL ok = RegisterOne(AFX_WND_CLASS, CS_DBLCLKS, nullptr, nullptr);
@@ -200,8 +214,6 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
   std::snprintf(name, sizeof name, "Afx:%p:%x:%p:%p:%p", static_cast<void*>(hInst), nClassStyle,
                 static_cast<void*>(hCursor), static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
   WNDCLASSA wc{};
-  if (::GetClassInfoA(hInst, name, &wc)) return name;
-  wc = WNDCLASSA{};
   wc.style = nClassStyle;
   wc.lpfnWndProc = ::DefWindowProcA;
   wc.hInstance = hInst;
@@ -209,7 +221,7 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
   wc.hbrBackground = hbrBackground;
   wc.hIcon = hIcon;
   wc.lpszClassName = name;
-  if (!::RegisterClassA(&wc)) AfxThrowResourceException();
+  if (!AfxRegisterClass(wc)) AfxThrowResourceException();
   return name;
 }
 
@@ -275,7 +287,7 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
   if (!Attach(hWnd)) return FALSE;
-  auto old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
+  auto old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
   if (old != AfxWndProc) m_pfnSuper = old;
   return TRUE;
 }
@@ -286,7 +298,7 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
 }
 
 HWND CWnd::UnsubclassWindow() {
-  if (m_pfnSuper) ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+  if (m_pfnSuper) ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
   m_pfnSuper = nullptr;
   return Detach();
 }
@@ -333,8 +345,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     return FALSE;
   }
   AfxHookWindowCreate(this);
-  HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                                cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+  const std::wstring wideClass = IS_INTRESOURCE(cs.lpszClass) ? std::wstring() : viz_os::wide_text(cs.lpszClass);
+  const std::wstring wideName = viz_os::wide_text(cs.lpszName ? cs.lpszName : "");
+  HWND hWnd = ::CreateWindowExW(
+      cs.dwExStyle, IS_INTRESOURCE(cs.lpszClass) ? reinterpret_cast<LPCWSTR>(cs.lpszClass) : wideClass.c_str(),
+      cs.lpszName ? wideName.c_str() : nullptr, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy, cs.hwndParent,
+      cs.hMenu, cs.hInstance, cs.lpCreateParams);
   bool bound = AfxUnhookWindowCreate(this);
   // Not bound: the window never reached WM_NCCREATE, so PostNcDestroy did not run either.
   if (!hWnd && !bound) PostNcDestroy();
@@ -347,6 +363,9 @@ BOOL CWnd::DestroyWindow() {
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The window is wide, its notification handlers read the ANSI structures: the
+  // controls below it are asked to send those.
+  if (message == WM_NOTIFYFORMAT && lParam == NF_QUERY) return NFR_ANSI;
   LRESULT lResult = 0;
   if (!OnWndMsg(message, wParam, lParam, &lResult)) lResult = DefWindowProc(message, wParam, lParam);
   return lResult;
@@ -373,8 +392,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_pfnSuper) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
-  return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+  if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+  return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CWnd::Default() {
@@ -554,11 +573,35 @@ void CWnd::SetCaptionText(LPCSTR lpsz) { AfxSetCaptionText(m_hWnd, lpsz); }
 
 CString CWnd::GetCaptionText() const { return AfxGetCaptionText(m_hWnd); }
 
-void CWnd::GetWindowText(CString& s) const {
-  int n = ::GetWindowTextLengthA(m_hWnd);
-  LPSTR p = s.GetBufferSetLength(n + 1);
-  ::GetWindowTextA(m_hWnd, p, n + 1);
-  s.ReleaseBuffer();
+void CWnd::GetWindowText(CString& s) const { s = AfxGetWindowText(m_hWnd).c_str(); }
+
+int CWnd::GetWindowText(LPSTR lpsz, int nMax) const {
+  if (!lpsz || nMax <= 0) return 0;
+  const std::string text = AfxGetWindowText(m_hWnd);
+  // cut at a character's start, so that the copy stays UTF-8
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(nMax - 1));
+  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  text.copy(lpsz, n);
+  lpsz[n] = '\0';
+  return static_cast<int>(n);
+}
+
+int CWnd::GetWindowTextLength() const { return static_cast<int>(AfxGetWindowText(m_hWnd).size()); }
+
+void AfxSetWindowText(HWND hWnd, LPCSTR lpszText) {
+  ::SetWindowTextW(hWnd, viz_os::wide_text(lpszText ? lpszText : "").c_str());
+}
+
+void CWnd::SetWindowText(LPCSTR lpsz) { AfxSetWindowText(m_hWnd, lpsz); }
+
+void CWnd::SetDlgItemText(int nID, LPCSTR lpsz) {
+  ::SetDlgItemTextW(m_hWnd, nID, viz_os::wide_text(lpsz ? lpsz : "").c_str());
+}
+
+std::string AfxGetWindowText(HWND hWnd) {
+  std::wstring text(static_cast<std::size_t>(std::max(::GetWindowTextLengthW(hWnd), 0)) + 1, L'\0');
+  const int n = ::GetWindowTextW(hWnd, text.data(), static_cast<int>(text.size()));
+  return viz_os::utf8_text(std::wstring_view(text.data(), n > 0 ? static_cast<std::size_t>(n) : 0));
 }
 
 int CWnd::GetDlgItemText(int nID, CString& s) const {
@@ -576,7 +619,8 @@ int CWnd::GetDlgItemText(int nID, CString& s) const {
 int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
   CWinApp* pApp = AfxGetApp();
   if (!lpszCaption) lpszCaption = pApp && pApp->m_pszAppName ? pApp->m_pszAppName : "";
-  return ::MessageBoxA(m_hWnd, lpszText, lpszCaption, nType);
+  return ::MessageBoxW(m_hWnd, viz_os::wide_text(lpszText ? lpszText : "").c_str(),
+                       viz_os::wide_text(lpszCaption).c_str(), nType);
 }
 
 void CWnd::EndModalLoop(int nResult) {
@@ -594,7 +638,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
   LONG lIdleCount = 0;
   MSG msg;
   for (;;) {
-    while (bIdle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    while (bIdle && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (bShowIdle) {
         ShowWindow(SW_SHOWNORMAL);
         UpdateWindow();
@@ -607,7 +651,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
       if (!::IsWindow(hWndSelf) || !ContinueModal()) goto done;
     }
     do {
-      if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+      if (!::GetMessageW(&msg, nullptr, 0, 0)) {
         // WM_QUIT ends the modal loop and is passed on to the outer loop.
         ::PostQuitMessage(static_cast<int>(msg.wParam));
         m_nModalResult = -1;
@@ -617,7 +661,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
         CWinThread* pThread = AfxGetThread();
         if (!AfxIsDroppedKickIdle(&msg) && !(pThread && pThread->PreTranslateMessage(&msg))) {
           ::TranslateMessage(&msg);
-          ::DispatchMessageA(&msg);
+          ::DispatchMessageW(&msg);
         }
       } catch (CException* e) {
         AfxTraceCaughtException("modal loop");
@@ -638,7 +682,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
         bIdle = true;
         lIdleCount = 0;
       }
-    } while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    } while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
   }
 done:
   if (::IsWindow(hWndSelf)) m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
@@ -727,13 +771,13 @@ BOOL AfxPumpMessagesUntil(DWORD dwTimeout, BOOL (*pfnDone)(void*), void* pData) 
   MSG msg;
   while (::GetTickCount() - start < dwTimeout) {
     if (pfnDone && pfnDone(pData)) return TRUE;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         ::PostQuitMessage(static_cast<int>(msg.wParam));
         return pfnDone ? pfnDone(pData) : TRUE;
       }
       ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      ::DispatchMessageW(&msg);
     }
     if (pfnDone && pfnDone(pData)) return TRUE;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);

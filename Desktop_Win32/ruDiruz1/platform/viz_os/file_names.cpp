@@ -1,6 +1,7 @@
 #include "platform/viz_os/file_names.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace viz_os {
 
@@ -8,7 +9,7 @@ namespace {
 
 // One code point from UTF-8 at `i`; false for a malformed, overlong or surrogate
 // sequence.
-bool decode(std::string_view s, std::size_t& i, char32_t& cp) {
+bool decode(std::string_view s, std::size_t& i, char32_t& cp) noexcept {
   const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) {
     cp = b0;
@@ -61,6 +62,57 @@ void append_utf8(char32_t cp, std::string& out) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+bool next_code_point(std::string_view text, std::size_t& at, char32_t& cp) noexcept {
+  return at < text.size() && decode(text, at, cp);
+}
+
+bool is_utf8(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    if (!decode(text, i, cp)) return false;
+  }
+  return true;
+}
+
+std::string utf8_repaired(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    char32_t cp;
+    if (decode(text, i, cp)) {
+      out.append(text.substr(at, i - at));
+    } else {
+      append_utf8(0xFFFD, out);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::u32string Utf16_joiner::take(char16_t unit) {
+  std::u32string out;
+  const char16_t high = std::exchange(m_high, 0);
+  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    if (high) {
+      out += static_cast<char32_t>(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+      return out;
+    }
+    out += U'\xFFFD';
+    return out;
+  }
+  if (high) out += U'\xFFFD';
+  if (unit >= 0xD800 && unit <= 0xDBFF)
+    m_high = unit;
+  else
+    out += static_cast<char32_t>(unit);
+  return out;
 }
 
 namespace {

@@ -10,14 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/viz_os/utf8_text.h"
+
 namespace viz_os {
 
 // UTF-8 to UTF-16 and back; empty optional for text that is not valid.
 [[nodiscard]] std::optional<std::u16string> utf16_from_utf8(std::string_view utf8);
 [[nodiscard]] std::optional<std::string> utf8_from_utf16(std::u16string_view utf16);
-// Appends the UTF-8 bytes of a code point (one of 0 to 0x10FFFF).
-void append_utf8(char32_t cp, std::string& out);
-
 // A path for the standard library from a UTF-8 name; empty optional when the name
 // is not valid UTF-8.
 [[nodiscard]] std::optional<std::filesystem::path> path_from_utf8(std::string_view utf8);

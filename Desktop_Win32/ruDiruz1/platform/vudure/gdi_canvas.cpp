@@ -88,8 +88,7 @@ void Gdi_canvas::text(const Vu_rect& r, std::string_view text, const CLogFont& f
   if (align & vu_text_align::center) format |= DT_CENTER;
   if (align & vu_text_align::right) format |= DT_RIGHT;
   if (align & vu_text_align::vcenter) format |= DT_VCENTER;
-  const std::string s(text);
-  DrawTextA(m_dc, s.c_str(), static_cast<int>(s.size()), &rc, format);
+  utf8_draw_text(m_dc, text, &rc, format);
   SetTextColor(m_dc, old_color);
   SetBkMode(m_dc, old_mode);
   SelectObject(m_dc, old);
@@ -189,7 +188,7 @@ bool Win_tool_pump::translate(const MSG& msg, Tool_message& out) noexcept {
 bool Win_tool_pump::next(Tool_message& out) {
   MSG msg;
   for (;;) {
-    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) {
       // The thread is ending: the quit message stays for the outer loop.
       if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
@@ -214,7 +213,7 @@ bool Win_tool_pump::next(Tool_message& out) {
       return true;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
   }
 }
 
@@ -229,16 +228,16 @@ void Win_tool_pump::kill_timer(std::uint32_t id) {
   m_timer = 0;
   // a tick already queued must not reach the window
   MSG msg;
-  while (PeekMessageA(&msg, m_window, WM_TIMER, WM_TIMER, PM_NOREMOVE) && msg.wParam == id)
-    PeekMessageA(&msg, m_window, WM_TIMER, WM_TIMER, PM_REMOVE);
+  while (PeekMessageW(&msg, m_window, WM_TIMER, WM_TIMER, PM_NOREMOVE) && msg.wParam == id)
+    PeekMessageW(&msg, m_window, WM_TIMER, WM_TIMER, PM_REMOVE);
 }
 
 bool Win_tool_pump::peek_mouse(Tool_message& out, bool remove_move) {
   MSG msg;
-  if (!PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_LBUTTONUP, PM_NOREMOVE)) return false;
+  if (!PeekMessageW(&msg, nullptr, WM_MOUSEMOVE, WM_LBUTTONUP, PM_NOREMOVE)) return false;
   if (!translate(msg, out)) return false;
   if (remove_move && msg.message == WM_MOUSEMOVE) {
-    PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
+    PeekMessageW(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
     m_last_keys = msg.wParam;
   }
   return true;

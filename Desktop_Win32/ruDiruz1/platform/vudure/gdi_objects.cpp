@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/viz_os/file_names.h"
 #include "platform/zoZE010/default_charset.h"
 
 LOGFONTA to_logfont(const CLogFont& f) noexcept {
@@ -144,4 +145,21 @@ void draw_icon_mark(HDC dc, long icon, const RECT& rc) {
   ::FillRect(dc, &rc, brush);
   ::DeleteObject(brush);
   ::FrameRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+}
+
+SIZE utf8_text_extent(HDC dc, std::string_view text) {
+  SIZE size{0, 0};
+  const std::wstring wide = viz_os::wide_text(text);
+  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  return size;
+}
+
+BOOL utf8_text_out(HDC dc, int x, int y, UINT options, const RECT* clip, std::string_view text) {
+  const std::wstring wide = viz_os::wide_text(text);
+  return ::ExtTextOutW(dc, x, y, options, clip, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+}
+
+int utf8_draw_text(HDC dc, std::string_view text, RECT* rect, UINT format) {
+  const std::wstring wide = viz_os::wide_text(text);
+  return ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), rect, format & ~static_cast<UINT>(DT_MODIFYSTRING));
 }

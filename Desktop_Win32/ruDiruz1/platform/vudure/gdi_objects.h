@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <tuple>
 
 #include "platform/vudure/log_font.h"
@@ -16,6 +17,11 @@
 // The mark of an icon number inside `rc`: a small coloured square per number,
 // the same wherever icons are drawn (buttons, menus); the icon manager is not there.
 void draw_icon_mark(HDC dc, long icon, const RECT& rc);
+
+// UTF-8 text measured and drawn with the wide calls, whatever the code page.
+[[nodiscard]] SIZE utf8_text_extent(HDC dc, std::string_view text);
+BOOL utf8_text_out(HDC dc, int x, int y, UINT options, const RECT* clip, std::string_view text);
+int utf8_draw_text(HDC dc, std::string_view text, RECT* rect, UINT format);
 
 class CGDIObjectManager {
 public:

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
+#include "platform/viz_os/file_names.h"
 #include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/tray_menu_text.h"
 #include "platform/vudure/ui_settings.h"
@@ -15,15 +17,20 @@ namespace {
 constexpr int kItemHeight = 20;
 constexpr int kIconColumn = 22;
 
+// Menus keep wide text; the program's is UTF-8.
 std::string item_text(HMENU menu, int position) {
-  char text[256] = {};
-  MENUITEMINFOA info{};
+  wchar_t text[256] = {};
+  MENUITEMINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = MIIM_STRING;
   info.dwTypeData = text;
-  info.cch = sizeof text - 1;
-  if (!::GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &info)) return {};
-  return text;
+  info.cch = static_cast<UINT>(std::size(text) - 1);
+  if (!::GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info)) return {};
+  return viz_os::utf8_text(text);
+}
+
+void append_text_item(HMENU menu, UINT id, const std::string& text) {
+  ::AppendMenuW(menu, MF_STRING, id, viz_os::wide_text(text).c_str());
 }
 
 char mnemonic_of(const std::string& text) {
@@ -115,9 +122,8 @@ bool CVQMenuManager::MeasureItem(LPMEASUREITEMSTRUCT item) {
   HDC dc = ::GetDC(nullptr);
   HGDIOBJ old = ::SelectObject(dc, menu_font());
   SIZE text{}, shortcut{};
-  ::GetTextExtentPoint32A(dc, record->text.c_str(), static_cast<int>(record->text.size()), &text);
-  if (!record->shortcut.empty())
-    ::GetTextExtentPoint32A(dc, record->shortcut.c_str(), static_cast<int>(record->shortcut.size()), &shortcut);
+  text = utf8_text_extent(dc, record->text);
+  if (!record->shortcut.empty()) shortcut = utf8_text_extent(dc, record->shortcut);
   ::SelectObject(dc, old);
   ::ReleaseDC(nullptr, dc);
   item->itemWidth = static_cast<UINT>(kIconColumn + text.cx + (shortcut.cx ? shortcut.cx + 24 : 0) + 12);
@@ -165,9 +171,9 @@ bool CVQMenuManager::DrawItem(LPDRAWITEMSTRUCT item) {
   text.left += kIconColumn + 4;
   text.right -= 8;
   const UINT underline = (item->itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
-  ::DrawTextA(dc, record->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | underline);
+  utf8_draw_text(dc, record->text, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | underline);
   if (!record->shortcut.empty())
-    ::DrawTextA(dc, record->shortcut.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+    utf8_draw_text(dc, record->shortcut, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
   ::SelectObject(dc, old);
   return true;
 }
@@ -230,7 +236,7 @@ void CVQMenuManager::fillWindowPopup(HMENU popup) {
     std::snprintf(number, sizeof number, "&%d ", e.index + 1);
     std::string text(number);
     text += e.text;
-    ::AppendMenuA(popup, MF_STRING, kFirstWindowCommand + static_cast<UINT>(e.index), text.c_str());
+    append_text_item(popup, kFirstWindowCommand + static_cast<UINT>(e.index), text);
   }
   if (m_moreWindows) ::AppendMenuA(popup, MF_STRING, kMoreWindowsCommand, "&More Windows...");
 }
@@ -248,6 +254,6 @@ void CVQMenuManager::prepareTrayMenu(const std::string& text, HMENU menu) {
     if (e.separator())
       ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     else
-      ::AppendMenuA(menu, MF_STRING, e.command, e.caption.c_str());
+      append_text_item(menu, e.command, e.caption);
   }
 }

@@ -1,5 +1,7 @@
 #include "platform/vudure/xy_grid.h"
 
+#include "platform/viz_os/file_names.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -146,16 +148,17 @@ CVQXYGridView::~CVQXYGridView() {
 
 bool CVQXYGridView::create(HWND parent, const RECT& rect, UINT id) {
   static const bool registered = [] {
-    WNDCLASSA wc{};
+    static const std::wstring name = viz_os::wide_text(window_class);
+    WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &CVQXYGridView::window_proc;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = window_class;
-    return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    wc.lpszClassName = name.c_str();
+    return ::RegisterClassW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   }();
   if (!registered) return false;
-  m_hwnd = ::CreateWindowExA(0, window_class, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left, rect.top,
+  m_hwnd = ::CreateWindowExW(0, viz_os::wide_text(window_class).c_str(), L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left, rect.top,
                              rect.right - rect.left, rect.bottom - rect.top, parent,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), ::GetModuleHandleA(nullptr), this);
   return m_hwnd != nullptr;
@@ -169,13 +172,13 @@ void CVQXYGridView::invalidate(const Vu_rect& r) {
 
 LRESULT CALLBACK CVQXYGridView::window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     auto* view = static_cast<CVQXYGridView*>(create->lpCreateParams);
     ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
     view->m_hwnd = hwnd;
   }
   auto* view = reinterpret_cast<CVQXYGridView*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!view) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  if (!view) return ::DefWindowProcW(hwnd, message, wParam, lParam);
   return view->on_message(message, wParam, lParam);
 }
 
@@ -259,16 +262,22 @@ LRESULT CVQXYGridView::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
         if (item && item->OnUpdateCursor()) return TRUE;
       }
       break;
+    case WM_CHAR:
+      if (m_focused) {
+        const UINT repeat = LOWORD(lParam), flags = HIWORD(lParam);
+        for (const char32_t c : m_typed_units.take(static_cast<char16_t>(wParam)))
+          m_focused->OnChar(static_cast<UINT>(c), repeat, flags);
+        return 0;
+      }
+      break;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
-    case WM_CHAR:
       if (m_focused) {
         const UINT repeat = LOWORD(lParam), flags = HIWORD(lParam);
         const UINT code = static_cast<UINT>(wParam);
         const bool taken = message == WM_KEYDOWN ? m_focused->OnKeyDown(code, repeat, flags)
                            : message == WM_KEYUP ? m_focused->OnKeyUp(code, repeat, flags)
-                           : message == WM_CHAR  ? m_focused->OnChar(code, repeat, flags)
                                                  : m_focused->OnSysKeyDown(code, repeat, flags);
         if (taken || message != WM_SYSKEYDOWN) return 0;
       }
@@ -289,7 +298,7 @@ LRESULT CVQXYGridView::on_message(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return ::DefWindowProcA(m_hwnd, message, wParam, lParam);
+  return ::DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
 // ---- drawing ----

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/binding/fit_client.h"
+#include "platform/viz_os/utf8_text.h"
 #include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/vudure_geometry.h"
 
@@ -215,6 +216,7 @@ private:
   std::unique_ptr<Memory_dc> m_buffer;
   CGridItemFace* m_pressed = nullptr;
   CGridItemFace* m_focused = nullptr;
+  viz_os::Utf16_joiner m_typed_units;  // WM_CHAR of a wide window: UTF-16 units
   CGridItemFace* m_context = nullptr;
   int m_paints = 0;
 };

@@ -227,11 +227,11 @@ private:
 
 BOOL CZeriVidApp::PumpMessage() {
   Process_point_region waiting(loop_section::waiting);
-  if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) return FALSE;
+  if (!::GetMessageW(&m_msgCur, nullptr, 0, 0)) return FALSE;
   if (!AfxIsDroppedKickIdle(&m_msgCur) && !PreTranslateMessage(&m_msgCur)) {
     Process_point_region dispatching(loop_section::dispatching);
     ::TranslateMessage(&m_msgCur);
-    ::DispatchMessageA(&m_msgCur);
+    ::DispatchMessageW(&m_msgCur);
   }
   return TRUE;
 }

@@ -142,7 +142,10 @@ BOOL CZeriVidApp::OnOpenRecentFileCommand(UINT nID) {
 
 bool CZeriVidApp::SendToRunningInstance(const std::string& first, const std::string& second, const std::string& third) {
   if (first.empty() || second.empty() || third.empty()) return false;
-  const auto record = build_login_query(first, second, third);
+  // the record's texts are ANSI; a login the code page cannot hold is not asked about
+  const auto a = ansi_record_text(first), b = ansi_record_text(second), c = ansi_record_text(third);
+  if (!a || !b || !c) return false;
+  const auto record = build_login_query(*a, *b, *c);
   if (!record) return false;
   HWND own = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   return for_each_other_instance(own, [&](HWND window) {
@@ -154,7 +157,11 @@ bool CZeriVidApp::SendToRunningInstance(const std::string& first, const std::str
 
 bool CZeriVidApp::ActivateInstanceWithProject(const std::string& path) {
   if (path.empty() || !m_cmdInfo.values().IsPlainStart()) return false;
-  const auto record = build_project_query(std::string(GetDefaultRepositoryPath()), path);
+  // the record's paths are ANSI (a short name where the code page lacks a letter)
+  const auto repositories = ansi_record_path(std::string(GetDefaultRepositoryPath()));
+  const auto project = ansi_record_path(path);
+  if (!repositories || !project) return false;
+  const auto record = build_project_query(*repositories, *project);
   if (!record) return false;
   HWND own = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   return for_each_other_instance(own, [&](HWND window) {

@@ -8,6 +8,7 @@
 #include "shell/frame/menu_rules.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
+#include "platform/viz_os/file_names.h"
 
 namespace {
 
@@ -52,15 +53,18 @@ std::string chosen_path(const Page& page) {
 void fill_start_list(HWND list, const std::vector<std::pair<std::string, int>>& fixed,
                      const std::vector<CVQFileEntryInfo>& entries) {
   ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const auto& [text, value] : fixed) {
-    const int at = static_cast<int>(::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
-    ::SendMessageA(list, LB_SETITEMDATA, at, value);
-  }
+  // the list keeps wide text: names outside the ANSI code page show whole
+  const auto add = [list](const std::string& text) {
+    const std::wstring wide = viz_os::wide_text(text);
+    return static_cast<int>(::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+  };
+  for (const auto& [text, value] : fixed) ::SendMessageA(list, LB_SETITEMDATA, add(text), value);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string& name = entries[i].name;
-    if (::SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str())) != LB_ERR)
+    const std::wstring wide = viz_os::wide_text(name);
+    if (::SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wide.c_str())) != LB_ERR)
       continue;
-    const int at = static_cast<int>(::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str())));
+    const int at = add(name);
     ::SendMessageA(list, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
   }
   ::SendMessageA(list, LB_SETCURSEL, 0, 0);

@@ -124,7 +124,7 @@ void CDesktopManager::switch_loop(bool visit_mode, long b) {
       if (b != -1) ClearHighlight(b);
       break;
     }
-    if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+    if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) {
       if (b != -1) ClearHighlight(b);
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       break;
@@ -181,7 +181,7 @@ void CDesktopManager::switch_loop(bool visit_mode, long b) {
       break;
     }
     ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    ::DispatchMessageW(&msg);
   }
   m_bSwitching = false;
 }

@@ -90,8 +90,10 @@ bool CMainFrame::IsProjectOpenHere(const Project_query& query) {
   if (!m_pActiveDoc) return false;
   auto* app = CVQApp::GetVQApp();
   const bool plain = app && m_pActiveDoc->IsPlainStart();
-  return project_query_matches(query, app ? std::string(app->GetDefaultRepositoryPath()) : std::string(),
-                               std::string(m_pActiveDoc->GetPathName()), plain);
+  // the record's texts are ANSI: this instance's own paths are put the same way
+  const auto repositories = ansi_record_path(app ? std::string(app->GetDefaultRepositoryPath()) : std::string());
+  const auto project = ansi_record_path(std::string(m_pActiveDoc->GetPathName()));
+  return repositories && project && project_query_matches(query, *repositories, *project, plain);
 }
 
 bool CMainFrame::HoldsDatabaseSession(const Login_query& query) {
@@ -146,7 +148,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     // One wake-up at a time; one acknowledged while the store server was busy
     // is sent again, so the timed handlers never stop for good.
     MSG waiting;
-    const bool queued = ::PeekMessageA(&waiting, m_hWnd, kIdleWakeAck, kIdleWakeAck, PM_NOREMOVE) != FALSE;
+    const bool queued = ::PeekMessageW(&waiting, m_hWnd, kIdleWakeAck, kIdleWakeAck, PM_NOREMOVE) != FALSE;
     if (!g_bIdleWakePending || !queued) {
       g_bIdleWakePending = true;
       PostMessage(kIdleWakeAck);

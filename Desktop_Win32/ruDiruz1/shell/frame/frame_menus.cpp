@@ -140,9 +140,7 @@ void CMainFrame::BuildWindowMenu() {
   const Window_menu_list list = window_menu_list(children);
   for (std::size_t i = 0; i < list.windows.size(); ++i) {
     HWND window = reinterpret_cast<HWND>(list.windows[i]);
-    char text[256] = {};
-    ::GetWindowTextA(window, text, sizeof text);
-    menu_manager.addWindow2WindowMenu(text, static_cast<int>(i), 0, 0);
+    menu_manager.addWindow2WindowMenu(AfxGetWindowText(window).c_str(), static_cast<int>(i), 0, 0);
     m_hWindowMenuWnds.push_back(window);
   }
   if (list.more) menu_manager.addMoreeWindowsPos();
@@ -221,7 +219,7 @@ BOOL CMainFrame::WantKeyMessage(MSG* pMsg) {
     case Key_route::menu_manager:
       return TRUE;
     case Key_route::accelerator:
-      if (HACCEL accel = GetDefaultAccelerator(); accel && ::TranslateAcceleratorA(m_hWnd, accel, pMsg)) return TRUE;
+      if (HACCEL accel = GetDefaultAccelerator(); accel && ::TranslateAcceleratorW(m_hWnd, accel, pMsg)) return TRUE;
       break;
     case Key_route::pass:
       break;
@@ -298,7 +296,7 @@ void CMainFrame::show_recent_file_tip() {
 void CMainFrame::OnContextHelp() {
   if (m_bHelpMode == 1) return;
   MSG pending;
-  if (::PeekMessageA(&pending, m_hWnd, WM_EXITHELPMODE, WM_EXITHELPMODE, PM_REMOVE)) return;
+  if (::PeekMessageW(&pending, m_hWnd, WM_EXITHELPMODE, WM_EXITHELPMODE, PM_REMOVE)) return;
   if (m_bHelpMode == 0) {
     m_bHelpMode = 2;
     PostMessage(WM_COMMAND, ID_CONTEXT_HELP);
@@ -314,7 +312,7 @@ void CMainFrame::OnContextHelp() {
   LONG idle = 0;
   while (m_bHelpMode == 1) {
     MSG msg;
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!AfxGetApp()->OnIdle(idle++)) ::WaitMessage();
       continue;
     }
@@ -334,7 +332,7 @@ void CMainFrame::OnContextHelp() {
 
 bool CMainFrame::ProcessHelpMsg(MSG& msg, DWORD* context, std::string* text) {
   if (msg.message == WM_EXITHELPMODE || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
-    ::PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+    ::PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
     *context = 0;
     return false;
   }
@@ -342,16 +340,16 @@ bool CMainFrame::ProcessHelpMsg(MSG& msg, DWORD* context, std::string* text) {
       (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK)) {
     HWND under = ::WindowFromPoint(msg.pt);
     if (!under) {
-      ::PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+      ::PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
       return true;
     }
     if (under != m_hWnd && !::IsChild(m_hWnd, under)) {
-      ::PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
-      ::DispatchMessageA(&msg);
+      ::PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+      ::DispatchMessageW(&msg);
       return true;
     }
     if (msg.message != WM_LBUTTONDOWN && msg.message != WM_NCLBUTTONDOWN) {
-      ::PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+      ::PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
       return true;
     }
     const LRESULT hit = ::SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(msg.pt.x, msg.pt.y));
@@ -363,30 +361,30 @@ bool CMainFrame::ProcessHelpMsg(MSG& msg, DWORD* context, std::string* text) {
       *text = file;
     } else if (hit == HTSYSMENU || hit == HTMENU) {
       ::ReleaseCapture();
-      ::PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
-      ::DispatchMessageA(&msg);
+      ::PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+      ::DispatchMessageW(&msg);
       ::SetCapture(m_hWnd);
       return true;
     } else {
       *context = hit >= 0 && hit <= 21 ? static_cast<DWORD>(0x40000 + hit) : static_cast<DWORD>(-1);
     }
-    ::PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+    ::PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
     return false;
   }
   if ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) || msg.message == WM_SYSCOMMAND) {
     ::ReleaseCapture();
-    ::PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+    ::PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
     if (!PreTranslateMessage(&msg)) {
       ::TranslateMessage(&msg);
       if (msg.message == WM_SYSCOMMAND || msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP ||
           msg.message == WM_SYSCHAR)
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     ::SetCapture(m_hWnd);
     return true;
   }
-  ::PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
-  ::DispatchMessageA(&msg);
+  ::PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+  ::DispatchMessageW(&msg);
   return true;
 }
 

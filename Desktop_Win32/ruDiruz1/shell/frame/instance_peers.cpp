@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/viz_os/file_names.h"
+
 namespace {
 
 std::string token_user(HANDLE process) {
@@ -80,4 +82,40 @@ void bring_window_to_front(HWND window) {
     ::SetFocus(window);
     ::AttachThreadInput(foreground_thread, own_thread, FALSE);
   }
+}
+
+namespace {
+std::optional<std::string> ansi_of(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  BOOL lost = FALSE;
+  const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                      0, nullptr, &lost);
+  if (n <= 0 || lost) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                        nullptr, &lost);
+  return lost ? std::nullopt : std::optional<std::string>(std::move(out));
+}
+}  // namespace
+
+std::optional<std::string> ansi_record_text(const std::string& utf8) {
+  const auto wide = viz_os::utf16_from_utf8(utf8);
+  if (!wide) return std::nullopt;
+  return ansi_of(std::wstring(wide->begin(), wide->end()));
+}
+
+std::optional<std::string> ansi_record_path(const std::string& utf8_path) {
+  if (auto whole = ansi_record_text(utf8_path)) return whole;
+  const auto wide = viz_os::utf16_from_utf8(utf8_path);
+  if (!wide) return std::nullopt;
+  const std::wstring path(wide->begin(), wide->end());
+  std::wstring short_path(MAX_PATH, L'\0');
+  DWORD n = ::GetShortPathNameW(path.c_str(), short_path.data(), static_cast<DWORD>(short_path.size()));
+  if (n >= short_path.size()) {
+    short_path.resize(n);
+    n = ::GetShortPathNameW(path.c_str(), short_path.data(), static_cast<DWORD>(short_path.size()));
+  }
+  if (n == 0 || n >= short_path.size()) return std::nullopt;
+  short_path.resize(n);
+  return ansi_of(short_path);
 }

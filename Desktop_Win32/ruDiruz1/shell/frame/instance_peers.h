@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 [[nodiscard]] DWORD window_process(HWND window);
@@ -12,5 +13,11 @@
 [[nodiscard]] bool same_user_process(DWORD process_id);
 // Same user and the same program file as this process.
 [[nodiscard]] bool same_program_process(DWORD process_id);
+// The records other instances read hold their texts in the ANSI code page. A UTF-8
+// text in that form, none when the code page cannot hold it (never a look-alike).
+[[nodiscard]] std::optional<std::string> ansi_record_text(const std::string& utf8);
+// A path in that form: the path itself when the code page holds it, else its short
+// name, which names the same file; none when neither fits.
+[[nodiscard]] std::optional<std::string> ansi_record_path(const std::string& utf8_path);
 // Brings a window to the front even when another thread has the input.
 void bring_window_to_front(HWND window);

@@ -219,7 +219,7 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
         mine.hCursor = base.hCursor;
         mine.hbrBackground = base.hbrBackground;
         mine.lpszClassName = kMainWindowClass;
-        if (!::RegisterClassA(&mine)) AfxThrowResourceException();
+        if (!AfxRegisterClass(mine)) AfxThrowResourceException();
       }
       className = kMainWindowClass;
     }

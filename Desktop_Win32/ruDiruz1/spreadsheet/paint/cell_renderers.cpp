@@ -151,14 +151,14 @@ int Sheet_painter::draw_cell(const Sheet_column& column_def, const Vu_rect& rect
 void Sheet_painter::draw_text(std::int32_t x, std::int32_t y, const std::string& text) {
   SetTextAlign(m_dc, TA_LEFT);
   track_tree_text_width(text);
-  TextOutA(m_dc, x, y, text.c_str(), static_cast<int>(text.size()));
+  utf8_text_out(m_dc, x, y, 0, nullptr, text);
 }
 
 void Sheet_painter::draw_clipped_text(std::int32_t x, std::int32_t y, const Vu_rect& clip, const std::string& text) {
   SetTextAlign(m_dc, TA_LEFT);
   track_tree_text_width(text);
   RECT r{clip.left, clip.top, clip.right, clip.bottom};
-  ExtTextOutA(m_dc, x, y, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+  utf8_text_out(m_dc, x, y, ETO_CLIPPED, &r, text);
 }
 
 // Screen pixels only: a paper paint measures in the printer's.
@@ -168,7 +168,7 @@ void Sheet_painter::track_tree_text_width(const std::string& text) {
       m_last_painted_row >= m_layout.stored_row_count || !m_cells.wants_text_width(m_last_painted_row))
     return;
   SIZE sz{};
-  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  sz = utf8_text_extent(m_dc, text);
   m_cells.offer_text_width(m_last_painted_row, indent_pixels() * std::max(m_current_row_depth - 1, 0) + sz.cx);
 }
 
@@ -191,14 +191,14 @@ void Sheet_painter::draw_search_text(const std::string& text, const Vu_rect& rec
   search_match_range(m_search_text, text, start, end);
   const auto length = static_cast<std::int32_t>(text.size());
   SIZE sz{};
-  GetTextExtentPoint32A(m_dc, text.c_str(), length, &sz);
+  sz = utf8_text_extent(m_dc, std::string_view(text).substr(0, static_cast<std::size_t>(length)));
   Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, rect, align);
   const Vu_point along = kind_axes(m_layout.kind()).along;
   const auto run = [&](std::int32_t from, std::int32_t to) {
     const std::string part = text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     draw_clipped_text(o.x, o.y, rect, part);
     SIZE e{};
-    GetTextExtentPoint32A(m_dc, part.c_str(), static_cast<int>(part.size()), &e);
+    e = utf8_text_extent(m_dc, part);
     o = move(o, along, e.cx);
   };
   if (start > 0) {
@@ -303,10 +303,10 @@ void Sheet_painter::draw_text_cell(const Cell_value& value, const std::optional<
   const Highlight_text_guard guard(
       m_dc, any(m_flags & Painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
-  GetTextExtentPoint32A(m_dc, d.text.c_str(), static_cast<int>(d.text.size()), &sz);
+  sz = utf8_text_extent(m_dc, d.text);
   if (d.numeric && text_too_long(m_layout.kind(), sz.cx, inner)) {
     d.text.assign(d.text.size(), '#');
-    GetTextExtentPoint32A(m_dc, d.text.c_str(), static_cast<int>(d.text.size()), &sz);
+    sz = utf8_text_extent(m_dc, d.text);
   }
   Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, inner, d.align);
   if (has_icon) o = move(o, m_layout.column_axis, size + 8);
@@ -350,7 +350,7 @@ void Sheet_painter::draw_value_cell(const Cell_value& value, const std::optional
   std::uint32_t align = flags & cell_flag::align_mask;
   if (align == cell_flag::align_automatic) align = 0;
   SIZE sz{};
-  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  sz = utf8_text_extent(m_dc, text);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, align);
   draw_text(o.x, o.y, text);
   if ((flags & cell_flag::current_cell) == cell_flag::current_cell && m_settings.current_cell_plain == 0)
@@ -505,7 +505,7 @@ void Sheet_painter::draw_sample_cell(std::int32_t column, const Vu_rect& rect, s
   Vu_rect r = rect;
   inflate(r, -2, -2);
   SIZE sz{};
-  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  sz = utf8_text_extent(m_dc, text);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, r, 0);
   draw_text(o.x, o.y, text);
 }
@@ -578,7 +578,7 @@ void Sheet_painter::draw_icon_cell(const Cell_value& value, const std::optional<
   const Highlight_text_guard guard(
       m_dc, any(m_flags & Painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
-  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  sz = utf8_text_extent(m_dc, text);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);
   draw_text(o.x, o.y, text);
 }
@@ -653,7 +653,7 @@ void Sheet_painter::draw_tree_cell(const Sheet_cell_content& content, const Vu_r
   const Highlight_text_guard guard(
       m_dc, any(m_flags & Painter_flag::highlight_current_row) && (flags & cell_flag::current_row));
   SIZE sz{};
-  GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  sz = utf8_text_extent(m_dc, text);
   const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, tr, 0);
   draw_text(o.x, o.y, text);
 }

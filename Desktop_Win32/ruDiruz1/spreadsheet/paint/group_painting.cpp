@@ -136,7 +136,7 @@ void Sheet_painter::draw_group_headline_name(std::int32_t row, const Group_attri
     draw_headline_expand_icon(r, row);
     select_group_font(a, true);
     SIZE sz{};
-    GetTextExtentPoint32A(m_dc, a.label.c_str(), static_cast<int>(a.label.size()), &sz);
+    sz = utf8_text_extent(m_dc, a.label);
     const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, t, 0);
     draw_clipped_text(o.x, o.y, t, a.label);
   }
@@ -458,7 +458,7 @@ void Sheet_painter::ribbon_label(const Group_attributes& a, const Ribbon_label_f
   const Vu_rect ref = turned ? turn(across) : across;
   auto measure = [this](const std::string& s) {
     SIZE sz{};
-    GetTextExtentPoint32A(m_dc, s.c_str(), static_cast<int>(s.size()), &sz);
+    sz = utf8_text_extent(m_dc, s);
     return static_cast<std::int32_t>(sz.cx);
   };
   const std::vector<std::string> lines = wrap_label(a.label, r.width(), measure);
@@ -493,7 +493,7 @@ void Sheet_painter::ribbon_label(const Group_attributes& a, const Ribbon_label_f
     else if (format.format & 2)
       x = r.right - cx;
     const Vu_point o = turned ? Vu_point{y, -x} : Vu_point{x, y};
-    ExtTextOutA(m_dc, o.x, o.y, 0, nullptr, line.c_str(), static_cast<UINT>(line.size()), nullptr);
+    utf8_text_out(m_dc, o.x, o.y, 0, nullptr, line);
     y += line_height;
   }
   SelectObject(m_dc, old_font);

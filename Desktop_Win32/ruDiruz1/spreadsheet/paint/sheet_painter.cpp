@@ -661,7 +661,7 @@ void Sheet_painter::paint_band(std::uint32_t kind, std::int32_t first, std::int3
       text = *v;
     }
     SIZE sz{};
-    GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &sz);
+    sz = utf8_text_extent(m_dc, text);
     std::uint32_t align = cell_flag::align_middle;
     if (!text_too_long(m_layout.kind(), sz.cx, cr)) align |= cell_flag::align_centre;
     const Vu_point o = place_text(m_layout.kind(), sz.cx, sz.cy, cr, align);

@@ -386,7 +386,7 @@ void Open_combo_frame::table_loop() {
   ::UpdateWindow(sheet);
   MSG msg;
   while (m_table_running) {
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+    if (!::GetMessageW(&msg, nullptr, 0, 0)) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));  // the program ends: so does the list
       break;
     }
@@ -442,7 +442,7 @@ void Open_combo_frame::table_loop() {
     }
     if (dispatch) {
       ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      ::DispatchMessageW(&msg);
     }
     if (!::IsWindow(hwnd()) || (owner && !::IsWindow(owner))) m_table_running = false;
   }

@@ -10,6 +10,7 @@
 #include "common/controls/drag_object.h"
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
+#include "platform/viz_os/file_names.h"
 #include "platform/vudure/menu_manager.h"
 #include "spreadsheet/knobs/gantt_time_scale.h"
 #include "spreadsheet/paint/group_attributes.h"
@@ -205,12 +206,13 @@ std::unique_ptr<Drag_and_drop_tool> Spreadsheet_control::make_drag_tool() {
 
 bool Spreadsheet_control::register_window_class() {
   static const bool registered = [] {
+    // a wide class: typed characters arrive as UTF-16, whatever the code page
     WNDCLASSA wc{};
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ::DefWindowProcA;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(15));
     wc.lpszClassName = window_class;
-    return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return AfxRegisterClass(wc) != FALSE;
   }();
   return registered;
 }
@@ -299,26 +301,9 @@ LPCTSTR cursor_name(int cursor) noexcept {
   }
 }
 
-// The code point of a WM_CHAR: an ANSI window gets bytes of its code page.
-std::uint32_t typed_character(WPARAM wParam) noexcept {
-  const auto c = static_cast<std::uint32_t>(wParam);
-  if (c < 0x80 || c > 0xFF) return c;
-  const char byte = static_cast<char>(c);
-  wchar_t wide = 0;
-  return ::MultiByteToWideChar(CP_ACP, 0, &byte, 1, &wide, 1) == 1 ? static_cast<std::uint32_t>(wide) : c;
-}
-
-std::wstring wide_of(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
 // The width of the text's first `bytes` in the font selected into the DC.
 int prefix_extent(HDC dc, const std::string& text, std::size_t bytes) {
-  const std::wstring part = wide_of(text.substr(0, bytes));
+  const std::wstring part = viz_os::wide_text(text.substr(0, bytes));
   SIZE size{0, 0};
   if (!part.empty()) ::GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
   return static_cast<int>(size.cx);
@@ -503,9 +488,9 @@ void Spreadsheet_control::hide_popup() {
 
 void Spreadsheet_control::check_message_queue() {
   MSG msg;
-  if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    ::DispatchMessageW(&msg);
   } else {
     ::Sleep(5);
   }
@@ -693,7 +678,7 @@ void Spreadsheet_control::run_search() {
   show_status_text((search_prompt + shown).c_str(), 0);
   MSG msg;
   while (alive() && m_frame.table().searching()) {
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+    if (!::GetMessageW(&msg, nullptr, 0, 0)) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));  // the program ends: so does the search
       if (alive()) m_frame.table().end_type_to_search();
       break;
@@ -706,7 +691,7 @@ void Spreadsheet_control::run_search() {
     }
     if (!search_takes_message(msg)) {
       ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      ::DispatchMessageW(&msg);
     }
     if (!alive() || !m_frame.table().searching()) break;
     if (m_frame.table().current_search_text() != shown) {
@@ -947,7 +932,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
   TEXTMETRICW tm{};
   ::GetTextMetricsW(dc, &tm);
   const std::string& text = edit->text.text();
-  const std::wstring all = wide_of(text);
+  const std::wstring all = viz_os::wide_text(text);
   const auto extent = [&](std::size_t bytes) { return prefix_extent(dc, text, bytes); };
   const int caret_at = extent(edit->text.caret());
   const int x = editor_text_left(r, caret_at);
@@ -961,7 +946,7 @@ void Spreadsheet_control::paint_editor(HDC dc) {
     const int left = x + extent(from), right = x + extent(to);
     const RECT sel{left, rc.top + 1, right, rc.bottom - 1};
     ::FillRect(dc, &sel, ::GetSysColorBrush(COLOR_HIGHLIGHT));
-    const std::wstring part = wide_of(text.substr(from, to - from));
+    const std::wstring part = viz_os::wide_text(text.substr(from, to - from));
     ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
     ::ExtTextOutW(dc, left, y, ETO_CLIPPED, &sel, part.data(), static_cast<UINT>(part.size()), nullptr);
   } else if (edit->caret_shown) {
@@ -1272,11 +1257,7 @@ void Spreadsheet_control::on_drop_files(HDROP drop) {
     std::wstring wide(length + 1, L'\0');
     const UINT got = ::DragQueryFileW(drop, i, wide.data(), length + 1);
     wide.resize(got);
-    const int n =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string path(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    if (n > 0)
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), path.data(), n, nullptr, nullptr);
+    std::string path = viz_os::utf8_text(wide);
     if (!path.empty()) paths.push_back(std::move(path));
   }
   ::DragFinish(drop);
@@ -1335,7 +1316,9 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
                           ::GetKeyState(VK_MENU) < 0);
       break;
     case WM_CHAR:
-      m_frame.on_char(typed_character(wParam), ::GetKeyState(VK_CONTROL) < 0);
+      // the window is wide: one UTF-16 unit a message, a pair for a character past U+FFFF
+      for (const char32_t c : m_typed_units.take(static_cast<char16_t>(wParam)))
+        m_frame.on_char(static_cast<unsigned>(c), ::GetKeyState(VK_CONTROL) < 0);
       break;
     case WM_KEYUP:
       m_frame.on_key_up(static_cast<unsigned>(wParam));

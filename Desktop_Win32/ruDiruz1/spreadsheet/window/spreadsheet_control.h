@@ -15,6 +15,7 @@
 #include <shellapi.h>
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
+#include "platform/viz_os/utf8_text.h"
 #include "controls/pickers/popup_pickers.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
@@ -302,6 +303,7 @@ private:
   Expand_to_level_prompt m_level_prompt{this};
   Column_editor_dialog_window m_column_editor_window{this};
   Spreadsheet_frame m_frame;
+  viz_os::Utf16_joiner m_typed_units;
   std::unique_ptr<Memory_dc> m_buffer;
   bool m_buffer_valid = false;  // false: the next paint makes it again
   int m_paints = 0;

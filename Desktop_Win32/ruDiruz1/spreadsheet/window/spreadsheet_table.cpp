@@ -1,5 +1,7 @@
 #include "spreadsheet/window/spreadsheet_table.h"
 
+#include "platform/viz_os/utf8_text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -561,13 +563,20 @@ bool Spreadsheet_table::search_char(unsigned character, bool control) {
   if (!m_search.running || control) return false;
   if (character == 8) {
     if (!m_search.text.empty()) {
+      // a whole character goes: its continuation bytes and its first byte
+      while (m_search.text.size() > 1 && (static_cast<unsigned char>(m_search.text.back()) & 0xC0) == 0x80)
+        m_search.text.pop_back();
       m_search.text.pop_back();
       m_holder->invalidate_view();
     }
     return true;
   }
-  if (character < 32 || character > 255) return true;
-  type_to_search(m_search.text + static_cast<char>(character), m_search.column);
+  if (character < 32 || character == 127 || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+    return true;
+  // the text searched is UTF-8, as the cells' texts are
+  std::string typed = m_search.text;
+  viz_os::append_utf8(static_cast<char32_t>(character), typed);
+  type_to_search(typed, m_search.column);
   return true;
 }
 

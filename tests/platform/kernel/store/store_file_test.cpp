@@ -623,3 +623,88 @@ TEST(StoreFile, DamagedTypePagesAreRefused) {
   ASSERT_NE(store.resources().find_type("Folder"), nullptr);
   EXPECT_EQ(store.resources().find_type("Folder")->GetPageInfo(3)->name, "Notes");
 }
+
+// The file keeps strings as UTF-8. Text that is not (a stray 0xFF, an overlong
+// "/", an encoded surrogate, a Latin-1 byte) is refused when it is set, and text
+// read that way from an older file is written repaired, never as it came.
+TEST(StoreFile, TextThatIsNotUtf8NeverReachesTheFile) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"0xFF", "name\xFF", "name" + r},
+      {"overlong slash", "a\xC0\xAF" "b", "a" + r + r + "b"},
+      {"encoded surrogate", "\xED\xA0\x80", r + r + r},
+      {"Latin-1 byte", "caf\xE9", "caf" + r},
+  };
+  for (const Case& c : cases) {
+    Two_files files;
+    qStore doc;
+    files.load_base(doc);
+    doc.layer(0).name = "plan.vsp";
+    doc.layer(0).uses = {"things.vsr"};
+    qItem* a = doc.create_item(*doc.resources().find_type("Thing"), "A");
+    ASSERT_TRUE(doc.set_property(*a, "Label", Property_value(std::string("kept"))));
+    EXPECT_FALSE(doc.set_property(*a, "Label", Property_value(c.text))) << c.what;
+    EXPECT_EQ(a->get_property_str("Label"), "kept") << c.what;
+
+    const std::size_t label = static_cast<std::size_t>(a->GetType().get_property_index("Label"));
+    ASSERT_TRUE(doc.set_loaded_value(*a, label, Property_value(c.text))) << c.what;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(write_store_layer(doc, 0, Store_file_kind::project, bytes, error)) << error;
+    qStore back;
+    files.load_base(back);
+    const auto kind = Store_file_kind::project;
+    ASSERT_TRUE(read_store_file(back, bytes, "plan.vsp", &kind, 0).ok()) << c.what;
+    EXPECT_EQ(back.GetQItem("A")->get_property_str("Label"), c.written) << c.what;
+  }
+}
+
+// Clipboard data of another program whose text is not UTF-8 pastes as UTF-8:
+// each invalid byte becomes U+FFFD, the rest of the text and the item stay.
+TEST(Clipboard, PastedTextThatIsNotUtf8IsRepaired) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string bytes;  // four bytes in place of "MARK"
+    std::string pasted;
+  };
+  const Case cases[] = {
+      {"0xFF", std::string("ab\xFF") + "c", "ab" + r + "c"},
+      {"overlong slash", "a\xC0\xAFz", "a" + r + r + "z"},
+      {"encoded surrogate", "\xED\xA0\x80!", r + r + r + "!"},
+      {"valid text stays", "\xC5\x81\xC3\xB3", "\xC5\x81\xC3\xB3"},
+  };
+  for (const Case& c : cases) {
+    Two_files files;
+    qStore store;
+    files.load_base(store);
+    const auto kind = Store_file_kind::project;
+    ASSERT_TRUE(read_store_file(store, files.project, "plan.vsp", &kind, 0).ok());
+    qItem* a = store.GetQItem("A");
+    ASSERT_TRUE(store.set_property(*a, "Label", Property_value(std::string("MARK"))));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(copy_items_to_bytes(store, {a, a->get_property_item("Next")}, bytes, error)) << error;
+    const std::string mark = "MARK";
+    auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy(c.bytes.begin(), c.bytes.end(), at);
+    // the checksums of another program's well-made data
+    const auto put_u32 = [&bytes](std::size_t offset, std::uint32_t v) {
+      for (int k = 0; k < 4; ++k) bytes[offset + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    put_u32(24, crc32(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize));
+    put_u32(28, crc32(bytes.data(), 28));
+
+    std::vector<qItem*> made;
+    auto pasted = paste_items_from_bytes(store, bytes, kClipboardFormatStoreData, made);
+    ASSERT_TRUE(pasted.ok()) << c.what << ": " << pasted.error;
+    ASSERT_EQ(made.size(), 2u) << c.what;
+    EXPECT_EQ(made[0]->get_property_str("Label"), c.pasted) << c.what;
+  }
+}

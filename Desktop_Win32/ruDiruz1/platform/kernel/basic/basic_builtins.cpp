@@ -11,6 +11,7 @@
 #include "platform/kernel/basic/basic_format.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_runtime.h"
+#include "platform/viz_os/utf8_text.h"
 
 namespace {
 
@@ -95,15 +96,23 @@ basic_value b_replace(std::span<basic_value> a, Basic_runtime&) {
   out += s.substr(pos);
   return basic_value::from_string(std::move(out));
 }
+// Chr and Asc speak of characters: the code point, as UTF-8 inside.
 basic_value b_chr(std::span<basic_value> a, Basic_runtime&) {
   std::int64_t c = a[0].to_int();
-  if (c < 0 || c > 255) throw basic_exeption(basic_error::bad_arguments, "Chr: the code must be 0 to 255");
-  return basic_value::from_string(std::string(1, static_cast<char>(c)));
+  if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    throw basic_exeption(basic_error::bad_arguments, "Chr: the code must be a character, 0 to 1114111 (&H10FFFF)");
+  std::string s;
+  viz_os::append_utf8(static_cast<char32_t>(c), s);
+  return basic_value::from_string(std::move(s));
 }
 basic_value b_asc(std::span<basic_value> a, Basic_runtime&) {
   std::string s = a[0].to_string();
   if (s.empty()) throw basic_exeption(basic_error::bad_arguments, "Asc: the text is empty");
-  return basic_value::from_int(static_cast<unsigned char>(s[0]));
+  // the first character's code point; a byte that starts none is its own value
+  std::size_t at = 0;
+  char32_t cp = 0;
+  if (!viz_os::next_code_point(s, at, cp)) cp = static_cast<unsigned char>(s[0]);
+  return basic_value::from_int(static_cast<std::int64_t>(cp));
 }
 basic_value b_cstr(std::span<basic_value> a, Basic_runtime&) { return basic_value::from_string(a[0].to_string()); }
 basic_value b_clng(std::span<basic_value> a, Basic_runtime&) { return basic_value::from_int(a[0].to_long()); }

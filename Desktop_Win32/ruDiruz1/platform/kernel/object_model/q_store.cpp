@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/viz_os/checked.h"
+#include "platform/viz_os/utf8_text.h"
 
 namespace kernel {
 
@@ -300,6 +301,8 @@ bool qStore::value_fits(const qType& type, std::size_t property, const Property_
 
 bool qStore::set_property(qItem& item, std::size_t property, Property_value value) {
   if (!writable(item) || !value_fits(*item.m_type, property, value)) return false;
+  // the file keeps strings as UTF-8: other bytes never get in
+  if (const auto text = value.as_string(); text && !viz_os::is_utf8(*text)) return false;
   KAVRA_ASSERT(property < item.m_values.size());  // an item holds a value for each property of its type
   Property_value& slot = item.m_values[property];
   if (slot == value) return true;

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/store/archive_codes.h"
 #include "platform/kernel/store/byte_io.h"
+#include "platform/viz_os/utf8_text.h"
 
 namespace kernel::store {
 
@@ -63,7 +64,11 @@ bool write_value(Byte_writer& w, const Property_value& v, Map& map) {
       w.f64(*v.as_number());
       return true;
     case Property_kind::string:
-      w.str(*v.as_string());
+      // the file keeps strings as UTF-8: text read from an older file is repaired
+      if (viz_os::is_utf8(*v.as_string()))
+        w.str(*v.as_string());
+      else
+        w.str(viz_os::utf8_repaired(*v.as_string()));
       return true;
     case Property_kind::date:
       w.f64(v.as_date()->days);
@@ -1129,6 +1134,8 @@ Read_result paste_clipboard_items(qStore& store, const std::vector<std::uint8_t>
       auto& fv = fi.values[p];
       const auto index = static_cast<std::size_t>(m.to_index[p]);
       if (fv.refs.empty()) {
+        if (const auto text = fv.value.as_string(); text && !viz_os::is_utf8(*text))
+          fv.value = Property_value(viz_os::utf8_repaired(*text));  // pasted text is UTF-8 as the file's
         if (!fv.value.as_item_ref() && !fv.value.as_elements())
           store.set_property(*made[i], index, std::move(fv.value));
         continue;

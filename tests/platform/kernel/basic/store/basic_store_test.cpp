@@ -193,6 +193,7 @@ TEST_F(Store_basic, AssignmentsGoThroughTheStore) {
       {"self.Calendar = Nothing", "Dig.Calendar @0:5 -> null"},
       {"self.Calendar = Site", "Dig.Calendar null -> @0:5"},
       {"self.Shape = \"AB\"", "Dig.Shape hex \"0102fa\" -> hex \"4142\""},
+      {"self.Name = \"caf\" & Chr(233) & Chr(255)", "Dig.Name \"Dig 1\" -> \"caf\xC3\xA9\xC3\xBF\""},
   };
   for (const auto& c : cases) {
     log.changes.clear();
@@ -214,6 +215,9 @@ TEST_F(Store_basic, AssignmentsTheStoreRefusesChangeNothing) {
       {"self.Calendar = 5", basic_error::type_mismatch, "takes an item"},
       {"self.Shape = 5", basic_error::type_mismatch, "bytes"},
       {"self.Links = 5", basic_error::type_mismatch, "collection"},
+      // text that the file could not keep as UTF-8
+      {"self.Name = Left(Chr(233), 1)", basic_error::bad_arguments, "Activity.Name: the text is not valid UTF-8"},
+      {"self.Name = \"x\" & Mid(Chr(&H65E5), 2)", basic_error::bad_arguments, "not valid UTF-8"},
   };
   for (const auto& c : cases) {
     log.changes.clear();

@@ -9,6 +9,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/items_path.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/viz_os/utf8_text.h"
 
 namespace kernel {
 
@@ -265,6 +266,9 @@ void Basic_store::assign(qItem& item, std::size_t property, const basic_value& v
       break;
     case Property_kind::string:
       v = Property_value(value.to_string());
+      if (!viz_os::is_utf8(*v.as_string()))
+        throw basic_exeption(basic_error::bad_arguments,
+                             item.GetType().GetName() + "." + def.name + ": the text is not valid UTF-8");
       break;
     case Property_kind::date:
       v = Property_value(q_date{value.to_date()});
