@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1603,6 +1604,55 @@ TEST_F(Input_control, ACopyToAClipboardHeldElsewhereSaysSoAndChangesNothing) {
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot open clipboard"});
   }
   EXPECT_EQ(clipboard_text(), "kept");
+}
+
+// Ctrl+V waits on the clipboard only so long and reads only so much: an
+// owner that hangs at once or when asked for the data it promised, and data
+// past the size limit, are refused in bounded time with a message saying
+// why, and nothing is pasted.
+TEST_F(Input_control, CtrlVWaitsOnTheClipboardOnlySoLongAndReadsOnlySoMuch) {
+  const UINT store_format = ::RegisterClipboardFormatA("Velor Store Data");
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  const int activities_before = activities.GetItemsNo();
+  using kavra_test::Clipboard_promiser;
+  const struct {
+    const char* what;
+    std::optional<Clipboard_promiser::hang> owner;  // none: the data itself is on the clipboard
+    std::string told;
+  } cases[] = {
+      {"an owner that does not answer", Clipboard_promiser::hang::at_once,
+       "The program that holds the clipboard does not answer: nothing is pasted."},
+      {"an owner that never hands its data over", Clipboard_promiser::hang::when_asked,
+       "The program that holds the clipboard did not hand over its data within 3 seconds: nothing is pasted."},
+      {"64 MiB of items", std::nullopt,
+       "The clipboard holds 64 MiB of data, more than the 32 MiB a paste takes: nothing is pasted."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<Clipboard_promiser> owner;
+    if (c.owner) {
+      owner.emplace(store_format, *c.owner);
+      ASSERT_TRUE(owner->promised());
+    } else {
+      ASSERT_TRUE(kavra_test::put_clipboard_bytes(store_format, std::size_t{64} << 20));
+    }
+    kavra_test::Answered_boxes boxes;
+    const auto pressed = std::chrono::steady_clock::now();
+    {
+      Held_keys ctrl{VK_CONTROL};
+      key('V');
+    }
+    const auto waited = std::chrono::steady_clock::now() - pressed;
+    EXPECT_LT(waited, std::chrono::seconds(8));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.told});
+    EXPECT_EQ(activities.GetItemsNo(), activities_before);
+    owner.reset();
+    // the reading thread left waiting lets the clipboard go once the owner did
+    const auto released = std::chrono::steady_clock::now();
+    while (!::OpenClipboard(nullptr) && std::chrono::steady_clock::now() - released < std::chrono::seconds(10))
+      std::this_thread::yield();
+    ::CloseClipboard();
+  }
 }
 
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as

@@ -323,6 +323,9 @@ public:
   // False when the statement failed (nothing it changed is kept) or none ran.
   bool assign_cell_value(const kernel::Tree_data_item& item, int column, const variant& value);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_last_error; }
+  // Why the last paste_clipboard refused the items the clipboard held; empty
+  // when it pasted them or the clipboard held none.
+  [[nodiscard]] const std::string& paste_refusal() const noexcept { return m_paste_refusal; }
 
   // --- item actions ---
   virtual void run_holder_item_action();
@@ -773,5 +776,6 @@ private:
   std::unique_ptr<Sensors_matrix> m_matrix;
   std::vector<Cell_source_expressions> m_expressions;  // by tree level
   std::string m_last_error;
+  std::string m_paste_refusal;
   std::vector<Rw_lock_guard*> m_holds;  // the operation's shared holds on the index
 };

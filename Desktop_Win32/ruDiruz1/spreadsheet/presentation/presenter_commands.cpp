@@ -1460,7 +1460,13 @@ int Presenter::paste_clipboard() {
   iPresenter_table* table = m_sheet->table_interface();
   Clipboard_paste_destination* destination = table ? table->as_paste_destination() : nullptr;
   if (!destination || !m_store) return 0;
-  return paste_selecting([&](iClipboard& clipboard) { return clipboard.paste(*m_store, *destination, &m_last_error); });
+  m_paste_refusal.clear();
+  const int pasted = paste_selecting([&](iClipboard& clipboard) {
+    const bool done = clipboard.paste(*m_store, *destination, &m_last_error);
+    if (!done && clipboard.data_found()) m_paste_refusal = m_last_error;
+    return done;
+  });
+  return pasted;
 }
 
 int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {

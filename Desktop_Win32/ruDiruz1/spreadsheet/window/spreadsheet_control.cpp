@@ -1155,6 +1155,8 @@ bool Spreadsheet_control::ask_yes_no(const std::string& text) {
   return AfxMessageBox(text.c_str(), MB_ICONWARNING | MB_YESNO) == IDYES;
 }
 
+void Spreadsheet_control::paste_refused(const std::string& why) { AfxMessageBox(why.c_str(), MB_ICONWARNING | MB_OK); }
+
 bool Spreadsheet_control::shift_held() const { return ::GetKeyState(VK_SHIFT) < 0; }
 
 // The context menu of a client point; the chosen command comes back as

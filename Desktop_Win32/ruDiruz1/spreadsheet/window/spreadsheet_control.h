@@ -226,6 +226,7 @@ private:
   // spreadsheet control under the pointer.
   std::unique_ptr<Drag_and_drop_tool> make_drag_tool() override;
   bool ask_yes_no(const std::string& text) override;
+  void paste_refused(const std::string& why) override;
   iColumn_editor_window* column_editor_window() override { return &m_column_editor_window; }
   [[nodiscard]] bool shift_held() const override;
   [[nodiscard]] std::vector<std::int32_t> editor_char_edges() override;

@@ -400,6 +400,8 @@ public:
     virtual std::unique_ptr<Drag_and_drop_tool> make_drag_tool() { return nullptr; }
     // A warning with Yes and No; true for Yes. Without a window: No.
     virtual bool ask_yes_no(const std::string& text) { return false; }
+    // Tells the user why the clipboard's items were not pasted.
+    virtual void paste_refused(const std::string& why) {}
     // The window that shows a column editor modally; null: no editor is shown.
     virtual iColumn_editor_window* column_editor_window() { return nullptr; }
     // Whether Shift is held now.

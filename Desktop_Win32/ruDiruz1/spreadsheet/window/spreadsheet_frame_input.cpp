@@ -790,7 +790,11 @@ bool Spreadsheet_frame::copy() {
 
 bool Spreadsheet_frame::paste() {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
-  if (!p || p->paste_clipboard() == 0) return false;
+  if (!p) return false;
+  if (p->paste_clipboard() == 0) {
+    if (m_host && !p->paste_refusal().empty()) m_host->paste_refused(p->paste_refusal());
+    return false;
+  }
   changed();
   return true;
 }

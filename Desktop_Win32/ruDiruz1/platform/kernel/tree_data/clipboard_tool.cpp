@@ -143,16 +143,21 @@ bool Clipboard_selection_tool::put(Clipboard_dnd_contract& contract, const std::
 
 bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, std::string* error) {
   std::vector<std::uint8_t> bytes;
+  m_data_found = false;
   if (!clipboard_medium().get_data(kClipboardFormatStoreData, bytes)) {
-    fail(error, "The clipboard holds no items");
+    const std::string why = clipboard_medium().refusal();
+    m_data_found = !why.empty();
+    fail(error, why.empty() ? "The clipboard holds no items" : why);
     return false;
   }
+  m_data_found = true;
   return paste_bytes(store, destination, bytes, error);
 }
 
 bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, const Clipboard_dnd_contract& contract,
                        std::string* error) {
   const auto found = contract.formats.find(kClipboardFormatStoreData);
+  m_data_found = found != contract.formats.end();
   if (found == contract.formats.end()) {
     fail(error, "The drag carries no items");
     return false;

@@ -23,6 +23,9 @@ public:
   // Replaces what the clipboard holds.
   virtual bool set_data(const std::map<std::string, std::vector<std::uint8_t>>& formats) = 0;
   virtual bool get_data(const std::string& format, std::vector<std::uint8_t>& out) const = 0;
+  // Why the last get_data gave nothing though the clipboard held the format
+  // (too large, its owner did not answer); empty otherwise.
+  [[nodiscard]] virtual std::string refusal() const { return {}; }
 };
 
 // The medium in use; the memory one when none was installed.
@@ -62,11 +65,14 @@ public:
   // The same from a drag contract.
   bool paste(qStore& store, Clipboard_paste_destination& destination, const Clipboard_dnd_contract& contract,
              std::string* error = nullptr);
+  // The last paste found items to paste (it may still have refused them).
+  [[nodiscard]] bool data_found() const noexcept { return m_data_found; }
 
 private:
   bool paste_bytes(qStore& store, Clipboard_paste_destination& destination, const std::vector<std::uint8_t>& bytes,
                    std::string* error);
   std::vector<qItem*>* m_select = nullptr;
+  bool m_data_found = false;
 };
 
 }  // namespace kernel
