@@ -1655,6 +1655,83 @@ TEST_F(Input_control, CtrlVWaitsOnTheClipboardOnlySoLongAndReadsOnlySoMuch) {
   }
 }
 
+// Where the table puts pasted items: at the selection when asked so, else at
+// the point (a row, or past the rows after the current one, marked so), never
+// on the header, for no request, or while a column orders the rows.
+TEST_F(Input_control, PasteDestinationsFollowTheRequestAndThePoint) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  int b = -1;
+  for (int r = a + 1; r < table().presenter()->visible_rows() && b < 0; ++r)
+    if (!table().presenter()->row(r).item.is_group_entry() && item_at(r)) b = r;
+  ASSERT_GT(b, a);
+  paint();
+  const Vu_point on_b = sheet_test::centre(cell_rect(1, b));
+  kernel::qItem* const current = item_at(a);
+  kernel::qItem* const on_row_b = item_at(b);
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  kernel::Clipboard_paste_destination& destination = table().paste_destination();
+  const auto activity_type = static_cast<std::uint32_t>(store->GetEntityType("Activity")->GetId());
+  using namespace kernel::paste_request;
+  const struct {
+    const char* what;
+    std::uint32_t flags;
+    Vu_point at;
+    int answer;
+    std::uint8_t result_flags;
+    kernel::qItem* target;
+  } cases[] = {
+      {"nothing asked", 0, on_b, 2, 0, nullptr},
+      {"at the selection", at_selection, {0, 0}, 1, 0, current},
+      {"at a row", at_point, on_b, 1, 0, on_row_b},
+      {"at a row, the other point flag", at_point_too, on_b, 1, 0, on_row_b},
+      {"on the header", at_point, {on_b.x, 2}, 2, 0, nullptr},
+      {"past the rows", at_point, {on_b.x, client.bottom - 30}, 1, kernel::paste_result::in_group, current},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.result_flags) {
+      // the last row at the top leaves room below it
+      table().scroll_to(table().total_rows() - 1);
+      paint();
+      ASSERT_LT(cell_rect(1, table().presenter()->visible_rows() - 1).bottom, c.at.y);
+    }
+    kernel::Paste_destination_info info;
+    info.request_flags = c.flags;
+    info.point[0] = c.at.x;
+    info.point[1] = c.at.y;
+    EXPECT_EQ(destination.get_paste_destination(activity_type, info), c.answer);
+    EXPECT_EQ(info.result_flags, c.result_flags);
+    EXPECT_EQ(info.target_item, c.target);
+    if (c.answer == 1) {
+      EXPECT_EQ(info.container, store->GetQItem("Road"));
+    }
+  }
+  // a column that orders the rows takes every request, and Ctrl+V says so
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  const int activities_before = activities.GetItemsNo();
+  auto& ordered = table().contract()->preset->columns[0];
+  ordered.flags |= kernel::column_flag::ascending;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", ordered");
+    kernel::Paste_destination_info info;
+    info.request_flags = c.flags;
+    info.point[0] = c.at.x;
+    info.point[1] = c.at.y;
+    EXPECT_EQ(destination.get_paste_destination(activity_type, info), 2);
+  }
+  {
+    kavra_test::Answered_boxes boxes;
+    Held_keys ctrl{VK_CONTROL};
+    key('C');
+    key('V');
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The items cannot be pasted here"});
+  }
+  EXPECT_EQ(activities.GetItemsNo(), activities_before);
+  ordered.flags &= ~kernel::column_flag::order_mask;
+}
+
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as
 // new activities of the road, in the rows, in one undoable step.
 TEST_F(Input_control, CtrlVPastesCopiedRowsAsNewActivitiesThatOneUndoTakesBack) {
@@ -3325,16 +3402,28 @@ HGLOBAL drop_handle(POINT at, const std::vector<std::wstring>& paths) {
   return memory;
 }
 
+// The procedure is a module item of the project that no call has loaded yet:
+// the first drop loads it. The machine's choice is the row's item as well.
 TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemAndThePathAsValues) {
-  basic->interpreter().runtime().load_module("DropModule",
-                                             "Sub OnDrop(chosen, path)\n"
-                                             "  Dropped = Dropped & path & \"|\"\n"
-                                             "  If chosen Is Nothing Then\n"
-                                             "    Choices = Choices & \"-|\"\n"
-                                             "  Else\n"
-                                             "    Choices = Choices & chosen.Name & \"|\"\n"
-                                             "  End If\n"
-                                             "End Sub\n");
+  const std::string source =
+      "Sub OnDrop(chosen, path)\n"
+      "  Dropped = Dropped & path & \"|\"\n"
+      "  If chosen Is Nothing Then\n"
+      "    Choices = Choices & \"-|\"\n"
+      "  Else\n"
+      "    Choices = Choices & chosen.Name & \"|\"\n"
+      "  End If\n"
+      "  If choice Is Nothing Then\n"
+      "    Given = Given & \"-|\"\n"
+      "  Else\n"
+      "    Given = Given & choice.Name & \"|\"\n"
+      "  End If\n"
+      "End Sub\n";
+  edit([&] {
+    kernel::qItem* module = store->create_item(*store->GetEntityType("sysModule"), "DropModule");
+    store->set_property(*module, "Source", kernel::Property_value(source));
+  });
+  ASSERT_FALSE(basic->interpreter().runtime().find_module("DropModule"));
   Spreadsheet_control dropping;
   dropping.set_drop_files_procedure("OnDrop");
   const RECT rc{0, 0, 600, 400};
@@ -3347,6 +3436,11 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
   ASSERT_GE(a, 0);
   const std::string name = item_at(a)->get_property_str("Name");
   const Vu_point on_row = sheet_test::centre(cell_rect(1, a));
+  int group = -1;
+  for (int r = 0; r < table().presenter()->visible_rows() && group < 0; ++r)
+    if (table().presenter()->row(r).item.is_group_entry()) group = r;
+  ASSERT_GE(group, 0);
+  const Vu_point on_group = sheet_test::centre(cell_rect(1, group));
   // a quote, a line break and a parenthesis in a name stay text; a long,
   // non-ANSI path comes whole
   const std::wstring odd = L"C:\\t\\a\") : Kill \"x\u00e9\u4e2d.txt";
@@ -3365,6 +3459,7 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
        "C:\\a.txt|C:\\b.txt|C:\\c.txt|",
        name + "|" + name + "|" + name + "|"},
       {"one on the header", {on_row.x, 2}, {L"C:\\h.txt"}, "C:\\h.txt|", "-|"},
+      {"two on a group row", {on_group.x, on_group.y}, {L"C:\\g.txt", L"C:\\i.txt"}, "C:\\g.txt|C:\\i.txt|", "-|-|"},
       {"odd and long paths",
        {on_row.x, on_row.y},
        {odd, long_path},
@@ -3375,9 +3470,11 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
     SCOPED_TRACE(c.name);
     basic->interpreter().runtime().set_variable("Dropped", basic_value::from_string(""));
     basic->interpreter().runtime().set_variable("Choices", basic_value::from_string(""));
+    basic->interpreter().runtime().set_variable("Given", basic_value::from_string(""));
     ::SendMessageA(dropping.m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_handle(c.at, c.paths)), 0);
     EXPECT_EQ(basic->interpreter().GetValue("Dropped").to_string(), c.dropped);
     EXPECT_EQ(basic->interpreter().GetValue("Choices").to_string(), c.choices);
+    EXPECT_EQ(basic->interpreter().GetValue("Given").to_string(), c.choices);
   }
   dropping.frame().close_presentation();
 }

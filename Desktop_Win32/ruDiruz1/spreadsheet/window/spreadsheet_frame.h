@@ -232,8 +232,6 @@ struct Gantt_tool_entry;
 [[nodiscard]] bool find_activity_start_date(const kernel::qStore& store, const kernel::iData_set* set,
                                             const kernel::Index_cursor& entry, vq_date& out);
 
-// The areas of a hit test that lie on a cell (its buttons and boxes included).
-[[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
 
 // The colour a cell's value names: integers as stored, text by its decimal
 // reading, numbers and spans as longs; anything else (references included,
@@ -895,6 +893,7 @@ private:
   }
   // A drawn item's row dragged from a graphic column, as a drag of its cells.
   bool drag_item_rows(kernel::qItem& item, Drag_start_info& drag) override;
+  std::uint32_t hit_cell(Vu_point point, Sheet_cell_ref& cell, std::uint32_t& flags) override;
   void hit_layout(Sheet_column_set& columns, Sheet_layout& layout);
   [[nodiscard]] bool multiselection() const;
   void select_at(int column, int row, unsigned keys);

@@ -179,6 +179,9 @@ bool iClipboard::paste_bytes(qStore& store, Clipboard_paste_destination& destina
   }
   const qType& type = created.front()->GetType();
   Paste_destination_info info;
+  info.request_flags = m_request;
+  info.point[0] = m_point[0];
+  info.point[1] = m_point[1];
   const int answer = destination.get_paste_destination(static_cast<std::uint32_t>(type.GetId()), info);
   const auto undo = [&] {
     for (auto it = created.rbegin(); it != created.rend(); ++it)

@@ -57,6 +57,12 @@ class iClipboard {
 public:
   // The pasted items are listed here (the list is the caller's).
   void set_items_to_select(std::vector<qItem*>* items) noexcept { m_select = items; }
+  // What the destination is asked: its flags (paste_request) and the point.
+  void set_request(std::uint32_t flags, std::int32_t x = 0, std::int32_t y = 0) noexcept {
+    m_request = flags;
+    m_point[0] = x;
+    m_point[1] = y;
+  }
   // Pastes the clipboard's items into the store and asks the destination
   // where they go (its answer 1: into the container's collection of the
   // destination's target). The request names the type of the first item pasted.
@@ -73,6 +79,8 @@ private:
                    std::string* error);
   std::vector<qItem*>* m_select = nullptr;
   bool m_data_found = false;
+  std::uint32_t m_request = paste_request::at_selection;
+  std::int32_t m_point[2] = {0, 0};
 };
 
 }  // namespace kernel
