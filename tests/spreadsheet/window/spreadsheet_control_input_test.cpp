@@ -1732,6 +1732,67 @@ TEST_F(Input_control, PasteDestinationsFollowTheRequestAndThePoint) {
   ordered.flags &= ~kernel::column_flag::order_mask;
 }
 
+// Copies dropped from a drag go where the table puts items pasted at the
+// point: after the row's activity, below the rows after the current one;
+// the header takes none.
+TEST_F(Input_control, CopiesDroppedAtAPointGoWhereThePointSays) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  int b = -1;
+  for (int r = a + 1; r < table().presenter()->visible_rows() && b < 0; ++r)
+    if (!table().presenter()->row(r).item.is_group_entry() && item_at(r)) b = r;
+  ASSERT_GT(b, a);
+  paint();
+  kernel::qItem* const current = item_at(a);
+  kernel::qItem* const dropped_on = item_at(b);
+  const Vu_point on_b = sheet_test::centre(cell_rect(1, b));
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  kernel::qItem* last_copy = current;
+  const struct {
+    const char* what;
+    Vu_point at;
+    bool past_rows;
+    bool made;
+  } cases[] = {
+      {"on the header", {on_b.x, 2}, false, false},
+      {"on a row", on_b, false, true},
+      {"below the rows", {on_b.x, client.bottom - 30}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.past_rows) {
+      table().scroll_to(table().total_rows() - 1);
+      paint();
+      ASSERT_LT(cell_rect(1, table().presenter()->visible_rows() - 1).bottom, c.at.y);
+    }
+    // the copy follows the row's activity, or below the rows the current one
+    // (after a paste: the pasted copy)
+    kernel::qItem* const after = c.past_rows ? last_copy : dropped_on;
+    ASSERT_TRUE(after);
+    Drag_start_info drag;
+    drag.items = {current};
+    drag.source = &frame();
+    drag.copy = true;
+    const int before = activities.GetItemsNo();
+    EXPECT_EQ(frame().drop_items(drag, c.at, true), c.made);
+    pump();
+    if (!c.made) {
+      EXPECT_EQ(activities.GetItemsNo(), before);
+      continue;
+    }
+    ASSERT_EQ(activities.GetItemsNo(), before + 1);
+    const std::int32_t at = activities.GetItemPos(*after);
+    ASSERT_GE(at, 0);
+    kernel::qItem* copy = activities.GetItemAtPos(at + 1);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, current);
+    EXPECT_EQ(copy->get_property_str("Name"), current->get_property_str("Name"));
+    last_copy = copy;
+  }
+}
+
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as
 // new activities of the road, in the rows, in one undoable step.
 TEST_F(Input_control, CtrlVPastesCopiedRowsAsNewActivitiesThatOneUndoTakesBack) {

@@ -617,9 +617,10 @@ public:
   bool run_row_drag(std::vector<kernel::qItem*> items, Drag_start_info& info);
   // iDrag_target: rows of this table dropped on a row go before it, dropped
   // below the rows go to the end; a sorted table takes no such move. Copies
-  // (Ctrl held) and items from another window are pasted where a paste on
-  // the row under the point puts them. Each drop is one undoable edit; the
-  // header takes nothing.
+  // (Ctrl held) and items from another window are pasted where the table
+  // puts items pasted at the point (after the row under it; below the rows,
+  // after the current one). Each drop is one undoable edit; the header
+  // takes nothing.
   [[nodiscard]] bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
   bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
 
