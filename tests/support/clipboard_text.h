@@ -80,4 +80,71 @@ private:
   std::thread m_thread;
 };
 
+// A window of another thread that owns the clipboard and promises a format
+// it renders only on request: it either stops answering at once, or answers
+// but never hands the data over, until released.
+class Clipboard_promiser {
+public:
+  enum class hang { at_once, when_asked };
+  Clipboard_promiser(UINT format, hang how) : m_how(how) {
+    m_ready = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_thread = std::thread([this, format] {
+      HWND w = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+      ::SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      m_proc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&on_message)));
+      if (w && ::OpenClipboard(w)) {
+        m_promised = ::EmptyClipboard() && (::SetClipboardData(format, nullptr), ::GetClipboardOwner() == w);
+        ::CloseClipboard();
+      }
+      ::SetEvent(m_ready);
+      if (m_how == hang::at_once) {
+        ::WaitForSingleObject(m_release, INFINITE);
+      } else {
+        for (MSG msg; ::MsgWaitForMultipleObjects(1, &m_release, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0;)
+          while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+      }
+      if (w) ::DestroyWindow(w);
+    });
+    ::WaitForSingleObject(m_ready, INFINITE);
+  }
+  ~Clipboard_promiser() {
+    ::SetEvent(m_release);
+    m_thread.join();
+    ::CloseHandle(m_ready);
+    ::CloseHandle(m_release);
+  }
+  Clipboard_promiser(const Clipboard_promiser&) = delete;
+  Clipboard_promiser& operator=(const Clipboard_promiser&) = delete;
+  [[nodiscard]] bool promised() const { return m_promised; }
+
+private:
+  static LRESULT CALLBACK on_message(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<Clipboard_promiser*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
+    if (message == WM_RENDERFORMAT) {
+      ::WaitForSingleObject(self->m_release, INFINITE);
+      return 0;
+    }
+    if (message == WM_RENDERALLFORMATS || message == WM_DESTROYCLIPBOARD) return 0;
+    return ::CallWindowProcA(self->m_proc, w, message, wp, lp);
+  }
+  hang m_how;
+  HANDLE m_ready = nullptr;
+  HANDLE m_release = nullptr;
+  WNDPROC m_proc = nullptr;
+  bool m_promised = false;
+  std::thread m_thread;
+};
+
+// Bytes of a registered format alone on the clipboard; false when it could
+// not be opened.
+inline bool put_clipboard_bytes(UINT format, std::size_t size) {
+  if (!::OpenClipboard(nullptr)) return false;
+  ::EmptyClipboard();
+  bool put = false;
+  if (HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, size)) put = ::SetClipboardData(format, h) != nullptr;
+  ::CloseClipboard();
+  return put;
+}
+
 }  // namespace kavra_test

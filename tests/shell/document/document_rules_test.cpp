@@ -17,6 +17,8 @@
 #include "shell/document/document_texts.h"
 #include "shell/document/project_document_rules.h"
 #include "shell/document/workspace_file.h"
+#include "support/temp_folder.h"
+#include "platform/viz_os/file_names.h"
 
 namespace {
 
@@ -100,6 +102,35 @@ TEST(WorkspaceFile, BytesAndHeaders) {
   EXPECT_FALSE(with(1007, 1000000));
   EXPECT_FALSE(with(1007, std::nullopt));
   EXPECT_FALSE(ReadWorkspaceHeader({1, 2}));
+}
+
+TEST(WorkspaceFile, AFileLargerThanASettingsFileIsRefusedUnread) {
+  const Temp_folder temp("workspace");
+  const std::string path = temp.file("plan.vsw");
+  const std::vector<std::uint8_t> workspace = EncodeWorkspace(nullptr, EmptyEditWorkspace());
+  for (const std::size_t size : {workspace.size(), viz_os::settings_file_max_size, viz_os::settings_file_max_size + 1,
+                                 std::size_t{1} << 30}) {
+    SCOPED_TRACE(size);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(workspace.data()), static_cast<std::streamsize>(workspace.size()));
+    }
+    std::filesystem::resize_file(path, size);  // zeros after the workspace, sparse when huge
+    std::string refusal;
+    const std::vector<std::uint8_t> bytes = ReadWorkspaceFile(path, refusal);
+    if (size <= viz_os::settings_file_max_size) {
+      EXPECT_EQ(bytes.size(), size);
+      EXPECT_TRUE(ReadWorkspaceHeader(bytes));
+      EXPECT_EQ(refusal, "");
+    } else {
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_EQ(refusal, "The workspace file " + path +
+                             " is larger than 16 MiB and is not read. The windows open as without it.");
+    }
+  }
+  std::string refusal;
+  EXPECT_TRUE(ReadWorkspaceFile(temp.file("none.vsw"), refusal).empty());
+  EXPECT_EQ(refusal, "");
 }
 
 TEST(WorkspaceFile, ViewStateRoundTripsAndDamageIsRefused) {

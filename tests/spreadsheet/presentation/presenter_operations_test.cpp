@@ -775,6 +775,19 @@ TEST_F(Operations, PasteSelectsThePastedItemsAndTheFirstBecomesCurrent) {
   EXPECT_EQ(index().count(), rows);
 }
 
+// A table's answer for a drop on one window row.
+class Drop_on_row final : public Clipboard_paste_destination {
+public:
+  Drop_on_row(Data_set_spreadsheet_presenter_with_sensors& presenter, int row) : m_presenter(presenter), m_row(row) {}
+  int get_paste_destination(std::uint32_t request, Paste_destination_info& info) override {
+    return m_presenter.get_row_paste_destination_at(request, m_row, 0, info);
+  }
+
+private:
+  Data_set_spreadsheet_presenter_with_sensors& m_presenter;
+  int m_row;
+};
+
 TEST_F(Operations, DraggedCopiesArePastedOnTheDropRowAndLeaveTheClipboardAlone) {
   table.stack.root = project->project;
   Container_level level;
@@ -789,7 +802,8 @@ TEST_F(Operations, DraggedCopiesArePastedOnTheDropRowAndLeaveTheClipboardAlone) 
   const long rows = index().count();
   const std::size_t undos = thread->store_state->undo_count();
   // Activity 0 and 15 dropped as copies on the row of Activity 30
-  EXPECT_EQ(presenter->paste_items_at_row({activity(0), activity(15)}, 4), 1);
+  Drop_on_row on_row_4(*presenter, 4);
+  EXPECT_EQ(presenter->paste_items_at({activity(0), activity(15)}, on_row_4, paste_request::at_point, 0, 0), 1);
   expect_ok();
   EXPECT_EQ(index().count(), rows + 2);
   EXPECT_EQ(name(2), "Activity 0");  // the originals stay
@@ -806,9 +820,9 @@ TEST_F(Operations, DraggedCopiesArePastedOnTheDropRowAndLeaveTheClipboardAlone) 
   expect_ok();
   EXPECT_EQ(index().count(), rows);
   // nothing dragged, or the presentation keeps copy and paste off: nothing
-  EXPECT_EQ(presenter->paste_items_at_row({}, 4), 0);
+  EXPECT_EQ(presenter->paste_items_at({}, on_row_4, paste_request::at_point, 0, 0), 0);
   Presentation_resolver(*contract.get(), library, *store, evaluator).get_settings()->copy_cut_paste_disabled = true;
-  EXPECT_EQ(presenter->paste_items_at_row({activity(0)}, 4), 0);
+  EXPECT_EQ(presenter->paste_items_at({activity(0)}, on_row_4, paste_request::at_point, 0, 0), 0);
   Presentation_resolver(*contract.get(), library, *store, evaluator).get_settings()->copy_cut_paste_disabled = false;
   EXPECT_EQ(index().count(), rows);
   EXPECT_EQ(thread->store_state->undo_count(), undos);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1984,6 +1985,193 @@ TEST_F(Input_control, ACopyToAClipboardHeldElsewhereSaysSoAndChangesNothing) {
   EXPECT_EQ(clipboard_text(), "kept");
 }
 
+// Ctrl+V waits on the clipboard only so long and reads only so much: an
+// owner that hangs at once or when asked for the data it promised, and data
+// past the size limit, are refused in bounded time with a message saying
+// why, and nothing is pasted.
+TEST_F(Input_control, CtrlVWaitsOnTheClipboardOnlySoLongAndReadsOnlySoMuch) {
+  const UINT store_format = ::RegisterClipboardFormatA("Velor Store Data");
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  const int activities_before = activities.GetItemsNo();
+  using kavra_test::Clipboard_promiser;
+  const struct {
+    const char* what;
+    std::optional<Clipboard_promiser::hang> owner;  // none: the data itself is on the clipboard
+    std::string told;
+  } cases[] = {
+      {"an owner that does not answer", Clipboard_promiser::hang::at_once,
+       "The program that holds the clipboard does not answer: nothing is pasted."},
+      {"an owner that never hands its data over", Clipboard_promiser::hang::when_asked,
+       "The program that holds the clipboard did not hand over its data within 3 seconds: nothing is pasted."},
+      {"64 MiB of items", std::nullopt,
+       "The clipboard holds 64 MiB of data, more than the 32 MiB a paste takes: nothing is pasted."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<Clipboard_promiser> owner;
+    if (c.owner) {
+      owner.emplace(store_format, *c.owner);
+      ASSERT_TRUE(owner->promised());
+    } else {
+      ASSERT_TRUE(kavra_test::put_clipboard_bytes(store_format, std::size_t{64} << 20));
+    }
+    kavra_test::Answered_boxes boxes;
+    const auto pressed = std::chrono::steady_clock::now();
+    {
+      Held_keys ctrl{VK_CONTROL};
+      key('V');
+    }
+    const auto waited = std::chrono::steady_clock::now() - pressed;
+    EXPECT_LT(waited, std::chrono::seconds(8));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.told});
+    EXPECT_EQ(activities.GetItemsNo(), activities_before);
+    owner.reset();
+    // the reading thread left waiting lets the clipboard go once the owner did
+    const auto released = std::chrono::steady_clock::now();
+    while (!::OpenClipboard(nullptr) && std::chrono::steady_clock::now() - released < std::chrono::seconds(10))
+      std::this_thread::yield();
+    ::CloseClipboard();
+  }
+}
+
+// Where the table puts pasted items: at the selection when asked so, else at
+// the point (a row, or past the rows after the current one, marked so), never
+// on the header, for no request, or while a column orders the rows.
+TEST_F(Input_control, PasteDestinationsFollowTheRequestAndThePoint) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  int b = -1;
+  for (int r = a + 1; r < table().presenter()->visible_rows() && b < 0; ++r)
+    if (!table().presenter()->row(r).item.is_group_entry() && item_at(r)) b = r;
+  ASSERT_GT(b, a);
+  paint();
+  const Vu_point on_b = sheet_test::centre(cell_rect(1, b));
+  kernel::qItem* const current = item_at(a);
+  kernel::qItem* const on_row_b = item_at(b);
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  kernel::Clipboard_paste_destination& destination = table().paste_destination();
+  const auto activity_type = static_cast<std::uint32_t>(store->GetEntityType("Activity")->GetId());
+  using namespace kernel::paste_request;
+  const struct {
+    const char* what;
+    std::uint32_t flags;
+    Vu_point at;
+    int answer;
+    std::uint8_t result_flags;
+    kernel::qItem* target;
+  } cases[] = {
+      {"nothing asked", 0, on_b, 2, 0, nullptr},
+      {"at the selection", at_selection, {0, 0}, 1, 0, current},
+      {"at a row", at_point, on_b, 1, 0, on_row_b},
+      {"at a row, the other point flag", at_point_too, on_b, 1, 0, on_row_b},
+      {"on the header", at_point, {on_b.x, 2}, 2, 0, nullptr},
+      {"past the rows", at_point, {on_b.x, client.bottom - 30}, 1, kernel::paste_result::in_group, current},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.result_flags) {
+      // the last row at the top leaves room below it
+      table().scroll_to(table().total_rows() - 1);
+      paint();
+      ASSERT_LT(cell_rect(1, table().presenter()->visible_rows() - 1).bottom, c.at.y);
+    }
+    kernel::Paste_destination_info info;
+    info.request_flags = c.flags;
+    info.point[0] = c.at.x;
+    info.point[1] = c.at.y;
+    EXPECT_EQ(destination.get_paste_destination(activity_type, info), c.answer);
+    EXPECT_EQ(info.result_flags, c.result_flags);
+    EXPECT_EQ(info.target_item, c.target);
+    if (c.answer == 1) {
+      EXPECT_EQ(info.container, store->GetQItem("Road"));
+    }
+  }
+  // a column that orders the rows takes every request, and Ctrl+V says so
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  const int activities_before = activities.GetItemsNo();
+  auto& ordered = table().contract()->preset->columns[0];
+  ordered.flags |= kernel::column_flag::ascending;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", ordered");
+    kernel::Paste_destination_info info;
+    info.request_flags = c.flags;
+    info.point[0] = c.at.x;
+    info.point[1] = c.at.y;
+    EXPECT_EQ(destination.get_paste_destination(activity_type, info), 2);
+  }
+  {
+    kavra_test::Answered_boxes boxes;
+    Held_keys ctrl{VK_CONTROL};
+    key('C');
+    key('V');
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The items cannot be pasted here"});
+  }
+  EXPECT_EQ(activities.GetItemsNo(), activities_before);
+  ordered.flags &= ~kernel::column_flag::order_mask;
+}
+
+// Copies dropped from a drag go where the table puts items pasted at the
+// point: after the row's activity, below the rows after the current one;
+// the header takes none.
+TEST_F(Input_control, CopiesDroppedAtAPointGoWhereThePointSays) {
+  const int a = current_activity();
+  ASSERT_GE(a, 0);
+  int b = -1;
+  for (int r = a + 1; r < table().presenter()->visible_rows() && b < 0; ++r)
+    if (!table().presenter()->row(r).item.is_group_entry() && item_at(r)) b = r;
+  ASSERT_GT(b, a);
+  paint();
+  kernel::qItem* const current = item_at(a);
+  kernel::qItem* const dropped_on = item_at(b);
+  const Vu_point on_b = sheet_test::centre(cell_rect(1, b));
+  RECT client{};
+  ::GetClientRect(hwnd(), &client);
+  kernel::qCollection& activities = *store->GetQItem("Road")->get_collection("Activities");
+  kernel::qItem* last_copy = current;
+  const struct {
+    const char* what;
+    Vu_point at;
+    bool past_rows;
+    bool made;
+  } cases[] = {
+      {"on the header", {on_b.x, 2}, false, false},
+      {"on a row", on_b, false, true},
+      {"below the rows", {on_b.x, client.bottom - 30}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.past_rows) {
+      table().scroll_to(table().total_rows() - 1);
+      paint();
+      ASSERT_LT(cell_rect(1, table().presenter()->visible_rows() - 1).bottom, c.at.y);
+    }
+    // the copy follows the row's activity, or below the rows the current one
+    // (after a paste: the pasted copy)
+    kernel::qItem* const after = c.past_rows ? last_copy : dropped_on;
+    ASSERT_TRUE(after);
+    Drag_start_info drag;
+    drag.items = {current};
+    drag.source = &frame();
+    drag.copy = true;
+    const int before = activities.GetItemsNo();
+    EXPECT_EQ(frame().drop_items(drag, c.at, true), c.made);
+    pump();
+    if (!c.made) {
+      EXPECT_EQ(activities.GetItemsNo(), before);
+      continue;
+    }
+    ASSERT_EQ(activities.GetItemsNo(), before + 1);
+    const std::int32_t at = activities.GetItemPos(*after);
+    ASSERT_GE(at, 0);
+    kernel::qItem* copy = activities.GetItemAtPos(at + 1);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, current);
+    EXPECT_EQ(copy->get_property_str("Name"), current->get_property_str("Name"));
+    last_copy = copy;
+  }
+}
+
 // The store items of two rows copied with Ctrl+C come back with Ctrl+V as
 // new activities of the road, in the rows, in one undoable step.
 TEST_F(Input_control, CtrlVPastesCopiedRowsAsNewActivitiesThatOneUndoTakesBack) {
@@ -3654,16 +3842,28 @@ HGLOBAL drop_handle(POINT at, const std::vector<std::wstring>& paths) {
   return memory;
 }
 
+// The procedure is a module item of the project that no call has loaded yet:
+// the first drop loads it. The machine's choice is the row's item as well.
 TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemAndThePathAsValues) {
-  basic->interpreter().runtime().load_module("DropModule",
-                                             "Sub OnDrop(chosen, path)\n"
-                                             "  Dropped = Dropped & path & \"|\"\n"
-                                             "  If chosen Is Nothing Then\n"
-                                             "    Choices = Choices & \"-|\"\n"
-                                             "  Else\n"
-                                             "    Choices = Choices & chosen.Name & \"|\"\n"
-                                             "  End If\n"
-                                             "End Sub\n");
+  const std::string source =
+      "Sub OnDrop(chosen, path)\n"
+      "  Dropped = Dropped & path & \"|\"\n"
+      "  If chosen Is Nothing Then\n"
+      "    Choices = Choices & \"-|\"\n"
+      "  Else\n"
+      "    Choices = Choices & chosen.Name & \"|\"\n"
+      "  End If\n"
+      "  If choice Is Nothing Then\n"
+      "    Given = Given & \"-|\"\n"
+      "  Else\n"
+      "    Given = Given & choice.Name & \"|\"\n"
+      "  End If\n"
+      "End Sub\n";
+  edit([&] {
+    kernel::qItem* module = store->create_item(*store->GetEntityType("sysModule"), "DropModule");
+    store->set_property(*module, "Source", kernel::Property_value(source));
+  });
+  ASSERT_FALSE(basic->interpreter().runtime().find_module("DropModule"));
   Spreadsheet_control dropping;
   dropping.set_drop_files_procedure("OnDrop");
   const RECT rc{0, 0, 600, 400};
@@ -3676,6 +3876,11 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
   ASSERT_GE(a, 0);
   const std::string name = item_at(a)->get_property_str("Name");
   const Vu_point on_row = sheet_test::centre(cell_rect(1, a));
+  int group = -1;
+  for (int r = 0; r < table().presenter()->visible_rows() && group < 0; ++r)
+    if (table().presenter()->row(r).item.is_group_entry()) group = r;
+  ASSERT_GE(group, 0);
+  const Vu_point on_group = sheet_test::centre(cell_rect(1, group));
   // a quote, a line break and a parenthesis in a name stay text; a long,
   // non-ANSI path comes whole
   const std::wstring odd = L"C:\\t\\a\") : Kill \"x\u00e9\u4e2d.txt";
@@ -3694,6 +3899,7 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
        "C:\\a.txt|C:\\b.txt|C:\\c.txt|",
        name + "|" + name + "|" + name + "|"},
       {"one on the header", {on_row.x, 2}, {L"C:\\h.txt"}, "C:\\h.txt|", "-|"},
+      {"two on a group row", {on_group.x, on_group.y}, {L"C:\\g.txt", L"C:\\i.txt"}, "C:\\g.txt|C:\\i.txt|", "-|-|"},
       {"odd and long paths",
        {on_row.x, on_row.y},
        {odd, long_path},
@@ -3704,9 +3910,11 @@ TEST_F(Input_control, DroppedFilesRunTheDropProcedureOncePerFileWithTheRowsItemA
     SCOPED_TRACE(c.name);
     basic->interpreter().runtime().set_variable("Dropped", basic_value::from_string(""));
     basic->interpreter().runtime().set_variable("Choices", basic_value::from_string(""));
+    basic->interpreter().runtime().set_variable("Given", basic_value::from_string(""));
     ::SendMessageA(dropping.m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_handle(c.at, c.paths)), 0);
     EXPECT_EQ(basic->interpreter().GetValue("Dropped").to_string(), c.dropped);
     EXPECT_EQ(basic->interpreter().GetValue("Choices").to_string(), c.choices);
+    EXPECT_EQ(basic->interpreter().GetValue("Given").to_string(), c.choices);
   }
   dropping.frame().close_presentation();
 }

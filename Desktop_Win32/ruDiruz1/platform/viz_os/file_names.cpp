@@ -201,6 +201,45 @@ std::FILE* open_file(const std::string& utf8_name, const char* mode) {
 #endif
 }
 
+Small_file read_small_file(const std::string& utf8_name, std::string& text, std::size_t max_size) {
+  text.clear();
+  std::FILE* file = open_file(utf8_name, "rb");
+  if (!file) return errno == ENOENT ? Small_file::missing : Small_file::failed;
+  // the size first, so that a huge file costs nothing; a device or pipe is
+  // read up to the limit
+#ifdef _WIN32
+  const long long size = ::_fseeki64(file, 0, SEEK_END) == 0 ? ::_ftelli64(file) : -1;
+#else
+  const long long size = ::fseeko(file, 0, SEEK_END) == 0 ? static_cast<long long>(::ftello(file)) : -1;
+#endif
+  std::rewind(file);
+  if (size >= 0 && static_cast<unsigned long long>(size) > max_size) {
+    std::fclose(file);
+    return Small_file::too_large;
+  }
+  char buffer[8192];
+  Small_file result = Small_file::read;
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    if (text.size() + n > max_size) {
+      result = Small_file::too_large;
+      break;
+    }
+    text.append(buffer, n);
+  }
+  if (result == Small_file::read && std::ferror(file)) result = Small_file::failed;
+  std::fclose(file);
+  if (result != Small_file::read) text.clear();
+  return result;
+}
+
+std::string too_large_message(std::string_view what, std::string_view utf8_name, std::size_t max_size) {
+  const std::size_t mib = max_size >> 20;
+  const std::string limit =
+      mib << 20 == max_size ? std::to_string(mib) + " MiB" : std::to_string(max_size) + " bytes";
+  return "The " + std::string(what) + " " + std::string(utf8_name) + " is larger than " + limit +
+         " and is not read.";
+}
+
 #ifdef _WIN32
 std::wstring wide_text(std::string_view utf8) { return *to_utf16<wchar_t>(utf8, true); }
 

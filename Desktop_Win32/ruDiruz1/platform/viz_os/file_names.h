@@ -4,6 +4,7 @@
 // UTF-8 (or a wide name with a lone surrogate) is refused, never mapped to a
 // look-alike.
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,21 @@ namespace viz_os {
 // fopen with a UTF-8 name (the wide call on Windows); null with errno EINVAL for a
 // name that is not valid UTF-8.
 [[nodiscard]] std::FILE* open_file(const std::string& utf8_name, const char* mode);
+
+// Settings, configuration and workspace files are never larger than this; a
+// larger one is refused unread.
+inline constexpr std::size_t settings_file_max_size = std::size_t{16} << 20;
+
+enum class Small_file { read, missing, too_large, failed };
+
+// The whole file into `text` when it is no larger than `max_size` bytes; a
+// larger file is refused after at most `max_size` + 1 bytes were read.
+[[nodiscard]] Small_file read_small_file(const std::string& utf8_name, std::string& text,
+                                         std::size_t max_size = settings_file_max_size);
+
+// "The <what> <file> is larger than 16 MiB and is not read."
+[[nodiscard]] std::string too_large_message(std::string_view what, std::string_view utf8_name,
+                                            std::size_t max_size = settings_file_max_size);
 
 #ifdef _WIN32
 // The wide form of a UTF-8 text for Win32 calls; invalid bytes become U+FFFD so

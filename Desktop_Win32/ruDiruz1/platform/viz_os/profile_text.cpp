@@ -24,13 +24,13 @@ bool same_folded(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
-std::string find_value(std::FILE* file, std::string_view section, std::string_view key) {
-  std::string line;
+std::string find_value(std::string_view text, std::string_view section, std::string_view key) {
   bool in_section = false;
-  for (int c = 0; c != EOF;) {
-    line.clear();
-    while ((c = std::fgetc(file)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    std::string_view l = trimmed(line, " \t\r");
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view l = trimmed(text.substr(start, end - start), " \t\r");
+    start = end + 1;
     if (l.empty() || l.front() == ';') continue;
     if (l.front() == '[') {
       const std::size_t close = l.find(']');
@@ -53,8 +53,9 @@ std::string find_value(std::FILE* file, std::string_view section, std::string_vi
 
 std::optional<std::string> read_profile_text(const std::string& utf8_file, std::string_view section,
                                              std::string_view key, std::size_t max_chars) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_file(utf8_file, "rb"), &std::fclose);
-  if (!file) return std::nullopt;
+  // a file larger than a profile may be is not read, as one that cannot be opened
+  std::string text;
+  if (read_small_file(utf8_file, text) != Small_file::read) return std::nullopt;
 #ifdef _WIN32
   std::wstring buffer(max_chars + 1, L'\0');
   const DWORD n = ::GetPrivateProfileStringW(wide_text(section).c_str(), wide_text(key).c_str(), L"", buffer.data(),
@@ -62,7 +63,7 @@ std::optional<std::string> read_profile_text(const std::string& utf8_file, std::
   buffer.resize(n);
   std::string value = utf8_text(buffer);
 #else
-  std::string value = find_value(file.get(), section, key);
+  std::string value = find_value(text, section, key);
 #endif
   if (value.size() > max_chars) value.resize(max_chars);
   return value;

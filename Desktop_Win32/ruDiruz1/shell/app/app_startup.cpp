@@ -527,6 +527,8 @@ private:
     // A settings file that cannot be read is said once; the defaults apply and the file stays.
     if (const std::string error = m_app.m_iniSettings.LoadError(); !error.empty())
       m_app.DoMessageBox(error.c_str(), MB_OK | MB_ICONWARNING, 0);
+    if (const std::string& error = m_app.m_appSettings.user_config_error; !error.empty())
+      m_app.DoMessageBox(error.c_str(), MB_OK | MB_ICONWARNING, 0);
     m_app.m_hHelpProcess = nullptr;
   }
 

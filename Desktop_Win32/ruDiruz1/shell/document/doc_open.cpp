@@ -203,12 +203,12 @@ Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
 }
 
 bool CZeriVidDoc::LoadWorkspace(const std::string& path) {
-  std::vector<std::uint8_t> bytes;
-  if (std::FILE* in = viz_os::open_file(path, "rb")) {
-    std::uint8_t buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(in);
+  std::string refusal;
+  const std::vector<std::uint8_t> bytes = ReadWorkspaceFile(path, refusal);
+  if (!refusal.empty()) {
+    LogDocumentError(refusal);
+    show_message(refusal);
+    return false;
   }
   const auto header = ReadWorkspaceHeader(bytes);
   if (!header) return false;

@@ -1,5 +1,7 @@
 #include "shell/document/workspace_file.h"
 
+#include "platform/viz_os/file_names.h"
+
 void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(bits >> shift));
@@ -36,6 +38,14 @@ std::optional<Workspace_header> ReadWorkspaceHeader(const std::vector<std::uint8
   }
   header.body_offset = offset;
   return header;
+}
+
+std::vector<std::uint8_t> ReadWorkspaceFile(const std::string& path, std::string& refusal) {
+  refusal.clear();
+  std::string text;
+  if (viz_os::read_small_file(path, text) == viz_os::Small_file::too_large)
+    refusal = viz_os::too_large_message("workspace file", path) + " The windows open as without it.";
+  return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 std::vector<std::uint8_t> EmptyEditWorkspace() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 inline constexpr std::int32_t kWorkspaceVersion = 1007;
@@ -42,6 +43,10 @@ struct Workspace_header {
 
 // Empty when the file is too short or names an impossible number of views.
 [[nodiscard]] std::optional<Workspace_header> ReadWorkspaceHeader(const std::vector<std::uint8_t>& bytes);
+
+// The bytes of a workspace file; none for a missing one. A file larger than a
+// settings file may be is not read: `refusal` says so.
+[[nodiscard]] std::vector<std::uint8_t> ReadWorkspaceFile(const std::string& path, std::string& refusal);
 
 // The editors' workspace while no editor keeps one: no entries.
 [[nodiscard]] std::vector<std::uint8_t> EmptyEditWorkspace();

@@ -116,11 +116,9 @@ bool CAppIniSettings::Load(const std::string& file_path) {
     m_parsed = false;
     m_load_error.clear();
   }
-  struct Closer {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(viz_os::open_file(file_path, "rb"));
-  if (!file) {
+  std::string content;
+  const viz_os::Small_file read = viz_os::read_small_file(file_path, content);
+  if (read == viz_os::Small_file::missing || read == viz_os::Small_file::failed) {
     const int e = errno;
     const auto name = viz_os::path_from_utf8(file_path);
     std::error_code ec;
@@ -131,19 +129,9 @@ bool CAppIniSettings::Load(const std::string& file_path) {
     }
     return false;
   }
-  std::string content;
-  char buffer[9999];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    content.append(buffer, n);
-    if (content.size() > kSettingsXmlMaxSize) break;
-  }
-  const bool read_failed = std::ferror(file.get()) != 0;
-  file.reset();
-
   std::lock_guard lock(m_mutex);
-  if (read_failed) {
-    m_load_error = "The settings file " + file_path + " cannot be read. The default settings are used.";
+  if (read == viz_os::Small_file::too_large) {
+    m_load_error = viz_os::too_large_message("settings file", file_path) + " The default settings are used.";
     return true;
   }
   CAppIniHandler handler(*this);

@@ -26,13 +26,13 @@ std::string folder_setting(CAbstractIniSettings& settings, const char* key) {
   return settings.NormalizePath(value);
 }
 
-void read_user_config(const std::string& path, const User_config_location& location, std::string& projects,
+void read_user_config(const std::string& text, const User_config_location& location, std::string& projects,
                       std::string& templates) {
   auto absolute = [&location](const std::string& value) {
     return location.make_absolute ? location.make_absolute(value) : MakeAbsolutePathDefault(value);
   };
-  projects = absolute(profile_ini::ReadFileValue(path, kUserConfigSection, kProjects, ""));
-  templates = absolute(profile_ini::ReadFileValue(path, kUserConfigSection, kTemplates, ""));
+  projects = absolute(profile_ini::ReadValue(text, kUserConfigSection, kProjects, ""));
+  templates = absolute(profile_ini::ReadValue(text, kUserConfigSection, kTemplates, ""));
 }
 
 }  // namespace
@@ -48,13 +48,19 @@ std::string MakeAbsolutePathDefault(const std::string& path) {
   return current + path;
 }
 
-bool ReadUserConfigPaths(const User_config_location& location, std::string& projects, std::string& templates) {
+bool ReadUserConfigPaths(const User_config_location& location, std::string& projects, std::string& templates,
+                         std::string* refusal) {
   for (const std::string& folder : {location.user_folder, location.program_folder}) {
     const std::string path = folder + kUserConfigFile;
-    if (file_readable(path)) {
-      read_user_config(path, location, projects, templates);
-      return true;
+    if (!file_readable(path)) continue;
+    std::string text;
+    if (viz_os::read_small_file(path, text) == viz_os::Small_file::too_large) {
+      if (refusal && refusal->empty())
+        *refusal = viz_os::too_large_message("user configuration file", path) + " Its folders are not used.";
+      continue;
     }
+    read_user_config(text, location, projects, templates);
+    return true;
   }
   return false;
 }
@@ -63,7 +69,7 @@ void ReadSettings(CAbstractIniSettings& settings, const User_config_location& lo
   if (!settings.IsParsed()) return;
   app.repositories = folder_setting(settings, kRepositories);
   app.basic_modules = folder_setting(settings, kBasicModules);
-  if (!ReadUserConfigPaths(location, app.projects, app.templates)) {
+  if (!ReadUserConfigPaths(location, app.projects, app.templates, &app.user_config_error)) {
     app.templates = folder_setting(settings, kTemplates);
     app.projects = folder_setting(settings, kProjects);
   }

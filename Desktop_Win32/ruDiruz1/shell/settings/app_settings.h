@@ -18,6 +18,7 @@ struct App_settings {
   bool windows_mode = true;
   std::optional<int> charset;  // for vqSetDefaultCharSet, when given and not negative
   bool show_topic_id = false;
+  std::string user_config_error;  // why the user configuration file was not read; empty when it was
 };
 
 // Where the user configuration ini is looked for, and how its folders are
@@ -33,7 +34,10 @@ std::string MakeAbsolutePathDefault(const std::string& path);
 
 // "Projects" and "Templates" of the user configuration ini in the user folder,
 // else the program folder. False when neither exists (the folders unchanged).
-bool ReadUserConfigPaths(const User_config_location& location, std::string& projects, std::string& templates);
+// A file larger than a settings file may be is passed over, and `refusal`
+// says so.
+bool ReadUserConfigPaths(const User_config_location& location, std::string& projects, std::string& templates,
+                         std::string* refusal = nullptr);
 
 void ReadSettings(CAbstractIniSettings& settings, const User_config_location& location, App_settings& app);
 void ReadWindowsMode(CAbstractIniSettings& settings, App_settings& app);

@@ -62,16 +62,6 @@ std::string value_of(const std::string& line) {
   return value;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-  std::FILE* file = viz_os::open_file(path, "rb");
-  if (!file) return false;
-  text.clear();
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
-}
 
 }  // namespace
 
@@ -145,14 +135,16 @@ std::string WriteValue(const std::string& text, const std::string& section, cons
 std::string ReadFileValue(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& fallback, std::size_t buffer_size) {
   std::string text;
-  if (!read_file(path, text)) text.clear();
+  (void)viz_os::read_small_file(path, text);
   return ReadValue(text, section, key, fallback, buffer_size);
 }
 
 bool WriteFileValue(const std::string& path, const std::string& section, const std::string& key,
                     const std::optional<std::string>& value) {
   std::string text;
-  if (!read_file(path, text)) text.clear();
+  // a file too large to read is never replaced by the one line
+  const viz_os::Small_file read = viz_os::read_small_file(path, text);
+  if (read == viz_os::Small_file::too_large) return false;
   const std::string updated = WriteValue(text, section, key, value);
 
   const std::string temporary = path + ".tmp";

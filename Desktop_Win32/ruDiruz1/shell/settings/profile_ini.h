@@ -22,12 +22,14 @@ std::string ReadValue(const std::string& text, const std::string& section, const
 std::string WriteValue(const std::string& text, const std::string& section, const std::string& key,
                        const std::optional<std::string>& value);
 
-// ReadValue over a file; a file that cannot be read gives fallback.
+// ReadValue over a file; a file that cannot be read, or is larger than a
+// settings file may be, gives fallback.
 std::string ReadFileValue(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& fallback, std::size_t buffer_size = kDefaultBufferSize);
 
 // WriteValue over a file, replaced whole through a temporary beside it so that
-// a failed write leaves the old file as it was. False when it failed.
+// a failed write leaves the old file as it was. False when it failed, or the
+// file is larger than a settings file may be (it stays as it is).
 bool WriteFileValue(const std::string& path, const std::string& section, const std::string& key,
                     const std::optional<std::string>& value);
 

@@ -4,6 +4,8 @@
 // can drive) with a depth limit, and takes nothing of a document that is not
 // well-formed: the whole text is checked before the first element is handed on.
 
+#include "platform/viz_os/file_names.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,7 +25,7 @@ struct Settings_xml_result {
 };
 
 inline constexpr std::size_t kSettingsXmlMaxDepth = 64;
-inline constexpr std::size_t kSettingsXmlMaxSize = 16u << 20;
+inline constexpr std::size_t kSettingsXmlMaxSize = viz_os::settings_file_max_size;
 
 // Checks the whole text, then replays its elements to `events` when it is well-formed.
 Settings_xml_result ReadSettingsXml(std::string_view text, const Settings_xml_events& events);

@@ -91,27 +91,15 @@ int CreateUserConfig(CAbstractIniSettings& settings, const std::string& key, con
 
   // The copy goes through a new temporary file beside the destination (never a file
   // of the user's) and is renamed at the end, so a failure leaves no partial user file.
-  File in(viz_os::open_file(source, "rb"));
-  if (!in) {
-    log_error("Can not open default config file: " + source);
+  std::string text;
+  const viz_os::Small_file read = viz_os::read_small_file(source, text);
+  if (read != viz_os::Small_file::read) {
+    log_error(read == viz_os::Small_file::too_large ? viz_os::too_large_message("default config file", source)
+                                                    : "Can not open default config file: " + source);
     report_config_copy_failure(destination, source, services);
     return 1;
   }
-  long size = -1;
-  if (std::fseek(in.get(), 0, SEEK_END) == 0) size = std::ftell(in.get());
-  if (size < 0 || std::fseek(in.get(), 0, SEEK_SET) != 0) {
-    log_error("Can not get size of default config file: " + source);
-    report_config_copy_failure(destination, source, services);
-    return 1;
-  }
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size));
-  const bool read_ok = std::fread(buffer.data(), 1, buffer.size(), in.get()) == buffer.size();
-  in.reset();
-  if (!read_ok) {
-    log_error("Can not open default config file: " + source);
-    report_config_copy_failure(destination, source, services);
-    return 1;
-  }
+  const std::vector<std::uint8_t> buffer(text.begin(), text.end());
   if (file_readable(destination)) return 0;  // made meanwhile by another start
   kernel::store::File_system files;
   std::string error;

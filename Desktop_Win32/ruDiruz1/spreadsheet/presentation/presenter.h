@@ -324,6 +324,9 @@ public:
   // False when the statement failed (nothing it changed is kept) or none ran.
   bool assign_cell_value(const kernel::Tree_data_item& item, int column, const variant& value);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_last_error; }
+  // Why the last paste_clipboard refused the items the clipboard held; empty
+  // when it pasted them or the clipboard held none.
+  [[nodiscard]] const std::string& paste_refusal() const noexcept { return m_paste_refusal; }
 
   // --- item actions ---
   virtual void run_holder_item_action();
@@ -362,11 +365,12 @@ public:
   // 1 when they moved, else 0.
   virtual int move_items_to_row(const std::vector<kernel::qItem*>& items, int row);
   // Copies of dragged items (a drag with Ctrl, or items from another
-  // window) dropped on window row `row`: pasted where a paste on that row
-  // puts them (past the rows: on the last one), as one edit; the copies are
-  // selected and the first becomes current. 1 when they were pasted, else 0;
-  // nothing is made when any step fails.
-  virtual int paste_items_at_row(const std::vector<kernel::qItem*>& items, int row);
+  // window) dropped at a point: pasted where the destination puts items of
+  // that request (paste_request flags, the point in client pixels), as one
+  // edit; the copies are selected and the first becomes current. 1 when
+  // they were pasted, else 0; nothing is made when any step fails.
+  virtual int paste_items_at(const std::vector<kernel::qItem*>& items, kernel::Clipboard_paste_destination& destination,
+                             std::uint32_t request, std::int32_t x, std::int32_t y);
   // What a drag from window row `row` takes: the selected items of the table
   // when the row's item is one of them, else the row's item alone; none for
   // a group row.
@@ -780,5 +784,6 @@ private:
   std::unique_ptr<Sensors_matrix> m_matrix;
   std::vector<Cell_source_expressions> m_expressions;  // by tree level
   std::string m_last_error;
+  std::string m_paste_refusal;
   std::vector<Rw_lock_guard*> m_holds;  // the operation's shared holds on the index
 };

@@ -1462,7 +1462,14 @@ int Presenter::paste_clipboard() {
   iPresenter_table* table = m_sheet->table_interface();
   Clipboard_paste_destination* destination = table ? table->as_paste_destination() : nullptr;
   if (!destination || !m_store) return 0;
-  return paste_selecting([&](iClipboard& clipboard) { return clipboard.paste(*m_store, *destination, &m_last_error); });
+  m_paste_refusal.clear();
+  const int pasted = paste_selecting([&](iClipboard& clipboard) {
+    clipboard.set_request(paste_request::at_selection);
+    const bool done = clipboard.paste(*m_store, *destination, &m_last_error);
+    if (!done && clipboard.data_found()) m_paste_refusal = m_last_error;
+    return done;
+  });
+  return pasted;
 }
 
 int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {
@@ -1551,25 +1558,15 @@ int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
   return moved ? 1 : 0;
 }
 
-int Presenter::paste_items_at_row(const std::vector<qItem*>& items, int row) {
+int Presenter::paste_items_at(const std::vector<qItem*>& items, Clipboard_paste_destination& destination,
+                              std::uint32_t request, std::int32_t x, std::int32_t y) {
   if (items.empty() || is_clipboard_disabled() || !insert_guards_pass() || !m_store) return 0;
   Clipboard_dnd_contract contract;
   if (!Clipboard_selection_tool().put(contract, items, &m_last_error)) return 0;
-  const int rows = static_cast<int>(m_rows.size());
-  // the destination a paste on the row would have
-  class At_row final : public Clipboard_paste_destination {
-  public:
-    At_row(Presenter& presenter, int row) : m_presenter(presenter), m_row(row) {}
-    int get_paste_destination(std::uint32_t request, Paste_destination_info& info) override {
-      return m_presenter.get_row_paste_destination_at(request, m_row, 0, info);
-    }
-
-  private:
-    Presenter& m_presenter;
-    int m_row;
-  } destination(*this, rows > 0 ? std::clamp(row, 0, rows - 1) : 0);
-  return paste_selecting(
-      [&](iClipboard& clipboard) { return clipboard.paste(*m_store, destination, contract, &m_last_error); });
+  return paste_selecting([&](iClipboard& clipboard) {
+    clipboard.set_request(request, x, y);
+    return clipboard.paste(*m_store, destination, contract, &m_last_error);
+  });
 }
 
 int Presenter::get_row_paste_destination_at(std::uint32_t request, int row, int, Paste_destination_info& info) {

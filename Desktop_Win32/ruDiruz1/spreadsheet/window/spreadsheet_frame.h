@@ -236,8 +236,6 @@ struct Gantt_tool_entry;
 [[nodiscard]] bool find_activity_start_date(const kernel::qStore& store, const kernel::iData_set* set,
                                             const kernel::Index_cursor& entry, vq_date& out);
 
-// The areas of a hit test that lie on a cell (its buttons and boxes included).
-[[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
 
 // The colour a cell's value names: integers as stored, text by its decimal
 // reading, numbers and spans as longs; anything else (references included,
@@ -630,9 +628,10 @@ public:
   bool run_row_drag(std::vector<kernel::qItem*> items, Drag_start_info& info);
   // iDrag_target: rows of this table dropped on a row go before it, dropped
   // below the rows go to the end; a sorted table takes no such move. Copies
-  // (Ctrl held) and items from another window are pasted where a paste on
-  // the row under the point puts them. Each drop is one undoable edit; the
-  // header takes nothing.
+  // (Ctrl held) and items from another window are pasted where the table
+  // puts items pasted at the point (after the row under it; below the rows,
+  // after the current one). Each drop is one undoable edit; the header
+  // takes nothing.
   [[nodiscard]] bool can_drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
   bool drop_items(const Drag_start_info& drag, Vu_point point, bool copy) override;
 
@@ -907,6 +906,7 @@ private:
   }
   // A drawn item's row dragged from a graphic column, as a drag of its cells.
   bool drag_item_rows(kernel::qItem& item, Drag_start_info& drag) override;
+  std::uint32_t hit_cell(Vu_point point, Sheet_cell_ref& cell, std::uint32_t& flags) override;
   void hit_layout(Sheet_column_set& columns, Sheet_layout& layout);
   [[nodiscard]] bool multiselection() const;
   void select_at(int column, int row, unsigned keys);

@@ -314,6 +314,12 @@ bool Spreadsheet_frame::run_row_drag(std::vector<kernel::qItem*> items, Drag_sta
   return outcome == Drag_and_drop_tool::Outcome::dropped;
 }
 
+std::uint32_t Spreadsheet_frame::hit_cell(Vu_point point, Sheet_cell_ref& cell, std::uint32_t& flags) {
+  Vu_rect rect;
+  flags = 0;
+  return hit_test(point, cell, rect, &flags);
+}
+
 int Spreadsheet_frame::drop_row_at(Vu_point point) {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
   if (!p || !p->can_move_rows() || !m_table.contract() || !m_table.contract()->preset) return -1;
@@ -354,8 +360,11 @@ bool Spreadsheet_frame::drop_items(const Drag_start_info& drag, Vu_point point, 
   if (!p) return false;
   if (!copy && drag.source == this) {
     if (p->move_items_to_row(drag.items, drop_row_at(point)) == 0) return false;
-  } else if (p->paste_items_at_row(drag.items, copy_row_at(point)) == 0) {
-    return false;
+  } else {
+    // copies go where the table puts items pasted at the point
+    if (p->paste_items_at(drag.items, m_table.paste_destination(), kernel::paste_request::at_point, point.x,
+                          point.y) == 0)
+      return false;
   }
   changed();
   return true;
@@ -819,7 +828,11 @@ bool Spreadsheet_frame::copy() {
 
 bool Spreadsheet_frame::paste() {
   Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
-  if (!p || p->paste_clipboard() == 0) return false;
+  if (!p) return false;
+  if (p->paste_clipboard() == 0) {
+    if (m_host && !p->paste_refusal().empty()) m_host->report_refusal(p->paste_refusal());
+    return false;
+  }
   changed();
   return true;
 }

@@ -342,6 +342,7 @@ kernel::qItem* Spreadsheet_frame::item_at_point(Vu_point point) {
   const std::uint32_t area = hit_test(point, cell, rect, &flags);
   if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return nullptr;
   if (cell.row < 0 || cell.row >= p->visible_rows()) return nullptr;
+  // a group row stands for no item of its own
   const kernel::Tree_data_item& item = p->row(cell.row).item;
   return item.is_group_entry() ? nullptr : item.item;
 }

@@ -527,10 +527,24 @@ const kernel::Containers_stack* Spreadsheet_table::containers_stack() const {
   return &m_containers;
 }
 
+// A paste at the selection asks the presenter for it; one at a point goes to
+// the row under the point, or past the rows after the current one; a column
+// preset ordered by a column takes none.
 int Spreadsheet_table::get_paste_destination(std::uint32_t request, kernel::Paste_destination_info& info) {
   if (!m_presenter) return 1;
-  if (m_presenter->is_clipboard_disabled()) return 2;
-  return m_presenter->get_selected_paste_destination(request, info);
+  if (m_presenter->is_drag_disabled()) return 2;
+  if (m_contract && m_contract->preset && m_contract->preset->has_column_manually_ordered()) return 2;
+  if (info.request_flags & kernel::paste_request::at_selection)
+    return m_presenter->get_selected_paste_destination(request, info);
+  if (!(info.request_flags & (kernel::paste_request::at_point | kernel::paste_request::at_point_too))) return 2;
+  Sheet_cell_ref cell;
+  std::uint32_t flags = 0;
+  const std::uint32_t area = m_holder->hit_cell({info.point[0], info.point[1]}, cell, flags);
+  if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::summary)) return 2;
+  if (!(flags & sheet_hit_flag::beyond_last_row))
+    return m_presenter->get_row_paste_destination_at(request, cell.row, cell.column, info);
+  info.result_flags |= kernel::paste_result::in_group;
+  return m_presenter->get_current_paste_destination(request, info);
 }
 
 long Spreadsheet_table::total_rows() const {

@@ -25,6 +25,11 @@
 #include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/table_graphics.h"
 
+struct Sheet_cell_ref;
+
+// The areas of a hit test that lie on a cell (its buttons and boxes included).
+[[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
+
 // What the table asks of the window that hosts it (the frame's holder side).
 class Spreadsheet_holder {
 public:
@@ -62,6 +67,9 @@ public:
   // Drags the rows a drag from the row of `item` takes (the selection when
   // the item is selected) with `drag`'s start; true when they were dropped.
   virtual bool drag_item_rows(kernel::qItem& item, Drag_start_info& drag) { return false; }
+  // The hit test of a client point over the cells (graphics containers
+  // included): its area code, the cell and the hit flags; 0 without one.
+  virtual std::uint32_t hit_cell(Vu_point point, Sheet_cell_ref& cell, std::uint32_t& flags) { return 0; }
 };
 
 // The number a script value stands for where a flag is read: integers and
@@ -119,6 +127,8 @@ class Spreadsheet_table : public Delayed_editor_target,
                           private iPresenter_table,
                           private kernel::Clipboard_paste_destination {
 public:
+  // Where items pasted or dropped into the table go.
+  [[nodiscard]] kernel::Clipboard_paste_destination& paste_destination() noexcept { return *this; }
   explicit Spreadsheet_table(Spreadsheet_holder& holder);
   ~Spreadsheet_table();
 

@@ -1,6 +1,7 @@
 #include "spreadsheet/window/win_clipboard.h"
 
 #include <cstring>
+#include <memory>
 
 #include "platform/afx/afx_app.h"
 
@@ -59,6 +60,45 @@ HGLOBAL unicode_copy(const std::string& utf8) {
   return global_copy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
 }
 
+// One read of a format, shared with the thread that makes it: a thread left
+// waiting on a hung owner ends with its own reference.
+struct Clipboard_read {
+  enum class outcome { none, read, too_large, shut };
+  UINT format = 0;
+  HWND opener = nullptr;
+  outcome result = outcome::none;
+  SIZE_T size = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+void read_clipboard(Clipboard_read& r) {
+  const Open_clipboard open(r.opener);
+  if (!open) {
+    r.result = Clipboard_read::outcome::shut;
+    return;
+  }
+  HANDLE memory = ::GetClipboardData(r.format);
+  if (!memory) return;
+  r.size = ::GlobalSize(memory);
+  if (r.size > Win_clipboard_medium::read_max_size) {
+    r.result = Clipboard_read::outcome::too_large;
+    return;
+  }
+  const void* p = ::GlobalLock(memory);
+  if (!p) return;
+  r.bytes.assign(static_cast<const std::uint8_t*>(p), static_cast<const std::uint8_t*>(p) + r.size);
+  ::GlobalUnlock(memory);
+  r.result = Clipboard_read::outcome::read;
+}
+
+DWORD WINAPI read_clipboard_thread(void* parameter) {
+  const std::unique_ptr<std::shared_ptr<Clipboard_read>> read(static_cast<std::shared_ptr<Clipboard_read>*>(parameter));
+  read_clipboard(**read);
+  return 0;
+}
+
+std::string mib(SIZE_T size) { return std::to_string((size + (SIZE_T{1} << 20) - 1) >> 20) + " MiB"; }
+
 void report_shut_clipboard() { AfxMessageBox("Cannot open clipboard", MB_OK); }
 
 }  // namespace
@@ -89,18 +129,48 @@ bool Win_clipboard_medium::set_data(const std::map<std::string, std::vector<std:
 
 bool Win_clipboard_medium::get_data(const std::string& name, std::vector<std::uint8_t>& out) const {
   out.clear();
+  m_refusal.clear();
   const UINT format = ::RegisterClipboardFormatA(name.c_str());
   if (!format || !::IsClipboardFormatAvailable(format)) return false;
-  const Open_clipboard open(m_owner);
-  if (!open) return false;
-  HANDLE memory = ::GetClipboardData(format);
-  if (!memory) return false;
-  const SIZE_T size = ::GlobalSize(memory);
-  const void* p = ::GlobalLock(memory);
-  if (!p) return false;
-  out.assign(static_cast<const std::uint8_t*>(p), static_cast<const std::uint8_t*>(p) + size);
-  ::GlobalUnlock(memory);
-  return true;
+  auto read = std::make_shared<Clipboard_read>();
+  read->format = format;
+  // Data another thread's window renders on request comes through a thread of
+  // its own, so that an owner that hangs holds this window only so long.
+  HWND owner = ::GetClipboardOwner();
+  if (owner && ::GetWindowThreadProcessId(owner, nullptr) != ::GetCurrentThreadId()) {
+    DWORD_PTR answer = 0;
+    if (!::SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, owner_answer_ms, &answer)) {
+      m_refusal = "The program that holds the clipboard does not answer: nothing is pasted.";
+      return false;
+    }
+    auto* shared = new std::shared_ptr<Clipboard_read>(read);
+    HANDLE thread = ::CreateThread(nullptr, 0, &read_clipboard_thread, shared, 0, nullptr);
+    if (!thread) {
+      delete shared;
+      return false;
+    }
+    const DWORD waited = ::WaitForSingleObject(thread, render_wait_ms);
+    ::CloseHandle(thread);
+    if (waited != WAIT_OBJECT_0) {
+      m_refusal = "The program that holds the clipboard did not hand over its data within " +
+                  std::to_string(render_wait_ms / 1000) + " seconds: nothing is pasted.";
+      return false;
+    }
+  } else {
+    read->opener = m_owner;
+    read_clipboard(*read);
+  }
+  switch (read->result) {
+    case Clipboard_read::outcome::read:
+      out = std::move(read->bytes);
+      return true;
+    case Clipboard_read::outcome::too_large:
+      m_refusal = "The clipboard holds " + mib(read->size) + " of data, more than the " + mib(read_max_size) +
+                  " a paste takes: nothing is pasted.";
+      return false;
+    default:
+      return false;
+  }
 }
 
 void Win_clipboard_medium::stage_text(std::string utf8) {

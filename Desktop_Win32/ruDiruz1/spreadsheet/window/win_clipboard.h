@@ -24,7 +24,17 @@ public:
   // clipboard another program holds is reported ("Cannot open clipboard")
   // and left as it was; the answer is then false.
   bool set_data(const std::map<std::string, std::vector<std::uint8_t>>& formats) override;
+  // Bounded in time and size: an owner that does not answer, or does not
+  // hand over its data in time, and data past the size limit give nothing,
+  // and refusal() says why.
   bool get_data(const std::string& format, std::vector<std::uint8_t>& out) const override;
+  [[nodiscard]] std::string refusal() const override { return m_refusal; }
+
+  // The most a read takes, and how long an owner has to answer and to hand
+  // over data it renders on request.
+  static constexpr SIZE_T read_max_size = SIZE_T{32} << 20;
+  static constexpr DWORD owner_answer_ms = 1000;
+  static constexpr DWORD render_wait_ms = 3000;
 
   // What became of a staged text.
   enum class staged { none, pending, written, refused };
@@ -40,6 +50,7 @@ public:
 
 private:
   HWND m_owner = nullptr;
+  mutable std::string m_refusal;
   std::string m_staged;
   staged m_staged_state = staged::none;
 };

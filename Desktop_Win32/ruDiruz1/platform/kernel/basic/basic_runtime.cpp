@@ -455,6 +455,8 @@ basic_value Basic_runtime::call(std::string_view procedure, std::span<const basi
                                 const basic_value& self) {
   const Basic_module* owner = nullptr;
   const Basic_procedure* p = find_procedure(procedure, &owner);
+  // as a call in Basic: the module that defines it is loaded on first use
+  if (m_resolver && m_resolver->load_procedure(procedure, p ? owner : nullptr)) p = find_procedure(procedure, &owner);
   if (!p) throw basic_exeption(basic_error::unknown_name, "Unknown procedure '" + std::string(procedure) + "'");
   return run_procedure(*owner, *p, args, self);
 }

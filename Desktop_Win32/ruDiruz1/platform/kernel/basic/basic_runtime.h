@@ -154,7 +154,8 @@ public:
   [[nodiscard]] const std::vector<basic_module_ref>& modules() const noexcept { return m_modules; }
 
   // ---- running
-  // A public procedure of any loaded module by name.
+  // A public procedure of any module by name, loaded by the resolver when
+  // no module holds it yet, as a call in Basic would.
   basic_value call(std::string_view procedure, std::span<const basic_value> args = {}, const basic_value& self = {});
   // A method of the item: the Basic method of its type when a module defines
   // one, else the item's own method.

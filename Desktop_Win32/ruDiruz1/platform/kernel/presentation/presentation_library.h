@@ -175,6 +175,12 @@ struct Column_preset_definition : Component_base<Column_preset_definition> {
   int right_margin_first = -1, right_margin_last = -1;  // the right-margin columns, -1 none
   int level_count = 1;
   std::uint32_t build_flags = 0;  // what the combo builder was asked for
+  // Whether a column orders the rows (its order flags set).
+  [[nodiscard]] bool has_column_manually_ordered() const noexcept {
+    for (const Column_definition_record& c : columns)
+      if (c.order_direction() != 0) return true;
+    return false;
+  }
 };
 
 // Column templates of a presentation (kind 2, number 0).

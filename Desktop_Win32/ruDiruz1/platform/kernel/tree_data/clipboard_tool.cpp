@@ -1,7 +1,10 @@
 #include "platform/kernel/tree_data/clipboard_tool.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/kernel/store/clipboard_data.h"
 #include "platform/kernel/transactions/selection_set.h"
@@ -35,6 +38,43 @@ std::atomic<iClipboard_medium*> installed_medium{nullptr};
 
 void fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
+}
+
+// Items whose text the program runs: Basic modules, the document's own
+// programs, and presentations and pages with their expressions.
+constexpr std::array<std::string_view, 4> code_type_names = {"sysModule", "sysDocumentProgram", "sysPresentation",
+                                                             "s_PageInstance"};
+
+// The name of the code type the type is a kind of; empty for none.
+std::string_view code_kind_of(const qType& type) {
+  for (const qType* t = &type; t; t = t->GetParent())
+    for (std::string_view name : code_type_names)
+      if (t->GetName() == name) return name;
+  return {};
+}
+
+// The pasted items and every created item they reach by their references.
+std::unordered_set<qItem*> reached_from(const qStore& store, const std::vector<qItem*>& pasted,
+                                        const std::vector<qItem*>& created) {
+  const std::unordered_set<qItem*> made(created.begin(), created.end());
+  std::unordered_set<qItem*> reached;
+  std::vector<qItem*> todo(pasted.begin(), pasted.end());
+  auto visit = [&](Item_id id) {
+    qItem* item = store.find_item(id);
+    if (item && made.count(item)) todo.push_back(item);
+  };
+  while (!todo.empty()) {
+    qItem* item = todo.back();
+    todo.pop_back();
+    if (!reached.insert(item).second) continue;
+    for (std::size_t p = 0; p < item->property_count(); ++p) {
+      const Property_value& v = item->raw_property(p);
+      if (const Item_id* id = v.as_item_ref()) visit(*id);
+      if (const q_elements* els = v.as_elements())
+        for (Item_id id : els->ids) visit(id);
+    }
+  }
+  return reached;
 }
 
 }  // namespace
@@ -103,16 +143,21 @@ bool Clipboard_selection_tool::put(Clipboard_dnd_contract& contract, const std::
 
 bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, std::string* error) {
   std::vector<std::uint8_t> bytes;
+  m_data_found = false;
   if (!clipboard_medium().get_data(kClipboardFormatStoreData, bytes)) {
-    fail(error, "The clipboard holds no items");
+    const std::string why = clipboard_medium().refusal();
+    m_data_found = !why.empty();
+    fail(error, why.empty() ? "The clipboard holds no items" : why);
     return false;
   }
+  m_data_found = true;
   return paste_bytes(store, destination, bytes, error);
 }
 
 bool iClipboard::paste(qStore& store, Clipboard_paste_destination& destination, const Clipboard_dnd_contract& contract,
                        std::string* error) {
   const auto found = contract.formats.find(kClipboardFormatStoreData);
+  m_data_found = found != contract.formats.end();
   if (found == contract.formats.end()) {
     fail(error, "The drag carries no items");
     return false;
@@ -134,6 +179,9 @@ bool iClipboard::paste_bytes(qStore& store, Clipboard_paste_destination& destina
   }
   const qType& type = created.front()->GetType();
   Paste_destination_info info;
+  info.request_flags = m_request;
+  info.point[0] = m_point[0];
+  info.point[1] = m_point[1];
   const int answer = destination.get_paste_destination(static_cast<std::uint32_t>(type.GetId()), info);
   const auto undo = [&] {
     for (auto it = created.rbegin(); it != created.rend(); ++it)
@@ -153,6 +201,20 @@ bool iClipboard::paste_bytes(qStore& store, Clipboard_paste_destination& destina
       ids.push_back(item->GetId());
       pasted.push_back(item);
     }
+  // Code comes only where the destination asks for it; what it does not
+  // ask for, and its items do not refer to, is not kept.
+  const bool code_wanted = !code_kind_of(*wanted).empty();
+  if (!code_wanted)
+    for (const qItem* item : created)
+      if (const std::string_view kind = code_kind_of(item->GetType()); !kind.empty()) {
+        undo();
+        fail(error, "The pasted data carries Basic code (an item of \"" + std::string(kind) +
+                        "\"), which is not pasted here");
+        return false;
+      }
+  const std::unordered_set<qItem*> kept = reached_from(store, pasted, created);
+  for (auto it = created.rbegin(); it != created.rend(); ++it)
+    if (!kept.count(*it) && !(*it)->is_deleted()) store.delete_item(**it);
   if (info.container && info.target && !info.target->collection.empty()) {
     const int property = info.container->GetType().get_property_index(info.target->collection);
     qCollection* c = info.container->get_collection(info.target->collection);

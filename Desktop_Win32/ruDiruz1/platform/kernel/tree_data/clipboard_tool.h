@@ -23,6 +23,9 @@ public:
   // Replaces what the clipboard holds.
   virtual bool set_data(const std::map<std::string, std::vector<std::uint8_t>>& formats) = 0;
   virtual bool get_data(const std::string& format, std::vector<std::uint8_t>& out) const = 0;
+  // Why the last get_data gave nothing though the clipboard held the format
+  // (too large, its owner did not answer); empty otherwise.
+  [[nodiscard]] virtual std::string refusal() const { return {}; }
 };
 
 // The medium in use; the memory one when none was installed.
@@ -54,6 +57,12 @@ class iClipboard {
 public:
   // The pasted items are listed here (the list is the caller's).
   void set_items_to_select(std::vector<qItem*>* items) noexcept { m_select = items; }
+  // What the destination is asked: its flags (paste_request) and the point.
+  void set_request(std::uint32_t flags, std::int32_t x = 0, std::int32_t y = 0) noexcept {
+    m_request = flags;
+    m_point[0] = x;
+    m_point[1] = y;
+  }
   // Pastes the clipboard's items into the store and asks the destination
   // where they go (its answer 1: into the container's collection of the
   // destination's target). The request names the type of the first item pasted.
@@ -62,11 +71,16 @@ public:
   // The same from a drag contract.
   bool paste(qStore& store, Clipboard_paste_destination& destination, const Clipboard_dnd_contract& contract,
              std::string* error = nullptr);
+  // The last paste found items to paste (it may still have refused them).
+  [[nodiscard]] bool data_found() const noexcept { return m_data_found; }
 
 private:
   bool paste_bytes(qStore& store, Clipboard_paste_destination& destination, const std::vector<std::uint8_t>& bytes,
                    std::string* error);
   std::vector<qItem*>* m_select = nullptr;
+  bool m_data_found = false;
+  std::uint32_t m_request = paste_request::at_selection;
+  std::int32_t m_point[2] = {0, 0};
 };
 
 }  // namespace kernel

@@ -127,14 +127,35 @@ struct Containers_stack {
   [[nodiscard]] const Paste_specification* find_level(std::uint32_t request) const;
 };
 
-// Where pasted or dropped items go.
+namespace paste_request {
+inline constexpr std::uint32_t at_selection = 0x01;
+inline constexpr std::uint32_t at_point = 0x02;
+inline constexpr std::uint32_t at_point_too = 0x40;
+}  // namespace paste_request
+
+namespace paste_result {
+inline constexpr std::uint8_t in_group = 0x10;  // the point lay past the rows
+}  // namespace paste_result
+
+// Where pasted or dropped items go. The request (its flags and point, in
+// client pixels) comes from the caller; the destination fills the rest.
 struct Paste_destination_info {
+  std::uint32_t request_flags = 0;
+  std::int32_t point[2] = {0, 0};
+  std::uint8_t result_flags = 0;
   qItem* container = nullptr;  // the item into which the items go
   const Paste_specification* target = nullptr;  // the collection and type of the new items
   std::int16_t index = -1;
   std::int32_t position[2] = {0, 0};
   qItem* target_item = nullptr;  // the item of the row dropped on
-  void reset() noexcept { *this = Paste_destination_info{}; }
+  // Empties the destination; the request and the result flags stay.
+  void reset() noexcept {
+    container = nullptr;
+    target = nullptr;
+    index = -1;
+    position[0] = position[1] = 0;
+    target_item = nullptr;
+  }
 };
 
 // A spreadsheet table as the receiver of a paste.
