@@ -24,6 +24,22 @@ protected:
   Viz_interpreter vi;
 };
 
+// A thread's interpreter that goes away is no longer the thread's: code that
+// asks for it later finds none instead of the freed one.
+TEST(ThreadInterpreter, AnInterpreterThatGoesAwayStopsBeingTheThreads) {
+  Viz_interpreter kept;
+  {
+    Viz_interpreter gone;
+    set_thread_interpreter(&gone);
+    EXPECT_EQ(thread_interpreter(), &gone);
+  }
+  EXPECT_EQ(thread_interpreter(), nullptr);
+  set_thread_interpreter(&kept);
+  { Viz_interpreter other; }
+  EXPECT_EQ(thread_interpreter(), &kept);
+  set_thread_interpreter(nullptr);
+}
+
 TEST_F(BasicExpression, Results) {
   const value_case cases[] = {
       {"1 + 2 * 3", 3, "7"},

@@ -68,6 +68,10 @@ Viz_interpreter::Viz_interpreter() {
   refresh_system_object();
 }
 
+Viz_interpreter::~Viz_interpreter() {
+  if (t_interpreter == this) t_interpreter = nullptr;
+}
+
 void Viz_interpreter::refresh_system_object() {
   const std::uint64_t installs = g_system_installs.load();
   if (installs == m_system_installs) return;

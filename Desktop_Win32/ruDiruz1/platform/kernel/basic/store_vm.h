@@ -64,6 +64,8 @@ public:
   static constexpr std::size_t code_cache_limit = 1024;
 
   Viz_interpreter();
+  // Stops being the calling thread's interpreter.
+  ~Viz_interpreter();
   Viz_interpreter(const Viz_interpreter&) = delete;
   Viz_interpreter& operator=(const Viz_interpreter&) = delete;
 
