@@ -47,6 +47,7 @@ struct Fit_call {
   kernel::qItem* item = nullptr;
   kernel::qItem* item2 = nullptr;
   CFitClient* caller = nullptr;
+  std::string_view name{};  // a name the request looks for (a page's)
   std::int64_t result = 0;
 };
 
