@@ -186,8 +186,9 @@ bool CExplorerServer::CallServer(Fit_call& call) {
     return call.result != 0;
   }
   if (call.code == fit_code::call_10000009) {
-    CDynPropertyPage* page = m_owner->GetPropertyPage();
-    call.result = page && m_owner->GetActivePage() == page ? reinterpret_cast<std::int64_t>(page) : 0;
+    // the page shown, when it has that name
+    CWnd* page = m_owner->GetActivePage();
+    call.result = page && m_owner->GetPageName(page) == call.name ? reinterpret_cast<std::int64_t>(page) : 0;
     return call.result != 0;
   }
   return CFitServer::CallServer(call);
@@ -318,6 +319,14 @@ void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
   m_bTreeAvailable = available;
   if (m_tree.m_hWnd) m_tree.ShowWindow(available ? SW_SHOW : SW_HIDE);
   layout();
+}
+
+std::string CVQPropertyExplorer::GetPageName(CWnd* page) const {
+  if (!page) return {};
+  if (m_propertyPage && page == m_propertyPage.get()) return m_propertyPage->GetTitle();
+  char text[256] = {};
+  if (page->m_hWnd) ::GetWindowTextA(page->m_hWnd, text, sizeof text);
+  return text;
 }
 
 kernel::qItem* CVQPropertyExplorer::current_item() const { return m_current ? m_current->GetDocItem() : nullptr; }

@@ -98,6 +98,8 @@ public:
   [[nodiscard]] CFitServer* current_server() const noexcept { return m_current.get(); }
   [[nodiscard]] CWnd* GetActivePage() const noexcept { return m_pPage; }
   [[nodiscard]] CDynPropertyPage* GetPropertyPage() const noexcept { return m_propertyPage.get(); }
+  // A page's name: the property page's title, or the window text of a page of the program.
+  [[nodiscard]] std::string GetPageName(CWnd* page) const;
   [[nodiscard]] CWnd* GetTreeControl() noexcept { return m_tree.m_hWnd ? &m_tree : nullptr; }
   [[nodiscard]] bool IsTreePaneVisible() const { return m_bTreeAvailable && m_tree.m_hWnd && m_tree.IsWindowVisible(); }
   void UpdateTreeAvailability(bool available);

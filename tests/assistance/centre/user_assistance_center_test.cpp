@@ -128,6 +128,39 @@ TEST_F(Centre, StartFailures) {
   }
 }
 
+// At the program's start a failure is shown through the informer as " FAILED";
+// a start that succeeds shows nothing.
+TEST_F(Centre, StartUpShowsFailedThroughTheInformerWhenTheThreadsCannotRun) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    int failing_launch;
+    bool started;
+  };
+  const Case cases[] = {
+      {"disabled", false, 0, false},
+      {"assistant fails", true, 1, false},
+      {"animator fails", true, 2, false},
+      {"both start", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_bAssistanceThreadsEnabled = c.enabled;
+    User_assistance_center centre;
+    std::vector<std::string> shown;
+    centre.set_informer([&](const std::string& text) { shown.push_back(text); });
+    int launches = 0;
+    centre.set_thread_launcher([&](std::function<void()> body, std::thread& thread) {
+      if (++launches == c.failing_launch) return false;
+      thread = std::thread(std::move(body));
+      return true;
+    });
+    EXPECT_EQ(start_assistance_threads_or_inform(centre), c.started);
+    EXPECT_EQ(shown, c.started ? std::vector<std::string>{} : std::vector<std::string>{" FAILED"});
+    EXPECT_TRUE(centre.stop_threads(5s));
+  }
+}
+
 TEST_F(Centre, StartMessageThatNeverComesEndsTheWait) {
   User_assistance_center centre;
   centre.set_start_timeout(100ms);

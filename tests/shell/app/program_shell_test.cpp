@@ -692,4 +692,34 @@ TEST_F(KavraShell, HistoryBackAndForwardOnADesktopFollowTheVisits) {
   close_and_wait(p);
 }
 
+// The view's commands in the project's Basic, run headless on the opened road:
+// each case's code runs through (exit 0) or stops the run with an error.
+TEST_F(KavraShell, TheViewsBasicCommandsAnswerItsExplorersPagesAndRefuseUnusableArguments) {
+  const std::string project = sample_copy("commands.vsp");
+  struct Case {
+    const char* code;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"If CZeriVidView.GetActivePage().Name <> \"Activities Gantt\" Then x = NotThat.Name", true},
+      {"If CZeriVidView.GetPage(\"Activities Gantt\").Name <> \"Activities Gantt\" Then x = NotThat.Name", true},
+      {"If CZeriVidView.GetExplorerTree().GetActivePage().Name <> \"Activities Gantt\" Then x = NotThat.Name", true},
+      {"CZeriVidView.SetActive()", true},
+      {"x = CZeriVidView.GetPage(3)", false},
+      {"x = CZeriVidView.GetPage()", false},
+      {"x = CZeriVidView.GetPage(\"Activities Gantt\", 1)", false},
+      {"x = CZeriVidView.GetPage(\"Properties\")", false},
+      {"x = CZeriVidView.GetActivePage(1)", false},
+  };
+  for (const Case& c : cases) {
+    std::string code = c.code;
+    std::string quoted;
+    for (char ch : code) quoted += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    Kavra_process run(exe, "\"" + project + "\" /e \"" + quoted + "\" /q", trace);
+    const int exit = run.wait_exit(60s);
+    EXPECT_EQ(exit == 0, c.runs) << c.code << "\n" << trace_text();
+    ::DeleteFileA(trace.c_str());
+  }
+}
+
 }  // namespace

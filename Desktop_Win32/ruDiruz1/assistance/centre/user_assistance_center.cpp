@@ -276,4 +276,10 @@ bool start_assistance_threads(User_assistance_center& centre) {
   return true;
 }
 
+bool start_assistance_threads_or_inform(User_assistance_center& centre) {
+  if (start_assistance_threads(centre)) return true;
+  centre.inform(" FAILED");
+  return false;
+}
+
 }  // namespace User_assistance

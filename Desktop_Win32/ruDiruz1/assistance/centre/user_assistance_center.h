@@ -75,6 +75,10 @@ public:
   void set_tray_window(void* window);
   void set_window_poster(Window_poster poster);
   void set_informer(Informer informer);
+  // Shows a text through the installed informer (nothing without one).
+  void inform(const std::string& text) const {
+    if (m_informer) m_informer(text);
+  }
   void set_thread_launcher(Thread_launcher launcher);
   void set_start_timeout(std::chrono::milliseconds timeout) { m_start_timeout = timeout; }
   // The animator thread's windows, for the runs that start after this call.
@@ -152,5 +156,7 @@ User_assistance_center& assistance_center();
 // Start-up: the assistant thread and then the animator thread, each unless it
 // runs already; false when assistance is off or a start failed.
 bool start_assistance_threads(User_assistance_center& centre);
+// The same at the program's start: a failure is shown through the informer (" FAILED").
+bool start_assistance_threads_or_inform(User_assistance_center& centre);
 
 }  // namespace User_assistance

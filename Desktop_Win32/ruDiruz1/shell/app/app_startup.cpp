@@ -434,10 +434,12 @@ public:
         m_services.store.start_main_thread();
         return Step_result::next;
       case Startup_step::assistance_threads:
-        // Without its threads the program cannot run: the start-up fails.
-        if (!User_assistance::start_assistance_threads(User_assistance::assistance_center())) {
+        // Without its threads the informer says so; the main window stays and
+        // the rest of the start is left out. A batch run has nobody to close
+        // that window: it ends with the failure.
+        if (!User_assistance::start_assistance_threads_or_inform(User_assistance::assistance_center())) {
+          if (!m_app.IsHeadless()) return Step_result::finish;
           m_app.RecordFailure(batch_exit::start_failed, "the assistance threads could not be started");
-          m_app.DoMessageBox(" FAILED", MB_OK | MB_ICONERROR, 0);
           return Step_result::fail;
         }
         return Step_result::next;

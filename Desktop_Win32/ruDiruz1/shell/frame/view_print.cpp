@@ -9,6 +9,7 @@
 #include "shell/frame/zerivid_view.h"
 #include "shell/loop/trace_log.h"
 #include "platform/afx/afx_preview.h"
+#include "shell/resources/resource.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "spreadsheet/window/table_print.h"
 
@@ -54,6 +55,7 @@ HDC application_printer_ic() {
 BEGIN_MESSAGE_MAP(CZeriVidView, CVQView)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TREE, OnUpdateViewTree)
 END_MESSAGE_MAP()
 
 std::string CZeriVidView::PrintTitle() const {

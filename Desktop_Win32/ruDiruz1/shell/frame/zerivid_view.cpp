@@ -6,6 +6,7 @@
 #include "dialogs/property_explorer.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/fit_codes.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/selection_set.h"
 #include "platform/kernel/tree_data/data_set.h"
@@ -58,40 +59,51 @@ kernel::qItem* activity_root(kernel::qStore& store) {
   return best;
 }
 
-// The view's commands in Basic, under the name "CZeriVidView".
-class View_basic_commands final : public Basic_object {
+// A page of the explorer as Basic sees it: its name, taken when it was asked for.
+class Explorer_page_object final : public Basic_object {
+public:
+  explicit Explorer_page_object(std::string name) : m_name(std::move(name)) {}
+  [[nodiscard]] std::string_view basic_type_name() const override { return "Page"; }
+  bool get_property(std::string_view name, basic_value& out) override {
+    if (!basic_names_equal(name, "Name")) return false;
+    out = basic_value::from_string(m_name);
+    return true;
+  }
+
+private:
+  std::string m_name;
+};
+
+// The view's commands in Basic, under the name "CZeriVidView". A command whose
+// arguments are not usable fails (Basic raises an error) and changes nothing.
+class View_basic_commands final : public Basic_object, public std::enable_shared_from_this<View_basic_commands> {
 public:
   explicit View_basic_commands(CZeriVidView& view) : m_view(&view) {}
   [[nodiscard]] std::string_view basic_type_name() const override { return "CZeriVidView"; }
   bool call_method(std::string_view name, std::span<basic_value> args, basic_value& result) override {
-    auto is = [&](std::string_view command) {
-      return name.size() == command.size() && std::equal(name.begin(), name.end(), command.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-             });
-    };
+    auto is = [&](std::string_view command) { return basic_names_equal(name, command); };
     CVQPropertyExplorer* explorer = m_view->GetExplorer();
     if (is("SetActive")) {
+      if (!args.empty()) return false;
       if (CFrameWnd* frame = m_view->GetParentFrame()) frame->SetActiveView(m_view, TRUE);
+      result = basic_value{};
       return true;
     }
     if (is("GetExplorerTree")) {
-      result = basic_value::from_int(explorer && explorer->GetTreeControl() ? 1 : 0);
+      if (!args.empty() || !explorer || !explorer->GetTreeControl()) return false;
+      result = basic_value::from_object(shared_from_this());
       return true;
     }
     if (is("GetActivePage")) {
-      Fit_call call;
-      call.code = 0x1000000A;
-      result = basic_value::from_int(explorer && explorer->GetServer().CallServer(call) ? 1 : 0);
-      return true;
+      if (!args.empty()) return false;
+      return page_answer(fit_code::call_1000000A, {}, result);
     }
     if (is("GetPage")) {
-      if (args.size() != 1 || !args[0].is_string() || !explorer) return false;
-      CDynPropertyPage* page = explorer->GetPropertyPage();
-      if (!page || page->GetTitle() != args[0].raw_string()) return false;
-      result = basic_value::from_int(1);
-      return true;
+      if (args.size() != 1 || !args[0].is_string()) return false;
+      return page_answer(fit_code::call_10000009, args[0].raw_string(), result);
     }
     if (is("GetRootPath")) {
+      if (!args.empty()) return false;
       kernel::qItem* item = explorer ? explorer->current_item() : nullptr;
       result = basic_value::from_string(item ? "http:\\\\" + item->GetName() : std::string());
       return true;
@@ -102,12 +114,26 @@ public:
         if (auto* target = args[0].object() ? args[0].object()->platform_target() : nullptr)
           if (auto* item = dynamic_cast<kernel::qItem*>(target)) explorer->ShowItem(item);
       explorer->RefreshTree();
+      result = basic_value{};
       return true;
     }
     return false;
   }
 
 private:
+  // What the view's data server answers to a page request: a page of its
+  // explorer, found again among the explorer's pages, never taken from the number.
+  bool page_answer(std::uint32_t code, std::string_view page_name, basic_value& result) {
+    Fit_call call;
+    call.code = code;
+    call.name = page_name;
+    CVQPropertyExplorer* explorer = m_view->GetExplorer();
+    if (!explorer || !m_view->CallServer(call)) return false;
+    CWnd* page = explorer->GetActivePage();
+    if (!page || call.result != reinterpret_cast<std::int64_t>(page)) return false;
+    result = basic_value::from_object(std::make_shared<Explorer_page_object>(explorer->GetPageName(page)));
+    return true;
+  }
   CZeriVidView* m_view;
 };
 
@@ -122,8 +148,8 @@ Activity_table_page* Activity_table_page::create_for(CZeriVidDoc* doc, kernel::q
   auto page = std::make_unique<Activity_table_page>();
   RECT rc;
   parent->GetClientRect(&rc);
-  if (!page->CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "", WS_CHILD | WS_VISIBLE, rc,
-                      parent, 0x4C02))
+  if (!page->CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), activity_presentation,
+                      WS_CHILD | WS_VISIBLE, rc, parent, 0x4C02))
     return nullptr;
   if (!page->open(doc, item)) {
     page->DestroyWindow();
@@ -379,6 +405,17 @@ void CZeriVidView::ShowProjectRoot() {
     if (kernel::qItem* root = activity_root(doc->Services().archive.store())) explorer->ShowItem(root);
 }
 
+bool CZeriVidView::GetLongData(std::int32_t id, Fit_long_data& out) {
+  CZeriVidChildFrame* frame = GetChildFrame();
+  CExplorerServer* server = frame ? frame->GetExplorerServer() : nullptr;
+  return server && server->GetLongData(id, out);
+}
+
+void CZeriVidView::OnUpdateViewTree(CCmdUI* pCmdUI) {
+  CVQPropertyExplorer* explorer = GetExplorer();
+  pCmdUI->SetCheck(explorer && explorer->IsTreePaneVisible() ? 1 : 0);
+}
+
 void CZeriVidView::UpdateTreeAvailability(bool available) {
   if (CVQPropertyExplorer* explorer = GetExplorer()) explorer->UpdateTreeAvailability(available);
 }
@@ -465,6 +502,8 @@ LRESULT CZeriVidView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         auto* doc = DYNAMIC_DOWNCAST(CZeriVidDoc, GetDocument());
         frame->explorer().Create(this, kExplorerId, doc, doc ? doc->document_store() : nullptr);
         if (doc) frame->explorer().SetTypeFolderServer(doc->GetTypeFolderServer());
+        // the view's requests go to the explorer of its frame
+        if (CExplorerServer* server = frame->GetExplorerServer()) link(server, 0, 0);
       }
       return 0;
     }

@@ -58,6 +58,8 @@ public:
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Answered by the data server of the frame's explorer.
+  bool GetLongData(std::int32_t id, Fit_long_data& out) override;
 
   [[nodiscard]] CVQPropertyExplorer* GetExplorer() const;
   [[nodiscard]] CZeriVidChildFrame* GetChildFrame() const;
@@ -90,6 +92,8 @@ public:
   // File > Print Preview: the table's pages laid out for the chosen printer
   // (A4 on the screen without one) in the preview window.
   afx_msg void OnFilePrintPreview();
+  // View > Shows/Hides view tree: checked while the explorer shows its tree.
+  afx_msg void OnUpdateViewTree(CCmdUI* pCmdUI);
 
 protected:
   // The document's data-binding face, which follows the active view.

@@ -134,4 +134,42 @@ TEST(User_selection, NothingSelectedRunsNothingAndAFailureRaisesAndTakesEveryCha
   EXPECT_NE(f.run("self.forAll(element.delete)").find("forAll"), std::string::npos);
 }
 
+// The server given the focus names its item to the calling thread's Basic as
+// "Target" and ends a multiple selection; a server with no item, or the one
+// recorded already, leaves "Target" as it was.
+TEST(Focused_server, ItsItemBecomesTargetOfTheThreadsBasic) {
+  Basic_binding_fixture f;
+  Viz_interpreter* saved = thread_interpreter();
+  set_thread_interpreter(&f.evaluator.interpreter());
+  Bound_client& reader = f.client("");
+  const auto target_duration = [&] {
+    variant v;
+    return reader.Evaluate(v, "Target.Duration") ? v.to_long() : -1;
+  };
+  Bound_client& shows_b = f.client("", f.b);
+  Bound_client& shows_c = f.client("", f.c);
+  Bound_client& shows_nothing = f.client("");
+  Bound_client linked;  // a view's client answers with its server's item
+  linked.link(&shows_c, 0, 0);
+  uiFocus_activator fa;
+  fa.multi_selection = true;
+  fa.SetFocusedServer(&shows_b, 100);
+  EXPECT_EQ(target_duration(), 7);
+  EXPECT_FALSE(fa.multi_selection);
+  EXPECT_EQ(fa.due_tick, 600u);
+  fa.SetFocusedServer(&shows_nothing, 200);
+  EXPECT_EQ(fa.recorded_server, &shows_nothing);
+  EXPECT_EQ(target_duration(), 7);
+  fa.SetFocusedServer(&linked, 300);
+  EXPECT_EQ(target_duration(), 9);
+  fa.multi_selection = true;
+  fa.SetFocusedServer(&linked, 400);  // recorded already: nothing happens
+  EXPECT_TRUE(fa.multi_selection);
+  EXPECT_EQ(fa.due_tick, 800u);
+  fa.SetFocusedServer(nullptr, 500);
+  EXPECT_EQ(fa.current_server, nullptr);
+  EXPECT_EQ(target_duration(), 9);
+  set_thread_interpreter(saved);
+}
+
 }  // namespace

@@ -5,7 +5,17 @@
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/fit_codes.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/transactions/store_server.h"
+
+namespace {
+// The focus activator asks a server for its item this way.
+kernel::qItem* item_of_server(CFitServer* server) {
+  Fit_long_data answer;
+  return server->GetLongData(fit_code::item_property, answer) ? answer.item : nullptr;
+}
+[[maybe_unused]] const bool g_item_query_installed = (kernel::set_server_item_query(&item_of_server), true);
+}  // namespace
 
 CFitClient::CFitClient() : m_controller(&viz_sensor_controller), m_sensors(std::make_unique<iSensors_container>()) {}
 
@@ -224,6 +234,10 @@ kernel::qItem* CFitClient::GetDocItem() const {
 }
 
 bool CFitClient::GetLongData(std::int32_t id, Fit_long_data& out) {
+  if (id == fit_code::item_property) {
+    out.item = GetDocItem();
+    return out.item != nullptr;
+  }
   for (auto* s : m_data_servers)
     if (s->OnLongData(id, out)) return true;
   return m_link && (m_link->OnLongData(id, out) || m_link->GetLongData(id, out));

@@ -33,10 +33,11 @@ private:
   bool m_read_only = false;
 };
 
-// An answer of GetLongData: a number, or a server (never a number taken for a pointer).
+// An answer of GetLongData: a number, a server or an item (never a number taken for a pointer).
 struct Fit_long_data {
   std::int64_t number = 0;
   CFitServer* server = nullptr;
+  kernel::qItem* item = nullptr;
 };
 
 // A request routed to the servers of a client by code.
@@ -46,6 +47,7 @@ struct Fit_call {
   kernel::qItem* item = nullptr;
   kernel::qItem* item2 = nullptr;
   CFitClient* caller = nullptr;
+  std::string_view name{};  // a name the request looks for (a page's)
   std::int64_t result = 0;
 };
 
@@ -118,6 +120,7 @@ public:
   virtual void OnSensorInvalid(int flags) {}
   virtual void OnSensorValid(int mode) {}
 
+  // The item property (fit_code::item_property) is the client's data object.
   virtual bool GetLongData(std::int32_t id, Fit_long_data& out);
   virtual bool CallServer(Fit_call& call);
   virtual bool Get(std::uint32_t what, variant& out);

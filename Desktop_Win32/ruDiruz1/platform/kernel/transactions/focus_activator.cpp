@@ -2,12 +2,31 @@
 
 #include <algorithm>
 
+#include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/transactions/selection_set.h"
 
 namespace kernel {
 
 uiFocus_activator focus_activator;
+
+namespace {
+Server_item_query g_server_item = nullptr;
+
+// "Target" of the calling thread's Basic becomes the item.
+void set_target(qItem& item) {
+  Viz_interpreter* basic = thread_interpreter();
+  if (!basic) return;
+  Basic_object_binder* binder = basic->object_binder();
+  basic_object_ref object = binder ? binder->bind(item) : nullptr;
+  if (!object) return;
+  Store_vm vm(*basic);
+  Store_vm_access::set_item(vm, vm_names::target, std::move(object));
+}
+}  // namespace
+
+void set_server_item_query(Server_item_query query) noexcept { g_server_item = query; }
 
 bool uiFocus_activator::add_entry(iFocus_activation* target, std::uint32_t flags) {
   if (!target || m_count >= max_entries) return false;
@@ -34,6 +53,9 @@ void uiFocus_activator::SetFocusedServer(CFitServer* server, std::uint32_t now) 
   current_server = server;
   recorded_server = server;
   due_tick = now + focus_delay_ms;
+  if (server && g_server_item)
+    if (qItem* item = g_server_item(server)) set_target(*item);
+  multi_selection = false;
 }
 
 bool uiFocus_activator::activate_pending(std::uint32_t now, bool force) {

@@ -107,7 +107,9 @@ public:
   [[nodiscard]] std::size_t entry_count() const noexcept { return m_count; }
 
   // When the server differs from the recorded one, it becomes the current and
-  // the recorded server, due `focus_delay_ms` after `now`.
+  // the recorded server, due `focus_delay_ms` after `now`; the item the server
+  // shows becomes "Target" of the calling thread's Basic, and the
+  // multi-selection flag is cleared.
   void SetFocusedServer(CFitServer* server, std::uint32_t now);
 
   // The idle step: when the current server differs from the last activated one
@@ -127,5 +129,10 @@ private:
 };
 
 extern uiFocus_activator focus_activator;
+
+// The item a server shows (its answer to the item property), null when none;
+// the binding installs it, the servers being its own.
+using Server_item_query = qItem* (*)(CFitServer* server);
+void set_server_item_query(Server_item_query query) noexcept;
 
 }  // namespace kernel
