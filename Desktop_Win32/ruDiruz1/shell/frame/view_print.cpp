@@ -4,11 +4,11 @@
 
 #include <commdlg.h>
 
+#include "platform/afx/afx_preview.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/page_layout_page.h"
 #include "shell/frame/zerivid_view.h"
 #include "shell/loop/trace_log.h"
-#include "platform/afx/afx_preview.h"
 #include "shell/resources/resource.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 #include "spreadsheet/window/table_print.h"
