@@ -163,6 +163,13 @@ TEST_F(KavraProgram, TheMouseOverTheGanttColumnShowsItsPositionInTheStatusBar) {
   RECT client{};
   ::GetClientRect(table, &client);
   const int y = (client.top + client.bottom) / 2;
+  const auto key = [&](WPARAM vk) {
+    ::SendMessageA(table, WM_KEYDOWN, vk, 0);
+    ::SendMessageA(table, WM_KEYUP, vk, 0);
+  };
+  // the chart, the last column, may lie past a narrow window's right edge:
+  // End brings it into view
+  key(VK_END);
   // from the right edge leftwards until the pointer is over the chart
   std::string shown;
   for (int x = client.right - 30; x > 0 && !std::regex_match(shown, position); x -= 20) {
@@ -170,9 +177,34 @@ TEST_F(KavraProgram, TheMouseOverTheGanttColumnShowsItsPositionInTheStatusBar) {
     shown = remote_pane_text(bar, p.id(), 1);
   }
   EXPECT_TRUE(std::regex_match(shown, position)) << "'" << shown << "'";
+  key(VK_HOME);  // the first, a text column, back in view
   ::SendMessageA(table, WM_MOUSEMOVE, 0, MAKELPARAM(3, y));
   const std::string after = remote_pane_text(bar, p.id(), 1);
   EXPECT_FALSE(std::regex_match(after, position)) << "'" << after << "'";
+  close_and_wait(p);
+}
+
+// The project's window opens inside the MDI client, beside the docked panel:
+// its caption and its caption buttons are in view.
+TEST_F(KavraProgram, TheDocumentWindowOpensInsideTheClientAreaBesideThePanel) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(wait_trace("table painted")) << trace_text();
+  HWND main = p.find_window("ruDiruzMainWndClass");
+  ASSERT_NE(main, nullptr);
+  HWND client = tree_view_test::find_descendant(main, "MDIClient");
+  ASSERT_NE(client, nullptr);
+  HWND child = ::GetWindow(client, GW_CHILD);
+  ASSERT_NE(child, nullptr);
+  RECT room{}, placed{};
+  ASSERT_TRUE(::GetClientRect(client, &room));
+  ASSERT_TRUE(::GetWindowRect(child, &placed));
+  ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_GE(placed.left, room.left);
+  EXPECT_GE(placed.top, room.top);
+  EXPECT_LE(placed.right, room.right);
+  EXPECT_LE(placed.bottom, room.bottom);
+  EXPECT_GT(placed.right - placed.left, (room.right - room.left) / 2);
   close_and_wait(p);
 }
 

@@ -1645,6 +1645,35 @@ TEST_F(Input_control, AnEditScrolledOutOfViewCommitsIntoItsRowWhichComesBackInto
   EXPECT_EQ(item_at(static_cast<int>(absolute - table().top_row())), edited);
 }
 
+// Scrolled to the end by the scrollbar's arrow, the last row lies wholly above
+// the horizontal scrollbars at the bottom, whatever part of a row the window's
+// height leaves over.
+TEST_F(Input_control, TheLastRowScrolledToTheEndLiesAboveTheHorizontalScrollbars) {
+  for (int height = 170; height >= 150; height -= 2) {
+    SCOPED_TRACE(height);
+    ::MoveWindow(hwnd(), 0, 0, 320, height, TRUE);
+    pump();
+    paint();
+    const Scrollbar* vertical = frame().find_scrollbar(Spreadsheet_frame::vertical_scrollbar_key);
+    ASSERT_TRUE(vertical && vertical->is_shown());
+    for (long top = -1; top != table().top_row();) {
+      top = table().top_row();
+      control_test::click_at(hwnd(), control_test::scrollbar_point(*control, Spreadsheet_frame::vertical_scrollbar_key,
+                                                                   scrollbar_part::arrow_forward));
+      pump();
+    }
+    paint();
+    std::int32_t bars_top = frame().view_rect().bottom;
+    for (const auto& bar : frame().get_scrollbars())
+      if (bar->axis() == Scrollbar::horizontal && bar->is_shown()) bars_top = std::min(bars_top, bar->get_rect().top);
+    ASSERT_LT(bars_top, frame().view_rect().bottom);
+    const int last = static_cast<int>(table().total_rows() - 1 - table().top_row());
+    ASSERT_GE(last, 0);
+    ASSERT_LT(last, table().rows().row_count());
+    EXPECT_LE(cell_rect(0, last).bottom, bars_top) << "top row " << table().top_row();
+  }
+}
+
 TEST_F(Input_control, TheEditorWritesInItsCellsFontAndColour) {
   const int a = current_activity();
   ASSERT_GE(a, 0);

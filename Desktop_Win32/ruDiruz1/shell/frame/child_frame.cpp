@@ -1,5 +1,7 @@
 #include "shell/frame/child_frame.h"
 
+#include <algorithm>
+
 #include "shell/frame/desktop_manager.h"
 #include "shell/frame/frame_title.h"
 #include "shell/document/zerivid_doc.h"
@@ -30,7 +32,25 @@ void CZeriVidChildFrame::OnClose() {
 void CZeriVidChildFrame::ActivateFrame(int nCmdShow) {
   m_nDeferredShow = nCmdShow;
   if (m_bDeferActivation) return;
+  if (!IsWindowVisible()) FitIntoClient();
   CMDIChildWnd::ActivateFrame(nCmdShow);
+}
+
+void CZeriVidChildFrame::FitIntoClient() {
+  HWND client = ::GetParent(m_hWnd);
+  RECT room{}, placed{};
+  if (!client || !::GetClientRect(client, &room) || room.right <= 0 || room.bottom <= 0) return;
+  if (!::GetWindowRect(m_hWnd, &placed)) return;
+  ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&placed), 2);
+  // what lies past the client's right or bottom edge moves in, then is cut at the edge
+  RECT fit = placed;
+  if (fit.right > room.right) ::OffsetRect(&fit, std::max(room.left - fit.left, room.right - fit.right), 0);
+  if (fit.bottom > room.bottom) ::OffsetRect(&fit, 0, std::max(room.top - fit.top, room.bottom - fit.bottom));
+  fit.right = std::min(fit.right, room.right);
+  fit.bottom = std::min(fit.bottom, room.bottom);
+  if (::EqualRect(&fit, &placed)) return;
+  ::SetWindowPos(m_hWnd, nullptr, fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CZeriVidChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {

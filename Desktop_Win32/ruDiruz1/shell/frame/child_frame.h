@@ -31,6 +31,8 @@ public:
   }
 
 protected:
+  // A frame shown for the first time lies inside the MDI client beside the panels.
+  void FitIntoClient();
   // Closing the window of a project document closes the project with it.
   afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()

@@ -699,11 +699,16 @@ long Spreadsheet_frame::rows_in_view() const {
   long rows = 0;
   const Sheet_zoom z = sheet_zoom();
   std::int32_t y = z.pixels_y(header_height());
+  // a row under the horizontal scrollbars at the bottom is not in view
+  std::int32_t free_bottom = m_view.bottom;
+  for (const auto& s : m_scrollbars)
+    if (s->axis() == Scrollbar::horizontal && s->is_shown()) free_bottom = std::min(free_bottom, s->get_rect().top);
+  const std::int32_t height = std::max(0, free_bottom - m_view.top);
   iSheet_rows& r = const_cast<Spreadsheet_table&>(m_table).rows();
   for (std::int32_t n = 0; n < r.row_count(); ++n) {
     const Sheet_row* row = r.row_at(n);
     y += std::max(1, z.pixels_y(row && row->extent > 0 ? row->extent : header_extent));
-    if (y > m_view.height()) break;
+    if (y > height) break;
     ++rows;
   }
   return std::max<long>(1, rows);
