@@ -11,6 +11,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/shape_manager.h"
+#include "spreadsheet/knobs/gantt_tool_choice.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "support/message_pump.h"
@@ -24,6 +25,8 @@ class Served_gantt : public sample_test::Served_sample {
 protected:
   Served_gantt() : parent(1240, 760) {}
   void SetUp() override {
+    // the choice is the process's: a case before this one may have left a tool chosen
+    Gantt_tool_choice::instance().reset();
     ASSERT_NO_FATAL_FAILURE(Served_sample::SetUp());
     ASSERT_NO_FATAL_FAILURE(before_control());
     basic = std::make_unique<Basic_sensor_evaluator>(*store);

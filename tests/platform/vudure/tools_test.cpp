@@ -49,6 +49,31 @@ struct Tool_fixture : ::testing::Test {
   std::vector<std::unique_ptr<CRectShape>> shapes;
 };
 
+// Tools live as long as the process, windows and their pumps do not: a pump
+// that goes away is forgotten by every tool that named it, with the gesture's
+// context (its area went with it); other pumps stay.
+TEST(Tool_pumps, APumpThatGoesAwayIsForgottenByTheToolsThatNamedIt) {
+  CPointerTool tool;
+  Scripted_pump kept;
+  tool.set_message_hwnd(&kept);
+  {
+    Scripted_pump gone;
+    CTool other;
+    other.set_message_hwnd(&gone);
+    SToolInitInfo context;
+    context.pump = &gone;
+    tool.InitContext(context);
+    EXPECT_EQ(tool.message_pump(), &gone);
+    EXPECT_EQ(tool.context().pump, &gone);
+  }
+  EXPECT_EQ(tool.message_pump(), nullptr);
+  EXPECT_EQ(tool.context().pump, nullptr);
+  EXPECT_EQ(tool.GetArea(), nullptr);
+  tool.set_message_hwnd(&kept);
+  { Scripted_pump unrelated; }
+  EXPECT_EQ(tool.message_pump(), &kept);
+}
+
 TEST_F(Tool_fixture, APressSelectsAndAControlPressTogglesAndEmptySpaceClears) {
   CRectShape& a = add({0, 0, 1000, 1000});
   CRectShape& b = add({2000, 0, 3000, 1000});

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/vudure/draw_objects.h"
 #include "platform/vudure/graphics_manager.h"
@@ -42,6 +44,35 @@ void apply(CDrawArea& area, CShape* shape, const Vu_rect& r) {
 }  // namespace
 
 // --- the tool ---
+
+namespace {
+
+// Every manipulator alive, so that a pump that goes away is forgotten by all.
+std::mutex& manipulators_lock() {
+  static std::mutex lock;
+  return lock;
+}
+std::unordered_set<Mouse_manipulator*>& live_manipulators() {
+  static std::unordered_set<Mouse_manipulator*> live;
+  return live;
+}
+
+}  // namespace
+
+Mouse_manipulator::Mouse_manipulator(int kind) : m_kind(kind) {
+  std::lock_guard<std::mutex> g(manipulators_lock());
+  live_manipulators().insert(this);
+}
+
+Mouse_manipulator::~Mouse_manipulator() {
+  std::lock_guard<std::mutex> g(manipulators_lock());
+  live_manipulators().erase(this);
+}
+
+Tool_message_pump::~Tool_message_pump() {
+  std::lock_guard<std::mutex> g(manipulators_lock());
+  for (Mouse_manipulator* m : live_manipulators()) m->forget_pump(this);
+}
 
 CTool::CTool(std::int32_t id) : m_id(id) {}
 

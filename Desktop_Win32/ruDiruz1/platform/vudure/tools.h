@@ -39,7 +39,11 @@ struct Tool_message {
 // Windows, a script in tests.
 class Tool_message_pump {
 public:
-  virtual ~Tool_message_pump() = default;
+  Tool_message_pump() = default;
+  Tool_message_pump(const Tool_message_pump&) = delete;
+  Tool_message_pump& operator=(const Tool_message_pump&) = delete;
+  // Tools that still name this pump (the process's tools outlive windows) forget it.
+  virtual ~Tool_message_pump();
   // Waits for the next message of the gesture; false when there will be none
   // (the window or the thread is ending).
   virtual bool next(Tool_message& out) = 0;
@@ -89,8 +93,14 @@ struct SToolInitInfo {
 // The base of objects that take over the mouse for a while.
 class Mouse_manipulator {
 public:
-  explicit Mouse_manipulator(int kind = 0) noexcept : m_kind(kind) {}
-  virtual ~Mouse_manipulator() = default;
+  explicit Mouse_manipulator(int kind = 0);
+  virtual ~Mouse_manipulator();
+  Mouse_manipulator(const Mouse_manipulator&) = delete;
+  Mouse_manipulator& operator=(const Mouse_manipulator&) = delete;
+  // The pump goes away: nothing of this manipulator names it any more.
+  virtual void forget_pump(const Tool_message_pump* pump) noexcept {
+    if (m_pump == pump) m_pump = nullptr;
+  }
   void set_message_hwnd(Tool_message_pump* pump) noexcept { m_pump = pump; }
   [[nodiscard]] Tool_message_pump* message_pump() const noexcept { return m_pump; }
   [[nodiscard]] int manipulator_kind() const noexcept { return m_kind; }
@@ -145,6 +155,11 @@ public:
   // --- helpers of every tool ---
   void InitContext(const SToolInitInfo& context);
   [[nodiscard]] const SToolInitInfo& context() const noexcept { return m_context; }
+  // A gesture's context whose window went away is dropped whole (its area went with it).
+  void forget_pump(const Tool_message_pump* pump) noexcept override {
+    Mouse_manipulator::forget_pump(pump);
+    if (m_context.pump == pump) m_context = SToolInitInfo{};
+  }
   [[nodiscard]] CDrawArea* GetArea() const noexcept { return m_context.area; }
   void SetArea(CDrawArea* area) noexcept { m_context.area = area; }
   [[nodiscard]] std::int32_t GetToolId() const noexcept { return m_id; }
