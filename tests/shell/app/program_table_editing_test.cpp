@@ -443,7 +443,7 @@ TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
   for (const Case& c : cases) {
     typed({VK_F2});
     type_characters(c.typed);
-    settle();
+    settle_posted();
     typed({VK_RETURN});
     settle();
     EXPECT_EQ(count_lines_starting(table_text(), std::string(c.utf8) + "\t"), 1u) << c.utf8 << "\n" << table_text();
@@ -452,13 +452,13 @@ TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
   HWND bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
   ASSERT_NE(bar, nullptr);
   {
-    Remote_held_keys ctrl(*input, {VK_CONTROL});
+    Remote_held_keys ctrl(sheet, {VK_CONTROL});
     ASSERT_TRUE(ctrl.attached());
     key('F');
-    settle();
+    settle_posted();
   }
   type_characters(L"Za\u017C\u00F3");
-  settle();
+  settle_posted();
   std::vector<std::string> panes;
   for (int pane = 0; pane < static_cast<int>(::SendMessageA(bar, SB_GETPARTS, 0, 0)); ++pane)
     panes.push_back(status_bar_test::remote_pane_utf8(bar, p.id(), pane));
