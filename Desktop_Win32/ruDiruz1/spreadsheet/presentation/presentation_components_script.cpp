@@ -143,86 +143,88 @@ template const Id_filter_object* script_component_argument<Id_filter_object>(std
 
 // --- the members of "Presentation" ---
 
-bool Presentation_script_object::call_component_member(std::string_view name, std::span<basic_value> args,
-                                                       basic_value& result) {
-  const auto is = [name](std::string_view m) { return basic_names_equal(name, m); };
-  Presentation_contract* c = m_contract.get();
-  if (is("GetIdPresentationFilter")) {
-    expect(name, args, 0);
-    result = basic_value::nothing();
-    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
-    if (const kernel::Id_presentation_filter* filter = r ? r->get_id_filter() : nullptr)
-      result = basic_value::from_object(std::make_shared<Id_filter_object>(*filter));
-    return true;
-  }
-  if (is("SetIdPresentationFilter")) {
-    expect(name, args, 1);
-    const Id_filter_object* filter = script_component_argument<Id_filter_object>(name, args[0]);
-    result = basic_value::from_int(0);
-    if (m_hosts.empty() || !filter) return true;
-    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
-    kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
-    if (!header) return true;
-    c->id_filter = static_cast<kernel::Id_presentation_filter*>(kernel::header_put(*header, filter->filter()));
-    if (!refresh_held()) refresh_hosts(presentation_refresh::tree);
-    result = basic_value::from_int(1);
-    return true;
-  }
-  if (is("SetRootItem")) {
-    expect(name, args, 1);
-    kernel::qItem* item = nullptr;
-    if (!args[0].is_object() ||
-        (args[0].object() && !(item = dynamic_cast<kernel::qItem*>(args[0].object()->platform_target()))))
-      throw basic_exeption(basic_error::type_mismatch, "SetRootItem: the argument must be an item");
-    if (item && item->is_deleted())
-      throw basic_exeption(basic_error::bad_arguments, "SetRootItem: the item \"" + item->GetName() + "\" is deleted");
-    result = basic_value();
-    if (!c) return true;
-    c->set_root_item(item);
-    // the settings are resolved again and then carry the root item
-    c->settings = nullptr;
-    contract_flag_clear(c->cache_flags, contract_mark::settings);
-    contract_flag_clear(c->cache_flags, contract_mark::attempted(contract_mark::settings));
-    std::optional<Presentation_resolver> r = resolver();
-    const kernel::General_spreadsheet_presentation_settings* settings = r ? r->get_settings() : nullptr;
-    kernel::Presentation_header* header = settings ? r->get_presentation_header() : nullptr;
-    if (!header) return true;
-    kernel::General_spreadsheet_presentation_settings with_root(*settings);
-    kernel::set_root_item_id(with_root, item ? static_cast<std::int32_t>(item->GetId().number) : 0);
-    kernel::set_root_item_type_id(with_root, item ? item->GetType().GetId() : 0);
-    c->settings = static_cast<kernel::General_spreadsheet_presentation_settings*>(kernel::header_put(*header, with_root));
-    return true;
-  }
-  if (is("GetGridRowAttributesSet")) {
-    expect(name, args, 0);
-    result = basic_value::nothing();
-    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
-    if (const kernel::Grid_rows_attributes* rows = r ? r->get_grid_rows_attributes(true) : nullptr)
-      result = basic_value::from_object(std::make_shared<Grid_row_attributes_set_object>(*rows));
-    return true;
-  }
-  if (is("GetColumnsSet") || is("GetGeneralSettings")) {
-    expect(name, args, 0);
-    result = basic_value::nothing();
-    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
-    if (!r) return true;
-    if (is("GetColumnsSet")) {
-      // resolved again, not the cached one
-      c->preset = nullptr;
-      if (const kernel::Column_preset_definition* preset = r->get_column_preset())
-        result = basic_value::from_object(std::make_shared<Columns_set_object>(*preset));
-    } else if (const kernel::General_spreadsheet_presentation_settings* settings = r->get_settings()) {
-      result = basic_value::from_object(std::make_shared<General_settings_object>(*settings));
-    }
-    return true;
-  }
-  const bool set_columns = is("SetColumnsSet"), set_settings = is("SetGeneralSettings");
-  const bool save = is("SaveColumnsAsPreset");
-  if (!set_columns && !set_settings && !save) return false;
-  if (set_columns)
-    expect(name, args, args.size() == 1 ? 1 : 2);
-  else
-    expect(name, args, save ? 2 : 1);
+namespace {
+
+using Args = std::span<basic_value>;
+
+void get_id_filter(Presentation_script_object& self, std::string_view, Args, basic_value& result) {
+  result = basic_value::nothing();
+  std::optional<Presentation_resolver> r = self.contract() ? self.resolver() : std::nullopt;
+  if (const kernel::Id_presentation_filter* filter = r ? r->get_id_filter() : nullptr)
+    result = basic_value::from_object(std::make_shared<Id_filter_object>(*filter));
+}
+
+void set_id_filter(Presentation_script_object& self, std::string_view name, Args args, basic_value& result) {
+  Presentation_contract* c = self.contract();
+  const Id_filter_object* filter = script_component_argument<Id_filter_object>(name, args[0]);
+  result = basic_value::from_int(0);
+  if (self.host_count() == 0 || !filter) return;
+  std::optional<Presentation_resolver> r = c ? self.resolver() : std::nullopt;
+  kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
+  if (!header) return;
+  c->id_filter = static_cast<kernel::Id_presentation_filter*>(kernel::header_put(*header, filter->filter()));
+  if (!self.refresh_held()) self.refresh_hosts(presentation_refresh::tree);
+  result = basic_value::from_int(1);
+}
+
+void set_root_item(Presentation_script_object& self, std::string_view, Args args, basic_value& result) {
+  Presentation_contract* c = self.contract();
+  kernel::qItem* item = nullptr;
+  if (!args[0].is_object() ||
+      (args[0].object() && !(item = dynamic_cast<kernel::qItem*>(args[0].object()->platform_target()))))
+    throw basic_exeption(basic_error::type_mismatch, "SetRootItem: the argument must be an item");
+  if (item && item->is_deleted())
+    throw basic_exeption(basic_error::bad_arguments, "SetRootItem: the item \"" + item->GetName() + "\" is deleted");
+  result = basic_value();
+  if (!c) return;
+  c->set_root_item(item);
+  // the settings are resolved again and then carry the root item
+  c->settings = nullptr;
+  contract_flag_clear(c->cache_flags, contract_mark::settings);
+  contract_flag_clear(c->cache_flags, contract_mark::attempted(contract_mark::settings));
+  std::optional<Presentation_resolver> r = self.resolver();
+  const kernel::General_spreadsheet_presentation_settings* settings = r ? r->get_settings() : nullptr;
+  kernel::Presentation_header* header = settings ? r->get_presentation_header() : nullptr;
+  if (!header) return;
+  kernel::General_spreadsheet_presentation_settings with_root(*settings);
+  kernel::set_root_item_id(with_root, item ? static_cast<std::int32_t>(item->GetId().number) : 0);
+  kernel::set_root_item_type_id(with_root, item ? item->GetType().GetId() : 0);
+  c->settings = static_cast<kernel::General_spreadsheet_presentation_settings*>(kernel::header_put(*header, with_root));
+}
+
+void get_grid_row_attributes(Presentation_script_object& self, std::string_view, Args, basic_value& result) {
+  result = basic_value::nothing();
+  std::optional<Presentation_resolver> r = self.contract() ? self.resolver() : std::nullopt;
+  if (const kernel::Grid_rows_attributes* rows = r ? r->get_grid_rows_attributes(true) : nullptr)
+    result = basic_value::from_object(std::make_shared<Grid_row_attributes_set_object>(*rows));
+}
+
+void get_columns_set(Presentation_script_object& self, std::string_view, Args, basic_value& result) {
+  result = basic_value::nothing();
+  Presentation_contract* c = self.contract();
+  std::optional<Presentation_resolver> r = c ? self.resolver() : std::nullopt;
+  if (!r) return;
+  // resolved again, not the cached one
+  c->preset = nullptr;
+  if (const kernel::Column_preset_definition* preset = r->get_column_preset())
+    result = basic_value::from_object(std::make_shared<Columns_set_object>(*preset));
+}
+
+void get_general_settings(Presentation_script_object& self, std::string_view, Args, basic_value& result) {
+  result = basic_value::nothing();
+  std::optional<Presentation_resolver> r = self.contract() ? self.resolver() : std::nullopt;
+  if (!r) return;
+  if (const kernel::General_spreadsheet_presentation_settings* settings = r->get_settings())
+    result = basic_value::from_object(std::make_shared<General_settings_object>(*settings));
+}
+
+// SetColumnsSet set [invalidate], SetGeneralSettings settings, SaveColumnsAsPreset set name.
+enum class Component_put { columns, settings, preset };
+void put_component(Presentation_script_object& self, std::string_view name, Args args, basic_value& result,
+                   Component_put what) {
+  Presentation_contract* c = self.contract();
+  const bool set_columns = what == Component_put::columns, set_settings = what == Component_put::settings;
+  const bool save = what == Component_put::preset;
   const Columns_set_object* columns =
       set_settings ? nullptr : script_component_argument<Columns_set_object>(name, args[0]);
   const General_settings_object* settings =
@@ -230,29 +232,48 @@ bool Presentation_script_object::call_component_member(std::string_view name, st
   const bool invalidate = !set_columns || args.size() < 2 || args[1].to_bool();
   const std::string preset_name = save ? args[1].to_string() : std::string();
   result = basic_value::from_int(0);
-  if (m_hosts.empty() || (!columns && !settings)) return true;
-  std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
+  if (self.host_count() == 0 || (!columns && !settings)) return;
+  std::optional<Presentation_resolver> r = c ? self.resolver() : std::nullopt;
   kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
-  if (!header) return true;
+  if (!header) return;
   result = basic_value::from_int(1);
   if (save) {
     // "Initial" replaces the base preset; any other name is a named preset
     if (!columns->preset().is_transient())
       kernel::store_column_preset_copy(*header, columns->preset(), preset_name, preset_name == "Initial");
-    refresh_hosts(presentation_refresh::columns);
-    return true;
+    self.refresh_hosts(presentation_refresh::columns);
+    return;
   }
   if (set_columns) {
     auto* put = static_cast<kernel::Column_preset_definition*>(kernel::header_put(*header, columns->preset()));
-    if (refresh_held() || !invalidate) {
+    if (self.refresh_held() || !invalidate) {
       if (c->preset) c->preset = put;
-      return true;
+      return;
     }
-    refresh_hosts(presentation_refresh::columns);
-    return true;
+    self.refresh_hosts(presentation_refresh::columns);
+    return;
   }
   c->settings =
       static_cast<kernel::General_spreadsheet_presentation_settings*>(kernel::header_put(*header, settings->settings()));
-  if (!refresh_held()) refresh_hosts(presentation_refresh::tree);
-  return true;
+  if (!self.refresh_held()) self.refresh_hosts(presentation_refresh::tree);
 }
+
+using Self = Presentation_script_object;
+constexpr Presentation_member component_members[] = {
+    {"GetIdPresentationFilter", 0, 0, get_id_filter},
+    {"SetIdPresentationFilter", 1, 1, set_id_filter},
+    {"SetRootItem", 1, 1, set_root_item},
+    {"GetGridRowAttributesSet", 0, 0, get_grid_row_attributes},
+    {"GetColumnsSet", 0, 0, get_columns_set},
+    {"GetGeneralSettings", 0, 0, get_general_settings},
+    {"SetColumnsSet", 1, 2,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { put_component(s, n, a, r, Component_put::columns); }},
+    {"SetGeneralSettings", 1, 1,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { put_component(s, n, a, r, Component_put::settings); }},
+    {"SaveColumnsAsPreset", 2, 2,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { put_component(s, n, a, r, Component_put::preset); }},
+};
+
+}  // namespace
+
+std::span<const Presentation_member> presentation_component_members() { return component_members; }

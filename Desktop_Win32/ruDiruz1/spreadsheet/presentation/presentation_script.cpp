@@ -12,12 +12,6 @@ namespace {
 
 std::atomic<std::uint32_t> g_group_attributes_generation{0};
 
-void expect_arguments(std::string_view member, std::span<basic_value> args, std::size_t count) {
-  if (args.size() != count)
-    throw basic_exeption(basic_error::bad_arguments,
-                         std::string(member) + " takes " + std::to_string(count) + " argument(s)");
-}
-
 // A store item, or null for Nothing; anything else is a type mismatch.
 kernel::qItem* item_argument(std::string_view member, const basic_value& value) {
   if (value.is_object() && !value.object()) return nullptr;
@@ -98,69 +92,84 @@ basic_value Presentation_script_object::signature_value(bool as_text) const {
 
 bool Presentation_script_object::call_method(std::string_view name, std::span<basic_value> args,
                                              basic_value& result) {
-  Presentation_contract* c = m_contract.get();
-  const auto is = [name](std::string_view member) { return basic_names_equal(name, member); };
-  if (is("GetRootType") || is("GetCollectionName")) {
-    expect_arguments(name, args, 0);
+  using Self = Presentation_script_object;
+  using Args = std::span<basic_value>;
+  // the collection's root type or name, for a member collection alone
+  static constexpr auto source_text = [](Self& self, bool root_type) {
+    const Presentation_contract* c = self.m_contract.get();
     std::string text;
     if (c && c->source_kind == Source_kind::member_collection) {
-      if (is("GetRootType")) {
+      if (root_type) {
         if (c->root) text = c->root->GetType().GetName();
-      } else if (std::optional<Presentation_resolver> r = resolver()) {
+      } else if (std::optional<Presentation_resolver> r = self.resolver()) {
         text = r->source_collection_name();
       } else {
         text = c->source_collection;
       }
     }
-    result = basic_value::from_string(std::move(text));
-  } else if (is("GetSourceKind")) {
-    expect_arguments(name, args, 0);
-    result = basic_value::from_int(c ? static_cast<std::int16_t>(c->source_kind) : -1);
-  } else if (is("GetSignatureKind")) {
-    expect_arguments(name, args, 0);
-    result = basic_value::from_int(m_signature ? static_cast<std::int32_t>(m_signature->kind) : 0);
-  } else if (is("GetSignatureId")) {
-    expect_arguments(name, args, 0);
-    const bool numeric = m_signature && m_signature->kind == kernel::Presentation_signature::by_id;
-    result = basic_value::from_int(numeric ? m_signature->id : 0);
-  } else if (is("GetSignatureString")) {
-    expect_arguments(name, args, 0);
-    result = signature_value(true);
-  } else if (is("GetSignature")) {
-    expect_arguments(name, args, 0);
-    result = signature_value(false);
-  } else if (is("GetCurrentSpreadsheetWidth")) {
-    expect_arguments(name, args, 0);
-    result = basic_value::from_int(m_view_width);
-  } else if (is("ExportToString")) {
-    expect_arguments(name, args, 0);
-    result = basic_value::from_string(c && m_export ? m_export() : std::string());
-  } else if (is("SetGroupsAttributesHandler")) {
-    expect_arguments(name, args, 1);
-    kernel::qItem* handler = item_argument(name, args[0]);
-    result = basic_value();
-    if (!c) return true;
-    if (std::optional<Presentation_resolver> r = resolver())
-      r->set_painter_item(handler);
-    else
-      c->painter_item = kernel::qItem_ptr(handler);
-  } else if (is("GetGroupsAttributesHandler")) {
-    expect_arguments(name, args, 0);
-    result = basic_value::nothing();
-    kernel::qItem* handler = c ? c->painter_item.get() : nullptr;
-    if (!handler) return true;
-    Viz_interpreter* interpreter = thread_interpreter();
-    Basic_object_binder* binder = interpreter ? interpreter->object_binder() : nullptr;
-    if (basic_object_ref bound = binder ? binder->bind(*handler) : nullptr) result = basic_value::from_object(bound);
-  } else if (is("InvalidateGroupsAttributes")) {
-    expect_arguments(name, args, 0);
-    result = basic_value();
-    invalidate_group_attributes();
-    if (!c) return true;
-    if (std::optional<Presentation_resolver> r = resolver()) r->store_group_attributes_flag();
-    refresh_hosts(presentation_refresh::columns);
-  } else {
-    return call_tree_member(name, args, result);
-  }
+    return basic_value::from_string(std::move(text));
+  };
+  static constexpr Presentation_member own[] = {
+      {"GetRootType", 0, 0, [](Self& self, std::string_view, Args, basic_value& r) { r = source_text(self, true); }},
+      {"GetCollectionName", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value& r) { r = source_text(self, false); }},
+      {"GetSourceKind", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value& r) {
+         const Presentation_contract* c = self.m_contract.get();
+         r = basic_value::from_int(c ? static_cast<std::int16_t>(c->source_kind) : -1);
+       }},
+      {"GetSignatureKind", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value& r) {
+         r = basic_value::from_int(self.m_signature ? static_cast<std::int32_t>(self.m_signature->kind) : 0);
+       }},
+      {"GetSignatureId", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value& r) {
+         const bool numeric = self.m_signature && self.m_signature->kind == kernel::Presentation_signature::by_id;
+         r = basic_value::from_int(numeric ? self.m_signature->id : 0);
+       }},
+      {"GetSignatureString", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value& r) { r = self.signature_value(true); }},
+      {"GetSignature", 0, 0, [](Self& self, std::string_view, Args, basic_value& r) { r = self.signature_value(false); }},
+      {"GetCurrentSpreadsheetWidth", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value& r) { r = basic_value::from_int(self.m_view_width); }},
+      {"ExportToString", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value& r) {
+         r = basic_value::from_string(self.m_contract && self.m_export ? self.m_export() : std::string());
+       }},
+      {"SetGroupsAttributesHandler", 1, 1,
+       [](Self& self, std::string_view name, Args args, basic_value&) {
+         kernel::qItem* handler = item_argument(name, args[0]);
+         Presentation_contract* c = self.m_contract.get();
+         if (!c) return;
+         if (std::optional<Presentation_resolver> r = self.resolver())
+           r->set_painter_item(handler);
+         else
+           c->painter_item = kernel::qItem_ptr(handler);
+       }},
+      {"GetGroupsAttributesHandler", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value& result) {
+         result = basic_value::nothing();
+         const Presentation_contract* c = self.m_contract.get();
+         kernel::qItem* handler = c ? c->painter_item.get() : nullptr;
+         if (!handler) return;
+         Viz_interpreter* interpreter = thread_interpreter();
+         Basic_object_binder* binder = interpreter ? interpreter->object_binder() : nullptr;
+         if (basic_object_ref bound = binder ? binder->bind(*handler) : nullptr)
+           result = basic_value::from_object(bound);
+       }},
+      {"InvalidateGroupsAttributes", 0, 0,
+       [](Self& self, std::string_view, Args, basic_value&) {
+         invalidate_group_attributes();
+         if (!self.m_contract) return;
+         if (std::optional<Presentation_resolver> r = self.resolver()) r->store_group_attributes_flag();
+         self.refresh_hosts(presentation_refresh::columns);
+       }},
+  };
+  static const Basic_member_table<Presentation_member::handler_type> members{
+      std::span(own), presentation_tree_members(), presentation_component_members()};
+  const Presentation_member* member = find_member(members, name, args.size());
+  if (!member) return false;
+  result = basic_value();
+  member->handler(*this, name, args, result);
   return true;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/basic/basic_member_table.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/presentation/presentation_library.h"
 #include "spreadsheet/presentation/presentation_contract.h"
@@ -83,10 +84,6 @@ public:
 
 private:
   [[nodiscard]] basic_value signature_value(bool as_text) const;
-  // The expand and collapse members, RemoveCurrentContents; false for any other name.
-  bool call_tree_member(std::string_view name, std::span<basic_value> args, basic_value& result);
-  // The columns and settings members; false for any other name.
-  bool call_component_member(std::string_view name, std::span<basic_value> args, basic_value& result);
 
   Contract_ptr m_contract;
   std::optional<kernel::Presentation_signature> m_signature;
@@ -96,6 +93,15 @@ private:
   std::function<std::optional<Presentation_resolver>()> m_resolver;
   std::function<std::string()> m_export;
 };
+
+// A member of "Presentation": its handler runs with the argument count checked
+// and the result empty.
+using Presentation_member = Basic_member<void (*)(Presentation_script_object& self, std::string_view name,
+                                                  std::span<basic_value> args, basic_value& result)>;
+// The expand and collapse members, the tree definitions, RemoveCurrentContents.
+[[nodiscard]] std::span<const Presentation_member> presentation_tree_members();
+// The columns and settings members.
+[[nodiscard]] std::span<const Presentation_member> presentation_component_members();
 
 // Holds an object's refresh for a scope.
 class Presentation_refresh_hold {

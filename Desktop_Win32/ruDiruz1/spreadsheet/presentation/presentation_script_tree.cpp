@@ -23,13 +23,6 @@
 
 namespace {
 
-void expect_between(std::string_view member, std::span<basic_value> args, std::size_t least, std::size_t most) {
-  if (args.size() < least || args.size() > most)
-    throw basic_exeption(basic_error::bad_arguments,
-                         std::string(member) + " takes " + std::to_string(least) +
-                             (most == least ? std::string() : " to " + std::to_string(most)) + " argument(s)");
-}
-
 kernel::qItem* item_of(std::string_view member, const basic_value& value) {
   if (value.is_object() && !value.object()) return nullptr;
   if (value.is_object())
@@ -132,286 +125,310 @@ void set_memory_tree(Presentation_contract& c, kernel::qItem& root, const std::s
   }
 }
 
-}  // namespace
+using Args = std::span<basic_value>;
 
-bool Presentation_script_object::call_tree_member(std::string_view name, std::span<basic_value> args,
-                                                  basic_value& result) {
-  const auto is = [name](std::string_view member) { return basic_names_equal(name, member); };
-  Presentation_contract* c = m_contract.get();
-  result = basic_value();
-  // The walks need rows and a source other than a collector item.
-  const auto walk_set = [&](bool need_rows) -> kernel::iData_set* {
-    if (!c || !c->data_set || c->source_kind == Source_kind::collector_item) return nullptr;
-    if (need_rows && c->data_set->get_active_set().count() == 0) return nullptr;
-    return c->data_set.get();
-  };
-  // After a walk: the index once, an expand state left empty read again, the windows.
-  const auto finish_walk = [&](Presentation_resolver& r, kernel::iData_set& set, int changed, std::uint32_t code) {
-    if (changed > 0) set.apply_collapse_state();
-    if (c->expand_lookup && c->expand_lookup->is_empty()) r.reset_expand_lookup();
-    refresh_hosts(code);
-  };
+// The walks need rows and a source other than a collector item.
+kernel::iData_set* walk_set(Presentation_script_object& self, bool need_rows) {
+  Presentation_contract* c = self.contract();
+  if (!c || !c->data_set || c->source_kind == Source_kind::collector_item) return nullptr;
+  if (need_rows && c->data_set->get_active_set().count() == 0) return nullptr;
+  return c->data_set.get();
+}
 
-  // The windows refresh and make the item's row current.
-  const auto select_after_refresh = [&](kernel::qItem* item) {
-    c->set_mode_flags(contract_option::start_from_item);
-    contract_flag_set(c->option_flags, contract_option::refresh_from_selection);
-    contract_flag_clear(c->option_flags, contract_option::refresh_reselect);
-    c->start_item = kernel::qItem_ptr(item);
-    refresh_hosts(presentation_refresh::select_after_refresh);
-  };
+// After a walk: the index once, an expand state left empty read again, the windows.
+void finish_walk(Presentation_script_object& self, Presentation_resolver& r, kernel::iData_set& set, int changed,
+                 std::uint32_t code) {
+  if (changed > 0) set.apply_collapse_state();
+  Presentation_contract* c = self.contract();
+  if (c->expand_lookup && c->expand_lookup->is_empty()) r.reset_expand_lookup();
+  self.refresh_hosts(code);
+}
 
-  const bool collapse_all = is("CollapseAll"), expand_all = is("ExpandAll");
-  if (collapse_all || expand_all || is("CollapseOnLevel") || is("ExpandToLevel")) {
-    const bool by_level = !collapse_all && !expand_all;
-    if (is("CollapseOnLevel"))
-      expect_between(name, args, 1, 1);
+// The windows refresh and make the item's row current.
+void select_after_refresh(Presentation_script_object& self, kernel::qItem* item) {
+  Presentation_contract* c = self.contract();
+  c->set_mode_flags(contract_option::start_from_item);
+  contract_flag_set(c->option_flags, contract_option::refresh_from_selection);
+  contract_flag_clear(c->option_flags, contract_option::refresh_reselect);
+  c->start_item = kernel::qItem_ptr(item);
+  self.refresh_hosts(presentation_refresh::select_after_refresh);
+}
+
+// The same presentation on another source: a contract of its own.
+std::optional<Presentation_resolver> for_source(Presentation_script_object& self, const basic_value& source) {
+  Presentation_contract* c = self.contract();
+  std::optional<Presentation_resolver> r = c ? self.resolver() : std::nullopt;
+  if (!r) return std::nullopt;
+  Presentation_resolver other(c->presentation_name, r->library(), r->store(), r->evaluator());
+  other.contract().presentation_id = c->presentation_id;
+  if (source.is_object() && source.object())
+    if (auto* item = dynamic_cast<kernel::qItem*>(source.object()->platform_target())) other.contract().set_source(item);
+  return other;
+}
+
+// CollapseAll, ExpandAll [filter]; CollapseOnLevel level; ExpandToLevel level [filter].
+void walk_rows(Presentation_script_object& self, Args args, bool collapse, bool by_level) {
+  const std::int32_t level = by_level ? args[0].to_long() : 64;
+  const std::string filter = text_of(args, by_level ? 1 : 0);
+  kernel::iData_set* set = walk_set(self, true);
+  std::optional<Presentation_resolver> r = set ? self.resolver() : std::nullopt;
+  if (!r) return;
+  const tree_expansion::Record record = lookup_recorder(*r, *set);
+  if (collapse) {
+    const int changed = by_level ? tree_expansion::collapse_on_level(*set, level, record)
+                                 : tree_expansion::collapse_all(*set, basic_filter(*set, filter), record);
+    finish_walk(self, *r, *set, changed, presentation_refresh::rows_collapsed);
+  } else {
+    if (level <= 0) return;
+    const int changed = tree_expansion::expand_to_level(*set, level, basic_filter(*set, filter), record);
+    finish_walk(self, *r, *set, changed, presentation_refresh::rows_expanded);
+  }
+}
+
+void expand_item(Presentation_script_object& self, std::string_view name, Args args, basic_value&) {
+  kernel::qItem* item = item_of(name, args[0]);
+  kernel::iData_set* set = item ? walk_set(self, true) : nullptr;
+  std::optional<Presentation_resolver> r = set ? self.resolver() : std::nullopt;
+  if (!r) return;
+  const tree_expansion::Record record = lookup_recorder(*r, *set);
+  path_expansion::Data_set_rows rows(*set, [&record](int group) { record(group, true); });
+  if (!path_expansion::find_item(rows, item)) return;
+  (void)path_expansion::open_subtree(rows);
+  Presentation_contract* c = self.contract();
+  if (c->expand_lookup && c->expand_lookup->is_empty()) r->reset_expand_lookup();
+  self.refresh_hosts(presentation_refresh::rows_expanded);
+}
+
+// An item's expand or summary-hidden flag in the lookup: set (two arguments) or read.
+enum class Item_flag { set_expanded, set_hidden, get_expanded, get_hidden };
+void item_flag(Presentation_script_object& self, std::string_view name, Args args, basic_value& result,
+               Item_flag which) {
+  const bool setter = which == Item_flag::set_expanded || which == Item_flag::set_hidden;
+  kernel::qItem* item = item_of(name, args[0]);
+  const bool value = setter && args[1].to_bool();
+  if (!setter) result = basic_value::from_int(0);
+  std::optional<Presentation_resolver> r = self.contract() && item ? self.resolver() : std::nullopt;
+  kernel::CE_Lookup* lookup = r ? r->get_expand_lookup() : nullptr;
+  if (!lookup) return;
+  const kernel::CE_Lookup_key key = lookup_key(*item, value);
+  kernel::CE_Lookup_key* element = lookup->get_element(key.type_code, key.id);
+  if (which == Item_flag::set_expanded) {
+    if (value)
+      lookup->expand(key);
     else
-      expect_between(name, args, by_level ? 1 : 0, by_level ? 2 : 1);
-    const std::int32_t level = by_level ? args[0].to_long() : 64;
-    const std::string filter = text_of(args, by_level ? 1 : 0);
-    kernel::iData_set* set = walk_set(true);
-    std::optional<Presentation_resolver> r = set ? resolver() : std::nullopt;
-    if (!r) return true;
-    const tree_expansion::Record record = lookup_recorder(*r, *set);
-    if (collapse_all || is("CollapseOnLevel")) {
-      const int changed = collapse_all ? tree_expansion::collapse_all(*set, basic_filter(*set, filter), record)
-                                       : tree_expansion::collapse_on_level(*set, level, record);
-      finish_walk(*r, *set, changed, presentation_refresh::rows_collapsed);
-    } else {
-      if (level <= 0) return true;
-      const int changed = tree_expansion::expand_to_level(*set, level, basic_filter(*set, filter), record);
-      finish_walk(*r, *set, changed, presentation_refresh::rows_expanded);
+      lookup->collapse(key);
+    if (lookup->is_empty()) r->reset_expand_lookup();
+  } else if (which == Item_flag::set_hidden) {
+    if (element)
+      element->flags = static_cast<std::uint8_t>(value ? element->flags | kernel::CE_Lookup_key::summary_hidden
+                                                       : element->flags & ~kernel::CE_Lookup_key::summary_hidden);
+  } else {
+    const std::uint8_t bit =
+        which == Item_flag::get_expanded ? kernel::CE_Lookup_key::open : kernel::CE_Lookup_key::summary_hidden;
+    result = basic_value::from_int(element && (element->flags & bit) ? 1 : 0);
+  }
+}
+
+void copy_expand_info(Presentation_script_object& self, std::string_view name, Args args, basic_value&) {
+  if (!args[0].is_object())
+    throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be a Presentation");
+  if (!args[0].object()) return;
+  auto* source = dynamic_cast<Presentation_script_object*>(args[0].object().get());
+  if (!source)
+    throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be a Presentation");
+  std::optional<Presentation_resolver> from = source->resolver();
+  if (!from || !from->get_header()) return;
+  kernel::CE_Lookup* source_lookup = from->get_expand_lookup();
+  std::optional<Presentation_resolver> to = source_lookup ? self.resolver() : std::nullopt;
+  kernel::CE_Lookup* target = to ? to->get_expand_lookup() : nullptr;
+  if (!target || target == source_lookup) return;
+  target->collapsed = source_lookup->collapsed;
+  target->keys = source_lookup->keys;
+}
+
+void expand_and_select(Presentation_script_object& self, std::string_view name, Args args, basic_value&) {
+  const kernel::iItems_path* path = items_path_of(name, args[0]);
+  kernel::iData_set* set = path ? walk_set(self, true) : nullptr;
+  std::optional<Presentation_resolver> r = set ? self.resolver() : std::nullopt;
+  if (!r) return;
+  std::vector<const kernel::qItem*> items;
+  for (std::size_t d = 0; d < path->get_path_length(); ++d) items.push_back(path->get_element(d));
+  const tree_expansion::Record record = lookup_recorder(*r, *set);
+  path_expansion::Data_set_rows rows(*set, [&record](int group) { record(group, true); });
+  if (!path_expansion::open_path(rows, items)) return;
+  select_after_refresh(self, path->get_element(items.size() - 1));
+}
+
+void refresh_and_select(Presentation_script_object& self, std::string_view name, Args args, basic_value&) {
+  kernel::qItem* item = args.empty() || (args[0].kind() == value_kind::integer && args[0].to_long() == 0)
+                            ? nullptr
+                            : item_of(name, args[0]);
+  if (!walk_set(self, false)) return;
+  select_after_refresh(self, item);
+}
+
+void get_tree_definition(Presentation_script_object& self, std::string_view, Args, basic_value& result) {
+  result = basic_value::nothing();
+  std::optional<Presentation_resolver> r = self.contract() ? self.resolver() : std::nullopt;
+  const kernel::Auto_collector_instructions* code = r ? r->get_auto_code() : nullptr;
+  if (code) result = basic_value::from_object(build_tree_preview(*code));
+}
+
+void set_tree_definition(Presentation_script_object& self, std::string_view name, Args args, basic_value& result,
+                         bool for_histogram) {
+  Presentation_contract* c = self.contract();
+  const Tree_definition_container* preview = tree_definition_argument(name, args[0]);
+  result = basic_value::from_int(0);
+  if (self.host_count() == 0) return;
+  std::optional<Presentation_resolver> r = c && preview ? self.resolver() : std::nullopt;
+  kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
+  const kernel::Auto_collector_instructions* code = header && !for_histogram ? r->get_auto_code() : nullptr;
+  bool built = false;
+  // a definition of kind 5 over the root item: for a histogram always, else
+  // where the source has no instructions
+  if (header && (for_histogram || (!code && !c->source_item && r->get_source_kind() == Source_kind::unresolved))) {
+    (void)r->get_source_kind();  // a source item names the root once resolved
+    kernel::qItem* root = c->root_item ? c->root_item.get() : c->root.get();
+    const std::string& row_type = preview->preview().row_type;
+    if (!root || root->is_deleted() || !r->store().GetEntityType(row_type)) return;
+    set_memory_tree(*c, *root, row_type);
+    code = r->get_auto_code();  // resolved as kind 5 now, so built when not stored
+    built = code != nullptr;
+  }
+  if (!code) return;
+  // in use and stored alike; the windows collect by it when they refresh
+  kernel::Auto_collector_instructions* stored =
+      kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
+  // nothing was collected by the one just built: the contract uses the definition set
+  if (built) c->auto_code = stored;
+  if (for_histogram || !self.refresh_held()) self.refresh_hosts(presentation_refresh::tree);
+  result = basic_value::from_int(1);
+}
+
+void get_tree_definition_for_source(Presentation_script_object& self, std::string_view, Args args,
+                                    basic_value& result) {
+  result = basic_value::nothing();
+  std::optional<Presentation_resolver> other = for_source(self, args[0]);
+  const kernel::Auto_collector_instructions* code = other && other->get_header() ? other->find_auto_code() : nullptr;
+  if (code) result = basic_value::from_object(build_tree_preview(*code));
+}
+
+void set_tree_definition_for_source(Presentation_script_object& self, std::string_view name, Args args,
+                                    basic_value&) {
+  const Tree_definition_container* preview = tree_definition_argument(name, args[0]);
+  std::optional<Presentation_resolver> other = preview ? for_source(self, args[1]) : std::nullopt;
+  kernel::Presentation_header* header = other ? other->get_header() : nullptr;
+  if (!other) return;
+  const kernel::Auto_collector_instructions* code = header ? other->get_auto_code() : nullptr;
+  if (code) kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
+  if (!self.refresh_held()) self.refresh_hosts(presentation_refresh::tree);
+}
+
+void set_graphic_column_width(Presentation_script_object& self, std::string_view, Args args, basic_value&) {
+  const std::int32_t width = args[0].to_long();
+  Presentation_contract* c = self.contract();
+  Data_set_spreadsheet_presenter_with_sensors* presenter = c ? c->presenter : nullptr;
+  const kernel::Column_preset_definition* preset = presenter ? presenter->column_preset() : nullptr;
+  if (!preset) return;
+  for (std::size_t i = 0; i < preset->columns.size(); ++i) {
+    const kernel::Column_definition_record& column = preset->columns[i];
+    if (!column.is_visible() || column.type != kernel::Cell_type::graphics) continue;
+    presenter->set_column_width(static_cast<int>(i), width, true);
+    break;
+  }
+}
+
+void get_logical_graphics_width(Presentation_script_object& self, std::string_view, Args, basic_value& result) {
+  std::int64_t sum = 0;
+  Presentation_contract* c = self.contract();
+  if (c && c->graphics_containers)
+    for (const Graphics_container_entry& entry : *c->graphics_containers) {
+      const auto* manager =
+          entry.container ? dynamic_cast<const CTimeLocShapeManager*>(entry.container->get_shape_manager()) : nullptr;
+      if (!manager) continue;
+      double width = 0, height = 0;
+      manager->GetSheetCmSize(width, height);
+      // time along x: the sheet's width, else its height
+      sum += static_cast<std::int64_t>((manager->GetHorzAxeMode() == axis_mode::time_horizontal ? width : height) *
+                                       1000);
     }
-    return true;
-  }
-  if (is("ExpandItem")) {
-    expect_between(name, args, 1, 1);
-    kernel::qItem* item = item_of(name, args[0]);
-    kernel::iData_set* set = item ? walk_set(true) : nullptr;
-    std::optional<Presentation_resolver> r = set ? resolver() : std::nullopt;
-    if (!r) return true;
-    const tree_expansion::Record record = lookup_recorder(*r, *set);
-    path_expansion::Data_set_rows rows(*set, [&record](int group) { record(group, true); });
-    if (!path_expansion::find_item(rows, item)) return true;
-    (void)path_expansion::open_subtree(rows);
-    if (c->expand_lookup && c->expand_lookup->is_empty()) r->reset_expand_lookup();
-    refresh_hosts(presentation_refresh::rows_expanded);
-    return true;
-  }
-  const bool set_expanded = is("SetItemExpanded"), set_hidden = is("SetSummaryHidden");
-  const bool get_expanded = is("IsItemExpanded"), get_hidden = is("IsSummaryHidden");
-  if (set_expanded || set_hidden || get_expanded || get_hidden) {
-    const bool setter = set_expanded || set_hidden;
-    expect_between(name, args, setter ? 2 : 1, setter ? 2 : 1);
-    kernel::qItem* item = item_of(name, args[0]);
-    const bool value = setter && args[1].to_bool();
-    if (!setter) result = basic_value::from_int(0);
-    std::optional<Presentation_resolver> r = c && item ? resolver() : std::nullopt;
-    kernel::CE_Lookup* lookup = r ? r->get_expand_lookup() : nullptr;
-    if (!lookup) return true;
-    const kernel::CE_Lookup_key key = lookup_key(*item, value);
-    kernel::CE_Lookup_key* element = lookup->get_element(key.type_code, key.id);
-    if (set_expanded) {
-      if (value)
-        lookup->expand(key);
-      else
-        lookup->collapse(key);
-      if (lookup->is_empty()) r->reset_expand_lookup();
-    } else if (set_hidden) {
-      if (element)
-        element->flags = static_cast<std::uint8_t>(value ? element->flags | kernel::CE_Lookup_key::summary_hidden
-                                                         : element->flags & ~kernel::CE_Lookup_key::summary_hidden);
-    } else {
-      const std::uint8_t bit = get_expanded ? kernel::CE_Lookup_key::open : kernel::CE_Lookup_key::summary_hidden;
-      result = basic_value::from_int(element && (element->flags & bit) ? 1 : 0);
-    }
-    return true;
-  }
-  if (is("CopyCollapseExpandInfoFromPresentation")) {
-    expect_between(name, args, 1, 1);
-    if (!args[0].is_object())
-      throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be a Presentation");
-    if (!args[0].object()) return true;
-    auto* source = dynamic_cast<Presentation_script_object*>(args[0].object().get());
-    if (!source)
-      throw basic_exeption(basic_error::type_mismatch, std::string(name) + ": the argument must be a Presentation");
-    std::optional<Presentation_resolver> from = source->resolver();
-    if (!from || !from->get_header()) return true;
-    kernel::CE_Lookup* source_lookup = from->get_expand_lookup();
-    std::optional<Presentation_resolver> to = source_lookup ? resolver() : std::nullopt;
-    kernel::CE_Lookup* target = to ? to->get_expand_lookup() : nullptr;
-    if (!target || target == source_lookup) return true;
-    target->collapsed = source_lookup->collapsed;
-    target->keys = source_lookup->keys;
-    return true;
-  }
-  if (is("ExpandAndSelect")) {
-    expect_between(name, args, 1, 1);
-    const kernel::iItems_path* path = items_path_of(name, args[0]);
-    kernel::iData_set* set = path ? walk_set(true) : nullptr;
-    std::optional<Presentation_resolver> r = set ? resolver() : std::nullopt;
-    if (!r) return true;
-    std::vector<const kernel::qItem*> items;
-    for (std::size_t d = 0; d < path->get_path_length(); ++d) items.push_back(path->get_element(d));
-    const tree_expansion::Record record = lookup_recorder(*r, *set);
-    path_expansion::Data_set_rows rows(*set, [&record](int group) { record(group, true); });
-    if (!path_expansion::open_path(rows, items)) return true;
-    select_after_refresh(path->get_element(items.size() - 1));
-    return true;
-  }
-  if (is("RefreshAndSelect")) {
-    expect_between(name, args, 0, 1);
-    kernel::qItem* item = args.empty() || (args[0].kind() == value_kind::integer && args[0].to_long() == 0)
-                              ? nullptr
-                              : item_of(name, args[0]);
-    if (!walk_set(false)) return true;
-    select_after_refresh(item);
-    return true;
-  }
-  if (is("GetTreeDefinition")) {
-    expect_between(name, args, 0, 0);
-    result = basic_value::nothing();
-    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
-    const kernel::Auto_collector_instructions* code = r ? r->get_auto_code() : nullptr;
-    if (code) result = basic_value::from_object(build_tree_preview(*code));
-    return true;
-  }
-  const bool for_histogram = is("SetTreeDefinitionForHistogram");
-  if (for_histogram || is("SetTreeDefinition")) {
-    expect_between(name, args, 1, 1);
-    const Tree_definition_container* preview = tree_definition_argument(name, args[0]);
-    result = basic_value::from_int(0);
-    if (m_hosts.empty()) return true;
-    std::optional<Presentation_resolver> r = c && preview ? resolver() : std::nullopt;
-    kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
-    const kernel::Auto_collector_instructions* code = header && !for_histogram ? r->get_auto_code() : nullptr;
-    bool built = false;
-    // a definition of kind 5 over the root item: for a histogram always, else
-    // where the source has no instructions
-    if (header && (for_histogram || (!code && !c->source_item && r->get_source_kind() == Source_kind::unresolved))) {
-      (void)r->get_source_kind();  // a source item names the root once resolved
-      kernel::qItem* root = c->root_item ? c->root_item.get() : c->root.get();
-      const std::string& row_type = preview->preview().row_type;
-      if (!root || root->is_deleted() || !r->store().GetEntityType(row_type)) return true;
-      set_memory_tree(*c, *root, row_type);
-      code = r->get_auto_code();  // resolved as kind 5 now, so built when not stored
-      built = code != nullptr;
-    }
-    if (!code) return true;
-    // in use and stored alike; the windows collect by it when they refresh
-    kernel::Auto_collector_instructions* stored =
-        kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
-    // nothing was collected by the one just built: the contract uses the definition set
-    if (built) c->auto_code = stored;
-    if (for_histogram || !refresh_held()) refresh_hosts(presentation_refresh::tree);
-    result = basic_value::from_int(1);
-    return true;
-  }
-  // The same presentation on another source: a contract of its own.
-  const auto for_source = [&](const basic_value& source) -> std::optional<Presentation_resolver> {
-    std::optional<Presentation_resolver> r = c ? resolver() : std::nullopt;
-    if (!r) return std::nullopt;
-    Presentation_resolver other(c->presentation_name, r->library(), r->store(), r->evaluator());
-    other.contract().presentation_id = c->presentation_id;
-    if (source.is_object() && source.object())
-      if (auto* item = dynamic_cast<kernel::qItem*>(source.object()->platform_target())) other.contract().set_source(item);
-    return other;
-  };
-  if (is("GetTreeDefinitionForSource")) {
-    expect_between(name, args, 1, 1);
-    result = basic_value::nothing();
-    std::optional<Presentation_resolver> other = for_source(args[0]);
-    const kernel::Auto_collector_instructions* code =
-        other && other->get_header() ? other->find_auto_code() : nullptr;
-    if (code) result = basic_value::from_object(build_tree_preview(*code));
-    return true;
-  }
-  if (is("SetTreeDefinitionForSource")) {
-    expect_between(name, args, 2, 2);
-    const Tree_definition_container* preview = tree_definition_argument(name, args[0]);
-    std::optional<Presentation_resolver> other = preview ? for_source(args[1]) : std::nullopt;
-    kernel::Presentation_header* header = other ? other->get_header() : nullptr;
-    if (!other) return true;
-    const kernel::Auto_collector_instructions* code = header ? other->get_auto_code() : nullptr;
-    if (code) kernel::put_auto_collector_instructions(*header, compile_tree_preview(*preview, *code));
-    if (!refresh_held()) refresh_hosts(presentation_refresh::tree);
-    return true;
-  }
-  if (is("SetGraphicColumnWidth")) {
-    expect_between(name, args, 1, 1);
-    const std::int32_t width = args[0].to_long();
-    Data_set_spreadsheet_presenter_with_sensors* presenter = c ? c->presenter : nullptr;
-    const kernel::Column_preset_definition* preset = presenter ? presenter->column_preset() : nullptr;
-    if (!preset) return true;
-    for (std::size_t i = 0; i < preset->columns.size(); ++i) {
-      const kernel::Column_definition_record& column = preset->columns[i];
-      if (!column.is_visible() || column.type != kernel::Cell_type::graphics) continue;
-      presenter->set_column_width(static_cast<int>(i), width, true);
+  result = basic_value::from_int(sum);
+}
+
+void load_columns_from_preset(Presentation_script_object& self, std::string_view, Args args, basic_value& result) {
+  const std::string preset_name = args[0].to_string();
+  result = basic_value::from_int(0);
+  if (self.host_count() == 0) return;
+  std::optional<Presentation_resolver> r = self.resolver();
+  kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
+  if (!header) return;
+  // the presentation's own named preset, else the first a base repository has
+  const std::string key = kernel::column_preset_key(0, {});
+  std::unique_ptr<kernel::Presentation_component> taken;
+  std::vector<kernel::Presentation_header*> places = {header};
+  for (kernel::Presentation_header* base :
+       r->library().init_iterator_for_base_repositories_iteration(header->signature()))
+    places.push_back(base);
+  for (kernel::Presentation_header* place : places) {
+    const kernel::Component_array& stored = place->stored_content();
+    if (const int i = kernel::find_column_preset_by_name(stored, key, preset_name); i >= 0) {
+      taken = stored[static_cast<std::size_t>(i)]->clone_component();
       break;
     }
-    return true;
   }
-  if (is("GetLogicalGaphicsWidth")) {
-    expect_between(name, args, 0, 0);
-    std::int64_t sum = 0;
-    if (c && c->graphics_containers)
-      for (const Graphics_container_entry& entry : *c->graphics_containers) {
-        const auto* manager =
-            entry.container ? dynamic_cast<const CTimeLocShapeManager*>(entry.container->get_shape_manager()) : nullptr;
-        if (!manager) continue;
-        double width = 0, height = 0;
-        manager->GetSheetCmSize(width, height);
-        // time along x: the sheet's width, else its height
-        sum += static_cast<std::int64_t>(
-            (manager->GetHorzAxeMode() == axis_mode::time_horizontal ? width : height) * 1000);
-      }
-    result = basic_value::from_int(sum);
-    return true;
-  }
-  if (is("LoadColumnsFromPreset")) {
-    expect_between(name, args, 1, 1);
-    const std::string preset_name = args[0].to_string();
-    result = basic_value::from_int(0);
-    if (m_hosts.empty()) return true;
-    std::optional<Presentation_resolver> r = resolver();
-    kernel::Presentation_header* header = r ? r->get_presentation_header() : nullptr;
-    if (!header) return true;
-    // the presentation's own named preset, else the first a base repository has
-    const std::string key = kernel::column_preset_key(0, {});
-    std::unique_ptr<kernel::Presentation_component> taken;
-    std::vector<kernel::Presentation_header*> places = {header};
-    for (kernel::Presentation_header* base : r->library().init_iterator_for_base_repositories_iteration(
-             header->signature()))
-      places.push_back(base);
-    for (kernel::Presentation_header* place : places) {
-      const kernel::Component_array& stored = place->stored_content();
-      if (const int i = kernel::find_column_preset_by_name(stored, key, preset_name); i >= 0) {
-        taken = stored[static_cast<std::size_t>(i)]->clone_component();
-        break;
-      }
-    }
-    if (!taken) return true;
-    taken->entry_name.clear();
-    taken->flags = static_cast<std::uint16_t>((taken->flags | kernel::component_flags::present) &
-                                              ~(kernel::component_flags::base | kernel::component_flags::held));
-    kernel::put_in_array(*header, header->current_content(), std::move(taken));
-    refresh_hosts(presentation_refresh::columns);
-    result = basic_value::from_int(1);
-    return true;
-  }
-  if (is("RemoveCurrentContents")) {
-    expect_between(name, args, 0, 0);
-    std::optional<Presentation_resolver> r = resolver();
-    kernel::Presentation_header* header = r ? r->get_header() : nullptr;
-    if (!header) return true;
-    std::vector<std::pair<std::int16_t, std::string>> keys = {
-        {kernel::component_kind::columns_preset, kernel::column_preset_key(0, {})},
-        {kernel::component_kind::general_settings, kernel::General_spreadsheet_presentation_settings{}.key}};
-    if (std::string tree_key = r->source_key(); !tree_key.empty())
-      keys.emplace_back(kernel::component_kind::auto_collector, std::move(tree_key));
-    (void)kernel::remove_current_versions(*header, r->library(), keys);
-    return true;
-  }
-  return call_component_member(name, args, result);
+  if (!taken) return;
+  taken->entry_name.clear();
+  taken->flags = static_cast<std::uint16_t>((taken->flags | kernel::component_flags::present) &
+                                            ~(kernel::component_flags::base | kernel::component_flags::held));
+  kernel::put_in_array(*header, header->current_content(), std::move(taken));
+  self.refresh_hosts(presentation_refresh::columns);
+  result = basic_value::from_int(1);
 }
+
+void remove_current_contents(Presentation_script_object& self, std::string_view, Args, basic_value&) {
+  std::optional<Presentation_resolver> r = self.resolver();
+  kernel::Presentation_header* header = r ? r->get_header() : nullptr;
+  if (!header) return;
+  std::vector<std::pair<std::int16_t, std::string>> keys = {
+      {kernel::component_kind::columns_preset, kernel::column_preset_key(0, {})},
+      {kernel::component_kind::general_settings, kernel::General_spreadsheet_presentation_settings{}.key}};
+  if (std::string tree_key = r->source_key(); !tree_key.empty())
+    keys.emplace_back(kernel::component_kind::auto_collector, std::move(tree_key));
+  (void)kernel::remove_current_versions(*header, r->library(), keys);
+}
+
+using Self = Presentation_script_object;
+constexpr Presentation_member tree_members[] = {
+    {"CollapseAll", 0, 1, [](Self& s, std::string_view, Args a, basic_value&) { walk_rows(s, a, true, false); }},
+    {"ExpandAll", 0, 1, [](Self& s, std::string_view, Args a, basic_value&) { walk_rows(s, a, false, false); }},
+    {"CollapseOnLevel", 1, 1,
+     [](Self& s, std::string_view, Args a, basic_value&) { walk_rows(s, a, true, true); }},
+    {"ExpandToLevel", 1, 2, [](Self& s, std::string_view, Args a, basic_value&) { walk_rows(s, a, false, true); }},
+    {"ExpandItem", 1, 1, expand_item},
+    {"SetItemExpanded", 2, 2,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { item_flag(s, n, a, r, Item_flag::set_expanded); }},
+    {"SetSummaryHidden", 2, 2,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { item_flag(s, n, a, r, Item_flag::set_hidden); }},
+    {"IsItemExpanded", 1, 1,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { item_flag(s, n, a, r, Item_flag::get_expanded); }},
+    {"IsSummaryHidden", 1, 1,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { item_flag(s, n, a, r, Item_flag::get_hidden); }},
+    {"CopyCollapseExpandInfoFromPresentation", 1, 1, copy_expand_info},
+    {"ExpandAndSelect", 1, 1, expand_and_select},
+    {"RefreshAndSelect", 0, 1, refresh_and_select},
+    {"GetTreeDefinition", 0, 0, get_tree_definition},
+    {"SetTreeDefinition", 1, 1,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { set_tree_definition(s, n, a, r, false); }},
+    {"SetTreeDefinitionForHistogram", 1, 1,
+     [](Self& s, std::string_view n, Args a, basic_value& r) { set_tree_definition(s, n, a, r, true); }},
+    {"GetTreeDefinitionForSource", 1, 1, get_tree_definition_for_source},
+    {"SetTreeDefinitionForSource", 2, 2, set_tree_definition_for_source},
+    {"SetGraphicColumnWidth", 1, 1, set_graphic_column_width},
+    {"GetLogicalGaphicsWidth", 0, 0, get_logical_graphics_width},
+    {"LoadColumnsFromPreset", 1, 1, load_columns_from_preset},
+    {"RemoveCurrentContents", 0, 0, remove_current_contents},
+};
+
+}  // namespace
+
+std::span<const Presentation_member> presentation_tree_members() { return tree_members; }

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/viz_os/sorted_name_table.h"
+
 namespace kernel {
 
 const std::string* General_spreadsheet_presentation_settings::get_expression_def(int n) const {
@@ -191,6 +193,15 @@ Pairs_read read_named_numbers(Line_reader& r, std::vector<std::pair<std::string,
   }
 }
 
+// Words to the end of the line; false when the last is unterminated.
+bool read_words(Line_reader& r, std::vector<std::string>& out) {
+  for (std::string w;;) {
+    const std::string_view before = r.rest;
+    if (!r.word(w)) return before.find_first_not_of(" \t") == std::string_view::npos;
+    out.push_back(w);
+  }
+}
+
 // A word as the reader takes it back: quoted, with '"', '\\' and line breaks escaped.
 std::string quoted(const std::string& word) {
   std::string out = "\"";
@@ -368,20 +379,15 @@ std::string write_presentation_state(const Presentation_header& header) {
   return out;
 }
 
-bool parse_presentation(const std::string& text, Presentation_header& out, std::string& error, bool* state) {
+namespace {
+
+// The statements of a presentation's text, one handler each over what a
+// parse gathers; each reads the rest of its line.
+struct Presentation_parse {
   Column_preset_definition columns;
   General_spreadsheet_presentation_settings settings;
   Auto_collector_instructions collector;
   bool has_columns = false, has_settings = false, has_collector = false;
-  std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  auto fail = [&](const char* what) {
-    error = "line " + std::to_string(number) + ": " + what;
-    return false;
-  };
-  const bool state_text = is_state_text(text);
-  if (state) *state = state_text;
   std::vector<Tree_path_component> paths;
   std::vector<Column_order_component> orders;
   std::vector<Column_lock_component> locks;
@@ -389,403 +395,538 @@ bool parse_presentation(const std::string& text, Presentation_header& out, std::
   std::vector<Column_visibility_component> visibilities;
   std::vector<Column_width_component> column_widths;
   std::vector<General_spreadsheet_presentation_settings> root_items;
+  std::string* error = nullptr;
+  int number = 0;
+
+  bool fail(const char* what) {
+    *error = "line " + std::to_string(number) + ": " + what;
+    return false;
+  }
+
+  bool read_state(Line_reader& r, std::string_view) {
+    if (!r.done()) return fail("state: nothing after it");
+    return true;
+  }
+  bool read_path(Line_reader& r, std::string_view) {
+    Tree_path_component path;
+    if (!r.word(path.key) || !r.number(path.version) || !r.number(path.top_row) || path.top_row < 0)
+      return fail("path: key, version and top row");
+    if (!read_words(r, path.path)) return fail("path: unterminated text");
+    paths.push_back(std::move(path));
+    return true;
+  }
+  bool read_root(Line_reader& r, std::string_view) {
+    General_spreadsheet_presentation_settings ids;
+    int id = 0, type_id = 0;
+    if (!r.word(ids.key) || !r.number(id) || !r.number(type_id) || !r.done())
+      return fail("root: settings key, root item id and root item type id");
+    set_root_item_id(ids, id);
+    set_root_item_type_id(ids, type_id);
+    root_items.push_back(std::move(ids));
+    return true;
+  }
+  bool read_rowattr(Line_reader& r, std::string_view) {
+    std::string source, row;
+    int value = 0;
+    if (!r.word(source) || !r.word(row) || !r.number(value) || !r.done() || row.empty() || value < 0)
+      return fail("rowattr: source key, row key and value");
+    auto same = [&](const Grid_rows_attributes& a) { return a.key == source; };
+    auto at = std::find_if(row_attributes.begin(), row_attributes.end(), same);
+    if (at == row_attributes.end()) {
+      row_attributes.emplace_back();
+      row_attributes.back().key = source;
+      at = row_attributes.end() - 1;
+    }
+    at->attributes[row] = static_cast<std::uint32_t>(value);
+    return true;
+  }
+  bool read_order(Line_reader& r, std::string_view) {
+    Column_order_component order;
+    if (!r.word(order.key)) return fail("order: preset key and column names");
+    if (!read_words(r, order.names)) return fail("order: unterminated text");
+    orders.push_back(std::move(order));
+    return true;
+  }
+  bool read_visible(Line_reader& r, std::string_view) {
+    Column_visibility_component shown;
+    if (!r.word(shown.key)) return fail("visible: preset key, column names and 1 or 0");
+    std::vector<std::pair<std::string, int>> flags;
+    const Pairs_read read = read_named_numbers(r, flags);
+    if (read == Pairs_read::unterminated) return fail("visible: unterminated text");
+    for (const auto& [name, flag] : flags) {
+      if (flag != 0 && flag != 1) return fail("visible: 1 or 0 after each column name");
+      shown.columns.emplace_back(name, flag == 1);
+    }
+    if (read == Pairs_read::no_number) return fail("visible: 1 or 0 after each column name");
+    visibilities.push_back(std::move(shown));
+    return true;
+  }
+  bool read_width(Line_reader& r, std::string_view) {
+    Column_width_component widths;
+    std::vector<std::pair<std::string, int>> read;
+    if (!r.word(widths.key)) return fail("width: preset key, column names and widths");
+    const Pairs_read how = read_named_numbers(r, read);
+    if (how == Pairs_read::unterminated) return fail("width: unterminated text");
+    if (how == Pairs_read::no_number || read.empty()) return fail("width: preset key, column names and widths");
+    for (const auto& [name, width] : read) {
+      if (width < 0) return fail("width: a width of 0 or more after each column name");
+      widths.set(name, width);
+    }
+    column_widths.push_back(std::move(widths));
+    return true;
+  }
+  bool read_lock(Line_reader& r, std::string_view) {
+    Column_lock_component lock;
+    if (!r.word(lock.key) || !r.number(lock.first_scrolling) || !r.number(lock.first_right_band) || !r.done() ||
+        lock.first_scrolling < 0 || lock.first_right_band < -1)
+      return fail("lock: preset key, first scrolling column and first right column");
+    locks.push_back(std::move(lock));
+    return true;
+  }
+  bool read_combo(Line_reader& r, std::string_view) {
+    // the main column a combo's drop-down remembers: index + 1 (bits 28..31) and width
+    std::string w;
+    std::uint32_t memory = 0;
+    if (!r.word(w) || !r.done()) return fail("combo: the remembered column word");
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), memory);
+    if (ec != std::errc() || p != w.data() + w.size()) return fail("combo: the remembered column word");
+    settings.combo_column_memory = memory;
+    has_settings = true;
+    return true;
+  }
+  bool read_columns(Line_reader& r, std::string_view) {
+    has_columns = true;
+    return true;
+  }
+  bool read_column(Line_reader& r, std::string_view) {
+    std::string type, name;
+    int width = 0;
+    if (!r.word(type) || !r.word(name) || !r.number(width) || !r.done()) return fail("column: type, name and width");
+    const int t = cell_type_from_name(type);
+    if (t < 0) return fail("unknown cell type");
+    Column_definition_record column;
+    column.name = name;
+    column.type = static_cast<Cell_type>(t);
+    column.width = width;
+    columns.columns.push_back(std::move(column));
+    has_columns = true;
+    return true;
+  }
+  bool read_celltype(Line_reader& r, std::string_view) {
+    int set = 0;
+    std::string type;
+    if (columns.columns.empty() || !r.number(set) || set < 0 || !r.word(type) || !r.done())
+      return fail("celltype: after a column, expression set and cell type");
+    const int t = cell_type_from_name(type);
+    if (t < 0) return fail("unknown cell type");
+    columns.columns.back().set_cell_types[set] = static_cast<Cell_type>(t);
+    columns.columns.back().flags |= column_flag_set_cell_types;
+    return true;
+  }
+  bool read_column_switch(Line_reader& r, std::string_view key) {
+    if (columns.columns.empty() || !r.done()) return fail("a column switch: after a column, nothing after it");
+    Column_definition_record& c = columns.columns.back();
+    bool& on = key == "show_icon"       ? c.icon_shown
+               : key == "group_name"    ? c.group_name_displayed
+               : key == "suppress_zero" ? c.suppress_zero
+                                        : c.hidden_on_summary;
+    on = true;
+    return true;
+  }
+  bool read_isearch(Line_reader& r, std::string_view) {
+    // isearch WORD...: auto, default, fast_edit
+    if (columns.columns.empty()) return fail("isearch: after a column");
+    std::string word;
+    std::uint8_t bits = 0;
+    while (r.word(word)) {
+      if (word == "auto")
+        bits |= Column_definition_record::isearch_auto;
+      else if (word == "default")
+        bits |= Column_definition_record::isearch_default;
+      else if (word == "fast_edit")
+        bits |= Column_definition_record::isearch_fast_edit;
+      else
+        return fail("isearch: auto, default or fast_edit");
+    }
+    if (!bits || !r.done()) return fail("isearch: auto, default or fast_edit");
+    columns.columns.back().isearch = bits;
+    return true;
+  }
+  bool read_hidden(Line_reader& r, std::string_view) {
+    if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
+    columns.columns.back().visible = false;
+    return true;
+  }
+  bool read_role(Line_reader& r, std::string_view) {
+    std::string role;
+    if (columns.columns.empty() || !r.word(role) || !r.done())
+      return fail("role: after a column, start, end or none");
+    const std::int32_t v = role == "start"  ? column_property::role_start
+                           : role == "end"  ? column_property::role_end
+                           : role == "none" ? column_property::role_none
+                                            : -1;
+    if (v < 0) return fail("role: start, end or none");
+    columns.columns.back().properties.push_back({column_property::coordinate_role, v});
+    return true;
+  }
+  bool read_prop(Line_reader& r, std::string_view) {
+    int n = 0, v = 0;
+    if (columns.columns.empty() || !r.number(n) || !r.number(v) || !r.done()) return fail("prop: number and value");
+    columns.columns.back().properties.push_back({n, v});
+    return true;
+  }
+  bool read_expr(Line_reader& r, std::string_view) {
+    if (columns.columns.empty()) return fail("expr before any column");
+    int a = 0, b = 0;
+    std::string textv;
+    if (!r.number(a)) return fail("expr: id");
+    Line_reader save = r;
+    if (r.number(b)) {  // "expr level id text"
+      if (!r.word(textv) || !r.done()) return fail("expr: text");
+      columns.columns.back().expressions[{a, b}] = textv;
+    } else {
+      r = save;
+      if (!r.word(textv) || !r.done()) return fail("expr: text");
+      columns.columns.back().expressions[{-1, a}] = textv;
+    }
+    return true;
+  }
+  bool read_settings(Line_reader& r, std::string_view) {
+    has_settings = true;
+    return true;
+  }
+  bool read_setting(Line_reader& r, std::string_view) {
+    int n = 0;
+    std::string v;
+    if (!r.number(n) || !r.word(v) || !r.done()) return fail("setting: number and text");
+    settings.expressions[n] = v;
+    has_settings = true;
+    return true;
+  }
+  bool read_row_height(Line_reader& r, std::string_view) {
+    if (!r.number(settings.custom_row_height) || settings.custom_row_height < 0) return fail("row_height");
+    has_settings = true;
+    return true;
+  }
+  bool read_save_scroll(Line_reader& r, std::string_view) {
+    settings.save_scroll_position = true;
+    has_settings = true;
+    return true;
+  }
+  bool read_option(Line_reader& r, std::string_view) {
+    std::string name;
+    if (!r.word(name) || !r.done()) return fail("option: name");
+    bool General_spreadsheet_presentation_settings::*flag =
+        name == "disable_f3"               ? &General_spreadsheet_presentation_settings::f3_disabled
+        : name == "disable_delete"         ? &General_spreadsheet_presentation_settings::delete_disabled
+        : name == "force_refresh"          ? &General_spreadsheet_presentation_settings::force_refresh
+        : name == "disable_sorting"        ? &General_spreadsheet_presentation_settings::sorting_disabled
+        : name == "disable_clipboard"      ? &General_spreadsheet_presentation_settings::copy_cut_paste_disabled
+        : name == "callback_after_sort"    ? &General_spreadsheet_presentation_settings::callback_after_sort
+        : name == "hide_header"            ? &General_spreadsheet_presentation_settings::header_hidden
+        : name == "lock_context_menu"      ? &General_spreadsheet_presentation_settings::context_menu_locked
+        : name == "bold_summary_lines"     ? &General_spreadsheet_presentation_settings::summary_lines_bold
+        : name == "no_group_summary_tasks" ? &General_spreadsheet_presentation_settings::hide_group_summary_tasks
+                                           : nullptr;
+    if (!flag) return fail("option: unknown name");
+    settings.*flag = true;
+    has_settings = true;
+    return true;
+  }
+  bool read_margin(Line_reader& r, std::string_view) {
+    std::string side;
+    if (columns.columns.empty() || !r.word(side) || !r.done() || (side != "left" && side != "right"))
+      return fail("margin: after a column, left or right");
+    const int at = static_cast<int>(columns.columns.size()) - 1;
+    if (side == "left") {
+      columns.columns.back().flags |= column_flag::left_margin;
+      columns.fixed_left = std::max(columns.fixed_left, at + 1);
+    } else {
+      columns.columns.back().flags |= column_flag::right_margin;
+      if (columns.right_margin_first < 0) columns.right_margin_first = at;
+      columns.right_margin_last = at;
+    }
+    return true;
+  }
+  bool read_collect(Line_reader& r, std::string_view) {
+    std::string type, coll;
+    if (!r.word(type) || !r.word(coll) || !r.done()) return fail("collect: row type and collection");
+    collector.definition.row_type = type;
+    collector.source_collection = coll == "-" ? std::string() : coll;
+    has_collector = true;
+    return true;
+  }
+  bool read_subcollection(Line_reader& r, std::string_view) {
+    // what the first level is: "grouped <kind>", "plain <kind>" or "typed <type> [<kind>]"
+    std::string form;
+    Subcollection_info& info = collector.definition.subcollection;
+    info = Subcollection_info{};
+    int kind = 0;
+    if (!r.word(form)) return fail("subcollection: grouped, plain or typed");
+    if (form == "typed") {
+      if (!r.word(info.type_name) || info.type_name.empty()) return fail("subcollection: typed and a type name");
+      info.flags = Subcollection_info::typed;
+      Line_reader rest = r;
+      if (!rest.done() && !r.number(kind)) return fail("subcollection: a kind from 0 to 255");
+    } else if (form == "grouped" || form == "plain") {
+      if (!r.number(kind)) return fail("subcollection: a kind from 0 to 255");
+      info.flags = form == "grouped" ? Subcollection_info::grouped : 0;
+    } else {
+      return fail("subcollection: grouped, plain or typed");
+    }
+    if (kind < 0 || kind > 255 || !r.done()) return fail("subcollection: a kind from 0 to 255");
+    info.kind = static_cast<std::uint8_t>(kind);
+    collector.definition.has_subcollection = true;
+    return true;
+  }
+  bool read_group(Line_reader& r, std::string_view) {
+    std::string e, word, carried;
+    if (!r.word(e)) return fail("group: expression");
+    if (r.word(word) && (word != "item" || !r.word(carried) || carried.empty() || !r.done()))
+      return fail("group: expression, then item and an expression");
+    auto& definition = collector.definition;
+    definition.group_by.push_back(e);
+    if (!carried.empty()) {
+      definition.group_items.resize(definition.group_by.size());
+      definition.group_items.back() = carried;
+    }
+    return true;
+  }
+  bool read_accumulator(Line_reader& r, std::string_view key) {
+    std::string e;
+    if (!r.word(e) || !r.done()) return fail("accumulator: expression");
+    const Accumulation k = key == "sum"     ? Accumulation::sum
+                           : key == "count" ? Accumulation::count
+                           : key == "min"   ? Accumulation::minimum
+                                            : Accumulation::maximum;
+    collector.definition.accumulators.push_back({k, e});
+    return true;
+  }
+  bool read_rowstyle(Line_reader& r, std::string_view) {
+    Row_style_definition style;
+    int level = 0, set = 0;
+    if (!r.number(level) || !r.number(set) || level < 0 || level > 255 || set < 0 || set > 255)
+      return fail("rowstyle: level and expression set, 0 to 255");
+    style.level = level;
+    style.expression_set = set;
+    auto colour = [&](std::uint32_t& out) {
+      int v = 0;
+      if (!r.number(v) || v < 0 || v > 0xFFFFFF) return false;
+      out = static_cast<std::uint32_t>(v);
+      return true;
+    };
+    for (std::string part; r.word(part);) {
+      if (part == "back") {
+        if (!colour(style.background)) return fail("rowstyle: back and a colour");
+        style.has_background = true;
+      } else if (part == "pen") {
+        int width = 0, pen = 0;
+        if (!colour(style.pen_color) || !r.number(width) || !r.number(pen) || width < 0 || width > 100 || pen < 0 ||
+            pen > 6)
+          return fail("rowstyle: pen colour, width and style");
+        style.has_pen = true;
+        style.pen_width = static_cast<std::int16_t>(width);
+        style.pen_style = static_cast<std::int16_t>(pen);
+      } else if (part == "font") {
+        int points = 0, bits = 0;
+        if (!r.word(style.face) || !r.number(points) || !r.number(bits) || !colour(style.text_color) || points <= 0 ||
+            points > 1000 || bits < 0 || bits > 7)
+          return fail("rowstyle: font face, points, style bits and colour");
+        style.has_font = true;
+        style.points = static_cast<std::int16_t>(points);
+        style.style = static_cast<std::uint8_t>(bits);
+      } else {
+        return fail("rowstyle: back, pen or font");
+      }
+    }
+    collector.definition.row_styles.push_back(std::move(style));
+    return true;
+  }
+  bool read_expand(Line_reader& r, std::string_view) {
+    if (!r.number(collector.definition.auto_expand_level)) return fail("expand: level");
+    return true;
+  }
+  bool read_format(Line_reader& r, std::string_view) {
+    int f = 0, n = 0;
+    if (!r.number(f) || !r.number(n) || f < 0 || f > 0xffff || !r.done()) return fail("format: format and number");
+    collector.format = static_cast<std::uint16_t>(f);
+    collector.number = static_cast<std::uint32_t>(n);
+    return true;
+  }
+  bool read_none(Line_reader& r, std::string_view) {
+    if (!r.word(collector.definition.none_group)) return fail("none: name");
+    return true;
+  }
+  bool read_dates(Line_reader& r, std::string_view) {
+    Gantt_rows_definition& g = collector.gantt_rows;
+    if (!r.word(g.start) || !r.word(g.finish) || !r.done()) return fail("dates: start and finish properties");
+    collector.definition.periods.time_from = g.start;  // the span a histogram's item covers
+    collector.definition.periods.time_to = g.finish;
+    return true;
+  }
+  bool read_links(Line_reader& r, std::string_view) {
+    Gantt_rows_definition& g = collector.gantt_rows;
+    if (!r.word(g.link_type) || !r.word(g.predecessor) || !r.word(g.successor) || !r.word(g.link_kind) || !r.done())
+      return fail("links: link type, predecessor, successor and kind properties");
+    return true;
+  }
+  bool read_descriptions(Line_reader& r, std::string_view) {
+    Gantt_rows_definition& g = collector.gantt_rows;
+    if (!r.word(g.description_type) || !r.word(g.description_owner) || !r.word(g.description_date))
+      return fail("descriptions: description type, owner and date properties");
+    // the pin and end properties are optional: without a pin every
+    // description hangs on its row, without an end each has the standard length
+    g.description_pin.clear();
+    g.description_end.clear();
+    if (r.word(g.description_pin) && r.word(g.description_end) && !r.done())
+      return fail("descriptions: description type, owner, date, pin and end properties");
+    return true;
+  }
+  bool read_periods(Line_reader& r, std::string_view) {
+    // "periods time <days> [<start date> <count>]", "periods location <step> [<start> <count>]"
+    Time_loc_period_lines& p = collector.definition.periods;
+    std::string axis, step_text, start_text;
+    if (!r.word(axis) || (axis != "time" && axis != "location")) return fail("periods: time or location");
+    const bool time = axis == "time";
+    double step = 0, start = 0;
+    int count = 0;
+    if (!r.word(step_text) || !parse_period_number(step_text, step) || step <= 0)
+      return fail(time ? "periods time: a number of days above 0" : "periods location: a step above 0");
+    const bool fixed = r.word(start_text);
+    if (fixed && (!(time ? parse_period_date(start_text, start) : parse_period_number(start_text, start)) ||
+                  !r.number(count) || count < 1 || count > Time_loc_period_lines::max_periods || !r.done()))
+      return fail(time ? "periods time: days, then a start date and a count from 1 to 100000"
+                       : "periods location: a step, then a start and a count from 1 to 100000");
+    if (time) {
+      p.has_time = true;
+      p.time_interval = step;
+      p.time_fixed = fixed;
+      p.time_start = start;
+      p.time_count = count;
+    } else {
+      p.has_location = true;
+      p.location_step = step;
+      p.location_fixed = fixed;
+      p.location_start = start;
+      p.location_count = count;
+    }
+    return true;
+  }
+  bool read_report_date(Line_reader& r, std::string_view) {
+    std::string text;
+    double date = 0;
+    if (!r.word(text) || !parse_period_date(text, date) || !r.done()) return fail("report_date: a date");
+    collector.definition.periods.has_report_date = true;
+    collector.definition.periods.report_date = date;
+    return true;
+  }
+  bool read_locations(Line_reader& r, std::string_view) {
+    Time_loc_period_lines& p = collector.definition.periods;
+    if (!r.word(p.location_from) || !r.word(p.location_to) || !r.done())
+      return fail("locations: from and to properties");
+    return true;
+  }
+  bool read_baseline(Line_reader& r, std::string_view) {
+    Gantt_rows_definition& g = collector.gantt_rows;
+    if (!r.word(g.baseline_start) || !r.word(g.baseline_finish) || !r.done())
+      return fail("baseline: start and finish properties");
+    return true;
+  }
+};
+
+struct Presentation_statement {
+  std::string_view name;
+  bool in_state;  // also in a saved view state's text
+  bool (Presentation_parse::*read)(Line_reader& r, std::string_view key);
+};
+
+constexpr Presentation_statement presentation_statements[] = {
+    {"state", true, &Presentation_parse::read_state},
+    {"path", true, &Presentation_parse::read_path},
+    {"root", true, &Presentation_parse::read_root},
+    {"rowattr", true, &Presentation_parse::read_rowattr},
+    {"order", true, &Presentation_parse::read_order},
+    {"visible", true, &Presentation_parse::read_visible},
+    {"width", true, &Presentation_parse::read_width},
+    {"lock", true, &Presentation_parse::read_lock},
+    {"combo", true, &Presentation_parse::read_combo},
+    {"columns", false, &Presentation_parse::read_columns},
+    {"column", false, &Presentation_parse::read_column},
+    {"celltype", false, &Presentation_parse::read_celltype},
+    {"show_icon", false, &Presentation_parse::read_column_switch},
+    {"group_name", false, &Presentation_parse::read_column_switch},
+    {"suppress_zero", false, &Presentation_parse::read_column_switch},
+    {"hide_on_summary", false, &Presentation_parse::read_column_switch},
+    {"isearch", false, &Presentation_parse::read_isearch},
+    {"hidden", false, &Presentation_parse::read_hidden},
+    {"role", false, &Presentation_parse::read_role},
+    {"prop", false, &Presentation_parse::read_prop},
+    {"expr", false, &Presentation_parse::read_expr},
+    {"settings", false, &Presentation_parse::read_settings},
+    {"setting", false, &Presentation_parse::read_setting},
+    {"row_height", false, &Presentation_parse::read_row_height},
+    {"save_scroll", false, &Presentation_parse::read_save_scroll},
+    {"option", false, &Presentation_parse::read_option},
+    {"margin", false, &Presentation_parse::read_margin},
+    {"collect", false, &Presentation_parse::read_collect},
+    {"subcollection", false, &Presentation_parse::read_subcollection},
+    {"group", false, &Presentation_parse::read_group},
+    {"sum", false, &Presentation_parse::read_accumulator},
+    {"count", false, &Presentation_parse::read_accumulator},
+    {"min", false, &Presentation_parse::read_accumulator},
+    {"max", false, &Presentation_parse::read_accumulator},
+    {"rowstyle", false, &Presentation_parse::read_rowstyle},
+    {"expand", false, &Presentation_parse::read_expand},
+    {"format", false, &Presentation_parse::read_format},
+    {"none", false, &Presentation_parse::read_none},
+    {"dates", false, &Presentation_parse::read_dates},
+    {"links", false, &Presentation_parse::read_links},
+    {"descriptions", false, &Presentation_parse::read_descriptions},
+    {"periods", false, &Presentation_parse::read_periods},
+    {"report_date", false, &Presentation_parse::read_report_date},
+    {"locations", false, &Presentation_parse::read_locations},
+    {"baseline", false, &Presentation_parse::read_baseline},
+};
+
+}  // namespace
+
+bool parse_presentation(const std::string& text, Presentation_header& out, std::string& error, bool* state) {
+  static const Sorted_name_table<Presentation_statement> statements{std::span(presentation_statements)};
+  Presentation_parse p;
+  p.error = &error;
+  std::istringstream in(text);
+  std::string line;
+  const bool state_text = is_state_text(text);
+  if (state) *state = state_text;
   while (std::getline(in, line)) {
-    ++number;
+    ++p.number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     Line_reader r{line};
     std::string key;
     if (!r.word(key) || key.starts_with("#")) continue;
-    if (key == "state") {
-      if (!r.done()) return fail("state: nothing after it");
-    } else if (key == "path") {
-      Tree_path_component path;
-      if (!r.word(path.key) || !r.number(path.version) || !r.number(path.top_row) || path.top_row < 0)
-        return fail("path: key, version and top row");
-      for (std::string e;;) {
-        const std::string_view before = r.rest;
-        if (r.word(e)) {
-          path.path.push_back(e);
-          continue;
-        }
-        if (before.find_first_not_of(" \t") != std::string_view::npos) return fail("path: unterminated text");
-        break;
-      }
-      paths.push_back(std::move(path));
-    } else if (key == "root") {
-      General_spreadsheet_presentation_settings ids;
-      int id = 0, type_id = 0;
-      if (!r.word(ids.key) || !r.number(id) || !r.number(type_id) || !r.done())
-        return fail("root: settings key, root item id and root item type id");
-      set_root_item_id(ids, id);
-      set_root_item_type_id(ids, type_id);
-      root_items.push_back(std::move(ids));
-    } else if (key == "rowattr") {
-      std::string source, row;
-      int value = 0;
-      if (!r.word(source) || !r.word(row) || !r.number(value) || !r.done() || row.empty() || value < 0)
-        return fail("rowattr: source key, row key and value");
-      auto same = [&](const Grid_rows_attributes& a) { return a.key == source; };
-      auto at = std::find_if(row_attributes.begin(), row_attributes.end(), same);
-      if (at == row_attributes.end()) {
-        row_attributes.emplace_back();
-        row_attributes.back().key = source;
-        at = row_attributes.end() - 1;
-      }
-      at->attributes[row] = static_cast<std::uint32_t>(value);
-    } else if (key == "order") {
-      Column_order_component order;
-      if (!r.word(order.key)) return fail("order: preset key and column names");
-      for (std::string name;;) {
-        const std::string_view before = r.rest;
-        if (r.word(name)) {
-          order.names.push_back(name);
-          continue;
-        }
-        if (before.find_first_not_of(" \t") != std::string_view::npos) return fail("order: unterminated text");
-        break;
-      }
-      orders.push_back(std::move(order));
-    } else if (key == "visible") {
-      Column_visibility_component shown;
-      if (!r.word(shown.key)) return fail("visible: preset key, column names and 1 or 0");
-      std::vector<std::pair<std::string, int>> flags;
-      const Pairs_read read = read_named_numbers(r, flags);
-      if (read == Pairs_read::unterminated) return fail("visible: unterminated text");
-      for (const auto& [name, flag] : flags) {
-        if (flag != 0 && flag != 1) return fail("visible: 1 or 0 after each column name");
-        shown.columns.emplace_back(name, flag == 1);
-      }
-      if (read == Pairs_read::no_number) return fail("visible: 1 or 0 after each column name");
-      visibilities.push_back(std::move(shown));
-    } else if (key == "width") {
-      Column_width_component widths;
-      std::vector<std::pair<std::string, int>> read;
-      if (!r.word(widths.key)) return fail("width: preset key, column names and widths");
-      const Pairs_read how = read_named_numbers(r, read);
-      if (how == Pairs_read::unterminated) return fail("width: unterminated text");
-      if (how == Pairs_read::no_number || read.empty()) return fail("width: preset key, column names and widths");
-      for (const auto& [name, width] : read) {
-        if (width < 0) return fail("width: a width of 0 or more after each column name");
-        widths.set(name, width);
-      }
-      column_widths.push_back(std::move(widths));
-    } else if (key == "lock") {
-      Column_lock_component lock;
-      if (!r.word(lock.key) || !r.number(lock.first_scrolling) || !r.number(lock.first_right_band) || !r.done() ||
-          lock.first_scrolling < 0 || lock.first_right_band < -1)
-        return fail("lock: preset key, first scrolling column and first right column");
-      locks.push_back(std::move(lock));
-    } else if (key == "combo") {
-      // the main column a combo's drop-down remembers: index + 1 (bits 28..31) and width
-      std::string w;
-      std::uint32_t memory = 0;
-      if (!r.word(w) || !r.done()) return fail("combo: the remembered column word");
-      auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), memory);
-      if (ec != std::errc() || p != w.data() + w.size()) return fail("combo: the remembered column word");
-      settings.combo_column_memory = memory;
-      has_settings = true;
-    } else if (state_text) {
-      return fail("only saved view state follows state");
-    } else if (key == "columns") {
-      has_columns = true;
-    } else if (key == "column") {
-      std::string type, name;
-      int width = 0;
-      if (!r.word(type) || !r.word(name) || !r.number(width) || !r.done()) return fail("column: type, name and width");
-      const int t = cell_type_from_name(type);
-      if (t < 0) return fail("unknown cell type");
-      Column_definition_record column;
-      column.name = name;
-      column.type = static_cast<Cell_type>(t);
-      column.width = width;
-      columns.columns.push_back(std::move(column));
-      has_columns = true;
-    } else if (key == "celltype") {
-      int set = 0;
-      std::string type;
-      if (columns.columns.empty() || !r.number(set) || set < 0 || !r.word(type) || !r.done())
-        return fail("celltype: after a column, expression set and cell type");
-      const int t = cell_type_from_name(type);
-      if (t < 0) return fail("unknown cell type");
-      columns.columns.back().set_cell_types[set] = static_cast<Cell_type>(t);
-      columns.columns.back().flags |= column_flag_set_cell_types;
-    } else if (key == "show_icon" || key == "group_name" || key == "suppress_zero" || key == "hide_on_summary") {
-      if (columns.columns.empty() || !r.done()) return fail("a column switch: after a column, nothing after it");
-      Column_definition_record& c = columns.columns.back();
-      bool& on = key == "show_icon"       ? c.icon_shown
-                 : key == "group_name"    ? c.group_name_displayed
-                 : key == "suppress_zero" ? c.suppress_zero
-                                          : c.hidden_on_summary;
-      on = true;
-    } else if (key == "isearch") {
-      // isearch WORD...: auto, default, fast_edit
-      if (columns.columns.empty()) return fail("isearch: after a column");
-      std::string word;
-      std::uint8_t bits = 0;
-      while (r.word(word)) {
-        if (word == "auto")
-          bits |= Column_definition_record::isearch_auto;
-        else if (word == "default")
-          bits |= Column_definition_record::isearch_default;
-        else if (word == "fast_edit")
-          bits |= Column_definition_record::isearch_fast_edit;
-        else
-          return fail("isearch: auto, default or fast_edit");
-      }
-      if (!bits || !r.done()) return fail("isearch: auto, default or fast_edit");
-      columns.columns.back().isearch = bits;
-    } else if (key == "hidden") {
-      if (columns.columns.empty() || !r.done()) return fail("hidden: after a column");
-      columns.columns.back().visible = false;
-    } else if (key == "role") {
-      std::string role;
-      if (columns.columns.empty() || !r.word(role) || !r.done())
-        return fail("role: after a column, start, end or none");
-      const std::int32_t v = role == "start"  ? column_property::role_start
-                             : role == "end"  ? column_property::role_end
-                             : role == "none" ? column_property::role_none
-                                              : -1;
-      if (v < 0) return fail("role: start, end or none");
-      columns.columns.back().properties.push_back({column_property::coordinate_role, v});
-    } else if (key == "prop") {
-      int n = 0, v = 0;
-      if (columns.columns.empty() || !r.number(n) || !r.number(v) || !r.done()) return fail("prop: number and value");
-      columns.columns.back().properties.push_back({n, v});
-    } else if (key == "expr") {
-      if (columns.columns.empty()) return fail("expr before any column");
-      int a = 0, b = 0;
-      std::string textv;
-      if (!r.number(a)) return fail("expr: id");
-      Line_reader save = r;
-      if (r.number(b)) {  // "expr level id text"
-        if (!r.word(textv) || !r.done()) return fail("expr: text");
-        columns.columns.back().expressions[{a, b}] = textv;
-      } else {
-        r = save;
-        if (!r.word(textv) || !r.done()) return fail("expr: text");
-        columns.columns.back().expressions[{-1, a}] = textv;
-      }
-    } else if (key == "settings") {
-      has_settings = true;
-    } else if (key == "setting") {
-      int n = 0;
-      std::string v;
-      if (!r.number(n) || !r.word(v) || !r.done()) return fail("setting: number and text");
-      settings.expressions[n] = v;
-      has_settings = true;
-    } else if (key == "row_height") {
-      if (!r.number(settings.custom_row_height) || settings.custom_row_height < 0) return fail("row_height");
-      has_settings = true;
-    } else if (key == "save_scroll") {
-      settings.save_scroll_position = true;
-      has_settings = true;
-    } else if (key == "option") {
-      std::string name;
-      if (!r.word(name) || !r.done()) return fail("option: name");
-      bool General_spreadsheet_presentation_settings::*flag =
-          name == "disable_f3"               ? &General_spreadsheet_presentation_settings::f3_disabled
-          : name == "disable_delete"         ? &General_spreadsheet_presentation_settings::delete_disabled
-          : name == "force_refresh"          ? &General_spreadsheet_presentation_settings::force_refresh
-          : name == "disable_sorting"        ? &General_spreadsheet_presentation_settings::sorting_disabled
-          : name == "disable_clipboard"      ? &General_spreadsheet_presentation_settings::copy_cut_paste_disabled
-          : name == "callback_after_sort"    ? &General_spreadsheet_presentation_settings::callback_after_sort
-          : name == "hide_header"            ? &General_spreadsheet_presentation_settings::header_hidden
-          : name == "lock_context_menu"      ? &General_spreadsheet_presentation_settings::context_menu_locked
-          : name == "bold_summary_lines"     ? &General_spreadsheet_presentation_settings::summary_lines_bold
-          : name == "no_group_summary_tasks" ? &General_spreadsheet_presentation_settings::hide_group_summary_tasks
-                                             : nullptr;
-      if (!flag) return fail("option: unknown name");
-      settings.*flag = true;
-      has_settings = true;
-    } else if (key == "margin") {
-      std::string side;
-      if (columns.columns.empty() || !r.word(side) || !r.done() || (side != "left" && side != "right"))
-        return fail("margin: after a column, left or right");
-      const int at = static_cast<int>(columns.columns.size()) - 1;
-      if (side == "left") {
-        columns.columns.back().flags |= column_flag::left_margin;
-        columns.fixed_left = std::max(columns.fixed_left, at + 1);
-      } else {
-        columns.columns.back().flags |= column_flag::right_margin;
-        if (columns.right_margin_first < 0) columns.right_margin_first = at;
-        columns.right_margin_last = at;
-      }
-    } else if (key == "collect") {
-      std::string type, coll;
-      if (!r.word(type) || !r.word(coll) || !r.done()) return fail("collect: row type and collection");
-      collector.definition.row_type = type;
-      collector.source_collection = coll == "-" ? std::string() : coll;
-      has_collector = true;
-    } else if (key == "subcollection") {
-      // what the first level is: "grouped <kind>", "plain <kind>" or "typed <type> [<kind>]"
-      std::string form;
-      Subcollection_info& info = collector.definition.subcollection;
-      info = Subcollection_info{};
-      int kind = 0;
-      if (!r.word(form)) return fail("subcollection: grouped, plain or typed");
-      if (form == "typed") {
-        if (!r.word(info.type_name) || info.type_name.empty()) return fail("subcollection: typed and a type name");
-        info.flags = Subcollection_info::typed;
-        Line_reader rest = r;
-        if (!rest.done() && !r.number(kind)) return fail("subcollection: a kind from 0 to 255");
-      } else if (form == "grouped" || form == "plain") {
-        if (!r.number(kind)) return fail("subcollection: a kind from 0 to 255");
-        info.flags = form == "grouped" ? Subcollection_info::grouped : 0;
-      } else {
-        return fail("subcollection: grouped, plain or typed");
-      }
-      if (kind < 0 || kind > 255 || !r.done()) return fail("subcollection: a kind from 0 to 255");
-      info.kind = static_cast<std::uint8_t>(kind);
-      collector.definition.has_subcollection = true;
-    } else if (key == "group") {
-      std::string e, word, carried;
-      if (!r.word(e)) return fail("group: expression");
-      if (r.word(word) && (word != "item" || !r.word(carried) || carried.empty() || !r.done()))
-        return fail("group: expression, then item and an expression");
-      auto& definition = collector.definition;
-      definition.group_by.push_back(e);
-      if (!carried.empty()) {
-        definition.group_items.resize(definition.group_by.size());
-        definition.group_items.back() = carried;
-      }
-    } else if (key == "sum" || key == "count" || key == "min" || key == "max") {
-      std::string e;
-      if (!r.word(e) || !r.done()) return fail("accumulator: expression");
-      const Accumulation k = key == "sum"     ? Accumulation::sum
-                             : key == "count" ? Accumulation::count
-                             : key == "min"   ? Accumulation::minimum
-                                              : Accumulation::maximum;
-      collector.definition.accumulators.push_back({k, e});
-    } else if (key == "rowstyle") {
-      Row_style_definition style;
-      int level = 0, set = 0;
-      if (!r.number(level) || !r.number(set) || level < 0 || level > 255 || set < 0 || set > 255)
-        return fail("rowstyle: level and expression set, 0 to 255");
-      style.level = level;
-      style.expression_set = set;
-      auto colour = [&](std::uint32_t& out) {
-        int v = 0;
-        if (!r.number(v) || v < 0 || v > 0xFFFFFF) return false;
-        out = static_cast<std::uint32_t>(v);
-        return true;
-      };
-      for (std::string part; r.word(part);) {
-        if (part == "back") {
-          if (!colour(style.background)) return fail("rowstyle: back and a colour");
-          style.has_background = true;
-        } else if (part == "pen") {
-          int width = 0, pen = 0;
-          if (!colour(style.pen_color) || !r.number(width) || !r.number(pen) || width < 0 || width > 100 || pen < 0 ||
-              pen > 6)
-            return fail("rowstyle: pen colour, width and style");
-          style.has_pen = true;
-          style.pen_width = static_cast<std::int16_t>(width);
-          style.pen_style = static_cast<std::int16_t>(pen);
-        } else if (part == "font") {
-          int points = 0, bits = 0;
-          if (!r.word(style.face) || !r.number(points) || !r.number(bits) || !colour(style.text_color) || points <= 0 ||
-              points > 1000 || bits < 0 || bits > 7)
-            return fail("rowstyle: font face, points, style bits and colour");
-          style.has_font = true;
-          style.points = static_cast<std::int16_t>(points);
-          style.style = static_cast<std::uint8_t>(bits);
-        } else {
-          return fail("rowstyle: back, pen or font");
-        }
-      }
-      collector.definition.row_styles.push_back(std::move(style));
-    } else if (key == "expand") {
-      if (!r.number(collector.definition.auto_expand_level)) return fail("expand: level");
-    } else if (key == "format") {
-      int f = 0, n = 0;
-      if (!r.number(f) || !r.number(n) || f < 0 || f > 0xffff || !r.done()) return fail("format: format and number");
-      collector.format = static_cast<std::uint16_t>(f);
-      collector.number = static_cast<std::uint32_t>(n);
-    } else if (key == "none") {
-      if (!r.word(collector.definition.none_group)) return fail("none: name");
-    } else if (key == "dates") {
-      Gantt_rows_definition& g = collector.gantt_rows;
-      if (!r.word(g.start) || !r.word(g.finish) || !r.done()) return fail("dates: start and finish properties");
-      collector.definition.periods.time_from = g.start;  // the span a histogram's item covers
-      collector.definition.periods.time_to = g.finish;
-    } else if (key == "links") {
-      Gantt_rows_definition& g = collector.gantt_rows;
-      if (!r.word(g.link_type) || !r.word(g.predecessor) || !r.word(g.successor) || !r.word(g.link_kind) || !r.done())
-        return fail("links: link type, predecessor, successor and kind properties");
-    } else if (key == "descriptions") {
-      Gantt_rows_definition& g = collector.gantt_rows;
-      if (!r.word(g.description_type) || !r.word(g.description_owner) || !r.word(g.description_date))
-        return fail("descriptions: description type, owner and date properties");
-      // the pin and end properties are optional: without a pin every
-      // description hangs on its row, without an end each has the standard length
-      g.description_pin.clear();
-      g.description_end.clear();
-      if (r.word(g.description_pin) && r.word(g.description_end) && !r.done())
-        return fail("descriptions: description type, owner, date, pin and end properties");
-    } else if (key == "periods") {
-      // "periods time <days> [<start date> <count>]", "periods location <step> [<start> <count>]"
-      Time_loc_period_lines& p = collector.definition.periods;
-      std::string axis, step_text, start_text;
-      if (!r.word(axis) || (axis != "time" && axis != "location")) return fail("periods: time or location");
-      const bool time = axis == "time";
-      double step = 0, start = 0;
-      int count = 0;
-      if (!r.word(step_text) || !parse_period_number(step_text, step) || step <= 0)
-        return fail(time ? "periods time: a number of days above 0" : "periods location: a step above 0");
-      const bool fixed = r.word(start_text);
-      if (fixed && (!(time ? parse_period_date(start_text, start) : parse_period_number(start_text, start)) ||
-                    !r.number(count) || count < 1 || count > Time_loc_period_lines::max_periods || !r.done()))
-        return fail(time ? "periods time: days, then a start date and a count from 1 to 100000"
-                         : "periods location: a step, then a start and a count from 1 to 100000");
-      if (time) {
-        p.has_time = true;
-        p.time_interval = step;
-        p.time_fixed = fixed;
-        p.time_start = start;
-        p.time_count = count;
-      } else {
-        p.has_location = true;
-        p.location_step = step;
-        p.location_fixed = fixed;
-        p.location_start = start;
-        p.location_count = count;
-      }
-    } else if (key == "report_date") {
-      std::string text;
-      double date = 0;
-      if (!r.word(text) || !parse_period_date(text, date) || !r.done()) return fail("report_date: a date");
-      collector.definition.periods.has_report_date = true;
-      collector.definition.periods.report_date = date;
-    } else if (key == "locations") {
-      Time_loc_period_lines& p = collector.definition.periods;
-      if (!r.word(p.location_from) || !r.word(p.location_to) || !r.done())
-        return fail("locations: from and to properties");
-    } else if (key == "baseline") {
-      Gantt_rows_definition& g = collector.gantt_rows;
-      if (!r.word(g.baseline_start) || !r.word(g.baseline_finish) || !r.done())
-        return fail("baseline: start and finish properties");
-    } else {
-      return fail("unknown statement");
-    }
+    const Presentation_statement* statement = statements.find(key);
+    if (state_text && (!statement || !statement->in_state)) return p.fail("only saved view state follows state");
+    if (!statement) return p.fail("unknown statement");
+    if (!(p.*statement->read)(r, key)) return false;
   }
-  if (has_columns) out.put(columns);
-  for (const General_spreadsheet_presentation_settings& ids : root_items)
-    if (has_settings && ids.key == settings.key) merge_root_item(settings, ids);
-  if (has_settings) out.put(settings);
-  if (has_collector) {
+  if (p.has_columns) out.put(p.columns);
+  for (const General_spreadsheet_presentation_settings& ids : p.root_items)
+    if (p.has_settings && ids.key == p.settings.key) merge_root_item(p.settings, ids);
+  if (p.has_settings) out.put(p.settings);
+  if (p.has_collector) {
     // the text names its source: row type and collection
-    collector.key = collector.definition.row_type + "/" + collector.source_collection;
-    out.put(collector);
+    p.collector.key = p.collector.definition.row_type + "/" + p.collector.source_collection;
+    out.put(p.collector);
   }
-  for (const Tree_path_component& path : paths) out.put(path);
-  for (const Grid_rows_attributes& rows : row_attributes) out.put(rows);
-  for (const Column_order_component& order : orders) out.put(order);
-  for (const Column_lock_component& lock : locks) out.put(lock);
-  for (const Column_visibility_component& shown : visibilities) out.put(shown);
-  for (const Column_width_component& widths : column_widths) out.put(widths);
+  for (const Tree_path_component& path : p.paths) out.put(path);
+  for (const Grid_rows_attributes& rows : p.row_attributes) out.put(rows);
+  for (const Column_order_component& order : p.orders) out.put(order);
+  for (const Column_lock_component& lock : p.locks) out.put(lock);
+  for (const Column_visibility_component& shown : p.visibilities) out.put(shown);
+  for (const Column_width_component& widths : p.column_widths) out.put(widths);
   // a saved root item goes onto the settings of its key when the state is applied
-  for (const General_spreadsheet_presentation_settings& ids : root_items)
-    if (!has_settings || ids.key != settings.key) out.put(ids);
+  for (const General_spreadsheet_presentation_settings& ids : p.root_items)
+    if (!p.has_settings || ids.key != p.settings.key) out.put(ids);
   return true;
 }
 
