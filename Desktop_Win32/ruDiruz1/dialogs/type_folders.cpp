@@ -325,13 +325,10 @@ CTypeFolderServer::~CTypeFolderServer() {
   Clear();
 }
 
-void CTypeFolderServer::Clear() {
-  for (CTypeFolder* f : m_folders) delete f;
-  m_folders.clear();
-}
+void CTypeFolderServer::Clear() { m_folders.clear(); }
 
 CTypeFolder* CTypeFolderServer::folder(std::int32_t index) const {
-  return index >= 0 && index < folder_count() ? m_folders[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < folder_count() ? m_folders[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 bool CTypeFolderServer::live() const noexcept {
@@ -350,9 +347,7 @@ void CTypeFolderServer::Load() {
   for (std::int32_t i = 0; i < all->GetItemsNo(); ++i) {
     kernel::qItem* item = all->GetItemAtPos(i);
     if (!item) continue;
-    auto* f = new CTypeFolder(*this);
-    m_folders.push_back(f);
-    f->Load(*item);
+    m_folders.emplace_back(std::make_unique<CTypeFolder>(*this))->Load(*item);
   }
 }
 
@@ -366,9 +361,7 @@ void CTypeFolderServer::AddFolder() {
   kernel::qItem* item = type->GetQAllItemCollection()->CreateNewElement();
   if (!item) return;
   store->set_property(*item, "Name", kernel::Property_value(*name));
-  auto* f = new CTypeFolder(*this);
-  m_folders.push_back(f);
-  f->Load(*item);
+  m_folders.emplace_back(std::make_unique<CTypeFolder>(*this))->Load(*item);
   Run(C::run_reread, 0, 0, nullptr);
 }
 
@@ -376,25 +369,26 @@ void CTypeFolderServer::DeleteFolder(std::int32_t index) {
   CTypeFolder* f = folder(index);
   if (!f) return;
   f->DeleteFromStore();
+  std::unique_ptr<CTypeFolder> gone = std::move(m_folders[static_cast<std::size_t>(index)]);
   m_folders.erase(m_folders.begin() + index);
-  delete f;
+  gone.reset();
   Run(C::run_row_removed, index, 0, nullptr);
 }
 
 void CTypeFolderServer::RemoveTypeFromFolders(const kernel::qType& type) {
   if (!live()) return;
-  for (CTypeFolder* f : m_folders) f->RemoveType(type);
+  for (const auto& f : m_folders) f->RemoveType(type);
 }
 
 void CTypeFolderServer::RenameTypeInFolders(const kernel::qType& type, const std::string& new_name) {
   if (!live()) return;
-  for (CTypeFolder* f : m_folders) f->OnTypeRenamed(type, new_name);
+  for (const auto& f : m_folders) f->OnTypeRenamed(type, new_name);
 }
 
 CTypeFolder* CTypeFolderServer::FindFolderById(std::uint32_t id) const {
   if (!live()) return nullptr;
-  for (CTypeFolder* f : m_folders)
-    if (f->GetObjectId() == id) return f;
+  for (const auto& f : m_folders)
+    if (f->GetObjectId() == id) return f.get();
   return nullptr;
 }
 

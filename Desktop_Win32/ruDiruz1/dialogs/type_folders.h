@@ -6,6 +6,7 @@
 // context menus and commands.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,7 +212,7 @@ public:
 
 private:
   iStore_document* m_document;
-  std::vector<CTypeFolder*> m_folders;  // owned
+  std::vector<std::unique_ptr<CTypeFolder>> m_folders;
   std::uint64_t m_stamp = 0;            // the store loaded from
   std::int32_t m_current = 0;
   std::vector<iType_folder_client*> m_clients;

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 #include "assistance/animation_jobs.h"
+#include "platform/afx/afx_wnd.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/window/update_queue_window.h"
 #include "support/sample_control.h"
@@ -208,6 +211,30 @@ TEST(SpreadsheetControl, TheQueueWindowDeliversPostedBatchesWithMessage874) {
   EXPECT_GT(control->paints(), paints);
   // with nothing queued, no 874 is left waiting
   EXPECT_FALSE(::PeekMessageA(&msg, queue_window, update_queue_message, update_queue_message, PM_NOREMOVE));
+}
+
+// An update that throws stops at the queue window's procedure: the message
+// is answered, the exception counted, and later updates still run.
+TEST(SpreadsheetControl, AThrowingUpdateStopsAtTheQueueWindow) {
+  struct Still_job final : Animation_job {
+    Still_job() : Animation_job(false) {}
+    void request_update() override {}
+    void step(float) override {}
+  };
+  HWND queue_window = install_update_queue_window();
+  ASSERT_NE(queue_window, nullptr);
+  auto job = std::make_shared<Still_job>();
+  int ran = 0;
+  main_thread_updates().post(job, [](Animation_job&) { throw std::runtime_error("update failed"); });
+  const int caught = AfxGetThreadState()->m_nExceptionsCaught;
+  EXPECT_EQ(::SendMessageA(queue_window, animation_update_message, 0, 0), 0);
+  EXPECT_EQ(AfxGetThreadState()->m_nExceptionsCaught, caught + 1);
+  EXPECT_TRUE(::IsWindow(queue_window));
+  main_thread_updates().post(job, [&ran](Animation_job&) { ++ran; });
+  EXPECT_EQ(::SendMessageA(queue_window, animation_update_message, 0, 0), 0);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(AfxGetThreadState()->m_nExceptionsCaught, caught + 1);
+  pump();
 }
 
 TEST(SpreadsheetControl, OnlyAControlWithADropProcedureAcceptsFilesAndAdmitsOnlyTheDrop) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/controls/custom_colours.h"
+#include "platform/afx/afx_guard.h"
 
 // --- the modal pop-up ---
 
@@ -40,7 +41,7 @@ bool Modal_popup::create_popup(const char* class_name, const char* window_name, 
   WNDCLASSA wc{};
   if (!::GetClassInfoA(::GetModuleHandleA(nullptr), class_name, &wc)) {
     wc.style = CS_DROPSHADOW;
-    wc.lpfnWndProc = &Modal_popup::window_proc;
+    wc.lpfnWndProc = &AfxGuardedWndProc<&Modal_popup::window_proc>;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = class_name;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/afx/afx_guard.h"
+
 namespace {
 
 constexpr int gap = 12;  // pixels around the paper
@@ -72,7 +74,7 @@ Print_preview_window* Print_preview_window::open(HWND owner, std::vector<HENHMET
   }
   preview->m_hwnd = hwnd;
   ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(preview));
-  ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxGuardedWndProc<window_proc>));
   preview->make_bar();
   preview->layout_bar();
   preview->update_bar();
@@ -84,7 +86,7 @@ Print_preview_window* Print_preview_window::open(HWND owner, std::vector<HENHMET
 Print_preview_window* Print_preview_window::from(HWND window) {
   char name[64] = {};
   if (!window || !::GetClassNameA(window, name, sizeof name) || std::string(name) != window_class) return nullptr;
-  if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC)) != &window_proc) return nullptr;
+  if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC)) != &AfxGuardedWndProc<window_proc>) return nullptr;
   return reinterpret_cast<Print_preview_window*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/afx/afx_app.h"
+#include "platform/afx/afx_guard.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -37,23 +38,6 @@ LRESULT ResultAfterException(const MSG& msg) {
     default:
       return 0;
   }
-}
-
-LRESULT HandleException(CException* e, const MSG& msg) {
-  AFX_THREAD_STATE* st = AfxGetThreadState();
-  ++st->m_nExceptionsCaught;
-  CWinThread* pThread = AfxGetThread();
-  if (pThread) {
-    try {
-      return pThread->ProcessWndProcException(e, &msg);
-    } catch (CException* e2) {
-      AfxTraceCaughtException("exception handler");
-      e2->Delete();
-    } catch (...) {
-      AfxTraceCaughtException("exception handler");
-    }
-  }
-  return ResultAfterException(msg);
 }
 
 // Ends the binding of a window to its object at WM_NCDESTROY.
@@ -114,6 +98,23 @@ bool AfxUnhookWindowCreate(CWnd* pWnd) {
   return bound;
 }
 
+LRESULT AfxHandleWndProcException(CException* e, const MSG& msg) noexcept {
+  AFX_THREAD_STATE* st = AfxGetThreadState();
+  ++st->m_nExceptionsCaught;
+  CWinThread* pThread = AfxGetThread();
+  if (pThread) {
+    try {
+      return pThread->ProcessWndProcException(e, &msg);
+    } catch (CException* e2) {
+      AfxTraceCaughtException("exception handler");
+      e2->Delete();
+    } catch (...) {
+      AfxTraceCaughtException("exception handler");
+    }
+  }
+  return ResultAfterException(msg);
+}
+
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
   AFX_THREAD_STATE* st = AfxGetThreadState();
   CWnd* pWnd = nullptr;
@@ -138,29 +139,16 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
 
   MSG saved = st->m_lastSentMsg;
   st->m_lastSentMsg = MSG{hWnd, nMsg, wParam, lParam, 0, {0, 0}};
-  LRESULT lResult = 0;
-  try {
-    lResult = pWnd->WindowProc(nMsg, wParam, lParam);
-  } catch (CException* e) {
-    lResult = HandleException(e, st->m_lastSentMsg);
-    e->Delete();
-  } catch (...) {
-    AfxTraceCaughtException("window procedure");
-    lResult = HandleException(nullptr, st->m_lastSentMsg);
-  }
+  const LRESULT lResult =
+      AfxGuardedCall(st->m_lastSentMsg, "window procedure", [&] { return pWnd->WindowProc(nMsg, wParam, lParam); });
   if (nMsg == WM_NCDESTROY) {
     bool inDestructor = pWnd->m_bInDestructor;
     FinishNcDestroy(pWnd, hWnd);
     if (!inDestructor) {
-      try {
+      (void)AfxGuardedCall(st->m_lastSentMsg, "PostNcDestroy", [&] {
         pWnd->PostNcDestroy();
-      } catch (CException* e) {
-        HandleException(e, st->m_lastSentMsg);
-        e->Delete();
-      } catch (...) {
-        AfxTraceCaughtException("PostNcDestroy");
-        HandleException(nullptr, st->m_lastSentMsg);
-      }
+        return LRESULT{0};
+      });
     }
   }
   st->m_lastSentMsg = saved;

@@ -1,5 +1,7 @@
 #include "platform/vqprp/splash_wnd.h"
 
+#include "platform/afx/afx_guard.h"
+
 namespace {
 
 struct Splash_state {
@@ -50,7 +52,7 @@ LRESULT CALLBACK splash_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 bool register_class() {
   static const bool registered = [] {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = splash_proc;
+    wc.lpfnWndProc = AfxGuardedWndProc<splash_proc>;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.lpszClassName = CSplashWnd::window_class;

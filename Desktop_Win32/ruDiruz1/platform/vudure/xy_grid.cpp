@@ -1,5 +1,6 @@
 #include "platform/vudure/xy_grid.h"
 
+#include "platform/afx/afx_guard.h"
 #include "platform/viz_os/file_names.h"
 
 #include <windowsx.h>
@@ -151,7 +152,7 @@ bool CVQXYGridView::create(HWND parent, const RECT& rect, UINT id) {
     static const std::wstring name = viz_os::wide_text(window_class);
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &CVQXYGridView::window_proc;
+    wc.lpfnWndProc = &AfxGuardedWndProc<&CVQXYGridView::window_proc>;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = name.c_str();

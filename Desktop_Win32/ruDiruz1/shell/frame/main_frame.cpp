@@ -182,10 +182,7 @@ CMainFrame::~CMainFrame() {
     KillTimer(frame_timer::t131);
     KillTimer(frame_timer::t132);
   }
-  if (m_pProgress) {
-    if (m_pProgress->m_hWnd) m_pProgress->DestroyWindow();
-    delete m_pProgress;
-  }
+  if (m_progress && m_progress->m_hWnd) m_progress->DestroyWindow();
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
@@ -500,29 +497,25 @@ void CMainFrame::StartStatusProgress(const CString& text, int lower, int upper, 
   ::ReleaseDC(m_wndStatusBar.m_hWnd, dc);
   RECT client;
   m_wndStatusBar.GetClientRect(&client);
-  m_pProgress = new CProgressCtrl;
+  auto progress = std::make_unique<CProgressCtrl>();
   RECT rc{extent.cx, 4, kStatusControlExtent, client.bottom - 2};
-  if (!m_pProgress->Create(WS_CHILD | WS_VISIBLE, rc, &m_wndStatusBar, 1)) {
-    delete m_pProgress;
-    m_pProgress = nullptr;
-    return;
-  }
-  m_pProgress->SendMessage(PBM_SETRANGE, 0, MAKELPARAM(lower, upper));
-  m_pProgress->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+  if (!progress->Create(WS_CHILD | WS_VISIBLE, rc, &m_wndStatusBar, 1)) return;
+  m_progress = std::move(progress);
+  m_progress->SendMessage(PBM_SETRANGE, 0, MAKELPARAM(lower, upper));
+  m_progress->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0);
 }
 
 void CMainFrame::StepStatusProgress(int step, const std::string& text) {
-  if (!m_pProgress || !m_pProgress->m_hWnd) return;
-  if (step != -1) m_pProgress->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+  if (!m_progress || !m_progress->m_hWnd) return;
+  if (step != -1) m_progress->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0);
   if (!text.empty()) m_wndStatusBar.SetPaneText(0, text.c_str());
-  m_pProgress->SendMessage(PBM_STEPIT);
+  m_progress->SendMessage(PBM_STEPIT);
 }
 
 void CMainFrame::EndStatusProgress() {
-  if (!m_pProgress) return;
-  if (m_pProgress->m_hWnd) m_pProgress->DestroyWindow();
-  delete m_pProgress;
-  m_pProgress = nullptr;
+  if (!m_progress) return;
+  if (m_progress->m_hWnd) m_progress->DestroyWindow();
+  m_progress.reset();
   if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetPaneText(0, "");
 }
 

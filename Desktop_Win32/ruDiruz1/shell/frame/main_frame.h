@@ -10,6 +10,7 @@
 //   frame_menus.cpp       menus, the Window menu, keys, tips, help mode, frame commands
 //   frame_instances.cpp   WM_COPYDATA of other instances, timers, idle hooks
 
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,7 +101,7 @@ public:
   void StartStatusProgress(const CString& text, int lower, int upper, int step);
   void StepStatusProgress(int step, const std::string& text);
   void EndStatusProgress();
-  [[nodiscard]] CProgressCtrl* status_progress() const noexcept { return m_pProgress; }
+  [[nodiscard]] CProgressCtrl* status_progress() const noexcept { return m_progress.get(); }
   void SetPositionText(const std::string& text) override;
   bool ResetStatusIndicators() override;
   void OnStatusControlResized(int extent);
@@ -182,7 +183,7 @@ public:
   int m_nPendingHidePanel = 0;
   std::vector<HWND> m_hWindowMenuWnds;
   std::vector<long> m_windowMenuKeys;
-  CProgressCtrl* m_pProgress = nullptr;
+  std::unique_ptr<CProgressCtrl> m_progress;
   bool m_bPaintEmpty = false;
   bool m_bShownModified = false;  // the document window's caption marks changes
   Shell_services& m_services;

@@ -8,6 +8,7 @@
 #include <windowsx.h>
 
 #include "common/controls/drag_object.h"
+#include "platform/afx/afx_guard.h"
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
 #include "platform/viz_os/file_names.h"
@@ -438,7 +439,7 @@ void Spreadsheet_control::lift_column(const Vu_rect& picture, Vu_point popup_scr
   ::BitBlt(pixels->dc(), 0, 0, r.width(), r.height(), m_buffer->dc(), r.left, r.top, SRCCOPY);
   static const bool registered = [] {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = &column_picture_proc;
+    wc.lpfnWndProc = &AfxGuardedWndProc<&column_picture_proc>;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = column_picture_class;
     return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;

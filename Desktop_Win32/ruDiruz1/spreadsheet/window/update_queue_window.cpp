@@ -1,6 +1,7 @@
 #include "spreadsheet/window/update_queue_window.h"
 
 #include "assistance/animation_jobs.h"
+#include "platform/afx/afx_guard.h"
 #include "platform/afx/afx_wnd.h"
 #include "spreadsheet/sheet/update_commands.h"
 
@@ -32,7 +33,7 @@ LRESULT CALLBACK queue_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 bool register_queue_window_class() {
   static const bool registered = [] {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = queue_window_proc;
+    wc.lpfnWndProc = AfxGuardedWndProc<queue_window_proc>;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = queue_window_class;
     return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
