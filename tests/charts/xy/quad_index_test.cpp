@@ -137,6 +137,32 @@ TEST(QuadIndexInsert, AnElementSpanningAllQuadrantsIsLinkedInEachAndLeavesCleanl
   EXPECT_EQ(index.check(els.view()), "");
 }
 
+// The check each insert and removal makes in checked builds: quiet on a
+// well-formed element, and it names what a broken one lacks.
+TEST(QuadIndexInsert, TheElementCheckFindsABrokenRing) {
+  Quad_index index;
+  ASSERT_TRUE(index.init_range({-4000, -4000, 4000, 4000}));
+  Elements els;
+  Quad_element_info& e = els.add({-1500, -1500, 1500, 1500});
+  ASSERT_GE(index.insert(e), 0);
+  EXPECT_EQ(index.check_element(e), "");
+  const std::uint8_t flags = e.flags;
+  e.flags = static_cast<std::uint8_t>(e.flags & ~quad_flag::position_mask);
+  EXPECT_EQ(index.check_element(e), "position bits that differ from the linking nodes");
+  EXPECT_NE(index.check(els.view()), "");
+  e.flags = flags;
+  Quad_entry* const links = e.links;
+  e.links = links->next;  // a ring entered at another link: a corner's node lacks it
+  EXPECT_NE(index.check_element(e), "");
+  e.links = links;
+  Quad_element_info stray;
+  stray.flags = quad_flag::unplaced;
+  EXPECT_EQ(index.check_element(stray), "an unplaced element without its link");
+  index.remove(e);
+  EXPECT_EQ(index.check_element(e), "");
+  EXPECT_EQ(index.check(els.view()), "");
+}
+
 TEST(QuadIndexSearch, ReachingSearchesFindAnchorsWithinACellOfTheirLevel) {
   Quad_index index;
   ASSERT_TRUE(index.init_range({0, 0, 1 << 20, 1 << 20}));

@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/viz_os/checked.h"
+
 namespace {
 
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
@@ -530,6 +532,7 @@ int Quad_index::register_in_quadrants(Quad_element_info& e, int level, std::uint
     }
     done |= q;
   }
+  KAVRA_ASSERT(check_element(e).empty());
   return level;
 }
 
@@ -561,6 +564,7 @@ void Quad_index::add_unplaced(Quad_element_info& e) {
   e.level = -1;
   e.flags |= quad_flag::unplaced;
   add_element(root, e);
+  KAVRA_ASSERT(check_element(e).empty());
 }
 
 void Quad_index::remove(Quad_element_info& e) {
@@ -572,9 +576,67 @@ void Quad_index::remove(Quad_element_info& e) {
   }
   if (!e.links) return;
   unregister_quadrants(e, quadrant_bits(e.rect));
+  KAVRA_ASSERT(check_element(e).empty());
 }
 
 // --- invariants ---
+
+std::string Quad_index::check_element(const Quad_element_info& element, std::size_t* ring_links) const {
+  const Quad_element_info* e = &element;
+  if (!e->links) {
+    if ((e->flags & quad_flag::position_mask) != 0) return "an unregistered element with position bits";
+    if (e->flags & quad_flag::unplaced) return "an unplaced element without its link";
+    return {};
+  }
+  std::vector<std::pair<const Quad_node*, std::uint8_t>> expected;  // node and real-position bit
+  if (e->flags & quad_flag::unplaced) {
+    if (e->level != -1) return "an unplaced element whose level is not -1";
+    expected.push_back({root, 0});
+  } else {
+    const std::uint8_t bits = quadrant_bits(e->rect);
+    for (std::uint8_t q : quad_order::register_order) {
+      if (!(bits & q)) continue;
+      const Vu_rect m = quad_clip_and_mirror(e->rect, q);
+      const Quad_node* top = quadrant_top(q);
+      if (!top) return "an element in a quadrant without a top node";
+      const Vu_point corners[4] = {{m.left, m.top}, {m.right, m.top}, {m.left, m.bottom}, {m.right, m.bottom}};
+      std::vector<const Quad_node*> used;
+      for (const Vu_point& p : corners) {
+        const Quad_node* n = top;
+        while (n && n->level() < e->level) {
+          const Quad_node* next = nullptr;
+          for (int i = 0; i < 4 && !next; ++i) {
+            Vu_rect cell;
+            n->child_cell(cell, i);
+            if (quad_point_in_cell(p, cell)) next = n->children[i] ? n->children[i] : nullptr;
+          }
+          n = next;
+        }
+        if (!n || n->level() != e->level || !quad_point_in_cell(p, n->cell))
+          return "an element corner without a node of its level";
+        if (std::find(used.begin(), used.end(), n) != used.end()) continue;
+        used.push_back(n);
+        expected.push_back({n, static_cast<std::uint8_t>(1u << (n->position() ^ (3 - quadrant::child_index(q))))});
+      }
+    }
+  }
+  std::uint8_t position_bits = 0;
+  const Quad_entry* link = e->links;
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (k > 0 && link == e->links) return "an element ring shorter than its corners call for";
+    if (link->element != e) return "a ring link of another element";
+    bool found = false;
+    expected[k].first->links.for_each([&](Quad_entry* l) { found = found || l == link; });
+    if (!found) return "a ring link that is not in the node its corner calls for";
+    position_bits |= expected[k].second;
+    link = link->next;
+  }
+  if (link != e->links) return "an element ring longer than its corners call for";
+  if (!(e->flags & quad_flag::unplaced) && (e->flags & quad_flag::position_mask) != position_bits)
+    return "position bits that differ from the linking nodes";
+  if (ring_links) *ring_links += expected.size();
+  return {};
+}
 
 std::string Quad_index::check(const std::vector<const Quad_element_info*>& elements) const {
   std::ostringstream out;
@@ -621,60 +683,8 @@ std::string Quad_index::check(const std::vector<const Quad_element_info*>& eleme
   }
   // Every element's ring lists exactly the nodes its corners call for, in order.
   std::size_t ring_links = 0;
-  for (const Quad_element_info* e : elements) {
-    if (!e->links) {
-      if ((e->flags & quad_flag::position_mask) != 0) return "an unregistered element with position bits";
-      if (e->flags & quad_flag::unplaced) return "an unplaced element without its link";
-      continue;
-    }
-    std::vector<std::pair<const Quad_node*, std::uint8_t>> expected;  // node and real-position bit
-    if (e->flags & quad_flag::unplaced) {
-      if (e->level != -1) return "an unplaced element whose level is not -1";
-      expected.push_back({root, 0});
-    } else {
-      const std::uint8_t bits = quadrant_bits(e->rect);
-      for (std::uint8_t q : quad_order::register_order) {
-        if (!(bits & q)) continue;
-        const Vu_rect m = quad_clip_and_mirror(e->rect, q);
-        const Quad_node* top = quadrant_top(q);
-        if (!top) return "an element in a quadrant without a top node";
-        const Vu_point corners[4] = {{m.left, m.top}, {m.right, m.top}, {m.left, m.bottom}, {m.right, m.bottom}};
-        std::vector<const Quad_node*> used;
-        for (const Vu_point& p : corners) {
-          const Quad_node* n = top;
-          while (n && n->level() < e->level) {
-            const Quad_node* next = nullptr;
-            for (int i = 0; i < 4 && !next; ++i) {
-              Vu_rect cell;
-              n->child_cell(cell, i);
-              if (quad_point_in_cell(p, cell)) next = n->children[i] ? n->children[i] : nullptr;
-            }
-            n = next;
-          }
-          if (!n || n->level() != e->level || !quad_point_in_cell(p, n->cell))
-            return "an element corner without a node of its level";
-          if (std::find(used.begin(), used.end(), n) != used.end()) continue;
-          used.push_back(n);
-          expected.push_back({n, static_cast<std::uint8_t>(1u << (n->position() ^ (3 - quadrant::child_index(q))))});
-        }
-      }
-    }
-    std::uint8_t position_bits = 0;
-    const Quad_entry* link = e->links;
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-      if (k > 0 && link == e->links) return "an element ring shorter than its corners call for";
-      if (link->element != e) return "a ring link of another element";
-      bool found = false;
-      expected[k].first->links.for_each([&](Quad_entry* l) { found = found || l == link; });
-      if (!found) return "a ring link that is not in the node its corner calls for";
-      position_bits |= expected[k].second;
-      link = link->next;
-    }
-    if (link != e->links) return "an element ring longer than its corners call for";
-    if (!(e->flags & quad_flag::unplaced) && (e->flags & quad_flag::position_mask) != position_bits)
-      return "position bits that differ from the linking nodes";
-    ring_links += expected.size();
-  }
+  for (const Quad_element_info* e : elements)
+    if (std::string wrong = check_element(*e, &ring_links); !wrong.empty()) return wrong;
   if (ring_links != links_in_nodes) {
     out << "links in nodes " << links_in_nodes << " but in element rings " << ring_links;
     return out.str();

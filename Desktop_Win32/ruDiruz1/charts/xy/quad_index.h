@@ -83,6 +83,9 @@ public:
   // The invariants over the structure and the given elements: an empty text
   // when they hold, else what is wrong.
   [[nodiscard]] std::string check(const std::vector<const Quad_element_info*>& elements) const;
+  // The same for one element's ring alone (checked builds assert it after
+  // each insert and removal); adds its links to ring_links.
+  [[nodiscard]] std::string check_element(const Quad_element_info& e, std::size_t* ring_links = nullptr) const;
 
 private:
   Quad_node* new_node(Quad_node* parent, int level, int position, const Vu_rect& cell);

@@ -113,6 +113,7 @@ public:
     reserve_back(1);
     ++m_count;
     at(m_count - 1) = std::move(value);
+    KAVRA_ASSERT(check_change());
   }
 
   // The position just before element 0 becomes element 0.
@@ -124,6 +125,7 @@ public:
     m_first_offset = o;
     ++m_count;
     at(0) = std::move(value);
+    KAVRA_ASSERT(check_change());
   }
 
   // Inserts value at p (0 <= p <= size).
@@ -132,6 +134,7 @@ public:
     ++m_count;
     for (int i = m_count - 1; i > p; --i) at(i) = std::move(at(i - 1));
     at(p) = std::move(value);
+    KAVRA_ASSERT(check_change());
   }
 
   // Removes [p, p + n).
@@ -141,6 +144,7 @@ public:
     for (int i = p; i + n < m_count; ++i) at(i) = std::move(at(i + n));
     reset_elements(m_count - n, m_count);
     m_count -= n;
+    KAVRA_ASSERT(check_change());
   }
 
   void pop_front(int n) {
@@ -155,6 +159,7 @@ public:
     m_first_block = b;
     m_first_offset = o;
     m_count -= n;
+    KAVRA_ASSERT(check_change());
   }
 
   void pop_back(int n) {
@@ -165,6 +170,7 @@ public:
       reset_elements(m_count - n, m_count);
       m_count -= n;
     }
+    KAVRA_ASSERT(check_change());
   }
 
   void clear() noexcept {
@@ -174,8 +180,9 @@ public:
     m_first_block = 0;
   }
 
-  // Counts and offsets within their bounds.
-  bool check(std::string* why = nullptr) const {
+  // Counts and offsets within their bounds, every block there (all of them,
+  // or only those of the first and the last element).
+  bool check(std::string* why = nullptr, bool every_block = true) const {
     auto fail = [&](const char* text) {
       if (why) *why = text;
       return false;
@@ -186,8 +193,16 @@ public:
     if (m_block_count > 0) {
       if (m_first_block < 0 || m_first_block >= m_block_count) return fail("first block out of range");
       if (m_first_offset < 0 || m_first_offset >= m_block_size) return fail("first offset out of range");
-      for (int i = 0; i < m_block_count; ++i)
-        if (!m_blocks[i]) return fail("missing block");
+      if (every_block) {
+        for (int i = 0; i < m_block_count; ++i)
+          if (!m_blocks[i]) return fail("missing block");
+      } else if (m_count > 0) {
+        int b, o;
+        const block_ring ring{m_block_size, m_first_offset, m_first_block, m_block_count};
+        if (!block_ring_locate(ring, 0, b, o) || !m_blocks[b] || !block_ring_locate(ring, m_count - 1, b, o) ||
+            !m_blocks[b])
+          return fail("missing block");
+      }
     } else if (m_count != 0) {
       return fail("elements without blocks");
     }
@@ -195,6 +210,10 @@ public:
   }
 
 private:
+  // What each change keeps, checked in checked builds: the bounds and the
+  // blocks at both ends, so that a change stays O(1) on top of its own cost.
+  bool check_change() const { return check(nullptr, false); }
+
   std::unique_ptr<T[]> new_block() { return std::make_unique<T[]>(m_block_size); }
   // Elements [from, to) leave: what they own goes now.
   void reset_elements(int from, int to) noexcept {

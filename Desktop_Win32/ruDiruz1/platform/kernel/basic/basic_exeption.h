@@ -16,6 +16,7 @@ inline constexpr int stopped = 7;   // the debugger ended the run
 inline constexpr int too_deep = 8;  // calls nested too deeply
 inline constexpr int division_by_zero = 11;
 inline constexpr int type_mismatch = 50;
+inline constexpr int internal_fault = 51;  // the interpreter's own fault, never the script's
 inline constexpr int raised = 252;  // Error statement and code called from Basic
 }  // namespace basic_error
 
@@ -50,3 +51,8 @@ private:
 
 // Raised by code that Basic calls (the system object, script types).
 [[noreturn]] void throw_basic_exeption(const std::string& message, int code = basic_error::raised);
+
+// The interpreter found its own code or operands broken (a bad slot, an
+// operand stack run short): traced on standard error; an invariant broken in
+// checked builds, else an internal_fault error for the caller.
+[[noreturn]] void basic_internal_fault(const char* what);

@@ -261,7 +261,7 @@ basic_value basic_binary(vm_op op, const basic_value& a, const basic_value& b) {
     case vm_op::op_imp:
       return logical(op, "Imp", a, b);
     default:
-      throw basic_exeption(basic_error::syntax, "internal: not a binary operator");
+      basic_internal_fault("not a binary operator");
   }
 }
 

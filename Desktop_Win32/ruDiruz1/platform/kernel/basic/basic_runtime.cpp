@@ -1,5 +1,7 @@
 #include "platform/kernel/basic/basic_runtime.h"
 
+#include "platform/viz_os/checked.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -558,7 +560,7 @@ bool Basic_runtime::read_member_fast(const Basic_module& module, std::int32_t na
 namespace {
 
 [[noreturn, gnu::cold]] void stack_underflow() {
-  throw basic_exeption(basic_error::syntax, "internal: operand stack underflow");
+  basic_internal_fault("operand stack underflow");
 }
 
 // Numbers and dates added, subtracted or multiplied in place, as basic_binary
@@ -616,14 +618,18 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
   } while (false)
   auto slot = [&](std::int32_t i) -> basic_value& {
     if (i < 0 || static_cast<std::size_t>(i) >= frame.slots.size())
-      throw basic_exeption(basic_error::syntax, "internal: bad slot");
+      basic_internal_fault("bad slot");
     return frame.slots[static_cast<std::size_t>(i)];
   };
   auto module_var = [&](std::int32_t i) -> basic_value& {
     auto& vars = const_cast<Basic_module&>(module).variables;
     if (i < 0 || static_cast<std::size_t>(i) >= vars.size())
-      throw basic_exeption(basic_error::syntax, "internal: bad module variable");
+      basic_internal_fault("bad module variable");
     return vars[static_cast<std::size_t>(i)];
+  };
+  auto jump_target = [code_size](std::int32_t to) {
+    if (to < 0 || static_cast<std::size_t>(to) >= code_size) basic_internal_fault("bad jump");
+    return static_cast<std::size_t>(to);
   };
   auto args_of = [&](std::int32_t n) {
     need(static_cast<std::size_t>(n));
@@ -638,12 +644,13 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
   }
   try {
     for (;;) {
-      if (pc >= code_size) throw basic_exeption(basic_error::syntax, "internal: ran past the end of the code");
+      if (pc >= code_size) basic_internal_fault("ran past the end of the code");
+      KAVRA_ASSERT(stack.size() >= base);  // no instruction takes from the caller's operands
       const vm_instruction& in = code[pc++];
       switch (in.op) {
         case vm_op::push_const:
           if (in.a < 0 || static_cast<std::size_t>(in.a) >= module.constants.size())
-            throw basic_exeption(basic_error::syntax, "internal: bad constant");
+            basic_internal_fault("bad constant");
           stack.push_back(module.constants[static_cast<std::size_t>(in.a)]);
           break;
         case vm_op::push_empty:
@@ -717,7 +724,7 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
         }
         case vm_op::call_proc: {
           if (in.a < 0 || static_cast<std::size_t>(in.a) >= module.procedures.size())
-            throw basic_exeption(basic_error::syntax, "internal: bad procedure");
+            basic_internal_fault("bad procedure");
           auto args = args_of(in.b);
           std::vector<basic_value> copy(std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
           stack.resize(stack.size() - static_cast<std::size_t>(in.b));
@@ -790,13 +797,14 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           stack.back() = basic_negate(stack.back());
           break;
         case vm_op::jump:
-          pc = static_cast<std::size_t>(in.a);
+          pc = jump_target(in.a);
           break;
         case vm_op::jump_false: {
           need(1);
           const bool c = stack.back().to_bool();
           stack.pop_back();
-          if (!c) pc = static_cast<std::size_t>(in.a);
+          const std::size_t to = jump_target(in.a);
+          if (!c) pc = to;
           break;
         }
         case vm_op::pop:
@@ -819,9 +827,11 @@ basic_value Basic_runtime::execute(Basic_frame& frame) {
           if (!coll.is_object() || !coll.object() || !coll.object()->is_collection())
             throw basic_exeption(basic_error::type_mismatch,
                                  "Type mismatch: For Each needs a collection, not " + coll.type_name());
+          // the hidden position slot only each_next writes
+          if (pos.kind() != value_kind::integer) basic_internal_fault("For Each position is not an integer");
           const std::int64_t i = pos.raw_int();
           if (i < 0 || static_cast<std::uint64_t>(i) >= coll.object()->count()) {
-            pc = static_cast<std::size_t>(in.b);
+            pc = jump_target(in.b);
             break;
           }
           pos = basic_value::from_int(i + 1);
