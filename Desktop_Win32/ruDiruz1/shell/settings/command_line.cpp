@@ -1,5 +1,10 @@
 #include "shell/settings/command_line.h"
 
+#include <array>
+#include <span>
+
+#include "platform/viz_os/sorted_name_table.h"
+
 bool g_bCloseInsteadOfConversion = false;
 
 // ---------------------------------------------------------------- secret
@@ -90,99 +95,62 @@ Command_line_values Command_line_values::WithoutPassword() const {
 
 // ---------------------------------------------------------------- parser
 
-bool Command_line_parser::parse_own_switch(std::string_view name) {
-  Command_line_values& v = m_values;
-  if (name == "e") {
-    v.e = true;
-    m_pending = Pending::eval_code;
-  } else if (name == "ef") {
-    v.ef = true;
-    m_pending = Pending::eval_file;
-  } else if (name == "q") {
-    v.q = true;
-  } else if (name == "s") {
-    v.s = true;
-  } else if (name == "sa") {
-    v.sa = true;
-    m_pending = Pending::operation_argument;
-  } else if (name == "r") {
-    v.r = true;
-    m_pending = Pending::operation_argument;
-  } else if (name == "pre") {
-    v.pre = true;
-    m_pending = Pending::pre_code;
-  } else if (name == "reg") {
-    v.reg = true;
-    m_pending = Pending::paths_section;
-  } else if (name == "nosplash") {
-    v.nosplash = true;
-  } else if (name == "bc") {
-    v.b = v.bc = true;
-    m_pending = Pending::operation_argument;
-  } else if (name == "bcd") {
-    v.b = v.bc = v.bcd = true;
-    m_pending = Pending::operation_argument;
-  } else if (name == "bui") {
-    v.bui = true;
-  } else if (name == "debug") {
-    v.debug = true;
-  } else if (name == "nolog") {
-    v.nolog = true;
-  } else if (name == "precompile") {
-    v.precompile = true;
-    m_pending = Pending::operation_argument;
-  } else if (name == "changedb") {
-    v.changedb = true;
-  } else if (name == "changens") {
-    v.changens = true;
-  } else if (name == "changerep") {
-    v.changerep = true;
-    m_pending = Pending::repository_to_replace;
-  } else if (name == "upgrade") {
-    v.upgrade = true;
-  } else if (name == "user") {
-    m_pending = Pending::user;
-  } else if (name == "password") {
-    m_pending = Pending::password;
-  } else if (name == "revive") {
-    v.revive = true;
-  } else if (name == "rd") {
-    v.rd = true;
-    m_pending = Pending::release_date;
-  } else if (name == "allowdbupgrade") {
-    v.allowdbupgrade = true;
-  } else if (name == "storeverindb") {
-    v.storeverindb = true;
-  } else if (name == "new") {
-    v.new_instance = true;
-  } else if (name == "writesettings") {
-    v.writesettings = true;
-  } else if (name == "scan") {
-    v.scan = true;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 void Command_line_parser::parse_switch(const char* param, bool last) {
-  m_pending = Pending::none;
-  const std::string_view name(param);
+  using V = Command_line_values;
+  // Each switch once: the values it turns on, what the next parameter is, and
+  // whether it is the program's alone or the base parser sees it too.
+  struct Switch {
+    std::string_view name;
+    std::array<bool V::*, 3> set;
+    Pending pending;
+    bool own;
+    bool* also = nullptr;
+  };
+  static constexpr Switch switches[] = {
+      {"allowdbupgrade", {&V::allowdbupgrade}, Pending::none, true},
+      {"b", {&V::b}, Pending::operation_argument, false},
+      {"bc", {&V::b, &V::bc}, Pending::operation_argument, true},
+      {"bcd", {&V::b, &V::bc, &V::bcd}, Pending::operation_argument, true},
+      {"bui", {&V::bui}, Pending::none, true},
+      {"cfg", {&V::cfg}, Pending::settings_section, false},
+      {"changedb", {&V::changedb}, Pending::none, true},
+      {"changens", {&V::changens}, Pending::none, true},
+      {"changerep", {&V::changerep}, Pending::repository_to_replace, true},
+      {"close_instead_of_conversion", {&V::close_instead_of_conversion}, Pending::none, false,
+       &g_bCloseInsteadOfConversion},
+      {"debug", {&V::debug}, Pending::none, true},
+      {"e", {&V::e}, Pending::eval_code, true},
+      {"ef", {&V::ef}, Pending::eval_file, true},
+      {"ltp", {&V::ltp}, Pending::none, false},
+      {"new", {&V::new_instance}, Pending::none, true},
+      {"nolog", {&V::nolog}, Pending::none, true},
+      {"nosplash", {&V::nosplash}, Pending::none, true},
+      {"password", {}, Pending::password, true},
+      {"pre", {&V::pre}, Pending::pre_code, true},
+      {"precompile", {&V::precompile}, Pending::operation_argument, true},
+      {"q", {&V::q}, Pending::none, true},
+      {"r", {&V::r}, Pending::operation_argument, true},
+      {"rd", {&V::rd}, Pending::release_date, true},
+      {"reg", {&V::reg}, Pending::paths_section, true},
+      {"revive", {&V::revive}, Pending::none, true},
+      {"s", {&V::s}, Pending::none, true},
+      {"sa", {&V::sa}, Pending::operation_argument, true},
+      {"scan", {&V::scan}, Pending::none, true},
+      {"storeverindb", {&V::storeverindb}, Pending::none, true},
+      {"upgrade", {&V::upgrade}, Pending::none, true},
+      {"user", {}, Pending::user, true},
+      {"writesettings", {&V::writesettings}, Pending::none, true},
+  };
+  static const Sorted_name_table<Switch> table{std::span(switches)};
 
-  if (name == "cfg") {
-    m_values.cfg = true;
-    m_pending = Pending::settings_section;
-  } else if (name == "ltp") {
-    m_values.ltp = true;
-  } else if (name == "close_instead_of_conversion") {
-    m_values.close_instead_of_conversion = true;
-    g_bCloseInsteadOfConversion = true;
-  } else if (name == "b") {
-    m_values.b = true;
-    m_pending = Pending::operation_argument;
+  const Switch* found = table.find(param);
+  m_pending = found ? found->pending : Pending::none;
+  if (found) {
+    for (bool V::*flag : found->set)
+      if (flag) m_values.*flag = true;
+    if (found->also) *found->also = true;
   }
-
-  if (parse_own_switch(name)) {
+  if (found && found->own) {
     m_base->BaseParseLast(last);
     return;
   }

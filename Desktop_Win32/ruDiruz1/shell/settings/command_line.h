@@ -115,7 +115,6 @@ private:
     replacement_repository,
   };
 
-  bool parse_own_switch(std::string_view name);
   void parse_switch(const char* param, bool last);
   void parse_plain(const char* param, bool last);
 
