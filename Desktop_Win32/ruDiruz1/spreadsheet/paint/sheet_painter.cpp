@@ -1,6 +1,7 @@
 #include "spreadsheet/paint/sheet_painter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/vudure/gdi_canvas.h"
 
@@ -22,7 +23,7 @@ bool overlaps(const Vu_rect& a, const Vu_rect& b) {
   return intersect(out, normalized(a), normalized(b));
 }
 
-// Takes a command out of its chain; the caller owns it.
+// Takes a command out of its chain, still the chain's.
 void unlink(Command_chain& chain, Update_content_command* n) noexcept {
   if (n->previous)
     n->previous->next = n->next;
@@ -33,6 +34,12 @@ void unlink(Command_chain& chain, Update_content_command* n) noexcept {
   else
     chain.last = n->previous;
   n->next = n->previous = nullptr;
+}
+
+// Takes a command out of its chain and hands it over (the chain owns its commands).
+std::unique_ptr<Update_content_command> take(Command_chain& chain, Update_content_command* n) noexcept {
+  unlink(chain, n);
+  return std::unique_ptr<Update_content_command>(n);
 }
 
 void push_back(Command_chain& chain, Update_content_command* n) noexcept {
@@ -142,20 +149,17 @@ bool Sheet_painter::collect_updates(Update_content_commands* batch) {
     if (n->kind == update_command_kind::invalidate) {
       const auto& c = static_cast<const Invalidate_command&>(*n);
       add_update_rect(normalized(c.rect), c.layers);
-      unlink(chain, n);
-      delete n;
+      take(chain, n).reset();
       found = true;
     } else if (n->kind == update_command_kind::scroll) {
       // the pixels already drawn move; the strips they leave come as invalidates
       const auto& c = static_cast<const Scroll_command&>(*n);
       const RECT scroll = to_rect(normalized(c.scroll)), clip = to_rect(normalized(c.clip));
       ScrollDC(m_dc, c.dx, c.dy, &scroll, &clip, nullptr, nullptr);
-      unlink(chain, n);
-      delete n;
+      take(chain, n).reset();
       found = true;
     } else if (((n->kind & update_command_kind::class_mask) >> 20) == 1) {
-      unlink(chain, n);  // another command of the painter's family
-      delete n;
+      take(chain, n).reset();  // another command of the painter's family
     } else {
       // not the painter's: kept, after the others
       if (!first_kept) first_kept = n;
