@@ -1,10 +1,12 @@
 // Windows through the thunk: message maps, command routing, update UI and lifetimes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "afx_test_res.h"
+#include "platform/afx/afx_guard.h"
 #include "platform/afx/afxwin.h"
 
 namespace {
@@ -149,6 +151,39 @@ TEST_F(WindowTest, ExceptionsStopAtTheThunk) {
   EXPECT_TRUE(IsWindow(h));
   EXPECT_EQ(SendMessageA(h, WM_APP + 1, 1, 0), 2);  // still answers
   DestroyWindow(h);
+}
+
+// A procedure of its own, registered through the guard, answers as the
+// framework's windows do: a throw at WM_CREATE fails the creation, a later
+// one is counted and the window still answers.
+LRESULT CALLBACK throwing_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE && reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams) throw new CUserException;
+  if (message == WM_APP + 2) throw new CUserException;
+  if (message == WM_APP + 3) throw std::runtime_error("boom");
+  if (message == WM_APP + 1) return 7;
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowTest, AGuardedProcedureOfItsOwnStopsItsExceptions) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = AfxGuardedWndProc<throwing_proc>;
+  wc.hInstance = ::GetModuleHandleA(nullptr);
+  wc.lpszClassName = "KavraGuardProbe";
+  ASSERT_TRUE(::RegisterClassA(&wc) || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+  const int caught = AfxGetThreadState()->m_nExceptionsCaught;
+  static int refuse = 1;
+  EXPECT_EQ(::CreateWindowExA(0, "KavraGuardProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              wc.hInstance, &refuse),
+            nullptr);
+  EXPECT_EQ(AfxGetThreadState()->m_nExceptionsCaught, caught + 1);
+  HWND h = ::CreateWindowExA(0, "KavraGuardProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(::SendMessageA(h, WM_APP + 2, 0, 0), 0);
+  EXPECT_EQ(::SendMessageA(h, WM_APP + 3, 0, 0), 0);
+  EXPECT_EQ(AfxGetThreadState()->m_nExceptionsCaught, caught + 3);
+  EXPECT_EQ(app.m_nExceptions, 3);
+  EXPECT_EQ(::SendMessageA(h, WM_APP + 1, 0, 0), 7);
+  ::DestroyWindow(h);
 }
 
 // An exception that is not the framework's is traced with its text, not dropped.
