@@ -162,6 +162,32 @@ TEST_F(Gui_presentations, WrongArgumentsRaiseBasicErrors) {
     EXPECT_THROW(run(call), basic_exeption) << call;
 }
 
+// The GUI object's members by any case; a wrong count names the count it takes.
+TEST_F(Gui_presentations, GuiMembersAreFoundByAnyCaseAndCountTheirArguments) {
+  struct Case {
+    const char* call;
+    int error;  // 0: runs
+    const char* message;
+  } cases[] = {
+      {"gui.findactivepresentation(\"Activities by location\")", 0, ""},
+      {"gui.FindActivePresentation()", basic_error::bad_arguments, "FindActivePresentation takes 1 argument(s)"},
+      {"gui.GETMAINPAGEWIDTH(1)", basic_error::bad_arguments, "GETMAINPAGEWIDTH takes 0 argument(s)"},
+      {"gui.StoreSelection()", 0, ""},
+      {"gui.CopyCollectorCodeFromPattern(1)", basic_error::bad_arguments, "takes 3 or 4 arguments"},
+      {"gui.NoSuchMember()", basic_error::unknown_member, "Unknown member 'NoSuchMember' of GUI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    try {
+      (void)run(c.call);
+      EXPECT_EQ(c.error, 0);
+    } catch (const basic_exeption& e) {
+      EXPECT_EQ(e.GetErrorCode(), c.error);
+      EXPECT_NE(e.GetErrComment().find(c.message), std::string::npos) << e.GetErrComment();
+    }
+  }
+}
+
 // The painter item a script sets is what the group rows ask for their
 // attributes; an invalidation makes every row's attributes stale and
 // refreshes the windows that still show the presentation.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "common/controls/custom_colours.h"
+#include "platform/kernel/basic/basic_member_table.h"
 #include "platform/kernel/basic/basic_method_table.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/presentation/presentation_library.h"
@@ -27,12 +27,6 @@ namespace {
 
 constexpr std::uint32_t timed_update_code = 8177;
 std::atomic<Main_page_measure> g_main_page_measure{nullptr};
-
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 Gantt_selector* gantt_selector() {
   return dynamic_cast<Gantt_selector*>(
@@ -233,71 +227,57 @@ CDrawArea* draw_area_showing(const kernel::qItem* item) {
 }
 
 bool Gui_script_object::call_method(std::string_view name, std::span<basic_value> args, basic_value& result) {
-  if (same_name(name, "tt")) {
-    expect_arguments(name, args, 0);
-    result = basic_value::from_string(time_focused_presentation());
-    return true;
-  }
-  if (same_name(name, "GetActivePresentation")) {
-    expect_arguments(name, args, 0);
-    result = focused_presentation();
-    return true;
-  }
-  if (same_name(name, "FindActivePresentation")) {
-    expect_arguments(name, args, 1);
-    result = find_active_presentation(args[0]);
-    return true;
-  }
-  const bool width = same_name(name, "GetMainPageWidth");
-  if (width || same_name(name, "GetMainPageHeight")) {
-    expect_arguments(name, args, 0);
+  using Self = Gui_script_object;
+  using Args = std::span<basic_value>;
+  using Member = Basic_member<void (*)(Self& self, Args args, basic_value& result)>;
+  // StoreSelection, RestoreSelection, RequestRestoreSelectionAfterRefresh: on
+  // the draw area showing the one item given, else nothing.
+  enum class Selection { store, restore, request };
+  static constexpr auto on_selection = [](Args args, Selection what) {
+    CDrawArea* area = args.size() == 1 ? draw_area_showing(result_item(args[0])) : nullptr;
+    if (!area) return;
+    if (what == Selection::request) {
+      area->Notify(area_event::restore_selection_after_refresh, 0, 0);
+      return;
+    }
+    Gantt_selector* selector = gantt_selector();
+    if (!selector) return;
+    if (what == Selection::store)
+      selector->save_selection(area);
+    else
+      selector->restore_selection(area);
+  };
+  static constexpr auto page_measure = [](bool width) {
     std::int32_t w = 0, h = 0;
     const Main_page_measure measure = g_main_page_measure.load();
     if (!measure || !measure(w, h)) w = h = 0;
-    result = basic_value::from_int(width ? w : h);
-    return true;
-  }
-  if (same_name(name, "CopyCollectorCodeFromPattern")) {
-    copy_collector_code_from_pattern(args);
-    result = basic_value();
-    return true;
-  }
-  if (same_name(name, "GetTreeDefinition")) {
-    result = get_tree_definition(args);
-    return true;
-  }
-  if (same_name(name, "SetTreeDefinition")) {
-    set_tree_definition(args);
-    result = basic_value();
-    return true;
-  }
-  if (same_name(name, "SetupColorPalette")) {
-    expect_arguments(name, args, 0);
-    setup_color_palette(m_basic ? m_basic : thread_interpreter());
-    result = basic_value();
-    return true;
-  }
-  if (same_name(name, "DescribeActivePresentations")) {
-    expect_arguments(name, args, 0);
-    result = basic_value::from_string(describe_active_presentations());
-    return true;
-  }
-  const bool store = same_name(name, "StoreSelection"), restore = same_name(name, "RestoreSelection"),
-             request = same_name(name, "RequestRestoreSelectionAfterRefresh");
-  if (!store && !restore && !request) return false;
+    return basic_value::from_int(width ? w : h);
+  };
+  // any: the member checks its arguments itself (or takes any)
+  constexpr std::uint8_t any = 255;
+  static constexpr Member members[] = {
+      {"tt", 0, 0, [](Self&, Args, basic_value& r) { r = basic_value::from_string(time_focused_presentation()); }},
+      {"GetActivePresentation", 0, 0, [](Self&, Args, basic_value& r) { r = focused_presentation(); }},
+      {"FindActivePresentation", 1, 1, [](Self&, Args a, basic_value& r) { r = find_active_presentation(a[0]); }},
+      {"GetMainPageWidth", 0, 0, [](Self&, Args, basic_value& r) { r = page_measure(true); }},
+      {"GetMainPageHeight", 0, 0, [](Self&, Args, basic_value& r) { r = page_measure(false); }},
+      {"CopyCollectorCodeFromPattern", 0, any, [](Self&, Args a, basic_value&) { copy_collector_code_from_pattern(a); }},
+      {"GetTreeDefinition", 0, any, [](Self&, Args a, basic_value& r) { r = get_tree_definition(a); }},
+      {"SetTreeDefinition", 0, any, [](Self&, Args a, basic_value&) { set_tree_definition(a); }},
+      {"SetupColorPalette", 0, 0,
+       [](Self& self, Args, basic_value&) { setup_color_palette(self.m_basic ? self.m_basic : thread_interpreter()); }},
+      {"DescribeActivePresentations", 0, 0,
+       [](Self&, Args, basic_value& r) { r = basic_value::from_string(describe_active_presentations()); }},
+      {"StoreSelection", 0, any, [](Self&, Args a, basic_value&) { on_selection(a, Selection::store); }},
+      {"RestoreSelection", 0, any, [](Self&, Args a, basic_value&) { on_selection(a, Selection::restore); }},
+      {"RequestRestoreSelectionAfterRefresh", 0, any,
+       [](Self&, Args a, basic_value&) { on_selection(a, Selection::request); }},
+  };
+  static const Basic_member_table<Member::handler_type> table{std::span(members)};
+  const Member* member = find_member(table, name, args.size());
+  if (!member) return false;
   result = basic_value();
-  CDrawArea* area = args.size() == 1 ? draw_area_showing(result_item(args[0])) : nullptr;
-  if (!area) return true;
-  if (request) {
-    area->Notify(area_event::restore_selection_after_refresh, 0, 0);
-    return true;
-  }
-  Gantt_selector* selector = gantt_selector();
-  if (!selector) return true;
-  if (store)
-    selector->save_selection(area);
-  else
-    selector->restore_selection(area);
+  member->handler(*this, args, result);
   return true;
 }
 
