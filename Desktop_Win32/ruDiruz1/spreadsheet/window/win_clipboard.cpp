@@ -143,12 +143,10 @@ bool Win_clipboard_medium::get_data(const std::string& name, std::vector<std::ui
       m_refusal = "The program that holds the clipboard does not answer: nothing is pasted.";
       return false;
     }
-    auto* shared = new std::shared_ptr<Clipboard_read>(read);
-    HANDLE thread = ::CreateThread(nullptr, 0, &read_clipboard_thread, shared, 0, nullptr);
-    if (!thread) {
-      delete shared;
-      return false;
-    }
+    auto shared = std::make_unique<std::shared_ptr<Clipboard_read>>(read);
+    HANDLE thread = ::CreateThread(nullptr, 0, &read_clipboard_thread, shared.get(), 0, nullptr);
+    if (!thread) return false;
+    (void)shared.release();  // the thread's now
     const DWORD waited = ::WaitForSingleObject(thread, render_wait_ms);
     ::CloseHandle(thread);
     if (waited != WAIT_OBJECT_0) {
