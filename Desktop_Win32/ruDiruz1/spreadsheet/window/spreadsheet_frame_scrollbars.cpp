@@ -26,6 +26,13 @@ long place_of_share(const Frame_scrollbar& s, std::int32_t share) {
   return static_cast<long>((range * std::clamp(share, 0, 10000) + 5000) / 10000);
 }
 
+// Takes a command out of its chain; it goes with the pointer answered.
+std::unique_ptr<Update_content_command> unlink(Command_chain& chain, Update_content_command* n) noexcept {
+  (n->previous ? n->previous->next : chain.first) = n->next;
+  (n->next ? n->next->previous : chain.last) = n->previous;
+  return std::unique_ptr<Update_content_command>(n);
+}
+
 }  // namespace
 
 Frame_scrollbars::Frame_scrollbars(Spreadsheet_frame& frame)
@@ -225,9 +232,7 @@ std::int32_t Frame_scrollbars::scroll(std::int32_t key, int mode, std::int32_t v
   const Scrollbar* s = find_scrollbar(key);
   if (!s) return value;
   if (is_graphics_key(key)) {
-    for (const auto& bar : m_scrollbars)
-      thread_update_queue().post(std::make_unique<Update_content_commands>(
-          std::make_unique<Scrollbar_redraw_command>(bar->key(), 0), &m_frame));
+    post_scrollbar_redraws();
     return scroll_graphics(key, mode, value);
   }
   if (mode == scroll_mode::animated) {
@@ -235,9 +240,7 @@ std::int32_t Frame_scrollbars::scroll(std::int32_t key, int mode, std::int32_t v
     return 0;
   }
   // the scrollbars show where the scroll went
-  for (const auto& bar : m_scrollbars)
-    thread_update_queue().post(
-        std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(bar->key(), 0), &m_frame));
+  post_scrollbar_redraws();
   post_bar_repaint();
   return scroll_axis(s->axis(), mode, value);
 }
@@ -299,6 +302,12 @@ std::int32_t Frame_scrollbars::scroll_axis(int axis, int mode, std::int32_t valu
     default:
       return value;
   }
+}
+
+void Frame_scrollbars::post_scrollbar_redraws() {
+  for (const auto& bar : m_scrollbars)
+    thread_update_queue().post(
+        std::make_unique<Update_content_commands>(std::make_unique<Scrollbar_redraw_command>(bar->key(), 0), &m_frame));
 }
 
 void Frame_scrollbars::post_bar_repaint() {
@@ -504,8 +513,7 @@ Scrollbar* Frame_scrollbars::scrollbar_at_screen_point(Vu_point screen) {
 
 void Frame_scrollbars::set_scrollbar_shade(std::uint8_t value, bool redraw) {
   for (const auto& s : m_scrollbars) s->set_shade(value);
-  if (redraw)
-    for (const auto& s : m_scrollbars) redraw_scrollbar(s->key(), false);
+  if (redraw) redraw_all_scrollbars();
 }
 
 void Frame_scrollbars::redraw_all_scrollbars() {
@@ -517,10 +525,7 @@ bool Frame_scrollbars::take_scrollbar_redraws(Update_content_commands& batch) {
   for (Update_content_command* n = batch.chain.first; n;) {
     Update_content_command* next = n->next;
     if (n->kind == update_command_kind::scrollbar_redraw) {
-      (n->previous ? n->previous->next : batch.chain.first) = next;
-      (next ? next->previous : batch.chain.last) = n->previous;
-      const std::int32_t key = static_cast<const Scrollbar_redraw_command*>(n)->key;
-      delete n;
+      const std::int32_t key = static_cast<const Scrollbar_redraw_command&>(*unlink(batch.chain, n)).key;
       any = true;
       // a hidden one's strip shows the table again; one that shows as it
       // is now needs nothing
@@ -537,9 +542,7 @@ bool Frame_scrollbars::take_scrollbar_redraws(Update_content_commands& batch) {
   for (Update_content_command* n = batch.chain.first; n && m_bar_repaints > 0;) {
     Update_content_command* next = n->next;
     if (n->kind == frame_update::repaint) {
-      (n->previous ? n->previous->next : batch.chain.first) = next;
-      (next ? next->previous : batch.chain.last) = n->previous;
-      delete n;
+      unlink(batch.chain, n);
       --m_bar_repaints;
     }
     n = next;

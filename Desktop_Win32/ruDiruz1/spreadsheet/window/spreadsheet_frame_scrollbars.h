@@ -102,6 +102,8 @@ private:
   };
   [[nodiscard]] static Scrollbar_look look_of(const Scrollbar& s);
   void post_bar_repaint();
+  // Every scrollbar is drawn again at the next delivery.
+  void post_scrollbar_redraws();
 
   Spreadsheet_frame& m_frame;
   std::vector<std::unique_ptr<Scrollbar>> m_scrollbars;
