@@ -853,15 +853,41 @@ std::int32_t Spreadsheet_control::editor_text_left(const Vu_rect& field, std::in
   return field.left + editor_margin - std::max<std::int32_t>(0, caret_at + 2 * editor_margin - field.width());
 }
 
+namespace {
+
+// The window's DC with the editor's font selected, to measure its text; the
+// font and the DC go with it.
+class Editor_font_dc {
+public:
+  Editor_font_dc(HWND window, HFONT font) noexcept : m_window(window), m_dc(::GetDC(window)), m_font(font) {
+    if (m_dc) m_old = ::SelectObject(m_dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+  }
+  ~Editor_font_dc() {
+    if (m_dc) ::SelectObject(m_dc, m_old);
+    if (m_font) ::DeleteObject(m_font);
+    if (m_dc) ::ReleaseDC(m_window, m_dc);
+  }
+  Editor_font_dc(const Editor_font_dc&) = delete;
+  Editor_font_dc& operator=(const Editor_font_dc&) = delete;
+  [[nodiscard]] HDC get() const noexcept { return m_dc; }
+
+private:
+  HWND m_window;
+  HDC m_dc;
+  HFONT m_font;
+  HGDIOBJ m_old = nullptr;
+};
+
+}  // namespace
+
 std::vector<std::int32_t> Spreadsheet_control::editor_char_edges() {
   const Frame_cell_edit* edit = m_frame.edit();
   if (!edit || !m_hWnd) return {};
   const Vu_rect r = m_frame.editor_rect();
   if (r.is_empty()) return {};
-  const HDC dc = ::GetDC(m_hWnd);
+  const Editor_font_dc measure(m_hWnd, create_editor_font(*edit));
+  const HDC dc = measure.get();
   if (!dc) return {};
-  const HFONT font = create_editor_font(*edit);
-  const HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
   const std::string& text = edit->text.text();
   std::vector<std::int32_t> edges{0};
   std::int32_t caret_at = 0;
@@ -873,9 +899,6 @@ std::vector<std::int32_t> Spreadsheet_control::editor_char_edges() {
   // where paint_editor puts the text for the present caret
   const std::int32_t x = editor_text_left(r, caret_at);
   for (std::int32_t& e : edges) e += x;
-  ::SelectObject(dc, old);
-  if (font) ::DeleteObject(font);
-  ::ReleaseDC(m_hWnd, dc);
   return edges;
 }
 
@@ -897,14 +920,9 @@ Vu_rect Spreadsheet_control::editor_caret_rect() {
   if (!edit || !m_hWnd || edit->text.has_selection()) return {};
   const Vu_rect r = m_frame.editor_rect();
   if (r.is_empty()) return {};
-  const HDC dc = ::GetDC(m_hWnd);
-  if (!dc) return {};
-  const HFONT font = create_editor_font(*edit);
-  const HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
-  const int caret_at = prefix_extent(dc, edit->text.text(), edit->text.caret());
-  ::SelectObject(dc, old);
-  if (font) ::DeleteObject(font);
-  ::ReleaseDC(m_hWnd, dc);
+  const Editor_font_dc measure(m_hWnd, create_editor_font(*edit));
+  if (!measure.get()) return {};
+  const int caret_at = prefix_extent(measure.get(), edit->text.text(), edit->text.caret());
   return caret_rect_in(r, editor_text_left(r, caret_at) + caret_at);
 }
 

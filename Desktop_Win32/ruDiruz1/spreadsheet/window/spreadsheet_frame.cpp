@@ -59,7 +59,7 @@ int Spreadsheet_frame::attach(Contract_ptr contract, long top_row) {
   if (!m_library || !m_store) return 0;
   const int rows = m_table.attach_presentation(contract, *m_library, *m_store, top_row);
   m_open = m_table.attached();
-  if (m_open) prepare_scrollbars();
+  if (m_open) m_bars.prepare_scrollbars();
   if (m_open && std::ranges::find(open_frames(), this) == open_frames().end()) open_frames().push_back(this);
   return rows;
 }
@@ -110,7 +110,7 @@ void Spreadsheet_frame::close_presentation() {
   m_server_change_pending = false;
   m_scroll_x = 0;
   thread_update_queue().forget_target(this);
-  m_bar_repaints = 0;
+  m_bars.forget_bar_repaints();
   changed();
 }
 
@@ -269,18 +269,7 @@ void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_comman
   if (!batch) return;
   // the scrollbars' strips are drawn again over the table's picture; the
   // repaints that came with the redraws want nothing else
-  const bool bars = take_scrollbar_redraws(*batch);
-  for (Update_content_command* n = batch->chain.first; n && m_bar_repaints > 0;) {
-    Update_content_command* next = n->next;
-    if (n->kind == frame_update::repaint) {
-      (n->previous ? n->previous->next : batch->chain.first) = next;
-      (next ? next->previous : batch->chain.last) = n->previous;
-      delete n;
-      --m_bar_repaints;
-    }
-    n = next;
-  }
-  m_bar_repaints = 0;  // the queue holds none of them now
+  const bool bars = m_bars.take_scrollbar_redraws(*batch);
   if (bars && !batch->chain.first) return;
   const std::uint32_t code = effective_update_code(*batch);
   std::unique_ptr<Update_content_commands> knob_list = take_knob_commands(*batch);
@@ -359,11 +348,6 @@ void Spreadsheet_frame::act_on_update_code(std::uint32_t code, bool paints) {
     default:
       break;
   }
-}
-
-void Spreadsheet_frame::start_scroll_animation(std::shared_ptr<Holder_animation_job> job) {
-  if (!job || job == m_animator.holder_job()) return;
-  m_animator.run_holder_job(std::move(job), scroll_animation_ms);
 }
 
 int Spreadsheet_frame::on_data_server_changed(std::int32_t value, kernel::qItem* owner) {
@@ -701,7 +685,7 @@ long Spreadsheet_frame::rows_in_view() const {
   std::int32_t y = z.pixels_y(header_height());
   // a row under the horizontal scrollbars at the bottom is not in view
   std::int32_t free_bottom = m_view.bottom;
-  for (const auto& s : m_scrollbars)
+  for (const auto& s : m_bars.get_scrollbars())
     if (s->axis() == Scrollbar::horizontal && s->is_shown()) free_bottom = std::min(free_bottom, s->get_rect().top);
   const std::int32_t height = std::max(0, free_bottom - m_view.top);
   iSheet_rows& r = const_cast<Spreadsheet_table&>(m_table).rows();
@@ -891,4 +875,30 @@ bool Spreadsheet_frame::copy_as_text() {
   const std::string text = m_table.export_text();
   if (text.empty()) return false;
   return !m_host || m_host->clipboard_text(text);
+}
+
+std::vector<Vu_point> Spreadsheet_frame::filter_mark_corners() {
+  std::vector<Vu_point> out;
+  Table_graphics& graphics = m_table.graphics();
+  const Presentation_contract* contract = m_table.contract();
+  if (!contract || graphics.empty() || !m_table.filter_flag()) return out;
+  Sheet_column_set columns;
+  Sheet_layout layout;
+  update_layout(columns, layout);
+  const Sheet_zoom z = sheet_zoom();
+  const auto pixels = [](std::int32_t himetric, std::int32_t zoom, std::int32_t ratio) {
+    return static_cast<std::int32_t>(std::int64_t{mul_div(himetric, zoom, 10000)} * 10000 / std::max(1, ratio));
+  };
+  const std::int32_t x0 = pixels(200, z.zoom, z.ratio.x);
+  const std::int32_t y0 = pixels(contract->margins[1] + 200, z.zoom, z.ratio.y);
+  const bool transposed = (layout.kind() & sheet_kind::normal) == 0;
+  for (const int column : graphics.columns()) {
+    Graphics_container* c = graphics.container_of_column(column);
+    if (!c) continue;
+    const Vu_rect r = normalized(c->get_draw_area().GetPhysicalVisibleRect());
+    if (r.is_empty()) continue;  // not laid out by a paint yet
+    out.push_back(transposed ? Vu_point{r.left + y0, r.bottom - x0 - filter_mark_size}
+                             : Vu_point{r.left + x0, r.top + y0});
+  }
+  return out;
 }

@@ -25,6 +25,9 @@
 #include "spreadsheet/window/frame_source_client.h"
 #include "spreadsheet/window/column_editor.h"
 #include "spreadsheet/sheet/sheet_paint_pass.h"
+#include "spreadsheet/window/spreadsheet_frame_editor.h"
+#include "spreadsheet/window/spreadsheet_frame_popups.h"
+#include "spreadsheet/window/spreadsheet_frame_scrollbars.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/sheet/update_commands.h"
 #include "platform/zoZE010/variant.h"
@@ -52,61 +55,6 @@ inline constexpr int insert = 6;  // a Gantt column under a chosen insertion or 
 namespace edit_option {
 inline constexpr int select_all = 1, keep_list_open = 2, no_list = 4, caret_at_point = 8, item_editor = 0x10;
 }  // namespace edit_option
-
-// The text a list shows for its none entry.
-inline constexpr const char* combo_none_text = "<none>";
-
-// The entries a drop-down shows for a described list: the fixed table's
-// values or the list's elements (an item by its "Name"), and, when the list
-// offers it, the none entry (Nothing) after the first entry.
-struct Combo_list_rows {
-  std::vector<variant> values;
-  std::vector<std::string> texts;
-};
-[[nodiscard]] Combo_list_rows combo_list_rows(const Combo_popup_definition& definition);
-// The drop-down of a list whose entries no table of store items shows
-// (values, items of different types): a table of the rows' texts in one
-// column, "Name", each row standing for the entry at its place. False for
-// a fixed table and for no rows.
-[[nodiscard]] bool combo_values_command_of(const Combo_popup_definition& definition, const Combo_list_rows& rows,
-                                           std::int32_t cell_width, Combo_list_command& out);
-// The word (letters, digits, "_" and any non-ASCII character) the caret of a
-// text is in or at the end of: its start and end byte offsets.
-[[nodiscard]] std::pair<std::size_t, std::size_t> word_at(const std::string& text, std::size_t caret);
-
-// The drop-down of a dictionary cell's edit: the entries its list offers,
-// shown under the cell while the word typed picks the first that begins with
-// it.
-struct Frame_dictionary_list {
-  Combo_popup_definition record;
-  Combo_list_rows rows;
-  // The list as a table of its own: of the store items, or of the entries'
-  // texts (its `table` set) whose rows stand for `rows.values`.
-  std::optional<Combo_list_command> table;
-  bool keep_open = false;  // shown from the start, before anything is typed
-  bool open = false;       // its search follows the typed word
-  bool shown = false;
-  std::string word;    // the text typed when the list was asked for
-  std::string search;  // what the list search has taken
-};
-// The value the row taken from a dictionary list's table stands for: the
-// item its presenter named (Nothing for the "<none>" row), or for a table of
-// texts the entry at the chosen row's place; none when no row stands for one.
-[[nodiscard]] std::optional<variant> dictionary_choice_of(const Frame_dictionary_list& list);
-
-// One in-place edit of a cell (row: from the top row).
-struct Frame_cell_edit {
-  int column = -1;
-  int row = -1;   // the window row when the edit began
-  long top = 0;   // the table's top row then: a scroll keeps the edit on its cell
-  Cell_type cell_type = Cell_type::automatic;
-  Cell_text_edit text;
-  std::optional<Frame_dictionary_list> list;  // a dictionary cell's
-  bool selecting = false;                     // a press inside it is held
-  unsigned caret_timer = 0;                   // the blink's timer id, 0 none
-  bool caret_shown = true;
-  int pushed_before = 0;  // Left presses at the start of the text in a row
-};
 
 namespace frame_scroll {
 inline constexpr unsigned line_up = 0, line_down = 1, page_up = 2, page_down = 3;
@@ -310,6 +258,8 @@ struct Frame_scrollbar {
 // Also the update target of its table: opening, refreshing and the
 // presenter's changes post commands for it on the thread's queue, and it
 // acts on them when the queue delivers them (message 874).
+// Its pop-up editors, its in-place editor and its scrollbars are parts it
+// owns (Frame_popups, Frame_cell_editor, Frame_scrollbars) and forwards to.
 class Spreadsheet_frame : public User_assistance_interface,
                           public iDrag_target,
                           private Spreadsheet_holder,
@@ -615,9 +565,7 @@ public:
   bool on_r_button_down(Vu_point point, unsigned keys);
   [[nodiscard]] int cursor_at(Vu_point point);
   static constexpr int scroll_zone_pixels = 20;
-  [[nodiscard]] bool pressed() const noexcept {
-    return m_press.area != 0 || m_press.active || (m_edit && m_edit->selecting);
-  }
+  [[nodiscard]] bool pressed() const noexcept { return m_press.area != 0 || m_press.active || m_editor.selecting(); }
 
   // --- rows dragged and dropped ---
   // A drag from a cell without Alt: the pressed row's items (the selection
@@ -705,22 +653,30 @@ public:
   // lets be edited, and writes the choice back through the presenter as one
   // transaction. True when a pop-up opened. A choice the cell's value cannot
   // take raises variant error 50 and writes nothing.
-  bool open_date_editor(int column, int row);
-  bool open_colour_editor(int column, int row);
+  bool open_date_editor(int column, int row) { return m_popups.open_date_editor(column, row); }
+  bool open_colour_editor(int column, int row) { return m_popups.open_colour_editor(column, row); }
   // The drop-down of a combo, pattern, line or font cell, searched from `character`
   // (0: none).
-  bool open_list_editor(int column, int row, unsigned character = 0);
+  bool open_list_editor(int column, int row, unsigned character = 0) {
+    return m_popups.open_list_editor(column, row, character);
+  }
   // The drop-down of a definition already described, searched from `character`.
-  bool open_item_editor(Combo_popup_definition& definition, int column, int row, unsigned character = 0);
+  bool open_item_editor(Combo_popup_definition& definition, int column, int row, unsigned character = 0) {
+    return m_popups.open_item_editor(definition, column, row, character);
+  }
   // The editor that fits a dictionary cell's value: for an item, the text
   // editor with the drop-down that follows the typed word when the cell has
   // a list (and edit_option::item_editor is not given), else the drop-down
   // itself; for the number 1 the calendar; for anything else the text
   // editor without the drop-down. Always 0.
-  int begin_edit(int column, int row, const std::string& text, int options);
+  int begin_edit(int column, int row, const std::string& text, int options) {
+    return m_popups.begin_edit(column, row, text, options);
+  }
   // The pop-up editor of the cell's type (date, colour or list); false for
   // other types.
-  bool open_cell_popup(int column, int row, unsigned character = 0);
+  bool open_cell_popup(int column, int row, unsigned character = 0) {
+    return m_popups.open_cell_popup(column, row, character);
+  }
   // The cell's rectangle in client pixels; empty when it is not shown.
   [[nodiscard]] Vu_rect cell_client_rect(int column, int row);
 
@@ -732,26 +688,26 @@ public:
   // edit_option::caret_at_point the caret goes to the character boundary
   // nearest `caret_point` (client pixels) instead of selecting anything.
   bool start_text_editor(int column, int row, const std::string& text, int options,
-                         Combo_popup_definition* record = nullptr, std::optional<Vu_point> caret_point = std::nullopt);
+                         Combo_popup_definition* record = nullptr, std::optional<Vu_point> caret_point = std::nullopt) {
+    return m_editor.start(column, row, text, options, record, caret_point);
+  }
   // The item a click on the edit's list table chose (in the record) becomes
   // the cell's value; the typed text is dropped.
-  void take_dictionary_choice();
+  void take_dictionary_choice() { m_editor.take_dictionary_choice(); }
   // Ends the edit: with `commit` a changed text goes to the cell through the
   // presenter (one transaction). A DATE cell takes only a text that reads as
   // a date: with `keep_bad_date` such a text, or one the column's statement
   // refuses, keeps the edit open (false) and the user is told why, else it
   // is dropped.
-  bool end_edit(bool commit, bool keep_bad_date = false);
-  [[nodiscard]] const Frame_cell_edit* edit() const noexcept { return m_edit ? &*m_edit : nullptr; }
+  bool end_edit(bool commit, bool keep_bad_date = false) { return m_editor.end(commit, keep_bad_date); }
+  [[nodiscard]] const Frame_cell_edit* edit() const noexcept { return m_editor.edit(); }
   // The window row of the edited cell now, after any scroll since the edit began.
-  [[nodiscard]] int edit_row() const noexcept {
-    return m_edit ? static_cast<int>(m_edit->row + m_edit->top - m_table.top_row()) : -1;
-  }
+  [[nodiscard]] int edit_row() const noexcept { return m_editor.window_row(); }
   // The edited cell's window row, the table first scrolled back to it when the
   // rows moved it out of the window (a commit then never loses the text).
-  int edit_row_in_view();
+  int edit_row_in_view() { return m_editor.row_in_view(); }
   // The editor's rectangle in client pixels; empty when the cell is not shown.
-  [[nodiscard]] Vu_rect editor_rect();
+  [[nodiscard]] Vu_rect editor_rect() { return m_editor.rect(); }
   // The current column of the presenter, and the current row from the top row (-1 none shown).
   [[nodiscard]] int current_column() const;
   [[nodiscard]] int current_window_row() const;
@@ -762,24 +718,28 @@ public:
 
   // --- the frame's scrollbars (made at the first opening, keys 101010
   // vertical and 202020 horizontal, unless the host has its own) ---
-  void set_host_made_scrollbars(bool made) noexcept { m_host_made_scrollbars = made; }
-  [[nodiscard]] const std::vector<std::unique_ptr<Scrollbar>>& get_scrollbars() const noexcept { return m_scrollbars; }
-  Scrollbar* create_scrollbar(std::int32_t key, int axis);
+  void set_host_made_scrollbars(bool made) noexcept { m_bars.set_host_made_scrollbars(made); }
+  [[nodiscard]] const std::vector<std::unique_ptr<Scrollbar>>& get_scrollbars() const noexcept {
+    return m_bars.get_scrollbars();
+  }
+  Scrollbar* create_scrollbar(std::int32_t key, int axis) { return m_bars.create_scrollbar(key, axis); }
   // The first scrollbar with the key goes; an unknown key does nothing.
-  void remove_scrollbar(std::int32_t key);
-  [[nodiscard]] Scrollbar* find_scrollbar(std::int32_t key) const noexcept;
+  void remove_scrollbar(std::int32_t key) { m_bars.remove_scrollbar(key); }
+  [[nodiscard]] Scrollbar* find_scrollbar(std::int32_t key) const noexcept { return m_bars.find_scrollbar(key); }
   // The mouse over the scrollbars, before the table sees it: true when a
   // scrollbar took it. A press while the animated scroll moves is swallowed;
   // a double click is two clicks; moves and the release go to a pressed
   // scrollbar wherever the pointer is.
-  bool scrollbar_button_down(Vu_point point, unsigned flags);
-  bool scrollbar_double_click(Vu_point point, unsigned flags);
-  bool scrollbar_button_up(Vu_point point, unsigned flags);
-  bool scrollbar_mouse_move(Vu_point point, unsigned flags);
+  bool scrollbar_button_down(Vu_point point, unsigned flags) { return m_bars.scrollbar_button_down(point, flags); }
+  bool scrollbar_double_click(Vu_point point, unsigned flags) { return m_bars.scrollbar_double_click(point, flags); }
+  bool scrollbar_button_up(Vu_point point, unsigned flags) { return m_bars.scrollbar_button_up(point, flags); }
+  bool scrollbar_mouse_move(Vu_point point, unsigned flags) { return m_bars.scrollbar_mouse_move(point, flags); }
   // Draws every shown scrollbar. `whole` tells whether a strip is painted
   // whole by this paint; what such a strip shows needs no redraw until the
   // scrollbar changes.
-  void paint_scrollbars(Vu_canvas& canvas, const std::function<bool(const Vu_rect&)>& whole = {});
+  void paint_scrollbars(Vu_canvas& canvas, const std::function<bool(const Vu_rect&)>& whole = {}) {
+    m_bars.paint_scrollbars(canvas, whole);
+  }
   // The scroll zone of a point near the ends of a scrollbar (within 20
   // pixels, both ends included): 5 and 6 at the top and bottom of the
   // vertical one (refused while more than half of the data height lies
@@ -787,19 +747,21 @@ public:
   // one; else 0. The scrollbar found is remembered for notify_scroll. The
   // zones of every drag: rows dragged out, a selecting drag, the tools of
   // the graphic columns (the frame is its table's scroll host).
-  [[nodiscard]] int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override;
+  [[nodiscard]] int hit_test_scroll_zone(std::int32_t x, std::int32_t y) override {
+    return m_bars.hit_test_scroll_zone(x, y);
+  }
   // Scrolls the scrollbar remembered by the last zone test by the amount
   // (layout units, as scroll mode 0); the zone is not looked at.
-  void notify_scroll(int zone, std::int32_t amount) override;
+  void notify_scroll(int zone, std::int32_t amount) override { m_bars.notify_scroll(zone, amount); }
   // An animated scroll along the scrollbar with the key; nothing when none has it.
-  void scroll_by_wheel(std::int32_t key, std::int32_t delta);
+  void scroll_by_wheel(std::int32_t key, std::int32_t delta) { m_bars.scroll_by_wheel(key, delta); }
   // A window message for the scroll animator (the wheel glides, mouse moves
   // bring the scrollbars in, keys and presses stop a glide): true when it
   // was eaten. Without scrollbars nothing is.
-  bool filter_scroll_message(const Scroll_input_message& msg);
+  bool filter_scroll_message(const Scroll_input_message& msg) { return m_bars.filter_scroll_message(msg); }
   // The animated scroll moves, or the scrollbars show.
-  [[nodiscard]] bool scroll_animating() const { return m_animator.mover_running(); }
-  [[nodiscard]] bool scrollbars_highlighted() const { return m_animator.is_scrolling(); }
+  [[nodiscard]] bool scroll_animating() const { return m_bars.scroll_animator().mover_running(); }
+  [[nodiscard]] bool scrollbars_highlighted() const { return m_bars.scroll_animator().is_scrolling(); }
 
   // The filter marks: when the host's "_ppComboFilter" text gives a value
   // other than 0, a 16 x 16 mark at a corner of each graphic column's
@@ -813,21 +775,27 @@ public:
   // Runs the job through the scroll animator for scroll_animation_ms; the
   // job the animator runs already is not started again. Null does nothing.
   static constexpr std::uint32_t scroll_animation_ms = 2000;
-  void start_scroll_animation(std::shared_ptr<Holder_animation_job> job);
-  [[nodiscard]] const Scroll_animator& scroll_animator() const noexcept { return m_animator; }
+  void start_scroll_animation(std::shared_ptr<Holder_animation_job> job) {
+    m_bars.start_scroll_animation(std::move(job), scroll_animation_ms);
+  }
+  [[nodiscard]] const Scroll_animator& scroll_animator() const noexcept { return m_bars.scroll_animator(); }
 
   // IScrollbar_holder
-  [[nodiscard]] std::int32_t get_scroll_position(std::int32_t key) override;
-  [[nodiscard]] std::int32_t get_scroll_page(std::int32_t key) override;
-  std::int32_t scroll(std::int32_t key, int mode, std::int32_t value) override;
-  void redraw_scrollbar(std::int32_t key, bool now) override;
-  void get_scrollbar_rect(Vu_rect& out, std::int32_t key) override;
-  void scrollbar_changed(std::int32_t key) override;
-  void end_scroll(std::int32_t key) override;
-  [[nodiscard]] Scrollbar* scrollbar_at_screen_point(Vu_point screen) override;
-  void set_scrollbar_shade(std::uint8_t value, bool redraw) override;
-  void redraw_all_scrollbars() override;
-  [[nodiscard]] std::int32_t ended_scroll_key() const noexcept { return m_ended_scroll_key; }
+  [[nodiscard]] std::int32_t get_scroll_position(std::int32_t key) override { return m_bars.get_scroll_position(key); }
+  [[nodiscard]] std::int32_t get_scroll_page(std::int32_t key) override { return m_bars.get_scroll_page(key); }
+  std::int32_t scroll(std::int32_t key, int mode, std::int32_t value) override {
+    return m_bars.scroll(key, mode, value);
+  }
+  void redraw_scrollbar(std::int32_t key, bool now) override { m_bars.redraw_scrollbar(key, now); }
+  void get_scrollbar_rect(Vu_rect& out, std::int32_t key) override { m_bars.get_scrollbar_rect(out, key); }
+  void scrollbar_changed(std::int32_t key) override { m_bars.scrollbar_changed(key); }
+  void end_scroll(std::int32_t key) override { m_bars.end_scroll(key); }
+  [[nodiscard]] Scrollbar* scrollbar_at_screen_point(Vu_point screen) override {
+    return m_bars.scrollbar_at_screen_point(screen);
+  }
+  void set_scrollbar_shade(std::uint8_t value, bool redraw) override { m_bars.set_scrollbar_shade(value, redraw); }
+  void redraw_all_scrollbars() override { m_bars.redraw_all_scrollbars(); }
+  [[nodiscard]] std::int32_t ended_scroll_key() const noexcept { return m_bars.ended_scroll_key(); }
 
   // The geometry of the next paint and the cells it draws.
   [[nodiscard]] Sheet_paint_geometry paint_geometry() const;
@@ -845,20 +813,9 @@ public:
   void set_page_data_height(int height) noexcept { m_page_data_height = height; }
 
 private:
-  // The presenter of a visible cell a pop-up editor may open over, with the
-  // cell's client rectangle; null when it may not (or there is no host).
-  Data_set_spreadsheet_presenter_with_sensors* popup_cell(int column, int row, Vu_rect& cell);
-  // Ends the in-place edit and a pending delayed start before a pop-up opens.
-  void leave_editing_for_popup();
-  // The visible row that shows what `row` showed before a pop-up ran (rows
-  // may move or go while its loop runs), when its cell may still be edited;
-  // -1 otherwise.
-  int row_after_popup(const kernel::Tree_data_item& shown, int column, int row);
-  // The drop-down of a described list as a table of its own: the chosen
-  // row's item goes to the cell as one edit; for a fixed table its value, and
-  // for a table of `values` (a list of values) the value at the row's place.
-  bool open_presentation_list(Combo_popup_definition& definition, Combo_list_command& command, int column, int row,
-                              unsigned character, const std::vector<variant>* values = nullptr);
+  friend class Frame_popups;
+  friend class Frame_cell_editor;
+  friend class Frame_scrollbars;
   void act_on_update_code(std::uint32_t code, bool paints);
   // The host's configuration in a contract being opened (all of it) or
   // refreshed (what a derived contract does not carry over): the pattern
@@ -914,23 +871,6 @@ private:
   // painted again after it.
   void navigate(std::uint32_t command, std::uint32_t modifiers = 0, bool repaint_all = true);
   void ensure_column_visible(int column);
-  bool edit_key_down(unsigned key, bool control, bool shift);
-  // Tells the user why the edit's text is no date, or why the column's
-  // statement did not take it.
-  void refuse_date();
-  void refuse_value(const std::string& why);
-  // The running edit's text or caret changed: the editor's rectangle is painted again.
-  void editor_changed();
-  [[nodiscard]] bool in_editor(Vu_point point);
-  // The running edit's caret to the character boundary nearest the point;
-  // `extend` keeps the anchor, so the selection runs to there. False when
-  // the host measures no boundaries (nothing moves).
-  bool caret_to_point(Vu_point point, bool extend);
-  void show_dictionary_list();
-  void hide_dictionary_list();
-  // Down while the drop-down shows: the list takes the keys until it closes.
-  void enter_dictionary_list();
-  void dictionary_char(unsigned character);
   void drag_to(Vu_point point);
   // A header press on the lower edge of a graphic column's ruler.
   [[nodiscard]] bool on_ruler_grip(std::uint32_t area, int column, Vu_point point) const;
@@ -954,8 +894,7 @@ private:
     bool moving_column = false;
     bool ruler = false;  // the lower edge of a graphic column's header
   } m_press;
-  std::optional<Frame_cell_edit> m_edit;
-  bool m_refusing = false;  // a refused value is being reported: the edit stays
+  Frame_cell_editor m_editor{*this};
 
   iHost* m_host;
   Spreadsheet_table m_table;
@@ -991,63 +930,9 @@ private:
   bool m_active = false;
   User_assistance_interface* m_host_assistance = nullptr;
   bool m_scrolling = false;  // a scroll posts its own commands
-  // The scrollbars: made once, their margins set at every opening.
-  void prepare_scrollbars();
-  // Each chart of a graphic column gets a horizontal scrollbar of its own,
-  // keyed by its container's id (when the frame makes its scrollbars); the
-  // scrollbars of charts that are gone go.
-  void prepare_graphics_scrollbars();
-  [[nodiscard]] static bool is_graphics_key(std::int32_t key) noexcept {
-    return key != vertical_scrollbar_key && key != horizontal_scrollbar_key;
-  }
-  // The first graphic column whose container has the id, -1 when none has.
-  [[nodiscard]] int graphics_column_of_key(std::int32_t key) const;
-  // A graphic column's strip across the view (client pixels), as far as the
-  // column shows; empty when it does not.
-  [[nodiscard]] Vu_rect graphics_strip(int column);
-  // The columns' scrollbar gives way to the charts in the columns kept at
-  // the sides: it runs between them, under the scrolling columns only.
-  void narrow_by_side_charts(Vu_rect& out);
   // The id of the last chart whose column's strip holds the point, 0 when none does.
   [[nodiscard]] std::int32_t wheel_chart_key(Vu_point point);
-  // Position and page of a chart's scrollbar over its drawing's extent along
-  // time, in 1/10000; a chart without a mapped area has nothing to scroll.
-  [[nodiscard]] std::int32_t graphics_scroll_position(std::int32_t key);
-  [[nodiscard]] std::int32_t graphics_scroll_page(std::int32_t key);
-  // Every chart scrolls by the same request (scroll_mode) within its own
-  // drawing; answers the part of the request that was not scrolled.
-  std::int32_t scroll_graphics(std::int32_t key, int mode, std::int32_t value);
-  // The scrollbar redraws of a batch go to the host; answers whether there were any.
-  bool take_scrollbar_redraws(Update_content_commands& batch);
-  std::int32_t scroll_axis(int axis, int mode, std::int32_t value);
-  // The amounts (layout units) of a row and of a line of the columns when
-  // scrolling by an amount: a default row at the zoom, 5 mm.
-  [[nodiscard]] std::int32_t scroll_row_units() const noexcept;
-  static constexpr std::int32_t scroll_column_units = 500;
-  // Scrolls by -amount layout units along the axis, gliding.
-  void animated_scroll(int axis, std::int32_t amount);
-  // The animated scroll is moving the view.
-  [[nodiscard]] bool scroll_mover_running() const;
-  std::vector<std::unique_ptr<Scrollbar>> m_scrollbars;
-  Scroll_animator m_animator{this, nullptr, Scroll_animator::reverse_ends_scroll};
-  // How a scrollbar looked when its strip was last painted whole.
-  struct Scrollbar_look {
-    std::int32_t key = 0;
-    Vu_rect rect, thumb;
-    std::uint8_t shade = 0;
-    bool shown = false, dragging = false, outline = false;
-    friend bool operator==(const Scrollbar_look&, const Scrollbar_look&) = default;
-  };
-  [[nodiscard]] static Scrollbar_look look_of(const Scrollbar& s);
-  std::vector<Scrollbar_look> m_painted_looks;
-  // Bare repaints queued with scrollbar redraws: they ask for nothing more
-  // than the redraws, which repaint the scrollbars' strips.
-  int m_bar_repaints = 0;
-  void post_bar_repaint();
-  bool m_host_made_scrollbars = false;
-  std::int32_t m_zone_scrollbar_key = 0;
-  std::int32_t m_ended_scroll_key = 0;
-  std::int32_t m_row_pixels_rest = 0;  // of pixel scrolls smaller than a row
+  Frame_scrollbars m_bars{*this};
   int m_page_data_height = -1;
   int m_edit_state = -1;
   bool m_host_menu_lock = false;
@@ -1055,4 +940,5 @@ private:
   std::unique_ptr<Frame_source_client> m_source;
   kernel::Presentation_library* m_source_library = nullptr;
   kernel::qStore* m_source_store = nullptr;
+  Frame_popups m_popups{*this};
 };

@@ -1,11 +1,15 @@
-// The control's commands and the entries of its context menus.
+// The control's commands, the entries of its context menus and the files
+// dropped from the shell.
 #include "spreadsheet/window/spreadsheet_frame.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/threads/rw_lock_guard.h"
 #include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/gantt_tool_choice.h"
+#include "spreadsheet/window/sheet_script_tools.h"
 
 std::vector<Sheet_menu_entry> sheet_row_menu(bool copy_paste_disabled, bool gantt_presentation, bool gantt_row) {
   namespace sc = sheet_command;
@@ -388,4 +392,66 @@ bool Spreadsheet_frame::jump_to_task() {
     scrolled = scrolled || m_scroll_x != before;
   }
   return scrolled;
+}
+
+// --- files dropped from the shell ---
+
+namespace {
+
+// A Basic procedure name: letters, digits and underscores, dotted parts
+// allowed, never starting with a digit.
+bool is_procedure_name(const std::string& name) noexcept {
+  if (name.empty()) return false;
+  bool part_start = true;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '.') {
+      if (part_start) return false;
+      part_start = true;
+      continue;
+    }
+    const bool letter = std::isalpha(c) || c == '_';
+    if (!letter && !(std::isdigit(c) && !part_start)) return false;
+    part_start = false;
+  }
+  return !part_start;
+}
+
+}  // namespace
+
+kernel::qItem* Spreadsheet_frame::item_at_point(Vu_point point) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+  if (!p) return nullptr;
+  Sheet_cell_ref cell;
+  Vu_rect rect;
+  std::uint32_t flags = 0;
+  const std::uint32_t area = hit_test(point, cell, rect, &flags);
+  if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return nullptr;
+  if (cell.row < 0 || cell.row >= p->visible_rows()) return nullptr;
+  // a group row stands for no item of its own
+  const kernel::Tree_data_item& item = p->row(cell.row).item;
+  return item.is_group_entry() ? nullptr : item.item;
+}
+
+int Spreadsheet_frame::drop_files(Vu_point point, const std::vector<std::string>& paths, const std::string& procedure) {
+  Viz_interpreter* interpreter = m_table.interpreter();
+  if (paths.empty() || !interpreter || !is_procedure_name(procedure)) return 0;
+  const Sheet_script_tools tools(interpreter);
+  const basic_value choice = tools.item_value(item_at_point(point));
+  const Presentation_contract* contract = m_table.contract();
+  // the owner item stays while the calls run
+  const kernel::qItem_ptr owner = contract ? contract->root : kernel::qItem_ptr();
+  const basic_value self = tools.item_value(owner.get());
+  interpreter->SetValue(vm_names::choice, choice);
+  int handed = 0;
+  for (const std::string& path : paths) {
+    const basic_value args[] = {choice, basic_value::from_string(path)};
+    ++handed;
+    try {
+      (void)interpreter->runtime().call(procedure, args, self);
+    } catch (const basic_exeption&) {
+      // Basic reports its own failure; the next file still runs
+    }
+  }
+  return handed;
 }

@@ -1,8 +1,7 @@
-// The frame's pop-up cell editors: the calendar of date cells, the colour
-// picker and the drop-down list of pattern, line and font cells. The host
-// window runs each pop-up; the frame reads the cell's value, turns the
-// choice into a value of the cell's kind and writes it through the
-// presenter, one transaction.
+// The pop-up cell editors (Frame_popups) and the values they write: the
+// calendar of date cells, the colour picker and the drop-down lists. The
+// host window runs each pop-up; the choice becomes a value of the cell's
+// kind, written through the presenter as one transaction.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -10,10 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "spreadsheet/window/delayed_editor_start.h"
-#include "platform/kernel/basic/basic_exeption.h"
-#include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
+#include "spreadsheet/window/spreadsheet_frame_popups.h"
 
 std::int32_t colour_of_cell_value(const variant& value) noexcept {
   switch (value.GetTypeCode()) {
@@ -80,30 +77,6 @@ Vu_point calendar_corner(const Vu_rect& cell, std::int16_t layout_kind, int w, i
   }
 }
 
-Vu_rect Spreadsheet_frame::cell_client_rect(int column, int row) {
-  Sheet_column_set columns;
-  Sheet_layout layout;
-  hit_layout(columns, layout);
-  if (row < 0 || row >= layout.stored_row_count || column < 0 || column >= layout.column_count) return {};
-  Vu_rect r;
-  const std::uint32_t bands = layout.get_cells_rect({column, row, column, row}, r, 0);
-  layout.to_device_rect(r, bands);
-  r = normalized(r);
-  if (!intersect(r, r, shown_area_of(layout, bands))) return {};
-  return r;
-}
-
-Vu_rect Spreadsheet_frame::shown_area_of(const Sheet_layout& layout, std::uint32_t bands) {
-  Vu_rect area;
-  if (bands & sheet_band::left)
-    layout.left_band_area_rect(area, sheet_zone::data_rows);
-  else if (bands & sheet_band::right)
-    layout.right_band_area_rect(area, sheet_zone::data_rows);
-  else
-    layout.data_area_rect(area, 0);
-  return normalized(area);
-}
-
 namespace {
 
 // The presenter lets the visible cell be edited.
@@ -121,8 +94,8 @@ bool same_row(const kernel::Tree_data_item& a, const kernel::Tree_data_item& b) 
 
 }  // namespace
 
-int Spreadsheet_frame::row_after_popup(const kernel::Tree_data_item& shown, int column, int row) {
-  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
+int Frame_popups::row_after_popup(const kernel::Tree_data_item& shown, int column, int row) {
+  Data_set_spreadsheet_presenter_with_sensors* p = m_frame.m_table.presenter();
   if (!p) return -1;
   int at = -1;
   if (row >= 0 && row < p->visible_rows() && same_row(p->row(row).item, shown)) {
@@ -131,34 +104,34 @@ int Spreadsheet_frame::row_after_popup(const kernel::Tree_data_item& shown, int 
     for (int r = 0; r < p->visible_rows() && at < 0; ++r)
       if (same_row(p->row(r).item, shown)) at = r;
   }
-  return at >= 0 && editable(m_table, column, at) ? at : -1;
+  return at >= 0 && editable(m_frame.m_table, column, at) ? at : -1;
 }
 
-Data_set_spreadsheet_presenter_with_sensors* Spreadsheet_frame::popup_cell(int column, int row, Vu_rect& cell) {
-  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
-  if (!p || !m_host) return nullptr;
-  cell = cell_client_rect(column, row);
+Data_set_spreadsheet_presenter_with_sensors* Frame_popups::popup_cell(int column, int row, Vu_rect& cell) {
+  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_frame.m_table, column, row);
+  if (!p || !m_frame.m_host) return nullptr;
+  cell = m_frame.cell_client_rect(column, row);
   return cell.is_empty() ? nullptr : p;
 }
 
-void Spreadsheet_frame::leave_editing_for_popup() {
-  if (m_edit) end_edit(true);
-  Ascii_editor_delayed_runner::instance().cancel();
+void Frame_popups::leave_editing() {
+  if (m_frame.edit()) m_frame.end_edit(true);
+  Frame_cell_editor::drop_pending_start();
 }
 
-bool Spreadsheet_frame::open_date_editor(int column, int row) {
+bool Frame_popups::open_date_editor(int column, int row) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
   const kernel::Tree_data_item edited = p->row(row).item;
-  leave_editing_for_popup();
+  leave_editing();
   const variant current = p->sensors().get_cell_value(column, row);
   const vq_date* shown = current.GetTypeCode() == variant::vt_date ? current.GetDate() : nullptr;
   const vq_date start = shown ? *shown : vq_date();
   Sheet_column_set columns;
   Sheet_layout layout;
-  hit_layout(columns, layout);
-  const std::optional<vq_date> chosen = m_host->pick_date(cell, layout.kind(), start);
+  m_frame.hit_layout(columns, layout);
+  const std::optional<vq_date> chosen = m_frame.m_host->pick_date(cell, layout.kind(), start);
   if (!chosen || chosen->IsNull()) return true;
   // the calendar picks the day; the time of day stays as it was
   vq_date date(chosen->GetYear(), chosen->GetMonth(), chosen->GetDay(), shown ? shown->GetHour() : 0,
@@ -166,22 +139,22 @@ bool Spreadsheet_frame::open_date_editor(int column, int row) {
   // the rows may have changed while the calendar was open
   const int at = row_after_popup(edited, column, row);
   if (at < 0) return true;
-  m_table.presenter()->apply_cell_value(column, at, date_cell_value(current, date));
+  m_frame.m_table.presenter()->apply_cell_value(column, at, date_cell_value(current, date));
   return true;
 }
 
-bool Spreadsheet_frame::open_colour_editor(int column, int row) {
+bool Frame_popups::open_colour_editor(int column, int row) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
   const kernel::Tree_data_item edited = p->row(row).item;
-  leave_editing_for_popup();
+  leave_editing();
   const variant current = p->sensors().get_cell_value(column, row);
-  const std::optional<std::int32_t> chosen = m_host->pick_colour(cell, colour_of_cell_value(current));
+  const std::optional<std::int32_t> chosen = m_frame.m_host->pick_colour(cell, colour_of_cell_value(current));
   if (!chosen) return true;
   const int at = row_after_popup(edited, column, row);
   if (at < 0) return true;
-  m_table.presenter()->apply_cell_value(column, at, colour_cell_value(current, *chosen));
+  m_frame.m_table.presenter()->apply_cell_value(column, at, colour_cell_value(current, *chosen));
   return true;
 }
 
@@ -224,15 +197,15 @@ std::pair<std::size_t, std::size_t> word_at(const std::string& text, std::size_t
   return {start, end};
 }
 
-bool Spreadsheet_frame::open_list_editor(int column, int row, unsigned character) {
-  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
+bool Frame_popups::open_list_editor(int column, int row, unsigned character) {
+  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_frame.m_table, column, row);
   if (!p) return false;
   Combo_popup_definition definition;
   if (!p->describe_combo_list(definition, {column, row})) return false;
   return open_item_editor(definition, column, row, character);
 }
 
-bool Spreadsheet_frame::open_item_editor(Combo_popup_definition& definition, int column, int row, unsigned character) {
+bool Frame_popups::open_item_editor(Combo_popup_definition& definition, int column, int row, unsigned character) {
   Vu_rect cell;
   Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
   if (!p) return false;
@@ -261,15 +234,15 @@ bool combo_values_command_of(const Combo_popup_definition& d, const Combo_list_r
   return true;
 }
 
-int Spreadsheet_frame::begin_edit(int column, int row, const std::string& text, int options) {
-  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_table, column, row);
+int Frame_popups::begin_edit(int column, int row, const std::string& text, int options) {
+  Data_set_spreadsheet_presenter_with_sensors* p = editable(m_frame.m_table, column, row);
   if (!p) return 0;
   Combo_popup_definition record;
   const bool listed = p->describe_combo_list(record, {column, row});
   const variant current = p->sensors().get_cell_value(column, row);
   if (current.GetTypeCode() == variant::vt_item && current.GetItem()) {
     if (listed && !(options & edit_option::item_editor)) {
-      start_text_editor(column, row, text, options, &record);
+      m_frame.start_text_editor(column, row, text, options, &record);
     } else if (listed) {
       const unsigned first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
       open_item_editor(record, column, row, first < 0x80 ? first : 0);
@@ -281,14 +254,14 @@ int Spreadsheet_frame::begin_edit(int column, int row, const std::string& text, 
     open_date_editor(column, row);
     return 0;
   }
-  start_text_editor(column, row, text, options | edit_option::no_list);
+  m_frame.start_text_editor(column, row, text, options | edit_option::no_list);
   return 0;
 }
 
-bool Spreadsheet_frame::open_cell_popup(int column, int row, unsigned character) {
+bool Frame_popups::open_cell_popup(int column, int row, unsigned character) {
   Sheet_column_set columns;
   Sheet_layout layout;
-  hit_layout(columns, layout);
+  m_frame.hit_layout(columns, layout);
   if (row < 0 || row >= layout.stored_row_count || column < 0 || column >= layout.column_count) return false;
   switch (layout.cell_type_at(column, row)) {
     case Cell_type::date:
@@ -308,64 +281,38 @@ bool Spreadsheet_frame::open_cell_popup(int column, int row, unsigned character)
   }
 }
 
-// --- files dropped from the shell ---
-
-namespace {
-
-// A Basic procedure name: letters, digits and underscores, dotted parts
-// allowed, never starting with a digit.
-bool is_procedure_name(const std::string& name) noexcept {
-  if (name.empty()) return false;
-  bool part_start = true;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '.') {
-      if (part_start) return false;
-      part_start = true;
-      continue;
-    }
-    const bool letter = std::isalpha(c) || c == '_';
-    if (!letter && !(std::isdigit(c) && !part_start)) return false;
-    part_start = false;
+bool Frame_popups::open_presentation_list(Combo_popup_definition& definition, Combo_list_command& command, int column,
+                                          int row, unsigned character, const std::vector<variant>* values) {
+  Vu_rect cell;
+  Data_set_spreadsheet_presenter_with_sensors* p = popup_cell(column, row, cell);
+  if (!p || !m_frame.m_host) return false;
+  const kernel::Tree_data_item edited = p->row(row).item;
+  leave_editing();
+  const std::string search = character >= 32 ? utf8_of(character) : std::string();
+  // the list's presenter names the chosen item; the cell's item until then
+  kernel::qItem* const current = definition.value_item;
+  const bool chosen = m_frame.m_host->pick_from_presentation(cell, command, definition, search);
+  // the list's rows selected into a set of its own: the edited table's is the program's again
+  m_frame.m_table.make_selection_current();
+  kernel::qItem* const item = definition.value_item;
+  definition.value_item = current;
+  if (!chosen) return true;
+  // the rows may have changed while the list was open
+  row = row_after_popup(edited, column, row);
+  if (row < 0) return true;
+  Data_set_spreadsheet_presenter_with_sensors* still = m_frame.m_table.presenter();
+  // a fixed table's choice is the cell's new value
+  if (definition.table) {
+    if (definition.list_flags & 1u) still->apply_cell_value(column, row, definition.chosen_value);
+    return true;
   }
-  return !part_start;
-}
-
-}  // namespace
-
-kernel::qItem* Spreadsheet_frame::item_at_point(Vu_point point) {
-  Data_set_spreadsheet_presenter_with_sensors* p = m_table.presenter();
-  if (!p) return nullptr;
-  Sheet_cell_ref cell;
-  Vu_rect rect;
-  std::uint32_t flags = 0;
-  const std::uint32_t area = hit_test(point, cell, rect, &flags);
-  if (!is_sheet_cell_area(area) || (flags & sheet_hit_flag::beyond_last_row)) return nullptr;
-  if (cell.row < 0 || cell.row >= p->visible_rows()) return nullptr;
-  // a group row stands for no item of its own
-  const kernel::Tree_data_item& item = p->row(cell.row).item;
-  return item.is_group_entry() ? nullptr : item.item;
-}
-
-int Spreadsheet_frame::drop_files(Vu_point point, const std::vector<std::string>& paths, const std::string& procedure) {
-  Viz_interpreter* interpreter = m_table.interpreter();
-  if (paths.empty() || !interpreter || !is_procedure_name(procedure)) return 0;
-  const Sheet_script_tools tools(interpreter);
-  const basic_value choice = tools.item_value(item_at_point(point));
-  const Presentation_contract* contract = m_table.contract();
-  // the owner item stays while the calls run
-  const kernel::qItem_ptr owner = contract ? contract->root : kernel::qItem_ptr();
-  const basic_value self = tools.item_value(owner.get());
-  interpreter->SetValue(vm_names::choice, choice);
-  int handed = 0;
-  for (const std::string& path : paths) {
-    const basic_value args[] = {choice, basic_value::from_string(path)};
-    ++handed;
-    try {
-      (void)interpreter->runtime().call(procedure, args, self);
-    } catch (const basic_exeption&) {
-      // Basic reports its own failure; the next file still runs
-    }
+  // a list of values: the entry at the row's place is the choice
+  if (values) {
+    const std::int32_t k = definition.chosen_row;
+    if (k >= 0 && k < static_cast<std::int32_t>(values->size()))
+      still->apply_combo_choice(column, row, definition, (*values)[static_cast<std::size_t>(k)]);
+    return true;
   }
-  return handed;
+  still->apply_combo_choice(column, row, definition, variant::item(item));
+  return true;
 }
