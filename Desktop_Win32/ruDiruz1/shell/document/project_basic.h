@@ -62,6 +62,8 @@ public:
   // The interpreter bound to the store, for views that run the project's script tools.
   [[nodiscard]] Viz_interpreter& interpreter_for(kernel::qStore& store) { return bound_to(store); }
   [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter.get(); }
+  // The document every interpreter of this Basic tells of the errors that end its runs.
+  void set_document_services(iDocument_services* services) noexcept;
 
 private:
   Viz_interpreter& bound_to(kernel::qStore& store);
@@ -70,4 +72,5 @@ private:
   std::unique_ptr<Viz_interpreter> m_interpreter;
   std::unique_ptr<kernel::Basic_store> m_binding;
   kernel::qStore* m_bound_store = nullptr;
+  iDocument_services* m_document_services = nullptr;
 };

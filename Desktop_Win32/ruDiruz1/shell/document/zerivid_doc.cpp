@@ -151,6 +151,7 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_debugReporter.m_pOwner = m_basic.interpreter();
   m_debugReporter.SetDocument(this);
   m_fileReporter.SetReportFile(kErrorReportFile, 1);
+  m_basic.set_document_services(this);
   // The application stays while the document lives.
   AfxOleLockApp();
   // The calling thread's store thread works for this document: the kernel's main store thread.
