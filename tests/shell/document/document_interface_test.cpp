@@ -245,6 +245,7 @@ TEST_F(Document_interface, TheErrorReportersKnowTheirFileInterpreterAndDocument)
   EXPECT_EQ(doc.ProjectBasic().interpreter()->document_services(), &doc);
   doc.ForgetBasic();
   EXPECT_EQ(doc.ProjectBasic().interpreter()->document_services(), &doc) << "a new interpreter forgets its document";
+  EXPECT_EQ(doc.DebugReporter().m_pOwner, doc.ProjectBasic().interpreter()) << "the owner is an interpreter gone";
   const Basic_run_result run = doc.RunBasicCode("x = NoSuchName.Name");
   EXPECT_FALSE(run.ok);
   EXPECT_NE(run.error.find("NoSuchName"), std::string::npos) << run.error;
