@@ -171,7 +171,8 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 // View > Toolbar shows and hides the toolbar, and the next start shows it as it was
-// left; its history buttons stay disabled while there is no history to go through.
+// left, with or without a project; its history buttons stay disabled while there
+// is no history to go through. (One test: the setting is the profile's, shared.)
 TEST_F(KavraProgram, ViewToolbarIsRememberedAndItsButtonsWaitForAHistory) {
   for (const bool shown : {true, false}) {
     {
@@ -206,6 +207,32 @@ TEST_F(KavraProgram, ViewToolbarIsRememberedAndItsButtonsWaitForAHistory) {
     // appear a moment later, and a hidden one must stay hidden past it.
     if (shown)
       EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(bar) != FALSE; }));
+    else
+      EXPECT_FALSE(wait_until([&] { return ::IsWindowVisible(bar) != FALSE; }, 1500ms));
+    close_and_wait(again);
+  }
+  // With a project open too: the project coming to the front keeps the toolbar as
+  // View > Toolbar left it, in this run and at the next start on the project.
+  for (const bool shown : {true, false}) {
+    {
+      ::DeleteFileA(trace.c_str());
+      Kavra_process p(exe, "\"" + sample + "\"", trace);
+      HWND main = nullptr, client = nullptr;
+      ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+      HWND bar = toolbar_of(main);
+      ASSERT_NE(bar, nullptr);
+      if ((::IsWindowVisible(bar) != FALSE) != shown) ::PostMessageA(main, WM_COMMAND, 59392, 0);  // View > Toolbar
+      ASSERT_TRUE(wait_until([&] { return (::IsWindowVisible(bar) != FALSE) == shown; })) << shown;
+      close_and_wait(p);
+    }
+    ::DeleteFileA(trace.c_str());
+    Kavra_process again(exe, "\"" + sample + "\"", trace);
+    HWND main = nullptr, client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(again, main, client));
+    HWND bar = toolbar_of(main);
+    ASSERT_NE(bar, nullptr);
+    if (shown)
+      EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(bar) != FALSE; })) << "the project hid the toolbar";
     else
       EXPECT_FALSE(wait_until([&] { return ::IsWindowVisible(bar) != FALSE; }, 1500ms));
     close_and_wait(again);

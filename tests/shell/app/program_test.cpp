@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
 
 #include "support/kavra_process.h"
+#include "support/list_view_text.h"
 #include "support/screen_input.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
@@ -205,6 +208,106 @@ TEST_F(KavraProgram, TheDocumentWindowOpensInsideTheClientAreaBesideThePanel) {
   EXPECT_LE(placed.right, room.right);
   EXPECT_LE(placed.bottom, room.bottom);
   EXPECT_GT(placed.right - placed.left, (room.right - room.left) / 2);
+  close_and_wait(p);
+}
+
+// The shown window of the process, other than `main`, that holds `child`.
+HWND top_window_holding(DWORD pid, HWND main, HWND child) {
+  struct Search {
+    DWORD pid;
+    HWND main, child, found;
+  } s{pid, main, child, nullptr};
+  ::EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(w, &owner);
+        if (owner != s->pid || w == s->main || !::IsWindowVisible(w) || !::IsChild(w, s->child)) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+bool holds_within(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+std::string value_in(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& name) {
+  for (const auto& [property, value] : rows)
+    if (property == name) return value;
+  return "(none)";
+}
+
+// View > Planning panel hides the docked panel and shows it again as a floating
+// window as wide as it was docked, its page laid out inside it with the project's
+// values; its close box hides it and the menu brings it back alike. When the
+// project's window closes the panel lets the project go, and a project opened
+// after fills it again.
+TEST_F(KavraProgram, ThePlanningPanelShownAgainComesBackAtItsDockedWidthAndLetsAClosedProjectGo) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  // the docked panel's page
+  const auto docked_list = [main] {
+    HWND panel = nullptr;
+    for (HWND bar = ::FindWindowExA(main, nullptr, nullptr, nullptr); bar && !panel;
+         bar = ::FindWindowExA(main, bar, nullptr, nullptr))
+      panel = ::FindWindowExA(bar, nullptr, nullptr, "Planning");
+    return panel ? tree_view_test::find_descendant(panel, "SysListView32") : nullptr;
+  };
+  HWND list = docked_list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(holds_within([&] { return ::IsWindowVisible(list) != FALSE; }));
+  RECT docked{};
+  ::GetWindowRect(list, &docked);
+  const auto rows = [&] { return list_view_test::remote_rows(list, p.id()); };
+  ASSERT_EQ(value_in(rows(), "Type"), "Project");
+  const std::string project_name = value_in(rows(), "Name");
+
+  ::PostMessageA(main, WM_COMMAND, ID_USER_BAR_FIRST, 0);
+  ASSERT_TRUE(holds_within([&] { return !::IsWindowVisible(list); })) << "the first command hides the panel";
+  const auto shown_again = [&](HWND& window) {
+    ::PostMessageA(main, WM_COMMAND, ID_USER_BAR_FIRST, 0);
+    ASSERT_TRUE(holds_within([&] { return (window = top_window_holding(p.id(), main, list)) != nullptr; }));
+    ASSERT_TRUE(holds_within([&] { return ::IsWindowVisible(list) != FALSE; }));
+    RECT inside{}, shown{};
+    ::GetClientRect(window, &inside);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+    ::GetWindowRect(list, &shown);
+    EXPECT_GE(shown.left, inside.left);
+    EXPECT_GE(shown.top, inside.top);
+    EXPECT_LE(shown.right, inside.right) << "the page runs past the window's edge";
+    EXPECT_LE(shown.bottom, inside.bottom) << "the page runs past the window's edge";
+    EXPECT_EQ(shown.right - shown.left, docked.right - docked.left);
+    EXPECT_GT(shown.bottom - shown.top, (docked.bottom - docked.top) / 2);
+    EXPECT_EQ(value_in(rows(), "Name"), project_name);
+  };
+  HWND floating = nullptr;
+  ASSERT_NO_FATAL_FAILURE(shown_again(floating));
+  ::PostMessageA(floating, WM_SYSCOMMAND, SC_CLOSE, 0);  // its close box
+  ASSERT_TRUE(holds_within([&] { return !::IsWindowVisible(floating); })) << "the close box does nothing";
+  HWND again = nullptr;
+  ASSERT_NO_FATAL_FAILURE(shown_again(again));
+
+  ::PostMessageA(::GetWindow(client, GW_CHILD), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(wait_trace("document closed: no frame left")) << trace_text();
+  EXPECT_TRUE(holds_within([&] { return !::IsWindowVisible(list); }));
+  EXPECT_TRUE(rows().empty()) << "the closed project's values stay: " << ::testing::PrintToString(rows());
+  ::PostMessageA(main, WM_COMMAND, ID_FILE_MRU_FILE1, 0);
+  ASSERT_TRUE(wait_trace("open: " + sample + " ok")) << trace_text();
+  // the project's bars are made again; the panel takes its item at an idle pass
+  EXPECT_TRUE(holds_within([&] {
+    ::PostMessageA(main, WM_NULL, 0, 0);
+    list = docked_list();
+    return list && ::IsWindowVisible(list) && value_in(rows(), "Name") == project_name;
+  })) << ::testing::PrintToString(rows());
   close_and_wait(p);
 }
 

@@ -239,6 +239,16 @@ TEST_F(Document_interface, TheErrorReportersKnowTheirFileInterpreterAndDocument)
   EXPECT_EQ(doc.FileReporter().file_name(), std::optional<std::string>(kErrorReportFile));
   EXPECT_EQ(doc.FileReporter().m_pOwner, nullptr);
   EXPECT_EQ(doc.FileReporter().append(), 1);
+  // The kernel tells the document of an error that ends a run of its Basic; the
+  // document reports nothing itself, so the error still reaches the caller.
+  for (const bool reported : {false, true}) EXPECT_EQ(doc.ReportError(basic_error::unknown_name, reported), reported);
+  EXPECT_EQ(doc.ProjectBasic().interpreter()->document_services(), &doc);
+  doc.ForgetBasic();
+  EXPECT_EQ(doc.ProjectBasic().interpreter()->document_services(), &doc) << "a new interpreter forgets its document";
+  EXPECT_EQ(doc.DebugReporter().m_pOwner, doc.ProjectBasic().interpreter()) << "the owner is an interpreter gone";
+  const Basic_run_result run = doc.RunBasicCode("x = NoSuchName.Name");
+  EXPECT_FALSE(run.ok);
+  EXPECT_NE(run.error.find("NoSuchName"), std::string::npos) << run.error;
 }
 
 }  // namespace

@@ -571,6 +571,15 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 
 void CDockBar::LayoutBars() {
   if (!m_hWnd) return;
+  if (m_bFloating && m_arrBars.GetSize() == 1) {
+    // The one bar of a floating window fills it, also as the window is resized.
+    auto* pBar = static_cast<CControlBar*>(m_arrBars[0]);
+    RECT rc;
+    GetClientRect(&rc);
+    if (pBar->m_hWnd && (pBar->GetStyle() & WS_VISIBLE))
+      ::SetWindowPos(pBar->m_hWnd, nullptr, 0, 0, rc.right, rc.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
   bool horz = m_bFloating ? true : (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
   int offset = 0;
   for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
@@ -627,6 +636,7 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL) {
   RECT rc;
   GetClientRect(&rc);
   m_wndDockBar.MoveWindow(&rc);
+  m_wndDockBar.LayoutBars();  // also when the size stayed and no WM_SIZE came
 }
 
 void CMiniDockFrameWnd::OnClose() {

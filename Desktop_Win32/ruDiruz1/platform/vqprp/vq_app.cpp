@@ -66,6 +66,8 @@ DWORD CVQApp::GetPageSize() const {
 }
 
 CSize CVQBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+  // A floating panel has the size the frame chose for it.
+  if (IsFloating()) return m_sizeFloat;
   CSize size =
       bHorz ? CSize(m_sizeDockedHorz.cx, m_sizeDockedHorz.cy) : CSize(m_sizeDockedVert.cx, m_sizeDockedVert.cy);
   if (bStretch) (bHorz ? size.cx : size.cy) = 32767;

@@ -152,7 +152,8 @@ protected:
   DWORD m_dwStyleEx = 0;
   bool m_bPinned = true;
   int m_nToggleState = 0;
-  CSize m_sizeDockedHorz{200, 150}, m_sizeDockedVert{200, 150}, m_sizeLastFloating{200, 150}, m_sizeFloat{200, 150};
+  CSize m_sizeDockedHorz{200, 150}, m_sizeDockedVert{200, 150}, m_sizeFloat{200, 150};
+  CSize m_sizeLastFloating;  // none until the bar has floated
   CPoint m_ptLastFloating;
   bool m_bWasDocked[2]{}, m_bWasDockedWithNeighbour[2]{};
   bool m_bFocusTrace = false;

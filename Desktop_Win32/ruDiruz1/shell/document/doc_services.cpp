@@ -67,9 +67,14 @@ std::string CZeriVidDoc::GetHelpFilePath() const {
   return app ? app->DefaultHelpFile() : std::string();
 }
 
+bool CZeriVidDoc::ReportError(std::int32_t code, bool reported) {
+  m_fileReporter.Start(code);
+  return reported;
+}
+
 void CZeriVidDoc::OnDocumentActivated(bool activated) {
   if (!activated) return;
-  // The frame hides its toolbar whatever the view tree offers; the store keeps no view tree.
+  // The frame shows its toolbar as the user chose it; the store keeps no view tree.
   if (iDocument_frame* frame = GetDocumentFrame()) frame->HideToolBar(true);
   menu_manager.set_main_menu(GetDefaultMenu());
   menu_manager.set_action_handler([this](UINT id, int mode) {

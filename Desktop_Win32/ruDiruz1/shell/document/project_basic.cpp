@@ -25,6 +25,13 @@ void Project_basic::reset() {
   m_binding.reset();
   m_bound_store = nullptr;
   m_interpreter = std::make_unique<Viz_interpreter>();
+  m_interpreter->set_document_services(m_document_services);
+  if (m_watch) m_watch(*m_interpreter);
+}
+
+void Project_basic::set_document_services(iDocument_services* services) noexcept {
+  m_document_services = services;
+  m_interpreter->set_document_services(services);
 }
 
 Viz_interpreter& Project_basic::bound_to(kernel::qStore& store) {

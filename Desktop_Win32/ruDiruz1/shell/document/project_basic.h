@@ -3,6 +3,7 @@
 // to whatever store the archive holds at each evaluation.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ public:
   // The interpreter bound to the store, for views that run the project's script tools.
   [[nodiscard]] Viz_interpreter& interpreter_for(kernel::qStore& store) { return bound_to(store); }
   [[nodiscard]] Viz_interpreter* interpreter() const noexcept { return m_interpreter.get(); }
+  // The document every interpreter of this Basic tells of the errors that end its runs.
+  void set_document_services(iDocument_services* services) noexcept;
+  // Told of each interpreter made after this one (the store binding was replaced).
+  void set_interpreter_watch(std::function<void(Viz_interpreter&)> watch) { m_watch = std::move(watch); }
 
 private:
   Viz_interpreter& bound_to(kernel::qStore& store);
@@ -70,4 +75,6 @@ private:
   std::unique_ptr<Viz_interpreter> m_interpreter;
   std::unique_ptr<kernel::Basic_store> m_binding;
   kernel::qStore* m_bound_store = nullptr;
+  iDocument_services* m_document_services = nullptr;
+  std::function<void(Viz_interpreter&)> m_watch;
 };

@@ -151,6 +151,9 @@ CZeriVidDoc::CZeriVidDoc(Shell_services& services)
   m_debugReporter.m_pOwner = m_basic.interpreter();
   m_debugReporter.SetDocument(this);
   m_fileReporter.SetReportFile(kErrorReportFile, 1);
+  m_basic.set_document_services(this);
+  // The debug reporter's owner is the interpreter of the moment, never one gone.
+  m_basic.set_interpreter_watch([this](Viz_interpreter& basic) { m_debugReporter.m_pOwner = &basic; });
   // The application stays while the document lives.
   AfxOleLockApp();
   // The calling thread's store thread works for this document: the kernel's main store thread.

@@ -182,6 +182,9 @@ public:
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
   [[nodiscard]] const CDebugErrReporter& DebugReporter() const noexcept { return m_debugReporter; }
   [[nodiscard]] const CToFileReporter& FileReporter() const noexcept { return m_fileReporter; }
+  // The kernel's report of an error in the document's work: the file reporter
+  // starts (it writes nothing) and the kernel's own guess stands.
+  bool ReportError(std::int32_t code, bool reported) override;
   [[nodiscard]] bool IsEvalStackEmpty() const noexcept { return m_basic.eval_stack_empty(); }
   [[nodiscard]] Shell_services& Services() const noexcept { return m_services; }
   // The presentations of the open project, shared by every window that shows

@@ -257,7 +257,8 @@ void CMainFrame::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle,
     if (vq->GetBarStyleEx() & kFloatingStyle) {
       if (last.cx > last.cy) vertical = false;
       if (last.cy > last.cx) vertical = true;
-      square = last.cx == last.cy;
+      // a bar that never floated has no size of its own: it takes its docked extent
+      square = last.cx == last.cy && last.cx > 0;
     }
     RECT client;
     ::GetClientRect(m_hWnd, &client);

@@ -29,6 +29,7 @@ IMPLEMENT_DYNAMIC(CMainFrame, CVQMDIFrame)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CVQMDIFrame)
 ON_MESSAGE(WM_HOTKEY, OnHotKey)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnViewToolBar)
 ON_WM_ENTERIDLE()
 ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
 ON_MESSAGE(kIdleWakeAck, OnIdleWakeAck)
@@ -291,7 +292,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   m_wndStatusBar.SetPaneInfo(1, m_wndStatusBar.GetItemID(1), 0, position_width);
   m_wndStatusBar.SetPaneText(1, "");
   // The toolbar shows as View > Toolbar left it at the last close.
-  if (AfxGetApp()->GetProfileInt(kBarSection, kToolbarShownEntry, 0) != 0) ShowControlBar(&m_wndToolBar, TRUE, FALSE);
+  m_bToolBarChosen = AfxGetApp()->GetProfileInt(kBarSection, kToolbarShownEntry, 0) != 0;
+  if (m_bToolBarChosen) ShowControlBar(&m_wndToolBar, TRUE, FALSE);
   if (m_hWndMDIClient) {
     const auto style = ::GetClassLongPtrA(m_hWndMDIClient, GCL_STYLE);
     ::SetClassLongPtrA(m_hWndMDIClient, GCL_STYLE, style | CS_DBLCLKS);
@@ -463,7 +465,16 @@ void CMainFrame::RefreshFrame() {
 
 void CMainFrame::RefreshDesktopList() { desktop_manager.RefreshList(); }
 
-void CMainFrame::HideToolBar(bool /*viewTreeAvailable*/) { ShowControlBar(&m_wndToolBar, FALSE, FALSE); }
+// A project coming to the front keeps the toolbar as View > Toolbar left it.
+void CMainFrame::HideToolBar(bool /*viewTreeAvailable*/) {
+  ShowControlBar(&m_wndToolBar, m_bToolBarChosen ? TRUE : FALSE, FALSE);
+}
+
+BOOL CMainFrame::OnViewToolBar(UINT) {
+  m_bToolBarChosen = (m_wndToolBar.GetStyle() & WS_VISIBLE) == 0;
+  ShowControlBar(&m_wndToolBar, m_bToolBarChosen ? TRUE : FALSE, FALSE);
+  return TRUE;
+}
 
 void CMainFrame::ActivateChildFrameByKey(long key) {
   if (!m_hWndMDIClient) return;

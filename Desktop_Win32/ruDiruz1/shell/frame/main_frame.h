@@ -178,6 +178,7 @@ public:
   CWnd* m_pDeveloperPanel = nullptr;
   CVQStatusBar m_wndStatusBar;
   CVQToolBar m_wndToolBar;
+  bool m_bToolBarChosen = false;  // View > Toolbar as the user left it
   bool m_bInMenuLoop = false;
   UINT m_nMenuSelectId = 0;
   int m_nPendingHidePanel = 0;
@@ -203,6 +204,7 @@ protected:
   afx_msg void OnUpdateNothing(CCmdUI*) {}
   // frame_panels.cpp
   afx_msg BOOL OnUserBarCommand(UINT nID);
+  afx_msg BOOL OnViewToolBar(UINT nID);
   // frame_menus.cpp
   afx_msg LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
   afx_msg void OnContextHelp();

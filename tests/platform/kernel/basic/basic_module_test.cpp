@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_quote.h"
@@ -366,6 +367,37 @@ TEST_F(BasicModule, QuotedTextComesBackExactly) {
   }
   EXPECT_EQ(basic_quote_string_literal("a\"b"), "\"a\"\"b\"");
   EXPECT_EQ(basic_quote_string_literal("a\nb"), "\"a\" & Chr(10) & \"b\"");
+}
+
+// The document hears of an error that ends a run before the caller does; one
+// the document says it reported itself ends the run there.
+TEST_F(BasicModule, AnErrorThatEndsARunIsToldToTheDocumentFirst) {
+  struct Recording_document : iDocument_services {
+    bool answer = false;
+    std::vector<std::int32_t> codes;
+    bool ReportError(std::int32_t code, bool reported) override {
+      EXPECT_FALSE(reported);
+      codes.push_back(code);
+      return answer;
+    }
+  } document;
+  EXPECT_THROW(vi.EvaluateCode("Before = 1\nx = NoSuchName.Name"), basic_exeption);  // no document
+  vi.set_document_services(&document);
+  vi.EvaluateCode("Fine = 2");
+  EXPECT_TRUE(document.codes.empty()) << "a run that ends well is no error";
+  for (const bool reported : {false, true}) {
+    SCOPED_TRACE(reported);
+    document.answer = reported;
+    document.codes.clear();
+    vi.SetValue("Before", basic_value());
+    if (reported)
+      EXPECT_NO_THROW(vi.EvaluateCode("Before = 1\nx = NoSuchName.Name\nAfter = 1"));
+    else
+      EXPECT_THROW(vi.EvaluateCode("Before = 1\nx = NoSuchName.Name\nAfter = 1"), basic_exeption);
+    EXPECT_EQ(document.codes, std::vector<std::int32_t>{basic_error::unknown_name});
+    EXPECT_FALSE(vi.GetValue("Before").is_empty());
+    EXPECT_TRUE(vi.GetValue("After").is_empty()) << "the run ends at the error";
+  }
 }
 
 TEST(HandleTable, NumbersAreCheckedNotCast) {

@@ -139,7 +139,15 @@ bool Viz_interpreter::EvaluateBool(std::string_view expression, const basic_valu
 
 void Viz_interpreter::EvaluateCode(std::string_view statements, const basic_value& self) {
   refresh_system_object();
-  m_runtime.run(compiled_statements(statements), self.is_empty() ? m_self : self);
+  try {
+    m_runtime.run(compiled_statements(statements), self.is_empty() ? m_self : self);
+  } catch (const basic_exeption& e) {
+    // Only the run that ends here is the document's to hear of; a nested one
+    // hands its error to the code around it.
+    if (m_document_services && IsEvalStackEmpty() && m_document_services->ReportError(e.GetErrorCode(), false))
+      return;
+    throw;
+  }
 }
 
 basic_value Viz_interpreter::GetValue(std::string_view name) {

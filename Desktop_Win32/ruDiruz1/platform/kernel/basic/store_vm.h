@@ -16,6 +16,7 @@
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/basic_runtime.h"
 #include "platform/kernel/basic/basic_variant.h"
+#include "platform/kernel/basic/document_services.h"
 #include "platform/zoZE010/variant.h"
 
 // The Basic face of the system object. The desktop derives iSystem_ext from it
@@ -113,6 +114,11 @@ public:
   void set_object_binder(Basic_object_binder* binder) noexcept { m_binder = binder; }
   [[nodiscard]] Basic_object_binder* object_binder() const noexcept { return m_binder; }
 
+  // The document whose code runs here: an error that ends a run is told to it
+  // first, and one it reports itself ends the run without reaching the caller.
+  void set_document_services(iDocument_services* services) noexcept { m_document_services = services; }
+  [[nodiscard]] iDocument_services* document_services() const noexcept { return m_document_services; }
+
 private:
   struct Compiled {
     basic_module_ref code;
@@ -134,6 +140,7 @@ private:
   iSystem* m_system_seen = nullptr;
   std::uint64_t m_system_installs = 0;  // the installs seen
   Basic_object_binder* m_binder = nullptr;
+  iDocument_services* m_document_services = nullptr;
 };
 
 // The interpreter of the document the calling thread works for (its user

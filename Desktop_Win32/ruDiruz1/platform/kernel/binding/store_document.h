@@ -1,9 +1,12 @@
 // What the data-bound objects of the desktop ask of the store document they
-// belong to: its Basic interpreter (bound to its store) and the store.
+// belong to: its Basic interpreter (bound to its store) and the store; and the
+// services the kernel asks of it.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/kernel/basic/document_services.h"
 
 class Viz_interpreter;
 class CPagesSet;
@@ -13,7 +16,7 @@ class qStore;
 class qType;
 }  // namespace kernel
 
-class iStore_document {
+class iStore_document : public iDocument_services {
 public:
   virtual ~iStore_document() = default;
   // Null while the document holds no store.
