@@ -1,0 +1,351 @@
+// Static texts and edit boxes made from control definitions in a window,
+// under Wine with real windows and messages: what the user types goes to the
+// store in one undoable step, Escape, Enter and Tab, refused commits, the
+// states, the right to edit, and a change made elsewhere repainting only
+// the controls it concerns.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/edit/edit_box.h"
+#include "controls/edit/static_control.h"
+#include "dialogs/builder_kinds_text.h"
+#include "dialogs/control_definition.h"
+#include "platform/viz_os/file_names.h"
+#include "support/answered_boxes.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+
+namespace {
+
+using win_test::pump;
+
+// A server between a control and the road that refuses the right to edit.
+class Refusing_server : public CFitServer {
+public:
+  int asked = 0;
+
+protected:
+  bool OnServerCall(Fit_call& call) override {
+    if (call.code != 0x6000) return false;
+    ++asked;
+    call.result = 1;
+    return true;
+  }
+};
+
+class Text_controls : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    parent = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600,
+                               400, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(parent);
+    ::SetForegroundWindow(parent);
+    pump();
+  }
+  void TearDown() override {
+    controls.clear();
+    if (parent) ::DestroyWindow(parent);
+    Served_services::TearDown();
+  }
+  kernel::qItem* road() { return store->GetQItem("Road"); }
+  std::string road_name() { return road()->get_property_str("Name"); }
+  std::size_t undo_count() const { return thread->store_state->undo_count(); }
+
+  static Control_definition definition(int kind, long id, int top, const char* value, int height = 20) {
+    Control_definition d;
+    d.kind = kind;
+    d.id = id;
+    d.left = 10;
+    d.top = top;
+    d.right = 300;
+    d.bottom = top + height;
+    d.style = WS_TABSTOP;
+    d.value_expression = value;
+    return d;
+  }
+  // Made, bound to the road (or `server`) and told its state, as the builder does.
+  template <class T>
+  T* init(std::unique_ptr<T> control, const Control_definition& d, CFitServer* server = nullptr) {
+    if (!control) return nullptr;
+    bind_defined_control(*control, d, server ? server : road_item.get());
+    if (!control->OnSensorChanged()) control->OnStateEvaluated();
+    control->UpdateState(true);
+    T* made = control.get();
+    controls.push_back(std::move(control));
+    pump();
+    return made;
+  }
+  CVQEditBoxCtrl* edit_box(const Control_definition& d, CFitServer* server = nullptr) {
+    return init(create_edit_box(d, *CWnd::FromHandle(parent), context), d, server);
+  }
+  CVQStatic* static_text(const Control_definition& d) {
+    return init(create_static(d, *CWnd::FromHandle(parent), context), d);
+  }
+
+  // Keys and characters as the keyboard gives them to the focused window.
+  static void key(WORD vk) {
+    HWND focus = ::GetFocus();
+    ::PostMessageA(focus, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(focus, WM_KEYUP, vk, 0xC0000001);
+    pump();
+  }
+  static void type(const char* text) {
+    for (const char* c = text; *c; ++c) ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 1);
+    pump();
+  }
+  static std::string editor_text() {
+    CVQEdtTextEdit* e = active_text_editor();
+    return e ? e->text() : std::string("(no editor)");
+  }
+  static bool needs_paint(CWnd* w) { return ::GetUpdateRect(w->m_hWnd, nullptr, FALSE) != FALSE; }
+  // Everything painted, so that what a change invalidates shows alone.
+  void paint_all() {
+    ::RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump();
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+
+  HWND parent = nullptr;
+  Text_kind_context context;
+  std::vector<std::unique_ptr<CWnd>> controls;
+};
+
+TEST_F(Text_controls, TypedTextGoesToTheStoreOnTabInOneUndoableStepAndChangesElsewhereShowAtOnce) {
+  const std::string old_name = road_name();
+  CVQStatic* caption = static_text(definition(control_kind::static_text, 1, 10, "self.Name"));
+  CVQStatic* start = static_text(definition(control_kind::static_text, 2, 40, "self.Start"));
+  CVQEditBoxCtrl* name = edit_box(definition(control_kind::edit_box, 3, 70, "self.Name"));
+  CVQEditBoxCtrl* other = edit_box(definition(control_kind::edit_box, 4, 100, "self.Finish"));
+  ASSERT_TRUE(caption && start && name && other);
+  EXPECT_EQ(::GetDlgCtrlID(name->m_hWnd), 3);
+  EXPECT_EQ(find_fit_dlg_control_by_id(3), name);
+  paint_all();
+  EXPECT_EQ(AfxGetWindowText(caption->m_hWnd), old_name);
+  EXPECT_EQ(name->element().GetText(), old_name);
+
+  ::SetFocus(name->m_hWnd);
+  pump();
+  ASSERT_TRUE(name->IsEditing());
+  EXPECT_EQ(editor_text(), old_name);
+  const std::size_t undo_before = undo_count();
+  type("East bypass");  // the opened editor has all selected: the text replaces it
+  EXPECT_EQ(road_name(), old_name) << "nothing is written while typing";
+  key(VK_TAB);
+  EXPECT_EQ(road_name(), "East bypass");
+  EXPECT_FALSE(name->IsEditing());
+  EXPECT_TRUE(other->IsEditing()) << "Tab moves on to the next box";
+  EXPECT_EQ(undo_count(), undo_before + 1);
+
+  // the kernel reports the change: only the controls reading the name repaint
+  paint_all();
+  viz_sensor_controller.on_idle();
+  EXPECT_TRUE(needs_paint(caption));
+  EXPECT_TRUE(needs_paint(name));
+  EXPECT_FALSE(needs_paint(start));
+  EXPECT_FALSE(needs_paint(other));
+  pump();
+  EXPECT_EQ(AfxGetWindowText(caption->m_hWnd), "East bypass");
+
+  // taken back in one step, and shown at once
+  thread->undo();
+  settle();
+  EXPECT_EQ(road_name(), old_name);
+  EXPECT_EQ(name->element().GetText(), old_name);
+  EXPECT_EQ(AfxGetWindowText(caption->m_hWnd), old_name);
+}
+
+TEST_F(Text_controls, EscapeAndEnterInOneLineAndInSeveralLines) {
+  const std::string old_name = road_name();
+  CVQEditBoxCtrl* line = edit_box(definition(control_kind::edit_box, 5, 10, "self.Name"));
+  CVQEditBoxCtrl* lines = edit_box(definition(control_kind::edit_box, 6, 40, "self.Name", 120));
+  ASSERT_TRUE(line && lines);
+  EXPECT_EQ(line->GetStyle() & ES_MULTILINE, 0u);
+  EXPECT_EQ(lines->GetStyle() & ES_MULTILINE, static_cast<DWORD>(ES_MULTILINE));
+
+  // one line: Escape puts the value back, and the edit then ends without a commit
+  ::SetFocus(line->m_hWnd);
+  pump();
+  type("Typo");
+  key(VK_ESCAPE);
+  EXPECT_TRUE(line->IsEditing());
+  EXPECT_EQ(editor_text(), old_name);
+  type("More typing");
+  key(VK_RETURN);
+  EXPECT_FALSE(line->IsEditing());
+  EXPECT_EQ(road_name(), old_name);
+
+  // Enter commits; an edit that changes nothing runs no statement
+  ::SetFocus(lines->m_hWnd);
+  ::SetFocus(line->m_hWnd);
+  pump();
+  ASSERT_TRUE(line->IsEditing());
+  const std::size_t undo_before = undo_count();
+  key(VK_END);
+  key(VK_RETURN);
+  EXPECT_EQ(undo_count(), undo_before);
+  ::SetFocus(lines->m_hWnd);
+  ::SetFocus(line->m_hWnd);
+  pump();
+  type("West bypass");
+  key(VK_RETURN);
+  EXPECT_EQ(road_name(), "West bypass");
+  EXPECT_EQ(undo_count(), undo_before + 1);
+  settle();
+
+  // several lines: the editor is multi-line and Escape closes it without a commit
+  ::SetFocus(lines->m_hWnd);
+  pump();
+  ASSERT_TRUE(lines->IsEditing());
+  EXPECT_TRUE(active_text_editor()->GetStyle() & ES_MULTILINE);
+  type("Ring");
+  key(VK_ESCAPE);
+  EXPECT_FALSE(lines->IsEditing());
+  EXPECT_EQ(active_text_editor(), nullptr);
+  EXPECT_EQ(road_name(), "West bypass");
+}
+
+TEST_F(Text_controls, ARefusedCommitShowsTheKernelsMessageTakesEverythingBackAndKeepsTheText) {
+  const std::string old_name = road_name();
+  Control_definition d = definition(control_kind::edit_box, 7, 10, "self.Name");
+  d.target_expression = "self.Name = UserInput: self.NoSuchProperty = 1";
+  CVQEditBoxCtrl* box = edit_box(d);
+  CVQEditBoxCtrl* next = edit_box(definition(control_kind::edit_box, 8, 40, "self.Finish"));
+  ASSERT_TRUE(box && next);
+  kavra_test::Answered_boxes boxes;
+  ::SetFocus(box->m_hWnd);
+  pump();
+  const std::size_t undo_before = undo_count();
+  type("Half done");
+  key(VK_TAB);
+  pump();
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_NE(boxes.texts()[0].find("NoSuchProperty"), std::string::npos) << boxes.texts()[0];
+  EXPECT_EQ(road_name(), old_name) << "the name set before the failure is taken back";
+  EXPECT_EQ(undo_count(), undo_before);
+  // the typed text is back in the box's editor, to be mended or dropped
+  EXPECT_TRUE(box->IsEditing());
+  EXPECT_EQ(editor_text(), "Half done");
+  key(VK_ESCAPE);
+  EXPECT_EQ(editor_text(), old_name);
+}
+
+TEST_F(Text_controls, StatesAndTheRightToEditDecideWhatTypingDoes) {
+  const std::string old_name = road_name();
+  Refusing_server refusing;
+  refusing.link(road_item.get(), 0, 0);
+  struct Case {
+    const char* name;
+    const char* state;
+    bool refuse;
+    int shown_state;
+    bool visible, tab_stop, changes;
+  } cases[] = {
+      {"enabled", "", false, control_state::enabled, true, true, true},
+      {"disabled: a live window Tab skips", "1", false, control_state::disabled, true, false, false},
+      {"hidden", "2", false, control_state::hidden, false, true, false},
+      {"read-only: no character gets in", "3", false, edit_box_rules::read_only, true, true, false},
+      {"the server refuses the right", "", true, control_state::enabled, true, true, false},
+  };
+  long id = 20;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CVQEditBoxCtrl* before = edit_box(definition(control_kind::edit_box, id++, 10, "self.Start"));
+    Control_definition d = definition(control_kind::edit_box, id++, 40, "self.Name");
+    d.state_expression = k.state;
+    CVQEditBoxCtrl* box = edit_box(d, k.refuse ? &refusing : nullptr);
+    ASSERT_TRUE(before && box);
+    EXPECT_EQ(box->GetState(), k.shown_state);
+    EXPECT_EQ(::IsWindowVisible(box->m_hWnd) != FALSE, k.visible);
+    EXPECT_TRUE(::IsWindowEnabled(box->m_hWnd));
+    EXPECT_EQ((box->GetStyle() & WS_TABSTOP) != 0, k.tab_stop);
+    ::SetFocus(before->m_hWnd);
+    pump();
+    key(VK_TAB);
+    EXPECT_EQ(::GetFocus() == box->m_hWnd || box->IsEditing(), k.visible && k.tab_stop);
+    if (k.visible) {
+      ::SetFocus(box->m_hWnd);
+      pump();
+      ASSERT_TRUE(box->IsEditing());
+      key(VK_END);
+      key(VK_DELETE);
+      key(VK_BACK);
+      type("-x9");
+      if (!k.changes) {
+        EXPECT_EQ(editor_text(), old_name) << "the text itself stays as it was";
+      }
+      key(VK_RETURN);
+    }
+    EXPECT_EQ(road_name(), k.changes ? old_name.substr(0, old_name.size() - 1) + "-x9" : old_name);
+    if (k.refuse) {
+      EXPECT_GT(refusing.asked, 0);
+    }
+    if (road_name() != old_name) thread->undo();
+    settle();
+    controls.clear();
+  }
+}
+
+TEST_F(Text_controls, StaticsFollowTheirCaptionFontAndColour) {
+  // a font record: bold, italic, 10 points, drawn by the control itself, centred
+  static_rules::Font_record record{3, RGB(0, 0, 200), 10, "Arial"};
+  context.font = &record;
+  Control_definition d = definition(control_kind::font_static, 30, 10, "self.Name");
+  d.flags = 0x8;
+  CVQStatic* font = static_text(d);
+  ASSERT_TRUE(font);
+  char class_name[32]{};
+  ::GetClassNameA(font->m_hWnd, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, "VQStatic");
+  EXPECT_TRUE(font->PaintsItself());
+  EXPECT_EQ(font->GetStyle() & SS_CENTER, static_cast<DWORD>(SS_CENTER));
+  EXPECT_EQ(font->GetLogFont().lfWeight, 800);
+  EXPECT_TRUE(font->GetLogFont().lfItalic);
+  HDC screen = ::GetDC(nullptr);
+  EXPECT_EQ(font->GetLogFont().lfHeight, -::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72));
+  ::ReleaseDC(nullptr, screen);
+  EXPECT_EQ(font->GetDisplayText(), road_name());
+  EXPECT_EQ(font->GetTextColour(), RGB(0, 0, 200));
+
+  // expressions win over the record; a disabled static is grey whatever its colour
+  const std::string texts[7] = {"False", "self.Calendar.WorkDays \\ 3", "", "True", "", "", "255"};
+  font->SetFontExpressions(texts);
+  font->SetFontSpec(&record);
+  EXPECT_EQ(font->GetLogFont().lfWeight, 400);
+  EXPECT_TRUE(font->GetLogFont().lfUnderline);
+  EXPECT_EQ(font->GetTextColour(), RGB(255, 0, 0));
+  font->SetExpression("1");
+  font->UpdateState(true);
+  EXPECT_EQ(font->GetState(), control_state::disabled);
+  EXPECT_EQ(font->GetTextColour(), ::GetSysColor(COLOR_GRAYTEXT));
+
+  // a caption of exactly "self" over an object becomes a font preview at its first paint
+  context.font = &record;
+  CVQStatic* preview = static_text(definition(control_kind::font_static, 31, 40, "self"));
+  ASSERT_TRUE(preview);
+  ::UpdateWindow(preview->m_hWnd);
+  EXPECT_TRUE(preview->IsFontPreview());
+  EXPECT_EQ(preview->GetDisplayText().rfind("FontFace: ", 0), 0u) << preview->GetDisplayText();
+
+  // no record: a standard static with the caption as its text
+  context.font = nullptr;
+  CVQStatic* plain = static_text(definition(control_kind::font_static, 32, 70, "self.Name"));
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->PaintsItself());
+  Control_definition empty = definition(control_kind::static_text, 33, 100, "");
+  empty.caption = "Start:";
+  CVQStatic* label = static_text(empty);
+  ASSERT_TRUE(label);
+  paint_all();
+  EXPECT_EQ(AfxGetWindowText(label->m_hWnd), "Start:");
+}
+
+}  // namespace
