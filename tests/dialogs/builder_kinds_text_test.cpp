@@ -15,6 +15,8 @@
 #include "controls/edit/static_control.h"
 #include "dialogs/builder_kinds_text.h"
 #include "dialogs/control_definition.h"
+#include "dialogs/dialog_controls_builder.h"
+#include "platform/kernel/object_model/ui_storage.h"
 #include "platform/viz_os/file_names.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
@@ -42,50 +44,67 @@ class Text_controls : public dialog_test::Served_services {
 protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
-    parent = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600,
+    HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600,
                                400, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
-    ASSERT_TRUE(parent);
-    ::SetForegroundWindow(parent);
+    ASSERT_TRUE(h);
+    parent.Attach(h);
+    ::SetForegroundWindow(h);
     pump();
   }
   void TearDown() override {
-    controls.clear();
-    if (parent) ::DestroyWindow(parent);
+    builders.clear();
+    statics.clear();
+    if (HWND h = parent.Detach()) ::DestroyWindow(h);
     Served_services::TearDown();
   }
   kernel::qItem* road() { return store->GetQItem("Road"); }
   std::string road_name() { return road()->get_property_str("Name"); }
   std::size_t undo_count() const { return thread->store_state->undo_count(); }
 
-  static Control_definition definition(int kind, long id, int top, const char* value, int height = 20) {
-    Control_definition d;
-    d.kind = kind;
-    d.id = id;
-    d.left = 10;
-    d.top = top;
-    d.right = 300;
-    d.bottom = top + height;
-    d.style = WS_TABSTOP;
+  static kernel::CControlDef definition(int kind, long id, int top, const char* value, int height = 20) {
+    kernel::CControlDef d;
+    d.kind = static_cast<std::int16_t>(kind);
+    d.id = static_cast<std::int32_t>(id);
+    d.x = 10;
+    d.y = static_cast<std::int16_t>(top);
+    d.width = 290;
+    d.height = static_cast<std::int16_t>(height);
     d.value_expression = value;
     return d;
   }
-  // Made, bound to the road (or `server`) and told its state, as the builder does.
-  template <class T>
-  T* init(std::unique_ptr<T> control, const Control_definition& d, CFitServer* server = nullptr) {
-    if (!control) return nullptr;
-    bind_defined_control(*control, d, server ? server : road_item.get());
-    if (!control->OnSensorChanged()) control->OnStateEvaluated();
-    control->UpdateState(true);
-    T* made = control.get();
-    controls.push_back(std::move(control));
+  // The controls of the definitions as a dialog's builder makes them over
+  // the road (or `server`), each told its state.
+  Dialog_controls_builder& build(std::vector<kernel::CControlDef> controls, CFitServer* server = nullptr) {
+    kernel::CDialogDef dialog;
+    dialog.id = 1;
+    dialog.name = "controls";
+    dialog.controls = std::move(controls);
+    auto builder = std::make_unique<Dialog_controls_builder>();
+    builder->SetParentWindow(&parent);
+    builder->SetOwnerServer(server ? server : road_item.get());
+    EXPECT_TRUE(builder->CreateControls(dialog));
+    EXPECT_TRUE(builder->build_problems().empty());
+    builder->NotifyControlsCreated();
+    builders.push_back(std::move(builder));
     pump();
-    return made;
+    return *builders.back();
   }
-  CVQEditBoxCtrl* edit_box(const Control_definition& d, CFitServer* server = nullptr) {
-    return init(create_edit_box(d, *CWnd::FromHandle(parent), context), d, server);
+  template <class T>
+  static T* control(Dialog_controls_builder& builder, long id) {
+    return dynamic_cast<T*>(builder.FindControlWindow(id));
   }
-  CVQStatic* static_text(const Control_definition& d) {
-    return init(create_static(d, *CWnd::FromHandle(parent), context), d);
+  // A static made by its routine alone, with the font record of the context.
+  CVQStatic* static_text(const kernel::CControlDef& stored) {
+    const Control_definition d = Dialog_controls_builder::placed(stored);
+    std::unique_ptr<CVQStatic> made = create_static(d, parent, context);
+    if (!made) return nullptr;
+    made->link(road_item.get(), 0, 0);
+    made->SetExpression(d.state_expression);
+    if (!made->OnSensorChanged()) made->OnStateEvaluated();
+    made->UpdateState(true);
+    statics.push_back(std::move(made));
+    pump();
+    return statics.back().get();
   }
 
   // Keys and characters as the keyboard gives them to the focused window.
@@ -106,7 +125,7 @@ protected:
   static bool needs_paint(CWnd* w) { return ::GetUpdateRect(w->m_hWnd, nullptr, FALSE) != FALSE; }
   // Everything painted, so that what a change invalidates shows alone.
   void paint_all() {
-    ::RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::RedrawWindow(parent.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     pump();
   }
   void settle() {
@@ -114,17 +133,22 @@ protected:
     pump();
   }
 
-  HWND parent = nullptr;
+  CWnd parent;
   Text_kind_context context;
-  std::vector<std::unique_ptr<CWnd>> controls;
+  std::vector<std::unique_ptr<Dialog_controls_builder>> builders;
+  std::vector<std::unique_ptr<CVQStatic>> statics;
 };
 
 TEST_F(Text_controls, TypedTextGoesToTheStoreOnTabInOneUndoableStepAndChangesElsewhereShowAtOnce) {
   const std::string old_name = road_name();
-  CVQStatic* caption = static_text(definition(control_kind::static_text, 1, 10, "self.Name"));
-  CVQStatic* start = static_text(definition(control_kind::static_text, 2, 40, "self.Start"));
-  CVQEditBoxCtrl* name = edit_box(definition(control_kind::edit_box, 3, 70, "self.Name"));
-  CVQEditBoxCtrl* other = edit_box(definition(control_kind::edit_box, 4, 100, "self.Finish"));
+  Dialog_controls_builder& b = build({definition(control_kind::static_text, 1, 10, "self.Name"),
+                                      definition(control_kind::static_text, 2, 40, "self.Start"),
+                                      definition(control_kind::edit_box, 3, 70, "self.Name"),
+                                      definition(control_kind::edit_box, 4, 100, "self.Finish")});
+  auto* caption = control<CVQStatic>(b, 1);
+  auto* start = control<CVQStatic>(b, 2);
+  auto* name = control<CVQEditBoxCtrl>(b, 3);
+  auto* other = control<CVQEditBoxCtrl>(b, 4);
   ASSERT_TRUE(caption && start && name && other);
   EXPECT_EQ(::GetDlgCtrlID(name->m_hWnd), 3);
   EXPECT_EQ(find_fit_dlg_control_by_id(3), name);
@@ -165,8 +189,10 @@ TEST_F(Text_controls, TypedTextGoesToTheStoreOnTabInOneUndoableStepAndChangesEls
 
 TEST_F(Text_controls, EscapeAndEnterInOneLineAndInSeveralLines) {
   const std::string old_name = road_name();
-  CVQEditBoxCtrl* line = edit_box(definition(control_kind::edit_box, 5, 10, "self.Name"));
-  CVQEditBoxCtrl* lines = edit_box(definition(control_kind::edit_box, 6, 40, "self.Name", 120));
+  Dialog_controls_builder& b = build({definition(control_kind::edit_box, 5, 10, "self.Name"),
+                                      definition(control_kind::edit_box, 6, 40, "self.Name", 120)});
+  auto* line = control<CVQEditBoxCtrl>(b, 5);
+  auto* lines = control<CVQEditBoxCtrl>(b, 6);
   ASSERT_TRUE(line && lines);
   EXPECT_EQ(line->GetStyle() & ES_MULTILINE, 0u);
   EXPECT_EQ(lines->GetStyle() & ES_MULTILINE, static_cast<DWORD>(ES_MULTILINE));
@@ -215,10 +241,11 @@ TEST_F(Text_controls, EscapeAndEnterInOneLineAndInSeveralLines) {
 
 TEST_F(Text_controls, ARefusedCommitShowsTheKernelsMessageTakesEverythingBackAndKeepsTheText) {
   const std::string old_name = road_name();
-  Control_definition d = definition(control_kind::edit_box, 7, 10, "self.Name");
+  kernel::CControlDef d = definition(control_kind::edit_box, 7, 10, "self.Name");
   d.target_expression = "self.Name = UserInput: self.NoSuchProperty = 1";
-  CVQEditBoxCtrl* box = edit_box(d);
-  CVQEditBoxCtrl* next = edit_box(definition(control_kind::edit_box, 8, 40, "self.Finish"));
+  Dialog_controls_builder& b = build({d, definition(control_kind::edit_box, 8, 40, "self.Finish")});
+  auto* box = control<CVQEditBoxCtrl>(b, 7);
+  auto* next = control<CVQEditBoxCtrl>(b, 8);
   ASSERT_TRUE(box && next);
   kavra_test::Answered_boxes boxes;
   ::SetFocus(box->m_hWnd);
@@ -258,10 +285,13 @@ TEST_F(Text_controls, StatesAndTheRightToEditDecideWhatTypingDoes) {
   long id = 20;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CVQEditBoxCtrl* before = edit_box(definition(control_kind::edit_box, id++, 10, "self.Start"));
-    Control_definition d = definition(control_kind::edit_box, id++, 40, "self.Name");
+    kernel::CControlDef d = definition(control_kind::edit_box, id + 1, 40, "self.Name");
     d.state_expression = k.state;
-    CVQEditBoxCtrl* box = edit_box(d, k.refuse ? &refusing : nullptr);
+    Dialog_controls_builder& b =
+        build({definition(control_kind::edit_box, id, 10, "self.Start"), d}, k.refuse ? &refusing : nullptr);
+    auto* before = control<CVQEditBoxCtrl>(b, id);
+    auto* box = control<CVQEditBoxCtrl>(b, id + 1);
+    id += 2;
     ASSERT_TRUE(before && box);
     EXPECT_EQ(box->GetState(), k.shown_state);
     EXPECT_EQ(::IsWindowVisible(box->m_hWnd) != FALSE, k.visible);
@@ -290,7 +320,7 @@ TEST_F(Text_controls, StatesAndTheRightToEditDecideWhatTypingDoes) {
     }
     if (road_name() != old_name) thread->undo();
     settle();
-    controls.clear();
+    builders.clear();
   }
 }
 
@@ -298,7 +328,7 @@ TEST_F(Text_controls, StaticsFollowTheirCaptionFontAndColour) {
   // a font record: bold, italic, 10 points, drawn by the control itself, centred
   static_rules::Font_record record{3, RGB(0, 0, 200), 10, "Arial"};
   context.font = &record;
-  Control_definition d = definition(control_kind::font_static, 30, 10, "self.Name");
+  kernel::CControlDef d = definition(control_kind::font_static, 30, 10, "self.Name");
   d.flags = 0x8;
   CVQStatic* font = static_text(d);
   ASSERT_TRUE(font);
@@ -340,7 +370,7 @@ TEST_F(Text_controls, StaticsFollowTheirCaptionFontAndColour) {
   CVQStatic* plain = static_text(definition(control_kind::font_static, 32, 70, "self.Name"));
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->PaintsItself());
-  Control_definition empty = definition(control_kind::static_text, 33, 100, "");
+  kernel::CControlDef empty = definition(control_kind::static_text, 33, 100, "");
   empty.caption = "Start:";
   CVQStatic* label = static_text(empty);
   ASSERT_TRUE(label);

@@ -22,9 +22,14 @@ using Builder_kind_routine = CFitDlgControl* (*)(const Control_definition& defin
 
 // The routines, one line each: X(kind code, routine).
 CFitDlgControl* build_spreadsheet_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_static_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_edit_box_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
+  X(0, build_static_kind)               \
+  X(54, build_static_kind)              \
+  X(1, build_edit_box_kind)             \
   /* statics, edits, buttons, combos */ \
   /* frames, splitters */
 

@@ -4,6 +4,7 @@
 #include "controls/edit/edit_box.h"
 #include "controls/edit/static_control.h"
 #include "dialogs/control_definition.h"
+#include "dialogs/dialog_controls_builder.h"
 
 namespace {
 
@@ -65,9 +66,29 @@ std::unique_ptr<CVQEditBoxCtrl> create_edit_box(const Control_definition& d, CWn
   return control;
 }
 
-void bind_defined_control(CFitDlgControl& control, const Control_definition& d, CFitServer* data_server) {
-  control.SetPageServer(data_server);
-  if (data_server) control.link(data_server, 0, 0);
-  control.SetExpression(d.state_expression);
-  control.SetId(d.id);
+namespace {
+
+Text_kind_context context_of(Dialog_controls_builder& builder) {
+  Text_kind_context c;
+  c.presentation_text = [&builder](std::string_view name) { return builder.presentation_text(name); };
+  c.presentation_int = [&builder](std::string_view name) { return builder.presentation_int(name); };
+  return c;
+}
+
+template <class T>
+CFitDlgControl* file(std::unique_ptr<T> control, long id, Dialog_controls_builder& builder) {
+  if (!control) return nullptr;
+  CFitDlgControl* bound = control.get();
+  builder.File(std::move(control), bound, id);
+  return bound;
+}
+
+}  // namespace
+
+CFitDlgControl* build_static_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  return file(create_static(d, parent, context_of(builder)), d.id, builder);
+}
+
+CFitDlgControl* build_edit_box_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  return file(create_edit_box(d, parent, context_of(builder)), d.id, builder);
 }

@@ -12,8 +12,8 @@
 #include "controls/edit/text_control_rules.h"
 
 class CWnd;
-class CFitServer;
 class CFitDlgControl;
+class Dialog_controls_builder;
 class CVQStatic;
 class CVQEditBoxCtrl;
 struct Control_definition;
@@ -40,6 +40,9 @@ std::unique_ptr<CVQStatic> create_static(const Control_definition& definition, C
 // expression. Null when no window was made.
 std::unique_ptr<CVQEditBoxCtrl> create_edit_box(const Control_definition& definition, CWnd& parent,
                                                 const Text_kind_context& context);
-// What every control of a definition takes besides its kind's part: the data
-// server it shows (null: none), its state expression and its id.
-void bind_defined_control(CFitDlgControl& control, const Control_definition& definition, CFitServer* data_server);
+
+// The builder's routines (dialogs/builder_kinds.h): the control made from the
+// builder's presentation variables, filed with the builder.
+CFitDlgControl* build_static_kind(const Control_definition& definition, CWnd& parent, Dialog_controls_builder& builder);
+CFitDlgControl* build_edit_box_kind(const Control_definition& definition, CWnd& parent,
+                                    Dialog_controls_builder& builder);
