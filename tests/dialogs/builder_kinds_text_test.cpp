@@ -53,7 +53,7 @@ protected:
   }
   void TearDown() override {
     builders.clear();
-    statics.clear();
+    alone.clear();
     if (HWND h = parent.Detach()) ::DestroyWindow(h);
     Served_services::TearDown();
   }
@@ -93,18 +93,27 @@ protected:
   static T* control(Dialog_controls_builder& builder, long id) {
     return dynamic_cast<T*>(builder.FindControlWindow(id));
   }
-  // A static made by its routine alone, with the font record of the context.
-  CVQStatic* static_text(const kernel::CControlDef& stored) {
-    const Control_definition d = Dialog_controls_builder::placed(stored);
-    std::unique_ptr<CVQStatic> made = create_static(d, parent, context);
-    if (!made) return nullptr;
-    made->link(road_item.get(), 0, 0);
-    made->SetExpression(d.state_expression);
-    if (!made->OnSensorChanged()) made->OnStateEvaluated();
-    made->UpdateState(true);
-    statics.push_back(std::move(made));
+  // A control made by its routine alone (with the context's font record and
+  // presentation variables), bound to `item` as the builder binds it.
+  template <class T>
+  T* made(std::unique_ptr<T> control, const Control_definition& d, CFitServer* item = nullptr) {
+    if (!control) return nullptr;
+    control->link(item ? item : road_item.get(), 0, 0);
+    control->SetExpression(d.state_expression);
+    if (!control->OnSensorChanged()) control->OnStateEvaluated();
+    control->UpdateState(true);
+    T* made = control.get();
+    alone.push_back(std::move(control));
     pump();
-    return statics.back().get();
+    return made;
+  }
+  CVQStatic* static_text(const kernel::CControlDef& stored, CFitServer* item = nullptr) {
+    const Control_definition d = Dialog_controls_builder::placed(stored);
+    return made(create_static(d, parent, context), d, item);
+  }
+  CVQEditBoxCtrl* edit_box(const kernel::CControlDef& stored) {
+    const Control_definition d = Dialog_controls_builder::placed(stored);
+    return made(create_edit_box(d, parent, context), d);
   }
 
   // Keys and characters as the keyboard gives them to the focused window.
@@ -136,7 +145,7 @@ protected:
   CWnd parent;
   Text_kind_context context;
   std::vector<std::unique_ptr<Dialog_controls_builder>> builders;
-  std::vector<std::unique_ptr<CVQStatic>> statics;
+  std::vector<std::unique_ptr<CWnd>> alone;
 };
 
 TEST_F(Text_controls, TypedTextGoesToTheStoreOnTabInOneUndoableStepAndChangesElsewhereShowAtOnce) {
@@ -376,6 +385,80 @@ TEST_F(Text_controls, StaticsFollowTheirCaptionFontAndColour) {
   ASSERT_TRUE(label);
   paint_all();
   EXPECT_EQ(AfxGetWindowText(label->m_hWnd), "Start:");
+}
+
+TEST_F(Text_controls, FormatPasswordAlignmentAndLinesComeFromTheDefinition) {
+  context.dialog_font_height = 11;
+  bool password = false;
+  context.presentation_text = [](std::string_view name) {
+    return std::string(name == "_ppCtrlFormat" ? "yyyy" : "");
+  };
+  context.presentation_int = [&password](std::string_view name) {
+    return name == "_ppPasswordEdit" && password ? 1 : 0;
+  };
+  CVQEditBoxCtrl* year = edit_box(definition(control_kind::edit_box, 40, 10, "self.Start", 21));
+  password = true;
+  kernel::CControlDef secret_definition = definition(control_kind::edit_box, 41, 40, "self.Name", 22);
+  secret_definition.flags = 0x18;
+  CVQEditBoxCtrl* secret = edit_box(secret_definition);
+  ASSERT_TRUE(year && secret);
+  EXPECT_EQ(year->GetText(), "2024");
+  EXPECT_EQ(year->element().GetText(), "2024");
+  EXPECT_FALSE(year->element().IsPassword());
+  EXPECT_EQ(year->GetStyle() & (ES_MULTILINE | ES_AUTOHSCROLL), static_cast<DWORD>(ES_AUTOHSCROLL));
+  EXPECT_EQ(secret->GetStyle() & (ES_MULTILINE | WS_VSCROLL), static_cast<DWORD>(ES_MULTILINE | WS_VSCROLL));
+  EXPECT_TRUE(secret->element().IsPassword());
+  EXPECT_EQ(secret->element().GetFlags() & 0x30, 0x10u) << "right wins over centred";
+  ::SetFocus(secret->m_hWnd);
+  pump();
+  ASSERT_TRUE(secret->IsEditing());
+  EXPECT_TRUE(active_text_editor()->GetStyle() & ES_PASSWORD);
+  EXPECT_EQ(editor_text(), road_name());
+}
+
+TEST_F(Text_controls, ACaptionOfSelfOverAFontObjectPreviewsTheFont) {
+  using kernel::Item_id;
+  using kernel::Property_kind;
+  using kernel::Property_value;
+  kernel::qengine_resources& types = store->resources();
+  kernel::qType* name_type = types.add_type(9101, "PreviewFontName", "", 0);
+  kernel::qType* size_type = types.add_type(9102, "PreviewFontSize", "", 0);
+  kernel::qType* font_type = types.add_type(9103, "PreviewFont", "", 0);
+  ASSERT_TRUE(name_type && size_type && font_type);
+  name_type->add_property({"Value", Property_kind::string, Property_value(std::string()), ""});
+  size_type->add_property({"Key", Property_kind::i32, Property_value(0), ""});
+  for (const char* flag : {"Bold", "Italic", "Underline", "StrikeOut", "FontColour"})
+    font_type->add_property({flag, Property_kind::i32, Property_value(0), ""});
+  font_type->add_property({"FontNames", Property_kind::item_ref, Property_value(Item_id{}), "PreviewFontName"});
+  font_type->add_property({"FontSizes", Property_kind::item_ref, Property_value(Item_id{}), "PreviewFontSize"});
+  kernel::qItem* face = store->create_item(*name_type, "Face");
+  kernel::qItem* size = store->create_item(*size_type, "Size");
+  kernel::qItem* font = store->create_item(*font_type, "Font");
+  store->set_property(*face, "Value", Property_value("Arial"));
+  store->set_property(*size, "Key", Property_value(12));
+  store->set_property(*font, "Bold", Property_value(1));
+  store->set_property(*font, "FontColour", Property_value(static_cast<std::int32_t>(RGB(0, 128, 0))));
+  store->set_property(*font, "FontNames", Property_value(face->GetId()));
+  store->set_property(*font, "FontSizes", Property_value(size->GetId()));
+  counted_ptr<CEntityDocItem> font_item = CEntityDocItem::CreateItemCommunicator(*store, *font);
+
+  static_rules::Font_record record{0, 0, 8, "Tahoma"};
+  context.font = &record;
+  CVQStatic* preview = static_text(definition(control_kind::font_static, 50, 10, "self", 40), font_item.get());
+  ASSERT_TRUE(preview);
+  ::UpdateWindow(preview->m_hWnd);
+  EXPECT_TRUE(preview->IsFontPreview());
+  EXPECT_EQ(preview->GetDisplayText(), "FontFace: Arial\nHeight: 12, Bold");
+  EXPECT_EQ(std::string(preview->GetLogFont().lfFaceName), "Arial");
+  EXPECT_EQ(preview->GetLogFont().lfWeight, 800);
+  EXPECT_EQ(preview->GetTextColour(), RGB(0, 128, 0));
+
+  // the font changes in the store: the preview follows
+  edit([&] { store->set_property(*font, "Italic", Property_value(1)); });
+  settle();
+  EXPECT_EQ(preview->GetDisplayText(), "FontFace: Arial\nHeight: 12, Bold & Italic");
+  EXPECT_TRUE(preview->GetLogFont().lfItalic);
+  alone.clear();
 }
 
 }  // namespace
