@@ -49,35 +49,11 @@ struct Editor_message_scope {
 CVQEdtTextEdit* active_text_editor() noexcept { return g_active; }
 bool editor_closed_or_escaped() noexcept { return !g_active || g_active->IsEscaped(); }
 
-void apply_to_active_text_element() {
-  if (g_active && g_active->element().GetOwner()) g_active->element().GetOwner()->ApplyEdit();
-}
-
 // --- the element
 
 HWND CVQEdtGraphObject::owner_window() const {
   CWnd* w = m_pOwner ? m_pOwner->GetOwnerControl() : nullptr;
   return w && w->m_hWnd && ::IsWindow(w->m_hWnd) ? w->m_hWnd : nullptr;
-}
-
-bool CVQEdtGraphObject::RedrawNow() {
-  HWND w = owner_window();
-  if (!w) return false;
-  HDC dc = ::GetDC(w);
-  POINT old{};
-  ::SetViewportOrgEx(dc, m_pOwner->GetOriginX(1), m_pOwner->GetOriginY(4), &old);
-  Draw(dc);
-  ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
-  ::ReleaseDC(w, dc);
-  return true;
-}
-
-void CVQEdtGraphObject::Invalidate(bool erase) {
-  HWND w = owner_window();
-  if (!w) return;
-  RECT r = m_rect;
-  m_pOwner->OffsetRectToFace(r);
-  ::InvalidateRect(w, &r, erase);
 }
 
 CVQEdtTextObject::~CVQEdtTextObject() {
@@ -89,18 +65,6 @@ bool CVQEdtTextObject::OwnsEditor() const { return g_active && &g_active->elemen
 void CVQEdtTextObject::SetText(const std::string& text) {
   m_sText = text;
   if (m_pOwner && m_pOwner->IsEditing() && OwnsEditor()) g_active->SetEditorText(text);
-}
-
-std::string CVQEdtTextObject::GetCurrentText() const {
-  if (m_pOwner && m_pOwner->IsEditing() && OwnsEditor()) return g_active->text();
-  return m_sText;
-}
-
-int CVQEdtTextObject::GetEditSelectionStart() const {
-  if (!(m_pOwner && m_pOwner->IsEditing() && OwnsEditor())) return -1;
-  DWORD start = 0;
-  ::SendMessageA(g_active->m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-  return static_cast<int>(start);
 }
 
 int CVQEdtTextObject::GetLineHeight() const {
@@ -148,12 +112,6 @@ void CVQEdtTextObject::Draw(HDC dc) {
     ::SetTextColor(dc, old_colour);
   }
   ::SetBkColor(dc, old_back);
-}
-
-void CVQEdtTextObject::OnClick() {
-  if (!IsEditable()) return;
-  if (IsSelected()) BeginEdit();
-  Select();
 }
 
 bool CVQEdtTextObject::BeginEdit() {
@@ -462,13 +420,6 @@ void CVQEditBoxCtrl::OnValueChanged(std::int32_t, std::int32_t, std::uint32_t, s
   invalidate_client();
 }
 
-void CVQEditBoxCtrl::OnDataServerChanged() {
-  if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
-  if (!window_exists()) return;
-  refresh_from_sensor();
-  invalidate_client();
-}
-
 void CVQEditBoxCtrl::OnStateEvaluated() {
   if (m_nState != control_state::hidden) refresh_from_sensor();
   SensorInvalidate_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id));
@@ -692,26 +643,6 @@ void CVQEditBoxCtrl::OnPaint() {
   ::RestoreDC(dc, saved);
   m_element.Draw(dc);
   ::EndPaint(m_hWnd, &ps);
-}
-
-void CVQEditBoxCtrl::OffsetRectToFace(RECT& rect) { ::OffsetRect(&rect, m_nOriginX, m_nOriginY); }
-
-void CVQEditBoxCtrl::OffsetPointToFace(POINT& point) {
-  point.x += m_nOriginX;
-  point.y += m_nOriginY;
-}
-
-RECT CVQEditBoxCtrl::GetFaceWindowRect() {
-  RECT r{0, 0, 0, 0};
-  if (window_exists()) ::GetWindowRect(m_hWnd, &r);
-  return r;
-}
-
-void CVQEditBoxCtrl::InvalidateFace(bool erase) {
-  if (!window_exists()) return;
-  RECT r = GetFaceWindowRect();
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-  ::InvalidateRect(m_hWnd, &r, erase);
 }
 
 RECT CVQEditBoxCtrl::GetTextRect(const RECT& rect) {

@@ -28,9 +28,6 @@ public:
   [[nodiscard]] const std::string& GetFormat() const noexcept { return m_sFormat; }
 
   virtual void EndEditIfActive(int reason, CEditBoxFace* other) {}
-  virtual void ApplyEdit() {}
-  virtual void OffsetRectToFace(RECT& rect) {}
-  virtual void OffsetPointToFace(POINT& point) {}
   [[nodiscard]] virtual bool IsEditing() const { return false; }
   [[nodiscard]] virtual CWnd* GetOwnerControl() { return nullptr; }
   virtual void EndEdit() {}
@@ -41,10 +38,6 @@ public:
   // Enter or Tab in a one-line editor.
   virtual void OnEditorEnter() {}
   virtual void OnEditorTab(bool backwards) {}
-  virtual int GetOriginX(int) { return 0; }
-  virtual int GetOriginY(int) { return 0; }
-  virtual RECT GetFaceWindowRect() { return RECT{0, 0, 0, 0}; }
-  virtual void InvalidateFace(bool erase) {}
   [[nodiscard]] virtual RECT GetTextRect(const RECT& rect) { return rect; }
   [[nodiscard]] virtual bool CanGrowEditor() { return true; }
   virtual bool AcquireEditRight() { return true; }
@@ -59,20 +52,11 @@ private:
 // A positioned element of a host.
 class CVQEdtGraphObject {
 public:
-  static constexpr std::uint32_t selected = 0x2;
   CVQEdtGraphObject() = default;
   virtual ~CVQEdtGraphObject() = default;
-  [[nodiscard]] virtual int GetKind() const { return 1; }
-  [[nodiscard]] bool HitTest(POINT point) const { return ::PtInRect(&m_rect, point) != FALSE; }
   void SetRect(const RECT& rect) noexcept { m_rect = rect; }
   [[nodiscard]] const RECT& GetRect() const noexcept { return m_rect; }
   virtual void Draw(HDC dc) {}
-  // Draws at once into the host's window; false without one.
-  bool RedrawNow();
-  void Invalidate(bool erase);
-  void Select() noexcept { m_state |= selected; }
-  void Deselect() noexcept { m_state &= ~selected; }
-  [[nodiscard]] bool IsSelected() const noexcept { return (m_state & selected) != 0; }
   void SetOwner(CEditBoxFace* owner) noexcept { m_pOwner = owner; }
   [[nodiscard]] CEditBoxFace* GetOwner() const noexcept { return m_pOwner; }
 
@@ -80,7 +64,6 @@ protected:
   [[nodiscard]] HWND owner_window() const;
   RECT m_rect{0, 0, 0, 0};
   CEditBoxFace* m_pOwner = nullptr;
-  std::uint32_t m_state = 0;
 };
 
 // The text element: it draws its host's text and opens the in-place editor.
@@ -94,7 +77,6 @@ public:
 
   CVQEdtTextObject() = default;
   ~CVQEdtTextObject() override;
-  [[nodiscard]] int GetKind() const override { return 4; }
 
   void SetEditable(bool on) noexcept { m_nFlags = on ? (m_nFlags | editable) : (m_nFlags & ~editable); }
   [[nodiscard]] bool IsEditable() const noexcept { return (m_nFlags & (editable | editable_too)) != 0; }
@@ -109,15 +91,10 @@ public:
   // Also the open editor's text, when the host edits.
   void SetText(const std::string& text);
   [[nodiscard]] const std::string& GetText() const noexcept { return m_sText; }
-  // The editor's text while the host edits, else the element's.
-  [[nodiscard]] std::string GetCurrentText() const;
-  [[nodiscard]] int GetEditSelectionStart() const;
   [[nodiscard]] int GetLineHeight() const;
   [[nodiscard]] bool IsMultiLine() const;
 
   void Draw(HDC dc) override;
-  // A click on a selected editable element opens the editor; it becomes selected.
-  void OnClick();
   // Opens the program's in-place editor over the element (ending another
   // host's edit first); false when it may not or could not.
   bool BeginEdit();
@@ -180,8 +157,6 @@ private:
 [[nodiscard]] CVQEdtTextEdit* active_text_editor() noexcept;
 // True when no editor is open or the open one saw Escape.
 [[nodiscard]] bool editor_closed_or_escaped() noexcept;
-// A pending edit is applied before a command runs.
-void apply_to_active_text_element();
 
 class CVQEditBoxCtrl : public CWnd, public CEditBoxFace {
 public:
@@ -213,9 +188,6 @@ public:
 
   // --- the face
   void EndEditIfActive(int reason, CEditBoxFace* other) override;
-  void ApplyEdit() override { EndEdit(); }
-  void OffsetRectToFace(RECT& rect) override;
-  void OffsetPointToFace(POINT& point) override;
   [[nodiscard]] bool IsEditing() const override { return m_bEditing; }
   [[nodiscard]] CWnd* GetOwnerControl() override { return this; }
   void EndEdit() override;
@@ -223,8 +195,6 @@ public:
   void OnEditorEscape() override;
   void OnEditorEnter() override;
   void OnEditorTab(bool backwards) override;
-  RECT GetFaceWindowRect() override;
-  void InvalidateFace(bool erase) override;
   [[nodiscard]] RECT GetTextRect(const RECT& rect) override;
   [[nodiscard]] bool CanGrowEditor() override { return false; }
   bool AcquireEditRight() override;
@@ -237,7 +207,6 @@ public:
   void OnStateEvaluated() override;
   void OnPageActivated() override;
   const char* GetWindowClassName() const override { return kEditControlClass; }
-  void OnDataServerChanged();
   void OnValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
 protected:
@@ -268,7 +237,6 @@ private:
   std::string m_sTarget;
   bool m_bEditing = false;
   bool m_bCommitting = false;
-  int m_nOriginX = 2, m_nOriginY = 2;
   CVQEdtTextObject m_element;
   bool m_bOption = false;
   bool m_bEditRight = false;

@@ -142,8 +142,9 @@ void CVQStatic::RebuildFont() {
 void CVQStatic::StartFontPreview() {
   m_bNoCaption = true;
   m_bFontPreview = true;
-  for (int i = 0; i < 7; ++i) m_sFontTexts[i] = static_rules::preview_expressions[i];
-  ApplyFontExpressions();
+  std::string texts[7];
+  for (int i = 0; i < 7; ++i) texts[i] = static_rules::preview_expressions[i];
+  SetFontExpressions(texts);
   PrimeFontSensors();
 }
 
@@ -229,11 +230,6 @@ bool CVQStatic::Run(std::uint32_t command, std::int32_t channel, std::int64_t da
     if (window_exists()) ::InvalidateRect(m_hWnd, nullptr, TRUE);
   }
   return CFitDlgControl::Run(command, channel, data, stamp);
-}
-
-void CVQStatic::OnDataServerChanged() {
-  if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
-  if (window_exists()) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 bool CVQStatic::UpdateState(bool force) {

@@ -33,11 +33,6 @@ public:
   // Bold, size, italic, underline, strike-out, face and colour, in that order.
   void SetFontExpressions(const std::string (&texts)[7]);
 
-  [[nodiscard]] bool IsBold() { return choice().bold; }
-  [[nodiscard]] bool IsItalic() { return choice().italic; }
-  [[nodiscard]] bool IsUnderline() { return choice().underline; }
-  [[nodiscard]] bool IsStrikeOut() { return choice().strike_out; }
-  [[nodiscard]] int GetFontSize() { return choice().size; }
   [[nodiscard]] bool IsFontPreview() const noexcept { return m_bFontPreview; }
   [[nodiscard]] bool PaintsItself() const noexcept { return m_bCustomFont; }
   [[nodiscard]] const LOGFONTA& GetLogFont() const noexcept { return m_font; }
@@ -48,7 +43,6 @@ public:
   // --- the data-bound control
   bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override;
   bool UpdateState(bool force) override;
-  void OnDataServerChanged();
   const char* GetWindowClassName() const override { return m_bOwnClass ? kStaticControlClass : "STATIC"; }
   void OnCaptionChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
   void OnFontChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t);
