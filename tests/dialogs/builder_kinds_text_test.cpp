@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,24 @@ protected:
     return true;
   }
 };
+
+// The dialog window the controls sit in; a key it takes is not passed on.
+class Dialog_window : public CWnd {
+public:
+  std::function<bool(const MSG&)> takes;
+  BOOL PreTranslateMessage(MSG* msg) override { return takes && takes(*msg); }
+};
+
+// The messages as the application's loop gives them: each is offered first
+// to the windows from its own up to the dialog.
+void application_pump(HWND dialog) {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (CWnd::WalkPreTranslateTree(dialog, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
 
 class Text_controls : public dialog_test::Served_services {
 protected:
@@ -142,7 +161,7 @@ protected:
     pump();
   }
 
-  CWnd parent;
+  Dialog_window parent;
   Text_kind_context context;
   std::vector<std::unique_ptr<Dialog_controls_builder>> builders;
   std::vector<std::unique_ptr<CWnd>> alone;
@@ -459,6 +478,48 @@ TEST_F(Text_controls, ACaptionOfSelfOverAFontObjectPreviewsTheFont) {
   EXPECT_EQ(preview->GetDisplayText(), "FontFace: Arial\nHeight: 12, Bold & Italic");
   EXPECT_TRUE(preview->GetLogFont().lfItalic);
   alone.clear();
+}
+
+TEST_F(Text_controls, ADialogClosingOnEnterTakesWhatWasTypedAndOnEscapeNothing) {
+  const std::string old_name = road_name();
+  struct Case {
+    const char* name;
+    WORD key;
+    int height;
+    bool taken;
+  } cases[] = {
+      {"Enter in one line", VK_RETURN, 20, true},
+      {"Escape in several lines", VK_ESCAPE, 120, false},
+      {"Escape in one line", VK_ESCAPE, 20, false},
+  };
+  long id = 60;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Dialog_controls_builder& b = build({definition(control_kind::edit_box, id, 10, "self.Name", k.height)});
+    auto* box = control<CVQEditBoxCtrl>(b, id++);
+    ASSERT_TRUE(box);
+    bool closed = false;
+    parent.takes = [&](const MSG& msg) {
+      if (msg.message != WM_KEYDOWN || msg.wParam != k.key) return false;
+      builders.clear();  // the dialog closes with the edit open
+      closed = true;
+      return true;
+    };
+    ::SetFocus(box->m_hWnd);
+    application_pump(parent.m_hWnd);
+    ASSERT_TRUE(box->IsEditing());
+    for (const char* c = "Bypass"; *c; ++c) ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 1);
+    application_pump(parent.m_hWnd);
+    ASSERT_EQ(editor_text(), "Bypass");
+    ::PostMessageA(::GetFocus(), WM_KEYDOWN, k.key, 1);
+    application_pump(parent.m_hWnd);
+    parent.takes = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(active_text_editor(), nullptr);
+    EXPECT_EQ(road_name(), k.taken ? "Bypass" : old_name);
+    if (road_name() != old_name) thread->undo();
+    settle();
+  }
 }
 
 }  // namespace

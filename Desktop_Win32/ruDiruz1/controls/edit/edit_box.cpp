@@ -252,6 +252,11 @@ bool CVQEdtTextEdit::may_edit() {
   return self && ::IsWindow(self) && g_active == this;
 }
 
+BOOL CVQEdtTextEdit::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) m_bEscaped = true;
+  return FALSE;
+}
+
 void CVQEdtTextEdit::OnKeyDown(UINT key, UINT, UINT) {
   Editor_message_scope scope;
   CEditBoxFace* owner = m_pElement->GetOwner();
@@ -334,6 +339,7 @@ ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChanged)
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
+ON_WM_DESTROY()
 ON_MESSAGE(WM_ENABLE, OnEnable)
 ON_MESSAGE(WM_SETFONT, OnSetFont)
 ON_MESSAGE(WM_GETFONT, OnGetFont)
@@ -556,6 +562,7 @@ void CVQEditBoxCtrl::OnEditorTab(bool backwards) {
 }
 
 BOOL CVQEditBoxCtrl::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && m_bEditing) OnEditorEscape();
   if (msg->message == WM_USER + 64 && msg->lParam == reinterpret_cast<LPARAM>(this)) return TRUE;
   return CWnd::PreTranslateMessage(msg);
 }
@@ -593,6 +600,13 @@ void CVQEditBoxCtrl::OnKillFocus(CWnd* next) {
   Default();
   EndEditIfActive(0, nullptr);
   StoreFocusState(next);
+}
+
+// The dialog closes with an edit open: what was typed is taken as on leaving
+// the box (an edit closed by Escape takes nothing).
+void CVQEditBoxCtrl::OnDestroy() {
+  if (m_bEditing) EndEdit();
+  Default();
 }
 
 LRESULT CVQEditBoxCtrl::OnEnable(WPARAM, LPARAM) {

@@ -131,6 +131,9 @@ public:
   void SetEditorText(const std::string& text);
   // The text changed: the editor grows to it.
   void OnTextChanged();
+  // Escape is recorded before anything else sees the key (a dialog that
+  // closes on it then takes back nothing typed).
+  BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
@@ -219,6 +222,7 @@ protected:
   afx_msg LRESULT OnWindowPosChanged(WPARAM, LPARAM);
   afx_msg void OnSetFocus(CWnd* previous);
   afx_msg void OnKillFocus(CWnd* next);
+  afx_msg void OnDestroy();
   afx_msg LRESULT OnEnable(WPARAM, LPARAM);
   afx_msg LRESULT OnSetFont(WPARAM, LPARAM);
   afx_msg LRESULT OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hFont); }
