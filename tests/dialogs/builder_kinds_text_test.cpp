@@ -352,6 +352,30 @@ TEST_F(Text_controls, StatesAndTheRightToEditDecideWhatTypingDoes) {
   }
 }
 
+TEST_F(Text_controls, ABoxHiddenWhileItIsEditedClosesItsEditorWithoutWriting) {
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("Road")); });
+  settle();
+  kernel::CControlDef d = definition(control_kind::edit_box, 70, 10, "self.Name");
+  d.state_expression = "Len(self.Name) - 4";  // hidden at six letters
+  Dialog_controls_builder& b = build({d});
+  auto* box = control<CVQEditBoxCtrl>(b, 70);
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->GetState(), control_state::enabled);
+  ::SetFocus(box->m_hWnd);
+  pump();
+  ASSERT_TRUE(box->IsEditing());
+  type("Typed");
+  const std::size_t undo_before = undo_count();
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value("Roadxx")); });
+  settle();
+  EXPECT_EQ(box->GetState(), control_state::hidden);
+  EXPECT_FALSE(::IsWindowVisible(box->m_hWnd));
+  EXPECT_FALSE(box->IsEditing());
+  EXPECT_EQ(active_text_editor(), nullptr);
+  EXPECT_EQ(road_name(), "Roadxx");
+  EXPECT_EQ(undo_count(), undo_before + 1) << "only the change made elsewhere";
+}
+
 TEST_F(Text_controls, StaticsFollowTheirCaptionFontAndColour) {
   // a font record: bold, italic, 10 points, drawn by the control itself, centred
   static_rules::Font_record record{3, RGB(0, 0, 200), 10, "Arial"};

@@ -466,6 +466,11 @@ bool CVQEditBoxCtrl::UpdateState(bool force) {
         ModifyStyle(0, WS_TABSTOP);
     }
     changed = SetState(next);
+    if (next == control_state::hidden && m_bEditing) {
+      // no editor stays open, nor holds the focus, in a box nobody sees; the text is kept
+      m_bEditing = false;
+      m_element.CommitEdit();
+    }
     m_element.OnStateChanged(old, next);
     OnStateChanged(old);
     if (old == control_state::hidden && next != control_state::hidden) OnPageActivated();
