@@ -194,13 +194,16 @@ bool CFitDlgControl::UpdateState(bool force) {
     OnStateChanged(old);
     if (old == control_state::hidden && next != control_state::hidden) OnPageActivated();
   }
-  if (next == control_state::hidden) {
-    ReleaseMouse();
-    SetHidden(true);
-    if ((GetUIMode() & ui_mode::panels) && g_ops.focus_inside && g_ops.focus_inside(*this) && g_ops.post_tab_to_page)
-      g_ops.post_tab_to_page(*this);
-  }
+  if (next == control_state::hidden) LeaveForHidden(true);
   return changed;
+}
+
+void CFitDlgControl::LeaveForHidden(bool move_focus) {
+  ReleaseMouse();
+  SetHidden(true);
+  if (move_focus && (GetUIMode() & ui_mode::panels) && g_ops.focus_inside && g_ops.focus_inside(*this) &&
+      g_ops.post_tab_to_page)
+    g_ops.post_tab_to_page(*this);
 }
 
 void CFitDlgControl::RefreshIfActive() {

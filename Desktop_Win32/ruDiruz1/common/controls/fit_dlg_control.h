@@ -183,6 +183,10 @@ public:
   CWnd* m_pParent = nullptr;
 
 protected:
+  // The control became hidden: the mouse is released, the page's mark set and,
+  // when asked, the focus it holds moves on to the next control.
+  void LeaveForHidden(bool move_focus);
+
   std::string m_sDefaultAction;
   int m_nLinkDepth = 0;
   int m_nPageMark = -1;

@@ -295,6 +295,10 @@ bool CFitClient::WriteUserInput(std::string_view target_expression, const varian
   return run_statement(statement, &input);
 }
 
+bool CFitClient::RunWithUserInput(std::string_view statement, const variant& input) {
+  return run_statement(statement, &input);
+}
+
 bool CFitClient::RunStatement(std::string_view statements) { return run_statement(statements, nullptr); }
 
 bool CFitClient::run_statement(std::string_view statement, const variant* input) {

@@ -136,6 +136,8 @@ public:
   // statement fails part-way, what it changed is taken back and nothing is
   // committed (false, last_error says why).
   bool WriteUserInput(std::string_view target_expression, const variant& input);
+  // The same for a statement that runs as it stands (a default action).
+  bool RunWithUserInput(std::string_view statement, const variant& input);
   // Runs statements on the data object the same way (UserInput empty).
   bool RunStatement(std::string_view statements);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }

@@ -1,0 +1,88 @@
+#include "controls/edit/text_control_rules.h"
+
+#include "common/controls/fit_dlg_control.h"
+
+namespace edit_box_rules {
+
+std::string commit_statement(std::string_view target, std::string_view default_action,
+                             std::string_view value_expression) {
+  if (!target.empty())
+    return expression_reads_user_input(target) ? std::string(target) : std::string(target) + " = UserInput";
+  if (!default_action.empty()) return std::string(default_action);
+  if (!value_expression.empty()) return std::string(value_expression) + " = UserInput";
+  return {};
+}
+
+bool key_needs_no_edit_right(unsigned key, bool control, bool shift) noexcept {
+  if (key >= 0x21 && key <= 0x28) return true;  // page keys, end, home, arrows
+  if (key >= 0x09 && key <= 0x14) return true;  // Tab, Clear, Enter, Shift, Ctrl, Alt, Pause, Caps Lock
+  if (control && (key == 0x43 || key == 0x63)) return true;
+  return shift && key == 0x2D;  // Shift+Insert
+}
+
+bool ignored_when_read_only(unsigned code) noexcept { return code <= 32 || code >= 48; }
+
+bool is_multi_line(int text_height, int line_height) noexcept {
+  return line_height > 0 && text_height - 1 >= 2 * line_height;
+}
+
+int editor_width(int minimum_width, int text_width) noexcept {
+  return text_width + 20 > minimum_width ? text_width + 20 : minimum_width;
+}
+
+std::uint32_t box_window_style(std::uint32_t builder_style, int box_height, int dialog_font_height) noexcept {
+  const int line = dialog_font_height < 0 ? -dialog_font_height : (dialog_font_height == 0 ? 1 : dialog_font_height);
+  return builder_style | (box_height < 2 * line ? 0x80u : 0x2010C4u);
+}
+
+std::uint32_t box_alignment_bits(std::uint32_t definition_flags) noexcept {
+  if (definition_flags & 0x10) return 0x10;
+  return (definition_flags & 0x8) ? 0x20 : 0;
+}
+
+std::string user_message(std::string_view why) {
+  const std::size_t place = why.rfind("<statement>", 0) == 0 ? why.find(": ") : std::string_view::npos;
+  return std::string(place == std::string_view::npos ? why : why.substr(place + 2));
+}
+
+}  // namespace edit_box_rules
+
+namespace static_rules {
+
+int style_code(std::uint32_t flags) noexcept {
+  if (flags & 0x10) return right;
+  return (flags & 0x8) ? centred : left;
+}
+
+Font_choice choose_font(const Font_sources& s) {
+  Font_choice f;
+  auto flag = [&](const std::optional<variant>& sensor, std::uint32_t bit) {
+    if (sensor) return control_whole_number(*sensor) != 0;
+    return s.record && (s.record->style & bit) != 0;
+  };
+  f.bold = flag(s.bold, 1);
+  f.italic = flag(s.italic, 2);
+  f.underline = flag(s.underline, 4);
+  f.strike_out = flag(s.strike_out, 8);
+  if (s.size)
+    f.size = static_cast<int>(control_whole_number(*s.size));
+  else if (s.record)
+    f.size = s.record->size;
+  if (s.face)
+    f.face = s.face->to_string().str();
+  else if (s.record)
+    f.face = s.record->face;
+  return f;
+}
+
+std::string font_preview_text(std::string_view face, int size, bool bold, bool italic) {
+  const char* style = bold && italic ? "Bold & Italic" : italic ? "Italic" : bold ? "Bold" : "Normal";
+  return "FontFace: " + std::string(face) + "\nHeight: " + std::to_string(size) + ", " + style;
+}
+
+std::uint32_t text_colour(const std::optional<variant>& colour, const Font_record* record) {
+  if (colour) return static_cast<std::uint32_t>(control_whole_number(*colour));
+  return record ? record->colour : 0;
+}
+
+}  // namespace static_rules

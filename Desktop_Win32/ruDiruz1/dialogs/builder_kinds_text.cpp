@@ -1,0 +1,94 @@
+// The builder's kinds for static texts and edit boxes.
+#include "dialogs/builder_kinds_text.h"
+
+#include "controls/edit/edit_box.h"
+#include "controls/edit/static_control.h"
+#include "dialogs/control_definition.h"
+#include "dialogs/dialog_controls_builder.h"
+
+namespace {
+
+std::string presentation_text(const Text_kind_context& c, const Control_definition& d, std::string_view name) {
+  return c.presentation_text ? c.presentation_text(name) : d.property(name);
+}
+
+bool presentation_bool(const Text_kind_context& c, const Control_definition& d, std::string_view name) {
+  if (c.presentation_int) return c.presentation_int(name) != 0;
+  const std::string text = d.property(name);
+  return !text.empty() && text != "0" && text != "False" && text != "false";
+}
+
+int dialog_font_height(const Text_kind_context& c, CWnd& parent) {
+  if (c.dialog_font_height != 0) return c.dialog_font_height;
+  HFONT font = parent.m_hWnd ? reinterpret_cast<HFONT>(::SendMessageA(parent.m_hWnd, WM_GETFONT, 0, 0)) : nullptr;
+  if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  LOGFONTA lf{};
+  if (!font || !::GetObjectA(font, sizeof lf, &lf) || lf.lfHeight == 0) return 1;
+  return lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+}
+
+// The dialog's font, as a dialog gives it to its controls.
+void take_parent_font(CWnd& control, CWnd& parent) {
+  if (!parent.m_hWnd) return;
+  if (const LRESULT font = ::SendMessageA(parent.m_hWnd, WM_GETFONT, 0, 0))
+    ::SendMessageA(control.m_hWnd, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+}
+
+}  // namespace
+
+std::unique_ptr<CVQStatic> create_static(const Control_definition& d, CWnd& parent, const Text_kind_context& c) {
+  auto control = std::make_unique<CVQStatic>();
+  control->SetStyleCode(static_rules::style_code(d.flags));
+  const bool own_class = d.kind == control_kind::font_static;
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!control->Create(d.caption.c_str(), WS_CHILD | WS_VISIBLE, rect, &parent, static_cast<UINT>(d.id), own_class))
+    return nullptr;
+  take_parent_font(*control, parent);
+  control->SetCaptionExpression(d.value_expression);
+  if (own_class) control->SetFontSpec(c.font);
+  return control;
+}
+
+std::unique_ptr<CVQEditBoxCtrl> create_edit_box(const Control_definition& d, CWnd& parent,
+                                                const Text_kind_context& c) {
+  auto control = std::make_unique<CVQEditBoxCtrl>();
+  control->SetPasswordModeStyleBits(edit_box_rules::box_alignment_bits(d.flags));
+  const DWORD style = edit_box_rules::box_window_style(d.style, d.bottom - d.top, dialog_font_height(c, parent));
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!control->Create(style, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
+  control->SetCreateParams(d.left, d.top, d.right, d.bottom, style, d.caption, static_cast<int>(d.id), &parent);
+  take_parent_font(*control, parent);
+  control->SetTargetExpression(d.target_expression.c_str());
+  control->SetFormat(presentation_text(c, d, "_ppCtrlFormat"));
+  control->SetOwnerString(presentation_text(c, d, "_ppDefaultAction"));
+  control->SetPasswordMode(presentation_bool(c, d, "_ppPasswordEdit") ? 1 : 0);
+  control->SetValueExpression(d.value_expression.c_str());
+  return control;
+}
+
+namespace {
+
+Text_kind_context context_of(Dialog_controls_builder& builder) {
+  Text_kind_context c;
+  c.presentation_text = [&builder](std::string_view name) { return builder.presentation_text(name); };
+  c.presentation_int = [&builder](std::string_view name) { return builder.presentation_int(name); };
+  return c;
+}
+
+template <class T>
+CFitDlgControl* file(std::unique_ptr<T> control, long id, Dialog_controls_builder& builder) {
+  if (!control) return nullptr;
+  CFitDlgControl* bound = control.get();
+  builder.File(std::move(control), bound, id);
+  return bound;
+}
+
+}  // namespace
+
+CFitDlgControl* build_static_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  return file(create_static(d, parent, context_of(builder)), d.id, builder);
+}
+
+CFitDlgControl* build_edit_box_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  return file(create_edit_box(d, parent, context_of(builder)), d.id, builder);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The builder's routines for the controls a user reads and types into:
+// static texts (kinds 0 and 54) and edit boxes (kind 1), each made from its
+// control definition as a child of the dialog's window.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "controls/edit/text_control_rules.h"
+
+class CWnd;
+class CFitDlgControl;
+class Dialog_controls_builder;
+class CVQStatic;
+class CVQEditBoxCtrl;
+struct Control_definition;
+
+// What the routines take from the builder.
+struct Text_kind_context {
+  // The presentation variables the control's code left ("_pp..."); without
+  // them the definition's own properties of those names are read.
+  std::function<std::string(std::string_view)> presentation_text;
+  std::function<std::int32_t(std::string_view)> presentation_int;
+  // The definition's font record (kind 54); null when it has none.
+  const static_rules::Font_record* font = nullptr;
+  // The dialog font's height in pixels; 0: the parent window's font.
+  int dialog_font_height = 0;
+};
+
+// A static text: right-aligned (flag 0x10) or centred (0x8), a "VQStatic"
+// window painted in its font record's font for kind 54, a standard static
+// otherwise; its caption is the value expression. Null when no window was made.
+std::unique_ptr<CVQStatic> create_static(const Control_definition& definition, CWnd& parent,
+                                         const Text_kind_context& context);
+// An edit box: one line or several by its height, its target expression,
+// display format, default action and password mode, and last its value
+// expression. Null when no window was made.
+std::unique_ptr<CVQEditBoxCtrl> create_edit_box(const Control_definition& definition, CWnd& parent,
+                                                const Text_kind_context& context);
+
+// The builder's routines (dialogs/builder_kinds.h): the control made from the
+// builder's presentation variables, filed with the builder.
+CFitDlgControl* build_static_kind(const Control_definition& definition, CWnd& parent, Dialog_controls_builder& builder);
+CFitDlgControl* build_edit_box_kind(const Control_definition& definition, CWnd& parent,
+                                    Dialog_controls_builder& builder);
