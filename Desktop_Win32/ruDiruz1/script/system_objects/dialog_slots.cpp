@@ -5,12 +5,15 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "common/controls/file_dialogs.h"
 #include "dialogs/user_dialog_controls.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/entity_doc_item.h"
 #include "platform/viz_os/utf8_text.h"
 
@@ -136,8 +139,17 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
       std::unique_ptr<CUserDialog> dialog = make_user_dialog();
       dialog->SetDocument(doc);
       dialog->SetItemOptional(!item);
-      result = dialog->CreateFromDefinitionEx(a.text(0), a.text(1), item.get(), a.number(3) != 0, a.number(4) != 0,
-                                              a.number(5));
+      // what the dialog commits is one undo step, taken back when it is cancelled
+      qThread* thread = kernel::current_calling_thread();
+      kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
+      const std::size_t before = state ? state->undo_count() : 0;
+      {
+        std::optional<kernel::Undo_section> section;
+        if (state) section.emplace(thread);
+        result = dialog->CreateFromDefinitionEx(a.text(0), a.text(1), item.get(), a.number(3) != 0,
+                                                a.number(4) != 0, a.number(5));
+      }
+      if (result == IDCANCEL && state && state->undo_count() > before) thread->undo();
     }
     if (Viz_interpreter* vm = interpreter_of(doc)) {
       if (basic_value* v = vm->runtime().variable("web_domodal_return")) *v = basic_value::from_int(result);
