@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,11 +21,13 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/store_server.h"
+#include "platform/viz_os/file_names.h"
 #include "platform/vqprp/user_dialog.h"
 #include "script/system_objects/dialog_slots.h"
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -270,6 +274,41 @@ TEST_F(User_dialogs, BadDefinitionsGiveAClearErrorOrAWorkingDialog) {
                }),
                basic_exeption);
   EXPECT_EQ(current_modal_user_dialog(), nullptr);
+}
+
+TEST_F(User_dialogs, TheFileDialogsAnswerWideFileNamesAndNothingWhenCancelled) {
+  Temp_folder folder("dialog slots");
+  const std::filesystem::path file = folder.path() / L"Z\u00fcrich plan \u2603.txt";
+  std::ofstream(file) << "x";
+  const std::string folder_text = viz_os::utf8_text(folder.path().wstring());
+  const std::wstring typed = file.wstring();
+  struct Case {
+    const char* slot;
+    bool choose;
+  };
+  for (const Case c : {Case{"GetOpenFileName", true}, Case{"GetOpenFileName", false}, Case{"GetSaveFileName", false}}) {
+    Dialog_script script;
+    script.act = [&](HWND dialog) {
+      if (c.choose) {
+        ::SetDlgItemTextW(dialog, 0x480, typed.c_str());  // the file name field
+        ::SetDlgItemTextW(dialog, 0x47C, typed.c_str());
+      }
+      ::PostMessageA(dialog, WM_COMMAND, c.choose ? IDOK : IDCANCEL, 0);
+    };
+    const std::string open_code = std::string("system.") + c.slot + "(\"txt\", \"Text|*.txt|\", \"\", \"\", " +
+                                  basic_quote_string_literal(folder_text) + ", 0)";
+    const std::string save_code = std::string("system.") + c.slot + "(\"txt\", \"Text|*.txt|\", \"\", " +
+                                  basic_quote_string_literal(folder_text) + ")";
+    const basic_value answer = with_dialog(script, [&] {
+      return vm().Evaluate(std::string(c.slot) == "GetOpenFileName" ? open_code : save_code);
+    });
+    ASSERT_NE(script.seen, nullptr) << c.slot;
+    if (c.choose) {
+      EXPECT_EQ(answer.to_string(), viz_os::utf8_text(typed)) << c.slot;
+    } else {
+      EXPECT_TRUE(answer.is_empty()) << c.slot << ": " << answer.to_string();
+    }
+  }
 }
 
 }  // namespace

@@ -10,24 +10,11 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/vqprp/user_dialog.h"
 
 namespace {
 
-// The screen's pixels per inch, read once.
-Screen_dpi screen_dpi() {
-  static const Screen_dpi dpi = [] {
-    Screen_dpi d;
-    if (HDC dc = ::CreateCompatibleDC(nullptr)) {
-      d.x = ::GetDeviceCaps(dc, LOGPIXELSX);
-      d.y = ::GetDeviceCaps(dc, LOGPIXELSY);
-      ::DeleteDC(dc);
-    }
-    if (d.x <= 0) d.x = 96;
-    if (d.y <= 0) d.y = 96;
-    return d;
-  }();
-  return dpi;
-}
+Screen_dpi screen_dpi() { return {screen_pixels_per_inch(false), screen_pixels_per_inch(true)}; }
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "platform/vqprp/user_dialog.h"
 
+#include "platform/vqprp/dpi_scale.h"
+
 #include <algorithm>
+#include <array>
 
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
@@ -40,19 +43,20 @@ void define_result_names(Viz_interpreter& vm) {
 
 }  // namespace
 
-int scale_from_96dpi(int value, bool vertical) {
-  static int factors[2] = {0, 0};
-  if (factors[0] == 0) {
-    factors[0] = factors[1] = 96;
+int screen_pixels_per_inch(bool vertical) {
+  static const std::array<int, 2> dpi = [] {
+    std::array<int, 2> d{96, 96};
     if (HDC dc = ::CreateCompatibleDC(nullptr)) {
-      factors[0] = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSX));
-      factors[1] = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSY));
+      d[0] = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSX));
+      d[1] = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSY));
       ::DeleteDC(dc);
     }
-  }
-  const double scaled = static_cast<double>(value) * factors[vertical ? 1 : 0] / 96.0;
-  return static_cast<int>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    return d;
+  }();
+  return dpi[vertical ? 1 : 0];
 }
+
+int scale_from_96dpi(int value, bool vertical) { return scale_96dpi(value, screen_pixels_per_inch(vertical)); }
 
 CUserDialog::CUserDialog(std::unique_ptr<iUser_dialog_controls> controls)
     : CVQDialog(template_id, nullptr), m_controls(std::move(controls)), m_server(1, -1, 0, 0, 0) {}

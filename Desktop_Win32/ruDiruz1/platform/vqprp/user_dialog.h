@@ -151,6 +151,8 @@ protected:
 bool close_user_dialog(int code);
 // Every modeless dialog of the document goes (its window and itself).
 void close_user_dialogs_of_document(iStore_document* document);
+// The screen's pixels per inch, read once.
+[[nodiscard]] int screen_pixels_per_inch(bool vertical);
 // 96-dpi pixels at the screen's resolution, both signs rounded alike.
 [[nodiscard]] int scale_from_96dpi(int value, bool vertical);
 

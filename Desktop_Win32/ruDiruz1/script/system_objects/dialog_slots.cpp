@@ -15,34 +15,17 @@
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/entity_doc_item.h"
-#include "platform/viz_os/utf8_text.h"
+#include "platform/viz_os/file_names.h"
 
 namespace {
 
 using kernel::Slot_arguments;
 
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
-std::string narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 std::string absolute_path(const std::string& path) {
-  const std::wstring w = wide(path);
+  const std::wstring w = viz_os::wide_text(path);
   wchar_t buffer[MAX_PATH * 4];
   const DWORD n = ::GetFullPathNameW(w.c_str(), static_cast<DWORD>(std::size(buffer)), buffer, nullptr);
-  return n > 0 && n < std::size(buffer) ? narrow(std::wstring(buffer, n)) : path;
+  return n > 0 && n < std::size(buffer) ? viz_os::utf8_text(std::wstring_view(buffer, n)) : path;
 }
 
 // The program's folder, ending with a backslash.
@@ -51,7 +34,7 @@ std::string exe_folder() {
   const DWORD n = ::GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
   std::wstring path(buffer, n);
   path.erase(path.find_last_of(L"\\/") + 1);
-  return narrow(path);
+  return viz_os::utf8_text(path);
 }
 
 std::string dialog_error_name(DWORD code) {
