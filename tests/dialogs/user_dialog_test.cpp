@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
+#include "dialogs/dialog_controls_builder.h"
 #include "dialogs/user_dialog_controls.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/basic/store/system_object.h"
@@ -309,6 +311,72 @@ TEST_F(User_dialogs, TheFileDialogsAnswerWideFileNamesAndNothingWhenCancelled) {
       EXPECT_TRUE(answer.is_empty()) << c.slot << ": " << answer.to_string();
     }
   }
+}
+
+// A kind of the test's own: a static window, its caption from the
+// presentation code, no bound part.
+std::string g_seen_caption;
+CFitDlgControl* build_test_static(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  g_seen_caption = builder.presentation_text("_ppCaptionStr");
+  auto window = std::make_unique<CWnd>();
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!window->CreateEx(0, "STATIC", g_seen_caption.c_str(), WS_CHILD | WS_VISIBLE, rect, &parent,
+                        static_cast<UINT>(d.id)))
+    return nullptr;
+  builder.File(std::move(window), nullptr, d.id);
+  return nullptr;
+}
+
+TEST_F(User_dialogs, EachKindIsMadeByItsRoutinePlacedFromItsDefinitionAndFollowsTheDialogsSize) {
+  const Builder_kind_routine before = register_builder_kind(900, &build_test_static);
+  kernel::CControlDef fixed;
+  fixed.id = 31;
+  fixed.kind = 900;
+  fixed.x = 10;
+  fixed.y = 12;
+  fixed.width = 80;
+  fixed.height = 20;
+  fixed.presentation_code = "_ppCaptionStr = \"Fixed\"";
+  kernel::CControlDef wide = fixed;
+  wide.id = 32;
+  wide.presentation_code = "_ppCaptionStr = \"Wide\"";
+  wide.left = {10, 0, 0};
+  wide.right = {-10, 100, 0};
+  wide.top = {40, 0, 0};
+  wide.bottom = {60, 0, 0};
+  put_dialog("Kinds", {fixed, wide});
+  struct Seen {
+    RECT fixed{}, wide{}, wider{};
+    std::string text;
+  } seen;
+  Dialog_script script;
+  script.act = [&](HWND dialog) {
+    auto rect_of = [dialog](int id) {
+      RECT r{};
+      ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+      ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    };
+    seen.fixed = rect_of(31);
+    seen.wide = rect_of(32);
+    char text[32]{};
+    ::GetDlgItemTextA(dialog, 32, text, sizeof text);
+    seen.text = text;
+    RECT outer{};
+    ::GetWindowRect(dialog, &outer);
+    ::SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    seen.wider = rect_of(32);
+    post_key(dialog, VK_ESCAPE);
+  };
+  EXPECT_EQ(run_modal("system.DoModalUserDialog(\"Kinds\", \"Kinds\", A11, 1, 0, 0, \"\")", script), IDCANCEL);
+  register_builder_kind(900, before);
+  const int px = screen_pixels_per_inch(false);
+  EXPECT_EQ(seen.fixed.left, scale_96dpi(10, px));
+  EXPECT_EQ(seen.fixed.right - seen.fixed.left, scale_96dpi(90, px) - scale_96dpi(10, px));
+  EXPECT_EQ(seen.text, "Wide");  // each control's own presentation code
+  EXPECT_EQ(seen.wider.left, seen.wide.left);
+  EXPECT_EQ(seen.wider.right - seen.wide.right, 100);
 }
 
 }  // namespace

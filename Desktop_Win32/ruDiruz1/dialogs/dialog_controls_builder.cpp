@@ -29,14 +29,6 @@ Control_definition Dialog_controls_builder::placed(const kernel::CControlDef& st
   return placed_definition(stored, screen_dpi());
 }
 
-bool Dialog_controls_builder::CreateControls(long definition_id) {
-  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
-  const kernel::CDialogDef* definition =
-      store ? store->ui_storage().GetDialogDef(static_cast<std::int32_t>(definition_id)) : nullptr;
-  if (!definition) return false;
-  return CreateControls(*definition);
-}
-
 bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definition) {
   if (!m_pParent || !m_pParent->m_hWnd) return false;
   m_problems.clear();
