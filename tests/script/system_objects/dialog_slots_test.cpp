@@ -345,8 +345,15 @@ TEST_F(User_dialogs, EachKindIsMadeByItsRoutinePlacedFromItsDefinitionAndFollows
   wide.top = {40, 0, 0};
   wide.bottom = {60, 0, 0};
   put_dialog("Kinds", {fixed, wide});
+  for (const kernel::CDialogDef* d : store->ui_storage().of_layer(0))
+    if (d->name == "Kinds") {
+      kernel::CDialogDef least = *d;
+      least.min_width = 250;
+      least.min_height = 120;
+      ASSERT_TRUE(store->ui_storage().put(least));
+    }
   struct Seen {
-    RECT fixed{}, wide{}, wider{};
+    RECT fixed{}, wide{}, wider{}, least{};
     std::string text;
   } seen;
   Dialog_script script;
@@ -367,6 +374,8 @@ TEST_F(User_dialogs, EachKindIsMadeByItsRoutinePlacedFromItsDefinitionAndFollows
     ::SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top,
                    SWP_NOMOVE | SWP_NOZORDER);
     seen.wider = rect_of(32);
+    ::SetWindowPos(dialog, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER);
+    ::GetWindowRect(dialog, &seen.least);
     post_key(dialog, VK_ESCAPE);
   };
   EXPECT_EQ(run_modal("system.DoModalUserDialog(\"Kinds\", \"Kinds\", A11, 1, 0, 0, \"\")", script), IDCANCEL);
@@ -377,6 +386,9 @@ TEST_F(User_dialogs, EachKindIsMadeByItsRoutinePlacedFromItsDefinitionAndFollows
   EXPECT_EQ(seen.text, "Wide");  // each control's own presentation code
   EXPECT_EQ(seen.wider.left, seen.wide.left);
   EXPECT_EQ(seen.wider.right - seen.wide.right, 100);
+  // the least size is the definition's, scaled as the size is
+  EXPECT_EQ(seen.least.right - seen.least.left, scale_96dpi(250, px));
+  EXPECT_EQ(seen.least.bottom - seen.least.top, scale_96dpi(120, screen_pixels_per_inch(true)));
 }
 
 }  // namespace
