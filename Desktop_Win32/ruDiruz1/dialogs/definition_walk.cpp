@@ -7,11 +7,6 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/ui_storage.h"
 
-int scale_96dpi(int value, int dpi) noexcept {
-  const double scaled = static_cast<double>(value) * dpi / 96.0;
-  return static_cast<int>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-}
-
 void Control_layout::place(int cx, int cy, int& l, int& t, int& r, int& b) const noexcept {
   l = cx * left.percent / 100 + left.offset;
   r = cx * right.percent / 100 + right.offset;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/control_definition.h"
+#include "platform/vqprp/dpi_scale.h"
 
 class Viz_interpreter;
 
@@ -19,9 +20,6 @@ struct Edge_placement;
 class CUIStorage;
 }  // namespace kernel
 
-// A length of 96-dpi pixels at `dpi`, rounded half away from zero (so
-// 10 and -10 give 13 and -13 at 120 dpi).
-[[nodiscard]] int scale_96dpi(int value, int dpi) noexcept;
 
 // The screen's pixels per inch the walk scales to (96 until set).
 struct Screen_dpi {

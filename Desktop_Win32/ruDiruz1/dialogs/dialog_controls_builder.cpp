@@ -10,24 +10,11 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/vqprp/user_dialog.h"
 
 namespace {
 
-// The screen's pixels per inch, read once.
-Screen_dpi screen_dpi() {
-  static const Screen_dpi dpi = [] {
-    Screen_dpi d;
-    if (HDC dc = ::CreateCompatibleDC(nullptr)) {
-      d.x = ::GetDeviceCaps(dc, LOGPIXELSX);
-      d.y = ::GetDeviceCaps(dc, LOGPIXELSY);
-      ::DeleteDC(dc);
-    }
-    if (d.x <= 0) d.x = 96;
-    if (d.y <= 0) d.y = 96;
-    return d;
-  }();
-  return dpi;
-}
+Screen_dpi screen_dpi() { return {screen_pixels_per_inch(false), screen_pixels_per_inch(true)}; }
 
 }  // namespace
 
@@ -40,14 +27,6 @@ Viz_interpreter* Dialog_controls_builder::interpreter() const {
 
 Control_definition Dialog_controls_builder::placed(const kernel::CControlDef& stored) {
   return placed_definition(stored, screen_dpi());
-}
-
-bool Dialog_controls_builder::CreateControls(long definition_id) {
-  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
-  const kernel::CDialogDef* definition =
-      store ? store->ui_storage().GetDialogDef(static_cast<std::int32_t>(definition_id)) : nullptr;
-  if (!definition) return false;
-  return CreateControls(*definition);
 }
 
 bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definition) {

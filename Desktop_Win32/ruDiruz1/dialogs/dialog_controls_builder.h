@@ -46,9 +46,8 @@ public:
   [[nodiscard]] const Sheet_control_services* GetSheetServices() const noexcept { return m_pSheetServices; }
 
   // --- building
-  // Every control of the document's stored definition: false (nothing built)
-  // without a parent, a document or the definition.
-  bool CreateControls(long definition_id);
+  // Every control of a stored definition (and the extra controls the
+  // document's storage adds to it): false (nothing built) without a parent.
   bool CreateControls(const kernel::CDialogDef& definition);
   // One control at its (already placed) rectangle: its presentation code
   // runs, then the routine of its kind; the bound part or null.

@@ -11,6 +11,7 @@
 #include "shell/document/document_close.h"
 #include "shell/document/document_frame.h"
 #include "dialogs/dialog_entry_points.h"
+#include "platform/vqprp/user_dialog.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 
 namespace {
@@ -177,6 +178,8 @@ int CZeriVidDoc::TakeScriptRequestMode(bool clear) const {
 }
 
 void CZeriVidDoc::OnCloseDocument() {
+  // its modeless repository dialogs go first
+  close_user_dialogs_of_document(this);
   // No save writes the document while it closes (a script's deferred save, a command).
   const bool was_closing = IsClosing();
   SetClosing(true);

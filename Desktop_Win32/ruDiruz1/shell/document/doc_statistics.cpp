@@ -12,6 +12,8 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/splash_wnd.h"
 #include "platform/vudure/gdi_objects.h"
+#include "script/system_objects/dialog_slots.h"
+#include "shell/settings/activity_register.h"
 #include "shell/document/zerivid_doc.h"
 #include "spreadsheet/paint/cell_bitmap.h"
 
@@ -195,4 +197,12 @@ void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
     return basic_value();
   });
   AddTraySystemSlots(system);
+  Dialog_slot_host dialogs;
+  dialogs.current_document = []() -> iStore_document* { return CurrentThreadDocument(); };
+  dialogs.goto_item = [](CFitServer* item, bool activate_first, bool, bool) {
+    CZeriVidDoc* doc = CurrentThreadDocument();
+    return doc && doc->GotoItem(item, activate_first, false);
+  };
+  dialogs.log = [](const std::string& line) { Activity_register(8, 5) << line; };
+  add_dialog_system_slots(system, std::move(dialogs));
 }

@@ -104,6 +104,43 @@ struct Pending_ref {
   std::size_t line;
 };
 
+
+// Kind names of the text form; any other kind is written as its number.
+constexpr std::pair<std::string_view, int> kKindNames[] = {
+    {"none", -1},        {"static", 0},        {"edit", 1},       {"grid", 2},        {"check", 3},
+    {"radio", 4},        {"button", 5},        {"combo", 6},      {"frame", 7},       {"date", 15},
+    {"vsplitter", 20},   {"hsplitter", 21},    {"texteditor", 40}, {"dropbutton", 52}, {"fontstatic", 54},
+    {"spreadsheet", 104},
+};
+
+bool read_number(std::string_view w, long long lo, long long hi, long long& out) {
+  if (w.empty()) return false;
+  std::string text(w);
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 0);
+  if (*end || errno || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+std::string quote_source_text(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
 class Compiler {
 public:
   Compiler(qStore& store, std::uint32_t origin, std::string_view file, std::string& error)
@@ -378,6 +415,171 @@ public:
     return fail(at, "module \"" + name + "\" has no end module");
   }
 
+  // "control ID KIND X Y WIDTH HEIGHT", its lines, "end".
+  bool control_block(const std::vector<Line>& lines, std::size_t& i, CControlDef& c) {
+    Scanner s(lines[i].text);
+    s.word();
+    const std::size_t at = lines[i].number;
+    long long v[6] = {};
+    std::string_view id = s.word(), kind = s.word();
+    if (!read_number(id, INT32_MIN, INT32_MAX, v[0])) return fail(at, "control ID KIND X Y WIDTH HEIGHT is expected");
+    bool named = false;
+    for (const auto& [name, code] : kKindNames)
+      if (kind == name) {
+        v[1] = code;
+        named = true;
+      }
+    if (!named && !read_number(kind, INT16_MIN, INT16_MAX, v[1])) return fail(at, "unknown control kind \"" + std::string(kind) + "\"");
+    for (int k = 2; k < 6; ++k)
+      if (!read_number(s.word(), INT16_MIN, INT16_MAX, v[k]) || (k >= 4 && v[k] < 0))
+        return fail(at, "control ID KIND X Y WIDTH HEIGHT is expected");
+    if (!s.at_end()) return fail(at, "control ID KIND X Y WIDTH HEIGHT is expected");
+    c.id = static_cast<std::int32_t>(v[0]);
+    c.kind = static_cast<std::int16_t>(v[1]);
+    c.x = static_cast<std::int16_t>(v[2]);
+    c.y = static_cast<std::int16_t>(v[3]);
+    c.width = static_cast<std::int16_t>(v[4]);
+    c.height = static_cast<std::int16_t>(v[5]);
+    for (++i; i < lines.size(); ++i) {
+      Scanner l(lines[i].text);
+      if (l.at_end()) continue;
+      const std::size_t n = lines[i].number;
+      std::string key(l.word());
+      if (key == "end") return l.at_end() ? true : fail(n, "end is expected");
+      std::string* text = key == "caption" ? &c.caption
+                          : key == "value" ? &c.value_expression
+                          : key == "target" ? &c.target_expression
+                          : key == "state" ? &c.state_expression
+                          : key == "present" ? &c.presentation_code
+                                             : nullptr;
+      if (text) {
+        auto str = l.string();
+        if (!str || !l.at_end()) return fail(n, key + " \"text\" is expected");
+        if (!text->empty()) *text += '\n';
+        *text += *str;
+        continue;
+      }
+      if (key == "property") {
+        std::string name(l.word());
+        auto str = l.string();
+        if (name.empty() || !str || !l.at_end()) return fail(n, "property NAME \"text\" is expected");
+        c.properties.emplace_back(std::move(name), std::move(*str));
+        continue;
+      }
+      if (key == "edge") {
+        std::string side(l.word());
+        Edge_placement* e = side == "left" ? &c.left : side == "right" ? &c.right : side == "top" ? &c.top
+                            : side == "bottom" ? &c.bottom : nullptr;
+        long long off = 0, pct = 0, anchor = 0;
+        if (!e || !read_number(l.word(), INT16_MIN, INT16_MAX, off) || !read_number(l.word(), 0, 1000, pct) ||
+            !read_number(l.word(), INT32_MIN, INT32_MAX, anchor) || !l.at_end())
+          return fail(n, "edge left|right|top|bottom OFFSET PERCENT ANCHOR is expected");
+        *e = {static_cast<std::int16_t>(off), static_cast<std::uint16_t>(pct), static_cast<std::int32_t>(anchor)};
+        continue;
+      }
+      long long number = 0;
+      if (!read_number(l.word(), INT32_MIN, UINT32_MAX, number) || !l.at_end())
+        return fail(n, key + " NUMBER is expected");
+      const auto as_u32 = static_cast<std::uint32_t>(number);
+      if (key == "master")
+        c.master_id = static_cast<std::int32_t>(as_u32);
+      else if (key == "flags")
+        c.flags = as_u32;
+      else if (key == "data_type")
+        c.data_type_id = as_u32;
+      else if (key == "user")
+        c.user_value = static_cast<std::int32_t>(as_u32);
+      else if (key == "grid_type")
+        c.grid_type_item = static_cast<std::int32_t>(as_u32);
+      else
+        return fail(n, "unknown control line \"" + key + "\"");
+    }
+    return fail(at, "control " + std::to_string(c.id) + " has no end");
+  }
+
+  // "dialog NAME ID size WIDTH HEIGHT", its lines and controls, "end dialog".
+  bool dialog_block(const std::vector<Line>& lines, std::size_t& i) {
+    Scanner s(lines[i].text);
+    s.word();
+    const std::size_t at = lines[i].number;
+    CDialogDef d;
+    d.origin = m_origin;
+    d.name = std::string(s.word());
+    long long id = 0, w = 0, h = 0;
+    if (d.name.empty() || !read_number(s.word(), INT32_MIN, INT32_MAX, id) || id == 0 || !s.accept_word("size") ||
+        !read_number(s.word(), 0, INT16_MAX, w) || !read_number(s.word(), 0, INT16_MAX, h) || !s.at_end())
+      return fail(at, "dialog NAME ID size WIDTH HEIGHT is expected");
+    d.id = static_cast<std::int32_t>(id);
+    d.width = static_cast<std::int16_t>(w);
+    d.height = static_cast<std::int16_t>(h);
+    for (++i; i < lines.size(); ++i) {
+      Scanner l(lines[i].text);
+      if (l.at_end()) continue;
+      const std::size_t n = lines[i].number;
+      std::string key(l.word());
+      if (key == "end") {
+        if (!l.accept_word("dialog") || !l.at_end()) return fail(n, "end dialog is expected");
+        std::string why;
+        if (!m_store.ui_storage().put(std::move(d), &why)) return fail(at, why);
+        return true;
+      }
+      if (key == "control") {
+        CControlDef c;
+        if (!control_block(lines, i, c)) return false;
+        d.controls.push_back(std::move(c));
+        continue;
+      }
+      if (key == "code") {
+        auto str = l.string();
+        if (!str || !l.at_end()) return fail(n, "code \"text\" is expected");
+        if (!d.presentation_code.empty()) d.presentation_code += '\n';
+        d.presentation_code += *str;
+        continue;
+      }
+      long long a = 0, b = 0;
+      if (!read_number(l.word(), INT32_MIN, INT32_MAX, a)) return fail(n, "unknown dialog line \"" + key + "\"");
+      if (key == "min") {
+        if (!read_number(l.word(), 0, INT16_MAX, b) || a < 0 || a > INT16_MAX || !l.at_end())
+          return fail(n, "min WIDTH HEIGHT is expected");
+        d.min_width = static_cast<std::int16_t>(a);
+        d.min_height = static_cast<std::int16_t>(b);
+        continue;
+      }
+      if (!l.at_end()) return fail(n, key + " NUMBER is expected");
+      if (key == "fixed" && a >= 0 && a <= INT16_MAX)
+        d.fixed_height = static_cast<std::int16_t>(a);
+      else if (key == "type")
+        d.entity_type_id = static_cast<std::int32_t>(a);
+      else if (key == "icon")
+        d.icon_id = static_cast<std::int32_t>(a);
+      else if (key == "arrange" && a >= 0 && a <= 255)
+        d.arrange_mode = static_cast<std::uint8_t>(a);
+      else
+        return fail(n, "unknown dialog line \"" + key + "\"");
+    }
+    return fail(at, "dialog \"" + d.name + "\" has no end dialog");
+  }
+
+  // "extra DIALOG-ID", controls, "end extra": controls added to another dialog.
+  bool extra_block(const std::vector<Line>& lines, std::size_t& i) {
+    Scanner s(lines[i].text);
+    s.word();
+    const std::size_t at = lines[i].number;
+    long long id = 0;
+    if (!read_number(s.word(), INT32_MIN, INT32_MAX, id) || !s.at_end()) return fail(at, "extra DIALOG-ID is expected");
+    for (++i; i < lines.size(); ++i) {
+      Scanner l(lines[i].text);
+      if (l.at_end()) continue;
+      std::string key(l.word());
+      if (key == "end") return l.accept_word("extra") && l.at_end() ? true : fail(lines[i].number, "end extra is expected");
+      if (key != "control") return fail(lines[i].number, "control or end extra is expected");
+      CControlDef c;
+      if (!control_block(lines, i, c)) return false;
+      m_store.ui_storage().add_extra_control(static_cast<std::int32_t>(id), std::move(c), m_origin);
+    }
+    return fail(at, "extra has no end extra");
+  }
+
   qItem* resolve(const std::string& name) {
     if (auto* own = m_store.find_named_item(m_origin, name)) return own;
     return m_store.GetQItem(name);
@@ -442,6 +644,10 @@ public:
         ok = item_block(lines, i);
       else if (key == "module")
         ok = module_block(lines, i);
+      else if (key == "dialog")
+        ok = dialog_block(lines, i);
+      else if (key == "extra")
+        ok = extra_block(lines, i);
       else
         ok = fail(lines[i].number, "unknown statement \"" + std::string(key) + "\"");
       if (!ok) return false;
@@ -461,6 +667,72 @@ private:
 };
 
 }  // namespace
+
+std::string write_dialog_source(const CDialogDef& d, const CUIStorage* storage) {
+  std::string out;
+  auto line = [&out](int indent, const std::string& text) {
+    out.append(static_cast<std::size_t>(indent), ' ');
+    out += text;
+    out += '\n';
+  };
+  auto texts = [&](int indent, std::string_view key, std::string_view text) {
+    if (text.empty()) return;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = text.find('\n', start);
+      line(indent, std::string(key) + " " + quote_source_text(text.substr(start, end - start)));
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+  };
+  auto number = [&](int indent, std::string_view key, long long v, long long unset = 0) {
+    if (v != unset) line(indent, std::string(key) + " " + std::to_string(v));
+  };
+  auto control = [&](const CControlDef& c) {
+    std::string kind = std::to_string(c.kind);
+    for (const auto& [name, code] : kKindNames)
+      if (code == c.kind) kind = name;
+    line(2, "control " + std::to_string(c.id) + " " + kind + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                " " + std::to_string(c.width) + " " + std::to_string(c.height));
+    texts(4, "caption", c.caption);
+    texts(4, "value", c.value_expression);
+    texts(4, "target", c.target_expression);
+    texts(4, "state", c.state_expression);
+    texts(4, "present", c.presentation_code);
+    number(4, "master", c.master_id);
+    number(4, "flags", c.flags);
+    number(4, "data_type", c.data_type_id);
+    number(4, "user", c.user_value);
+    number(4, "grid_type", c.grid_type_item);
+    const std::pair<const char*, const Edge_placement*> edges[] = {
+        {"left", &c.left}, {"right", &c.right}, {"top", &c.top}, {"bottom", &c.bottom}};
+    for (const auto& [side, e] : edges)
+      if (*e != Edge_placement{})
+        line(4, std::string("edge ") + side + " " + std::to_string(e->offset) + " " + std::to_string(e->percent) + " " +
+                    std::to_string(e->anchor));
+    for (const auto& [key, value] : c.properties) line(4, "property " + key + " " + quote_source_text(value));
+    line(2, "end");
+  };
+  line(0, "dialog " + d.name + " " + std::to_string(d.id) + " size " + std::to_string(d.width) + " " +
+              std::to_string(d.height));
+  if (d.min_width || d.min_height) line(2, "min " + std::to_string(d.min_width) + " " + std::to_string(d.min_height));
+  number(2, "fixed", d.fixed_height);
+  number(2, "type", d.entity_type_id);
+  number(2, "icon", d.icon_id);
+  number(2, "arrange", d.arrange_mode);
+  texts(2, "code", d.presentation_code);
+  for (const CControlDef& c : d.controls) control(c);
+  line(0, "end dialog");
+  if (storage) {
+    const auto extra = storage->GetExtraControls(d.id);
+    if (!extra.empty()) {
+      line(0, "extra " + std::to_string(d.id));
+      for (const CControlDef* c : extra) control(*c);
+      line(0, "end extra");
+    }
+  }
+  return out;
+}
 
 bool civil_to_days(int y, int m, int d, int hour, int minute, double& days) {
   static constexpr int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

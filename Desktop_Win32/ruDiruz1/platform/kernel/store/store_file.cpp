@@ -9,6 +9,7 @@
 
 #include "platform/kernel/store/archive_codes.h"
 #include "platform/kernel/store/byte_io.h"
+#include "platform/kernel/store/ui_definitions_file.h"
 #include "platform/viz_os/utf8_text.h"
 
 namespace kernel::store {
@@ -733,6 +734,9 @@ public:
         c.root = body.u32();
         c.has_root = true;
         if (!body.ok() || !body.at_end()) return fail("damaged ROOT section");
+      } else if (t == kUiDefinitionsTag && store) {
+        std::string why;
+        if (!read_ui_definitions(body, store->ui_storage(), origin, why)) return fail(why);
       } else if ((t & 0xFF) >= 'a' && (t & 0xFF) <= 'z') {
         // optional section of a later version: skipped
       } else {
@@ -940,6 +944,7 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
   if (!write_items(
           w, items, map, [](const qItem& i) { return i.GetId().number; }, error))
     return false;
+  write_ui_definitions(w, store.ui_storage(), origin);
   finish_file(w, kind);
   return true;
 }

@@ -1,0 +1,47 @@
+// A repository dialog's controls: its builder walks the stored definition.
+#include "dialogs/user_dialog_controls.h"
+
+#include "dialogs/dialog_controls_builder.h"
+
+namespace {
+
+class Builder_controls final : public iUser_dialog_controls {
+public:
+  void Build(CWnd& dialog, CFitServer& owner, iStore_document* document, const kernel::CDialogDef& d) override {
+    m_builder.SetParentWindow(&dialog);
+    m_builder.SetOwnerServer(&owner);
+    m_builder.SetDocument(document);
+    m_builder.CreateControls(d);
+  }
+  CWnd* AddButton(long id, const std::string& caption, const std::string& target, const RECT& rect) override {
+    Control_definition d;
+    d.kind = control_kind::push_button;
+    d.id = id;
+    d.caption = caption;
+    d.target_expression = target;
+    d.left = rect.left;
+    d.top = rect.top;
+    d.right = rect.right;
+    d.bottom = rect.bottom;
+    CFitDlgControl* made = m_builder.CreateControl(d);
+    if (made && m_builder.GetOwnerServer()) made->link(m_builder.GetOwnerServer(), 0, 0);
+    return made ? m_builder.FindControlWindow(id) : nullptr;
+  }
+  void NotifyControlsCreated() override { m_builder.NotifyControlsCreated(); }
+  void Arrange(int cx, int cy) override { m_builder.Arrange(cx, cy); }
+  void Destroy() override { m_builder.DestroyControls(); }
+  [[nodiscard]] int Count() const override { return m_builder.GetControlCount(); }
+  [[nodiscard]] std::vector<std::string> Problems() const override { return m_builder.build_problems(); }
+
+private:
+  Dialog_controls_builder m_builder;
+};
+
+}  // namespace
+
+std::unique_ptr<iUser_dialog_controls> make_user_dialog_controls() { return std::make_unique<Builder_controls>(); }
+
+std::unique_ptr<CUserDialog> make_user_dialog(bool developer) {
+  if (developer) return std::make_unique<CDevUserDialog>(make_user_dialog_controls());
+  return std::make_unique<CUserDialog>(make_user_dialog_controls());
+}

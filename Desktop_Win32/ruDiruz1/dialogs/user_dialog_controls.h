@@ -1,0 +1,12 @@
+#pragma once
+// The controls of a repository dialog, made by the dialog controls builder.
+
+#include <memory>
+
+#include "platform/vqprp/user_dialog.h"
+
+class Dialog_controls_builder;
+
+[[nodiscard]] std::unique_ptr<iUser_dialog_controls> make_user_dialog_controls();
+// A new dialog (the developer environment's kind when asked) over them.
+[[nodiscard]] std::unique_ptr<CUserDialog> make_user_dialog(bool developer = false);

@@ -1,0 +1,132 @@
+#include "platform/kernel/store/ui_definitions_file.h"
+
+#include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/store/byte_io.h"
+
+namespace kernel::store {
+namespace {
+
+// The least bytes a control record takes: its numbers and empty texts.
+constexpr std::size_t kControlRecordMin = 4 + 4 + 2 + 8 + 4 + 4 + 4 * 8 + 4 + 4 + 5 * 4 + 4;
+constexpr std::size_t kDialogRecordMin = 4 + 4 + 6 + 8 + 4 + 1 + 4 + 4;
+
+void write_edge(Byte_writer& w, const Edge_placement& e) {
+  w.u16(static_cast<std::uint16_t>(e.offset));
+  w.u16(e.percent);
+  w.i32(e.anchor);
+}
+
+Edge_placement read_edge(Byte_reader& r) {
+  Edge_placement e;
+  e.offset = static_cast<std::int16_t>(r.u16());
+  e.percent = r.u16();
+  e.anchor = r.i32();
+  return e;
+}
+
+void write_control(Byte_writer& w, const CControlDef& c) {
+  w.i32(c.id);
+  w.u32(c.data_type_id);
+  w.u16(static_cast<std::uint16_t>(c.kind));
+  for (std::int16_t v : {c.x, c.y, c.width, c.height}) w.u16(static_cast<std::uint16_t>(v));
+  w.i32(c.master_id);
+  w.u32(c.flags);
+  for (const Edge_placement* e : {&c.left, &c.right, &c.top, &c.bottom}) write_edge(w, *e);
+  w.i32(c.user_value);
+  w.i32(c.grid_type_item);
+  for (const std::string* s :
+       {&c.caption, &c.value_expression, &c.target_expression, &c.state_expression, &c.presentation_code})
+    w.str(*s);
+  w.u32(static_cast<std::uint32_t>(c.properties.size()));
+  for (const auto& [key, value] : c.properties) {
+    w.str(key);
+    w.str(value);
+  }
+}
+
+CControlDef read_control(Byte_reader& r) {
+  CControlDef c;
+  c.id = r.i32();
+  c.data_type_id = r.u32();
+  c.kind = static_cast<std::int16_t>(r.u16());
+  for (std::int16_t* v : {&c.x, &c.y, &c.width, &c.height}) *v = static_cast<std::int16_t>(r.u16());
+  c.master_id = r.i32();
+  c.flags = r.u32();
+  for (Edge_placement* e : {&c.left, &c.right, &c.top, &c.bottom}) *e = read_edge(r);
+  c.user_value = r.i32();
+  c.grid_type_item = r.i32();
+  for (std::string* s :
+       {&c.caption, &c.value_expression, &c.target_expression, &c.state_expression, &c.presentation_code})
+    *s = r.str();
+  const std::uint32_t n = r.count(8);
+  for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+    std::string key = r.str();
+    std::string value = r.str();
+    c.properties.emplace_back(std::move(key), std::move(value));
+  }
+  return c;
+}
+
+}  // namespace
+
+void write_ui_definitions(Byte_writer& w, const CUIStorage& storage, std::uint32_t origin) {
+  const auto dialogs = storage.of_layer(origin);
+  const auto extra = storage.extra_of_layer(origin);
+  if (dialogs.empty() && extra.empty()) return;
+  w.u32(kUiDefinitionsTag);
+  const std::size_t at = w.size();
+  w.u32(0);
+  w.u32(static_cast<std::uint32_t>(dialogs.size()));
+  for (const CDialogDef* d : dialogs) {
+    w.i32(d->id);
+    w.str(d->name);
+    for (std::int16_t v : {d->width, d->height, d->fixed_height}) w.u16(static_cast<std::uint16_t>(v));
+    w.i32(d->entity_type_id);
+    w.i32(d->icon_id);
+    for (std::int16_t v : {d->min_width, d->min_height}) w.u16(static_cast<std::uint16_t>(v));
+    w.u8(d->arrange_mode);
+    w.str(d->presentation_code);
+    w.u32(static_cast<std::uint32_t>(d->controls.size()));
+    for (const CControlDef& c : d->controls) write_control(w, c);
+  }
+  w.u32(static_cast<std::uint32_t>(extra.size()));
+  for (const auto& [dialog_id, control] : extra) {
+    w.i32(dialog_id);
+    write_control(w, *control);
+  }
+  w.patch_u32(at, static_cast<std::uint32_t>(w.size() - at - 4));
+}
+
+bool read_ui_definitions(Byte_reader r, CUIStorage& storage, std::uint32_t origin, std::string& why) {
+  const std::uint32_t n = r.count(kDialogRecordMin);
+  for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+    CDialogDef d;
+    d.origin = origin;
+    d.id = r.i32();
+    d.name = r.str();
+    for (std::int16_t* v : {&d.width, &d.height, &d.fixed_height}) *v = static_cast<std::int16_t>(r.u16());
+    d.entity_type_id = r.i32();
+    d.icon_id = r.i32();
+    for (std::int16_t* v : {&d.min_width, &d.min_height}) *v = static_cast<std::int16_t>(r.u16());
+    d.arrange_mode = r.u8();
+    d.presentation_code = r.str();
+    const std::uint32_t nc = r.count(kControlRecordMin);
+    d.controls.reserve(nc);
+    for (std::uint32_t k = 0; k < nc && r.ok(); ++k) d.controls.push_back(read_control(r));
+    if (!r.ok()) break;
+    if (!storage.put(std::move(d), &why)) return false;
+  }
+  const std::uint32_t ne = r.ok() ? r.count(4 + kControlRecordMin) : 0;
+  for (std::uint32_t i = 0; i < ne && r.ok(); ++i) {
+    const std::int32_t dialog_id = r.i32();
+    CControlDef c = read_control(r);
+    if (r.ok()) storage.add_extra_control(dialog_id, std::move(c), origin);
+  }
+  if (!r.ok() || !r.at_end()) {
+    why = "damaged dialog definition section";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kernel::store

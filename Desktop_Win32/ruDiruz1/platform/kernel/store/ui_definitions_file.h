@@ -1,0 +1,26 @@
+// The dialog and page definitions of one layer in a store file's optional
+// "udlg" section (absent when the layer has none, so such files keep the
+// bytes they always had).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kernel {
+class CUIStorage;
+}
+
+namespace kernel::store {
+
+class Byte_writer;
+class Byte_reader;
+
+inline constexpr std::uint32_t kUiDefinitionsTag = 'u' | 'd' << 8 | 'l' << 16 | std::uint32_t('g') << 24;
+
+// Writes the section when the layer has definitions; nothing otherwise.
+void write_ui_definitions(Byte_writer& w, const CUIStorage& storage, std::uint32_t origin);
+// The section's body into the layer; false (with why) when it is damaged or
+// a definition is refused.
+bool read_ui_definitions(Byte_reader body, CUIStorage& storage, std::uint32_t origin, std::string& why);
+
+}  // namespace kernel::store

@@ -1,0 +1,202 @@
+// Dialog and page definitions: the text form, the store file's section, and
+// files saved before they existed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/store/repository_source.h"
+#include "store_test_support.h"
+
+using namespace kernel;
+using namespace kernel::store;
+
+namespace {
+
+const char* kSource = R"src(store repository "dialogs.vsr"
+type sysEntity 1
+  property Name string
+end
+dialog ActivityPage 5001 size 420 300
+  min 300 200
+  fixed 40
+  type 200
+  icon 7
+  arrange 1
+  code "_ppPageInitCode = \"self.Name = self.Name\""
+  code "_ppPageSetActive = \"\""
+  control 10 static 8 8 80 14
+    caption "Name:"
+    flags 0x10
+  end
+  control 11 edit 96 8 200 20
+    value "self.Name"
+    target "self.Name = UserInput"
+    state "IIf(self.Locked, 1, 0)"
+    present "_ppAutoHide = 1"
+    edge left 96 0 0
+    edge right -8 100 0
+  end
+  control 12 vsplitter 210 0 4 300
+    flags 0x60
+    master 11
+  end
+  control 13 -1 0 0 0 0
+  end
+  control 14 333 0 0 10 10
+    data_type 0x4080005E
+    user -3
+    grid_type 9
+    property _ppSheetCaption "tab\there \"quoted\" back\\slash"
+  end
+end dialog
+extra 5001
+  control 20 button 8 270 70 21
+    caption "More"
+  end
+end extra
+)src";
+
+const CDialogDef& compiled(qStore& store, const char* text = kSource) {
+  std::string error;
+  EXPECT_TRUE(compile_source(store, 0, text, "dialogs.kvs", error)) << error;
+  const CDialogDef* d = store.ui_storage().GetDialogDef("activitypage");
+  EXPECT_NE(d, nullptr);
+  static CDialogDef none;
+  return d ? *d : none;
+}
+
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(UiDefinitions, TheTextFormCompilesEveryFieldAndWritesBackTheSameDefinition) {
+  qStore store;
+  const CDialogDef& d = compiled(store);
+  EXPECT_EQ(d.id, 5001);
+  EXPECT_EQ(d.width, 420);
+  EXPECT_EQ(d.min_height, 200);
+  EXPECT_EQ(d.fixed_height, 40);
+  EXPECT_EQ(d.entity_type_id, 200);
+  EXPECT_EQ(d.icon_id, 7);
+  EXPECT_EQ(d.arrange_mode, 1);
+  EXPECT_EQ(d.presentation_code, "_ppPageInitCode = \"self.Name = self.Name\"\n_ppPageSetActive = \"\"");
+  ASSERT_EQ(d.controls.size(), 5u);
+  EXPECT_EQ(d.controls[0].kind, 0);
+  EXPECT_EQ(d.controls[0].flags, 0x10u);
+  const CControlDef& edit = d.controls[1];
+  EXPECT_EQ(edit.kind, 1);
+  EXPECT_EQ(edit.target_expression, "self.Name = UserInput");
+  EXPECT_EQ(edit.right.offset, -8);
+  EXPECT_EQ(edit.right.percent, 100);
+  EXPECT_EQ(d.controls[2].kind, 20);
+  EXPECT_EQ(d.controls[2].master_id, 11);
+  EXPECT_EQ(d.controls[3].kind, -1);
+  EXPECT_EQ(d.controls[4].kind, 333);
+  EXPECT_EQ(d.controls[4].data_type_id, 0x4080005Eu);
+  EXPECT_EQ(d.controls[4].user_value, -3);
+  ASSERT_EQ(d.controls[4].properties.size(), 1u);
+  EXPECT_EQ(d.controls[4].properties[0].second, "tab\there \"quoted\" back\\slash");
+  ASSERT_EQ(store.ui_storage().GetExtraControls(5001).size(), 1u);
+  EXPECT_EQ(store.ui_storage().GetDialogDef(5001), &d);
+
+  const std::string written = write_dialog_source(d, &store.ui_storage());
+  qStore again;
+  const CDialogDef& back =
+      compiled(again, (std::string("store repository \"dialogs.vsr\"\n") + written).c_str());
+  CDialogDef expected = d;
+  EXPECT_EQ(back, expected) << written;
+  EXPECT_EQ(write_dialog_source(back, &again.ui_storage()), written);
+  ASSERT_EQ(again.ui_storage().GetExtraControls(5001).size(), 1u);
+  EXPECT_EQ(again.ui_storage().GetExtraControls(5001)[0]->caption, "More");
+}
+
+TEST(UiDefinitions, TheStoreFileKeepsTheDefinitionsOfItsOwnLayer) {
+  qStore store;
+  const CDialogDef& d = compiled(store);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::repository, bytes, error)) << error;
+  qStore again;
+  const Store_file_kind kind = Store_file_kind::repository;
+  const auto read = read_store_file(again, bytes, "dialogs.vsr", &kind, 0);
+  ASSERT_TRUE(read.ok()) << read.error;
+  const CDialogDef* back = again.ui_storage().GetDialogDef(5001);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(*back, d);
+  ASSERT_EQ(again.ui_storage().GetExtraControls(5001).size(), 1u);
+  std::vector<std::uint8_t> rewritten;
+  ASSERT_TRUE(write_store_layer(again, 0, Store_file_kind::repository, rewritten, error)) << error;
+  EXPECT_EQ(rewritten, bytes);
+}
+
+TEST(UiDefinitions, FilesSavedBeforeDefinitionsReadAsBeforeAndKeepTheirBytes) {
+  const std::string folder = std::string(KAVRA_TEST_DATA_DIR) + "/kernel/saved_before_dialogs/";
+  const auto base = file_bytes(folder + "system.vsr");
+  const auto kavra = file_bytes(folder + "Kavra20.vsr");
+  ASSERT_FALSE(base.empty());
+  ASSERT_FALSE(kavra.empty());
+  qStore store;
+  const Store_file_kind kind = Store_file_kind::repository;
+  Store_layer layer;
+  layer.name = "system.vsr";
+  const std::uint32_t system = store.add_layer(layer);
+  ASSERT_TRUE(read_store_file(store, base, "system.vsr", &kind, system).ok());
+  layer.name = "Kavra20.vsr";
+  const std::uint32_t origin = store.add_layer(layer);
+  const auto read = read_store_file(store, kavra, "Kavra20.vsr", &kind, origin);
+  ASSERT_TRUE(read.ok()) << read.error;
+  EXPECT_TRUE(store.ui_storage().empty());
+  std::vector<std::uint8_t> again;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(store, origin, Store_file_kind::repository, again, error)) << error;
+  EXPECT_EQ(again, kavra);
+}
+
+TEST(UiDefinitions, DamagedSectionsAndBadTextAreRefusedWithTheirPlace) {
+  qStore store;
+  compiled(store);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(store, 0, Store_file_kind::repository, bytes, error)) << error;
+  // the section's tag, then cut its control count to a huge one
+  const std::uint8_t tag[4] = {'u', 'd', 'l', 'g'};
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag));
+  ASSERT_NE(at, bytes.end());
+  std::vector<std::uint8_t> bad = bytes;
+  const std::size_t count_at = static_cast<std::size_t>(at - bytes.begin()) + 8;
+  bad[count_at] = 0xFF;
+  bad[count_at + 1] = 0xFF;
+  bad[count_at + 2] = 0xFF;
+  bad = kernel::test_support::with_fixed_checksums(bad);
+  qStore damaged;
+  const Store_file_kind kind = Store_file_kind::repository;
+  const auto read = read_store_file(damaged, bad, "dialogs.vsr", &kind, 0);
+  EXPECT_FALSE(read.ok());
+  EXPECT_NE(read.error.find("damaged dialog definition section"), std::string::npos) << read.error;
+
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"dialog A 0 size 1 1\nend dialog\n", "d.kvs:2: dialog NAME ID size WIDTH HEIGHT"},
+      {"dialog A 1 size 1 1\n  control 1 nosuch 0 0 1 1\n  end\nend dialog\n", "d.kvs:3: unknown control kind \"nosuch\""},
+      {"dialog A 1 size 1 1\n  control 1 edit 0 0 1 1\n  colour 3\n  end\nend dialog\n", "d.kvs:4: unknown control line \"colour\""},
+      {"dialog A 1 size 1 1\n  control 1 edit 0 0 1 1\nend dialog\n", "d.kvs:4: end is expected"},
+      {"dialog A 1 size 1 1\n", "d.kvs:2: dialog \"A\" has no end dialog"},
+      {"dialog A 1 size 1 1\nend dialog\ndialog a 2 size 1 1\nend dialog\n", "the dialog name \"a\" is taken"},
+      {"dialog A 1 size 1 1\n  control 1 edit 0 0 -1 1\n  end\nend dialog\n", "d.kvs:3: control ID KIND"},
+  };
+  for (const Case& c : cases) {
+    qStore s;
+    std::string why;
+    EXPECT_FALSE(compile_source(s, 0, std::string("store repository \"d.vsr\"\n") + c.text, "d.kvs", why)) << c.text;
+    EXPECT_NE(why.find(c.error), std::string::npos) << c.text << " gave: " << why;
+  }
+}

@@ -1,0 +1,394 @@
+// Repository dialogs under Wine, run from Basic through the system object:
+// the standard buttons, Enter and Esc end a modal dialog, what it committed
+// stays or is taken back, a modeless dialog goes away by itself, and bad
+// definitions give a clear error or a working dialog.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dialogs/builder_kinds.h"
+#include "dialogs/control_definition.h"
+#include "dialogs/dialog_controls_builder.h"
+#include "dialogs/user_dialog_controls.h"
+#include "platform/kernel/basic/basic_quote.h"
+#include "platform/kernel/basic/store/system_object.h"
+#include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
+#include "platform/viz_os/file_names.h"
+#include "platform/vqprp/user_dialog.h"
+#include "script/system_objects/dialog_slots.h"
+#include "support/answered_boxes.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+CWinApp g_app{"UserDialogTest"};  // the modal loop offers messages to the dialog through it
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+// Acts on the first visible dialog of the thread once it shows.
+struct Dialog_script {
+  std::function<void(HWND)> act;
+  HWND seen = nullptr;
+  int ticks = 0;
+};
+Dialog_script* g_script = nullptr;
+
+BOOL CALLBACK find_dialog(HWND hwnd, LPARAM out) {
+  char name[16]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK on_tick(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!g_script || !dialog) {
+    if (g_script && ++g_script->ticks > 300) ::KillTimer(nullptr, id);
+    return;
+  }
+  ::KillTimer(nullptr, id);
+  g_script->seen = dialog;
+  g_script->act(dialog);
+}
+
+template <class Run>
+auto with_dialog(Dialog_script& script, Run run) {
+  g_script = &script;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, on_tick);
+  auto result = run();
+  ::KillTimer(nullptr, timer);
+  g_script = nullptr;
+  return result;
+}
+
+// The program's loop: the thread's windows filter a message before it is dispatched.
+void pump_as_the_program() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (g_app.PreTranslateMessage(&msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+void post_key(HWND dialog, WPARAM key) {
+  HWND target = ::GetFocus();
+  if (!target || (target != dialog && !::IsChild(dialog, target))) target = dialog;
+  ::PostMessageA(target, WM_KEYDOWN, key, 1);
+  ::PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
+
+class User_dialogs : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    system = kernel::create_system_object();
+    ASSERT_TRUE(system);
+    Dialog_slot_host host;
+    host.current_document = [this]() -> iStore_document* { return &document; };
+    add_dialog_system_slots(*system, std::move(host));
+    vm().SetValue("web_domodal_return", basic_value::from_int(-99));
+    vm().SetValue("Left", basic_value::from_int(0));
+  }
+  void TearDown() override {
+    close_user_dialogs_of_document(&document);
+    win_test::pump();
+    Served_services::TearDown();
+  }
+  Viz_interpreter& vm() { return basic->interpreter(); }
+  std::string code_of(const char* name) { return store->GetQItem(name)->get_property_str("Code"); }
+  // A dialog whose leaving counts in Left and writes the activity's code.
+  void put_dialog(const char* name, std::vector<kernel::CControlDef> controls = {}) {
+    kernel::CDialogDef d;
+    d.id = 7000 + static_cast<int>(store->ui_storage().of_layer(0).size());
+    d.name = name;
+    d.width = 300;
+    d.height = 120;
+    d.presentation_code = "_ppPageKillActive = " +
+                          basic_quote_string_literal("Left = Left + 1\nself.Code = \"left\"");
+    d.controls = std::move(controls);
+    std::string why;
+    ASSERT_TRUE(store->ui_storage().put(std::move(d), &why)) << why;
+  }
+  int run_modal(const std::string& basic_code, Dialog_script& script) {
+    return with_dialog(script, [&] { return static_cast<int>(vm().Evaluate(basic_code).to_int()); });
+  }
+
+  Test_document document;
+  std::shared_ptr<kernel::iSystem_ext> system;
+};
+
+TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
+  const kernel::CDialogDef* page = store->ui_storage().GetDialogDef("ActivityPage");
+  ASSERT_NE(page, nullptr);
+  std::vector<int> kinds;
+  for (const kernel::CControlDef& c : page->controls) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds, (std::vector<int>{7, 0, 1, 0, 1, 0, 6, 0, 15, 0, 15, 52, 5, 20, 1}));
+  EXPECT_NE(store->ui_storage().GetDialogDef("ActivityDialog"), nullptr);
+  EXPECT_NE(store->ui_storage().GetDialogDef("ActivityNotes"), nullptr);
+  EXPECT_NE(store->ui_storage().GetDialogDef("ProjectSummary"), nullptr);
+}
+
+TEST_F(User_dialogs, EnterOkAndEscEndTheModalDialogAndCancelTakesBackWhatItCommitted) {
+  put_dialog("Rename");
+  const std::string before = code_of("A11");
+  struct Case {
+    const char* how;
+    int result;
+    bool kept;
+  };
+  // the cancelled ones first: nothing they wrote stays
+  const Case cases[] = {{"escape", IDCANCEL, false}, {"cancel button", IDCANCEL, false}, {"enter", IDOK, true},
+                        {"ok button", IDOK, true}};
+  int left = 0;
+  for (const Case& c : cases) {
+    Dialog_script script;
+    std::string caption;
+    bool has_buttons = false;
+    script.act = [&](HWND dialog) {
+      char text[64]{};
+      ::GetWindowTextA(dialog, text, sizeof text);
+      caption = text;
+      has_buttons = ::GetDlgItem(dialog, IDOK) && ::GetDlgItem(dialog, IDCANCEL);
+      const std::string how = c.how;
+      if (how == "enter") post_key(dialog, VK_RETURN);
+      if (how == "escape") post_key(dialog, VK_ESCAPE);
+      if (how == "ok button") ::PostMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+      if (how == "cancel button") ::PostMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    };
+    const int result =
+        run_modal("system.DoModalUserDialog(\"Rename\", \"Rename it\", A11, 0, 0, 6, \"\")", script);
+    ASSERT_NE(script.seen, nullptr) << c.how;
+    EXPECT_EQ(caption, "Rename it") << c.how;
+    EXPECT_TRUE(has_buttons) << c.how;
+    EXPECT_EQ(result, c.result) << c.how;
+    EXPECT_EQ(vm().GetValue("web_domodal_return").to_int(), c.result) << c.how;
+    EXPECT_EQ(vm().GetValue("Left").to_int(), ++left) << c.how << ": the leaving code runs once";
+    EXPECT_EQ(code_of("A11"), c.kept ? "left" : before) << c.how;
+    EXPECT_FALSE(::IsWindow(script.seen)) << c.how;
+    EXPECT_EQ(current_modal_user_dialog(), nullptr) << c.how;
+  }
+}
+
+TEST_F(User_dialogs, TheActivityDialogRunsFromTheRepositorysBasic) {
+  Dialog_script script;
+  std::string caption;
+  script.act = [&](HWND dialog) {
+    char text[64]{};
+    ::GetWindowTextA(dialog, text, sizeof text);
+    caption = text;
+    post_key(dialog, VK_RETURN);
+  };
+  EXPECT_EQ(run_modal("EditActivity(A11)", script), IDOK);
+  EXPECT_EQ(caption, "Activity");
+}
+
+TEST_F(User_dialogs, AModelessDialogOpensFromBasicAndDeletesItselfWhenItCloses) {
+  put_dialog("Notes");
+  const std::int64_t window = vm().Evaluate("system.CreateUserDialog(\"Notes\", \"Notes\", A12, 1, 0, 1, -1)").to_int();
+  ASSERT_NE(window, 0);
+  HWND hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
+  ASSERT_TRUE(::IsWindowVisible(hwnd));
+  ASSERT_EQ(CUserDialog::modeless_dialogs().size(), 1u);
+  EXPECT_EQ(vm().Evaluate("system.IsModalDialogOpen()").to_int(), 0);
+  post_key(hwnd, VK_ESCAPE);
+  pump_as_the_program();
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_TRUE(CUserDialog::modeless_dialogs().empty());
+  EXPECT_EQ(vm().GetValue("Left").to_int(), 1);
+  EXPECT_EQ(vm().Evaluate("system.CloseModalDialog(IDOK)").to_int(), 0);  // nothing open
+}
+
+TEST_F(User_dialogs, BadDefinitionsGiveAClearErrorOrAWorkingDialog) {
+  {
+    kavra_test::Answered_boxes boxes;  // it answers every dialog box of the thread while it lives
+    Dialog_script none;
+    EXPECT_EQ(run_modal("system.DoModalUserDialog(\"NoSuchDialog\", \"x\", A11, 0, 0, 6, \"\")", none), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "User dialog template not found !");
+    EXPECT_EQ(vm().Evaluate("system.CreateUserDialog(\"NoSuchDialog\", \"x\", A11, 1, 0, 1, -1)").to_int(), 0);
+    EXPECT_EQ(boxes.texts().size(), 2u);
+    EXPECT_TRUE(CUserDialog::modeless_dialogs().empty());
+  }
+
+  // ten thousand controls of kinds nothing builds, others without any expression
+  std::vector<kernel::CControlDef> controls;
+  for (int i = 0; i < 10000; ++i) {
+    kernel::CControlDef c;
+    c.id = 100 + i;
+    c.kind = static_cast<std::int16_t>(i % 2 ? 999 : -1);
+    c.width = 10;
+    c.height = 10;
+    if (i == 3) c.presentation_code = "_ppAutoHide = (";  // bad code: reported, the build goes on
+    controls.push_back(c);
+  }
+  put_dialog("Crowded", std::move(controls));
+  auto dialog = make_user_dialog();
+  dialog->SetDocument(&document);
+  Dialog_script script;
+  script.act = [](HWND d) { post_key(d, VK_ESCAPE); };
+  const int result = with_dialog(script, [&] {
+    return dialog->CreateFromDefinitionEx("Crowded", "Crowded", road_item.get(), false, false, 6);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  const std::vector<std::string> problems = dialog->GetControls().Problems();
+  // each unknown kind, the bad code, and the two standard buttons' kind where nothing builds it
+  ASSERT_GE(problems.size(), 5001u);
+  EXPECT_NE(problems[0].find("control 101: kind 999 makes no control"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("line 1"), std::string::npos) << problems[1];
+  EXPECT_NE(problems[2].find("control 103: kind 999"), std::string::npos) << problems[2];
+
+  // the definition's code fails: the caller hears of it, the dialog is gone
+  kernel::CDialogDef failing;
+  failing.id = 7990;
+  failing.name = "Failing";
+  failing.width = 100;
+  failing.height = 50;
+  failing.presentation_code = "_ppPageInitCode = " + basic_quote_string_literal("self.NoSuchProperty = 1");
+  ASSERT_TRUE(store->ui_storage().put(failing));
+  auto second = make_user_dialog();
+  second->SetDocument(&document);
+  Dialog_script never;
+  EXPECT_THROW(with_dialog(never, [&] {
+                 return second->CreateFromDefinitionEx("Failing", "Failing", road_item.get(), false, false, 0);
+               }),
+               basic_exeption);
+  EXPECT_EQ(current_modal_user_dialog(), nullptr);
+}
+
+TEST_F(User_dialogs, TheFileDialogsAnswerWideFileNamesAndNothingWhenCancelled) {
+  Temp_folder folder("dialog slots");
+  const std::filesystem::path file = folder.path() / L"Z\u00fcrich plan \u2603.txt";
+  std::ofstream(file) << "x";
+  const std::string folder_text = viz_os::utf8_text(folder.path().wstring());
+  const std::wstring typed = file.wstring();
+  struct Case {
+    const char* slot;
+    bool choose;
+  };
+  for (const Case c : {Case{"GetOpenFileName", true}, Case{"GetOpenFileName", false}, Case{"GetSaveFileName", false}}) {
+    Dialog_script script;
+    script.act = [&](HWND dialog) {
+      if (c.choose) {
+        ::SetDlgItemTextW(dialog, 0x480, typed.c_str());  // the file name field
+        ::SetDlgItemTextW(dialog, 0x47C, typed.c_str());
+      }
+      ::PostMessageA(dialog, WM_COMMAND, c.choose ? IDOK : IDCANCEL, 0);
+    };
+    const std::string open_code = std::string("system.") + c.slot + "(\"txt\", \"Text|*.txt|\", \"\", \"\", " +
+                                  basic_quote_string_literal(folder_text) + ", 0)";
+    const std::string save_code = std::string("system.") + c.slot + "(\"txt\", \"Text|*.txt|\", \"\", " +
+                                  basic_quote_string_literal(folder_text) + ")";
+    const basic_value answer = with_dialog(script, [&] {
+      return vm().Evaluate(std::string(c.slot) == "GetOpenFileName" ? open_code : save_code);
+    });
+    ASSERT_NE(script.seen, nullptr) << c.slot;
+    if (c.choose) {
+      EXPECT_EQ(answer.to_string(), viz_os::utf8_text(typed)) << c.slot;
+    } else {
+      EXPECT_TRUE(answer.is_empty()) << c.slot << ": " << answer.to_string();
+    }
+  }
+}
+
+// A kind of the test's own: a static window, its caption from the
+// presentation code, no bound part.
+std::string g_seen_caption;
+CFitDlgControl* build_test_static(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  g_seen_caption = builder.presentation_text("_ppCaptionStr");
+  auto window = std::make_unique<CWnd>();
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!window->CreateEx(0, "STATIC", g_seen_caption.c_str(), WS_CHILD | WS_VISIBLE, rect, &parent,
+                        static_cast<UINT>(d.id)))
+    return nullptr;
+  builder.File(std::move(window), nullptr, d.id);
+  return nullptr;
+}
+
+TEST_F(User_dialogs, EachKindIsMadeByItsRoutinePlacedFromItsDefinitionAndFollowsTheDialogsSize) {
+  const Builder_kind_routine before = register_builder_kind(900, &build_test_static);
+  kernel::CControlDef fixed;
+  fixed.id = 31;
+  fixed.kind = 900;
+  fixed.x = 10;
+  fixed.y = 12;
+  fixed.width = 80;
+  fixed.height = 20;
+  fixed.presentation_code = "_ppCaptionStr = \"Fixed\"";
+  kernel::CControlDef wide = fixed;
+  wide.id = 32;
+  wide.presentation_code = "_ppCaptionStr = \"Wide\"";
+  wide.left = {10, 0, 0};
+  wide.right = {-10, 100, 0};
+  wide.top = {40, 0, 0};
+  wide.bottom = {60, 0, 0};
+  put_dialog("Kinds", {fixed, wide});
+  for (const kernel::CDialogDef* d : store->ui_storage().of_layer(0))
+    if (d->name == "Kinds") {
+      kernel::CDialogDef least = *d;
+      least.min_width = 250;
+      least.min_height = 120;
+      ASSERT_TRUE(store->ui_storage().put(least));
+    }
+  struct Seen {
+    RECT fixed{}, wide{}, wider{}, least{};
+    std::string text;
+  } seen;
+  Dialog_script script;
+  script.act = [&](HWND dialog) {
+    auto rect_of = [dialog](int id) {
+      RECT r{};
+      ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+      ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    };
+    seen.fixed = rect_of(31);
+    seen.wide = rect_of(32);
+    char text[32]{};
+    ::GetDlgItemTextA(dialog, 32, text, sizeof text);
+    seen.text = text;
+    RECT outer{};
+    ::GetWindowRect(dialog, &outer);
+    ::SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    seen.wider = rect_of(32);
+    ::SetWindowPos(dialog, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER);
+    ::GetWindowRect(dialog, &seen.least);
+    post_key(dialog, VK_ESCAPE);
+  };
+  EXPECT_EQ(run_modal("system.DoModalUserDialog(\"Kinds\", \"Kinds\", A11, 1, 0, 0, \"\")", script), IDCANCEL);
+  register_builder_kind(900, before);
+  const int px = screen_pixels_per_inch(false);
+  EXPECT_EQ(seen.fixed.left, scale_96dpi(10, px));
+  EXPECT_EQ(seen.fixed.right - seen.fixed.left, scale_96dpi(90, px) - scale_96dpi(10, px));
+  EXPECT_EQ(seen.text, "Wide");  // each control's own presentation code
+  EXPECT_EQ(seen.wider.left, seen.wide.left);
+  EXPECT_EQ(seen.wider.right - seen.wide.right, 100);
+  // the least size is the definition's, scaled as the size is
+  EXPECT_EQ(seen.least.right - seen.least.left, scale_96dpi(250, px));
+  EXPECT_EQ(seen.least.bottom - seen.least.top, scale_96dpi(120, screen_pixels_per_inch(true)));
+}
+
+}  // namespace
