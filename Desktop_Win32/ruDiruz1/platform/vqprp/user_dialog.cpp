@@ -320,9 +320,12 @@ void CUserDialog::EndUserDialog(int result) {
 }
 
 void CUserDialog::OnOK() {
-  // Enter ends the dialog only when it shows an OK button
-  if (!(m_nButtons & standard_buttons::ok)) return;
+  // Enter ends the dialog only when it shows an OK button; a button whose
+  // statement ended it already is not answered again
+  if (!(m_nButtons & standard_buttons::ok) || m_bEnding) return;
   if (m_bModalRun) {
+    m_bEnding = true;
+    m_nModalResult = IDOK;
     RunKillActiveCode();
     EndDialog(IDOK);
   } else {
@@ -339,6 +342,8 @@ void CUserDialog::OnCancel() {
 }
 
 void CUserDialog::OnClose() {
+  if (m_bEnding && m_bModalRun) return;
+  m_bEnding = m_bModalRun;
   RunKillActiveCode();
   if (!m_bModalRun)
     OnCancel();
@@ -365,6 +370,8 @@ BOOL CUserDialog::PreTranslateMessage(MSG* msg) {
       }
     }
     if (msg->wParam == VK_ESCAPE) {
+      if (m_bEnding) return TRUE;
+      m_bEnding = m_bModalRun;
       RunKillActiveCode();
       if (m_bModalRun)
         CVQDialog::OnCancel();

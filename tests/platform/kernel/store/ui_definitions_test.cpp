@@ -200,3 +200,32 @@ TEST(UiDefinitions, DamagedSectionsAndBadTextAreRefusedWithTheirPlace) {
     EXPECT_NE(why.find(c.error), std::string::npos) << c.text << " gave: " << why;
   }
 }
+
+TEST(UiDefinitions, TheDocumentsDefinitionWinsOverItsRepositoriesAndNamesAreOnePerLayer) {
+  CUIStorage storage;
+  auto def = [](std::int32_t id, const char* name, std::uint32_t origin) {
+    CDialogDef d;
+    d.id = id;
+    d.name = name;
+    d.origin = origin;
+    return d;
+  };
+  ASSERT_TRUE(storage.put(def(1, "Page", 2)));
+  ASSERT_TRUE(storage.put(def(1, "Page", 0)));
+  EXPECT_EQ(storage.GetDialogDef(1)->origin, 0u);
+  EXPECT_EQ(storage.GetDialogDef("PAGE")->origin, 0u);
+  std::string why;
+  EXPECT_FALSE(storage.put(def(2, "page", 0), &why));
+  EXPECT_NE(why.find("taken by definition 1"), std::string::npos) << why;
+  EXPECT_FALSE(storage.put(def(0, "Nameless id", 0), &why));
+  EXPECT_FALSE(storage.put(def(3, "", 0), &why));
+  CDialogDef changed = def(1, "Page", 0);
+  changed.width = 99;
+  ASSERT_TRUE(storage.put(changed));  // the same id in the same layer is replaced
+  EXPECT_EQ(storage.GetDialogDef(1)->width, 99);
+  EXPECT_EQ(storage.of_layer(0).size(), 1u);
+  storage.clear_layer(0);
+  EXPECT_EQ(storage.GetDialogDef(1)->origin, 2u);
+  EXPECT_EQ(storage.GetDialogDef(0), nullptr);
+  EXPECT_EQ(storage.GetDialogDef(""), nullptr);
+}
