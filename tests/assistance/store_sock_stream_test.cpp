@@ -279,7 +279,10 @@ TEST(StoreSockStream, AnAttachedSocketIsBorrowed) {
     s.detach_stream();
     EXPECT_FALSE(s.is_stream_attached());
   }
+  // Given back as it came: its owner's blocking writes still work.
   EXPECT_TRUE(socket.is_open());
+  EXPECT_FALSE(socket.non_blocking());
+  asio::write(socket, asio::buffer("m", 1));
   socket.close();
-  EXPECT_EQ(peer.received(), "k");
+  EXPECT_EQ(peer.received(), "km");
 }

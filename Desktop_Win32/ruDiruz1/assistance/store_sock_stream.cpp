@@ -27,6 +27,7 @@ struct Store_sock_stream::Io {
   asio::io_context context;
   std::unique_ptr<Tcp_socket> own;
   Tcp_socket* borrowed = nullptr;
+  bool borrowed_non_blocking = false;  // the owner's mode, given back with the socket
   std::array<char, block_size> scratch{};
 };
 
@@ -47,9 +48,16 @@ void Store_sock_stream::shut_and_close() {
   s->close(ec);
 }
 
+void Store_sock_stream::give_back() {
+  if (!m_io->borrowed) return;
+  std::error_code ec;
+  if (m_io->borrowed->is_open()) m_io->borrowed->non_blocking(m_io->borrowed_non_blocking, ec);
+  m_io->borrowed = nullptr;
+}
+
 void Store_sock_stream::teardown() {
   if (m_stream_state == 1) {
-    m_io->borrowed = nullptr;
+    give_back();
   } else if (m_stream_state == 2) {
     m_connected = false;
     shut_and_close();
@@ -69,6 +77,7 @@ bool Store_sock_stream::create_stream(const Store_uri& uri) {
 bool Store_sock_stream::attach_stream(Tcp_socket& socket) {
   teardown();
   m_io->borrowed = &socket;
+  m_io->borrowed_non_blocking = socket.is_open() && socket.non_blocking();
   m_stream_state = 1;
   m_connected = true;
   return true;
@@ -76,7 +85,7 @@ bool Store_sock_stream::attach_stream(Tcp_socket& socket) {
 
 void Store_sock_stream::detach_stream() {
   if (m_stream_state != 1) return;
-  m_io->borrowed = nullptr;
+  give_back();
   m_stream_state = 0;
 }
 

@@ -153,6 +153,7 @@ private:
   template <typename T> int write_value(const T& v) { return write(reinterpret_cast<const char*>(&v), sizeof v); }
   template <typename T> int read_value(T& v) { return read(reinterpret_cast<char*>(&v), sizeof v); }
   void teardown();
+  void give_back();
   void shut_and_close();
   Tcp_socket* socket() const noexcept;
   // Moves bytes with the time-out; answers how many moved (fewer: the cause is kept).
