@@ -51,3 +51,69 @@ TEST(ProcessMonitor, StartsAgainAfterAStop) {
   EXPECT_TRUE(monitor.start(&window, nullptr));
   EXPECT_TRUE(monitor.is_running());
 }
+
+TEST(ProcessMonitor, SharesCountTheSectionsOfTheLastScans) {
+  Process_sampler sampler;
+  EXPECT_EQ(sampler.share(5, 2), 0);
+  const int before = Process_point::in_section[2].load();
+  Process_point::in_section[2] = 5;
+  for (int i = 0; i < 30; ++i) sampler.scan();
+  Process_point::in_section[2] = 7;
+  for (int i = 0; i < 10; ++i) sampler.scan();
+  EXPECT_EQ(sampler.share(5, 2), 750);
+  EXPECT_EQ(sampler.share(7, 2), 250);
+  // Older scans leave the window.
+  for (int i = 0; i < Process_sampler::window_scans; ++i) sampler.scan();
+  EXPECT_EQ(sampler.share(5, 2), 0);
+  EXPECT_EQ(sampler.share(7, 2), 1000);
+  Process_point::in_section[2] = 99;  // outside the row: counted as section 0
+  sampler.scan();
+  EXPECT_EQ(sampler.share(0, 2), 25);
+  EXPECT_EQ(sampler.share(-1, 2), 0);
+  EXPECT_EQ(sampler.share(7, Process_sampler::meter_threads), 0);
+  Process_point::in_section[2] = before;
+}
+
+TEST(ProcessMonitor, TheRunningMonitorSamplesWhileItScans) {
+  Process_monitor monitor;
+  int window = 0;
+  const int before = Process_point::in_section[3].load();
+  Process_point::in_section[3] = 12;
+  ASSERT_TRUE(monitor.start(&window, nullptr, 1ms));
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (monitor.sampler().scans() < Process_sampler::window_scans && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  monitor.stop();
+  EXPECT_TRUE(monitor.wait_for_thread(1s));
+  EXPECT_EQ(monitor.sampler().share(12, 3), 1000);
+  Process_point::in_section[3] = before;
+}
+
+TEST(ProcessMonitor, MessageLineKeepsEachKindForItsTime) {
+  struct Case {
+    Process_monitor_message message;
+    std::string shown;
+    std::uint32_t lasts;
+  } const cases[] = {
+      {{0, 0, 5, "Saved"}, "Saved:5", 5000},
+      {{10, 10, 122, "Read"}, "R:Read:7a", 0xFFFFFFF},
+      {{20, 0, 123, "Locked"}, "Locked", 20000},
+      {{50, 0, -1, "Busy"}, "Busy", 5000},
+      {{100, 0, 0, "Fault"}, "Fault:0", 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.kind);
+    Process_message_line line;
+    EXPECT_EQ(line.text(1000), "");
+    line.post(c.message);
+    EXPECT_EQ(line.text(1000), c.shown);
+    EXPECT_EQ(line.text(1000 + c.lasts - 1), c.shown);
+    EXPECT_EQ(line.text(1000 + c.lasts), "");
+    EXPECT_FALSE(line.shown_kind().has_value());
+  }
+  Process_message_line line;
+  line.post({10, 0, -1, "first"});
+  EXPECT_EQ(line.text(0), "first");
+  line.post({0, 0, -1, "second"});
+  EXPECT_EQ(line.text(1), "second");
+}

@@ -13,9 +13,10 @@ bool Process_monitor::start(void* window, Window_closer closer, std::chrono::mil
   wait_for_thread(std::chrono::milliseconds(0));
   auto run = std::make_shared<Run>();
   try {
-    m_thread = std::thread([run, scan_period] {
+    m_thread = std::thread([run, scan_period, sampler = m_sampler] {
       std::unique_lock lock(run->mutex);
       while (run->run) {
+        sampler->scan();
         run->scans.fetch_add(1);
         run->changed.wait_for(lock, scan_period, [&] { return !run->run; });
       }

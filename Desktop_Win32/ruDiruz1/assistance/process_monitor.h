@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "assistance/process_sampler.h"
+
 [[nodiscard]] constexpr int process_monitor_pane_width() noexcept { return 146; }
 
 class Process_monitor {
@@ -28,6 +30,9 @@ public:
   [[nodiscard]] bool is_running() const { return m_window != nullptr && m_thread.joinable(); }
   [[nodiscard]] void* window() const { return m_window; }
   [[nodiscard]] unsigned scans() const { return m_run ? m_run->scans.load() : 0; }
+  // What the scans found (kept across runs) and the message line the window shows.
+  [[nodiscard]] const Process_sampler& sampler() const { return *m_sampler; }
+  Process_message_line& message_line() { return m_message_line; }
 
   // Closes the window and clears the scanner's run flag.
   void stop();
@@ -43,6 +48,8 @@ private:
     bool ended = false;
     std::atomic<unsigned> scans{0};
   };
+  std::shared_ptr<Process_sampler> m_sampler = std::make_shared<Process_sampler>();
+  Process_message_line m_message_line;
   void* m_window = nullptr;
   Window_closer m_closer;
   std::shared_ptr<Run> m_run;

@@ -16,6 +16,11 @@ public:
   // Forgets the pending errors; answers how many there were.
   std::size_t clear_pending_errors();
 
+  // A message box from any thread, shown by the main thread while the caller
+  // waits for the button (headless: the error log and standard error); carried
+  // by the assistance centre.
+  long message_box(const std::string& text, long type);
+
   // The program-wide tray balloon, carried out by the animator thread (which
   // is started when it does not run); false when the request could not be
   // posted, after the failure text was shown.

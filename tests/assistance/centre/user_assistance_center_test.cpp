@@ -386,3 +386,105 @@ TEST_F(Centre, InformerTrayOperationsWithoutAssistanceShowTheirFailureAndPostNot
   std::lock_guard g(record.lock);
   EXPECT_TRUE(record.requests.empty());
 }
+
+namespace {
+
+// The main thread's window as the centre sees it: a wake-up it can wait for.
+struct Main_window_fake {
+  std::mutex mutex;
+  std::condition_variable woken;
+  int kicks = 0;
+  void attach(User_assistance_center& centre) {
+    centre.set_window_poster([this](void*, unsigned m) {
+      if (m == kWmKickIdle) kick();
+    });
+    centre.set_main_window(this);
+  }
+  // Also called by a worker when it has its answer.
+  void kick() {
+    std::lock_guard lock(mutex);
+    ++kicks;
+    woken.notify_all();
+  }
+  // Runs the idle work each time the window is woken, until `done` holds.
+  void pump(User_assistance_center& centre, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      {
+        std::unique_lock lock(mutex);
+        woken.wait_until(lock, deadline, [&] { return kicks > 0; });
+        kicks = 0;
+      }
+      while (centre.on_idle()) {
+      }
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(Centre, BoxesFromWorkersAreShownByTheMainThreadAndAnswered) {
+  User_assistance_center centre;
+  Main_window_fake window;
+  window.attach(centre);
+  const auto main_id = std::this_thread::get_id();
+  std::vector<std::pair<std::string, long>> shown;
+  std::vector<std::string> informed;
+  bool off_main = false;
+  centre.set_message_box([&](const std::string& text, long type) {
+    off_main |= std::this_thread::get_id() != main_id;
+    shown.emplace_back(text, type);
+    return type == 4 ? 7L : 1L;  // MB_YESNO: IDNO
+  });
+  std::atomic<long> answer{-1};
+  std::atomic<bool> informed_returned{false};
+  std::thread worker([&] {
+    centre.inform("add_tray_notification FAILED");
+    informed_returned = true;
+    answer = centre.message_box("Save the project?", 4);
+    window.kick();
+  });
+  window.pump(centre, [&] { return answer.load() != -1; });
+  worker.join();
+  EXPECT_TRUE(informed_returned.load());
+  EXPECT_EQ(answer.load(), 7);
+  EXPECT_FALSE(off_main);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], std::make_pair(std::string("add_tray_notification FAILED"), 0L));
+  EXPECT_EQ(shown[1], std::make_pair(std::string("Save the project?"), 4L));
+  // In the main thread the box is shown at once.
+  EXPECT_EQ(centre.message_box("Here", 0), 1);
+  EXPECT_EQ(shown.size(), 3u);
+}
+
+TEST_F(Centre, WithoutABoxTheInformerShowsTheTextInTheMainThread) {
+  User_assistance_center centre;
+  Main_window_fake window;
+  window.attach(centre);
+  std::vector<std::string> shown;
+  centre.set_informer([&](const std::string& text) { shown.push_back(text); });
+  std::atomic<long> answer{-1};
+  std::thread worker([&] {
+    answer = centre.message_box("Logged only", 0);
+    window.kick();
+  });
+  window.pump(centre, [&] { return answer.load() != -1; });
+  worker.join();
+  EXPECT_EQ(answer.load(), 1);
+  EXPECT_EQ(shown, std::vector<std::string>{"Logged only"});
+}
+
+TEST_F(Centre, AWaitingBoxEndsWhenTheCentreGoesAway) {
+  std::atomic<long> answer{-1};
+  std::thread worker;
+  {
+    User_assistance_center centre;
+    Main_window_fake window;
+    window.attach(centre);
+    worker = std::thread([&] { answer = centre.message_box("Nobody answers", 4); });
+    std::unique_lock lock(window.mutex);
+    window.woken.wait_for(lock, 5s, [&] { return window.kicks > 0; });
+  }
+  worker.join();
+  EXPECT_EQ(answer.load(), 0);
+}

@@ -51,3 +51,7 @@ bool User_informer::remove_tray_notification(long handle) {
   return post(new Asr_tray_notification_message(tray_request_code::remove, {}, {}, {}, handle),
               "remove_tray_notification FAILED");
 }
+
+long User_informer::message_box(const std::string& text, long type) {
+  return User_assistance::assistance_center().message_box(text, type);
+}

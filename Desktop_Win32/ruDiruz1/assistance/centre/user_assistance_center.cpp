@@ -1,7 +1,9 @@
 #include "assistance/centre/user_assistance_center.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "platform/kernel/transactions/store_services.h"
 
@@ -24,6 +26,13 @@ struct User_assistance_center::Shared {
   void* main_window = nullptr;
   void* tray_window = nullptr;
   Window_poster poster;
+  Informer informer;
+  Message_box message_box;
+  std::thread::id main_thread;
+  // Boxes asked from other threads wait here for their answer.
+  std::mutex answer_mutex;
+  std::condition_variable answered;
+  bool closing = false;
 
   void wake(int receiver) {
     std::lock_guard lock(window_mutex);
@@ -118,6 +127,11 @@ User_assistance_center::User_assistance_center()
 
 User_assistance_center::~User_assistance_center() {
   stop_threads(kDestroyWait);
+  {
+    std::lock_guard lock(m_shared->answer_mutex);
+    m_shared->closing = true;
+  }
+  m_shared->answered.notify_all();
   for (Thread_state* t : {m_assistant.get(), m_animator.get()})
     if (t->thread.joinable()) t->thread.detach();
 }
@@ -125,6 +139,7 @@ User_assistance_center::~User_assistance_center() {
 void User_assistance_center::set_main_window(void* window) {
   std::lock_guard lock(m_shared->window_mutex);
   m_shared->main_window = window;
+  m_shared->main_thread = std::this_thread::get_id();
 }
 
 void* User_assistance_center::main_window() const {
@@ -142,7 +157,89 @@ void User_assistance_center::set_window_poster(Window_poster poster) {
   m_shared->poster = std::move(poster);
 }
 
-void User_assistance_center::set_informer(Informer informer) { m_informer = std::move(informer); }
+void User_assistance_center::set_informer(Informer informer) {
+  std::lock_guard lock(m_shared->window_mutex);
+  m_shared->informer = std::move(informer);
+}
+
+void User_assistance_center::set_message_box(Message_box box) {
+  std::lock_guard lock(m_shared->window_mutex);
+  m_shared->message_box = std::move(box);
+}
+
+void User_assistance_center::set_main_thread(std::thread::id id) {
+  std::lock_guard lock(m_shared->window_mutex);
+  m_shared->main_thread = id;
+}
+
+namespace {
+
+struct Box_answer {
+  bool done = false;
+  long result = 0;
+};
+
+// A box asked by another thread; `answer` is null when nobody waits for it.
+struct Asr_message_box_request : Asr_message {
+  Asr_message_box_request(std::string t, long ty, std::shared_ptr<Box_answer> a)
+      : Asr_message(code_message_box, all_classes), text(std::move(t)), type(ty), answer(std::move(a)) {}
+  std::string text;
+  long type;
+  std::shared_ptr<Box_answer> answer;
+};
+
+}  // namespace
+
+bool User_assistance_center::in_main_thread() const {
+  std::lock_guard lock(m_shared->window_mutex);
+  return m_shared->main_thread == std::thread::id() || m_shared->main_thread == std::this_thread::get_id();
+}
+
+long User_assistance_center::show_box(const std::string& text, long type) {
+  Informer informer;
+  Message_box box;
+  {
+    std::lock_guard lock(m_shared->window_mutex);
+    informer = m_shared->informer;
+    box = m_shared->message_box;
+  }
+  if (box) return box(text, type);
+  if (informer) informer(text);
+  return 1;  // IDOK
+}
+
+void User_assistance_center::inform(const std::string& text) {
+  if (in_main_thread()) {
+    show_box(text, 0);
+    return;
+  }
+  if (m_shared->main_queue.post(new Asr_message_box_request(text, 0, nullptr))) wake_receiver_window(receiver_main);
+}
+
+long User_assistance_center::message_box(const std::string& text, long type) {
+  if (in_main_thread()) return show_box(text, type);
+  auto answer = std::make_shared<Box_answer>();
+  const std::shared_ptr<Shared> shared = m_shared;
+  if (!shared->main_queue.post(new Asr_message_box_request(text, type, answer))) return 0;
+  wake_receiver_window(receiver_main);
+  std::unique_lock lock(shared->answer_mutex);
+  shared->answered.wait(lock, [&] { return answer->done || shared->closing; });
+  return answer->done ? answer->result : 0;
+}
+
+void User_assistance_center::carry_out_main(Asr_message* m) {
+  if (!m) return;
+  if (auto* box = dynamic_cast<Asr_message_box_request*>(m)) {
+    const long result = show_box(box->text, box->type);
+    if (box->answer) {
+      std::lock_guard lock(m_shared->answer_mutex);
+      box->answer->done = true;
+      box->answer->result = result;
+    }
+    m_shared->answered.notify_all();
+  }
+  release_asr_message(m);
+}
 
 void User_assistance_center::set_thread_launcher(Thread_launcher launcher) {
   m_launcher = launcher ? std::move(launcher) : Thread_launcher(launch_std_thread);
@@ -170,23 +267,41 @@ bool User_assistance_center::start_thread(Thread_state& state) {
                   state.thread))
     return false;
   state.run = run;
-  const auto deadline = std::chrono::steady_clock::now() + m_start_timeout;
-  for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return false;
-    Asr_message* m = m_shared->main_queue.wait(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
-    if (!m) continue;
-    const std::uint32_t code = m->code;
-    release_asr_message(m);
-    if (code == state.start_code) return true;
-    if (code == code_quit) {
-      if (m_informer) m_informer("Error");
-      return false;
+  // Boxes that other threads asked for meanwhile go back to the queue for the
+  // main thread's idle work (this may be another thread).
+  std::vector<Asr_message*> boxes;
+  const auto wait_start = [&]() -> bool {
+    const auto deadline = std::chrono::steady_clock::now() + m_start_timeout;
+    for (;;) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return false;
+      Asr_message* m = m_shared->main_queue.wait(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+      if (!m) continue;
+      if (m->code == code_message_box) {
+        boxes.push_back(m);
+        continue;
+      }
+      const std::uint32_t code = m->code;
+      release_asr_message(m);
+      if (code == state.start_code) return true;
+      if (code == code_quit) {
+        inform("Error");
+        return false;
+      }
+      // End messages of an earlier run are no news; anything else is.
+      if (code != code_assistant_ended && code != code_animator_ended)
+        inform(state.start_code == code_assistant_started ? "Wrong message @@123@@" : "Wrong message @@124@@");
     }
-    // End messages of an earlier run are no news; anything else is.
-    if (code != code_assistant_ended && code != code_animator_ended && m_informer)
-      m_informer(state.start_code == code_assistant_started ? "Wrong message @@123@@" : "Wrong message @@124@@");
+  };
+  const bool started = wait_start();
+  for (Asr_message* m : boxes) {
+    m->unposted = 1;
+    m->queued = 0;
+    m->to_head = m->to_tail = nullptr;
+    m_shared->main_queue.post(m);
   }
+  if (!boxes.empty()) wake_receiver_window(receiver_main);
+  return started;
 }
 
 void User_assistance_center::join_finished() {
@@ -202,7 +317,7 @@ void User_assistance_center::join_finished() {
 bool User_assistance_center::on_idle() {
   Asr_message* m = m_shared->main_queue.poll();
   if (!m) return false;
-  release_asr_message(m);
+  carry_out_main(m);
   join_finished();
   return true;
 }
@@ -238,7 +353,7 @@ bool User_assistance_center::stop_threads(std::chrono::milliseconds timeout) {
       return false;
     }
     const auto slice = std::min(kStopCheck, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
-    release_asr_message(m_shared->main_queue.wait(slice));
+    carry_out_main(m_shared->main_queue.wait(slice));
   }
   join_finished();
   return true;
@@ -257,7 +372,7 @@ bool User_assistance_center::post_to_animator(Asr_message* request, const std::s
   }
   if (request) {
     delete request;
-    if (m_informer) m_informer(failure_text);
+    inform(failure_text);
     return false;
   }
   wake_receiver_window(receiver_animator);

@@ -28,6 +28,7 @@ inline constexpr std::uint32_t code_quit = 0xFFFFFFFEu;  // -2
 inline constexpr std::uint32_t code_services_close = 0xEEEEEEEEu;
 inline constexpr std::uint32_t code_services_reset = 0x80000u;
 inline constexpr std::uint32_t all_classes = 0xFFFFu;
+inline constexpr std::uint32_t code_message_box = 33;
 
 inline constexpr int receiver_main = 1;
 inline constexpr int receiver_assistant = 2;
@@ -63,6 +64,8 @@ public:
   using Thread_launcher = std::function<bool(std::function<void()> body, std::thread& thread)>;
   using Window_poster = std::function<void(void* window, unsigned message)>;
   using Informer = std::function<void(const std::string& text)>;
+  // Shows a box in the main thread and answers the button (IDOK 1, IDYES 6...).
+  using Message_box = std::function<long(const std::string& text, long type)>;
 
   User_assistance_center();
   User_assistance_center(const User_assistance_center&) = delete;
@@ -75,10 +78,16 @@ public:
   void set_tray_window(void* window);
   void set_window_poster(Window_poster poster);
   void set_informer(Informer informer);
-  // Shows a text through the installed informer (nothing without one).
-  void inform(const std::string& text) const {
-    if (m_informer) m_informer(text);
-  }
+  void set_message_box(Message_box box);
+  // The thread whose idle work shows the boxes (set_main_window records the
+  // caller's); other threads post their boxes to it.
+  void set_main_thread(std::thread::id id);
+  // Shows a text through the installed informer (nothing without one); from
+  // another thread than the main one it is posted there and not waited for.
+  void inform(const std::string& text);
+  // A message box from any thread: shown by the main thread, the caller
+  // waiting for its answer; 0 when the centre goes away before it is shown.
+  long message_box(const std::string& text, long type);
   void set_thread_launcher(Thread_launcher launcher);
   void set_start_timeout(std::chrono::milliseconds timeout) { m_start_timeout = timeout; }
   // The animator thread's windows, for the runs that start after this call.
@@ -136,6 +145,10 @@ public:
 
 private:
   bool start_thread(Thread_state& state);
+  // A message for the main thread taken off its queue: carried out and released.
+  void carry_out_main(Asr_message* message);
+  [[nodiscard]] bool in_main_thread() const;
+  long show_box(const std::string& text, long type);
   void join_finished();
 
   // Starts, joins and posts from any thread.
@@ -145,7 +158,6 @@ private:
   std::shared_ptr<Shared> m_shared;
   std::unique_ptr<Thread_state> m_assistant;
   std::unique_ptr<Thread_state> m_animator;
-  Informer m_informer;
   Thread_launcher m_launcher;
   std::chrono::milliseconds m_start_timeout{10000};
 };
