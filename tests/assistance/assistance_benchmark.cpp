@@ -1,5 +1,5 @@
 // Socket stream throughput on loopback against plain socket writes of the same
-// bytes, and messages per second through an assistance mailbox between two threads.
+// bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,6 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/write.hpp>
 
-#include "assistance/centre/asr_mailbox.h"
 #include "assistance/store_sock_stream.h"
 #include "support/bench_anchor.h"
 
@@ -84,27 +83,6 @@ constexpr std::int64_t bytes_per_run = 64 << 20;
 BENCHMARK(BM_sock_stream_raw)->Arg(bytes_per_run)->UseRealTime();
 BENCHMARK(BM_sock_stream_packaged)->Arg(bytes_per_run)->UseRealTime();
 BENCHMARK(BM_plain_asio_write)->Arg(bytes_per_run)->UseRealTime();
-
-// One thread posts, the other takes: messages per second through one mailbox.
-void BM_asr_mailbox_messages(benchmark::State& state) {
-  const auto count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    User_assistance::Asr_mailbox mailbox(1);
-    std::thread poster([&] {
-      for (int i = 0; i < count; ++i) mailbox.post(new Asr_message(64, 0));
-    });
-    for (int taken = 0; taken < count;) {
-      if (Asr_message* m = mailbox.wait(std::chrono::milliseconds(1000))) {
-        release_asr_message(m);
-        ++taken;
-      }
-    }
-    poster.join();
-  }
-  state.counters["messages/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_asr_mailbox_messages)->Arg(100000)->UseRealTime();
 
 }  // namespace
 
