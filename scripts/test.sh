@@ -24,12 +24,21 @@ run_ctest() { # name dir [ctest args]
   grep -E 'tests passed|tests failed' "$log" | tail -n 1
 }
 
+# failed_cases log: "test: case case ..." for each failed test whose output names its
+# failed GoogleTest cases (scripts/wine-start.sh writes the line).
+failed_cases() {
+  awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { sub(/.*Test +#[0-9]+: /, ""); test = $1 }
+       /^wine-start: failed cases:/ { sub(/^wine-start: failed cases: */, ""); print test ": " $0 }' "$1"
+}
+
 # run_ctest_with_retry name dir [ctest args]: tests that fail are run once more; those that
 # pass the second time are named in the summary as flaky, those that fail twice fail the run.
+# A test is a program or a share of its cases; the summary names the cases too.
 run_ctest_with_retry() {
   local name=$1 dir=$2; shift 2
   echo "== $name tests"
   local log=$dir/ctest-output.txt retry_log=$dir/ctest-retry-output.txt
+  rm -f "$retry_log"
   if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$log" 2>&1; then
     summary+=("$name: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
     grep -E 'tests passed|tests failed' "$log" | tail -n 1
@@ -38,6 +47,7 @@ run_ctest_with_retry() {
   local first
   first=$(sed -n '/The following tests FAILED/,$ s/^[[:space:]]*[0-9]\+ - \([^ ]*\) .*/\1/p' "$log" | sort -u)
   echo "failed on the first run: $(echo $first)"
+  failed_cases "$log"
   if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --rerun-failed "$@" >"$retry_log" 2>&1; then
     :
   else
@@ -54,11 +64,19 @@ run_ctest_with_retry() {
   total=$(grep -E 'tests passed|tests failed' "$log" | tail -n 1 | sed 's/.* out of //')
   if [ -n "$twice" ]; then
     summary+=("$name: failed twice: $(echo $twice) (of $total)")
+    summary+=("$name: cases failed on the second run: $(failed_cases "$retry_log" | tr '\n' ';')")
   else
     summary+=("$name: all $total passed")
   fi
-  [ ${#flaky[@]} -eq 0 ] || summary+=("$name: passed only on their second run: ${flaky[*]}")
-  printf '%s\n' "${summary[@]: -2}"
+  if [ ${#flaky[@]} -gt 0 ]; then
+    local cases
+    cases=$(failed_cases "$log" | grep -F -f <(printf '%s: \n' "${flaky[@]}") | tr '\n' ';')
+    summary+=("$name: passed only on their second run: ${flaky[*]}${cases:+ (cases that failed first: $cases)}")
+  fi
+  local shown=1
+  [ ${#flaky[@]} -eq 0 ] || shown=$((shown + 1))
+  [ -z "$twice" ] || shown=$((shown + 1))
+  printf '%s\n' "${summary[@]: -$shown}"
 }
 
 echo "== building native (AddressSanitizer, UBSan)"
@@ -88,10 +106,11 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Start Wine's own services now, detached from any pipe ctest would wait on.
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-# Fewer jobs than cores: every test is a Wine process, and program tests start
-# kavra.exe and an X server of their own. A test that fails is run once more, so a
-# process that Wine failed to start does not fail the run; a real fault fails twice.
-# The summary names the tests that passed only on their second run.
+# Fewer jobs than cores: every test is a Wine process running a program's cases (or
+# a share of them), and program tests start kavra.exe of their own. A test that
+# fails is run once more, so a process that Wine failed to start does not fail the
+# run; a real fault fails twice. The summary names the tests that passed only on
+# their second run, and their cases.
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 # Starts that Wine lost before the program ran are made again at once (scripts/wine-start.sh).
 export KAVRA_WINE_START_LOG=$build/windows/wine-start-retries.log
