@@ -267,6 +267,21 @@ protected:
     ::PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
   }
+  // The main window closes; the box that asks to save a changed project is
+  // answered No. An unchanged one ends without asking.
+  void close_unsaved(Kavra_process& p) {
+    HWND main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    const auto shown = [](HWND w) { return ::IsWindowVisible(w) != FALSE; };
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    HWND ask = nullptr;
+    while (!(ask = find_process_window(p.id(), "#32770", shown)) && p.wait_exit(50ms) == -1 &&
+           std::chrono::steady_clock::now() < end) {
+    }
+    if (ask) ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
+    EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
+  }
   // With nothing open the start sheet comes up and waits: it is cancelled, which
   // opens nothing.
   void cancel_start_sheet(Kavra_process& p) {

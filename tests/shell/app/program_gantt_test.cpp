@@ -823,10 +823,7 @@ TEST_F(KavraGantt, ARowMadeTallerMovesTheBarsOfTheRowsBelowWithThem) {
   EXPECT_NEAR(after->second, before->second + 25, 3);
   EXPECT_FALSE(hits_bar(third_activity, x_of_day(day), before->first));
   // a height kept with the project may ask to be saved: not this time
-  ::PostMessageA(main, WM_CLOSE, 0, 0);
-  if (HWND ask = p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 3s))
-    ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
-  EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
+  close_unsaved(p);
 }
 
 }  // namespace

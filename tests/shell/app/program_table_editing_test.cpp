@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,7 +146,9 @@ protected:
   }
   // The program has taken what was posted to its windows and the input sent
   // with SendInput.
-  void settle() { ASSERT_TRUE(input && input->taken()) << trace_text(); }
+  void settle(std::source_location from = std::source_location::current()) {
+    ASSERT_TRUE(input && input->taken()) << "from line " << from.line() << "\n" << trace_text();
+  }
   void click(int x, int y) {
     ::SendMessageA(sheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     ::SendMessageA(sheet, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
@@ -273,14 +276,6 @@ protected:
     }
     ASSERT_FALSE(row.empty()) << whole;
   }
-  // The window closes; a changed project is not saved.
-  void close_unsaved(Kavra_process& p) {
-    ::PostMessageA(main, WM_CLOSE, 0, 0);
-    if (HWND ask = p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s))
-      ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
-    EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
-  }
-
   HWND main = nullptr;
   HWND sheet = nullptr;
   std::optional<Joined_input> input;
@@ -451,12 +446,7 @@ TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
   // Ctrl+F finds the row by such letters, and the status bar shows them whole
   HWND bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
   ASSERT_NE(bar, nullptr);
-  {
-    Remote_held_keys ctrl(*input, {VK_CONTROL});
-    ASSERT_TRUE(ctrl.attached());
-    key('F');
-    settle();
-  }
+  ctrl_key('F');
   type_characters(L"Za\u017C\u00F3");
   settle();
   std::vector<std::string> panes;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/kavra_process.h"
+#include "support/program_queue.h"
 #include "support/screen_input.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
@@ -177,10 +178,13 @@ TEST_F(KavraProgram, TheMouseOverTheGanttColumnShowsItsPositionInTheStatusBar) {
     shown = remote_pane_text(bar, p.id(), 1);
   }
   EXPECT_TRUE(std::regex_match(shown, position)) << "'" << shown << "'";
-  key(VK_HOME);  // the first, a text column, back in view
-  ::SendMessageA(table, WM_MOUSEMOVE, 0, MAKELPARAM(3, y));
-  const std::string after = remote_pane_text(bar, p.id(), 1);
-  EXPECT_FALSE(std::regex_match(after, position)) << "'" << after << "'";
+  key(VK_HOME);  // the first, a text column, back in view (the columns may glide there)
+  std::string after;
+  EXPECT_TRUE(wait_until([&] {
+    ::SendMessageA(table, WM_MOUSEMOVE, 0, MAKELPARAM(3, y));
+    after = remote_pane_text(bar, p.id(), 1);
+    return !std::regex_match(after, position);
+  })) << "'" << after << "'";
   close_and_wait(p);
 }
 
