@@ -33,7 +33,9 @@ failed_cases() {
 
 # run_ctest_with_retry name dir [ctest args]: tests that fail are run once more; those that
 # pass the second time are named in the summary as flaky, those that fail twice fail the run.
-# A test is a program or a share of its cases; the summary names the cases too.
+# A test is a program or a share of its cases: of one whose output named its failed cases
+# only those run again (scripts/wine-start.sh reads KAVRA_CASES); one that ended inside a
+# case or ran out of time runs again whole. The summary names the cases too.
 run_ctest_with_retry() {
   local name=$1 dir=$2; shift 2
   echo "== $name tests"
@@ -48,28 +50,28 @@ run_ctest_with_retry() {
   first=$(sed -n '/The following tests FAILED/,$ s/^[[:space:]]*[0-9]\+ - \([^ ]*\) .*/\1/p' "$log" | sort -u)
   echo "failed on the first run: $(echo $first)"
   failed_cases "$log"
-  if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --rerun-failed "$@" >"$retry_log" 2>&1; then
-    :
-  else
-    status=1
-    grep -v -E '^\s+(Start|[0-9]+/[0-9]+ Test)' "$retry_log" | tail -n 200 || true
-  fi
-  local twice flaky=()
-  twice=$(sed -n '/The following tests FAILED/,$ s/^[[:space:]]*[0-9]\+ - \([^ ]*\) .*/\1/p' "$retry_log" | sort -u)
-  local t
+  local t cases twice="" flaky=()
   for t in $first; do
-    grep -qx -- "$t" <<<"$twice" || flaky+=("$t")
+    # the named cases, unless the program ended inside one (those after it never ran)
+    cases=$(failed_cases "$log" | sed -n "s/^$t: //p" | { grep -v 'the program ended in it' || true; } |
+      tr ' ' '\n' | { grep -v '^$' || true; } | paste -sd: -)
+    if KAVRA_CASES=$cases ctest --test-dir "$dir" --output-on-failure -R "^$t\$" "$@" >>"$retry_log" 2>&1; then
+      flaky+=("$t")
+    else
+      twice+="$t "
+    fi
   done
+  [ -z "$twice" ] || status=1
+  [ -z "$twice" ] || grep -v -E '^\s+(Start|[0-9]+/[0-9]+ Test)' "$retry_log" | tail -n 200 || true
   local total
   total=$(grep -E 'tests passed|tests failed' "$log" | tail -n 1 | sed 's/.* out of //')
   if [ -n "$twice" ]; then
-    summary+=("$name: failed twice: $(echo $twice) (of $total)")
+    summary+=("$name: failed twice: $twice(of $total)")
     summary+=("$name: cases failed on the second run: $(failed_cases "$retry_log" | tr '\n' ';')")
   else
     summary+=("$name: all $total passed")
   fi
   if [ ${#flaky[@]} -gt 0 ]; then
-    local cases
     cases=$(failed_cases "$log" | grep -F -f <(printf '%s: \n' "${flaky[@]}") | tr '\n' ';')
     summary+=("$name: passed only on their second run: ${flaky[*]}${cases:+ (cases that failed first: $cases)}")
   fi

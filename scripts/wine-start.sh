@@ -9,8 +9,18 @@
 # still shows the case it was in). A GoogleTest run that fails ends with a line naming
 # its failed cases, or the case it ended in; one that ran no case fails (unless
 # GTEST_FILTER, which the programs read, chose the cases).
+# KAVRA_CASES, a --gtest_filter pattern, runs those cases in place of the test's own
+# choice and shares (scripts/test.sh runs failed cases again so).
 # Few processes of its own: on a loaded machine every one costs a start.
 set -u
+if [ -n "${KAVRA_CASES:-}" ]; then
+  arguments=()
+  for a in "$@"; do
+    case $a in --gtest_filter=*) ;; *) arguments+=("$a") ;; esac
+  done
+  set -- "${arguments[@]}" "--gtest_filter=$KAVRA_CASES"
+  unset GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX
+fi
 out=${TMPDIR:-/tmp}/kavra-wine-start.$$.$RANDOM
 trap 'rm -f "$out"' EXIT
 for attempt in 1 2 3; do
@@ -45,7 +55,7 @@ for attempt in 1 2 3; do
         }' "$out"
     fi
     # (a GTEST_FILTER of one's own may leave a program or a share without a case)
-    if [ "$status" -eq 0 ] && [ -z "${GTEST_FILTER:-}" ] && tr -d '\r' <"$out" | grep -q '^\[==========\] Running 0 tests'; then
+    if [ "$status" -eq 0 ] && [ -z "${GTEST_FILTER:-}${KAVRA_CASES:-}" ] && tr -d '\r' <"$out" | grep -q '^\[==========\] Running 0 tests'; then
       echo "wine-start: no case ran: the filter or the shards match none"
       exit 1
     fi
