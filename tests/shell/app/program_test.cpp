@@ -39,7 +39,13 @@ protected:
     HWND main = p.find_window("ruDiruzMainWndClass");
     ASSERT_NE(main, nullptr);
     ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
-    preview = p.wait_window("KavraPrintPreview");
+    // shown, its bar made and the first page's number on it
+    preview = p.wait_window_if("KavraPrintPreview", [](HWND w) {
+      char page[64] = {};
+      const HWND label = ::FindWindowExA(w, nullptr, "Static", nullptr);
+      return ::IsWindowVisible(w) && ::FindWindowExA(w, nullptr, "Button", "&Close") && label &&
+             ::GetWindowTextA(label, page, sizeof page) > 0;
+    });
     ASSERT_NE(preview, nullptr) << trace_text();
   }
 };
