@@ -11,6 +11,7 @@
 #include <functional>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -238,6 +239,12 @@ protected:
     // Each test opens its own copy: a project already open in another test's
     // instance would be handed over to that instance.
     sample = sample_copy("sample.vsp");
+  }
+  // A case that passed leaves nothing behind; a failed one keeps its folder.
+  void TearDown() override {
+    if (dir.empty() || HasFailure()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(wide(dir)), ignored);
   }
 
   // Waits until the trace holds `text`, at most `timeout`.
