@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <source_location>
 #include <regex>
 #include <string>
 #include <thread>
@@ -91,13 +92,13 @@ protected:
   // to its windows. With `timed_work` a pause stands for it: a key that the
   // wait lets go would reach the tools, and the pause also covers what the
   // program's timers do on the way.
-  void settle() {
+  void settle(std::source_location from = std::source_location::current()) {
     if (timed_work) {
       std::this_thread::sleep_for(400ms);
       ::SendMessageA(sheet, WM_NULL, 0, 0);
       return;
     }
-    ASSERT_TRUE(input && input->taken()) << trace_text();
+    ASSERT_TRUE(input && input->taken()) << "from line " << from.line() << "\n" << trace_text();
   }
   POINT screen(int x, int y) const {
     POINT p{x, y};
