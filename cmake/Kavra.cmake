@@ -77,13 +77,20 @@ function(kavra_windows_library name)
   target_link_libraries(${name} PUBLIC kavra_flags ${A_DEPS})
 endfunction()
 
-# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY [SHARED_DESKTOP]] [RUN_SERIAL])
+# kavra_test(name SOURCES ... [DEPS ...] [LABELS ...] [WINDOWS_ONLY [SHARED_DESKTOP]] [RUN_SERIAL]
+#            [TIMEOUT seconds] [SHARDS n] [SERIAL_CASES gtest-filter])
 # A GoogleTest program. Portable tests run natively and under Wine; WINDOWS_ONLY
 # tests only under Wine, each program on a desktop of its own unless it talks to
 # the shell's notification area (SHARED_DESKTOP). In the tsan configuration only
 # "concurrency" tests build.
+# Natively every case is a test of its own. Under Wine, where a start costs more
+# than most cases, one process runs the program's cases, or each of SHARDS shares
+# of them side by side, and its output names every case; TIMEOUT (at least 900
+# there) bounds one such run. RUN_SERIAL runs the program alone; with
+# SERIAL_CASES (a --gtest_filter pattern, positive or "-negative") only the cases
+# it takes run alone, in a test <name>_serial, and the rest with the others.
 function(kavra_test name)
-  cmake_parse_arguments(A "WINDOWS_ONLY;SHARED_DESKTOP;RUN_SERIAL" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS_ONLY;SHARED_DESKTOP;RUN_SERIAL" "TIMEOUT;SHARDS;SERIAL_CASES" "SOURCES;DEPS;LABELS" ${ARGN})
   if(KAVRA_CONFIG STREQUAL "fuzz" OR KAVRA_CONFIG STREQUAL "bench")
     return()
   endif()
@@ -103,28 +110,75 @@ function(kavra_test name)
   target_compile_definitions(${name} PRIVATE
     KAVRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     KAVRA_BUILD_DIR_PATH="${CMAKE_BINARY_DIR}")
-  set(props TIMEOUT ${A_TIMEOUT}
-            ENVIRONMENT "KAVRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  set(environment "KAVRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  set(props)
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
   endif()
-  if(A_RUN_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE)
-  endif()
-  if(KAVRA_WINDOWS)
-    # Under Wine through scripts/wine-start.sh, which makes a start Wine lost again.
-    set(emulator ${PROJECT_SOURCE_DIR}/scripts/wine-start.sh)
-    if(A_WINDOWS_ONLY AND NOT A_SHARED_DESKTOP)
-      # Window tests run in parallel: each program on a desktop of its own.
-      list(APPEND emulator $<TARGET_FILE:kavra_own_desktop>)
-      add_dependencies(${name} kavra_own_desktop)
+  if(NOT KAVRA_WINDOWS)
+    if(A_RUN_SERIAL)
+      list(APPEND props RUN_SERIAL TRUE)
     endif()
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 180
+      PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}" ${props})
+    return()
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 180
-    PROPERTIES ${props})
+  # One process runs many cases: each ends with its thread's queue emptied.
+  if(NOT TARGET kavra_case_queue_reset)
+    add_library(kavra_case_queue_reset OBJECT ${PROJECT_SOURCE_DIR}/tests/support/case_queue_reset.cpp)
+    target_link_libraries(kavra_case_queue_reset PRIVATE kavra_flags GTest::gtest)
+  endif()
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:kavra_case_queue_reset>)
+  # Under Wine through scripts/wine-start.sh, which makes a start Wine lost again.
+  set(command ${PROJECT_SOURCE_DIR}/scripts/wine-start.sh)
+  if(A_WINDOWS_ONLY AND NOT A_SHARED_DESKTOP)
+    # Window tests run in parallel: each program on a desktop of its own.
+    list(APPEND command $<TARGET_FILE:kavra_own_desktop>)
+    add_dependencies(${name} kavra_own_desktop)
+  endif()
+  list(APPEND command $<TARGET_FILE:${name}>)
+  if(A_TIMEOUT LESS 900)
+    set(A_TIMEOUT 900)
+  endif()
+  list(APPEND props TIMEOUT ${A_TIMEOUT})
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  # Each run writes its cases' results as GoogleTest's XML, read by Wine's Z: drive.
+  set(results ${CMAKE_BINARY_DIR}/test-results)
+  file(MAKE_DIRECTORY ${results})
+  set(rest)
+  if(A_SERIAL_CASES)
+    # the others: a filter's negative part, or every case but the filter's
+    if(A_SERIAL_CASES MATCHES "^-(.+)$")
+      set(rest --gtest_filter=${CMAKE_MATCH_1})
+    elseif(A_SERIAL_CASES MATCHES "-")
+      message(FATAL_ERROR "${name}: SERIAL_CASES is either positive or negative patterns: ${A_SERIAL_CASES}")
+    else()
+      set(rest --gtest_filter=-${A_SERIAL_CASES})
+    endif()
+    add_test(NAME ${name}_serial
+      COMMAND ${command} --gtest_filter=${A_SERIAL_CASES} --gtest_output=xml:Z:${results}/${name}_serial.xml)
+    set_tests_properties(${name}_serial PROPERTIES ${props} RUN_SERIAL TRUE ENVIRONMENT "${environment}")
+  elseif(A_RUN_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+    set(A_SHARDS 1)
+  endif()
+  if(A_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${command} ${rest} --gtest_output=xml:Z:${results}/${name}.xml)
+    set_tests_properties(${name} PROPERTIES ${props} ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(shard ${name}_${number}of${A_SHARDS})
+    add_test(NAME ${shard} COMMAND ${command} ${rest} --gtest_output=xml:Z:${results}/${shard}.xml)
+    set_tests_properties(${shard} PROPERTIES ${props}
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # kavra_benchmark(name SOURCES ... [DEPS ...]): Google Benchmark, not a test.

@@ -24,12 +24,23 @@ run_ctest() { # name dir [ctest args]
   grep -E 'tests passed|tests failed' "$log" | tail -n 1
 }
 
+# failed_cases log: "test: case case ..." for each failed test whose output names its
+# failed GoogleTest cases (scripts/wine-start.sh writes the line).
+failed_cases() {
+  awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { sub(/.*Test +#[0-9]+: /, ""); test = $1 }
+       /^wine-start: failed cases:/ { sub(/^wine-start: failed cases: */, ""); print test ": " $0 }' "$1"
+}
+
 # run_ctest_with_retry name dir [ctest args]: tests that fail are run once more; those that
 # pass the second time are named in the summary as flaky, those that fail twice fail the run.
+# A test is a program or a share of its cases: of one whose output named its failed cases
+# only those run again (scripts/wine-start.sh reads KAVRA_CASES); one that ended inside a
+# case or ran out of time runs again whole. The summary names the cases too.
 run_ctest_with_retry() {
   local name=$1 dir=$2; shift 2
   echo "== $name tests"
   local log=$dir/ctest-output.txt retry_log=$dir/ctest-retry-output.txt
+  rm -f "$retry_log"
   if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$log" 2>&1; then
     summary+=("$name: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
     grep -E 'tests passed|tests failed' "$log" | tail -n 1
@@ -38,27 +49,36 @@ run_ctest_with_retry() {
   local first
   first=$(sed -n '/The following tests FAILED/,$ s/^[[:space:]]*[0-9]\+ - \([^ ]*\) .*/\1/p' "$log" | sort -u)
   echo "failed on the first run: $(echo $first)"
-  if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --rerun-failed "$@" >"$retry_log" 2>&1; then
-    :
-  else
-    status=1
-    grep -v -E '^\s+(Start|[0-9]+/[0-9]+ Test)' "$retry_log" | tail -n 200 || true
-  fi
-  local twice flaky=()
-  twice=$(sed -n '/The following tests FAILED/,$ s/^[[:space:]]*[0-9]\+ - \([^ ]*\) .*/\1/p' "$retry_log" | sort -u)
-  local t
+  failed_cases "$log"
+  local t cases twice="" flaky=()
   for t in $first; do
-    grep -qx -- "$t" <<<"$twice" || flaky+=("$t")
+    # the named cases, unless the program ended inside one (those after it never ran)
+    cases=$(failed_cases "$log" | sed -n "s/^$t: //p" | { grep -v 'the program ended in it' || true; } |
+      tr ' ' '\n' | { grep -v '^$' || true; } | paste -sd: -)
+    if KAVRA_CASES=$cases ctest --test-dir "$dir" --output-on-failure -R "^$t\$" "$@" >>"$retry_log" 2>&1; then
+      flaky+=("$t")
+    else
+      twice+="$t "
+    fi
   done
+  [ -z "$twice" ] || status=1
+  [ -z "$twice" ] || grep -v -E '^\s+(Start|[0-9]+/[0-9]+ Test)' "$retry_log" | tail -n 200 || true
   local total
   total=$(grep -E 'tests passed|tests failed' "$log" | tail -n 1 | sed 's/.* out of //')
   if [ -n "$twice" ]; then
-    summary+=("$name: failed twice: $(echo $twice) (of $total)")
+    summary+=("$name: failed twice: $twice(of $total)")
+    summary+=("$name: cases failed on the second run: $(failed_cases "$retry_log" | tr '\n' ';')")
   else
     summary+=("$name: all $total passed")
   fi
-  [ ${#flaky[@]} -eq 0 ] || summary+=("$name: passed only on their second run: ${flaky[*]}")
-  printf '%s\n' "${summary[@]: -2}"
+  if [ ${#flaky[@]} -gt 0 ]; then
+    cases=$(failed_cases "$log" | grep -F -f <(printf '%s: \n' "${flaky[@]}") | tr '\n' ';')
+    summary+=("$name: passed only on their second run: ${flaky[*]}${cases:+ (cases that failed first: $cases)}")
+  fi
+  local shown=1
+  [ ${#flaky[@]} -eq 0 ] || shown=$((shown + 1))
+  [ -z "$twice" ] || shown=$((shown + 1))
+  printf '%s\n' "${summary[@]: -$shown}"
 }
 
 echo "== building native (AddressSanitizer, UBSan)"
@@ -88,10 +108,11 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Start Wine's own services now, detached from any pipe ctest would wait on.
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-# Fewer jobs than cores: every test is a Wine process, and program tests start
-# kavra.exe and an X server of their own. A test that fails is run once more, so a
-# process that Wine failed to start does not fail the run; a real fault fails twice.
-# The summary names the tests that passed only on their second run.
+# Fewer jobs than cores: every test is a Wine process running a program's cases (or
+# a share of them), and program tests start kavra.exe of their own. A test that
+# fails is run once more, so a process that Wine failed to start does not fail the
+# run; a real fault fails twice. The summary names the tests that passed only on
+# their second run, and their cases.
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 # Starts that Wine lost before the program ran are made again at once (scripts/wine-start.sh).
 export KAVRA_WINE_START_LOG=$build/windows/wine-start-retries.log

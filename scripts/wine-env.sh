@@ -31,4 +31,11 @@ kavra_wine_prefix() {
   elif [ ! -e "$dir/drive_c/windows/Fonts/marlett.ttf" ]; then
     kavra_wine_fonts "$dir"
   fi
+  # A program that faults ends at once, the backtrace of Wine's debugger in its output,
+  # instead of waiting on the debugger's crash window, which nobody closes here.
+  if [ ! -f "$dir/.kavra-no-crash-window" ]; then
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$dir/.kavra-no-crash-window"
+  fi
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -239,6 +240,12 @@ protected:
     // instance would be handed over to that instance.
     sample = sample_copy("sample.vsp");
   }
+  // A case that passed leaves nothing behind; a failed one keeps its folder.
+  void TearDown() override {
+    if (dir.empty() || HasFailure()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(wide(dir)), ignored);
+  }
 
   // Waits until the trace holds `text`, at most `timeout`.
   bool wait_trace(const std::string& text, std::chrono::milliseconds timeout = 20s) {
@@ -265,6 +272,21 @@ protected:
     HWND main = p.find_window("ruDiruzMainWndClass");
     ASSERT_NE(main, nullptr);
     ::PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
+  }
+  // The main window closes; the box that asks to save a changed project is
+  // answered No. An unchanged one ends without asking.
+  void close_unsaved(Kavra_process& p) {
+    HWND main = p.find_window("ruDiruzMainWndClass");
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    const auto shown = [](HWND w) { return ::IsWindowVisible(w) != FALSE; };
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    HWND ask = nullptr;
+    while (!(ask = find_process_window(p.id(), "#32770", shown)) && p.wait_exit(50ms) == -1 &&
+           std::chrono::steady_clock::now() < end) {
+    }
+    if (ask) ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
     EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
   }
   // With nothing open the start sheet comes up and waits: it is cancelled, which

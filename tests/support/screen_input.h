@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <initializer_list>
 #include <string_view>
 #include <thread>
@@ -24,9 +25,23 @@ inline INPUT mouse_input(POINT at, DWORD flags) {
   return in;
 }
 
+// Waits before a press at `at` as long as it would make a double click with
+// the press before it (the system's time and rectangle), which it notes.
+inline void wait_out_double_click(POINT at) {
+  static POINT last{-10000, -10000};
+  static auto last_time = std::chrono::steady_clock::time_point{};
+  const bool close_by = std::abs(at.x - last.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
+                    std::abs(at.y - last.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK);
+  const auto apart = std::chrono::milliseconds(::GetDoubleClickTime() + 50);
+  if (close_by) std::this_thread::sleep_until(last_time + apart);
+  last = at;
+  last_time = std::chrono::steady_clock::now();
+}
+
 // A click of a mouse button (MOUSEEVENTF_LEFTDOWN or MOUSEEVENTF_RIGHTDOWN) at a
-// point of the screen.
+// point of the screen; one after another, clicks near each other stay single.
 inline void click_screen(POINT at, DWORD down = MOUSEEVENTF_LEFTDOWN) {
+  wait_out_double_click(at);
   INPUT in[3] = {mouse_input(at, MOUSEEVENTF_MOVE), mouse_input(at, down),
                  mouse_input(at, down == MOUSEEVENTF_RIGHTDOWN ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
   ::SendInput(3, in, sizeof(INPUT));

@@ -652,6 +652,16 @@ TEST_F(Gantt_tools_control, AClickBelowTheLastRowAddsAfterItAndTheLastRowGrowsTo
 
 class Gantt_description_control : public Gantt_tools_control {
 protected:
+  // The tools live as long as the program: a case's own insert expression
+  // goes with the case.
+  void TearDown() override {
+    auto& tools = Graph_resources::get_instance().GetGraphicsManager();
+    if (auto* t = dynamic_cast<Gantt_description_insert_tool*>(tools.GetTool(gantt_tool::insert_description)))
+      t->insert_expression = Gantt_description_insert_tool::default_insert_expression;
+    if (auto* t = dynamic_cast<Gantt_description_delayed_insert_tool*>(tools.GetTool(gantt_tool::insert_description_range)))
+      t->insert_expression = Gantt_description_insert_tool::default_insert_expression;
+    Gantt_tools_control::TearDown();
+  }
   // Descriptions go into plain data sets only.
   std::string presentation() override { return gantt_variant("Activities Gantt plain", "subcollection plain 0"); }
   Gantt_description_insert_tool* use_tool() {
@@ -912,8 +922,14 @@ protected:
     tool = dynamic_cast<Gantt_description_link_tool*>(
         Graph_resources::get_instance().GetGraphicsManager().GetTool(gantt_tool::relink_description));
     ASSERT_NE(tool, nullptr);
+    saved_template = tool->link_template();
     calc = dynamic_cast<const CMultiLayerCalcManager*>(container()->get_shape_manager());
     ASSERT_NE(calc, nullptr);
+  }
+  // A case's own link template goes with the case, as its insert expression.
+  void TearDown() override {
+    if (tool) tool->set_link_template(saved_template);
+    Gantt_description_control::TearDown();
   }
   // Pressed on the description's middle, released at `to`.
   void drag_description(POINT to) {
@@ -951,6 +967,7 @@ protected:
   qItem* other = nullptr;
   qItem* description = nullptr;
   Gantt_description_link_tool* tool = nullptr;
+  Gantt_link_template saved_template;
   const CMultiLayerCalcManager* calc = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "shell/resources/resource.h"
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
+#include "support/program_queue.h"
 #include "support/screen_input.h"
 #include "support/tree_view.h"
 
@@ -428,7 +429,7 @@ TEST_F(KavraDocument, ColumnsHiddenAndShownInTheSetupDialogLeaveAndComeBack) {
   ASSERT_NO_FATAL_FAILURE(edit_columns(1, hide, IDOK));
   EXPECT_EQ(wait_header("Name\tFinish\t"), "Name\tFinish\t");
   ASSERT_NO_FATAL_FAILURE(edit_columns(2, hide, IDCANCEL));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Joined_input(main).taken());
   EXPECT_EQ(header_line(), "Name\tFinish\t");
   ASSERT_NO_FATAL_FAILURE(edit_columns(1, show, IDOK));
   EXPECT_EQ(wait_header(all), all);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <source_location>
 #include <regex>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "platform/kernel/store/store_archive.h"
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
+#include "support/program_queue.h"
 #include "support/screen_input.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
@@ -78,12 +80,25 @@ protected:
     ASSERT_NE(frame, nullptr);
     ::SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(frame), 0);
     ::SetForegroundWindow(main);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+    // the waits on the program go through its keyboard input
+    if (!timed_work) {
+      input.emplace(main);
+      ASSERT_TRUE(input->joined());
+    }
     settle();
   }
-  void settle() {
-    std::this_thread::sleep_for(400ms);
-    ::SendMessageA(sheet, WM_NULL, 0, 0);
+  // The program has taken the input sent with SendInput and what was posted
+  // to its windows. With `timed_work` a pause stands for it: a key that the
+  // wait lets go would reach the tools, and the pause also covers what the
+  // program's timers do on the way.
+  void settle(std::source_location from = std::source_location::current()) {
+    if (timed_work) {
+      std::this_thread::sleep_for(400ms);
+      ::SendMessageA(sheet, WM_NULL, 0, 0);
+      return;
+    }
+    ASSERT_TRUE(input && input->taken()) << "from line " << from.line() << "\n" << trace_text();
   }
   POINT screen(int x, int y) const {
     POINT p{x, y};
@@ -131,8 +146,12 @@ protected:
   std::optional<double> day_under_mouse(int x, int y) {
     INPUT in = mouse_input(screen(x, y), MOUSEEVENTF_MOVE);
     ::SendInput(1, &in, sizeof(INPUT));
-    std::this_thread::sleep_for(80ms);
-    ::SendMessageA(sheet, WM_NULL, 0, 0);
+    if (timed_work) {
+      std::this_thread::sleep_for(80ms);
+      ::SendMessageA(sheet, WM_NULL, 0, 0);
+    } else {
+      EXPECT_TRUE(input->taken());
+    }
     const auto at = position_at_pane();
     return at ? std::optional<double>(at->day) : std::nullopt;
   }
@@ -205,7 +224,11 @@ protected:
     right_click_screen(screen(at.x, at.y));
     HWND menu = process->wait_window_if("#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s);
     if (!menu) return false;
-    std::this_thread::sleep_for(200ms);
+    // the menu's loop takes the keys
+    if (timed_work)
+      std::this_thread::sleep_for(200ms);
+    else if (!input->taken())
+      return false;
     press({VK_END});
     for (int k = 0; k < from_end; ++k) press({VK_UP});
     press({VK_RETURN});
@@ -324,6 +347,9 @@ protected:
   std::vector<std::pair<std::string, int>> tops;
   Kavra_process* process = nullptr;
   HWND main = nullptr, sheet = nullptr, status = nullptr;
+  std::optional<Joined_input> input;
+  // the view scrolls on its own while a bar is held at its edge
+  bool timed_work = false;
 };
 
 constexpr const char* first_activity = "Site clearing, section 1";  // 4.3.2024 to 6.3.2024
@@ -685,6 +711,7 @@ TEST_F(KavraGantt, ABarHeldAtTheChartsRightEdgeScrollsTheViewAndDropsAtTheLaterD
   const std::string project = sample_copy("edge.vsp");
   const Saved_activity was = saved_activity(project, first_activity);
   ASSERT_TRUE(was.found);
+  timed_work = true;
   Kavra_process p(exe, "\"" + project + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
   ASSERT_NO_FATAL_FAILURE(measure_chart());
@@ -797,10 +824,7 @@ TEST_F(KavraGantt, ARowMadeTallerMovesTheBarsOfTheRowsBelowWithThem) {
   EXPECT_NEAR(after->second, before->second + 25, 3);
   EXPECT_FALSE(hits_bar(third_activity, x_of_day(day), before->first));
   // a height kept with the project may ask to be saved: not this time
-  ::PostMessageA(main, WM_CLOSE, 0, 0);
-  if (HWND ask = p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 3s))
-    ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
-  EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
+  close_unsaved(p);
 }
 
 }  // namespace

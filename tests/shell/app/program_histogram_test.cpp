@@ -13,6 +13,7 @@
 
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
+#include "support/program_queue.h"
 #include "support/screen_input.h"
 #include "support/tree_view.h"
 
@@ -77,7 +78,9 @@ TEST_F(KavraHistogram, CopyDataOfTheCrewPagesTablePutsTheCrewsBarsOnTheClipboard
   HWND main = nullptr, grid = nullptr;
   ASSERT_NO_FATAL_FAILURE(open_crew_plan_page(p, main, grid));
   ::SetForegroundWindow(main);
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  const Joined_input input(main);
+  ASSERT_TRUE(input.joined());
   ASSERT_TRUE(put_clipboard_text("before"));
 
   POINT header{60, 8};  // on the Name column's caption
@@ -85,7 +88,7 @@ TEST_F(KavraHistogram, CopyDataOfTheCrewPagesTablePutsTheCrewsBarsOnTheClipboard
   right_click_screen(header);
   HWND menu = p.wait_window_if("#32768", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s);
   ASSERT_NE(menu, nullptr) << "no menu opened\n" << trace_text();
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(input.taken());  // the menu's loop takes the keys
   // A table's header menu ends with "Copy data to clipboard", a separator and
   // "Setup"; from nothing chosen the up arrow starts at the last item and
   // steps over separators. (The items cannot be read from here: under Wine

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/kavra_process.h"
+#include "support/program_queue.h"
 #include "support/saved_column_width.h"
 #include "support/tree_view.h"
 
@@ -54,8 +55,8 @@ protected:
     ASSERT_NE(second, first);
   }
 
-  // A drag of the table's header from x by dx pixels, then a pause for the
-  // program to take it.
+  // A drag of the table's header from x by dx pixels, and what the program
+  // posted on its way.
   static void drag_header(HWND main, HWND sheet, int x, int dx) {
     const int y = 5;
     ::SendMessageA(sheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -63,8 +64,8 @@ protected:
     ::SendMessageA(sheet, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y));
     ::SendMessageA(sheet, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y));
     // the other tables take the change from the thread's update queue
-    std::this_thread::sleep_for(500ms);
-    ::SendMessageA(main, WM_NULL, 0, 0);
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(Joined_input(main).taken());
   }
 
   void save(HWND main, const std::string& project) {

@@ -15,6 +15,7 @@
 
 #include "platform/kernel/store/store_archive.h"
 #include "support/kavra_process.h"
+#include "support/program_queue.h"
 #include "support/screen_input.h"
 #include "support/tree_view.h"
 
@@ -381,7 +382,7 @@ TEST_F(KavraShell, ControlSSavesFromTheKeyboard) {
   HWND main = p.find_window("ruDiruzMainWndClass");
   ASSERT_NE(main, nullptr);
   ::SetForegroundWindow(main);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
   press({VK_CONTROL, 'S'});
   EXPECT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
   close_and_wait(p);
@@ -404,9 +405,11 @@ TEST_F(KavraShell, UndoFromTheKeyboardAndRedoFromTheEditMenu) {
   HWND main = p.find_window("ruDiruzMainWndClass");
   ASSERT_NE(main, nullptr);
   ::SetForegroundWindow(main);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  const Joined_input input(main);
+  ASSERT_TRUE(input.joined());
   press({VK_CONTROL, 'Z'});
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(input.taken());
   press({VK_CONTROL, 'S'});
   ASSERT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
   EXPECT_TRUE(week_is("Five-day week"));
@@ -475,10 +478,12 @@ TEST_F(KavraShell, ControlTabSwitchesBetweenTheLastTwoEntriesOfTheDesktop) {
   ASSERT_NO_FATAL_FAILURE(open_desktop_page_layout(p, main, frame, tree));
   ASSERT_TRUE(wait_shown(frame, "VQXYGridView"));
   ::SetForegroundWindow(main);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  const Joined_input input(main);
+  ASSERT_TRUE(input.joined());
   // the user's click into the explorer's blank space below its items gives it the focus
   click_near_bottom(tree);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(input.taken());
   press({VK_CONTROL, VK_TAB});
   EXPECT_TRUE(wait_shown(frame, "SpreadsheetWndClass")) << window_text(main) << "\n" << trace_text();
   EXPECT_FALSE(shown_below(frame, "VQXYGridView"));
@@ -535,7 +540,9 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   // the table's entry first, the page layout's after it
   ASSERT_EQ(buttons.size(), 2u) << described();
   ::SetForegroundWindow(main);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  const Joined_input input(main);
+  ASSERT_TRUE(input.joined());
 
   click_screen(centre(buttons[0]));
   EXPECT_TRUE(table_shown(frame)) << trace_text();
@@ -562,7 +569,7 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
   EXPECT_TRUE(table_shown(frame)) << trace_text();
 
   click_near_bottom(tree);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(input.taken());
   press({VK_MENU, VK_RIGHT});
   EXPECT_TRUE(page_shown(frame)) << trace_text();
   press({VK_MENU, VK_LEFT});
@@ -575,7 +582,8 @@ TEST_F(KavraShell, WindowButtonsAndAltArrowsSwitchAndCloseTheDesktopsEntries) {
     HWND menu = nullptr;
     for (int i = 0; i < 100 && !(menu = p.find_window("#32768")); ++i) std::this_thread::sleep_for(50ms);
     if (!menu) return false;
-    std::this_thread::sleep_for(200ms);
+    // the menu's loop takes the keys
+    if (!input.taken()) return false;
     press({VK_DOWN});
     press({VK_RETURN});
     return true;
@@ -652,9 +660,11 @@ TEST_F(KavraShell, HistoryBackAndForwardOnADesktopFollowTheVisits) {
   ASSERT_EQ(window_buttons(main).size(), 2u);
   EXPECT_EQ(button_checks("01"), "01");
   ::SetForegroundWindow(main);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
+  const Joined_input input(main);
+  ASSERT_TRUE(input.joined());
   click_near_bottom(tree);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(input.taken());
   press({VK_MENU, VK_LEFT});
   ASSERT_TRUE(table_shown(frame)) << trace_text();
   EXPECT_EQ(button_checks("10"), "10");
@@ -673,7 +683,7 @@ TEST_F(KavraShell, HistoryBackAndForwardOnADesktopFollowTheVisits) {
   // going back was no visit: the table's last visit is later than the page
   // layout's, and nothing was visited before it
   press({VK_CONTROL, 'B'});
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(input.taken());
   EXPECT_TRUE(page_shown(frame)) << trace_text();
   EXPECT_TRUE(::IsWindowVisible(frame));
   EXPECT_EQ(button_checks("01"), "01");

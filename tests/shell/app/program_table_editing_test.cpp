@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "support/clipboard_text.h"
 #include "support/kavra_process.h"
 #include "support/list_view_text.h"
+#include "support/program_queue.h"
 #include "support/screen_input.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
@@ -36,32 +39,30 @@ using namespace kavra_test;
 using status_bar_test::remote_pane_text;
 using namespace std::chrono_literals;
 
-// Keys held down for the program's window thread while it takes the messages
-// sent to it: the two threads share their input state for the while.
+// Keys held down in the key state this thread shares with the program's
+// window thread (Joined_input) while it takes the messages sent to it.
 class Remote_held_keys {
 public:
-  Remote_held_keys(HWND window, std::initializer_list<int> keys)
-      : m_other(::GetWindowThreadProcessId(window, nullptr)) {
-    MSG msg;
-    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue
-    m_attached = ::AttachThreadInput(::GetCurrentThreadId(), m_other, TRUE) != FALSE;
+  Remote_held_keys(const Joined_input& input, std::initializer_list<int> keys)
+      : m_joined(input.joined()), m_keys(keys) {
     BYTE state[256] = {};
     ::GetKeyboardState(state);
-    for (int k : keys) state[k] |= 0x80;
+    for (int k : m_keys) state[k] |= 0x80;
     ::SetKeyboardState(state);
   }
   ~Remote_held_keys() {
     BYTE state[256] = {};
+    ::GetKeyboardState(state);
+    for (int k : m_keys) state[k] &= ~0x80;
     ::SetKeyboardState(state);
-    if (m_attached) ::AttachThreadInput(::GetCurrentThreadId(), m_other, FALSE);
   }
   Remote_held_keys(const Remote_held_keys&) = delete;
   Remote_held_keys& operator=(const Remote_held_keys&) = delete;
-  [[nodiscard]] bool attached() const { return m_attached; }
+  [[nodiscard]] bool attached() const { return m_joined; }
 
 private:
-  DWORD m_other;
-  bool m_attached = false;
+  bool m_joined;
+  std::vector<int> m_keys;
 };
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -108,9 +109,9 @@ void mouse_at(HWND w, POINT at, DWORD buttons = 0) {
 // A key held down with SendInput while it lives.
 class Held_key {
 public:
-  explicit Held_key(WORD vk) : m_vk(vk) {
+  Held_key(const Joined_input& input, WORD vk) : m_vk(vk) {
     send(false);
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(input.taken());
   }
   ~Held_key() { send(true); }
   Held_key(const Held_key&) = delete;
@@ -137,17 +138,17 @@ protected:
     ASSERT_NE(main, nullptr);
     sheet = tree_view_test::find_descendant(main, "SpreadsheetWndClass");
     ASSERT_NE(sheet, nullptr);
+    // in front, and the input joined: the waits on the program go through its
+    // keyboard input
+    to_front();
+    input.emplace(main);
+    ASSERT_TRUE(input->joined());
   }
-  // A pause for the program to take posted work, then a message it answers
-  // once the earlier ones are done.
-  void settle() {
-    std::this_thread::sleep_for(300ms);
-    ::SendMessageA(main, WM_NULL, 0, 0);
-    ::SendMessageA(sheet, WM_NULL, 0, 0);
+  // The program has taken what was posted to its windows and the input sent
+  // with SendInput.
+  void settle(std::source_location from = std::source_location::current()) {
+    ASSERT_TRUE(input && input->taken()) << "from line " << from.line() << "\n" << trace_text();
   }
-  // A pause for posted messages alone: a message sent now would wait for a
-  // loop the program may be running.
-  static void settle_posted() { std::this_thread::sleep_for(400ms); }
   void click(int x, int y) {
     ::SendMessageA(sheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     ::SendMessageA(sheet, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
@@ -159,10 +160,10 @@ protected:
     ::PostMessageA(sheet, WM_KEYUP, static_cast<WPARAM>(vk), 0xC0000001);
   }
   void ctrl_key(int vk) {
-    Remote_held_keys ctrl(sheet, {VK_CONTROL});
+    Remote_held_keys ctrl(*input, {VK_CONTROL});
     ASSERT_TRUE(ctrl.attached());
     key(vk);
-    settle();
+    ASSERT_TRUE(input->taken({VK_CONTROL})) << trace_text();
   }
   void type(const std::string& text) {
     for (const char c : text) ::PostMessageA(sheet, WM_CHAR, static_cast<unsigned char>(c), 1);
@@ -175,7 +176,6 @@ protected:
       ::CloseClipboard();
     }
     ctrl_key('C');
-    settle();
     return clipboard_text();
   }
   // The whole presentation as text, as "Copy data to clipboard" gives it.
@@ -209,19 +209,29 @@ protected:
     ::ClientToScreen(sheet, &from);
     ::ClientToScreen(sheet, &to);
     drag_screen(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}}, to);
-    settle_posted();
+    // what a drop changes is taken up by the program's timed and idle work,
+    // which no message shows
+    std::this_thread::sleep_for(700ms);
     settle();
   }
   // The header line of the whole presentation's text.
   std::string header_line() { return lines_of(table_text()).front(); }
 
-  // A left click of the mouse at a point of the table.
-  void mouse_click(int x, int y) {
+  // A left press and release of the mouse at a point of the table, not waited
+  // on: any input the program takes after it takes back a pending editor start.
+  void press_at(int x, int y) {
+    POINT at{x, y};
+    ::ClientToScreen(sheet, &at);
+    wait_out_double_click(at);
     mouse_at(sheet, {x, y});
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(input->taken());
     mouse_at(sheet, {x, y}, MOUSEEVENTF_LEFTDOWN);
     mouse_at(sheet, {x, y}, MOUSEEVENTF_LEFTUP);
-    settle_posted();
+  }
+  // A left click of the mouse at a point of the table, once the program took it.
+  void mouse_click(int x, int y) {
+    press_at(x, y);
+    settle();
   }
   // What Ctrl+C typed with the keyboard puts on the clipboard as text.
   std::string copied_by_keys() {
@@ -230,19 +240,18 @@ protected:
       ::CloseClipboard();
     }
     press({VK_CONTROL, 'C'});
-    settle_posted();
     settle();
     return clipboard_text();
   }
   // Keys typed with the keyboard, one after the other.
   void typed(std::initializer_list<WORD> keys) {
     for (WORD k : keys) press({k});
-    settle_posted();
+    settle();
   }
   // The program's window in front, for keys typed with SendInput.
   void to_front() {
     ::SetForegroundWindow(main);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(wait_until([&] { return ::GetForegroundWindow() == main; }));
   }
 
   // The first activity row of the sample under the Name column, found by
@@ -267,16 +276,9 @@ protected:
     }
     ASSERT_FALSE(row.empty()) << whole;
   }
-  // The window closes; a changed project is not saved.
-  void close_unsaved(Kavra_process& p) {
-    ::PostMessageA(main, WM_CLOSE, 0, 0);
-    if (HWND ask = p.wait_window_if("#32770", [](HWND w) { return ::IsWindowVisible(w) != FALSE; }, 10s))
-      ::PostMessageA(ask, WM_COMMAND, IDNO, 0);
-    EXPECT_EQ(p.wait_exit(15s), 0) << trace_text();
-  }
-
   HWND main = nullptr;
   HWND sheet = nullptr;
+  std::optional<Joined_input> input;
   bool m_probe_name = false;
 };
 
@@ -436,7 +438,7 @@ TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
   for (const Case& c : cases) {
     typed({VK_F2});
     type_characters(c.typed);
-    settle_posted();
+    settle();
     typed({VK_RETURN});
     settle();
     EXPECT_EQ(count_lines_starting(table_text(), std::string(c.utf8) + "\t"), 1u) << c.utf8 << "\n" << table_text();
@@ -444,14 +446,9 @@ TEST_F(KavraTableEditing, NamesTypedOutsideTheAnsiCodePageAreKeptWhole) {
   // Ctrl+F finds the row by such letters, and the status bar shows them whole
   HWND bar = tree_view_test::find_descendant(main, "msctls_statusbar32");
   ASSERT_NE(bar, nullptr);
-  {
-    Remote_held_keys ctrl(sheet, {VK_CONTROL});
-    ASSERT_TRUE(ctrl.attached());
-    key('F');
-    settle_posted();
-  }
+  ctrl_key('F');
   type_characters(L"Za\u017C\u00F3");
-  settle_posted();
+  settle();
   std::vector<std::string> panes;
   for (int pane = 0; pane < static_cast<int>(::SendMessageA(bar, SB_GETPARTS, 0, 0)); ++pane)
     panes.push_back(status_bar_test::remote_pane_utf8(bar, p.id(), pane));
@@ -497,10 +494,10 @@ TEST_F(KavraTableEditing, TypingSearchesAfterCtrlFAndOtherwiseEditsUntilEscape) 
   ASSERT_NE(row.rfind("Asphalt paving", 0), 0u) << row;
 
   {
-    Remote_held_keys ctrl(sheet, {VK_CONTROL});
+    Remote_held_keys ctrl(*input, {VK_CONTROL});
     ASSERT_TRUE(ctrl.attached());
     key('F');
-    settle_posted();
+    ASSERT_TRUE(input->taken({VK_CONTROL})) << trace_text();
   }
   EXPECT_TRUE(status_shows(bar, p.id(), "iS: "));
   type("aSPh");  // the case of the rows' texts is ignored
@@ -718,7 +715,7 @@ TEST_F(KavraTableEditing, ShiftAndCtrlClicksSelectTheClickedRowAloneWithoutMulti
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.held) {
-      Held_key held(c.held);
+      Held_key held(*input, c.held);
       mouse_click(60, ys[c.row]);
     } else {
       mouse_click(60, ys[c.row]);
@@ -747,23 +744,23 @@ TEST_F(KavraTableEditing, APauseAfterAClickOnTheCurrentCellStartsItsEditor) {
   to_front();
 
   // the row is current: the click, then the pause, starts the editor
-  mouse_click(60, y);
+  press_at(60, y);
   std::this_thread::sleep_for(800ms);
   typed({'Q', 'X', VK_ESCAPE});
   settle();
   EXPECT_EQ(table_text(), before);
 
   // Down at once after the click moves on and starts no editor
-  mouse_click(60, y);
+  press_at(60, y);
   typed({VK_DOWN});
   std::this_thread::sleep_for(800ms);
   EXPECT_EQ(copied_by_keys(), header + "\n" + next + "\n");
 
   // a click makes the row current, a second one edits it: the typed text
   // goes after the name
-  mouse_click(60, y);
+  press_at(60, y);
   std::this_thread::sleep_for(800ms);
-  mouse_click(60, y);
+  press_at(60, y);
   std::this_thread::sleep_for(800ms);
   typed({VK_END, 'Z', 'E', 'D', VK_RETURN});
   settle();
@@ -774,9 +771,9 @@ TEST_F(KavraTableEditing, APauseAfterAClickOnTheCurrentCellStartsItsEditor) {
   // a click inside the name puts the caret there: the letter typed goes
   // into the name at that place, not at either end, and Enter writes it
   const std::string renamed = name + "zed";
-  mouse_click(110, y);
+  press_at(110, y);
   std::this_thread::sleep_for(800ms);
-  mouse_click(110, y);
+  press_at(110, y);
   std::this_thread::sleep_for(800ms);
   typed({'Q', VK_RETURN});
   settle();
@@ -790,11 +787,11 @@ TEST_F(KavraTableEditing, APauseAfterAClickOnTheCurrentCellStartsItsEditor) {
   // a press inside the open editor, left of its caret, moves the caret and
   // keeps the edit: the letter goes into the name before the last one
   const std::string named = renamed.substr(0, place) + "q" + renamed.substr(place);
-  mouse_click(110, y);
+  press_at(110, y);
   std::this_thread::sleep_for(800ms);
-  mouse_click(110, y);
+  press_at(110, y);
   std::this_thread::sleep_for(800ms);
-  mouse_click(60, y);
+  press_at(60, y);
   typed({'W', VK_RETURN});
   settle();
   const std::string pressed = table_text();

@@ -13,6 +13,7 @@
 
 #include "support/kavra_process.h"
 #include "support/list_view_text.h"
+#include "support/program_queue.h"
 #include "support/screen_input.h"
 #include "support/status_bar_text.h"
 #include "support/tree_view.h"
@@ -41,7 +42,13 @@ protected:
     HWND main = p.find_window("ruDiruzMainWndClass");
     ASSERT_NE(main, nullptr);
     ::PostMessageA(main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
-    preview = p.wait_window("KavraPrintPreview");
+    // shown, its bar made and the first page's number on it
+    preview = p.wait_window_if("KavraPrintPreview", [](HWND w) {
+      char page[64] = {};
+      const HWND label = ::FindWindowExA(w, nullptr, "Static", nullptr);
+      return ::IsWindowVisible(w) && ::FindWindowExA(w, nullptr, "Button", "&Close") && label &&
+             ::GetWindowTextA(label, page, sizeof page) > 0;
+    });
     ASSERT_NE(preview, nullptr) << trace_text();
   }
 };
@@ -180,10 +187,13 @@ TEST_F(KavraProgram, TheMouseOverTheGanttColumnShowsItsPositionInTheStatusBar) {
     shown = remote_pane_text(bar, p.id(), 1);
   }
   EXPECT_TRUE(std::regex_match(shown, position)) << "'" << shown << "'";
-  key(VK_HOME);  // the first, a text column, back in view
-  ::SendMessageA(table, WM_MOUSEMOVE, 0, MAKELPARAM(3, y));
-  const std::string after = remote_pane_text(bar, p.id(), 1);
-  EXPECT_FALSE(std::regex_match(after, position)) << "'" << after << "'";
+  key(VK_HOME);  // the first, a text column, back in view (the columns may glide there)
+  std::string after;
+  EXPECT_TRUE(wait_until([&] {
+    ::SendMessageA(table, WM_MOUSEMOVE, 0, MAKELPARAM(3, y));
+    after = remote_pane_text(bar, p.id(), 1);
+    return !std::regex_match(after, position);
+  })) << "'" << after << "'";
   close_and_wait(p);
 }
 
