@@ -136,8 +136,10 @@ public:
   // statement fails part-way, what it changed is taken back and nothing is
   // committed (false, last_error says why).
   bool WriteUserInput(std::string_view target_expression, const variant& input);
-  // Runs statements on the data object the same way (UserInput empty).
+  // Runs statements on the data object the same way (UserInput empty, or
+  // the given input).
   bool RunStatement(std::string_view statements);
+  bool RunStatement(std::string_view statements, const variant& input);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
 protected:
