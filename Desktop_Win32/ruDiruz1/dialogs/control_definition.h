@@ -1,7 +1,8 @@
 #pragma once
 // One control of a repository-defined dialog as its builder reads it: the
-// kind, place and id, the definition flags, the Basic expressions of its
-// state, value and source, and its named text properties ("_pp...").
+// kind, place and id, the definition flags, its caption, the Basic
+// expressions of its value, target, state and source, its presentation code
+// and its named text properties ("_pp...").
 
 #include <cstdint>
 #include <string>
@@ -9,22 +10,55 @@
 #include <utility>
 #include <vector>
 
+// The kind codes of stored control definitions.
 namespace control_kind {
-inline constexpr int spreadsheet = 1;
+inline constexpr int none = -1;
+inline constexpr int static_text = 0;
+inline constexpr int edit_box = 1;
+inline constexpr int grid = 2;  // an entity grid or a spreadsheet by its data type
+inline constexpr int check_box = 3;
+inline constexpr int radio_button = 4;
+inline constexpr int push_button = 5;
+inline constexpr int combo_box = 6;
+inline constexpr int group_frame = 7;
+inline constexpr int date = 15;
+inline constexpr int vertical_splitter = 20;
+inline constexpr int horizontal_splitter = 21;
+inline constexpr int text_editor = 40;
+inline constexpr int drop_down_button = 52;
+inline constexpr int font_static = 54;
+inline constexpr int nothing = 61;
+inline constexpr int spreadsheet = 104;
 }  // namespace control_kind
+
+// Flag bits of a stored definition.
+namespace definition_flags {
+inline constexpr std::uint32_t button_option = 0x4;
+inline constexpr std::uint32_t centred = 0x8;
+inline constexpr std::uint32_t right_aligned = 0x10;  // wins over centred
+inline constexpr std::uint32_t splitter_exists = 0x20;
+inline constexpr std::uint32_t thin_splitter = 0x40;
+inline constexpr std::uint32_t line_frame = 0x200;
+inline constexpr std::uint32_t button_flag = 0x10000;
+}  // namespace definition_flags
 
 struct Control_definition {
   int kind = 0;
   long id = 0;
+  std::uint32_t data_type_id = 0;
+  long master_id = 0;                            // the control whose server this one uses; 0 none
   int left = 0, top = 0, right = 0, bottom = 0;  // pixels of the dialog's client area
   std::uint32_t style = 0;                       // window styles beside WS_CHILD
   // 0x40 locks the row menu's item commands (a test of all of mask & 0x70);
   // 0x200 makes a spreadsheet's selection link follow the multiple selection.
   std::uint32_t flags = 0;
   std::uint32_t presentation_flags = 0;
+  std::string caption;
+  std::string value_expression;   // what the control shows (a spreadsheet: its edit state)
+  std::string target_expression;  // where what the user types goes
   std::string state_expression;   // 0 enabled, 1 disabled, 2 hidden
-  std::string value_expression;   // a spreadsheet's edit state
   std::string source_expression;  // a spreadsheet's presentation
+  std::string presentation_code;  // Basic that sets the control's "_pp" variables
   std::vector<std::pair<std::string, std::string>> properties;
 
   // The text of a property; empty when the definition has none.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/controls/fit_dlg_control.h"
+#include "dialogs/dialog_controls_builder.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/vqprp/vq_dialogs.h"
 
@@ -19,57 +20,6 @@ class qItem;
 class Property_value;
 }  // namespace kernel
 
-struct Control_definition;
-struct Sheet_control_services;
-class Spreadsheet_control;
-
-// The controls a page's or dialog's builder created, in its order; those it
-// made from definitions it owns and destroys with itself (DestroyControls).
-class Dialog_controls_builder {
-public:
-  Dialog_controls_builder() = default;
-  Dialog_controls_builder(const Dialog_controls_builder&) = delete;
-  Dialog_controls_builder& operator=(const Dialog_controls_builder&) = delete;
-  ~Dialog_controls_builder() { DestroyControls(); }
-
-  // A spreadsheet control of the definition in `parent`, over the data of
-  // `data_server` (null: none): configured from its "_pp" properties,
-  // created, given its source expression and id. Null when the window could
-  // not be made (nothing is kept then).
-  Spreadsheet_control* CreateSpreadsheetControl(const Control_definition& definition, CWnd& parent,
-                                                const Sheet_control_services& services,
-                                                CFitServer* data_server = nullptr);
-  // The initialisation hook of every control made since the last call, in
-  // the order made (a control that does not take it is told its state was
-  // evaluated), each then taking its state.
-  void NotifyControlsCreated();
-  void InitializeControls() { NotifyControlsCreated(); }
-  // Controls made and not yet told so.
-  [[nodiscard]] bool HasNewControls() const noexcept { return !m_uninitialised.empty(); }
-  [[nodiscard]] int GetControlCount() const { return static_cast<int>(m_controls.size()); }
-  [[nodiscard]] CWnd* GetControl(int index) const { return m_windows[static_cast<std::size_t>(index)]; }
-  [[nodiscard]] CFitDlgControl* GetFitControl(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
-  [[nodiscard]] const std::vector<CFitDlgControl*>& controls() const noexcept { return m_controls; }
-
-  // The page came back: every bound control is told its data are valid
-  // again (mode 0).
-  void NotifyPageActivated();
-  // The page was left: every bound control is told its data are invalid,
-  // with the flags of the leaving.
-  void NotifyPageDeactivated(int flags);
-  // In list order: a control's window loses the focus it holds and is
-  // destroyed, then the control it owns goes. The list is empty afterwards.
-  void DestroyControls();
-
-private:
-  // Files a control the builder made; it owns it from here on.
-  void File(std::unique_ptr<CWnd> window, CFitDlgControl* control);
-
-  std::vector<CWnd*> m_windows;
-  std::vector<CFitDlgControl*> m_controls;
-  std::vector<std::unique_ptr<CWnd>> m_owned;  // parallel to m_windows
-  std::vector<CFitDlgControl*> m_uninitialised;
-};
 
 // The rows a property page shows for an item: its store name ("Item" when the
 // type has a "Name" property, else "Name") and type, then

@@ -1,7 +1,9 @@
 // The builder's part for spreadsheet controls: a control definition becomes
 // a data-bound spreadsheet control of the dialog.
+#include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
-#include "dialogs/dyn_property_page.h"
+#include "dialogs/dialog_controls_builder.h"
+#include "platform/kernel/binding/store_document.h"
 #include "spreadsheet/window/spreadsheet_control.h"
 
 namespace {
@@ -37,6 +39,17 @@ Spreadsheet_control* Dialog_controls_builder::CreateSpreadsheetControl(const Con
   control->set_source_expression(d.source_expression);
   control->SetId(d.id);
   Spreadsheet_control* made = control.get();
-  File(std::move(control), made);
+  File(std::move(control), made, d.id);
   return made;
+}
+
+CFitDlgControl* build_spreadsheet_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  Sheet_control_services services;
+  if (const Sheet_control_services* given = builder.GetSheetServices()) {
+    services = *given;
+  } else if (iStore_document* document = builder.GetDocument()) {
+    services.interpreter = document->basic_interpreter();
+    services.store = document->document_store();
+  }
+  return builder.CreateSpreadsheetControl(d, parent, services, nullptr);
 }

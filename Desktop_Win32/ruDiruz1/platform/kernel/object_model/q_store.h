@@ -15,6 +15,7 @@
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/qengine_resources.h"
 #include "platform/kernel/object_model/referrer_index.h"
+#include "platform/kernel/object_model/ui_storage.h"
 
 namespace kernel {
 
@@ -77,6 +78,9 @@ public:
 
   [[nodiscard]] qengine_resources& resources() noexcept { return m_resources; }
   [[nodiscard]] const qengine_resources& resources() const noexcept { return m_resources; }
+  // The dialog and page definitions of the layers.
+  [[nodiscard]] CUIStorage& ui_storage() noexcept { return m_ui; }
+  [[nodiscard]] const CUIStorage& ui_storage() const noexcept { return m_ui; }
 
   // Layer 0 is the document and always exists; base repositories follow.
   [[nodiscard]] std::size_t layer_count() const noexcept { return m_layers.size(); }
@@ -184,6 +188,7 @@ private:
   void note_all_references(qItem& holder, bool added);
 
   qengine_resources m_resources;
+  CUIStorage m_ui;
   std::vector<Layer> m_layers;
   Referrer_index m_referrers;
   bool m_referrers_kept = false;

@@ -1,0 +1,35 @@
+#pragma once
+// The builder's kinds: a control definition's kind code names the routine
+// that makes its control. A routine creates its window as a child of
+// `parent` at the definition's rectangle (already placed and scaled, in the
+// parent's client pixels) with the definition's id, files it with
+// `builder.File(...)` and answers its bound part (the builder then applies
+// the common properties), or null when it makes no bound control. The
+// presentation variables the control's code set are read through
+// `builder.presentation_text/_int/_bool("_pp...")`.
+//
+// A new kind is one line in the list below and the routine in its own file
+// (dialogs/builder_kinds_NAME.cpp). A code without a routine yields no
+// control.
+
+class CWnd;
+class CFitDlgControl;
+class Dialog_controls_builder;
+struct Control_definition;
+
+using Builder_kind_routine = CFitDlgControl* (*)(const Control_definition& definition, CWnd& parent,
+                                                 Dialog_controls_builder& builder);
+
+// The routines, one line each: X(kind code, routine).
+CFitDlgControl* build_spreadsheet_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+
+#define KAVRA_BUILDER_KINDS(X)          \
+  X(104, build_spreadsheet_kind)        \
+  /* statics, edits, buttons, combos */ \
+  /* frames, splitters */
+
+// The routine of a kind code; null when none is built.
+[[nodiscard]] Builder_kind_routine find_builder_kind(int kind) noexcept;
+// Puts a routine for a kind (a test's, or a kind the program adds at run
+// time); answers the one it replaced.
+Builder_kind_routine register_builder_kind(int kind, Builder_kind_routine routine) noexcept;

@@ -1,0 +1,128 @@
+#pragma once
+// The builder of a repository-defined dialog or page: it walks a stored
+// dialog definition, runs each control's presentation code, places the
+// control (scaled from 96 dpi) and makes it through the routine of its kind
+// (dialogs/builder_kinds.h), then links the controls to their servers. It
+// owns what it made and destroys it with itself.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/controls/fit_dlg_control.h"
+#include "dialogs/control_definition.h"
+#include "dialogs/definition_walk.h"
+#include "platform/kernel/binding/fit_client.h"
+
+class CWnd;
+class iStore_document;
+class Viz_interpreter;
+class Spreadsheet_control;
+struct Sheet_control_services;
+
+namespace kernel {
+struct CDialogDef;
+struct CControlDef;
+}  // namespace kernel
+
+class Dialog_controls_builder {
+public:
+  Dialog_controls_builder();
+  Dialog_controls_builder(const Dialog_controls_builder&) = delete;
+  Dialog_controls_builder& operator=(const Dialog_controls_builder&) = delete;
+  ~Dialog_controls_builder();
+
+  // --- set-up
+  void SetParentWindow(CWnd* parent) noexcept { m_pParent = parent; }
+  [[nodiscard]] CWnd* GetParentWindow() const noexcept { return m_pParent; }
+  void SetOwnerServer(CFitServer* server) noexcept { m_pOwnerServer = server; }
+  [[nodiscard]] CFitServer* GetOwnerServer() const noexcept { return m_pOwnerServer; }
+  void SetDocument(iStore_document* document) noexcept { m_pDocument = document; }
+  [[nodiscard]] iStore_document* GetDocument() const noexcept { return m_pDocument; }
+  // The services of the spreadsheet kind (null: the document's own).
+  void SetSheetServices(const Sheet_control_services* services) noexcept { m_pSheetServices = services; }
+  [[nodiscard]] const Sheet_control_services* GetSheetServices() const noexcept { return m_pSheetServices; }
+
+  // --- building
+  // Every control of the document's stored definition: false (nothing built)
+  // without a parent, a document or the definition.
+  bool CreateControls(long definition_id);
+  bool CreateControls(const kernel::CDialogDef& definition);
+  // One control at its (already placed) rectangle: its presentation code
+  // runs, then the routine of its kind; the bound part or null.
+  CFitDlgControl* CreateControl(const Control_definition& definition);
+  // "_ppReset" (when reset) and then the code, in the document's
+  // interpreter; Basic errors are dropped.
+  void ResetPage(std::string_view code, bool reset);
+  // The stored definition as the kinds read it: its rectangle placed in
+  // pixels of this screen (scaled from 96 dpi).
+  [[nodiscard]] static Control_definition placed(const kernel::CControlDef& stored);
+  // Presentation variables the last control's code set ("" / 0 when unset).
+  [[nodiscard]] std::string presentation_text(std::string_view name) const;
+  [[nodiscard]] std::int32_t presentation_int(std::string_view name) const;
+  [[nodiscard]] bool presentation_bool(std::string_view name) const { return presentation_int(name) != 0; }
+  // What the last build gave up on (kinds without a routine, bad code), one
+  // line each; empty when all went well.
+  [[nodiscard]] const std::vector<std::string>& build_problems() const noexcept { return m_problems; }
+
+  // A spreadsheet control of the definition in `parent`, over the data of
+  // `data_server` (null: none): configured from its "_pp" properties,
+  // created, given its source expression and id. Null when the window could
+  // not be made (nothing is kept then).
+  Spreadsheet_control* CreateSpreadsheetControl(const Control_definition& definition, CWnd& parent,
+                                                const Sheet_control_services& services,
+                                                CFitServer* data_server = nullptr);
+
+  // Files a control a kind routine made; the builder owns it from here on.
+  // `control` may be null (a window with no bound part: give its id).
+  void File(std::unique_ptr<CWnd> window, CFitDlgControl* control);
+  void File(std::unique_ptr<CWnd> window, CFitDlgControl* control, long id);
+
+  // --- the list
+  // The initialisation hook of every control made since the last call, in
+  // the order made (a control that does not take it is told its state was
+  // evaluated), each then taking its state.
+  void NotifyControlsCreated();
+  void InitializeControls() { NotifyControlsCreated(); }
+  // Controls made and not yet told so.
+  [[nodiscard]] bool HasNewControls() const noexcept { return !m_uninitialised.empty(); }
+  [[nodiscard]] int GetControlCount() const { return static_cast<int>(m_windows.size()); }
+  [[nodiscard]] CWnd* GetControl(int index) const { return m_windows[static_cast<std::size_t>(index)]; }
+  [[nodiscard]] CFitDlgControl* GetFitControl(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
+  [[nodiscard]] const std::vector<CFitDlgControl*>& controls() const noexcept { return m_controls; }
+  // The first filed control of the id; null when none.
+  [[nodiscard]] CWnd* FindControlWindow(long id) const;
+  [[nodiscard]] CFitDlgControl* FindFitControl(long id) const;
+  // Places the controls that follow the parent's size in a client area of
+  // cx by cy pixels.
+  void Arrange(int cx, int cy);
+
+  // The page came back: every bound control is told its data are valid
+  // again (mode 0).
+  void NotifyPageActivated();
+  // The page was left: every bound control is told its data are invalid,
+  // with the flags of the leaving.
+  void NotifyPageDeactivated(int flags);
+  // In list order: a control's window loses the focus it holds and is
+  // destroyed, then the control it owns goes. The list is empty afterwards.
+  void DestroyControls();
+
+private:
+  [[nodiscard]] Viz_interpreter* interpreter() const;
+  void ApplyCommonProperties(CFitDlgControl& control, const Control_definition& definition);
+  void LinkControls(const std::vector<Control_definition>& made);
+
+  CWnd* m_pParent = nullptr;
+  CFitServer* m_pOwnerServer = nullptr;
+  iStore_document* m_pDocument = nullptr;
+  const Sheet_control_services* m_pSheetServices = nullptr;
+  std::vector<CWnd*> m_windows;
+  std::vector<long> m_ids;                   // parallel to m_windows
+  std::vector<CFitDlgControl*> m_controls;   // parallel to m_windows (null: not bound)
+  std::vector<std::unique_ptr<CWnd>> m_owned;  // parallel to m_windows
+  std::vector<CFitDlgControl*> m_uninitialised;
+  std::vector<std::string> m_problems;
+  std::vector<Control_layout> m_layout;
+};
