@@ -22,11 +22,21 @@ using Builder_kind_routine = CFitDlgControl* (*)(const Control_definition& defin
 
 // The routines, one line each: X(kind code, routine).
 CFitDlgControl* build_spreadsheet_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_button_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_group_frame_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_splitter_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
   /* statics, edits, buttons, combos */ \
-  /* frames, splitters */
+  X(3, build_button_kind)               \
+  X(4, build_button_kind)               \
+  X(5, build_button_kind)               \
+  X(52, build_button_kind)              \
+  /* frames, splitters */               \
+  X(7, build_group_frame_kind)          \
+  X(20, build_splitter_kind)            \
+  X(21, build_splitter_kind)
 
 // The routine of a kind code; null when none is built.
 [[nodiscard]] Builder_kind_routine find_builder_kind(int kind) noexcept;

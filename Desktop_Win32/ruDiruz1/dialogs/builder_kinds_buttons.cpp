@@ -1,0 +1,78 @@
+// The builder's routines for buttons, group frames and draggable bars.
+#include <memory>
+
+#include "controls/pickers/basic_button.h"
+#include "controls/views/group_frame.h"
+#include "dialogs/builder_kinds.h"
+#include "dialogs/dialog_controls_builder.h"
+#include "dialogs/dyn_splitter.h"
+
+namespace {
+
+RECT rect_of(const Control_definition& d) { return {d.left, d.top, d.right, d.bottom}; }
+
+std::uint16_t button_kind_of(int kind) {
+  switch (kind) {
+    case control_kind::check_box:
+      return button_kind::check;
+    case control_kind::radio_button:
+      return button_kind::radio;
+    case control_kind::drop_down_button:
+      return button_kind::spin;
+    default:
+      return button_kind::push;
+  }
+}
+
+}  // namespace
+
+CFitDlgControl* build_button_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto button = std::make_unique<CBasicButton>();
+  button->SetKind(button_kind_of(d.kind));
+  if (!button->Create(d.caption.c_str(), d.style | WS_CHILD, rect_of(d), &parent, static_cast<UINT>(d.id)))
+    return nullptr;
+  button->SetDisabled(false);
+  button->SetValueExpression(d.value_expression);
+  if (!d.presentation_code.empty()) {
+    const std::string icon = builder.presentation_text("_ppIconExpression");
+    const std::string caption = builder.presentation_text("_ppCaptionStr");
+    const std::string hint = builder.presentation_text("_ppHintStr");
+    const std::string pre = builder.presentation_text("_ppPreEvalAction");
+    const std::string post = builder.presentation_text("_ppPostEvalAction");
+    button->SetIconExpression(icon);
+    button->SetCaptionExpression(caption);
+    button->SetHintExpression(hint);
+    button->SetPreEvalAction(pre);
+    button->SetPostEvalAction(post);
+  }
+  if (d.style & WS_TABSTOP) button->SetStyleBits(button_style::tab_stop, true);
+  button->SetTargetExpression(d.target_expression);
+  CBasicButton* made = button.get();
+  builder.File(std::move(button), made, d.id);
+  return made;
+}
+
+CFitDlgControl* build_group_frame_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto frame = std::make_unique<CVQGroupFrameCtrl>();
+  if (!frame->Create(d.caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, rect_of(d), &parent,
+                     static_cast<UINT>(d.id)))
+    return nullptr;
+  frame->SetCaptionExpression(d.value_expression);
+  frame->SetLineStyle((d.flags & definition_flags::line_frame) != 0);
+  CVQGroupFrameCtrl* made = frame.get();
+  builder.File(std::move(frame), made, d.id);
+  return made;
+}
+
+CFitDlgControl* build_splitter_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  if (!(d.flags & definition_flags::splitter_exists)) return nullptr;
+  auto bar = std::make_unique<CDynSplitterCtrl>(nullptr, d.flags);
+  if (!d.value_expression.empty()) bar->SetPositionExpression(d.value_expression);
+  if (!d.target_expression.empty()) bar->SetTarget(d.target_expression);
+  if (!bar->Create(&parent, rect_of(d), static_cast<UINT>(d.id), d.kind == control_kind::vertical_splitter))
+    return nullptr;
+  parent.ModifyStyle(0, WS_CLIPCHILDREN);
+  CDynSplitterCtrl* made = bar.get();
+  builder.File(std::move(bar), made, d.id);
+  return made;
+}

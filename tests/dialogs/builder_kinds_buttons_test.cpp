@@ -1,0 +1,211 @@
+// Buttons, group frames and draggable bars built from control definitions
+// over the sample's road, under Wine with mouse messages: the button's
+// presentation texts and click, the frame's caption following the store,
+// and a bar dragged moving the edges anchored to it or writing the store.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "common/controls/fit_dlg_control_win.h"
+#include "controls/pickers/basic_button.h"
+#include "controls/views/group_frame.h"
+#include "dialogs/builder_kinds.h"
+#include "dialogs/dialog_controls_builder.h"
+#include "dialogs/dyn_splitter.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/vqprp/controls_manager.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+
+namespace {
+
+using win_test::pump;
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+// A dialog's client whose children its controls manager places.
+class Managed_host : public CWnd, public iControls_manager_host {
+public:
+  CControlsManager manager;
+  CControlsManager* GetControlMan() override { return &manager; }
+};
+
+class Built_kinds : public dialog_test::Served_services {
+protected:
+  void before_services() override { install_control_window_ops(); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "dialog",
+                              WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
+    host.manager.SetClientSize(400, 300);
+    host.manager.SetPlacer([this](long id, int l, int t, int r, int b) {
+      if (CWnd* w = builder.FindControlWindow(id)) ::MoveWindow(w->m_hWnd, l, t, r - l, b - t, TRUE);
+    });
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    builder.SetParentWindow(&host);
+    builder.SetDocument(&document);
+  }
+  void TearDown() override {
+    builder.DestroyControls();
+    if (host.m_hWnd) host.DestroyWindow();
+    Served_services::TearDown();
+  }
+  static Control_definition definition(int kind, long id, RECT at) {
+    Control_definition d;
+    d.kind = kind;
+    d.id = id;
+    d.left = at.left;
+    d.top = at.top;
+    d.right = at.right;
+    d.bottom = at.bottom;
+    d.style = WS_VISIBLE;
+    return d;
+  }
+  template <class T>
+  T& bound(CFitDlgControl* made) {
+    EXPECT_NE(made, nullptr);
+    made->SetSensorController(&viz_sensor_controller);
+    made->SetDataServer(road_item.get());
+    auto* control = dynamic_cast<T*>(made);
+    EXPECT_NE(control, nullptr);
+    return *control;
+  }
+  std::int32_t work_days() {
+    return store->GetQItem("Road")->get_property_item("Calendar")->get_property_i32("WorkDays", -1);
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+
+  Managed_host host;
+  Test_document document;
+  Dialog_controls_builder builder;
+};
+
+TEST_F(Built_kinds, ButtonTakesItsPresentationTextsAndRunsItsTarget) {
+  Control_definition d = definition(control_kind::check_box, 11, {10, 10, 150, 30});
+  d.caption = "Fixed";
+  d.presentation_code = "_ppCaptionStr = \"self.Name\"\n_ppPostEvalAction = \"self.Calendar.WorkDays = self.Calendar.WorkDays + 100\"";
+  d.value_expression = "self.Calendar.WorkDays > 100";
+  d.target_expression = "self.Calendar.WorkDays = 3 : self.Calendar.WorkDays = 4";
+  auto& box = bound<CBasicButton>(builder.CreateControl(d));
+  EXPECT_TRUE(builder.build_problems().empty()) << builder.build_problems().front();
+  EXPECT_EQ(box.GetKind(), button_kind::check);
+  EXPECT_EQ(box.GetLabelText(), "Ring road, sections 1 to 6");
+  ::SendMessageA(box.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  ::SendMessageA(box.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(work_days(), 103) << box.LastClickError();
+  settle();
+  ::RedrawWindow(box.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(box.GetChecked(), 1);
+  ::SendMessageA(box.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  ::SendMessageA(box.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(work_days(), 104);  // the checked part, then the post-action
+}
+
+TEST_F(Built_kinds, GroupFrameCaptionFollowsItsExpression) {
+  Control_definition d = definition(control_kind::group_frame, 12, {10, 40, 300, 200});
+  d.caption = "Fixed";
+  d.value_expression = "  self.Name & \" details\"  ";
+  d.flags = definition_flags::line_frame;
+  auto& frame = bound<CVQGroupFrameCtrl>(builder.CreateControl(d));
+  EXPECT_TRUE(frame.IsLineStyle());
+  kernel::qItem* road = store->GetQItem("Road");
+  EXPECT_EQ(frame.CaptionText(), "Ring road, sections 1 to 6 details ");
+  edit([&] { store->set_property(*road, "Name", kernel::Property_value(std::string("Bypass"))); });
+  settle();
+  EXPECT_EQ(frame.CaptionText(), "Bypass details ");
+  // a blank expression keeps the fixed caption
+  Control_definition fixed = definition(control_kind::group_frame, 13, {10, 210, 300, 280});
+  fixed.caption = "Fixed";
+  fixed.value_expression = "   ";
+  auto& plain = bound<CVQGroupFrameCtrl>(builder.CreateControl(fixed));
+  EXPECT_EQ(plain.CaptionText(), "Fixed");
+}
+
+TEST_F(Built_kinds, DraggedBarMovesTheEdgesAnchoredToIt) {
+  // a list left of a pixel bar at x = 100 and a view right of it
+  Control_definition bar_def = definition(control_kind::vertical_splitter, 9, {98, 0, 102, 300});
+  bar_def.flags = definition_flags::splitter_exists | 0x80;
+  auto& bar = bound<CDynSplitterCtrl>(builder.CreateControl(bar_def));
+  ASSERT_TRUE(bar.m_hWnd);
+  Control_definition list = definition(control_kind::group_frame, 1, {10, 10, 92, 290});
+  Control_definition view = definition(control_kind::group_frame, 2, {108, 10, 390, 290});
+  ASSERT_NE(builder.CreateControl(list), nullptr);
+  ASSERT_NE(builder.CreateControl(view), nullptr);
+  SRPCtrlInfo r;
+  r.id = 9;
+  r.edges = {SRPEdge{0, 0, 0}, SRPEdge{0, 98, 0}, SRPEdge{100, 0, 0}, SRPEdge{0, 102, 0}};
+  host.manager.AddRelPosCtrl(r);
+  r.id = 1;
+  r.edges = {SRPEdge{0, 10, 0}, SRPEdge{0, 10, 0}, SRPEdge{100, -10, 0}, SRPEdge{0, 92, 9}};
+  host.manager.AddRelPosCtrl(r);
+  r.id = 2;
+  r.edges = {SRPEdge{0, 10, 0}, SRPEdge{0, 108, 9}, SRPEdge{100, -10, 0}, SRPEdge{100, -10, 0}};
+  host.manager.AddRelPosCtrl(r);
+  EXPECT_EQ(bar.GetPosition(), 98);
+  // the drag, as the mouse sends it to the captured bar
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 100));
+  EXPECT_TRUE(bar.IsDragging());
+  for (int x : {50, 150})  // bar-relative: to 148 and 248 in the dialog
+    ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 100));
+  POINT at{0, 0};
+  ::MapWindowPoints(bar.m_hWnd, host.m_hWnd, &at, 1);
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(1, 100));
+  EXPECT_FALSE(bar.IsDragging());
+  const auto rect_of = [&](long id) {
+    RECT rc{};
+    ::GetWindowRect(builder.FindControlWindow(id)->m_hWnd, &rc);
+    ::MapWindowPoints(nullptr, host.m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+  };
+  const RECT moved = rect_of(9), left = rect_of(1), right = rect_of(2);
+  EXPECT_GT(moved.left, 150);
+  EXPECT_EQ(moved.left - left.right, 6);  // the distances first laid out
+  EXPECT_EQ(right.left - moved.left, 10);
+  EXPECT_EQ(left.left, 10);
+  EXPECT_EQ(right.right, 390);
+  // dragged beyond the right edge, the bar stops at it
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 100));
+  ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(900, 100));
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(900, 100));
+  EXPECT_EQ(bar.GetPosition(), 400);
+}
+
+TEST_F(Built_kinds, BarWithATargetWritesTheStoreAndFollowsItsExpression) {
+  Control_definition d = definition(control_kind::horizontal_splitter, 9, {0, 148, 400, 152});
+  d.flags = definition_flags::splitter_exists;  // a percentage of the height
+  d.value_expression = "self.Calendar.WorkDays";
+  d.target_expression = "self.Calendar.WorkDays";
+  auto& bar = bound<CDynSplitterCtrl>(builder.CreateControl(d));
+  SRPCtrlInfo r;
+  r.id = 9;
+  r.edges = {SRPEdge{50, -2, 0}, SRPEdge{0, 0, 0}, SRPEdge{50, 2, 0}, SRPEdge{100, 0, 0}};
+  host.manager.AddRelPosCtrl(r);
+  builder.InitializeControls();
+  settle();
+  EXPECT_EQ(bar.GetPosition(), 31);
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 1));
+  POINT in_bar{10, 0};
+  ::MapWindowPoints(host.m_hWnd, bar.m_hWnd, &in_bar, 1);
+  ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 75 + in_bar.y));  // y = 75: 25 %
+  ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 75 + in_bar.y));
+  EXPECT_EQ(work_days(), 25) << bar.LastError();
+  settle();
+  SRPCtrlInfo now;
+  ASSERT_TRUE(host.manager.GetRelCtrlInfo(9, now));
+  EXPECT_EQ(now.edges[rel_edge::top].percent, 25);
+}
+
+}  // namespace
