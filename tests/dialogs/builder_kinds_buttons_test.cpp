@@ -1,7 +1,9 @@
 // Buttons, group frames and draggable bars built from control definitions
 // over the sample's road, under Wine with mouse messages: the button's
 // presentation texts and click, the frame's caption following the store,
-// and a bar dragged moving the edges anchored to it or writing the store.
+// a combo's list opened, chosen from with keys or by typing, and left with
+// Escape, and a bar dragged moving the edges anchored to it or writing the
+// store.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +13,7 @@
 
 #include "common/controls/fit_dlg_control_win.h"
 #include "controls/pickers/basic_button.h"
+#include "controls/pickers/combo_box_ctrl.h"
 #include "controls/views/group_frame.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/dialog_controls_builder.h"
@@ -206,6 +209,80 @@ TEST_F(Built_kinds, BarWithATargetWritesTheStoreAndFollowsItsExpression) {
   SRPCtrlInfo now;
   ASSERT_TRUE(host.manager.GetRelCtrlInfo(9, now));
   EXPECT_EQ(now.edges[rel_edge::top].percent, 25);
+}
+
+class Built_combo : public Built_kinds {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Built_kinds::SetUp());
+    builder.SetSheetServices(&services);
+    activity = CEntityDocItem::CreateItemCommunicator(*store, *store->GetQItem("A11"));
+  }
+  void TearDown() override {
+    builder.DestroyControls();
+    activity = nullptr;
+    Built_kinds::TearDown();
+  }
+  Combo_box_ctrl& location_combo(const char* code = "") {
+    Control_definition d = definition(control_kind::combo_box, 21, {10, 10, 210, 32});
+    d.value_expression = "self.Location";
+    d.presentation_code = code;
+    CFitDlgControl* made = builder.CreateControl(d);
+    EXPECT_NE(made, nullptr);
+    made->SetSensorController(&viz_sensor_controller);
+    made->SetDataServer(activity.get());
+    return *dynamic_cast<Combo_box_ctrl*>(made);
+  }
+  std::string location() {
+    kernel::qItem* l = store->GetQItem("A11")->get_property_item("Location");
+    return l ? l->get_property_str("Name") : std::string("<none>");
+  }
+  // Keys the list takes once it runs, posted before it opens.
+  static void post_keys(HWND to, std::initializer_list<WPARAM> keys) {
+    for (WPARAM k : keys) ::PostMessageA(to, WM_KEYDOWN, k, 0);
+  }
+
+  counted_ptr<CEntityDocItem> activity;
+};
+
+TEST_F(Built_combo, ListOpensUnderTheComboAndTheChoiceGoesToTheStore) {
+  Combo_box_ctrl& combo = location_combo();
+  settle();
+  EXPECT_EQ(combo.DisplayText(), store->GetQItem("L1")->GetDisplayText());
+  // a click opens the list at the current location; Down and Enter take the next
+  post_keys(combo.m_hWnd, {VK_DOWN, VK_RETURN});
+  ::SendMessageA(combo.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(190, 10));
+  EXPECT_TRUE(combo.LastError().empty()) << combo.LastError();
+  EXPECT_EQ(location(), "Section 2");
+  EXPECT_FALSE(combo.IsListOpen());
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  settle();
+  EXPECT_EQ(combo.DisplayText(), store->GetQItem("L2")->GetDisplayText());
+  // Escape leaves the store as it was
+  post_keys(combo.m_hWnd, {VK_DOWN, VK_DOWN, VK_ESCAPE});
+  ::SetFocus(combo.m_hWnd);
+  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_EQ(location(), "Section 2");
+}
+
+TEST_F(Built_combo, TypingChoosesTheElementItBegins) {
+  Combo_box_ctrl& combo = location_combo();
+  settle();
+  ::SetFocus(combo.m_hWnd);
+  for (char c : std::string("ection 5")) ::PostMessageA(combo.m_hWnd, WM_CHAR, static_cast<unsigned char>(c), 0);
+  post_keys(combo.m_hWnd, {VK_RETURN});
+  ::SendMessageA(combo.m_hWnd, WM_CHAR, 'S', 0);  // the first character opens the list
+  EXPECT_EQ(location(), "Section 5") << combo.LastError();
+}
+
+TEST_F(Built_combo, ASelectActionRunsWithChoiceAndTarget) {
+  Combo_box_ctrl& combo =
+      location_combo("_ppSelectAction = \"Target.Name = choice.Name & \"\" chosen\"\"\"\n_ppAllowNone = 2");
+  settle();
+  post_keys(combo.m_hWnd, {VK_END, VK_RETURN});
+  ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_EQ(store->GetQItem("A11")->get_property_str("Name"), "Section 6 chosen") << combo.LastError();
+  EXPECT_EQ(location(), "Section 1");  // the select action alone ran
 }
 
 }  // namespace

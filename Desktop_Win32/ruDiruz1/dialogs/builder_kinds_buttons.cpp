@@ -1,11 +1,14 @@
-// The builder's routines for buttons, group frames and draggable bars.
+// The builder's routines for buttons, combos, group frames and draggable bars.
 #include <memory>
 
 #include "controls/pickers/basic_button.h"
+#include "controls/pickers/combo_box_ctrl.h"
 #include "controls/views/group_frame.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "dialogs/dyn_splitter.h"
+#include "platform/kernel/binding/store_document.h"
+#include "spreadsheet/window/spreadsheet_control.h"
 
 namespace {
 
@@ -74,5 +77,37 @@ CFitDlgControl* build_splitter_kind(const Control_definition& d, CWnd& parent, D
   parent.ModifyStyle(0, WS_CLIPCHILDREN);
   CDynSplitterCtrl* made = bar.get();
   builder.File(std::move(bar), made, d.id);
+  return made;
+}
+
+CFitDlgControl* build_combo_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  auto combo = std::make_unique<Combo_box_ctrl>();
+  if (!combo->Create(0x52011000, rect_of(d), &parent, static_cast<UINT>(d.id))) return nullptr;
+  combo->SetChoiceExpressions(d.value_expression, d.target_expression);
+  Combo_parameters p;
+  p.collection = builder.presentation_text("_ppCollection");
+  p.select_action = builder.presentation_text("_ppSelectAction");
+  p.allow_none = builder.presentation_int("_ppAllowNone");
+  p.columns_source = builder.presentation_text("_ppComboColumnsSource");
+  p.type = builder.presentation_int("_ppType");
+  p.filter = builder.presentation_text("_ppComboFilter");
+  p.options_item_source = builder.presentation_text("_ppComboOptionsItemSource");
+  p.order = builder.presentation_text("_ppComboOrderExpr");
+  p.new_data_action = builder.presentation_text("_ppNewDataAction");
+  combo->ApplyPresentationParameters(p);
+  Combo_table_services services;
+  if (const Sheet_control_services* given = builder.GetSheetServices()) {
+    services.library = given->library;
+    services.store = given->store;
+    services.server = given->server;
+    services.sensors = given->controller;
+    services.interpreter = given->interpreter;
+  } else if (iStore_document* document = builder.GetDocument()) {
+    services.store = document->document_store();
+    services.interpreter = document->basic_interpreter();
+  }
+  combo->SetServices(services);
+  Combo_box_ctrl* made = combo.get();
+  builder.File(std::move(combo), made, d.id);
   return made;
 }
