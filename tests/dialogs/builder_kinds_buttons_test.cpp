@@ -16,6 +16,9 @@
 #include "controls/pickers/combo_box_ctrl.h"
 #include "controls/views/group_frame.h"
 #include "dialogs/builder_kinds.h"
+#include "dialogs/button_drop_down.h"
+#include "controls/pickers/close_queue.h"
+#include "support/screen_input.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "dialogs/dyn_splitter.h"
 #include "platform/kernel/binding/store_document.h"
@@ -283,6 +286,154 @@ TEST_F(Built_combo, ASelectActionRunsWithChoiceAndTarget) {
   ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_F4, 0);
   EXPECT_EQ(store->GetQItem("A11")->get_property_str("Name"), "Section 6 chosen") << combo.LastError();
   EXPECT_EQ(location(), "Section 1");  // the select action alone ran
+}
+
+// A button that drops down the stored dialog "Choices": a button in it
+// writes the store and closes it confirmed; "Nested" drops down "Inner".
+class Built_drop_down : public Built_kinds {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Built_kinds::SetUp());
+    kernel::CDialogDef choices;
+    choices.id = 500;
+    choices.name = "Choices";
+    choices.width = 220;
+    choices.height = 90;
+    choices.controls.push_back(stored_button(1, "self.Calendar.WorkDays = 77", "_ppCloseKind = 1"));
+    choices.controls.push_back(
+        stored_button(2, "", "_ppDropDownDialog = \"\"\"Inner\"\"\"\n_ppDropDownArrow = 1"));
+    ASSERT_TRUE(store->ui_storage().put(choices));
+    kernel::CDialogDef inner;
+    inner.id = 501;
+    inner.name = "Inner";
+    inner.width = 120;
+    inner.height = 60;
+    inner.controls.push_back(stored_button(1, "self.Calendar.WorkDays = 5", ""));
+    ASSERT_TRUE(store->ui_storage().put(inner));
+  }
+  void TearDown() override {
+    while (CButtonCmbDlg* open = CButtonCmbDlg::Top()) open->EndDropDown(false);
+    queue.Flush();
+    Built_kinds::TearDown();
+  }
+  static kernel::CControlDef stored_button(std::int32_t id, const char* target, const char* code) {
+    kernel::CControlDef c;
+    c.id = id;
+    c.kind = control_kind::push_button;
+    c.x = 10;
+    c.y = static_cast<std::int16_t>(5 + 30 * (id - 1));
+    c.width = 100;
+    c.height = 24;
+    c.caption = "In";
+    c.target_expression = target;
+    c.presentation_code = code;
+    return c;
+  }
+  CBasicButton& owner() {
+    Control_definition d = definition(control_kind::push_button, 30, {10, 10, 130, 34});
+    d.presentation_code = "_ppDropDownDialog = \"\"\"Choices\"\"\"\n_ppDropDownArrow = 1";
+    return bound<CBasicButton>(builder.CreateControl(d));
+  }
+  static void click(CWnd& w, POINT at) {
+    ::SendMessageA(w.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ::SendMessageA(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessageA(w.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+  static void click_strip(CBasicButton& b) {
+    const RECT strip = b.GetPartRect(component_part::right);
+    click(b, {(strip.left + strip.right) / 2, 10});
+  }
+  static CBasicButton& inner_button(CButtonCmbDlg& d, long id) {
+    return *dynamic_cast<CBasicButton*>(d.builder().FindControlWindow(id));
+  }
+  // A press the mouse hook reports at a screen point outside every drop-down.
+  static LRESULT press_outside(CButtonCmbDlg& d) {
+    return ::SendMessageA(d.m_hWnd, CButtonCmbDlg::hook_message, WM_LBUTTONDOWN, MAKELPARAM(380, 290));
+  }
+
+  CCloseQueue queue;
+};
+
+TEST_F(Built_drop_down, ArrowOpensTheDialogUnderTheButtonAndAButtonInItClosesItThroughTheQueue) {
+  CBasicButton& b = owner();
+  click_strip(b);
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  CButtonCmbDlg* open = CButtonCmbDlg::Top();
+  RECT below{}, button{};
+  ::GetWindowRect(open->m_hWnd, &below);
+  ::GetWindowRect(b.m_hWnd, &button);
+  EXPECT_EQ(below.top, button.bottom + 1);
+  EXPECT_EQ(b.GetLatchedParts(), component_part::right);
+  click_strip(b);  // open already: no second one
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  // the button inside writes the store and closes the drop-down as confirmed
+  click(inner_button(*open, 1), {20, 10});
+  EXPECT_EQ(work_days(), 77);
+  EXPECT_TRUE(open->IsQueued());
+  EXPECT_FALSE(::IsWindowVisible(open->m_hWnd));
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  EXPECT_EQ(b.GetLatchedParts(), 0);
+  EXPECT_EQ(queue.GetCount(), 1u);
+  CButtonCmbDlg::Close(*open, true);  // queued once only
+  EXPECT_EQ(queue.GetCount(), 1u);
+  queue.Flush();  // Basic is idle: it ends
+  EXPECT_EQ(queue.GetCount(), 0u);
+  EXPECT_EQ(::FindWindowA(CButtonCmbDlg::window_class, nullptr), nullptr);
+}
+
+TEST_F(Built_drop_down, EnterAndEscapeEndItAtOnce) {
+  CBasicButton& b = owner();
+  for (const WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+    click_strip(b);
+    ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+    ::SendMessageA(CButtonCmbDlg::Top()->m_hWnd, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+    EXPECT_EQ(queue.GetCount(), 0u);  // no queue
+    EXPECT_EQ(::FindWindowA(CButtonCmbDlg::window_class, nullptr), nullptr);
+    EXPECT_EQ(b.GetLatchedParts(), 0);
+  }
+}
+
+TEST_F(Built_drop_down, AnOutsidePressClosesTheTopmostAndTheOneBeneathStaysTop) {
+  CBasicButton& b = owner();
+  click_strip(b);
+  CButtonCmbDlg* first = CButtonCmbDlg::Top();
+  ASSERT_NE(first, nullptr);
+  click_strip(inner_button(*first, 2));
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 2u);
+  CButtonCmbDlg* second = CButtonCmbDlg::Top();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(press_outside(*first), 0);  // only the topmost answers the hook
+  EXPECT_EQ(press_outside(*second), 1);
+  EXPECT_EQ(CButtonCmbDlg::Top(), first);
+  EXPECT_TRUE(second->IsQueued());
+  // the one beneath closed while another is on top leaves the stack whole
+  click_strip(inner_button(*first, 2));
+  CButtonCmbDlg* third = CButtonCmbDlg::Top();
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 2u);
+  CButtonCmbDlg::Close(*first, false);
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  EXPECT_EQ(CButtonCmbDlg::Top(), third);
+  queue.Flush();  // the first ends, and the one it owns goes with it: nothing dead stays open
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  EXPECT_EQ(::FindWindowA(CButtonCmbDlg::window_class, nullptr), nullptr);
+}
+
+TEST_F(Built_drop_down, ARealClickOutsideReachesItThroughTheMouseHook) {
+  CBasicButton& b = owner();
+  click_strip(b);
+  CButtonCmbDlg* open = CButtonCmbDlg::Top();
+  ASSERT_NE(open, nullptr);
+  POINT outside{380, 290};
+  ::ClientToScreen(host.m_hWnd, &outside);
+  kavra_test::click_screen(outside);
+  const DWORD until = ::GetTickCount() + 5000;
+  while (!open->IsQueued() && ::GetTickCount() < until) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    pump();
+  }
+  EXPECT_TRUE(open->IsQueued());
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
 }
 
 }  // namespace

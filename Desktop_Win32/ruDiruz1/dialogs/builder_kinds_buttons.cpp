@@ -5,6 +5,7 @@
 #include "controls/pickers/combo_box_ctrl.h"
 #include "controls/views/group_frame.h"
 #include "dialogs/builder_kinds.h"
+#include "dialogs/button_drop_down.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "dialogs/dyn_splitter.h"
 #include "platform/kernel/binding/store_document.h"
@@ -30,8 +31,12 @@ std::uint16_t button_kind_of(int kind) {
 }  // namespace
 
 CFitDlgControl* build_button_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  // the drop-downs the buttons open are repository dialogs
+  CBasicButton::SetDropDownOpener(&CButtonCmbDlg::OpenForButton);
+  CBasicButton::SetParentCloser(&CButtonCmbDlg::CloseWindow);
   auto button = std::make_unique<CBasicButton>();
   button->SetKind(button_kind_of(d.kind));
+  button->SetOwnerDocument(builder.GetDocument());
   if (!button->Create(d.caption.c_str(), d.style | WS_CHILD, rect_of(d), &parent, static_cast<UINT>(d.id)))
     return nullptr;
   button->SetDisabled(false);
@@ -49,6 +54,17 @@ CFitDlgControl* build_button_kind(const Control_definition& d, CWnd& parent, Dia
     button->SetPostEvalAction(post);
   }
   if (d.style & WS_TABSTOP) button->SetStyleBits(button_style::tab_stop, true);
+  // "_ppDropDownDialog" names the dialog a click (or the arrow strip) drops down
+  if (const std::string dialog = builder.presentation_text("_ppDropDownDialog"); !dialog.empty()) {
+    Button_style style;
+    style.flags = builder.presentation_bool("_ppDropDownArrow") ? button_record::drop_down : 0;
+    style.close_kind = static_cast<std::uint8_t>(builder.presentation_int("_ppCloseKind"));
+    button->ApplyButtonStyle(style, builder.presentation_text("_ppDropDownItems"), dialog);
+  } else if (const std::int32_t close = builder.presentation_int("_ppCloseKind")) {
+    Button_style style;
+    style.close_kind = static_cast<std::uint8_t>(close);
+    button->ApplyButtonStyle(style, "", "");
+  }
   button->SetTargetExpression(d.target_expression);
   CBasicButton* made = button.get();
   builder.File(std::move(button), made, d.id);

@@ -96,3 +96,24 @@ TEST(Target_parts, CutAtLineEndsAndSeparators) {
     EXPECT_EQ(p.third, c.third);
   }
 }
+
+TEST(Drop_down_place, BelowTheButtonInsideTheMainWindow) {
+  const Part_rect area{0, 0, 800, 600};
+  const struct {
+    const char* name;
+    Part_rect button;
+    int x, y;
+  } cases[] = {
+      {"room below", {100, 100, 180, 120}, 100, 121},
+      {"would leave at the right: ends 3 pixels inside", {700, 100, 780, 120}, 800 - 200 - 3, 121},
+      {"would leave at the bottom: above the button", {100, 500, 180, 520}, 100, 500 - 150 - 3},
+      {"no room above either: below", {100, 140, 180, 160}, 100, 161},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Part_rect area_small = c.button.top == 140 ? Part_rect{0, 0, 800, 200} : area;
+    const Drop_down_place at = drop_down_place(c.button, 200, 150, area_small);
+    EXPECT_EQ(at.x, c.x);
+    EXPECT_EQ(at.y, c.y);
+  }
+}

@@ -33,6 +33,7 @@ bool is_own_or_child(HWND self, HWND window) {
 
 CBasicButton* g_current_clicked = nullptr;
 CBasicButton::Drop_down_opener g_drop_down_opener = nullptr;
+CBasicButton::Parent_closer g_parent_closer = nullptr;
 
 }  // namespace
 
@@ -749,6 +750,8 @@ CBasicButton::~CBasicButton() {
 
 void CBasicButton::SetDropDownOpener(Drop_down_opener opener) noexcept { g_drop_down_opener = opener; }
 
+void CBasicButton::SetParentCloser(Parent_closer closer) noexcept { g_parent_closer = closer; }
+
 CBasicButton* CBasicButton::CurrentClicked() noexcept { return g_current_clicked; }
 
 void CBasicButton::SetValueExpression(std::string expression) {
@@ -954,6 +957,7 @@ void CBasicButton::OnClick() {
   if (!::IsWindow(self)) return;
   if (m_nCloseKind != 0) {
     HWND parent = ::GetParent(self);
+    if (g_parent_closer && g_parent_closer(parent, m_nCloseKind == 1)) return;
     if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(parent)))
       dialog->EndDialog(m_nCloseKind == 1 ? IDOK : IDCANCEL);
   }

@@ -18,6 +18,8 @@
 #include "controls/pickers/button_parts.h"
 #include "platform/afx/afxwin.h"
 
+class iStore_document;
+
 inline constexpr const char* kBasicButtonClass = "BasicButton";
 inline constexpr const char* kPushButtonClass = "VQPushButton";
 
@@ -249,7 +251,14 @@ public:
   // Opens the drop-down of a dialog name under the button: installed by the
   // dialogs that build drop-downs; false when none opened.
   using Drop_down_opener = bool (*)(CBasicButton& button, const std::string& dialog_name);
+  // The document whose dialogs the drop-down shows.
+  void SetOwnerDocument(iStore_document* document) noexcept { m_pDocument = document; }
+  [[nodiscard]] iStore_document* GetOwnerDocument() const noexcept { return m_pDocument; }
   static void SetDropDownOpener(Drop_down_opener opener) noexcept;
+  // Closes a parent that is a drop-down (true when it was one); installed
+  // with the opener.
+  using Parent_closer = bool (*)(HWND parent, bool accept);
+  static void SetParentCloser(Parent_closer closer) noexcept;
   // The button whose click is being handled (null between clicks).
   [[nodiscard]] static CBasicButton* CurrentClicked() noexcept;
 
@@ -301,6 +310,7 @@ protected:
   int m_nCommandId = 0;
   int m_nCloseKind = 0;
   long m_nIconResource = -1;
+  iStore_document* m_pDocument = nullptr;
 };
 
 // Registers the button window classes once.

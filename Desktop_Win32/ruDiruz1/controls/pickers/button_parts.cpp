@@ -121,3 +121,14 @@ Target_parts split_target_parts(std::string_view text) {
     parts.unchecked.pop_back();
   return parts;
 }
+
+Drop_down_place drop_down_place(const Part_rect& button, int width, int height, const Part_rect& area) noexcept {
+  Drop_down_place at{button.left, button.bottom + 1};
+  if (at.x + width > area.right)
+    at.x = area.right - width - 3;
+  else if (at.x < area.left)
+    at.x = area.left;
+  const int above = button.top - height - 3;
+  if (at.y + height > area.bottom && above > area.top) at.y = above;
+  return at;
+}

@@ -94,3 +94,14 @@ struct Target_parts {
   std::string unchecked, checked, third;
 };
 [[nodiscard]] Target_parts split_target_parts(std::string_view text);
+
+// Where a button's drop-down of `width` x `height` goes (screen pixels):
+// just below the button; shifted left to end 3 pixels inside the main
+// window's client area `area` when it would leave it at the right (or to
+// its left edge at the left); above the button when it would leave the
+// area at the bottom and there is room above.
+struct Drop_down_place {
+  int x = 0, y = 0;
+};
+[[nodiscard]] Drop_down_place drop_down_place(const Part_rect& button, int width, int height,
+                                              const Part_rect& area) noexcept;
