@@ -6,6 +6,7 @@
 #include "controls/views/group_frame.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/button_drop_down.h"
+#include "dialogs/dialog_entry_points.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "dialogs/dyn_splitter.h"
 #include "platform/kernel/binding/store_document.h"
@@ -34,6 +35,7 @@ CFitDlgControl* build_button_kind(const Control_definition& d, CWnd& parent, Dia
   // the drop-downs the buttons open are repository dialogs
   CBasicButton::SetDropDownOpener(&CButtonCmbDlg::OpenForButton);
   CBasicButton::SetParentCloser(&CButtonCmbDlg::CloseWindow);
+  CBasicButton::SetEditsFlusher(&flush_edited_data);
   auto button = std::make_unique<CBasicButton>();
   button->SetKind(button_kind_of(d.kind));
   button->SetOwnerDocument(builder.GetDocument());

@@ -34,6 +34,7 @@ bool is_own_or_child(HWND self, HWND window) {
 CBasicButton* g_current_clicked = nullptr;
 CBasicButton::Drop_down_opener g_drop_down_opener = nullptr;
 CBasicButton::Parent_closer g_parent_closer = nullptr;
+CBasicButton::Edits_flusher g_edits_flusher = nullptr;
 
 }  // namespace
 
@@ -752,6 +753,8 @@ void CBasicButton::SetDropDownOpener(Drop_down_opener opener) noexcept { g_drop_
 
 void CBasicButton::SetParentCloser(Parent_closer closer) noexcept { g_parent_closer = closer; }
 
+void CBasicButton::SetEditsFlusher(Edits_flusher flusher) noexcept { g_edits_flusher = flusher; }
+
 CBasicButton* CBasicButton::CurrentClicked() noexcept { return g_current_clicked; }
 
 void CBasicButton::SetValueExpression(std::string expression) {
@@ -924,6 +927,8 @@ void CBasicButton::OnBodyClick() {
   if (IsDisabled() || m_nKind == button_kind::spin) return;
   const HWND self = m_hWnd;
   CPushButton::OnBodyClick();
+  if (!::IsWindow(self)) return;
+  if (g_edits_flusher) (void)g_edits_flusher(5);  // what is typed elsewhere goes in first
   if (!::IsWindow(self)) return;
   OnClick();
 }

@@ -259,6 +259,10 @@ public:
   // with the opener.
   using Parent_closer = bool (*)(HWND parent, bool accept);
   static void SetParentCloser(Parent_closer closer) noexcept;
+  // Commits the open editors' pending edits before a click runs (installed
+  // by the dialogs; the argument is the reason code).
+  using Edits_flusher = int (*)(int reason);
+  static void SetEditsFlusher(Edits_flusher flusher) noexcept;
   // The button whose click is being handled (null between clicks).
   [[nodiscard]] static CBasicButton* CurrentClicked() noexcept;
 
