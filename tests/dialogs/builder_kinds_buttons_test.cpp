@@ -19,6 +19,7 @@
 #include "dialogs/button_drop_down.h"
 #include "controls/pickers/close_queue.h"
 #include "support/screen_input.h"
+#include "support/test_store.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "dialogs/dyn_splitter.h"
 #include "platform/kernel/binding/store_document.h"
@@ -286,6 +287,53 @@ TEST_F(Built_combo, ASelectActionRunsWithChoiceAndTarget) {
   ::SendMessageA(combo.m_hWnd, WM_KEYDOWN, VK_F4, 0);
   EXPECT_EQ(store->GetQItem("A11")->get_property_str("Name"), "Section 6 chosen") << combo.LastError();
   EXPECT_EQ(location(), "Section 1");  // the select action alone ran
+}
+
+TEST_F(Built_combo, ListsThatCannotOpenAndWritesThatFailSayWhyAndChangeNothing) {
+  // a value that is no reference, without a collection: no list
+  Control_definition d = definition(control_kind::combo_box, 22, {10, 40, 210, 62});
+  d.value_expression = "self.Name";
+  CFitDlgControl* made = builder.CreateControl(d);
+  ASSERT_NE(made, nullptr);
+  made->SetSensorController(&viz_sensor_controller);
+  made->SetDataServer(activity.get());
+  auto& text_combo = *dynamic_cast<Combo_box_ctrl*>(made);
+  EXPECT_FALSE(text_combo.OpenList({}));
+  EXPECT_FALSE(text_combo.LastError().empty());
+  EXPECT_EQ(Open_combo_frame::open_count(), 0);
+  // a select action that fails: the store keeps its value and the combo says why
+  Combo_box_ctrl& failing = location_combo("_ppSelectAction = \"Target.Name = \"\"x\"\" : Target.Duration = 1 / 0\"");
+  settle();
+  const std::string before = kernel_test::snapshot(*store);
+  post_keys(failing.m_hWnd, {VK_DOWN, VK_RETURN});
+  EXPECT_FALSE(failing.OpenList({}));
+  EXPECT_NE(failing.LastError().find("Division by zero"), std::string::npos) << failing.LastError();
+  EXPECT_EQ(kernel_test::snapshot(*store), before);  // the name it wrote first is taken back
+}
+
+// Every kind of this file from a definition that gives nothing but its kind:
+// a window or a clear refusal, never a crash.
+TEST_F(Built_kinds, BareDefinitionsMakeWorkingControlsOrNone) {
+  long id = 40;
+  for (int kind : {control_kind::check_box, control_kind::radio_button, control_kind::push_button,
+                   control_kind::drop_down_button, control_kind::combo_box, control_kind::group_frame,
+                   control_kind::vertical_splitter, control_kind::horizontal_splitter}) {
+    SCOPED_TRACE(kind);
+    Control_definition d = definition(kind, ++id, {0, 0, 0, 0});
+    CFitDlgControl* made = builder.CreateControl(d);
+    if (kind == control_kind::vertical_splitter || kind == control_kind::horizontal_splitter) {
+      EXPECT_EQ(made, nullptr);  // a bar is made only with its flag
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    CWnd* window = builder.FindControlWindow(id);
+    ASSERT_TRUE(window && window->m_hWnd);
+    ::SendMessageA(window->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ::SendMessageA(window->m_hWnd, WM_LBUTTONUP, 0, 0);
+    ::SendMessageA(window->m_hWnd, WM_KEYDOWN, VK_SPACE, 0);
+    ::RedrawWindow(window->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+  }
+  EXPECT_EQ(work_days(), 31);
 }
 
 // A button that drops down the stored dialog "Choices": a button in it
