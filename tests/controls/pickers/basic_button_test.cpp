@@ -112,10 +112,16 @@ TEST_F(Buttons, KeysClickAFocusedTabStopButton) {
   ASSERT_EQ(::GetFocus(), b.m_hWnd);
   ::SendMessageA(b.m_hWnd, WM_KEYDOWN, VK_SPACE, 0);
   EXPECT_EQ(work_days(), 41);
+  ::SendMessageA(b.m_hWnd, BM_CLICK, 0, 0);  // a click from code, as dialogs send it
+  EXPECT_EQ(work_days(), 41);
+  b.SetTargetExpression("self.Calendar.WorkDays = 50 + UserInput");
+  ::SendMessageA(b.m_hWnd, BM_CLICK, 0, 0);
+  EXPECT_EQ(work_days(), 51);
   b.SetDisabled(true);  // read-only: no tab stop, a click does nothing
   EXPECT_FALSE(::GetWindowLongA(b.m_hWnd, GWL_STYLE) & WS_TABSTOP);
   click(b, {20, 15});
-  EXPECT_EQ(work_days(), 41);
+  ::SendMessageA(b.m_hWnd, BM_CLICK, 0, 0);
+  EXPECT_EQ(work_days(), 51);
 }
 
 // The drop-down strip opens the button's drop-down once and stays pressed

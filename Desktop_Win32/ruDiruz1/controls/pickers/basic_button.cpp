@@ -599,6 +599,12 @@ bool CPushButton::push_button_message(UINT message, WPARAM wParam, LPARAM lParam
     case WM_ENABLE:
       if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
       return true;
+    case BM_CLICK:  // a click from code, as the system's buttons take it
+      if (!IsDisabled()) {
+        m_ptClick = {0, 0};
+        OnBodyClick();
+      }
+      return true;
     default:
       return component_message(message, wParam, lParam, result);
   }
