@@ -24,6 +24,10 @@ using Builder_kind_routine = CFitDlgControl* (*)(const Control_definition& defin
 CFitDlgControl* build_spreadsheet_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_static_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_edit_box_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_button_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_group_frame_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_splitter_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 
 #define KAVRA_BUILDER_KINDS(X)          \
   X(104, build_spreadsheet_kind)        \
@@ -31,7 +35,15 @@ CFitDlgControl* build_edit_box_kind(const Control_definition&, CWnd&, Dialog_con
   X(54, build_static_kind)              \
   X(1, build_edit_box_kind)             \
   /* statics, edits, buttons, combos */ \
-  /* frames, splitters */
+  X(3, build_button_kind)               \
+  X(4, build_button_kind)               \
+  X(5, build_button_kind)               \
+  X(52, build_button_kind)              \
+  X(6, build_combo_kind)                \
+  /* frames, splitters */               \
+  X(7, build_group_frame_kind)          \
+  X(20, build_splitter_kind)            \
+  X(21, build_splitter_kind)
 
 // The routine of a kind code; null when none is built.
 [[nodiscard]] Builder_kind_routine find_builder_kind(int kind) noexcept;

@@ -17,8 +17,8 @@ struct Dialog : iClose_queue_dialog {
   Dialog(std::string n, std::vector<std::string>* e) : name(std::move(n)), ended(e) {}
   bool window_exists() const override { return exists; }
   bool eval_stack_empty() const override { return stack_empty; }
-  void end_dialog() override {
-    ended->push_back(name);
+  void end_dialog(bool accept) override {
+    ended->push_back(name + (accept ? "+" : ""));
     if (on_end) on_end();
   }
 };
@@ -39,14 +39,15 @@ TEST(CloseQueue, FlushEndsInOrderAndKeepsBusyDialogs) {
   busy.stack_empty = false;
   gone.exists = false;
   CCloseQueue queue;
-  for (Dialog* d : {&a, &busy, &gone, &c}) queue.Add(d);
-  queue.Add(&a);  // once only
+  for (Dialog* d : {&a, &busy, &gone}) EXPECT_TRUE(queue.Add(d));
+  EXPECT_TRUE(queue.Add(&c, true));  // ends confirmed
+  EXPECT_FALSE(queue.Add(&a, true));  // once only, as first queued
   queue.Flush();
-  EXPECT_EQ(ended, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(ended, (std::vector<std::string>{"a", "c+"}));
   EXPECT_EQ(queue.GetCount(), 1u);
   busy.stack_empty = true;
   queue.Flush();
-  EXPECT_EQ(ended, (std::vector<std::string>{"a", "c", "busy"}));
+  EXPECT_EQ(ended, (std::vector<std::string>{"a", "c+", "busy"}));
   EXPECT_EQ(queue.GetCount(), 0u);
 }
 
@@ -68,4 +69,19 @@ TEST(CloseQueue, DialogsQueuedDuringTheFlushWaitForTheNext) {
   busy.stack_empty = false;
   queue.Flush();
   EXPECT_EQ(ended, (std::vector<std::string>{"a", "late"}));
+}
+
+// A drop-down closed beneath the top leaves the stack too; the top stays.
+TEST(DropDownStack, UnlinkingAnyDialogLeavesNoDeadEntry) {
+  int first = 0, second = 0, third = 0;
+  Drop_down_stack open;
+  for (int* d : {&first, &second, &third}) open.push(d);
+  open.push(&second);  // once
+  EXPECT_EQ(open.size(), 3u);
+  EXPECT_EQ(open.unlink(&second), &third);  // not the top: taken off, the top kept
+  EXPECT_FALSE(open.contains(&second));
+  EXPECT_EQ(open.unlink(&third), &first);  // the top: the one beneath is the top again
+  EXPECT_EQ(open.unlink(&third), &first);  // gone already: nothing changes
+  EXPECT_EQ(open.unlink(&first), nullptr);
+  EXPECT_EQ(open.size(), 0u);
 }

@@ -505,7 +505,7 @@ std::vector<HWND> window_buttons(HWND main) {
     ::ScreenToClient(bar, &left);
     char name[32] = {};
     ::GetClassNameA(c, name, sizeof name);
-    if (::IsWindowVisible(c) && left.x >= 150 && std::string(name) == "BasicButton") found.push_back({rc.left, c});
+    if (::IsWindowVisible(c) && left.x >= 150 && std::string(name) == "VQPushButton") found.push_back({rc.left, c});
   }
   std::sort(found.begin(), found.end());
   std::vector<HWND> out;

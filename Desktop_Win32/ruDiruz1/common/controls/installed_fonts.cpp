@@ -38,7 +38,7 @@ const std::vector<std::string>& installed_font_names() {
   return names;
 }
 
-counted_ptr<Installed_fonts_table> build_installed_fonts_table() {
+counted_ptr<Installed_fonts_table> make_installed_fonts_table() {
   counted_ptr<Installed_fonts_table> table(new Installed_fonts_table);
   table->rows = installed_font_names();
   g_table = table;

@@ -20,7 +20,7 @@ public:
 // The families, enumerated on the first call.
 [[nodiscard]] const std::vector<std::string>& installed_font_names();
 // A new table over them; it replaces (and releases) the previous one.
-counted_ptr<Installed_fonts_table> build_installed_fonts_table();
+counted_ptr<Installed_fonts_table> make_installed_fonts_table();
 [[nodiscard]] Installed_fonts_table* current_installed_fonts_table();
 // Inserts a name after its equals in collation order (what the enumeration does).
 void insert_font_name(std::vector<std::string>& names, const std::string& name);

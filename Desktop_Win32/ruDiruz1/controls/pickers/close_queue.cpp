@@ -10,16 +10,22 @@ CCloseQueue::~CCloseQueue() {
   if (g_pCloseQueue == this) g_pCloseQueue = nullptr;
 }
 
-void CCloseQueue::Add(iClose_queue_dialog* dialog) {
-  if (dialog && std::find(m_entries.begin(), m_entries.end(), dialog) == m_entries.end()) m_entries.push_back(dialog);
+bool CCloseQueue::IsQueued(const iClose_queue_dialog* dialog) const {
+  return std::any_of(m_entries.begin(), m_entries.end(), [dialog](const Entry& e) { return e.dialog == dialog; });
+}
+
+bool CCloseQueue::Add(iClose_queue_dialog* dialog, bool accept) {
+  if (!dialog || IsQueued(dialog)) return false;
+  m_entries.push_back({dialog, accept});
+  return true;
 }
 
 void CCloseQueue::Remove(const iClose_queue_dialog* dialog) {
   // During a flush the place is kept empty: the walk goes on over it.
-  auto it = std::find(m_entries.begin(), m_entries.end(), dialog);
+  auto it = std::find_if(m_entries.begin(), m_entries.end(), [dialog](const Entry& e) { return e.dialog == dialog; });
   if (it == m_entries.end()) return;
   if (m_flushing)
-    *it = nullptr;
+    it->dialog = nullptr;
   else
     m_entries.erase(it);
 }
@@ -31,20 +37,34 @@ void CCloseQueue::Flush() {
   // entries queued before the flush, emptying places, and compact after.
   const std::size_t queued = m_entries.size();
   for (std::size_t i = 0; i < queued; ++i) {
-    iClose_queue_dialog* d = m_entries[i];
+    iClose_queue_dialog* d = m_entries[i].dialog;
     if (!d) continue;
     if (!d->window_exists()) {
-      m_entries[i] = nullptr;
+      m_entries[i].dialog = nullptr;
     } else if (d->eval_stack_empty()) {
-      m_entries[i] = nullptr;
-      d->end_dialog();
+      m_entries[i].dialog = nullptr;
+      d->end_dialog(m_entries[i].accept);
     }
   }
-  m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), nullptr), m_entries.end());
+  m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.dialog; }),
+                  m_entries.end());
   m_flushing = false;
 }
 
 void delete_close_queue() {
   delete g_pCloseQueue;
   g_pCloseQueue = nullptr;
+}
+
+void Drop_down_stack::push(const void* dialog) {
+  if (dialog && !contains(dialog)) m_open.push_back(dialog);
+}
+
+const void* Drop_down_stack::unlink(const void* dialog) {
+  m_open.erase(std::remove(m_open.begin(), m_open.end(), dialog), m_open.end());
+  return top();
+}
+
+bool Drop_down_stack::contains(const void* dialog) const {
+  return std::find(m_open.begin(), m_open.end(), dialog) != m_open.end();
 }

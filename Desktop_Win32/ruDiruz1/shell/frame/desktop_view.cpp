@@ -24,7 +24,7 @@ void set_desktop_context(int on) {
   }
 }
 
-void bar_button_clicked(void*) {
+void bar_button_clicked(CCalendarComponent&, int, int, void*) {
   CMainFrame* frame = get_main_frame();
   const long id = desktop_manager.GetBarSettings().sheet_bar_id;
   if (frame && frame->FindPropertySheetBar(static_cast<int>(id))) frame->ToggleDockBar(static_cast<int>(id), 1);
@@ -185,7 +185,7 @@ void CDesktopManager::CreateBarButton() {
   }
   m_pBarButton->SetStyleBits(0x200 | 0x100 | 0x8000);
   m_pBarButton->SetCaption("");
-  m_pBarButton->AddClickCallback(&bar_button_clicked, nullptr, 1);
+  m_pBarButton->AddClickCallback(&bar_button_clicked, nullptr);
   if (m_barSettings.configured) ApplyBarSettings();
 }
 

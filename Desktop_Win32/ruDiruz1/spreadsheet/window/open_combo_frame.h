@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/pickers/popup_pickers.h"
+#include "common/controls/popup_pickers.h"
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 #include "platform/vudure/gdi_canvas.h"
 #include "platform/vudure/gdi_objects.h"
 #include "platform/viz_os/utf8_text.h"
-#include "controls/pickers/popup_pickers.h"
+#include "common/controls/popup_pickers.h"
 #include "spreadsheet/paint/paint_rules.h"
 #include "spreadsheet/sheet/cell_fonts.h"
 #include "spreadsheet/window/column_animator.h"

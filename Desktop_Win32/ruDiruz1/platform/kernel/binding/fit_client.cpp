@@ -301,6 +301,10 @@ bool CFitClient::RunWithUserInput(std::string_view statement, const variant& inp
 
 bool CFitClient::RunStatement(std::string_view statements) { return run_statement(statements, nullptr); }
 
+bool CFitClient::RunStatement(std::string_view statements, const variant& input) {
+  return run_statement(statements, &input);
+}
+
 bool CFitClient::run_statement(std::string_view statement, const variant* input) {
   iSensor_evaluator* evaluator = SensorGetEvaluator();
   m_error.clear();

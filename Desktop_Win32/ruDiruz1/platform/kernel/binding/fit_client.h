@@ -138,8 +138,10 @@ public:
   bool WriteUserInput(std::string_view target_expression, const variant& input);
   // The same for a statement that runs as it stands (a default action).
   bool RunWithUserInput(std::string_view statement, const variant& input);
-  // Runs statements on the data object the same way (UserInput empty).
+  // Runs statements on the data object the same way (UserInput empty, or
+  // the given input).
   bool RunStatement(std::string_view statements);
+  bool RunStatement(std::string_view statements, const variant& input);
   [[nodiscard]] const std::string& last_error() const noexcept { return m_error; }
 
 protected:

@@ -1,4 +1,4 @@
-#include "controls/pickers/popup_pickers.h"
+#include "common/controls/popup_pickers.h"
 
 #include <windowsx.h>
 
