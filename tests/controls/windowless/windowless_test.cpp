@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/windowless/combo_box.h"
 #include "controls/windowless/splitter.h"
 #include "controls/windowless/virtual_control.h"
 #include "controls/windowless/windowless_set.h"
@@ -252,4 +254,88 @@ TEST(WindowlessSet, HotLookPressAndRelease) {
   EXPECT_FALSE(off.IsActive());
   EXPECT_EQ(set.find(1002), &toggle);
   EXPECT_EQ(set.find(5), nullptr);
+}
+
+namespace {
+
+struct Opener : iVc_combo_opener {
+  std::vector<std::string> calls;
+  void open_list(vcCombo_box&, char typed, unsigned how) override {
+    calls.push_back("list " + std::string(typed ? 1 : 0, typed) + "/" + std::to_string(how));
+  }
+  void start_edit(vcCombo_box&, const std::string& initial) override { calls.push_back("edit " + initial); }
+};
+
+}  // namespace
+
+TEST(WindowlessCombo, LaysOutItsPartsByKindAndIcon) {
+  vcCombo_box combo(9, {0, 0, 200, 20}, shown);
+  Recorder r;
+  combo.Draw(r);
+  EXPECT_EQ(combo.GetPart(vc_combo_part::frame)->GetRect(), (Vc_rect{0, 0, 200, 20}));
+  EXPECT_EQ(combo.GetPart(vc_combo_part::caption)->GetRect(), (Vc_rect{2, 2, 180, 20}));
+  EXPECT_EQ(combo.GetPart(vc_combo_part::drop)->GetRect(), (Vc_rect{180, 1, 199, 19}));
+  EXPECT_FALSE(combo.GetPart(vc_combo_part::icon)->IsVisible());
+  EXPECT_EQ(combo.GetPart(7), nullptr);
+
+  combo.SetIcon(12);
+  combo.Draw(r);
+  EXPECT_TRUE(combo.GetPart(vc_combo_part::icon)->IsVisible());
+  EXPECT_EQ(combo.GetPart(vc_combo_part::caption)->GetRect(), (Vc_rect{26, 2, 180, 20}));
+  EXPECT_EQ(combo.GetPart(vc_combo_part::icon)->GetRect(), (Vc_rect{3, 1, 19, 17}));
+  combo.SetIcon(0);  // back to 2 pixels from the edge at the next paint
+  EXPECT_EQ(combo.GetPart(vc_combo_part::caption)->GetRect().left, 26);
+  combo.Draw(r);
+  EXPECT_EQ(combo.GetPart(vc_combo_part::caption)->GetRect().left, 2);
+
+  combo.SetKind(20);
+  combo.SetRect({0, 0, 200, 20});
+  EXPECT_EQ(combo.GetPart(vc_combo_part::caption)->GetRect(), (Vc_rect{4, 2, 179, 20}));
+  EXPECT_EQ(dynamic_cast<vcLabel*>(combo.GetPart(vc_combo_part::caption))->GetMode(), vc_label_mode::super_line);
+  combo.SetKind(8);
+  EXPECT_EQ(dynamic_cast<vcLabel*>(combo.GetPart(vc_combo_part::caption))->GetMode(), vc_label_mode::hatch);
+  combo.SetKind(3);  // editable, the caption mode unchanged
+  EXPECT_TRUE(combo.IsEditable());
+  EXPECT_EQ(dynamic_cast<vcLabel*>(combo.GetPart(vc_combo_part::caption))->GetMode(), vc_label_mode::hatch);
+}
+
+TEST(WindowlessCombo, MouseAndKeysOpenTheListOrEditInPlace) {
+  struct Case {
+    int kind;
+    std::function<bool(vcCombo_box&)> input;
+    bool handled;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {0, [](vcCombo_box& c) { return c.OnChar('.', 1, 0); }, false, {}},
+      {0, [](vcCombo_box& c) { return c.OnChar(13, 1, 0); }, false, {}},
+      {0, [](vcCombo_box& c) { return c.OnChar('k', 1, 0); }, true, {"list k/0"}},
+      {7, [](vcCombo_box& c) { return c.OnChar('k', 1, 0); }, true, {"edit k"}},
+      {0, [](vcCombo_box& c) { return c.OnLButtonDblClk(0, {50, 10}); }, true, {}},
+      {7, [](vcCombo_box& c) { return c.OnLButtonDblClk(0, {50, 10}); }, true, {"edit "}},
+      {0, [](vcCombo_box& c) { return c.OnLButtonDown(0, {50, 10}); }, true, {"list /0"}},
+      {7, [](vcCombo_box& c) { return c.OnLButtonDown(0, {50, 10}); }, true, {}},  // editable: the drop button only
+      {7, [](vcCombo_box& c) { return c.OnLButtonDown(0, {190, 10}); }, true, {"list /0"}},
+      {0, [](vcCombo_box& c) { return c.OnLButtonDown(0, {0, 10}); }, true, {}},  // the border does not hit
+      {0, [](vcCombo_box& c) { return c.OnKeyDown(0x28, 1, 0); }, true, {"list /1"}},
+      {0, [](vcCombo_box& c) { return c.OnKeyDown(0x71, 1, 0); }, false, {}},
+      {3, [](vcCombo_box& c) { return c.OnKeyDown(0x71, 1, 0); }, true, {"edit "}},
+      {0, [](vcCombo_box& c) { return c.OnKeyDown('A', 1, 0); }, false, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    vcCombo_box combo(9, {0, 0, 200, 20}, shown);
+    Opener opener;
+    combo.SetListener(&opener);
+    combo.SetKind(c.kind);
+    EXPECT_EQ(c.input(combo), c.handled) << "case " << n;
+    EXPECT_EQ(opener.calls, c.calls) << "case " << n;
+    ++n;
+  }
+  vcCombo_box alone(9, {0, 0, 200, 20}, shown);  // no opener: handled, nothing opens
+  EXPECT_TRUE(alone.OnChar('k', 1, 0));
+  alone.SetListOpen(true);
+  EXPECT_TRUE(alone.GetPart(vc_combo_part::drop)->IsActive());
+  alone.SetText("Monthly");
+  EXPECT_EQ(alone.GetText(), "Monthly");
 }
