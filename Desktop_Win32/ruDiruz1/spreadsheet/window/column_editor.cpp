@@ -55,11 +55,16 @@ bool Column_editor::save_preset(const std::string& name, std::string& error) {
     error = "There is no preset to save.";
     return false;
   }
-  return kernel::save_named_column_preset(*m_presentation, edited_preset(), name, error);
+  if (!kernel::save_named_column_preset(*m_presentation, edited_preset(), name, error)) return false;
+  m_presets_changed = true;
+  return true;
 }
 
 bool Column_editor::delete_preset(const std::string& name) {
-  return m_presentation && m_preset && kernel::delete_saved_column_preset(*m_presentation, m_preset_key, name);
+  if (!m_presentation || !m_preset || !kernel::delete_saved_column_preset(*m_presentation, m_preset_key, name))
+    return false;
+  m_presets_changed = true;
+  return true;
 }
 
 bool Column_editor::set_visible(std::size_t column, bool visible) {
@@ -85,19 +90,23 @@ int Column_editor::run_modal() {
   ++g_modal_loops;
   // presets saved or deleted while it runs are put back unless it applies
   const kernel::Stored_content_snapshot stored(*m_presentation);
+  m_presets_changed = false;
+  const auto put_back = [&] {
+    if (m_presets_changed) stored.restore(*m_presentation);
+  };
   bool applied = false;
   try {
     applied = m_window->run(*this);
   } catch (...) {
     --g_modal_loops;
     m_running = false;
-    stored.restore(*m_presentation);
+    put_back();
     throw;
   }
   --g_modal_loops;
   m_running = false;
   if (!applied || !m_window) {  // cancelled, or destroyed while it ran
-    stored.restore(*m_presentation);
+    put_back();
     return column_editor_outcome::none;
   }
   apply();

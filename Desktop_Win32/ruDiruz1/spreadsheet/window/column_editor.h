@@ -99,6 +99,7 @@ private:
   // The working copy of the preset; loaded: a saved one replaced it.
   std::optional<kernel::Column_preset_definition> m_preset;
   bool m_loaded = false;
+  bool m_presets_changed = false;  // saved or deleted during this run
   iColumn_editor_window* m_window = nullptr;
   bool m_running = false;
 };
