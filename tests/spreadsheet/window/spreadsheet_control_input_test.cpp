@@ -2596,6 +2596,79 @@ TEST_F(Input_control, UpdatesWokenWhileTheSetupDialogRunsStillReachTheTable) {
   EXPECT_TRUE(thread_update_queue().pending().empty());
 }
 
+// Presets in the setup dialog: a preset saved and then cancelled leaves no
+// trace; one saved before OK is listed the next time, and choosing it in the
+// combo shows and applies its columns; an empty name is refused with a reason.
+TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) {
+  const auto first_line = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    const std::string text = clipboard_text();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+    paint();
+  };
+  const auto presets = [](HWND dialog) {
+    std::vector<std::string> out;
+    const auto n = static_cast<int>(::SendDlgItemMessageA(dialog, IDC_PRESET_NAME, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[128]{};
+      ::SendDlgItemMessageA(dialog, IDC_PRESET_NAME, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  const auto text_of = [](HWND dialog, int id) {
+    char text[128]{};
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return std::string(text);
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  std::vector<std::string> listed, items;
+  std::string refusal;
+  setup([&](HWND dialog) {
+    press(dialog, IDC_PRESET_SAVE);  // no name yet
+    refusal = text_of(dialog, IDC_PRESET_ERROR);
+    ::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_SETCURSEL, 1, 0);
+    press(dialog, IDC_COLUMN_HIDE);
+    ::SetDlgItemTextA(dialog, IDC_PRESET_NAME, "short");
+    press(dialog, IDC_PRESET_SAVE);
+    listed = presets(dialog);
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(refusal, "A preset needs a name.");
+  EXPECT_EQ(listed, std::vector<std::string>{"short"});
+  EXPECT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  setup([&](HWND dialog) {
+    listed = presets(dialog);
+    ::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_SETCURSEL, 1, 0);
+    press(dialog, IDC_COLUMN_HIDE);
+    ::SetDlgItemTextA(dialog, IDC_PRESET_NAME, "short");
+    press(dialog, IDC_PRESET_SAVE);
+    // all shown again before OK: the saved preset keeps Start hidden
+    press(dialog, IDC_COLUMN_SHOW);
+    press(dialog, IDOK);
+  });
+  EXPECT_TRUE(listed.empty());  // the cancelled save left nothing
+  EXPECT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  setup([&](HWND dialog) {
+    listed = presets(dialog);
+    HWND combo = ::GetDlgItem(dialog, IDC_PRESET_NAME);
+    ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PRESET_NAME, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    items = list_items(dialog);
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(listed, std::vector<std::string>{"short"});
+  EXPECT_EQ(items, (std::vector<std::string>{"Name", "Start (hidden)", "Finish", "Duration"}));
+  EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
+}
+
 // --- the pop-up editors ---
 
 // A table of the road's activities with a date, a colour and a pattern

@@ -14,8 +14,57 @@ Column_editor::Column_editor(kernel::Presentation_header* presentation, std::str
     : m_presentation(presentation), m_tree_key(std::move(tree_key)), m_source_kind(source_kind), m_owner(owner) {
   if (!contract.preset) return;
   m_preset_key = contract.preset->key;
+  m_preset = *contract.preset;
   for (const kernel::Column_definition_record& c : contract.preset->columns)
     m_columns.push_back({c.name, c.is_visible()});
+}
+
+std::vector<std::string> Column_editor::preset_names() const {
+  if (!m_presentation || !m_preset) return {};
+  return kernel::saved_column_preset_names(*m_presentation, nullptr, m_preset_key);
+}
+
+bool Column_editor::load_preset(const std::string& name) {
+  if (!m_presentation || !m_preset) return false;
+  std::unique_ptr<kernel::Column_preset_definition> saved =
+      kernel::load_named_column_preset(*m_presentation, nullptr, m_preset_key, name);
+  if (!saved) return false;
+  saved->entry_name.clear();
+  m_preset = std::move(*saved);
+  m_loaded = true;
+  m_columns.clear();
+  for (const kernel::Column_definition_record& c : m_preset->columns) m_columns.push_back({c.name, c.is_visible()});
+  return true;
+}
+
+kernel::Column_preset_definition Column_editor::edited_preset() const {
+  kernel::Column_preset_definition preset = *m_preset;
+  std::vector<std::string> order;
+  std::vector<std::pair<std::string, bool>> shown;
+  for (const Column_editor_entry& c : m_columns) {
+    order.push_back(c.name);
+    shown.emplace_back(c.name, c.visible);
+  }
+  kernel::apply_column_order(preset, order);
+  kernel::apply_column_visibility(preset, shown);
+  return preset;
+}
+
+bool Column_editor::save_preset(const std::string& name, std::string& error) {
+  if (!m_presentation || !m_preset) {
+    error = "There is no preset to save.";
+    return false;
+  }
+  if (!kernel::save_named_column_preset(*m_presentation, edited_preset(), name, error)) return false;
+  m_presets_changed = true;
+  return true;
+}
+
+bool Column_editor::delete_preset(const std::string& name) {
+  if (!m_presentation || !m_preset || !kernel::delete_saved_column_preset(*m_presentation, m_preset_key, name))
+    return false;
+  m_presets_changed = true;
+  return true;
 }
 
 bool Column_editor::set_visible(std::size_t column, bool visible) {
@@ -39,17 +88,27 @@ int Column_editor::run_modal() {
   if (m_running || !m_window || !m_presentation || m_preset_key.empty()) return column_editor_outcome::none;
   m_running = true;
   ++g_modal_loops;
+  // presets saved or deleted while it runs are put back unless it applies
+  const kernel::Stored_content_snapshot stored(*m_presentation);
+  m_presets_changed = false;
+  const auto put_back = [&] {
+    if (m_presets_changed) stored.restore(*m_presentation);
+  };
   bool applied = false;
   try {
     applied = m_window->run(*this);
   } catch (...) {
     --g_modal_loops;
     m_running = false;
+    put_back();
     throw;
   }
   --g_modal_loops;
   m_running = false;
-  if (!applied || !m_window) return column_editor_outcome::none;  // destroyed while it ran
+  if (!applied || !m_window) {  // cancelled, or destroyed while it ran
+    put_back();
+    return column_editor_outcome::none;
+  }
   apply();
   return applied_outcome();
 }
@@ -60,6 +119,7 @@ void Column_editor::destroy() {
 }
 
 void Column_editor::apply() {
+  if (m_loaded) kernel::header_put(*m_presentation, edited_preset());
   kernel::Column_order_component order;
   order.key = m_preset_key;
   kernel::Column_visibility_component shown;

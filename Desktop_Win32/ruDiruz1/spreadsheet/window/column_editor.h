@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,18 @@ public:
   // Moves a column by `by` places (clamped to the list); false when it stays.
   bool move(std::size_t column, int by);
 
+  // The presentation's saved presets, by name.
+  [[nodiscard]] std::vector<std::string> preset_names() const;
+  // Makes the saved preset of that name the edited one; false, with nothing
+  // changed, when there is none.
+  bool load_preset(const std::string& name);
+  // Saves the edited columns under a name at once (put back when the editor
+  // is cancelled); false with the reason for an empty name.
+  bool save_preset(const std::string& name, std::string& error);
+  // Deletes the saved preset of that name (put back on cancel); the edited
+  // columns stay as they are.
+  bool delete_preset(const std::string& name);
+
   // Runs the window modally: 0 when the editor runs already, has no window or
   // presentation, or was not ended with apply; else the outcome, the changes
   // written into the presentation first.
@@ -74,6 +88,7 @@ protected:
 
 private:
   void apply();
+  [[nodiscard]] kernel::Column_preset_definition edited_preset() const;
 
   kernel::Presentation_header* m_presentation;
   std::string m_tree_key;
@@ -81,6 +96,10 @@ private:
   kernel::Presentation_header* m_owner;
   std::string m_preset_key;
   std::vector<Column_editor_entry> m_columns;
+  // The working copy of the preset; loaded: a saved one replaced it.
+  std::optional<kernel::Column_preset_definition> m_preset;
+  bool m_loaded = false;
+  bool m_presets_changed = false;  // saved or deleted during this run
   iColumn_editor_window* m_window = nullptr;
   bool m_running = false;
 };

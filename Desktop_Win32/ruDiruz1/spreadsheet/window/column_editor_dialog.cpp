@@ -10,6 +10,9 @@ ON_BN_CLICKED(IDC_COLUMN_SHOW, OnShow)
 ON_BN_CLICKED(IDC_COLUMN_HIDE, OnHide)
 ON_BN_CLICKED(IDC_COLUMN_UP, OnUp)
 ON_BN_CLICKED(IDC_COLUMN_DOWN, OnDown)
+ON_CBN_SELCHANGE(IDC_PRESET_NAME, OnPresetChosen)
+ON_BN_CLICKED(IDC_PRESET_SAVE, OnPresetSave)
+ON_BN_CLICKED(IDC_PRESET_DELETE, OnPresetDelete)
 END_MESSAGE_MAP()
 
 std::string Column_editor_dialog::entry_text(const Column_editor_entry& column) {
@@ -19,7 +22,63 @@ std::string Column_editor_dialog::entry_text(const Column_editor_entry& column) 
 BOOL Column_editor_dialog::OnInitDialog() {
   CDialog::OnInitDialog();
   fill(0);
+  fill_presets({});
   return TRUE;
+}
+
+void Column_editor_dialog::fill_presets(const std::string& text) {
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
+  if (!combo) return;
+  ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  for (const std::string& name : m_editor.preset_names())
+    ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  ::SetWindowTextA(combo, text.c_str());
+}
+
+std::string Column_editor_dialog::preset_text() const {
+  char text[256]{};
+  ::GetDlgItemTextA(m_hWnd, IDC_PRESET_NAME, text, sizeof text);
+  return text;
+}
+
+void Column_editor_dialog::say(const std::string& text) { ::SetDlgItemTextA(m_hWnd, IDC_PRESET_ERROR, text.c_str()); }
+
+void Column_editor_dialog::OnPresetChosen() {
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_PRESET_NAME);
+  const auto at = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  if (at < 0) return;
+  const auto length = static_cast<int>(::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0));
+  if (length < 0) return;
+  std::string name(static_cast<std::size_t>(length) + 1, '\0');
+  ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.data()));
+  name.resize(static_cast<std::size_t>(length));
+  if (!m_editor.load_preset(name)) {
+    say("There is no preset \"" + name + "\".");
+    return;
+  }
+  say({});
+  fill(0);
+}
+
+void Column_editor_dialog::OnPresetSave() {
+  const std::string name = preset_text();
+  std::string error;
+  if (!m_editor.save_preset(name, error)) {
+    say(error);
+    return;
+  }
+  say({});
+  fill_presets(name);
+}
+
+void Column_editor_dialog::OnPresetDelete() {
+  const std::string name = preset_text();
+  if (!m_editor.delete_preset(name)) {
+    say("There is no preset \"" + name + "\".");
+    return;
+  }
+  say({});
+  fill_presets({});
 }
 
 void Column_editor_dialog::fill(int selected) {

@@ -1,6 +1,8 @@
 // The column editor's modal dialog (Windows only): a list of the columns
-// with buttons that show, hide and move the selected one; OK applies and
-// closes, Cancel closes.
+// with buttons that show, hide and move the selected one, and the saved
+// presets: choosing one loads it, Save keeps the columns under the typed
+// name, Delete drops the named one; OK applies and closes, Cancel closes and
+// puts the presets back.
 #pragma once
 
 #include <string>
@@ -21,6 +23,9 @@ protected:
   afx_msg void OnHide();
   afx_msg void OnUp();
   afx_msg void OnDown();
+  afx_msg void OnPresetChosen();
+  afx_msg void OnPresetSave();
+  afx_msg void OnPresetDelete();
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -29,6 +34,9 @@ private:
   [[nodiscard]] int selected() const;
   void show_selected(bool visible);
   void move_selected(int by);
+  void fill_presets(const std::string& text);
+  [[nodiscard]] std::string preset_text() const;
+  void say(const std::string& text);
   Column_editor& m_editor;
 };
 

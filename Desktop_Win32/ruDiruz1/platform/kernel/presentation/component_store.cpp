@@ -408,4 +408,67 @@ void copy_pattern_column_templates(Presentation_header& header, Presentation_hea
           templates->columns;
 }
 
+std::vector<std::string> saved_column_preset_names(Presentation_header& header, const Presentation_library* library,
+                                                   const std::string& key) {
+  std::vector<std::string> names;
+  const auto add = [&](const Component_array& array) {
+    for (int i = find_next_absent_index(array, -1, component_kind::columns_preset, key); i >= 0;
+         i = find_next_absent_index(array, i, component_kind::columns_preset, key)) {
+      const std::string& name = array[static_cast<std::size_t>(i)]->entry_name;
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  };
+  add(header.stored_content());
+  if (library)
+    for (Presentation_header* base : library->init_iterator_for_base_repositories_iteration(header.signature()))
+      add(base->stored_content());
+  return names;
+}
+
+std::unique_ptr<Column_preset_definition> load_named_column_preset(Presentation_header& header,
+                                                                   const Presentation_library* library,
+                                                                   const std::string& key, const std::string& name) {
+  if (auto copy = named_variant_copy(header.stored_content(), key, name)) return copy;
+  if (library)
+    for (Presentation_header* base : library->init_iterator_for_base_repositories_iteration(header.signature()))
+      if (auto copy = named_variant_copy(base->stored_content(), key, name)) return copy;
+  return nullptr;
+}
+
+bool save_named_column_preset(Presentation_header& header, const Column_preset_definition& preset,
+                              const std::string& name, std::string& error) {
+  if (name.find_first_not_of(" \t") == std::string::npos) {
+    error = "A preset needs a name.";
+    return false;
+  }
+  if (preset.is_transient()) {
+    error = "This preset cannot be saved.";
+    return false;
+  }
+  store_column_preset_copy(header, preset, name, name == "Initial");
+  return true;
+}
+
+bool delete_saved_column_preset(Presentation_header& header, const std::string& key, const std::string& name) {
+  Component_array& stored = header.stored_content();
+  const int i = find_column_preset_by_name(stored, key, name);
+  if (i < 0) return false;
+  auto taken = std::move(stored[static_cast<std::size_t>(i)]);
+  stored.erase(stored.begin() + i);
+  taken->flags &= static_cast<std::uint16_t>(~component_flags::held);
+  header.retire(std::move(taken));
+  return true;
+}
+
+Stored_content_snapshot::Stored_content_snapshot(const Presentation_header& header) {
+  for (const auto& c : header.stored()) m_copies.push_back(c->clone_component());
+}
+
+void Stored_content_snapshot::restore(Presentation_header& header) const {
+  Component_array& stored = header.stored_content();
+  for (auto& c : stored) header.retire(std::move(c));
+  stored.clear();
+  for (const auto& c : m_copies) stored.push_back(c->clone_component());
+}
+
 }  // namespace kernel

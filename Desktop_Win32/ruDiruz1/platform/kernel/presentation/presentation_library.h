@@ -467,6 +467,37 @@ std::unique_ptr<Column_preset_definition> copy_pattern_column_presets(Presentati
 void copy_pattern_column_templates(Presentation_header& header, Presentation_header& pattern,
                                    const Presentation_library& library);
 
+// The names of the saved presets of a key, each once, in the order the
+// enumeration below meets them (the header's, then the base repositories').
+[[nodiscard]] std::vector<std::string> saved_column_preset_names(Presentation_header& header,
+                                                                 const Presentation_library* library,
+                                                                 const std::string& key);
+// A working copy (present, neither base nor held) of the saved preset of that
+// name: the header's stored content first, then the base repositories'. Null
+// when no preset has the name; nothing in the header changes either way.
+[[nodiscard]] std::unique_ptr<Column_preset_definition> load_named_column_preset(Presentation_header& header,
+                                                                                 const Presentation_library* library,
+                                                                                 const std::string& key,
+                                                                                 const std::string& name);
+// Saves a copy of the preset under a name, as store_column_preset_copy does;
+// an empty or blank name is refused (false, with the reason) and nothing changes.
+bool save_named_column_preset(Presentation_header& header, const Column_preset_definition& preset,
+                              const std::string& name, std::string& error);
+// Removes the saved preset of that name from the stored content; the working
+// preset of the key stays as it is. False when there is none.
+bool delete_saved_column_preset(Presentation_header& header, const std::string& key, const std::string& name);
+
+// The stored content of a header as it was when taken, put back on restore
+// (what an editor that saves and deletes presets at once does on cancel).
+class Stored_content_snapshot {
+public:
+  explicit Stored_content_snapshot(const Presentation_header& header);
+  void restore(Presentation_header& header) const;
+
+private:
+  std::vector<std::unique_ptr<Presentation_component>> m_copies;
+};
+
 // Enumerates the absent versions (present flag clear) of a key: the header's
 // stored content, then the stored content of each base-repository presentation
 // of its signature. States: 0 before, 1 in the header, 2 in a base presentation,
