@@ -62,7 +62,7 @@ void Presenter::set_mark(const Index_cursor& entry, bool on) {
       m_marked.erase(item->item);
   }
   const int row = window_row_of_entry(entry);
-  if (row >= 0) m_rows.at(row)->item.flags = item->flags;
+  if (row >= 0) m_rows->at(row)->item.flags = item->flags;
 }
 
 // The marks of the selection go: only the marked entries are visited.
@@ -76,8 +76,8 @@ void Presenter::unmark_selection(bool clear_origin) {
     }
     m_marked.clear();
   }
-  for (int r = 0; r < m_rows.size(); ++r) {
-    Row_window_entry& e = *m_rows.at(r);
+  for (int r = 0; r < m_rows->size(); ++r) {
+    Row_window_entry& e = *m_rows->at(r);
     if (Tree_data_item* t = e.cursor.item(); t && (t->flags & tree_flags::selected)) set_mark(e.cursor, false);
     e.item.flags &= static_cast<std::uint16_t>(~tree_flags::selected);
   }
@@ -208,12 +208,12 @@ int clamp_row(int row, int rows) { return rows == 0 ? -1 : std::clamp(row, 0, ro
 
 void Presenter::focus_cell(int column, int row, bool flag) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
   Presenter_update_context context(*m_host, cf::update_at_once);
   Operation_scope scope(*this, context);
-  const Index_cursor entry = m_rows.at(row)->cursor;
+  const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     notify_row_selection(entry, flag);
     m_sheet->clear_multiselection_origin();
@@ -225,12 +225,12 @@ void Presenter::focus_cell(int column, int row, bool flag) {
 
 void Presenter::select_cell_row(int column, int row, bool add) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
   Presenter_update_context context(*m_host, cf::update_at_once);
   Operation_scope scope(*this, context);
-  const Index_cursor entry = m_rows.at(row)->cursor;
+  const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     const bool k = notify_row_selection(entry, add);
     const Presenter_layout& l = context.layout;
@@ -250,12 +250,12 @@ void Presenter::select_cell_row(int column, int row, bool add) {
 
 void Presenter::click_row(int column, int row, bool add, std::uint32_t options) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
   Presenter_update_context context(*m_host, cf::update_at_once);
   Operation_scope scope(*this, context);
-  const Index_cursor entry = m_rows.at(row)->cursor;
+  const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     Presenter_layout& l = context.layout;
     int d = -1;
@@ -290,14 +290,14 @@ void Presenter::click_row(int column, int row, bool add, std::uint32_t options) 
 
 void Presenter::extend_multiselection(int column, int row) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
   if (m_sheet->is_multiselection_origin_empty() && m_sheet->has_selected_entry())
     m_sheet->set_multiselection_origin(m_sheet->get_selected_index_entry());
   Presenter_update_context context(*m_host, cf::update_at_once);
   Operation_scope scope(*this, context);
-  const Index_cursor clicked = m_rows.at(row)->cursor;
+  const Index_cursor clicked = m_rows->at(row)->cursor;
   const Index_cursor& origin = m_sheet->get_multiselection_origin();
   if (same_entry(clicked, origin)) {
     notify_row_selection(clicked, false);
@@ -318,7 +318,7 @@ void Presenter::extend_multiselection(int column, int row) {
 
 void Presenter::select_range_to_row(int column, int row) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   Presenter_update_context context(*m_host, cf::update_at_once);
   Operation_scope scope(*this, context);
@@ -328,7 +328,7 @@ void Presenter::select_range_to_row(int column, int row) {
 
 void Presenter::add_range_to_selection(int column, int row) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   Presenter_update_context context(*m_host, cf::update_at_once);
   Operation_scope scope(*this, context);
@@ -337,8 +337,8 @@ void Presenter::add_range_to_selection(int column, int row) {
 }
 
 void Presenter::select_range_at_row(int column, int row, Presenter_update_context& c, std::uint32_t options) {
-  if (row < 0 || row >= m_rows.size()) return;
-  const Index_cursor clicked = m_rows.at(row)->cursor;
+  if (row < 0 || row >= m_rows->size()) return;
+  const Index_cursor clicked = m_rows->at(row)->cursor;
   select_range(clicked, c, options | 4, column, row);
 }
 
@@ -399,16 +399,16 @@ void Presenter::select_range(const Index_cursor& clicked, Presenter_update_conte
 }
 
 void Presenter::select_row_unless_marked(int column, int row) {
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
-  const Tree_data_item* t = m_rows.at(row)->cursor.item();
+  const Tree_data_item* t = m_rows->at(row)->cursor.item();
   if (t && t->item && !(t->flags & tree_flags::selected)) click_row(column, row, false, 0);
 }
 
 void Presenter::set_current_cell(int, int column, int row) {
-  if (m_rows.size() == 0) return;
+  if (m_rows->size() == 0) return;
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   Presenter_update_context context(*m_host, cf::update_at_once);
   Operation_scope scope(*this, context);
   make_current(context, row, false);
@@ -417,8 +417,8 @@ void Presenter::set_current_cell(int, int column, int row) {
 }
 
 bool Presenter::is_in_multiple_selection(int row) {
-  if (row < 0 || row >= m_rows.size()) return false;
-  const Tree_data_item* t = m_rows.at(row)->cursor.item();
+  if (row < 0 || row >= m_rows->size()) return false;
+  const Tree_data_item* t = m_rows->at(row)->cursor.item();
   if (!t || !t->item || !m_selection) return false;
   return (t->flags & tree_flags::selected) && m_selection->count() > 1;
 }
@@ -426,10 +426,10 @@ bool Presenter::is_in_multiple_selection(int row) {
 // --- cell states ---
 
 int Presenter::get_cell_state(int column, int row) {
-  if (row < 0 || row >= m_rows.size()) return 2;
+  if (row < 0 || row >= m_rows->size()) return 2;
   if (m_contract && m_contract->cell_state_override != -1 && m_contract->cell_state_override != 0)
     return m_contract->cell_state_override;
-  const Tree_data_item& t = m_rows.at(row)->item;
+  const Tree_data_item& t = m_rows->at(row)->item;
   qItem* own = nullptr;
   if (row_item_of(t, own)) {
     if (!m_preset || column < 0 || column >= column_count()) return 0;
@@ -461,7 +461,7 @@ void Presenter::set_cell_state_override(int state) {
 // --- selecting an item's row ---
 
 bool Presenter::select_window_row_of_item(qItem* item) {
-  if (!item || m_rows.size() == 0) return false;
+  if (!item || m_rows->size() == 0) return false;
   const int i = find_window_row(item);
   if (i < 0) return false;
   Presenter_update_context context(*m_host, 0);
@@ -469,7 +469,7 @@ bool Presenter::select_window_row_of_item(qItem* item) {
   make_current(context, i);
   if (i == 0)
     context.scroll_rows_by(context.layout.row_offset);
-  else if (i == m_rows.size() - 1)
+  else if (i == m_rows->size() - 1)
     context.scroll_rows_by(-context.layout.hidden_rows_extent);
   finish(context);
   return true;
@@ -593,8 +593,8 @@ void Presenter::fill_selection_from_current_row() {
 // --- type-to-search ---
 
 int Presenter::search_window(const std::string& upper, int column, int from, bool forward) const {
-  for (int i = from; i >= 0 && i < m_rows.size(); i += forward ? 1 : -1) {
-    const Row_window_entry& e = *m_rows.at(i);
+  for (int i = from; i >= 0 && i < m_rows->size(); i += forward ? 1 : -1) {
+    const Row_window_entry& e = *m_rows->at(i);
     if (column < static_cast<int>(e.values.size()) && text_matches_prefix(e.values[column], upper)) return i;
   }
   return -1;
@@ -675,7 +675,7 @@ void Presenter::show_found_row(long row) {
 bool Presenter::run_search(const std::string& text, int column, std::uint32_t flags, int kind) {
   if (!m_set || !m_preset) return false;
   m_sheet->last_found_row = -1;
-  if (m_rows.size() == 0 || column < 0 || column >= column_count()) return false;
+  if (m_rows->size() == 0 || column < 0 || column >= column_count()) return false;
   if ((flags & search_flag::empty_finds_nothing) && text.empty()) return false;
   if (kind != 0) flags |= search_flag::after_current;
   const std::string upper = upper_text(text);
@@ -692,7 +692,7 @@ bool Presenter::run_search(const std::string& text, int column, std::uint32_t fl
   }
   const long count = m_set->get_active_set().count();
   // the index from the selected entry, or from the window's end the search came to
-  long start = current < 0 ? current_row() : (forward ? top + m_rows.size() - 1 : top);
+  long start = current < 0 ? current_row() : (forward ? top + m_rows->size() - 1 : top);
   if (start >= 0 && kind == 1) start = std::min(start + 1, count - 1);
   if (start >= 0 && kind == 2) start = std::max<long>(start - 1, 0);
   long found = start >= 0 && start < count ? search_index(upper, column, start, -1, forward) : -1;
@@ -760,8 +760,8 @@ bool Presenter::find_entry_matching_text(const std::string& text, int column, In
 qStore* Presenter::store_of_rows() const {
   if (m_contract && m_contract->root) return &m_contract->root->store();
   if (m_store) return m_store;
-  for (int i = 0; i < m_rows.size(); ++i)
-    if (m_rows.at(i)->item.item) return &m_rows.at(i)->item.item->store();
+  for (int i = 0; i < m_rows->size(); ++i)
+    if (m_rows->at(i)->item.item) return &m_rows->at(i)->item.item->store();
   return nullptr;
 }
 
@@ -784,7 +784,7 @@ bool Presenter::find_entry_by_saved_path(const Saved_tree_path& path, Index_curs
 
 Saved_tree_path Presenter::top_row_path() {
   Saved_tree_path path;
-  if (!m_set || m_rows.size() == 0) return path;
+  if (!m_set || m_rows->size() == 0) return path;
   qStore* store = store_of_rows();
   if (!store) return path;
   Data_set_path_resolver resolver(*store, *m_set);

@@ -12,6 +12,7 @@
 
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "platform/kernel/basic/basic_exeption.h"
+#include "spreadsheet/presentation/sensors_matrix.h"
 #include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 
