@@ -214,7 +214,8 @@ Saved_path_element path_element(const std::string& text) {
 
 Presenter::Data_set_spreadsheet_presenter_with_sensors()
     : m_rows(std::make_unique<Row_window>()),
-      m_host(std::make_unique<Host>(*this)), m_jobs(std::make_unique<Row_number_jobs>(*m_host)) {}
+      m_host(std::make_unique<Host>(*this)),
+      m_jobs(std::make_unique<Row_number_jobs>(*m_host)) {}
 
 Presenter::Data_set_spreadsheet_presenter_with_sensors(iSpreadsheet_view& view, iMatrix_container_kernel& sensors,
                                                        iRow_evaluator& evaluator, iSelection_set* selection)
@@ -279,11 +280,9 @@ Presenter::~Data_set_spreadsheet_presenter_with_sensors() {
 // The first half of destruction: the rows, the sheet's links, the data set's rows.
 void Presenter::detach() {
   if (m_matrix && m_sheet && m_rows->size() > 0) {
-    Presenter_update_context context(*m_host, cf::no_update);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::no_update);
     while (m_rows->size() > 0) remove_first_row(context, false);
     context.reset_row_extents();
-    finish(context);
   }
   if (m_sheet) {
     m_sheet->clear_selected_index_entry();
@@ -625,10 +624,8 @@ void Presenter::start_first_row_verification() {
     m_jobs->post_row_number_job(m_set, first, -1);
     return;
   }
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   m_jobs->verify_row_number_now(context, m_set, first, -1);
-  finish(context);
 }
 
 // --- refresh ---
@@ -664,8 +661,7 @@ void Presenter::take_layout_parameters() {
 
 void Presenter::apply_view_layout(const std::array<std::int32_t, 4>& rect, const std::array<std::int32_t, 11>& words,
                                   const std::array<std::int32_t, 2>& origin, std::uint32_t flags) {
-  Presenter_update_context context(*m_host, cf::no_load | cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_load | cf::no_update);
   Presenter_layout& l = context.layout;
   l.view_width = rect[2] - rect[0];
   l.view_height = rect[3] - rect[1];
@@ -691,7 +687,6 @@ void Presenter::apply_view_layout(const std::array<std::int32_t, 4>& rect, const
     context.compute_visible_extent();
   }
   fit_columns(context);
-  finish(context);
 }
 
 void Presenter::fit_columns(Presenter_update_context& context) {
@@ -726,13 +721,11 @@ void Presenter::fit_columns(Presenter_update_context& context) {
 void Presenter::scroll_to(long top_row) { refill(top_row, false); }
 
 void Presenter::refill(long top_row, bool find_start) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   context.rebuilding_rows = true;
   Index_set* idx = index();
   if (!idx || !m_preset) {
     reset_rows(context);
-    finish(context);
     return;
   }
   Index_set& index = *idx;
@@ -808,7 +801,6 @@ void Presenter::refill(long top_row, bool find_start) {
     c.pixel_rect = {400, std::max(context.layout.row_header_band + 50, 400), 400,
                     std::max(context.layout.row_footer_band + 50, 400)};
   }
-  finish(context);
 }
 
 // Modes 0x201 and 0x401 from the index's first entry. The row the window
@@ -861,12 +853,10 @@ void Presenter::on_cell_sensor_changed(int column, int row) {
     m_changed_cells.emplace_back(row, column);
     return;
   }
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   project_cell(row, column, context.layout.first_row_position);
   context.layout.changed_cells = {1, column, row, column, row};
   m_changed_cells.emplace_back(row, column);
-  finish(context);
 }
 
 // The data behind the rows changed: a structure change is applied to the
@@ -890,19 +880,16 @@ void Presenter::on_index_changed(iData_set& set, bool structure) {
     refresh_group_rows(*m_context);
     return;
   }
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   refresh_group_rows(context);
-  finish(context);
 }
 
 // Entries before the rows left: the rows' positions are taken again.
 void Presenter::on_rows_purged(iData_set& set) {
   if (&set != m_set.get() || m_context) return;
   {
-    Presenter_update_context context(*m_host, 0);
-    Operation_scope scope(*this, context);
-    finish(context);
+    // an operation of its own: its commit takes the rows' positions again
+    Operation_scope context(*this, 0);
   }
   give_back_heights();
 }
@@ -1025,8 +1012,7 @@ void Presenter::relayout_rows(std::span<const Item_id> items) {
   const auto concerned = [&](const qItem* item) {
     return item && std::binary_search(items.begin(), items.end(), item->GetId());
   };
-  Presenter_update_context context(*m_host, cf::knob_state);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::knob_state);
   std::int32_t y = 0;
   bool moved = false;
   for (int r = 0; r < m_rows->size(); ++r) {
@@ -1060,5 +1046,4 @@ void Presenter::relayout_rows(std::span<const Item_id> items) {
     context.layout.compute_row_split();
     context.flags |= cf::full_redraw | cf::rows_changed;
   }
-  finish(context);
 }

@@ -620,6 +620,7 @@ private:
   void scroll_up_by(Presenter_update_context& c, int amount);
   void scroll_to_position_forward(Presenter_update_context& c, int position);
   void scroll_to_position_backward(Presenter_update_context& c, int position);
+  bool restart_rows_at_position(Presenter_update_context& c, int position, bool forward);
   [[nodiscard]] int proportional_position(const kernel::Index_cursor& entry) const;
   void raise_activity(std::int32_t level) noexcept {
     if (m_activity_level < level) m_activity_level = level;

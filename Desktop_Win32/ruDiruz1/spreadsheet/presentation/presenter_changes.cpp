@@ -44,8 +44,7 @@ void Presenter::on_index_changed() {
   Spreadsheet_manipulator_knob* sweeping = nullptr;
   {
     Index_hold hold(*this, idx);
-    Presenter_update_context context(*m_host, cf::full_redraw);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::full_redraw);
     context.rebuilding_rows = !pasted;  // pasted items are selected anew below
     const std::uint32_t options =
         m_contract && m_contract->extension_class == "KavraGantt" ? Data_set_manipulator::gantt_option : 0;
@@ -93,7 +92,6 @@ void Presenter::on_index_changed() {
       }
       reconcile(context, pasted);
     }
-    finish(context);
   }
   if (sweeping) sweeping->activate_graphics();
   release_hold();
@@ -313,10 +311,8 @@ void Presenter::update_visible_rows(std::uint32_t flags) {
 int Presenter::rewalk_visible_rows(int, bool reselect) {
   if (!m_set || m_rows->size() == 0) return 0;
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   reconcile(context, reselect);
-  finish(context);
   return 0;
 }
 
@@ -326,8 +322,7 @@ void Presenter::reselect_after_change(bool pasted) {
   if (!pasted || !m_set) return;
   Index_set* idx = index();
   Index_hold hold(*this, idx);
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   Index_cursor first;
   long first_row = -1;
   const std::vector<qItem*> items = std::move(m_pending_items);
@@ -351,7 +346,6 @@ void Presenter::reselect_after_change(bool pasted) {
     make_current(context, first, false);
     bring_current_row_into_view(context);
   }
-  finish(context);
 }
 
 // A forced-refresh presentation keeps its anchors and asks its holder to

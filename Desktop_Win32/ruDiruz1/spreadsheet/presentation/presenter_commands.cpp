@@ -104,10 +104,8 @@ void Presenter::bring_selected_into_window(Presenter_update_context& c) {
 void Presenter::run_navigation_command(std::uint32_t word, const Command_record*) {
   Index_set* idx = index();
   const std::uint32_t modifiers = word & 0xffff00;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   if (!m_sheet->has_selected_entry()) {
-    finish(context);
     return;
   }
   {
@@ -155,7 +153,6 @@ void Presenter::run_navigation_command(std::uint32_t word, const Command_record*
         break;
     }
   }
-  finish(context);
 }
 
 bool Presenter::move_row_up(Presenter_update_context& c, std::uint32_t modifiers) {
@@ -611,27 +608,23 @@ bool Presenter::collapse_row_at(Presenter_update_context& c, int row) {
 }
 
 void Presenter::on_expand_command(std::uint32_t word, const Command_record* record) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   raise_activity(2);
   const std::uint32_t code = cw::command_of(word);
   const int row = code == cw::expand_current ? window_row_of_entry(m_sheet->get_selected_index_entry())
                   : record                   ? record->row
                                              : -1;
   if (code == cw::expand_current || code == cw::expand_row) expand_row_at(context, row);
-  finish(context);
 }
 
 void Presenter::on_collapse_command(std::uint32_t word, const Command_record* record) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   raise_activity(2);
   const std::uint32_t code = cw::command_of(word);
   const int row = code == cw::collapse_current ? window_row_of_entry(m_sheet->get_selected_index_entry())
                   : record                     ? record->row
                                                : -1;
   if (code == cw::collapse_current || code == cw::collapse_row) collapse_row_at(context, row);
-  finish(context);
 }
 
 namespace {
@@ -881,8 +874,7 @@ bool Presenter::find_item_entry(const qItem& item, Index_cursor& out) const {
 
 qItem* Presenter::insert_item_at_entry(const Index_cursor& at, const std::string& expression, qItem* self, bool under) {
   if (!m_set || !m_host || expression.empty() || !at.item()) return nullptr;
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   Index_cursor anchor(true);  // follows the rows an opening moves
   anchor = at;
   if (under) {
@@ -905,14 +897,12 @@ qItem* Presenter::insert_item_at_entry(const Index_cursor& at, const std::string
       made = manipulator.last_created();
   }
   if (made) place_new_row(context, anchor, created, under ? 2 : 1);
-  finish(context);
   return made;
 }
 
 qItem* Presenter::insert_first_item(const std::string& expression) {
   if (!m_set || !m_host || expression.empty()) return nullptr;
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   Index_cursor parent, created;
   qItem* made = nullptr;
   {
@@ -940,7 +930,6 @@ qItem* Presenter::insert_first_item(const std::string& expression) {
     }
     make_current(context, created);
   }
-  finish(context);
   return made;
 }
 
@@ -1005,36 +994,30 @@ void Presenter::on_insert_key(std::uint32_t word, const Command_record*) {
   const std::uint32_t code = cw::command_of(word);
   if (code == cw::new_item) {
     if ((m_settings && m_settings->is_f3_disabled()) || source_is_collector()) return;
-    Presenter_update_context context(*m_host, cf::full_redraw);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::full_redraw);
     if (m_rows->size() > 0 && m_sheet->has_selected_entry()) {
       bring_current_row_into_view(context);
       create_item_after_current(context);
     } else if (m_rows->size() == 0) {
       create_item_at_current(context);
     }
-    finish(context);
     return;
   }
   if (code == cw::new_sub_item) {
     const Item_actions* actions = item_actions();
-    Presenter_update_context context(*m_host, cf::full_redraw);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::full_redraw);
     if (actions && !actions->new_sub_item.empty() && bring_current_row_into_view(context))
       create_sub_item_at_current(context, actions->new_sub_item);
-    finish(context);
   }
 }
 
 void Presenter::on_delete_key(std::uint32_t word, const Command_record*) {
   if (!insert_guards_pass() || cw::command_of(word) != cw::delete_item) return;
   if ((m_settings && m_settings->is_delete_disabled()) || m_rows->size() == 0) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   if (m_sheet->has_selected_entry() && window_row_of_entry(m_sheet->get_selected_index_entry()) >= 0 &&
       !source_is_collector())
     delete_current_item();
-  finish(context);
 }
 
 // "." goes through the Delete key's guards: a read-only or combo
@@ -1048,26 +1031,22 @@ int Presenter::delete_current_item_command() {
 
 int Presenter::create_item_command() {
   if (source_is_collector() || !insert_guards_pass() || (m_settings && m_settings->is_f3_disabled())) return 0;
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   int result = 0;
   if (bring_current_row_into_view(context))
     result = create_item_after_current(context) ? 1 : 0;
   else if (m_rows->size() == 0)
     result = create_item_at_current(context) ? 1 : 0;
-  finish(context);
   return result;
 }
 
 int Presenter::create_sub_item_command() {
   if (!insert_guards_pass()) return 0;
   const Item_actions* actions = item_actions();
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   int result = 0;
   if (actions && !actions->new_sub_item.empty() && m_rows->size() > 0 && bring_current_row_into_view(context))
     result = create_sub_item_at_current(context, actions->new_sub_item) ? 1 : 0;
-  finish(context);
   return result;
 }
 
@@ -1089,8 +1068,7 @@ bool Presenter::on_char(unsigned character, int, int) {
 }
 
 bool Presenter::move_entry_after(const Index_cursor& entry, const Index_cursor& after, std::uint32_t flags) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   bool answer = false;
   if (entry.points_somewhere()) {
     if (after.points_somewhere()) {
@@ -1113,7 +1091,6 @@ bool Presenter::move_entry_after(const Index_cursor& entry, const Index_cursor& 
       drop_rows_above(context, 1);
     }
   }
-  finish(context);
   return answer;
 }
 
@@ -1141,8 +1118,7 @@ bool Presenter::assign_cell_value(const Tree_data_item& item, int column, const 
 
 bool Presenter::apply_cell_value(int column, int row, const variant& value) {
   if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count()) return true;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   const Tree_data_item item = m_rows->at(row)->item;
   m_last_error.clear();
   const bool written = assign_cell_value(item, column, value) || m_last_error.empty();
@@ -1152,7 +1128,6 @@ bool Presenter::apply_cell_value(int column, int row, const variant& value) {
     context.layout.changed_cells = {1, column, row, column, row};
     m_changed_cells.emplace_back(row, column);
   }
-  finish(context);
   return written;
 }
 
@@ -1162,8 +1137,7 @@ void Presenter::apply_combo_choice(int column, int row, Combo_popup_definition& 
     return;
   }
   if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count()) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   d.value_item = dynamic_cast<qItem*>(entry.GetItem());
   run_choice_action(d);
   if (row < m_rows->size()) {
@@ -1171,7 +1145,6 @@ void Presenter::apply_combo_choice(int column, int row, Combo_popup_definition& 
     context.layout.changed_cells = {1, column, row, column, row};
     m_changed_cells.emplace_back(row, column);
   }
-  finish(context);
 }
 
 void Presenter::apply_user_input(int column, int row) {
@@ -1184,8 +1157,7 @@ void Presenter::apply_user_input(int column, int row) {
   const std::string* statement = def.get_expression_def(item.definition_level, column_expr::destination);
   if (!statement || statement->empty()) statement = def.get_expression_def(item.definition_level, column_expr::source);
   if (!statement || statement->empty()) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   {
     Presenter_edit edit(m_script);
     m_last_error.clear();
@@ -1196,7 +1168,6 @@ void Presenter::apply_user_input(int column, int row) {
     context.layout.changed_cells = {1, column, row, column, row};
     m_changed_cells.emplace_back(row, column);
   }
-  finish(context);
 }
 
 // --- item actions ---
@@ -1480,8 +1451,7 @@ int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {
   {
     // the index change of the paste is handled when the paste is done and
     // the pasted items are known: they are selected then
-    Presenter_update_context context(*m_host, 0);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, 0);
     {
       Presenter_edit edit(m_script);
       ++m_change_count;
@@ -1491,7 +1461,6 @@ int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {
       m_applied_change_count = m_change_count;
       m_pending_items.clear();
     }
-    finish(context);
   }
   return pasted ? 1 : 0;
 }
@@ -1539,8 +1508,7 @@ int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
   bool moved = false;
   {
     // as a paste: the moved items are selected when the index has followed
-    Presenter_update_context context(*m_host, 0);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, 0);
     // dropped on one of the dragged rows: nothing moves
     if (std::find(items.begin(), items.end(), before) == items.end()) {
       Script_for_manipulator script(m_script);
@@ -1553,7 +1521,6 @@ int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
       m_applied_change_count = m_change_count;
       m_pending_items.clear();
     }
-    finish(context);
   }
   return moved ? 1 : 0;
 }

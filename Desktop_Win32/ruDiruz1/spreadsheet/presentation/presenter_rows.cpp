@@ -554,8 +554,7 @@ int Presenter::scroll_rows(int mode, int amount) {
   if (m_rows->size() == 0) return 0;
   raise_activity(1);
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::knob_state);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::knob_state);
   int result = 0;
   if (mode == 0) {
     if (amount > 0)
@@ -575,7 +574,6 @@ int Presenter::scroll_rows(int mode, int amount) {
     else if (m_rows->size() > 0)
       result = std::max(0, single_row_slack(context, m_rows->at(m_rows->size() - 1)->height));
   }
-  finish(context);
   return result;
 }
 
@@ -611,7 +609,8 @@ void Presenter::scroll_down_by(Presenter_update_context& c, int amount) {
 void Presenter::scroll_up_by(Presenter_update_context& c, int amount) {
   if (amount <= 0) return;
   c.scroll_rows_by(amount);
-  while (m_rows->size() > 1 && c.layout.hidden_rows_extent >= m_rows->at(m_rows->size() - 1)->height) remove_last_row(c);
+  while (m_rows->size() > 1 && c.layout.hidden_rows_extent >= m_rows->at(m_rows->size() - 1)->height)
+    remove_last_row(c);
   if (last_row_scrolled_out(c)) {
     Index_cursor first;
     get_first_row_entry(first);
@@ -641,21 +640,27 @@ void Presenter::scroll_up_by(Presenter_update_context& c, int amount) {
 
 // A proportional jump: the entry at the target ordinal becomes the first
 // row, found by its position in the index; the entries between are never
-// walked or loaded.
-void Presenter::scroll_to_position_forward(Presenter_update_context& c, int position) {
+// walked or loaded. The rows' scroll moves by what the old rows spanned,
+// towards the end when forward. False when there is no such entry.
+bool Presenter::restart_rows_at_position(Presenter_update_context& c, int position, bool forward) {
   Index_set* idx = index();
-  if (!idx || idx->count() == 0) return;
+  if (!idx || idx->count() == 0) return false;
   const long n = idx->count();
   long target = static_cast<long>(static_cast<double>(position) * n / 10000.0);
   target = std::clamp<long>(target, 0, n - 1);
   Index_cursor at;
-  if (!idx->locate(target, at)) return;
-  if ((at.item()->flags & tree_flags::removed) && !next_shown(at, at)) return;
+  if (!idx->locate(target, at)) return false;
+  if ((at.item()->flags & tree_flags::removed) && !next_shown(at, at)) return false;
   const int moved = c.layout.rows_extent;
   reset_rows(c);
-  c.layout.row_scroll_delta -= moved;
+  c.layout.row_scroll_delta += forward ? -moved : moved;
   append_row(c, at);
   fill_rows_below(c);
+  return true;
+}
+
+void Presenter::scroll_to_position_forward(Presenter_update_context& c, int position) {
+  if (!restart_rows_at_position(c, position, true)) return;
   if (has_room_below(c)) {
     // the end of the data: the last rows fill the area
     c.scroll_rows_by(c.layout.space_after_rows);
@@ -665,31 +670,17 @@ void Presenter::scroll_to_position_forward(Presenter_update_context& c, int posi
 }
 
 void Presenter::scroll_to_position_backward(Presenter_update_context& c, int position) {
-  Index_set* idx = index();
-  if (!idx || idx->count() == 0) return;
-  const long n = idx->count();
-  long target = static_cast<long>(static_cast<double>(position) * n / 10000.0);
-  target = std::clamp<long>(target, 0, n - 1);
-  Index_cursor at;
-  if (!idx->locate(target, at)) return;
-  if ((at.item()->flags & tree_flags::removed) && !next_shown(at, at)) return;
-  const int moved = c.layout.rows_extent;
-  reset_rows(c);
-  c.layout.row_scroll_delta += moved;
-  append_row(c, at);
-  fill_rows_below(c);
+  restart_rows_at_position(c, position, false);
 }
 
 int Presenter::scroll_columns(int amount, std::uint32_t flags) {
-  Presenter_update_context context(*m_host, flags);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, flags);
   if (amount != 0) {
     context.layout.column_scroll_position -= amount;
     context.layout.column_offset += amount;
     context.compute_visible_extent();
     context.layout.column_scroll_delta -= amount;
   }
-  finish(context);
   return 0;
 }
 
@@ -697,8 +688,7 @@ int Presenter::scroll_columns(int amount, std::uint32_t flags) {
 // start of the index.
 bool Presenter::page_down() {
   if (!m_set || !m_preset || m_rows->size() == 0) return false;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   bool moved = false;
   {
     Index_hold hold(*this, index());
@@ -711,7 +701,6 @@ bool Presenter::page_down() {
     }
   }
   if (moved) start_row_numbers(context, 2, -1);
-  finish(context);
   return moved;
 }
 
@@ -720,8 +709,7 @@ bool Presenter::page_up() {
   Index_set* idx = index();
   const long top = top_row();
   if (top == 0) return false;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   {
     Index_hold hold(*this, idx);
     Index_cursor at;
@@ -732,7 +720,6 @@ bool Presenter::page_up() {
     }
   }
   start_row_numbers(context, 2, -1);
-  finish(context);
   return true;
 }
 
@@ -758,8 +745,7 @@ void set_right_margin_width(Presenter_update_context& c, int w) {
 }  // namespace
 
 int Presenter::set_view_size(int width, int height) {
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   const int old_width = context.layout.view_width;
   const int margin = right_margin_column(m_preset);
   context.layout.view_width = width;
@@ -783,7 +769,6 @@ int Presenter::set_view_size(int width, int height) {
     else
       fill_rows_below(context);
   }
-  finish(context);
   return 0;
 }
 
@@ -826,10 +811,8 @@ void Presenter::set_column_width(int column, int width, bool quiet) {
   if (width == old) return;
   def.width = width;
   keep_column_width(column);
-  Presenter_update_context context(*m_host, quiet ? 0 : cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, quiet ? 0 : cf::update_at_once);
   change_column_width(context, column, old, width);
-  finish(context);
 }
 
 void Presenter::keep_column_width(int column) {
@@ -849,8 +832,7 @@ int Presenter::reload_column_preset() {
       m_sheet->set_column_preset(m_preset);
     }
   }
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   if (m_preset) {
     int left = 0;
     for (int i = 0; i < m_preset->fixed_left && i < column_count(); ++i)
@@ -863,7 +845,7 @@ int Presenter::reload_column_preset() {
       if (m_preset->columns[static_cast<std::size_t>(i)].is_visible()) right += m_preset->columns[i].width;
     set_right_margin_width(context, right);
   }
-  finish(context);
+  context.finish();
   iPresenter_table* table = m_sheet->table_interface();
   return table ? table->refresh_columns() : 0;
 }
@@ -880,8 +862,7 @@ void Presenter::store_row_height(int row, int height) {
 
 int Presenter::set_cell_extent(int column, int row, int width, int height) {
   if (!m_preset || column < 0 || column >= column_count() || row < 0 || row >= m_rows->size()) return 0;
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(column)];
   const int old_width = def.width;
   def.width = std::max(width, 0);
@@ -890,7 +871,6 @@ int Presenter::set_cell_extent(int column, int row, int width, int height) {
   store_row_height(row, std::max(height, 0));
   change_column_width(context, column, old_width, def.width);
   change_row_height(context, row, old_height, m_rows->at(row)->height);
-  finish(context);
   return 0;
 }
 
@@ -900,10 +880,8 @@ int Presenter::set_row_height_at(int row, int height) {
   height = std::max(height, 0);
   if (height == old) return old;
   store_row_height(row, height);
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   change_row_height(context, row, old, height);
-  finish(context);
   return old;
 }
 
@@ -926,8 +904,7 @@ void Presenter::swap_columns(int a, int b, int) {
 
 int Presenter::move_column(Column_drag_state& drag, Column_drag_cell& from, Column_drag_cell& to,
                            Column_drag_tracker& tracker, int) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   const int f = from.column;
   const int d = to.column - f;
   if (d != drag.last_distance && m_preset) {
@@ -972,13 +949,11 @@ int Presenter::move_column(Column_drag_state& drag, Column_drag_cell& from, Colu
       drag.swapped = 1;
     }
   }
-  finish(context);
   return 0;
 }
 
 void Presenter::set_vertical_position(int header_band) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   const int before = context.layout.row_header_band;
   context.layout.row_header_band = header_band;
   context.compute_visible_extent();
@@ -992,7 +967,6 @@ void Presenter::set_vertical_position(int header_band) {
     else
       while (m_rows->size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
   }
-  finish(context);
 }
 
 // --- the window's place in the index ---
@@ -1062,21 +1036,17 @@ void Presenter::clear_contents(std::uint32_t what) {
   m_sheet->clear_selected_index_entry();
   if (what & 0x2002) save_top_row_path();
   if (what & 0xF) {
-    Presenter_update_context context(*m_host, (what & 0x2) ? (cf::no_update | cf::knob_state) : cf::no_update);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, (what & 0x2) ? (cf::no_update | cf::knob_state) : cf::no_update);
     if (!(m_sheet->selection_flags & selection_flag::no_part)) context_clear_selection(true);
     reset_rows(context);
-    finish(context);
   }
 }
 
 void Presenter::remove_all_rows() {
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   reset_rows(context);
   clear_current(context, false);
   context.flags |= cf::select_10;
-  finish(context);
 }
 
 void Presenter::rebuild_rows(std::uint32_t flags) {
@@ -1098,20 +1068,16 @@ void Presenter::rebuild_rows(std::uint32_t flags) {
   store_index_count();
   if (idx && idx->count() > 0) {
     if (!start.points_somewhere()) first_shown(start);
-    Presenter_update_context context(*m_host, flags | cf::knob_state);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, flags | cf::knob_state);
     fill_rows_from(context, start);
     if (m_rows->size() > 0) {
       if (!(flags & 0x40000)) make_current(context, 0, false);
       if ((flags & 0x200000) && shows_numbering_column()) m_jobs->post_row_number_job(m_set, start, -1);
     }
-    finish(context);
     return;
   }
-  Presenter_update_context context(*m_host, flags);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, flags);
   reset_rows(context);
-  finish(context);
 }
 
 void Presenter::reload_rows() {
@@ -1121,17 +1087,14 @@ void Presenter::reload_rows() {
       return;
     case 1: {
       Index_hold hold(*this, index());
-      Presenter_update_context context(*m_host, 0);
-      Operation_scope scope(*this, context);
+      Operation_scope context(*this, 0);
       while (m_rows->size() > 1) remove_last_row(context);
       fill_rows_below(context);
-      finish(context);
       return;
     }
     case 2: {
       Index_hold hold(*this, index());
-      Presenter_update_context context(*m_host, 0);
-      Operation_scope scope(*this, context);
+      Operation_scope context(*this, 0);
       const int current = window_row_of_entry(m_sheet->get_selected_index_entry());
       if (current > 0) {
         // the current entry keeps its window row
@@ -1145,7 +1108,6 @@ void Presenter::reload_rows() {
         fill_rows_below(context);
         make_current(context, 0);
       }
-      finish(context);
       return;
     }
     default:
@@ -1161,10 +1123,8 @@ void Presenter::on_column_preset_changed(int) {
 bool Presenter::make_current_row_visible() {
   if (m_rows->size() == 0) return false;
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   if (!m_sheet->has_selected_entry()) {
-    finish(context);
     return false;
   }
   const int row = window_row_of_entry(m_sheet->get_selected_index_entry());
@@ -1177,56 +1137,45 @@ bool Presenter::make_current_row_visible() {
     context.scroll_rows_by(-context.layout.hidden_rows_extent);
     while (first_row_scrolled_out(context) && m_rows->size() >= 2) remove_first_row(context, false);
   }
-  finish(context);
   return true;
 }
 
 void Presenter::discard_rows() {
   save_top_row_path();
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   reset_rows(context);
-  finish(context);
 }
 
 void Presenter::set_cell_value(int column, int row, const variant& value) {
   if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count()) return;
   m_matrix->store_cell(column, row, value);
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   project_cell(row, column, context.layout.first_row_position);
   context.layout.changed_cells = {1, column, row, column, row};
   context.flags &= ~cf::full_redraw;
-  finish(context);
 }
 
 // --- print pagination ---
 
 std::int32_t Presenter::get_visible_rows_extent() {
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   const std::int32_t extent = context.layout.visible_rows_extent;
-  finish(context);
   return extent;
 }
 
 int Presenter::get_print_page_state(Print_page_record& page) {
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   page.extent_after = context.layout.visible_rows_extent;
   page.last_page = context.layout.space_after_rows > 0 ? 1 : 0;
   page.no_further_page = 0;
-  finish(context);
   return 0;
 }
 
 int Presenter::drop_partial_last_row(Print_page_record& page) {
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   if (m_rows->size() == 0) {
-    finish(context);
     return 0;
   }
   // The page ends the print only when no row follows its last one (rows that
@@ -1244,7 +1193,6 @@ int Presenter::drop_partial_last_row(Print_page_record& page) {
   }
   page.no_further_page = 0;
   page.extent_after = context.layout.visible_rows_extent;
-  finish(context);
   return 0;
 }
 
@@ -1252,15 +1200,13 @@ int Presenter::advance_print_page(Print_page_record& page) {
   Index_set* idx = index();
   Index_hold hold(*this, idx);
   {
-    Presenter_update_context context(*m_host, cf::no_update);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::no_update);
     Index_cursor first, last, final_entry, after_last;
     // a window that already shows the last entry has no page after it
     if (m_rows->size() == 0 || !idx || idx->count() == 0 || !get_first_row_entry(first) || !get_last_row_entry(last) ||
         !last_shown(final_entry) || (final_entry.leaf() == first.leaf() && final_entry.slot() == first.slot()) ||
         !next_shown(last, after_last)) {
       page.no_further_page = 1;
-      finish(context);
       return 0;
     }
     context.flags |= cf::correct_position;
@@ -1278,27 +1224,22 @@ int Presenter::advance_print_page(Print_page_record& page) {
       remove_first_row(context, false);
     make_current(context, 0);
     page.last_page = end ? 1 : 0;
-    finish(context);
   }
-  Presenter_update_context second(*m_host, cf::no_update);
-  Operation_scope scope(*this, second);
+  Operation_scope second(*this, cf::no_update);
   if (second.layout.hidden_rows_extent > 0 && m_rows->size() > 1) remove_last_row(second);
   page.extent_after = second.layout.visible_rows_extent;
-  finish(second);
   return 0;
 }
 
 int Presenter::layout_print_page(Print_page_record& page) {
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   page.extent_before = context.layout.visible_rows_extent;
   const int answer =
       fit_rows_to_page(context, page.page_rect[2] - page.page_rect[0], page.page_rect[3] - page.page_rect[1]);
   page.no_further_page = 0;
   page.extent_after = context.layout.visible_rows_extent;
   page.last_page = answer == 3 ? 1 : 0;
-  finish(context);
   return 0;
 }
 

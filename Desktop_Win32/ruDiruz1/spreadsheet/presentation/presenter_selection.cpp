@@ -149,14 +149,13 @@ bool Presenter::is_row_selected(long row) const {
 void Presenter::set_current_row(long row, bool additive, bool keep_mark) {
   Index_set* idx = index();
   if (!idx) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   Index_cursor at;
   {
     Index_hold hold(*this, idx);
     if (!idx->locate(row, at)) {
       context.flags |= cf::apply_nothing;
-      finish(context);
+      context.finish();
       return;
     }
     if (window_row_of_entry(at) < 0) fill_rows_from(context, at);
@@ -166,7 +165,7 @@ void Presenter::set_current_row(long row, bool additive, bool keep_mark) {
   make_current(context, at, false);
   m_host->m_additive = additive;
   m_host->m_keep_mark = keep_mark;
-  finish(context);
+  context.finish();
   m_host->m_additive = m_host->m_keep_mark = false;
 }
 
@@ -188,12 +187,10 @@ bool Presenter::sync_from_selection() {
   qItem* first = m_selection->first_selected();
   Index_cursor at;
   if (!first || !m_set->find_entry(*first, at)) return false;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   if (window_row_of_entry(at) < 0) fill_rows_from(context, at);
   // no selection step: the set already holds what it should
   make_current(context, at, false);
-  finish(context);
   return true;
 }
 
@@ -211,8 +208,7 @@ void Presenter::focus_cell(int column, int row, bool flag) {
   row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     notify_row_selection(entry, flag);
@@ -220,7 +216,6 @@ void Presenter::focus_cell(int column, int row, bool flag) {
     make_current(context, row);
     context.layout.current_column = column;
   }
-  finish(context);
 }
 
 void Presenter::select_cell_row(int column, int row, bool add) {
@@ -228,8 +223,7 @@ void Presenter::select_cell_row(int column, int row, bool add) {
   row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     const bool k = notify_row_selection(entry, add);
@@ -245,7 +239,6 @@ void Presenter::select_cell_row(int column, int row, bool add) {
     make_current(context, row, false);
     context.layout.current_column = column;
   }
-  finish(context);
 }
 
 void Presenter::click_row(int column, int row, bool add, std::uint32_t options) {
@@ -253,8 +246,7 @@ void Presenter::click_row(int column, int row, bool add, std::uint32_t options) 
   row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     Presenter_layout& l = context.layout;
@@ -285,7 +277,6 @@ void Presenter::click_row(int column, int row, bool add, std::uint32_t options) 
       clear_current(context, true);
     }
   }
-  finish(context);
 }
 
 void Presenter::extend_multiselection(int column, int row) {
@@ -295,8 +286,7 @@ void Presenter::extend_multiselection(int column, int row) {
   (void)get_cell_state(column, row);
   if (m_sheet->is_multiselection_origin_empty() && m_sheet->has_selected_entry())
     m_sheet->set_multiselection_origin(m_sheet->get_selected_index_entry());
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   const Index_cursor clicked = m_rows->at(row)->cursor;
   const Index_cursor& origin = m_sheet->get_multiselection_origin();
   if (same_entry(clicked, origin)) {
@@ -313,27 +303,22 @@ void Presenter::extend_multiselection(int column, int row) {
     }
     notify_row_selection(clicked, true);
   }
-  finish(context);
 }
 
 void Presenter::select_range_to_row(int column, int row) {
   raise_activity(2);
   row = clamp_row(row, m_rows->size());
   if (row < 0) return;
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   select_range_at_row(column, row, context, 0);
-  finish(context);
 }
 
 void Presenter::add_range_to_selection(int column, int row) {
   raise_activity(2);
   row = clamp_row(row, m_rows->size());
   if (row < 0) return;
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   select_range_at_row(column, row, context, 10);
-  finish(context);
 }
 
 void Presenter::select_range_at_row(int column, int row, Presenter_update_context& c, std::uint32_t options) {
@@ -409,11 +394,9 @@ void Presenter::set_current_cell(int, int column, int row) {
   if (m_rows->size() == 0) return;
   raise_activity(2);
   row = clamp_row(row, m_rows->size());
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   make_current(context, row, false);
   context.layout.current_column = column;
-  finish(context);
 }
 
 bool Presenter::is_in_multiple_selection(int row) {
@@ -453,9 +436,7 @@ bool Presenter::is_cell_enabled(int column, int row) { return get_cell_state(col
 
 void Presenter::set_cell_state_override(int state) {
   if (m_contract) m_contract->cell_state_override = state;
-  Presenter_update_context context(*m_host, cf::always_read_cell_state);
-  Operation_scope scope(*this, context);
-  finish(context);
+  Operation_scope context(*this, cf::always_read_cell_state);
 }
 
 // --- selecting an item's row ---
@@ -464,14 +445,12 @@ bool Presenter::select_window_row_of_item(qItem* item) {
   if (!item || m_rows->size() == 0) return false;
   const int i = find_window_row(item);
   if (i < 0) return false;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   make_current(context, i);
   if (i == 0)
     context.scroll_rows_by(context.layout.row_offset);
   else if (i == m_rows->size() - 1)
     context.scroll_rows_by(-context.layout.hidden_rows_extent);
-  finish(context);
   return true;
 }
 
@@ -483,29 +462,23 @@ void Presenter::select_item(qItem* item) {
   if (select_window_row_of_item(item)) return;
   Index_cursor at;
   if (!m_set->find_entry(*item, at)) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   m_sheet->set_selected_index_entry(at);
   scroll_to_current_entry(context);
   make_current(context, at);
-  finish(context);
 }
 
 // --- selection commands ---
 
 void Presenter::clear_selection(bool keep) {
-  Presenter_update_context context(*m_host, keep ? 0 : cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, keep ? 0 : cf::no_update);
   context_clear_selection(true);
   clear_current(context, false);
-  finish(context);
 }
 
 void Presenter::clear_selected_rows() {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   context_clear_selection(true);
-  finish(context);
 }
 
 void Presenter::select_all_marked(Presenter_update_context&) {
@@ -515,18 +488,14 @@ void Presenter::select_all_marked(Presenter_update_context&) {
 }
 
 void Presenter::clear_selection_marks() {
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   select_all_marked(context);
   context.layout.set_current_changed(true);
-  finish(context);
 }
 
 void Presenter::clear_current_row(bool notify) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   clear_current(context, notify);
-  finish(context);
 }
 
 // The current row's values of the marked columns go into every other
@@ -568,8 +537,7 @@ void Presenter::fill_selection_from_current_row() {
     if (!m_set->find_entry(*item, at) || at.item()->definition_level != t.definition_level) continue;
     targets.push_back(item);
   }
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   {
     Presenter_edit edit(m_script);
     for (qItem* item : targets) {
@@ -587,7 +555,6 @@ void Presenter::fill_selection_from_current_row() {
     if (w < 0) continue;
     for (int c = first; c <= last; ++c) project_cell(w, c, context.layout.first_row_position);
   }
-  finish(context);
 }
 
 // --- type-to-search ---
@@ -649,13 +616,12 @@ long Presenter::search_index(const std::string& upper, int column, long from, lo
 
 void Presenter::show_found_row(long row) {
   Index_set& index = m_set->get_active_set();
-  Presenter_update_context context(*m_host, cf::select_10);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::select_10);
   Index_cursor at;
   {
     Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
     if (!index.locate(row, at)) {
-      finish(context);
+      context.finish();
       return;
     }
     if (window_row_of_entry(at) < 0) {
@@ -668,7 +634,6 @@ void Presenter::show_found_row(long row) {
   }
   m_sheet->last_found_row = row;
   make_current(context, at);
-  finish(context);
 }
 
 // kind 0: search_text, 1: search_next, 2: search_previous
@@ -703,11 +668,9 @@ bool Presenter::run_search(const std::string& text, int column, std::uint32_t fl
     return true;
   }
   if (flags & search_flag::clear_when_not_found) {
-    Presenter_update_context context(*m_host, cf::select_4);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::select_4);
     context_clear_selection(true);
     clear_current(context, false);
-    finish(context);
   }
   return false;
 }
