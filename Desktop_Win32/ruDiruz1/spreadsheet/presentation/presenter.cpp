@@ -215,7 +215,8 @@ Saved_path_element path_element(const std::string& text) {
 Presenter::Data_set_spreadsheet_presenter_with_sensors()
     : m_rows(std::make_unique<Row_window>()),
       m_host(std::make_unique<Host>(*this)),
-      m_jobs(std::make_unique<Row_number_jobs>(*m_host)) {}
+      m_jobs(std::make_unique<Row_number_jobs>(*m_host)),
+      m_sorting(std::make_unique<Presenter_sorting>(*this)) {}
 
 Presenter::Data_set_spreadsheet_presenter_with_sensors(iSpreadsheet_view& view, iMatrix_container_kernel& sensors,
                                                        iRow_evaluator& evaluator, iSelection_set* selection)

@@ -20,6 +20,7 @@
 #include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter_interfaces.h"
+#include "spreadsheet/presentation/presenter_sorting.h"
 #include "spreadsheet/presentation/presenter_update_context.h"
 #include "spreadsheet/presentation/row_number_jobs.h"
 #include "spreadsheet/presentation/row_presenter.h"
@@ -519,6 +520,7 @@ private:
   friend class Index_hold;
   struct Search_start;
   friend class Data_set_spreadsheet;
+  friend class Presenter_sorting;
 
   Data_set_spreadsheet_presenter_with_sensors();
   void reset_window(iMatrix_container_kernel& sensors);
@@ -707,11 +709,6 @@ private:
   void show_found_row(long row);
   [[nodiscard]] kernel::qStore* store_of_rows() const;
 
-  // --- sorting ---
-  void apply_column_order(int column, std::vector<kernel::Level_order>& levels);
-  bool store_sorted_tree_definition(const std::vector<kernel::Level_order>& levels);
-  void run_after_sort_hook(int column);
-
   // --- clipboard ---
   kernel::qItem* selected_clipboard_item(kernel::Index_cursor& out);
   bool find_parent_entry(const kernel::Index_cursor& entry, kernel::Index_cursor& parent) const;
@@ -776,4 +773,5 @@ private:
   std::string m_last_error;
   std::string m_paste_refusal;
   std::vector<Rw_lock_guard*> m_holds;  // the operation's shared holds on the index
+  std::unique_ptr<Presenter_sorting> m_sorting;
 };
