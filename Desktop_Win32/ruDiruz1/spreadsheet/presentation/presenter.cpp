@@ -216,7 +216,8 @@ Presenter::Data_set_spreadsheet_presenter_with_sensors()
     : m_rows(std::make_unique<Row_window>()),
       m_host(std::make_unique<Host>(*this)),
       m_jobs(std::make_unique<Row_number_jobs>(*m_host)),
-      m_sorting(std::make_unique<Presenter_sorting>(*this)) {}
+      m_sorting(std::make_unique<Presenter_sorting>(*this)),
+      m_printing(std::make_unique<Presenter_printing>(*this)) {}
 
 Presenter::Data_set_spreadsheet_presenter_with_sensors(iSpreadsheet_view& view, iMatrix_container_kernel& sensors,
                                                        iRow_evaluator& evaluator, iSelection_set* selection)

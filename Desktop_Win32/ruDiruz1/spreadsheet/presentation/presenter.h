@@ -20,6 +20,7 @@
 #include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter_interfaces.h"
+#include "spreadsheet/presentation/presenter_printing.h"
 #include "spreadsheet/presentation/presenter_sorting.h"
 #include "spreadsheet/presentation/presenter_update_context.h"
 #include "spreadsheet/presentation/row_number_jobs.h"
@@ -521,6 +522,7 @@ private:
   struct Search_start;
   friend class Data_set_spreadsheet;
   friend class Presenter_sorting;
+  friend class Presenter_printing;
 
   Data_set_spreadsheet_presenter_with_sensors();
   void reset_window(iMatrix_container_kernel& sensors);
@@ -713,10 +715,6 @@ private:
   kernel::qItem* selected_clipboard_item(kernel::Index_cursor& out);
   bool find_parent_entry(const kernel::Index_cursor& entry, kernel::Index_cursor& parent) const;
 
-  // --- printing ---
-  int fit_rows_to_page(Presenter_update_context& c, int width, int height);
-  void drop_first_row_now(Presenter_update_context& c, bool keep_top);
-
   Data_set_spreadsheet* m_sheet = nullptr;
   std::unique_ptr<Data_set_spreadsheet> m_own_sheet;  // made by the convenience constructor
   iMatrix_container_kernel* m_sensor_kernel = nullptr;
@@ -774,4 +772,5 @@ private:
   std::string m_paste_refusal;
   std::vector<Rw_lock_guard*> m_holds;  // the operation's shared holds on the index
   std::unique_ptr<Presenter_sorting> m_sorting;
+  std::unique_ptr<Presenter_printing> m_printing;
 };

@@ -1157,116 +1157,12 @@ void Presenter::set_cell_value(int column, int row, const variant& value) {
 
 // --- print pagination ---
 
-std::int32_t Presenter::get_visible_rows_extent() {
-  Operation_scope context(*this, cf::no_update);
-  const std::int32_t extent = context.layout.visible_rows_extent;
-  return extent;
-}
+std::int32_t Presenter::get_visible_rows_extent() { return m_printing->get_visible_rows_extent(); }
 
-int Presenter::get_print_page_state(Print_page_record& page) {
-  Index_hold hold(*this, index());
-  Operation_scope context(*this, cf::no_update);
-  page.extent_after = context.layout.visible_rows_extent;
-  page.last_page = context.layout.space_after_rows > 0 ? 1 : 0;
-  page.no_further_page = 0;
-  return 0;
-}
+int Presenter::get_print_page_state(Print_page_record& page) { return m_printing->get_print_page_state(page); }
 
-int Presenter::drop_partial_last_row(Print_page_record& page) {
-  Index_hold hold(*this, index());
-  Operation_scope context(*this, cf::no_update);
-  if (m_rows->size() == 0) {
-    return 0;
-  }
-  // The page ends the print only when no row follows its last one (rows that
-  // fill the page exactly hide nothing, yet more may come); a lone row taller
-  // than the page stays on it, or no page would ever hold it.
-  Index_cursor last, next;
-  const bool more = get_last_row_entry(last) && next_shown(last, next);
-  if (context.layout.hidden_rows_extent <= 0) {
-    page.last_page = more ? 0 : 1;
-  } else if (m_rows->size() > 1) {
-    remove_last_row(context);
-    page.last_page = 0;
-  } else {
-    page.last_page = more ? 0 : 1;
-  }
-  page.no_further_page = 0;
-  page.extent_after = context.layout.visible_rows_extent;
-  return 0;
-}
+int Presenter::drop_partial_last_row(Print_page_record& page) { return m_printing->drop_partial_last_row(page); }
 
-int Presenter::advance_print_page(Print_page_record& page) {
-  Index_set* idx = index();
-  Index_hold hold(*this, idx);
-  {
-    Operation_scope context(*this, cf::no_update);
-    Index_cursor first, last, final_entry, after_last;
-    // a window that already shows the last entry has no page after it
-    if (m_rows->size() == 0 || !idx || idx->count() == 0 || !get_first_row_entry(first) || !get_last_row_entry(last) ||
-        !last_shown(final_entry) || (final_entry.leaf() == first.leaf() && final_entry.slot() == first.slot()) ||
-        !next_shown(last, after_last)) {
-      page.no_further_page = 1;
-      return 0;
-    }
-    context.flags |= cf::correct_position;
-    const int d = context.layout.visible_rows_extent;
-    int i = m_rows->size();
-    context.scroll_rows_by(-d);
-    Index_cursor at = last, next;
-    while (has_room_below(context) && next_shown(at, next)) {
-      append_row(context, next);
-      at = next;
-      ++i;
-    }
-    const bool end = has_room_below(context);
-    for (int k = 0; k < i && first_row_scrolled_out(context) && m_rows->size() > 1; ++k)
-      remove_first_row(context, false);
-    make_current(context, 0);
-    page.last_page = end ? 1 : 0;
-  }
-  Operation_scope second(*this, cf::no_update);
-  if (second.layout.hidden_rows_extent > 0 && m_rows->size() > 1) remove_last_row(second);
-  page.extent_after = second.layout.visible_rows_extent;
-  return 0;
-}
+int Presenter::advance_print_page(Print_page_record& page) { return m_printing->advance_print_page(page); }
 
-int Presenter::layout_print_page(Print_page_record& page) {
-  Index_hold hold(*this, index());
-  Operation_scope context(*this, cf::no_update);
-  page.extent_before = context.layout.visible_rows_extent;
-  const int answer =
-      fit_rows_to_page(context, page.page_rect[2] - page.page_rect[0], page.page_rect[3] - page.page_rect[1]);
-  page.no_further_page = 0;
-  page.extent_after = context.layout.visible_rows_extent;
-  page.last_page = answer == 3 ? 1 : 0;
-  return 0;
-}
-
-int Presenter::fit_rows_to_page(Presenter_update_context& c, int width, int height) {
-  Index_set* idx = index();
-  if (m_rows->size() == 0 || !idx || idx->count() == 0) return 0;
-  c.flags |= cf::correct_position;
-  Index_cursor first, last, final_entry;
-  if (!get_first_row_entry(first) || !get_last_row_entry(last) || !last_shown(final_entry)) return 0;
-  if (final_entry.leaf() == first.leaf() && final_entry.slot() == first.slot()) return 1;
-  const int e = data_area_length(c);
-  int f = c.layout.visible_rows_extent;
-  if (f >= e) f = e - c.layout.space_before_rows;
-  c.layout.view_width = width;
-  c.layout.view_height = height;
-  c.compute_visible_extent();
-  c.scroll_rows_by(-f);
-  const int rows = m_rows->size();
-  for (int k = 0; k < rows && first_row_scrolled_out(c) && m_rows->size() > 1; ++k) drop_first_row_now(c, false);
-  Index_cursor at = last, next;
-  while (has_room_below(c) && next_shown(at, next)) {
-    append_row(c, next);
-    at = next;
-  }
-  const bool end = has_room_below(c);
-  make_current(c, 0);
-  return end ? 3 : 1;
-}
-
-void Presenter::drop_first_row_now(Presenter_update_context& c, bool keep_top) { remove_first_row(c, keep_top); }
+int Presenter::layout_print_page(Print_page_record& page) { return m_printing->layout_print_page(page); }
