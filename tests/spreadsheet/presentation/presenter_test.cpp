@@ -6,6 +6,7 @@
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/zoZE010/vq_date.h"
 #include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/sensors_matrix.h"
 #include "support/sample_fixtures.h"
 
 using namespace kernel;
@@ -197,7 +198,7 @@ TEST_F(Activity_table, FillsVisibleRowsWithGroupsAndSums) {
   EXPECT_TRUE(presenter->row(0).item.is_group_entry());
   // one sensors container per row, one sensor per column
   ASSERT_EQ(presenter->sensors().count(), presenter->visible_rows());
-  const Sensor_row_record& record = presenter->sensors().ring().at(1);
+  const Sensor_row_record& record = presenter->sensors().record(1);
   ASSERT_NE(record.container, nullptr);
   EXPECT_EQ(record.container->sensors.size(), 4u);
   ASSERT_FALSE(view.commands.empty());
@@ -586,7 +587,7 @@ long index_row_of(Index_set& index, const qItem* item) {
 TEST_F(Activity_table, RowsLeavingAndEnteringAtBothEndsKeepTheirSensorsInStep) {
   open();
   const Sensors_matrix& m = presenter->sensors();
-  auto positions = [&] { return static_cast<std::size_t>(m.ring().block_count() * m.ring().block_size()); };
+  auto positions = [&] { return static_cast<std::size_t>(m.positions()); };
   for (int round = 0; round < 3; ++round) {
     while (presenter->page_down()) expect_ok();
     while (presenter->page_up()) expect_ok();
@@ -653,7 +654,7 @@ TEST_F(Activity_table, AFakeKernelsChangedSensorReachesItsDataCell) {
   ASSERT_EQ(m.count(), presenter->visible_rows());
   ASSERT_FALSE(presenter->row(2).item.is_group_entry());
   // the item row's container is bound to its item with the level's expressions
-  iMatrix_sensors_container* c = m.ring().at(2).container;
+  iMatrix_sensors_container* c = m.record(2).container;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->target.get(), presenter->row(2).item.item);
   ASSERT_NE(c->data, nullptr);

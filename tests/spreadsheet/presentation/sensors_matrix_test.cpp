@@ -396,20 +396,20 @@ TEST_F(Binding_matrix, ChangesFindTheirRowAfterRowsLeftAndEnteredAtEitherEnd) {
     const int k = 1 + static_cast<int>(rng() % 5);
     if (step == 30) {
       // the view grows past one block while the ring is wrapped: its block splits
-      for (int i = 0; i < 64 && !matrix->ring().is_wrapped(); ++i) {  // scroll down until it wraps
+      for (int i = 0; i < 64 && !matrix->is_wrapped(); ++i) {  // scroll down until it wraps
         gone.push_back(shown.front());
         shown.pop_front();
         matrix->pop_front(1);
         shown.push_back(take_below());
         append(shown.back());
       }
-      const bool wrapped = matrix->ring().is_wrapped();
-      const int blocks = matrix->ring().block_count();
+      const bool wrapped = matrix->is_wrapped();
+      const int blocks = matrix->block_count();
       for (int i = 0; i < 30; ++i) {
         shown.push_back(take_below());
         append(shown.back());
       }
-      grew_wrapped = wrapped && matrix->ring().block_count() > blocks;
+      grew_wrapped = wrapped && matrix->block_count() > blocks;
     }
     switch (rng() % 4) {
       case 0:  // scroll down

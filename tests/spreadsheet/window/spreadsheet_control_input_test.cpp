@@ -20,6 +20,7 @@
 #include "common/controls/custom_colours.h"
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/tree_data/tree_items.h"
+#include "spreadsheet/presentation/sensors_matrix.h"
 #include "spreadsheet/window/column_editor_dialog_res.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/open_combo_frame.h"

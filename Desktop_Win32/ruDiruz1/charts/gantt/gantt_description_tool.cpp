@@ -17,7 +17,7 @@
 #include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/data_set_knobs.h"
 #include "spreadsheet/presentation/presentation_contract.h"
-#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/row_presenter.h"
 #include "spreadsheet/window/table_graphics.h"
 
 Gantt_description_insert_tool::Gantt_description_insert_tool()
@@ -29,7 +29,7 @@ namespace {
 
 // Descriptions go only into a data set that tells what its first level is
 // and is neither grouped nor typed.
-bool takes_descriptions(const Data_set_spreadsheet_presenter_with_sensors& presenter) {
+bool takes_descriptions(const iRow_presenter& presenter) {
   kernel::Subcollection_info info;
   return gantt_takes_descriptions(presenter.first_subcollection_info(info) ? &info : nullptr);
 }
@@ -40,7 +40,7 @@ bool takes_descriptions(const Data_set_spreadsheet_presenter_with_sensors& prese
 // takes back what Basic made.
 kernel::qItem* add_description(const Gantt_click& click, const std::string& expression, vq_date date, vq_date end,
                                std::string& error) {
-  Data_set_spreadsheet_presenter_with_sensors* presenter = click.presenter;
+  iRow_presenter* presenter = click.presenter;
   Presentation_contract* contract = presenter ? presenter->contract().get() : nullptr;
   if (expression.empty()) {
     error = "no insert expression";
@@ -88,8 +88,7 @@ kernel::qItem* add_description(const Gantt_click& click, const std::string& expr
       error = e.what();
     }
     description = ok ? result_item(made) : nullptr;
-    if (description &&
-        description->set_value(definition.description_date, kernel::q_date{vq_date_to_serial(date)}) &&
+    if (description && description->set_value(definition.description_date, kernel::q_date{vq_date_to_serial(date)}) &&
         (end.IsNull() || definition.description_end.empty() ||
          description->set_value(definition.description_end, kernel::q_date{vq_date_to_serial(end)})))
       return true;

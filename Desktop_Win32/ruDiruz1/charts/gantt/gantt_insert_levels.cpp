@@ -3,7 +3,7 @@
 #include "charts/gantt/gantt_level_walk.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/tree_data/data_set.h"
-#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/row_presenter.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ bool Gantt_insert_activity_tool::is_activity_row(const kernel::Tree_data_item& r
   return gantt_is_activity_row(level_row(row, info));
 }
 
-kernel::qItem* Gantt_insert_activity_tool::ensure_activity_row(Data_set_spreadsheet_presenter_with_sensors& presenter,
+kernel::qItem* Gantt_insert_activity_tool::ensure_activity_row(iRow_presenter& presenter,
                                                                const kernel::Index_cursor& entry,
                                                                const std::string& add_task,
                                                                const kernel::Subcollection_info* info) {
   return make_levels(presenter, entry, add_task, info, false, nullptr);
 }
 
-kernel::qItem* Gantt_insert_activity_tool::add_activity_in_group(Data_set_spreadsheet_presenter_with_sensors& presenter,
+kernel::qItem* Gantt_insert_activity_tool::add_activity_in_group(iRow_presenter& presenter,
                                                                  const kernel::Index_cursor& entry,
                                                                  const std::string& add_task,
                                                                  const kernel::Subcollection_info* info,
@@ -41,8 +41,8 @@ kernel::qItem* Gantt_insert_activity_tool::add_activity_in_group(Data_set_spread
   return make_levels(presenter, entry, add_task, info, true, server);
 }
 
-kernel::qItem* Gantt_insert_activity_tool::make_levels(Data_set_spreadsheet_presenter_with_sensors& presenter,
-                                                       const kernel::Index_cursor& entry, const std::string& add_task,
+kernel::qItem* Gantt_insert_activity_tool::make_levels(iRow_presenter& presenter, const kernel::Index_cursor& entry,
+                                                       const std::string& add_task,
                                                        const kernel::Subcollection_info* info, bool adding,
                                                        kernel::qItem* server) {
   if (server && server->is_deleted()) server = nullptr;

@@ -10,13 +10,13 @@
 #include "platform/vudure/shape_manager.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
-#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/row_presenter.h"
 
 namespace {
 
 // The window rows' tops along the row axis, from the first shown row's top
 // (where the Gantt column's data rows begin: it has no header of its own).
-std::vector<int> row_heights(const Data_set_spreadsheet_presenter_with_sensors& presenter) {
+std::vector<int> row_heights(const iRow_presenter& presenter) {
   std::vector<int> heights;
   heights.reserve(static_cast<std::size_t>(presenter.visible_rows()));
   for (int r = 0; r < presenter.visible_rows(); ++r) heights.push_back(presenter.row(r).height);
@@ -48,10 +48,8 @@ CShape* Gantt_insert_activity_tool::create_row_shape(Data_spreadsheet_kavra_gant
   return knob.keep_inserted_shape(row, std::move(shape), knob.get_row_graphics(reached));
 }
 
-void Gantt_insert_activity_tool::place_shape_in_row(CShape& shape,
-                                                    Data_set_spreadsheet_presenter_with_sensors& presenter,
-                                                    int window_row, std::int32_t along_rows,
-                                                    const Gantt_band_layout& band) {
+void Gantt_insert_activity_tool::place_shape_in_row(CShape& shape, iRow_presenter& presenter, int window_row,
+                                                    std::int32_t along_rows, const Gantt_band_layout& band) {
   const std::vector<int> heights = row_heights(presenter);
   std::int32_t row_top = 0, length = top_of(heights, static_cast<int>(heights.size()));  // the data area
   if (window_row >= 0 && window_row < static_cast<int>(heights.size())) {
@@ -62,10 +60,8 @@ void Gantt_insert_activity_tool::place_shape_in_row(CShape& shape,
   shape.OnEvent(place_event, m_place.position, m_place.height);
 }
 
-bool Gantt_insert_activity_tool::place_shape_at_point(CShape& shape,
-                                                      const Data_set_spreadsheet_presenter_with_sensors& presenter,
-                                                      int own_row, std::int32_t along_rows,
-                                                      const Gantt_band_layout& band) {
+bool Gantt_insert_activity_tool::place_shape_at_point(CShape& shape, const iRow_presenter& presenter, int own_row,
+                                                      std::int32_t along_rows, const Gantt_band_layout& band) {
   const std::vector<int> heights = row_heights(presenter);
   if (own_row < 0 || gantt_row_at_point(heights, along_rows) != own_row) return false;
   m_place = gantt_place_at_point(band, heights, along_rows, header_extent);

@@ -21,7 +21,7 @@
 #include "spreadsheet/knobs/data_set_knobs.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
-#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/row_presenter.h"
 #include "spreadsheet/window/table_graphics.h"
 
 Gantt_click locate_gantt_click(CDrawArea* draw_area, const Vu_rect& logical) {
@@ -29,7 +29,7 @@ Gantt_click locate_gantt_click(CDrawArea* draw_area, const Vu_rect& logical) {
   auto* area = dynamic_cast<Graphics_container_area*>(draw_area);
   Graphics_container* container = area ? area->get_container() : nullptr;
   auto* holder = container ? dynamic_cast<Table_graphics*>(container->get_holder()) : nullptr;
-  Data_set_spreadsheet_presenter_with_sensors* presenter = holder ? holder->presenter() : nullptr;
+  iRow_presenter* presenter = holder ? row_presenter_of(holder->presenter()) : nullptr;
   const auto* calc = presenter ? dynamic_cast<const CMultiLayerCalcManager*>(container->get_shape_manager()) : nullptr;
   if (!presenter || !calc) return click;
   click.presenter = presenter;
@@ -108,7 +108,7 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
   m_shape = nullptr;
   m_place = {};
   const Gantt_click click = locate_gantt_click(GetArea(), logical);
-  Data_set_spreadsheet_presenter_with_sensors* presenter = click.presenter;
+  iRow_presenter* presenter = click.presenter;
   auto* manager = GetArea() ? dynamic_cast<CTimeLocShapeManager*>(GetArea()->GetShapeManager()) : nullptr;
   if (!presenter || !manager) {
     m_error = "no table under the Gantt column";

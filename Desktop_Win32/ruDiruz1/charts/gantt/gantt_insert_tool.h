@@ -20,16 +20,16 @@ class qItem;
 class Index_cursor;
 struct Subcollection_info;
 struct Tree_data_item;
-}
+}  // namespace kernel
 class CMultiLayerCalcManager;
-class Data_set_spreadsheet_presenter_with_sensors;
+class iRow_presenter;
 class Data_spreadsheet_kavra_gantt_knob;
 
 // Where a click of an insert tool lands in its Gantt column: the table's
 // presenter and the column's time scale (both null when the area holds no
 // table with one), the row under the click (-1: none) and the time there.
 struct Gantt_click {
-  Data_set_spreadsheet_presenter_with_sensors* presenter = nullptr;
+  iRow_presenter* presenter = nullptr;
   const CMultiLayerCalcManager* calc = nullptr;
   int row = -1;
   std::int32_t along_time = 0;
@@ -101,20 +101,18 @@ private:
   // activity row, else items made level by level by the add-task operation
   // (the last one made returned); null when a level fails. The row's kind
   // comes from `info` (its first level).
-  kernel::qItem* ensure_activity_row(Data_set_spreadsheet_presenter_with_sensors& presenter,
-                                     const kernel::Index_cursor& entry, const std::string& add_task,
-                                     const kernel::Subcollection_info* info);
+  kernel::qItem* ensure_activity_row(iRow_presenter& presenter, const kernel::Index_cursor& entry,
+                                     const std::string& add_task, const kernel::Subcollection_info* info);
   // A new activity in the group of the entry's row, made as ensure_activity_row
   // makes one but always at least one level: after the group's first row with
   // the group's item as self (without one, that row's item), else as a
   // sub-item of the group's item. Where neither has an item, `server` (the
   // draw area's item) is self. Null when a level fails.
-  kernel::qItem* add_activity_in_group(Data_set_spreadsheet_presenter_with_sensors& presenter,
-                                       const kernel::Index_cursor& entry, const std::string& add_task,
-                                       const kernel::Subcollection_info* info, kernel::qItem* server);
-  kernel::qItem* make_levels(Data_set_spreadsheet_presenter_with_sensors& presenter, const kernel::Index_cursor& entry,
-                             const std::string& add_task, const kernel::Subcollection_info* info, bool adding,
-                             kernel::qItem* server);
+  kernel::qItem* add_activity_in_group(iRow_presenter& presenter, const kernel::Index_cursor& entry,
+                                       const std::string& add_task, const kernel::Subcollection_info* info,
+                                       kernel::qItem* server);
+  kernel::qItem* make_levels(iRow_presenter& presenter, const kernel::Index_cursor& entry, const std::string& add_task,
+                             const kernel::Subcollection_info* info, bool adding, kernel::qItem* server);
   // Whether the click's row was an activity row (ensure_activity_row made nothing).
   [[nodiscard]] static bool is_activity_row(const kernel::Tree_data_item& row, const kernel::Subcollection_info* info);
 
@@ -126,13 +124,13 @@ private:
   // Sends the bar to the lane under the click in the given window row as the
   // rows lie now (its first lane when the click lies outside it; -1, no row:
   // the data area).
-  void place_shape_in_row(CShape& shape, Data_set_spreadsheet_presenter_with_sensors& presenter, int window_row,
-                          std::int32_t along_rows, const Gantt_band_layout& band);
+  void place_shape_in_row(CShape& shape, iRow_presenter& presenter, int window_row, std::int32_t along_rows,
+                          const Gantt_band_layout& band);
   // Sends the bar to the lane under the click in the row the click lies in
   // once the insertion has changed the rows, when that is the bar's own
   // window row; answers whether it did.
-  bool place_shape_at_point(CShape& shape, const Data_set_spreadsheet_presenter_with_sensors& presenter,
-                            int own_row, std::int32_t along_rows, const Gantt_band_layout& band);
+  bool place_shape_at_point(CShape& shape, const iRow_presenter& presenter, int own_row, std::int32_t along_rows,
+                            const Gantt_band_layout& band);
 
   // Whether the row's item is a summary, by the summary expression.
   bool is_summary(const kernel::Tree_data_item& row, const std::string& expression) const;

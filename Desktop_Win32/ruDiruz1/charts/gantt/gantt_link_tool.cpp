@@ -13,7 +13,7 @@
 #include "spreadsheet/knobs/data_set_knobs.h"
 #include "spreadsheet/knobs/knob_graphics.h"
 #include "spreadsheet/presentation/presentation_contract.h"
-#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/row_presenter.h"
 #include "spreadsheet/window/table_graphics.h"
 
 using kernel::qItem;
@@ -277,7 +277,7 @@ bool Gantt_link_tool::make_link(qItem& from, qItem& to, int type) {
   auto* container = dynamic_cast<Graphics_container_area*>(GetArea());
   Graphics_container* c = container ? container->get_container() : nullptr;
   auto* holder = c ? dynamic_cast<Table_graphics*>(c->get_holder()) : nullptr;
-  Data_set_spreadsheet_presenter_with_sensors* presenter = holder ? holder->presenter() : nullptr;
+  iRow_presenter* presenter = holder ? row_presenter_of(holder->presenter()) : nullptr;
   qItem* project = presenter && presenter->contract() ? presenter->contract()->root.get() : nullptr;
   if (!project) project = c ? c->get_item() : nullptr;
   if (!project || m_template.create.empty() || m_template.end.empty()) {

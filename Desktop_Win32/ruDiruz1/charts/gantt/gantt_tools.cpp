@@ -20,7 +20,7 @@
 #include "platform/vudure/xdraw.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
-#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/row_presenter.h"
 #include "spreadsheet/window/table_graphics.h"
 
 namespace {
@@ -405,7 +405,7 @@ void Spreadsheet_header_manipulator::on_ruler_changed(CShape* shape, std::int32_
   const auto* area = manager ? dynamic_cast<const Graphics_container_area*>(manager->GetArea(-1)) : nullptr;
   Graphics_container* container = area ? area->get_container() : nullptr;
   auto* table = container ? dynamic_cast<Table_graphics*>(container->get_holder()) : nullptr;
-  if (Data_set_spreadsheet_presenter_with_sensors* presenter = table ? table->presenter() : nullptr)
+  if (iRow_presenter* presenter = table ? row_presenter_of(table->presenter()) : nullptr)
     presenter->set_vertical_position(height);
 }
 

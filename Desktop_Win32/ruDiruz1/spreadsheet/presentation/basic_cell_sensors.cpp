@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/object_model/q_item.h"
+#include "spreadsheet/presentation/sensors_matrix.h"
 
 // --- the sensors matrix over the binding ---
 

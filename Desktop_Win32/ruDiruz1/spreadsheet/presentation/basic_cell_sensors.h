@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/binding/fit_client.h"
-#include "spreadsheet/presentation/sensors_matrix.h"
+#include "spreadsheet/presentation/matrix_sensors.h"
 
 // The kernel side of a Sensors_matrix over the binding: each row's container
 // is a client with one sensor per column, evaluating the column's source

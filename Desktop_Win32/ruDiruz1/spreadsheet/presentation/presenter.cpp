@@ -213,7 +213,11 @@ Saved_path_element path_element(const std::string& text) {
 }  // namespace
 
 Presenter::Data_set_spreadsheet_presenter_with_sensors()
-    : m_host(std::make_unique<Host>(*this)), m_jobs(std::make_unique<Row_number_jobs>(*m_host)) {}
+    : m_rows(std::make_unique<Row_window>()),
+      m_host(std::make_unique<Host>(*this)),
+      m_jobs(std::make_unique<Row_number_jobs>(*m_host)),
+      m_sorting(std::make_unique<Presenter_sorting>(*this)),
+      m_printing(std::make_unique<Presenter_printing>(*this)) {}
 
 Presenter::Data_set_spreadsheet_presenter_with_sensors(iSpreadsheet_view& view, iMatrix_container_kernel& sensors,
                                                        iRow_evaluator& evaluator, iSelection_set* selection)
@@ -224,6 +228,12 @@ Presenter::Data_set_spreadsheet_presenter_with_sensors(iSpreadsheet_view& view, 
   bind_view(*m_own_sheet, sensors);
   m_sheet->layout.current_row = -1;
 }
+
+int Presenter::visible_rows() const noexcept { return m_rows->size(); }
+
+const Row_window_entry& Presenter::row(int n) const { return *m_rows->at(n); }
+
+iRow_presenter* row_presenter_of(Presenter* presenter) noexcept { return presenter; }
 
 Presenter* Presenter::create_plain_presenter(Data_set_spreadsheet& sheet, Contract_ptr contract,
                                              iMatrix_container_kernel& sensors, iRow_evaluator& evaluator) {
@@ -271,12 +281,10 @@ Presenter::~Data_set_spreadsheet_presenter_with_sensors() {
 
 // The first half of destruction: the rows, the sheet's links, the data set's rows.
 void Presenter::detach() {
-  if (m_matrix && m_sheet && m_rows.size() > 0) {
-    Presenter_update_context context(*m_host, cf::no_update);
-    Operation_scope scope(*this, context);
-    while (m_rows.size() > 0) remove_first_row(context, false);
+  if (m_matrix && m_sheet && m_rows->size() > 0) {
+    Operation_scope context(*this, cf::no_update);
+    while (m_rows->size() > 0) remove_first_row(context, false);
     context.reset_row_extents();
-    finish(context);
   }
   if (m_sheet) {
     m_sheet->clear_selected_index_entry();
@@ -366,12 +374,12 @@ bool Presenter::take_collector_from_current_code() {
 
 void Presenter::detach_rows() {
   if (Spreadsheet_manipulator_knob* k = knob())
-    for (int i = 0; i < m_rows.size(); ++i)
-      if (m_rows.at(i)->cursor.points_somewhere()) {
-        Index_cursor row = m_rows.at(i)->cursor;
+    for (int i = 0; i < m_rows->size(); ++i)
+      if (m_rows->at(i)->cursor.points_somewhere()) {
+        Index_cursor row = m_rows->at(i)->cursor;
         k->on_row_removed(row);
       }
-  m_rows.clear();
+  m_rows->clear();
   if (m_matrix) m_matrix->pop_back(m_matrix->count());
 }
 
@@ -385,7 +393,7 @@ long Presenter::current_row() const {
 }
 
 long Presenter::top_row() const {
-  if (m_rows.size() == 0) return m_sheet->layout.first_row_position;
+  if (m_rows->size() == 0) return m_sheet->layout.first_row_position;
   Index_cursor first;
   if (!get_first_row_entry(first)) return 0;
   Rw_lock_guard hold(nullptr, &first.index()->lock(), Rw_lock_guard::shared);
@@ -393,13 +401,13 @@ long Presenter::top_row() const {
 }
 
 bool Presenter::wants_tree_text_width(int row) const {
-  return row >= 0 && row < m_rows.size() && !m_rows.at(row)->width_tracked;
+  return row >= 0 && row < m_rows->size() && !m_rows->at(row)->width_tracked;
 }
 
 void Presenter::offer_tree_text_width(int row, int width) {
   if (!wants_tree_text_width(row) || width <= m_sheet->tree_text_width) return;
   m_sheet->tree_text_width = width;
-  m_rows.at(row)->width_tracked = true;
+  m_rows->at(row)->width_tracked = true;
 }
 
 // --- cells ---
@@ -499,7 +507,7 @@ void Presenter::bind_row_sensors(int row, Row_window_entry& entry) {
 }
 
 void Presenter::project_cell(int row, int column, std::int32_t first_row_position) {
-  Row_window_entry& entry = *m_rows.at(row);
+  Row_window_entry& entry = *m_rows->at(row);
   if (column < 0 || column >= static_cast<int>(entry.values.size())) return;
   if (m_preset->columns[column].type == Cell_type::numbering)
     entry.values[column] = std::to_string(static_cast<long>(first_row_position) + row + 1);
@@ -511,7 +519,7 @@ void Presenter::project_cell(int row, int column, std::int32_t first_row_positio
 void Presenter::project_row(int row) {
   const std::int32_t first = m_context ? m_context->layout.first_row_position : m_sheet->layout.first_row_position;
   for (int c = 0; c < column_count(); ++c) project_cell(row, c, first);
-  m_rows.at(row)->projected = true;
+  m_rows->at(row)->projected = true;
   m_data_rows = std::max(m_data_rows, row + 1);
 }
 
@@ -519,8 +527,8 @@ void Presenter::project_row(int row) {
 // changed are redrawn.
 void Presenter::refresh_group_rows(Presenter_update_context& context) {
   std::array<std::int32_t, 5> range{};
-  for (int r = 0; r < m_rows.size(); ++r) {
-    Row_window_entry& e = *m_rows.at(r);
+  for (int r = 0; r < m_rows->size(); ++r) {
+    Row_window_entry& e = *m_rows->at(r);
     if (!e.item.is_group_entry()) continue;
     if (const Tree_data_item* now = e.cursor.item()) e.item = *now;
     // the group bar follows the group's dates
@@ -545,9 +553,9 @@ void Presenter::refresh_group_rows(Presenter_update_context& context) {
 void Presenter::finish(Presenter_update_context& context) {
   const std::int32_t first_position = get_first_row_position();
   if (first_position != m_sheet->layout.first_row_position && shows_numbering_column())
-    for (int r = 0; r < m_rows.size(); ++r) m_rows.at(r)->projected = false;  // the numbers move
+    for (int r = 0; r < m_rows->size(); ++r) m_rows->at(r)->projected = false;  // the numbers move
   context.layout.first_row_position = first_position;
-  context.last_row = m_rows.size() - 1;
+  context.last_row = m_rows->size() - 1;
   // the current row: the row of the entry made current, else of the selected entry
   if (m_new_current.points_somewhere()) {
     const int row = window_row_of_entry(m_new_current);
@@ -571,8 +579,8 @@ void Presenter::finish(Presenter_update_context& context) {
   // what the commit evaluates runs without the operation's holds on the index
   for (Rw_lock_guard* hold : m_holds) hold->unlock();
   // rows whose window position changed are written again
-  for (int r = 0; r < m_rows.size(); ++r)
-    if (!m_rows.at(r)->projected) project_row(r);
+  for (int r = 0; r < m_rows->size(); ++r)
+    if (!m_rows->at(r)->projected) project_row(r);
   context.commit();
   if (Spreadsheet_manipulator_knob* k = knob()) k->follow_row_marks();
   m_changed_cells.clear();
@@ -585,9 +593,9 @@ void Presenter::finish(Presenter_update_context& context) {
       m_remembered_current.item = s->item;
     }
   }
-  if (m_rows.size() < m_data_rows) {
-    m_sheet->view().remove_data_rows_at(m_rows.size() + 1, m_data_rows - m_rows.size());
-    m_data_rows = m_rows.size();
+  if (m_rows->size() < m_data_rows) {
+    m_sheet->view().remove_data_rows_at(m_rows->size() + 1, m_data_rows - m_rows->size());
+    m_data_rows = m_rows->size();
   }
 }
 
@@ -601,7 +609,7 @@ bool Presenter::shows_numbering_column() const {
 // Numbering columns show the first row's number as the count on the worker
 // found it (at once when the contract is synchronous).
 void Presenter::start_row_numbers(Presenter_update_context& context, int start_result, long known) {
-  if (m_rows.size() == 0 || !m_contract) return;
+  if (m_rows->size() == 0 || !m_contract) return;
   const int mode =
       row_number_mode(start_result, m_contract->get_mode_flags(), shows_numbering_column(), m_auto_code_flag);
   if (mode == 0) return;
@@ -611,17 +619,15 @@ void Presenter::start_row_numbers(Presenter_update_context& context, int start_r
 }
 
 void Presenter::start_first_row_verification() {
-  if (m_rows.size() == 0 || !shows_numbering_column() || !m_set) return;
+  if (m_rows->size() == 0 || !shows_numbering_column() || !m_set) return;
   Index_cursor first;
   if (!get_first_row_entry(first)) return;
   if (m_jobs->runs_jobs() && !(m_contract && m_contract->synchronous)) {
     m_jobs->post_row_number_job(m_set, first, -1);
     return;
   }
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   m_jobs->verify_row_number_now(context, m_set, first, -1);
-  finish(context);
 }
 
 // --- refresh ---
@@ -657,8 +663,7 @@ void Presenter::take_layout_parameters() {
 
 void Presenter::apply_view_layout(const std::array<std::int32_t, 4>& rect, const std::array<std::int32_t, 11>& words,
                                   const std::array<std::int32_t, 2>& origin, std::uint32_t flags) {
-  Presenter_update_context context(*m_host, cf::no_load | cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_load | cf::no_update);
   Presenter_layout& l = context.layout;
   l.view_width = rect[2] - rect[0];
   l.view_height = rect[3] - rect[1];
@@ -684,7 +689,6 @@ void Presenter::apply_view_layout(const std::array<std::int32_t, 4>& rect, const
     context.compute_visible_extent();
   }
   fit_columns(context);
-  finish(context);
 }
 
 void Presenter::fit_columns(Presenter_update_context& context) {
@@ -719,13 +723,11 @@ void Presenter::fit_columns(Presenter_update_context& context) {
 void Presenter::scroll_to(long top_row) { refill(top_row, false); }
 
 void Presenter::refill(long top_row, bool find_start) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   context.rebuilding_rows = true;
   Index_set* idx = index();
   if (!idx || !m_preset) {
     reset_rows(context);
-    finish(context);
     return;
   }
   Index_set& index = *idx;
@@ -801,7 +803,6 @@ void Presenter::refill(long top_row, bool find_start) {
     c.pixel_rect = {400, std::max(context.layout.row_header_band + 50, 400), 400,
                     std::max(context.layout.row_footer_band + 50, 400)};
   }
-  finish(context);
 }
 
 // Modes 0x201 and 0x401 from the index's first entry. The row the window
@@ -847,19 +848,17 @@ Presenter::Start_entry Presenter::find_start_entry(std::uint32_t mode, const Ind
 // The matrix found the row of a changed sensor: its value goes into the data
 // cell and the cell is redrawn.
 void Presenter::on_cell_sensor_changed(int column, int row) {
-  if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count()) return;
+  if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count()) return;
   if (m_context) {
     // an operation runs: its commit redraws what it changed
     project_cell(row, column, m_context->layout.first_row_position);
     m_changed_cells.emplace_back(row, column);
     return;
   }
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   project_cell(row, column, context.layout.first_row_position);
   context.layout.changed_cells = {1, column, row, column, row};
   m_changed_cells.emplace_back(row, column);
-  finish(context);
 }
 
 // The data behind the rows changed: a structure change is applied to the
@@ -883,19 +882,16 @@ void Presenter::on_index_changed(iData_set& set, bool structure) {
     refresh_group_rows(*m_context);
     return;
   }
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   refresh_group_rows(context);
-  finish(context);
 }
 
 // Entries before the rows left: the rows' positions are taken again.
 void Presenter::on_rows_purged(iData_set& set) {
   if (&set != m_set.get() || m_context) return;
   {
-    Presenter_update_context context(*m_host, 0);
-    Operation_scope scope(*this, context);
-    finish(context);
+    // an operation of its own: its commit takes the rows' positions again
+    Operation_scope context(*this, 0);
   }
   give_back_heights();
 }
@@ -906,14 +902,14 @@ bool Presenter::check(std::string* why) const {
     return false;
   };
   std::string ring_why;
-  if (!m_rows.check(&ring_why)) return fail(ring_why);
+  if (!m_rows->check(&ring_why)) return fail(ring_why);
   if (!m_matrix->check(&ring_why)) return fail("sensors: " + ring_why);
-  if (m_matrix->count() != m_rows.size()) return fail("sensor records and rows differ in number");
+  if (m_matrix->count() != m_rows->size()) return fail("sensor records and rows differ in number");
   const Presenter_layout& l = m_sheet->layout;
   int extent = 0;
   Index_cursor expected;
-  for (int r = 0; r < m_rows.size(); ++r) {
-    const Row_window_entry& e = *m_rows.at(r);
+  for (int r = 0; r < m_rows->size(); ++r) {
+    const Row_window_entry& e = *m_rows->at(r);
     const std::string at = "row " + std::to_string(r);
     if (!e.cursor.points_somewhere()) return fail(at + " points nowhere");
     if (e.cursor.item()->flags & tree_flags::removed) return fail(at + " shows a removed entry");
@@ -926,11 +922,11 @@ bool Presenter::check(std::string* why) const {
     }
     if (!next_shown(e.cursor, expected)) expected.release();
     if (!e.projected) return fail(at + " not in the data cells");
-    const Sensor_row_record& record = m_matrix->ring().at(r);
+    const Sensor_row_record& record = m_matrix->record(r);
     if (column_count() > 0 && (!(record.flags & 1) || !record.container)) return fail(at + " has no sensors");
     extent += e.height;
   }
-  if (m_rows.size() > 0) {
+  if (m_rows->size() > 0) {
     if (extent != l.rows_extent)
       return fail("rows extent " + std::to_string(l.rows_extent) + ", rows " + std::to_string(extent));
     Index_cursor first;
@@ -940,10 +936,10 @@ bool Presenter::check(std::string* why) const {
                   std::to_string(first.row_number()));
     // the rows cover the data area unless the data ends first
     Index_cursor after;
-    const bool more = next_shown(m_rows.at(m_rows.size() - 1)->cursor, after);
+    const bool more = next_shown(m_rows->at(m_rows->size() - 1)->cursor, after);
     if (more && l.space_after_rows > 0) return fail("free space below the rows, entries after them");
     Index_cursor before;
-    if (l.space_before_rows > 0 && prev_shown(m_rows.at(0)->cursor, before))
+    if (l.space_before_rows > 0 && prev_shown(m_rows->at(0)->cursor, before))
       return fail("free space above the rows, entries before them");
   }
   const Index_cursor& s = m_sheet->get_selected_index_entry();
@@ -1014,16 +1010,15 @@ void Presenter::relayout_rows(std::span<const Item_id> items) {
     m_relayout_due = std::move(merged);
     return;
   }
-  if (m_rows.size() == 0) return;
+  if (m_rows->size() == 0) return;
   const auto concerned = [&](const qItem* item) {
     return item && std::binary_search(items.begin(), items.end(), item->GetId());
   };
-  Presenter_update_context context(*m_host, cf::knob_state);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::knob_state);
   std::int32_t y = 0;
   bool moved = false;
-  for (int r = 0; r < m_rows.size(); ++r) {
-    Row_window_entry& e = *m_rows.at(r);
+  for (int r = 0; r < m_rows->size(); ++r) {
+    Row_window_entry& e = *m_rows->at(r);
     const bool own = !e.item.is_group_entry() && concerned(e.item.item);
     bool folded = false;
     if (!own && e.item.is_group_entry() && (e.item.flags & tree_flags::collapsed) && m_contract->graphic_rows)
@@ -1039,9 +1034,9 @@ void Presenter::relayout_rows(std::span<const Item_id> items) {
         e.height = h;
         store_row_height(e);
         context.layout.rows_extent += delta;
-        for (int below = r + 1; below < m_rows.size(); ++below)
-          if (m_rows.at(below)->cursor.points_somewhere()) {
-            Index_cursor b = m_rows.at(below)->cursor;
+        for (int below = r + 1; below < m_rows->size(); ++below)
+          if (m_rows->at(below)->cursor.points_somewhere()) {
+            Index_cursor b = m_rows->at(below)->cursor;
             k->move_row_graphics(b, below, delta);
           }
         moved = true;
@@ -1053,5 +1048,4 @@ void Presenter::relayout_rows(std::span<const Item_id> items) {
     context.layout.compute_row_split();
     context.flags |= cf::full_redraw | cf::rows_changed;
   }
-  finish(context);
 }

@@ -16,15 +16,17 @@
 
 #include "platform/kernel/tree_data/clipboard_tool.h"
 #include "platform/kernel/transactions/selection_set.h"
-#include "spreadsheet/presentation/block_ring.h"
 #include "spreadsheet/presentation/data_set_spreadsheet.h"
 #include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter_interfaces.h"
+#include "spreadsheet/presentation/presenter_printing.h"
+#include "spreadsheet/presentation/presenter_sorting.h"
 #include "spreadsheet/presentation/presenter_update_context.h"
 #include "spreadsheet/presentation/row_number_jobs.h"
+#include "spreadsheet/presentation/row_presenter.h"
 #include "spreadsheet/presentation/saved_path_lookup.h"
-#include "spreadsheet/presentation/sensors_matrix.h"
+#include "spreadsheet/presentation/matrix_sensors.h"
 
 // Commands queued per operation and merged: repeats dropped, a layout
 // command takes the place of every other.
@@ -80,20 +82,6 @@ private:
   int m_dispatching = 0;
 };
 
-// One visible row: its registered index entry, a copy of its tree item as
-// placed, its height and the texts of its cells as projected.
-struct Row_window_entry {
-  static constexpr std::uint8_t selected_mark = 0x10, current_mark = 0x20;
-  kernel::Index_cursor cursor{true};  // registered with its leaf
-  kernel::Tree_data_item item;        // the item as it was placed
-  int height = 0;
-  std::vector<std::string> values;  // the texts of its cells, as projected
-  bool projected = false;           // its values are in the data cells
-  std::uint8_t marks = 0;           // as last painted: selected and current
-  bool width_tracked = false;       // its text set the widest of the tracked column
-  std::vector<std::string> path;    // a group row's group values, to find it again
-};
-
 // Type-to-search flags.
 namespace search_flag {
 inline constexpr std::uint32_t after_current = 0x1;  // start after the current row
@@ -121,7 +109,8 @@ class Data_set_spreadsheet_presenter_with_sensors : public Spreadsheet_presenter
                                                     private kernel::iIndex_observer,
                                                     private iCell_sensor_owner,
                                                     public Combo_presenter,
-                                                    public kernel::iSelection_container {
+                                                    public kernel::iSelection_container,
+                                                    public iRow_presenter {
 public:
   static constexpr int default_row_height = 450;
 
@@ -172,7 +161,7 @@ public:
   [[nodiscard]] const std::shared_ptr<kernel::Auto_data_collector>& data_collector() const noexcept {
     return m_collector;
   }
-  [[nodiscard]] const Contract_ptr& contract() const noexcept { return m_contract; }
+  [[nodiscard]] const Contract_ptr& contract() const noexcept override { return m_contract; }
   // Row numbers of numbering columns are then counted on the worker and
   // applied when `main` is pumped; without them they are counted at once.
   void set_row_number_services(kernel::Data_set_worker& worker, kernel::Main_thread_queue& main);
@@ -234,14 +223,14 @@ public:
   virtual void set_column_width(int column, int width, bool quiet);
   virtual int reload_column_preset();
   virtual int set_cell_extent(int column, int row, int width, int height);
-  virtual int set_row_height_at(int row, int height);
+  int set_row_height_at(int row, int height) override;
   // The row that shows the entry takes the height; nothing when it is not shown.
-  void set_row_height(const kernel::Index_cursor& entry, int height);
+  void set_row_height(const kernel::Index_cursor& entry, int height) override;
   int set_entry_row_height(const kernel::Index_cursor& entry, int height);
   virtual void swap_columns(int a, int b, int ignored = 0);
   virtual int move_column(Column_drag_state& drag, Column_drag_cell& from, Column_drag_cell& to,
                           Column_drag_tracker& tracker, int ignored = 0);
-  virtual void set_vertical_position(int header_band);
+  void set_vertical_position(int header_band) override;
   void empty_hook_b() {}
 
   // --- positions in the index ---
@@ -459,10 +448,10 @@ public:
   [[nodiscard]] int selection_change_posts() const noexcept { return m_selection_posts; }
 
   // --- what the window reads ---
-  [[nodiscard]] int visible_rows() const noexcept { return m_rows.size(); }
+  [[nodiscard]] int visible_rows() const noexcept override;
   // The first visible row's position in the index.
   [[nodiscard]] long top_row() const;
-  [[nodiscard]] const Row_window_entry& row(int n) const { return *m_rows.at(n); }
+  [[nodiscard]] const Row_window_entry& row(int n) const override;
   // The widest text of the data sheet's tracked column: true when the
   // visible row has not set the widest yet, so its width is still wanted.
   [[nodiscard]] bool wants_tree_text_width(int row) const;
@@ -486,7 +475,7 @@ public:
   bool check(std::string* why = nullptr) const;
 
   // The knob of the spreadsheet (the contract's), null when none.
-  [[nodiscard]] Spreadsheet_manipulator_knob* knob() const noexcept;
+  [[nodiscard]] Spreadsheet_manipulator_knob* knob() const noexcept override;
   // The visible rows of these items (sorted ids), and collapsed group rows
   // holding one, are laid out again by the knob; the rows below move by what
   // a row grew. Asked while an operation runs, they are laid out when it ends.
@@ -494,28 +483,29 @@ public:
   // A new item made by the expression (self = the presentation's root item)
   // right after the item of a window row, in its group; its row follows that
   // row's subtree and becomes current. Null when nothing was made.
-  kernel::qItem* insert_item_after_row(int window_row, const std::string& expression);
+  kernel::qItem* insert_item_after_row(int window_row, const std::string& expression) override;
   // The same with self = `self` (null: the root item, else the table's owner);
   // `under`: a sub-item of the row's item (self = that item when it has one),
   // in its group, its row right after the row.
-  kernel::qItem* insert_item_at_row(int window_row, const std::string& expression, kernel::qItem* self, bool under);
+  kernel::qItem* insert_item_at_row(int window_row, const std::string& expression, kernel::qItem* self,
+                                    bool under) override;
   // The same at any entry of the index, shown or not; a collapsed parent
   // opens first.
   kernel::qItem* insert_item_at_entry(const kernel::Index_cursor& anchor, const std::string& expression,
-                                      kernel::qItem* self, bool under);
+                                      kernel::qItem* self, bool under) override;
   // The data set's entry of the item's row; false when it has none.
-  bool find_item_entry(const kernel::qItem& item, kernel::Index_cursor& out) const;
+  bool find_item_entry(const kernel::qItem& item, kernel::Index_cursor& out) const override;
   // The first item of a set that shows no rows: a sub-item of the first
   // entry of the first level when that level's rows are of kind 3 or 6, else
   // made in the empty index with self = the root item.
-  kernel::qItem* insert_first_item(const std::string& expression);
+  kernel::qItem* insert_first_item(const std::string& expression) override;
   // What the data set's first level is made of; false when it tells nothing.
-  bool first_subcollection_info(kernel::Subcollection_info& out) const;
+  bool first_subcollection_info(kernel::Subcollection_info& out) const override;
   // The row of the entry gets this height back once the item leaves the
   // store again (its insertion undone); the rows follow the store.
-  void give_back_height_when_gone(kernel::qItem& item, const kernel::Index_cursor& entry, int height);
+  void give_back_height_when_gone(kernel::qItem& item, const kernel::Index_cursor& entry, int height) override;
   // The presentation's general settings, null when it has none.
-  [[nodiscard]] kernel::General_spreadsheet_presentation_settings* general_settings() const noexcept {
+  [[nodiscard]] kernel::General_spreadsheet_presentation_settings* general_settings() const noexcept override {
     return m_settings;
   }
   // An operation of the presenter runs (its update context is open).
@@ -524,12 +514,15 @@ public:
 private:
   class Host;
   friend class Host;
+  class Row_window;
   class Operation_scope;
   friend class Operation_scope;
   class Index_hold;
   friend class Index_hold;
   struct Search_start;
   friend class Data_set_spreadsheet;
+  friend class Presenter_sorting;
+  friend class Presenter_printing;
 
   Data_set_spreadsheet_presenter_with_sensors();
   void reset_window(iMatrix_container_kernel& sensors);
@@ -631,6 +624,7 @@ private:
   void scroll_up_by(Presenter_update_context& c, int amount);
   void scroll_to_position_forward(Presenter_update_context& c, int position);
   void scroll_to_position_backward(Presenter_update_context& c, int position);
+  bool restart_rows_at_position(Presenter_update_context& c, int position, bool forward);
   [[nodiscard]] int proportional_position(const kernel::Index_cursor& entry) const;
   void raise_activity(std::int32_t level) noexcept {
     if (m_activity_level < level) m_activity_level = level;
@@ -717,18 +711,9 @@ private:
   void show_found_row(long row);
   [[nodiscard]] kernel::qStore* store_of_rows() const;
 
-  // --- sorting ---
-  void apply_column_order(int column, std::vector<kernel::Level_order>& levels);
-  bool store_sorted_tree_definition(const std::vector<kernel::Level_order>& levels);
-  void run_after_sort_hook(int column);
-
   // --- clipboard ---
   kernel::qItem* selected_clipboard_item(kernel::Index_cursor& out);
   bool find_parent_entry(const kernel::Index_cursor& entry, kernel::Index_cursor& parent) const;
-
-  // --- printing ---
-  int fit_rows_to_page(Presenter_update_context& c, int width, int height);
-  void drop_first_row_now(Presenter_update_context& c, bool keep_top);
 
   Data_set_spreadsheet* m_sheet = nullptr;
   std::unique_ptr<Data_set_spreadsheet> m_own_sheet;  // made by the convenience constructor
@@ -758,7 +743,7 @@ private:
   };
   std::vector<std::unique_ptr<Height_return>> m_height_returns;
   void give_back_heights();
-  Block_ring<std::unique_ptr<Row_window_entry>> m_rows;
+  std::unique_ptr<Row_window> m_rows;  // the visible rows
   std::int32_t m_activity_level = 0;
   std::int32_t m_stored_index_count = 0;
   std::int32_t m_change_count = 0, m_applied_change_count = 0;
@@ -786,4 +771,6 @@ private:
   std::string m_last_error;
   std::string m_paste_refusal;
   std::vector<Rw_lock_guard*> m_holds;  // the operation's shared holds on the index
+  std::unique_ptr<Presenter_sorting> m_sorting;
+  std::unique_ptr<Presenter_printing> m_printing;
 };

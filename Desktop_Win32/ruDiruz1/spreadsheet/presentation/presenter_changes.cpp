@@ -44,18 +44,17 @@ void Presenter::on_index_changed() {
   Spreadsheet_manipulator_knob* sweeping = nullptr;
   {
     Index_hold hold(*this, idx);
-    Presenter_update_context context(*m_host, cf::full_redraw);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::full_redraw);
     context.rebuilding_rows = !pasted;  // pasted items are selected anew below
     const std::uint32_t options =
         m_contract && m_contract->extension_class == "KavraGantt" ? Data_set_manipulator::gantt_option : 0;
     Data_set_manipulator manipulator(*m_set, options);
     bool stale = false;
-    for (int r = 0; r < m_rows.size() && !stale; ++r) stale = !m_rows.at(r)->cursor.is_current();
+    for (int r = 0; r < m_rows->size() && !stale; ++r) stale = !m_rows->at(r)->cursor.is_current();
     if (stale) {
       // the rows were collected anew: the window starts again at its first row's item
       Index_cursor top;
-      const Row_window_entry& first = *m_rows.at(0);
+      const Row_window_entry& first = *m_rows->at(0);
       const bool found = first.item.is_group_entry() ? m_set->find_row_by_path(first.path, top)
                                                      : first.item.item && m_set->find_entry(*first.item.item, top);
       if (!found) first_shown(top);
@@ -77,7 +76,7 @@ void Presenter::on_index_changed() {
           if (has_gap_above(context)) context.scroll_rows_by(-context.layout.space_before_rows);
         }
       }
-    } else if (m_rows.size() == 0) {
+    } else if (m_rows->size() == 0) {
       Index_cursor first;
       if (first_shown(first)) {
         reset_rows(context);
@@ -93,7 +92,6 @@ void Presenter::on_index_changed() {
       }
       reconcile(context, pasted);
     }
-    finish(context);
   }
   if (sweeping) sweeping->activate_graphics();
   release_hold();
@@ -144,8 +142,8 @@ void Presenter::give_back_heights() {
 // index is never walked.
 void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
   Index_cursor start;
-  for (int r = 0; r < m_rows.size() && !start.points_somewhere(); ++r)
-    if (m_rows.at(r)->cursor.points_somewhere()) start = m_rows.at(r)->cursor;
+  for (int r = 0; r < m_rows->size() && !start.points_somewhere(); ++r)
+    if (m_rows->at(r)->cursor.points_somewhere()) start = m_rows->at(r)->cursor;
   for (Index_cursor before; start.points_somewhere() && start.step_prev(before) && !same_entry(before, start);) {
     const std::uint16_t f = before.item()->flags;
     if ((f & tree_flags::removed) || !(f & tree_flags::is_new)) break;
@@ -165,7 +163,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     const int h = change();
     const int moved = c.shift_offset - before;
     c.shift_offset = before;
-    if (moved) c.shift_row_graphics(from, m_rows.size() - 1, moved);
+    if (moved) c.shift_row_graphics(from, m_rows->size() - 1, moved);
     return h;
   };
   const auto drop_at = [&](int row) {
@@ -178,7 +176,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     return shifting_below(row + 1, [&] { return insert_row_at(c, row, entry); });
   };
   const auto drop_stale = [&](int row) {
-    Row_window_entry& entry = *m_rows.at(row);
+    Row_window_entry& entry = *m_rows->at(row);
     if (same_entry(entry.cursor, selected) || (!selected.points_somewhere() && m_sheet->has_selected_entry())) {
       lost_at = row;
       lost_item = entry.item.is_group_entry() ? nullptr : entry.item.item;
@@ -186,14 +184,14 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     drop_at(row);
   };
   while (true) {
-    while (w < m_rows.size() && is_removed(m_rows.at(w)->cursor)) drop_stale(w);
+    while (w < m_rows->size() && is_removed(m_rows->at(w)->cursor)) drop_stale(w);
     if (!e.points_somewhere()) break;
     if (e.item()->flags & tree_flags::removed) {
       if (!e.step_next(e)) break;
       continue;
     }
-    if (w < m_rows.size() && same_entry(m_rows.at(w)->cursor, e)) {
-      Row_window_entry& row = *m_rows.at(w);
+    if (w < m_rows->size() && same_entry(m_rows->at(w)->cursor, e)) {
+      Row_window_entry& row = *m_rows->at(w);
       const Tree_data_item& now = *e.item();
       if (knob() && now.is_group_entry() && ((now.flags ^ row.item.flags) & tree_flags::collapsed)) {
         // folded or unfolded: the knob shows its rows in it or leaves them to
@@ -208,14 +206,14 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
       continue;
     }
     int later = -1;
-    for (int r = w + 1; r < m_rows.size() && later < 0; ++r)
-      if (same_entry(m_rows.at(r)->cursor, e)) later = r;
+    for (int r = w + 1; r < m_rows->size() && later < 0; ++r)
+      if (same_entry(m_rows->at(r)->cursor, e)) later = r;
     if (later >= 0) {
       // the rows in between moved away: they come again where the walk meets them
       while (later-- > w) {
-        if (same_entry(m_rows.at(w)->cursor, selected)) {
+        if (same_entry(m_rows->at(w)->cursor, selected)) {
           lost_at = w;
-          lost_item = m_rows.at(w)->item.item;
+          lost_item = m_rows->at(w)->item.item;
         }
         drop_at(w);
       }
@@ -223,7 +221,7 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     }
     if (placed >= area) break;
     const int h = insert_at(w, e);
-    Row_window_entry& fresh = *m_rows.at(w);
+    Row_window_entry& fresh = *m_rows->at(w);
     // an item that the data lost while it was current comes back current
     if (!fresh.item.is_group_entry() && fresh.item.item && !m_sheet->lost_current_item.is_null() &&
         fresh.item.item->GetId() == m_sheet->lost_current_item &&
@@ -237,15 +235,15 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
     if (!e.step_next(e)) break;
   }
   // rows past the walk: out of order or below the area
-  while (m_rows.size() > w) {
-    if (same_entry(m_rows.at(m_rows.size() - 1)->cursor, selected) && lost_at < 0 &&
-        is_removed(m_rows.at(m_rows.size() - 1)->cursor)) {
-      lost_at = m_rows.size() - 1;
-      lost_item = m_rows.at(m_rows.size() - 1)->item.item;
+  while (m_rows->size() > w) {
+    if (same_entry(m_rows->at(m_rows->size() - 1)->cursor, selected) && lost_at < 0 &&
+        is_removed(m_rows->at(m_rows->size() - 1)->cursor)) {
+      lost_at = m_rows->size() - 1;
+      lost_item = m_rows->at(m_rows->size() - 1)->item.item;
     }
     remove_last_row(c);
   }
-  if (m_rows.size() == 0) {
+  if (m_rows->size() == 0) {
     Index_cursor first;
     if (first_shown(first)) {
       reset_rows(c);
@@ -267,10 +265,10 @@ void Presenter::reconcile(Presenter_update_context& c, bool reselect) {
   // the current row's entry went: the row at its place becomes current
   if (lost_at >= 0 && !reselect) {
     c.rebuilding_rows = false;  // another row is selected: the knob follows
-    if (m_rows.size() > 0) {
-      const int row = std::min(lost_at, m_rows.size() - 1);
+    if (m_rows->size() > 0) {
+      const int row = std::min(lost_at, m_rows->size() - 1);
       make_current(c, row);
-      m_lost_replacement = m_rows.at(row)->cursor;
+      m_lost_replacement = m_rows->at(row)->cursor;
       m_sheet->lost_current_item = lost_item ? lost_item->GetId() : Item_id{};
     } else {
       clear_current(c, true);
@@ -311,12 +309,10 @@ void Presenter::update_visible_rows(std::uint32_t flags) {
 }
 
 int Presenter::rewalk_visible_rows(int, bool reselect) {
-  if (!m_set || m_rows.size() == 0) return 0;
+  if (!m_set || m_rows->size() == 0) return 0;
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   reconcile(context, reselect);
-  finish(context);
   return 0;
 }
 
@@ -326,8 +322,7 @@ void Presenter::reselect_after_change(bool pasted) {
   if (!pasted || !m_set) return;
   Index_set* idx = index();
   Index_hold hold(*this, idx);
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   Index_cursor first;
   long first_row = -1;
   const std::vector<qItem*> items = std::move(m_pending_items);
@@ -351,7 +346,6 @@ void Presenter::reselect_after_change(bool pasted) {
     make_current(context, first, false);
     bring_current_row_into_view(context);
   }
-  finish(context);
 }
 
 // A forced-refresh presentation keeps its anchors and asks its holder to

@@ -1,7 +1,7 @@
 // The presenter's commands: keyboard navigation, column moves, tree
 // expansion, item creation and deletion (keys and characters), typed values
 // and check boxes, the host's item actions, combo drop-downs, the clipboard
-// and drop destinations, and sorting by a column header.
+// and drop destinations; sorting by a column header is Presenter_sorting's.
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -20,22 +20,6 @@ namespace {
 
 bool same_entry(const Index_cursor& a, const Index_cursor& b) {
   return a.points_somewhere() && b.points_somewhere() && a.leaf() == b.leaf() && a.slot() == b.slot();
-}
-
-// Whether a property path of a row type ends on an item reference.
-bool item_valued_path(const qStore& store, const qType* type, std::string_view path) {
-  if (path.starts_with("self.")) path.remove_prefix(5);
-  while (type && !path.empty()) {
-    const std::size_t dot = path.find('.');
-    const int index = type->get_property_index(path.substr(0, dot));
-    if (index < 0) return false;
-    const Property_def& def = type->property(static_cast<std::size_t>(index));
-    if (dot == std::string_view::npos) return def.kind == Property_kind::item_ref;
-    if (def.kind != Property_kind::item_ref) return false;
-    type = def.target_type.empty() ? nullptr : store.resources().find_type(def.target_type);
-    path.remove_prefix(dot + 1);
-  }
-  return false;
 }
 
 // The value of a check box as a number: the platform's conversion, an item 1.
@@ -84,9 +68,9 @@ bool Presenter::extending(std::uint32_t modifiers) const {
 void Presenter::move_current_by(Presenter_update_context& c, int delta, bool extend) {
   const int row = window_row_of_entry(m_sheet->get_selected_index_entry());
   const int target = row + delta;
-  if (row < 0 || target < 0 || target >= m_rows.size()) return;
+  if (row < 0 || target < 0 || target >= m_rows->size()) return;
   if (extend) {
-    select_range(m_rows.at(target)->cursor, c, 0, -1, -1);
+    select_range(m_rows->at(target)->cursor, c, 0, -1, -1);
     make_current(c, target, false);
   } else {
     make_current(c, target);
@@ -104,10 +88,8 @@ void Presenter::bring_selected_into_window(Presenter_update_context& c) {
 void Presenter::run_navigation_command(std::uint32_t word, const Command_record*) {
   Index_set* idx = index();
   const std::uint32_t modifiers = word & 0xffff00;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   if (!m_sheet->has_selected_entry()) {
-    finish(context);
     return;
   }
   {
@@ -155,11 +137,10 @@ void Presenter::run_navigation_command(std::uint32_t word, const Command_record*
         break;
     }
   }
-  finish(context);
 }
 
 bool Presenter::move_row_up(Presenter_update_context& c, std::uint32_t modifiers) {
-  if (m_rows.size() == 0) return true;
+  if (m_rows->size() == 0) return true;
   c.flags |= cf::correct_position;
   const bool extend = extending(modifiers);
   const int row = window_row_of_entry(m_sheet->get_selected_index_entry());
@@ -173,7 +154,7 @@ bool Presenter::move_row_up(Presenter_update_context& c, std::uint32_t modifiers
   }
   if (row == 0) {
     Index_cursor before;
-    if (!previous_visible(m_rows.at(0)->cursor, before)) {
+    if (!previous_visible(m_rows->at(0)->cursor, before)) {
       // the start of the data: the first row comes whole into view
       c.scroll_rows_by(c.layout.row_offset);
       return true;
@@ -189,12 +170,12 @@ bool Presenter::move_row_up(Presenter_update_context& c, std::uint32_t modifiers
 }
 
 bool Presenter::step_current_row_down(Presenter_update_context& c, std::uint32_t flags) {
-  if (m_rows.size() == 0) return true;
+  if (m_rows->size() == 0) return true;
   c.flags |= cf::correct_position;
   const bool extend = (flags & cw::shift) && (m_sheet->selection_mode & selection_mode::several) &&
                       (m_sheet->options & sheet_option::multiselection);
   const int row = window_row_of_entry(m_sheet->get_selected_index_entry());
-  const int last = m_rows.size() - 1;
+  const int last = m_rows->size() - 1;
   if (row < 0) {
     if (m_sheet->get_selected_index_entry().points_somewhere()) bring_selected_into_window(c);
     return true;
@@ -203,7 +184,7 @@ bool Presenter::step_current_row_down(Presenter_update_context& c, std::uint32_t
     const bool partly_hidden_next = row + 1 == last && c.layout.hidden_rows_extent > 0;
     if (partly_hidden_next) {
       c.scroll_rows_by(-c.layout.hidden_rows_extent);
-      while (first_row_scrolled_out(c) && m_rows.size() >= 2) remove_first_row(c, false);
+      while (first_row_scrolled_out(c) && m_rows->size() >= 2) remove_first_row(c, false);
     }
     const int now = window_row_of_entry(m_sheet->get_selected_index_entry());
     move_current_by(c, 1, extend);
@@ -221,14 +202,14 @@ bool Presenter::step_current_row_down(Presenter_update_context& c, std::uint32_t
   }
   append_row(c, next);
   c.scroll_rows_by(-c.layout.hidden_rows_extent);
-  while (first_row_scrolled_out(c) && m_rows.size() >= 2) remove_first_row(c, false);
+  while (first_row_scrolled_out(c) && m_rows->size() >= 2) remove_first_row(c, false);
   move_current_by(c, 1, extend);
   return true;
 }
 
 bool Presenter::move_page_down(Presenter_update_context& c, std::uint32_t modifiers) {
   Index_set* idx = index();
-  if (!idx || idx->count() == 0 || m_rows.size() == 0) return true;
+  if (!idx || idx->count() == 0 || m_rows->size() == 0) return true;
   const bool extend = extending(modifiers);
   const Index_cursor selected = m_sheet->get_selected_index_entry();
   const int v = window_row_of_entry(selected);
@@ -247,13 +228,13 @@ bool Presenter::move_page_down(Presenter_update_context& c, std::uint32_t modifi
     drop_rows_above(c, 1);
     int target = v;
     if (end) {
-      target = m_rows.size() - 1;
+      target = m_rows->size() - 1;
       c.scroll_rows_by(-c.layout.hidden_rows_extent);
     } else {
       c.scroll_rows_by(c.layout.row_offset);
       drop_rows_below(c, 1);
     }
-    target = std::clamp(target, 0, m_rows.size() - 1);
+    target = std::clamp(target, 0, m_rows->size() - 1);
     if (extend) {
       select_range_at_row(c.layout.current_column, target, c, 0);
       make_current(c, target, false);
@@ -285,7 +266,7 @@ bool Presenter::move_page_down(Presenter_update_context& c, std::uint32_t modifi
 
 bool Presenter::move_page_up(Presenter_update_context& c, std::uint32_t modifiers) {
   Index_set* idx = index();
-  if (!idx || idx->count() == 0 || m_rows.size() == 0) return true;
+  if (!idx || idx->count() == 0 || m_rows->size() == 0) return true;
   const bool extend = extending(modifiers);
   const Index_cursor selected = m_sheet->get_selected_index_entry();
   const int v = window_row_of_entry(selected);
@@ -301,7 +282,7 @@ bool Presenter::move_page_up(Presenter_update_context& c, std::uint32_t modifier
       start = true;
     }
     drop_rows_below(c, 1);
-    const int target = std::clamp(start ? 0 : v, 0, m_rows.size() - 1);
+    const int target = std::clamp(start ? 0 : v, 0, m_rows->size() - 1);
     if (extend) {
       select_range_at_row(c.layout.current_column, target, c, 0);
       make_current(c, target, false);
@@ -331,7 +312,7 @@ bool Presenter::move_page_up(Presenter_update_context& c, std::uint32_t modifier
     show_entry_outside_window(c, selected);
   }
   c.flags |= cf::full_redraw;
-  if (m_rows.size() > 0) {
+  if (m_rows->size() > 0) {
     if (extend) {
       select_range_at_row(c.layout.current_column, 0, c, 1);
       make_current(c, 0, false);
@@ -373,7 +354,7 @@ bool Presenter::move_to_last_row(Presenter_update_context& c, std::uint32_t modi
       fill_rows_below(c);
     }
     c.scroll_rows_by(-c.layout.hidden_rows_extent);
-    if (shows_numbering_column()) m_jobs->post_row_number_job(m_set, m_rows.at(0)->cursor, -1);
+    if (shows_numbering_column()) m_jobs->post_row_number_job(m_set, m_rows->at(0)->cursor, -1);
   }
   const int target = window_row_of_entry(final_entry);
   if (extend) {
@@ -402,7 +383,7 @@ bool Presenter::move_to_parent_row(Presenter_update_context& c, std::uint32_t) {
     }
     return false;
   }
-  if (window_row_of_entry(selected) < 0 && m_rows.size() > 0) {
+  if (window_row_of_entry(selected) < 0 && m_rows->size() > 0) {
     bring_selected_into_window(c);
     return true;
   }
@@ -412,7 +393,7 @@ bool Presenter::move_to_parent_row(Presenter_update_context& c, std::uint32_t) {
 // Every shown entry joins the selection (the marks in the index, the items
 // in the set); the current row stays.
 bool Presenter::select_all_rows(Presenter_update_context& c, std::uint32_t) {
-  if (m_rows.size() == 0) return true;
+  if (m_rows->size() == 0) return true;
   if (!(m_sheet->options & sheet_option::multiselection)) return false;
   if (!(m_sheet->options & sheet_option::keep_selection_set)) context_clear_selection(false);
   if (m_selection && !(m_sheet->selection_flags & selection_flag::no_part)) {
@@ -554,16 +535,16 @@ int Presenter::count_subtree_rows(const Index_cursor& entry) const {
 }
 
 bool Presenter::expand_row_at(Presenter_update_context& c, int row) {
-  if (row < 0 || row >= m_rows.size() || !m_set) return true;
-  Index_cursor entry = m_rows.at(row)->cursor;
+  if (row < 0 || row >= m_rows->size() || !m_set) return true;
+  Index_cursor entry = m_rows->at(row)->cursor;
   const Tree_data_item* t = entry.item();
   if (!t || !(t->flags & tree_flags::collapsed)) return true;
   const Tree_data_item copy = *t;
   m_set->expand(entry);
-  m_rows.at(row)->item.flags = entry.item()->flags;
+  m_rows->at(row)->item.flags = entry.item()->flags;
   set_row_expanded(copy, true);
   // the children's rows below it, as far as the area reaches
-  if (row < m_rows.size() - 1) {
+  if (row < m_rows->size() - 1) {
     int at = row + 1;
     Index_cursor walk = entry, next;
     while (next_shown(walk, next) && next.item()->level > copy.level && row_top(c, at) < data_area_length(c)) {
@@ -573,9 +554,9 @@ bool Presenter::expand_row_at(Presenter_update_context& c, int row) {
     }
     c.row_top_cache_row = -1;
     // rows after the children that no longer follow are taken out
-    if (at < m_rows.size()) {
+    if (at < m_rows->size()) {
       Index_cursor after;
-      if (!next_shown(walk, after) || !same_entry(after, m_rows.at(at)->cursor)) trim_rows_to(c, at);
+      if (!next_shown(walk, after) || !same_entry(after, m_rows->at(at)->cursor)) trim_rows_to(c, at);
     }
   } else {
     fill_rows_below(c);
@@ -586,8 +567,8 @@ bool Presenter::expand_row_at(Presenter_update_context& c, int row) {
 }
 
 bool Presenter::collapse_row_at(Presenter_update_context& c, int row) {
-  if (row < 0 || row >= m_rows.size() || !m_set) return true;
-  Index_cursor entry = m_rows.at(row)->cursor;
+  if (row < 0 || row >= m_rows->size() || !m_set) return true;
+  Index_cursor entry = m_rows->at(row)->cursor;
   const Tree_data_item* t = entry.item();
   if (!t || !t->is_group_entry() || (t->flags & tree_flags::collapsed)) return true;
   const Tree_data_item copy = *t;
@@ -595,15 +576,15 @@ bool Presenter::collapse_row_at(Presenter_update_context& c, int row) {
   // the subtree's rows leave the window first
   const bool had_current = [&] {
     const int current = window_row_of_entry(m_sheet->get_selected_index_entry());
-    return current > row && current < m_rows.size() && [&] {
+    return current > row && current < m_rows->size() && [&] {
       for (int r = row + 1; r <= current; ++r)
-        if (m_rows.at(r)->item.level <= level) return false;
+        if (m_rows->at(r)->item.level <= level) return false;
       return true;
     }();
   }();
-  while (row + 1 < m_rows.size() && m_rows.at(row + 1)->item.level > level) drop_row(c, row + 1, false);
+  while (row + 1 < m_rows->size() && m_rows->at(row + 1)->item.level > level) drop_row(c, row + 1, false);
   m_set->collapse(entry);
-  m_rows.at(row)->item.flags = entry.item()->flags;
+  m_rows->at(row)->item.flags = entry.item()->flags;
   set_row_expanded(copy, false);
   if (had_current) make_current(c, row);
   fill_rows_below(c);
@@ -611,27 +592,23 @@ bool Presenter::collapse_row_at(Presenter_update_context& c, int row) {
 }
 
 void Presenter::on_expand_command(std::uint32_t word, const Command_record* record) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   raise_activity(2);
   const std::uint32_t code = cw::command_of(word);
   const int row = code == cw::expand_current ? window_row_of_entry(m_sheet->get_selected_index_entry())
                   : record                   ? record->row
                                              : -1;
   if (code == cw::expand_current || code == cw::expand_row) expand_row_at(context, row);
-  finish(context);
 }
 
 void Presenter::on_collapse_command(std::uint32_t word, const Command_record* record) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   raise_activity(2);
   const std::uint32_t code = cw::command_of(word);
   const int row = code == cw::collapse_current ? window_row_of_entry(m_sheet->get_selected_index_entry())
                   : record                     ? record->row
                                                : -1;
   if (code == cw::collapse_current || code == cw::collapse_row) collapse_row_at(context, row);
-  finish(context);
 }
 
 namespace {
@@ -825,7 +802,7 @@ bool Presenter::insert_guards_pass() const {
 
 bool Presenter::create_new_item(Presenter_update_context&, Index_cursor& anchor, Index_cursor& created) {
   if (!m_set) return false;
-  if (m_rows.size() > 0 && m_sheet->has_selected_entry()) anchor = m_sheet->get_selected_index_entry();
+  if (m_rows->size() > 0 && m_sheet->has_selected_entry()) anchor = m_sheet->get_selected_index_entry();
   Script_for_manipulator script(m_script);
   Data_set_manipulator manipulator(*m_set, 0, &script);
   const Item_actions* actions = item_actions();
@@ -852,14 +829,14 @@ int Presenter::place_new_row(Presenter_update_context& c, const Index_cursor& an
   const int target = anchor_row + b;
   if (window_row_of_entry(created) >= 0) {
     // the change walk placed it already
-  } else if (anchor_row >= 0 && target <= m_rows.size()) {
+  } else if (anchor_row >= 0 && target <= m_rows->size()) {
     insert_row_at(c, target, created);
     drop_rows_below(c, 1);
   } else {
     show_entry_outside_window(c, created);
   }
   make_current(c, created);
-  if (const int row = window_row_of_entry(created); row == m_rows.size() - 1 && row > 0) {
+  if (const int row = window_row_of_entry(created); row == m_rows->size() - 1 && row > 0) {
     c.scroll_rows_by(-c.layout.hidden_rows_extent);
     drop_rows_above(c, 1);
   }
@@ -871,7 +848,7 @@ qItem* Presenter::insert_item_after_row(int window_row, const std::string& expre
 }
 
 qItem* Presenter::insert_item_at_row(int window_row, const std::string& expression, qItem* self, bool under) {
-  if (window_row < 0 || window_row >= m_rows.size()) return nullptr;
+  if (window_row < 0 || window_row >= m_rows->size()) return nullptr;
   return insert_item_at_entry(row(window_row).cursor, expression, self, under);
 }
 
@@ -881,8 +858,7 @@ bool Presenter::find_item_entry(const qItem& item, Index_cursor& out) const {
 
 qItem* Presenter::insert_item_at_entry(const Index_cursor& at, const std::string& expression, qItem* self, bool under) {
   if (!m_set || !m_host || expression.empty() || !at.item()) return nullptr;
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   Index_cursor anchor(true);  // follows the rows an opening moves
   anchor = at;
   if (under) {
@@ -905,14 +881,12 @@ qItem* Presenter::insert_item_at_entry(const Index_cursor& at, const std::string
       made = manipulator.last_created();
   }
   if (made) place_new_row(context, anchor, created, under ? 2 : 1);
-  finish(context);
   return made;
 }
 
 qItem* Presenter::insert_first_item(const std::string& expression) {
   if (!m_set || !m_host || expression.empty()) return nullptr;
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   Index_cursor parent, created;
   qItem* made = nullptr;
   {
@@ -940,7 +914,6 @@ qItem* Presenter::insert_first_item(const std::string& expression) {
     }
     make_current(context, created);
   }
-  finish(context);
   return made;
 }
 
@@ -1005,42 +978,36 @@ void Presenter::on_insert_key(std::uint32_t word, const Command_record*) {
   const std::uint32_t code = cw::command_of(word);
   if (code == cw::new_item) {
     if ((m_settings && m_settings->is_f3_disabled()) || source_is_collector()) return;
-    Presenter_update_context context(*m_host, cf::full_redraw);
-    Operation_scope scope(*this, context);
-    if (m_rows.size() > 0 && m_sheet->has_selected_entry()) {
+    Operation_scope context(*this, cf::full_redraw);
+    if (m_rows->size() > 0 && m_sheet->has_selected_entry()) {
       bring_current_row_into_view(context);
       create_item_after_current(context);
-    } else if (m_rows.size() == 0) {
+    } else if (m_rows->size() == 0) {
       create_item_at_current(context);
     }
-    finish(context);
     return;
   }
   if (code == cw::new_sub_item) {
     const Item_actions* actions = item_actions();
-    Presenter_update_context context(*m_host, cf::full_redraw);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::full_redraw);
     if (actions && !actions->new_sub_item.empty() && bring_current_row_into_view(context))
       create_sub_item_at_current(context, actions->new_sub_item);
-    finish(context);
   }
 }
 
 void Presenter::on_delete_key(std::uint32_t word, const Command_record*) {
   if (!insert_guards_pass() || cw::command_of(word) != cw::delete_item) return;
-  if ((m_settings && m_settings->is_delete_disabled()) || m_rows.size() == 0) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  if ((m_settings && m_settings->is_delete_disabled()) || m_rows->size() == 0) return;
+  Operation_scope context(*this, 0);
   if (m_sheet->has_selected_entry() && window_row_of_entry(m_sheet->get_selected_index_entry()) >= 0 &&
       !source_is_collector())
     delete_current_item();
-  finish(context);
 }
 
 // "." goes through the Delete key's guards: a read-only or combo
 // spreadsheet keeps its items.
 int Presenter::delete_current_item_command() {
-  if (m_rows.size() == 0) return 0;
+  if (m_rows->size() == 0) return 0;
   const std::size_t before = m_set ? m_set->get_active_set().count() : 0;
   on_delete_key(cw::make(cw::delete_item));
   return m_set && static_cast<std::size_t>(m_set->get_active_set().count()) != before ? 1 : 0;
@@ -1048,26 +1015,22 @@ int Presenter::delete_current_item_command() {
 
 int Presenter::create_item_command() {
   if (source_is_collector() || !insert_guards_pass() || (m_settings && m_settings->is_f3_disabled())) return 0;
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   int result = 0;
   if (bring_current_row_into_view(context))
     result = create_item_after_current(context) ? 1 : 0;
-  else if (m_rows.size() == 0)
+  else if (m_rows->size() == 0)
     result = create_item_at_current(context) ? 1 : 0;
-  finish(context);
   return result;
 }
 
 int Presenter::create_sub_item_command() {
   if (!insert_guards_pass()) return 0;
   const Item_actions* actions = item_actions();
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   int result = 0;
-  if (actions && !actions->new_sub_item.empty() && m_rows.size() > 0 && bring_current_row_into_view(context))
+  if (actions && !actions->new_sub_item.empty() && m_rows->size() > 0 && bring_current_row_into_view(context))
     result = create_sub_item_at_current(context, actions->new_sub_item) ? 1 : 0;
-  finish(context);
   return result;
 }
 
@@ -1089,8 +1052,7 @@ bool Presenter::on_char(unsigned character, int, int) {
 }
 
 bool Presenter::move_entry_after(const Index_cursor& entry, const Index_cursor& after, std::uint32_t flags) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   bool answer = false;
   if (entry.points_somewhere()) {
     if (after.points_somewhere()) {
@@ -1098,7 +1060,7 @@ bool Presenter::move_entry_after(const Index_cursor& entry, const Index_cursor& 
       if (row >= 0) {
         const int target = row + 1 + ((flags & 1) ? count_subtree_rows(after) : 0);
         if (window_row_of_entry(entry) < 0) {
-          if (target <= m_rows.size()) {
+          if (target <= m_rows->size()) {
             insert_row_at(context, target, entry);
             drop_rows_below(context, 1);
           } else {
@@ -1113,7 +1075,6 @@ bool Presenter::move_entry_after(const Index_cursor& entry, const Index_cursor& 
       drop_rows_above(context, 1);
     }
   }
-  finish(context);
   return answer;
 }
 
@@ -1140,19 +1101,17 @@ bool Presenter::assign_cell_value(const Tree_data_item& item, int column, const 
 }
 
 bool Presenter::apply_cell_value(int column, int row, const variant& value) {
-  if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count()) return true;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
-  const Tree_data_item item = m_rows.at(row)->item;
+  if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count()) return true;
+  Operation_scope context(*this, 0);
+  const Tree_data_item item = m_rows->at(row)->item;
   m_last_error.clear();
   const bool written = assign_cell_value(item, column, value) || m_last_error.empty();
   // the cell shows what was stored, not what was typed
-  if (row < m_rows.size()) {
+  if (row < m_rows->size()) {
     project_cell(row, column, context.layout.first_row_position);
     context.layout.changed_cells = {1, column, row, column, row};
     m_changed_cells.emplace_back(row, column);
   }
-  finish(context);
   return written;
 }
 
@@ -1161,22 +1120,20 @@ void Presenter::apply_combo_choice(int column, int row, Combo_popup_definition& 
     apply_cell_value(column, row, entry);
     return;
   }
-  if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count()) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count()) return;
+  Operation_scope context(*this, 0);
   d.value_item = dynamic_cast<qItem*>(entry.GetItem());
   run_choice_action(d);
-  if (row < m_rows.size()) {
+  if (row < m_rows->size()) {
     project_cell(row, column, context.layout.first_row_position);
     context.layout.changed_cells = {1, column, row, column, row};
     m_changed_cells.emplace_back(row, column);
   }
-  finish(context);
 }
 
 void Presenter::apply_user_input(int column, int row) {
-  if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count() || !m_script) return;
-  const Tree_data_item item = m_rows.at(row)->item;
+  if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count() || !m_script) return;
+  const Tree_data_item item = m_rows->at(row)->item;
   qItem* own = nullptr;
   if (!row_item_of(item, own)) return;
   const variant toggled(check_box_value(m_matrix->get_cell_value(column, row)) == 0 ? 1 : 0);
@@ -1184,19 +1141,17 @@ void Presenter::apply_user_input(int column, int row) {
   const std::string* statement = def.get_expression_def(item.definition_level, column_expr::destination);
   if (!statement || statement->empty()) statement = def.get_expression_def(item.definition_level, column_expr::source);
   if (!statement || statement->empty()) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   {
     Presenter_edit edit(m_script);
     m_last_error.clear();
     m_script->execute(complete_user_input_assignment(*statement), own, &toggled, m_last_error);
   }
-  if (row < m_rows.size()) {
+  if (row < m_rows->size()) {
     project_cell(row, column, context.layout.first_row_position);
     context.layout.changed_cells = {1, column, row, column, row};
     m_changed_cells.emplace_back(row, column);
   }
-  finish(context);
 }
 
 // --- item actions ---
@@ -1239,7 +1194,7 @@ void Presenter::popup_selected_item() {
 }
 
 int Presenter::run_select_action(qItem* target, const std::string& expression) {
-  if (m_rows.size() == 0 || !m_script) return 0;
+  if (m_rows->size() == 0 || !m_script) return 0;
   qItem* selected = nullptr;
   {
     Index_hold hold(*this, index());
@@ -1331,8 +1286,8 @@ bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell&
     d.list_flags |= Combo_popup_definition::fixed_table;
     return true;
   }
-  if (cell.row < 0 || cell.row >= m_rows.size()) return false;
-  const Tree_data_item item = m_rows.at(cell.row)->item;
+  if (cell.row < 0 || cell.row >= m_rows->size()) return false;
+  const Tree_data_item item = m_rows->at(cell.row)->item;
   qItem* own = nullptr;
   if (!row_item_of(item, own)) return false;
   d.context_item = own;
@@ -1423,8 +1378,8 @@ bool Presenter::run_choice_action(Combo_popup_definition& d) {
 }
 
 bool Presenter::choose_row_item(Combo_popup_definition& d, const Combo_cell& cell) {
-  if (cell.row < 0 || cell.row >= m_rows.size()) return false;
-  const Tree_data_item& item = m_rows.at(cell.row)->item;
+  if (cell.row < 0 || cell.row >= m_rows->size()) return false;
+  const Tree_data_item& item = m_rows->at(cell.row)->item;
   qItem* own = nullptr;
   // a row whose item was deleted, its removal not shown yet, is no choice
   if (!row_item_of(item, own) || own->is_deleted()) return false;
@@ -1480,8 +1435,7 @@ int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {
   {
     // the index change of the paste is handled when the paste is done and
     // the pasted items are known: they are selected then
-    Presenter_update_context context(*m_host, 0);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, 0);
     {
       Presenter_edit edit(m_script);
       ++m_change_count;
@@ -1491,7 +1445,6 @@ int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {
       m_applied_change_count = m_change_count;
       m_pending_items.clear();
     }
-    finish(context);
   }
   return pasted ? 1 : 0;
 }
@@ -1507,8 +1460,8 @@ bool Presenter::can_move_rows() const {
 
 std::vector<qItem*> Presenter::items_dragged_from(int row) {
   std::vector<qItem*> out;
-  if (row < 0 || row >= m_rows.size() || !m_set) return out;
-  const Row_window_entry& pressed = *m_rows.at(row);
+  if (row < 0 || row >= m_rows->size() || !m_set) return out;
+  const Row_window_entry& pressed = *m_rows->at(row);
   qItem* item = pressed.item.is_group_entry() ? nullptr : pressed.item.item;
   return item ? items_dragged_with(*item) : out;
 }
@@ -1531,16 +1484,15 @@ int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
   if (items.empty() || !can_move_rows() || !insert_guards_pass()) return 0;
   // the item the rows go before: the target row's, else none (the end)
   const qItem* before = nullptr;
-  if (row >= 0 && row < m_rows.size()) {
-    const Row_window_entry& target = *m_rows.at(row);
+  if (row >= 0 && row < m_rows->size()) {
+    const Row_window_entry& target = *m_rows->at(row);
     if (!target.item.is_group_entry()) before = target.item.item;
   }
   m_pending_items = items;
   bool moved = false;
   {
     // as a paste: the moved items are selected when the index has followed
-    Presenter_update_context context(*m_host, 0);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, 0);
     // dropped on one of the dragged rows: nothing moves
     if (std::find(items.begin(), items.end(), before) == items.end()) {
       Script_for_manipulator script(m_script);
@@ -1553,7 +1505,6 @@ int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
       m_applied_change_count = m_change_count;
       m_pending_items.clear();
     }
-    finish(context);
   }
   return moved ? 1 : 0;
 }
@@ -1571,9 +1522,9 @@ int Presenter::paste_items_at(const std::vector<qItem*>& items, Clipboard_paste_
 
 int Presenter::get_row_paste_destination_at(std::uint32_t request, int row, int, Paste_destination_info& info) {
   info.reset();
-  if (m_rows.size() == 0) return get_row_paste_destination(request, Index_cursor{}, info);
-  if (row < 0 || row >= m_rows.size()) return 2;
-  const Index_cursor entry = m_rows.at(row)->cursor;
+  if (m_rows->size() == 0) return get_row_paste_destination(request, Index_cursor{}, info);
+  if (row < 0 || row >= m_rows->size()) return 2;
+  const Index_cursor entry = m_rows->at(row)->cursor;
   qItem* own = nullptr;
   if (!entry.item() || !row_item_of(*entry.item(), own)) return 2;
   return get_row_paste_destination(request, entry, info);
@@ -1671,67 +1622,4 @@ void Presenter::count_change(int) { ++m_change_count; }
 
 // --- sorting by a column header ---
 
-// The order of every level is the column's: ascending, descending, none in
-// turn; group levels by their values, item rows by the column's sort (else
-// source) expression.
-void Presenter::apply_column_order(int column, std::vector<Level_order>& levels) {
-  Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(column)];
-  const std::uint32_t b = def.order_direction();
-  const std::size_t group_levels = m_collector->definition().group_by.size();
-  levels.assign(group_levels + 1, {});
-  for (std::size_t l = 0; l <= group_levels; ++l) {
-    if (b == column_flag::descending) continue;  // the third click: no order
-    const int level = static_cast<int>(l);
-    const std::string* e = def.get_expression_def(level, column_expr::sort);
-    if (!e || e->empty()) e = def.get_expression_def(level, column_expr::source);
-    const qType* row_type = m_store ? m_store->resources().find_type(m_collector->definition().row_type) : nullptr;
-    levels[l].expression = e && l == group_levels
-                               ? make_sort_expression(*e, m_store && item_valued_path(*m_store, row_type, *e))
-                               : std::string();
-    levels[l].descending = b == column_flag::ascending;
-  }
-  const std::uint32_t next = b == 0                        ? column_flag::ascending
-                             : b == column_flag::ascending ? column_flag::descending
-                                                           : 0;
-  for (Column_definition_record& c : m_preset->columns) c.flags &= ~column_flag::order_mask;
-  def.flags |= next;
-}
-
-bool Presenter::store_sorted_tree_definition(const std::vector<Level_order>& levels) {
-  if (!m_contract || !m_library || !m_store || !m_evaluator) return false;
-  Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, *m_evaluator);
-  Auto_collector_instructions* current = resolver.get_auto_code();
-  Presentation_header* header = resolver.get_presentation_header();
-  if (!current || !header) return false;
-  Auto_collector_instructions sorted = *current;
-  sorted.definition.order_by = levels;
-  header_put(*header, sorted);
-  return true;
-}
-
-void Presenter::run_after_sort_hook(int column) {
-  if (!m_settings || !m_settings->can_execute_callback_after_sort() || !m_script || !m_preset) return;
-  const std::uint32_t flags = m_preset->columns[static_cast<std::size_t>(column)].flags;
-  const int direction = (flags & column_flag::ascending) ? 1 : (flags & column_flag::descending) ? 2 : 0;
-  std::vector<variant> arguments;
-  arguments.emplace_back(vq_string(m_contract ? m_contract->presentation_name : std::string()));
-  arguments.push_back(m_contract && m_contract->root ? variant::item(m_contract->root.get()) : variant());
-  qItem* owner = owner_item();
-  arguments.push_back(owner ? variant::item(owner) : variant());
-  arguments.emplace_back(column);
-  arguments.emplace_back(direction);
-  m_script->call_tools_operation(4, arguments);
-}
-
-bool Presenter::sort_by_column(int column, std::uint8_t shift) {
-  if (!m_collector || !m_preset || column < 0 || column >= column_count()) return false;
-  if (source_is_collector() || (m_settings && m_settings->sorting_disabled)) return false;
-  if (shift & 1) return false;
-  std::vector<Level_order> levels;
-  apply_column_order(column, levels);
-  store_sorted_tree_definition(levels);
-  run_after_sort_hook(column);
-  if (iPresenter_table* table = m_sheet->table_interface())
-    if (User_assistance_interface* target = table->update_target()) post_update_command(target, update_code::layout);
-  return true;
-}
+bool Presenter::sort_by_column(int column, std::uint8_t shift) { return m_sorting->sort_by_column(column, shift); }

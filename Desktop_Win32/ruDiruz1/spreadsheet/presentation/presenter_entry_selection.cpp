@@ -7,8 +7,7 @@ namespace cf = context_flag;
 using Presenter = Data_set_spreadsheet_presenter_with_sensors;
 
 void Presenter::select_entries(const std::function<bool(Index_cursor&)>& take) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   context_clear_selection(true);
   if (m_selection && m_set && !(m_sheet->selection_flags & selection_flag::no_part)) {
     m_selection->set_active_container(this);
@@ -21,5 +20,4 @@ void Presenter::select_entries(const std::function<bool(Index_cursor&)>& take) {
     }
   }
   context.layout.set_current_changed(true);
-  finish(context);
 }

@@ -3,64 +3,31 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 
+#include "spreadsheet/presentation/block_ring.h"
 #include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/sensors_matrix.h"
 
-// An operation's update context, from the operation's start to its end:
-// index changes reported meanwhile wait (the data set keeps their removed
-// rows) and are applied when the operation has committed; an exception
-// leaves no context behind.
-class Data_set_spreadsheet_presenter_with_sensors::Operation_scope {
-public:
-  Operation_scope(Data_set_spreadsheet_presenter_with_sensors& p, Presenter_update_context& context)
-      : m_p(&p), m_outer(p.m_context), m_exceptions(std::uncaught_exceptions()) {
-    p.m_context = &context;
-  }
-  Operation_scope(const Operation_scope&) = delete;
-  Operation_scope& operator=(const Operation_scope&) = delete;
-  ~Operation_scope() {
-    m_p->m_context = m_outer;
-    if (m_outer) return;
-    const bool unwinding = std::uncaught_exceptions() != m_exceptions;
-    if (m_p->m_index_changed) {
-      m_p->m_index_changed = false;
-      if (!unwinding) {
-        m_p->on_index_changed();
-      } else if (m_p->m_holds_removed_rows && m_p->m_set) {
-        // unwinding: the rows follow at the next change
-        m_p->m_holds_removed_rows = false;
-        m_p->m_set->release_removed_rows();
-      }
-    }
-    // rows whose shapes changed meanwhile are laid out now
-    if (!unwinding && !m_p->m_relayout_due.empty() && !m_p->m_context) {
-      const std::vector<kernel::Item_id> due = std::move(m_p->m_relayout_due);
-      m_p->m_relayout_due.clear();
-      m_p->relayout_rows(due);
-    }
-  }
-
-private:
-  Data_set_spreadsheet_presenter_with_sensors* m_p;
-  Presenter_update_context* m_outer;
-  int m_exceptions;
-};
+// The visible rows, in window order.
+class Data_set_spreadsheet_presenter_with_sensors::Row_window final
+    : public Block_ring<std::unique_ptr<Row_window_entry>> {};
 
 class Data_set_spreadsheet_presenter_with_sensors::Host final : public iRow_number_host {
 public:
   explicit Host(Data_set_spreadsheet_presenter_with_sensors& p) : m_p(&p) {}
 
-  int window_rows() const override { return m_p->m_rows.size(); }
+  int window_rows() const override { return m_p->m_rows->size(); }
   bool row_has_entry(int row) const override {
-    return row >= 0 && row < m_p->m_rows.size() && m_p->m_rows.at(row)->cursor.points_somewhere();
+    return row >= 0 && row < m_p->m_rows->size() && m_p->m_rows->at(row)->cursor.points_somewhere();
   }
   void project_rows(int first, int last) override {
-    for (int r = std::max(first, 0); r <= last && r < m_p->m_rows.size(); ++r) m_p->project_row(r);
+    for (int r = std::max(first, 0); r <= last && r < m_p->m_rows->size(); ++r) m_p->project_row(r);
   }
   // Rows added by the operation reach the data cells here.
   void update_row_icons(int first, int last) override {
-    for (int r = std::max(first, 0); r <= last && r < m_p->m_rows.size(); ++r)
-      if (!m_p->m_rows.at(r)->projected) m_p->project_row(r);
+    for (int r = std::max(first, 0); r <= last && r < m_p->m_rows->size(); ++r)
+      if (!m_p->m_rows->at(r)->projected) m_p->project_row(r);
   }
   int first_row_position() const override { return m_p->get_first_row_position(); }
   void compute_scroll_metrics(Presenter_update_context& context) override { m_p->compute_scroll_metrics(context); }
@@ -68,8 +35,8 @@ public:
   int cell_state(int column, int row) override { return m_p->get_cell_state(column, row); }
   void clear_selected_entry() override { m_p->m_sheet->clear_selected_index_entry(); }
   void select_row_entry(int row) override {
-    if (row >= 0 && row < m_p->m_rows.size()) {
-      m_p->m_sheet->set_selected_index_entry(m_p->m_rows.at(row)->cursor);
+    if (row >= 0 && row < m_p->m_rows->size()) {
+      m_p->m_sheet->set_selected_index_entry(m_p->m_rows->at(row)->cursor);
     }
   }
   void clear_selection() override { m_p->context_clear_selection(true); }
@@ -78,13 +45,13 @@ public:
     if (code == update_code::cell) m_p->count_selection_post();
   }
   void sync_selection(int row) override {
-    if (row >= 0 && row < m_p->m_rows.size())
-      m_p->sync_selection(m_p->m_rows.at(row)->cursor, m_additive, 0, m_keep_mark);
+    if (row >= 0 && row < m_p->m_rows->size())
+      m_p->sync_selection(m_p->m_rows->at(row)->cursor, m_additive, 0, m_keep_mark);
   }
   // Only a row with a store item of its own changes the container's selection.
   void post_selection_change(int row, std::uint32_t) override {
-    if (row < 0 || row >= m_p->m_rows.size() || !m_p->m_container) return;
-    const kernel::Tree_data_item& item = m_p->m_rows.at(row)->item;
+    if (row < 0 || row >= m_p->m_rows->size() || !m_p->m_container) return;
+    const kernel::Tree_data_item& item = m_p->m_rows->at(row)->item;
     kernel::qItem* own = nullptr;
     if (!row_item_of(item, own)) return;
     post_to_selection_container(update_code::cell);
@@ -108,8 +75,8 @@ public:
     switch (bit) {
       case 0x4: {
         // the rows whose current or selected mark no longer matches
-        for (int r = 0; r < m_p->m_rows.size(); ++r) {
-          Row_window_entry& e = *m_p->m_rows.at(r);
+        for (int r = 0; r < m_p->m_rows->size(); ++r) {
+          Row_window_entry& e = *m_p->m_rows->at(r);
           const kernel::Tree_data_item* item = e.cursor.item();
           std::uint8_t marks = 0;
           if (item && (item->flags & kernel::tree_flags::selected)) marks |= Row_window_entry::selected_mark;
@@ -126,7 +93,7 @@ public:
           break;
         }
         // a range: its cells are written again (row numbers) and redrawn
-        const int last_row = std::min(l.changed_cells[4], m_p->m_rows.size() - 1);
+        const int last_row = std::min(l.changed_cells[4], m_p->m_rows->size() - 1);
         for (int c = l.changed_cells[1]; c <= l.changed_cells[3] && c < m_p->column_count(); ++c)
           for (int r = std::max(l.changed_cells[2], 0); r <= last_row; ++r) {
             m_p->project_cell(r, c, l.first_row_position);
@@ -136,8 +103,8 @@ public:
       }
       default:  // scrolled or redrawn whole
         queue.post({update_code::layout, 0, 0, 0});
-        for (int r = 0; r < m_p->m_rows.size(); ++r) {
-          Row_window_entry& e = *m_p->m_rows.at(r);
+        for (int r = 0; r < m_p->m_rows->size(); ++r) {
+          Row_window_entry& e = *m_p->m_rows->at(r);
           const kernel::Tree_data_item* item = e.cursor.item();
           e.marks = static_cast<std::uint8_t>(
               (item && (item->flags & kernel::tree_flags::selected) ? Row_window_entry::selected_mark : 0) |
@@ -161,14 +128,14 @@ public:
   void knob_clear_state_flags(std::uint32_t bits) override { m_p->knob()->clear_state_flags(bits); }
   void knob_on_update_finished() override { m_p->knob()->on_update_finished(); }
   void knob_move_row_graphics(int row, int offset) override {
-    kernel::Index_cursor entry = m_p->m_rows.at(row)->cursor;
+    kernel::Index_cursor entry = m_p->m_rows->at(row)->cursor;
     m_p->knob()->move_row_graphics(entry, row, offset);
   }
   // The knob hears of the new current row, then of its selection.
   void knob_on_current_row_changed(int row, int column, bool selects) override {
-    if (row < 0 || row >= m_p->m_rows.size()) return;
+    if (row < 0 || row >= m_p->m_rows->size()) return;
     Spreadsheet_manipulator_knob* knob = m_p->knob();
-    Row_window_entry& entry = *m_p->m_rows.at(row);
+    Row_window_entry& entry = *m_p->m_rows->at(row);
     knob->on_current_row_changed(entry, column, row);
     // a current row found again after a rebuild selects nothing anew: the
     // knob keeps marking what the rows' flags say
@@ -182,6 +149,70 @@ public:
 
 private:
   Data_set_spreadsheet_presenter_with_sensors* m_p;
+};
+
+// One operation of the presenter: opens its update context (the presenter's
+// while it runs), commits it once, at finish() or when the operation ends,
+// and closes it. Index changes reported meanwhile wait (the data set keeps
+// their removed rows) and are applied after the commit; an exception closes
+// the context without a commit and leaves none behind.
+class Data_set_spreadsheet_presenter_with_sensors::Operation_scope final : public Presenter_update_context {
+public:
+  Operation_scope(Data_set_spreadsheet_presenter_with_sensors& p, std::uint32_t flags)
+      : Presenter_update_context(*p.m_host, flags),
+        m_p(&p),
+        m_outer(p.m_context),
+        m_exceptions(std::uncaught_exceptions()) {
+    p.m_context = this;
+  }
+  Operation_scope(const Operation_scope&) = delete;
+  Operation_scope& operator=(const Operation_scope&) = delete;
+  ~Operation_scope() noexcept(false) {
+    const bool unwinding = std::uncaught_exceptions() != m_exceptions;
+    if (!m_finished && !unwinding) {
+      m_finished = true;
+      try {
+        m_p->finish(*this);
+      } catch (...) {
+        close(true);
+        throw;
+      }
+    }
+    close(unwinding);
+  }
+
+  // Commits now, for an operation that goes on after its commit.
+  void finish() {
+    m_finished = true;
+    m_p->finish(*this);
+  }
+
+private:
+  void close(bool unwinding) {
+    m_p->m_context = m_outer;
+    if (m_outer) return;
+    if (m_p->m_index_changed) {
+      m_p->m_index_changed = false;
+      if (!unwinding) {
+        m_p->on_index_changed();
+      } else if (m_p->m_holds_removed_rows && m_p->m_set) {
+        // unwinding: the rows follow at the next change
+        m_p->m_holds_removed_rows = false;
+        m_p->m_set->release_removed_rows();
+      }
+    }
+    // rows whose shapes changed meanwhile are laid out now
+    if (!unwinding && !m_p->m_relayout_due.empty() && !m_p->m_context) {
+      const std::vector<kernel::Item_id> due = std::move(m_p->m_relayout_due);
+      m_p->m_relayout_due.clear();
+      m_p->relayout_rows(due);
+    }
+  }
+
+  Data_set_spreadsheet_presenter_with_sensors* m_p;
+  Presenter_update_context* m_outer;
+  int m_exceptions;
+  bool m_finished = false;
 };
 
 // A shared hold on the active index for an operation: the operation's

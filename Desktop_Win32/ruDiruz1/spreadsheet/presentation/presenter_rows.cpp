@@ -66,18 +66,18 @@ bool Presenter::last_shown(Index_cursor& to) const {
 bool Presenter::previous_visible(const Index_cursor& entry, Index_cursor& to) const { return prev_shown(entry, to); }
 
 bool Presenter::get_first_row_entry(Index_cursor& out) const {
-  for (int r = 0; r < m_rows.size(); ++r)
-    if (m_rows.at(r)->cursor.points_somewhere()) {
-      out = m_rows.at(r)->cursor;
+  for (int r = 0; r < m_rows->size(); ++r)
+    if (m_rows->at(r)->cursor.points_somewhere()) {
+      out = m_rows->at(r)->cursor;
       return true;
     }
   return false;
 }
 
 bool Presenter::get_last_row_entry(Index_cursor& out) const {
-  for (int r = m_rows.size(); r-- > 0;)
-    if (m_rows.at(r)->cursor.points_somewhere()) {
-      out = m_rows.at(r)->cursor;
+  for (int r = m_rows->size(); r-- > 0;)
+    if (m_rows->at(r)->cursor.points_somewhere()) {
+      out = m_rows->at(r)->cursor;
       return true;
     }
   return false;
@@ -85,8 +85,8 @@ bool Presenter::get_last_row_entry(Index_cursor& out) const {
 
 int Presenter::window_row_of_entry(const Index_cursor& entry) const {
   if (!entry.points_somewhere()) return -1;
-  for (int r = 0; r < m_rows.size(); ++r) {
-    const Index_cursor& c = m_rows.at(r)->cursor;
+  for (int r = 0; r < m_rows->size(); ++r) {
+    const Index_cursor& c = m_rows->at(r)->cursor;
     if (c.leaf() == entry.leaf() && c.slot() == entry.slot() && c.points_somewhere()) return r;
   }
   return -1;
@@ -94,8 +94,8 @@ int Presenter::window_row_of_entry(const Index_cursor& entry) const {
 
 int Presenter::find_window_row(const qItem* item) const {
   if (!item) return -1;
-  for (int r = 0; r < m_rows.size(); ++r) {
-    const Row_window_entry& e = *m_rows.at(r);
+  for (int r = 0; r < m_rows->size(); ++r) {
+    const Row_window_entry& e = *m_rows->at(r);
     if (e.item.item == item && !e.item.is_group_entry() && e.cursor.points_somewhere()) return r;
   }
   return -1;
@@ -104,8 +104,8 @@ int Presenter::find_window_row(const qItem* item) const {
 // --- rows in and out ---
 
 void Presenter::make_current(Presenter_update_context& c, int row, bool select) {
-  if (row < 0 || row >= m_rows.size()) return;
-  make_current(c, m_rows.at(row)->cursor, select);
+  if (row < 0 || row >= m_rows->size()) return;
+  make_current(c, m_rows->at(row)->cursor, select);
 }
 
 void Presenter::make_current(Presenter_update_context& c, const Index_cursor& entry, bool select) {
@@ -145,9 +145,9 @@ private:
 void Presenter::move_rows_graphics(int first, std::int32_t dy) {
   Spreadsheet_manipulator_knob* k = knob();
   if (!k || dy == 0) return;
-  for (int r = std::max(first, 0); r < m_rows.size(); ++r)
-    if (m_rows.at(r)->cursor.points_somewhere()) {
-      Index_cursor row = m_rows.at(r)->cursor;
+  for (int r = std::max(first, 0); r < m_rows->size(); ++r)
+    if (m_rows->at(r)->cursor.points_somewhere()) {
+      Index_cursor row = m_rows->at(r)->cursor;
       k->move_row_graphics(row, r, dy);
     }
 }
@@ -159,17 +159,17 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
   // The drawing's rows start at the first row's top: a row put in above the
   // others moves their graphics down by its height.
   Spreadsheet_manipulator_knob* k = knob();
-  const bool above = at <= 0 && m_rows.size() > 0;
+  const bool above = at <= 0 && m_rows->size() > 0;
   if (k && h > 0) {
     Index_cursor row = entry;
     if (above) {
       h = std::max(h, static_cast<int>(k->measure_row_height(row, 0, h)));
-    } else if (at >= m_rows.size()) {
+    } else if (at >= m_rows->size()) {
       std::int32_t y = 0;
-      for (int r = 0; r < m_rows.size(); ++r) y += m_rows.at(r)->height;
+      for (int r = 0; r < m_rows->size(); ++r) y += m_rows->at(r)->height;
       h = std::max(h, static_cast<int>(k->measure_new_row_height(row, y, h)));
     } else {
-      h = std::max(h, static_cast<int>(k->measure_row_height_for_width(row, at, Window_heights(m_rows), 0, h)));
+      h = std::max(h, static_cast<int>(k->measure_row_height_for_width(row, at, Window_heights(*m_rows), 0, h)));
     }
   }
   const bool fresh = !(t.flags2 & tree_flags2::height_counted);
@@ -199,19 +199,19 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
   row->item = t;
   row->height = h;
   if (t.is_group_entry() && m_set) row->path = m_set->row_path(t);
-  at = std::clamp(at, 0, m_rows.size());
-  if (at == m_rows.size()) {
-    m_rows.push_back(std::move(row));
+  at = std::clamp(at, 0, m_rows->size());
+  if (at == m_rows->size()) {
+    m_rows->push_back(std::move(row));
     m_matrix->push_back_record();
   } else if (at == 0) {
-    m_rows.push_front(std::move(row));
+    m_rows->push_front(std::move(row));
     m_matrix->push_front_record();
   } else {
-    m_rows.insert(at, std::move(row));
+    m_rows->insert(at, std::move(row));
     m_matrix->insert_row(at);
   }
-  bind_row_sensors(at, *m_rows.at(at));
-  for (int r = at; r < m_rows.size(); ++r) m_rows.at(r)->projected = false;
+  bind_row_sensors(at, *m_rows->at(at));
+  for (int r = at; r < m_rows->size(); ++r) m_rows->at(r)->projected = false;
   if (above) move_rows_graphics(1, h);
   c.layout.rows_extent += h;
   if (fresh && h) {
@@ -219,15 +219,15 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
     c.layout.measured_height += h;
   }
   c.compute_visible_extent();
-  c.last_row = m_rows.size() - 1;
+  c.last_row = m_rows->size() - 1;
   return h;
 }
 
 void Presenter::take_row_out(int at, Row_leaves how) {
-  if (at < 0 || at >= m_rows.size()) return;
-  const int height = m_rows.at(at)->height;
-  if (Spreadsheet_manipulator_knob* k = knob(); k && m_rows.at(at)->cursor.points_somewhere()) {
-    Index_cursor row = m_rows.at(at)->cursor;
+  if (at < 0 || at >= m_rows->size()) return;
+  const int height = m_rows->at(at)->height;
+  if (Spreadsheet_manipulator_knob* k = knob(); k && m_rows->at(at)->cursor.points_somewhere()) {
+    Index_cursor row = m_rows->at(at)->cursor;
     switch (how) {
       case Row_leaves::at_end:
         k->on_row_detached(row);
@@ -240,23 +240,23 @@ void Presenter::take_row_out(int at, Row_leaves how) {
     }
   }
   if (at == 0) {
-    m_rows.pop_front(1);
+    m_rows->pop_front(1);
     m_matrix->pop_front(1);
-  } else if (at == m_rows.size() - 1) {
-    m_rows.pop_back(1);
+  } else if (at == m_rows->size() - 1) {
+    m_rows->pop_back(1);
     m_matrix->pop_back(1);
   } else {
-    m_rows.erase(at, 1);
+    m_rows->erase(at, 1);
     m_matrix->erase_rows(at, 1);
   }
-  for (int r = at; r < m_rows.size(); ++r) m_rows.at(r)->projected = false;
+  for (int r = at; r < m_rows->size(); ++r) m_rows->at(r)->projected = false;
   // the first row gone, the drawing's rows start at the next one's top
   if (at == 0 && how == Row_leaves::at_start) move_rows_graphics(0, -height);
 }
 
 int Presenter::append_row(Presenter_update_context& c, const Index_cursor& entry) {
   const int top = c.layout.row_header_band + c.layout.rows_extent - c.layout.row_offset - c.layout.row_scroll_position;
-  place_row(c, m_rows.size(), entry);
+  place_row(c, m_rows->size(), entry);
   ++c.appended_rows;
   return top;
 }
@@ -287,8 +287,8 @@ int Presenter::insert_row_at(Presenter_update_context& c, int at, const Index_cu
 }
 
 void Presenter::remove_first_row(Presenter_update_context& c, bool adjust) {
-  if (m_rows.size() == 0) return;
-  const Row_window_entry& first = *m_rows.at(0);
+  if (m_rows->size() == 0) return;
+  const Row_window_entry& first = *m_rows->at(0);
   const int h = first.height;
   const bool hidden = (first.item.flags2 & tree_flags2::no_height) != 0;
   take_row_out(0);
@@ -302,22 +302,22 @@ void Presenter::remove_first_row(Presenter_update_context& c, bool adjust) {
   c.compute_visible_extent();
   ++c.removed_top_rows;
   if (hidden) ++c.removed_hidden_top_rows;
-  c.last_row = m_rows.size() - 1;
+  c.last_row = m_rows->size() - 1;
 }
 
 void Presenter::remove_last_row(Presenter_update_context& c) {
-  if (m_rows.size() == 0) return;
-  const int h = m_rows.at(m_rows.size() - 1)->height;
-  take_row_out(m_rows.size() - 1, Row_leaves::at_end);
+  if (m_rows->size() == 0) return;
+  const int h = m_rows->at(m_rows->size() - 1)->height;
+  take_row_out(m_rows->size() - 1, Row_leaves::at_end);
   c.layout.rows_extent -= h;
   c.compute_visible_extent();
   ++c.removed_bottom_rows;
-  c.last_row = m_rows.size() - 1;
+  c.last_row = m_rows->size() - 1;
 }
 
 void Presenter::drop_row(Presenter_update_context& c, int row, bool move_current) {
-  if (row < 0 || row >= m_rows.size()) return;
-  const int h = m_rows.at(row)->height;
+  if (row < 0 || row >= m_rows->size()) return;
+  const int h = m_rows->at(row)->height;
   const bool was_current = window_row_of_entry(m_sheet->get_selected_index_entry()) == row;
   take_row_out(row, Row_leaves::inside);
   c.layout.rows_extent -= h;
@@ -325,9 +325,9 @@ void Presenter::drop_row(Presenter_update_context& c, int row, bool move_current
   ++c.erased_rows;
   c.shift_offset -= h;
   if (c.removed_first_row == 0 && c.removed_last_row == 0) c.removed_first_row = c.removed_last_row = row;
-  c.shift_last_row = m_rows.size() - 1;
-  c.last_row = m_rows.size() - 1;
-  if (move_current && was_current && m_rows.size() > 0) make_current(c, std::min(row, m_rows.size() - 1));
+  c.shift_last_row = m_rows->size() - 1;
+  c.last_row = m_rows->size() - 1;
+  if (move_current && was_current && m_rows->size() > 0) make_current(c, std::min(row, m_rows->size() - 1));
 }
 
 void Presenter::remove_top_height(Presenter_update_context& c, int h, bool close_gap) {
@@ -351,17 +351,17 @@ bool Presenter::has_room_below(const Presenter_update_context& c) const { return
 bool Presenter::has_gap_above(const Presenter_update_context& c) const { return c.layout.space_before_rows > 0; }
 
 bool Presenter::first_row_scrolled_out(const Presenter_update_context& c) const {
-  return m_rows.size() > 0 && m_rows.at(0)->height <= c.layout.row_offset;
+  return m_rows->size() > 0 && m_rows->at(0)->height <= c.layout.row_offset;
 }
 
 bool Presenter::last_row_scrolled_out(const Presenter_update_context& c) const {
-  return m_rows.size() > 0 && m_rows.at(m_rows.size() - 1)->height <= c.layout.hidden_rows_extent;
+  return m_rows->size() > 0 && m_rows->at(m_rows->size() - 1)->height <= c.layout.hidden_rows_extent;
 }
 
 int Presenter::row_top(Presenter_update_context& c, int n) const {
   if (n == c.row_top_cache_row) return c.row_top_cache;
   int top = -c.layout.row_offset;
-  for (int r = 0; r < n && r < m_rows.size(); ++r) top += m_rows.at(r)->height;
+  for (int r = 0; r < n && r < m_rows->size(); ++r) top += m_rows->at(r)->height;
   c.row_top_cache_row = n;
   c.row_top_cache = top;
   return top;
@@ -395,7 +395,7 @@ int Presenter::fill_rows_above(Presenter_update_context& c) {
 }
 
 void Presenter::reset_rows(Presenter_update_context& c) {
-  while (m_rows.size() > 0) remove_first_row(c, false);
+  while (m_rows->size() > 0) remove_first_row(c, false);
   c.reset_row_extents();
 }
 
@@ -410,12 +410,12 @@ void Presenter::fill_rows_from(Presenter_update_context& c, const Index_cursor& 
 }
 
 void Presenter::trim_rows_to(Presenter_update_context& c, int n) {
-  while (m_rows.size() > std::max(n, 0)) remove_last_row(c);
+  while (m_rows->size() > std::max(n, 0)) remove_last_row(c);
 }
 
 int Presenter::drop_rows_above(Presenter_update_context& c, int keep) {
   int n = 0;
-  while (m_rows.size() > keep && first_row_scrolled_out(c)) {
+  while (m_rows->size() > keep && first_row_scrolled_out(c)) {
     remove_first_row(c, false);
     ++n;
   }
@@ -424,7 +424,7 @@ int Presenter::drop_rows_above(Presenter_update_context& c, int keep) {
 
 int Presenter::drop_rows_below(Presenter_update_context& c, int keep) {
   int n = 0;
-  while (m_rows.size() > keep && last_row_scrolled_out(c)) {
+  while (m_rows->size() > keep && last_row_scrolled_out(c)) {
     remove_last_row(c);
     ++n;
   }
@@ -438,7 +438,7 @@ void Presenter::scroll_to_current_entry(Presenter_update_context& c) {
   if (!current.points_somewhere()) return;
   Index_cursor last;
   const bool before = get_last_row_entry(last) && tIndex_entry_less(current, last);
-  if (before || m_rows.size() == 0) {
+  if (before || m_rows->size() == 0) {
     Index_cursor start = current;
     Index_cursor previous;
     if (prev_shown(current, previous)) start = previous;
@@ -494,7 +494,7 @@ void Presenter::rebuild_from_entry(Presenter_update_context& c, const Index_curs
 
 int Presenter::scroll_slack(const Presenter_update_context& c) const {
   if (c.layout.row_offset < 0) return c.layout.row_offset;
-  if (m_rows.size() == 1) return std::max(0, single_row_slack(c, m_rows.at(0)->height));
+  if (m_rows->size() == 1) return std::max(0, single_row_slack(c, m_rows->at(0)->height));
   return 0;
 }
 
@@ -507,7 +507,7 @@ int Presenter::single_row_slack(const Presenter_update_context& c, int h) const 
 // The current row whole in view: the first row scrolled down to the top,
 // the last up to the bottom; an outside current entry comes into the rows.
 bool Presenter::bring_current_row_into_view(Presenter_update_context& c) {
-  if (m_rows.size() == 0) return false;
+  if (m_rows->size() == 0) return false;
   const Index_cursor& current = m_sheet->get_selected_index_entry();
   if (!current.points_somewhere() || !current.item()) return false;
   const int row = window_row_of_entry(current);
@@ -535,7 +535,7 @@ void Presenter::make_row_fully_visible(Presenter_update_context& c) {
   if (row == 0) {
     c.scroll_rows_by(c.layout.row_offset);
     drop_rows_below(c, 1);
-  } else if (row == m_rows.size() - 1) {
+  } else if (row == m_rows->size() - 1) {
     c.scroll_rows_by(-c.layout.hidden_rows_extent);
     drop_rows_above(c, 1);
   }
@@ -551,11 +551,10 @@ int Presenter::proportional_position(const Index_cursor& entry) const {
 
 int Presenter::scroll_rows(int mode, int amount) {
   if (mode != 0 && mode != 1) return mode - 1;
-  if (m_rows.size() == 0) return 0;
+  if (m_rows->size() == 0) return 0;
   raise_activity(1);
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::knob_state);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::knob_state);
   int result = 0;
   if (mode == 0) {
     if (amount > 0)
@@ -572,23 +571,22 @@ int Presenter::scroll_rows(int mode, int amount) {
       scroll_to_position_backward(context, amount);
     if (context.layout.row_offset < 0)
       result = context.layout.row_offset;
-    else if (m_rows.size() > 0)
-      result = std::max(0, single_row_slack(context, m_rows.at(m_rows.size() - 1)->height));
+    else if (m_rows->size() > 0)
+      result = std::max(0, single_row_slack(context, m_rows->at(m_rows->size() - 1)->height));
   }
-  finish(context);
   return result;
 }
 
 void Presenter::scroll_down_by(Presenter_update_context& c, int amount) {
   c.scroll_rows_by(-amount);
-  while (first_row_scrolled_out(c) && m_rows.size() >= 2) remove_first_row(c, false);
+  while (first_row_scrolled_out(c) && m_rows->size() >= 2) remove_first_row(c, false);
   if (first_row_scrolled_out(c)) {
     // one row left, wholly above: skip the entries that lie above the area
     Index_cursor last;
     get_last_row_entry(last);
     Index_cursor next;
     if (next_shown(last, next)) {
-      const int h = m_rows.at(0)->height;
+      const int h = m_rows->at(0)->height;
       take_row_out(0);
       remove_top_height(c, h, false);
       ++c.removed_top_rows;
@@ -611,7 +609,8 @@ void Presenter::scroll_down_by(Presenter_update_context& c, int amount) {
 void Presenter::scroll_up_by(Presenter_update_context& c, int amount) {
   if (amount <= 0) return;
   c.scroll_rows_by(amount);
-  while (m_rows.size() > 1 && c.layout.hidden_rows_extent >= m_rows.at(m_rows.size() - 1)->height) remove_last_row(c);
+  while (m_rows->size() > 1 && c.layout.hidden_rows_extent >= m_rows->at(m_rows->size() - 1)->height)
+    remove_last_row(c);
   if (last_row_scrolled_out(c)) {
     Index_cursor first;
     get_first_row_entry(first);
@@ -641,21 +640,27 @@ void Presenter::scroll_up_by(Presenter_update_context& c, int amount) {
 
 // A proportional jump: the entry at the target ordinal becomes the first
 // row, found by its position in the index; the entries between are never
-// walked or loaded.
-void Presenter::scroll_to_position_forward(Presenter_update_context& c, int position) {
+// walked or loaded. The rows' scroll moves by what the old rows spanned,
+// towards the end when forward. False when there is no such entry.
+bool Presenter::restart_rows_at_position(Presenter_update_context& c, int position, bool forward) {
   Index_set* idx = index();
-  if (!idx || idx->count() == 0) return;
+  if (!idx || idx->count() == 0) return false;
   const long n = idx->count();
   long target = static_cast<long>(static_cast<double>(position) * n / 10000.0);
   target = std::clamp<long>(target, 0, n - 1);
   Index_cursor at;
-  if (!idx->locate(target, at)) return;
-  if ((at.item()->flags & tree_flags::removed) && !next_shown(at, at)) return;
+  if (!idx->locate(target, at)) return false;
+  if ((at.item()->flags & tree_flags::removed) && !next_shown(at, at)) return false;
   const int moved = c.layout.rows_extent;
   reset_rows(c);
-  c.layout.row_scroll_delta -= moved;
+  c.layout.row_scroll_delta += forward ? -moved : moved;
   append_row(c, at);
   fill_rows_below(c);
+  return true;
+}
+
+void Presenter::scroll_to_position_forward(Presenter_update_context& c, int position) {
+  if (!restart_rows_at_position(c, position, true)) return;
   if (has_room_below(c)) {
     // the end of the data: the last rows fill the area
     c.scroll_rows_by(c.layout.space_after_rows);
@@ -665,40 +670,25 @@ void Presenter::scroll_to_position_forward(Presenter_update_context& c, int posi
 }
 
 void Presenter::scroll_to_position_backward(Presenter_update_context& c, int position) {
-  Index_set* idx = index();
-  if (!idx || idx->count() == 0) return;
-  const long n = idx->count();
-  long target = static_cast<long>(static_cast<double>(position) * n / 10000.0);
-  target = std::clamp<long>(target, 0, n - 1);
-  Index_cursor at;
-  if (!idx->locate(target, at)) return;
-  if ((at.item()->flags & tree_flags::removed) && !next_shown(at, at)) return;
-  const int moved = c.layout.rows_extent;
-  reset_rows(c);
-  c.layout.row_scroll_delta += moved;
-  append_row(c, at);
-  fill_rows_below(c);
+  restart_rows_at_position(c, position, false);
 }
 
 int Presenter::scroll_columns(int amount, std::uint32_t flags) {
-  Presenter_update_context context(*m_host, flags);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, flags);
   if (amount != 0) {
     context.layout.column_scroll_position -= amount;
     context.layout.column_offset += amount;
     context.compute_visible_extent();
     context.layout.column_scroll_delta -= amount;
   }
-  finish(context);
   return 0;
 }
 
 // The next window starts after the last row: a step, never a walk from the
 // start of the index.
 bool Presenter::page_down() {
-  if (!m_set || !m_preset || m_rows.size() == 0) return false;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  if (!m_set || !m_preset || m_rows->size() == 0) return false;
+  Operation_scope context(*this, 0);
   bool moved = false;
   {
     Index_hold hold(*this, index());
@@ -711,28 +701,25 @@ bool Presenter::page_down() {
     }
   }
   if (moved) start_row_numbers(context, 2, -1);
-  finish(context);
   return moved;
 }
 
 bool Presenter::page_up() {
-  if (!m_set || !m_preset || m_rows.size() == 0) return false;
+  if (!m_set || !m_preset || m_rows->size() == 0) return false;
   Index_set* idx = index();
   const long top = top_row();
   if (top == 0) return false;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   {
     Index_hold hold(*this, idx);
     Index_cursor at;
-    if (idx->locate(std::max<long>(0, top - std::max(1, m_rows.size())), at)) {
+    if (idx->locate(std::max<long>(0, top - std::max(1, m_rows->size())), at)) {
       const int extent = context.layout.rows_extent - context.layout.row_offset;
       fill_rows_from(context, at);
       context.layout.row_scroll_delta += extent;
     }
   }
   start_row_numbers(context, 2, -1);
-  finish(context);
   return true;
 }
 
@@ -758,8 +745,7 @@ void set_right_margin_width(Presenter_update_context& c, int w) {
 }  // namespace
 
 int Presenter::set_view_size(int width, int height) {
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   const int old_width = context.layout.view_width;
   const int margin = right_margin_column(m_preset);
   context.layout.view_width = width;
@@ -776,14 +762,13 @@ int Presenter::set_view_size(int width, int height) {
     }
   }
   context.compute_visible_extent();
-  if (m_rows.size() > 0) {
+  if (m_rows->size() > 0) {
     Index_hold hold(*this, index());
     if (context.layout.space_after_rows <= 0)
       drop_rows_below(context, 1);
     else
       fill_rows_below(context);
   }
-  finish(context);
   return 0;
 }
 
@@ -810,12 +795,12 @@ void Presenter::change_row_height(Presenter_update_context& context, int row, in
   context.layout.rows_extent += height - old;
   context.compute_visible_extent();
   if (Spreadsheet_manipulator_knob* k = knob()) k->on_row_height_changed(row, height);
-  context.shift_row_graphics(row + 1, m_rows.size() - 1, height - old);
+  context.shift_row_graphics(row + 1, m_rows->size() - 1, height - old);
   Index_hold hold(*this, index());
   if (height < old)
     fill_rows_below(context);
   else
-    while (m_rows.size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+    while (m_rows->size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
 }
 
 void Presenter::set_column_width(int column, int width, bool quiet) {
@@ -826,10 +811,8 @@ void Presenter::set_column_width(int column, int width, bool quiet) {
   if (width == old) return;
   def.width = width;
   keep_column_width(column);
-  Presenter_update_context context(*m_host, quiet ? 0 : cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, quiet ? 0 : cf::update_at_once);
   change_column_width(context, column, old, width);
-  finish(context);
 }
 
 void Presenter::keep_column_width(int column) {
@@ -849,8 +832,7 @@ int Presenter::reload_column_preset() {
       m_sheet->set_column_preset(m_preset);
     }
   }
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   if (m_preset) {
     int left = 0;
     for (int i = 0; i < m_preset->fixed_left && i < column_count(); ++i)
@@ -863,14 +845,14 @@ int Presenter::reload_column_preset() {
       if (m_preset->columns[static_cast<std::size_t>(i)].is_visible()) right += m_preset->columns[i].width;
     set_right_margin_width(context, right);
   }
-  finish(context);
+  context.finish();
   iPresenter_table* table = m_sheet->table_interface();
   return table ? table->refresh_columns() : 0;
 }
 
 // The row's height in its window entry and, h / 10, in its tree item.
 void Presenter::store_row_height(int row, int height) {
-  Row_window_entry& e = *m_rows.at(row);
+  Row_window_entry& e = *m_rows->at(row);
   e.height = height;
   if (Tree_data_item* t = e.cursor.item()) {
     Rw_lock_guard write(nullptr, &e.cursor.index()->lock(), Rw_lock_guard::exclusive);
@@ -879,31 +861,27 @@ void Presenter::store_row_height(int row, int height) {
 }
 
 int Presenter::set_cell_extent(int column, int row, int width, int height) {
-  if (!m_preset || column < 0 || column >= column_count() || row < 0 || row >= m_rows.size()) return 0;
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  if (!m_preset || column < 0 || column >= column_count() || row < 0 || row >= m_rows->size()) return 0;
+  Operation_scope context(*this, cf::update_at_once);
   Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(column)];
   const int old_width = def.width;
   def.width = std::max(width, 0);
   if (def.width != old_width) keep_column_width(column);
-  const int old_height = m_rows.at(row)->height;
+  const int old_height = m_rows->at(row)->height;
   store_row_height(row, std::max(height, 0));
   change_column_width(context, column, old_width, def.width);
-  change_row_height(context, row, old_height, m_rows.at(row)->height);
-  finish(context);
+  change_row_height(context, row, old_height, m_rows->at(row)->height);
   return 0;
 }
 
 int Presenter::set_row_height_at(int row, int height) {
-  if (row < 0 || row >= m_rows.size()) return 0;
-  const int old = m_rows.at(row)->height;
+  if (row < 0 || row >= m_rows->size()) return 0;
+  const int old = m_rows->at(row)->height;
   height = std::max(height, 0);
   if (height == old) return old;
   store_row_height(row, height);
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   change_row_height(context, row, old, height);
-  finish(context);
   return old;
 }
 
@@ -926,8 +904,7 @@ void Presenter::swap_columns(int a, int b, int) {
 
 int Presenter::move_column(Column_drag_state& drag, Column_drag_cell& from, Column_drag_cell& to,
                            Column_drag_tracker& tracker, int) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   const int f = from.column;
   const int d = to.column - f;
   if (d != drag.last_distance && m_preset) {
@@ -972,33 +949,30 @@ int Presenter::move_column(Column_drag_state& drag, Column_drag_cell& from, Colu
       drag.swapped = 1;
     }
   }
-  finish(context);
   return 0;
 }
 
 void Presenter::set_vertical_position(int header_band) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   const int before = context.layout.row_header_band;
   context.layout.row_header_band = header_band;
   context.compute_visible_extent();
   // The knob places the row graphics from the top of the first window row,
   // and the header moves that row by the difference: they keep their places
   // in the column's drawing.
-  if (m_rows.size() > 0) {
+  if (m_rows->size() > 0) {
     Index_hold hold(*this, index());
     if (header_band < before)
       fill_rows_below(context);
     else
-      while (m_rows.size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+      while (m_rows->size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
   }
-  finish(context);
 }
 
 // --- the window's place in the index ---
 
 std::int32_t Presenter::get_first_row_position() {
-  if (m_rows.size() == 0) return 0;
+  if (m_rows->size() == 0) return 0;
   Index_cursor first;
   if (!get_first_row_entry(first)) return 0;
   Index_hold hold(*this, first.index());
@@ -1006,7 +980,7 @@ std::int32_t Presenter::get_first_row_position() {
 }
 
 std::int32_t Presenter::get_last_row_position() {
-  if (m_rows.size() == 0) return 0;
+  if (m_rows->size() == 0) return 0;
   Index_cursor last;
   if (!get_last_row_entry(last)) return 0;
   Index_hold hold(*this, last.index());
@@ -1035,7 +1009,7 @@ void Presenter::compute_scroll_metrics(Presenter_update_context& context) {
   Index_set* idx = index();
   l.index_entry_count = idx ? static_cast<std::int32_t>(idx->count()) : 0;
   Index_cursor first, last;
-  if (m_rows.size() == 0 || !get_first_row_entry(first) || !get_last_row_entry(last)) {
+  if (m_rows->size() == 0 || !get_first_row_entry(first) || !get_last_row_entry(last)) {
     l.entries_above = l.first_row_ordinal = l.second_row_ordinal = l.end_ordinal = 0;
     return;
   }
@@ -1049,8 +1023,8 @@ void Presenter::compute_scroll_metrics(Presenter_update_context& context) {
   }
   Index_cursor next;
   l.end_ordinal = next_shown(last, next) ? static_cast<std::int32_t>(last.row_number()) : l.index_entry_count;
-  l.second_row_ordinal = m_rows.size() > 1 && m_rows.at(1)->cursor.points_somewhere()
-                             ? static_cast<std::int32_t>(m_rows.at(1)->cursor.row_number())
+  l.second_row_ordinal = m_rows->size() > 1 && m_rows->at(1)->cursor.points_somewhere()
+                             ? static_cast<std::int32_t>(m_rows->at(1)->cursor.row_number())
                              : l.first_row_ordinal;
   l.first_row_position = static_cast<std::int32_t>(first.row_number());
 }
@@ -1062,21 +1036,17 @@ void Presenter::clear_contents(std::uint32_t what) {
   m_sheet->clear_selected_index_entry();
   if (what & 0x2002) save_top_row_path();
   if (what & 0xF) {
-    Presenter_update_context context(*m_host, (what & 0x2) ? (cf::no_update | cf::knob_state) : cf::no_update);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, (what & 0x2) ? (cf::no_update | cf::knob_state) : cf::no_update);
     if (!(m_sheet->selection_flags & selection_flag::no_part)) context_clear_selection(true);
     reset_rows(context);
-    finish(context);
   }
 }
 
 void Presenter::remove_all_rows() {
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   reset_rows(context);
   clear_current(context, false);
   context.flags |= cf::select_10;
-  finish(context);
 }
 
 void Presenter::rebuild_rows(std::uint32_t flags) {
@@ -1098,20 +1068,16 @@ void Presenter::rebuild_rows(std::uint32_t flags) {
   store_index_count();
   if (idx && idx->count() > 0) {
     if (!start.points_somewhere()) first_shown(start);
-    Presenter_update_context context(*m_host, flags | cf::knob_state);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, flags | cf::knob_state);
     fill_rows_from(context, start);
-    if (m_rows.size() > 0) {
+    if (m_rows->size() > 0) {
       if (!(flags & 0x40000)) make_current(context, 0, false);
       if ((flags & 0x200000) && shows_numbering_column()) m_jobs->post_row_number_job(m_set, start, -1);
     }
-    finish(context);
     return;
   }
-  Presenter_update_context context(*m_host, flags);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, flags);
   reset_rows(context);
-  finish(context);
 }
 
 void Presenter::reload_rows() {
@@ -1121,17 +1087,14 @@ void Presenter::reload_rows() {
       return;
     case 1: {
       Index_hold hold(*this, index());
-      Presenter_update_context context(*m_host, 0);
-      Operation_scope scope(*this, context);
-      while (m_rows.size() > 1) remove_last_row(context);
+      Operation_scope context(*this, 0);
+      while (m_rows->size() > 1) remove_last_row(context);
       fill_rows_below(context);
-      finish(context);
       return;
     }
     case 2: {
       Index_hold hold(*this, index());
-      Presenter_update_context context(*m_host, 0);
-      Operation_scope scope(*this, context);
+      Operation_scope context(*this, 0);
       const int current = window_row_of_entry(m_sheet->get_selected_index_entry());
       if (current > 0) {
         // the current entry keeps its window row
@@ -1141,11 +1104,10 @@ void Presenter::reload_rows() {
         append_row(context, walk);
         fill_rows_below(context);
       } else {
-        while (m_rows.size() > 1) remove_last_row(context);
+        while (m_rows->size() > 1) remove_last_row(context);
         fill_rows_below(context);
         make_current(context, 0);
       }
-      finish(context);
       return;
     }
     default:
@@ -1159,12 +1121,10 @@ void Presenter::on_column_preset_changed(int) {
 }
 
 bool Presenter::make_current_row_visible() {
-  if (m_rows.size() == 0) return false;
+  if (m_rows->size() == 0) return false;
   Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   if (!m_sheet->has_selected_entry()) {
-    finish(context);
     return false;
   }
   const int row = window_row_of_entry(m_sheet->get_selected_index_entry());
@@ -1172,160 +1132,37 @@ bool Presenter::make_current_row_visible() {
     scroll_to_current_entry(context);
   } else if (row == 0) {
     context.scroll_rows_by(context.layout.row_offset);
-    while (m_rows.size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
-  } else if (row == m_rows.size() - 1) {
+    while (m_rows->size() > 1 && last_row_scrolled_out(context)) remove_last_row(context);
+  } else if (row == m_rows->size() - 1) {
     context.scroll_rows_by(-context.layout.hidden_rows_extent);
-    while (first_row_scrolled_out(context) && m_rows.size() >= 2) remove_first_row(context, false);
+    while (first_row_scrolled_out(context) && m_rows->size() >= 2) remove_first_row(context, false);
   }
-  finish(context);
   return true;
 }
 
 void Presenter::discard_rows() {
   save_top_row_path();
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::no_update);
   reset_rows(context);
-  finish(context);
 }
 
 void Presenter::set_cell_value(int column, int row, const variant& value) {
-  if (row < 0 || row >= m_rows.size() || column < 0 || column >= column_count()) return;
+  if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count()) return;
   m_matrix->store_cell(column, row, value);
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   project_cell(row, column, context.layout.first_row_position);
   context.layout.changed_cells = {1, column, row, column, row};
   context.flags &= ~cf::full_redraw;
-  finish(context);
 }
 
 // --- print pagination ---
 
-std::int32_t Presenter::get_visible_rows_extent() {
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
-  const std::int32_t extent = context.layout.visible_rows_extent;
-  finish(context);
-  return extent;
-}
+std::int32_t Presenter::get_visible_rows_extent() { return m_printing->get_visible_rows_extent(); }
 
-int Presenter::get_print_page_state(Print_page_record& page) {
-  Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
-  page.extent_after = context.layout.visible_rows_extent;
-  page.last_page = context.layout.space_after_rows > 0 ? 1 : 0;
-  page.no_further_page = 0;
-  finish(context);
-  return 0;
-}
+int Presenter::get_print_page_state(Print_page_record& page) { return m_printing->get_print_page_state(page); }
 
-int Presenter::drop_partial_last_row(Print_page_record& page) {
-  Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
-  if (m_rows.size() == 0) {
-    finish(context);
-    return 0;
-  }
-  // The page ends the print only when no row follows its last one (rows that
-  // fill the page exactly hide nothing, yet more may come); a lone row taller
-  // than the page stays on it, or no page would ever hold it.
-  Index_cursor last, next;
-  const bool more = get_last_row_entry(last) && next_shown(last, next);
-  if (context.layout.hidden_rows_extent <= 0) {
-    page.last_page = more ? 0 : 1;
-  } else if (m_rows.size() > 1) {
-    remove_last_row(context);
-    page.last_page = 0;
-  } else {
-    page.last_page = more ? 0 : 1;
-  }
-  page.no_further_page = 0;
-  page.extent_after = context.layout.visible_rows_extent;
-  finish(context);
-  return 0;
-}
+int Presenter::drop_partial_last_row(Print_page_record& page) { return m_printing->drop_partial_last_row(page); }
 
-int Presenter::advance_print_page(Print_page_record& page) {
-  Index_set* idx = index();
-  Index_hold hold(*this, idx);
-  {
-    Presenter_update_context context(*m_host, cf::no_update);
-    Operation_scope scope(*this, context);
-    Index_cursor first, last, final_entry, after_last;
-    // a window that already shows the last entry has no page after it
-    if (m_rows.size() == 0 || !idx || idx->count() == 0 || !get_first_row_entry(first) || !get_last_row_entry(last) ||
-        !last_shown(final_entry) || (final_entry.leaf() == first.leaf() && final_entry.slot() == first.slot()) ||
-        !next_shown(last, after_last)) {
-      page.no_further_page = 1;
-      finish(context);
-      return 0;
-    }
-    context.flags |= cf::correct_position;
-    const int d = context.layout.visible_rows_extent;
-    int i = m_rows.size();
-    context.scroll_rows_by(-d);
-    Index_cursor at = last, next;
-    while (has_room_below(context) && next_shown(at, next)) {
-      append_row(context, next);
-      at = next;
-      ++i;
-    }
-    const bool end = has_room_below(context);
-    for (int k = 0; k < i && first_row_scrolled_out(context) && m_rows.size() > 1; ++k)
-      remove_first_row(context, false);
-    make_current(context, 0);
-    page.last_page = end ? 1 : 0;
-    finish(context);
-  }
-  Presenter_update_context second(*m_host, cf::no_update);
-  Operation_scope scope(*this, second);
-  if (second.layout.hidden_rows_extent > 0 && m_rows.size() > 1) remove_last_row(second);
-  page.extent_after = second.layout.visible_rows_extent;
-  finish(second);
-  return 0;
-}
+int Presenter::advance_print_page(Print_page_record& page) { return m_printing->advance_print_page(page); }
 
-int Presenter::layout_print_page(Print_page_record& page) {
-  Index_hold hold(*this, index());
-  Presenter_update_context context(*m_host, cf::no_update);
-  Operation_scope scope(*this, context);
-  page.extent_before = context.layout.visible_rows_extent;
-  const int answer =
-      fit_rows_to_page(context, page.page_rect[2] - page.page_rect[0], page.page_rect[3] - page.page_rect[1]);
-  page.no_further_page = 0;
-  page.extent_after = context.layout.visible_rows_extent;
-  page.last_page = answer == 3 ? 1 : 0;
-  finish(context);
-  return 0;
-}
-
-int Presenter::fit_rows_to_page(Presenter_update_context& c, int width, int height) {
-  Index_set* idx = index();
-  if (m_rows.size() == 0 || !idx || idx->count() == 0) return 0;
-  c.flags |= cf::correct_position;
-  Index_cursor first, last, final_entry;
-  if (!get_first_row_entry(first) || !get_last_row_entry(last) || !last_shown(final_entry)) return 0;
-  if (final_entry.leaf() == first.leaf() && final_entry.slot() == first.slot()) return 1;
-  const int e = data_area_length(c);
-  int f = c.layout.visible_rows_extent;
-  if (f >= e) f = e - c.layout.space_before_rows;
-  c.layout.view_width = width;
-  c.layout.view_height = height;
-  c.compute_visible_extent();
-  c.scroll_rows_by(-f);
-  const int rows = m_rows.size();
-  for (int k = 0; k < rows && first_row_scrolled_out(c) && m_rows.size() > 1; ++k) drop_first_row_now(c, false);
-  Index_cursor at = last, next;
-  while (has_room_below(c) && next_shown(at, next)) {
-    append_row(c, next);
-    at = next;
-  }
-  const bool end = has_room_below(c);
-  make_current(c, 0);
-  return end ? 3 : 1;
-}
-
-void Presenter::drop_first_row_now(Presenter_update_context& c, bool keep_top) { remove_first_row(c, keep_top); }
+int Presenter::layout_print_page(Print_page_record& page) { return m_printing->layout_print_page(page); }

@@ -62,7 +62,7 @@ void Presenter::set_mark(const Index_cursor& entry, bool on) {
       m_marked.erase(item->item);
   }
   const int row = window_row_of_entry(entry);
-  if (row >= 0) m_rows.at(row)->item.flags = item->flags;
+  if (row >= 0) m_rows->at(row)->item.flags = item->flags;
 }
 
 // The marks of the selection go: only the marked entries are visited.
@@ -76,8 +76,8 @@ void Presenter::unmark_selection(bool clear_origin) {
     }
     m_marked.clear();
   }
-  for (int r = 0; r < m_rows.size(); ++r) {
-    Row_window_entry& e = *m_rows.at(r);
+  for (int r = 0; r < m_rows->size(); ++r) {
+    Row_window_entry& e = *m_rows->at(r);
     if (Tree_data_item* t = e.cursor.item(); t && (t->flags & tree_flags::selected)) set_mark(e.cursor, false);
     e.item.flags &= static_cast<std::uint16_t>(~tree_flags::selected);
   }
@@ -149,14 +149,13 @@ bool Presenter::is_row_selected(long row) const {
 void Presenter::set_current_row(long row, bool additive, bool keep_mark) {
   Index_set* idx = index();
   if (!idx) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   Index_cursor at;
   {
     Index_hold hold(*this, idx);
     if (!idx->locate(row, at)) {
       context.flags |= cf::apply_nothing;
-      finish(context);
+      context.finish();
       return;
     }
     if (window_row_of_entry(at) < 0) fill_rows_from(context, at);
@@ -166,7 +165,7 @@ void Presenter::set_current_row(long row, bool additive, bool keep_mark) {
   make_current(context, at, false);
   m_host->m_additive = additive;
   m_host->m_keep_mark = keep_mark;
-  finish(context);
+  context.finish();
   m_host->m_additive = m_host->m_keep_mark = false;
 }
 
@@ -188,12 +187,10 @@ bool Presenter::sync_from_selection() {
   qItem* first = m_selection->first_selected();
   Index_cursor at;
   if (!first || !m_set->find_entry(*first, at)) return false;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   if (window_row_of_entry(at) < 0) fill_rows_from(context, at);
   // no selection step: the set already holds what it should
   make_current(context, at, false);
-  finish(context);
   return true;
 }
 
@@ -208,29 +205,26 @@ int clamp_row(int row, int rows) { return rows == 0 ? -1 : std::clamp(row, 0, ro
 
 void Presenter::focus_cell(int column, int row, bool flag) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
-  const Index_cursor entry = m_rows.at(row)->cursor;
+  Operation_scope context(*this, cf::update_at_once);
+  const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     notify_row_selection(entry, flag);
     m_sheet->clear_multiselection_origin();
     make_current(context, row);
     context.layout.current_column = column;
   }
-  finish(context);
 }
 
 void Presenter::select_cell_row(int column, int row, bool add) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
-  const Index_cursor entry = m_rows.at(row)->cursor;
+  Operation_scope context(*this, cf::update_at_once);
+  const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     const bool k = notify_row_selection(entry, add);
     const Presenter_layout& l = context.layout;
@@ -245,17 +239,15 @@ void Presenter::select_cell_row(int column, int row, bool add) {
     make_current(context, row, false);
     context.layout.current_column = column;
   }
-  finish(context);
 }
 
 void Presenter::click_row(int column, int row, bool add, std::uint32_t options) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
-  const Index_cursor entry = m_rows.at(row)->cursor;
+  Operation_scope context(*this, cf::update_at_once);
+  const Index_cursor entry = m_rows->at(row)->cursor;
   if (entry.points_somewhere()) {
     Presenter_layout& l = context.layout;
     int d = -1;
@@ -285,19 +277,17 @@ void Presenter::click_row(int column, int row, bool add, std::uint32_t options) 
       clear_current(context, true);
     }
   }
-  finish(context);
 }
 
 void Presenter::extend_multiselection(int column, int row) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
   (void)get_cell_state(column, row);
   if (m_sheet->is_multiselection_origin_empty() && m_sheet->has_selected_entry())
     m_sheet->set_multiselection_origin(m_sheet->get_selected_index_entry());
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
-  const Index_cursor clicked = m_rows.at(row)->cursor;
+  Operation_scope context(*this, cf::update_at_once);
+  const Index_cursor clicked = m_rows->at(row)->cursor;
   const Index_cursor& origin = m_sheet->get_multiselection_origin();
   if (same_entry(clicked, origin)) {
     notify_row_selection(clicked, false);
@@ -313,32 +303,27 @@ void Presenter::extend_multiselection(int column, int row) {
     }
     notify_row_selection(clicked, true);
   }
-  finish(context);
 }
 
 void Presenter::select_range_to_row(int column, int row) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   select_range_at_row(column, row, context, 0);
-  finish(context);
 }
 
 void Presenter::add_range_to_selection(int column, int row) {
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::update_at_once);
   select_range_at_row(column, row, context, 10);
-  finish(context);
 }
 
 void Presenter::select_range_at_row(int column, int row, Presenter_update_context& c, std::uint32_t options) {
-  if (row < 0 || row >= m_rows.size()) return;
-  const Index_cursor clicked = m_rows.at(row)->cursor;
+  if (row < 0 || row >= m_rows->size()) return;
+  const Index_cursor clicked = m_rows->at(row)->cursor;
   select_range(clicked, c, options | 4, column, row);
 }
 
@@ -399,26 +384,24 @@ void Presenter::select_range(const Index_cursor& clicked, Presenter_update_conte
 }
 
 void Presenter::select_row_unless_marked(int column, int row) {
-  row = clamp_row(row, m_rows.size());
+  row = clamp_row(row, m_rows->size());
   if (row < 0) return;
-  const Tree_data_item* t = m_rows.at(row)->cursor.item();
+  const Tree_data_item* t = m_rows->at(row)->cursor.item();
   if (t && t->item && !(t->flags & tree_flags::selected)) click_row(column, row, false, 0);
 }
 
 void Presenter::set_current_cell(int, int column, int row) {
-  if (m_rows.size() == 0) return;
+  if (m_rows->size() == 0) return;
   raise_activity(2);
-  row = clamp_row(row, m_rows.size());
-  Presenter_update_context context(*m_host, cf::update_at_once);
-  Operation_scope scope(*this, context);
+  row = clamp_row(row, m_rows->size());
+  Operation_scope context(*this, cf::update_at_once);
   make_current(context, row, false);
   context.layout.current_column = column;
-  finish(context);
 }
 
 bool Presenter::is_in_multiple_selection(int row) {
-  if (row < 0 || row >= m_rows.size()) return false;
-  const Tree_data_item* t = m_rows.at(row)->cursor.item();
+  if (row < 0 || row >= m_rows->size()) return false;
+  const Tree_data_item* t = m_rows->at(row)->cursor.item();
   if (!t || !t->item || !m_selection) return false;
   return (t->flags & tree_flags::selected) && m_selection->count() > 1;
 }
@@ -426,10 +409,10 @@ bool Presenter::is_in_multiple_selection(int row) {
 // --- cell states ---
 
 int Presenter::get_cell_state(int column, int row) {
-  if (row < 0 || row >= m_rows.size()) return 2;
+  if (row < 0 || row >= m_rows->size()) return 2;
   if (m_contract && m_contract->cell_state_override != -1 && m_contract->cell_state_override != 0)
     return m_contract->cell_state_override;
-  const Tree_data_item& t = m_rows.at(row)->item;
+  const Tree_data_item& t = m_rows->at(row)->item;
   qItem* own = nullptr;
   if (row_item_of(t, own)) {
     if (!m_preset || column < 0 || column >= column_count()) return 0;
@@ -453,25 +436,21 @@ bool Presenter::is_cell_enabled(int column, int row) { return get_cell_state(col
 
 void Presenter::set_cell_state_override(int state) {
   if (m_contract) m_contract->cell_state_override = state;
-  Presenter_update_context context(*m_host, cf::always_read_cell_state);
-  Operation_scope scope(*this, context);
-  finish(context);
+  Operation_scope context(*this, cf::always_read_cell_state);
 }
 
 // --- selecting an item's row ---
 
 bool Presenter::select_window_row_of_item(qItem* item) {
-  if (!item || m_rows.size() == 0) return false;
+  if (!item || m_rows->size() == 0) return false;
   const int i = find_window_row(item);
   if (i < 0) return false;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   make_current(context, i);
   if (i == 0)
     context.scroll_rows_by(context.layout.row_offset);
-  else if (i == m_rows.size() - 1)
+  else if (i == m_rows->size() - 1)
     context.scroll_rows_by(-context.layout.hidden_rows_extent);
-  finish(context);
   return true;
 }
 
@@ -483,29 +462,23 @@ void Presenter::select_item(qItem* item) {
   if (select_window_row_of_item(item)) return;
   Index_cursor at;
   if (!m_set->find_entry(*item, at)) return;
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   m_sheet->set_selected_index_entry(at);
   scroll_to_current_entry(context);
   make_current(context, at);
-  finish(context);
 }
 
 // --- selection commands ---
 
 void Presenter::clear_selection(bool keep) {
-  Presenter_update_context context(*m_host, keep ? 0 : cf::no_update);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, keep ? 0 : cf::no_update);
   context_clear_selection(true);
   clear_current(context, false);
-  finish(context);
 }
 
 void Presenter::clear_selected_rows() {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   context_clear_selection(true);
-  finish(context);
 }
 
 void Presenter::select_all_marked(Presenter_update_context&) {
@@ -515,18 +488,14 @@ void Presenter::select_all_marked(Presenter_update_context&) {
 }
 
 void Presenter::clear_selection_marks() {
-  Presenter_update_context context(*m_host, 0);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, 0);
   select_all_marked(context);
   context.layout.set_current_changed(true);
-  finish(context);
 }
 
 void Presenter::clear_current_row(bool notify) {
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   clear_current(context, notify);
-  finish(context);
 }
 
 // The current row's values of the marked columns go into every other
@@ -568,8 +537,7 @@ void Presenter::fill_selection_from_current_row() {
     if (!m_set->find_entry(*item, at) || at.item()->definition_level != t.definition_level) continue;
     targets.push_back(item);
   }
-  Presenter_update_context context(*m_host, cf::full_redraw);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::full_redraw);
   {
     Presenter_edit edit(m_script);
     for (qItem* item : targets) {
@@ -587,14 +555,13 @@ void Presenter::fill_selection_from_current_row() {
     if (w < 0) continue;
     for (int c = first; c <= last; ++c) project_cell(w, c, context.layout.first_row_position);
   }
-  finish(context);
 }
 
 // --- type-to-search ---
 
 int Presenter::search_window(const std::string& upper, int column, int from, bool forward) const {
-  for (int i = from; i >= 0 && i < m_rows.size(); i += forward ? 1 : -1) {
-    const Row_window_entry& e = *m_rows.at(i);
+  for (int i = from; i >= 0 && i < m_rows->size(); i += forward ? 1 : -1) {
+    const Row_window_entry& e = *m_rows->at(i);
     if (column < static_cast<int>(e.values.size()) && text_matches_prefix(e.values[column], upper)) return i;
   }
   return -1;
@@ -649,13 +616,12 @@ long Presenter::search_index(const std::string& upper, int column, long from, lo
 
 void Presenter::show_found_row(long row) {
   Index_set& index = m_set->get_active_set();
-  Presenter_update_context context(*m_host, cf::select_10);
-  Operation_scope scope(*this, context);
+  Operation_scope context(*this, cf::select_10);
   Index_cursor at;
   {
     Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::shared);
     if (!index.locate(row, at)) {
-      finish(context);
+      context.finish();
       return;
     }
     if (window_row_of_entry(at) < 0) {
@@ -668,14 +634,13 @@ void Presenter::show_found_row(long row) {
   }
   m_sheet->last_found_row = row;
   make_current(context, at);
-  finish(context);
 }
 
 // kind 0: search_text, 1: search_next, 2: search_previous
 bool Presenter::run_search(const std::string& text, int column, std::uint32_t flags, int kind) {
   if (!m_set || !m_preset) return false;
   m_sheet->last_found_row = -1;
-  if (m_rows.size() == 0 || column < 0 || column >= column_count()) return false;
+  if (m_rows->size() == 0 || column < 0 || column >= column_count()) return false;
   if ((flags & search_flag::empty_finds_nothing) && text.empty()) return false;
   if (kind != 0) flags |= search_flag::after_current;
   const std::string upper = upper_text(text);
@@ -692,7 +657,7 @@ bool Presenter::run_search(const std::string& text, int column, std::uint32_t fl
   }
   const long count = m_set->get_active_set().count();
   // the index from the selected entry, or from the window's end the search came to
-  long start = current < 0 ? current_row() : (forward ? top + m_rows.size() - 1 : top);
+  long start = current < 0 ? current_row() : (forward ? top + m_rows->size() - 1 : top);
   if (start >= 0 && kind == 1) start = std::min(start + 1, count - 1);
   if (start >= 0 && kind == 2) start = std::max<long>(start - 1, 0);
   long found = start >= 0 && start < count ? search_index(upper, column, start, -1, forward) : -1;
@@ -703,11 +668,9 @@ bool Presenter::run_search(const std::string& text, int column, std::uint32_t fl
     return true;
   }
   if (flags & search_flag::clear_when_not_found) {
-    Presenter_update_context context(*m_host, cf::select_4);
-    Operation_scope scope(*this, context);
+    Operation_scope context(*this, cf::select_4);
     context_clear_selection(true);
     clear_current(context, false);
-    finish(context);
   }
   return false;
 }
@@ -760,8 +723,8 @@ bool Presenter::find_entry_matching_text(const std::string& text, int column, In
 qStore* Presenter::store_of_rows() const {
   if (m_contract && m_contract->root) return &m_contract->root->store();
   if (m_store) return m_store;
-  for (int i = 0; i < m_rows.size(); ++i)
-    if (m_rows.at(i)->item.item) return &m_rows.at(i)->item.item->store();
+  for (int i = 0; i < m_rows->size(); ++i)
+    if (m_rows->at(i)->item.item) return &m_rows->at(i)->item.item->store();
   return nullptr;
 }
 
@@ -784,7 +747,7 @@ bool Presenter::find_entry_by_saved_path(const Saved_tree_path& path, Index_curs
 
 Saved_tree_path Presenter::top_row_path() {
   Saved_tree_path path;
-  if (!m_set || m_rows.size() == 0) return path;
+  if (!m_set || m_rows->size() == 0) return path;
   qStore* store = store_of_rows();
   if (!store) return path;
   Data_set_path_resolver resolver(*store, *m_set);

@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "spreadsheet/presentation/block_ring.h"
+
 namespace mcf = matrix_container_flag;
 
 // --- the sensor class ---
@@ -119,13 +121,27 @@ void Sensor_row_record::detach() noexcept {
 // --- the matrix ---
 
 Sensors_matrix::Sensors_matrix(iMatrix_container_kernel& kernel, iCell_sensor_owner* owner)
-    : m_kernel(&kernel), m_owner(owner) {}
+    : m_kernel(&kernel), m_owner(owner), m_rows(std::make_unique<Block_ring<Sensor_row_record>>(32, 0, 4)) {}
+
+int Sensors_matrix::count() const noexcept { return m_rows->size(); }
+
+Sensor_row_record& Sensors_matrix::sensor_store_row_cells(int row) { return m_rows->at(row); }
+
+void Sensors_matrix::lower_count(int n) { m_rows->pop_back(n); }
+
+int Sensors_matrix::positions() const noexcept { return m_rows->block_count() * m_rows->block_size(); }
+
+const Sensor_row_record& Sensors_matrix::record(int position) const { return m_rows->at(position); }
+
+int Sensors_matrix::block_count() const noexcept { return m_rows->block_count(); }
+
+bool Sensors_matrix::is_wrapped() const noexcept { return m_rows->is_wrapped(); }
 
 Sensors_matrix::~Sensors_matrix() {
   detach_all();
   m_class.reset();
-  for (int r = 0; r < count(); ++r) m_rows.at(r).forget();
-  m_rows.clear();
+  for (int r = 0; r < count(); ++r) m_rows->at(r).forget();
+  m_rows->clear();
 }
 
 void Sensors_matrix::sensor_changed(Sensors_matrix& matrix, iMatrix_sensors_container& container, int column) {
@@ -146,16 +162,16 @@ void Sensors_matrix::rebuild_class(int n) {
 // holds any more is detached.
 void Sensors_matrix::grow(int n) {
   const int before_positions = positions();
-  if (m_rows.size() + n <= before_positions) return;
+  if (m_rows->size() + n <= before_positions) return;
   std::vector<iMatrix_sensors_container*> held;
   for (int p = 0; p < before_positions; ++p) {
-    const Sensor_row_record& r = m_rows.at(p);
+    const Sensor_row_record& r = m_rows->at(p);
     if ((r.flags & 1) && r.container) held.push_back(r.container);
   }
-  m_rows.reserve_back(n);
+  m_rows->reserve_back(n);
   std::unordered_set<iMatrix_sensors_container*> seen;
   for (int p = 0; p < positions(); ++p) {
-    Sensor_row_record& r = m_rows.at(p);
+    Sensor_row_record& r = m_rows->at(p);
     if (!(r.flags & 1) || !r.container) continue;
     if (!seen.insert(r.container).second) r = {};  // live records come first
   }
@@ -177,7 +193,7 @@ void Sensors_matrix::take_into_use(Sensor_row_record& r) {
 
 iMatrix_sensors_container* Sensors_matrix::get_row_container(int row) {
   if (row < 0 || row >= count()) return nullptr;
-  Sensor_row_record& r = m_rows.at(row);
+  Sensor_row_record& r = m_rows->at(row);
   take_into_use(r);
   return r.container;
 }
@@ -213,7 +229,7 @@ void Sensors_matrix::store_cell(int column, int row, const variant& value) {
 
 variant Sensors_matrix::get_cell_value(int column, int row) const {
   if (row < 0 || row >= count()) return {};
-  const Sensor_row_record& r = m_rows.at(row);
+  const Sensor_row_record& r = m_rows->at(row);
   if (!(r.flags & 1) || !r.container || column < 0 || column >= static_cast<int>(r.container->sensors.size()))
     return {};
   return r.container->sensors[static_cast<std::size_t>(column)].value;
@@ -221,7 +237,7 @@ variant Sensors_matrix::get_cell_value(int column, int row) const {
 
 void Sensors_matrix::reset_row(int row) {
   if (row < 0 || row >= count()) return;
-  Sensor_row_record& r = m_rows.at(row);
+  Sensor_row_record& r = m_rows->at(row);
   r.forget();
   take_into_use(r);
   if (!r.container) return;
@@ -270,68 +286,68 @@ void Sensors_matrix::rebind_row_container(iMatrix_sensors_container& c, kernel::
 
 void Sensors_matrix::push_front_record() {
   grow(1);
-  const Sensor_row_record kept = m_rows.at(positions() - 1);
-  m_rows.push_front(kept);
+  const Sensor_row_record kept = m_rows->at(positions() - 1);
+  m_rows->push_front(kept);
 }
 
 int Sensors_matrix::push_back_record() {
   grow(1);
-  const Sensor_row_record kept = m_rows.at(m_rows.size());
-  m_rows.push_back(kept);
-  return m_rows.size() - 1;
+  const Sensor_row_record kept = m_rows->at(m_rows->size());
+  m_rows->push_back(kept);
+  return m_rows->size() - 1;
 }
 
 void Sensors_matrix::insert_row(int row) {
   if (row < 0 || row > count()) return;
   grow(1);
-  m_rows.at(count()).detach();
-  const Sensor_row_record past = m_rows.at(count());
-  m_rows.push_back(past);
-  for (int i = count() - 1; i > row; --i) m_rows.at(i) = m_rows.at(i - 1);
-  m_rows.at(row) = {};
+  m_rows->at(count()).detach();
+  const Sensor_row_record past = m_rows->at(count());
+  m_rows->push_back(past);
+  for (int i = count() - 1; i > row; --i) m_rows->at(i) = m_rows->at(i - 1);
+  m_rows->at(row) = {};
 }
 
 void Sensors_matrix::pop_front(int n) {
   if (n <= 0) return;
   if (n >= count()) {
-    for (int r = 0; r < count(); ++r) m_rows.at(r).deactivate();
+    for (int r = 0; r < count(); ++r) m_rows->at(r).deactivate();
   } else {
-    for (int r = 0; r < n; ++r) m_rows.at(r).forget();
+    for (int r = 0; r < n; ++r) m_rows->at(r).forget();
   }
-  m_rows.pop_front(n);
+  m_rows->pop_front(n);
 }
 
 void Sensors_matrix::pop_back(int n) {
   if (n <= 0) return;
   if (n >= count()) {
-    for (int r = 0; r < count(); ++r) m_rows.at(r).deactivate();
+    for (int r = 0; r < count(); ++r) m_rows->at(r).deactivate();
   } else {
-    for (int r = count() - n; r < count(); ++r) m_rows.at(r).forget();
+    for (int r = count() - n; r < count(); ++r) m_rows->at(r).forget();
   }
-  m_rows.pop_back(n);
+  m_rows->pop_back(n);
 }
 
 void Sensors_matrix::close_gap(int row, int n) {
   if (n <= 0 || row < 0 || row + n > count()) return;
-  for (int i = row; i + n < count(); ++i) m_rows.at(i) = m_rows.at(i + n);
-  for (int i = count() - n; i < count(); ++i) m_rows.at(i) = {};
+  for (int i = row; i + n < count(); ++i) m_rows->at(i) = m_rows->at(i + n);
+  for (int i = count() - n; i < count(); ++i) m_rows->at(i) = {};
 }
 
 void Sensors_matrix::erase_rows(int row, int n) {
   if (n <= 0 || row < 0 || row >= count()) return;
   if (row + n > count()) n = count() - row;
-  for (int i = row; i < row + n; ++i) m_rows.at(i).detach();
+  for (int i = row; i < row + n; ++i) m_rows->at(i).detach();
   close_gap(row, n);
-  m_rows.pop_back(n);
+  m_rows->pop_back(n);
 }
 
 void Sensors_matrix::detach_all() {
-  for (int p = 0; p < positions(); ++p) m_rows.at(p).detach();
+  for (int p = 0; p < positions(); ++p) m_rows->at(p).detach();
 }
 
 int Sensors_matrix::find_row(const iMatrix_sensors_container& container) const {
   for (int r = 0; r < count(); ++r) {
-    const Sensor_row_record& rec = m_rows.at(r);
+    const Sensor_row_record& rec = m_rows->at(r);
     if ((rec.flags & 1) && rec.container == &container) return r;
   }
   return -1;
@@ -344,10 +360,10 @@ void Sensors_matrix::on_sensor_changed(iMatrix_sensors_container& container, int
 }
 
 bool Sensors_matrix::check(std::string* why) const {
-  if (!m_rows.check(why)) return false;
+  if (!m_rows->check(why)) return false;
   std::unordered_set<const iMatrix_sensors_container*> seen;
   for (int p = 0; p < positions(); ++p) {
-    const Sensor_row_record& r = m_rows.at(p);
+    const Sensor_row_record& r = m_rows->at(p);
     if (!(r.flags & 1) || !r.container) continue;
     if (!seen.insert(r.container).second) {
       if (why) *why = "container held by two records, position " + std::to_string(p);

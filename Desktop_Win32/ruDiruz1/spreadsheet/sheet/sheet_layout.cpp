@@ -129,63 +129,54 @@ void Sheet_layout::compute_axes() noexcept {
   row_origin = is_transposed() ? Vu_point{orow, oc} : Vu_point{oc, orow};
 }
 
-void Sheet_layout::get_rect_corner(Vu_point& out, const Vu_rect& r) const noexcept {
-  switch (kind()) {
+namespace {
+
+// The fields of a rectangle's corner that the sheet's kind starts from, or
+// of the corner opposite it.
+struct Corner_fields {
+  std::int32_t Vu_rect::*x;
+  std::int32_t Vu_rect::*y;
+};
+
+Corner_fields start_corner(std::int16_t kind, bool opposite) noexcept {
+  bool right = false, bottom = false;
+  switch (kind) {
     case sheet_kind::half_turn:
-      out = {r.right, r.bottom};
+      right = bottom = true;
       break;
     case sheet_kind::quarter_turn:
-      out = {r.right, r.top};
+      right = true;
       break;
     case sheet_kind::three_quarter_turn:
-      out = {r.left, r.bottom};
+      bottom = true;
       break;
     default:
-      out = {r.left, r.top};
       break;
   }
+  if (opposite) {
+    right = !right;
+    bottom = !bottom;
+  }
+  return {right ? &Vu_rect::right : &Vu_rect::left, bottom ? &Vu_rect::bottom : &Vu_rect::top};
+}
+
+}  // namespace
+
+void Sheet_layout::get_rect_corner(Vu_point& out, const Vu_rect& r) const noexcept {
+  const Corner_fields c = start_corner(kind(), false);
+  out = {r.*c.x, r.*c.y};
 }
 
 void Sheet_layout::set_rect_corner(Vu_point p, Vu_rect& r) const noexcept {
-  switch (kind()) {
-    case sheet_kind::half_turn:
-      r.right = p.x;
-      r.bottom = p.y;
-      break;
-    case sheet_kind::quarter_turn:
-      r.right = p.x;
-      r.top = p.y;
-      break;
-    case sheet_kind::three_quarter_turn:
-      r.left = p.x;
-      r.bottom = p.y;
-      break;
-    default:
-      r.left = p.x;
-      r.top = p.y;
-      break;
-  }
+  const Corner_fields c = start_corner(kind(), false);
+  r.*c.x = p.x;
+  r.*c.y = p.y;
 }
 
 void Sheet_layout::orient_rect(Vu_point p, Vu_rect& r) const noexcept {
-  switch (kind()) {
-    case sheet_kind::half_turn:
-      r.left = p.x;
-      r.top = p.y;
-      break;
-    case sheet_kind::quarter_turn:
-      r.left = p.x;
-      r.bottom = p.y;
-      break;
-    case sheet_kind::three_quarter_turn:
-      r.right = p.x;
-      r.top = p.y;
-      break;
-    default:
-      r.right = p.x;
-      r.bottom = p.y;
-      break;
-  }
+  const Corner_fields c = start_corner(kind(), true);
+  r.*c.x = p.x;
+  r.*c.y = p.y;
 }
 
 std::int32_t Sheet_layout::column_axis_length(const Vu_rect& r) const noexcept {

@@ -7,6 +7,7 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/zoZE010/variant.h"
 #include "spreadsheet/knobs/gantt_tool_choice.h"
+#include "spreadsheet/presentation/sensors_matrix.h"
 #include "spreadsheet/window/sheet_script_tools.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/table_cell_source.h"

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "spreadsheet/presentation/sensors_matrix.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/spreadsheet_frame_popups.h"
 
