@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "spreadsheet/presentation/sensors_matrix.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 
