@@ -1,6 +1,15 @@
 // The small physics of the assistance animations: a point mass with
 // friction, a spring towards a target, speed and force limits and walls.
 // Lengths are in the units the owner moves; time in milliseconds.
+//
+// Inter-thread message queues, the process monitor, the user informer, the physics of the
+// animations (`physics::Mover2d`: a point mass with friction, a spring towards a target and walls),
+// animation jobs and their two threads (the animator thread asks each running job for an update
+// about every 30 ms, at most two in flight; the physics thread steps their movers by 20 ms; the
+// updates run in the main thread when its queue window is woken), the scroll animator (the wheel
+// glides, mouse moves fade the scrollbars in and a pause off them out, keys and presses stop a
+// glide; a job its holder hands it runs for a duration, each update passing the job's value to the
+// holder or, without one, ending the scroll, until the job's state closes it).
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,9 @@
 #pragma once
 // "Select database engine": the user picks one of the registered database
 // engines; the caller gets back what is stored for it.
+//
+// The database engine selection (`CDbSelectDialog`: the rows it is given, sorted, and the setting
+// of the chosen row).
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,31 @@
 // control (scaled from 96 dpi) and makes it through the routine of its kind
 // (dialogs/builder_kinds.h), then links the controls to their servers. It
 // owns what it made and destroys it with itself.
+//
+// Run-time property pages and their controls builder
+// (`Dialog_controls_builder::CreateSpreadsheetControl` makes a data-bound spreadsheet control from
+// a `Control_definition`: its "_pp" properties, state, value and source expressions, flags;
+// `InitializeControls` runs the controls' initialisation hook; `NotifyPageActivated` and
+// `NotifyPageDeactivated` tell every control its data are valid again or invalid; `DestroyControls`
+// takes the focus from a control that holds it and destroys the controls in list order, also when
+// the page's window goes; the builder owns what it made; a page that the tab control shows
+// (`OnSetActive`) leaves the list of inactive pages, initialises controls made since
+// (`NotifyControlsCreated`) or binds the others again and tells them first, runs its set-active
+// code in its document (the sheet's or explorer's) and then lets the controls take the updates they
+// missed once, also when that code fails; a page it leaves (`OnKillActive`) suspends their updates,
+// releases their sensors (the controller's `run_forget_me_for_every_sensor`), drops the focus
+// inside it, tells them and goes to the front of the inactive pages (`inactive_dynamic_pages`, 25,
+// beyond which pages with controls are reset); a page that refuses to be left keeps its tab; a
+// property-sheet bar's `LeaveActivePage` leaves its active page through the tab control and its
+// next refresh activates it again; a spreadsheet control's frame is deactivated with its page and
+// activated again, its value sensor's edit state stored anew, when the page comes back); the walk
+// over a stored definition (`Dialog_controls_builder::CreateControls`: the window-free plan of
+// `definition_walk` — which definitions make controls, in stored order then the extra controls,
+// their rectangles and edges scaled from 96 dpi, splitter bars spanning their side — then per
+// control "_ppReset" and its presentation code, the routine of its kind from the table of
+// `builder_kinds.h` (a kind without a routine makes nothing and is listed in `build_problems`), the
+// common properties from the presentation variables, and the links to the master control or the
+// owner; `Arrange` lays out the controls that follow the parent's size).
 
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,12 @@
 // and every edge anchored to the bar. The position can follow a Basic
 // expression, and a drag can go to the store through a Basic target (the
 // bar then moves when its expression reports the new value).
+//
+// The builder's kinds of buttons, combos, group frames and draggable bars
+// (`builder_kinds_buttons.cpp`), the draggable bar (`CDynSplitterCtrl`: moves its record and the
+// edges anchored to it in the parent's controls manager, or writes its position through its
+// target), the button's drop-down (`CButtonCmbDlg`: Enter and Escape end it, an outside press
+// through the thread's mouse hook queues it).
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,21 @@
 // order, with the page that was active there. Position mode is a browser-like
 // stack; visit mode (while the desktop list is enabled) keeps one entry per
 // object, made current again when shown again, and moves by visit number.
+//
+// The property explorer (info bar, tree pane, pages, navigation history, each entry keeping the tab
+// it was left on, which Back, Forward and a jump to the entry show again; Ctrl+click on the info
+// bar goes Forward and Ctrl+Shift+click Back, through the Set ids of the explorer's server part;
+// while the desktop list is enabled the history keeps one entry per object and Back and Forward go
+// by visit, the desktop list (`iHistory_desktop`, installed by the shell's desktop manager)
+// activating the entry; an item already shown, through whatever link object, is shown again only in
+// panel mode, `CHistory::IsSameObject` comparing the live store item behind the links; the tree
+// ends with the document's type folders, "Type Folders": "All Types" and the folders with their
+// types by name, a type's row opening to its members (properties, then methods), each node's
+// context menu built and run by the folder server or folder its row belongs to, a type's or
+// member's row showing it; types and members shown are entries of the navigation history like
+// items; a type or type member shown through `CTypeDocItem` gets one tab for each page the document
+// lists for it, the built-in definition pages read from the type by `type_page_content`, the others
+// showing their request's item).
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,11 @@
 // Fills a page set with the pages an item's type defines, in their order,
 // those of the sheet's context (or of the set's owner, or its marked pages),
 // and the pages of further items its extra page entries name.
+//
+// The page-set builder (`CPagesSet_builder::build`: an item type's pages of the sheet's context, in
+// order, among them the pages of the items its extra page entries name, through a
+// `CUIVisibilityObserver` each, with the entry's caption as prefix, each item once per build; the
+// item's own page -1 when none).
 
 #include <cstdint>
 #include <map>

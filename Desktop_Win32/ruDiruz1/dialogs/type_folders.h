@@ -4,6 +4,11 @@
 // keep their contents in the store ("s_TypeFolder" items with collections of
 // "s_FolderTypeItem") and answer the tree through their rows, display texts,
 // context menus and commands.
+//
+// The type folders (`CTypeFolderServer` and `CTypeFolder`, portable: folders kept as "s_TypeFolder"
+// items with "s_FolderTypeItem" elements, references to missing types deleted while loading, their
+// rows, display texts, menus and commands; the dialogs they ask through: `CAddModifyDlg`,
+// `CTypeSelectingDlg`).
 
 #include <cstdint>
 #include <memory>

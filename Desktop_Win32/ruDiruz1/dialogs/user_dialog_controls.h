@@ -1,5 +1,7 @@
 #pragma once
 // The controls of a repository dialog, made by the dialog controls builder.
+//
+// `make_user_dialog` gives a repository dialog over this builder.
 
 #include <memory>
 

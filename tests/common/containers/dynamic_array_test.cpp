@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/containers/block_ring.h"
+#include "common/containers/block_ring_layout.h"
 #include "common/containers/dynamic_array.h"
 #include "common/containers/presentation_records.h"
 #include "common/containers/sorted_array.h"
@@ -227,7 +227,7 @@ TEST(StringMap, LookupFollowsTheTree) {
 }
 
 TEST(BlockRing, LocateAcrossTheFirstBlockAndTheWrap) {
-  const block_ring ring{100, 30, 2, 4};
+  const Block_ring_layout ring{100, 30, 2, 4};
   struct Case {
     int index, block, offset;
   } cases[] = {{0, 2, 30}, {69, 2, 99}, {70, 3, 0}, {169, 3, 99}, {170, 0, 0}, {270, 1, 0}, {470, 3, 0}};
@@ -244,7 +244,7 @@ TEST(BlockRing, LocateAcrossTheFirstBlockAndTheWrap) {
                {1, 13, 3, 0}, {3, 4, 3, 7}, {3, 5, 0, 0}, {3, 13, 1, 0}};
   for (const Small& c : small) {
     int block = -1, offset = -1;
-    ASSERT_TRUE(block_ring_locate(block_ring{8, 3, c.first_block, 4}, c.index, block, offset));
+    ASSERT_TRUE(block_ring_locate(Block_ring_layout{8, 3, c.first_block, 4}, c.index, block, offset));
     EXPECT_EQ(block, c.block) << c.first_block << " " << c.index;
     EXPECT_EQ(offset, c.offset) << c.first_block << " " << c.index;
   }
@@ -252,13 +252,13 @@ TEST(BlockRing, LocateAcrossTheFirstBlockAndTheWrap) {
 
 TEST(BlockRing, RefusesBrokenRingsAndIndexesBeforeTheFirst) {
   int block = 7, offset = 7;
-  EXPECT_FALSE(block_ring_locate(block_ring{0, 0, 0, 4}, 5, block, offset));
-  EXPECT_FALSE(block_ring_locate(block_ring{100, 0, 0, 0}, 5, block, offset));
-  EXPECT_FALSE(block_ring_locate(block_ring{100, 30, 2, 4}, -1, block, offset));
+  EXPECT_FALSE(block_ring_locate(Block_ring_layout{0, 0, 0, 4}, 5, block, offset));
+  EXPECT_FALSE(block_ring_locate(Block_ring_layout{100, 0, 0, 0}, 5, block, offset));
+  EXPECT_FALSE(block_ring_locate(Block_ring_layout{100, 30, 2, 4}, -1, block, offset));
   EXPECT_EQ(block, 7);
   EXPECT_EQ(offset, 7);
-  EXPECT_TRUE(block_ring_check(block_ring{32, 0, 3, 4}));
-  EXPECT_FALSE(block_ring_check(block_ring{32, 32, 0, 4}));
+  EXPECT_TRUE(block_ring_check(Block_ring_layout{32, 0, 3, 4}));
+  EXPECT_FALSE(block_ring_check(Block_ring_layout{32, 32, 0, 4}));
 }
 
 }  // namespace

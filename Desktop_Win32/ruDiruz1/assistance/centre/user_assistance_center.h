@@ -3,6 +3,10 @@
 // service with its own message queue, the main thread's queue that they
 // answer on, the wake-up of the receivers' windows and the lesson state that
 // decides whether the input hooks run.
+//
+// `centre/`: the assistance centre with its assistant and animator threads (the animator's windows
+// and requests are its `Animator_work`, made in the thread; `post_to_animator` starts the threads
+// when needed and wakes receiver 3; the informer's tray operations post through it).
 
 #include <atomic>
 #include <chrono>

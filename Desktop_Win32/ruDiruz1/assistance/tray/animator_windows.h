@@ -3,6 +3,14 @@
 // the thread's main window (where receiver 3's wake-up goes), the window loop
 // it runs while it has one, and its tray requests, which go to the one
 // program-wide tray notifier.
+//
+// `tray/`: the animator thread's windows (`Animator_windows`: a stack of 16 popups whose newest is
+// where receiver 3's wake-up goes, the window loop while it has one, the tray requests), the
+// informer's program-wide tray balloon (`System_tray_notifier` with the notifications, at most ten
+// and a temporary one, and `Tray_message_frame`, a balloon placed with its tail on the icon's point
+// from `CTrayIconPosition`, painted with a tinted gradient, hidden by its timer, close button, a
+// click or the icon; its list, layout, outline, hit test and colour portable in
+// `tray_balloon_rules`).
 
 #include <windows.h>
 

@@ -2,6 +2,14 @@
 // The popup that lists a document's tray messages at the bottom right of the
 // work area: link-like lines, a close button, an auto-hide timer and, in the
 // flat look, a fade-in.
+//
+// A document's tray notifier (`CSystemTrayNotifier`: numbered messages in the order added, the
+// document's icon in the notification area while it has one, its requests to the shell through the
+// one worker thread `CShellIconNotifyThread`, which hands the shell only the newest untaken
+// request), the popup that lists them at the bottom right of the work area (`CTrayMessageWnd`: a
+// click runs the line's Basic action, on its item when it lives, and removes the line when the
+// answer is not 0; close button, auto-hide timer, Esc, fade-in in the flat look), the list, layout,
+// hit test and work-area arithmetic portable (`tray_messages`).
 
 #include <windows.h>
 

@@ -2,6 +2,12 @@
 // a description to the activity by the repository's Basic operation, dated at
 // the clicked time; the Gantt column shows it in the row, centred on the
 // row's middle. The whole click is one undo step.
+//
+// The Gantt column shows the activity's descriptions (`Tree_graphic_rows` folds them under its row
+// as kind-4 rows, kind 5 when pinned, read through the presentation's "descriptions" statement:
+// type, owner, date, optional pin and end properties) as draw object 64 (`CDescriptionShape`)
+// centred on the row; the arithmetic of drags, lanes, bar ends and link types apart
+// (`gantt_tool_rules`).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,30 @@
 // the clicked one; a click below the last row adds after the last row. A row
 // taller than its bars is split between it and the new row. The whole click
 // is one undo step; a click that makes nothing changes no row.
+//
+// On a group row `add_activity_in_group` makes it level by level as `ensure_activity_row` below,
+// but always at least once, self the group's item (without one, the group's first row's; without
+// either, the draw area's item); the bundled repository gives `Location` that operation
+// ("AddTaskAtLocation": the location's `Project` makes the task, at that location); a grouped
+// list's row that is no activity row (a group row) gets its activity made under it level by level
+// by the add-task operation (`ensure_activity_row`, its steps in `gantt_level_walk`): after the
+// row's first row, with the row's item as self (without one, that first row's), or, with no row
+// under it (a closed group, which opens first), as a sub-item of the row's item; in a project tree,
+// and in a grouped list for an activity made under a row that was none, the tool makes the new
+// activity's bar itself (`create_row_shape`: draw object 8000, template 0x0BC20002, the item's
+// communicator, handed to the knob as the new row's shape); a grouped list's new bar (made here or
+// by the knob) and a tree's made below its last row are sent to the lane under the click in the row
+// the click lies in once the rows and heights changed (event 10500, `place_shape_at_point`,
+// `gantt_place_at_point` in `gantt_shape_place`: below the last row the last row's lanes go on)
+// when that row is the bar's own, else a bar made here to its own row's lane and the knob's left
+// where it drew it; a tree's other bars to the lane under the click in their own row
+// (`place_shape_in_row`, `gantt_place_in_lane`: a click above or past that row puts it in the row's
+// first lane); the new bar is selected and, with every selected shape, told the insertion's end
+// (event 10611, on which the time bar shows its item's dates); the link tools: 60501/60502 draw a
+// link from one bar to another (the link template's create action "self.AddLinkFrom(choice)" on the
+// project, then its end action "self.LinkTo(choice)" on the new link, then the type), a drag may
+// end on a bar in another view of the project, where the tool only makes the link in the store and
+// leaves no link shape of its own, each view drawing the link from the store.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,12 @@
 // a drag of a selected link's end moves that end to another bar. The side of
 // each bar the drag meets decides the link's type. The whole drag is one undo
 // step; a drag that makes no link leaves the store as it was.
+//
+// While the drag is over another view, that view draws the line's part that lies in it
+// (`Link_between_windows_drawer`, points mapped through the windows by the `Link_view_locator`);
+// 60503/60504 move the start or the end of the selected link to another bar
+// ("self.LinkFrom(choice)" / "self.LinkTo(choice)", the type rewritten from the bar end the drop
+// meets).
 #pragma once
 
 #include <cstdint>

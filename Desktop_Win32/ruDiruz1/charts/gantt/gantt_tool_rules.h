@@ -1,6 +1,22 @@
 // The arithmetic of the Gantt tools, apart from any window: which way a drag
 // goes, how a dragged span snaps to whole days, and how a row's bars are
 // stacked in lanes.
+//
+// A row taller than the room its bars take (`gantt_plan_insert`) is split: it keeps the larger of
+// that room and the click's depth, the new row gets the rest (at least one lane); heights change
+// only once the activity is made, and an undo of the insertion gives them back (the presenter's
+// `give_back_height_when_gone`: once the new item has left the rows); the tool treats a data set by
+// what its first level is (`Data_set_manipulator::get_first_subcollection_info`, from the
+// presentation's "subcollection" statement; `gantt_data_set_class`): a collection typed
+// "ActivityShape" is an activity list as above; a grouped collection is a grouped list, where the
+// activity goes after the row under the click (stepping back over summary rows), which then ends
+// one bar and gap below the click (`gantt_plan_grouped_insert`); a plain collection (or a grouped
+// one of kind 3, or one typed "tl_Project" or "GanttBarLine") is a project tree
+// (`gantt_plan_tree_insert`): under a first-level row of kind 6 "self.CreateFirstAPGAndTask()"
+// makes a sub-item, elsewhere "self.CreateAPGAndTaskAfterMe()" runs on the row's item, below the
+// last row on a summary ("self.IsSummary()") "self.CreateSubAPGAndTaskAfterMe()" makes a sub-item,
+// a tree without rows gets its first group and task from the root item (expression definitions
+// 109-111 and 113 replace them).
 #pragma once
 
 #include <cstdint>

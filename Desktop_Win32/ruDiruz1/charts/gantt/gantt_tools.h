@@ -3,6 +3,30 @@
 // day snapping, the mover's drag of a bar's row across the rows, edge scrolling while a button is held, and the task arranger
 // that re-stacks a row's bars in lanes after a drop. Every gesture the
 // pointer starts is one undo step of the store.
+//
+// The Gantt column's tools (registered by `register_gantt_tools` at start-up): the Gantt pointer
+// (60508), the task mover (60505) with its direction lock and day snapping, and its row drag (a bar
+// dragged across the rows, or with the right button, drags its activity's row through the
+// container's holder, `Graphics_container_holder::drag_item_row`, as the table's own row drag does:
+// moved, or copied with Ctrl or the right button), the task sizer (60510), edge scrolling
+// (`Autoscroll_tool` over the holder's `Autoscroll_host`, the table's frame with its scroll zones),
+// the task arranger (custom tool 111) that stacks a row's bars in lanes after a drop and grows the
+// row; the header manipulator (custom tool 112), the ruler observer of the column: dragging the
+// lower edge of the column's header (its time scale, the container's `CRuler`) gives the new height
+// to the table's presenter as its header band (`set_vertical_position`: the rows shift by the
+// difference, rows are dropped or filled in to fit) and the frame paints the header at the ruler's
+// height; the insert-activity tool (60500): a click in a row runs the presentation's add-task
+// operation (expression definition 112, else "self.Add4TaskInsertTool()" of the repository, self
+// the presentation's root item) through the presenter's `insert_item_after_row`.
+//
+// The Gantt column's draw areas get their tools from the Gantt knob when it is given the table's
+// containers: the Gantt pointer as the area's default tool, the task mover and sizer for bars
+// (baselines and group bars only select), the relink tools for a selected link's start and end
+// handles, selector 113 and the task arranger as the tracking's observer. The pointer runs each
+// left or right gesture in a `kernel::Undo_section`, so what the mover or sizer writes (one Basic
+// statement per bar) undoes in one step. A time move keeps the row and moves by whole days; the
+// sizer moves one end by whole days. The arranger reaches the table's rows through the holder
+// (`Graphics_container_holder::row_height_of` / `set_row_height_of`, by the row's graphics serial).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,15 @@
 // its two histogram objects. The host is reached only through
 // Histogram_holder; a frame without one (the text export) computes values
 // only.
+//
+// `Histogram_frame`, the state of one histogram for any host (`Histogram_holder`, every operation
+// with a harmless default; none for the text export): its presentation contract (resolvers opened
+// through `Histogram_services`: library, store, row evaluator, and the finder of the data set's
+// accumulator), the kind re-read from setting 43 at every computation (1 and 2 cost, 4 and 8
+// resource, anything else nothing; a changed kind makes the other object read the presentation),
+// the dirty set (0x11: values only, no layout and no positions), refresh on a fresh contract copy
+// (mask 0x140A) from any update command of the thread's queue, the thread's current assistance
+// target.
 #pragma once
 
 #include <cstdint>

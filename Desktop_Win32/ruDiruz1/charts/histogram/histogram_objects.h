@@ -1,5 +1,16 @@
 // The two histogram objects of a frame: each owns its record and computes it
 // from a presentation's settings and the kernel's accumulated values.
+//
+// `Cost_histogram` and `Resource_histogram` with their records (`histogram_records`:
+// `Cost_histogram_data` and its `Histogram_series`, `Resource_histogram_data` with its rows and
+// bars, the shared `Histogram_layout`); the cost computation (settings, series per histogram
+// column, values per period from the kernel's accumulator, cumulative series, negation in grouping
+// 2, group totals with scaled values, balance series of grouping 3, period widths through the
+// host's calc object, value scale and lengths); the extremes and axis ends (`histogram_extremes`:
+// values ordered by the running extreme's kind, variant error 50 for a kind that does not fit); the
+// resource computation (load to level by the row's factor, error 52 for a factor of 0; bars
+// coloured by the column's intervals, runs of one interval, period indexes merged first, bars
+// placed through the calc object and merged, by dates when not placed).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,10 @@
 // touches, linked from each cell of that level holding one of its corners.
 // Nodes and links come from pools that stay dense: a freed slot is filled
 // with the pool's last one.
+//
+// `charts/xy` keeps the quad index: four sign-quadrant trees over mirrored coordinates, an element
+// linked from every cell of its level that holds one of its corners, nodes and links in pools that
+// stay dense. Its invariant check (`Quad_index::check`) runs after every step of the tests.
 #pragma once
 
 #include <cstdint>

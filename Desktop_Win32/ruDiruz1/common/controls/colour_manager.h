@@ -3,6 +3,9 @@
 // the store list read from a collection of colour items and the generated
 // grid, a palette mode that says which one the controls show, and sensors
 // that rebuild or re-sort the lists when the project changes them.
+//
+// Is linked to the application while its view is active and becomes the application's data server
+// (`CVQApp::GetApplicationServer`, installed at start-up as `application_data_server`).
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,11 @@
 // The custom colours of the desktop's colour pickers: one process-wide set
 // that the project's Basic fills (through "kavraTools"). In user mode the
 // pickers offer these colours in place of their standard ones.
+//
+// The process-wide custom colour set of the colour pickers (`custom_color_set`, filled by Basic
+// through its "CustomColorDefinitionSet" face); the pop-up calendar and colour picker with their
+// own message loop (in user mode of the custom colour set the picker offers its colours; the table
+// opens them too).
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,15 @@
 // with a caption and keyboard use; the data-bound button takes caption,
 // icon, hint and check state from Basic expressions and runs Basic on a
 // click, with "UserInput" set.
+//
+// The owner-drawn component (arrow strips and body, hover, press, repeat timer, click callbacks),
+// the push, check, radio and spin button and the data-bound button over it (caption, icon, hint and
+// check from sensors; a click runs the pre-action, the target part of its check state and the
+// post-action with "UserInput" set, then may close its dialog; the arrow strip drops down a
+// repository dialog once), the data-bound combo over the table's drop-down frame (the reference's
+// or collection's elements; the choice written through "UserInput" or the select action), the close
+// queue and the stack of open drop-downs; icon sets, the palette control and the group frame
+// (caption from an expression, box or line).
 
 #include <windows.h>
 #include <commctrl.h>

@@ -4,6 +4,9 @@
 // offset, anchored (for the bars that move it) to another control's id; and
 // the offsets as first laid out. Placing the controls goes through the
 // placer its window side installs.
+//
+// The controls manager (`CControlsManager`: each control's edges as a percentage of the parent plus
+// an offset, anchored to another control, with the offsets first laid out; portable).
 
 #include <array>
 #include <cstddef>

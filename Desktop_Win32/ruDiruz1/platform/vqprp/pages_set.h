@@ -1,5 +1,9 @@
 // A page set: the pages a sheet or explorer is asked to show for an item, as
 // requests (identifier, server, texts), with the page to select among them.
+//
+// The page sets (`CPagesSet`, the page requests a sheet shows, with `MakePageIdentifier`, and the
+// visibility observers of its page redirections, `CUIVisibilityObserver`: a condition and an item
+// expression evaluated on a server; portable).
 #pragma once
 
 #include <cstdint>

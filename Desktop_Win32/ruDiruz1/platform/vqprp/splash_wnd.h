@@ -1,5 +1,8 @@
 // The platform's splash window: a picture shown over the main window until the
 // user presses a key or a mouse button, or until it is hidden or replaced.
+//
+// The splash window (`CSplashWnd`: a picture centred over the main window until a key or mouse
+// press in the program).
 #pragma once
 
 #include <windows.h>

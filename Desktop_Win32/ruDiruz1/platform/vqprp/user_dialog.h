@@ -2,6 +2,14 @@
 // the document's UI storage, filled with controls by the desktop's builder
 // and bound to one store item. Modal or modeless; page hooks from the
 // definition's presentation code; standard Close, OK and Cancel buttons.
+//
+// Repository dialogs (`CUserDialog`, `CDevUserDialog`: found by name, sized and placed from the
+// definition at the screen's dpi with its least size scaled too, linked to their item, the
+// definition's presentation code and page hooks run through it, standard Close/OK/Cancel buttons
+// whose statements close them, Esc and Enter, modal through `CreateFromDefinitionEx` with a Basic
+// error of the definition's code thrown on once the dialog is gone, modeless through
+// `CreateFromDefinition`, listed and deleting themselves when closed; the controls come from the
+// desktop's builder through `iUser_dialog_controls`).
 #ifndef KAVRA_VQPRP_USER_DIALOG_H
 #define KAVRA_VQPRP_USER_DIALOG_H
 

@@ -1,6 +1,24 @@
 // Dragging store items between windows: the record a drag starts with and
 // the tool that runs the drag's own message loop until the drop or the
 // cancel. A window that takes dropped items answers as its drop target.
+//
+// The menu manager (its tray menus from a script's text, `tray_menu_text`: "caption=command"
+// entries and "-" separators); the drag tool that carries store items between windows
+// (`Drag_and_drop_tool`, dropping on the release of the button that started it; while the pointer
+// rests in a scroll zone its loop's timer scrolls the view by `Edge_scroll_timeline`).
+//
+// Rows dragged to a new place: a drag from a cell (without Alt) hands the pressed row's items (the
+// selection when that row is selected) to the host's `Drag_and_drop_tool`, whose loop takes the
+// window's messages until the release, Escape or the loss of the capture. Held still in a scroll
+// zone of a table's view (the frame's zones, 20 pixels at each end of its scrollbars), after 500 ms
+// the loop's timer scrolls that view at 4000 units a second through the frame's `notify_scroll`
+// (layout units: a default row at the zoom is a row). An Alt drag that selects scrolls a line for
+// each move in a zone. The tools of a graphic column scroll through the same zones: the table's
+// scroll host is its frame. The frame is the drop target: dropped on a row the items move before it
+// in the data set's source collection, below the rows to its end, as one undoable edit
+// (`Data_set_manipulator::move_items_before`), and stay selected. With Ctrl held the items are
+// copied where a paste on the row under the drop puts them, also one undoable edit; a table sorted
+// by a column takes no move.
 #pragma once
 
 #include <cstdint>

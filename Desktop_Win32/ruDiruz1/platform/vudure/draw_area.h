@@ -3,6 +3,17 @@
 // position, hit-tests and selects shapes, draws them through its output
 // canvas and hands mouse input to the current tool. A chart installs its quad
 // index and converter; the area then draws and hit-tests through the index.
+//
+// A draw area maps logical units to device pixels (zoom in 1/10000, density, scroll position),
+// hit-tests trackers first (a selected shape's eight handles; a selected link's `CLinkTracker` has
+// one at its start and one at its end) and then shapes front first, keeps the selection (through
+// the area's selector when it has one) and draws through an output canvas (`Vu_canvas`;
+// `Gdi_canvas` on Windows). A key its tool leaves goes to the selector (`OnKeyDown` with the
+// modifiers: Control+A `select_all`, Delete `delete_selected`), a focus change to its `show_marks`,
+// and the pointer's press on the empty background with nothing selected to its `select_area_item`
+// (refused: the selection is cleared as without a selector). With a chart's quad index and
+// converter installed, it draws and hit-tests through the index
+// (`Quad_structure::collect_reaching`) and makes a shape only when an element is first shown.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // GDI side of the drawing framework: a cache of pens, brushes and fonts that
 // selects cached objects into a DC and hands back the previous one, and a
 // memory DC over a 32-bit DIB section whose pixels can be read.
+//
+// The framework's icons (`vudure_icon`, from `vudure.rc` linked into the program: the filter mark
+// 50011).
 #pragma once
 
 #include <windows.h>

@@ -2,6 +2,10 @@
 // tool creators and trackers by number, the tools it holds, its current tool,
 // its shared shape managers and the mouse observers of its areas. One shared
 // manager lives in Graph_resources.
+//
+// The graphics manager registers collection tools, custom tools (selectors, observers), tool
+// creators and trackers by number; `Graph_resources::get_instance` holds the shared one. Draw
+// objects are registered process-wide (`RegisterDrawObjectCreator`).
 #pragma once
 
 #include <cstdint>

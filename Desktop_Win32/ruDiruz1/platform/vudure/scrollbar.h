@@ -2,6 +2,10 @@
 // each bar (by key) the rectangle it may take, its position and page in
 // 1/10000 of the range, and scrolls when the bar asks. A vertical bar lies
 // along the right side of that rectangle, a horizontal one along its bottom.
+//
+// Scroll bars (`Scrollbar` over its `IScrollbar_holder`: a strip along the side of the rectangle
+// its holder gives, drawn at a shade, with arrows, track and a draggable thumb, asking its holder
+// to scroll by lines, pages, pixels or to a position in 1/10000).
 #pragma once
 
 #include <cstdint>

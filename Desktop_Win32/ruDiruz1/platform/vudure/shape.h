@@ -3,6 +3,15 @@
 // template key, a document item, a user-data word and, when a chart indexes
 // it, a pointer to its Shape_info. It answers numbered properties and events,
 // draws itself through a canvas and tells the tools what a hit means.
+//
+// Shapes (`CShape`) have a rectangle in the area's logical units, a layer and a z-order (higher
+// lies further back), flags, a template key, a document item (`Doc_item`, a counted reference to a
+// store item), a user-data word and, when a chart indexes them, their `Shape_info`. They answer
+// numbered properties (`getProperty`) and events (`OnEvent`) and name the tool a hit asks for.
+// Entity draw objects are also data-bound clients (`CFitClient`) with their points in a coordinate
+// layer of `CMultiLayerCalcObject`: 10 logical, 20 time and location, 30 high precision. The time
+// bar (draw object 8000) writes moved dates back to its item in one Basic statement, so one
+// transaction holds both dates or neither.
 #pragma once
 
 #include <cstdint>

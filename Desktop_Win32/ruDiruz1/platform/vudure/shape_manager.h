@@ -2,6 +2,12 @@
 // draw areas that show them. The entity manager binds shapes to store items
 // and converts device units; the time-location manager adds the time and
 // location axes, the chart factors and the Gantt row layout values.
+//
+// A shape manager keeps its shapes in drawing order and the areas that show them; it owns only the
+// shapes given to it with `AddOwnedShape`. `CEntityShapeManager` maps item types to templates and
+// draw objects and converts device units; `CTimeLocShapeManager` adds the axes, the chart factors
+// and the Gantt row margins and bar layout. The tool a hit proposes comes from the manager: per
+// template a mover and a sizer, and per (template, handle) a tool of its own ahead of the sizer.
 #pragma once
 
 #include <array>

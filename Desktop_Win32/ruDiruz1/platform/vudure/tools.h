@@ -4,6 +4,12 @@
 // the window's message pump until it ends the loop with a code. The pointer
 // hit-tests and hands presses to the tool the hit proposes; tracking tools
 // move or size shapes and apply the result on release.
+//
+// Tools get mouse messages in device pixels and work in logical units. A gesture's message loop
+// (`CTool::RunMessageLoop`) reads a `Tool_message_pump`: the window's thread queue on Windows
+// (`Win_tool_pump`), a script in tests. The pointer selects and hands a press on a shape to the
+// tool the hit proposes; tracking tools (mover, sizers, link, insertion) show outlines while the
+// mouse moves and apply the result on release, telling the area's `Tool_action_observer`.
 #pragma once
 
 #include <cstdint>

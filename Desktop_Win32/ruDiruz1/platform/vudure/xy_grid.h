@@ -3,6 +3,18 @@
 // and keys the grid view forwards to it. The factory gives the grid's zoom,
 // scale divider and print-layout mode; the view is a child window painting
 // through a back buffer.
+//
+// And XY page grids (`xy_grid`: the grid-item chain up to `CVQXYGridItem`, `CVQGrid` of pixel
+// columns and rows, its factory's zoom, scale divider and print-layout mode, the grid view
+// `CVQXYGridView` that paints the items through a back buffer and hands the mouse to the item under
+// it, keys and commands to the focused one, the grid message 7 it sends an item whose preset
+// changed (`CVQGrid::preset_changed`), and the curved link arrow; `grid_print`: the request a grid
+// hands a cell for one printed page and the printer information's list of the spreadsheet cells
+// registered for printing; `xy_grid_print`: the page target interface and `print_xy_grid`, which
+// grows each registered cell's last row to the height the cell asks, cuts the grid into pages of
+// the paper and has registered cells print each page themselves, other items draw; in scene mode
+// the grid keeps its size and is printed once per scene page, as many as the registered cell that
+// pages its table through its own rectangle longest asks, each cell showing its next rows).
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,12 @@
 #pragma once
 // The system object's file dialogs, repository dialogs and item windows.
+//
+// The system object's dialog slots (`add_dialog_system_slots`: "GetOpenFileName" and
+// "GetSaveFileName" over the wide common dialogs, retried once without name and folder after a
+// dialog error, which is logged; "DoModalUserDialog", whose run is one undo step taken back when
+// cancelled, its result also in "web_domodal_return"; "CreateUserDialog"; "CloseModalDialog",
+// "CloseActiveDialog", "CloseWindow" (a window of the calling thread only), "IsModalDialogOpen",
+// "GotoItem", "RefreshItemWindow").
 
 #include <functional>
 #include <string>

@@ -3,6 +3,14 @@
 // others out. One COperationStatistics per project document; scripts reach it
 // through the system object, and it travels as a block of bytes that a script
 // keeps in a memory property of a store item.
+//
+// The usage statistics of user operations (`COperationStatistics`: promotion after a number of
+// runs, demotion after offers not taken, display modes, the recent operations per type, the
+// "UserOperationStatus" items, the saved block of version 1 that a script keeps in a memory
+// property) and their view of a project store (`Store_operation_source`: "UserOperation" items by
+// instance number, their "Flags" and sub-menu headers); portable. The menus of user operations are
+// not built: no owner types, operations count as run from a menu, no shown set or context
+// operations.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,22 @@
 //   app_startup.cpp        InitInstance and its steps
 //   app_command_line.cpp   ApplyCommandLine and AfterShellCommand
 //   app_idle.cpp           PumpMessage, PreTranslateMessage, OnIdle and the idle core
+//
+// `kavra.exe` runs `CZeriVidApp::InitInstance`'s steps in order, creates `CMainFrame` (window class
+// "ruDiruzMainWndClass") and opens the default repository or the project named on the command line
+// through the store archive. The application owns one `Shell_services` (the store archive and the
+// store service bound to its store) and hands it on: to the main frame when it creates it, to each
+// document through its document template, and each view takes it from its document; the view hands
+// the table the service's store server and sensor controller. The message pump runs the idle work
+// in the fixed order; closing asks to save and waits a bounded time for the store services.
+// Command-line actions run headless.
+//
+// The loop runs idle work only while there is some and otherwise waits in `GetMessage`: the idle
+// core's answer is the timer manager's (`g_pTimerManager`: a timer due now), and every source of
+// work wakes the loop with a message: input and posted messages, the assistance threads
+// (`WM_KICKIDLE` to the main window), the sensor controller when a change on any thread queues its
+// first sensor (`WM_KICKIDLE` to the thread), and a thread timer armed at the end of each idle pass
+// for the nearest timed work (a timer of the timer manager, the auto-save, the focus activation).
 
 #include <memory>
 #include <string>

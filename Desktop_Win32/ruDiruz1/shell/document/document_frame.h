@@ -3,6 +3,9 @@
 // main frame and the application object implement these faces; the document
 // finds them through the framework's main window and application object, so
 // it needs neither class.
+//
+// `iDocument_frame` and `iDocument_child_frame`, the main window and a view's frame as the document
+// sees them.
 
 #include <string>
 

@@ -4,6 +4,12 @@
 // shows a presentation of the store, so that they see one another's column
 // widths, order and locked sides; its view state is written into the store
 // once per save.
+//
+// The project's one presentation library (`Project_presentations`: read from the store when a
+// window first asks, shared by every table and page layout over it, its view state written once per
+// save after the views stored theirs, dropped with the store) (saving under a name asks through the
+// framework's prompt and, after a failure, removes only a file the save itself left under an
+// asked-for name).
 
 #include <cstddef>
 #include <memory>

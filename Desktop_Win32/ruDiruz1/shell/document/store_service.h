@@ -2,6 +2,12 @@
 // The application's store server: one server with a main store thread, bound
 // with the sensor controller to the archive's current store. A store the
 // archive replaces must be released first: the server and the evaluator hold it.
+//
+// Edit > Undo and Edit > Redo (always enabled; they undo and redo on the store thread the user's
+// edits are recorded in, `Store_service::edit_thread`, the same thread the main frame's Ctrl+Z,
+// Ctrl+Y and Ctrl+Shift+Z use); File > Create New Data/Developer Database (the engine chosen, its
+// library loaded beside the program and attached; nothing more, the kernel having no database
+// library interface).
 
 #include <memory>
 

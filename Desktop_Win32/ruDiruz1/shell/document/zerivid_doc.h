@@ -7,6 +7,20 @@
 //   doc_save.cpp      Save, Save As, DoSave, OnSaveDocument, SaveModified, the workspace write
 //   doc_close.cpp     OnCloseDocument, the Close command and the idle step
 //   doc_statistics.cpp  the user-operation statistics as a saved block, the system object's slots
+//
+// `CZeriVidDoc` with its open; its type-folder server (made with the document, loaded with each
+// opened project, told by the store of renamed and destroyed types; `FindTypeFolder` finds a folder
+// by id); the pages of a type or type member (`GetTypePages`: built-in definition pages by number,
+// "Show old definition pages" adding the old ones, then `BuildTypePages` for the type's item; the
+// rule in `type_pages`, portable); the members of the Basic `system` object that reach the document
+// of the calling store thread (`AddDocumentSystemSlots`: the usage statistics of user operations,
+// saved into and loaded from a memory property of an item, a damaged block refused with an error; a
+// script's picture, a packed DIB, as the splash screen); its tray notifier, made with the document,
+// its icon and popup removed before it goes, and the tray members of `system`
+// (`AddTraySystemSlots`: "TrayAddMessage", "TrayRemoveMessage", "TrayRemoveDocumentMessages",
+// "TraySetMessageText", "TraySetMenuText", "TraySetCloseAction"); the main frame routes the icon's
+// callback (WM_APP + 100) to the document whose icon id it carries and brings that document's child
+// frame forward.
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,18 @@
 // kind 3 whether dragged items can be dropped, kind 4 drops them. The bytes
 // are fixed; a receiver takes a record only when its size, its counts and
 // the ends of its texts agree with the kind, and refuses everything else.
+//
+// A plain start with a project that another running instance of the same user already shows hands
+// it over: that instance comes to the front and this one ends. The WM_COPYDATA records instances
+// send each other (`shell/frame/instance_messages.h`) are taken only when their size, counts and
+// text ends agree with their kind. Their texts are single-byte strings of the ANSI code page, as
+// the records have always held them: a sender puts a path in those bytes, or by its short (8.3)
+// name when the code page lacks one of its letters, and asks nothing when neither fits; a receiver
+// puts its own paths the same way before it compares; a login query is answered only to this same
+// program run by the same user, dropped items only from a process of the same user; instances ask
+// each other without blocking, so two that start at once both answer. A project's panels (its
+// property-sheet bars) are made when its view becomes active and dock on the sides of the main
+// frame or float in mini frames. Help is started by its full path in the Windows folder.
 
 #include <array>
 #include <cstddef>

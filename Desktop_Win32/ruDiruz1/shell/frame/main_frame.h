@@ -9,6 +9,15 @@
 //   frame_panels.cpp      docking panels and user bars
 //   frame_menus.cpp       menus, the Window menu, keys, tips, help mode, frame commands
 //   frame_instances.cpp   WM_COPYDATA of other instances, timers, idle hooks
+//
+// `CMainFrame` with its panels, menus, keys, status bar and clipboard rendering, and its close
+// sequence (while OLE objects hold the application it stays, hidden, until the last lock goes);
+// child frames, the explorer view hosting the activity table (on an item with activities, a tree
+// definition or a collector item, over the document's presentation library; the document's
+// user-interface refresh re-lists every view's explorer), the desktop manager with its window
+// buttons and switcher; the explorer's page for a page layout item (`PageLayout` with its
+// `PageCell` items: a grid view whose cells are spreadsheet cells, their sensors fed from the cell
+// items' properties, their tables over the document's presentation library).
 
 #include <memory>
 #include <cstdint>

@@ -2,6 +2,17 @@
 // Gantt area reads the Graphics setting "SelectedToolId" through its tool
 // expression at each press; nothing chosen, or a tool that is not there,
 // leaves the area's own pointer in place.
+//
+// The tool of the left button in the Gantt columns is the user's choice (`Gantt_tool_choice`, one
+// per process): every Gantt area evaluates the tool expression "settings.Graphics.SelectedToolId"
+// through it at each press; the pointer (nothing chosen) leaves the area's own tool. The Gantt
+// column's context menu offers the pointer, the insert-activity tool, the link tool and the two
+// description tools, each only when the graphics manager can make it, the chosen one checked; its
+// commands are the tool numbers. The menu opens from the right press itself: the control hands the
+// press to the column's area and shows the menu at the press point when the tool answers 0 (the
+// pointer's gesture ended at the right release, handed back with loop code 32, or the mover saw no
+// row drag); a right-button row drag answers 1 and opens none. WM_CONTEXTMENU from the mouse does
+// nothing; from the keyboard it opens the menu at the current cell.
 #pragma once
 
 #include <cstdint>

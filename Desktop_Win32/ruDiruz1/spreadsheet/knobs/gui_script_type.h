@@ -2,6 +2,23 @@
 // repository code reaches the desktop's windows: the presentations the
 // thread's windows show, handed out as "Presentation" objects, and the
 // selection of a Gantt drawing area kept and restored around a refresh.
+//
+// The Basic object "GUI" (`Gui_script_object`, known to every interpreter a table is given and put
+// into a declared empty "gui"): "GetActivePresentation", "FindActivePresentation" and
+// "DescribeActivePresentations" ask the thread's focused and active windows
+// (`thread_assistance_targets`) for the presentation they show (`get_presentation_contract`) and
+// hand it out as a "Presentation"; "GetTreeDefinition" and "SetTreeDefinition" read and set a named
+// presentation's tree definition for a source (over the library and store of the thread's first
+// window that shows a presentation; the focused window is told); "CopyCollectorCodeFromPattern"
+// puts a pattern's collection instructions for the active source into the active presentation
+// (locked: the window's presenter takes a collector made from them at once,
+// `take_collector_from_current_code`; else its windows refresh); "GetMainPageWidth" and
+// "GetMainPageHeight" measure the active explorer page through the measure the shell installs
+// (`set_main_page_measure`, `measure_active_explorer_page`); "StoreSelection", "RestoreSelection"
+// and "RequestRestoreSelectionAfterRefresh" (dac) find the drawing area showing the item
+// (`draw_area_showing` over the platform's list of draw areas and their owners) and have the Gantt
+// selector keep or restore its selection, or mark it to be restored after the next refresh
+// (notification 3006).
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,89 @@
 // graphics container: bars, baselines, group bars, centred marks and the
 // links between bars. Rows folded under a table row (its baseline, its link
 // rows, the rows of a collapsed group) are drawn in that row, in lanes.
+//
+// The column knobs' graphics services: draw-object, template, event and property numbers, the Gantt
+// selector (a description, which has no row, is selected as its own item), putting shapes back on a
+// manager; the data-set knobs and the Gantt knob (row graphics in lanes, links, group bars, the
+// Gantt row arithmetic, the time scale header; a bar another hand made for a row, the insert
+// tool's, is taken as that row's shape by `keep_inserted_shape` and kept like its own; a row taken
+// out of the index while another row of the window shows its item, a moved row, leaves its shapes
+// to that row (`shown_elsewhere`); a row whose layout finds nothing new keeps the height its entry
+// stores, else the one its last layout gave, `laid_height`).
+//
+// Every table has a knob (`Spreadsheet_manipulator_knob`,
+// `spreadsheet/presentation/knob_interface.h`), made by the knob factory from the presentation's
+// settings; its neutral defaults give rows of 450 HIMETRIC with nothing to draw, and every caller
+// copes with a table that has none. The presenter asks it to measure each row it shows, tells it of
+// rows leaving, moving or changing height, of the current row and its selection, and of store
+// changes, and lays out again only the rows whose graphics moved. The Gantt knob
+// (`Data_spreadsheet_kavra_gantt_knob`) keeps one `Graphics_container` per graphic column, whose
+// shape manager (`CTimeLocShapeManager`) holds a bar and a baseline per activity row, a group bar
+// per group row (its earliest start and latest finish) and a link shape per link whose both ends
+// are shown; a collapsed group stacks its activities' bars in lanes of its own row
+// (`gantt_row_layout.h`: the first lane that ends before a bar starts, less one unit). Each row's
+// shapes hang on the row's memo in the index (`Tree_graphic_item_memo`), so a store change moves,
+// adds or drops exactly the shapes of the items it names. The control paints the column's draw area
+// over the column's cells (a `Gdi_canvas` on the back buffer) with the time scale in its header,
+// and passes the mouse over the column to the area's tools through a `Win_tool_pump`: a press in
+// the column is the tools' alone. Selection goes both ways: rows selected in the table mark their
+// bars (the knob hears of each selection step; a current row only found again after a rebuild
+// selects nothing anew, so a selection of several rows keeps through a refresh), and a bar
+// selected, added or taken away in the drawing selects, adds or unselects its activity's row
+// through the presenter (`Gantt_row_selection`, bound per area in the selector); a bar drawn in a
+// collapsed group's row selects its activity's own hidden row (the knob's `find_task_row`: the row
+// folded under the window row whose serial placed the bar) through the selector, the table's rows
+// left alone. The rows' selection goes through the focus activator (`select_tree_row`,
+// `unselect_tree_row`: a pending row kept out of the set until the selection is extended) into the
+// table's selection set, which the table makes the program's on attach and on focus and takes back
+// when it goes. The selector's saved selection (one per process, `Gantt_saved_selection`: (type,
+// item) pairs sorted by item number, found again only by type, layer and number) is filled by
+// `save_selection` and consumed by `restore_selection`; the knob uses it when selected bars are
+// swept with the rows of a replaced index. The chart's draw area hands the selector what the user
+// does to the whole area: Control+A (`select_all`: the rows of the index with a bar of their own,
+// through the presenter's `select_entries`, the selectable rows folded under the rows shown, and
+// the descriptions drawn there as items of their own, `add_own_item`, marked again with the bars
+// when the window gets the focus back), Delete (`delete_selected`:
+// "UserSelection.forAll(element.delete)" on the thread's interpreter as one undo step, all taken
+// back when it fails, and only while the area's rows hold the selection), a press on the empty
+// background with nothing selected (`select_area_item`: the area's item becomes pending) and each
+// change of its focus (`show_marks`: the bars of the selected rows are drawn selected only while
+// the area has the focus; the selection stays). The control gives keys to the chart's area that
+// took the last press while that area has the focus (Control+A and Delete then never reach the
+// table); a press in the cells gives them back to the table, and the window's focus loss takes the
+// focus from its areas until it comes back. The row separator (draw object 63,
+// `Between_rows_shape`, behind every other shape) paints each shown row's band and the line above
+// it across the chart: the control hands the rows it painted to the table's `Table_graphics`
+// (`Graphics_row_band`: device extent, a group row's back colour when headlines are shown or the
+// row style's background, the group's border pen or the row style's pen), which the shape reads
+// through its container's holder. Its sensors (class "Between_rows_shape", ids 1 to 3; a change of
+// any redraws it) are bound by the template of its key in the repository (`CTemplatesContainer`,
+// below): sensor 2 of Kavra20's "GanttRowSeparator" is true while the project has a calendar, and
+// then (or when told by `set_bands_through_calendar` without a binding) it looks up the first
+// calendar shape of its manager, observes it, and has it fill the coloured bands
+// (`Calendar_shape::fill_band`: the non-working days in the calendar's off shade); a calendar shape
+// that goes is forgotten and looked for again; without one the bands are plain fills. Sensor 3 is
+// read as a whole number when its item is set. The knob puts one calendar shape into the column's
+// manager with its Gantt shape (`attach_project_calendar`, `gantt_calendar`): a
+// `Project_calendar_shape` bound to the column's project, its working week and exceptions read from
+// the project's "Calendar" again after each store change, days off in the time scale's weekend grey
+// on white rows; it draws nothing by itself. Each chart has a horizontal scrollbar of its own among
+// the frame's (keyed by its container's id, the number of the chart's item), along the bottom of
+// its column's strip and above the columns' scrollbar where that shows. It moves the container's
+// draw origin: the logical point that `Table_graphics::map_area` shows at the cells' left (the
+// drawing reaching from the earliest bar to a week after the last one, the origin kept within it;
+// rows scrolled away from the outermost bar leave the time shown, the drawing still reaching over
+// it), so bars, the time scale, hit tests and every tool's conversion follow it. Every chart
+// scrolls by the same request; a refresh keeps the origins of the charts built again over the same
+// item, a new opening starts at the drawing's origin. A Gantt tool's drag held at the column's left
+// or right edge scrolls the chart through the zones at the ends of that scrollbar; the zone at an
+// end of the columns' scrollbar gives way to the chart's while the columns cannot move on that way,
+// and a chart's scroll paints at once, since the edge scroll holds the thread until the release.
+// Shift + wheel over a graphic column's strip (`Spreadsheet_frame::on_wheel_at`,
+// `spreadsheet_frame_wheel.cpp`) steps the chart along its own scrollbar, 700 layout units a
+// message; elsewhere it scrolls the columns. A chart in a column kept at a side narrows the
+// columns' scrollbar to the scrolling columns between the bands, so the chart's own lies at the
+// bottom of its column.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // The sheet painter: draws one table (its layout, rows and cells) into a
 // device context for one paint, layer by layer per update rectangle.
+//
+// A Gantt spreadsheet's data sheet carries option 4: icons only in columns whose "Show icon" is
+// set, tree cells without room for an icon they do not draw, and the widest text of the tree column
+// (its indent included) kept in the data sheet as the painter measures it on screen, each visible
+// row measured until it has once set the widest.
 #pragma once
 
 #include <windows.h>

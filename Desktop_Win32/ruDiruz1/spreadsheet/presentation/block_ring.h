@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/containers/block_ring.h"
+#include "common/containers/block_ring_layout.h"
 #include "platform/viz_os/checked.h"
 
 template <class T>
@@ -44,7 +44,7 @@ public:
   void locate(int n, int& b, int& o) const noexcept {
     b = o = 0;
     const bool found =
-        block_ring_locate(block_ring{m_block_size, m_first_offset, m_first_block, m_block_count}, n, b, o);
+        block_ring_locate(Block_ring_layout{m_block_size, m_first_offset, m_first_block, m_block_count}, n, b, o);
     KAVRA_ASSERT(found);
   }
   // Element n; positions past size() up to the blocks' end keep what they last
@@ -198,7 +198,7 @@ public:
           if (!m_blocks[i]) return fail("missing block");
       } else if (m_count > 0) {
         int b, o;
-        const block_ring ring{m_block_size, m_first_offset, m_first_block, m_block_count};
+        const Block_ring_layout ring{m_block_size, m_first_offset, m_first_block, m_block_count};
         if (!block_ring_locate(ring, 0, b, o) || !m_blocks[b] || !block_ring_locate(ring, m_count - 1, b, o) ||
             !m_blocks[b])
           return fail("missing block");

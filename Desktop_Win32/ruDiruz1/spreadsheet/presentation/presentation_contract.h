@@ -1,5 +1,37 @@
 // The presentation state of one spreadsheet and the resolver that works out
 // its stored parts on first use and caches them in it.
+//
+// `Presentation_contract`, `Presentation_resolver` (sources, settings, auto code, columns presets,
+// view settings, saved state), `Data_set_spreadsheet_presenter_with_sensors` with its update
+// context and operations (the rows reconciled with a changed index move the graphics of the rows
+// below as each row goes or comes; keys, clicks, selection, expansion, items, typed values,
+// clipboard, sorting, print pages), `Data_set_spreadsheet`, user-input completion,
+// `Basic_presenter_script`, row-number jobs and saved-path lookup.
+//
+// The presentation model (`spreadsheet/presentation`): a host fills a `Presentation_contract` with
+// a presentation name and a source (a root item and its collection, a type, or a source item: a
+// tree definition item, kinds 5 and 6, or an item of a type derived from the collector type, kind
+// 1000, which collects its rows itself; a malformed one leaves the kind 0 and says why in
+// `source_error`); resolving the source tells the knob (`on_source_resolved`);
+// `Presentation_resolver` finds the stored presentation in the kernel's presentation library
+// (project first, then the base repositories), resolves its settings, auto code, collector and
+// columns preset, and builds the data set: the collector is given the options item the settings
+// name, the none and others groups (settings 9, 10, 12 and 13: a value missing goes to the none
+// group, a value without a group text such as an item to the others group) and the accumulators the
+// columns ask for themselves ("=sum EXPR", "=min", "=max", "=count" on group rows, numbered after
+// the auto code's). A presentation whose settings name a collector thread has its rows collected on
+// the program's data-set worker (`kernel::data_set_worker`) when its table was given the worker
+// services (the explorer's table and the page layout's cells are): the result comes back through
+// the main thread's queue (`kernel::main_thread_queue`, its waker posts 874 to the main window, the
+// idle work pumps it), the rows are installed and the view refreshed; row numbers of a numbering
+// column are counted there too. A row height the user drags (row or corner grip) is kept in the
+// presentation's grid-row attributes (by item id or group path, saved with the view state as
+// `rowattr`) and given to the row when it is shown again. The kernel's tree data collects rows into
+// an index tree (grouped and accumulated, at once or on the data-set worker; a finished collection
+// replaces the active index, the old one is emptied under its exclusive lock and kept, and cursors
+// carry its generation). The presenter keeps a window of visible rows over the index (registered
+// cursors in a block ring) and one sensor per visible cell; every operation works on an update
+// context and commits once, posting update commands to its view.
 #pragma once
 
 #include <array>

@@ -3,6 +3,29 @@
 // presentation (the spreadsheet's script tools, the "GUI" object); scripts
 // never make one. After a change it asks the windows showing the
 // presentation (its hosts) to refresh through the thread's update queue.
+//
+// The Basic "Presentation" (`Presentation_script_object`: a window's contract with the windows
+// showing it as hosts, checked alive before each use (`assistance_interface_alive`); signature,
+// source kind, root type, width, text export, the group-attributes handler (the painter item) and
+// its invalidation, which refreshes the hosts through the thread's update queue unless a modal loop
+// runs without "Force refresh for modal"; in `presentation_script_tree.cpp` the rows opened and
+// closed by the whole-tree walks of `tree_expansion` (all groups, those passing a Basic filter, one
+// level, down to a level) with the changed groups recorded in the expand lookup, the expand state
+// of single items (`CE_Lookup_key`), the lookup copied from another presentation, a path of items
+// ("ItemsPath") opened row by row down to its last item, which the windows then select
+// (`path_expansion`: the walk over any rows, and over a data set's shown rows; also the subtree
+// that "ExpandItem" opens below the row showing its item), a refresh that selects an item, the
+// current contents taken out (`remove_current_versions`), a named preset loaded, the graphic
+// column's width and the sheet width of the Gantt areas, and tree definitions read and set as
+// "TreeDefinitionContainer" previews (`tree_definition_container`; for a histogram always, else
+// without instructions for the source, a kind-5 definition is built in memory over the root item,
+// replacing the contract's source, `memory_tree_root` of the contract, which derived contracts keep
+// and source resolution takes first); in `presentation_components_script.cpp` the "ColumnsSet" and
+// "GeneralSpreadsheetPresentationSettings" copies handed out and taken back, a columns set saved
+// under a name, the root item set into the contract and the settings ("Root item id", "Root item
+// type id": `platform/kernel/presentation/settings_root_item.h`, saved in the view state; source
+// resolution then shows the root item's collection), and the "GridRowAttributesSet" copy of the
+// rows' attributes).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,29 @@
 // and carries out the user's keys, clicks, typed values, expansions, item
 // creation and deletion, clipboard operations and print pagination. Every
 // operation works on one update context and commits it once.
+//
+// The presenter's operations (`presenter.h`; bodies split by subject in `presenter_rows.cpp`,
+// `presenter_changes.cpp`, `presenter_selection.cpp`, `presenter_commands.cpp`) each run inside an
+// `Operation_scope` (`presenter_internal.h`): it opens the update context, sets `m_context` for the
+// operation's duration and clears it however the operation ends, and finishes by committing once.
+// Index notices that arrive during an operation are kept and replayed by the reconcile walk
+// (`presenter_changes.cpp`), which brings the window rows, the current row and the selection in
+// line with the index. Holds on the index (`Index_hold`) end before the commit, so Basic (the cell
+// sensors, actions, user-input assignments) never runs under the index lock. Rows enter and leave
+// the window at once; the window is a block ring of owned rows (`std::unique_ptr`). Sorting and
+// print pagination are the presenter's owned `Presenter_sorting` and `Presenter_printing`; the
+// Gantt tools reach the rows through `iRow_presenter` (`row_presenter.h`), the table and the
+// kernels the sensors through `matrix_sensors.h`, so the block ring stays inside the presenter's
+// and the matrix's sources.
+//
+// Selection marks live on the index entries and are written under the index's exclusive lock, and
+// only over the marked entries the presenter keeps (`m_marked`), never by walking the index. The
+// kernel selection set holds the selected items; the sheet keeps the selected entry and the origin
+// of a range as registered cursors.
+//
+// Not built yet, so left out: the knob's part of the operations (column knobs), the system object's
+// goto and popup (traced only), combo lists of associations (no list), and the presentation object
+// argument of the Basic tools hook.
 #pragma once
 
 #include <cstdint>

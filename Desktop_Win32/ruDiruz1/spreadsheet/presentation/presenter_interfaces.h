@@ -1,5 +1,11 @@
 // What the presenter asks of the table, the holder and the kernel's Basic,
 // and the records its operations take from the window.
+//
+// The table is the presenter's `iPresenter_table`: owner item, item actions, containers, the paste
+// destination and the update target. The expand-to-level commands ask their level through an
+// `iLevel_prompt`: the control's modal dialog (`Expand_to_level_dialog`, template 457 in
+// `expand_level_dialog.rc`, linked into `kavra.exe` as its own resource object); natively a test's
+// prompt.
 #pragma once
 
 #include <cstdint>

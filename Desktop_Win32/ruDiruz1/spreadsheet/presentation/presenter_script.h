@@ -2,6 +2,13 @@
 // in the calling store thread's transaction (the server's main thread when
 // the caller has none), one commit per edit; a statement that fails takes
 // back what it changed.
+//
+// Edits go through `iPresenter_script` (`Basic_presenter_script`): each operation that edits (a
+// typed value, a fill of the selection, a check box, an item action, a delete) is one store
+// transaction on the store server's thread, nested edits joining it; a failed statement is rolled
+// back and changes nothing. Items are made and deleted through the kernel's `Data_set_manipulator`
+// (entry specifications, expressions, sub-items, the containers stack); copy and paste through the
+// clipboard tool over a `Clipboard_paste_destination`, a refused paste undone whole.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,14 @@
 // thread's queue window handles message 874, or at once from the poster.
 // The one per-thread queue of the program: spreadsheets, frames and controls
 // all post here.
+//
+// Store edits reach the table through the store server: committed changes wake the cell sensors and
+// the data set's index, and the presenter redraws exactly the affected cells: their update commands
+// become rectangles queued for the frame (message 874) and painted alone into the back buffer. A
+// scroll by rows or columns posts a scroll command with the strip it uncovers: the painter moves
+// the pixels already drawn (`ScrollDC` on the back buffer, `ScrollWindowEx` on the screen) and
+// paints the strip; when the cells would not land on the same pixels, the whole view is painted
+// instead.
 #pragma once
 
 #include <cstddef>

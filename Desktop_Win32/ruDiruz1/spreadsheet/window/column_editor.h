@@ -1,6 +1,23 @@
 // The column editor over a presentation's column list: which columns show
 // and their order, written into the edited presentation when the editor
 // closes with its apply command (as the project's view state of it).
+//
+// The column editor (`spreadsheet/window/column_editor`, portable, with its dialog
+// `Column_editor_dialog` for Windows): the least of a column editor the table's Setup needs.
+// `Simple_column_editor` (command 1025, offered last in the header menu outside Gantt
+// presentations) lists the columns of the table's preset; shown, hidden and moved, they are written
+// on OK into the presentation as view state (`Column_visibility_component` beside the column
+// order), which `get_column_preset` applies and the project keeps. `Column_editor` (command 1026)
+// edits the pattern presentation and, on OK, the table takes the pattern's collection instructions
+// (`find_pattern_collection_instructions`). `column_editor_modal_count` counts running editors; the
+// header menu is empty while one runs. The editor works on a copy of the preset: its dialog lists
+// the presentation's saved presets, loads the one chosen (a name no preset has loads nothing),
+// saves the columns as edited under the typed name (an empty or blank name is refused with its
+// reason) and deletes a saved one without touching the working preset (`saved_column_preset_names`,
+// `load_named_column_preset`, `save_named_column_preset`, `delete_saved_column_preset`); saves and
+// deletes change the stored content at once and a `Stored_content_snapshot` taken at the start puts
+// it back when the editor is cancelled or closed, so Cancel leaves no trace. Column properties and
+// templates are not edited.
 #pragma once
 
 #include <cstddef>

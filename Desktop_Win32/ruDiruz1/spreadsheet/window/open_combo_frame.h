@@ -1,6 +1,25 @@
 #pragma once
 // The drop-down list of a cell: a pop-up under (or over) the cell holding a
 // table of the choices, one at a time in the whole program.
+//
+// The drop-down list of a cell (`Open_combo_frame`: a table run as its own loop, or shown beside a
+// dictionary cell's edit while the typed word picks its row; for a list that is a tree definition
+// or collector item, a store item's collection (the contract's root and collection, followed in the
+// store), or store items of one type (a Basic collection's: the contract's `listed_items`, a data
+// set's `set_source_items`, the collection evaluated again by the edited table's presenter at each
+// store change while the list is open and the rows given anew through `relist_items`; a
+// reference's, every stored item of its type: the contract's `source_type`, followed in the store),
+// and for a table of values (a combo's patterns, lines, fonts, a combo's or dictionary cell's Basic
+// collection of values: the contract's `table_rows` and its one-column preset, a data set's
+// `set_source_rows`, the chosen row's value written), a spreadsheet control of its own inside the
+// frame, in `open_combo_table.cpp`, run as its loop or shown without the focus beside a dictionary
+// cell's edit (its search fed the typed word, entered with Down, a click on a row taken through the
+// control's `input_filter`), over a contract of a host that sizes itself to its content, built with
+// its width from the main column the list's presentation remembers, by `combo_list_contract`
+// (portable), the chosen row's item named by the list's presenter and written by the edited table's
+// presenter as one edit); the per-thread queue window of update commands (message 874, posted at
+// every post; the framework's message loops, which drop that idle-kick message elsewhere, dispatch
+// it to this window, `AfxSetKickIdleReceiver`).
 
 #include <windows.h>
 

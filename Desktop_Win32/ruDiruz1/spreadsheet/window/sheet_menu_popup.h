@@ -1,4 +1,6 @@
 // A sheet's context menu shown as a Windows pop-up menu.
+//
+// The sheet menus as Windows pop-ups (`track_sheet_menu`, shared with the grid cell).
 #pragma once
 
 #include <windows.h>

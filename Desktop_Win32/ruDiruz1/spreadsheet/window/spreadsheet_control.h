@@ -1,6 +1,25 @@
 // The spreadsheet as a child window: it paints through a back buffer of the
 // client size (never erasing, so it does not flicker), keeps the frame's two
 // scrollbars, and hands keys, the wheel and the mouse to its frame.
+//
+// `Spreadsheet_control` (also a data-bound dialog control, `CFitDlgControl`, in
+// `spreadsheet_control_binding.cpp`: state 2 hides it, its value sensor's integer is the frame's
+// edit state, its source expression goes to the frame's source sensor (`Frame_source_client`,
+// `spreadsheet_frame_source.cpp`) whose text value names the presentation shown over the control's
+// data object and opens another when it changes, and its selection link server follows the current
+// row's item or, with definition flag 0x200, the selected items, on command 0x4001 that the table's
+// selection changes queue for it) and its expand-to-level dialog.
+//
+// The control and painter (Windows): `Spreadsheet_control` paints through a back buffer; for each
+// paint `Sheet_painter` takes the layout, the paint settings of the presentation (painter flags,
+// default cell style, bold summaries) and a cell source (`Table_cell_source`: the cell sensors'
+// values with their types, display texts, marks and icons, cell types per expression set, fonts,
+// row styles, sort marks, summaries, grouping, tree lines from the index) and draws its layers.
+// Icons and bitmap cells are the project's pictures: store items of type `sysPicture` (a number and
+// the bytes of a PNG, BMP, JPEG or GIF file or a packed DIB), decoded with stb_image once per store
+// change. Cell fonts live in a bounded table keyed by the store's change ticket; the row fonts of
+// the presentation's row styles (stored text `rowstyle`) are built once per ticket and zoom.
+// Printing lays the table out with the device's own pixel ratios; the screen's never change.
 #pragma once
 
 #include <functional>

@@ -2,6 +2,75 @@
 // scrollbars' state, zoom, and the keys, wheel and scrollbar codes the control
 // forwards. Rows scroll by whole rows (the presenter's top row); columns by
 // pixels. Portable: key and scroll codes are the Windows values as numbers.
+//
+// `Spreadsheet_frame` (a column width dragged, a column moved or locked, or columns set up in the
+// editor post the columns' refresh to the thread's other open frames of the same presentation
+// header in the same library; a graphic column's changed drawing queued as a rectangle of what its
+// area shows (the whole view when the area names none), painted with the other rectangles of the
+// batch, but left to the scroll's own commands while rows scroll; a rectangle that waits when a
+// scroll of its batch moves pixels is painted where they went as well; its own two scrollbars, keys
+// 101010 and 202020, made at the first opening unless the host has its own, painted by the control
+// over the table's picture and never into its back buffer, fed and scrolled through the frame's
+// `IScrollbar_holder`, taking the mouse before the table, redrawn through scrollbar commands on the
+// thread's update queue only when they look otherwise than they were last painted (a redraw queues
+// the scrollbar's command and a bare repaint after it, which asks for nothing beyond the strip, or
+// carries out the frame's pending batch at once), and the scroll zones at their ends that every
+// drag's edge scroll uses, the scroll animator fed the control's wheel, mouse moves, keys and
+// presses and running the contract's pending animation for 2000 ms when the content-shown command
+// 4101 arrives, the filter marks' places (a funnel 2 mm in from each graphic column's drawing
+// corner while the host's "_ppComboFilter" text, evaluated once per contract in Basic on its
+// context item, gives a value other than 0; drawn on the screen by the control after each paint and
+// by the grid cell through `filter_marks_win`), in `spreadsheet_frame_scrollbars.cpp`; its context
+// menus and commands, the columns locked at the sides among them, in
+// `spreadsheet_frame_commands.cpp`; its mouse, keys, in-place edit and the drops of moved and
+// copied rows, dragged from their cells or from a graphic column's bar, in
+// `spreadsheet_frame_input.cpp`, the edit's text in `Cell_text_edit` (a click-started edit's caret
+// at the character boundary nearest the press point, and a press inside the running edit's caret
+// there too, Shift or a drag selecting from the anchor to it, the boundaries measured by the
+// control in the cell's font where the edit shows the text, `caret_offset_at`), the pop-up editors'
+// values and dropped files in `spreadsheet_frame_popups.cpp`).
+//
+// Input: the control hands mouse messages (client pixels, Shift, Ctrl and Alt), keys and characters
+// to the frame, which hit-tests a layout of the view with the presenter's current column and calls
+// the presenter: a click selects (Shift extends from the origin and Ctrl toggles when the table
+// allows several rows, that is when "_ppMultiSelect" gave a nonzero value), a tree box expands or
+// collapses, header and corner grips resize while the button is held (at least 20 pixels wide, 15
+// high), a header click sorts, and a click on the current text cell starts the in-place editor
+// after the 500 ms pause unless a double click, a key or another press comes first. Keys become the
+// presenter's navigation commands (Tab, arrows, Home/End, Page Up/Down), F2 and typed characters
+// start editing, Ctrl+F and Ctrl+I a search in the current column, Space toggles a check box,
+// Ctrl+C and Ctrl+V copy and paste, F3 makes a new item after the current row and F4 a sub-item
+// (the host's actions when it has them), Ctrl+Alt+K goes to the presenter's support action. The
+// table selects into the host's selection set, or into one of its own over the attached store.
+//
+// The host's configuration (`Sheet_expression_set`: "_ppActionOnNewElement", "_ppActionOnF4",
+// "_ppActionOnRowDblClick", "_ppActionOnHeaderDblClick", "_ppMultiSelect",
+// "_ppActionOnDeleteElement", "_ppOnDropFiles" and the rest) is read from the project Basic's text
+// variables when the activity table page makes its control (`read_sheet_expression_set`); the
+// control hands it to its frame.
+//
+// Type-to-search is modal: once the frame starts it (Ctrl+F, Ctrl+I, command 1048, or a typed
+// character in a column marked for search) the control runs a message loop of its own until the
+// search ends. The status bar (WM_SETMESSAGESTRING to the main window) shows "iS: " and the text
+// typed so far; a character is kept only while some row still starts with the text; Up and Down go
+// to the previous and next match; Escape, Delete, a press (which then acts) or the loss of focus
+// end it, Home, End, Left and Right end it and then act; other input waits. "Ready" (string 32833)
+// follows its end.
+//
+// The in-place edit is a state of the frame, not a window: the control paints it over the cell
+// after the table and routes keys, characters and presses to it while it runs. Enter commits and
+// moves down, Tab and Shift+Tab commit and move sideways, Up and Down commit and move, a press
+// outside or the loss of focus commits, Escape drops the text. Only a change the user made is
+// committed (a typed start text counts), as one presenter edit: one store transaction, undone
+// whole; a DATE cell takes only a text that reads as a date.
+//
+// In a Gantt chart (extension class "KavraGantt") the row menu outside the Gantt column starts with
+// "Jump to Task" (command 1038) and offers no Copy or Paste. The command reads the start of the
+// current row's activities (`find_activity_start_date`: the "StartDate" of an "ActivityShape" row,
+// for a group row the earliest under it, collapsed groups included) and scrolls the view's columns
+// so that it shows at the left of the scrolling columns: a start outside the part of the chart its
+// column shows first scrolls the chart's own scrollbar to it, then the view's columns scroll as far
+// as the column needs.
 #pragma once
 
 #include <cstdint>

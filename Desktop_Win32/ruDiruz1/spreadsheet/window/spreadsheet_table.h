@@ -1,6 +1,39 @@
 // The table of a data-set spreadsheet on screen: it attaches a presentation,
 // owns the data sheet (the presenter's view of cell values), the presenter
 // and its cell sensors, and gives its holder the rows to paint.
+//
+// `Spreadsheet_table`.
+//
+// The table and frame (`spreadsheet/window` over `spreadsheet/sheet`, portable):
+// `Spreadsheet_table` owns the contract, the presenter and the data sheet of cell values;
+// `Spreadsheet_frame` holds the view rectangle, zoom and scrollbar state and is the update target
+// of its table: batches queued on the thread's update queue reach it through the thread's queue
+// window (message 874). Each refresh code derives a new contract dropping only its own parts
+// (`frame_refresh_kind`: the columns after a column setup, the collection on a reload, the host's
+// settings from the pattern on a reset), and the presentation's knob sees every batch's code with
+// the commands meant for it; the host's own assistance interface (`set_host_assistance`) hears each
+// code (`host_notify`). Expand and collapse codes refill the rows from the first row
+// (`update_visible_rows`). Opening and refreshing take the host's pattern, layout kind and option
+// bytes from its `Sheet_expression_set`; a refresh that collects anew empties the old data set.
+// Frames keep the thread's assistance targets (`thread_assistance_targets`: the current one, set on
+// opening and activation of an enabled host while no Basic runs, and the active list).
+// `Sheet_layout` converts between HIMETRIC and device pixels in the four orientations and
+// hit-tests; it reads the rows through `iSheet_rows`, over the presenter's block ring; its row
+// spans sum each row's height alone (`row_extent`), which the presenter's rows answer without the
+// marks `row_at` works out.
+//
+// The presentation's view options (stored text `option hide_header`, `lock_context_menu`,
+// `bold_summary_lines`, `no_group_summary_tasks`) are read through the resolver when a table is
+// attached (`Table_view_settings`): a hidden header gives the frame a header of height 0 (layout,
+// hit test and paint alike), a locked context menu keeps the row's item commands ("Jump to Task")
+// out of the row menu, bold summary lines write rows with children bold, and the Gantt knob builds
+// no summary bars on group rows. Opening and refreshing evaluate the host's preset expression
+// (`_ppPresetExpression`, self the owner item) into the contract's preset name; the first opening
+// measures the screen's density from the host window's device (`setup_screen_density`). After a
+// graphic column is drawn over its cells the painter draws the column lines at both of the cells'
+// edges again (`draw_cell_side_lines`). The control hands WM_MEASUREITEM, WM_DRAWITEM and
+// WM_EXITMENULOOP of its owner-drawn context menus to the menu manager, and WM_KEYUP, WM_SYSKEYDOWN
+// and WM_TIMER to the frame.
 #pragma once
 
 #include <algorithm>

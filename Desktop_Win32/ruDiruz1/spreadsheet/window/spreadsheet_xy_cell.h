@@ -3,6 +3,20 @@
 // own sensors, paints the table into the grid's DC over the grabbed cells,
 // forwards the mouse and keys, fits the graphics column to the cell, and in
 // layout-design mode shows a coloured placeholder with arrows to linked cells.
+//
+// `Spreadsheet_xy_cell`; a spreadsheet in a cell of an XY grid (its 20 sensors, the frame painted
+// over the grabbed cells, mouse, keys and context menu forwarded, a right press in a graphic column
+// handed to the column's tools and the menu opened at the click only when they leave it, a bar's
+// row dragged with either button dropped on the grid's spreadsheet cell under the pointer
+// (`Xy_row_drag_tool`), the graphics column fitted to the cell by `xy_cell_fit`, placeholders and
+// link arrows; a new preset taken by its frame told through the grid (message 7), on which the cell
+// queues a refresh of the columns for every view of the thread's assistance targets that shows its
+// presentation by the same name; its print: the size and page questions of `print_pagination`
+// answered over the frame and the presenter's print page operations, the graphics column fitted to
+// the cell as it lies at the first page or scene of every print, each page printed once per print
+// into the printer DC in device pixels, and in scene mode one page of rows through the cell's
+// rectangle per scene); the mouse moving off a graphic column's draw area, or out of the window
+// from it, is told to that area, whose mouse observers end the position they show.
 #pragma once
 
 #include <windows.h>

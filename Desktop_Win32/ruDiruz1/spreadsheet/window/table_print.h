@@ -2,6 +2,20 @@
 // the column headers on every page, onto a printer through the print spooler
 // (StartDoc, StartPage, EndPage, EndDoc) or into one enhanced metafile per
 // page for the preview.
+//
+// Printing and preview (`spreadsheet/window/table_print*`; the preview window with its toolbar is
+// the framework's, `platform/afx/afx_preview.h`): `Table_page_walk` (portable) has the frame's
+// presenter fill one page's data area at a time through its print page operations, so every page
+// holds whole rows, and gives the view its rows, top row and current row back afterwards.
+// `print_table` draws each page (header, rows, graphic columns; no current row or focus on paper)
+// onto an `iPrint_target`: a printer DC through the spooler, or one enhanced metafile per page for
+// the preview window. The project view's File > Print (the print dialog), Print Preview (laid out
+// for the application's printer, A4 on the screen without one) and the application's Print Setup
+// reach them. With a page layout in the explorer they print its grid instead:
+// `Page_layout_page::print` builds a print-layout copy of the grid (its tables open for the paper
+// only; the screen's keep their rows) and `print_xy_grid` prints it onto the same targets. The
+// presentation's tab-separated text goes to Basic (`Presentation.ExportToString` of the script
+// tools' object) and to the clipboard (the control's command 1037).
 #pragma once
 
 #include <windows.h>

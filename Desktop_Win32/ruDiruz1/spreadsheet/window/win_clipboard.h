@@ -1,5 +1,12 @@
 // The Windows clipboard as the store's clipboard medium: each format by its
 // registered name, and the plain text that other programs paste.
+//
+// Copy puts the selected rows (the current one when none is marked) on the Windows clipboard in the
+// store's formats (the kernel's clipboard tool through `Win_clipboard_medium`) and as Unicode text
+// in the exporter's form: a header of the exported columns' captions and one line per row, every
+// cell followed by a tab. Formats and text go in one opening of the clipboard; a clipboard another
+// program holds is not retried: the message box "Cannot open clipboard" says so, the clipboard
+// keeps what it held and the copy (Ctrl+C or "Copy data to clipboard") answers false.
 #pragma once
 
 #include <windows.h>

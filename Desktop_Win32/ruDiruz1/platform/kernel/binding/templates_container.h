@@ -1,6 +1,18 @@
 // The templates of a store: named sets of sensor expressions, kept as
 // "sysTemplate" items of the store and its repositories, that data-bound
 // objects take by the template's name or by their template key.
+//
+// Sensor classes, sensors and their dependency index, `viz_sensor_controller`, the store's
+// templates container (`CTemplatesContainer`: "sysTemplate" items, found by name or by their key,
+// whose "number=expression" lines set a client's sensor expressions; an entity draw object takes
+// the template of its template key when its item is set; `qEngine_resources::get_templates` hands
+// out the container of the store the main store thread works in), `CFitClient`/`CFitServer` (a main
+// link and data servers, also one per link kind for a client that takes kinds; a client whose data
+// object is deleted hears `OnSensorInvalid`, and `OnSensorValid` when it comes back, at the
+// controller's next pass; a client that stops following its data, `run_forget_me_for_every_sensor`,
+// has its sensors leave the index and the queue, invalid, until read again), timer manager, the
+// Basic evaluator of sensors, the Basic object "UserSelection" (`User_selection_object`: the focus
+// activator's selection, `forAll`).
 #pragma once
 
 #include <cstdint>

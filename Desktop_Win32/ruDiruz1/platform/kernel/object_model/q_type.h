@@ -1,4 +1,9 @@
 // Store types: name, id, parent, property definitions, methods and instances.
+//
+// Types (with their members by kind, `qType::Lookup`, their property pages, `SUserPageInfo`, and
+// extra page entries, `SInterfaceExtraServerInfo`, read from a repository's `extra` lines and kept
+// in the optional "tpgx" file section), items, collections, typed properties, symbols and name
+// spaces, `qStore` with its one change path.
 #pragma once
 
 #include <cstdint>

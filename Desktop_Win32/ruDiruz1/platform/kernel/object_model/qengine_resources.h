@@ -1,4 +1,8 @@
 // The types known to a store, by id and by name.
+//
+// Renaming and destroying a type (`qengine_resources::rename_type`, `destroy_type`, refused while
+// the type is in use), told to the store's type listener (the project document, whose type folders
+// follow).
 #pragma once
 
 #include <cstdint>

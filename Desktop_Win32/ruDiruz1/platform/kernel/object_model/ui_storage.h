@@ -2,6 +2,11 @@
 // The UI storage of a store: the dialog and page definitions its layers
 // carry, each a list of control definitions whose captions, values, targets,
 // states and presentation code are Basic texts.
+//
+// The UI storage (`CUIStorage`, `q_store.ui_storage()`): the dialog and page definitions of each
+// layer (`CDialogDef` with its `CControlDef`s, 96-dpi places, Basic captions, values, targets,
+// states and presentation code, "_pp" texts) and the controls a layer adds to another's dialog,
+// found by id or name, layer 0 first.
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,9 @@
 // The colour intervals of a resource histogram column: a level takes the
 // colour of the first interval whose threshold reaches it.
+//
+// The colour intervals of a resource histogram column (`histogram_intervals`:
+// `iHistogram_interval_set` from column expression definition 45, stored as "threshold 0xBBGGRR"
+// pairs separated by ";"; the default set of four).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,18 @@
 // Stored presentations: headers with their components (general settings,
 // columns presets, auto-collector instructions, expand lookups, path
 // components), found by signature in the document and its repositories.
+//
+// A column moved by its header keeps its place: the preset's order goes into the presentation's
+// saved view state (`order` in the state text, a `Column_order_component`) and is applied when the
+// preset is resolved again, after the project is reopened. A width the presenter gives a column (a
+// dragged border or corner grip, a fit, Basic) goes the same way (`width`, a
+// `Column_width_component` holding each resized column's name and width); other tables of the
+// presentation share its preset.
+//
+// The main column a combo's drop-down table remembers (the general settings' `combo_column_memory`
+// of the list's presentation) goes into that presentation's saved view state (`combo` in the state
+// text); a presentation the program makes on first use, as a drop-down's, takes the state the
+// project saved for it when it is made. A state without the line leaves the memory empty.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,32 @@
 // Data sets of tree data: the rows a tree-data collector gathers from store
 // items, grouped by expressions and accumulated per group, kept in an index.
+//
+// The histogram accumulator of a data set (`time_loc_accumulator`: `Time_loc_accumulator`, an
+// `iData_accumulator` found by `find_time_loc_accumulator`, computed on request over every item row
+// of the set, collapsed groups' rows included, again after any change of the set): the accumulators
+// come from column 1 of a presentation whose settings hold 43 "Histogram kind"
+// (`build_time_loc_accumulators`: each expression set whose expression 14 is "=sum EXPR" spread by
+// the part of the item's span in each period, "=load EXPR" the whole value in every period it
+// overlaps, or "=index EXPR" a period of an `Acc_period_index` per item; a number is a constant,
+// else the collector's evaluator); the periods from the presentation's lines `periods time <days>
+// [<start date> <count>]` (7 days when absent); `periods location <step> [<start> <count>]`
+// (location periods only with that line or kinds 2 and 8, 100 m when absent); `report_date <date>`;
+// `locations <from> <to>` (the span's properties; time from "dates", else Start and Finish);
+// without a start and count the periods run from the earliest start's day (from the multiple of the
+// step at or below the least location) until they reach the latest finish (greatest location), at
+// most 100000.
+//
+// The data set follows the store in place. Each item in it has a record (its group, a registered
+// cursor on its row, an order key and cached accumulator values); a created, deleted or changed
+// item goes in at its place in its group, leaves with the groups it empties, moves when its group
+// value changes, and moves its values between the sums. Order keys are the item's position in its
+// source times 1024, so a new item lands between its neighbours and an undone delete returns to the
+// place it left (the deleted item's key is kept). Removed rows stay in the index marked removed
+// while anyone holds them (`hold_removed_rows`) and are purged after the observers saw them; the
+// presenter takes its positions again on `on_rows_purged`. Collapsed subtrees are out of the index:
+// a collapse or expansion changes the index in place and the window follows. `Data_set::check()`
+// checks the index against the tree of groups and items (the tests also compare it with a fresh
+// collection after random sessions with undo and redo).
 #pragma once
 
 #include <array>

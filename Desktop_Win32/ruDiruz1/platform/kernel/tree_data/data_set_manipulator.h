@@ -3,6 +3,15 @@
 // collection and item type), and deletion. The rows follow through the data set's change path;
 // the manipulator answers the entry of a new item. Also the destinations of
 // pasted and dropped items: the containers stack of a spreadsheet's tree.
+//
+// Index tree of data-set rows, collectors with groups and accumulators (a group level may name the
+// store item its group rows carry: `group_items`, the presentation's `group "..." item "..."`),
+// data sets that follow store changes in place (a changed item's old values leave its groups' sums,
+// least and greatest before its new ones come in), the data-set worker, `Data_set_manipulator`
+// (items made from entry specifications, expressions or sub-items, deleted, pasted), the clipboard
+// tool and paste destinations; tree definition and collector items (`tree_items`: the system types
+// `ittree_definition` and `ittree_data_collector`, read into a root, collection, row type and
+// grouping).
 #pragma once
 
 #include <cstdint>
