@@ -1,16 +1,22 @@
 // Repository dialogs under Wine, run from Basic through the system object:
 // the standard buttons, Enter and Esc end a modal dialog, what it committed
 // stays or is taken back, a modeless dialog goes away by itself, and bad
-// definitions give a clear error or a working dialog.
+// definitions give a clear error or a working dialog; pictures of the
+// sample's activity page and dialog.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 
 #include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
@@ -30,6 +36,8 @@
 #include "support/message_pump.h"
 #include "support/served_services.h"
 #include "support/temp_folder.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
 
 namespace {
 
@@ -203,6 +211,82 @@ TEST_F(User_dialogs, TheActivityDialogRunsFromTheRepositorysBasic) {
   };
   EXPECT_EQ(run_modal("EditActivity(A11)", script), IDOK);
   EXPECT_EQ(caption, "Activity");
+}
+
+std::string artifact(const char* name) {
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  return std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/" + name;
+}
+
+// The whole window as it shows once painted, frame and children included.
+struct Picture {
+  std::unique_ptr<Memory_dc> pixels;
+  int children = 0;  // visible children
+  int inked = 0;     // of them, those with a pixel other than the dialog's face
+  std::vector<std::string> texts;
+  bool shows(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+};
+
+BOOL CALLBACK note_child(HWND child, LPARAM out) {
+  auto& seen = *reinterpret_cast<std::vector<HWND>*>(out);
+  if (::IsWindowVisible(child)) seen.push_back(child);
+  return TRUE;
+}
+
+Picture take_picture(HWND window, const char* file) {
+  ::RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT outer{};
+  ::GetWindowRect(window, &outer);
+  Picture p;
+  p.pixels = std::make_unique<Memory_dc>(outer.right - outer.left, outer.bottom - outer.top);
+  HDC dc = ::GetWindowDC(window);
+  ::BitBlt(p.pixels->dc(), 0, 0, p.pixels->width(), p.pixels->height(), dc, 0, 0, SRCCOPY);
+  ::ReleaseDC(window, dc);
+  EXPECT_TRUE(png_test::save_png(p.pixels->dc(), p.pixels->width(), p.pixels->height(), artifact(file))) << file;
+  std::vector<HWND> children;
+  ::EnumChildWindows(window, note_child, reinterpret_cast<LPARAM>(&children));
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  for (HWND child : children) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    const Vu_rect in{r.left - outer.left, r.top - outer.top, r.right - outer.left, r.bottom - outer.top};
+    ++p.children;
+    char text[128]{};
+    ::GetWindowTextA(child, text, sizeof text);
+    p.texts.emplace_back(text);
+    if (pixel_test::count_where(*p.pixels, in, [face](COLORREF c) { return c != face; }) > 0) ++p.inked;
+  }
+  return p;
+}
+
+// Pictures of the sample's activity page and of its modal dialog, built from
+// their stored definitions, kept as build artefacts.
+TEST_F(User_dialogs, TheActivityPageAndDialogArePaintedAndKeptAsPictures) {
+  const std::int64_t window =
+      vm().Evaluate("system.CreateUserDialog(\"ActivityPage\", \"Activity\", A11, 1, 0, 1, -1)").to_int();
+  ASSERT_NE(window, 0);
+  HWND page = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
+  win_test::pump();
+  const Picture shown = take_picture(page, "activity-page.png");
+  EXPECT_GE(shown.children, 12);
+  EXPECT_GE(shown.inked * 4, shown.children * 3) << shown.inked << " of " << shown.children;
+  EXPECT_TRUE(shown.shows(store->GetQItem("A11")->get_property_str("Name")));
+  post_key(page, VK_ESCAPE);
+  pump_as_the_program();
+  EXPECT_FALSE(::IsWindow(page));
+
+  Dialog_script script;
+  Picture modal;
+  script.act = [&](HWND dialog) {
+    modal = take_picture(dialog, "activity-dialog.png");
+    post_key(dialog, VK_ESCAPE);
+  };
+  EXPECT_EQ(run_modal("EditActivity(A11)", script), IDCANCEL);
+  ASSERT_TRUE(modal.pixels);
+  EXPECT_GE(modal.children, 4);
+  EXPECT_TRUE(modal.shows("Name:"));
+  EXPECT_GE(modal.inked * 4, modal.children * 3) << modal.inked << " of " << modal.children;
 }
 
 TEST_F(User_dialogs, AModelessDialogOpensFromBasicAndDeletesItselfWhenItCloses) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/vudure/gdi_objects.h"
@@ -24,6 +23,7 @@
 #include "support/sample_control.h"
 #include "support/served_gantt.h"
 #include "support/window_pixels.h"
+#include "support/window_png.h"
 #include "support/message_pump.h"
 
 using namespace kernel;
@@ -35,21 +35,7 @@ constexpr COLORREF link_ink = RGB(0x80, 0x00, 0x00);  // the link's 0x000080
 
 using win_test::pump;
 
-// The back buffer as a PNG (top row first, RGB).
-bool save_png(HDC dc, int width, int height, const std::string& path) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-  BITMAPINFO bi = top_down_dib_info(width, height);
-  std::vector<unsigned char> bgra(static_cast<std::size_t>(width) * height * 4);
-  HBITMAP bitmap = static_cast<HBITMAP>(::GetCurrentObject(dc, OBJ_BITMAP));
-  if (!::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bgra.data(), &bi, DIB_RGB_COLORS)) return false;
-  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
-    rgb[i * 3] = bgra[i * 4 + 2];
-    rgb[i * 3 + 1] = bgra[i * 4 + 1];
-    rgb[i * 3 + 2] = bgra[i * 4];
-  }
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
-}
+using png_test::save_png;
 
 class Gantt_control : public gantt_test::Served_gantt {
 protected:
