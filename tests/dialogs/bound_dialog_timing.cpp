@@ -89,6 +89,7 @@ TEST_F(Bound_dialog, OpensPaintsAndRepaintsWhatAChangeConcerns) {
   builder->SetOwnerServer(road_item.get());
   ASSERT_TRUE(builder->CreateControls(dialog));
   builder->NotifyControlsCreated();
+  const double build_ms = ms_since(opened);
   ::RedrawWindow(parent.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   pump();
   const double open_ms = ms_since(opened);
@@ -118,7 +119,7 @@ TEST_F(Bound_dialog, OpensPaintsAndRepaintsWhatAChangeConcerns) {
   int repainted = 0;
   for (const auto& p : g_painted) repainted += p->paints ? 1 : 0;
 
-  std::printf("%d bound controls: opened and painted in %.1f ms\n", count, open_ms);
+  std::printf("%d bound controls: opened and painted in %.1f ms (built in %.1f ms)\n", count, open_ms, build_ms);
   std::printf("one change read by 5 of them: %.1f ms, %d controls invalid, %d repainted\n", change_ms, invalid,
               repainted);
   EXPECT_EQ(repainted, 5);
