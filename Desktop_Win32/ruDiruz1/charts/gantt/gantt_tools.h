@@ -26,7 +26,9 @@
 // left or right gesture in a `kernel::Undo_section`, so what the mover or sizer writes (one Basic
 // statement per bar) undoes in one step. A time move keeps the row and moves by whole days; the
 // sizer moves one end by whole days. The arranger reaches the table's rows through the holder
-// (`Graphics_container_holder::row_height_of` / `set_row_height_of`, by the row's graphics serial).
+// (`Graphics_container_holder::row_height_of` / `set_row_height_of`, by the row's graphics serial)
+// under a shared hold of the rows' tree, and answers the tracking's questions about a bar's row
+// (`row_top_bottom_of`), which keeps the mover's outline within its row.
 #pragma once
 
 #include <cstdint>
