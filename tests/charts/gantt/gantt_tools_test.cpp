@@ -241,6 +241,42 @@ TEST_F(Gantt_tools, AfterADropOntoAnotherBarTheRowIsStackedInLanesAndGrows) {
   EXPECT_TRUE(holder.heights_set.empty());
 }
 
+// Each bar of a re-stacked row is first given its band's bar height, then
+// placed in its lane.
+TEST_F(Gantt_tools, EveryBarOfARestackedRowIsGivenItsBandsHeightBeforeItIsPlaced) {
+  struct Recording_bar : CTimeLocBarShape {
+    using CTimeLocBarShape::CTimeLocBarShape;
+    std::intptr_t OnEvent(std::int32_t code, std::intptr_t first, std::intptr_t second) override {
+      if (code == bar_event::set_height || code == bar_event::place) events.push_back({code, first});
+      return CTimeLocBarShape::OnEvent(code, first, second);
+    }
+    std::vector<std::pair<std::int32_t, std::intptr_t>> events;
+  };
+  CTimeLocBarShape& a = bar(3, 5, 50);
+  auto b = std::make_unique<Recording_bar>(&manager());
+  b->SetTemplateKey(knob_template::bar);
+  b->set_dates(day(8), day(10));
+  b->place(50, 300);
+  Tree_activity_graphics_info record;
+  record.placed_by = 7;
+  knob_set_shape_record(*b, &record);
+  manager().AddShape(b.get(), 1);
+  const auto& words = manager().bar_layout();
+  // the bar's own height event sets its height
+  b->OnEvent(bar_event::set_height, 123, 0);
+  EXPECT_EQ(b->height(), 123);
+  b->events.clear();
+  const std::int32_t x = px(9), y = 10;
+  pump.move(x - 125, y).up(x - 125, y);
+  area().OnLButtonDown(x, y, vu_mouse::left);
+  ASSERT_EQ(arranger.arranged_rows(), std::vector<std::int32_t>{7});
+  ASSERT_EQ(b->events.size(), 2u);
+  EXPECT_EQ(b->events[0], (std::pair<std::int32_t, std::intptr_t>{bar_event::set_height, words[1]}));
+  EXPECT_EQ(b->events[1].first, bar_event::place);
+  EXPECT_EQ(a.height(), words[1]);
+  manager().RemoveShape(b.get(), false);
+}
+
 // --- edge scrolling ---
 
 struct Edge_scrolling : Gantt_tools {

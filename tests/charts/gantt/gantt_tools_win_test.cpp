@@ -164,6 +164,47 @@ protected:
   }
 };
 
+// The arranger answers the platform's questions from the table: a bar's row
+// is its shown row from the top of the first one, and the header and data
+// window are the presenter's.
+TEST_F(Gantt_tools_control, TheArrangerAnswersTheShownRowsOfABarAndTheTablesHeader) {
+  CDrawArea& area = container()->get_draw_area();
+  auto* arranger = dynamic_cast<Gantt_task_arranger*>(area.get_action_observer());
+  ASSERT_NE(arranger, nullptr);
+  Data_set_spreadsheet_presenter_with_sensors* presenter = table().presenter();
+  CShapeManager* manager = container()->get_shape_manager();
+  EXPECT_GT(arranger->get_header_height(manager), 0);
+  EXPECT_EQ(arranger->get_header_height(manager), presenter->layout().row_header_band);
+  EXPECT_EQ(arranger->get_data_window_pos_range(manager), presenter->layout().data_height);
+  int checked = 0;
+  std::int32_t row_top = 0;
+  for (int r = 0; r < presenter->visible_rows(); ++r) {
+    const Tree_data_item& row = presenter->row(r).item;
+    CTimeLocBarShape* bar = row.is_group_entry() ? nullptr : bar_of(row.item);
+    if (bar) {
+      SCOPED_TRACE(r);
+      std::int32_t top = -1, bottom = -1;
+      ASSERT_TRUE(arranger->get_row_top_bottom(bar, top, bottom));
+      EXPECT_EQ(top, row_top);
+      EXPECT_EQ(bottom, row_top + presenter->row(r).height);
+      // the bar is drawn within it
+      const Vu_rect drawn = normalized(bar->GetRect(&area, false));
+      EXPECT_LE(top, drawn.top);
+      EXPECT_GE(bottom, drawn.bottom);
+      ++checked;
+    }
+    row_top += presenter->row(r).height;
+  }
+  EXPECT_GE(checked, 2);
+  std::int32_t top = 0, bottom = 0;
+  EXPECT_FALSE(arranger->get_row_top_bottom(nullptr, top, bottom));
+  // the bar height event sets a bar's height
+  CTimeLocBarShape* bar = bar_of(shown_activity(0));
+  ASSERT_NE(bar, nullptr);
+  bar->OnEvent(bar_event::set_height, 123, 0);
+  EXPECT_EQ(bar->height(), 123);
+}
+
 TEST_F(Gantt_tools_control, DraggingABarAlongTimeMovesItsDatesByWholeDaysAndUndoPutsThemBack) {
   qItem* a = shown_activity(1);
   ASSERT_NE(a, nullptr);

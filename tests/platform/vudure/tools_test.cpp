@@ -36,6 +36,14 @@ struct Tool_fixture : ::testing::Test {
     }
     void on_end_tracking() override { ++ends; }
     void close_tooltip() override { ++tooltips_closed; }
+    bool get_row_top_bottom(CShape* shape, std::int32_t& top, std::int32_t& bottom) override {
+      if (shape != row_shape) return false;
+      top = row_top;
+      bottom = row_bottom;
+      return true;
+    }
+    CShape* row_shape = nullptr;
+    std::int32_t row_top = 0, row_bottom = 0;
     std::vector<Vu_point> begins;
     CDrawArea* area = nullptr;
     int ends = 0;
@@ -120,6 +128,38 @@ TEST_F(Tool_fixture, TheMoverDragsThePressedShapeAndAppliesOnRelease) {
   EXPECT_TRUE(area.tracking_outlines().empty());
   EXPECT_EQ(pump.captures, 1);
   EXPECT_EQ(pump.releases, 1);
+}
+
+// The observer's row bounds the mover's outline along the rows; shapes whose
+// row it does not know, or that already reach out of it, move freely.
+TEST_F(Tool_fixture, TheMoverKeepsAShapeWithinTheRowTheObserverAnswers) {
+  struct Case {
+    const char* name;
+    Vu_rect start;
+    std::int32_t row_top, row_bottom;
+    bool known;
+    std::int32_t dy;  // pixels
+    Vu_rect after;
+  };
+  const Case cases[] = {
+      {"down past the row's bottom", {1000, 1000, 2000, 1500}, 800, 1800, true, 60, {1500, 1300, 2500, 1800}},
+      {"up past the row's top", {1000, 1000, 2000, 1500}, 800, 1800, true, -60, {1500, 800, 2500, 1300}},
+      {"within the row", {1000, 1000, 2000, 1500}, 800, 1800, true, 20, {1500, 1200, 2500, 1700}},
+      {"row not known", {1000, 1000, 2000, 1500}, 800, 1800, false, 60, {1500, 1600, 2500, 2100}},
+      {"taller than its row", {1000, 1000, 2000, 1500}, 1100, 1400, true, 60, {1500, 1600, 2500, 2100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRectShape& s = add(c.start);
+    observer.row_shape = c.known ? &s : nullptr;
+    observer.row_top = c.row_top;
+    observer.row_bottom = c.row_bottom;
+    pump.move(130, 110 + c.dy / 2).move(160, 110 + c.dy).up(160, 110 + c.dy);
+    area.OnLButtonDown(110, 110, vu_mouse::left);
+    EXPECT_EQ(s.GetRect(&area, false), c.after);
+    area.UnselectAll(false);
+    manager.RemoveShape(&s, false);
+  }
 }
 
 TEST_F(Tool_fixture, EscapeOrALostCaptureCancelsTheMove) {

@@ -339,6 +339,17 @@ std::int32_t property_or_zero(const CShape& s, std::int32_t id) {
   return s.getProperty(id, v) ? static_cast<std::int32_t>(v.as_long()) : 0;
 }
 
+Table_graphics* table_of(const CDrawArea* area) {
+  const auto* drawing = dynamic_cast<const Graphics_container_area*>(area);
+  Graphics_container* container = drawing ? drawing->get_container() : nullptr;
+  return container ? dynamic_cast<Table_graphics*>(container->get_holder()) : nullptr;
+}
+
+iRow_presenter* rows_of(CShapeManager* manager) {
+  Table_graphics* table = manager ? table_of(manager->GetArea(-1)) : nullptr;
+  return table ? row_presenter_of(table->presenter()) : nullptr;
+}
+
 bool overlaps_another(const CShape& shape, const std::vector<Row_bar>& bars, const CDrawArea* area) {
   const Vu_rect r = normalized(shape.GetRect(area, false));
   for (const Row_bar& b : bars) {
@@ -361,12 +372,21 @@ void Gantt_task_arranger::on_end_tracking() {
   const auto* container_area = dynamic_cast<const Graphics_container_area*>(m_area);
   Graphics_container* container = container_area ? container_area->get_container() : nullptr;
   Graphics_container_holder* holder = container ? container->get_holder() : nullptr;
+  // the rows' tree stays as it is for the whole pass
+  Table_graphics* table = table_of(m_area);
+  iRow_presenter* rows = table ? row_presenter_of(table->presenter()) : nullptr;
+  Rw_lock* tree = rows ? rows->tree_lock() : nullptr;
+  Rw_lock_guard pass(nullptr, tree, Rw_lock_guard::shared);
   std::unordered_set<std::int32_t> done;
   int pos = 0;
   for (CShape* s = m_area->GetNextSelected(pos); s; s = m_area->GetNextSelected(pos)) {
     const auto* record = knob_shape_record<Tree_activity_graphics_info>(s);
     if (!record || record->placed_by == 0 || done.count(record->placed_by)) continue;
-    const std::vector<Row_bar> bars = row_bars(*manager, record->placed_by);
+    std::vector<Row_bar> bars;
+    {
+      Tree_data_read_lock walk(nullptr, tree);
+      bars = row_bars(*manager, record->placed_by);
+    }
     if (!overlaps_another(*s, bars, m_area)) continue;
     done.insert(record->placed_by);
     // the row's origin: above its highest bar of each band
@@ -381,6 +401,7 @@ void Gantt_task_arranger::on_end_tracking() {
                                property_or_zero(*b.shape, bar_property::end),
                                reinterpret_cast<std::uintptr_t>(b.shape)});
       shapes[b.band].push_back(b.shape);
+      b.shape->OnEvent(bar_event::set_height, b.band == 0 ? band0.height : band1.height, 0);
     }
     const std::int64_t top = std::min(o0 - band0.height - band0.margin, o1 - band1.height - band1.margin);
     const auto origin = static_cast<std::int32_t>(top);
@@ -400,12 +421,28 @@ void Gantt_task_arranger::on_end_tracking() {
   m_area->UpdateArea(false, 0, nullptr);
 }
 
-void Spreadsheet_header_manipulator::on_ruler_changed(CShape* shape, std::int32_t height) {
+bool Gantt_task_arranger::get_row_top_bottom(CShape* shape, std::int32_t& top, std::int32_t& bottom) {
   CShapeManager* manager = shape ? shape->GetShapeManager() : nullptr;
-  const auto* area = manager ? dynamic_cast<const Graphics_container_area*>(manager->GetArea(-1)) : nullptr;
-  Graphics_container* container = area ? area->get_container() : nullptr;
-  auto* table = container ? dynamic_cast<Table_graphics*>(container->get_holder()) : nullptr;
-  if (iRow_presenter* presenter = table ? row_presenter_of(table->presenter()) : nullptr)
+  Table_graphics* table = manager ? table_of(manager->GetArea(-1)) : nullptr;
+  const auto* record = table ? knob_shape_record<Tree_activity_graphics_info>(shape) : nullptr;
+  iRow_presenter* rows = table ? row_presenter_of(table->presenter()) : nullptr;
+  if (!record || record->placed_by == 0 || !rows || !rows->tree_lock()) return false;
+  Rw_lock_guard hold(nullptr, rows->tree_lock(), Rw_lock_guard::shared);
+  return table->row_top_bottom_of(record->placed_by, top, bottom);
+}
+
+std::int32_t Gantt_task_arranger::get_data_window_pos_range(CShapeManager* manager) {
+  iRow_presenter* rows = rows_of(manager);
+  return rows ? rows->data_window_extent() : 0;
+}
+
+std::int32_t Gantt_task_arranger::get_header_height(CShapeManager* manager) {
+  iRow_presenter* rows = rows_of(manager);
+  return rows ? rows->header_height() : 0;
+}
+
+void Spreadsheet_header_manipulator::on_ruler_changed(CShape* shape, std::int32_t height) {
+  if (iRow_presenter* presenter = rows_of(shape ? shape->GetShapeManager() : nullptr))
     presenter->set_vertical_position(height);
 }
 

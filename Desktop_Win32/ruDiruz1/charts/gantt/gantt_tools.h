@@ -26,7 +26,9 @@
 // left or right gesture in a `kernel::Undo_section`, so what the mover or sizer writes (one Basic
 // statement per bar) undoes in one step. A time move keeps the row and moves by whole days; the
 // sizer moves one end by whole days. The arranger reaches the table's rows through the holder
-// (`Graphics_container_holder::row_height_of` / `set_row_height_of`, by the row's graphics serial).
+// (`Graphics_container_holder::row_height_of` / `set_row_height_of`, by the row's graphics serial)
+// under a shared hold of the rows' tree, and answers the tracking's questions about a bar's row
+// (`row_top_bottom_of`), which keeps the mover's outline within its row.
 #pragma once
 
 #include <cstdint>
@@ -135,6 +137,13 @@ class Gantt_task_arranger : public Tool_action_observer {
 public:
   void on_begin_tracking(std::int32_t x, std::int32_t y, CDrawArea* area) override { m_area = area; }
   void on_end_tracking() override;
+  // The rectangle of the shape's row along the rows, in the drawing (its
+  // first shown row starts at 0); false when the row is not shown.
+  bool get_row_top_bottom(CShape* shape, std::int32_t& top, std::int32_t& bottom) override;
+  // The extent of the data window and the header's height of the table
+  // that holds the manager's area; 0 without one.
+  std::int32_t get_data_window_pos_range(CShapeManager* manager) override;
+  std::int32_t get_header_height(CShapeManager* manager) override;
   // The rows arranged by the last pass (their graphics serials).
   [[nodiscard]] const std::vector<std::int32_t>& arranged_rows() const noexcept { return m_arranged; }
 

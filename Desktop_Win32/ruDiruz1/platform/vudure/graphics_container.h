@@ -54,6 +54,9 @@ public:
   [[nodiscard]] virtual std::int32_t row_height_of(std::int32_t serial) { return 0; }
   // Gives that row a new height; false when it is not shown.
   virtual bool set_row_height_of(std::int32_t serial, std::int32_t height) { return false; }
+  // That row's top and bottom in the drawing (its first shown row starts at
+  // 0); false when it is not shown.
+  virtual bool row_top_bottom_of(std::int32_t serial, std::int32_t& top, std::int32_t& bottom) { return false; }
   // The shown rows in order, as the drawing paints them; none when the
   // holder has no rows.
   [[nodiscard]] virtual const std::vector<Graphics_row_band>& row_bands() {

@@ -498,6 +498,22 @@ void CMoverTool::MoveOnDistance(std::int32_t dx, std::int32_t dy) {
     const bool fixed = keep_fixed_shapes && (m_shapes[i]->GetShapeFlags() & shape_flag::not_movable);
     m_current[i] = fixed ? m_original[i] : offset(m_original[i], dx, dy);
   }
+  CDrawArea* area = GetArea();
+  Tool_action_observer* observer = area ? area->get_action_observer() : nullptr;
+  if (!observer) return;
+  // an outline that lay within its row stays within it
+  for (std::size_t i = 0; i < m_shapes.size(); ++i) {
+    std::int32_t top = 0, bottom = 0;
+    if (!observer->get_row_top_bottom(m_shapes[i], top, bottom)) continue;
+    const Vu_rect& o = m_original[i];
+    Vu_rect& r = m_current[i];
+    const std::int32_t low = std::min(o.top, o.bottom), high = std::max(o.top, o.bottom);
+    if (low < top || high > bottom) continue;
+    const std::int32_t moved = std::min(r.top, r.bottom);
+    const std::int32_t fit = std::clamp(moved, top, bottom - (high - low));
+    r.top += fit - moved;
+    r.bottom += fit - moved;
+  }
 }
 
 bool CSizerTool::OnBeginTracking(std::int32_t, std::int32_t) {

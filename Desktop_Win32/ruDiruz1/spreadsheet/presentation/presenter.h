@@ -254,6 +254,9 @@ public:
   virtual int move_column(Column_drag_state& drag, Column_drag_cell& from, Column_drag_cell& to,
                           Column_drag_tracker& tracker, int ignored = 0);
   void set_vertical_position(int header_band) override;
+  [[nodiscard]] int header_height() const noexcept override { return layout().row_header_band; }
+  [[nodiscard]] int data_window_extent() const noexcept override { return layout().data_height; }
+  [[nodiscard]] Rw_lock* tree_lock() const noexcept override { return m_set ? &m_set->get_active_set().lock() : nullptr; }
   void empty_hook_b() {}
 
   // --- positions in the index ---

@@ -64,6 +64,11 @@ public:
   virtual int set_row_height_at(int row, int height) = 0;
   // The header band's height moves the rows below it.
   virtual void set_vertical_position(int header_band) = 0;
+  [[nodiscard]] virtual int header_height() const noexcept = 0;
+  // The extent of the data window along the rows.
+  [[nodiscard]] virtual int data_window_extent() const noexcept = 0;
+  // The lock of the active set's tree; null without an active set.
+  [[nodiscard]] virtual Rw_lock* tree_lock() const noexcept = 0;
 
 protected:
   iRow_presenter() = default;

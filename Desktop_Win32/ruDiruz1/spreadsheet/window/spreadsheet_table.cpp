@@ -491,6 +491,15 @@ std::int32_t Spreadsheet_table::graphics_row_height(std::int32_t serial) {
   return r < 0 ? 0 : m_presenter->row(r).height;
 }
 
+bool Spreadsheet_table::graphics_row_top_bottom(std::int32_t serial, std::int32_t& top, std::int32_t& bottom) {
+  const int r = visible_row_of_graphics(serial);
+  if (r < 0) return false;
+  top = 0;
+  for (int i = 0; i < r; ++i) top += m_presenter->row(i).height;
+  bottom = top + m_presenter->row(r).height;
+  return true;
+}
+
 bool Spreadsheet_table::set_graphics_row_height(std::int32_t serial, std::int32_t height) {
   const int r = visible_row_of_graphics(serial);
   if (r < 0) return false;

@@ -435,6 +435,7 @@ private:
   std::int32_t graphics_row_height(std::int32_t serial) override;
   Autoscroll_host* graphics_scroll_host() override { return m_scroll_host; }
   bool set_graphics_row_height(std::int32_t serial, std::int32_t height) override;
+  bool graphics_row_top_bottom(std::int32_t serial, std::int32_t& top, std::int32_t& bottom) override;
   Data_set_spreadsheet_presenter_with_sensors* graphics_presenter() override { return m_presenter; }
   bool drag_graphics_item_row(kernel::qItem& item, Drag_start_info& drag) override {
     return m_holder->drag_item_rows(item, drag);

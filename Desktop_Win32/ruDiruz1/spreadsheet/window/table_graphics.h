@@ -37,6 +37,9 @@ public:
     // The shown row whose graphics carry a serial: its height, a new height.
     [[nodiscard]] virtual std::int32_t graphics_row_height(std::int32_t serial) { return 0; }
     virtual bool set_graphics_row_height(std::int32_t serial, std::int32_t height) { return false; }
+    virtual bool graphics_row_top_bottom(std::int32_t serial, std::int32_t& top, std::int32_t& bottom) {
+      return false;
+    }
     // The window that scrolls the rows while a tool drags at its edges.
     [[nodiscard]] virtual Autoscroll_host* graphics_scroll_host() { return nullptr; }
     // The presenter of the rows the graphics are drawn over, null when none.
@@ -91,6 +94,9 @@ public:
   }
   bool set_row_height_of(std::int32_t serial, std::int32_t height) override {
     return m_holder->set_graphics_row_height(serial, height);
+  }
+  bool row_top_bottom_of(std::int32_t serial, std::int32_t& top, std::int32_t& bottom) override {
+    return m_holder->graphics_row_top_bottom(serial, top, bottom);
   }
   bool drag_item_row(kernel::qItem& item, Drag_start_info& drag) override {
     return m_holder->drag_graphics_item_row(item, drag);
