@@ -110,8 +110,7 @@ void CCalendarComponent::InitDefaultFont() {
   lstrcpynA(m_font.lfFaceName, "Arial CE", LF_FACESIZE);
 }
 
-void CCalendarComponent::DrawArrows(HDC dc) {
-  if (IsPaintSuppressed()) return;
+void CCalendarComponent::DrawArrowStrips(HDC dc) {
   if (IsComponentEnabled()) {
     const std::pair<std::uint16_t, std::uint8_t> order[] = {{arrow_strip::right, component_part::right},
                                                             {arrow_strip::left, component_part::left},
@@ -120,6 +119,11 @@ void CCalendarComponent::DrawArrows(HDC dc) {
     for (const auto& [strip, part] : order)
       if (m_nArrowMask & strip) DrawArrow(dc, part, IsPartPressed(part));
   }
+}
+
+void CCalendarComponent::DrawArrows(HDC dc) {
+  if (IsPaintSuppressed()) return;
+  DrawArrowStrips(dc);
   DrawBody(dc, GetPartRect(component_part::body));
   m_bRepaintPending = false;
 }
@@ -713,14 +717,7 @@ void CPushButton::DrawBody(HDC dc, const RECT&) {
     draw_spin_face(dc, body);
   else
     draw_push_face(dc, body, pressed, focused);
-  if (IsComponentEnabled()) {
-    const std::pair<std::uint16_t, std::uint8_t> order[] = {{arrow_strip::right, component_part::right},
-                                                            {arrow_strip::left, component_part::left},
-                                                            {arrow_strip::top, component_part::up},
-                                                            {arrow_strip::bottom, component_part::down}};
-    for (const auto& [strip, part] : order)
-      if (m_nArrowMask & strip) DrawArrow(dc, part, IsPartPressed(part));
-  }
+  DrawArrowStrips(dc);
 }
 
 // --- the data-bound button ---

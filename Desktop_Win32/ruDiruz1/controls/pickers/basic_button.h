@@ -89,6 +89,8 @@ public:
   virtual void EnableParts(std::uint16_t mask, bool enable) {}
   virtual void DrawArrows(HDC dc);
   virtual void DrawArrow(HDC dc, std::uint8_t part, bool pressed);
+  // Each arrow strip of the mask, pressed or not, while the component is enabled.
+  void DrawArrowStrips(HDC dc);
   virtual void DrawBody(HDC dc, const RECT& rc) {}
   virtual void MoveFocus(bool backwards);
   [[nodiscard]] virtual int ArrowDirection(std::uint8_t part) const;
