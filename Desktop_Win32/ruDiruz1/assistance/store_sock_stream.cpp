@@ -167,14 +167,21 @@ asio::io_context& context_of(Store_sock_stream::Tcp_socket& s, asio::io_context&
 
 }  // namespace
 
-std::size_t Store_sock_stream::send_n(const char* a, std::size_t na, const char* b, std::size_t nb) {
+Store_sock_stream::Tcp_socket* Store_sock_stream::transfer_socket() {
   Tcp_socket* s = socket();
   if (!s || !s->is_open()) {
     m_cause = "the stream is not connected";
-    return 0;
+    return nullptr;
   }
   std::error_code ec;
   if (!s->non_blocking()) s->non_blocking(true, ec);
+  return s;
+}
+
+std::size_t Store_sock_stream::send_n(const char* a, std::size_t na, const char* b, std::size_t nb) {
+  Tcp_socket* s = transfer_socket();
+  if (!s) return 0;
+  std::error_code ec;
   const auto deadline = std::chrono::steady_clock::now() + m_send_timeout;
   std::size_t sent = 0;
   const std::size_t total = na + nb;
@@ -198,13 +205,9 @@ std::size_t Store_sock_stream::send_n(const char* a, std::size_t na, const char*
 }
 
 std::size_t Store_sock_stream::recv_n(char* data, std::size_t n) {
-  Tcp_socket* s = socket();
-  if (!s || !s->is_open()) {
-    m_cause = "the stream is not connected";
-    return 0;
-  }
+  Tcp_socket* s = transfer_socket();
+  if (!s) return 0;
   std::error_code ec;
-  if (!s->non_blocking()) s->non_blocking(true, ec);
   const auto deadline = std::chrono::steady_clock::now() + m_receive_timeout;
   std::size_t got = 0;
   while (got < n) {

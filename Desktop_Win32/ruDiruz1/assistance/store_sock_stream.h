@@ -157,6 +157,9 @@ private:
   void shut_and_close();
   Tcp_socket* socket() const noexcept;
   // Moves bytes with the time-out; answers how many moved (fewer: the cause is kept).
+  // The connected socket, switched to non-blocking for a timed transfer;
+  // null (and the cause set) when the stream is not connected.
+  Tcp_socket* transfer_socket();
   std::size_t send_n(const char* a, std::size_t na, const char* b, std::size_t nb);
   std::size_t recv_n(char* data, std::size_t n);
   void package_send(const char* data, std::size_t n);
