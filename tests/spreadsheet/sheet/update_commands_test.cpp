@@ -26,28 +26,60 @@ std::vector<const User_assistance_interface*> targets(const Thread_update_queue&
   return out;
 }
 
-TEST(CommandList, PrependAppendAndClear) {
-  Update_content_command a(1), b(2), c(3), d(4);
-  Command_chain chain{&a, &a};
-  Command_chain two{&b, &c};
-  b.next = &c;
-  c.previous = &b;
-  EXPECT_EQ(command_list_prepend(chain, two), &a);  // b c a
-  EXPECT_EQ(chain.first, &b);
-  EXPECT_EQ(a.previous, &c);
-  EXPECT_EQ(two.first, nullptr);
-  Command_chain one{&d, &d};
-  EXPECT_EQ(command_list_append(chain, one), &b);  // b c a d
-  EXPECT_EQ(chain.last, &d);
-  EXPECT_EQ(d.previous, &a);
-  EXPECT_EQ(a.next, &d);
-  Command_chain empty;
-  EXPECT_EQ(command_list_append(empty, chain), nullptr);
-  EXPECT_EQ(empty.first, &b);
-  command_list_clear(empty);
-  EXPECT_EQ(empty.first, nullptr);
-  EXPECT_EQ(b.next, nullptr);
-  EXPECT_EQ(d.previous, nullptr);
+// A command that counts its destruction, to see who frees it.
+struct Counted_command : Update_content_command {
+  Counted_command(std::uint32_t code, int& gone) : Update_content_command(code), m_gone(&gone) {}
+  ~Counted_command() override { ++*m_gone; }
+  int* m_gone;
+};
+
+std::vector<std::uint32_t> chain_kinds(const Command_chain& chain) {
+  std::vector<std::uint32_t> out;
+  for (const Update_content_command* n = chain.first(); n; n = n->next) out.push_back(n->kind);
+  std::vector<std::uint32_t> back;
+  for (const Update_content_command* n = chain.last(); n; n = n->previous) back.insert(back.begin(), n->kind);
+  EXPECT_EQ(out, back) << "the links both ways agree";
+  return out;
+}
+
+TEST(CommandList, PrependAppendTakeAndClearKeepTheChainTheOwner) {
+  int gone = 0;
+  auto command = [&gone](std::uint32_t code) { return std::make_unique<Counted_command>(code, gone); };
+  {
+    Command_chain chain;
+    chain.push_back(command(1));
+    Command_chain two;
+    two.push_back(command(2));
+    two.push_back(command(3));
+    EXPECT_EQ(chain.prepend(two)->kind, 1u);  // 2 3 1
+    EXPECT_TRUE(two.empty());
+    Command_chain one;
+    one.push_back(command(4));
+    EXPECT_EQ(chain.append(one)->kind, 2u);  // 2 3 1 4
+    EXPECT_EQ(chain_kinds(chain), (std::vector<std::uint32_t>{2, 3, 1, 4}));
+
+    chain.move_to_back(chain.first());  // 3 1 4 2
+    chain.insert_after(chain.first(), command(5));  // 3 5 1 4 2
+    EXPECT_EQ(chain_kinds(chain), (std::vector<std::uint32_t>{3, 5, 1, 4, 2}));
+
+    // a command taken out is the taker's
+    std::unique_ptr<Update_content_command> taken = chain.take(chain.first()->next);
+    EXPECT_EQ(taken->kind, 5u);
+    EXPECT_EQ(taken->next, nullptr);
+    EXPECT_EQ(taken->previous, nullptr);
+    taken.reset();
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(chain_kinds(chain), (std::vector<std::uint32_t>{3, 1, 4, 2}));
+
+    Command_chain moved = std::move(chain);
+    EXPECT_TRUE(chain.empty());
+    EXPECT_EQ(chain_kinds(moved), (std::vector<std::uint32_t>{3, 1, 4, 2}));
+    moved.clear();
+    EXPECT_EQ(gone, 5);
+    EXPECT_TRUE(moved.empty());
+    moved.push_back(command(6));
+  }
+  EXPECT_EQ(gone, 6);  // what is left goes with the chain
   std::int32_t word = 0;
   invalid_id_init(word);
   EXPECT_EQ(word, -1);

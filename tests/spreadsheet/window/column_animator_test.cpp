@@ -92,7 +92,7 @@ struct Recording_target final : User_assistance_interface {
   void on_update_commands(std::unique_ptr<Update_content_commands> batch, std::int32_t) override {
     Frame f;
     f.codes = update_command_codes(*batch);
-    for (const Update_content_command* c = batch->chain.first; c; c = c->next) {
+    for (const Update_content_command* c = batch->chain.first(); c; c = c->next) {
       if (c->kind != update_command_kind::column_move_frame) continue;
       const auto& m = static_cast<const Column_move_frame_command&>(*c);
       f.has_move = true;

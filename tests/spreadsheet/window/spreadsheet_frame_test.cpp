@@ -28,7 +28,7 @@ struct Host : Spreadsheet_frame::iHost {
   // the rectangles of the batches painted by their commands
   std::vector<Vu_rect> painted;
   void paint_commands(std::unique_ptr<Update_content_commands> batch) override {
-    for (const Update_content_command* n = batch ? batch->chain.first : nullptr; n; n = n->next)
+    for (const Update_content_command* n = batch ? batch->chain.first() : nullptr; n; n = n->next)
       if (n->kind == update_command_kind::invalidate)
         painted.push_back(normalized(static_cast<const Invalidate_command&>(*n).rect));
     invalidate();
@@ -631,7 +631,7 @@ TEST_F(Activity_frame, AScrollbarRedrawQueuesItsStripThenARepaintOfNothingMore) 
   EXPECT_EQ(pending[0]->target, static_cast<User_assistance_interface*>(&frame));
   EXPECT_EQ(update_command_codes(*pending[0]),
             (std::vector<std::uint32_t>{update_command_kind::scrollbar_redraw, frame_update::repaint}));
-  EXPECT_EQ(static_cast<const Scrollbar_redraw_command*>(pending[0]->chain.first)->key, 101010);
+  EXPECT_EQ(static_cast<const Scrollbar_redraw_command*>(pending[0]->chain.first())->key, 101010);
   EXPECT_EQ(wakes, 2);
   queue.deliver_pending();
   EXPECT_EQ(host.bar_redraws, (std::vector<Vu_rect>{strip}));

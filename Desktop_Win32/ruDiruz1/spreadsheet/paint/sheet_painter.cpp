@@ -23,35 +23,6 @@ bool overlaps(const Vu_rect& a, const Vu_rect& b) {
   return intersect(out, normalized(a), normalized(b));
 }
 
-// Takes a command out of its chain, still the chain's.
-void unlink(Command_chain& chain, Update_content_command* n) noexcept {
-  if (n->previous)
-    n->previous->next = n->next;
-  else
-    chain.first = n->next;
-  if (n->next)
-    n->next->previous = n->previous;
-  else
-    chain.last = n->previous;
-  n->next = n->previous = nullptr;
-}
-
-// Takes a command out of its chain and hands it over (the chain owns its commands).
-std::unique_ptr<Update_content_command> take(Command_chain& chain, Update_content_command* n) noexcept {
-  unlink(chain, n);
-  return std::unique_ptr<Update_content_command>(n);
-}
-
-void push_back(Command_chain& chain, Update_content_command* n) noexcept {
-  n->next = nullptr;
-  n->previous = chain.last;
-  if (chain.last)
-    chain.last->next = n;
-  else
-    chain.first = n;
-  chain.last = n;
-}
-
 RECT to_rect(const Vu_rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
@@ -144,28 +115,27 @@ bool Sheet_painter::collect_updates(Update_content_commands* batch) {
   bool found = false;
   Command_chain& chain = batch->chain;
   const Update_content_command* first_kept = nullptr;
-  for (Update_content_command* n = chain.first; n && n != first_kept;) {
+  for (Update_content_command* n = chain.first(); n && n != first_kept;) {
     Update_content_command* next = n->next;
     if (n->kind == update_command_kind::invalidate) {
       const auto& c = static_cast<const Invalidate_command&>(*n);
       add_update_rect(normalized(c.rect), c.layers);
-      take(chain, n).reset();
+      chain.take(n).reset();
       found = true;
     } else if (n->kind == update_command_kind::scroll) {
       // the pixels already drawn move; the strips they leave come as invalidates
       const auto& c = static_cast<const Scroll_command&>(*n);
       const RECT scroll = to_rect(normalized(c.scroll)), clip = to_rect(normalized(c.clip));
       ScrollDC(m_dc, c.dx, c.dy, &scroll, &clip, nullptr, nullptr);
-      take(chain, n).reset();
+      chain.take(n).reset();
       found = true;
     } else if (((n->kind & update_command_kind::class_mask) >> 20) == 1) {
-      take(chain, n).reset();  // another command of the painter's family
+      chain.take(n).reset();  // another command of the painter's family
     } else {
       // not the painter's: kept, after the others
       if (!first_kept) first_kept = n;
-      if (n != chain.last) {
-        unlink(chain, n);
-        push_back(chain, n);
+      if (n != chain.last()) {
+        chain.move_to_back(n);
       } else {
         break;
       }

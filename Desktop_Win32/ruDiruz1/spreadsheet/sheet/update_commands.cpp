@@ -40,42 +40,91 @@ bool assistance_interface_alive(const User_assistance_interface* target) noexcep
   return live.targets.count(target) != 0;
 }
 
-void command_list_clear(Command_chain& chain) noexcept {
-  for (Update_content_command* n = chain.first; n;) {
-    Update_content_command* next = n->next;
-    n->next = n->previous = nullptr;
-    n = next;
+Command_chain::Command_chain(Command_chain&& other) noexcept
+    : m_first(std::exchange(other.m_first, nullptr)), m_last(std::exchange(other.m_last, nullptr)) {}
+
+Command_chain& Command_chain::operator=(Command_chain&& other) noexcept {
+  if (this != &other) {
+    clear();
+    m_first = std::exchange(other.m_first, nullptr);
+    m_last = std::exchange(other.m_last, nullptr);
   }
-  chain = {};
+  return *this;
 }
 
-Update_content_command* command_list_prepend(Command_chain& chain, Command_chain& nodes) noexcept {
-  if (nodes.first) {
-    if (chain.first) {
-      nodes.last->next = chain.first;
-      chain.first->previous = nodes.last;
-      chain.first = nodes.first;
-    } else {
-      chain = nodes;
-    }
-    nodes = {};
-  }
-  return chain.last;
+void Command_chain::push_back(std::unique_ptr<Update_content_command> command) noexcept {
+  if (!command) return;
+  Update_content_command* n = command.release();
+  n->next = nullptr;
+  n->previous = m_last;
+  (m_last ? m_last->next : m_first) = n;
+  m_last = n;
 }
 
-Update_content_command* command_list_append(Command_chain& chain, Command_chain& nodes) noexcept {
-  Update_content_command* old_first = chain.first;
-  if (nodes.first) {
-    if (chain.last) {
-      chain.last->next = nodes.first;
-      nodes.first->previous = chain.last;
-      chain.last = nodes.last;
+void Command_chain::insert_after(Update_content_command* at, std::unique_ptr<Update_content_command> command) noexcept {
+  if (!command) return;
+  if (!at) {
+    push_back(std::move(command));
+    return;
+  }
+  Update_content_command* n = command.release();
+  n->previous = at;
+  n->next = at->next;
+  (at->next ? at->next->previous : m_last) = n;
+  at->next = n;
+}
+
+std::unique_ptr<Update_content_command> Command_chain::take(Update_content_command* n) noexcept {
+  if (!n) return nullptr;
+  (n->previous ? n->previous->next : m_first) = n->next;
+  (n->next ? n->next->previous : m_last) = n->previous;
+  n->next = n->previous = nullptr;
+  return std::unique_ptr<Update_content_command>(n);
+}
+
+void Command_chain::move_to_back(Update_content_command* n) noexcept {
+  if (!n || n == m_last) return;
+  push_back(take(n));
+}
+
+Update_content_command* Command_chain::prepend(Command_chain& older) noexcept {
+  if (&older != this && older.m_first) {
+    if (m_first) {
+      older.m_last->next = m_first;
+      m_first->previous = older.m_last;
+      m_first = older.m_first;
     } else {
-      chain = nodes;
+      m_first = older.m_first;
+      m_last = older.m_last;
     }
-    nodes = {};
+    older.m_first = older.m_last = nullptr;
+  }
+  return m_last;
+}
+
+Update_content_command* Command_chain::append(Command_chain& newer) noexcept {
+  Update_content_command* old_first = m_first;
+  if (&newer != this && newer.m_first) {
+    if (m_last) {
+      m_last->next = newer.m_first;
+      newer.m_first->previous = m_last;
+      m_last = newer.m_last;
+    } else {
+      m_first = newer.m_first;
+      m_last = newer.m_last;
+    }
+    newer.m_first = newer.m_last = nullptr;
   }
   return old_first;
+}
+
+void Command_chain::clear() noexcept {
+  for (Update_content_command* n = m_first; n;) {
+    Update_content_command* next = n->next;
+    delete n;
+    n = next;
+  }
+  m_first = m_last = nullptr;
 }
 
 Update_content_commands::Update_content_commands(std::uint32_t code, User_assistance_interface* t)
@@ -87,50 +136,38 @@ Update_content_commands::Update_content_commands(std::unique_ptr<Update_content_
   add(std::move(command));
 }
 
-Update_content_commands::~Update_content_commands() {
-  for (Update_content_command* n = chain.first; n;) {
-    Update_content_command* next = n->next;
-    delete n;
-    n = next;
-  }
-}
+Update_content_commands::~Update_content_commands() = default;
 
 void Update_content_commands::add(std::unique_ptr<Update_content_command> command) noexcept {
   if (!command) return;
   class_bits |= command->kind & update_command_kind::class_mask;
-  Command_chain one{command.get(), command.get()};
-  command.release();
-  command_list_append(chain, one);
+  chain.push_back(std::move(command));
 }
 
 void Update_content_commands::join_commands(Update_content_commands& older) noexcept {
   if (&older == this) return;
-  command_list_prepend(chain, older.chain);
+  chain.prepend(older.chain);
   class_bits |= older.class_bits;
 }
 
 std::vector<const Update_content_command*> Update_content_commands::commands() const {
   std::vector<const Update_content_command*> out;
-  for (const Update_content_command* n = chain.first; n; n = n->next) out.push_back(n);
+  for (const Update_content_command* n = chain.first(); n; n = n->next) out.push_back(n);
   return out;
 }
 
 Thread_update_queue::~Thread_update_queue() {
-  while (m_first) {
-    Update_content_commands* b = m_first;
-    m_first = b->next;
-    delete b;
-  }
+  // one at a time: a long list would otherwise go as deep recursion
+  while (m_first) m_first = std::move(m_first->next);
 }
 
 std::unique_ptr<Update_content_commands> Thread_update_queue::unlink_for_target(
     const User_assistance_interface* target) noexcept {
-  Update_content_commands* prev = nullptr;
-  for (Update_content_commands* b = m_first; b; prev = b, b = b->next) {
-    if (b->target != target) continue;
-    (prev ? prev->next : m_first) = b->next;
-    b->next = nullptr;
-    return std::unique_ptr<Update_content_commands>(b);
+  for (std::unique_ptr<Update_content_commands>* link = &m_first; *link; link = &(*link)->next) {
+    if ((*link)->target != target) continue;
+    std::unique_ptr<Update_content_commands> b = std::move(*link);
+    *link = std::move(b->next);
+    return b;
   }
   return nullptr;
 }
@@ -144,15 +181,14 @@ void Thread_update_queue::post(std::unique_ptr<Update_content_commands> batch) {
       merged = unlink_for_target(batch->target);
       if (merged) batch->join_commands(*merged);
     }
-    Update_content_commands* b = batch.release();
-    b->posted = ++m_posts;
+    batch->posted = ++m_posts;
     if (!m_first) {
-      m_first = b;
+      m_first = std::move(batch);
     } else {
-      Update_content_commands* after = m_first;
-      while (after->next && after->next->order < b->order) after = after->next;
-      b->next = after->next;
-      after->next = b;
+      Update_content_commands* after = m_first.get();
+      while (after->next && after->next->order < batch->order) after = after->next.get();
+      batch->next = std::move(after->next);
+      after->next = std::move(batch);
     }
   }
   // `merged` holds no commands any more; freed outside the lock.
@@ -189,9 +225,8 @@ std::size_t Thread_update_queue::deliver_pending() {
     {
       Spin_lock_guard guard(m_lock);
       if (!m_first || m_first->posted > limit) return delivered;
-      b.reset(m_first);
-      m_first = b->next;
-      b->next = nullptr;
+      b = std::move(m_first);
+      m_first = std::move(b->next);
     }
     ++delivered;
     if (User_assistance_interface* t = b->target) t->on_update_commands(std::move(b), 0);
@@ -205,7 +240,7 @@ void Thread_update_queue::wake() {
 std::vector<const Update_content_commands*> Thread_update_queue::pending() const {
   std::vector<const Update_content_commands*> out;
   Spin_lock_guard guard(m_lock);
-  for (const Update_content_commands* b = m_first; b; b = b->next) out.push_back(b);
+  for (const Update_content_commands* b = m_first.get(); b; b = b->next.get()) out.push_back(b);
   return out;
 }
 
@@ -234,7 +269,7 @@ Assistance_targets& thread_assistance_targets() {
 
 std::vector<std::uint32_t> update_command_codes(const Update_content_commands& batch) {
   std::vector<std::uint32_t> out;
-  for (const Update_content_command* n = batch.chain.first; n; n = n->next) out.push_back(n->kind);
+  for (const Update_content_command* n = batch.chain.first(); n; n = n->next) out.push_back(n->kind);
   return out;
 }
 

@@ -59,18 +59,42 @@ struct Scrollbar_redraw_command final : Update_content_command {
   std::uint8_t byte;
 };
 
-// A doubly linked chain of commands; the nodes are owned by whoever holds it.
-struct Command_chain {
-  Update_content_command* first = nullptr;
-  Update_content_command* last = nullptr;
-};
+// A doubly linked chain of commands that owns them: a command taken out is
+// handed over with its ownership, and what is left goes with the chain. The
+// nodes' links are the chain's; a walk reads them (first(), next).
+class Command_chain {
+public:
+  Command_chain() = default;
+  Command_chain(const Command_chain&) = delete;
+  Command_chain& operator=(const Command_chain&) = delete;
+  Command_chain(Command_chain&& other) noexcept;
+  Command_chain& operator=(Command_chain&& other) noexcept;
+  ~Command_chain() { clear(); }
 
-// Unlinks every node without freeing it and empties the chain.
-void command_list_clear(Command_chain& chain) noexcept;
-// Puts the nodes before the chain's first node and empties `nodes`; returns the chain's last node.
-Update_content_command* command_list_prepend(Command_chain& chain, Command_chain& nodes) noexcept;
-// Puts the nodes after the chain's last node and empties `nodes`; returns the chain's old first node.
-Update_content_command* command_list_append(Command_chain& chain, Command_chain& nodes) noexcept;
+  [[nodiscard]] Update_content_command* first() const noexcept { return m_first; }
+  [[nodiscard]] Update_content_command* last() const noexcept { return m_last; }
+  [[nodiscard]] bool empty() const noexcept { return m_first == nullptr; }
+
+  void push_back(std::unique_ptr<Update_content_command> command) noexcept;
+  // Puts a command right after `at`, a command of this chain.
+  void insert_after(Update_content_command* at, std::unique_ptr<Update_content_command> command) noexcept;
+  // Takes a command of this chain out of it.
+  [[nodiscard]] std::unique_ptr<Update_content_command> take(Update_content_command* command) noexcept;
+  // Moves a command of this chain to its end.
+  void move_to_back(Update_content_command* command) noexcept;
+  // Puts the other chain's commands before this one's and empties it; answers
+  // this chain's last command.
+  Update_content_command* prepend(Command_chain& older) noexcept;
+  // Puts the other chain's commands after this one's and empties it; answers
+  // this chain's old first command.
+  Update_content_command* append(Command_chain& newer) noexcept;
+  // Frees every command.
+  void clear() noexcept;
+
+private:
+  Update_content_command* m_first = nullptr;
+  Update_content_command* m_last = nullptr;
+};
 
 inline void invalid_id_init(std::int32_t& word) noexcept { word = -1; }
 
@@ -125,7 +149,7 @@ public:
   void join_commands(Update_content_commands& older) noexcept;
   [[nodiscard]] std::vector<const Update_content_command*> commands() const;
 
-  Update_content_commands* next = nullptr;
+  std::unique_ptr<Update_content_commands> next;  // the queue's list owns the batches after the first
   std::uint64_t posted = 0;  // the queue's post count when it was queued
   std::uint32_t order = 0;
   std::uint32_t class_bits = 0;
@@ -162,7 +186,7 @@ private:
   std::unique_ptr<Update_content_commands> unlink_for_target(const User_assistance_interface* target) noexcept;
 
   mutable Spin_lock_word m_lock{spin_lock_free};
-  Update_content_commands* m_first = nullptr;
+  std::unique_ptr<Update_content_commands> m_first;
   std::uint64_t m_posts = 0;
   std::function<void()> m_waker;
 };

@@ -311,7 +311,7 @@ int prefix_extent(HDC dc, const std::string& text, std::size_t bytes) {
 }
 
 bool has_scroll(const Update_content_commands& batch) noexcept {
-  for (const Update_content_command* n = batch.chain.first; n; n = n->next)
+  for (const Update_content_command* n = batch.chain.first(); n; n = n->next)
     if (n->kind == update_command_kind::scroll) return true;
   return false;
 }
@@ -330,7 +330,7 @@ void Spreadsheet_control::paint_commands(std::unique_ptr<Update_content_commands
   }
   const bool scrolls = has_scroll(*batch);
   if (scrolls && m_pending) ::UpdateWindow(m_hWnd);
-  for (const Update_content_command* n = batch->chain.first; n; n = n->next) {
+  for (const Update_content_command* n = batch->chain.first(); n; n = n->next) {
     if (n->kind == update_command_kind::invalidate) {
       const Vu_rect r = normalized(static_cast<const Invalidate_command&>(*n).rect);
       const RECT rc{r.left, r.top, r.right, r.bottom};

@@ -13,7 +13,7 @@
 
 std::uint32_t effective_update_code(const Update_content_commands& batch) noexcept {
   std::uint32_t code = 0;
-  for (const Update_content_command* n = batch.chain.first; n; n = n->next) {
+  for (const Update_content_command* n = batch.chain.first(); n; n = n->next) {
     const std::uint32_t k = n->kind;
     switch (k) {
       case frame_update::repaint:
@@ -206,7 +206,7 @@ namespace {
 
 // Commands of the painter's family: invalidates and scrolls of pixels.
 bool has_painter_commands(const Update_content_commands& batch) noexcept {
-  for (const Update_content_command* n = batch.chain.first; n; n = n->next)
+  for (const Update_content_command* n = batch.chain.first(); n; n = n->next)
     if (((n->kind & update_command_kind::class_mask) >> 20) == 1) return true;
   return false;
 }
@@ -215,7 +215,7 @@ bool has_painter_commands(const Update_content_commands& batch) noexcept {
 // pixels go along, so it is painted where they went as well.
 void follow_scrolls(Update_content_commands& batch) {
   std::vector<const Invalidate_command*> asked;
-  for (Update_content_command* n = batch.chain.first; n; n = n->next) {
+  for (Update_content_command* n = batch.chain.first(); n; n = n->next) {
     if (n->kind == update_command_kind::invalidate) {
       asked.push_back(static_cast<const Invalidate_command*>(n));
       continue;
@@ -231,12 +231,10 @@ void follow_scrolls(Update_content_commands& batch) {
           moved.is_empty())
         continue;
       // after the scroll, where the walk meets it for the scrolls to come
-      auto* follow = new Invalidate_command(moved, c->layers);
-      follow->previous = at;
-      follow->next = at->next;
-      (at->next ? at->next->previous : batch.chain.last) = follow;
-      at->next = follow;
-      at = follow;
+      auto follow = std::make_unique<Invalidate_command>(moved, c->layers);
+      Update_content_command* placed = follow.get();
+      batch.chain.insert_after(at, std::move(follow));
+      at = placed;
     }
   }
 }
@@ -244,14 +242,9 @@ void follow_scrolls(Update_content_commands& batch) {
 // Takes the commands for the knob out of the batch, in their order.
 std::unique_ptr<Update_content_commands> take_knob_commands(Update_content_commands& batch) {
   auto knob = std::make_unique<Update_content_commands>(std::unique_ptr<Update_content_command>(), batch.target);
-  for (Update_content_command* n = batch.chain.first; n;) {
+  for (Update_content_command* n = batch.chain.first(); n;) {
     Update_content_command* next = n->next;
-    if (n->kind & update_command_kind::for_knob) {
-      (n->previous ? n->previous->next : batch.chain.first) = next;
-      (next ? next->previous : batch.chain.last) = n->previous;
-      n->next = n->previous = nullptr;
-      knob->add(std::unique_ptr<Update_content_command>(n));
-    }
+    if (n->kind & update_command_kind::for_knob) knob->add(batch.chain.take(n));
     n = next;
   }
   return knob;
@@ -270,7 +263,7 @@ void Spreadsheet_frame::on_update_commands(std::unique_ptr<Update_content_comman
   // the scrollbars' strips are drawn again over the table's picture; the
   // repaints that came with the redraws want nothing else
   const bool bars = m_bars.take_scrollbar_redraws(*batch);
-  if (bars && !batch->chain.first) return;
+  if (bars && batch->chain.empty()) return;
   const std::uint32_t code = effective_update_code(*batch);
   std::unique_ptr<Update_content_commands> knob_list = take_knob_commands(*batch);
   const bool paints = (batch->class_bits & update_command_kind::class_mask) != 0;

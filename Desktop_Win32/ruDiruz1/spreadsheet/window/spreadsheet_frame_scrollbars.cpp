@@ -26,13 +26,6 @@ long place_of_share(const Frame_scrollbar& s, std::int32_t share) {
   return static_cast<long>((range * std::clamp(share, 0, 10000) + 5000) / 10000);
 }
 
-// Takes a command out of its chain; it goes with the pointer answered.
-std::unique_ptr<Update_content_command> unlink(Command_chain& chain, Update_content_command* n) noexcept {
-  (n->previous ? n->previous->next : chain.first) = n->next;
-  (n->next ? n->next->previous : chain.last) = n->previous;
-  return std::unique_ptr<Update_content_command>(n);
-}
-
 }  // namespace
 
 Frame_scrollbars::Frame_scrollbars(Spreadsheet_frame& frame)
@@ -522,10 +515,10 @@ void Frame_scrollbars::redraw_all_scrollbars() {
 
 bool Frame_scrollbars::take_scrollbar_redraws(Update_content_commands& batch) {
   bool any = false;
-  for (Update_content_command* n = batch.chain.first; n;) {
+  for (Update_content_command* n = batch.chain.first(); n;) {
     Update_content_command* next = n->next;
     if (n->kind == update_command_kind::scrollbar_redraw) {
-      const std::int32_t key = static_cast<const Scrollbar_redraw_command&>(*unlink(batch.chain, n)).key;
+      const std::int32_t key = static_cast<const Scrollbar_redraw_command&>(*batch.chain.take(n)).key;
       any = true;
       // a hidden one's strip shows the table again; one that shows as it
       // is now needs nothing
@@ -539,10 +532,10 @@ bool Frame_scrollbars::take_scrollbar_redraws(Update_content_commands& batch) {
     }
     n = next;
   }
-  for (Update_content_command* n = batch.chain.first; n && m_bar_repaints > 0;) {
+  for (Update_content_command* n = batch.chain.first(); n && m_bar_repaints > 0;) {
     Update_content_command* next = n->next;
     if (n->kind == frame_update::repaint) {
-      unlink(batch.chain, n);
+      batch.chain.take(n).reset();
       --m_bar_repaints;
     }
     n = next;
