@@ -69,6 +69,16 @@ TEST_F(KavraProgram, DatesFollowTheWindowsShortDatePattern) {
   EXPECT_EQ(error_text().find("DateDiffers"), std::string::npos) << error_text();
 }
 
+// The main window flushes the main thread's update commands: the table's
+// repaints after the open reach it through message 874 to the main window.
+TEST_F(KavraProgram, TheMainWindowDeliversTheMainThreadsUpdateCommands) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace, errors);
+  HWND main = nullptr, client = nullptr;
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+  EXPECT_TRUE(wait_trace("update commands: delivered by the main window")) << trace_text();
+  close_and_wait(p);
+}
+
 TEST_F(KavraStartup, SettingsSwitchOnTheErrorLogAndMakeTheUserCopies) {
   const std::string logs = dir + "\\logs";
   ASSERT_TRUE(::CreateDirectoryA(logs.c_str(), nullptr));

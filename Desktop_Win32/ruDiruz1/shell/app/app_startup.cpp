@@ -47,6 +47,7 @@
 #include "controls/pickers/close_queue.h"
 #include "shell/neighbours/spreadsheet_win_interface.h"
 #include "spreadsheet/presentation/update_queue.h"
+#include "spreadsheet/window/update_queue_window.h"
 
 namespace {
 
@@ -295,6 +296,8 @@ public:
       case Startup_step::main_window_handles: {
         auto& centre = User_assistance::assistance_center();
         centre.set_main_window(m_app.m_pMainWnd->m_hWnd);
+        // the main thread's update commands are flushed by the main window
+        hand_update_queue_to_window(m_app.m_pMainWnd->m_hWnd);
         centre.set_window_poster(
             [](void* window, unsigned message) { ::PostMessageA(static_cast<HWND>(window), message, 0, 0); });
         centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });

@@ -1,6 +1,8 @@
 // The main frame and other running instances: their WM_COPYDATA requests
 // (checked against their sizes and texts, and against who sent them), the
 // frame's timers and the idle work while its menus and dialogs run.
+#include <utility>
+
 #include "assistance/tray/system_tray_notifier.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/drag_drop.h"
@@ -10,6 +12,7 @@
 #include "shell/frame/instance_peers.h"
 #include "shell/frame/main_frame.h"
 #include "shell/loop/trace_log.h"
+#include "spreadsheet/sheet/update_commands.h"
 
 bool g_bIdleWakePending = false;
 
@@ -164,6 +167,14 @@ LRESULT CMainFrame::OnIdleWakeAck(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnKickIdle(WPARAM, LPARAM) {
+  // The main window flushes the thread's update queue (message 874); the idle
+  // pass follows from the message loop, outside this window's own message.
+  if (thread_update_queue().window() == m_hWnd) {
+    static bool traced = false;
+    if (thread_update_queue().deliver_pending() > 0 && !std::exchange(traced, true))
+      TraceLine("update commands: delivered by the main window");
+    return 0;
+  }
   if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
   return 0;
 }

@@ -24,6 +24,8 @@
 #include "shell/frame/zerivid_view.h"
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
+#include "spreadsheet/sheet/update_commands.h"
+#include "spreadsheet/window/update_queue_window.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CVQMDIFrame)
 
@@ -647,6 +649,8 @@ void CMainFrame::RecalcLayout(BOOL bNotify) {
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // the desktop's keyboard switcher sends these to the main window
   if (message >= CDesktopManager::kPreviousButton && message <= CDesktopManager::kChooseEntry) return 0;
+  // a main window that goes gives the thread's update queue back to its own window
+  if (message == WM_DESTROY && thread_update_queue().window() == m_hWnd) hand_update_queue_to_window(nullptr);
   return CVQMDIFrame::WindowProc(message, wParam, lParam);
 }
 

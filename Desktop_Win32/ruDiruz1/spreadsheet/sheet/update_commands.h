@@ -177,6 +177,10 @@ public:
   // deliver_pending is called.
   void wake();
   void set_waker(std::function<void()> waker) { m_waker = std::move(waker); }
+  // The window that flushes the queue when it gets message 874 (a window
+  // handle, null for none): the main frame for the main thread.
+  void set_window(void* window) noexcept { m_window = window; }
+  [[nodiscard]] void* window() const noexcept { return m_window; }
   // Drops pending batches of a target that goes away.
   void forget_target(const User_assistance_interface* target);
 
@@ -189,6 +193,7 @@ private:
   std::unique_ptr<Update_content_commands> m_first;
   std::uint64_t m_posts = 0;
   std::function<void()> m_waker;
+  void* m_window = nullptr;
 };
 
 // The calling thread's queue, made on first use.

@@ -41,6 +41,24 @@ bool register_queue_window_class() {
   return registered;
 }
 
+// The window that flushes the queue: the one the queue names while it lives,
+// else the message-only window.
+HWND delivering_window() {
+  if (const auto named = static_cast<HWND>(thread_update_queue().window()); named && ::IsWindow(named)) return named;
+  return state().hwnd;
+}
+
+// 874 is the framework's idle kick, which the message loops drop unless it is
+// addressed to the delivering window; each post wakes it, so none is lost.
+void wake_delivering_window() {
+  AfxSetKickIdleReceiver(delivering_window());
+  thread_update_queue().set_waker([] {
+    if (const HWND hwnd = delivering_window()) ::PostMessageA(hwnd, update_queue_message, 0, 0);
+  });
+  // batches that waited for a window go out with the first message
+  if (!thread_update_queue().pending().empty()) thread_update_queue().wake();
+}
+
 }  // namespace
 
 HWND install_update_queue_window() {
@@ -51,15 +69,13 @@ HWND install_update_queue_window() {
   s.hwnd = ::CreateWindowExA(0, queue_window_class, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                              ::GetModuleHandleA(nullptr), nullptr);
   if (!s.hwnd) return nullptr;
-  // 874 is the framework's idle kick, which the message loops drop unless it is
-  // addressed to this window; each post wakes the window, so none is lost
-  AfxSetKickIdleReceiver(s.hwnd);
-  thread_update_queue().set_waker([] {
-    if (const HWND hwnd = state().hwnd) ::PostMessageA(hwnd, update_queue_message, 0, 0);
-  });
-  // batches that waited for a window go out with the first message
-  if (!thread_update_queue().pending().empty()) thread_update_queue().wake();
+  wake_delivering_window();
   return s.hwnd;
+}
+
+void hand_update_queue_to_window(HWND window) {
+  thread_update_queue().set_window(window);
+  wake_delivering_window();
 }
 
 HWND update_queue_window() noexcept { return state().hwnd; }
@@ -73,8 +89,12 @@ void install_animation_updates() {
 void remove_update_queue_window() {
   Queue_window_state& s = state();
   if (s.hwnd) main_thread_updates().set_waker(nullptr);
-  thread_update_queue().set_waker(nullptr);
-  if (s.hwnd) AfxSetKickIdleReceiver(nullptr);
   if (s.hwnd && ::IsWindow(s.hwnd)) ::DestroyWindow(s.hwnd);
   s = Queue_window_state{};
+  if (thread_update_queue().window()) {
+    wake_delivering_window();  // the named window goes on flushing the queue
+    return;
+  }
+  thread_update_queue().set_waker(nullptr);
+  AfxSetKickIdleReceiver(nullptr);
 }
