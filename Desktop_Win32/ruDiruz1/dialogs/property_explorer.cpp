@@ -247,6 +247,7 @@ BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* documen
 }
 
 void CVQPropertyExplorer::OnInit(int, int) {
+  if (!m_port) m_port = std::make_unique<CSuperDocPort>(store());
   RefreshTree();
   layout();
 }
@@ -283,8 +284,10 @@ void CVQPropertyExplorer::RefreshTree() {
   m_bFillingTree = true;
   ::SendMessageA(m_tree.m_hWnd, WM_SETREDRAW, FALSE, 0);
   ::SendMessageA(m_tree.m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  if (m_port) m_port->SetStore(m_pStore);
   if (m_pStore) {
-    const std::vector<kernel::qItem*> listed = root_items();
+    kernel::qItem* root = m_port ? m_port->GetRootItem() : nullptr;
+    const std::vector<kernel::qItem*> listed = root ? std::vector<kernel::qItem*>{root} : root_items();
     for (kernel::qItem* item : listed)
       tree_add(m_tree.m_hWnd, TVI_ROOT, item->GetName(), pack(item->GetId()), TVI_LAST, has_elements(*item) ? 1 : 0);
     // a small project shows its collections at once, as before
@@ -313,6 +316,24 @@ std::vector<kernel::qItem*> CVQPropertyExplorer::root_items() {
   m_roots.items.clear();
   for (const kernel::qItem* item : items) m_roots.items.push_back(item->GetId());
   return items;
+}
+
+void CVQPropertyExplorer::RestoreDocPort(const Super_port_state& state) {
+  if (!m_port) m_port = std::make_unique<CSuperDocPort>(store());
+  m_port->SetStore(store());
+  m_port->set_state(state);
+  RefreshTree();
+}
+
+void CVQPropertyExplorer::SetRootSuperPath(const CSuperPath& path) {
+  if (!m_port) return;
+  m_port->SetStore(store());
+  m_port->SetRootSuperPath(path);
+  RefreshTree();
+}
+
+void CVQPropertyExplorer::Serialize(std::vector<std::uint8_t>& out) const {
+  if (m_port) m_port->Serialize(out);
 }
 
 void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {

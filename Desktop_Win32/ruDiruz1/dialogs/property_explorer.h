@@ -17,6 +17,7 @@
 #include "platform/vqprp/pages_set.h"
 #include "platform/afx/afxwin.h"
 #include "platform/vudure/entity_doc_item.h"
+#include "platform/vudure/super_doc_port.h"
 
 class iStore_document;
 namespace kernel {
@@ -104,11 +105,20 @@ public:
   [[nodiscard]] bool IsTreePaneVisible() const { return m_bTreeAvailable && m_tree.m_hWnd && m_tree.IsWindowVisible(); }
   void UpdateTreeAvailability(bool available);
   void UpdateFromSensor(int) { update_info_bar(); }
-  // Lists the store's named items that hold collections and are no element
-  // of another's; a node's elements are added when it is first expanded, so
-  // a large project fills fast.
+  // Lists the item the port's root path ends at, or without one the store's
+  // named items that hold collections and are no element of another's; a
+  // node's elements are added when it is first expanded, so a large project
+  // fills fast.
   void RefreshTree();
-  void Serialize(CArchive&) {}
+  // The port of the document the tree lists, made by the first OnInit (null before).
+  [[nodiscard]] CSuperDocPort* GetDocPort() const noexcept { return m_port.get(); }
+  // Loading: the port takes a state read back (made now when OnInit has not
+  // run yet), and the tree lists from its root path.
+  void RestoreDocPort(const Super_port_state& state);
+  // The tree starts at the path's last item; an empty path lists the whole store.
+  void SetRootSuperPath(const CSuperPath& path);
+  // Storing: the port's bytes (its root path and view state).
+  void Serialize(std::vector<std::uint8_t>& out) const;
   [[nodiscard]] CExplorerServer& GetServer() noexcept { return m_server; }
 
   // The document's type folders, listed after the items ("Type Folders"); null lists none.
@@ -166,6 +176,7 @@ private:
 
   CExplorerServer m_server;
   CHistory m_history;
+  std::unique_ptr<CSuperDocPort> m_port;
   iStore_document* m_pDocument = nullptr;
   kernel::qStore* m_pStore = nullptr;
   counted_ptr<CFitServer> m_current;

@@ -221,6 +221,60 @@ TEST_F(KavraDocument, WorkspaceBringsTheViewBackWhereItWas) {
   }
 }
 
+// Basic starts the explorer's tree at an item; a save writes the frame's
+// placement and the explorer's port (that root) into the workspace file, and
+// the next open lists the tree from the same item and answers its path.
+TEST_F(KavraDocument, TheTreesRootPathGoesIntoTheWorkspaceAndComesBack) {
+  const std::string project = sample_copy("rooted.vsp");
+  const std::string workspace = dir + "\\rooted.vsw";
+  auto listed_roots = [this](const Kavra_process& p, HWND client) {
+    std::vector<std::string> names;
+    HWND tree = find_descendant(client, "SysTreeView32");
+    if (!tree) return names;
+    for (const auto& [text, node] : root_nodes(tree, p.id()))
+      if (text != "Type Folders") names.push_back(text);
+    return names;
+  };
+  {
+    Kavra_process p(exe, "\"" + project + "\" /e \"CZeriVidView.SetRootPath(L3)\"", trace);
+    HWND main = nullptr, client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(p, main, client));
+    EXPECT_EQ(listed_roots(p, client), std::vector<std::string>{"L3"});
+    ::PostMessageA(main, WM_COMMAND, 57603, 0);  // File Save
+    ASSERT_TRUE(wait_trace("save: " + project + " ok")) << trace_text();
+    close_and_wait(p);
+  }
+  const std::string bytes = read_bytes(workspace);
+  auto word = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return v;
+  };
+  // version, count, the 44-byte placement, the port (version, one item, zoom), no editors
+  ASSERT_EQ(bytes.size(), 76u);
+  EXPECT_EQ(word(0), 1007u);
+  EXPECT_EQ(word(4), 1u);
+  EXPECT_EQ(word(8), 44u);
+  EXPECT_EQ(word(52), 1u);
+  EXPECT_EQ(word(56), 1u);
+  EXPECT_NE(word(64), 0u);  // the item's number
+  EXPECT_EQ(word(72), 0u);
+
+  ::DeleteFileA(trace.c_str());
+  {
+    Kavra_process again(exe, "\"" + project + "\"", trace);
+    ASSERT_TRUE(wait_trace("workspace: 1 view(s), 1 restored")) << trace_text();
+    HWND main = nullptr, client = nullptr;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_table(again, main, client));
+    EXPECT_EQ(listed_roots(again, client), std::vector<std::string>{"L3"});
+    close_and_wait(again);
+  }
+  ::DeleteFileA(trace.c_str());
+  Kavra_process asked(exe, "\"" + project + "\" /e \"If CZeriVidView.GetRootPath() <> \\\"http:\\L3\\\" Then x = NotThat.Name\" /q",
+                      trace);
+  EXPECT_EQ(asked.wait_exit(60s), 0) << trace_text();
+}
+
 // A damaged workspace file leaves the view as it opens by default.
 TEST_F(KavraDocument, DamagedWorkspaceIsIgnored) {
   const std::string project = sample_copy("damaged.vsp");

@@ -710,6 +710,14 @@ TEST_F(KavraShell, TheViewsBasicCommandsAnswerItsExplorersPagesAndRefuseUnusable
       {"x = CZeriVidView.GetPage(\"Activities Gantt\", 1)", false},
       {"x = CZeriVidView.GetPage(\"Properties\")", false},
       {"x = CZeriVidView.GetActivePage(1)", false},
+      // the tree of the whole store: its path is the prefix "http:\" alone
+      {"If Len(CZeriVidView.GetRootPath()) <> 6 Then x = NotThat.Name", true},
+      {"CZeriVidView.SetRootPath(L2)", true},
+      {"CZeriVidView.SetRootPath(Nothing)", true},
+      {"x = CZeriVidView.GetRootPath(1)", false},
+      {"CZeriVidView.SetRootPath(3)", false},
+      {"CZeriVidView.SetRootPath()", false},
+      {"CZeriVidView.SetRootPath(L2, L3)", false},
   };
   for (const Case& c : cases) {
     std::string code = c.code;

@@ -133,10 +133,26 @@ TEST(WorkspaceFile, AFileLargerThanASettingsFileIsRefusedUnread) {
   EXPECT_EQ(refusal, "");
 }
 
-TEST(WorkspaceFile, ViewStateRoundTripsAndDamageIsRefused) {
-  const View_state state{140, 3, -8, 12, 608, 412};
-  std::vector<std::uint8_t> bytes = EncodeViewState(state);
-  ASSERT_EQ(bytes.size(), 28u);
+View_state view_state(std::int32_t zoom, std::int32_t show, std::int32_t left, std::int32_t top, std::int32_t right,
+                      std::int32_t bottom) {
+  View_state state;
+  state.zoom = zoom;
+  state.show = show;
+  state.left = left, state.top = top, state.right = right, state.bottom = bottom;
+  return state;
+}
+
+// A view state as files before the frame's placement was written hold it:
+// version 1, zoom, show state, restored rectangle.
+std::vector<std::uint8_t> old_view_state(std::initializer_list<std::int32_t> words) {
+  std::vector<std::uint8_t> out;
+  for (std::int32_t v : words) AppendInt32(out, v);
+  return out;
+}
+
+TEST(WorkspaceFile, AnOldViewStateIsReadAndDamageIsRefused) {
+  const View_state state = view_state(140, 3, -8, 12, 608, 412);
+  std::vector<std::uint8_t> bytes = old_view_state({1, 140, 3, -8, 12, 608, 412});
   std::size_t offset = 0;
   View_state read;
   ASSERT_TRUE(ReadViewState(bytes, offset, read));
@@ -150,7 +166,7 @@ TEST(WorkspaceFile, ViewStateRoundTripsAndDamageIsRefused) {
   EXPECT_FALSE(ReadViewState(bytes, offset, read));
 
   auto damaged = [&](std::size_t word, std::int32_t value) {
-    std::vector<std::uint8_t> b = EncodeViewState(state);
+    std::vector<std::uint8_t> b = old_view_state({1, 140, 3, -8, 12, 608, 412});
     for (int i = 0; i < 4; ++i)
       b[word * 4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
     std::size_t at = 0;
@@ -168,6 +184,55 @@ TEST(WorkspaceFile, ViewStateRoundTripsAndDamageIsRefused) {
   offset = 0;
   EXPECT_FALSE(ReadViewState(short_state, offset, read));
   EXPECT_EQ(offset, 0u);
+}
+
+// A view state now: the frame's placement (44 bytes), then the explorer's port
+// (version 1, path length, each item's origin and number, zoom).
+TEST(WorkspaceFile, AViewStateIsTheFramesPlacementThenTheExplorersPort) {
+  View_state state = view_state(140, 3, -8, 12, 608, 412);
+  state.flags = 2;
+  state.min_x = -1, state.min_y = -1, state.max_x = -4, state.max_y = -23;
+  state.root_path = {kernel::Item_id{0, 17}, kernel::Item_id{2, 5}};
+  const std::vector<std::uint8_t> bytes = EncodeViewState(state);
+  const std::vector<std::uint8_t> expected =
+      old_view_state({44, 2, 3, -1, -1, -4, -23, -8, 12, 608, 412, 1, 2, 0, 17, 2, 5, 140});
+  EXPECT_EQ(bytes, expected);
+  std::size_t offset = 0;
+  View_state read;
+  ASSERT_TRUE(ReadViewState(bytes, offset, read));
+  EXPECT_EQ(read, state);
+  EXPECT_EQ(offset, bytes.size());
+  // without a root path: 44 bytes and 12 of the port
+  const View_state plain = view_state(100, 1, 0, 0, 300, 200);
+  EXPECT_EQ(EncodeViewState(plain).size(), 56u);
+
+  struct Case {
+    const char* what;
+    std::size_t word;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"another placement length", 0, 40},
+      {"no such show state", 2, 99},
+      {"right before left", 9, -100},
+      {"another port version", 11, 2},
+      {"a path deeper than any tree", 12, 65},
+      {"an item of no number", 16, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> b = bytes;
+    for (int i = 0; i < 4; ++i)
+      b[c.word * 4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.value) >> (8 * i));
+    std::size_t at = 0;
+    View_state out;
+    EXPECT_FALSE(ReadViewState(b, at, out)) << c.what;
+    EXPECT_EQ(at, 0u) << c.what;
+  }
+  for (std::size_t cut = 1; cut < bytes.size(); cut += 4) {
+    const std::vector<std::uint8_t> short_state(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
+    std::size_t at = 0;
+    EXPECT_FALSE(ReadViewState(short_state, at, read)) << cut;
+  }
 }
 
 // A store that answers with scripted results.

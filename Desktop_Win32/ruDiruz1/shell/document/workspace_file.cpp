@@ -56,24 +56,51 @@ std::vector<std::uint8_t> EmptyEditWorkspace() {
 
 std::vector<std::uint8_t> EncodeViewState(const View_state& state) {
   std::vector<std::uint8_t> out;
-  for (std::int32_t v : {View_state::version, state.zoom, state.show, state.left, state.top, state.right, state.bottom})
+  // the frame's placement
+  for (std::int32_t v : {View_state::placement_length, state.flags, state.show, state.min_x, state.min_y, state.max_x,
+                         state.max_y, state.left, state.top, state.right, state.bottom})
     AppendInt32(out, v);
+  // the explorer's port
+  Super_port_state port;
+  port.root_path = state.root_path;
+  port.zoom = state.zoom;
+  AppendSuperPortState(out, port);
   return out;
 }
 
 bool ReadViewState(const std::vector<std::uint8_t>& bytes, std::size_t& offset, View_state& state) {
   std::size_t at = offset;
-  std::int32_t v[7];
-  for (std::int32_t& value : v)
-    if (!ReadInt32(bytes, at, value)) return false;
-  if (v[0] != View_state::version) return false;
-  View_state read{v[1], v[2], v[3], v[4], v[5], v[6]};
+  std::int32_t first = 0;
+  if (!ReadInt32(bytes, at, first)) return false;
+  View_state read;
+  if (first == View_state::old_version) {
+    std::int32_t v[6];
+    for (std::int32_t& value : v)
+      if (!ReadInt32(bytes, at, value)) return false;
+    read.zoom = v[0];
+    read.show = v[1];
+    read.left = v[2], read.top = v[3], read.right = v[4], read.bottom = v[5];
+  } else if (first == View_state::placement_length) {
+    std::int32_t v[10];
+    for (std::int32_t& value : v)
+      if (!ReadInt32(bytes, at, value)) return false;
+    read.flags = v[0];
+    read.show = v[1];
+    read.min_x = v[2], read.min_y = v[3], read.max_x = v[4], read.max_y = v[5];
+    read.left = v[6], read.top = v[7], read.right = v[8], read.bottom = v[9];
+    Super_port_state port;
+    if (!ReadSuperPortState(bytes, at, port)) return false;
+    read.root_path = std::move(port.root_path);
+    read.zoom = port.zoom;
+  } else {
+    return false;
+  }
   // A window no screen could show, or a show state Windows does not know, is damage.
   constexpr std::int32_t far = 1 << 20;
   if (read.show < 0 || read.show > 11 || read.right < read.left || read.bottom < read.top || read.left < -far ||
       read.top < -far || read.right > far || read.bottom > far)
     return false;
-  state = read;
+  state = std::move(read);
   offset = at;
   return true;
 }

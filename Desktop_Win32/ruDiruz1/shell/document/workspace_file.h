@@ -9,25 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "platform/vudure/super_doc_port.h"
+
 inline constexpr std::int32_t kWorkspaceVersion = 1007;
 // Files older than this hold one view and no count.
 inline constexpr std::int32_t kWorkspaceCountedVersion = 1000;
 // More views than the Window menu can list mean a damaged file.
 inline constexpr std::int32_t kWorkspaceMaxViews = 64;
 
-// What a view keeps in the workspace file: the zoom of what it shows and its
-// frame's place (show state and its restored rectangle). 28 bytes, version 1.
+// What a view keeps in the workspace file: its frame's place (a
+// WINDOWPLACEMENT of 44 bytes: length, flags, show state, minimised and
+// maximised positions, restored rectangle), then its explorer's port (the
+// tree's root path and the zoom of what the view shows).
+// Files written before hold a state of 28 bytes instead: version 1, zoom,
+// show state and the restored rectangle; they are read as they are.
 struct View_state {
-  static constexpr std::int32_t version = 1;
+  static constexpr std::int32_t old_version = 1;
+  static constexpr std::int32_t placement_length = 44;
   std::int32_t zoom = 100;
   std::int32_t show = 1;  // SW_SHOWNORMAL 1, SW_SHOWMINIMIZED 2, SW_SHOWMAXIMIZED 3
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+  std::int32_t flags = 0;
+  std::int32_t min_x = -1, min_y = -1, max_x = -1, max_y = -1;
+  CSuperPath root_path;
   friend bool operator==(const View_state&, const View_state&) = default;
 };
 
 [[nodiscard]] std::vector<std::uint8_t> EncodeViewState(const View_state& state);
-// Reads a view state at `offset`, moving past it; false (nothing changed) for a
-// state that is cut short, of another version or with an impossible value.
+// Reads a view state at `offset` (either form), moving past it; false (nothing
+// changed) for a state that is cut short, of another form or with an impossible value.
 [[nodiscard]] bool ReadViewState(const std::vector<std::uint8_t>& bytes, std::size_t& offset, View_state& state);
 
 // version 1007, view count 1, the active view's state when it belongs to the

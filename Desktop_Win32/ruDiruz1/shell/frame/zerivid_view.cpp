@@ -104,16 +104,21 @@ public:
     }
     if (is("GetRootPath")) {
       if (!args.empty()) return false;
-      kernel::qItem* item = explorer ? explorer->current_item() : nullptr;
-      result = basic_value::from_string(item ? "http:\\\\" + item->GetName() : std::string());
+      CSuperDocPort* port = explorer ? explorer->GetDocPort() : nullptr;
+      if (!port) return false;
+      result = basic_value::from_string(port->GetPath("http:\\", true, "\\"));
       return true;
     }
     if (is("SetRootPath")) {
-      if (args.size() != 1 || !explorer) return false;
-      if (args[0].is_object())
-        if (auto* target = args[0].object() ? args[0].object()->platform_target() : nullptr)
-          if (auto* item = dynamic_cast<kernel::qItem*>(target)) explorer->ShowItem(item);
-      explorer->RefreshTree();
+      // An item: the tree starts at it; Nothing: the whole store again.
+      if (args.size() != 1 || !args[0].is_object() || !explorer || !explorer->GetDocPort()) return false;
+      CSuperPath path;
+      if (const auto& object = args[0].object()) {
+        auto* item = dynamic_cast<kernel::qItem*>(object->platform_target());
+        if (!item || item->is_deleted() || &item->store() != explorer->store()) return false;
+        path.push_back(item->GetId());
+      }
+      explorer->SetRootSuperPath(path);
       result = basic_value{};
       return true;
     }
@@ -335,22 +340,34 @@ void CZeriVidView::ReloadStore() {
 }
 
 View_state CZeriVidView::GetViewState() const {
+  // the frame's placement, then the explorer's port
   View_state state;
-  if (Spreadsheet_control* table = GetTableControl()) state.zoom = table->frame().zoom();
   CFrameWnd* frame = GetParentFrame();
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   if (frame && frame->m_hWnd && ::GetWindowPlacement(frame->m_hWnd, &placement)) {
+    state.flags = static_cast<std::int32_t>(placement.flags);
     state.show = static_cast<std::int32_t>(placement.showCmd);
+    state.min_x = placement.ptMinPosition.x, state.min_y = placement.ptMinPosition.y;
+    state.max_x = placement.ptMaxPosition.x, state.max_y = placement.ptMaxPosition.y;
     state.left = placement.rcNormalPosition.left;
     state.top = placement.rcNormalPosition.top;
     state.right = placement.rcNormalPosition.right;
     state.bottom = placement.rcNormalPosition.bottom;
   }
+  if (CVQPropertyExplorer* explorer = GetExplorer(); explorer && explorer->GetDocPort())
+    state.root_path = explorer->GetDocPort()->GetRootSuperPath();
+  if (Spreadsheet_control* table = GetTableControl()) state.zoom = table->frame().zoom();
   return state;
 }
 
 void CZeriVidView::SetViewState(const View_state& state) {
+  if (CVQPropertyExplorer* explorer = GetExplorer()) {
+    Super_port_state port;
+    port.root_path = state.root_path;
+    port.zoom = state.zoom;
+    explorer->RestoreDocPort(port);
+  }
   if (Spreadsheet_control* table = GetTableControl()) {
     table->frame().set_zoom(state.zoom);
     ::InvalidateRect(table->m_hWnd, nullptr, FALSE);
