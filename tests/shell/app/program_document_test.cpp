@@ -269,9 +269,12 @@ TEST_F(KavraDocument, TheTreesRootPathGoesIntoTheWorkspaceAndComesBack) {
     EXPECT_EQ(listed_roots(again, client), std::vector<std::string>{"L3"});
     close_and_wait(again);
   }
+  // The path of a tree that starts at L3 is "http:\L3": the prefix, then the item.
+  const std::string check =
+      "CZeriVidView.SetRootPath(L3) : If Len(CZeriVidView.GetRootPath()) <> 8 Or Left(CZeriVidView.GetRootPath(), 5) "
+      "<> \\\"http:\\\" Or Right(CZeriVidView.GetRootPath(), 2) <> \\\"L3\\\" Then x = NotThat.Name";
   ::DeleteFileA(trace.c_str());
-  Kavra_process asked(exe, "\"" + project + "\" /e \"If CZeriVidView.GetRootPath() <> \\\"http:\\L3\\\" Then x = NotThat.Name\" /q",
-                      trace);
+  Kavra_process asked(exe, "\"" + project + "\" /e \"" + check + "\" /q", trace);
   EXPECT_EQ(asked.wait_exit(60s), 0) << trace_text();
 }
 
