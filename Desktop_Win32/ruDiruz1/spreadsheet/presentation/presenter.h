@@ -93,6 +93,8 @@ public:
   virtual void support_team_action() {}
 };
 
+class Presenter_row_window;
+
 class Data_set_spreadsheet_presenter_with_sensors : public Spreadsheet_presenter,
                                                     private kernel::iIndex_observer,
                                                     private iCell_sensor_owner,
@@ -516,7 +518,7 @@ public:
 private:
   class Host;
   friend class Host;
-  class Row_window;
+  using Row_window = Presenter_row_window;
   class Operation_scope;
   friend class Operation_scope;
   class Index_hold;

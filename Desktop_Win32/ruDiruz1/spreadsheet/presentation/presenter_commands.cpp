@@ -1,7 +1,8 @@
 // The presenter's commands: keyboard navigation, column moves, tree
 // expansion, item creation and deletion (keys and characters), typed values
-// and check boxes, the host's item actions, combo drop-downs, the clipboard
-// and drop destinations; sorting by a column header is Presenter_sorting's.
+// and check boxes, the host's item actions; combo drop-downs, the clipboard
+// and drops, and sorting by a column header forward to Presenter_combo,
+// Presenter_clipboard and Presenter_sorting.
 #include <algorithm>
 #include <cctype>
 #include <mutex>

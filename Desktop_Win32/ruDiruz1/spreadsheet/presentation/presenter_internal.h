@@ -8,35 +8,10 @@
 #include <string>
 
 #include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/presenter_row_window.h"
 #include "spreadsheet/presentation/presenter_scope.h"
 #include "spreadsheet/presentation/sensors_matrix.h"
 
-// The visible rows, in window order: a block ring of owned rows
-// (presenter_row_window.cpp), kept out of this header so that the ring's
-// sources rebuild only the ring's users.
-class Data_set_spreadsheet_presenter_with_sensors::Row_window final {
-public:
-  Row_window();
-  ~Row_window();
-  Row_window(const Row_window&) = delete;
-  Row_window& operator=(const Row_window&) = delete;
-
-  [[nodiscard]] int size() const noexcept;
-  [[nodiscard]] std::unique_ptr<Row_window_entry>& at(int n) noexcept;
-  [[nodiscard]] const std::unique_ptr<Row_window_entry>& at(int n) const noexcept;
-  void push_back(std::unique_ptr<Row_window_entry> row);
-  void push_front(std::unique_ptr<Row_window_entry> row);
-  void insert(int p, std::unique_ptr<Row_window_entry> row);
-  void erase(int p, int n);
-  void pop_front(int n);
-  void pop_back(int n);
-  void clear() noexcept;
-  bool check(std::string* why = nullptr) const;
-
-private:
-  class Ring;
-  std::unique_ptr<Ring> m_ring;
-};
 
 class Data_set_spreadsheet_presenter_with_sensors::Host final : public iRow_number_host {
 public:

@@ -1,6 +1,6 @@
 // The current cell and the selection: clicks, ranges and the multiselection,
 // the selection commands, filling the selection, the cell state, selecting
-// an item's row; type-to-search and the start-entry lookups.
+// an item's row; type-to-search (Presenter_search's) and the start-entry lookups.
 #include <algorithm>
 #include <cctype>
 
