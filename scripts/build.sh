@@ -13,7 +13,7 @@ case $config in
     kavra_require_some x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-windres wine
     args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release) ;;
   native|tsan|bench)
-    kavra_require_some g++
+    kavra_require_some g++ ld.lld
     if [ "$config" = bench ]; then args+=(-DCMAKE_BUILD_TYPE=Release); else args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo); fi ;;
   fuzz)
     kavra_require_some clang++

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   # builds
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ lld clang libclang-rt-14-dev
   googletest libbenchmark-dev ccache
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   libasio-dev libstb-dev libboost-dev libfmt-dev libutfcpp-dev

@@ -14,6 +14,7 @@ kavra_commands='
 cmake cmake
 ninja ninja-build
 g++ g++
+ld.lld lld
 clang++ clang
 x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 x86_64-w64-mingw32-gcc-posix gcc-mingw-w64-x86-64-posix

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 
 #include "platform/kernel/basic/store_vm.h"
+#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/sheet/sheet_zoom.h"
 #include "spreadsheet/window/spreadsheet_frame.h"
 #include "spreadsheet/window/spreadsheet_table.h"
 #include "spreadsheet/window/ui_delay_queue.h"
@@ -764,6 +767,58 @@ TEST_F(Served_table, DelayedEditorStartReachesTheTableAndSparesADestroyedOne) {
   now += Ascii_editor_delayed_runner::click_delay_ms;
   EXPECT_NO_FATAL_FAILURE(queue.run_due());
   EXPECT_EQ(other_holder.invalidated, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The table holds the presentation's rows: the data set tells it of a change
+// and it hands the notice on to the presenter, whose rows then follow.
+TEST_F(Served_table, TheDataSetsNoticesReachThePresenterThroughTheTable) {
+  table.set_store_server(&server);
+  open();
+  const int row = activity_row();
+  ASSERT_GE(row, 0);
+  qItem* gone = item_of(row);
+  ASSERT_NE(gone, nullptr);
+  const long before = table.total_rows();
+  edit([&] { ASSERT_TRUE(store->delete_item(*gone)); });
+  EXPECT_EQ(table.total_rows(), before - 1);
+  for (int r = 0; r < table.presenter()->visible_rows(); ++r) EXPECT_NE(item_of(r), gone) << r;
+  std::string why;
+  EXPECT_TRUE(table.presenter()->check(&why)) << why;
+
+  // handed on by hand, a notice does the same; without a presentation nothing
+  Data_set_spreadsheet_presenter_with_sensors* presenter = table.presenter();
+  kernel::iData_set& set = *table.contract()->data_set;
+  table.data_changed(set, true);
+  EXPECT_TRUE(presenter->check(&why)) << why;
+  table.detach();
+  EXPECT_NO_FATAL_FAILURE(table.data_changed(set, true));
+}
+
+// What the table keeps for its users: a pair of values, (1, 1) at first, and
+// a length given in HIMETRIC kept in whole screen pixels.
+TEST_F(Served_table, TheTableKeepsAPairAndALengthInWholeScreenPixels) {
+  open();
+  iPresenter_table* kept = table.data_set_sheet().table_interface();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->cell_pair(), (std::array<std::int32_t, 2>{1, 1}));
+  kept->set_cell_pair(7, -3);
+  EXPECT_EQ(kept->cell_pair(), (std::array<std::int32_t, 2>{7, -3}));
+  const std::int32_t ratio = screen_ratios().x;  // HIMETRIC of 10000 pixels
+  EXPECT_EQ(kept->extent(), 0);
+  const struct {
+    std::int32_t himetric;
+    std::int32_t pixels;
+  } cases[] = {{0, 0}, {ratio / 10000 / 2, 0}, {(ratio + 99) / 100, 100}, {(ratio + 99) / 100 + ratio / 20000, 100}, {ratio, 10000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.himetric);
+    kept->set_extent(c.himetric);
+    // back in HIMETRIC: the whole pixels it makes, truncated
+    EXPECT_EQ(kept->extent(), static_cast<std::int32_t>(static_cast<std::int64_t>(c.pixels) * ratio / 10000));
+  }
 }
 
 }  // namespace

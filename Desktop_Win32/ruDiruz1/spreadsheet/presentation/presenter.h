@@ -13,8 +13,11 @@
 // (`presenter_changes.cpp`), which brings the window rows, the current row and the selection in
 // line with the index. Holds on the index (`Index_hold`) end before the commit, so Basic (the cell
 // sensors, actions, user-input assignments) never runs under the index lock. Rows enter and leave
-// the window at once; the window is a block ring of owned rows (`std::unique_ptr`). Sorting and
-// print pagination are the presenter's owned `Presenter_sorting` and `Presenter_printing`; the
+// the window at once; the window is a block ring of owned rows (`std::unique_ptr`). Sorting,
+// print pagination, type-to-search, the clipboard and drops, and combo drop-downs are the
+// presenter's owned `Presenter_sorting`, `Presenter_printing`, `Presenter_search`,
+// `Presenter_clipboard` and `Presenter_combo`; they read the rows through `row` and
+// `visible_rows`, so only the presenter's own sources (`presenter_internal.h`) see the ring. The
 // Gantt tools reach the rows through `iRow_presenter` (`row_presenter.h`), the table and the
 // kernels the sensors through `matrix_sensors.h`, so the block ring stays inside the presenter's
 // and the matrix's sources.
@@ -43,9 +46,13 @@
 #include "spreadsheet/presentation/knob_interface.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/presenter_interfaces.h"
+#include "spreadsheet/presentation/presenter_clipboard.h"
+#include "spreadsheet/presentation/presenter_combo.h"
 #include "spreadsheet/presentation/presenter_printing.h"
+#include "spreadsheet/presentation/presenter_search.h"
 #include "spreadsheet/presentation/presenter_sorting.h"
 #include "spreadsheet/presentation/presenter_update_context.h"
+#include "spreadsheet/presentation/property_cell_sensors.h"
 #include "spreadsheet/presentation/row_number_jobs.h"
 #include "spreadsheet/presentation/row_presenter.h"
 #include "spreadsheet/presentation/saved_path_lookup.h"
@@ -61,48 +68,6 @@ public:
 
 private:
   std::vector<Update_command> m_commands;
-};
-
-// A stored date (days from 1899-12-30, time as the fraction) in the current
-// date pattern; a day outside the platform's dates as its number.
-[[nodiscard]] std::string date_text(double days);
-
-// The kernel side of a sensors matrix over property paths: each container's
-// sensors evaluate the column's source expression on the row's item through
-// the evaluator and hold the text it shows. Woken by the store's change path:
-// a sensor whose path reads the changed item is evaluated again at once, and
-// a value that changed goes to the matrix's handler of its column. A
-// forgotten or deactivated container stops listening until bound again; a
-// detached one is freed. The kernel outlives the matrices it serves.
-class Property_cell_sensors final : public iMatrix_container_kernel, public kernel::iStore_change_listener {
-public:
-  explicit Property_cell_sensors(kernel::iRow_evaluator& evaluator);
-  Property_cell_sensors(const Property_cell_sensors&) = delete;
-  Property_cell_sensors& operator=(const Property_cell_sensors&) = delete;
-  ~Property_cell_sensors() override;
-
-  iMatrix_sensors_container* build_sensors_container(const Matrix_sensor_class* sensor_class,
-                                                     Sensors_matrix& matrix) override;
-  void on_property_changed(kernel::qItem& item, std::size_t property, const kernel::Property_value& old_value,
-                           const kernel::Property_value& new_value) override;
-  void on_item_renamed(kernel::qItem& item, const std::string&) override;
-
-  // Containers built and not yet freed.
-  [[nodiscard]] std::size_t live_containers() const noexcept { return m_containers.size(); }
-  // Sensors of bound containers that listen to the store.
-  [[nodiscard]] std::size_t live_sensors() const noexcept;
-
-  class Container;
-
-private:
-  friend class Container;
-  void wake(const kernel::qItem& item);
-  void release(Container& container);
-
-  kernel::iRow_evaluator* m_evaluator;
-  std::vector<std::unique_ptr<Container>> m_containers;
-  std::vector<std::unique_ptr<Container>> m_released;  // freed once no handler of theirs runs
-  int m_dispatching = 0;
 };
 
 // Type-to-search flags.
@@ -127,6 +92,8 @@ public:
   }
   virtual void support_team_action() {}
 };
+
+class Presenter_row_window;
 
 class Data_set_spreadsheet_presenter_with_sensors : public Spreadsheet_presenter,
                                                     private kernel::iIndex_observer,
@@ -341,7 +308,7 @@ public:
   [[nodiscard]] const std::string& last_error() const noexcept { return m_last_error; }
   // Why the last paste_clipboard refused the items the clipboard held; empty
   // when it pasted them or the clipboard held none.
-  [[nodiscard]] const std::string& paste_refusal() const noexcept { return m_paste_refusal; }
+  [[nodiscard]] const std::string& paste_refusal() const noexcept;
 
   // --- item actions ---
   virtual void run_holder_item_action();
@@ -537,24 +504,38 @@ public:
   // An operation of the presenter runs (its update context is open).
   [[nodiscard]] bool busy() const noexcept { return m_context != nullptr; }
 
+  // --- the data container ---
+  // The data set's notices reach the presenter through the container that
+  // holds its rows (the table), which hands them on to data_changed and
+  // rows_purged; null: the presenter hears the data set itself.
+  void set_data_container(kernel::iIndex_observer* container);
+  // The rows of the data set changed (structure: rows came, went or were
+  // regrouped); otherwise only the groups' accumulated values.
+  void data_changed(kernel::iData_set& set, bool structure);
+  // The rows marked removed left the index.
+  void rows_purged(kernel::iData_set& set);
+
 private:
   class Host;
   friend class Host;
-  class Row_window;
+  using Row_window = Presenter_row_window;
   class Operation_scope;
   friend class Operation_scope;
   class Index_hold;
   friend class Index_hold;
-  struct Search_start;
   friend class Data_set_spreadsheet;
   friend class Presenter_sorting;
   friend class Presenter_printing;
+  friend class Presenter_search;
+  friend class Presenter_clipboard;
+  friend class Presenter_combo;
 
   Data_set_spreadsheet_presenter_with_sensors();
   void reset_window(iMatrix_container_kernel& sensors);
-  // One paste as one change: the pasted items are selected when the index has
-  // followed; a refusal leaves the change count where it was. 1 pasted, else 0.
-  int paste_selecting(const std::function<bool(kernel::iClipboard&)>& paste);
+  // The host of the operations' update contexts.
+  [[nodiscard]] iUpdate_context_host& update_host() noexcept;
+  // What the data set tells of its changes: the data container, else the presenter.
+  [[nodiscard]] kernel::iIndex_observer* index_observer() noexcept;
 
   // --- the index ---
   [[nodiscard]] kernel::Index_set* index() const noexcept { return m_set ? &m_set->get_active_set() : nullptr; }
@@ -730,16 +711,8 @@ private:
   [[nodiscard]] const Item_actions* item_actions() const;
   [[nodiscard]] kernel::qItem* owner_item() const;
 
-  // --- type-to-search ---
-  [[nodiscard]] int search_window(const std::string& upper, int column, int from, bool forward) const;
-  long search_index(const std::string& upper, int column, long from, long stop, bool forward);
-  bool run_search(const std::string& text, int column, std::uint32_t flags, int kind);
-  void show_found_row(long row);
+  // --- saved paths ---
   [[nodiscard]] kernel::qStore* store_of_rows() const;
-
-  // --- clipboard ---
-  kernel::qItem* selected_clipboard_item(kernel::Index_cursor& out);
-  bool find_parent_entry(const kernel::Index_cursor& entry, kernel::Index_cursor& parent) const;
 
   Data_set_spreadsheet* m_sheet = nullptr;
   std::unique_ptr<Data_set_spreadsheet> m_own_sheet;  // made by the convenience constructor
@@ -795,8 +768,11 @@ private:
   std::unique_ptr<Sensors_matrix> m_matrix;
   std::vector<Cell_source_expressions> m_expressions;  // by tree level
   std::string m_last_error;
-  std::string m_paste_refusal;
   std::vector<Rw_lock_guard*> m_holds;  // the operation's shared holds on the index
   std::unique_ptr<Presenter_sorting> m_sorting;
   std::unique_ptr<Presenter_printing> m_printing;
+  std::unique_ptr<Presenter_search> m_search;
+  std::unique_ptr<Presenter_clipboard> m_clipboard;
+  std::unique_ptr<Presenter_combo> m_combo;
+  kernel::iIndex_observer* m_data_container = nullptr;
 };

@@ -1,7 +1,8 @@
 // The presenter's commands: keyboard navigation, column moves, tree
 // expansion, item creation and deletion (keys and characters), typed values
-// and check boxes, the host's item actions, combo drop-downs, the clipboard
-// and drop destinations; sorting by a column header is Presenter_sorting's.
+// and check boxes, the host's item actions; combo drop-downs, the clipboard
+// and drops, and sorting by a column header forward to Presenter_combo,
+// Presenter_clipboard and Presenter_sorting.
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -774,26 +775,6 @@ int Presenter::expand_selected_to_level() {
 
 // --- items: creation and deletion ---
 
-namespace {
-
-// The Basic of the manipulator through the presenter's script.
-class Script_for_manipulator final : public iManipulator_script {
-public:
-  explicit Script_for_manipulator(iPresenter_script* script) : m_script(script) {}
-  qItem* evaluate_item(const std::string& expression, qItem* self) override {
-    return m_script ? m_script->evaluate_item(expression, self) : nullptr;
-  }
-  bool run(const std::string& statements, qItem* self) override {
-    std::string error;
-    return m_script && m_script->execute(statements, self, nullptr, error);
-  }
-
-private:
-  iPresenter_script* m_script;
-};
-
-}  // namespace
-
 bool Presenter::insert_guards_pass() const {
   if (!m_contract) return true;
   if (m_contract->has_combo_options()) return false;
@@ -1116,19 +1097,7 @@ bool Presenter::apply_cell_value(int column, int row, const variant& value) {
 }
 
 void Presenter::apply_combo_choice(int column, int row, Combo_popup_definition& d, const variant& entry) {
-  if (d.select_action.empty()) {
-    apply_cell_value(column, row, entry);
-    return;
-  }
-  if (row < 0 || row >= m_rows->size() || column < 0 || column >= column_count()) return;
-  Operation_scope context(*this, 0);
-  d.value_item = dynamic_cast<qItem*>(entry.GetItem());
-  run_choice_action(d);
-  if (row < m_rows->size()) {
-    project_cell(row, column, context.layout.first_row_position);
-    context.layout.changed_cells = {1, column, row, column, row};
-    m_changed_cells.emplace_back(row, column);
-  }
+  m_combo->apply_choice(column, row, d, entry);
 }
 
 void Presenter::apply_user_input(int column, int row) {
@@ -1219,399 +1188,53 @@ int Presenter::run_select_action(qItem* target, const std::string& expression) {
 
 // --- combo drop-downs ---
 
-namespace {
-
-struct Fixed_tables {
-  std::mutex mutex;
-  Fixed_table pattern, line, fonts;
-  std::vector<std::string> font_names;
-};
-
-Fixed_tables& fixed_tables() {
-  static Fixed_tables tables;
-  return tables;
-}
-
-void fill_fixed(Fixed_table& t, const char* name, Cell_type cell_type) {
-  t = {};
-  t.column_name = name;
-  t.width = 3000;
-  t.cell_type = cell_type;
-  for (int i = 0; i < 6; ++i) t.rows.emplace_back(i);
-}
-
-}  // namespace
-
-const Fixed_table& build_pattern_table() {
-  Fixed_tables& t = fixed_tables();
-  std::lock_guard hold(t.mutex);
-  fill_fixed(t.pattern, "Pattern", Cell_type::pattern);
-  return t.pattern;
-}
-
-const Fixed_table& build_line_table() {
-  Fixed_tables& t = fixed_tables();
-  std::lock_guard hold(t.mutex);
-  fill_fixed(t.line, "Line", Cell_type::windows_line);
-  return t.line;
-}
-
-const Fixed_table& build_installed_fonts_table() {
-  Fixed_tables& t = fixed_tables();
-  std::lock_guard hold(t.mutex);
-  t.fonts = {};
-  t.fonts.column_name = "Font";
-  t.fonts.width = 3000;
-  t.fonts.cell_type = Cell_type::text;
-  for (const std::string& f : t.font_names) t.fonts.rows.emplace_back(vq_string(f));
-  return t.fonts;
-}
-
-void set_installed_fonts(std::vector<std::string> fonts) {
-  Fixed_tables& t = fixed_tables();
-  std::lock_guard hold(t.mutex);
-  t.font_names = std::move(fonts);
-}
-
 bool Presenter::describe_combo_list(Combo_popup_definition& d, const Combo_cell& cell) {
-  if (!m_preset || cell.column < 0 || cell.column >= column_count()) return false;
-  const Column_definition_record& def = m_preset->columns[static_cast<std::size_t>(cell.column)];
-  const Fixed_table* fixed = def.type == Cell_type::pattern        ? &build_pattern_table()
-                             : def.type == Cell_type::windows_line ? &build_line_table()
-                             : def.type == Cell_type::font         ? &build_installed_fonts_table()
-                                                                   : nullptr;
-  if (fixed) {
-    d.table = fixed;
-    d.list_kind = Combo_popup_definition::kind_presenter_list;
-    d.list_flags |= Combo_popup_definition::fixed_table;
-    return true;
-  }
-  if (cell.row < 0 || cell.row >= m_rows->size()) return false;
-  const Tree_data_item item = m_rows->at(cell.row)->item;
-  qItem* own = nullptr;
-  if (!row_item_of(item, own)) return false;
-  d.context_item = own;
-  const int level = item.definition_level;
-  const auto text = [&](int id) {
-    const std::string* e = def.get_expression_def(level, id);
-    return e ? *e : std::string();
-  };
-  const std::string source = text(column_expr::source);
-  if (source.empty() || !m_script) return false;
-  variant value;
-  std::string error;
-  if (m_script->evaluate(source, own, value, error) && value.GetItem())
-    d.value_item = m_script->evaluate_item(source, own);
-  d.source_text = source;
-  if (const std::string s = text(column_expr::combo_select_action); !s.empty()) d.select_action = s;
-  if (const std::string s = text(column_expr::combo_new_data_action); !s.empty()) d.new_data_action = s;
-  if (const std::string s = text(column_expr::combo_columns_source); !s.empty()) d.columns_source = s;
-  d.filter_text = text(column_expr::combo_filter);
-  d.order_by_text = text(column_expr::combo_order_by);
-  if (m_contract && m_library && m_store && m_evaluator) {
-    Presentation_resolver resolver(*m_contract.get(), *m_library, *m_store, *m_evaluator);
-    d.options_item_source = resolver.get_options_source();
-  }
-  const std::string collection = text(column_expr::combo_collection);
-  variant listed;
-  SPropertyInfo info;
-  if (!collection.empty()) {
-    // a Basic collection lists its elements; an item is listed by the kernel
-    if (std::vector<variant> entries;
-        m_script->evaluate_collection(collection, own, entries, d.collection_owner, d.collection_member, error)) {
-      d.entries = std::move(entries);
-      if (!d.collection_owner) d.collection_text = collection;
-    } else if (!m_script->evaluate(collection, own, listed, error) || !listed.GetItem()) {
-      d.collection = listed;
-      return false;
-    }
-    d.presentation_key += own->GetType().GetName() + "__" + collection;
-    m_script->property_info(source, own, info);
-  } else {
-    // the association list of the reference the source names
-    std::vector<variant> entries;
-    if (!m_script->association_elements(source, own, entries, info, error)) return false;
-    d.entries = std::move(entries);
-    d.entries_type = info.target;
-    d.presentation_key += own->GetType().GetName() + "::" + info.name;
-  }
-  // the none entry
-  int none = 0;
-  if (const std::string allow = text(column_expr::combo_allow_none); !allow.empty()) {
-    variant v;
-    none = m_script->evaluate(allow, own, v, error) && v.GetTypeCode() == variant::vt_bool ? (v.to_long() != 0) : 0;
-  } else if (const std::string force = text(column_expr::combo_force_none); !force.empty()) {
-    none = std::atoi(force.c_str());
-  }
-  d.collection = listed;
-  d.list_kind = Combo_popup_definition::kind_presenter_list;
-  d.list_flags |= Combo_popup_definition::item_list;
-  if (none == 1 ||
-      (none == 0 && info.kind == SPropertyInfo::reference_kind && (info.flags & property_flag::none_allowed)))
-    d.list_flags |= Combo_popup_definition::none_entry;
-  return true;
+  return m_combo->describe_list(d, cell);
 }
-
-bool Presenter::list_entries_again(Combo_popup_definition& d) {
-  if (d.collection_text.empty() || !m_script || !d.context_item || d.context_item->is_deleted()) return false;
-  std::vector<variant> entries;
-  qItem_ptr owner;
-  std::string member, error;
-  if (!m_script->evaluate_collection(d.collection_text, d.context_item, entries, owner, member, error)) return false;
-  d.entries = std::move(entries);
-  return true;
-}
-
-bool Presenter::run_choice_action(Combo_popup_definition& d) {
-  if (!m_script) return true;
-  m_script->set_item_variable(presenter_variable::chosen, d.value_item);
-  Presenter_edit edit(m_script);
-  std::string error;
-  if (!d.select_action.empty()) {
-    m_script->execute(d.select_action, d.context_item, nullptr, error);
-  } else if (!d.source_text.empty() && d.context_item) {
-    // the chosen item goes into the cell's source
-    const variant chosen = variant::item(d.value_item);  // none: Nothing
-    m_script->execute(complete_user_input_assignment(d.source_text), d.context_item, &chosen, error);
-  }
-  return true;
-}
-
+bool Presenter::list_entries_again(Combo_popup_definition& d) { return m_combo->list_entries_again(d); }
+bool Presenter::run_choice_action(Combo_popup_definition& d) { return m_combo->run_choice_action(d); }
 bool Presenter::choose_row_item(Combo_popup_definition& d, const Combo_cell& cell) {
-  if (cell.row < 0 || cell.row >= m_rows->size()) return false;
-  const Tree_data_item& item = m_rows->at(cell.row)->item;
-  qItem* own = nullptr;
-  // a row whose item was deleted, its removal not shown yet, is no choice
-  if (!row_item_of(item, own) || own->is_deleted()) return false;
-  d.value_item = own;
-  return true;
+  return m_combo->choose_row_item(d, cell);
 }
 
 // --- the clipboard and drops ---
 
-bool Presenter::is_clipboard_disabled() { return m_settings && m_settings->is_copy_cut_paste_disabled(); }
-
-qItem* Presenter::selected_clipboard_item(Index_cursor& out) {
-  Index_hold hold(*this, index());
-  const Index_cursor& s = m_sheet->get_selected_index_entry();
-  if (!s.points_somewhere()) return nullptr;
-  out = s;
-  const Tree_data_item* t = s.item();
-  return t && !t->is_group_entry() && !(t->flags & tree_flags::no_item_row) ? t->item : nullptr;
-}
-
-int Presenter::copy_selection() {
-  if (is_clipboard_disabled()) return 0;
-  Clipboard_selection_tool tool;
-  if (m_sheet->selection_mode & selection_mode::current_only) {
-    Index_cursor entry;
-    qItem* item = selected_clipboard_item(entry);
-    return item && tool.copy(*item, &m_last_error) ? 1 : 0;
-  }
-  return m_selection && tool.copy(*m_selection, &m_last_error) ? 1 : 0;
-}
-
-// A refusal answers 0: nothing was pasted.
-int Presenter::paste_clipboard() {
-  if (is_clipboard_disabled() || !insert_guards_pass()) return 0;
-  iPresenter_table* table = m_sheet->table_interface();
-  Clipboard_paste_destination* destination = table ? table->as_paste_destination() : nullptr;
-  if (!destination || !m_store) return 0;
-  m_paste_refusal.clear();
-  const int pasted = paste_selecting([&](iClipboard& clipboard) {
-    clipboard.set_request(paste_request::at_selection);
-    const bool done = clipboard.paste(*m_store, *destination, &m_last_error);
-    if (!done && clipboard.data_found()) m_paste_refusal = m_last_error;
-    return done;
-  });
-  return pasted;
-}
-
-int Presenter::paste_selecting(const std::function<bool(iClipboard&)>& paste) {
-  m_pending_items.clear();
-  iClipboard clipboard;
-  clipboard.set_items_to_select(&m_pending_items);
-  bool pasted = false;
-  {
-    // the index change of the paste is handled when the paste is done and
-    // the pasted items are known: they are selected then
-    Operation_scope context(*this, 0);
-    {
-      Presenter_edit edit(m_script);
-      ++m_change_count;
-      pasted = paste(clipboard);
-    }
-    if (!pasted) {
-      m_applied_change_count = m_change_count;
-      m_pending_items.clear();
-    }
-  }
-  return pasted ? 1 : 0;
-}
-
+bool Presenter::is_clipboard_disabled() { return m_clipboard->disabled(); }
+int Presenter::copy_selection() { return m_clipboard->copy_selection(); }
+int Presenter::paste_clipboard() { return m_clipboard->paste_clipboard(); }
+const std::string& Presenter::paste_refusal() const noexcept { return m_clipboard->paste_refusal(); }
 bool Presenter::is_drag_disabled() { return is_clipboard_disabled(); }
-
-bool Presenter::can_move_rows() const {
-  if (!m_set || !m_set->source_owner() || !m_preset) return false;
-  for (const Column_definition_record& def : m_preset->columns)
-    if (def.order_direction() != 0) return false;
-  return true;
-}
-
-std::vector<qItem*> Presenter::items_dragged_from(int row) {
-  std::vector<qItem*> out;
-  if (row < 0 || row >= m_rows->size() || !m_set) return out;
-  const Row_window_entry& pressed = *m_rows->at(row);
-  qItem* item = pressed.item.is_group_entry() ? nullptr : pressed.item.item;
-  return item ? items_dragged_with(*item) : out;
-}
-
-std::vector<qItem*> Presenter::items_dragged_with(qItem& item) {
-  std::vector<qItem*> out;
-  Index_cursor own;
-  if (!m_set || item.is_deleted() || !m_set->find_entry(item, own)) return out;
-  if (m_selection && m_selection->is_selected(item)) {
-    for (qItem* s = m_selection->first_selected(); s; s = m_selection->next_selected(*s)) {
-      Index_cursor at;
-      if (!s->is_deleted() && m_set->find_entry(*s, at)) out.push_back(s);
-    }
-  }
-  if (out.empty()) out.push_back(&item);
-  return out;
-}
+bool Presenter::can_move_rows() const { return m_clipboard->can_move_rows(); }
+std::vector<qItem*> Presenter::items_dragged_from(int row) { return m_clipboard->items_dragged_from(row); }
+std::vector<qItem*> Presenter::items_dragged_with(qItem& item) { return m_clipboard->items_dragged_with(item); }
 
 int Presenter::move_items_to_row(const std::vector<qItem*>& items, int row) {
-  if (items.empty() || !can_move_rows() || !insert_guards_pass()) return 0;
-  // the item the rows go before: the target row's, else none (the end)
-  const qItem* before = nullptr;
-  if (row >= 0 && row < m_rows->size()) {
-    const Row_window_entry& target = *m_rows->at(row);
-    if (!target.item.is_group_entry()) before = target.item.item;
-  }
-  m_pending_items = items;
-  bool moved = false;
-  {
-    // as a paste: the moved items are selected when the index has followed
-    Operation_scope context(*this, 0);
-    // dropped on one of the dragged rows: nothing moves
-    if (std::find(items.begin(), items.end(), before) == items.end()) {
-      Script_for_manipulator script(m_script);
-      Data_set_manipulator manipulator(*m_set, 0, &script);
-      Presenter_edit edit(m_script);
-      ++m_change_count;
-      moved = manipulator.move_items_before(items, before);
-    }
-    if (!moved) {
-      m_applied_change_count = m_change_count;
-      m_pending_items.clear();
-    }
-  }
-  return moved ? 1 : 0;
+  return m_clipboard->move_items_to_row(items, row);
 }
 
 int Presenter::paste_items_at(const std::vector<qItem*>& items, Clipboard_paste_destination& destination,
                               std::uint32_t request, std::int32_t x, std::int32_t y) {
-  if (items.empty() || is_clipboard_disabled() || !insert_guards_pass() || !m_store) return 0;
-  Clipboard_dnd_contract contract;
-  if (!Clipboard_selection_tool().put(contract, items, &m_last_error)) return 0;
-  return paste_selecting([&](iClipboard& clipboard) {
-    clipboard.set_request(request, x, y);
-    return clipboard.paste(*m_store, destination, contract, &m_last_error);
-  });
+  return m_clipboard->paste_items_at(items, destination, request, x, y);
 }
 
 int Presenter::get_row_paste_destination_at(std::uint32_t request, int row, int, Paste_destination_info& info) {
-  info.reset();
-  if (m_rows->size() == 0) return get_row_paste_destination(request, Index_cursor{}, info);
-  if (row < 0 || row >= m_rows->size()) return 2;
-  const Index_cursor entry = m_rows->at(row)->cursor;
-  qItem* own = nullptr;
-  if (!entry.item() || !row_item_of(*entry.item(), own)) return 2;
-  return get_row_paste_destination(request, entry, info);
+  return m_clipboard->row_destination_at(request, row, info);
 }
 
 int Presenter::get_selected_paste_destination(std::uint32_t request, Paste_destination_info& info) {
-  Index_cursor entry;
-  selected_clipboard_item(entry);
-  return get_row_paste_destination(request, entry, info);
-}
-
-// The parent of an entry for a paste: the nearest entry before it of a lower
-// level; none when the walk reaches the start without one.
-bool Presenter::find_parent_entry(const Index_cursor& entry, Index_cursor& parent) const {
-  const Tree_data_item* t = entry.item();
-  if (!t) return false;
-  int level = t->level;
-  Index_cursor walk = entry, before;
-  while (prev_shown(walk, before)) {
-    walk = before;
-    if (walk.item()->level >= level) continue;
-    const Tree_data_item& candidate = *walk.item();
-    if ((entry.index()->flags() & Index_set::groups_invalid) && candidate.is_group_entry()) {
-      if (!(candidate.flags & tree_flags::group_value)) return false;
-      // a group value row passes the parent search on to its own parent
-      level = candidate.level;
-      continue;
-    }
-    parent = walk;
-    return true;
-  }
-  return false;
+  return m_clipboard->selected_destination(request, info);
 }
 
 int Presenter::get_row_paste_destination(std::uint32_t request, const Index_cursor& entry,
                                          Paste_destination_info& info) {
-  info.reset();
-  iPresenter_table* table = m_sheet->table_interface();
-  const Containers_stack* stack = table ? table->containers_stack() : nullptr;
-  if (!stack) return 2;
-  Index_hold hold(*this, index());
-  const Tree_data_item* t = entry.item();
-  if (t && t->item && !t->is_group_entry()) {
-    info.target_item = t->item;
-    Index_cursor parent;
-    const bool has_parent = find_parent_entry(entry, parent) && parent.item()->item;
-    const Paste_specification* level_paste = nullptr;
-    for (const Container_level& level : stack->levels)
-      if (!level.specifications.empty() && level.container == static_cast<std::uint16_t>(t->definition_level)) {
-        level_paste = &level.specifications.back();
-        break;
-      }
-    if (has_parent) {
-      info.target = level_paste;
-      info.container = parent.item()->item;
-    } else {
-      info.container = stack->root;
-      info.target = stack->root ? level_paste : nullptr;
-    }
-    return 1;
-  }
-  info.container = stack->root;
-  if (!stack->root) return 1;
-  if (const Paste_specification* level = stack->find_level(request)) {
-    info.target = level;
-    return 1;
-  }
-  info.container = nullptr;
-  info.target = nullptr;
-  return 3;
+  return m_clipboard->row_destination(request, entry, info);
 }
 
 int Presenter::get_current_paste_destination(std::uint32_t request, Paste_destination_info& info) {
-  iPresenter_table* table = m_sheet->table_interface();
-  const Containers_stack* stack = table ? table->containers_stack() : nullptr;
-  if (!stack || !stack->root || !m_set) return 2;
-  Index_cursor entry;
-  if (qItem* item = selected_clipboard_item(entry)) info.target_item = item;
-  info.container = stack->root;
-  info.target = stack->find_level(request);
-  return 1;
+  return m_clipboard->current_destination(request, info);
 }
 
-void Presenter::put_selection_to_clipboard(Clipboard_dnd_contract& contract) {
-  Index_cursor entry;
-  if (qItem* item = selected_clipboard_item(entry)) Clipboard_selection_tool().put(contract, *item, &m_last_error);
-}
+void Presenter::put_selection_to_clipboard(Clipboard_dnd_contract& contract) { m_clipboard->put_selection(contract); }
 
 std::vector<qItem*>* Presenter::take_pending_items() {
   m_pending_items.clear();

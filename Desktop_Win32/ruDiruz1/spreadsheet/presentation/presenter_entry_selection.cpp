@@ -1,6 +1,6 @@
 // A selection of entries made elsewhere (a chart over the table's rows).
 #include "spreadsheet/presentation/presenter.h"
-#include "spreadsheet/presentation/presenter_internal.h"
+#include "spreadsheet/presentation/presenter_scope.h"
 
 using namespace kernel;
 namespace cf = context_flag;

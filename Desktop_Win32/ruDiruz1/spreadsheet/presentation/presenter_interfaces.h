@@ -8,6 +8,7 @@
 // prompt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ public:
   [[nodiscard]] virtual User_assistance_interface* update_target() const { return nullptr; }
   // The property explorer of the window's frame repaints its info bar.
   virtual void invalidate_info_bar() {}
+  // A pair of values and a length the table keeps for its users.
+  virtual void set_cell_pair(std::int32_t a, std::int32_t b) noexcept {
+    (void)a;
+    (void)b;
+  }
+  [[nodiscard]] virtual std::array<std::int32_t, 2> cell_pair() const noexcept { return {1, 1}; }
+  virtual void set_extent(std::int32_t himetric) noexcept { (void)himetric; }
+  [[nodiscard]] virtual std::int32_t extent() const noexcept { return 0; }
 };
 
 // Basic on the calling thread for the presenter: statements that write the

@@ -2,7 +2,7 @@
 #include "spreadsheet/presentation/presenter_printing.h"
 
 #include "spreadsheet/presentation/presenter.h"
-#include "spreadsheet/presentation/presenter_internal.h"
+#include "spreadsheet/presentation/presenter_scope.h"
 
 using namespace kernel;
 namespace cf = context_flag;
@@ -26,7 +26,7 @@ int Presenter_printing::get_print_page_state(Print_page_record& page) {
 int Presenter_printing::drop_partial_last_row(Print_page_record& page) {
   Presenter::Index_hold hold(*m_p, m_p->index());
   Presenter::Operation_scope context(*m_p, cf::no_update);
-  if (m_p->m_rows->size() == 0) {
+  if (m_p->visible_rows() == 0) {
     return 0;
   }
   // The page ends the print only when no row follows its last one (rows that
@@ -36,7 +36,7 @@ int Presenter_printing::drop_partial_last_row(Print_page_record& page) {
   const bool more = m_p->get_last_row_entry(last) && m_p->next_shown(last, next);
   if (context.layout.hidden_rows_extent <= 0) {
     page.last_page = more ? 0 : 1;
-  } else if (m_p->m_rows->size() > 1) {
+  } else if (m_p->visible_rows() > 1) {
     m_p->remove_last_row(context);
     page.last_page = 0;
   } else {
@@ -54,7 +54,7 @@ int Presenter_printing::advance_print_page(Print_page_record& page) {
     Presenter::Operation_scope context(*m_p, cf::no_update);
     Index_cursor first, last, final_entry, after_last;
     // a window that already shows the last entry has no page after it
-    if (m_p->m_rows->size() == 0 || !idx || idx->count() == 0 || !m_p->get_first_row_entry(first) ||
+    if (m_p->visible_rows() == 0 || !idx || idx->count() == 0 || !m_p->get_first_row_entry(first) ||
         !m_p->get_last_row_entry(last) || !m_p->last_shown(final_entry) ||
         (final_entry.leaf() == first.leaf() && final_entry.slot() == first.slot()) ||
         !m_p->next_shown(last, after_last)) {
@@ -63,7 +63,7 @@ int Presenter_printing::advance_print_page(Print_page_record& page) {
     }
     context.flags |= cf::correct_position;
     const int d = context.layout.visible_rows_extent;
-    int i = m_p->m_rows->size();
+    int i = m_p->visible_rows();
     context.scroll_rows_by(-d);
     Index_cursor at = last, next;
     while (m_p->has_room_below(context) && m_p->next_shown(at, next)) {
@@ -72,13 +72,13 @@ int Presenter_printing::advance_print_page(Print_page_record& page) {
       ++i;
     }
     const bool end = m_p->has_room_below(context);
-    for (int k = 0; k < i && m_p->first_row_scrolled_out(context) && m_p->m_rows->size() > 1; ++k)
+    for (int k = 0; k < i && m_p->first_row_scrolled_out(context) && m_p->visible_rows() > 1; ++k)
       m_p->remove_first_row(context, false);
     m_p->make_current(context, 0);
     page.last_page = end ? 1 : 0;
   }
   Presenter::Operation_scope second(*m_p, cf::no_update);
-  if (second.layout.hidden_rows_extent > 0 && m_p->m_rows->size() > 1) m_p->remove_last_row(second);
+  if (second.layout.hidden_rows_extent > 0 && m_p->visible_rows() > 1) m_p->remove_last_row(second);
   page.extent_after = second.layout.visible_rows_extent;
   return 0;
 }
@@ -97,7 +97,7 @@ int Presenter_printing::layout_print_page(Print_page_record& page) {
 
 int Presenter_printing::fit_rows_to_page(Presenter_update_context& c, int width, int height) {
   Index_set* idx = m_p->index();
-  if (m_p->m_rows->size() == 0 || !idx || idx->count() == 0) return 0;
+  if (m_p->visible_rows() == 0 || !idx || idx->count() == 0) return 0;
   c.flags |= cf::correct_position;
   Index_cursor first, last, final_entry;
   if (!m_p->get_first_row_entry(first) || !m_p->get_last_row_entry(last) || !m_p->last_shown(final_entry)) return 0;
@@ -109,8 +109,8 @@ int Presenter_printing::fit_rows_to_page(Presenter_update_context& c, int width,
   c.layout.view_height = height;
   c.compute_visible_extent();
   c.scroll_rows_by(-f);
-  const int rows = m_p->m_rows->size();
-  for (int k = 0; k < rows && m_p->first_row_scrolled_out(c) && m_p->m_rows->size() > 1; ++k)
+  const int rows = m_p->visible_rows();
+  for (int k = 0; k < rows && m_p->first_row_scrolled_out(c) && m_p->visible_rows() > 1; ++k)
     drop_first_row_now(c, false);
   Index_cursor at = last, next;
   while (m_p->has_room_below(c) && m_p->next_shown(at, next)) {

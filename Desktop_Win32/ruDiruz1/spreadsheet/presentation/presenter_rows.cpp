@@ -128,16 +128,16 @@ namespace {
 // The presenter's rows as the knob reads the window: slot r is row r.
 class Window_heights final : public tIndex_data_window {
 public:
-  explicit Window_heights(const Block_ring<std::unique_ptr<Row_window_entry>>& rows) : m_rows(rows) {}
-  int slot_count() const override { return m_rows.size(); }
-  bool slot_in_use(int slot) const override { return m_rows.at(slot)->cursor.points_somewhere(); }
+  explicit Window_heights(const Data_set_spreadsheet_presenter_with_sensors& rows) : m_rows(rows) {}
+  int slot_count() const override { return m_rows.visible_rows(); }
+  bool slot_in_use(int slot) const override { return m_rows.row(slot).cursor.points_somewhere(); }
   std::int32_t stored_height(int slot) const override {
-    const Row_window_entry& e = *m_rows.at(slot);
+    const Row_window_entry& e = m_rows.row(slot);
     return (e.item.flags2 & tree_flags2::no_height) ? 0 : e.height;
   }
 
 private:
-  const Block_ring<std::unique_ptr<Row_window_entry>>& m_rows;
+  const Data_set_spreadsheet_presenter_with_sensors& m_rows;
 };
 
 }  // namespace
@@ -169,7 +169,7 @@ int Presenter::place_row(Presenter_update_context& c, int at, const Index_cursor
       for (int r = 0; r < m_rows->size(); ++r) y += m_rows->at(r)->height;
       h = std::max(h, static_cast<int>(k->measure_new_row_height(row, y, h)));
     } else {
-      h = std::max(h, static_cast<int>(k->measure_row_height_for_width(row, at, Window_heights(*m_rows), 0, h)));
+      h = std::max(h, static_cast<int>(k->measure_row_height_for_width(row, at, Window_heights(*this), 0, h)));
     }
   }
   const bool fresh = !(t.flags2 & tree_flags2::height_counted);

@@ -1,5 +1,7 @@
 #include "spreadsheet/window/spreadsheet_table.h"
 
+#include "spreadsheet/presentation/presenter.h"
+
 #include "platform/viz_os/utf8_text.h"
 
 #include <algorithm>
@@ -369,6 +371,8 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
   m_data_sheet.set_table_interface(this);
   m_presenter =
       Data_set_spreadsheet_presenter_with_sensors::create_plain_presenter(m_data_sheet, m_contract, cells, m_evaluator);
+  // the data set's notices come through this table
+  m_presenter->set_data_container(this);
   m_presenter->set_level_prompt(m_level_prompt);
   if (m_selection_listener) {
     m_presenter->set_selection_container(m_presenter);
@@ -555,6 +559,29 @@ int Spreadsheet_table::get_paste_destination(std::uint32_t request, kernel::Past
   info.result_flags |= kernel::paste_result::in_group;
   return m_presenter->get_current_paste_destination(request, info);
 }
+
+void Spreadsheet_table::data_changed(kernel::iData_set& set, bool structure) {
+  Data_set_spreadsheet_presenter_with_sensors* presenter = m_contract ? m_contract->presenter : nullptr;
+  if (presenter) presenter->data_changed(set, structure);
+}
+
+void Spreadsheet_table::on_rows_purged(kernel::iData_set& set) {
+  Data_set_spreadsheet_presenter_with_sensors* presenter = m_contract ? m_contract->presenter : nullptr;
+  if (presenter) presenter->rows_purged(set);
+}
+
+void Spreadsheet_table::set_extent(std::int32_t himetric) noexcept {
+  const std::int64_t ratio = screen_ratios().x;
+  m_extent = static_cast<std::int32_t>(static_cast<std::int64_t>(himetric) * 10000 / ratio);
+}
+
+std::int32_t Spreadsheet_table::extent() const noexcept {
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(m_extent) * screen_ratios().x / 10000);
+}
+
+long Spreadsheet_table::top_row() const noexcept { return m_presenter ? m_presenter->top_row() : 0; }
+
+long Spreadsheet_table::current_row() const noexcept { return m_presenter ? m_presenter->current_row() : -1; }
 
 long Spreadsheet_table::total_rows() const {
   if (!m_contract || !m_contract->data_set) return 0;

@@ -37,6 +37,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,7 +47,9 @@
 
 #include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/basic_cell_sensors.h"
-#include "spreadsheet/presentation/presenter.h"
+#include "spreadsheet/presentation/data_set_spreadsheet.h"
+#include "spreadsheet/presentation/presenter_interfaces.h"
+#include "spreadsheet/presentation/property_cell_sensors.h"
 #include "spreadsheet/presentation/presenter_script.h"
 #include "spreadsheet/presentation/presenter_sheet_rows.h"
 #include "spreadsheet/presentation/presentation_script.h"
@@ -59,6 +62,7 @@
 #include "spreadsheet/window/table_graphics.h"
 
 struct Sheet_cell_ref;
+class Data_set_spreadsheet_presenter_with_sensors;
 
 // The areas of a hit test that lie on a cell (its buttons and boxes included).
 [[nodiscard]] bool is_sheet_cell_area(std::uint32_t area) noexcept;
@@ -158,7 +162,8 @@ class Spreadsheet_table : public Delayed_editor_target,
                           private Table_graphics::iHolder,
                           private kernel::iGraphic_rows_observer,
                           private iPresenter_table,
-                          private kernel::Clipboard_paste_destination {
+                          private kernel::Clipboard_paste_destination,
+                          private kernel::iIndex_observer {
 public:
   // Where items pasted or dropped into the table go.
   [[nodiscard]] kernel::Clipboard_paste_destination& paste_destination() noexcept { return *this; }
@@ -334,6 +339,16 @@ public:
   [[nodiscard]] iSheet_rows& rows() noexcept { return m_rows ? static_cast<iSheet_rows&>(*m_rows) : m_no_rows; }
   [[nodiscard]] const Table_data_sheet& data_sheet() const noexcept { return m_sheet; }
 
+  // The table holds the attached presentation's rows: the data set's notices
+  // of a change come here and go on to the presenter of the contract.
+  void data_changed(kernel::iData_set& set, bool structure);
+  // A pair of values kept for the table's users; (1, 1) at first.
+  void set_cell_pair(std::int32_t a, std::int32_t b) noexcept override { m_cell_pair = {a, b}; }
+  [[nodiscard]] std::array<std::int32_t, 2> cell_pair() const noexcept override { return m_cell_pair; }
+  // A length given in HIMETRIC, kept in whole screen pixels.
+  void set_extent(std::int32_t himetric) noexcept override;
+  [[nodiscard]] std::int32_t extent() const noexcept override;
+
   // --- the knob and the graphic columns ---
   // The knob of the attached presentation: the table owns it and deletes it
   // when it detaches (after its presenter, before its graphic columns).
@@ -344,8 +359,8 @@ public:
 
   // Rows of the whole data set, the first shown, the current one.
   [[nodiscard]] long total_rows() const;
-  [[nodiscard]] long top_row() const noexcept { return m_presenter ? m_presenter->top_row() : 0; }
-  [[nodiscard]] long current_row() const noexcept { return m_presenter ? m_presenter->current_row() : -1; }
+  [[nodiscard]] long top_row() const noexcept;
+  [[nodiscard]] long current_row() const noexcept;
   void scroll_to(long top_row);
   void set_current_row(long row);
   // The window that scrolls the rows while a Gantt tool drags at its edges.
@@ -373,6 +388,10 @@ private:
   User_assistance_interface* update_target() const override { return m_holder->update_target(); }
   // A paste goes to the selected row's container.
   int get_paste_destination(std::uint32_t request, kernel::Paste_destination_info& info) override;
+  void on_index_changed(kernel::iData_set& set, bool structure) override { data_changed(set, structure); }
+  void on_rows_purged(kernel::iData_set& set) override;
+  std::array<std::int32_t, 2> m_cell_pair{1, 1};
+  std::int32_t m_extent = 0;  // pixels
 
   Spreadsheet_holder* m_holder;
   Table_data_sheet m_sheet;
