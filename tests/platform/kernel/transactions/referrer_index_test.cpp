@@ -269,7 +269,9 @@ TEST_F(References, LongListsInARunEndAsIfEachChangeWasMadeAtOnce) {
   {
     kernel::Store_write_scope scope(*thread);
     for (std::size_t k = 0; k < doomed.size(); ++k) {
-      if (gone.insert(doomed[k]).second) ASSERT_TRUE(t.store.delete_item(*t.store.find_item(all[static_cast<std::size_t>(doomed[k])])));
+      if (gone.insert(doomed[k]).second) {
+        ASSERT_TRUE(t.store.delete_item(*t.store.find_item(all[static_cast<std::size_t>(doomed[k])])));
+      }
       if (k == doomed.size() / 2) {
         EXPECT_EQ(ids_of(p), model.lists[p]) << "read in the middle of the run";
         const Property_value copy = q->raw_property(t.children);
@@ -324,7 +326,9 @@ TEST_F(References, LongListsInARunEndAsIfEachChangeWasMadeAtOnce) {
       if (std::any_of(put.begin(), put.end(), [&](Item_id id) { return !t.store.find_item(id); })) continue;
       ASSERT_TRUE(t.store.collection_insert(*p, t.children, static_cast<std::int32_t>(at), put));
       expected.insert(expected.begin() + at, put.begin(), put.end());
-      if (k == 150) EXPECT_EQ(ids_of(p), expected) << "read in the middle of the run";
+      if (k == 150) {
+        EXPECT_EQ(ids_of(p), expected) << "read in the middle of the run";
+      }
     }
     EXPECT_FALSE(t.store.collection_insert(*p, t.children, static_cast<std::int32_t>(expected.size() + 1), {all[2]}));
   }

@@ -162,8 +162,9 @@ void Store_server::add_change_listener(iStore_change_listener* listener) {
     if (!listener || std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) return;
     m_listeners.push_back(listener);
   }
-  // one that comes during a run learns of it
-  if (m_change_runs.load() > 0) listener->on_change_run(true);
+  // one that comes learns whether a run is open (one that left during a run
+  // never heard it close)
+  listener->on_change_run(m_change_runs.load() > 0);
 }
 
 void Store_server::remove_change_listener(iStore_change_listener* listener) {
