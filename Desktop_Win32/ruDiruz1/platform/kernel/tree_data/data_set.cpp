@@ -1513,6 +1513,8 @@ void iData_set::on_item_deleted(qItem& item) {
   notify_of_change(true);
 }
 
+// A value changed: the observers are told at once (a typed value, a row
+// regrouped), run or not.
 void iData_set::on_property_changed(qItem& item, std::size_t, const Property_value&, const Property_value&) {
   const auto found = m_items.find(&item);
   if (found == m_items.end()) return;
@@ -1534,7 +1536,7 @@ void iData_set::on_property_changed(qItem& item, std::size_t, const Property_val
       Rw_lock_guard hold(nullptr, &get_active_set().lock(), Rw_lock_guard::exclusive);
       revalue(item, record);
     }
-    if (record.values != before || record.present != present) notify_of_change(false);
+    if (record.values != before || record.present != present) notify(false);
     return;
   }
   const std::uint32_t order = record.order;
@@ -1542,7 +1544,7 @@ void iData_set::on_property_changed(qItem& item, std::size_t, const Property_val
   m_former_orders[item.GetId()] = order;  // it keeps its place among the items of its new group
   add_item(item);
   changed_rows();
-  notify_of_change(true);
+  notify(true);
 }
 
 void iData_set::on_collection_changed(qCollection& collection, const Collection_change& change) {
