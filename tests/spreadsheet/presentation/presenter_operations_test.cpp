@@ -547,6 +547,73 @@ TEST_F(Operations, DeleteTakesTheRowOutAndUndoBringsBackRowSelectionAndCurrentCe
   EXPECT_TRUE(presenter->row(row).cursor.item()->flags & tree_flags::selected);
 }
 
+// Rows of several items deleted in one edit: across groups (the end of one
+// crew and the start of the next, a whole crew) and the last rows of the
+// data. The observers of the rows hear of it once; undo puts every row back
+// at its place, and redo takes them out again.
+TEST_F(Operations, RowsDeletedTogetherAcrossGroupsAndAtTheEndComeBackInTheirPlaces) {
+  struct Counter : iIndex_observer {
+    int told = 0;
+    void on_index_changed(iData_set&, bool) override { ++told; }
+  } counter;
+  set().add_observer(&counter);
+  const auto key = [&](const Tree_data_item& t) {
+    return t.is_group_entry() ? "[" + set().group_path(t) + "]" : t.item->get_property_str("Name");
+  };
+  const auto rows = [&] {
+    std::vector<std::string> out;
+    Index_cursor c;
+    for (bool more = index().first(c); more; more = c.step_next(c)) out.push_back(key(*c.item()));
+    return out;
+  };
+  const std::vector<std::string> before = rows();
+  // each crew's entry and item rows, in row order
+  struct Crew {
+    std::string entry;
+    std::vector<qItem*> items;
+  };
+  std::vector<Crew> crews;
+  Index_cursor c;
+  for (bool more = index().first(c); more; more = c.step_next(c)) {
+    const Tree_data_item* t = c.item();
+    if (t->is_group_entry()) {
+      if (t->level == 2) crews.push_back({key(*t), {}});
+    } else if (!crews.empty()) {
+      crews.back().items.push_back(t->item);
+    }
+  }
+  ASSERT_GE(crews.size(), 4u);
+  std::vector<qItem*> doomed;
+  const auto& first = crews[0].items;
+  doomed.insert(doomed.end(), first.end() - 3, first.end());                          // the end of a crew
+  doomed.insert(doomed.end(), crews[1].items.begin(), crews[1].items.begin() + 2);    // the start of the next
+  doomed.insert(doomed.end(), crews[2].items.begin(), crews[2].items.end());          // a whole crew
+  doomed.insert(doomed.end(), crews.back().items.end() - 4, crews.back().items.end());  // the last rows
+  std::vector<std::string> after = before;
+  for (qItem* item : doomed) std::erase(after, item->get_property_str("Name"));
+  std::erase(after, crews[2].entry);  // the crew left without items goes with them
+  const int told = counter.told;
+  edit([&] {
+    for (qItem* item : doomed) ASSERT_TRUE(store->delete_item(*item));
+  });
+  expect_ok();
+  EXPECT_EQ(counter.told, told + 1) << "told once for the edit";
+  EXPECT_EQ(rows(), after);
+  ASSERT_TRUE(thread->undo());
+  expect_ok();
+  EXPECT_EQ(counter.told, told + 2) << "told once for the undo";
+  EXPECT_EQ(rows(), before);
+  qCollection* activities = project->project->get_collection("Activities");
+  ASSERT_EQ(activities->GetItemsNo(), m_count);
+  for (int i = 0; i < m_count; ++i) EXPECT_EQ(activities->GetItemAtPos(i), activity(i)) << i;
+  ASSERT_TRUE(thread->redo());
+  expect_ok();
+  EXPECT_EQ(rows(), after);
+  ASSERT_TRUE(thread->undo());
+  EXPECT_EQ(rows(), before);
+  set().remove_observer(&counter);
+}
+
 TEST_F(Operations, GuardsKeepItemsOfReadOnlyAndComboSheets) {
   key(cw::row_down);
   key(cw::row_down);

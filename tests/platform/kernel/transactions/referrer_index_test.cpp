@@ -4,7 +4,10 @@
 // give back exact states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +208,134 @@ TEST_F(References, RandomHistoriesNeverLeaveAReferenceToADeletedItem) {
     }
     ASSERT_TRUE(no_dangling_references());
   }
+}
+
+// Within a run of changes (a write scope, an undo, a redo) a long list
+// gathers the elements its deleted items leave and those put back, and makes
+// them in one pass. Each change is still reported as made one by one: a model
+// of two long lists that follows the reports ends as the lists do, reads in
+// the middle of the run see the lists as they are then, and undo and redo put
+// every element back in its place.
+TEST_F(References, LongListsInARunEndAsIfEachChangeWasMadeAtOnce) {
+  constexpr int n = 700;
+  std::vector<Item_id> all;
+  for (int i = 0; i < n; ++i) all.push_back(t.make("T" + std::to_string(i))->GetId());
+  qItem* p = t.make("P");
+  qItem* q = t.make("Q");
+  std::vector<Item_id> odd_reversed;
+  for (int i = n - 1; i >= 0; i -= 2) odd_reversed.push_back(all[static_cast<std::size_t>(i)]);
+  t.store.collection_insert(*p, t.children, 0, all);
+  t.store.collection_insert(*q, t.children, 0, odd_reversed);
+  ASSERT_TRUE(thread->commit_transaction(false, true));
+  const std::string before = snapshot(t.store);
+
+  struct Model : iStore_change_listener {
+    std::map<const qItem*, std::vector<Item_id>> lists;
+    std::string wrong;
+    void on_collection_changed(qCollection& c, const Collection_change& change) override {
+      auto found = lists.find(c.owner());
+      if (found == lists.end()) return;
+      std::vector<Item_id>& list = found->second;
+      const auto at = static_cast<std::size_t>(change.position);
+      if (change.kind == Collection_change_kind::removed) {
+        if (at + change.elements.size() > list.size() ||
+            !std::equal(change.elements.begin(), change.elements.end(), list.begin() + static_cast<std::ptrdiff_t>(at)))
+          wrong = "a removal reported at a place that does not hold its elements";
+        else
+          list.erase(list.begin() + static_cast<std::ptrdiff_t>(at),
+                     list.begin() + static_cast<std::ptrdiff_t>(at + change.elements.size()));
+      } else if (change.kind == Collection_change_kind::inserted) {
+        if (at > list.size())
+          wrong = "an insertion past the end";
+        else
+          list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), change.elements.begin(), change.elements.end());
+      }
+    }
+  } model;
+  model.lists[p] = all;
+  model.lists[q] = odd_reversed;
+  server.add_change_listener(&model);
+  const auto ids_of = [&](qItem* owner) { return owner->raw_property(t.children).as_elements()->ids; };
+
+  // scattered deletions, back and forth, the first and the last elements;
+  // the lists read (and copied) half way
+  std::vector<int> doomed;
+  for (int i = 3; i < n; i += 5) doomed.push_back(i);
+  for (int i = n - 1; i > n - 12; --i) doomed.push_back(i);
+  doomed.push_back(0);
+  for (int i = 600; i > 100; i -= 37) doomed.push_back(i);
+  std::sort(doomed.begin() + 1, doomed.end(), [](int a, int b) { return (a * 7919) % 701 < (b * 7919) % 701; });
+  std::set<int> gone;
+  {
+    kernel::Store_write_scope scope(*thread);
+    for (std::size_t k = 0; k < doomed.size(); ++k) {
+      if (gone.insert(doomed[k]).second) {
+        ASSERT_TRUE(t.store.delete_item(*t.store.find_item(all[static_cast<std::size_t>(doomed[k])])));
+      }
+      if (k == doomed.size() / 2) {
+        EXPECT_EQ(ids_of(p), model.lists[p]) << "read in the middle of the run";
+        const Property_value copy = q->raw_property(t.children);
+        EXPECT_EQ(copy.as_elements()->ids, model.lists[q]) << "copied in the middle of the run";
+      }
+    }
+  }
+  EXPECT_EQ(model.wrong, "");
+  std::vector<Item_id> p_after, q_after;
+  for (int i = 0; i < n; ++i)
+    if (!gone.count(i)) p_after.push_back(all[static_cast<std::size_t>(i)]);
+  for (Item_id id : odd_reversed)
+    if (std::find(p_after.begin(), p_after.end(), id) != p_after.end()) q_after.push_back(id);
+  EXPECT_EQ(ids_of(p), p_after);
+  EXPECT_EQ(model.lists[p], p_after);
+  EXPECT_EQ(ids_of(q), q_after);
+  EXPECT_EQ(model.lists[q], q_after);
+  EXPECT_TRUE(no_dangling_references());
+  ASSERT_TRUE(thread->commit_transaction(false, false));
+  const std::string after = snapshot(t.store);
+
+  ASSERT_TRUE(thread->undo());
+  EXPECT_EQ(model.wrong, "");
+  EXPECT_EQ(ids_of(p), all);
+  EXPECT_EQ(model.lists[p], all);
+  EXPECT_EQ(ids_of(q), odd_reversed);
+  EXPECT_EQ(snapshot(t.store), before);
+  ASSERT_TRUE(thread->redo());
+  EXPECT_EQ(model.wrong, "");
+  EXPECT_EQ(ids_of(p), p_after);
+  EXPECT_EQ(snapshot(t.store), after);
+  ASSERT_TRUE(thread->undo());
+  EXPECT_EQ(snapshot(t.store), before);
+  // deleting again after it all finds every reference
+  ASSERT_TRUE(t.store.delete_item(*t.store.find_item(all[1])));
+  EXPECT_TRUE(no_dangling_references());
+  EXPECT_EQ(ids_of(p).size(), all.size() - 1);
+
+  // elements put into a long list in a run, singly and several at once, at
+  // the front, the end and between: as inserted one by one
+  ASSERT_TRUE(thread->commit_transaction(false, false));
+  std::vector<Item_id> expected = ids_of(p);
+  model.lists[p] = expected;
+  std::mt19937 random(77);
+  {
+    kernel::Store_write_scope scope(*thread);
+    for (int k = 0; k < 300; ++k) {
+      const auto size = static_cast<std::uint32_t>(expected.size());
+      const std::uint32_t at = k % 10 == 0 ? 0 : k % 10 == 1 ? size : static_cast<std::uint32_t>(random() % (size + 1));
+      std::vector<Item_id> put{all[random() % all.size()]};
+      if (k % 3 == 0) put.push_back(all[random() % all.size()]);
+      if (std::any_of(put.begin(), put.end(), [&](Item_id id) { return !t.store.find_item(id); })) continue;
+      ASSERT_TRUE(t.store.collection_insert(*p, t.children, static_cast<std::int32_t>(at), put));
+      expected.insert(expected.begin() + at, put.begin(), put.end());
+      if (k == 150) {
+        EXPECT_EQ(ids_of(p), expected) << "read in the middle of the run";
+      }
+    }
+    EXPECT_FALSE(t.store.collection_insert(*p, t.children, static_cast<std::int32_t>(expected.size() + 1), {all[2]}));
+  }
+  EXPECT_EQ(model.wrong, "");
+  EXPECT_EQ(ids_of(p), expected);
+  EXPECT_EQ(model.lists[p], expected);
+  server.remove_change_listener(&model);
 }
 
 }  // namespace

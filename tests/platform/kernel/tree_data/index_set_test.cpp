@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -290,6 +291,78 @@ TEST(IndexRandom, InsertAfterScansAndOrderAgainstVectorModel) {
     const long s2 = static_cast<long>(rng() % model.size());
     ASSERT_TRUE(set.locate(s2, other));
     EXPECT_EQ(tIndex_entry_less(from, other), r < s2);
+  }
+}
+
+// Rows taken out together, in one pass a leaf: the rows left keep their order,
+// registered cursors stay on their items or point nowhere with theirs gone,
+// and the tree keeps its counts: rows spread over many leaves, whole leaves,
+// the last rows, the first, a row given twice, positions that hold nothing.
+TEST(IndexEraseAll, TakesOutTheRowsGivenAndKeepsTheRestAndTheirCursors) {
+  struct Case {
+    const char* name;
+    std::function<bool(int)> taken;  // of 3000 rows
+  };
+  const Case cases[] = {
+      {"every seventh", [](int i) { return i % 7 == 3; }},
+      {"a run over a leaf's end", [](int i) { return i >= 400 && i < 1300; }},
+      {"the last rows", [](int i) { return i >= 2990; }},
+      {"the first row and the last", [](int i) { return i == 0 || i == 2999; }},
+      {"all", [](int) { return true; }},
+      {"none", [](int) { return false; }},
+  };
+  constexpr int n = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Index_set set;
+    std::vector<std::unique_ptr<Index_cursor>> cursors;  // one on every row
+    for (int i = 0; i < n; ++i) {
+      cursors.push_back(std::make_unique<Index_cursor>(true));
+      set.push_back(row(i), cursors.back().get());
+    }
+    std::vector<Index_set::Position> positions;
+    std::vector<int> model;
+    for (int i = 0; i < n; ++i) {
+      if (c.taken(i))
+        positions.push_back({cursors[static_cast<std::size_t>(i)]->leaf(), cursors[static_cast<std::size_t>(i)]->slot()});
+      else
+        model.push_back(i);
+    }
+    if (!positions.empty()) positions.push_back(positions.front());  // twice: taken once
+    positions.push_back({nullptr, 0});
+    positions.push_back({cursors[0]->leaf(), index_leaf_slots});  // past the leaf's items
+    Index_set other;
+    other.push_back(row(-1));
+    Index_cursor elsewhere;
+    ASSERT_TRUE(other.first(elsewhere));
+    positions.push_back({elsewhere.leaf(), 0});
+    set.erase_all(positions);
+    expect_ok(set);
+    expect_ok(other);
+    EXPECT_EQ(other.count(), 1);
+    ASSERT_EQ(set.count(), static_cast<long>(model.size()));
+    Index_cursor walk;
+    std::vector<int> rows;
+    for (bool more = set.first(walk); more; more = walk.step_next(walk)) rows.push_back(walk.item()->group);
+    EXPECT_EQ(rows, model);
+    for (int i = 0; i < n; ++i) {
+      const Index_cursor& k = *cursors[static_cast<std::size_t>(i)];
+      if (c.taken(i)) {
+        EXPECT_FALSE(k.points_somewhere()) << i;
+        EXPECT_TRUE(k.is_guarded()) << i;
+      } else {
+        ASSERT_TRUE(k.points_somewhere()) << i;
+        EXPECT_EQ(k.item()->group, i);
+      }
+    }
+    // the index takes rows again where they were
+    if (!model.empty()) {
+      Index_cursor at;
+      ASSERT_TRUE(set.locate(0, at));
+      set.insert_at(row(-2), at);
+      expect_ok(set);
+      EXPECT_EQ(payload_at(set, 0), -2);
+    }
   }
 }
 

@@ -170,6 +170,8 @@ void qStore::clear_references_to(const qItem& target) {
     const Property_value& v = holder.m_values[p];
     if (auto* ref = v.as_item_ref(); ref && *ref == id) {
       set_property(holder, p, Property_value(Item_id{}));
+    } else if (r.count == 1 && v.unsettled_elements() && remove_gathered(holder, p, id)) {
+      continue;
     } else if (v.as_elements() && r.count == 1) {
       // deleting many elements of a long list removes them near each other
       const std::int64_t i = place_of_reference(holder, r.property, id);
@@ -184,7 +186,10 @@ void qStore::clear_references_to(const qItem& target) {
 }
 
 std::int64_t qStore::place_of_reference(const qItem& holder, std::uint32_t property, Item_id id) {
-  const std::vector<Item_id>& ids = holder.m_values[property].as_elements()->ids;
+  // removed elements gathered in it are null: never the id
+  const q_elements* els = holder.m_values[property].unsettled_elements();
+  if (!els) return -1;
+  const std::vector<Item_id>& ids = els->ids;
   const std::size_t n = ids.size();
   std::size_t from = 0;
   if (m_last_cleared.holder == &holder && m_last_cleared.property == property)
@@ -197,9 +202,84 @@ std::int64_t qStore::place_of_reference(const qItem& holder, std::uint32_t prope
   return -1;
 }
 
+namespace {
+// A collection this long gathers its edits while they are held.
+constexpr std::size_t gathered_from = 256;
+// Gathered edits are made once their number's square passes 16 times the
+// length (and they are this many): placing one costs about the number
+// gathered, making them about the length.
+constexpr std::size_t gathered_at_least = 64;
+constexpr std::size_t gathered_square_per_element = 16;
+}  // namespace
+
+void qStore::release_collection_edits() {
+  if (m_edit_holds > 0 && --m_edit_holds == 0) settle_gathered();
+}
+
+void qStore::settle_gathered(std::size_t k) {
+  Gathered& g = m_gathered[k];
+  if (q_elements* els = g.holder->m_values[g.property].unsettled_elements(); els && els->unsettled()) els->settle();
+  m_gathered.erase(m_gathered.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+void qStore::settle_gathered(const qItem* holder) {
+  for (std::size_t k = m_gathered.size(); k-- > 0;)
+    if (!holder || m_gathered[k].holder == holder) settle_gathered(k);
+}
+
+q_elements* qStore::gathering(qItem& holder, std::size_t property, bool removing) {
+  if (m_edit_holds == 0) return nullptr;
+  q_elements* els = holder.m_values[property].unsettled_elements();
+  if (!els) return nullptr;
+  std::size_t k = 0;
+  while (k < m_gathered.size() && (m_gathered[k].holder != &holder || m_gathered[k].property != property)) ++k;
+  if (k < m_gathered.size()) {
+    const std::size_t waiting = removing ? m_gathered[k].holes.size() : els->arriving.size();
+    // a reader made them, they are of the other kind, or many are waiting
+    if (!els->unsettled() || (removing ? !els->arriving.empty() : els->removed != 0) ||
+        els->ids.size() < gathered_from ||
+        (waiting >= gathered_at_least && waiting * waiting > gathered_square_per_element * els->ids.size()))
+      settle_gathered(k);
+  } else if (els->unsettled()) {
+    els->settle();
+  }
+  if (els->ids.size() < gathered_from) return nullptr;
+  for (k = 0; k < m_gathered.size(); ++k)
+    if (m_gathered[k].holder == &holder && m_gathered[k].property == property) return els;
+  constexpr std::size_t most = 4;
+  if (m_gathered.size() == most) settle_gathered(std::size_t{0});
+  m_gathered.push_back({&holder, property, {}});
+  return els;
+}
+
+bool qStore::remove_gathered(qItem& holder, std::size_t property, Item_id id) {
+  q_elements* els = gathering(holder, property, true);
+  if (!els) return false;
+  const std::int64_t found = place_of_reference(holder, static_cast<std::uint32_t>(property), id);
+  if (found < 0) return false;
+  const auto i = static_cast<std::size_t>(found);
+  els->ids[i] = Item_id{};
+  ++els->removed;
+  std::vector<std::size_t>* holes = nullptr;
+  for (Gathered& g : m_gathered)
+    if (g.holder == &holder && g.property == property) holes = &g.holes;
+  const auto at = std::lower_bound(holes->begin(), holes->end(), i);
+  const auto position = static_cast<std::int32_t>(i - static_cast<std::size_t>(at - holes->begin()));
+  holes->insert(at, i);
+  if (m_referrers_kept) m_referrers.remove(id, holder, static_cast<std::uint32_t>(property));
+  touched(holder.m_id.origin);
+  m_last_cleared = {&holder, static_cast<std::uint32_t>(property), i};
+  if (m_listener) {
+    Collection_change change{Collection_change_kind::removed, position, 1, 0, {id}};
+    m_listener->on_collection_changed(*holder.get_collection(property), change);
+  }
+  return true;
+}
+
 bool qStore::delete_item(qItem& item) {
   if (!writable(item)) return false;
   qItem_ptr keep(&item);
+  settle_gathered(&item);
   clear_references_to(item);
   if (m_listener) m_listener->on_item_deleted(item);
   Layer& layer = m_layers[item.m_id.origin];
@@ -323,6 +403,23 @@ bool qStore::set_property(qItem& item, std::string_view property, Property_value
 
 bool qStore::collection_insert(qItem& owner, std::size_t property, std::int32_t pos, const std::vector<Item_id>& ids) {
   if (!writable(owner) || property >= owner.m_values.size()) return false;
+  if (q_elements* els = gathering(owner, property, false)) {
+    const std::size_t size = els->ids.size() + els->arriving.size();
+    if (pos < 0 || static_cast<std::size_t>(pos) > size) return false;
+    if (!value_fits(*owner.m_type, property, Property_value(q_elements{ids}))) return false;
+    const auto at = static_cast<std::size_t>(pos);
+    for (auto& waiting : els->arriving)
+      if (waiting.first >= at) waiting.first += ids.size();
+    for (std::size_t k = 0; k < ids.size(); ++k) els->arriving.emplace_back(at + k, ids[k]);
+    if (m_referrers_kept)
+      for (Item_id id : ids) m_referrers.add(id, owner, static_cast<std::uint32_t>(property));
+    touched(owner.m_id.origin);
+    if (m_listener) {
+      Collection_change change{Collection_change_kind::inserted, pos, static_cast<std::int32_t>(ids.size()), 0, ids};
+      m_listener->on_collection_changed(*owner.get_collection(property), change);
+    }
+    return true;
+  }
   auto* els = owner.m_values[property].as_elements();
   if (!els || pos < 0 || static_cast<std::size_t>(pos) > els->ids.size()) return false;
   if (!value_fits(*owner.m_type, property, Property_value(q_elements{ids}))) return false;

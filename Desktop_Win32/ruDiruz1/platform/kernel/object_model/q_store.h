@@ -41,6 +41,9 @@ public:
   virtual void on_property_changed(qItem& item, std::size_t property, const Property_value& old_value,
                                    const Property_value& new_value) {}
   virtual void on_collection_changed(qCollection& collection, const Collection_change& change) {}
+  // A run of changes opens or closes (a write scope, an undo, a redo): what a
+  // listener does after each change may wait for the run's close.
+  virtual void on_change_run(bool open) {}
 };
 
 class iStore_read_observer {
@@ -117,6 +120,14 @@ public:
   bool collection_insert(qItem& owner, std::size_t property, std::int32_t pos, const std::vector<Item_id>& ids);
   bool collection_remove(qItem& owner, std::size_t property, std::int32_t pos, std::int32_t count);
   bool collection_move(qItem& owner, std::size_t property, std::int32_t from, std::int32_t to);
+  // While held (holds nest), elements taken out of a long collection when
+  // their items are deleted, and elements put into one, are gathered and
+  // made in one pass: when the collection is next read, when another
+  // collection gathers, or when the last hold ends. Each change is reported
+  // at once, as made one by one. Held only by the writer holding the store's
+  // data lock alone (the store server's runs of changes).
+  void hold_collection_edits() noexcept { ++m_edit_holds; }
+  void release_collection_edits();
 
   // --- lookup ---
   [[nodiscard]] qItem* find_item(Item_id id) const;
@@ -178,6 +189,14 @@ private:
   // Where `id`, held once by the collection, is; the search starts where the
   // last reference was cleared from it. -1 when it is not there.
   std::int64_t place_of_reference(const qItem& holder, std::uint32_t property, Item_id id);
+  // The collection's elements when its edits may be gathered now (the edits
+  // gathered in another collection made first); null when they are made at once.
+  q_elements* gathering(qItem& holder, std::size_t property, bool removing);
+  bool remove_gathered(qItem& holder, std::size_t property, Item_id id);
+  // Makes the gathered edits of one collection (of all of them, or of those
+  // of `holder`) and forgets it.
+  void settle_gathered(std::size_t k);
+  void settle_gathered(const qItem* holder = nullptr);
   void touched(std::uint32_t origin) noexcept {
     if (origin == 0) ++m_changes;
   }
@@ -198,6 +217,15 @@ private:
     std::uint32_t property = 0;
     std::size_t place = 0;
   } m_last_cleared;
+  int m_edit_holds = 0;
+  // The collections whose edits are gathered (a few: an item may be held by
+  // several long lists), each with the places of its removed elements, in order.
+  struct Gathered {
+    qItem* holder = nullptr;
+    std::size_t property = 0;
+    std::vector<std::size_t> holes;
+  };
+  std::vector<Gathered> m_gathered;
   iStore_change_listener* m_listener = nullptr;
   iStore_read_observer* m_reader = nullptr;
   std::uint64_t m_changes = 0;

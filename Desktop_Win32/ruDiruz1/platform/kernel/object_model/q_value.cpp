@@ -1,5 +1,6 @@
 #include "platform/kernel/object_model/q_value.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
@@ -25,6 +26,22 @@ bool kind_from_name(std::string_view name, Property_kind& kind) noexcept {
     }
   }
   return false;
+}
+
+void q_elements::settle() {
+  if (removed != 0) {
+    std::erase(ids, Item_id{});
+    removed = 0;
+  }
+  if (arriving.empty()) return;
+  std::sort(arriving.begin(), arriving.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // from the back, in place: what lies before the first arrival stays
+  std::size_t old = ids.size();
+  ids.resize(old + arriving.size());
+  std::size_t k = arriving.size();
+  for (std::size_t place = ids.size(); k > 0 && place-- > 0;)
+    ids[place] = arriving[k - 1].first == place ? arriving[--k].second : ids[--old];
+  arriving.clear();
 }
 
 namespace {
@@ -75,7 +92,10 @@ void Property_value::copy_from(const Property_value& other) {
       return;
     case Property_kind::collection:
       m_kind = Property_kind::collection;
-      if (auto* e = other.block<q_elements>()) put(new q_elements(*e));
+      if (auto* e = other.block<q_elements>()) {
+        if (e->unsettled()) e->settle();
+        put(new q_elements(*e));
+      }
       return;
     default:
       std::memcpy(m_raw, other.m_raw, sizeof m_raw);
@@ -106,15 +126,19 @@ const q_binary* Property_value::as_binary() const noexcept {
   return b ? b : &kNoBytes;
 }
 
+// Gathered edits exist only while the store's writer holds the data lock
+// alone, so a reader that settles them races with no one.
 const q_elements* Property_value::as_elements() const noexcept {
   if (m_kind != Property_kind::collection) return nullptr;
-  const q_elements* e = block<q_elements>();
+  q_elements* e = block<q_elements>();
+  if (e && e->unsettled()) e->settle();
   return e ? e : &kNoElements;
 }
 
 q_elements* Property_value::as_elements() {
   if (m_kind != Property_kind::collection) return nullptr;
   q_elements* e = block<q_elements>();
+  if (e && e->unsettled()) e->settle();
   if (!e) {
     e = new q_elements;
     put(e);

@@ -60,8 +60,22 @@ struct q_binary {
 
 // The ordered elements of a collection property.
 struct q_elements {
+  q_elements() = default;
+  q_elements(std::vector<Item_id> elements) : ids(std::move(elements)) {}
+
   std::vector<Item_id> ids;
-  friend auto operator<=>(const q_elements&, const q_elements&) = default;
+  // Edits the store gathers into one pass (qStore::hold_collection_edits),
+  // made before the elements are read: removed elements are null ids in
+  // place, elements put in wait in `arriving` with their final places.
+  // Never both at once.
+  std::size_t removed = 0;
+  std::vector<std::pair<std::size_t, Item_id>> arriving;
+
+  [[nodiscard]] bool unsettled() const noexcept { return removed != 0 || !arriving.empty(); }
+  // Makes the gathered edits.
+  void settle();
+  friend bool operator==(const q_elements& a, const q_elements& b) { return a.ids == b.ids; }
+  friend auto operator<=>(const q_elements& a, const q_elements& b) { return a.ids <=> b.ids; }
 };
 
 // One property value, 16 bytes: numbers, dates and references in place, a
@@ -126,6 +140,11 @@ public:
   friend bool operator==(const Property_value& a, const Property_value& b) noexcept;
 
 private:
+  friend class qStore;
+  // The block as it is, edits gathered by the store not yet made (null when none).
+  [[nodiscard]] q_elements* unsettled_elements() const noexcept {
+    return m_kind == Property_kind::collection ? block<q_elements>() : nullptr;
+  }
   // A string longer than kShortText: its length, then its bytes.
   struct Text_block {
     std::size_t size;

@@ -41,9 +41,16 @@ Store_write_scope::Store_write_scope(qThread& thread)
       m_guard(nullptr, thread.store_state ? &thread.store_state->server().data_lock() : nullptr,
               Rw_lock_guard::exclusive) {
   t_calling_thread = &thread;
+  if (thread.store_state) {
+    m_server = &thread.store_state->server();
+    m_server->open_change_run();
+  }
 }
 
-Store_write_scope::~Store_write_scope() { t_calling_thread = m_previous; }
+Store_write_scope::~Store_write_scope() {
+  if (m_server) m_server->close_change_run();
+  t_calling_thread = m_previous;
+}
 
 namespace {
 thread_local int t_undo_sections = 0;
@@ -79,9 +86,24 @@ Store_server::~Store_server() { attach(nullptr); }
 
 void Store_server::attach(qStore* store) {
   Rw_lock_guard hold(nullptr, &m_data_lock, Rw_lock_guard::exclusive);
+  const bool in_run = m_change_runs.load() > 0;
+  if (m_store && in_run) m_store->release_collection_edits();
   if (m_store && m_store->change_listener() == this) m_store->set_change_listener(nullptr);
   m_store = store;
   if (m_store) m_store->set_change_listener(this);
+  if (m_store && in_run) m_store->hold_collection_edits();
+}
+
+void Store_server::open_change_run() {
+  if (m_change_runs.fetch_add(1) != 0) return;
+  if (m_store) m_store->hold_collection_edits();
+  forward([](iStore_change_listener& l) { l.on_change_run(true); });
+}
+
+void Store_server::close_change_run() {
+  if (m_change_runs.load() <= 0 || m_change_runs.fetch_sub(1) != 1) return;
+  if (m_store) m_store->release_collection_edits();
+  forward([](iStore_change_listener& l) { l.on_change_run(false); });
 }
 
 qThread* Store_server::allocate_qthread(std::string name, int kind, qThread* parent) {
@@ -135,9 +157,14 @@ void Store_server::handle_qserver_exception(qThread* thread, const qserver_excep
 }
 
 void Store_server::add_change_listener(iStore_change_listener* listener) {
-  std::lock_guard lock(m_mutex);
-  if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+  {
+    std::lock_guard lock(m_mutex);
+    if (!listener || std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) return;
     m_listeners.push_back(listener);
+  }
+  // one that comes learns whether a run is open (one that left during a run
+  // never heard it close)
+  listener->on_change_run(m_change_runs.load() > 0);
 }
 
 void Store_server::remove_change_listener(iStore_change_listener* listener) {
@@ -234,6 +261,18 @@ namespace kernel {
 struct Store_thread_replay {
   static bool run(qThread& thread, bool backwards);
 
+  // A run of changes for the scope's life.
+  class Run {
+  public:
+    explicit Run(Store_server& server) : m_server(server) { m_server.open_change_run(); }
+    ~Run() { m_server.close_change_run(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+  private:
+    Store_server& m_server;
+  };
+
   // While a thread replays changes through the store's change path: it is the
   // calling thread and its changes are not recorded again. Both are put back
   // as they were on every exit, an exception's included.
@@ -280,6 +319,7 @@ bool qThread::rollback_transaction(std::size_t keep) {
   bool ok = false;
   try {
     const kernel::Store_thread_replay::Scope replaying(*this, *s);
+    const kernel::Store_thread_replay::Run run(server);
     ok = kernel::play_transaction(*store, tail, true);
   } catch (...) {
     ok = false;
@@ -334,6 +374,7 @@ bool Store_thread_replay::run(qThread& thread, bool backwards) {
   bool ok = false;
   {
     const Scope replaying(thread, *s);
+    const Run run(server);
     ok = play_transaction(*store, from.back(), backwards);
   }
   if (ok) {

@@ -107,6 +107,7 @@ public:
 private:
   qThread* m_previous;
   Rw_lock_guard m_guard;
+  Store_server* m_server = nullptr;
 };
 
 // What a thread commits while the section lives becomes one undo step when it
@@ -167,6 +168,11 @@ public:
   void add_change_listener(iStore_change_listener* listener);
   void remove_change_listener(iStore_change_listener* listener);
   void add_commit_listener(Commit_listener listener);
+  // A run of changes (runs nest; the outermost counts), opened and closed by
+  // the writer holding the data lock alone: the store gathers its collection
+  // edits meanwhile, and listeners may wait for the close to act on them.
+  void open_change_run();
+  void close_change_run();
 
   std::atomic<std::uint32_t> state_flags{0};
 
@@ -192,6 +198,7 @@ private:
   };
 
   qStore* m_store = nullptr;
+  std::atomic<int> m_change_runs{0};
   Rw_lock m_data_lock;
   mutable std::mutex m_mutex;  // threads, listeners, reporter
   std::vector<Owned_thread> m_threads;

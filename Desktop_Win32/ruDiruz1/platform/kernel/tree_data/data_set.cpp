@@ -1436,14 +1436,13 @@ void iData_set::purge_removed_rows() {
   Index_set& index = get_active_set();
   Rw_lock_guard hold(nullptr, &index.lock(), Rw_lock_guard::exclusive);
   std::vector<std::unique_ptr<Index_cursor>> dropped = std::move(m_dropped);
-  bool erased = false;
-  for (std::unique_ptr<Index_cursor>& c : dropped) {
-    if (!c || !c->points_somewhere() || c->index() != &index) continue;
-    Index_cursor at(*c);
-    c.reset();
-    index.erase(at);
-    erased = true;
-  }
+  std::vector<Index_set::Position> rows;
+  rows.reserve(dropped.size());
+  for (std::unique_ptr<Index_cursor>& c : dropped)
+    if (c && c->points_somewhere() && c->index() == &index) rows.push_back({c->leaf(), c->slot()});
+  dropped.clear();  // their cursors leave the leaves before the rows go
+  const bool erased = !rows.empty();
+  index.erase_all(std::move(rows));
   hold.unlock();
   if (!erased) return;
   const auto observers = m_observers;
@@ -1478,11 +1477,27 @@ void iData_set::changed_rows() {
 
 bool iData_set::concerns(const qItem& item) const { return m_collector->concerns(item); }
 
+void iData_set::notify_of_change(bool structure) {
+  if (m_in_change_run) {
+    m_notice_waiting = std::max(m_notice_waiting, structure ? 2 : 1);
+    return;
+  }
+  notify(structure);
+}
+
+void iData_set::on_change_run(bool open) {
+  m_in_change_run = open;
+  if (open || m_notice_waiting == 0) return;
+  const bool structure = m_notice_waiting == 2;
+  m_notice_waiting = 0;
+  notify(structure);
+}
+
 void iData_set::on_item_created(qItem& item) {
   if (!m_type || !item.GetType().IsKindOf(*m_type) || !concerns(item)) return;
   add_item(item);
   changed_rows();
-  notify(true);
+  notify_of_change(true);
 }
 
 void iData_set::on_item_deleted(qItem& item) {
@@ -1495,9 +1510,11 @@ void iData_set::on_item_deleted(qItem& item) {
   if (!m_items.contains(&item)) return;
   remove_item(item);
   changed_rows();
-  notify(true);
+  notify_of_change(true);
 }
 
+// A value changed: the observers are told at once (a typed value, a row
+// regrouped), run or not.
 void iData_set::on_property_changed(qItem& item, std::size_t, const Property_value&, const Property_value&) {
   const auto found = m_items.find(&item);
   if (found == m_items.end()) return;
@@ -1556,7 +1573,7 @@ void iData_set::on_collection_changed(qCollection& collection, const Collection_
     }
   }
   changed_rows();
-  notify(true);
+  notify_of_change(true);
 }
 
 // --- checks ---

@@ -556,6 +556,9 @@ private:
   // Puts data row `k` into the index (under its exclusive lock).
   void place_data_row(Index_set& index, std::size_t k);
   void notify(bool structure);
+  // After a store change: the observers are told now, or at the close of the
+  // run of changes it came in (once for the run).
+  void notify_of_change(bool structure);
   void changed_rows();  // a background collection started earlier is stale now
 
   // --- the tree ---
@@ -592,6 +595,7 @@ private:
   void on_property_changed(qItem& item, std::size_t property, const Property_value& old_value,
                            const Property_value& new_value) override;
   void on_collection_changed(qCollection& collection, const Collection_change& change) override;
+  void on_change_run(bool open) override;
 
   struct Async_state {
     std::mutex mutex;
@@ -624,6 +628,8 @@ private:
   const qItem* m_place_after = nullptr;
   std::vector<std::unique_ptr<Index_cursor>> m_dropped;  // rows marked removed, on their way out
   int m_removed_holds = 0;
+  bool m_in_change_run = false;
+  int m_notice_waiting = 0;  // while in a run: 1 values changed, 2 rows too
   std::vector<std::string> m_collapsed;  // paths to apply to the next rows
   bool m_collapsed_given = false;        // set_collapsed_paths since the last install
   std::vector<iIndex_observer*> m_observers;

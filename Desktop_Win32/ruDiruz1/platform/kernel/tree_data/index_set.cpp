@@ -459,6 +459,67 @@ void Index_set::erase(Index_cursor& p) {
     p.release();
 }
 
+void Index_set::erase_all(std::vector<Position> positions) {
+  std::erase_if(positions, [this](const Position& p) {
+    return !p.leaf || p.leaf->owner != this || p.leaf->kind != Index_node::leaf || p.slot < 0 ||
+           p.slot >= p.leaf->item_count;
+  });
+  std::sort(positions.begin(), positions.end(), [](const Position& a, const Position& b) {
+    return a.leaf != b.leaf ? std::less<>()(a.leaf, b.leaf) : a.slot < b.slot;
+  });
+  positions.erase(std::unique(positions.begin(), positions.end(),
+                              [](const Position& a, const Position& b) { return a.leaf == b.leaf && a.slot == b.slot; }),
+                  positions.end());
+  std::vector<int> moved_to(index_leaf_slots);
+  for (std::size_t first = 0; first < positions.size();) {
+    Index_node* l = positions[first].leaf;
+    std::size_t end = first;
+    while (end < positions.size() && positions[end].leaf == l) ++end;
+    {
+      Spin_lock_guard hold(l->guard.lock);
+      // each slot's new place, -1 for those taken out
+      int kept = 0;
+      std::size_t next = first;
+      for (int s = 0; s < l->item_count; ++s) {
+        if (next < end && positions[next].slot == s) {
+          moved_to[static_cast<std::size_t>(s)] = -1;
+          ++next;
+          continue;
+        }
+        moved_to[static_cast<std::size_t>(s)] = kept;
+        if (kept != s) l->slots[kept] = l->slots[s];
+        ++kept;
+      }
+      for (Index_cursor* c = l->guard.first; c;) {
+        Index_cursor* following = c->m_next;
+        const int to = moved_to[static_cast<std::size_t>(c->m_slot)];
+        if (to < 0) {
+          if (c->m_prev)
+            c->m_prev->m_next = c->m_next;
+          else
+            l->guard.first = c->m_next;
+          if (c->m_next)
+            c->m_next->m_prev = c->m_prev;
+          else
+            l->guard.last = c->m_prev;
+          c->m_prev = c->m_next = nullptr;
+          c->m_mode = Index_cursor::guarded;
+          c->m_leaf = nullptr;
+          c->m_index = nullptr;
+          c->m_slot = -1;
+        } else {
+          c->m_slot = to;
+        }
+        c = following;
+      }
+      m_count -= l->item_count - kept;
+      l->item_count = kept;
+    }
+    for (Index_node* n = l->parent; n; n = n->parent) update(n);
+    first = end;
+  }
+}
+
 bool Index_set::locate(long row, Index_cursor& to) const {
   if (row < 0 || row >= m_count || !m_root) return false;
   Index_node* n = m_root;

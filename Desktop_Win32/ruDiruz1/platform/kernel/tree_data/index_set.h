@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/threads/rw_lock_guard.h"
 #include "platform/viz_os/spin_lock.h"
@@ -176,6 +177,15 @@ public:
   // ones stay guarded); cursors after it in its leaf move down with their items.
   // p itself is set on the following item, nowhere at the end. Leaves are kept.
   void erase(Index_cursor& p);
+  // A leaf and a slot in it.
+  struct Position {
+    Index_node* leaf = nullptr;
+    int slot = 0;
+  };
+  // Removes the items at the positions (in this index and holding an item;
+  // others are passed over), as erase does for each, in one pass over each
+  // leaf they are in: its items and its cursors.
+  void erase_all(std::vector<Position> positions);
   // Removes every item under the exclusive lock; nodes are deleted, cursors
   // left pointing nowhere.
   void clear();
