@@ -1,0 +1,207 @@
+// An item's page built from its stored definition under Wine, with real
+// windows and messages: the page of an activity's type makes its controls
+// once and follows the item shown, a change made elsewhere shows at once,
+// typed text goes to the store as one undo step, a refused commit keeps the
+// text, and a type without a page definition lists its properties.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "controls/edit/edit_box.h"
+#include "controls/edit/static_control.h"
+#include "dialogs/dyn_property_page.h"
+#include "platform/kernel/basic/basic_quote.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "support/answered_boxes.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+
+namespace {
+
+using win_test::pump;
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+class Item_pages : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                               480, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(h);
+    host.Attach(h);
+    ::SetForegroundWindow(h);
+    page = std::make_unique<CDynPropertyPage>("Activity", "Target");
+    page->SetDocument(&document);
+    page->SetCreatorFlags(page_creator::entity_sheet);
+    ASSERT_TRUE(page->CreatePage(&host));
+    page->MoveWindow(0, 0, 600, 420);
+    page->ShowWindow(SW_SHOW);
+    pump();
+  }
+  void TearDown() override {
+    page.reset();
+    if (HWND h = host.Detach()) ::DestroyWindow(h);
+    Served_services::TearDown();
+  }
+  kernel::qItem* item(const char* name) { return store->GetQItem(name); }
+  std::string name_of(const char* name) { return item(name)->get_property_str("Name"); }
+  CVQEditBoxCtrl* box(long id) { return dynamic_cast<CVQEditBoxCtrl*>(page->GetControlsBuilder().FindControlWindow(id)); }
+  std::string shown_text(long id) {
+    CVQEditBoxCtrl* e = box(id);
+    return e ? e->element().GetText() : std::string("(no edit box)");
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+  static void key(WORD vk) {
+    HWND focus = ::GetFocus();
+    ::PostMessageA(focus, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(focus, WM_KEYUP, vk, 0xC0000001);
+    pump();
+  }
+  static void type(const char* text) {
+    for (const char* c = text; *c; ++c) ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 1);
+    pump();
+  }
+
+  Test_document document;
+  CWnd host;
+  std::unique_ptr<CDynPropertyPage> page;
+};
+
+TEST_F(Item_pages, TheActivitysTypeGivesItsPageWhoseControlsFollowTheItemShownAndChangesMadeElsewhere) {
+  const kernel::SUserPageInfo* info = definition_page_of(*item("A11"), page_creator::entity_sheet);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->definition_id, 5001);
+  EXPECT_EQ(definition_page_of(*item("Road"), page_creator::entity_sheet), nullptr);
+
+  page->ShowItem(item("A11"));
+  settle();
+  EXPECT_EQ(page->GetDefinitionId(), 5001);
+  EXPECT_EQ(page->build_count(), 1);
+  EXPECT_EQ(page->GetPageSignature(), "Activity") << "the definition's code ran";
+  EXPECT_TRUE(page->last_error().empty()) << page->last_error();
+  EXPECT_EQ(page->row_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CDynPropertyPage::kListId)));
+  ASSERT_NE(box(5103), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(box(5103)->m_hWnd));
+  EXPECT_EQ(shown_text(5103), name_of("A11"));
+  EXPECT_EQ(shown_text(5105), "Clear-1");
+
+  // written through another client: the page shows it at the next pass
+  counted_ptr<CEntityDocItem> other = CEntityDocItem::CreateItemCommunicator(*store, *item("A11"));
+  ASSERT_TRUE(other->RunStatement("self.Name = " + basic_quote_string_literal("Clearing, first section")))
+      << other->last_error();
+  settle();
+  EXPECT_EQ(shown_text(5103), "Clearing, first section");
+
+  // another activity: the same controls, linked to it
+  CWnd* before = box(5103);
+  page->ShowItem(item("A12"));
+  settle();
+  EXPECT_EQ(page->build_count(), 1) << "the controls are made once per type";
+  EXPECT_EQ(box(5103), before);
+  EXPECT_EQ(shown_text(5103), name_of("A12"));
+  EXPECT_EQ(shown_text(5105), "Excavate-1");
+
+  // a type without a page: its properties are listed, the controls go
+  page->ShowItem(item("Road"));
+  settle();
+  EXPECT_EQ(page->GetDefinitionId(), -1);
+  EXPECT_EQ(page->GetControlsBuilder().GetControlCount(), 0);
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CDynPropertyPage::kListId)));
+  EXPECT_GT(page->row_count(), 2);
+
+  // back to an activity: made again for the type
+  page->ShowItem(item("A11"));
+  settle();
+  EXPECT_EQ(page->build_count(), 2);
+  EXPECT_EQ(shown_text(5103), "Clearing, first section");
+}
+
+TEST_F(Item_pages, TypedTextIsCommittedAsOneUndoStepAndARefusedCommitKeepsTheText) {
+  page->ShowItem(item("A11"));
+  settle();
+  ASSERT_NE(box(5103), nullptr);
+  const std::string old_name = name_of("A11");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  ::SetFocus(box(5103)->m_hWnd);
+  pump();
+  ASSERT_TRUE(box(5103)->IsEditing());
+  type("Clearing by hand");
+  EXPECT_EQ(name_of("A11"), old_name) << "nothing is written while typing";
+  key(VK_TAB);
+  EXPECT_EQ(name_of("A11"), "Clearing by hand");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  settle();
+  EXPECT_EQ(shown_text(5103), "Clearing by hand");
+  thread->undo();
+  settle();
+  EXPECT_EQ(name_of("A11"), old_name);
+  EXPECT_EQ(shown_text(5103), old_name) << "the undo shows at once";
+
+  // a page whose target the kernel refuses: its message shows, the text stays
+  kernel::CDialogDef d;
+  d.id = 5901;
+  d.name = "RefusingPage";
+  d.width = 300;
+  d.height = 100;
+  kernel::CControlDef box;
+  box.kind = 1;
+  box.id = 5902;
+  box.x = 10;
+  box.y = 10;
+  box.width = 200;
+  box.height = 20;
+  box.value_expression = "self.Code";
+  box.target_expression = "self.NoSuchProperty = UserInput";
+  d.controls.push_back(box);
+  std::string why;
+  ASSERT_TRUE(store->ui_storage().put(std::move(d), &why)) << why;
+  auto refusing = std::make_unique<CDynPropertyPage>("Refusing", "Target");
+  refusing->SetDocument(&document);
+  refusing->SetDefinitionId(5901);
+  ASSERT_TRUE(refusing->CreatePage(&host));
+  refusing->MoveWindow(0, 0, 400, 200);
+  refusing->ShowWindow(SW_SHOW);
+  page->ShowWindow(SW_HIDE);
+  refusing->ShowItem(item("A11"));
+  settle();
+  auto* code = dynamic_cast<CVQEditBoxCtrl*>(refusing->GetControlsBuilder().FindControlWindow(5902));
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->element().GetText(), "Clear-1");
+  const std::size_t undo_refused = thread->store_state->undo_count();
+  {
+    kavra_test::Answered_boxes boxes;
+    ::SetFocus(code->m_hWnd);
+    pump();
+    type("Clear-9");
+    key(VK_RETURN);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find("NoSuchProperty"), std::string::npos) << boxes.texts()[0];
+  }
+  EXPECT_EQ(item("A11")->get_property_str("Code"), "Clear-1");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_refused);
+  EXPECT_TRUE(code->IsEditing()) << "the typed text is kept for another try";
+  CVQEdtTextEdit* editor = active_text_editor();
+  EXPECT_EQ(editor ? editor->text() : std::string(), "Clear-9");
+  key(VK_ESCAPE);
+  refusing.reset();
+}
+
+}  // namespace
