@@ -204,4 +204,36 @@ TEST_F(Item_pages, TypedTextIsCommittedAsOneUndoStepAndARefusedCommitKeepsTheTex
   refusing.reset();
 }
 
+// While a page's control evaluates, "Target" names the page's item; the
+// value it had comes back afterwards.
+TEST_F(Item_pages, APagesControlsSeeItsItemAsTarget) {
+  kernel::CDialogDef d;
+  d.id = 5911;
+  d.name = "TargetPage";
+  d.width = 300;
+  d.height = 60;
+  kernel::CControlDef text;
+  text.kind = 0;
+  text.id = 5912;
+  text.x = 10;
+  text.y = 10;
+  text.width = 200;
+  text.height = 16;
+  text.value_expression = "Target.Code";
+  d.controls.push_back(text);
+  ASSERT_TRUE(store->ui_storage().put(std::move(d)));
+  page->SetDefinitionId(5911);
+  basic->interpreter().SetValue("Target", basic_value::from_int(7));
+  page->ShowItem(item("A12"));
+  settle();
+  auto* shown = dynamic_cast<CVQStatic*>(page->GetControlsBuilder().FindControlWindow(5912));
+  ASSERT_NE(shown, nullptr);
+  ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pump();
+  char caption[64]{};
+  ::GetWindowTextA(shown->m_hWnd, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Excavate-1");
+  EXPECT_EQ(basic->interpreter().GetValue("Target").to_int(), 7) << "Target is given back";
+}
+
 }  // namespace

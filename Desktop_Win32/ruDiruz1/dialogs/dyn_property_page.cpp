@@ -6,11 +6,13 @@
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_format.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/vqprp/user_dialog.h"
 
 IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
 
@@ -33,6 +35,25 @@ bool page_has_sensor(const CFitDlgControl& c) {
   CWnd* page = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
   auto* dynamic = page ? DYNAMIC_DOWNCAST(CDynPropertyPage, page) : nullptr;
   return dynamic && dynamic->HasSensorExpression();
+}
+
+// The item a control's page or repository dialog shows: "Target" names it
+// while the control evaluates.
+kernel::qItem* page_item_of(const CFitClient& client) {
+  const auto* control = dynamic_cast<const CFitDlgControl*>(&client);
+  const CWnd* w = control ? AsWnd(*control) : nullptr;
+  HWND parent = w && w->m_hWnd ? ::GetParent(w->m_hWnd) : nullptr;
+  CWnd* host = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+  if (!host) return nullptr;
+  if (auto* page = DYNAMIC_DOWNCAST(CDynPropertyPage, host)) {
+    CFitClient* server = page->GetPageServer().GetServer(0);
+    return server ? server->GetDocItem() : nullptr;
+  }
+  if (auto* dialog = DYNAMIC_DOWNCAST(CUserDialog, host)) {
+    CFitClient* server = dialog->GetServer().GetServer(0);
+    return server ? server->GetDocItem() : nullptr;
+  }
+  return nullptr;
 }
 
 void run_code(iStore_document* document, const std::string& code) {
@@ -67,6 +88,7 @@ const kernel::SUserPageInfo* definition_page_of(const kernel::qItem& item, int c
 
 void install_dynamic_page_lookup() {
   set_page_controls_lookup(&page_controls);
+  set_page_item_finder(&page_item_of);
   Control_window_ops ops = control_window_ops();
   ops.page_has_sensor_expression = &page_has_sensor;
   set_control_window_ops(ops);

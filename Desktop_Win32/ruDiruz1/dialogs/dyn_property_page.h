@@ -173,5 +173,7 @@ struct Inactive_dynamic_pages {
 };
 Inactive_dynamic_pages& inactive_dynamic_pages();
 
-// Installs the page operations of the control base for these pages.
+// Installs the page operations of the control base for these pages, and
+// "Target" naming a page's or repository dialog's item while its controls
+// evaluate.
 void install_dynamic_page_lookup();
