@@ -39,6 +39,7 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
     document.basic = &basic->interpreter();
     document.store = store.get();
+    install_dynamic_page_lookup();  // as the program does at start-up
     HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
                                480, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(h);

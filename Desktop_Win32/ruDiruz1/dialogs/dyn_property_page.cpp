@@ -221,7 +221,8 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item) {
   if (item && item->is_deleted()) item = nullptr;
   const kernel::CDialogDef* definition = item ? definition_for(*item) : nullptr;
   if (!definition) {
-    ResetPage();
+    // controls a definition made go; those the page was given stay
+    if (m_pActualizedType) ResetPage();
     m_itemServer = nullptr;
     m_server.link(nullptr, 0, 0);
     show_list(true);
@@ -249,6 +250,12 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item) {
     }
   }
   m_pShown = item;
+  // a page shown for an item is activated for it
+  try {
+    RunSetActiveCode();
+  } catch (const basic_exeption& e) {
+    m_strLastError = e.what();
+  }
 }
 
 void CDynPropertyPage::ShowRows(const std::vector<std::pair<std::string, std::string>>& rows) {

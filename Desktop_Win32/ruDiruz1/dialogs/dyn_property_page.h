@@ -96,7 +96,8 @@ public:
 
   // Shows the item: the controls of its type's page definition (made when
   // the type differs from the one they were made for), else the list of its
-  // properties (none: an empty list).
+  // properties (none: an empty list). A page of a definition runs its
+  // set-active code for the item (its error is kept in last_error).
   void ShowItem(kernel::qItem* item);
   // Shows rows of a name and a value (a page that shows no item).
   void ShowRows(const std::vector<std::pair<std::string, std::string>>& rows);

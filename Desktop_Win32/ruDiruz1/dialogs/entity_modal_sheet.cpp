@@ -34,6 +34,7 @@ constexpr int kMargin = 6;
 
 BEGIN_MESSAGE_MAP(CEntityModalSheet, CModalSheet)
 ON_WM_CONTEXTMENU()
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
 END_MESSAGE_MAP()
 
 CEntityModalSheet::CEntityModalSheet(Multi_tab_ctrl_info& info, kernel::qItem& item, iStore_document* document,
@@ -47,6 +48,11 @@ CEntityModalSheet::CEntityModalSheet(Multi_tab_ctrl_info& info, kernel::qItem& i
 CEntityModalSheet::~CEntityModalSheet() {
   m_tab.RemoveAllPages();
   m_pages.clear();
+}
+
+LRESULT CEntityModalSheet::OnKickIdle(WPARAM, LPARAM) {
+  for (const auto& page : m_pages) update_control_sensors(page->GetControlsBuilder());
+  return 0;
 }
 
 CDynPropertyPage* CEntityModalSheet::GetPage(int index) const {

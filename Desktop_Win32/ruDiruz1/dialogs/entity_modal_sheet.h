@@ -42,6 +42,9 @@ protected:
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnContextMenu(CWnd*, CPoint) {}
+  // The pages' controls take up what changed (the program's idle work does
+  // not run in the sheet's loop).
+  afx_msg LRESULT OnKickIdle(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
 private:

@@ -287,6 +287,8 @@ TEST_F(User_dialogs, TheActivityPageAndDialogArePaintedAndKeptAsPictures) {
   ASSERT_TRUE(modal.pixels);
   EXPECT_GE(modal.children, 4);
   EXPECT_TRUE(modal.shows("Name:"));
+  // its values too: the modal loop reads the controls' sensors
+  EXPECT_TRUE(modal.shows(store->GetQItem("A11")->get_property_str("Name")));
   EXPECT_GE(modal.inked * 4, modal.children * 3) << modal.inked << " of " << modal.children;
 }
 
@@ -511,6 +513,7 @@ TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackW
     const std::size_t undo_before = thread->store_state->undo_count();
     std::string during_name, during_code, caption, close_caption;
     long open_answer = -1;
+    Picture picture;
     Dialog_script script;
     script.act = [&](HWND sheet) {
       char text[64]{};
@@ -518,9 +521,13 @@ TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackW
       caption = text;
       ::GetDlgItemTextA(sheet, IDOK, text, sizeof text);
       close_caption = text;
+      if (&c == &cases[0]) picture = take_picture(sheet, "activity-sheet.png");
       const auto type_into = [&](int id, const char* typed) {
         HWND box = descendant_with_id(sheet, id);
         if (!box) return;
+        // from outside the box, as a click on it comes
+        ::SetFocus(::GetDlgItem(sheet, IDCANCEL));
+        pump_as_the_program();
         ::SetFocus(box);
         pump_as_the_program();
         for (const char* ch = typed; *ch; ++ch)
@@ -551,6 +558,11 @@ TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackW
     EXPECT_EQ(result, c.result) << c.how;
     if (std::string(c.how) == "basic") {
       EXPECT_EQ(open_answer, 1);
+    }
+    if (picture.pixels) {
+      // the page's controls from the definition, painted
+      EXPECT_TRUE(picture.shows("Name:"));
+      EXPECT_GE(picture.inked * 4, picture.children * 3) << picture.inked << " of " << picture.children;
     }
     EXPECT_FALSE(::IsWindow(script.seen)) << c.how;
     EXPECT_EQ(current_modal_entity_sheet(), nullptr) << c.how;
