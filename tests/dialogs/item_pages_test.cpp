@@ -237,4 +237,26 @@ TEST_F(Item_pages, APagesControlsSeeItsItemAsTarget) {
   EXPECT_EQ(basic->interpreter().GetValue("Target").to_int(), 7) << "Target is given back";
 }
 
+// Which hosts take a type's page, by its marks: the panels the pages marked
+// for sheets, the explorer and the modal sheet those marked for the explorer
+// or not for sheets.
+TEST(Page_marks, EachHostTakesThePagesOfItsMarks) {
+  struct Case {
+    bool sheet, explorer;
+    bool in_panel, in_explorer, in_modal_sheet;
+  };
+  const Case cases[] = {{false, false, false, true, true},
+                        {true, false, true, false, false},
+                        {false, true, false, true, true},
+                        {true, true, true, true, true}};
+  for (const Case& c : cases) {
+    kernel::SUserPageInfo page;
+    page.sheet = c.sheet;
+    page.explorer = c.explorer;
+    EXPECT_EQ(page_wanted(page, page_creator::entity_sheet), c.in_panel) << c.sheet << c.explorer;
+    EXPECT_EQ(page_wanted(page, page_creator::explorer), c.in_explorer) << c.sheet << c.explorer;
+    EXPECT_EQ(page_wanted(page, page_creator::modal_sheet), c.in_modal_sheet) << c.sheet << c.explorer;
+  }
+}
+
 }  // namespace
