@@ -7,12 +7,18 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 
 #include "controls/edit/edit_box.h"
 #include "controls/edit/static_control.h"
 #include "dialogs/dyn_property_page.h"
+#include "dialogs/entity_property_sheet.h"
+#include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_type.h"
@@ -20,6 +26,8 @@
 #include "support/answered_boxes.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
 
 namespace {
 
@@ -257,6 +265,58 @@ TEST(Page_marks, EachHostTakesThePagesOfItsMarks) {
     EXPECT_EQ(page_wanted(page, page_creator::explorer), c.in_explorer) << c.sheet << c.explorer;
     EXPECT_EQ(page_wanted(page, page_creator::modal_sheet), c.in_modal_sheet) << c.sheet << c.explorer;
   }
+}
+
+// A panel of the project (a property-sheet bar) whose page shows the item
+// the user works on: for an activity, its type's page from its definition,
+// kept as a picture.
+TEST_F(Item_pages, ThePanelShowsTheTargetActivitysPageAndIsKeptAsAPicture) {
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 820, 620}));
+  Multi_tab_ctrl_info info;
+  auto* sheet = new CEntityPropertySheet(info, &document, 0xE902);
+  ASSERT_TRUE(sheet->Create(frame, 0xE902, "Planning"));
+  sheet->SetWindowPos(nullptr, 0, 0, 460, 420, SWP_NOZORDER);
+  const std::vector<Toolbar_page_record> records{{"Activity", "Target"}};
+  sheet->PutPages(&records, 0);
+  sheet->ShowWindow(SW_SHOW);
+  const kernel::Item_id before = kernel::focus_activator.activated_item;
+  kernel::focus_activator.activated_item = item("A11")->GetId();
+  sheet->RefreshDynamicPages();
+  settle();
+  CDynPropertyPage* shown = sheet->GetPage(0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetDefinitionId(), 5001);
+  auto* name = dynamic_cast<CVQEditBoxCtrl*>(shown->GetControlsBuilder().FindControlWindow(5103));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->element().GetText(), name_of("A11"));
+
+  ::RedrawWindow(sheet->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  pump();
+  RECT outer{};
+  sheet->GetWindowRect(&outer);
+  Memory_dc pixels(outer.right - outer.left, outer.bottom - outer.top);
+  HDC dc = ::GetWindowDC(sheet->m_hWnd);
+  ::BitBlt(pixels.dc(), 0, 0, pixels.width(), pixels.height(), dc, 0, 0, SRCCOPY);
+  ::ReleaseDC(sheet->m_hWnd, dc);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/planning-panel.png";
+  EXPECT_TRUE(png_test::save_png(pixels.dc(), pixels.width(), pixels.height(), file));
+  // the name box is painted: ink inside it
+  RECT box{};
+  ::GetWindowRect(name->m_hWnd, &box);
+  const Vu_rect in{box.left - outer.left, box.top - outer.top, box.right - outer.left, box.bottom - outer.top};
+  EXPECT_GT(pixel_test::count_where(pixels, in, [](COLORREF c) { return pixel_test::dark(c); }), 0);
+
+  // another activity becomes the Target: the same controls show it
+  kernel::focus_activator.activated_item = item("A12")->GetId();
+  sheet->OnUpdateCmdUI(frame, FALSE);
+  settle();
+  EXPECT_EQ(name->element().GetText(), name_of("A12"));
+  EXPECT_EQ(shown->build_count(), 1);
+  kernel::focus_activator.activated_item = before;
+  frame->DestroyWindow();
+  pump();
 }
 
 }  // namespace
