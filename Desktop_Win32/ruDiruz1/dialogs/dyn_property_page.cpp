@@ -155,7 +155,8 @@ void CDynPropertyPage::OnItemDetaching() {
 
 const kernel::CDialogDef* CDynPropertyPage::definition_for(const kernel::qItem& item) const {
   const kernel::CUIStorage& storage = item.store().ui_storage();
-  if (m_nFixedDefinition > 0) return storage.GetDialogDef(m_nFixedDefinition);
+  // a page of its own definition, or of none (0): the property list
+  if (m_nFixedDefinition >= 0) return m_nFixedDefinition > 0 ? storage.GetDialogDef(m_nFixedDefinition) : nullptr;
   const kernel::SUserPageInfo* page = definition_page_of(item, m_nCreatorFlags);
   return page ? storage.GetDialogDef(page->definition_id) : nullptr;
 }

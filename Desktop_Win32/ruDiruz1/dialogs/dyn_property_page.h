@@ -81,7 +81,8 @@ public:
 
   // The kind of host the page lives in (page_creator); explorer by default.
   void SetCreatorFlags(int flags) noexcept { m_nCreatorFlags = flags; }
-  // A page of one definition, whatever the item's type has (-1: the type's).
+  // A page of one definition, whatever the item's type has (0: none, the
+  // property list; -1: the type's).
   void SetDefinitionId(std::int32_t id) noexcept { m_nFixedDefinition = id; }
   // The definition the controls were built from; -1 when none.
   [[nodiscard]] std::int32_t GetDefinitionId() const noexcept { return m_nDefinitionId; }

@@ -441,16 +441,21 @@ TEST_F(KavraTableEditing, TheDocumentWindowMarksUnsavedChanges) {
   close_and_wait(p);
 }
 
-// The property panel shows the row the user selected, its name once and its
-// dates as the table writes them.
+// The property panel shows the row the user selected: the project's
+// properties as a list until then, the activity's page from its type's
+// definition once an activity row is selected (its name box holds that
+// activity's name: the next test writes through it).
 TEST_F(KavraTableEditing, ThePropertyPanelFollowsTheSelectedRow) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
-  HWND panel = nullptr;
+  HWND panel = nullptr, bar_of_panel = nullptr;
   for (HWND bar = ::FindWindowExA(main, nullptr, nullptr, nullptr); bar && !panel;
        bar = ::FindWindowExA(main, bar, nullptr, nullptr)) {
     HWND list = tree_view_test::find_descendant(bar, "SysListView32");
-    if (list && ::IsWindowVisible(list)) panel = list;
+    if (list && ::IsWindowVisible(list)) {
+      panel = list;
+      bar_of_panel = bar;
+    }
   }
   ASSERT_NE(panel, nullptr) << "no property panel";
   using Rows = std::vector<std::pair<std::string, std::string>>;
@@ -459,28 +464,19 @@ TEST_F(KavraTableEditing, ThePropertyPanelFollowsTheSelectedRow) {
       if (property == name) return value;
     return std::string("(none)");
   };
-  // the panel takes the selection once it has settled, at an idle pass
-  const auto panel_rows_when = [&](const auto& done) {
-    Rows rows;
-    for (int tries = 0; tries < 100; ++tries) {
-      rows = list_view_test::remote_rows(panel, p.id());
-      if (done(rows)) break;
-      ::PostMessageA(main, WM_NULL, 0, 0);
-      std::this_thread::sleep_for(50ms);
-    }
-    return rows;
-  };
+  EXPECT_EQ(value_of(list_view_test::remote_rows(panel, p.id()), "Type"), "Project");
   int y = 0;
   std::string row;
   ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
-  const std::vector<std::string> cells = fields_of(row);
-  ASSERT_GE(cells.size(), 3u) << row;
-  const Rows shown = panel_rows_when([&](const Rows& r) { return value_of(r, "Name") == cells[0]; });
-  EXPECT_EQ(value_of(shown, "Name"), cells[0]) << ::testing::PrintToString(shown);
-  EXPECT_EQ(value_of(shown, "Type"), "Activity");
-  EXPECT_EQ(value_of(shown, "Start"), cells[1]);
-  EXPECT_EQ(value_of(shown, "Finish"), cells[2]);
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& r) { return r.first == "Name"; }), 1);
+  // the panel takes the selection once it has settled, at an idle pass
+  HWND frame = nullptr;
+  EXPECT_TRUE(wait_until([&] {
+    ::PostMessageA(main, WM_NULL, 0, 0);
+    frame = visible_descendant_with_id(bar_of_panel, 5101);
+    return frame && window_text(frame) == "Activity" && !::IsWindowVisible(panel);
+  })) << "the panel shows no page of the selected activity";
+  EXPECT_NE(visible_descendant_with_id(bar_of_panel, 5103), nullptr);
+  EXPECT_TRUE(list_view_test::remote_rows(panel, p.id()).empty());
   close_and_wait(p);
 }
 
