@@ -189,3 +189,12 @@ void Dialog_controls_builder::DestroyControls() {
     owned[i].reset();
   }
 }
+
+std::size_t update_control_sensors(const Dialog_controls_builder& builder) {
+  std::size_t handled = 0;
+  // a copy: a handler may change the list
+  const std::vector<CFitDlgControl*> controls = builder.controls();
+  for (CFitDlgControl* c : controls)
+    if (c) handled += c->sensor_controller().process_client(*c);
+  return handled;
+}

@@ -30,6 +30,7 @@
 // common properties from the presentation variables, and the links to the master control or the
 // owner; `Arrange` lays out the controls that follow the parent's size).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,12 @@ namespace kernel {
 struct CDialogDef;
 struct CControlDef;
 }  // namespace kernel
+
+class Dialog_controls_builder;
+// The sensors of the builder's controls whose data changed are read again
+// and their handlers run (a modal loop, which the program's idle work does
+// not reach); answers how many handlers ran.
+std::size_t update_control_sensors(const Dialog_controls_builder& builder);
 
 class Dialog_controls_builder {
 public:

@@ -3,11 +3,16 @@
 #include <commctrl.h>
 
 #include "common/controls/fit_dlg_control_win.h"
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/basic_format.h"
 #include "platform/kernel/basic/store_vm.h"
+#include "platform/kernel/binding/basic_sensor_evaluator.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_item.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "platform/vqprp/user_dialog.h"
 
 IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
 
@@ -32,15 +37,58 @@ bool page_has_sensor(const CFitDlgControl& c) {
   return dynamic && dynamic->HasSensorExpression();
 }
 
+// The item a control's page or repository dialog shows: "Target" names it
+// while the control evaluates.
+kernel::qItem* page_item_of(const CFitClient& client) {
+  const auto* control = dynamic_cast<const CFitDlgControl*>(&client);
+  const CWnd* w = control ? AsWnd(*control) : nullptr;
+  HWND parent = w && w->m_hWnd ? ::GetParent(w->m_hWnd) : nullptr;
+  CWnd* host = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+  if (!host) return nullptr;
+  if (auto* page = DYNAMIC_DOWNCAST(CDynPropertyPage, host)) {
+    CFitClient* server = page->GetPageServer().GetServer(0);
+    return server ? server->GetDocItem() : nullptr;
+  }
+  if (auto* dialog = DYNAMIC_DOWNCAST(CUserDialog, host)) {
+    CFitClient* server = dialog->GetServer().GetServer(0);
+    return server ? server->GetDocItem() : nullptr;
+  }
+  return nullptr;
+}
+
 void run_code(iStore_document* document, const std::string& code) {
   if (code.empty() || !document) return;
   if (Viz_interpreter* basic = document->basic_interpreter()) basic->EvaluateCode(code);
 }
 
+std::string text_variable(Viz_interpreter& vm, const char* name) {
+  const basic_value v = vm.GetValue(name);
+  return v.is_string() ? v.to_string() : std::string();
+}
+
 }  // namespace
+
+bool page_wanted(const kernel::SUserPageInfo& page, int creator_flags) noexcept {
+  if (creator_flags & page_creator::entity_sheet) return page.sheet;
+  return page.explorer || !page.sheet;
+}
+
+const kernel::SUserPageInfo* definition_page_of(const kernel::qItem& item, int creator_flags) {
+  const kernel::qType& type = item.GetType();
+  const kernel::CUIStorage& storage = item.store().ui_storage();
+  const kernel::SUserPageInfo* best = nullptr;
+  for (int p = 0; p < type.GetPagesCount(); ++p) {
+    const kernel::SUserPageInfo* page = type.GetPageInfoFromPos(p);
+    if (!page || page->definition_id <= 0 || !page_wanted(*page, creator_flags)) continue;
+    if (!storage.GetDialogDef(page->definition_id)) continue;
+    if (!best || page->order < best->order) best = page;
+  }
+  return best;
+}
 
 void install_dynamic_page_lookup() {
   set_page_controls_lookup(&page_controls);
+  set_page_item_finder(&page_item_of);
   Control_window_ops ops = control_window_ops();
   ops.page_has_sensor_expression = &page_has_sensor;
   set_control_window_ops(ops);
@@ -52,6 +100,8 @@ CDynPropertyPage::CDynPropertyPage(std::string title, std::string page_expressio
 CDynPropertyPage::~CDynPropertyPage() {
   inactive_dynamic_pages().remove(this);
   if (m_hWnd) DestroyWindow();
+  m_builder.DestroyControls();
+  m_server.link(nullptr, 0, 0);
 }
 
 BOOL CDynPropertyPage::CreatePage(CWnd* parent) {
@@ -78,13 +128,75 @@ BOOL CDynPropertyPage::OnInitDialog() {
 
 void CDynPropertyPage::OnSize(UINT, int cx, int cy) {
   if (HWND list = ::GetDlgItem(m_hWnd, kListId)) ::MoveWindow(list, 0, 0, cx, cy, TRUE);
+  if (m_builder.GetControlCount() > 0) m_builder.Arrange(cx, cy);
 }
 
-void CDynPropertyPage::RunSetActiveCode(iStore_document* document) {
-  run_code(document ? document : m_pDocument, m_strSetActive);
+void CDynPropertyPage::run_hook(const std::string& code, iStore_document* document) {
+  if (code.empty()) return;
+  if (!m_server.GetServer(0)) {
+    run_code(document ? document : m_pDocument, code);
+    return;
+  }
+  // a page built for an item runs its hooks on that item
+  if (!m_server.RunStatement(code)) throw basic_exeption(252, m_server.last_error());
 }
-void CDynPropertyPage::RunKillActiveCode(iStore_document* document) {
-  run_code(document ? document : m_pDocument, m_strKillActive);
+
+void CDynPropertyPage::RunSetActiveCode(iStore_document* document) { run_hook(m_strSetActive, document); }
+void CDynPropertyPage::RunKillActiveCode(iStore_document* document) { run_hook(m_strKillActive, document); }
+
+void CDynPropertyPage::OnItemDetaching() {
+  RunKillActiveCode();
+  try {
+    run_hook(m_strItemDetaching, nullptr);
+  } catch (const basic_exeption&) {
+    // the item goes whatever its code says
+  }
+}
+
+const kernel::CDialogDef* CDynPropertyPage::definition_for(const kernel::qItem& item) const {
+  const kernel::CUIStorage& storage = item.store().ui_storage();
+  // a page of its own definition, or of none (0): the property list
+  if (m_nFixedDefinition >= 0) return m_nFixedDefinition > 0 ? storage.GetDialogDef(m_nFixedDefinition) : nullptr;
+  const kernel::SUserPageInfo* page = definition_page_of(item, m_nCreatorFlags);
+  return page ? storage.GetDialogDef(page->definition_id) : nullptr;
+}
+
+void CDynPropertyPage::show_list(bool on) {
+  if (HWND list = m_hWnd ? ::GetDlgItem(m_hWnd, kListId) : nullptr) ::ShowWindow(list, on ? SW_SHOWNA : SW_HIDE);
+}
+
+void CDynPropertyPage::LoadPageDefinition(const kernel::CDialogDef& definition) {
+  m_builder.SetParentWindow(this);
+  m_builder.SetOwnerServer(&m_server);
+  m_builder.SetDocument(m_pDocument);
+  m_builder.CreateControls(definition);
+  m_strSetActive.clear();
+  m_strKillActive.clear();
+  m_strInit.clear();
+  m_strItemDetaching.clear();
+  m_nDefinitionId = definition.id;
+  ++m_nBuilds;
+  Viz_interpreter* vm = m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
+  if (!vm) return;
+  try {
+    if (vm->runtime().find_procedure("_ppReset")) vm->EvaluateCode("_ppReset");
+    if (!definition.presentation_code.empty()) vm->EvaluateCode(definition.presentation_code);
+    m_strInit = text_variable(*vm, "_ppPageInitCode");
+    m_strSetActive = text_variable(*vm, "_ppPageSetActive");
+    m_strKillActive = text_variable(*vm, "_ppPageKillActive");
+    m_strItemDetaching = text_variable(*vm, "_ppPageItemDetaching");
+    m_strSensorExpression = text_variable(*vm, "_ppIsPageDisabledExpr");
+    SetPopupTopicTextFile(text_variable(*vm, "_ppPopupHelpTextFile"));
+    SetPageSignature(text_variable(*vm, "_ppPageSignature"));
+  } catch (const basic_exeption& e) {
+    m_strSetActive.clear();
+    m_strKillActive.clear();
+    m_strInit.clear();
+    m_strItemDetaching.clear();
+    m_strLastError = e.what();
+    return;
+  }
+  if (!m_strInit.empty() && !m_server.RunStatement(m_strInit)) m_strLastError = m_server.last_error();
 }
 
 std::vector<std::pair<std::string, std::string>> item_property_rows(const kernel::qItem& item) {
@@ -107,10 +219,44 @@ std::string property_value_text(const kernel::Property_value& value) {
 }
 
 void CDynPropertyPage::ShowItem(kernel::qItem* item) {
-  std::vector<std::pair<std::string, std::string>> rows;
-  if (item && !item->is_deleted()) rows = item_property_rows(*item);
-  ShowRows(rows);
+  if (item && item->is_deleted()) item = nullptr;
+  const kernel::CDialogDef* definition = item ? definition_for(*item) : nullptr;
+  if (!definition) {
+    // controls a definition made go; those the page was given stay
+    if (m_pActualizedType) ResetPage();
+    m_itemServer = nullptr;
+    m_server.link(nullptr, 0, 0);
+    show_list(true);
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (item) rows = item_property_rows(*item);
+    ShowRows(rows);
+    m_pShown = item;
+    return;
+  }
+  m_strLastError.clear();
+  ShowRows({});
+  show_list(false);
+  // the controls follow the new item through the page's server
+  counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(item->store(), *item);
+  m_server.link(server.get(), 0, 0);
+  m_itemServer = std::move(server);
+  const kernel::qType* type = &item->GetType();
+  if (!IsActualized() || type != m_pActualizedType || definition->id != m_nDefinitionId) {
+    ResetPage();
+    if (m_hWnd) {
+      LoadPageDefinition(*definition);
+      m_pActualizedType = type;
+      // made while the page shows: they start now, not at the next activation
+      m_builder.NotifyControlsCreated();
+    }
+  }
   m_pShown = item;
+  // a page shown for an item is activated for it
+  try {
+    RunSetActiveCode();
+  } catch (const basic_exeption& e) {
+    m_strLastError = e.what();
+  }
 }
 
 void CDynPropertyPage::ShowRows(const std::vector<std::pair<std::string, std::string>>& rows) {

@@ -1,7 +1,12 @@
 #pragma once
-// A run-time property page: it shows the properties of the item its page
-// expression names (in the context of "Target"), runs its activation codes
-// and keeps the controls its builder made.
+// A run-time property page: it shows the item its page expression names (in
+// the context of "Target"). When the item's type has a page of the host's
+// kind whose dialog definition is stored, the page is built from that
+// definition: its builder makes the controls, linked through the page's own
+// server to the item, and the definition's code gives the page's hooks; the
+// controls stay while items of the same type are shown (only the link
+// changes) and are made again for another type. Without such a definition it
+// lists the item's properties.
 
 #include <memory>
 #include <string>
@@ -12,13 +17,32 @@
 #include "dialogs/dialog_controls_builder.h"
 #include "platform/kernel/binding/fit_client.h"
 #include "platform/vqprp/vq_dialogs.h"
+#include "platform/vudure/entity_doc_item.h"
 
 class iStore_document;
 
 namespace kernel {
 class qItem;
+class qType;
 class Property_value;
+struct CDialogDef;
+struct SUserPageInfo;
 }  // namespace kernel
+
+// Who asks for a page: the explorer and the modal entity sheet take a type's
+// pages marked for the explorer or not marked for sheets; the entity sheets
+// (the panels) take those marked for sheets.
+namespace page_creator {
+inline constexpr int explorer = 0;
+inline constexpr int entity_sheet = 1;
+inline constexpr int modal_sheet = 4;
+}  // namespace page_creator
+
+// Whether a page of a type is wanted by a host of those creator flags.
+[[nodiscard]] bool page_wanted(const kernel::SUserPageInfo& page, int creator_flags) noexcept;
+// The first page (in the type's order) a host of those flags wants whose
+// dialog definition the store holds; null when none.
+[[nodiscard]] const kernel::SUserPageInfo* definition_page_of(const kernel::qItem& item, int creator_flags);
 
 
 // The rows a property page shows for an item: its store name ("Item" when the
@@ -55,7 +79,26 @@ public:
   [[nodiscard]] CFitServer* GetSingleServer() const noexcept { return m_pServer; }
   void SetServer(CFitServer* server) noexcept { m_pServer = server; }
 
-  // Shows the properties of the item (none: an empty list).
+  // The kind of host the page lives in (page_creator); explorer by default.
+  void SetCreatorFlags(int flags) noexcept { m_nCreatorFlags = flags; }
+  // A page of one definition, whatever the item's type has (0: none, the
+  // property list; -1: the type's).
+  void SetDefinitionId(std::int32_t id) noexcept { m_nFixedDefinition = id; }
+  // The definition the controls were built from; -1 when none.
+  [[nodiscard]] std::int32_t GetDefinitionId() const noexcept { return m_nDefinitionId; }
+  // The type the controls were built for (null: none built).
+  [[nodiscard]] const kernel::qType* actualized_type() const noexcept { return m_pActualizedType; }
+  // The page's own server: its controls link to it, it links to the item.
+  [[nodiscard]] CFitServer& GetPageServer() noexcept { return m_server; }
+  // What the last load of a definition or a hook failed with; empty when none.
+  [[nodiscard]] const std::string& last_error() const noexcept { return m_strLastError; }
+  // Controls built for the type 'made' so far (counts rebuilds).
+  [[nodiscard]] int build_count() const noexcept { return m_nBuilds; }
+
+  // Shows the item: the controls of its type's page definition (made when
+  // the type differs from the one they were made for), else the list of its
+  // properties (none: an empty list). A page of a definition runs its
+  // set-active code for the item (its error is kept in last_error).
   void ShowItem(kernel::qItem* item);
   // Shows rows of a name and a value (a page that shows no item).
   void ShowRows(const std::vector<std::pair<std::string, std::string>>& rows);
@@ -77,8 +120,13 @@ public:
   BOOL OnKillActive(int flags) override;
   // Destroys the page's controls (nothing when it has none).
   void ResetPage();
+  // The item goes away: the kill-active code, then the item-detaching code
+  // (whose error is dropped).
+  void OnItemDetaching();
   // The page has controls built.
-  [[nodiscard]] bool IsActualized() const noexcept { return m_builder.GetControlCount() > 0; }
+  [[nodiscard]] bool IsActualized() const noexcept {
+    return m_builder.GetControlCount() > 0 || m_pActualizedType != nullptr;
+  }
   [[nodiscard]] bool SensorsReleased() const noexcept { return m_bSensorsReleased; }
   // The controls go with the window.
   void PostNcDestroy() override;
@@ -88,6 +136,13 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // Builds the definition's controls and reads its hooks; Basic errors of
+  // the definition's code leave the hooks empty (last_error says why).
+  void LoadPageDefinition(const kernel::CDialogDef& definition);
+  [[nodiscard]] const kernel::CDialogDef* definition_for(const kernel::qItem& item) const;
+  void show_list(bool on);
+  void run_hook(const std::string& code, iStore_document* document);
+
   std::string m_strTitle;
   std::string m_strPageExpression;
   std::string m_strSensorExpression;
@@ -98,6 +153,14 @@ private:
   bool m_bSensorsReleased = false;
   kernel::qItem* m_pShown = nullptr;
   std::unique_ptr<Dialog_template> m_template;
+  CFitServer m_server{1, -1, 0, 0, 0};
+  counted_ptr<CEntityDocItem> m_itemServer;
+  int m_nCreatorFlags = page_creator::explorer;
+  std::int32_t m_nFixedDefinition = -1;
+  std::int32_t m_nDefinitionId = -1;
+  const kernel::qType* m_pActualizedType = nullptr;
+  std::string m_strInit, m_strItemDetaching, m_strLastError;
+  int m_nBuilds = 0;
 
 public:
   [[nodiscard]] const std::string& page_expression() const noexcept { return m_strPageExpression; }
@@ -112,5 +175,7 @@ struct Inactive_dynamic_pages {
 };
 Inactive_dynamic_pages& inactive_dynamic_pages();
 
-// Installs the page operations of the control base for these pages.
+// Installs the page operations of the control base for these pages, and
+// "Target" naming a page's or repository dialog's item while its controls
+// evaluate.
 void install_dynamic_page_lookup();

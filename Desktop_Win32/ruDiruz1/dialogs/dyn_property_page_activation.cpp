@@ -85,6 +85,8 @@ void CDynPropertyPage::ResetPage() {
   if (!IsActualized()) return;
   m_builder.DestroyControls();
   m_bSensorsReleased = false;
+  m_pActualizedType = nullptr;
+  m_nDefinitionId = -1;
 }
 
 void CDynPropertyPage::PostNcDestroy() {

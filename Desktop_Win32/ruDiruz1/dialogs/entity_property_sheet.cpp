@@ -60,6 +60,7 @@ void CEntityPropertySheet::PutPages(const std::vector<Toolbar_page_record>* page
   for (const Toolbar_page_record& p : *pages) {
     m_pages.push_back(std::make_unique<CDynPropertyPage>(p.title, p.expression));
     m_pages.back()->SetDocument(m_pDocument);
+    m_pages.back()->SetCreatorFlags(page_creator::entity_sheet);
     m_tab.AddPage(p.title, 0, 0, m_pages.back().get(), 0, 0);
   }
   if (m_hWnd) m_tab.CreatePages(this);

@@ -30,6 +30,7 @@ public:
   void NotifyControlsCreated() override { m_builder.NotifyControlsCreated(); }
   void Arrange(int cx, int cy) override { m_builder.Arrange(cx, cy); }
   void Destroy() override { m_builder.DestroyControls(); }
+  void UpdateSensors() override { update_control_sensors(m_builder); }
   [[nodiscard]] int Count() const override { return m_builder.GetControlCount(); }
   [[nodiscard]] std::vector<std::string> Problems() const override { return m_builder.build_problems(); }
 

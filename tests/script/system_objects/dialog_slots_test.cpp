@@ -21,6 +21,7 @@
 #include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/dialog_controls_builder.h"
+#include "dialogs/entity_modal_sheet.h"
 #include "dialogs/user_dialog_controls.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/basic/store/system_object.h"
@@ -286,6 +287,8 @@ TEST_F(User_dialogs, TheActivityPageAndDialogArePaintedAndKeptAsPictures) {
   ASSERT_TRUE(modal.pixels);
   EXPECT_GE(modal.children, 4);
   EXPECT_TRUE(modal.shows("Name:"));
+  // its values too: the modal loop reads the controls' sensors
+  EXPECT_TRUE(modal.shows(store->GetQItem("A11")->get_property_str("Name")));
   EXPECT_GE(modal.inked * 4, modal.children * 3) << modal.inked << " of " << modal.children;
 }
 
@@ -473,6 +476,149 @@ TEST_F(User_dialogs, EachKindIsMadeByItsRoutinePlacedFromItsDefinitionAndFollows
   // the least size is the definition's, scaled as the size is
   EXPECT_EQ(seen.least.right - seen.least.left, scale_96dpi(250, px));
   EXPECT_EQ(seen.least.bottom - seen.least.top, scale_96dpi(120, screen_pixels_per_inch(true)));
+}
+
+HWND descendant_with_id(HWND root, int id) {
+  struct Find {
+    int id;
+    HWND found = nullptr;
+  } find{id};
+  ::EnumChildWindows(
+      root,
+      [](HWND w, LPARAM p) {
+        auto* f = reinterpret_cast<Find*>(p);
+        if (::GetDlgCtrlID(w) != f->id || !::IsWindowVisible(w)) return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The activity's pages in a modal sheet from Basic: a name typed into its
+// page is in the store while the sheet runs; Close keeps it as one undo
+// step, Cancel and Esc take back all the sheet committed, Basic closes it.
+TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackWhole) {
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const std::string old_name = a11->get_property_str("Name");
+  const std::string old_code = a11->get_property_str("Code");
+  struct Case {
+    const char* how;
+    int result;
+    bool kept;
+  };
+  const Case cases[] = {{"cancel button", IDCANCEL, false}, {"escape", IDCANCEL, false},
+                        {"close button", IDOK, true}, {"basic", IDOK, true}};
+  for (const Case& c : cases) {
+    const std::size_t undo_before = thread->store_state->undo_count();
+    std::string during_name, during_code, caption, close_caption;
+    long open_answer = -1;
+    Picture picture;
+    Dialog_script script;
+    script.act = [&](HWND sheet) {
+      char text[64]{};
+      ::GetWindowTextA(sheet, text, sizeof text);
+      caption = text;
+      ::GetDlgItemTextA(sheet, IDOK, text, sizeof text);
+      close_caption = text;
+      if (&c == &cases[0]) picture = take_picture(sheet, "activity-sheet.png");
+      const auto type_into = [&](int id, const char* typed) {
+        HWND box = descendant_with_id(sheet, id);
+        if (!box) return;
+        // from outside the box, as a click on it comes
+        ::SetFocus(::GetDlgItem(sheet, IDCANCEL));
+        pump_as_the_program();
+        ::SetFocus(box);
+        pump_as_the_program();
+        for (const char* ch = typed; *ch; ++ch)
+          ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*ch), 1);
+        pump_as_the_program();
+        post_key(sheet, VK_TAB);
+        pump_as_the_program();
+      };
+      type_into(5103, "Cleared");
+      type_into(5105, "C-2");
+      during_name = store->GetQItem("A11")->get_property_str("Name");
+      during_code = store->GetQItem("A11")->get_property_str("Code");
+      const std::string how = c.how;
+      if (how == "cancel button") ::PostMessageA(::GetDlgItem(sheet, IDCANCEL), BM_CLICK, 0, 0);
+      if (how == "close button") ::PostMessageA(::GetDlgItem(sheet, IDOK), BM_CLICK, 0, 0);
+      if (how == "escape") post_key(sheet, VK_ESCAPE);
+      if (how == "basic") {
+        open_answer = static_cast<long>(vm().Evaluate("system.IsModalDialogOpen()").to_int());
+        vm().Evaluate("system.CloseModalDialog(1)");
+      }
+    };
+    const int result = run_modal("system.PopupItem(A11, \"Activity A11\", \"\", \"\", 0, 0, -1, 0, 0)", script);
+    ASSERT_NE(script.seen, nullptr) << c.how;
+    EXPECT_EQ(caption, "Activity A11") << c.how;
+    EXPECT_EQ(close_caption, "Close") << c.how << ": an empty close caption";
+    EXPECT_EQ(during_name, "Cleared") << c.how << ": the page's edit is committed as it is made";
+    EXPECT_EQ(during_code, "C-2") << c.how;
+    EXPECT_EQ(result, c.result) << c.how;
+    if (std::string(c.how) == "basic") {
+      EXPECT_EQ(open_answer, 1);
+    }
+    if (picture.pixels) {
+      // the page's controls from the definition, painted
+      EXPECT_TRUE(picture.shows("Name:"));
+      EXPECT_GE(picture.inked * 4, picture.children * 3) << picture.inked << " of " << picture.children;
+    }
+    EXPECT_FALSE(::IsWindow(script.seen)) << c.how;
+    EXPECT_EQ(current_modal_entity_sheet(), nullptr) << c.how;
+    a11 = store->GetQItem("A11");
+    EXPECT_EQ(a11->get_property_str("Name"), c.kept ? "Cleared" : old_name) << c.how;
+    EXPECT_EQ(a11->get_property_str("Code"), c.kept ? "C-2" : old_code) << c.how;
+    EXPECT_EQ(thread->store_state->undo_count(), undo_before + (c.kept ? 1u : 0u))
+        << c.how << ": the sheet's edits are one step, a cancelled sheet leaves none";
+    if (c.kept) {
+      thread->undo();  // one step takes both back
+      EXPECT_EQ(store->GetQItem("A11")->get_property_str("Name"), old_name) << c.how;
+      EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), old_code) << c.how;
+    }
+  }
+}
+
+TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) {
+  {
+    kavra_test::Answered_boxes boxes;
+    EXPECT_EQ(vm().Evaluate("system.PopupItem(12345, \"x\")").to_int(), IDCANCEL);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "Error 1 in PopupItem argument");
+  }
+  kernel::CDialogDef output;
+  output.id = 7100;
+  output.name = "BasicOutput";
+  output.width = 300;
+  output.height = 100;
+  kernel::CControlDef line;
+  line.kind = 0;
+  line.id = 7101;
+  line.x = 8;
+  line.y = 8;
+  line.width = 280;
+  line.height = 16;
+  line.value_expression = "self.Name";
+  output.controls.push_back(line);
+  ASSERT_TRUE(store->ui_storage().put(std::move(output)));
+  const std::size_t before = CUserDialog::modeless_dialogs().size();
+  vm().Evaluate("system.ShowBasicOutput()");
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before) << "no data item: nothing is shown";
+  vm().SetValue("DATA", vm().Evaluate("A11"));
+  vm().Evaluate("system.ShowBasicOutput()");
+  ASSERT_EQ(CUserDialog::modeless_dialogs().size(), before + 1);
+  CUserDialog* shown = CUserDialog::modeless_dialogs().back();
+  ASSERT_TRUE(shown->m_hWnd);
+  char text[64]{};
+  ::GetWindowTextA(shown->m_hWnd, text, sizeof text);
+  EXPECT_STREQ(text, "Trace output");
+  viz_sensor_controller.on_idle();
+  win_test::pump();
+  ::GetDlgItemTextA(shown->m_hWnd, 7101, text, sizeof text);
+  EXPECT_EQ(std::string(text), store->GetQItem("A11")->get_property_str("Name"));
+  shown->DestroyWindow();
+  win_test::pump();
+  EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);
 }
 
 }  // namespace

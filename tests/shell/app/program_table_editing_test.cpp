@@ -282,6 +282,74 @@ protected:
   bool m_probe_name = false;
 };
 
+// The first visible descendant of `root` with the control id; null when none.
+HWND visible_descendant_with_id(HWND root, int id) {
+  struct Find {
+    int id;
+    HWND found = nullptr;
+  } find{id};
+  ::EnumChildWindows(
+      root,
+      [](HWND w, LPARAM l) {
+        auto* f = reinterpret_cast<Find*>(l);
+        if (::GetDlgCtrlID(w) != f->id || !::IsWindowVisible(w)) return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+std::string window_text(HWND w) {
+  char text[256] = {};
+  ::SendMessageTimeoutA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+  return text;
+}
+
+// A row selected in the table: the Planning panel shows its activity through
+// the page its type defines (the definition's name box among its controls).
+// A name typed into that box goes to the store, so the table shows it, and
+// Edit > Undo takes it back in the table and in the page alike.
+TEST_F(KavraTableEditing, TheSelectedActivitysPageInThePlanningPanelEditsTheStoreAndUndoes) {
+  Kavra_process p(exe, "\"" + sample + "\"", trace);
+  ASSERT_NO_FATAL_FAILURE(open(p));
+  int y = 0;
+  std::string row;
+  ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
+  const std::string name = row.substr(0, row.find('\t'));
+  const std::string rest = row.substr(row.find('\t'));
+  constexpr int kNameBox = 5103, kCodeBox = 5105, kFrame = 5101;
+  HWND box = nullptr, frame = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    ::PostMessageA(main, WM_NULL, 0, 0);
+    box = visible_descendant_with_id(main, kNameBox);
+    frame = visible_descendant_with_id(main, kFrame);
+    return box && frame && window_text(frame) == "Activity";
+  })) << "the panel shows no page of the activity " << name << "\n" << trace_text();
+  EXPECT_NE(visible_descendant_with_id(main, kCodeBox), nullptr);
+  HWND panel = box;
+  while (panel && window_text(panel) != "Planning") panel = ::GetParent(panel);
+  ASSERT_NE(panel, nullptr) << "the page is not in the Planning panel";
+
+  // typed at the end of the name; Enter writes it
+  RECT r{};
+  ::GetClientRect(box, &r);
+  mouse_at(box, {r.right / 2, r.bottom / 2});
+  mouse_at(box, {r.right / 2, r.bottom / 2}, MOUSEEVENTF_LEFTDOWN);
+  mouse_at(box, {r.right / 2, r.bottom / 2}, MOUSEEVENTF_LEFTUP);
+  settle();
+  // the box holds the selected activity's name: what it writes is that name and the keys
+  typed({VK_END, 'X', 'Y', VK_RETURN});
+  click(60, y);
+  EXPECT_EQ(lines_of(copied()).back(), name + "xy" + rest);
+
+  // one undo takes it back
+  ::PostMessageA(main, WM_COMMAND, ID_EDIT_UNDO, 0);
+  settle();
+  EXPECT_EQ(lines_of(copied()).back(), row);
+  close_unsaved(p);
+}
+
 TEST_F(KavraTableEditing, ARowCopiedEditedUndoneAndPastedBack) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
@@ -373,16 +441,21 @@ TEST_F(KavraTableEditing, TheDocumentWindowMarksUnsavedChanges) {
   close_and_wait(p);
 }
 
-// The property panel shows the row the user selected, its name once and its
-// dates as the table writes them.
+// The property panel shows the row the user selected: the project's
+// properties as a list until then, the activity's page from its type's
+// definition once an activity row is selected (its name box holds that
+// activity's name: the next test writes through it).
 TEST_F(KavraTableEditing, ThePropertyPanelFollowsTheSelectedRow) {
   Kavra_process p(exe, "\"" + sample + "\"", trace);
   ASSERT_NO_FATAL_FAILURE(open(p));
-  HWND panel = nullptr;
+  HWND panel = nullptr, bar_of_panel = nullptr;
   for (HWND bar = ::FindWindowExA(main, nullptr, nullptr, nullptr); bar && !panel;
        bar = ::FindWindowExA(main, bar, nullptr, nullptr)) {
     HWND list = tree_view_test::find_descendant(bar, "SysListView32");
-    if (list && ::IsWindowVisible(list)) panel = list;
+    if (list && ::IsWindowVisible(list)) {
+      panel = list;
+      bar_of_panel = bar;
+    }
   }
   ASSERT_NE(panel, nullptr) << "no property panel";
   using Rows = std::vector<std::pair<std::string, std::string>>;
@@ -391,28 +464,19 @@ TEST_F(KavraTableEditing, ThePropertyPanelFollowsTheSelectedRow) {
       if (property == name) return value;
     return std::string("(none)");
   };
-  // the panel takes the selection once it has settled, at an idle pass
-  const auto panel_rows_when = [&](const auto& done) {
-    Rows rows;
-    for (int tries = 0; tries < 100; ++tries) {
-      rows = list_view_test::remote_rows(panel, p.id());
-      if (done(rows)) break;
-      ::PostMessageA(main, WM_NULL, 0, 0);
-      std::this_thread::sleep_for(50ms);
-    }
-    return rows;
-  };
+  EXPECT_EQ(value_of(list_view_test::remote_rows(panel, p.id()), "Type"), "Project");
   int y = 0;
   std::string row;
   ASSERT_NO_FATAL_FAILURE(find_activity_row(y, row));
-  const std::vector<std::string> cells = fields_of(row);
-  ASSERT_GE(cells.size(), 3u) << row;
-  const Rows shown = panel_rows_when([&](const Rows& r) { return value_of(r, "Name") == cells[0]; });
-  EXPECT_EQ(value_of(shown, "Name"), cells[0]) << ::testing::PrintToString(shown);
-  EXPECT_EQ(value_of(shown, "Type"), "Activity");
-  EXPECT_EQ(value_of(shown, "Start"), cells[1]);
-  EXPECT_EQ(value_of(shown, "Finish"), cells[2]);
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& r) { return r.first == "Name"; }), 1);
+  // the panel takes the selection once it has settled, at an idle pass
+  HWND frame = nullptr;
+  EXPECT_TRUE(wait_until([&] {
+    ::PostMessageA(main, WM_NULL, 0, 0);
+    frame = visible_descendant_with_id(bar_of_panel, 5101);
+    return frame && window_text(frame) == "Activity" && !::IsWindowVisible(panel);
+  })) << "the panel shows no page of the selected activity";
+  EXPECT_NE(visible_descendant_with_id(bar_of_panel, 5103), nullptr);
+  EXPECT_TRUE(list_view_test::remote_rows(panel, p.id()).empty());
   close_and_wait(p);
 }
 

@@ -392,7 +392,13 @@ void CUserDialog::OnGetMinMaxInfo(MINMAXINFO* info) {
   if (m_nMinHeight > 0) info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, m_nMinHeight);
 }
 
+LRESULT CUserDialog::OnKickIdle(WPARAM, LPARAM) {
+  if (m_controls) m_controls->UpdateSensors();
+  return 0;
+}
+
 BEGIN_MESSAGE_MAP(CUserDialog, CVQDialog)
+  ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
   ON_WM_CLOSE()
   ON_WM_SIZE()
   ON_WM_GETMINMAXINFO()

@@ -40,6 +40,9 @@ public:
   // The controls that follow the dialog's size, in a client area of cx by cy.
   virtual void Arrange(int cx, int cy) = 0;
   virtual void Destroy() = 0;
+  // The controls' sensors whose data changed are read again (a modal
+  // dialog's loop does not reach the program's idle work).
+  virtual void UpdateSensors() {}
   [[nodiscard]] virtual int Count() const = 0;
   // What the build gave up on, one line each.
   [[nodiscard]] virtual std::vector<std::string> Problems() const { return {}; }
@@ -102,6 +105,7 @@ protected:
   afx_msg void OnClose();
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+  afx_msg LRESULT OnKickIdle(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
 private:

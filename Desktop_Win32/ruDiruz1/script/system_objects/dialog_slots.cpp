@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "common/controls/file_dialogs.h"
+#include "dialogs/entity_modal_sheet.h"
 #include "dialogs/user_dialog_controls.h"
+#include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/basic/store/basic_store.h"
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/binding/store_document.h"
@@ -168,16 +170,58 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
   system.add_slot("CloseModalDialog", [](Slot_arguments& a) {
     const int code = a.number(0);
     CUserDialog* modal = current_modal_user_dialog();
-    if (!modal || !modal->m_hWnd || !::IsWindow(modal->m_hWnd)) {
+    CEntityModalSheet* sheet = current_modal_entity_sheet();
+    const bool open = (modal && modal->m_hWnd && ::IsWindow(modal->m_hWnd)) || (sheet && sheet->m_hWnd);
+    if (!open) {
       // a modeless dialog's own buttons close it
       return basic_value::from_int(close_user_dialog(code) ? code : 0);
     }
-    close_user_dialog(code);
+    close_modal_dialog(code);
     return basic_value::from_int(code);
   });
   system.add_slot("CloseActiveDialog", [](Slot_arguments&) {
-    close_user_dialog(IDOK);
+    close_modal_dialog(IDOK);
     return basic_value::from_int(0);
+  });
+  // item, caption, close caption, third caption, flag, number, owner of the
+  // pages (all when negative), flag, options (bit 0: ask before saving) -> the
+  // sheet's result, 2 when it could not run
+  system.add_slot("PopupItem", [document](Slot_arguments& a) {
+    iStore_document* doc = document();
+    counted_ptr<CEntityDocItem> item = item_server(a, 0, doc);
+    if (!item || !item->GetQItem()) {
+      AfxMessageBox("Error 1 in PopupItem argument", MB_ICONERROR);
+      return basic_value::from_int(IDCANCEL);
+    }
+    try {
+      const int owner = a.size() > 6 ? a.number(6) : -1;
+      return basic_value::from_int(open_entity_property_sheet(item.get(), doc, a.text(1), a.text(2), a.text(3),
+                                                              a.number(4) != 0, a.number(5), owner,
+                                                              a.number(7) != 0, a.number(8)));
+    } catch (const basic_exeption& e) {
+      if (e.GetErrorCode() == 252) throw;
+      return basic_value::from_int(IDCANCEL);
+    }
+  });
+  // The trace output window over the interpreter's data item, modeless.
+  system.add_slot("ShowBasicOutput", [document](Slot_arguments&) {
+    iStore_document* doc = document();
+    Viz_interpreter* vm = interpreter_of(doc);
+    kernel::qStore* store = doc ? doc->document_store() : nullptr;
+    if (!vm || !store) return basic_value();
+    const basic_value data = vm->GetDataRef();
+    auto* item = dynamic_cast<kernel::Basic_store_item*>(data.object().get());
+    if (!item) return basic_value();
+    counted_ptr<CEntityDocItem> server = CEntityDocItem::CreateItemCommunicator(*store, item->item());
+    auto dialog = make_user_dialog(true);
+    dialog->SetDocument(doc);
+    dialog->KeepAlive(std::make_shared<counted_ptr<CEntityDocItem>>(server));
+    try {
+      if (dialog->CreateFromDefinition("BasicOutput", "Trace output", server.get(), nullptr)) dialog.release();
+    } catch (const basic_exeption&) {
+      // the half-made dialog goes
+    }
+    return basic_value();
   });
   system.add_slot("CloseWindow", [](Slot_arguments& a) {
     // only a window of this thread is told to close
@@ -187,7 +231,7 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
     return basic_value::from_int(::PostMessageW(window, WM_CLOSE, 0, 0) ? 1 : 0);
   });
   system.add_slot("IsModalDialogOpen", [](Slot_arguments&) {
-    return basic_value::from_int(current_modal_user_dialog() ? 1 : 0);
+    return basic_value::from_int(current_modal_user_dialog() || current_modal_entity_sheet() ? 1 : 0);
   });
   // item, mode, new view, skip hook -> whether it was shown
   system.add_slot("GotoItem", [shared, document](Slot_arguments& a) {

@@ -6,7 +6,9 @@
 // dialog error, which is logged; "DoModalUserDialog", whose run is one undo step taken back when
 // cancelled, its result also in "web_domodal_return"; "CreateUserDialog"; "CloseModalDialog",
 // "CloseActiveDialog", "CloseWindow" (a window of the calling thread only), "IsModalDialogOpen",
-// "GotoItem", "RefreshItemWindow").
+// "GotoItem", "RefreshItemWindow"; "PopupItem", the item's pages in a modal sheet whose run is one
+// undo step taken back when cancelled; "ShowBasicOutput", the "BasicOutput" dialog over the
+// interpreter's data item).
 
 #include <functional>
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/kernel/binding/basic_sensor_evaluator.h"
 
 #include <exception>
+#include <optional>
 
 #include "platform/kernel/basic/basic_exeption.h"
 #include "platform/kernel/object_model/q_item.h"
@@ -16,8 +17,17 @@ basic_object_ref Basic_sensor_evaluator::self_of(kernel::qItem* item) {
   return item ? m_basic_store.object_of(*item) : nullptr;
 }
 
+namespace {
+Page_item_finder g_page_item_finder = nullptr;
+}  // namespace
+
+void set_page_item_finder(Page_item_finder finder) noexcept { g_page_item_finder = finder; }
+
 bool Basic_sensor_evaluator::evaluate(const Sensor_evaluation& what, variant& result, std::string& error) {
   std::lock_guard lock(m_mutex);
+  kernel::qItem* page = g_page_item_finder && what.client ? g_page_item_finder(*what.client) : nullptr;
+  std::optional<Target_scope> target;
+  if (page) target.emplace(*this, page);
   Store_vm_commander commander(m_vm);
   try {
     basic_value value;
@@ -108,6 +118,9 @@ bool Basic_sensor_evaluator::evaluate_association(const Sensor_evaluation& what,
 
 bool Basic_sensor_evaluator::run(const Sensor_evaluation& what, std::string& error) {
   std::lock_guard lock(m_mutex);
+  kernel::qItem* page = g_page_item_finder && what.client ? g_page_item_finder(*what.client) : nullptr;
+  std::optional<Target_scope> target;
+  if (page) target.emplace(*this, page);
   Store_vm_commander commander(m_vm);
   // The typed value lives only for this run.
   struct Input_reset {

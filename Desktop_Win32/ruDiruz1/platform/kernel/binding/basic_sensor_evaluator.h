@@ -14,6 +14,12 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/sensors.h"
 
+// The item of the dialog or page a client sits in, which the Basic variable
+// "Target" names while the client evaluates or runs its expressions (null:
+// "Target" is left as it is). Installed once by the program.
+using Page_item_finder = kernel::qItem* (*)(const CFitClient& client);
+void set_page_item_finder(Page_item_finder finder) noexcept;
+
 class Basic_sensor_evaluator final : public iSensor_evaluator, private kernel::iBasic_store_read_notes {
 public:
   explicit Basic_sensor_evaluator(kernel::qStore& store);

@@ -1,0 +1,322 @@
+// An item's page built from its stored definition under Wine, with real
+// windows and messages: the page of an activity's type makes its controls
+// once and follows the item shown, a change made elsewhere shows at once,
+// typed text goes to the store as one undo step, a refused commit keeps the
+// text, and a type without a page definition lists its properties.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+
+#include "controls/edit/edit_box.h"
+#include "controls/edit/static_control.h"
+#include "dialogs/dyn_property_page.h"
+#include "dialogs/entity_property_sheet.h"
+#include "platform/kernel/transactions/focus_activator.h"
+#include "platform/kernel/basic/basic_quote.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/ui_storage.h"
+#include "support/answered_boxes.h"
+#include "support/message_pump.h"
+#include "support/served_services.h"
+#include "support/window_pixels.h"
+#include "support/window_png.h"
+
+namespace {
+
+using win_test::pump;
+
+class Test_document : public iStore_document {
+public:
+  Viz_interpreter* basic = nullptr;
+  kernel::qStore* store = nullptr;
+  Viz_interpreter* basic_interpreter() override { return basic; }
+  kernel::qStore* document_store() override { return store; }
+};
+
+class Item_pages : public dialog_test::Served_services {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Served_services::SetUp());
+    document.basic = &basic->interpreter();
+    document.store = store.get();
+    install_dynamic_page_lookup();  // as the program does at start-up
+    HWND h = ::CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                               480, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(h);
+    host.Attach(h);
+    ::SetForegroundWindow(h);
+    page = std::make_unique<CDynPropertyPage>("Activity", "Target");
+    page->SetDocument(&document);
+    page->SetCreatorFlags(page_creator::entity_sheet);
+    ASSERT_TRUE(page->CreatePage(&host));
+    page->MoveWindow(0, 0, 600, 420);
+    page->ShowWindow(SW_SHOW);
+    pump();
+  }
+  void TearDown() override {
+    page.reset();
+    if (HWND h = host.Detach()) ::DestroyWindow(h);
+    Served_services::TearDown();
+  }
+  kernel::qItem* item(const char* name) { return store->GetQItem(name); }
+  std::string name_of(const char* name) { return item(name)->get_property_str("Name"); }
+  CVQEditBoxCtrl* box(long id) { return dynamic_cast<CVQEditBoxCtrl*>(page->GetControlsBuilder().FindControlWindow(id)); }
+  std::string shown_text(long id) {
+    CVQEditBoxCtrl* e = box(id);
+    return e ? e->element().GetText() : std::string("(no edit box)");
+  }
+  void settle() {
+    viz_sensor_controller.on_idle();
+    pump();
+  }
+  static void key(WORD vk) {
+    HWND focus = ::GetFocus();
+    ::PostMessageA(focus, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(focus, WM_KEYUP, vk, 0xC0000001);
+    pump();
+  }
+  static void type(const char* text) {
+    for (const char* c = text; *c; ++c) ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(*c), 1);
+    pump();
+  }
+
+  Test_document document;
+  CWnd host;
+  std::unique_ptr<CDynPropertyPage> page;
+};
+
+TEST_F(Item_pages, TheActivitysTypeGivesItsPageWhoseControlsFollowTheItemShownAndChangesMadeElsewhere) {
+  const kernel::SUserPageInfo* info = definition_page_of(*item("A11"), page_creator::entity_sheet);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->definition_id, 5001);
+  EXPECT_EQ(definition_page_of(*item("Road"), page_creator::entity_sheet), nullptr);
+
+  page->ShowItem(item("A11"));
+  settle();
+  EXPECT_EQ(page->GetDefinitionId(), 5001);
+  EXPECT_EQ(page->build_count(), 1);
+  EXPECT_EQ(page->GetPageSignature(), "Activity") << "the definition's code ran";
+  EXPECT_TRUE(page->last_error().empty()) << page->last_error();
+  EXPECT_EQ(page->row_count(), 0);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CDynPropertyPage::kListId)));
+  ASSERT_NE(box(5103), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(box(5103)->m_hWnd));
+  EXPECT_EQ(shown_text(5103), name_of("A11"));
+  EXPECT_EQ(shown_text(5105), "Clear-1");
+
+  // written through another client: the page shows it at the next pass
+  counted_ptr<CEntityDocItem> other = CEntityDocItem::CreateItemCommunicator(*store, *item("A11"));
+  ASSERT_TRUE(other->RunStatement("self.Name = " + basic_quote_string_literal("Clearing, first section")))
+      << other->last_error();
+  settle();
+  EXPECT_EQ(shown_text(5103), "Clearing, first section");
+
+  // another activity: the same controls, linked to it
+  CWnd* before = box(5103);
+  page->ShowItem(item("A12"));
+  settle();
+  EXPECT_EQ(page->build_count(), 1) << "the controls are made once per type";
+  EXPECT_EQ(box(5103), before);
+  EXPECT_EQ(shown_text(5103), name_of("A12"));
+  EXPECT_EQ(shown_text(5105), "Excavate-1");
+
+  // a type without a page: its properties are listed, the controls go
+  page->ShowItem(item("Road"));
+  settle();
+  EXPECT_EQ(page->GetDefinitionId(), -1);
+  EXPECT_EQ(page->GetControlsBuilder().GetControlCount(), 0);
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, CDynPropertyPage::kListId)));
+  EXPECT_GT(page->row_count(), 2);
+
+  // back to an activity: made again for the type
+  page->ShowItem(item("A11"));
+  settle();
+  EXPECT_EQ(page->build_count(), 2);
+  EXPECT_EQ(shown_text(5103), "Clearing, first section");
+}
+
+TEST_F(Item_pages, TypedTextIsCommittedAsOneUndoStepAndARefusedCommitKeepsTheText) {
+  page->ShowItem(item("A11"));
+  settle();
+  ASSERT_NE(box(5103), nullptr);
+  const std::string old_name = name_of("A11");
+  const std::size_t undo_before = thread->store_state->undo_count();
+  ::SetFocus(box(5103)->m_hWnd);
+  pump();
+  ASSERT_TRUE(box(5103)->IsEditing());
+  type("Clearing by hand");
+  EXPECT_EQ(name_of("A11"), old_name) << "nothing is written while typing";
+  key(VK_TAB);
+  EXPECT_EQ(name_of("A11"), "Clearing by hand");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  settle();
+  EXPECT_EQ(shown_text(5103), "Clearing by hand");
+  thread->undo();
+  settle();
+  EXPECT_EQ(name_of("A11"), old_name);
+  EXPECT_EQ(shown_text(5103), old_name) << "the undo shows at once";
+
+  // a page whose target the kernel refuses: its message shows, the text stays
+  kernel::CDialogDef d;
+  d.id = 5901;
+  d.name = "RefusingPage";
+  d.width = 300;
+  d.height = 100;
+  kernel::CControlDef box;
+  box.kind = 1;
+  box.id = 5902;
+  box.x = 10;
+  box.y = 10;
+  box.width = 200;
+  box.height = 20;
+  box.value_expression = "self.Code";
+  box.target_expression = "self.NoSuchProperty = UserInput";
+  d.controls.push_back(box);
+  std::string why;
+  ASSERT_TRUE(store->ui_storage().put(std::move(d), &why)) << why;
+  auto refusing = std::make_unique<CDynPropertyPage>("Refusing", "Target");
+  refusing->SetDocument(&document);
+  refusing->SetDefinitionId(5901);
+  ASSERT_TRUE(refusing->CreatePage(&host));
+  refusing->MoveWindow(0, 0, 400, 200);
+  refusing->ShowWindow(SW_SHOW);
+  page->ShowWindow(SW_HIDE);
+  refusing->ShowItem(item("A11"));
+  settle();
+  auto* code = dynamic_cast<CVQEditBoxCtrl*>(refusing->GetControlsBuilder().FindControlWindow(5902));
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->element().GetText(), "Clear-1");
+  const std::size_t undo_refused = thread->store_state->undo_count();
+  {
+    kavra_test::Answered_boxes boxes;
+    ::SetFocus(code->m_hWnd);
+    pump();
+    type("Clear-9");
+    key(VK_RETURN);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find("NoSuchProperty"), std::string::npos) << boxes.texts()[0];
+  }
+  EXPECT_EQ(item("A11")->get_property_str("Code"), "Clear-1");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_refused);
+  EXPECT_TRUE(code->IsEditing()) << "the typed text is kept for another try";
+  CVQEdtTextEdit* editor = active_text_editor();
+  EXPECT_EQ(editor ? editor->text() : std::string(), "Clear-9");
+  key(VK_ESCAPE);
+  refusing.reset();
+}
+
+// While a page's control evaluates, "Target" names the page's item; the
+// value it had comes back afterwards.
+TEST_F(Item_pages, APagesControlsSeeItsItemAsTarget) {
+  kernel::CDialogDef d;
+  d.id = 5911;
+  d.name = "TargetPage";
+  d.width = 300;
+  d.height = 60;
+  kernel::CControlDef text;
+  text.kind = 0;
+  text.id = 5912;
+  text.x = 10;
+  text.y = 10;
+  text.width = 200;
+  text.height = 16;
+  text.value_expression = "Target.Code";
+  d.controls.push_back(text);
+  ASSERT_TRUE(store->ui_storage().put(std::move(d)));
+  page->SetDefinitionId(5911);
+  basic->interpreter().SetValue("Target", basic_value::from_int(7));
+  page->ShowItem(item("A12"));
+  settle();
+  auto* shown = dynamic_cast<CVQStatic*>(page->GetControlsBuilder().FindControlWindow(5912));
+  ASSERT_NE(shown, nullptr);
+  ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pump();
+  char caption[64]{};
+  ::GetWindowTextA(shown->m_hWnd, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Excavate-1");
+  EXPECT_EQ(basic->interpreter().GetValue("Target").to_int(), 7) << "Target is given back";
+}
+
+// Which hosts take a type's page, by its marks: the panels the pages marked
+// for sheets, the explorer and the modal sheet those marked for the explorer
+// or not for sheets.
+TEST(Page_marks, EachHostTakesThePagesOfItsMarks) {
+  struct Case {
+    bool sheet, explorer;
+    bool in_panel, in_explorer, in_modal_sheet;
+  };
+  const Case cases[] = {{false, false, false, true, true},
+                        {true, false, true, false, false},
+                        {false, true, false, true, true},
+                        {true, true, true, true, true}};
+  for (const Case& c : cases) {
+    kernel::SUserPageInfo page;
+    page.sheet = c.sheet;
+    page.explorer = c.explorer;
+    EXPECT_EQ(page_wanted(page, page_creator::entity_sheet), c.in_panel) << c.sheet << c.explorer;
+    EXPECT_EQ(page_wanted(page, page_creator::explorer), c.in_explorer) << c.sheet << c.explorer;
+    EXPECT_EQ(page_wanted(page, page_creator::modal_sheet), c.in_modal_sheet) << c.sheet << c.explorer;
+  }
+}
+
+// A panel of the project (a property-sheet bar) whose page shows the item
+// the user works on: for an activity, its type's page from its definition,
+// kept as a picture.
+TEST_F(Item_pages, ThePanelShowsTheTargetActivitysPageAndIsKeptAsAPicture) {
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 820, 620}));
+  Multi_tab_ctrl_info info;
+  auto* sheet = new CEntityPropertySheet(info, &document, 0xE902);
+  ASSERT_TRUE(sheet->Create(frame, 0xE902, "Planning"));
+  sheet->SetWindowPos(nullptr, 0, 0, 460, 420, SWP_NOZORDER);
+  const std::vector<Toolbar_page_record> records{{"Activity", "Target"}};
+  sheet->PutPages(&records, 0);
+  sheet->ShowWindow(SW_SHOW);
+  const kernel::Item_id before = kernel::focus_activator.activated_item;
+  kernel::focus_activator.activated_item = item("A11")->GetId();
+  sheet->RefreshDynamicPages();
+  settle();
+  CDynPropertyPage* shown = sheet->GetPage(0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetDefinitionId(), 5001);
+  auto* name = dynamic_cast<CVQEditBoxCtrl*>(shown->GetControlsBuilder().FindControlWindow(5103));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->element().GetText(), name_of("A11"));
+
+  ::RedrawWindow(sheet->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  pump();
+  RECT outer{};
+  sheet->GetWindowRect(&outer);
+  Memory_dc pixels(outer.right - outer.left, outer.bottom - outer.top);
+  HDC dc = ::GetWindowDC(sheet->m_hWnd);
+  ::BitBlt(pixels.dc(), 0, 0, pixels.width(), pixels.height(), dc, 0, 0, SRCCOPY);
+  ::ReleaseDC(sheet->m_hWnd, dc);
+  const char* dir = std::getenv("KAVRA_ARTIFACTS");
+  const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/planning-panel.png";
+  EXPECT_TRUE(png_test::save_png(pixels.dc(), pixels.width(), pixels.height(), file));
+  // the name box is painted: ink inside it
+  RECT box{};
+  ::GetWindowRect(name->m_hWnd, &box);
+  const Vu_rect in{box.left - outer.left, box.top - outer.top, box.right - outer.left, box.bottom - outer.top};
+  EXPECT_GT(pixel_test::count_where(pixels, in, [](COLORREF c) { return pixel_test::dark(c); }), 0);
+
+  // another activity becomes the Target: the same controls show it
+  kernel::focus_activator.activated_item = item("A12")->GetId();
+  sheet->OnUpdateCmdUI(frame, FALSE);
+  settle();
+  EXPECT_EQ(name->element().GetText(), name_of("A12"));
+  EXPECT_EQ(shown->build_count(), 1);
+  kernel::focus_activator.activated_item = before;
+  frame->DestroyWindow();
+  pump();
+}
+
+}  // namespace
