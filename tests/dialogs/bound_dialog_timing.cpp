@@ -83,11 +83,22 @@ TEST_F(Bound_dialog, OpensPaintsAndRepaintsWhatAChangeConcerns) {
   constexpr int count = 200;
   const kernel::CDialogDef dialog = generated_dialog(count);
 
+  // the window system's own part: as many plain child windows, made and gone
+  const auto plain = clock_type::now();
+  std::vector<HWND> plain_windows;
+  for (int i = 0; i < count; ++i)
+    plain_windows.push_back(::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 4, 4 + i, 100, 14, parent.m_hWnd,
+                                              nullptr, ::GetModuleHandleA(nullptr), nullptr));
+  const double plain_ms = ms_since(plain);
+  for (HWND w : plain_windows) ::DestroyWindow(w);
+  pump();
+
   const auto opened = clock_type::now();
   builder = std::make_unique<Dialog_controls_builder>();
   builder->SetParentWindow(&parent);
   builder->SetOwnerServer(road_item.get());
   ASSERT_TRUE(builder->CreateControls(dialog));
+  const double create_ms = ms_since(opened);
   builder->NotifyControlsCreated();
   const double build_ms = ms_since(opened);
   ::RedrawWindow(parent.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -119,7 +130,9 @@ TEST_F(Bound_dialog, OpensPaintsAndRepaintsWhatAChangeConcerns) {
   int repainted = 0;
   for (const auto& p : g_painted) repainted += p->paints ? 1 : 0;
 
-  std::printf("%d bound controls: opened and painted in %.1f ms (built in %.1f ms)\n", count, open_ms, build_ms);
+  std::printf("%d bound controls: opened and painted in %.1f ms (built in %.1f ms: made %.1f, first values %.1f)\n",
+              count, open_ms, build_ms, create_ms, build_ms - create_ms);
+  std::printf("%d plain child windows made in %.1f ms\n", count, plain_ms);
   std::printf("one change read by 5 of them: %.1f ms, %d controls invalid, %d repainted\n", change_ms, invalid,
               repainted);
   EXPECT_EQ(repainted, 5);

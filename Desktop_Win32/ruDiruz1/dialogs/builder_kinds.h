@@ -24,6 +24,7 @@ using Builder_kind_routine = CFitDlgControl* (*)(const Control_definition& defin
 CFitDlgControl* build_spreadsheet_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_static_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_edit_box_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
+CFitDlgControl* build_date_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_button_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_combo_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
 CFitDlgControl* build_group_frame_kind(const Control_definition&, CWnd&, Dialog_controls_builder&);
@@ -40,6 +41,7 @@ CFitDlgControl* build_splitter_kind(const Control_definition&, CWnd&, Dialog_con
   X(5, build_button_kind)               \
   X(52, build_button_kind)              \
   X(6, build_combo_kind)                \
+  X(15, build_date_kind)                \
   /* frames, splitters */               \
   X(7, build_group_frame_kind)          \
   X(20, build_splitter_kind)            \

@@ -39,7 +39,8 @@ CFitDlgControl* build_button_kind(const Control_definition& d, CWnd& parent, Dia
   auto button = std::make_unique<CBasicButton>();
   button->SetKind(button_kind_of(d.kind));
   button->SetOwnerDocument(builder.GetDocument());
-  if (!button->Create(d.caption.c_str(), d.style | WS_CHILD, rect_of(d), &parent, static_cast<UINT>(d.id)))
+  const DWORD style = Dialog_controls_builder::style_of(d);
+  if (!button->Create(d.caption.c_str(), style | WS_CHILD, rect_of(d), &parent, static_cast<UINT>(d.id)))
     return nullptr;
   button->SetDisabled(false);
   button->SetValueExpression(d.value_expression);
@@ -55,7 +56,7 @@ CFitDlgControl* build_button_kind(const Control_definition& d, CWnd& parent, Dia
     button->SetPreEvalAction(pre);
     button->SetPostEvalAction(post);
   }
-  if (d.style & WS_TABSTOP) button->SetStyleBits(button_style::tab_stop, true);
+  if (style & WS_TABSTOP) button->SetStyleBits(button_style::tab_stop, true);
   // "_ppDropDownDialog" names the dialog a click (or the arrow strip) drops down
   if (const std::string dialog = builder.presentation_text("_ppDropDownDialog"); !dialog.empty()) {
     Button_style style;

@@ -1,6 +1,7 @@
 // The builder's kinds for static texts and edit boxes.
 #include "dialogs/builder_kinds_text.h"
 
+#include "controls/edit/date_combo.h"
 #include "controls/edit/edit_box.h"
 #include "controls/edit/static_control.h"
 #include "dialogs/control_definition.h"
@@ -59,9 +60,24 @@ std::unique_ptr<CVQEditBoxCtrl> create_edit_box(const Control_definition& d, CWn
   control->SetCreateParams(d.left, d.top, d.right, d.bottom, style, d.caption, static_cast<int>(d.id), &parent);
   take_parent_font(*control, parent);
   control->SetTargetExpression(d.target_expression.c_str());
+  if (c.run_presentation_operation) c.run_presentation_operation();
   control->SetFormat(presentation_text(c, d, "_ppCtrlFormat"));
   control->SetOwnerString(presentation_text(c, d, "_ppDefaultAction"));
   control->SetPasswordMode(presentation_bool(c, d, "_ppPasswordEdit") ? 1 : 0);
+  control->SetValueExpression(d.value_expression.c_str());
+  return control;
+}
+
+std::unique_ptr<Date_combo_ctrl> create_date_field(const Control_definition& d, CWnd& parent,
+                                                   iStore_document* document) {
+  auto control = std::make_unique<Date_combo_ctrl>();
+  const DWORD style = Dialog_controls_builder::style_of(d) | ES_AUTOHSCROLL;
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!control->Create(style, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
+  control->SetCreateParams(d.left, d.top, d.right, d.bottom, style, d.caption, static_cast<int>(d.id), &parent);
+  take_parent_font(*control, parent);
+  control->SetOwnerData(document);
+  control->SetTargetExpression(d.target_expression.c_str());
   control->SetValueExpression(d.value_expression.c_str());
   return control;
 }
@@ -90,5 +106,11 @@ CFitDlgControl* build_static_kind(const Control_definition& d, CWnd& parent, Dia
 }
 
 CFitDlgControl* build_edit_box_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
-  return file(create_edit_box(d, parent, context_of(builder)), d.id, builder);
+  Text_kind_context c = context_of(builder);
+  c.run_presentation_operation = [&builder, &d] { builder.RunPresentationCode(d); };
+  return file(create_edit_box(d, parent, c), d.id, builder);
+}
+
+CFitDlgControl* build_date_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  return file(create_date_field(d, parent, builder.GetDocument()), d.id, builder);
 }

@@ -16,6 +16,8 @@ class CFitDlgControl;
 class Dialog_controls_builder;
 class CVQStatic;
 class CVQEditBoxCtrl;
+class Date_combo_ctrl;
+class iStore_document;
 struct Control_definition;
 
 // What the routines take from the builder.
@@ -28,6 +30,9 @@ struct Text_kind_context {
   const static_rules::Font_record* font = nullptr;
   // The dialog font's height in pixels; 0: the parent window's font.
   int dialog_font_height = 0;
+  // Runs the presentation operation of the member the box shows before its
+  // keys are read; none: nothing runs.
+  std::function<void()> run_presentation_operation;
 };
 
 // A static text: right-aligned (flag 0x10) or centred (0x8), a "VQStatic"
@@ -41,8 +46,15 @@ std::unique_ptr<CVQStatic> create_static(const Control_definition& definition, C
 std::unique_ptr<CVQEditBoxCtrl> create_edit_box(const Control_definition& definition, CWnd& parent,
                                                 const Text_kind_context& context);
 
+// A date field (kind 15): an edit box in the builder's style with its
+// calendar, owned by the document, its target and then its value
+// expression. Null when no window was made.
+std::unique_ptr<Date_combo_ctrl> create_date_field(const Control_definition& definition, CWnd& parent,
+                                                   iStore_document* document);
+
 // The builder's routines (dialogs/builder_kinds.h): the control made from the
 // builder's presentation variables, filed with the builder.
 CFitDlgControl* build_static_kind(const Control_definition& definition, CWnd& parent, Dialog_controls_builder& builder);
 CFitDlgControl* build_edit_box_kind(const Control_definition& definition, CWnd& parent,
                                     Dialog_controls_builder& builder);
+CFitDlgControl* build_date_kind(const Control_definition& definition, CWnd& parent, Dialog_controls_builder& builder);

@@ -50,7 +50,7 @@ namespace {
 bool placed_at_all(const kernel::Edge_placement& e) noexcept { return e.offset != 0 || e.percent != 0; }
 
 Placed_edge scaled(const kernel::Edge_placement& e, int dpi) noexcept {
-  return {e.percent, scale_96dpi(e.offset, dpi)};
+  return {e.percent, scale_96dpi(e.offset, dpi), e.anchor};
 }
 
 }  // namespace
@@ -66,12 +66,12 @@ Control_layout layout_of(const kernel::CControlDef& s, Screen_dpi dpi) {
   out.bottom = scaled(s.bottom, dpi.y);
   const int h = (s.flags & definition_flags::thin_splitter) ? 1 : 2;
   if (s.kind == control_kind::vertical_splitter) {
-    out.right = {out.left.percent, out.left.offset + h};
+    out.right = {out.left.percent, out.left.offset + h, out.left.anchor};
     out.left.offset -= h;
     out.top = {0, 0};
     out.bottom = {100, 0};
   } else if (s.kind == control_kind::horizontal_splitter) {
-    out.bottom = {out.top.percent, out.top.offset + h};
+    out.bottom = {out.top.percent, out.top.offset + h, out.top.anchor};
     out.top.offset -= h;
     if (s.left.anchor == 0) out.left = {0, 0};
     if (s.right.anchor == 0) out.right = {100, 0};

@@ -31,6 +31,7 @@ struct Screen_dpi {
 struct Placed_edge {
   int percent = 0;
   int offset = 0;
+  long anchor = 0;  // the control (a bar) whose moves the edge follows; 0 none
 };
 
 // How a control follows its parent's size; fixed when it does not.

@@ -5,20 +5,48 @@
 
 #include "platform/afx/afxwin.h"
 
+#include <cctype>
+#include <cstring>
+
+#include "common/controls/fit_dlg_control_win.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/definition_walk.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/object_model/q_type.h"
+#include "platform/kernel/object_model/qengine_resources.h"
 #include "platform/vqprp/user_dialog.h"
+#include "platform/vqprp/vq_sheets.h"
 
 namespace {
 
 Screen_dpi screen_dpi() { return {screen_pixels_per_inch(false), screen_pixels_per_inch(true)}; }
 
+SRPCtrlInfo record_of(const Control_layout& l) {
+  SRPCtrlInfo r;
+  r.id = l.id;
+  auto edge = [](const Placed_edge& e) { return SRPEdge{e.percent, e.offset, e.anchor}; };
+  r.edges[rel_edge::top] = edge(l.top);
+  r.edges[rel_edge::left] = edge(l.left);
+  r.edges[rel_edge::bottom] = edge(l.bottom);
+  r.edges[rel_edge::right] = edge(l.right);
+  return r;
+}
+
+// The first property sheet around the window: whether its first option is on.
+bool in_flagged_sheet(CWnd* window) {
+  for (CWnd* w = window; w && w->m_hWnd; w = w->GetParent())
+    if (auto* sheet = dynamic_cast<CVQPropertySheet*>(w)) return (sheet->GetOptions() & 1) != 0;
+  return false;
+}
+
 }  // namespace
 
-Dialog_controls_builder::Dialog_controls_builder() = default;
+Dialog_controls_builder::Dialog_controls_builder() {
+  // the controls apply their states to their windows also where no main window set that up
+  if (!control_window_ops().exists) install_control_window_ops();
+}
 Dialog_controls_builder::~Dialog_controls_builder() { DestroyControls(); }
 
 Viz_interpreter* Dialog_controls_builder::interpreter() const {
@@ -40,20 +68,57 @@ bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definitio
   parent.ModifyStyle(0, WS_CLIPCHILDREN);
 
   kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  m_nEntityTypeId = definition.entity_type_id;
   Dialog_plan plan = plan_dialog(definition, store ? &store->ui_storage() : nullptr, screen_dpi());
   const std::size_t first = m_windows.size();
+  for (const Control_layout& l : plan.layout)
+    if (!l.fixed) m_manager.AddRelPosCtrl(record_of(l));
+  if (!plan.controls.empty()) m_bInFlaggedSheet = in_flagged_sheet(&parent);
   for (const Control_definition& d : plan.controls) CreateControl(d);
   LinkControls(plan.controls);
-  for (Control_layout& l : plan.layout) m_layout.push_back(l);
 
   HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  for (std::size_t i = first; i < m_windows.size(); ++i)
-    if (m_windows[i] && m_windows[i]->m_hWnd) m_windows[i]->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  for (std::size_t i = first; i < m_windows.size(); ++i) {
+    CWnd* w = m_windows[i];
+    // a control that has the font already is not told again
+    if (w && w->m_hWnd && reinterpret_cast<HFONT>(w->SendMessage(WM_GETFONT)) != font)
+      w->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
   CRect client;
   parent.GetClientRect(&client);
   Arrange(client.Width(), client.Height());
   if (was_visible) parent.ShowWindow(SW_SHOWNA);
+  m_nEntityTypeId = -1;
   return true;
+}
+
+std::string Dialog_controls_builder::presented_member(std::string_view text) {
+  auto trim = [](std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+  };
+  text = trim(text);
+  if (text.size() > 5 && ::_strnicmp(text.data(), "self.", 5) == 0) text = trim(text.substr(5));
+  if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return {};
+  for (char c : text)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return {};
+  return std::string(text);
+}
+
+void Dialog_controls_builder::RunPresentationCode(const Control_definition& definition) {
+  if (!interpreter() || !m_pOwnerServer) return;
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  const kernel::qType* type = store ? store->resources().find_type(m_nEntityTypeId) : nullptr;
+  if (!type) return;
+  const std::string member = presented_member(definition.value_expression);
+  long kind = 0, index = 0;
+  if (member.empty() || !type->Lookup(member, kind, index) || kind != kernel::member_kind::attribute) return;
+  const std::string* method = type->FindOperation(kernel::qType::presentation_key(static_cast<std::size_t>(index)));
+  if (!method) return;
+  variant ignored;
+  if (!m_pOwnerServer->Evaluate(ignored, "self." + *method, 16))
+    m_problems.push_back("control " + std::to_string(definition.id) + ": " + m_pOwnerServer->last_error());
 }
 
 void Dialog_controls_builder::ResetPage(std::string_view code, bool reset) {
@@ -88,6 +153,7 @@ CFitDlgControl* Dialog_controls_builder::CreateControl(const Control_definition&
 }
 
 void Dialog_controls_builder::ApplyCommonProperties(CFitDlgControl& control, const Control_definition& d) {
+  control.SetDocument(m_pDocument);
   control.SetId(d.id);
   control.SetExpression(d.state_expression);
   control.SetDefinitionTexts(d.target_expression, d.value_expression);
@@ -95,6 +161,8 @@ void Dialog_controls_builder::ApplyCommonProperties(CFitDlgControl& control, con
   if (presentation_bool("_ppLockContextMenu")) control.SetMenuLockStatus(4);
   control.SetAuxExpression(presentation_text("_ppHelpTopicIdExpr"));
   control.SetHelpExpression(presentation_text("_ppHelpPopupTextIdExpr"));
+  // a spreadsheet keeps the selection link its own definition asked for
+  if (m_bInFlaggedSheet) control.SetBuilderFlag(true);
 }
 
 CFitDlgControl* Dialog_controls_builder::FindFitControl(long id) const {
@@ -126,14 +194,13 @@ void Dialog_controls_builder::LinkControls(const std::vector<Control_definition>
 }
 
 void Dialog_controls_builder::Arrange(int cx, int cy) {
-  for (const Control_layout& l : m_layout) {
-    if (l.fixed) continue;
-    CWnd* w = FindControlWindow(l.id);
-    if (!w || !w->m_hWnd) continue;
-    int left, top, right, bottom;
-    l.place(cx, cy, left, top, right, bottom);
+  m_manager.SetClientSize(cx, cy);
+  m_manager.SetPlacer([this](long id, int left, int top, int right, int bottom) {
+    CWnd* w = FindControlWindow(id);
+    if (!w || !w->m_hWnd) return;
     w->SetWindowPos(nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  });
+  m_manager.SetControlsPos(1, 0);
 }
 
 void Dialog_controls_builder::File(std::unique_ptr<CWnd> window, CFitDlgControl* control) {
@@ -179,7 +246,7 @@ void Dialog_controls_builder::DestroyControls() {
   m_ids.clear();
   m_controls.clear();
   m_uninitialised.clear();
-  m_layout.clear();
+  m_manager.Reset();
   for (std::size_t i = 0; i < windows.size(); ++i) {
     CWnd* w = windows[i];
     if (w && w->m_hWnd) {

@@ -41,6 +41,7 @@
 #include "dialogs/control_definition.h"
 #include "dialogs/definition_walk.h"
 #include "platform/kernel/binding/fit_client.h"
+#include "platform/vqprp/controls_manager.h"
 
 class CWnd;
 class iStore_document;
@@ -66,6 +67,13 @@ public:
   Dialog_controls_builder& operator=(const Dialog_controls_builder&) = delete;
   ~Dialog_controls_builder();
 
+  // The window style of the controls a definition gives none:
+  // WS_CHILD | WS_VISIBLE | WS_TABSTOP.
+  static constexpr std::uint32_t default_style = 0x50010000;
+  [[nodiscard]] static std::uint32_t style_of(const Control_definition& d) noexcept {
+    return d.style ? d.style : default_style;
+  }
+
   // --- set-up
   void SetParentWindow(CWnd* parent) noexcept { m_pParent = parent; }
   [[nodiscard]] CWnd* GetParentWindow() const noexcept { return m_pParent; }
@@ -87,6 +95,15 @@ public:
   // "_ppReset" (when reset) and then the code, in the document's
   // interpreter; Basic errors are dropped.
   void ResetPage(std::string_view code, bool reset);
+  // The presentation operation the dialog's item type registers for the
+  // member the value expression names ("self.Name", "Name"), run on the
+  // item, so that a member sets its own presentation variables wherever it
+  // is shown; nothing without an interpreter, a type or an operation. A
+  // Basic error is listed in build_problems and the build goes on.
+  void RunPresentationCode(const Control_definition& definition);
+  // The member of a value expression that is one member of the item
+  // ("self.Start", "start"); empty for anything else.
+  [[nodiscard]] static std::string presented_member(std::string_view value_expression);
   // The stored definition as the kinds read it: its rectangle placed in
   // pixels of this screen (scaled from 96 dpi).
   [[nodiscard]] static Control_definition placed(const kernel::CControlDef& stored);
@@ -129,6 +146,12 @@ public:
   // Places the controls that follow the parent's size in a client area of
   // cx by cy pixels.
   void Arrange(int cx, int cy);
+  // Where the controls that follow the parent's size go, each edge anchored
+  // to the bar whose moves it follows (the parent's bars move them through it).
+  [[nodiscard]] CControlsManager& GetControlsManager() noexcept { return m_manager; }
+  // Whether the last build was inside a property sheet whose controls make
+  // their linked selection the store's focus item.
+  [[nodiscard]] bool InFlaggedSheet() const noexcept { return m_bInFlaggedSheet; }
 
   // The page came back: every bound control is told its data are valid
   // again (mode 0).
@@ -155,5 +178,7 @@ private:
   std::vector<std::unique_ptr<CWnd>> m_owned;  // parallel to m_windows
   std::vector<CFitDlgControl*> m_uninitialised;
   std::vector<std::string> m_problems;
-  std::vector<Control_layout> m_layout;
+  CControlsManager m_manager;
+  bool m_bInFlaggedSheet = false;
+  std::int32_t m_nEntityTypeId = -1;  // of the definition being built
 };

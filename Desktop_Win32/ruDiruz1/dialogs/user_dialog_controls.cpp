@@ -2,6 +2,8 @@
 #include "dialogs/user_dialog_controls.h"
 
 #include "dialogs/dialog_controls_builder.h"
+#include "dialogs/dialog_entry_points.h"
+#include "platform/vudure/gdi_objects.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ public:
     d.id = id;
     d.caption = caption;
     d.target_expression = target;
+    // shown, but no tab stop: the focus stays with the dialog's own controls, and Enter is the dialog's OK
+    d.style = WS_CHILD | WS_VISIBLE;
     d.left = rect.left;
     d.top = rect.top;
     d.right = rect.right;
@@ -33,6 +37,11 @@ public:
   void UpdateSensors() override { update_control_sensors(m_builder); }
   [[nodiscard]] int Count() const override { return m_builder.GetControlCount(); }
   [[nodiscard]] std::vector<std::string> Problems() const override { return m_builder.build_problems(); }
+  [[nodiscard]] CControlsManager* ControlsManager() override { return &m_builder.GetControlsManager(); }
+  [[nodiscard]] HICON Icon(long id) override { return vudure_icon(static_cast<int>(id), 16); }
+  [[nodiscard]] bool IsTextEdit(HWND window) const override {
+    return window && is_text_edit_control(CWnd::FromHandle(window));
+  }
 
 private:
   Dialog_controls_builder m_builder;

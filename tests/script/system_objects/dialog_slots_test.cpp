@@ -18,6 +18,9 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 
+#include "common/controls/popup_pickers.h"
+#include "controls/edit/date_combo.h"
+#include "controls/edit/edit_box.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/dialog_controls_builder.h"
@@ -27,6 +30,7 @@
 #include "platform/kernel/basic/store/system_object.h"
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/store_server.h"
@@ -273,14 +277,27 @@ TEST_F(User_dialogs, TheActivityPageAndDialogArePaintedAndKeptAsPictures) {
   EXPECT_GE(shown.children, 12);
   EXPECT_GE(shown.inked * 4, shown.children * 3) << shown.inked << " of " << shown.children;
   EXPECT_TRUE(shown.shows(store->GetQItem("A11")->get_property_str("Name")));
+  // the dates show in their fields; the buttons show
+  for (int id : {5109, 5111}) {
+    auto* field = dynamic_cast<Date_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(page, id)));
+    ASSERT_NE(field, nullptr) << id;
+    EXPECT_EQ(field->GetText(), variant(id == 5109 ? vq_date(2024, 3, 4, 8, 0) : vq_date(2024, 3, 6, 17, 0))
+                                    .get_formatted_variant(vq_string(""))
+                                    .str())
+        << id;
+  }
+  for (int id : {5112, 5113}) EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(page, id))) << id;
   post_key(page, VK_ESCAPE);
   pump_as_the_program();
   EXPECT_FALSE(::IsWindow(page));
 
   Dialog_script script;
   Picture modal;
+  bool ok_shown = false, cancel_shown = false;
   script.act = [&](HWND dialog) {
     modal = take_picture(dialog, "activity-dialog.png");
+    ok_shown = ::IsWindowVisible(::GetDlgItem(dialog, IDOK)) != FALSE;
+    cancel_shown = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL)) != FALSE;
     post_key(dialog, VK_ESCAPE);
   };
   EXPECT_EQ(run_modal("EditActivity(A11)", script), IDCANCEL);
@@ -289,6 +306,8 @@ TEST_F(User_dialogs, TheActivityPageAndDialogArePaintedAndKeptAsPictures) {
   EXPECT_TRUE(modal.shows("Name:"));
   // its values too: the modal loop reads the controls' sensors
   EXPECT_TRUE(modal.shows(store->GetQItem("A11")->get_property_str("Name")));
+  EXPECT_TRUE(ok_shown);
+  EXPECT_TRUE(cancel_shown);
   EXPECT_GE(modal.inked * 4, modal.children * 3) << modal.inked << " of " << modal.children;
 }
 
@@ -619,6 +638,331 @@ TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) 
   shown->DestroyWindow();
   win_test::pump();
   EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);
+// Runs steps on timer ticks while a dialog's loop runs: a step answers true
+// when it is done, and the next one runs at a later tick.
+struct Steps {
+  std::vector<std::function<bool()>> steps;
+  std::size_t at = 0;
+  int ticks = 0;
+};
+Steps* g_steps = nullptr;
+
+void CALLBACK on_step(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!g_steps || g_steps->at >= g_steps->steps.size() || ++g_steps->ticks > 500) {
+    ::KillTimer(nullptr, id);
+    return;
+  }
+  if (g_steps->steps[g_steps->at]()) ++g_steps->at;
+}
+
+template <class Run>
+auto with_steps(Steps& steps, Run run) {
+  g_steps = &steps;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, on_step);
+  auto result = run();
+  ::KillTimer(nullptr, timer);
+  g_steps = nullptr;
+  return result;
+}
+
+BOOL CALLBACK find_calendar(HWND hwnd, LPARAM out) {
+  char name[32]{};
+  ::GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != Calendar_ctrl::class_name || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+HWND open_calendar_window() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_calendar, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The Ctrl key as the thread's key state reads it.
+void set_ctrl(bool down) {
+  BYTE keys[256]{};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+}
+
+HWND open_modeless(Viz_interpreter& vm, const char* name) {
+  const std::string code = std::string("system.CreateUserDialog(\"") + name + "\", \"" + name + "\", A11, 1, 0, 1, -1)";
+  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(vm.Evaluate(code).to_int()));
+}
+
+kernel::CControlDef date_field(int id, const char* property) {
+  kernel::CControlDef c;
+  c.id = id;
+  c.kind = control_kind::date;
+  c.x = 10;
+  c.y = 10;
+  c.width = 120;
+  c.height = 20;
+  c.value_expression = std::string("self.") + property;
+  c.target_expression = c.value_expression;
+  return c;
+}
+
+// The date field shows its property's date, and a day picked in its calendar
+// (opened by a press on its button) goes to the store keeping the time of day.
+TEST_F(User_dialogs, TheDateFieldShowsItsDateAndTakesTheDayPickedInItsCalendar) {
+  put_dialog("Dates", {date_field(41, "Start")});
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const double before = a11->get_property_date("Start").days;
+  HWND dialog = open_modeless(vm(), "Dates");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto* field = dynamic_cast<Date_combo_ctrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 41)));
+  ASSERT_NE(field, nullptr);
+  const std::string shown = field->GetText();
+  EXPECT_EQ(shown, variant(vq_date(2024, 3, 4, 8, 0)).get_formatted_variant(vq_string("")).str());
+  EXPECT_FALSE(shown.empty());
+
+  std::string calendar_seen;
+  Steps steps;
+  steps.steps = {[&] {
+                   HWND calendar = open_calendar_window();
+                   if (!calendar) return false;
+                   calendar_seen = "open";
+                   ::PostMessageA(calendar, WM_KEYDOWN, VK_RIGHT, 1);
+                   ::PostMessageA(calendar, WM_KEYDOWN, VK_RETURN, 1);
+                   return true;
+                 }};
+  const RECT button = field->ButtonRect();
+  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  const bool picked = with_steps(steps, [&] {
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(field->m_hWnd, WM_LBUTTONUP, 0, at);
+    return true;
+  });
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(calendar_seen, "open");
+  EXPECT_EQ(field->OpenCalendar(), nullptr);
+  EXPECT_NEAR(a11->get_property_date("Start").days, before + 1.0, 1.0 / 1440);
+  EXPECT_EQ(field->GetText(), variant(vq_date(2024, 3, 5, 8, 0)).get_formatted_variant(vq_string("")).str());
+  // the day picked is one undo step
+  thread->undo();
+  EXPECT_NEAR(a11->get_property_date("Start").days, before, 1.0 / 1440);
+  ::DestroyWindow(dialog);
+}
+
+// Typed text is read as a date; text that is no date leaves the store as it was.
+TEST_F(User_dialogs, TheDateFieldReadsTypedTextAsADate) {
+  Date_combo_ctrl field;
+  struct Probe : Date_combo_ctrl {
+    using Date_combo_ctrl::TypedInput;
+  };
+  Probe probe;
+  const std::string day = variant(vq_date(2024, 5, 17)).to_string().str();
+  const variant read = probe.TypedInput(day);
+  ASSERT_NE(read.GetDate(), nullptr) << day;
+  EXPECT_EQ(read.GetDate()->GetDay(), 17);
+  EXPECT_EQ(read.GetDate()->GetMonth(), 5);
+  EXPECT_TRUE(probe.TypedInput("   ").IsFlagOn(0x10000000));  // the null date
+  EXPECT_NE(probe.TypedInput("no date at all").GetString(), nullptr);
+  // the calendar's day at the field's time of day
+  const vq_date kept = Date_combo_ctrl::PickedDate(vq_date(2024, 1, 2), vq_date(2023, 7, 9, 13, 30));
+  EXPECT_EQ(kept.GetDay(), 2);
+  EXPECT_EQ(kept.GetHour(), 13);
+  EXPECT_EQ(kept.GetMinute(), 30);
+  (void)field;
+}
+
+// A bar dragged with the mouse moves the edges anchored to it; the edges
+// anchored to the dialog stay.
+TEST_F(User_dialogs, ABarDraggedWithTheMouseMovesTheControlsAnchoredToIt) {
+  kernel::CControlDef bar;
+  bar.id = 51;
+  bar.kind = control_kind::vertical_splitter;
+  bar.flags = 0x20;
+  bar.x = 148;
+  bar.width = 4;
+  bar.height = 120;
+  bar.left = {0, 50, 0};
+  kernel::CControlDef left_box;
+  left_box.id = 52;
+  left_box.kind = control_kind::edit_box;
+  left_box.x = 4;
+  left_box.y = 4;
+  left_box.width = 140;
+  left_box.height = 20;
+  left_box.value_expression = "self.Name";
+  left_box.left = {4, 0, 0};
+  left_box.right = {-4, 50, 51};
+  left_box.top = {4, 0, 0};
+  left_box.bottom = {24, 0, 0};
+  kernel::CControlDef right_box = left_box;
+  right_box.id = 53;
+  right_box.left = {4, 50, 51};
+  right_box.right = {-4, 100, 0};
+  put_dialog("Split", {bar, left_box, right_box});
+  HWND dialog = open_modeless(vm(), "Split");
+  ASSERT_NE(dialog, nullptr);
+  win_test::pump();
+  auto rect_of = [dialog](int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  const RECT first_left = rect_of(52), first_right = rect_of(53);
+  EXPECT_NEAR(first_left.right, client.right / 2 - scale_from_96dpi(4, false), 1);
+
+  HWND splitter = ::GetDlgItem(dialog, 51);
+  ASSERT_NE(splitter, nullptr);
+  POINT to{client.right * 3 / 4, 40};
+  ::MapWindowPoints(dialog, splitter, &to, 1);
+  ::SendMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  ::SendMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  win_test::pump();
+  const RECT moved_left = rect_of(52), moved_right = rect_of(53), moved_bar = rect_of(51);
+  EXPECT_NEAR(moved_left.right, client.right * 75 / 100 - scale_from_96dpi(4, false), 1);
+  EXPECT_EQ(moved_left.left, first_left.left);
+  EXPECT_GT(moved_right.left, first_right.left);
+  EXPECT_EQ(moved_right.right, first_right.right);
+  EXPECT_NEAR(moved_bar.left, client.right * 75 / 100, 1);
+  ::DestroyWindow(dialog);
+}
+
+int g_nesting = 0, g_deepest = 0;
+std::vector<WPARAM> g_shortcuts;
+
+// Ctrl+Z and Ctrl+Y in a dialog undo and redo the store; a modal run raises
+// the main window's nesting counter for its length; a modeless dialog offers
+// its other keys to the main window's shortcuts.
+TEST_F(User_dialogs, UndoKeysNestingAndShortcutsReachTheStoreAndTheMainWindow) {
+  User_dialog_frame_services services;
+  services.enter_nesting = [] { g_deepest = std::max(g_deepest, ++g_nesting); };
+  services.leave_nesting = [] { --g_nesting; };
+  services.translate_shortcut = [](MSG* msg) {
+    if (msg->wParam != 'K') return false;
+    g_shortcuts.push_back(msg->wParam);
+    return true;
+  };
+  set_user_dialog_frame_services(services);
+  g_nesting = g_deepest = 0;
+  g_shortcuts.clear();
+
+  put_dialog("Undoing");
+  kernel::qItem* a11 = store->GetQItem("A11");
+  const std::string before = a11->get_property_str("Code");
+  std::vector<std::string> seen;
+  Steps steps;
+  HWND dialog = nullptr;
+  steps.steps = {
+      [&] {
+        ::EnumThreadWindows(::GetCurrentThreadId(), find_dialog, reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog) return false;
+        EXPECT_EQ(g_nesting, 1);
+        edit([&] { store->set_property(*a11, "Code", kernel::Property_value(std::string("typed"))); });
+        seen.push_back(a11->get_property_str("Code"));
+        set_ctrl(true);
+        ::PostMessageA(dialog, WM_KEYDOWN, 'Z', 1);
+        return true;
+      },
+      [&] {
+        if (a11->get_property_str("Code") != before) return false;
+        seen.push_back(a11->get_property_str("Code"));
+        ::PostMessageA(dialog, WM_KEYDOWN, 'Y', 1);
+        return true;
+      },
+      [&] {
+        if (a11->get_property_str("Code") != "typed") return false;
+        seen.push_back(a11->get_property_str("Code"));
+        set_ctrl(false);
+        post_key(dialog, VK_RETURN);
+        return true;
+      }};
+  const int result = with_steps(steps, [&] {
+    return static_cast<int>(
+        vm().Evaluate("system.DoModalUserDialog(\"Undoing\", \"Undoing\", A11, 0, 0, 6, \"\")").to_int());
+  });
+  set_ctrl(false);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"typed", before, "typed"}));
+  EXPECT_EQ(g_deepest, 1);
+  EXPECT_EQ(g_nesting, 0);
+
+  HWND modeless = open_modeless(vm(), "Undoing");
+  ASSERT_NE(modeless, nullptr);
+  ::PostMessageA(modeless, WM_KEYDOWN, 'K', 1);
+  ::PostMessageA(modeless, WM_KEYDOWN, 'L', 1);
+  pump_as_the_program();
+  EXPECT_EQ(g_shortcuts, (std::vector<WPARAM>{'K'}));
+  EXPECT_TRUE(::IsWindow(modeless));
+  ::DestroyWindow(modeless);
+  set_user_dialog_frame_services({});
+}
+
+// The help topic comes from the dialog's "_ppHelpTopicIdExpr" through its item.
+TEST_F(User_dialogs, TheHelpTopicIsTheDialogsExpressionThroughItsItem) {
+  kernel::CDialogDef d;
+  d.id = 7801;
+  d.name = "Helped";
+  d.width = 200;
+  d.height = 80;
+  d.presentation_code = "_ppHelpTopicIdExpr = " + basic_quote_string_literal("Len(self.Name) + 1000");
+  ASSERT_TRUE(store->ui_storage().put(d));
+  HWND dialog = open_modeless(vm(), "Helped");
+  ASSERT_NE(dialog, nullptr);
+  auto* user = dynamic_cast<CUserDialog*>(CWnd::FromHandlePermanent(dialog));
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->getHelpTopicId(), 1000 + static_cast<long>(store->GetQItem("A11")->get_property_str("Name").size()));
+  ::DestroyWindow(dialog);
+}
+
+// A member's presentation operation, registered by its type, runs while an
+// edit box showing the member is built, and sets that box's display format.
+TEST_F(User_dialogs, AMembersPresentationOperationSetsTheVariablesOfTheBoxShowingIt) {
+  vm().runtime().load_module("PresentedMembers",
+                             "Function PresentCode()\n  _ppCtrlFormat = \">\"\n  PresentCode = 1\nEnd Function\n"
+                             "Function _ppReset()\n  _ppCtrlFormat = \"\"\n  _ppReset = 1\nEnd Function\n");
+  kernel::qType* activity = store->GetEntityType("Activity");
+  ASSERT_NE(activity, nullptr);
+  ASSERT_TRUE(activity->add_method({"PresentCode", "PresentCode", ""}));
+  const int code_index = activity->get_property_index("Code");
+  ASSERT_GE(code_index, 0);
+  activity->SetOperation(kernel::qType::presentation_key(static_cast<std::size_t>(code_index)), "PresentCode");
+  kernel::CControlDef shown;
+  shown.id = 61;
+  shown.kind = control_kind::edit_box;
+  shown.x = 10;
+  shown.y = 10;
+  shown.width = 100;
+  shown.height = 20;
+  shown.value_expression = "self.Code";
+  kernel::CControlDef other = shown;
+  other.id = 62;
+  other.y = 40;
+  other.value_expression = "self.Name";
+  kernel::CDialogDef d;
+  d.id = 7802;
+  d.name = "Presented";
+  d.width = 200;
+  d.height = 80;
+  d.entity_type_id = activity->GetId();
+  d.controls = {shown, other};
+  ASSERT_TRUE(store->ui_storage().put(d));
+  vm().SetValue("_ppCtrlFormat", basic_value::from_string(""));
+  HWND dialog = open_modeless(vm(), "Presented");
+  ASSERT_NE(dialog, nullptr);
+  auto* code_box = dynamic_cast<CVQEditBoxCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 61)));
+  auto* name_box = dynamic_cast<CVQEditBoxCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, 62)));
+  ASSERT_NE(code_box, nullptr);
+  ASSERT_NE(name_box, nullptr);
+  EXPECT_EQ(code_box->GetFormat(), ">");
+  EXPECT_EQ(name_box->GetFormat(), "") << "the operation is the Code member's only";
+  EXPECT_EQ(Dialog_controls_builder::presented_member(" Self.Code "), "Code");
+  EXPECT_EQ(Dialog_controls_builder::presented_member("self.Project.Name"), "");
+  EXPECT_EQ(Dialog_controls_builder::presented_member("Len(self.Name)"), "");
+  ::DestroyWindow(dialog);
+  activity->SetOperation(kernel::qType::presentation_key(static_cast<std::size_t>(code_index)), "");
+  vm().runtime().unload_module("PresentedMembers");
 }
 
 }  // namespace

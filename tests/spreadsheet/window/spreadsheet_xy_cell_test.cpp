@@ -333,7 +333,7 @@ TEST_F(Xy_grid, ACloneIsAFreshCellOfItsKind) {
   Spreadsheet_xy_cell* cell = add_table();
   ASSERT_NE(cell, nullptr);
   init_and_paint();
-  std::unique_ptr<CGridItemFace> copy = cell->Clone();
+  std::unique_ptr<CGridItemFace> copy(cell->Clone());
   auto* fresh = dynamic_cast<Spreadsheet_xy_cell*>(copy.get());
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->flags(), 0);

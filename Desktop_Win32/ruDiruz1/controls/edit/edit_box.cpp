@@ -410,7 +410,8 @@ void CVQEditBoxCtrl::ShowValue(const variant& value) {
 }
 
 void CVQEditBoxCtrl::invalidate_client() {
-  if (window_exists()) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  // a box nobody sees (its dialog still being built) is painted whole when it shows
+  if (window_exists() && ::IsWindowVisible(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CVQEditBoxCtrl::refresh_from_sensor() {
@@ -422,6 +423,27 @@ void CVQEditBoxCtrl::refresh_from_sensor() {
 void CVQEditBoxCtrl::OnValueChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
   if (m_nState == control_state::hidden || !window_exists()) return;
+  refresh_from_sensor();
+  invalidate_client();
+}
+
+void CVQEditBoxCtrl::copy_options_to(CVQEditBoxCtrl& copy) const {
+  copy.m_element.SetAlignment(m_element.GetFlags() & (CVQEdtTextObject::right_aligned | CVQEdtTextObject::centred));
+  copy.m_element.SetPassword(m_element.IsPassword());
+  copy.m_bOption = m_bOption;
+  copy.SetFormat(GetFormat());
+}
+
+CFitServer* CVQEditBoxCtrl::Clone() const {
+  auto* copy = new CVQEditBoxCtrl();
+  copy_options_to(*copy);
+  return copy;
+}
+
+void CVQEditBoxCtrl::on_data_server_changed() {
+  if (!window_exists()) return;
+  if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
+  if (m_nState == control_state::hidden || m_bEditing) return;
   refresh_from_sensor();
   invalidate_client();
 }
@@ -454,12 +476,13 @@ bool CVQEditBoxCtrl::UpdateState(bool force) {
   if (next != m_nState && window_exists()) {
     const int old = m_nState;
     // The window stays enabled: a disabled box draws and behaves as one and Tab skips it.
+    const bool shown = (GetStyle() & WS_VISIBLE) != 0;
     if (next == control_state::hidden) {
-      ::ShowWindow(m_hWnd, SW_HIDE);
+      if (shown) ::ShowWindow(m_hWnd, SW_HIDE);
       ModifyStyle(0, WS_TABSTOP);
     } else {
-      ::ShowWindow(m_hWnd, SW_SHOW);
-      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      if (!shown) ::ShowWindow(m_hWnd, SW_SHOW);
+      if (::IsWindowVisible(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
       if (next == control_state::disabled)
         ModifyStyle(WS_TABSTOP, 0);
       else
@@ -512,13 +535,16 @@ void CVQEditBoxCtrl::EndEdit() {
 }
 
 bool CVQEditBoxCtrl::CommitValue() {
+  const std::string typed = m_element.GetText();
+  return CommitInput(TypedInput(typed), typed);
+}
+
+bool CVQEditBoxCtrl::CommitInput(const variant& input, const std::string& typed) {
   if (!window_exists() || !::IsWindowEnabled(m_hWnd)) return false;
   if (m_nState == control_state::disabled || m_nState == edit_box_rules::read_only) return false;
   const std::string statement = edit_box_rules::commit_statement(
       m_sTarget, GetDefaultAction(), SensorGetExpression(value_sensor.id));
   if (statement.empty()) return false;
-  const std::string typed = m_element.GetText();
-  const variant input(typed.c_str());
   if (RunWithUserInput(statement, input)) return true;
   // The store is as it was: the user reads why, and the text comes back to be mended.
   const std::string why = edit_box_rules::user_message(last_error());

@@ -173,7 +173,7 @@ public:
 
   void SetPasswordModeStyleBits(std::uint32_t style) { m_element.SetAlignment(style & 0x30); }
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-  void SetOwnerData(CVQSuperDoc* document) { SetDocument(document); }
+  void SetOwnerData(iStore_document* document) { SetDocument(document); }
   void SetTargetExpression(const char* expression);
   [[nodiscard]] const std::string& GetTargetExpression() const noexcept { return m_sTarget; }
   void SetOwnerString(std::string action) { SetDefaultAction(std::move(action)); }
@@ -205,6 +205,12 @@ public:
   [[nodiscard]] HFONT GetFaceFont() override;
 
   // --- the data-bound control
+  // A new box (no window yet) with this one's alignment, password and
+  // display options.
+  [[nodiscard]] CFitServer* Clone() const override;
+  // Its server changed: the state is taken again when it is not valid, and the
+  // value read, shown and painted.
+  void on_data_server_changed() override;
   bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override;
   bool UpdateState(bool force) override;
   void OnStateEvaluated() override;
@@ -213,6 +219,16 @@ public:
   void OnValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
 
 protected:
+  // What the user typed as the value UserInput takes (the text itself here).
+  [[nodiscard]] virtual variant TypedInput(const std::string& typed) { return variant(typed.c_str()); }
+  // Writes an input back through the target, the default action or the
+  // value expression; false (and the kernel's message shown, `typed` kept to
+  // be mended) when refused.
+  bool CommitInput(const variant& input, const std::string& typed);
+  [[nodiscard]] variant read_value();
+  // The options a clone takes: alignment, password mode, display format.
+  void copy_options_to(CVQEditBoxCtrl& copy) const;
+
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   afx_msg LRESULT OnGetDlgCode(WPARAM, LPARAM) { return 0x1001E85; }
@@ -232,7 +248,6 @@ protected:
 
 private:
   [[nodiscard]] bool window_exists() const { return m_hWnd && ::IsWindow(m_hWnd); }
-  [[nodiscard]] variant read_value();
   void refresh_from_sensor();
   void invalidate_client();
   // Writes the element's text back; false (and the kernel's message shown) when refused.

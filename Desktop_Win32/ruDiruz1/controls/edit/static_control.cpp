@@ -209,7 +209,7 @@ LRESULT CVQStatic::OnWindowPosChanging(WPARAM, LPARAM) {
 }
 
 void CVQStatic::OnCaptionChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
-  if (window_exists()) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  if (window_exists() && ::IsWindowVisible(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CVQStatic::OnFontChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
@@ -241,8 +241,11 @@ bool CVQStatic::UpdateState(bool force) {
   const int old = m_nState;
   bool changed = false;
   if (next != m_nState && window_exists()) {
-    ::ShowWindow(m_hWnd, next == control_state::hidden ? SW_HIDE : SW_SHOW);
-    if (next != control_state::hidden) ::EnableWindow(m_hWnd, next == control_state::enabled);
+    // only what differs goes to the window (each call is a round trip to the window system)
+    const bool shown = (GetStyle() & WS_VISIBLE) != 0;
+    if (shown != (next != control_state::hidden)) ::ShowWindow(m_hWnd, next == control_state::hidden ? SW_HIDE : SW_SHOW);
+    const bool enable = next == control_state::enabled;
+    if (next != control_state::hidden && (::IsWindowEnabled(m_hWnd) != FALSE) != enable) ::EnableWindow(m_hWnd, enable);
     changed = SetState(next);
     OnStateChanged(old);
     if (old == control_state::hidden && next != control_state::hidden) OnPageActivated();

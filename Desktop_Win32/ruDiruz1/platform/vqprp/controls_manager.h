@@ -51,6 +51,8 @@ public:
     m_cy = cy;
   }
   void SetPlacer(Placer placer) { m_placer = std::move(placer); }
+  // Forgets every record.
+  void Reset() noexcept { m_records.clear(); }
 
 private:
   std::vector<SRPCtrlInfo> m_records;

@@ -8,6 +8,8 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/object_model/q_store.h"
+#include "platform/kernel/threads/q_thread.h"
+#include "platform/kernel/transactions/store_server.h"
 
 IMPLEMENT_DYNAMIC(CUserDialog, CVQDialog)
 IMPLEMENT_DYNAMIC(CDevUserDialog, CUserDialog)
@@ -41,7 +43,28 @@ void define_result_names(Viz_interpreter& vm) {
   vm.SetValue("IDCLOSE", basic_value::from_int(IDCLOSE));
 }
 
+User_dialog_frame_services& frame_services() {
+  static User_dialog_frame_services services;
+  return services;
+}
+
+// The main window's nesting counter for the duration of a modal run.
+class Nesting {
+public:
+  Nesting() {
+    if (frame_services().enter_nesting) frame_services().enter_nesting();
+  }
+  ~Nesting() {
+    if (frame_services().leave_nesting) frame_services().leave_nesting();
+  }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+};
+
 }  // namespace
+
+void set_user_dialog_frame_services(const User_dialog_frame_services& services) { frame_services() = services; }
+const User_dialog_frame_services& user_dialog_frame_services() { return frame_services(); }
 
 int screen_pixels_per_inch(bool vertical) {
   static const std::array<int, 2> dpi = [] {
@@ -106,6 +129,7 @@ bool CUserDialog::PrepareDefinition(const std::string& name, const std::string& 
 int CUserDialog::CreateFromDefinitionEx(const std::string& name, const std::string& caption, CFitServer* item,
                                         bool resizable, bool maximized, int buttons) {
   if (!PrepareDefinition(name, caption, item)) return m_nModalResult;
+  const Nesting nesting;
   m_bModalRun = true;
   m_bResizable = resizable;
   m_bMaximized = maximized;
@@ -222,6 +246,7 @@ BOOL CUserDialog::OnInitDialog() {
       init = text("_ppPageInitCode");
       set_active = text("_ppPageSetActive");
       m_strKillActive = text("_ppPageKillActive");
+      m_strHelpTopicExpr = text("_ppHelpTopicIdExpr");
       SetPageSignature(text("_ppPageSignature"));
       SetPopupTopicTextFile(text("_ppPopupHelpTextFile"));
       disabled = text("_ppIsPageDisabledExpr");
@@ -245,6 +270,10 @@ BOOL CUserDialog::OnInitDialog() {
     if (m_controls) m_controls->Build(*this, m_server, m_pDocument, *d);
     AddStandardButtons();
     if (m_controls) m_controls->NotifyControlsCreated();
+    if (HICON icon = m_controls && d->icon_id ? m_controls->Icon(d->icon_id) : nullptr) {
+      SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+      SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    }
   }
   if (m_bCentre) CenterWindow();
   ShowWindow(m_bMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
@@ -356,8 +385,39 @@ void CUserDialog::PostNcDestroy() {
   if (m_bInModelessList) delete this;
 }
 
+long CUserDialog::getHelpTopicId() const {
+  if (m_strHelpTopicExpr.empty() || !m_pItem) return 0;
+  variant topic;
+  // the evaluation leaves the dialog as it is
+  if (!const_cast<CFitServer&>(m_server).Evaluate(topic, m_strHelpTopicExpr, 16)) return 0;
+  return topic.to_long();
+}
+
+LRESULT CUserDialog::OnHelp(WPARAM, LPARAM lParam) {
+  if (frame_services().help_of_focus) frame_services().help_of_focus(reinterpret_cast<const HELPINFO*>(lParam));
+  return TRUE;
+}
+
+bool CUserDialog::TranslateUndoKey(const MSG& msg) {
+  const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, shift = ::GetKeyState(VK_SHIFT) < 0,
+             alt = ::GetKeyState(VK_MENU) < 0;
+  if (!ctrl || alt || (msg.wParam != 'Z' && msg.wParam != 'Y')) return false;
+  if (msg.wParam == 'Y' && shift) return false;
+  if (m_controls && m_controls->IsTextEdit(msg.hwnd) &&
+      ::SendMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam) == 0)
+    return true;
+  if (qThread* thread = kernel::current_calling_thread()) {
+    if (msg.wParam == 'Z' && !shift)
+      thread->undo();
+    else
+      thread->redo();
+  }
+  return true;
+}
+
 BOOL CUserDialog::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN) {
+    if (TranslateUndoKey(*msg)) return TRUE;
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, shift = ::GetKeyState(VK_SHIFT) < 0;
     if (msg->wParam == VK_TAB && m_bOwnTab && !ctrl) {
       HWND child = msg->hwnd;
@@ -379,6 +439,8 @@ BOOL CUserDialog::PreTranslateMessage(MSG* msg) {
         OnCancel();
       return TRUE;
     }
+    if (!m_bModalRun && frame_services().translate_shortcut && frame_services().translate_shortcut(msg))
+      return TRUE;
   }
   return CVQDialog::PreTranslateMessage(msg);
 }
@@ -402,6 +464,7 @@ BEGIN_MESSAGE_MAP(CUserDialog, CVQDialog)
   ON_WM_CLOSE()
   ON_WM_SIZE()
   ON_WM_GETMINMAXINFO()
+  ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 BOOL CDevUserDialog::OnCommand(WPARAM wParam, LPARAM lParam) {

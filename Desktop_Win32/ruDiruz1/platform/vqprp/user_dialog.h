@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/kernel/binding/fit_client.h"
+#include "platform/vqprp/controls_manager.h"
 #include "platform/vqprp/vq_dialogs.h"
 
 class iStore_document;
@@ -46,7 +47,28 @@ public:
   [[nodiscard]] virtual int Count() const = 0;
   // What the build gave up on, one line each.
   [[nodiscard]] virtual std::vector<std::string> Problems() const { return {}; }
+  // Where the controls that follow the dialog's size go; null when none.
+  [[nodiscard]] virtual CControlsManager* ControlsManager() { return nullptr; }
+  // The 16 by 16 icon of an icon id; null when there is none.
+  [[nodiscard]] virtual HICON Icon(long id) { return nullptr; }
+  // A text edit control, which handles the undo keys itself first.
+  [[nodiscard]] virtual bool IsTextEdit(HWND window) const { return false; }
 };
+
+// What user dialogs ask of the main window; the shell installs them, a
+// missing one does nothing.
+struct User_dialog_frame_services {
+  // The main window's nesting counter, raised for the run of a modal dialog.
+  void (*enter_nesting)() = nullptr;
+  void (*leave_nesting)() = nullptr;
+  // The main window's shortcut keys, offered the key presses of a modeless
+  // dialog; true when one was run.
+  bool (*translate_shortcut)(MSG* msg) = nullptr;
+  // F1: the help topic of the focus (or of the window the help names).
+  void (*help_of_focus)(const HELPINFO* info) = nullptr;
+};
+void set_user_dialog_frame_services(const User_dialog_frame_services& services);
+[[nodiscard]] const User_dialog_frame_services& user_dialog_frame_services();
 
 namespace standard_buttons {
 inline constexpr int close = 0x1;
@@ -55,7 +77,7 @@ inline constexpr int cancel = 0x4;
 inline constexpr int in_column = 0x8;
 }  // namespace standard_buttons
 
-class CUserDialog : public CVQDialog {
+class CUserDialog : public CVQDialog, public iControls_manager_host {
   DECLARE_DYNAMIC(CUserDialog)
 public:
   static constexpr UINT template_id = 275;
@@ -78,6 +100,12 @@ public:
   [[nodiscard]] iUser_dialog_controls& GetControls() noexcept { return *m_controls; }
   [[nodiscard]] CFitServer& GetServer() noexcept { return m_server; }
   [[nodiscard]] bool IsDisabled() const override { return m_nDisabled != 0; }
+  // The topic "_ppHelpTopicIdExpr" gives through the item; 0 without one.
+  [[nodiscard]] long getHelpTopicId() const override;
+  // The bars of the dialog move its controls through it.
+  [[nodiscard]] CControlsManager* GetControlMan() override {
+    return m_controls ? m_controls->ControlsManager() : nullptr;
+  }
 
   // Runs the dialog modal and answers its result; a Basic error of the
   // definition's code reaches the caller once the dialog is gone.
@@ -106,6 +134,7 @@ protected:
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
   afx_msg LRESULT OnKickIdle(WPARAM, LPARAM);
+  afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -122,7 +151,11 @@ private:
   std::vector<std::unique_ptr<CWnd>> m_plainButtons;  // standard buttons the builder did not make
   std::vector<std::pair<long, std::string>> m_buttonTargets;
   bool m_bCentre = true;
-  std::string m_strTemplateName, m_strCaption, m_strKillActive, m_strOnShown;
+  // The undo keys: to a text edit first, else the store thread's undo or
+  // redo; false when the key is none of them.
+  bool TranslateUndoKey(const MSG& msg);
+
+  std::string m_strTemplateName, m_strCaption, m_strKillActive, m_strOnShown, m_strHelpTopicExpr;
   CFitServer* m_pItem = nullptr;
   iStore_document* m_pDocument = nullptr;
   int m_nModalResult = 0;

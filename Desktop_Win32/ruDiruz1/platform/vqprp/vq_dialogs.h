@@ -38,7 +38,7 @@ public:
   void SetDisabled(bool on) { m_bDisabled = on; }
   [[nodiscard]] std::string GetPageSignature() const { return m_strPageSignature; }
   void SetPageSignature(std::string s) { m_strPageSignature = std::move(s); }
-  [[nodiscard]] long getHelpTopicId() const { return m_nHelpTopic; }
+  [[nodiscard]] virtual long getHelpTopicId() const { return m_nHelpTopic; }
   void SetHelpTopicId(long topic) { m_nHelpTopic = topic; }
   [[nodiscard]] std::string GetPopupTopicTextFile() const { return m_strPopupFile; }
   void SetPopupTopicTextFile(std::string file) { m_strPopupFile = std::move(file); }

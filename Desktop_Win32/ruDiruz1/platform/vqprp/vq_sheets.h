@@ -4,6 +4,7 @@
 #ifndef KAVRA_VQPRP_VQ_SHEETS_H
 #define KAVRA_VQPRP_VQ_SHEETS_H
 
+#include <cstdint>
 #include <string>
 
 #include "platform/vqprp/vq_app.h"
@@ -59,9 +60,14 @@ public:
   void DelayShow(BOOL) {}
   void SetChildPosition(int) { LayoutPages(); }
   void LayoutPages();
+  // Option bits of the sheet; the first makes the selection its pages'
+  // containers link the store's focus item.
+  void SetOptions(std::uint32_t options) noexcept { m_nOptions = options; }
+  [[nodiscard]] std::uint32_t GetOptions() const noexcept { return m_nOptions; }
 
 protected:
   Multi_tab_ctrl_info m_info;
+  std::uint32_t m_nOptions = 0;
   bool m_bServerLinksActive = false;
 };
 

@@ -69,7 +69,8 @@ class CGridItemFace : public CFitServer {
 public:
   CGridItemFace() : CFitServer(1, 2) {}
   ~CGridItemFace() override = default;
-  [[nodiscard]] virtual std::unique_ptr<CGridItemFace> Clone() const = 0;
+  // A fresh item of its kind, owned by the caller.
+  [[nodiscard]] CGridItemFace* Clone() const override = 0;
   virtual void Init(CVQGrid& grid) {}
   virtual void Draw(HDC dc) {}
   virtual int OnGridMessage(int type, std::intptr_t a, void* p, std::intptr_t b) { return 0; }

@@ -42,6 +42,7 @@
 #include "shell/frame/child_frame.h"
 #include "shell/frame/frame_title.h"
 #include "shell/frame/main_frame.h"
+#include "platform/vqprp/user_dialog.h"
 #include "shell/frame/zerivid_view.h"
 #include "spreadsheet/knobs/gui_script_type.h"
 #include "controls/pickers/close_queue.h"
@@ -593,6 +594,22 @@ BOOL CZeriVidApp::InitInstance() {
   set_application_data_server(&GetApplicationServer());
   // Basic's "gui" measures the active explorer page
   set_main_page_measure(&measure_active_explorer_page);
+  // Repository dialogs nest in the main window, take its shortcut keys and its help.
+  User_dialog_frame_services dialog_services;
+  dialog_services.enter_nesting = [] {
+    if (CMainFrame* frame = get_main_frame()) frame->IncModalCounter();
+  };
+  dialog_services.leave_nesting = [] {
+    if (CMainFrame* frame = get_main_frame()) frame->DecModalCounter();
+  };
+  dialog_services.translate_shortcut = [](MSG* msg) {
+    CMainFrame* frame = get_main_frame();
+    return frame && frame->m_hWnd && frame->WantKeyMessage(msg) != FALSE;
+  };
+  dialog_services.help_of_focus = [](const HELPINFO* info) {
+    if (auto* app = dynamic_cast<CZeriVidApp*>(AfxGetApp())) app->FindHelpTopicOfFocus(info);
+  };
+  set_user_dialog_frame_services(dialog_services);
   App_startup_steps steps(*this);
   const bool ok = RunStartup(steps);
   TraceLine(ok ? "started" : "start-up ended");

@@ -115,7 +115,7 @@ public:
   void OnSensorInvalid(int flags) override;
   void OnSensorValid(int mode) override;
   // The data server changed: the value sensor's edit state is stored again.
-  int on_data_server_changed();
+  void on_data_server_changed() override;
   // What the selection link server is linked to now: the current item's
   // communicator, or the multiple selection's server; null when none.
   [[nodiscard]] CFitClient* selection_source() const noexcept { return m_selection_link.GetServer(0); }

@@ -42,11 +42,10 @@ bool Spreadsheet_control::UpdateState(bool) {
   return changed;
 }
 
-int Spreadsheet_control::on_data_server_changed() {
+void Spreadsheet_control::on_data_server_changed() {
   const std::int32_t index = SensorIdToIdx(value_sensor.id);
   if (!SensorIsValid_Idx(index)) RefreshIfActive();
   m_frame.set_edit_state(value_edit_state());
-  return 0;
 }
 
 bool Spreadsheet_control::OnSensorChanged() {

@@ -115,8 +115,8 @@ Spreadsheet_xy_cell::~Spreadsheet_xy_cell() {
   m_frame.close_presentation();
 }
 
-std::unique_ptr<CGridItemFace> Spreadsheet_xy_cell::Clone() const {
-  return std::make_unique<Spreadsheet_xy_cell>(nullptr, nullptr, 0, 0, 0, 0, 1, 2);
+CGridItemFace* Spreadsheet_xy_cell::Clone() const {
+  return new Spreadsheet_xy_cell(nullptr, nullptr, 0, 0, 0, 0, 1, 2);
 }
 
 bool Spreadsheet_xy_cell::set_sensor(int number, std::string expression) {

@@ -94,7 +94,7 @@ public:
   bool set_sensor(int number, std::string expression);
 
   // CGridItemFace
-  [[nodiscard]] std::unique_ptr<CGridItemFace> Clone() const override;
+  [[nodiscard]] CGridItemFace* Clone() const override;
   void Init(CVQGrid& grid) override;
   void Draw(HDC dc) override;
   int OnGridMessage(int type, std::intptr_t a, void* p, std::intptr_t b) override;

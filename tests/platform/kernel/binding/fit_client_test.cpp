@@ -265,4 +265,37 @@ TEST(Fit_client, UserInputIsWrittenBackInOneTransaction) {
   EXPECT_EQ(f.evaluator.statements[0], "x = \"USERINPUT\" = UserInput");
 }
 
+// A client hears when the server its data comes through changes, directly or
+// further up the chain; linking again to the same server tells nobody.
+class Told_client : public CFitServer {
+public:
+  int told = 0;
+  void on_data_server_changed() override { ++told; }
+};
+
+TEST(Fit_client, ANewDataServerIsToldToTheClientAndItsFollowers) {
+  Binding_fixture f;
+  Told_client page, control, first, second;
+  for (CFitClient* c : {static_cast<CFitClient*>(&page), static_cast<CFitClient*>(&control),
+                        static_cast<CFitClient*>(&first), static_cast<CFitClient*>(&second)})
+    c->SetSensorController(&f.controller);
+  control.link(&page, 0, 0);
+  EXPECT_EQ(control.told, 1);
+  page.link(&first, 0, 0);
+  EXPECT_EQ(page.told, 1);
+  EXPECT_EQ(control.told, 2);
+  page.link(&first, 0, 0);  // the same server
+  EXPECT_EQ(page.told, 1);
+  EXPECT_EQ(control.told, 2);
+  page.link(&second, 0, 0);
+  EXPECT_EQ(page.told, 2);
+  EXPECT_EQ(control.told, 3);
+  EXPECT_EQ(first.told, 0);
+  EXPECT_EQ(second.told, 0);
+  control.link(nullptr, 0, 0);
+  page.link(&first, 0, 0);
+  EXPECT_EQ(control.told, 4) << "told once for its own unlinking, not for the page's";
+  EXPECT_EQ(page.Clone(), nullptr);  // a plain server cannot be copied
+}
+
 }  // namespace

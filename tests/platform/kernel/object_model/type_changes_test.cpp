@@ -84,4 +84,23 @@ TEST_F(Type_changes, DestroyedTypeIsToldFirstAndThenGone) {
   EXPECT_NE(store.resources().add_type(20, "Lone", "", 0), nullptr);
 }
 
+// A type's operations: the own before the parent's, replaced by key, and gone
+// when registered with no method.
+TEST_F(Type_changes, OperationsAreFoundOnTheTypeAndItsParents) {
+  const std::uint32_t key = kernel::qType::presentation_key(0x10003);
+  EXPECT_EQ(key, 0x60003u);  // the member number as 16 bits
+  EXPECT_EQ(task->FindOperation(key), nullptr);
+  base->SetOperation(key, "PresentBase");
+  ASSERT_NE(task->FindOperation(key), nullptr);
+  EXPECT_EQ(*task->FindOperation(key), "PresentBase");
+  task->SetOperation(key, "PresentTask");
+  task->SetOperation(key, "PresentTaskAgain");
+  EXPECT_EQ(*task->FindOperation(key), "PresentTaskAgain");
+  EXPECT_EQ(*base->FindOperation(key), "PresentBase");
+  EXPECT_EQ(note->FindOperation(key), nullptr);
+  task->SetOperation(key, "");
+  EXPECT_EQ(*task->FindOperation(key), "PresentBase");
+  EXPECT_EQ(task->FindOperation(kernel::qType::presentation_key(4)), nullptr);
+}
+
 }  // namespace

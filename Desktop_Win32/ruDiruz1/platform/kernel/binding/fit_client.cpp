@@ -115,6 +115,7 @@ CFitClient* CFitClient::link(CFitClient* server, int channel, int kind) {
   if (m_link) m_link->add_dependent(this);
   m_controller->invalidate_all(*this);
   invalidate_followers();
+  if (m_link != previous) tell_data_server_changed();
   return previous;
 }
 
@@ -217,6 +218,15 @@ void CFitClient::invalidate_followers() {
     c->m_controller->invalidate_all(*c);
     next.insert(next.end(), c->m_dependents.begin(), c->m_dependents.end());
   }
+}
+
+void CFitClient::tell_data_server_changed() {
+  std::vector<CFitClient*> told{this};
+  for (std::size_t i = 0; i < told.size(); ++i)
+    for (CFitClient* c : told[i]->m_dependents)
+      if (std::find(told.begin(), told.end(), c) == told.end()) told.push_back(c);
+  // a client may link elsewhere while it is told: each is told once, in the order found
+  for (CFitClient* c : told) c->on_data_server_changed();
 }
 
 kernel::qItem* CFitClient::GetDocItem() const {

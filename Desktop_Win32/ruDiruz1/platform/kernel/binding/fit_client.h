@@ -14,7 +14,7 @@
 #include "platform/zoZE010/h_target.h"
 #include "platform/zoZE010/variant.h"
 
-class CVQSuperDoc;
+class iStore_document;
 class CFitServer;
 
 struct CFitStamp {
@@ -92,8 +92,10 @@ public:
   [[nodiscard]] iSensors_container& sensors_container() noexcept { return *m_sensors; }
 
   // --- document and servers ---
-  void SetDocument(CVQSuperDoc* document) noexcept { m_document = document; }
-  [[nodiscard]] CVQSuperDoc* GetDocument() const noexcept { return m_document; }
+  // The document the client belongs to (null: none, so no context menu and
+  // no script hooks).
+  void SetDocument(iStore_document* document) noexcept { m_document = document; }
+  [[nodiscard]] iStore_document* GetDocument() const noexcept { return m_document; }
   // Links the client to a server; answers the previous one. A kind the client
   // takes data servers of (SetMultiDataServers with kinds) makes the server the
   // data server of that kind, beside the main link; null drops it.
@@ -119,6 +121,11 @@ public:
   // (flags) or came back (mode); told at the sensor controller's next pass.
   virtual void OnSensorInvalid(int flags) {}
   virtual void OnSensorValid(int mode) {}
+
+  // The server the client is linked to, or one its data comes through,
+  // changed (told by link, to the client and to every client that reaches
+  // its data through it).
+  virtual void on_data_server_changed() {}
 
   // The item property (fit_code::item_property) is the client's data object.
   virtual bool GetLongData(std::int32_t id, Fit_long_data& out);
@@ -157,7 +164,7 @@ private:
   bool m_sensors_used = false;
   iSensor_evaluator* m_evaluator = nullptr;
   const void* m_group = nullptr;
-  CVQSuperDoc* m_document = nullptr;
+  iStore_document* m_document = nullptr;
   CFitClient* m_link = nullptr;
   int m_link_kind = 0;
   int m_link_channel = 0;
@@ -179,6 +186,8 @@ private:
   // The clients that reach their data through this one (directly or through
   // others) evaluate their sensors again.
   void invalidate_followers();
+  // The followers (as invalidate_followers finds them) and the client itself hear of a new server.
+  void tell_data_server_changed();
   bool run_statement(std::string_view statement, const variant* input);
 };
 
@@ -186,6 +195,9 @@ class CFitServer : public CFitClient {
 public:
   CFitServer(int a = 1, int b = -1, int c = 0, int d = 0, int e = 0) : m_args{a, b, c, d, e} {}
   [[nodiscard]] int construction_argument(int n) const noexcept { return n >= 0 && n < 5 ? m_args[n] : 0; }
+  // A new server of the same kind with this one's options, owned by the
+  // caller; null for a server that cannot be copied.
+  [[nodiscard]] virtual CFitServer* Clone() const { return nullptr; }
 
 private:
   int m_args[5];

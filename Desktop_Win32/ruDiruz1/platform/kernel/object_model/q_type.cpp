@@ -1,5 +1,6 @@
 #include "platform/kernel/object_model/q_type.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/kernel/object_model/q_item.h"
@@ -198,6 +199,25 @@ const Method_def* qType::find_method(std::string_view name) const {
   for (const qType* t = this; t; t = t->m_parent)
     for (auto& m : t->m_methods)
       if (names_equal(m.name, name)) return &m;
+  return nullptr;
+}
+
+void qType::SetOperation(std::uint32_t key, std::string method) {
+  auto at = std::find_if(m_operations.begin(), m_operations.end(), [key](const auto& op) { return op.first == key; });
+  if (method.empty()) {
+    if (at != m_operations.end()) m_operations.erase(at);
+    return;
+  }
+  if (at != m_operations.end())
+    at->second = std::move(method);
+  else
+    m_operations.emplace_back(key, std::move(method));
+}
+
+const std::string* qType::FindOperation(std::uint32_t key) const noexcept {
+  for (const qType* t = this; t; t = t->m_parent)
+    for (const auto& [k, method] : t->m_operations)
+      if (k == key) return &method;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/object_model/instance_list.h"
@@ -173,6 +174,17 @@ public:
   [[nodiscard]] const SInterfaceExtraServerInfo* GetPageExtraItemInfo(int position) const noexcept;
   [[nodiscard]] const std::vector<SInterfaceExtraServerInfo>& own_page_extras() const noexcept { return m_extras; }
 
+  // Operations registered under a key: the method of the type run on an
+  // item for it. A member's presentation operation (run while a dialog
+  // builds a control showing the member) is under presentation_key.
+  [[nodiscard]] static constexpr std::uint32_t presentation_key(std::size_t member) noexcept {
+    return static_cast<std::uint32_t>(member & 0xFFFF) | 0x60000u;
+  }
+  // Registers (or, with an empty method name, removes) the operation of a key.
+  void SetOperation(std::uint32_t key, std::string method);
+  // The method of a key: the type's own, then its parent's; null when none.
+  [[nodiscard]] const std::string* FindOperation(std::uint32_t key) const noexcept;
+
   [[nodiscard]] const Name_space& name_space() const noexcept { return m_names; }
   [[nodiscard]] const Symbol_info* get_symbol_info(std::string_view name) const { return m_names.find_symbol(name); }
 
@@ -202,6 +214,7 @@ private:
   std::vector<Method_def> m_methods;
   std::vector<SUserPageInfo> m_pages;  // own
   std::vector<SInterfaceExtraServerInfo> m_extras;  // own
+  std::vector<std::pair<std::uint32_t, std::string>> m_operations;  // own, by key
   Name_space m_names;
   std::unique_ptr<qCollection> m_all;
   Instance_list m_instances;  // kept by the store
