@@ -63,6 +63,15 @@ namespace knob_state {
 inline constexpr std::uint32_t update_pass = 0x1;  // an update pass of the presenter is under way
 }
 
+// Bits of the flag of `on_row_selection_changed` above its low byte (0:
+// the row replaces the selection, else it is added or taken away).
+namespace knob_selection {
+// The row's selected mark is already the new one (told at the end of an
+// operation that marked it): the row's bars follow the mark, they do not
+// toggle it.
+inline constexpr int marked = 0x100;
+}
+
 inline constexpr std::int32_t knob_default_row_height = 450;
 
 class Spreadsheet_manipulator_knob {
