@@ -75,9 +75,10 @@ TEST_F(Gantt_selection, RowsSelectedTogetherMarkTheirBarsAndACtrlClickTakesOneAw
 }
 
 // The knob told of a row's selection: a selected row is taken away and
-// another selected, whether it replaces the selection or is added; a row the
-// table has marked already keeps its mark, its bar following it.
-TEST_F(Gantt_selection, AToldRowTogglesByItsMarkUnlessTheTableMarkedItAlready) {
+// another selected, whether it replaces the selection or is added; told after
+// the table marked the row, a plain click selects it and an added click on a
+// selected row takes it away.
+TEST_F(Gantt_selection, AToldRowTogglesByItsMarkUnlessAPlainClickOfTheTableMarkedIt) {
   open();
   const auto shown = shown_activities();
   ASSERT_GE(shown.size(), 2u);
@@ -93,8 +94,8 @@ TEST_F(Gantt_selection, AToldRowTogglesByItsMarkUnlessTheTableMarkedItAlready) {
       {"a selected row added", true, 1, false},
       {"an unselected row added", false, 1, true},
       {"a row the table marked", true, knob_selection::marked, true},
-      {"a row the table marked, added", true, 1 | knob_selection::marked, true},
-      {"a row the table took away", false, 1 | knob_selection::marked, false},
+      {"a row the table marked, added", true, 1 | knob_selection::marked, false},
+      {"a row the table left unmarked, added", false, 1 | knob_selection::marked, true},
   };
   CDrawArea& area = container()->get_draw_area();
   const qItem* a = shown[1];

@@ -1155,9 +1155,10 @@ bool Data_spreadsheet_kavra_gantt_knob::on_row_selection_changed(Index_cursor& r
   bool result = false;
   const Gantt_row g = index_row(row);
   if (g.is_data_row() && s->is_selectable_row({g.row, g.kind()}) && g.kind() <= 2 && record(g)) {
-    // a selected row is taken away, another selected; a row the table has
-    // marked already keeps its mark
-    const bool take_away = (flag & knob_selection::marked) ? !g.is_selected() : g.is_selected();
+    // a selected row is taken away, another selected; told after the table
+    // marked the row, a plain click selects it and only an added click on a
+    // selected row takes it away
+    const bool take_away = (flag & knob_selection::marked) ? !replace && g.is_selected() : g.is_selected();
     if (take_away) {
       select_gantt_row(g, area, mode, false);
     } else {

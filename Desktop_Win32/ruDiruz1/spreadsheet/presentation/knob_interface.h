@@ -66,9 +66,9 @@ inline constexpr std::uint32_t update_pass = 0x1;  // an update pass of the pres
 // Bits of the flag of `on_row_selection_changed` above its low byte (0:
 // the row replaces the selection, else it is added or taken away).
 namespace knob_selection {
-// The row's selected mark is already the new one (told at the end of an
-// operation that marked it): the row's bars follow the mark, they do not
-// toggle it.
+// Told after the table marked the row (at the end of its operation): a
+// plain click selects the row's bars even when it is marked, an added click
+// on a marked row takes them away.
 inline constexpr int marked = 0x100;
 }
 
