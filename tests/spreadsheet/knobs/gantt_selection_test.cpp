@@ -74,49 +74,6 @@ TEST_F(Gantt_selection, RowsSelectedTogetherMarkTheirBarsAndACtrlClickTakesOneAw
   expect_selected({shown[2]}, shown);
 }
 
-// The knob told of a row's selection: a selected row is taken away and
-// another selected, whether it replaces the selection or is added; told after
-// the table marked the row, a plain click selects it and an added click on a
-// selected row takes it away.
-TEST_F(Gantt_selection, AToldRowTogglesByItsMarkUnlessAPlainClickOfTheTableMarkedIt) {
-  open();
-  const auto shown = shown_activities();
-  ASSERT_GE(shown.size(), 2u);
-  struct Case {
-    const char* name;
-    bool marked;
-    int flag;
-    bool bar_selected;
-  };
-  const Case cases[] = {
-      {"a selected row replacing the selection", true, 0, false},
-      {"an unselected row replacing the selection", false, 0, true},
-      {"a selected row added", true, 1, false},
-      {"an unselected row added", false, 1, true},
-      {"a row the table marked", true, knob_selection::marked, true},
-      {"a row the table marked, added", true, 1 | knob_selection::marked, false},
-      {"a row the table left unmarked, added", false, 1 | knob_selection::marked, true},
-  };
-  CDrawArea& area = container()->get_draw_area();
-  const qItem* a = shown[1];
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Index_cursor at = table.presenter()->row(row_of(a)).cursor;
-    Tree_data_item& row = *at.item();
-    // the bar shows what the row was
-    if (c.marked) {
-      row.flags |= tree_flags::selected;
-      container()->mark_shape_as_selected(bar_of(a), true);
-    } else {
-      row.flags &= static_cast<std::uint16_t>(~tree_flags::selected);
-      container()->unmark_shape_as_selected(bar_of(a), true);
-    }
-    ASSERT_EQ(area.IsSelected(bar_of(a)), c.marked);
-    (void)knob()->on_row_selection_changed(at, c.flag);
-    EXPECT_EQ(area.IsSelected(bar_of(a)), c.bar_selected);
-  }
-}
-
 // A collapsed group's row replacing the selection selects every bar folded
 // under it, those selected before too.
 TEST_F(Gantt_selection, ACollapsedGroupToldOfItsSelectionSelectsItsFoldedBars) {

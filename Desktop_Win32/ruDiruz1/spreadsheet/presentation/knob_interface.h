@@ -63,15 +63,6 @@ namespace knob_state {
 inline constexpr std::uint32_t update_pass = 0x1;  // an update pass of the presenter is under way
 }
 
-// Bits of the flag of `on_row_selection_changed` above its low byte (0:
-// the row replaces the selection, else it is added or taken away).
-namespace knob_selection {
-// Told after the table marked the row (at the end of its operation): a
-// plain click selects the row's bars even when it is marked, an added click
-// on a marked row takes them away.
-inline constexpr int marked = 0x100;
-}
-
 inline constexpr std::int32_t knob_default_row_height = 450;
 
 class Spreadsheet_manipulator_knob {

@@ -683,8 +683,7 @@ private:
   void select_range(const kernel::Index_cursor& clicked, Presenter_update_context& c, std::uint32_t options, int column,
                     int row);
   void select_range_at_row(int column, int row, Presenter_update_context& c, std::uint32_t options);
-  // `marked`: the row's selected mark is already what it is to be.
-  bool notify_row_selection(const kernel::Index_cursor& entry, bool add, bool marked = false);
+  bool notify_row_selection(const kernel::Index_cursor& entry, bool add);
   void select_all_marked(Presenter_update_context& c);
   [[nodiscard]] bool selection_is_active() const;
   [[nodiscard]] static bool row_item_of(const kernel::Tree_data_item& item, kernel::qItem*& out);

@@ -142,7 +142,7 @@ public:
     if (!selects || (m_p->m_sheet->selection_flags & selection_flag::no_part)) return;
     const bool additive = m_additive && (m_p->m_sheet->selection_flags & selection_flag::additive_allowed);
     kernel::Index_cursor at = entry.cursor;
-    if (at.points_somewhere()) knob->on_row_selection_changed(at, (additive ? 1 : 0) | knob_selection::marked);
+    if (at.points_somewhere()) knob->on_row_selection_changed(at, additive ? 1 : 0);
   }
 
   bool m_additive = false, m_keep_mark = false;  // of the operation running

@@ -130,12 +130,12 @@ void Presenter::count_selection_post() {
   if (m_selection_listener) m_selection_listener();
 }
 
-bool Presenter::notify_row_selection(const Index_cursor& entry, bool add, bool marked) {
+bool Presenter::notify_row_selection(const Index_cursor& entry, bool add) {
   // the knob marks what it shows of the rows; spreadsheets without a knob mark nothing
   Spreadsheet_manipulator_knob* k = knob();
   if (!k || !entry.points_somewhere()) return false;
   Index_cursor at = entry;
-  return k->on_row_selection_changed(at, (add ? 1 : 0) | (marked ? knob_selection::marked : 0));
+  return k->on_row_selection_changed(at, add ? 1 : 0);
 }
 
 bool Presenter::is_row_selected(long row) const {
@@ -289,18 +289,14 @@ void Presenter::extend_multiselection(int column, int row) {
   Operation_scope context(*this, cf::update_at_once);
   const Index_cursor clicked = m_rows->at(row)->cursor;
   const Index_cursor& origin = m_sheet->get_multiselection_origin();
-  // the origin stays selected: a selected one keeps its mark
-  const auto kept = [](const Index_cursor& at) {
-    return at.points_somewhere() && at.item() && (at.item()->flags & tree_flags::selected) != 0;
-  };
   if (same_entry(clicked, origin)) {
-    notify_row_selection(clicked, false, kept(clicked));
+    notify_row_selection(clicked, false);
   } else if (origin.points_somewhere() && clicked.points_somewhere()) {
     const bool back = tIndex_entry_less(clicked, origin);
     Index_cursor walk = origin, step;
     bool first = true;
     while (!same_entry(walk, clicked)) {
-      notify_row_selection(walk, !first, first && kept(walk));
+      notify_row_selection(walk, !first);
       first = false;
       if (!(back ? prev_shown(walk, step) : next_shown(walk, step))) break;
       walk = step;
