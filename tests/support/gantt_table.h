@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,11 @@ struct Counting_holder : Spreadsheet_holder {
   int invalidated = 0;
   int height = 9000;         // HIMETRIC of data area
   std::string multi_select;  // the Basic text that allows several selected rows
-  void invalidate_view() override { ++invalidated; }
+  std::function<void()> on_invalidate;  // run at each invalidation
+  void invalidate_view() override {
+    ++invalidated;
+    if (on_invalidate) on_invalidate();
+  }
   std::string multi_select_expression() const override { return multi_select; }
   int data_height() const override { return height; }
 };

@@ -165,8 +165,8 @@ protected:
 };
 
 // The arranger answers the platform's questions from the table: a bar's row
-// is its shown row from the top of the first one, and the header and data
-// window are the presenter's.
+// is its shown row below the table's header, and the header and data window
+// are the presenter's.
 TEST_F(Gantt_tools_control, TheArrangerAnswersTheShownRowsOfABarAndTheTablesHeader) {
   CDrawArea& area = container()->get_draw_area();
   auto* arranger = dynamic_cast<Gantt_task_arranger*>(area.get_action_observer());
@@ -185,12 +185,13 @@ TEST_F(Gantt_tools_control, TheArrangerAnswersTheShownRowsOfABarAndTheTablesHead
       SCOPED_TRACE(r);
       std::int32_t top = -1, bottom = -1;
       ASSERT_TRUE(arranger->get_row_top_bottom(bar, top, bottom));
-      EXPECT_EQ(top, row_top);
-      EXPECT_EQ(bottom, row_top + presenter->row(r).height);
-      // the bar is drawn within it
+      const std::int32_t header = arranger->get_header_height(manager);
+      EXPECT_EQ(top, header + row_top);
+      EXPECT_EQ(bottom, header + row_top + presenter->row(r).height);
+      // the bar is drawn within it, in the drawing whose rows begin at 0
       const Vu_rect drawn = normalized(bar->GetRect(&area, false));
-      EXPECT_LE(top, drawn.top);
-      EXPECT_GE(bottom, drawn.bottom);
+      EXPECT_LE(top - header, drawn.top);
+      EXPECT_GE(bottom - header, drawn.bottom);
       ++checked;
     }
     row_top += presenter->row(r).height;

@@ -42,8 +42,18 @@ struct Tool_fixture : ::testing::Test {
       bottom = row_bottom;
       return true;
     }
+    std::int32_t get_header_height(CShapeManager* m) override {
+      asked = m;
+      return header;
+    }
+    std::int32_t get_data_window_pos_range(CShapeManager* m) override {
+      asked = m;
+      return window;
+    }
     CShape* row_shape = nullptr;
     std::int32_t row_top = 0, row_bottom = 0;
+    std::int32_t header = 0, window = 0;  // of the observer's table
+    CShapeManager* asked = nullptr;
     std::vector<Vu_point> begins;
     CDrawArea* area = nullptr;
     int ends = 0;
@@ -131,7 +141,9 @@ TEST_F(Tool_fixture, TheMoverDragsThePressedShapeAndAppliesOnRelease) {
 }
 
 // The observer's row bounds the mover's outline along the rows; shapes whose
-// row it does not know, or that already reach out of it, move freely.
+// row it does not know, or that already reach out of it, move freely. The
+// observer answers rows in its table, below the table's header, and the
+// rows shown end with its data window.
 TEST_F(Tool_fixture, TheMoverKeepsAShapeWithinTheRowTheObserverAnswers) {
   struct Case {
     const char* name;
@@ -140,6 +152,7 @@ TEST_F(Tool_fixture, TheMoverKeepsAShapeWithinTheRowTheObserverAnswers) {
     bool known;
     std::int32_t dy;  // pixels
     Vu_rect after;
+    std::int32_t header = 0, window = 0;
   };
   const Case cases[] = {
       {"down past the row's bottom", {1000, 1000, 2000, 1500}, 800, 1800, true, 60, {1500, 1300, 2500, 1800}},
@@ -147,6 +160,11 @@ TEST_F(Tool_fixture, TheMoverKeepsAShapeWithinTheRowTheObserverAnswers) {
       {"within the row", {1000, 1000, 2000, 1500}, 800, 1800, true, 20, {1500, 1200, 2500, 1700}},
       {"row not known", {1000, 1000, 2000, 1500}, 800, 1800, false, 60, {1500, 1600, 2500, 2100}},
       {"taller than its row", {1000, 1000, 2000, 1500}, 1100, 1400, true, 60, {1500, 1600, 2500, 2100}},
+      {"a row below the table's header", {1000, 1000, 2000, 1500}, 1250, 2250, true, 60, {1500, 1300, 2500, 1800}, 450},
+      {"up past a row below the header", {1000, 1000, 2000, 1500}, 1250, 2250, true, -60, {1500, 800, 2500, 1300}, 450},
+      {"a row reaching out of the data window", {1000, 1000, 2000, 1500}, 800, 1800, true, 60,
+       {1500, 1200, 2500, 1700}, 0, 1700},
+      {"a window past the row", {1000, 1000, 2000, 1500}, 800, 1800, true, 60, {1500, 1300, 2500, 1800}, 0, 5000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,9 +172,13 @@ TEST_F(Tool_fixture, TheMoverKeepsAShapeWithinTheRowTheObserverAnswers) {
     observer.row_shape = c.known ? &s : nullptr;
     observer.row_top = c.row_top;
     observer.row_bottom = c.row_bottom;
+    observer.header = c.header;
+    observer.window = c.window;
+    observer.asked = nullptr;
     pump.move(130, 110 + c.dy / 2).move(160, 110 + c.dy).up(160, 110 + c.dy);
     area.OnLButtonDown(110, 110, vu_mouse::left);
     EXPECT_EQ(s.GetRect(&area, false), c.after);
+    EXPECT_EQ(observer.asked, &manager);
     area.UnselectAll(false);
     manager.RemoveShape(&s, false);
   }

@@ -74,6 +74,26 @@ TEST_F(Gantt_selection, RowsSelectedTogetherMarkTheirBarsAndACtrlClickTakesOneAw
   expect_selected({shown[2]}, shown);
 }
 
+// A collapsed group's row replacing the selection selects every bar folded
+// under it, those selected before too.
+TEST_F(Gantt_selection, ACollapsedGroupToldOfItsSelectionSelectsItsFoldedBars) {
+  open();
+  auto* p = table.presenter();
+  ASSERT_TRUE(p->row(0).item.is_group_entry());
+  std::vector<const qItem*> members;
+  for (int r = 1; r < p->visible_rows() && !p->row(r).item.is_group_entry(); ++r)
+    members.push_back(p->row(r).item.item);
+  ASSERT_GE(members.size(), 2u);
+  Index_cursor group = p->row(0).cursor;
+  ASSERT_TRUE(table.contract()->data_set->collapse(group));
+  CDrawArea& area = container()->get_draw_area();
+  // one of them selected before
+  container()->mark_shape_as_selected(bar_of(members[0]), true);
+  Index_cursor at = p->row(0).cursor;
+  EXPECT_TRUE(knob()->on_row_selection_changed(at, 0));
+  for (const qItem* m : members) EXPECT_TRUE(area.IsSelected(bar_of(m))) << m->GetDisplayText();
+}
+
 // What rebuilds the rows, and what must not cut a selection of several rows.
 struct Rebuild {
   const char* name;

@@ -3,6 +3,7 @@
 #include "charts/gantt/gantt_level_walk.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/tree_data/data_set.h"
+#include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/row_presenter.h"
 
 namespace {
@@ -41,6 +42,13 @@ kernel::qItem* Gantt_insert_activity_tool::add_activity_in_group(iRow_presenter&
   return make_levels(presenter, entry, add_task, info, true, server);
 }
 
+bool Gantt_insert_activity_tool::hidden_by_group_display(const kernel::Index_cursor& entry) const {
+  const kernel::Tree_data_item* row = entry.item();
+  if (!(m_group_value & Group_display_options::hide_empty_groups) || !row || !row->is_group_entry()) return false;
+  kernel::Index_cursor after = entry;
+  return !after.step_next(after) || !after.item() || after.item()->level <= row->level;
+}
+
 kernel::qItem* Gantt_insert_activity_tool::make_levels(iRow_presenter& presenter, const kernel::Index_cursor& entry,
                                                        const std::string& add_task,
                                                        const kernel::Subcollection_info* info, bool adding,
@@ -53,7 +61,8 @@ kernel::qItem* Gantt_insert_activity_tool::make_levels(iRow_presenter& presenter
     // the next entry, rows on their way out passed over
     kernel::Index_cursor next = at;
     bool has_next = next.step_next(next);
-    while (has_next && (next.item()->flags & kernel::tree_flags::removed)) has_next = next.step_next(next);
+    while (has_next && ((next.item()->flags & kernel::tree_flags::removed) || hidden_by_group_display(next)))
+      has_next = next.step_next(next);
     const kernel::Tree_data_item child = has_next ? *next.item() : kernel::Tree_data_item{};
     const Gantt_level_row here = level_row(row, info), below = level_row(child, info);
     const Gantt_level_step step = gantt_level_step(here, has_next ? &below : nullptr, adding, depth == 0);

@@ -13,6 +13,7 @@
 #include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/object_model/q_item.h"
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/kernel/threads/rw_lock_guard.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/doc_item.h"
 #include "platform/vudure/graphics_container.h"
@@ -21,6 +22,7 @@
 #include "spreadsheet/knobs/data_set_knobs.h"
 #include "spreadsheet/knobs/kavra_gantt_knob.h"
 #include "spreadsheet/knobs/knob_graphics.h"
+#include "spreadsheet/presentation/presentation_contract.h"
 #include "spreadsheet/presentation/row_presenter.h"
 #include "spreadsheet/window/table_graphics.h"
 
@@ -114,6 +116,15 @@ std::vector<CShape*> Gantt_insert_activity_tool::CreateShapes(const Vu_rect& log
     m_error = "no table under the Gantt column";
     return {};
   }
+  // the groups are walked as the presentation shows them
+  m_group_mode = 1;
+  m_group_value = 0;
+  if (const Group_display_options* groups = presenter->group_display_options()) {
+    m_group_mode = static_cast<std::uint8_t>(groups->version & 0xFF);
+    m_group_value = groups->options;
+  }
+  // the rows' tree stays as it is while the click is placed and its rows made
+  Rw_lock_guard hold(nullptr, presenter->tree_lock(), Rw_lock_guard::shared);
   kernel::Subcollection_info info;
   const bool told = presenter->first_subcollection_info(info);
   m_class = gantt_data_set_class(told ? &info : nullptr);

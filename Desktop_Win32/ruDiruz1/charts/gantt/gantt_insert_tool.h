@@ -109,6 +109,10 @@ public:
   // The new activity's bar (null: none): made by the last click, or the one
   // the knob drew for its row; and the place the click sent the one it made.
   [[nodiscard]] CShape* last_shape() const noexcept { return m_shape; }
+  // How the last click walked the presentation's groups: the mode and value
+  // of its group display (1 and 0 when it gives none).
+  [[nodiscard]] std::uint8_t group_mode() const noexcept { return m_group_mode; }
+  [[nodiscard]] std::uint32_t group_value() const noexcept { return m_group_value; }
   [[nodiscard]] const Gantt_shape_place& last_place() const noexcept { return m_place; }
 
   std::string add_task_expression = default_add_task;
@@ -159,7 +163,13 @@ private:
   // Whether the row's item is a summary, by the summary expression.
   bool is_summary(const kernel::Tree_data_item& row, const std::string& expression) const;
 
+  // Whether the walk over the shown rows passes over the entry's row: an
+  // empty group's row where the group display hides empty groups.
+  [[nodiscard]] bool hidden_by_group_display(const kernel::Index_cursor& entry) const;
+
   Gantt_insert_plan m_plan;
+  std::uint8_t m_group_mode = 1;
+  std::uint32_t m_group_value = 0;
   int m_class = 0;
   std::string m_expression;
   kernel::qItem* m_self = nullptr;

@@ -428,7 +428,11 @@ bool Gantt_task_arranger::get_row_top_bottom(CShape* shape, std::int32_t& top, s
   iRow_presenter* rows = table ? row_presenter_of(table->presenter()) : nullptr;
   if (!record || record->placed_by == 0 || !rows || !rows->tree_lock()) return false;
   Rw_lock_guard hold(nullptr, rows->tree_lock(), Rw_lock_guard::shared);
-  return table->row_top_bottom_of(record->placed_by, top, bottom);
+  if (!table->row_top_bottom_of(record->placed_by, top, bottom)) return false;
+  // in the table, whose rows begin below its header
+  top += rows->header_height();
+  bottom += rows->header_height();
+  return true;
 }
 
 std::int32_t Gantt_task_arranger::get_data_window_pos_range(CShapeManager* manager) {

@@ -137,8 +137,9 @@ class Gantt_task_arranger : public Tool_action_observer {
 public:
   void on_begin_tracking(std::int32_t x, std::int32_t y, CDrawArea* area) override { m_area = area; }
   void on_end_tracking() override;
-  // The rectangle of the shape's row along the rows, in the drawing (its
-  // first shown row starts at 0); false when the row is not shown.
+  // The rectangle of the shape's row along the rows, in the table: below
+  // its header, the first shown row starting there; false when the row is
+  // not shown.
   bool get_row_top_bottom(CShape* shape, std::int32_t& top, std::int32_t& bottom) override;
   // The extent of the data window and the header's height of the table
   // that holds the manager's area; 0 without one.

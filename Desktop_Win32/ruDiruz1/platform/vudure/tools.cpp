@@ -501,10 +501,18 @@ void CMoverTool::MoveOnDistance(std::int32_t dx, std::int32_t dy) {
   CDrawArea* area = GetArea();
   Tool_action_observer* observer = area ? area->get_action_observer() : nullptr;
   if (!observer) return;
-  // an outline that lay within its row stays within it
+  // an outline that lay within its row stays within it. The observer answers
+  // rows in its table, below the table's header; the drawing's rows begin at
+  // 0, and those shown end with the table's data window.
+  CShapeManager* manager = area->GetShapeManager();
+  const std::int32_t header = observer->get_header_height(manager);
+  const std::int32_t window = observer->get_data_window_pos_range(manager);
   for (std::size_t i = 0; i < m_shapes.size(); ++i) {
     std::int32_t top = 0, bottom = 0;
     if (!observer->get_row_top_bottom(m_shapes[i], top, bottom)) continue;
+    top -= header;
+    bottom -= header;
+    if (window > 0) bottom = std::min(bottom, window);  // a row partly below them: its shown part
     const Vu_rect& o = m_original[i];
     Vu_rect& r = m_current[i];
     const std::int32_t low = std::min(o.top, o.bottom), high = std::max(o.top, o.bottom);

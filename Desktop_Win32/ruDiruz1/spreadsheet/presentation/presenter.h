@@ -224,6 +224,7 @@ public:
   [[nodiscard]] int header_height() const noexcept override { return layout().row_header_band; }
   [[nodiscard]] int data_window_extent() const noexcept override { return layout().data_height; }
   [[nodiscard]] Rw_lock* tree_lock() const noexcept override { return m_set ? &m_set->get_active_set().lock() : nullptr; }
+  [[nodiscard]] const Group_display_options* group_display_options() const noexcept override { return m_iteration; }
   void empty_hook_b() {}
 
   // --- positions in the index ---

@@ -16,6 +16,7 @@ struct Subcollection_info;
 struct General_spreadsheet_presentation_settings;
 }  // namespace kernel
 class Presentation_contract;
+struct Group_display_options;
 class Spreadsheet_manipulator_knob;
 class Data_set_spreadsheet_presenter_with_sensors;
 
@@ -69,6 +70,8 @@ public:
   [[nodiscard]] virtual int data_window_extent() const noexcept = 0;
   // The lock of the active set's tree; null without an active set.
   [[nodiscard]] virtual Rw_lock* tree_lock() const noexcept = 0;
+  // How the presentation shows its groups; null when it says nothing.
+  [[nodiscard]] virtual const Group_display_options* group_display_options() const noexcept { return nullptr; }
 
 protected:
   iRow_presenter() = default;
