@@ -253,7 +253,7 @@ public:
     m_record.destroyed = true;
     m_record.changed.notify_all();
   }
-  Asr_message_ptr next_request(Asr_mailbox& queue, bool&) override { return queue.wait(100ms); }
+  Asr_message* next_request(Asr_mailbox& queue, bool&) override { return queue.wait(100ms); }
   void carry_out(Asr_message& request) override {
     std::lock_guard g(m_record.lock);
     if (auto* tray = dynamic_cast<Asr_tray_notification_message*>(&request))
@@ -319,8 +319,8 @@ TEST_F(Centre, AnimatorWorkLivesInTheThreadTakesItsRequestsAndGetsTheWakeUps) {
   });
   centre.set_animator_work(recording(record));
   ASSERT_TRUE(start_assistance_threads(centre));
-  ASSERT_TRUE(centre.post_to_animator(make_asr_message<Asr_tray_notification_message>(0xff300, "t", "x", "a", 1, 2, 3), "no"));
-  ASSERT_TRUE(centre.post_to_animator(make_asr_message<Asr_message>(34, 1), "no"));
+  ASSERT_TRUE(centre.post_to_animator(new Asr_tray_notification_message(0xff300, "t", "x", "a", 1, 2, 3), "no"));
+  ASSERT_TRUE(centre.post_to_animator(new Asr_message(34, 1), "no"));
   ASSERT_TRUE(record.wait([&] { return record.requests.size() == 1 && record.other_codes.size() == 1; }));
   {
     std::lock_guard g(record.lock);

@@ -53,8 +53,8 @@ public:
   // The next request: a wait on the queue while the thread owns no window,
   // else its window loop until a request comes. Null with `quit` set when the
   // loop was asked to end.
-  virtual Asr_message_ptr next_request(Asr_mailbox& queue, bool& quit) = 0;
-  // A request other than start, stop and services reset; the caller keeps it.
+  virtual Asr_message* next_request(Asr_mailbox& queue, bool& quit) = 0;
+  // A request other than start, stop and services reset; the caller releases it.
   virtual void carry_out(Asr_message& request) = 0;
 };
 // Makes the work for one run of the thread: its queue, and where it tells the
@@ -123,11 +123,7 @@ public:
   // when they do not run. When assistance is off or a start fails the request
   // is dropped, the failure text shown and false returned; else it is queued
   // and receiver 3 woken.
-  bool post_to_animator(Asr_message_ptr request, const std::string& failure_text);
-  template <class T>
-  bool post_to_animator(std::unique_ptr<T> request, const std::string& failure_text) {
-    return post_to_animator(Asr_message_ptr(request.release()), failure_text);
-  }
+  bool post_to_animator(Asr_message* request, const std::string& failure_text);
 
   // Lesson state: the input hooks are called only while a lesson is guided
   // or steps are recorded.
@@ -153,8 +149,8 @@ public:
 
 private:
   bool start_thread(Thread_state& state);
-  // A message for the main thread taken off its queue: carried out, then it goes.
-  void carry_out_main(Asr_message_ptr message);
+  // A message for the main thread taken off its queue: carried out and released.
+  void carry_out_main(Asr_message* message);
   [[nodiscard]] bool in_main_thread() const;
   long show_box(const std::string& text, long type);
   void join_finished();

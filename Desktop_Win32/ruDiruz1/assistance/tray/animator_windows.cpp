@@ -25,8 +25,8 @@ Animator_windows::~Animator_windows() {
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-Asr_message_ptr Animator_windows::next_request(User_assistance::Asr_mailbox& queue, bool& quit) {
-  if (Asr_message_ptr m = queue.poll()) return m;
+Asr_message* Animator_windows::next_request(User_assistance::Asr_mailbox& queue, bool& quit) {
+  if (Asr_message* m = queue.poll()) return m;
   if (!main_window()) return queue.wait(kIdleWait);
   MSG msg;
   const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
@@ -78,8 +78,8 @@ System_tray_notifier& Animator_windows::get_tray_notifier() {
   return *m_tray_notifier;
 }
 
-void Animator_windows::post_own_request(Asr_message_ptr request) {
-  m_queue.post(std::move(request));
+void Animator_windows::post_own_request(Asr_message* request) {
+  m_queue.post(request);
   if (CWnd* w = main_window()) ::PostMessageA(w->m_hWnd, kTrayBalloonCallback, 0, 0);
 }
 

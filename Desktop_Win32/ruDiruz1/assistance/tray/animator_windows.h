@@ -31,7 +31,7 @@ public:
   // The notifier and its windows go, then the thread's pending window messages.
   ~Animator_windows() override;
 
-  Asr_message_ptr next_request(User_assistance::Asr_mailbox& queue, bool& quit) override;
+  Asr_message* next_request(User_assistance::Asr_mailbox& queue, bool& quit) override;
   void carry_out(Asr_message& request) override;
 
   // The new count, or -1 when all 16 entries are in use (not pushed).
@@ -44,7 +44,7 @@ public:
 
   System_tray_notifier& get_tray_notifier();
   // A request of the thread for itself: queued behind those waiting, then the thread woken.
-  void post_own_request(Asr_message_ptr request);
+  void post_own_request(Asr_message* request);
 
 private:
   void main_window_changed();
