@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "assistance/tooltip_manager.h"
 #include "platform/kernel/transactions/store_services.h"
 
 bool g_bAssistanceThreadsEnabled = true;
@@ -87,6 +88,7 @@ void thread_body(std::shared_ptr<User_assistance_center::Shared> shared,
         break;
       }
       if (code == code_services_reset) {
+        if (work) work->on_services_reset();
         service.respond();
       } else if (work) {
         try {
@@ -378,6 +380,27 @@ bool User_assistance_center::post_to_animator(Asr_message* request, const std::s
   wake_receiver_window(receiver_animator);
   return true;
 }
+
+bool User_assistance_center::post_to_running_animator(Asr_message* request) {
+  if (!request) return false;
+  {
+    std::lock_guard guard(m_threads_mutex);
+    if (m_animator->running()) {
+      m_animator->run->queue.post(request);
+      request = nullptr;
+    }
+  }
+  if (request) {
+    delete request;
+    return false;
+  }
+  wake_receiver_window(receiver_animator);
+  return true;
+}
+
+void User_assistance_center::close_all_tooltips() { tooltip_manager().close_all_tooltips(); }
+
+void User_assistance_center::show_due_tooltips() { tooltip_manager().show_due_tooltips(); }
 
 User_assistance_center& assistance_center() {
   static User_assistance_center centre;

@@ -56,6 +56,8 @@ public:
   virtual Asr_message* next_request(Asr_mailbox& queue, bool& quit) = 0;
   // A request other than start, stop and services reset; the caller releases it.
   virtual void carry_out(Asr_message& request) = 0;
+  // A services reset: what runs ends (the thread then tells its service it responded).
+  virtual void on_services_reset() {}
 };
 // Makes the work for one run of the thread: its queue, and where it tells the
 // window that receiver 3's wake-up goes to (null when it has none).
@@ -124,6 +126,8 @@ public:
   // is dropped, the failure text shown and false returned; else it is queued
   // and receiver 3 woken.
   bool post_to_animator(Asr_message* request, const std::string& failure_text);
+  // A request for the animator thread when it runs; dropped (false) when not.
+  bool post_to_running_animator(Asr_message* request);
 
   // Lesson state: the input hooks are called only while a lesson is guided
   // or steps are recorded.
@@ -135,10 +139,11 @@ public:
   bool watch_lesson_input(const void* msg) { return false; }
   bool record_lesson_step(const void* msg) { return false; }
 
-  // Hints and the assistant's keyboard filter: this program carries neither yet,
-  // so there is nothing to open, close or filter.
-  void close_all_tooltips() {}
-  void show_due_tooltips() {}
+  // The tooltips (the program's tooltip manager): opened in idle time, all
+  // closed by a mouse move.
+  void close_all_tooltips();
+  void show_due_tooltips();
+  // The assistant's keyboard filter: this program carries none.
   [[nodiscard]] bool has_keyboard_filter() const { return false; }
   bool process_key_down(unsigned virtual_key, int flags) { return false; }
 
