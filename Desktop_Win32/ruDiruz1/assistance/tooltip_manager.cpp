@@ -1,5 +1,6 @@
 #include "assistance/tooltip_manager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "assistance/asr_message.h"
@@ -89,6 +90,18 @@ void Tooltip_manager::close_all_tooltips() {
   for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
     if (it->job) it->job->close();
   m_entries.clear();
+}
+
+std::int64_t Tooltip_manager::next_due() const {
+  std::lock_guard lock(m_mutex);
+  const std::uint32_t t = now();
+  std::int64_t next = -1;
+  for (const Entry& e : m_entries) {
+    if (e.shown) continue;
+    const std::int64_t wait = std::max<std::int32_t>(0, static_cast<std::int32_t>(e.due_tick - t));
+    if (next < 0 || wait < next) next = wait;
+  }
+  return next;
 }
 
 std::size_t Tooltip_manager::count() const {

@@ -38,6 +38,9 @@ public:
   void close_tooltip(std::int32_t id);
   void close_all_tooltips();
 
+  // Milliseconds until the next tooltip not shown yet is due (0: due now),
+  // -1 when none waits: the idle loop wakes then.
+  [[nodiscard]] std::int64_t next_due() const;
   [[nodiscard]] std::size_t count() const;
   [[nodiscard]] bool is_shown(std::int32_t id) const;
 

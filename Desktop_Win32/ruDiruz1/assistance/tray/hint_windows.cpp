@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "assistance/asr_assistance_messages.h"
 #include "assistance/tray/animator_windows.h"
 #include "assistance/tray/tray_balloon_rules.h"
 #include "assistance/tray/tray_paint.h"
@@ -114,6 +115,14 @@ void hide_window(HWND w) {
 }  // namespace
 
 // --- the job ---
+
+Animation_job_ref open_tooltip_balloon(std::int32_t x, std::int32_t y, const std::string& text) {
+  auto job = std::make_shared<Lesson_hint_frame_job>(Tray_point{x, y}, text, std::string(), 0, 0);
+  if (!User_assistance::assistance_center().post_to_animator(new Asr_animation_job_message(asr_code::start_job, job),
+                                                             "show_tooltip FAILED"))
+    return nullptr;
+  return job;
+}
 
 Lesson_hint_frame_job::Lesson_hint_frame_job(Tray_point a, std::string t, std::string b, std::uint32_t f, long i)
     : Animation_job(false), anchor(a), title(std::move(t)), body(std::move(b)), flags(f), icon(i) {}

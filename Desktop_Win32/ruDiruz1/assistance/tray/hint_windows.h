@@ -44,6 +44,11 @@ private:
   Lesson_hint_frame* m_frame = nullptr;
 };
 
+// The tooltip manager's opener: the text in the shared balloon, its tail on
+// the point, shown by the animator thread (started when it does not run).
+// The job, null when the request could not be posted.
+[[nodiscard]] Animation_job_ref open_tooltip_balloon(std::int32_t x, std::int32_t y, const std::string& text);
+
 class Lesson_hint_frame : public CWnd {
 public:
   explicit Lesson_hint_frame(Animator_windows& owner);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "assistance/tooltip_manager.h"
 #include "platform/kernel/binding/timer_manager.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/kernel/transactions/focus_activator.h"
@@ -316,6 +317,7 @@ void CZeriVidApp::ArmIdleWake() {
   if (g_pTimerManager) waits.timers = g_pTimerManager->next_due(now);
   if (auto_save_allowed(Services().archive)) waits.auto_save = Services().archive.auto_save_timer.wait(now);
   waits.focus = kernel::focus_activator.wait(now);
+  waits.tooltips = tooltip_manager().next_due();
   const std::int64_t next = NextIdleWake(waits);
   if (next < 0) {
     if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);

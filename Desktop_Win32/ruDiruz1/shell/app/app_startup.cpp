@@ -13,6 +13,8 @@
 
 #include "assistance/centre/user_assistance_center.h"
 #include "assistance/tray/animator_windows.h"
+#include "assistance/tray/hint_windows.h"
+#include "assistance/tooltip_manager.h"
 #include "charts/gantt/gantt_tools.h"
 #include "charts/histogram/histogram_text_export.h"
 #include "platform/kernel/basic/basic_exeption.h"
@@ -298,8 +300,9 @@ public:
         centre.set_window_poster(
             [](void* window, unsigned message) { ::PostMessageA(static_cast<HWND>(window), message, 0, 0); });
         centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
-        // the animator thread owns the informer's tray balloon
+        // the animator thread owns the informer's tray balloon, the hint balloon and the progress popup
         centre.set_animator_work(make_animator_windows);
+        tooltip_manager().set_opener(open_tooltip_balloon);
         // the data-set worker's results wake the main thread's idle work
         kernel::main_thread_queue().set_waker(
             [] { User_assistance::assistance_center().wake_receiver_window(User_assistance::receiver_main); });

@@ -61,7 +61,10 @@ BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
   // The variables of an earlier project do not carry over.
   m_basic.reset();
   SetFlag(kFlagReading, true);
-  const bool opened = m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
+  const bool opened = [&] {
+    const Work_progress progress(*this, kOpeningProgressTitle, lpszPathName ? lpszPathName : "");
+    return m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
+  }();
   SetFlag(kFlagReading, false);
   if (opened) SetModifiedFlag(FALSE);
   return opened ? TRUE : FALSE;
