@@ -29,6 +29,7 @@ struct User_assistance_center::Shared {
   Window_poster poster;
   Informer informer;
   Message_box message_box;
+  Main_handler main_handler;
   std::thread::id main_thread;
   // Boxes asked from other threads wait here for their answer.
   std::mutex answer_mutex;
@@ -239,8 +240,47 @@ void User_assistance_center::carry_out_main(Asr_message* m) {
       box->answer->result = result;
     }
     m_shared->answered.notify_all();
+  } else {
+    Main_handler handler;
+    {
+      std::lock_guard lock(m_shared->window_mutex);
+      handler = m_shared->main_handler;
+    }
+    if (handler) {
+      try {
+        handler(*m);
+      } catch (...) {
+        release_asr_message(m);
+        throw;
+      }
+    }
   }
   release_asr_message(m);
+}
+
+void User_assistance_center::set_main_handler(Main_handler handler) {
+  std::lock_guard lock(m_shared->window_mutex);
+  m_shared->main_handler = std::move(handler);
+}
+
+bool User_assistance_center::post_to_main(Asr_message* request) {
+  if (!request) return false;
+  if (!m_shared->main_queue.post(request)) return false;
+  wake_receiver_window(receiver_main);
+  return true;
+}
+
+bool User_assistance_center::post_to_assistant(Asr_message* request) {
+  if (!request) return false;
+  {
+    std::lock_guard guard(m_threads_mutex);
+    if (m_assistant->running()) {
+      m_assistant->run->queue.post(request);
+      return true;
+    }
+  }
+  delete request;
+  return false;
 }
 
 void User_assistance_center::set_thread_launcher(Thread_launcher launcher) {
@@ -250,6 +290,11 @@ void User_assistance_center::set_thread_launcher(Thread_launcher launcher) {
 void User_assistance_center::set_animator_work(Animator_work_factory factory) {
   std::lock_guard lock(m_threads_mutex);
   m_animator_work = std::move(factory);
+}
+
+void User_assistance_center::set_assistant_work(Animator_work_factory factory) {
+  std::lock_guard lock(m_threads_mutex);
+  m_assistant_work = std::move(factory);
 }
 
 bool User_assistance_center::has_assistant_thread() const { return m_assistant->running(); }
@@ -263,7 +308,7 @@ bool User_assistance_center::start_thread(Thread_state& state) {
   if (state.running()) return true;
   join_finished();
   auto run = std::make_shared<Thread_state::Run>();
-  Animator_work_factory work = &state == m_animator.get() ? m_animator_work : Animator_work_factory{};
+  Animator_work_factory work = &state == m_animator.get() ? m_animator_work : m_assistant_work;
   if (!m_launcher([shared = m_shared, run, name = std::string(state.name), start = state.start_code,
                    end = state.end_code, work = std::move(work)] { thread_body(shared, run, name, start, end, work); },
                   state.thread))

@@ -98,6 +98,17 @@ public:
   void set_start_timeout(std::chrono::milliseconds timeout) { m_start_timeout = timeout; }
   // The animator thread's windows, for the runs that start after this call.
   void set_animator_work(Animator_work_factory factory);
+  // What the assistant thread carries out (scripts, lessons, forwarded
+  // statements), for the runs that start after this call.
+  void set_assistant_work(Animator_work_factory factory);
+  // The main thread's share of the requests other than message boxes
+  // (statements, deferred calls, the lesson's target), carried out by idle work.
+  using Main_handler = std::function<void(Asr_message& request)>;
+  void set_main_handler(Main_handler handler);
+  // A request for the main thread, carried out by its idle work; false when dropped.
+  bool post_to_main(Asr_message* request);
+  // A request for the assistant thread when it runs; dropped (false) when not.
+  bool post_to_assistant(Asr_message* request);
 
   // Starts the thread when it does not run and waits for its start message;
   // true when it runs.
@@ -163,6 +174,7 @@ private:
   // Starts, joins and posts from any thread.
   std::recursive_mutex m_threads_mutex;
   Animator_work_factory m_animator_work;
+  Animator_work_factory m_assistant_work;
 
   std::shared_ptr<Shared> m_shared;
   std::unique_ptr<Thread_state> m_assistant;
