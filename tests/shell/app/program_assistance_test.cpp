@@ -1,6 +1,8 @@
-// Tooltips in the real kavra.exe: the pointer rests over a cell of the
+// Assistance in the real kavra.exe: the pointer rests over a cell of the
 // activity table and its text comes up in the hint balloon, whose tail points
-// at the pointer; moving on closes it.
+// at the pointer, and moving on closes it; a lesson run from Basic glides the
+// pointer to a control and has it pushed, then posts a statement that the
+// main thread runs.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -35,6 +37,20 @@ HWND own_window(DWORD pid, const wchar_t* title) {
       },
       reinterpret_cast<LPARAM>(&s));
   return s.found;
+}
+
+// A Basic string literal of the text.
+std::string literal(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// A command-line argument of the text.
+std::string argument(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\\\"") : std::string(1, c);
+  return out + "\"";
 }
 
 class KavraTooltips : public Kavra_program {
@@ -91,5 +107,30 @@ TEST_F(KavraTooltips, RestingOverACellShowsItsTextAndMovingOnClosesIt) {
   hover(sheet, 61, 5);
   for (int i = 0; i < 60 && own_window(p.id(), L"lesson_hint_frame"); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_EQ(own_window(p.id(), L"lesson_hint_frame"), nullptr);
+  close_and_wait(p);
+}
+
+TEST_F(KavraTooltips, ALessonGlidesThePointerToTheControlPushesItAndPostsItsNextStatement) {
+  constexpr int status_bar = 0xE801;
+  const std::string statement = "t = system.TrayAddMessage(\"Pushed by the guide\", 0, 0, \"\", 0, 0)";
+  const std::string lesson = "g = New UserGuide : a = New UserAssistant : If g.PushButton(" + std::to_string(status_bar) +
+                             ", \"\", \"\") Then r = a.PostCommand(Nothing, " + literal(statement) + ", 0)";
+  const std::string code = "a = New UserAssistant : If Not a.RunLesson(" + literal(lesson) + ") Then x = Unexpected.Name";
+  ::SetCursorPos(5, 5);
+  Kavra_process p(exe, "\"" + sample + "\" /e " + argument(code), trace, errors);
+  HWND main = nullptr, client = nullptr;
+  wait_for_the_table(p, main, client);
+  HWND bar = ::GetDlgItem(main, status_bar);
+  ASSERT_NE(bar, nullptr);
+  RECT r{};
+  ::GetWindowRect(bar, &r);
+  const POINT target{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  // The pointer waits first, then glides there; the push ends the step and its statement runs.
+  ASSERT_TRUE(wait_trace("tray message added 1", 30s)) << trace_text() << error_text();
+  POINT at{};
+  ::GetCursorPos(&at);
+  EXPECT_EQ(at.x, target.x);
+  EXPECT_EQ(at.y, target.y);
+  EXPECT_EQ(trace_text().find("posted statement failed"), std::string::npos) << trace_text();
   close_and_wait(p);
 }

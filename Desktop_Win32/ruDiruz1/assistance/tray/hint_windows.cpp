@@ -3,6 +3,7 @@
 #include "assistance/tray/hint_windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "assistance/asr_assistance_messages.h"
@@ -136,6 +137,64 @@ void Lesson_hint_frame_job::job_closed() {
   if (m_frame) m_frame->hide(this);
   m_frame = nullptr;
 }
+
+// --- the guided pointer ---
+
+namespace {
+
+physics::Mover_settings pointer_settings() {
+  physics::Mover_settings s;
+  s.bounce_low = s.bounce_high = false;
+  s.area_width = static_cast<float>(::GetSystemMetrics(SM_CXSCREEN));
+  s.area_height = static_cast<float>(::GetSystemMetrics(SM_CYSCREEN));
+  return s;
+}
+
+}  // namespace
+
+Mouse_move_job::Mouse_move_job(std::int32_t x, std::int32_t y)
+    : Animation_job(false), m_target_x(x), m_target_y(y), m_mover(pointer_settings()) {
+  restart_pause();
+}
+
+void Mouse_move_job::restart_pause() {
+  m_paused = true;
+  m_pause_started = ::GetTickCount();
+  m_mover.put_to_sleep();
+}
+
+void Mouse_move_job::request_update() {
+  const std::uint32_t now = ::GetTickCount();
+  POINT at{};
+  ::GetCursorPos(&at);
+  if (m_paused) {
+    if (now - m_pause_started <= pause_ms) return;
+    m_paused = false;
+    m_mover.set_position({static_cast<float>(at.x), static_cast<float>(at.y)});
+    m_mover.set_target({static_cast<float>(m_target_x), static_cast<float>(m_target_y)});
+    m_mover.wake();
+    m_placed = at;
+    m_last_tick = now;
+  } else if (std::abs(at.x - m_placed.x) > 2 || std::abs(at.y - m_placed.y) > 2) {
+    // the user moved the pointer away from the guided spot
+    restart_pause();
+    return;
+  }
+  m_mover.step(static_cast<float>(std::min<std::uint32_t>(now - m_last_tick, 100)));
+  m_last_tick = now;
+  const physics::Vector2d p = m_mover.GetPosition();
+  const float dx = p.x - static_cast<float>(m_target_x), dy = p.y - static_cast<float>(m_target_y);
+  if (dx * dx + dy * dy <= 1.5f || m_mover.is_asleep()) {
+    ::SetCursorPos(m_target_x, m_target_y);
+    close();
+    User_assistance::assistance_center().post_to_assistant(new Asr_message(asr_code::pointer_arrived, 0xffff));
+    return;
+  }
+  m_placed = {static_cast<LONG>(p.x), static_cast<LONG>(p.y)};
+  ::SetCursorPos(m_placed.x, m_placed.y);
+}
+
+Animation_job_ref make_pointer_job(std::int32_t x, std::int32_t y) { return std::make_shared<Mouse_move_job>(x, y); }
 
 // --- the balloon ---
 

@@ -49,6 +49,29 @@ private:
 // The job, null when the request could not be posted.
 [[nodiscard]] Animation_job_ref open_tooltip_balloon(std::int32_t x, std::int32_t y, const std::string& text);
 
+// The guided pointer of a lesson: after a pause of 2 s it glides from where
+// the pointer is to the target (a spring to it, stepped by the animator);
+// when it is there it tells the assistant thread (code 0x200000) and ends.
+// A user who moves the pointer meanwhile gets another pause from there.
+class Mouse_move_job final : public Animation_job {
+public:
+  static constexpr std::uint32_t pause_ms = 2000;
+  Mouse_move_job(std::int32_t x, std::int32_t y);
+  void request_update() override;
+  void step(float) override {}
+  [[nodiscard]] Tray_point target() const noexcept { return {m_target_x, m_target_y}; }
+
+private:
+  void restart_pause();
+  std::int32_t m_target_x, m_target_y;
+  std::uint32_t m_pause_started = 0;
+  bool m_paused = true;
+  std::uint32_t m_last_tick = 0;
+  POINT m_placed{};
+  physics::Mover2d m_mover;
+};
+[[nodiscard]] Animation_job_ref make_pointer_job(std::int32_t x, std::int32_t y);
+
 class Lesson_hint_frame : public CWnd {
 public:
   explicit Lesson_hint_frame(Animator_windows& owner);

@@ -7,6 +7,7 @@
 
 #include "assistance/centre/user_assistance_center.h"
 #include "assistance/tooltip_manager.h"
+#include "script/system_objects/user_assistant.h"
 #include "platform/kernel/binding/timer_manager.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/kernel/transactions/focus_activator.h"
@@ -251,6 +252,8 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
   // A guided lesson or the step recorder may take the input.
   auto& centre = User_assistance::assistance_center();
   if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg)) return TRUE;
+  // a guided push: the user's own press of the button ends the glide
+  if (centre.guided_button && pMsg->hwnd) lesson_watch().input(pMsg->message, ::GetDlgCtrlID(pMsg->hwnd));
   if (centre.recording_steps && centre.record_lesson_step(pMsg)) return TRUE;
   CZeriVidDoc* doc = GetProjectDocument();
   // A press hides a splash picture; the message goes on.

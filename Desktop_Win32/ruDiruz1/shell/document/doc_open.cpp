@@ -205,6 +205,19 @@ Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
   return result;
 }
 
+Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements, const basic_value& self) {
+  kernel::qStore& store = m_services.archive.store();
+  Basic_run_result result;
+  RunInMainTransaction([&] {
+    try {
+      m_basic.interpreter_for(store).EvaluateCode(statements, self);
+    } catch (const basic_exeption& e) {
+      result = {false, e.what()};
+    }
+  });
+  return result;
+}
+
 bool CZeriVidDoc::LoadWorkspace(const std::string& path) {
   std::string refusal;
   const std::vector<std::uint8_t> bytes = ReadWorkspaceFile(path, refusal);

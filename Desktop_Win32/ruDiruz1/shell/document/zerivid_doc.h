@@ -197,6 +197,8 @@ public:
 
   // The document's Basic over the open store; an error ends only the code given.
   Basic_run_result RunBasicCode(const std::string& statements);
+  // The same on an item (self), as a statement a script posted to the main thread.
+  Basic_run_result RunBasicCode(const std::string& statements, const basic_value& self);
   void ForgetBasic() { m_basic.reset(); }
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
   [[nodiscard]] const CDebugErrReporter& DebugReporter() const noexcept { return m_debugReporter; }
