@@ -3,6 +3,7 @@
 // to the user wait as system notifications until the user looks at them; the
 // tray operations are defined with the assistance centre, which carries them.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -35,7 +36,27 @@ public:
   bool remove_all_tray_notifications();
   bool remove_tray_notification(long handle);
 
+  // Progress of long work, shown by the animator thread's popup (started
+  // when it does not run). A start while one runs, or while progress is off,
+  // does nothing; -1, -1 for the range give a bar that runs by itself, a
+  // delay shows the popup only when the work lasts that long.
+  void StartProgress(const std::string& title, const std::string& text, int minimum, int maximum, long delay_ms,
+                     long colour, long x, long y);
+  void StepProgress(int step, const std::string& text);
+  void StopProgress();
+  void activate_progress();
+  // Progress off: a progress that runs is stopped first, so a later start is not refused.
+  void deactivate_progress();
+  [[nodiscard]] bool progress_running() const noexcept { return m_progress_running.load(); }
+  [[nodiscard]] bool progress_enabled() const noexcept { return m_progress_enabled.load(); }
+
+  // Delayed tooltips at a screen point, carried by the program's tooltip manager.
+  void show_tooltip(int id, int delay_ms, int x, int y, const std::string& text);
+  void close_tooltip(int id);
+
 private:
+  std::atomic<bool> m_progress_enabled{true};
+  std::atomic<bool> m_progress_running{false};
   mutable std::mutex m_lock;
   std::vector<std::string> m_errors;
 };

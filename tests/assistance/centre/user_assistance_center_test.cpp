@@ -387,6 +387,36 @@ TEST_F(Centre, InformerTrayOperationsWithoutAssistanceShowTheirFailureAndPostNot
   EXPECT_TRUE(record.requests.empty());
 }
 
+TEST_F(Centre, InformerProgressStartsOnceStepsAndStopsAndOffStopsARunningOne) {
+  Work_record record;
+  User_assistance_center& centre = assistance_center();
+  centre.set_animator_work(recording(record));
+  informer.StartProgress("Opening", "sample.vsp", 0, 10, 0, 0xFF, 0, 0);
+  informer.StartProgress("Again", "", 0, 10, 0, 0, 0, 0);  // refused: one runs
+  EXPECT_TRUE(informer.progress_running());
+  informer.StepProgress(1, "step");
+  informer.StopProgress();
+  informer.StopProgress();  // nothing runs: nothing posted
+  // Switching progress off while one runs stops it, so the next start after
+  // it is switched on again is not refused.
+  informer.StartProgress("Saving", "", -1, -1, 300, 0, 0, 0);
+  informer.deactivate_progress();
+  EXPECT_FALSE(informer.progress_running());
+  informer.StartProgress("off", "", 0, 1, 0, 0, 0, 0);
+  informer.StepProgress(1, "off");
+  EXPECT_FALSE(informer.progress_running());
+  informer.activate_progress();
+  informer.StartProgress("Collecting", "", -1, -1, 0, 0, 0, 0);
+  EXPECT_TRUE(informer.progress_running());
+  informer.StopProgress();
+  const std::vector<std::uint32_t> want{34, 35, 36, 34, 36, 34, 36};
+  ASSERT_TRUE(record.wait([&] { return record.other_codes.size() == want.size(); }));
+  EXPECT_TRUE(centre.stop_threads(5s));
+  centre.set_animator_work({});
+  std::lock_guard g(record.lock);
+  EXPECT_EQ(record.other_codes, want);
+}
+
 namespace {
 
 // The main thread's window as the centre sees it: a wake-up it can wait for.

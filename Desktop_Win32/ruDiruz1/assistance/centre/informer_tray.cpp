@@ -1,11 +1,14 @@
-// The informer's tray operations: each one request for the animator thread.
+// The informer's tray, progress and tooltip operations: each one request for
+// the animator thread (tooltips: for the tooltip manager).
+#include "assistance/asr_assistance_messages.h"
 #include "assistance/asr_tray_message.h"
 #include "assistance/centre/user_assistance_center.h"
+#include "assistance/tooltip_manager.h"
 #include "assistance/user_informer.h"
 
 namespace {
 
-bool post(Asr_tray_notification_message* request, const char* failure_text) {
+bool post(Asr_message* request, const char* failure_text) {
   return User_assistance::assistance_center().post_to_animator(request, failure_text);
 }
 
@@ -55,3 +58,48 @@ bool User_informer::remove_tray_notification(long handle) {
 long User_informer::message_box(const std::string& text, long type) {
   return User_assistance::assistance_center().message_box(text, type);
 }
+
+void User_informer::StartProgress(const std::string& title, const std::string& text, int minimum, int maximum,
+                                  long delay_ms, long colour, long x, long y) {
+  if (!m_progress_enabled.load()) return;
+  bool idle = false;
+  if (!m_progress_running.compare_exchange_strong(idle, true)) return;
+  auto* m = new Asr_progress_info_message(asr_code::progress_start);
+  m->title = title;
+  m->text = text;
+  m->minimum = minimum;
+  m->maximum = maximum;
+  m->delay_ms = static_cast<std::int32_t>(delay_ms);
+  m->colour = static_cast<std::uint32_t>(colour);
+  m->x = static_cast<std::int32_t>(x);
+  m->y = static_cast<std::int32_t>(y);
+  m->window = User_assistance::assistance_center().main_window();
+  if (!post(m, "StartProgress FAILED")) m_progress_running.store(false);
+}
+
+void User_informer::StepProgress(int step, const std::string& text) {
+  if (!m_progress_enabled.load()) return;
+  auto* m = new Asr_progress_info_message(asr_code::progress_step);
+  m->step = step;
+  m->text = text;
+  User_assistance::assistance_center().post_to_running_animator(m);
+}
+
+void User_informer::StopProgress() {
+  if (!m_progress_enabled.load()) return;
+  if (!m_progress_running.exchange(false)) return;
+  User_assistance::assistance_center().post_to_running_animator(new Asr_progress_info_message(asr_code::progress_stop));
+}
+
+void User_informer::activate_progress() { m_progress_enabled.store(true); }
+
+void User_informer::deactivate_progress() {
+  StopProgress();
+  m_progress_enabled.store(false);
+}
+
+void User_informer::show_tooltip(int id, int delay_ms, int x, int y, const std::string& text) {
+  (void)tooltip_manager().show_tooltip(id, delay_ms, x, y, text);
+}
+
+void User_informer::close_tooltip(int id) { tooltip_manager().close_tooltip(id); }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "assistance/tooltip_manager.h"
 #include "platform/kernel/transactions/store_services.h"
 
 bool g_bAssistanceThreadsEnabled = true;
@@ -28,6 +29,7 @@ struct User_assistance_center::Shared {
   Window_poster poster;
   Informer informer;
   Message_box message_box;
+  Main_handler main_handler;
   std::thread::id main_thread;
   // Boxes asked from other threads wait here for their answer.
   std::mutex answer_mutex;
@@ -87,6 +89,7 @@ void thread_body(std::shared_ptr<User_assistance_center::Shared> shared,
         break;
       }
       if (code == code_services_reset) {
+        if (work) work->on_services_reset();
         service.respond();
       } else if (work) {
         try {
@@ -237,8 +240,47 @@ void User_assistance_center::carry_out_main(Asr_message* m) {
       box->answer->result = result;
     }
     m_shared->answered.notify_all();
+  } else {
+    Main_handler handler;
+    {
+      std::lock_guard lock(m_shared->window_mutex);
+      handler = m_shared->main_handler;
+    }
+    if (handler) {
+      try {
+        handler(*m);
+      } catch (...) {
+        release_asr_message(m);
+        throw;
+      }
+    }
   }
   release_asr_message(m);
+}
+
+void User_assistance_center::set_main_handler(Main_handler handler) {
+  std::lock_guard lock(m_shared->window_mutex);
+  m_shared->main_handler = std::move(handler);
+}
+
+bool User_assistance_center::post_to_main(Asr_message* request) {
+  if (!request) return false;
+  if (!m_shared->main_queue.post(request)) return false;
+  wake_receiver_window(receiver_main);
+  return true;
+}
+
+bool User_assistance_center::post_to_assistant(Asr_message* request) {
+  if (!request) return false;
+  {
+    std::lock_guard guard(m_threads_mutex);
+    if (m_assistant->running()) {
+      m_assistant->run->queue.post(request);
+      return true;
+    }
+  }
+  delete request;
+  return false;
 }
 
 void User_assistance_center::set_thread_launcher(Thread_launcher launcher) {
@@ -248,6 +290,11 @@ void User_assistance_center::set_thread_launcher(Thread_launcher launcher) {
 void User_assistance_center::set_animator_work(Animator_work_factory factory) {
   std::lock_guard lock(m_threads_mutex);
   m_animator_work = std::move(factory);
+}
+
+void User_assistance_center::set_assistant_work(Animator_work_factory factory) {
+  std::lock_guard lock(m_threads_mutex);
+  m_assistant_work = std::move(factory);
 }
 
 bool User_assistance_center::has_assistant_thread() const { return m_assistant->running(); }
@@ -261,7 +308,7 @@ bool User_assistance_center::start_thread(Thread_state& state) {
   if (state.running()) return true;
   join_finished();
   auto run = std::make_shared<Thread_state::Run>();
-  Animator_work_factory work = &state == m_animator.get() ? m_animator_work : Animator_work_factory{};
+  Animator_work_factory work = &state == m_animator.get() ? m_animator_work : m_assistant_work;
   if (!m_launcher([shared = m_shared, run, name = std::string(state.name), start = state.start_code,
                    end = state.end_code, work = std::move(work)] { thread_body(shared, run, name, start, end, work); },
                   state.thread))
@@ -378,6 +425,27 @@ bool User_assistance_center::post_to_animator(Asr_message* request, const std::s
   wake_receiver_window(receiver_animator);
   return true;
 }
+
+bool User_assistance_center::post_to_running_animator(Asr_message* request) {
+  if (!request) return false;
+  {
+    std::lock_guard guard(m_threads_mutex);
+    if (m_animator->running()) {
+      m_animator->run->queue.post(request);
+      request = nullptr;
+    }
+  }
+  if (request) {
+    delete request;
+    return false;
+  }
+  wake_receiver_window(receiver_animator);
+  return true;
+}
+
+void User_assistance_center::close_all_tooltips() { tooltip_manager().close_all_tooltips(); }
+
+void User_assistance_center::show_due_tooltips() { tooltip_manager().show_due_tooltips(); }
 
 User_assistance_center& assistance_center() {
   static User_assistance_center centre;

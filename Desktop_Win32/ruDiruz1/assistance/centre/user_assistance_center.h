@@ -56,6 +56,8 @@ public:
   virtual Asr_message* next_request(Asr_mailbox& queue, bool& quit) = 0;
   // A request other than start, stop and services reset; the caller releases it.
   virtual void carry_out(Asr_message& request) = 0;
+  // A services reset: what runs ends (the thread then tells its service it responded).
+  virtual void on_services_reset() {}
 };
 // Makes the work for one run of the thread: its queue, and where it tells the
 // window that receiver 3's wake-up goes to (null when it has none).
@@ -96,6 +98,17 @@ public:
   void set_start_timeout(std::chrono::milliseconds timeout) { m_start_timeout = timeout; }
   // The animator thread's windows, for the runs that start after this call.
   void set_animator_work(Animator_work_factory factory);
+  // What the assistant thread carries out (scripts, lessons, forwarded
+  // statements), for the runs that start after this call.
+  void set_assistant_work(Animator_work_factory factory);
+  // The main thread's share of the requests other than message boxes
+  // (statements, deferred calls, the lesson's target), carried out by idle work.
+  using Main_handler = std::function<void(Asr_message& request)>;
+  void set_main_handler(Main_handler handler);
+  // A request for the main thread, carried out by its idle work; false when dropped.
+  bool post_to_main(Asr_message* request);
+  // A request for the assistant thread when it runs; dropped (false) when not.
+  bool post_to_assistant(Asr_message* request);
 
   // Starts the thread when it does not run and waits for its start message;
   // true when it runs.
@@ -124,6 +137,8 @@ public:
   // is dropped, the failure text shown and false returned; else it is queued
   // and receiver 3 woken.
   bool post_to_animator(Asr_message* request, const std::string& failure_text);
+  // A request for the animator thread when it runs; dropped (false) when not.
+  bool post_to_running_animator(Asr_message* request);
 
   // Lesson state: the input hooks are called only while a lesson is guided
   // or steps are recorded.
@@ -135,10 +150,11 @@ public:
   bool watch_lesson_input(const void* msg) { return false; }
   bool record_lesson_step(const void* msg) { return false; }
 
-  // Hints and the assistant's keyboard filter: this program carries neither yet,
-  // so there is nothing to open, close or filter.
-  void close_all_tooltips() {}
-  void show_due_tooltips() {}
+  // The tooltips (the program's tooltip manager): opened in idle time, all
+  // closed by a mouse move.
+  void close_all_tooltips();
+  void show_due_tooltips();
+  // The assistant's keyboard filter: this program carries none.
   [[nodiscard]] bool has_keyboard_filter() const { return false; }
   bool process_key_down(unsigned virtual_key, int flags) { return false; }
 
@@ -158,6 +174,7 @@ private:
   // Starts, joins and posts from any thread.
   std::recursive_mutex m_threads_mutex;
   Animator_work_factory m_animator_work;
+  Animator_work_factory m_assistant_work;
 
   std::shared_ptr<Shared> m_shared;
   std::unique_ptr<Thread_state> m_assistant;

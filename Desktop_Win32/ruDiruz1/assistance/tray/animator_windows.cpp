@@ -4,13 +4,16 @@
 
 #include <chrono>
 
+#include "assistance/asr_assistance_messages.h"
 #include "assistance/asr_tray_message.h"
+#include "assistance/tray/hint_windows.h"
 #include "assistance/tray/tray_balloon_frame.h"
 
 namespace {
 
 constexpr UINT kWmKickIdle = 0x036A;
 constexpr std::chrono::milliseconds kIdleWait{1000};
+constexpr std::chrono::milliseconds kJobStep{30};
 
 }  // namespace
 
@@ -18,15 +21,45 @@ Animator_windows::Animator_windows(User_assistance::Asr_mailbox& queue, std::fun
     : m_queue(queue), m_set_wake_window(std::move(set_wake_window)) {}
 
 Animator_windows::~Animator_windows() {
+  end_jobs();
   m_top = -1;
   main_window_changed();
   m_tray_notifier.reset();
+  m_progress_frame.reset();
+  m_hint_frame.reset();
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
+void Animator_windows::pump_window_messages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    const bool wake = msg.message == kTrayBalloonCallback && msg.lParam == 0;
+    if (!wake && msg.message != kWmKickIdle) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
 Asr_message* Animator_windows::next_request(User_assistance::Asr_mailbox& queue, bool& quit) {
   if (Asr_message* m = queue.poll()) return m;
+  if (!m_jobs.empty()) {
+    // Animating: the windows' messages, a short wait for a request, one step of the jobs.
+    MSG peek;
+    if (::PeekMessageW(&peek, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+      quit = true;
+      return nullptr;
+    }
+    pump_window_messages();
+    Asr_message* m = queue.wait(kJobStep);
+    step_jobs();
+    return m;
+  }
   if (!main_window()) return queue.wait(kIdleWait);
   MSG msg;
   const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
@@ -46,8 +79,94 @@ Asr_message* Animator_windows::next_request(User_assistance::Asr_mailbox& queue,
 }
 
 void Animator_windows::carry_out(Asr_message& request) {
-  if (!is_tray_request(request.code)) return;
-  if (auto* tray = dynamic_cast<Asr_tray_notification_message*>(&request)) get_tray_notifier().handle(*tray);
+  if (is_tray_request(request.code)) {
+    if (auto* tray = dynamic_cast<Asr_tray_notification_message*>(&request)) get_tray_notifier().handle(*tray);
+    return;
+  }
+  switch (request.code) {
+    case asr_code::start_job: {
+      auto* m = dynamic_cast<Asr_animation_job_message*>(&request);
+      if (!m || !m->job) return;
+      if (auto* hint = dynamic_cast<Lesson_hint_frame_job*>(m->job.get())) hint->attach(&get_hint_frame());
+      m_jobs.push_back(m->job);
+      return;
+    }
+    case asr_code::show_hint:
+    case asr_code::show_hint_again: {
+      auto* m = dynamic_cast<Asr_animation_job_message*>(&request);
+      auto* hint = m ? dynamic_cast<Lesson_hint_frame_job*>(m->job.get()) : nullptr;
+      if (!hint) return;  // the assistant's handshake carries no job
+      hint->attach(&get_hint_frame());
+      get_hint_frame().show(*hint);
+      return;
+    }
+    case asr_code::close_hint: {
+      auto* m = dynamic_cast<Asr_animation_job_message*>(&request);
+      auto* hint = m ? dynamic_cast<Lesson_hint_frame_job*>(m->job.get()) : nullptr;
+      if (!hint) return;
+      get_hint_frame().hide(hint);
+      hint->attach(nullptr);
+      hint->close();
+      return;
+    }
+    case asr_code::progress_start: {
+      auto* m = dynamic_cast<Asr_progress_info_message*>(&request);
+      if (!m) return;
+      get_progress_frame().start(m->title, m->text, m->minimum, m->maximum, m->delay_ms, m->colour, m->x, m->y);
+      return;
+    }
+    case asr_code::progress_step:
+      // Steps and stops before a start find no popup and do nothing.
+      if (auto* m = dynamic_cast<Asr_progress_info_message*>(&request); m && m_progress_frame)
+        m_progress_frame->advance(m->step, m->text);
+      return;
+    case asr_code::progress_stop:
+      if (m_progress_frame) m_progress_frame->finish();
+      return;
+    default:
+      return;
+  }
+}
+
+Lesson_hint_frame& Animator_windows::get_hint_frame() {
+  if (!m_hint_frame) {
+    m_hint_frame = std::make_unique<Lesson_hint_frame>(*this);
+    m_hint_frame->CreateFrame();
+  }
+  return *m_hint_frame;
+}
+
+Progress_bar_frame& Animator_windows::get_progress_frame() {
+  if (!m_progress_frame) {
+    m_progress_frame = std::make_unique<Progress_bar_frame>(*this);
+    m_progress_frame->CreateFrame();
+  }
+  return *m_progress_frame;
+}
+
+void Animator_windows::step_jobs() {
+  for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+    Animation_job& job = **it;
+    if (job.is_closed()) {
+      if (!job.closed_handled) {
+        job.closed_handled = true;
+        job.job_closed();
+      }
+      it = m_jobs.erase(it);
+      continue;
+    }
+    if (job.pending_updates() < 2 && job.is_animation_reasonable()) job.request_update();
+    ++it;
+  }
+}
+
+void Animator_windows::end_jobs() {
+  for (Animation_job_ref& job : m_jobs) {
+    if (job->closed_handled) continue;
+    job->closed_handled = true;
+    job->job_closed();
+  }
+  m_jobs.clear();
 }
 
 int Animator_windows::open_window(CWnd& window) {

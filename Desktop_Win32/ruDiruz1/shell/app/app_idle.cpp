@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
+#include "assistance/tooltip_manager.h"
+#include "script/system_objects/user_assistant.h"
 #include "platform/kernel/binding/timer_manager.h"
 #include "platform/kernel/tree_data/data_set.h"
 #include "platform/kernel/transactions/focus_activator.h"
@@ -250,6 +252,8 @@ BOOL CZeriVidApp::PreTranslateMessage(MSG* pMsg) {
   // A guided lesson or the step recorder may take the input.
   auto& centre = User_assistance::assistance_center();
   if (centre.lesson_watches_input() && centre.watch_lesson_input(pMsg)) return TRUE;
+  // a guided push: the user's own press of the button ends the glide
+  if (centre.guided_button && pMsg->hwnd) lesson_watch().input(pMsg->message, ::GetDlgCtrlID(pMsg->hwnd));
   if (centre.recording_steps && centre.record_lesson_step(pMsg)) return TRUE;
   CZeriVidDoc* doc = GetProjectDocument();
   // A press hides a splash picture; the message goes on.
@@ -316,6 +320,7 @@ void CZeriVidApp::ArmIdleWake() {
   if (g_pTimerManager) waits.timers = g_pTimerManager->next_due(now);
   if (auto_save_allowed(Services().archive)) waits.auto_save = Services().archive.auto_save_timer.wait(now);
   waits.focus = kernel::focus_activator.wait(now);
+  waits.tooltips = tooltip_manager().next_due();
   const std::int64_t next = NextIdleWake(waits);
   if (next < 0) {
     if (g_idleWakeTimer) ::KillTimer(nullptr, g_idleWakeTimer);

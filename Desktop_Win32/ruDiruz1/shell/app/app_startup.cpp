@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <atomic>
 #include <vector>
 
 #include "assistance/centre/user_assistance_center.h"
 #include "assistance/tray/animator_windows.h"
+#include "assistance/tray/hint_windows.h"
+#include "assistance/tooltip_manager.h"
+#include "script/system_objects/user_assistant.h"
 #include "charts/gantt/gantt_tools.h"
 #include "charts/histogram/histogram_text_export.h"
 #include "platform/kernel/basic/basic_exeption.h"
@@ -51,6 +55,58 @@
 #include "spreadsheet/window/update_queue_window.h"
 
 namespace {
+
+// The main thread, whose windows a lesson's guide looks for its buttons in.
+std::atomic<DWORD> g_lesson_thread{0};
+
+// The visible window of the main thread with the control id: among its
+// top-level windows and their descendants. Any thread (no message is sent).
+HWND lesson_control(std::int32_t id) {
+  struct Search {
+    std::int32_t id;
+    HWND found;
+  } s{id, nullptr};
+  ::EnumThreadWindows(
+      g_lesson_thread.load(),
+      [](HWND top, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        ::EnumChildWindows(
+            top,
+            [](HWND w, LPARAM lp) -> BOOL {
+              auto* s = reinterpret_cast<Search*>(lp);
+              if (::GetDlgCtrlID(w) == s->id && ::IsWindowVisible(w)) {
+                s->found = w;
+                return FALSE;
+              }
+              return TRUE;
+            },
+            lp);
+        return s->found ? FALSE : TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+bool find_lesson_control(std::int32_t id, std::int32_t& x, std::int32_t& y) {
+  HWND w = lesson_control(id);
+  RECT r{};
+  if (!w || !::GetWindowRect(w, &r)) return false;
+  x = (r.left + r.right) / 2;
+  y = (r.top + r.bottom) / 2;
+  return true;
+}
+
+// In the main thread: the button pressed at its centre, held for 200 ms and released.
+void press_lesson_control(std::int32_t id) {
+  HWND w = lesson_control(id);
+  if (!w) return;
+  RECT r{};
+  ::GetClientRect(w, &r);
+  const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  ::SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::Sleep(200);
+  ::SendMessageA(w, WM_LBUTTONUP, 0, at);
+}
 
 std::string program_folder(const std::string& program) {
   const auto slash = program.find_last_of("\\/");
@@ -302,8 +358,22 @@ public:
         centre.set_window_poster(
             [](void* window, unsigned message) { ::PostMessageA(static_cast<HWND>(window), message, 0, 0); });
         centre.set_informer([this](const std::string& text) { m_app.DoMessageBox(text.c_str(), MB_OK, 0); });
-        // the animator thread owns the informer's tray balloon
+        // the animator thread owns the informer's tray balloon, the hint balloon and the progress popup
         centre.set_animator_work(make_animator_windows);
+        tooltip_manager().set_opener(open_tooltip_balloon);
+        // lessons and scripts in the assistant thread; what they post runs here
+        register_assistance_script_types();
+        centre.set_assistant_work(make_assistant_work);
+        // the application outlives the start-up steps
+        centre.set_main_handler(make_main_assistance_handler([&app = m_app](const std::string& statement,
+                                                                            const basic_value& self) {
+          CZeriVidDoc* doc = app.GetProjectDocument();
+          if (!doc) return;
+          const Basic_run_result run = doc->RunBasicCode(statement, self);
+          if (!run.ok) TraceLine("posted statement failed: " + run.error);
+        }));
+        g_lesson_thread = ::GetCurrentThreadId();
+        set_lesson_controls({find_lesson_control, press_lesson_control, make_pointer_job});
         // the data-set worker's results wake the main thread's idle work
         kernel::main_thread_queue().set_waker(
             [] { User_assistance::assistance_center().wake_receiver_window(User_assistance::receiver_main); });

@@ -61,7 +61,10 @@ BOOL CZeriVidDoc::OnOpenDocument(LPCSTR lpszPathName) {
   // The variables of an earlier project do not carry over.
   m_basic.reset();
   SetFlag(kFlagReading, true);
-  const bool opened = m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
+  const bool opened = [&] {
+    const Work_progress progress(*this, kOpeningProgressTitle, lpszPathName ? lpszPathName : "");
+    return m_rules.OnOpenDocument(lpszPathName ? lpszPathName : "");
+  }();
   SetFlag(kFlagReading, false);
   if (opened) SetModifiedFlag(FALSE);
   return opened ? TRUE : FALSE;
@@ -199,6 +202,19 @@ Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements) {
   kernel::qStore& store = m_services.archive.store();
   Basic_run_result result;
   RunInMainTransaction([&] { result = m_basic.run_code(store, statements); });
+  return result;
+}
+
+Basic_run_result CZeriVidDoc::RunBasicCode(const std::string& statements, const basic_value& self) {
+  kernel::qStore& store = m_services.archive.store();
+  Basic_run_result result;
+  RunInMainTransaction([&] {
+    try {
+      m_basic.interpreter_for(store).EvaluateCode(statements, self);
+    } catch (const basic_exeption& e) {
+      result = {false, e.what()};
+    }
+  });
   return result;
 }
 

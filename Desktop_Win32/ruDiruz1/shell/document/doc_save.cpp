@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "assistance/progress_popup_rules.h"
+#include "assistance/user_informer.h"
 #include "platform/viz_os/file_names.h"
 #include "shell/loop/trace_log.h"
 #include "shell/document/document_frame.h"
@@ -39,7 +41,20 @@ void CZeriVidDoc::commit_pending_edits() {
 BOOL CZeriVidDoc::DoFileSave() { return Save(); }
 
 BOOL CZeriVidDoc::OnSaveDocument(LPCSTR lpszPathName) {
+  const Work_progress progress(*this, kSavingProgressTitle, lpszPathName ? lpszPathName : "");
   return m_rules.OnSaveDocument(lpszPathName ? lpszPathName : "") ? TRUE : FALSE;
+}
+
+CZeriVidDoc::Work_progress::Work_progress(const CZeriVidDoc& doc, const char* title, const std::string& path) {
+  if (doc.headless()) return;
+  m_shown = true;
+  informer.StartProgress(title, path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1), -1, -1, kWorkProgressDelay,
+                         static_cast<long>(kWorkProgressColour), progress_popup::keep_coordinate,
+                         progress_popup::keep_coordinate);
+}
+
+CZeriVidDoc::Work_progress::~Work_progress() {
+  if (m_shown) informer.StopProgress();
 }
 
 BOOL CZeriVidDoc::SaveModified() {

@@ -171,6 +171,11 @@ public:
   // failure, 0x20000 a script replaced the splash picture, 0x200000 reading,
   // 0x4000000 initialised, 0x8000000 closed unsaved).
   static constexpr std::uint32_t kSplashReplaced = 0x20000;
+  // The open and save progress: shown after a second, a bar that runs by itself.
+  static constexpr const char* kOpeningProgressTitle = "Opening";
+  static constexpr const char* kSavingProgressTitle = "Saving";
+  static constexpr long kWorkProgressDelay = 1000;
+  static constexpr std::uint32_t kWorkProgressColour = 0xD9904A;  // RGB(74, 144, 217)
   [[nodiscard]] bool IsFlagSet(std::uint32_t flag) const noexcept { return (m_nStoreFlags & flag) == flag; }
   void SetFlag(std::uint32_t flag, bool on) noexcept {
     m_nStoreFlags = on ? (m_nStoreFlags | flag) : (m_nStoreFlags & ~flag);
@@ -192,6 +197,8 @@ public:
 
   // The document's Basic over the open store; an error ends only the code given.
   Basic_run_result RunBasicCode(const std::string& statements);
+  // The same on an item (self), as a statement a script posted to the main thread.
+  Basic_run_result RunBasicCode(const std::string& statements, const basic_value& self);
   void ForgetBasic() { m_basic.reset(); }
   [[nodiscard]] Project_basic& ProjectBasic() noexcept { return m_basic; }
   [[nodiscard]] const CDebugErrReporter& DebugReporter() const noexcept { return m_debugReporter; }
@@ -367,6 +374,18 @@ private:
   bool close_instead_of_conversion() const override;
   std::uint32_t tick_count() const override { return ::GetTickCount(); }
   bool headless() const override;
+  // The progress popup of a long open or save (none in a run nobody watches),
+  // stopped when the scope ends.
+  class Work_progress {
+  public:
+    Work_progress(const CZeriVidDoc& doc, const char* title, const std::string& path);
+    ~Work_progress();
+    Work_progress(const Work_progress&) = delete;
+    Work_progress& operator=(const Work_progress&) = delete;
+
+  private:
+    bool m_shown = false;
+  };
 
   // Runs `work` inside the main store thread's write scope and commits it for the
   // listeners when that thread is bound to the project's store; else alone.

@@ -18,6 +18,7 @@
 #include "shell/loop/trace_log.h"
 #include "shell/resources/resource.h"
 #include "spreadsheet/window/spreadsheet_control.h"
+#include "spreadsheet/window/table_tooltips.h"
 
 IMPLEMENT_DYNCREATE(CZeriVidView, CVQView)
 
@@ -187,6 +188,7 @@ bool Activity_table_page::open(CZeriVidDoc* doc, kernel::qItem& root) {
   if (m_services->store.bound_store() == &store) attach_store_service(table->frame().table(), &m_services->store);
   // rows of presentations that ask for a collector thread, and row numbers, on the data-set worker
   table->frame().table().set_worker_services(&kernel::data_set_worker(), &kernel::main_thread_queue());
+  table->frame().table().set_collection_progress(show_collection_progress);
   table->frame().table().set_interpreter(&basic);
   table->frame().activate();
   if (!table->frame().open_presentation(*library, store, activity_presentation, &root)) {

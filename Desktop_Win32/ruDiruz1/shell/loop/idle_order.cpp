@@ -97,7 +97,7 @@ Hot_key HotKeyOf(unsigned virtual_key, bool control, bool shift) noexcept {
 
 std::int64_t NextIdleWake(const Idle_waits& waits) noexcept {
   std::int64_t next = -1;
-  for (std::int64_t w : {waits.timers, waits.auto_save, waits.focus})
+  for (std::int64_t w : {waits.timers, waits.auto_save, waits.focus, waits.tooltips})
     if (w >= 0 && (next < 0 || w < next)) next = w;
   return next;
 }

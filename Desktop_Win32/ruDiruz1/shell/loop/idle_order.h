@@ -97,6 +97,7 @@ struct Idle_waits {
   std::int64_t timers = -1;
   std::int64_t auto_save = -1;
   std::int64_t focus = -1;
+  std::int64_t tooltips = -1;
 };
 [[nodiscard]] std::int64_t NextIdleWake(const Idle_waits& waits) noexcept;
 

@@ -23,6 +23,7 @@
 #include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/sheet/sheet_print.h"
 #include "spreadsheet/window/table_cell_source.h"
+#include "spreadsheet/window/table_tooltips.h"
 #include "spreadsheet/window/ui_delay_timer_win.h"
 #include "spreadsheet/window/update_queue_window.h"
 #include "spreadsheet/window/win_clipboard.h"
@@ -1118,6 +1119,14 @@ void Spreadsheet_control::graphics_focus(bool on) {
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+void Spreadsheet_control::ask_tooltip(int x, int y) {
+  Graphics_container* container = graphics_at(x, y);
+  const std::string text = container ? shape_tip_at(container->get_draw_area(), x, y) : cell_tip_at(m_frame, x, y);
+  POINT at{x, y};
+  ::ClientToScreen(m_hWnd, &at);
+  ask_table_tooltip(text, at.x, at.y);
+}
+
 bool Spreadsheet_control::mouse_to_graphics(UINT message, WPARAM wParam, LPARAM lParam, int* answer) {
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   Graphics_container* container = graphics_at(x, y);
@@ -1392,6 +1401,7 @@ LRESULT Spreadsheet_control::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_MOUSEMOVE:
       follow_mouse_area(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ask_tooltip(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       if (!m_frame.pressed() && !m_press_in_graphics &&
           m_frame.scrollbar_mouse_move(client_point(lParam), frame_mouse_mods(wParam)))
         break;

@@ -306,6 +306,8 @@ private:
   // The graphic column's area the mouse moves over; the one it moved off (or out
   // of the window from) hears that the mouse left it.
   void follow_mouse_area(int x, int y);
+  // The tooltip of the shape or cell under the pointer (client pixels).
+  void ask_tooltip(int x, int y);
   void leave_mouse_area();
   // Keys go to the graphic column's area that the last press went to while
   // that area has the focus; Control+A and Delete are then its alone.

@@ -4,6 +4,7 @@
 #include "spreadsheet/window/spreadsheet_control.h"
 
 #include "platform/kernel/tree_data/data_set.h"
+#include "spreadsheet/window/table_tooltips.h"
 
 iSensor_id Spreadsheet_control::value_sensor{0};
 
@@ -61,6 +62,7 @@ bool Spreadsheet_control::OnSensorChanged() {
   if (m_services.interpreter) table.set_interpreter(m_services.interpreter);
   if (m_services.server) table.set_store_server(m_services.server, m_services.controller);
   table.set_worker_services(&kernel::data_set_worker(), &kernel::main_thread_queue());
+  table.set_collection_progress(show_collection_progress);
   // every change of the current row reaches the selection link through the queue
   table.set_selection_listener([this] { post_update_command(this, selection_changed_command); });
   // the source is read on the control's data, by the control's controller

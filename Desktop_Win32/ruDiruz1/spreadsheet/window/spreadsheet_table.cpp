@@ -74,8 +74,15 @@ const std::string& Table_data_sheet::value(int column, int row) const {
 Spreadsheet_table::Spreadsheet_table(Spreadsheet_holder& holder) : m_holder(&holder), m_sheet(holder) {}
 
 Spreadsheet_table::~Spreadsheet_table() {
+  collection_progress(false);
   detach();
   forget_program_selection();
+}
+
+void Spreadsheet_table::collection_progress(bool running) {
+  if (running == m_progress_shown) return;
+  m_progress_shown = running;
+  if (m_collection_progress) m_collection_progress(running);
 }
 
 void Spreadsheet_table::make_selection_current() noexcept {
@@ -416,6 +423,7 @@ int Spreadsheet_table::attach_presentation(Contract_ptr contract, kernel::Presen
 
 void Spreadsheet_table::collect_rows(Presentation_resolver& resolver, kernel::iData_set& set) {
   if (!m_worker || !m_main) {
+    collection_progress(false);
     set.collect_data();
     return;
   }
@@ -423,12 +431,17 @@ void Spreadsheet_table::collect_rows(Presentation_resolver& resolver, kernel::iD
   // row again (a saved scroll path is found now that there are rows).
   const Presentation_contract* contract = m_contract.get();
   auto done = [this, contract, alive = std::weak_ptr<int>(m_alive)] {
-    if (alive.expired() || m_contract.get() != contract || !m_presenter) return;
+    if (alive.expired()) return;
+    collection_progress(false);
+    if (m_contract.get() != contract || !m_presenter) return;
     take_view_rect();
     m_presenter->refresh(m_presenter->top_row());
     m_holder->invalidate_view();
   };
+  const bool background = resolver.collects_in_background();
   resolver.collect_rows(*m_worker, *m_main, std::move(done), m_server ? &m_server->data_lock() : nullptr);
+  // a collection at once has its rows already
+  collection_progress(background && set.is_collecting());
 }
 
 // A Gantt spreadsheet shows icons only in columns that show them and keeps

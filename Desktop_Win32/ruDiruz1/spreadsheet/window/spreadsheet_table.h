@@ -302,6 +302,11 @@ public:
     m_worker = worker;
     m_main = main;
   }
+  // Told (true) when a background collection starts and (false) when its
+  // rows came in, or it was left for another one or the table went: the
+  // program shows a progress popup meanwhile.
+  void set_collection_progress(std::function<void(bool running)> progress) { m_collection_progress = std::move(progress); }
+  [[nodiscard]] bool collection_progress_shown() const noexcept { return m_progress_shown; }
   // The background collection of the attached presentation's rows; null
   // when they were collected at once.
   [[nodiscard]] kernel::Collection_job_ptr collection_job() const {
@@ -434,6 +439,9 @@ private:
   Vu_rect m_print_clip{};
   // Presentation objects handed to Basic export only while this lives.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  std::function<void(bool)> m_collection_progress;
+  bool m_progress_shown = false;
+  void collection_progress(bool running);
   Table_view_settings m_view_settings;
   bool m_has_focus = false;
   bool m_drop_down_list_mode = false;

@@ -13,6 +13,7 @@
 #include "spreadsheet/window/sheet_menu_popup.h"
 #include "spreadsheet/window/frame_mouse_mods.h"
 #include "spreadsheet/window/table_cell_source.h"
+#include "spreadsheet/window/table_tooltips.h"
 #include "spreadsheet/window/win_clipboard.h"
 
 namespace {
@@ -585,6 +586,14 @@ bool Spreadsheet_xy_cell::clipboard_text(const std::string& text) {
 }
 
 bool Spreadsheet_xy_cell::OnMouseMove(UINT keys, Vu_point p) {
+  if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+    Graphics_container* container = graphics_at(p);
+    const Vu_point at = local(p);
+    const std::string text = container ? shape_tip_at(container->get_draw_area(), p.x, p.y) : cell_tip_at(m_frame, at.x, at.y);
+    POINT screen{p.x, p.y};
+    if (HWND view = view_window()) ::ClientToScreen(view, &screen);
+    ask_table_tooltip(text, screen.x, screen.y);
+  }
   if (mouse_to_graphics(WM_MOUSEMOVE, keys, p)) return true;
   return m_frame.on_mouse_move(local(p), frame_mouse_mods(keys), (keys & MK_LBUTTON) != 0);
 }
