@@ -638,6 +638,8 @@ TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) 
   shown->DestroyWindow();
   win_test::pump();
   EXPECT_EQ(CUserDialog::modeless_dialogs().size(), before);
+}
+
 // Runs steps on timer ticks while a dialog's loop runs: a step answers true
 // when it is done, and the next one runs at a later tick.
 struct Steps {
