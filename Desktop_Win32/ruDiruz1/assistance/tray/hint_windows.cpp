@@ -304,6 +304,7 @@ void Lesson_hint_frame::PaintInto(HDC dc, const RECT& update) {
 }
 
 LRESULT Lesson_hint_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (paint_tray_message(m_hWnd, message, wParam, [this](HDC dc, const RECT& r) { PaintInto(dc, r); })) return 0;
   switch (message) {
     case WM_NCCALCSIZE:
       return 0;
@@ -312,15 +313,6 @@ LRESULT Lesson_hint_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_ERASEBKGND:
       return TRUE;
-    case WM_PAINT:
-      paint_tray_window(m_hWnd, [this](HDC dc, const RECT& update) { PaintInto(dc, update); });
-      return 0;
-    case WM_PRINTCLIENT: {
-      RECT all;
-      GetClientRect(&all);
-      PaintInto(reinterpret_cast<HDC>(wParam), all);
-      return 0;
-    }
     case WM_LBUTTONDOWN: {
       const Tray_point p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       if (hint_click_closes(m_layout, p))
@@ -454,6 +446,7 @@ void Progress_bar_frame::PaintInto(HDC dc, const RECT& update) {
 }
 
 LRESULT Progress_bar_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (paint_tray_message(m_hWnd, message, wParam, [this](HDC dc, const RECT& r) { PaintInto(dc, r); })) return 0;
   switch (message) {
     case WM_NCCALCSIZE:
     case WM_NCPAINT:
@@ -462,15 +455,6 @@ LRESULT Progress_bar_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_ERASEBKGND:
       return TRUE;
-    case WM_PAINT:
-      paint_tray_window(m_hWnd, [this](HDC dc, const RECT& update) { PaintInto(dc, update); });
-      return 0;
-    case WM_PRINTCLIENT: {
-      RECT all;
-      GetClientRect(&all);
-      PaintInto(reinterpret_cast<HDC>(wParam), all);
-      return 0;
-    }
     case WM_TIMER:
       if (wParam == progress_popup::marquee_timer) {
         if (m_state.marquee_tick() == Progress_popup_state::Action::redraw) ::InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -275,6 +275,7 @@ void Tray_message_frame::OnMouseMove(POINT p) {
 }
 
 LRESULT Tray_message_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (paint_tray_message(m_hWnd, message, wParam, [this](HDC dc, const RECT& r) { PaintInto(dc, r); })) return 0;
   switch (message) {
     case WM_NCCALCSIZE:
       return 0;
@@ -285,15 +286,6 @@ LRESULT Tray_message_frame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_ERASEBKGND:
       return TRUE;
-    case WM_PAINT:
-      paint_tray_window(m_hWnd, [this](HDC dc, const RECT& update) { PaintInto(dc, update); });
-      return 0;
-    case WM_PRINTCLIENT: {
-      RECT all;
-      GetClientRect(&all);
-      PaintInto(reinterpret_cast<HDC>(wParam), all);
-      return 0;
-    }
     case kTrayBalloonCallback:
       // lParam 0 is the animator's wake-up.
       if (lParam != 0) OnIconCallback(lParam);

@@ -403,14 +403,8 @@ bool qStore::set_property(qItem& item, std::string_view property, Property_value
 
 bool qStore::collection_insert(qItem& owner, std::size_t property, std::int32_t pos, const std::vector<Item_id>& ids) {
   if (!writable(owner) || property >= owner.m_values.size()) return false;
-  if (q_elements* els = gathering(owner, property, false)) {
-    const std::size_t size = els->ids.size() + els->arriving.size();
-    if (pos < 0 || static_cast<std::size_t>(pos) > size) return false;
-    if (!value_fits(*owner.m_type, property, Property_value(q_elements{ids}))) return false;
-    const auto at = static_cast<std::size_t>(pos);
-    for (auto& waiting : els->arriving)
-      if (waiting.first >= at) waiting.first += ids.size();
-    for (std::size_t k = 0; k < ids.size(); ++k) els->arriving.emplace_back(at + k, ids[k]);
+  // the inserted ids are referred to, and the change is told, however they went in
+  const auto inserted = [&] {
     if (m_referrers_kept)
       for (Item_id id : ids) m_referrers.add(id, owner, static_cast<std::uint32_t>(property));
     touched(owner.m_id.origin);
@@ -419,19 +413,22 @@ bool qStore::collection_insert(qItem& owner, std::size_t property, std::int32_t 
       m_listener->on_collection_changed(*owner.get_collection(property), change);
     }
     return true;
+  };
+  if (q_elements* els = gathering(owner, property, false)) {
+    const std::size_t size = els->ids.size() + els->arriving.size();
+    if (pos < 0 || static_cast<std::size_t>(pos) > size) return false;
+    if (!value_fits(*owner.m_type, property, Property_value(q_elements{ids}))) return false;
+    const auto at = static_cast<std::size_t>(pos);
+    for (auto& waiting : els->arriving)
+      if (waiting.first >= at) waiting.first += ids.size();
+    for (std::size_t k = 0; k < ids.size(); ++k) els->arriving.emplace_back(at + k, ids[k]);
+    return inserted();
   }
   auto* els = owner.m_values[property].as_elements();
   if (!els || pos < 0 || static_cast<std::size_t>(pos) > els->ids.size()) return false;
   if (!value_fits(*owner.m_type, property, Property_value(q_elements{ids}))) return false;
   els->ids.insert(els->ids.begin() + pos, ids.begin(), ids.end());
-  if (m_referrers_kept)
-    for (Item_id id : ids) m_referrers.add(id, owner, static_cast<std::uint32_t>(property));
-  touched(owner.m_id.origin);
-  if (m_listener) {
-    Collection_change change{Collection_change_kind::inserted, pos, static_cast<std::int32_t>(ids.size()), 0, ids};
-    m_listener->on_collection_changed(*owner.get_collection(property), change);
-  }
-  return true;
+  return inserted();
 }
 
 bool qStore::collection_remove(qItem& owner, std::size_t property, std::int32_t pos, std::int32_t count) {

@@ -419,6 +419,22 @@ void Index_set::push_back(const Tree_data_item& item, Index_cursor* out) {
   insert_after(item, end, out);
 }
 
+void Index_set::drop_cursor(Index_node* l, Index_cursor* c) {
+  if (c->m_prev)
+    c->m_prev->m_next = c->m_next;
+  else
+    l->guard.first = c->m_next;
+  if (c->m_next)
+    c->m_next->m_prev = c->m_prev;
+  else
+    l->guard.last = c->m_prev;
+  c->m_prev = c->m_next = nullptr;
+  c->m_mode = Index_cursor::guarded;
+  c->m_leaf = nullptr;
+  c->m_index = nullptr;
+  c->m_slot = -1;
+}
+
 void Index_set::erase(Index_cursor& p) {
   if (!p.points_somewhere() || p.index() != this) return;
   Index_node* l = p.leaf();
@@ -428,19 +444,7 @@ void Index_set::erase(Index_cursor& p) {
     for (Index_cursor* c = l->guard.first; c;) {
       Index_cursor* next = c->m_next;
       if (c->m_slot == s) {
-        if (c->m_prev)
-          c->m_prev->m_next = c->m_next;
-        else
-          l->guard.first = c->m_next;
-        if (c->m_next)
-          c->m_next->m_prev = c->m_prev;
-        else
-          l->guard.last = c->m_prev;
-        c->m_prev = c->m_next = nullptr;
-        c->m_mode = Index_cursor::guarded;
-        c->m_leaf = nullptr;
-        c->m_index = nullptr;
-        c->m_slot = -1;
+        drop_cursor(l, c);
       } else if (c->m_slot > s) {
         --c->m_slot;
       }
@@ -494,19 +498,7 @@ void Index_set::erase_all(std::vector<Position> positions) {
         Index_cursor* following = c->m_next;
         const int to = moved_to[static_cast<std::size_t>(c->m_slot)];
         if (to < 0) {
-          if (c->m_prev)
-            c->m_prev->m_next = c->m_next;
-          else
-            l->guard.first = c->m_next;
-          if (c->m_next)
-            c->m_next->m_prev = c->m_prev;
-          else
-            l->guard.last = c->m_prev;
-          c->m_prev = c->m_next = nullptr;
-          c->m_mode = Index_cursor::guarded;
-          c->m_leaf = nullptr;
-          c->m_index = nullptr;
-          c->m_slot = -1;
+          drop_cursor(l, c);
         } else {
           c->m_slot = to;
         }

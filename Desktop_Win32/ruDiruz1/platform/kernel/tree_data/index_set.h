@@ -205,6 +205,8 @@ private:
     int slot;
   };
   Slot make_slot(Index_node* leaf, int a);
+  // Takes a cursor whose row was erased off its leaf's list; it points nowhere after.
+  static void drop_cursor(Index_node* leaf, Index_cursor* c);
   Index_node* new_leaf(Index_node* parent);
   void split(Index_node* leaf);
   void rebalance_from(Index_node* node);
