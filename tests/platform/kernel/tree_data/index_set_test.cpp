@@ -131,11 +131,11 @@ TEST(IndexCursors, StepOverEmptyLeaves) {
   Index_cursor c;
   set.locate(256, c);
   Index_node* emptied = c.leaf();
+  Index_node* before = index_tree_prev_leaf(emptied, false);
+  ASSERT_NE(before, nullptr);
   while (c.leaf() == emptied && emptied->item_count > 0) set.erase(c);
   expect_ok(set);
   Index_cursor prev;
-  Index_node* before = index_tree_prev_leaf(emptied, false);
-  ASSERT_NE(before, nullptr);
   prev.set(before, before->item_count - 1);
   Index_cursor to;
   ASSERT_TRUE(prev.step_next(to));
@@ -363,6 +363,75 @@ TEST(IndexEraseAll, TakesOutTheRowsGivenAndKeepsTheRestAndTheirCursors) {
       expect_ok(set);
       EXPECT_EQ(payload_at(set, 0), -2);
     }
+  }
+}
+
+// The leaves of the tree, in row order.
+std::vector<const Index_node*> leaves_of(const Index_set& set) {
+  std::vector<const Index_node*> out;
+  std::vector<const Index_node*> stack;
+  if (set.root()) stack.push_back(set.root());
+  while (!stack.empty()) {
+    const Index_node* n = stack.back();
+    stack.pop_back();
+    if (n->kind == Index_node::leaf) {
+      out.push_back(n);
+      continue;
+    }
+    stack.push_back(n->right);
+    stack.push_back(n->left);
+  }
+  return out;
+}
+
+// Rows taken out and put back where they were, again and again (the delete
+// and undo of a block of rows): a leaf left empty leaves the tree, so the
+// tree keeps only the leaves its rows need and a walk over the rows never
+// crosses leaves of rows long gone.
+TEST(IndexEraseAll, LeavesEmptiedByTakingRowsOutLeaveTheTree) {
+  struct Case {
+    const char* name;
+    std::function<void(Index_set&, std::vector<std::unique_ptr<Index_cursor>>&, int, int)> take;
+  };
+  const Case cases[] = {
+      {"one by one",
+       [](Index_set& set, auto& cursors, int from, int n) {
+         Index_cursor at;
+         ASSERT_TRUE(set.locate(from, at));
+         for (int i = 0; i < n; ++i) set.erase(at);
+         (void)cursors;
+       }},
+      {"together",
+       [](Index_set& set, auto& cursors, int from, int n) {
+         std::vector<Index_set::Position> positions;
+         for (int i = from; i < from + n; ++i)
+           positions.push_back({cursors[static_cast<std::size_t>(i)]->leaf(), cursors[static_cast<std::size_t>(i)]->slot()});
+         set.erase_all(positions);
+       }},
+  };
+  constexpr int rows = 6000, from = 2, taken = 1500, cycles = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Index_set set;
+    std::vector<std::unique_ptr<Index_cursor>> cursors;  // one on every row, as a data set keeps them
+    for (int i = 0; i < rows; ++i) {
+      cursors.push_back(std::make_unique<Index_cursor>(true));
+      set.push_back(row(i), cursors.back().get());
+    }
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+      ASSERT_NO_FATAL_FAILURE(c.take(set, cursors, from, taken));
+      for (const Index_node* leaf : leaves_of(set)) ASSERT_GT(leaf->item_count, 0) << "cycle " << cycle;
+      // back in order, each after the one before
+      for (int i = from; i < from + taken; ++i) {
+        Index_cursor after(*cursors[static_cast<std::size_t>(i - 1)]);
+        set.insert_after(row(i), after, cursors[static_cast<std::size_t>(i)].get());
+      }
+      expect_ok(set);
+    }
+    ASSERT_EQ(set.count(), rows);
+    for (int i = 0; i < rows; ++i) ASSERT_EQ(cursors[static_cast<std::size_t>(i)]->item()->group, i);
+    // a half-full leaf at worst, and the two ends
+    EXPECT_LE(leaves_of(set).size(), static_cast<std::size_t>(rows / (index_leaf_slots / 2) + 2));
   }
 }
 

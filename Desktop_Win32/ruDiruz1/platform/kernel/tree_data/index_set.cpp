@@ -28,16 +28,14 @@ Index_node* rightmost_leaf(Index_node* n) noexcept {
 Index_node::~Index_node() {
   if (kind != leaf) return;
   Spin_lock_guard hold(guard.lock);
-  for (Index_cursor* c = guard.first; c;) {
-    Index_cursor* next = c->m_next;
-    c->m_prev = c->m_next = nullptr;
+  for (Index_cursor* c : guard.cursors) {
+    c->m_place = -1;
     c->m_leaf = nullptr;
     c->m_index = nullptr;
     c->m_slot = -1;
     c->m_mode = Index_cursor::guarded;
-    c = next;
   }
-  guard.first = guard.last = nullptr;
+  guard.cursors.clear();
 }
 
 Index_node* index_tree_prev_leaf(Index_node* leaf, bool skip_empty) noexcept {
@@ -68,28 +66,24 @@ Index_node* tree_index_find_next_leaf(Index_node* leaf, bool skip_empty) noexcep
 
 void Index_cursor::link(Index_node* leaf) {
   Spin_lock_guard hold(leaf->guard.lock);
-  m_prev = nullptr;
-  m_next = leaf->guard.first;
-  if (m_next) m_next->m_prev = this;
-  leaf->guard.first = this;
-  if (!leaf->guard.last) leaf->guard.last = this;
+  m_place = static_cast<int>(leaf->guard.cursors.size());
+  leaf->guard.cursors.push_back(this);
   m_mode = registered;
 }
 
 void Index_cursor::unlink() noexcept {
   if (m_mode != registered || !m_leaf) return;
   Spin_lock_guard hold(m_leaf->guard.lock);
-  Index_leaf_guard& g = m_leaf->guard;
-  if (m_prev)
-    m_prev->m_next = m_next;
-  else
-    g.first = m_next;
-  if (m_next)
-    m_next->m_prev = m_prev;
-  else
-    g.last = m_prev;
-  m_prev = m_next = nullptr;
+  take_off(m_leaf->guard, this);
   m_mode = guarded;
+}
+
+void Index_cursor::take_off(Index_leaf_guard& g, Index_cursor* c) noexcept {
+  Index_cursor* last = g.cursors.back();
+  g.cursors[static_cast<std::size_t>(c->m_place)] = last;
+  last->m_place = c->m_place;
+  g.cursors.pop_back();
+  c->m_place = -1;
 }
 
 bool Index_cursor::is_current() const noexcept { return m_leaf && m_index && m_index->generation() == m_generation; }
@@ -226,8 +220,31 @@ void Index_set::clear() {
 void Index_set::delete_nodes() {
   m_generation.fetch_add(1, std::memory_order_acq_rel);
   delete_subtree(m_root);
+  m_retired.clear();
   m_root = nullptr;
   m_count = 0;
+}
+
+void Index_set::remove_empty_leaf(Index_node* l) {
+  if (!l || l == m_root || l->kind != Index_node::leaf || l->item_count != 0 || !l->parent) return;
+  {
+    // registered cursors point at items: none is left here, but none may stay
+    Spin_lock_guard hold(l->guard.lock);
+    while (!l->guard.cursors.empty()) drop_cursor(l, l->guard.cursors.back());
+  }
+  Index_node* parent = l->parent;
+  Index_node* sibling = parent->left == l ? parent->right : parent->left;
+  Index_node* above = parent->parent;
+  replace_child(above, parent, sibling);
+  for (Index_node* gone : {l, parent}) {
+    gone->parent = gone->left = gone->right = nullptr;
+    gone->kind = Index_node::leaf;
+    gone->height = 1;
+    gone->item_count = gone->left_count = gone->right_count = 0;
+    gone->slots.reset();
+    m_retired.emplace_back(gone);
+  }
+  if (above) rebalance_from(above);
 }
 
 void Index_set::delete_subtree(Index_node* node) {
@@ -315,11 +332,10 @@ void Index_set::split(Index_node* l) {
   b->item_count = l->item_count - half;
   {
     Spin_lock_guard hold(l->guard.lock);
-    std::vector<Index_cursor*> moving;
-    for (Index_cursor* c = l->guard.first; c; c = c->m_next) moving.push_back(c);
-    l->guard.first = l->guard.last = nullptr;
+    std::vector<Index_cursor*> moving = std::move(l->guard.cursors);
+    l->guard.cursors.clear();
     for (Index_cursor* c : moving) {
-      c->m_prev = c->m_next = nullptr;
+      c->m_place = -1;
       c->m_mode = Index_cursor::guarded;
       if (c->m_slot < half)
         c->m_leaf = a;
@@ -361,7 +377,7 @@ Index_set::Slot Index_set::make_slot(Index_node* l, int a) {
     Spin_lock_guard hold(l->guard.lock);
     if (a < l->item_count) {
       std::copy_backward(l->slots.get() + a, l->slots.get() + l->item_count, l->slots.get() + l->item_count + 1);
-      for (Index_cursor* c = l->guard.first; c; c = c->m_next)
+      for (Index_cursor* c : l->guard.cursors)
         if (c->m_slot >= a) ++c->m_slot;
     }
     ++l->item_count;
@@ -420,15 +436,7 @@ void Index_set::push_back(const Tree_data_item& item, Index_cursor* out) {
 }
 
 void Index_set::drop_cursor(Index_node* l, Index_cursor* c) {
-  if (c->m_prev)
-    c->m_prev->m_next = c->m_next;
-  else
-    l->guard.first = c->m_next;
-  if (c->m_next)
-    c->m_next->m_prev = c->m_prev;
-  else
-    l->guard.last = c->m_prev;
-  c->m_prev = c->m_next = nullptr;
+  Index_cursor::take_off(l->guard, c);
   c->m_mode = Index_cursor::guarded;
   c->m_leaf = nullptr;
   c->m_index = nullptr;
@@ -441,23 +449,28 @@ void Index_set::erase(Index_cursor& p) {
   const int s = p.slot();
   {
     Spin_lock_guard hold(l->guard.lock);
-    for (Index_cursor* c = l->guard.first; c;) {
-      Index_cursor* next = c->m_next;
+    std::vector<Index_cursor*>& cursors = l->guard.cursors;
+    for (std::size_t i = 0; i < cursors.size();) {
+      Index_cursor* c = cursors[i];
       if (c->m_slot == s) {
-        drop_cursor(l, c);
-      } else if (c->m_slot > s) {
-        --c->m_slot;
+        drop_cursor(l, c);  // the last one takes its place
+        continue;
       }
-      c = next;
+      if (c->m_slot > s) --c->m_slot;
+      ++i;
     }
     std::copy(l->slots.get() + s + 1, l->slots.get() + l->item_count, l->slots.get() + s);
     --l->item_count;
   }
   --m_count;
   for (Index_node* n = l->parent; n; n = n->parent) update(n);
-  if (s < l->item_count)
+  if (s < l->item_count) {
     p.set(l, s);
-  else if (Index_node* next = tree_index_find_next_leaf(l, true))
+    return;
+  }
+  Index_node* next = tree_index_find_next_leaf(l, true);
+  if (l->item_count == 0) remove_empty_leaf(l);
+  if (next)
     p.set(next, 0);
   else
     p.release();
@@ -475,6 +488,7 @@ void Index_set::erase_all(std::vector<Position> positions) {
                               [](const Position& a, const Position& b) { return a.leaf == b.leaf && a.slot == b.slot; }),
                   positions.end());
   std::vector<int> moved_to(index_leaf_slots);
+  std::vector<Index_node*> emptied;
   for (std::size_t first = 0; first < positions.size();) {
     Index_node* l = positions[first].leaf;
     std::size_t end = first;
@@ -494,22 +508,25 @@ void Index_set::erase_all(std::vector<Position> positions) {
         if (kept != s) l->slots[kept] = l->slots[s];
         ++kept;
       }
-      for (Index_cursor* c = l->guard.first; c;) {
-        Index_cursor* following = c->m_next;
+      std::vector<Index_cursor*>& cursors = l->guard.cursors;
+      for (std::size_t i = 0; i < cursors.size();) {
+        Index_cursor* c = cursors[i];
         const int to = moved_to[static_cast<std::size_t>(c->m_slot)];
         if (to < 0) {
-          drop_cursor(l, c);
-        } else {
-          c->m_slot = to;
+          drop_cursor(l, c);  // the last one takes its place
+          continue;
         }
-        c = following;
+        c->m_slot = to;
+        ++i;
       }
       m_count -= l->item_count - kept;
       l->item_count = kept;
     }
     for (Index_node* n = l->parent; n; n = n->parent) update(n);
+    if (l->item_count == 0) emptied.push_back(l);
     first = end;
   }
+  for (Index_node* l : emptied) remove_empty_leaf(l);
 }
 
 bool Index_set::locate(long row, Index_cursor& to) const {
@@ -571,16 +588,14 @@ bool Index_set::check(std::string* why) const {
       stack.push_back(n->right);
       continue;
     }
-    const Index_cursor* prev = nullptr;
-    for (const Index_cursor* c = n->guard.first; c; c = c->m_next) {
-      if (c->m_prev != prev) return fail(why, "cursor list back link");
+    for (std::size_t i = 0; i < n->guard.cursors.size(); ++i) {
+      const Index_cursor* c = n->guard.cursors[i];
+      if (c->m_place != static_cast<int>(i)) return fail(why, "cursor out of its place");
       if (c->m_leaf != n) return fail(why, "registered cursor on another leaf");
       if (c->m_index != this || c->m_generation != generation()) return fail(why, "registered cursor of another index");
       if (c->m_mode != Index_cursor::registered) return fail(why, "listed cursor not registered");
       if (c->m_slot < 0 || c->m_slot >= n->item_count) return fail(why, "registered cursor past the leaf's items");
-      prev = c;
     }
-    if (n->guard.last != prev) return fail(why, "cursor list end");
   }
   return true;
 }

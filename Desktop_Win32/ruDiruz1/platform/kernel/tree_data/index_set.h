@@ -21,11 +21,11 @@ class Index_cursor;
 
 inline constexpr int index_leaf_slots = 512;
 
-// The registered cursors of one leaf.
+// The registered cursors of one leaf, side by side: a change of the leaf
+// reads them in one sweep, each cursor's place in the array kept in the cursor.
 struct Index_leaf_guard {
   Spin_lock_word lock{spin_lock_free};
-  Index_cursor* first = nullptr;
-  Index_cursor* last = nullptr;
+  std::vector<Index_cursor*> cursors;
 };
 
 struct Index_node {
@@ -128,6 +128,8 @@ private:
   void unlink() noexcept;
   // The tree moves the cursor within its leaf guard lock.
   void move_unlocked(Index_node* leaf, int slot) noexcept;
+  // Takes a registered cursor out of its leaf's cursors (under the leaf's guard lock).
+  static void take_off(Index_leaf_guard& guard, Index_cursor* c) noexcept;
   // next_valid and prev_valid, stepping by `step`.
   bool step_to_valid(Index_cursor& to, bool (Index_cursor::*step)(Index_cursor&) const) const;
 
@@ -136,8 +138,7 @@ private:
   std::uint32_t m_generation = 0;  // the index's generation when bound
   int m_slot = -1;
   Mode m_mode;
-  Index_cursor* m_prev = nullptr;
-  Index_cursor* m_next = nullptr;
+  int m_place = -1;  // in its leaf's cursors while registered
 };
 
 // a before b in row order. A cursor that points nowhere is never less.
@@ -175,7 +176,8 @@ public:
   void push_back(const Tree_data_item& item, Index_cursor* out = nullptr);
   // Removes the item at p. Cursors on it are left pointing nowhere (guarded
   // ones stay guarded); cursors after it in its leaf move down with their items.
-  // p itself is set on the following item, nowhere at the end. Leaves are kept.
+  // p itself is set on the following item, nowhere at the end. A leaf left
+  // without items leaves the tree.
   void erase(Index_cursor& p);
   // A leaf and a slot in it.
   struct Position {
@@ -184,7 +186,8 @@ public:
   };
   // Removes the items at the positions (in this index and holding an item;
   // others are passed over), as erase does for each, in one pass over each
-  // leaf they are in: its items and its cursors.
+  // leaf they are in: its items and its cursors. Leaves left without items
+  // leave the tree.
   void erase_all(std::vector<Position> positions);
   // Removes every item under the exclusive lock; nodes are deleted, cursors
   // left pointing nowhere.
@@ -215,11 +218,16 @@ private:
   void replace_child(Index_node* parent, Index_node* old_child, Index_node* new_child);
   void delete_subtree(Index_node* node);
   void delete_nodes();
+  // Takes a leaf without items (not the root) out of the tree with its parent.
+  void remove_empty_leaf(Index_node* leaf);
   static void update(Index_node* node) noexcept;
 
   std::atomic<std::uint32_t> m_generation{0};
   std::uint32_t m_flags = 0;
   Index_node* m_root = nullptr;
+  // Nodes taken out of the tree live on, empty, until the nodes are deleted:
+  // an unregistered cursor may still name one.
+  std::vector<std::unique_ptr<Index_node>> m_retired;
   long m_count = 0;
   Rw_lock m_lock;
 };
