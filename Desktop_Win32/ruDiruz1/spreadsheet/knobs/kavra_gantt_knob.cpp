@@ -1155,9 +1155,9 @@ bool Data_spreadsheet_kavra_gantt_knob::on_row_selection_changed(Index_cursor& r
   bool result = false;
   const Gantt_row g = index_row(row);
   if (g.is_data_row() && s->is_selectable_row({g.row, g.kind()}) && g.kind() <= 2 && record(g)) {
-    // the table tells the knob before it marks the row: a marked row is
-    // being taken away, whether the selection is replaced or added to
-    if (g.is_selected()) {
+    // a plain click selects even a row the table has flagged already; only an
+    // added click on a selected row takes it away
+    if (!replace && g.is_selected()) {
       select_gantt_row(g, area, mode, false);
     } else {
       select_gantt_row(g, area, mode, true);

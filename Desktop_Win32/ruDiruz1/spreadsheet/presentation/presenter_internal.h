@@ -131,11 +131,18 @@ public:
     kernel::Index_cursor entry = m_p->m_rows->at(row)->cursor;
     m_p->knob()->move_row_graphics(entry, row, offset);
   }
-  // The knob hears of the new current row; of a row's selection it hears
-  // from the operations that change it, before the row is marked.
-  void knob_on_current_row_changed(int row, int column, bool) override {
+  // The knob hears of the new current row, then of its selection.
+  void knob_on_current_row_changed(int row, int column, bool selects) override {
     if (row < 0 || row >= m_p->m_rows->size()) return;
-    m_p->knob()->on_current_row_changed(*m_p->m_rows->at(row), column, row);
+    Spreadsheet_manipulator_knob* knob = m_p->knob();
+    Row_window_entry& entry = *m_p->m_rows->at(row);
+    knob->on_current_row_changed(entry, column, row);
+    // a current row found again after a rebuild selects nothing anew: the
+    // knob keeps marking what the rows' flags say
+    if (!selects || (m_p->m_sheet->selection_flags & selection_flag::no_part)) return;
+    const bool additive = m_additive && (m_p->m_sheet->selection_flags & selection_flag::additive_allowed);
+    kernel::Index_cursor at = entry.cursor;
+    if (at.points_somewhere()) knob->on_row_selection_changed(at, additive ? 1 : 0);
   }
 
   bool m_additive = false, m_keep_mark = false;  // of the operation running
