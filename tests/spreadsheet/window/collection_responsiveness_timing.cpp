@@ -72,8 +72,17 @@ class Prober {
 public:
   explicit Prober(HWND window) : m_window(window), m_thread([this] { run(); }) {}
   ~Prober() { stop(); }
+  // The window's thread answers the message under way while it waits.
   void stop() {
     m_stop.store(true);
+    while (!m_ended.load()) {
+      MSG msg;
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      ::Sleep(1);
+    }
     if (m_thread.joinable()) m_thread.join();
   }
   [[nodiscard]] std::vector<double> trips() const { return m_trips; }
@@ -87,9 +96,11 @@ private:
       m_trips.push_back(now_ms() - before);
       ::Sleep(2);
     }
+    m_ended.store(true);
   }
   HWND m_window;
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_ended{false};
   std::vector<double> m_trips;
   std::thread m_thread;
 };
