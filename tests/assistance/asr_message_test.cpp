@@ -27,8 +27,7 @@ protected:
 }  // namespace
 
 TEST_F(MessageQueue, SlotWithoutReceiversDropsAndFreesTheMessage) {
-  auto* m = new Message(&deleted);
-  EXPECT_EQ(queue.post(m, 2), 0);
+  EXPECT_EQ(queue.post(make_asr_message<Message>(&deleted), 2), 0);
   EXPECT_EQ(deleted, 1);
   EXPECT_EQ(queue.head, nullptr);
 }
@@ -37,8 +36,8 @@ TEST_F(MessageQueue, PostMarksSlotAndLinksAtHead) {
   queue.add_receiver(1);
   auto* a = new Message(&deleted);
   auto* b = new Message(&deleted);
-  EXPECT_EQ(queue.post(a, 1), 1);
-  EXPECT_EQ(queue.post(b, 1), 1);
+  EXPECT_EQ(queue.post(Asr_message_ptr(a), 1), 1);
+  EXPECT_EQ(queue.post(Asr_message_ptr(b), 1), 1);
   EXPECT_EQ(a->flags, 1u << 24);
   EXPECT_EQ(a->unposted, 0);
   EXPECT_EQ(a->queued, 1);
@@ -47,8 +46,10 @@ TEST_F(MessageQueue, PostMarksSlotAndLinksAtHead) {
   EXPECT_EQ(queue.tail, a);
   EXPECT_EQ(a->to_head, b);
   EXPECT_EQ(b->to_tail, a);
-  EXPECT_EQ(queue.take_tail(), a);
-  delete a;
+  Asr_message_ptr taken = queue.take_tail();
+  EXPECT_EQ(taken.get(), a);
+  // the receiver's pointer gives the queue's reference back, which frees it
+  taken.reset();
   EXPECT_EQ(deleted, 1);
 }
 
@@ -56,11 +57,11 @@ TEST_F(MessageQueue, TicketsWrapAfter0x0FFFFFFE) {
   queue.add_receiver(0);
   next_message_ticket.store(0x0FFFFFFE);
   auto* a = new Message(&deleted);
-  queue.post(a, 0);
+  queue.post(Asr_message_ptr(a), 0);
   EXPECT_EQ(a->ticket, 0x0FFFFFFEu);
   EXPECT_EQ(next_message_ticket.load(), 0x0FFFFFFF);
   auto* b = new Message(&deleted);
-  queue.post(b, 0);
+  queue.post(Asr_message_ptr(b), 0);
   EXPECT_EQ(b->ticket, 0u);
   EXPECT_EQ(next_message_ticket.load(), 1);
 }
@@ -75,7 +76,7 @@ TEST_F(MessageQueue, GroupTicketsGrowFromTailEndTowardHead) {
   second->to_head = first;
   second->to_tail = third;
   third->to_head = second;
-  EXPECT_EQ(queue.post(first, 3), 1);
+  EXPECT_EQ(queue.post(Asr_message_ptr(first), 3), 1);
   EXPECT_EQ(third->ticket, 100u);
   EXPECT_EQ(second->ticket, 101u);
   EXPECT_EQ(first->ticket, 102u);
@@ -83,10 +84,25 @@ TEST_F(MessageQueue, GroupTicketsGrowFromTailEndTowardHead) {
   EXPECT_EQ(queue.tail, third);
 }
 
-TEST_F(MessageQueue, BadSlotIsRefused) {
-  Message m(&deleted);
-  EXPECT_THROW(queue.post(&m, Asr_message_queue::slot_count), std::out_of_range);
-  EXPECT_THROW(queue.post(&m, -1), std::out_of_range);
+TEST_F(MessageQueue, BadSlotIsRefusedAndTheMessageFreed) {
+  EXPECT_THROW(queue.post(make_asr_message<Message>(&deleted), Asr_message_queue::slot_count), std::out_of_range);
+  EXPECT_THROW(queue.post(make_asr_message<Message>(&deleted), -1), std::out_of_range);
+  EXPECT_EQ(deleted, 2);
+}
+
+// A queue that goes frees what it still holds, a group's messages each once.
+TEST_F(MessageQueue, AQueueGoingFreesItsMessages) {
+  {
+    Asr_message_queue held;
+    held.add_receiver(0);
+    auto* first = new Message(&deleted);
+    auto* second = new Message(&deleted);
+    first->to_tail = second;
+    second->to_head = first;
+    EXPECT_EQ(held.post(Asr_message_ptr(first), 0), 1);
+    EXPECT_EQ(held.post(make_asr_message<Message>(&deleted), 0), 1);
+  }
+  EXPECT_EQ(deleted, 3);
 }
 
 TEST_F(MessageQueue, PostWakesEveryQueuedReceiver) {
@@ -120,7 +136,7 @@ TEST_F(MessageQueue, PostWakesEveryQueuedReceiver) {
       if (!lock_test::blocked_on(t, queue.cv)) return false;
     return true;
   }));
-  EXPECT_EQ(queue.post(new Message(&deleted), 0), 1);
+  EXPECT_EQ(queue.post(make_asr_message<Message>(&deleted), 0), 1);
   if (!lock_test::eventually([&] { return saw.load() == receivers; })) lock_test::abandon("receiver not woken by post");
   for (auto& t : pool) t.join();
 }

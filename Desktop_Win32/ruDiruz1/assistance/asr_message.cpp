@@ -27,8 +27,11 @@ void release_asr_message(Asr_message* message) {
   if (message->references.load() == 0 || interlocked_decrement_byte_is_zero(message->references)) delete message;
 }
 
-int Asr_message_queue::post(Asr_message* message, int slot) {
+int Asr_message_queue::post(Asr_message_ptr owned, int slot) {
+  if (!owned) return 0;
   check_slot(slot);
+  // from here the queue's reference (or the drop below) accounts for it
+  Asr_message* message = owned.release();
   message->flags |= 1u << (23 + slot);
   message->unposted = 0;
   cv.acquire();
@@ -72,7 +75,7 @@ void Asr_message_queue::remove_receiver(int slot) {
   cv.release();
 }
 
-Asr_message* Asr_message_queue::take_tail() {
+Asr_message_ptr Asr_message_queue::take_tail() {
   cv.acquire();
   Asr_message* m = tail;
   if (m) {
@@ -86,11 +89,11 @@ Asr_message* Asr_message_queue::take_tail() {
     m->queued = 0;
   }
   cv.release();
-  return m;
+  return Asr_message_ptr(m);
 }
 
 Asr_message_queue::~Asr_message_queue() {
-  // Messages of a group behind the first carry no reference of their own.
-  while (Asr_message* m = take_tail())
-    if (m->references.load() == 0 || interlocked_decrement_byte_is_zero(m->references)) delete m;
+  // Messages of a group behind the first carry no reference of their own;
+  // each goes with its pointer.
+  while (take_tail()) {}
 }

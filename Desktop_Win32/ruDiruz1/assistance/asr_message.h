@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "platform/viz_os/conditional_variable.h"
 
@@ -25,8 +27,21 @@ public:
   std::uint32_t tick = 0;  // milliseconds of the tick counter when built
 };
 
-// Gives back the reference a receiver took with the message.
+// Gives back the reference a receiver took with the message; a message
+// never posted, or whose last reference this was, is deleted.
 void release_asr_message(Asr_message* message);
+
+struct Asr_message_release {
+  void operator()(Asr_message* message) const noexcept { release_asr_message(message); }
+};
+// A message with the reference that comes with it: posting hands it to the
+// queue, taking it off hands it to the receiver, and dropping it releases it.
+using Asr_message_ptr = std::unique_ptr<Asr_message, Asr_message_release>;
+
+template <class T, class... Args>
+[[nodiscard]] Asr_message_ptr make_asr_message(Args&&... args) {
+  return Asr_message_ptr(new T(std::forward<Args>(args)...));
+}
 
 // Milliseconds of the system tick counter (wraps like it).
 std::uint32_t asr_tick_count();
@@ -44,14 +59,14 @@ public:
   // Posts a message (and the group chained behind it) for a slot's
   // receivers: 1 posted, 0 dropped because the slot has no receivers (the
   // message is deleted when nothing else holds it).
-  int post(Asr_message* message, int slot);
+  int post(Asr_message_ptr message, int slot);
 
   void add_receiver(int slot);
   void remove_receiver(int slot);
 
-  // Takes the oldest message off the tail, null when empty. The caller owns
-  // the queue's reference.
-  Asr_message* take_tail();
+  // Takes the oldest message off the tail, null when empty. The caller gets
+  // the queue's reference with it.
+  Asr_message_ptr take_tail();
 
   Asr_message* head = nullptr;
   Asr_message* tail = nullptr;

@@ -18,7 +18,9 @@ Store_access_right_function* Store_access_right_functions_header::get_function(i
   return index >= 0 && index < m_count ? functions() + index : nullptr;
 }
 
-Store_access_rights_function_matrix::Store_access_rights_function_matrix(int groups) { set_user_groups_count(groups, false); }
+Store_access_rights_function_matrix::Store_access_rights_function_matrix(int groups) {
+  set_user_groups_count(groups, false);
+}
 
 Store_access_rights_function_matrix::~Store_access_rights_function_matrix() { free_user_groups(true); }
 
@@ -29,15 +31,14 @@ void Store_access_rights_function_matrix::free_block(Store_access_right_function
 void Store_access_rights_function_matrix::free_user_groups(bool free_blocks) {
   if (m_groups && free_blocks)
     for (int g = 0; g < m_count; ++g) free_block(m_groups[g]);
-  delete[] m_groups;
-  m_groups = nullptr;
+  m_groups.reset();
   m_count = 0;
 }
 
 void Store_access_rights_function_matrix::set_user_groups_count(int count, bool free_blocks) {
   free_user_groups(free_blocks);
   if (count <= 0) return;
-  m_groups = new Store_access_right_functions_header*[count]();
+  m_groups = std::make_unique<Store_access_right_functions_header*[]>(static_cast<std::size_t>(count));
   m_count = count;
 }
 
@@ -49,7 +50,8 @@ bool Store_access_rights_function_matrix::set_user_group_memory(int group, Store
   return true;
 }
 
-Store_access_right_functions_header* Store_access_rights_function_matrix::get_user_group_memory(int group) const noexcept {
+Store_access_right_functions_header* Store_access_rights_function_matrix::get_user_group_memory(
+    int group) const noexcept {
   return has_group(group) ? m_groups[group] : nullptr;
 }
 
@@ -87,7 +89,8 @@ int Store_access_rights_function_matrix::get_access_functions_count_for_user_gro
   return list ? list->count() : 0;
 }
 
-Store_access_right_function* Store_access_rights_function_matrix::get_access_function(int group, int index) const noexcept {
+Store_access_right_function* Store_access_rights_function_matrix::get_access_function(int group,
+                                                                                      int index) const noexcept {
   auto* list = get_user_group_memory(group);
   return list ? list->get_function(index) : nullptr;
 }

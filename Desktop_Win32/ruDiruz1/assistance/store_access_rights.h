@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct Store_access_right_function {
   std::uint32_t words[4];
@@ -61,7 +62,7 @@ public:
 
 private:
   [[nodiscard]] bool has_group(int group) const noexcept { return m_groups && group >= 0 && group < m_count; }
-  Store_access_right_functions_header** m_groups = nullptr;
+  std::unique_ptr<Store_access_right_functions_header*[]> m_groups;
   int m_count = 0;
 };
 

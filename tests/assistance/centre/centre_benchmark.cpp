@@ -15,13 +15,10 @@ void BM_asr_mailbox_messages(benchmark::State& state) {
   for (auto _ : state) {
     User_assistance::Asr_mailbox mailbox(1);
     std::thread poster([&] {
-      for (int i = 0; i < count; ++i) mailbox.post(new Asr_message(64, 0));
+      for (int i = 0; i < count; ++i) mailbox.post(make_asr_message<Asr_message>(64, 0));
     });
     for (int taken = 0; taken < count;) {
-      if (Asr_message* m = mailbox.wait(std::chrono::milliseconds(1000))) {
-        release_asr_message(m);
-        ++taken;
-      }
+      if (Asr_message_ptr m = mailbox.wait(std::chrono::milliseconds(1000))) ++taken;
     }
     poster.join();
   }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -253,7 +254,7 @@ public:
     m_record.destroyed = true;
     m_record.changed.notify_all();
   }
-  Asr_message* next_request(Asr_mailbox& queue, bool&) override { return queue.wait(100ms); }
+  Asr_message_ptr next_request(Asr_mailbox& queue, bool&) override { return queue.wait(100ms); }
   void carry_out(Asr_message& request) override {
     std::lock_guard g(m_record.lock);
     if (auto* tray = dynamic_cast<Asr_tray_notification_message*>(&request))
@@ -319,8 +320,9 @@ TEST_F(Centre, AnimatorWorkLivesInTheThreadTakesItsRequestsAndGetsTheWakeUps) {
   });
   centre.set_animator_work(recording(record));
   ASSERT_TRUE(start_assistance_threads(centre));
-  ASSERT_TRUE(centre.post_to_animator(new Asr_tray_notification_message(0xff300, "t", "x", "a", 1, 2, 3), "no"));
-  ASSERT_TRUE(centre.post_to_animator(new Asr_message(34, 1), "no"));
+  ASSERT_TRUE(
+      centre.post_to_animator(make_asr_message<Asr_tray_notification_message>(0xff300, "t", "x", "a", 1, 2, 3), "no"));
+  ASSERT_TRUE(centre.post_to_animator(make_asr_message<Asr_message>(34, 1), "no"));
   ASSERT_TRUE(record.wait([&] { return record.requests.size() == 1 && record.other_codes.size() == 1; }));
   {
     std::lock_guard g(record.lock);
@@ -445,8 +447,7 @@ struct Main_window_fake {
         woken.wait_until(lock, deadline, [&] { return kicks > 0; });
         kicks = 0;
       }
-      while (centre.on_idle()) {
-      }
+      while (centre.on_idle()) {}
     }
   }
 };
@@ -517,4 +518,46 @@ TEST_F(Centre, AWaitingBoxEndsWhenTheCentreGoesAway) {
   }
   worker.join();
   EXPECT_EQ(answer.load(), 0);
+}
+
+namespace {
+
+// A message that counts its deletion.
+struct Counted_message : Asr_message {
+  explicit Counted_message(int* deleted) : Asr_message(64, 1), deleted(deleted) {}
+  ~Counted_message() override { ++*deleted; }
+  int* deleted;
+};
+
+}  // namespace
+
+// Every way a request can go ends with it freed once: dropped because its
+// thread does not run, queued and carried out, and carried out by a handler
+// that throws.
+TEST_F(Centre, RequestsAreFreedOnceWhetherDroppedOrCarriedOut) {
+  User_assistance_center centre;
+  int deleted = 0;
+  std::vector<std::string> told;
+  centre.set_informer([&](const std::string& text) { told.push_back(text); });
+  EXPECT_FALSE(centre.post_to_assistant(make_asr_message<Counted_message>(&deleted)));
+  EXPECT_FALSE(centre.post_to_running_animator(make_asr_message<Counted_message>(&deleted)));
+  g_bAssistanceThreadsEnabled = false;
+  EXPECT_FALSE(centre.post_to_animator(make_asr_message<Counted_message>(&deleted), "x FAILED"));
+  g_bAssistanceThreadsEnabled = true;
+  EXPECT_EQ(deleted, 3);
+  EXPECT_EQ(told, std::vector<std::string>{"x FAILED"});
+
+  int handled = 0;
+  centre.set_main_handler([&](Asr_message& m) {
+    ++handled;
+    if (handled == 2) throw std::runtime_error("handler fails");
+  });
+  ASSERT_TRUE(centre.post_to_main(make_asr_message<Counted_message>(&deleted)));
+  ASSERT_TRUE(centre.post_to_main(make_asr_message<Counted_message>(&deleted)));
+  EXPECT_TRUE(centre.on_idle());
+  EXPECT_EQ(deleted, 4);
+  EXPECT_THROW(centre.on_idle(), std::runtime_error);
+  EXPECT_EQ(deleted, 5);
+  EXPECT_FALSE(centre.on_idle());
+  EXPECT_EQ(handled, 2);
 }

@@ -169,11 +169,13 @@ TEST_F(Hints, ALessonHintShowsWithItsCloseButtonUntilItIsClosed) {
       Tray_point{600, 400}, "Step 2: the Gantt column",
       "Drag the bar to move the activity; drag its end to change how long it lasts.",
       hint_flag::close_button | hint_flag::body_highlight | hint_flag::icon, -1);
-  ASSERT_TRUE(assistance_center().post_to_animator(new Asr_animation_job_message(asr_code::show_hint, job), "no"));
+  ASSERT_TRUE(assistance_center().post_to_animator(
+      make_asr_message<Asr_animation_job_message>(asr_code::show_hint, job), "no"));
   ASSERT_TRUE(wait_until([] { return shown(balloon()); }));
   ASSERT_TRUE(wait_until([] { return window_rect(balloon()).bottom == 400; }));
   EXPECT_GT(picture(balloon(), "lesson-balloon.png"), 40);
-  ASSERT_TRUE(assistance_center().post_to_animator(new Asr_animation_job_message(asr_code::close_hint, job), "no"));
+  ASSERT_TRUE(assistance_center().post_to_animator(
+      make_asr_message<Asr_animation_job_message>(asr_code::close_hint, job), "no"));
   ASSERT_TRUE(wait_until([] { return !shown(balloon()); }));
   EXPECT_TRUE(job->is_closed());
 }

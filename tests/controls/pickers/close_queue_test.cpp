@@ -26,8 +26,10 @@ struct Dialog : iClose_queue_dialog {
 }  // namespace
 
 TEST(CloseQueue, TheGlobalPointerFollowsTheQueue) {
-  auto* queue = new CCloseQueue;
-  EXPECT_EQ(g_pCloseQueue, queue);
+  CCloseQueue& first = create_close_queue();
+  EXPECT_EQ(g_pCloseQueue, &first);
+  CCloseQueue& second = create_close_queue();  // the first goes, the pointer stays on the new one
+  EXPECT_EQ(g_pCloseQueue, &second);
   delete_close_queue();
   EXPECT_EQ(g_pCloseQueue, nullptr);
   delete_close_queue();  // none: nothing happens
@@ -40,7 +42,7 @@ TEST(CloseQueue, FlushEndsInOrderAndKeepsBusyDialogs) {
   gone.exists = false;
   CCloseQueue queue;
   for (Dialog* d : {&a, &busy, &gone}) EXPECT_TRUE(queue.Add(d));
-  EXPECT_TRUE(queue.Add(&c, true));  // ends confirmed
+  EXPECT_TRUE(queue.Add(&c, true));   // ends confirmed
   EXPECT_FALSE(queue.Add(&a, true));  // once only, as first queued
   queue.Flush();
   EXPECT_EQ(ended, (std::vector<std::string>{"a", "c+"}));

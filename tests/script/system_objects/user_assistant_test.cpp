@@ -31,10 +31,10 @@ public:
 class Fake_animator final : public Animator_work {
 public:
   explicit Fake_animator(std::atomic<bool>& arrive) : m_arrive(arrive) {}
-  Asr_message* next_request(Asr_mailbox& queue, bool&) override { return queue.wait(50ms); }
+  Asr_message_ptr next_request(Asr_mailbox& queue, bool&) override { return queue.wait(50ms); }
   void carry_out(Asr_message& request) override {
     if (request.code == asr_code::start_job && m_arrive)
-      assistance_center().post_to_assistant(new Asr_message(asr_code::pointer_arrived, 0xffff));
+      assistance_center().post_to_assistant(make_asr_message<Asr_message>(asr_code::pointer_arrived, 0xffff));
   }
 
 private:
@@ -52,9 +52,8 @@ protected:
       shown.push_back(text);
     });
     centre.set_assistant_work(make_assistant_work);
-    centre.set_animator_work([this](Asr_mailbox&, std::function<void(void*)>) {
-      return std::make_unique<Fake_animator>(arrive);
-    });
+    centre.set_animator_work(
+        [this](Asr_mailbox&, std::function<void(void*)>) { return std::make_unique<Fake_animator>(arrive); });
     centre.set_main_handler(make_main_assistance_handler([this](const std::string& s, const basic_value& self) {
       std::lock_guard g(lock);
       statements.push_back(s);
@@ -166,5 +165,6 @@ TEST_F(Assistant, TheGuideWorksOnlyInALessonAndWithoutThreadsTheMembersAnswerFal
   run("a = New UserAssistant\nIf a.RunLesson(\"x = 1\") Or a.PostCommand(a, \"x = 1\", 0) Then x = Unexpected.Name");
   g_bAssistanceThreadsEnabled = true;
   std::lock_guard g(lock);
-  EXPECT_EQ(shown, (std::vector<std::string>{"iUser_assistant::run_lesson FAILED", "iUser_assistant::post_command FAILED"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"iUser_assistant::run_lesson FAILED", "iUser_assistant::post_command FAILED"}));
 }

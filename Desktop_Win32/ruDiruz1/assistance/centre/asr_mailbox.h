@@ -2,6 +2,7 @@
 // One receiver's message queue and the wake-up its thread waits on.
 
 #include <chrono>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 
@@ -18,11 +19,15 @@ public:
   ~Asr_mailbox();
 
   // Queues the message and wakes the receiver; false when it was dropped.
-  bool post(Asr_message* message);
+  bool post(Asr_message_ptr message);
+  template <class T>
+  bool post(std::unique_ptr<T> message) {
+    return post(Asr_message_ptr(message.release()));
+  }
   // The oldest message, waiting at most `timeout`; null when none came. The
-  // caller releases it with release_asr_message.
-  Asr_message* wait(std::chrono::milliseconds timeout);
-  Asr_message* poll();
+  // message goes with the pointer.
+  Asr_message_ptr wait(std::chrono::milliseconds timeout);
+  Asr_message_ptr poll();
   [[nodiscard]] bool has_message();
 
 private:

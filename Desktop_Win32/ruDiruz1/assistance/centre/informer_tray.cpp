@@ -1,5 +1,8 @@
 // The informer's tray, progress and tooltip operations: each one request for
 // the animator thread (tooltips: for the tooltip manager).
+#include <memory>
+#include <utility>
+
 #include "assistance/asr_assistance_messages.h"
 #include "assistance/asr_tray_message.h"
 #include "assistance/centre/user_assistance_center.h"
@@ -8,50 +11,55 @@
 
 namespace {
 
-bool post(Asr_message* request, const char* failure_text) {
-  return User_assistance::assistance_center().post_to_animator(request, failure_text);
+bool post(Asr_message_ptr request, const char* failure_text) {
+  return User_assistance::assistance_center().post_to_animator(std::move(request), failure_text);
 }
 
 }  // namespace
 
 bool User_informer::show_tray_notifications(long seconds) {
-  return post(new Asr_tray_notification_message(tray_request_code::show, {}, {}, {}, -1, seconds),
+  return post(make_asr_message<Asr_tray_notification_message>(tray_request_code::show, std::string(), std::string(),
+                                                              std::string(), -1, seconds),
               "show_tray_notifications FAILED");
 }
 
 bool User_informer::hide_tray_notifications() {
-  return post(new Asr_tray_notification_message(tray_request_code::hide), "hide_tray_notifications FAILED");
+  return post(make_asr_message<Asr_tray_notification_message>(tray_request_code::hide),
+              "hide_tray_notifications FAILED");
 }
 
 bool User_informer::add_tray_notification(std::string& title, std::string& text, std::string& action, long icon,
                                           long seconds, long hue) {
-  return post(new Asr_tray_notification_message(tray_request_code::add, title, text, action, icon, seconds, hue),
-              "add_tray_notification FAILED");
+  return post(
+      make_asr_message<Asr_tray_notification_message>(tray_request_code::add, title, text, action, icon, seconds, hue),
+      "add_tray_notification FAILED");
 }
 
 bool User_informer::set_temporary_tray_notification(std::string& title, std::string& text, std::string& action,
                                                     long icon, long seconds, long hue) {
-  return post(
-      new Asr_tray_notification_message(tray_request_code::set_temporary, title, text, action, icon, seconds, hue),
-      "set_temporary_tray_notification FAILED");
+  return post(make_asr_message<Asr_tray_notification_message>(tray_request_code::set_temporary, title, text, action,
+                                                              icon, seconds, hue),
+              "set_temporary_tray_notification FAILED");
 }
 
 bool User_informer::set_tray_close_action_expr(std::string& expression) {
-  return post(new Asr_tray_notification_message(tray_request_code::close_action, expression),
+  return post(make_asr_message<Asr_tray_notification_message>(tray_request_code::close_action, expression),
               "set_tray_close_action_expr FAILED");
 }
 
 bool User_informer::set_tray_menu_action_expr(std::string& expression) {
-  return post(new Asr_tray_notification_message(tray_request_code::menu_action, expression),
+  return post(make_asr_message<Asr_tray_notification_message>(tray_request_code::menu_action, expression),
               "set_tray_menu_action_expr FAILED");
 }
 
 bool User_informer::remove_all_tray_notifications() {
-  return post(new Asr_tray_notification_message(tray_request_code::remove_all), "remove_all_tray_messages FAILED");
+  return post(make_asr_message<Asr_tray_notification_message>(tray_request_code::remove_all),
+              "remove_all_tray_messages FAILED");
 }
 
 bool User_informer::remove_tray_notification(long handle) {
-  return post(new Asr_tray_notification_message(tray_request_code::remove, {}, {}, {}, handle),
+  return post(make_asr_message<Asr_tray_notification_message>(tray_request_code::remove, std::string(), std::string(),
+                                                              std::string(), handle),
               "remove_tray_notification FAILED");
 }
 
@@ -64,7 +72,7 @@ void User_informer::StartProgress(const std::string& title, const std::string& t
   if (!m_progress_enabled.load()) return;
   bool idle = false;
   if (!m_progress_running.compare_exchange_strong(idle, true)) return;
-  auto* m = new Asr_progress_info_message(asr_code::progress_start);
+  auto m = std::make_unique<Asr_progress_info_message>(asr_code::progress_start);
   m->title = title;
   m->text = text;
   m->minimum = minimum;
@@ -74,21 +82,22 @@ void User_informer::StartProgress(const std::string& title, const std::string& t
   m->x = static_cast<std::int32_t>(x);
   m->y = static_cast<std::int32_t>(y);
   m->window = User_assistance::assistance_center().main_window();
-  if (!post(m, "StartProgress FAILED")) m_progress_running.store(false);
+  if (!post(Asr_message_ptr(m.release()), "StartProgress FAILED")) m_progress_running.store(false);
 }
 
 void User_informer::StepProgress(int step, const std::string& text) {
   if (!m_progress_enabled.load()) return;
-  auto* m = new Asr_progress_info_message(asr_code::progress_step);
+  auto m = std::make_unique<Asr_progress_info_message>(asr_code::progress_step);
   m->step = step;
   m->text = text;
-  User_assistance::assistance_center().post_to_running_animator(m);
+  User_assistance::assistance_center().post_to_running_animator(std::move(m));
 }
 
 void User_informer::StopProgress() {
   if (!m_progress_enabled.load()) return;
   if (!m_progress_running.exchange(false)) return;
-  User_assistance::assistance_center().post_to_running_animator(new Asr_progress_info_message(asr_code::progress_stop));
+  User_assistance::assistance_center().post_to_running_animator(
+      make_asr_message<Asr_progress_info_message>(asr_code::progress_stop));
 }
 
 void User_informer::activate_progress() { m_progress_enabled.store(true); }

@@ -74,39 +74,30 @@ void thread_body(std::shared_ptr<User_assistance_center::Shared> shared,
         std::lock_guard lock(shared->window_mutex);
         shared->tray_window = window;
       });
-    shared->main_queue.post(new Asr_message(start_code, all_classes));
+    shared->main_queue.post(make_asr_message<Asr_message>(start_code, all_classes));
     shared->wake(receiver_main);
     // Ends at the stop message only: the services' stop bit also comes with a
     // reset while the program keeps running.
     for (;;) {
       bool quit = false;
-      Asr_message* m = work ? work->next_request(run->queue, quit) : run->queue.wait(kIdleWait);
+      Asr_message_ptr m = work ? work->next_request(run->queue, quit) : run->queue.wait(kIdleWait);
       if (quit) break;
       if (!m) continue;
       const std::uint32_t code = m->code;
-      if (code == code_services_close || code == code_quit) {
-        release_asr_message(m);
-        break;
-      }
+      if (code == code_services_close || code == code_quit) break;
       if (code == code_services_reset) {
         if (work) work->on_services_reset();
         service.respond();
       } else if (work) {
-        try {
-          work->carry_out(*m);
-        } catch (...) {
-          release_asr_message(m);
-          throw;
-        }
+        work->carry_out(*m);
       }
-      release_asr_message(m);
     }
     // Its windows go before the thread says it ended.
     work.reset();
   } catch (...) {
-    shared->main_queue.post(new Asr_message(code_quit, all_classes));
+    shared->main_queue.post(make_asr_message<Asr_message>(code_quit, all_classes));
   }
-  shared->main_queue.post(new Asr_message(end_code, all_classes));
+  shared->main_queue.post(make_asr_message<Asr_message>(end_code, all_classes));
   run->finished.store(true);
   shared->wake(receiver_main);
 }
@@ -216,23 +207,24 @@ void User_assistance_center::inform(const std::string& text) {
     show_box(text, 0);
     return;
   }
-  if (m_shared->main_queue.post(new Asr_message_box_request(text, 0, nullptr))) wake_receiver_window(receiver_main);
+  if (m_shared->main_queue.post(make_asr_message<Asr_message_box_request>(text, 0, nullptr)))
+    wake_receiver_window(receiver_main);
 }
 
 long User_assistance_center::message_box(const std::string& text, long type) {
   if (in_main_thread()) return show_box(text, type);
   auto answer = std::make_shared<Box_answer>();
   const std::shared_ptr<Shared> shared = m_shared;
-  if (!shared->main_queue.post(new Asr_message_box_request(text, type, answer))) return 0;
+  if (!shared->main_queue.post(make_asr_message<Asr_message_box_request>(text, type, answer))) return 0;
   wake_receiver_window(receiver_main);
   std::unique_lock lock(shared->answer_mutex);
   shared->answered.wait(lock, [&] { return answer->done || shared->closing; });
   return answer->done ? answer->result : 0;
 }
 
-void User_assistance_center::carry_out_main(Asr_message* m) {
+void User_assistance_center::carry_out_main(Asr_message_ptr m) {
   if (!m) return;
-  if (auto* box = dynamic_cast<Asr_message_box_request*>(m)) {
+  if (auto* box = dynamic_cast<Asr_message_box_request*>(m.get())) {
     const long result = show_box(box->text, box->type);
     if (box->answer) {
       std::lock_guard lock(m_shared->answer_mutex);
@@ -246,16 +238,8 @@ void User_assistance_center::carry_out_main(Asr_message* m) {
       std::lock_guard lock(m_shared->window_mutex);
       handler = m_shared->main_handler;
     }
-    if (handler) {
-      try {
-        handler(*m);
-      } catch (...) {
-        release_asr_message(m);
-        throw;
-      }
-    }
+    if (handler) handler(*m);
   }
-  release_asr_message(m);
 }
 
 void User_assistance_center::set_main_handler(Main_handler handler) {
@@ -263,24 +247,19 @@ void User_assistance_center::set_main_handler(Main_handler handler) {
   m_shared->main_handler = std::move(handler);
 }
 
-bool User_assistance_center::post_to_main(Asr_message* request) {
+bool User_assistance_center::post_to_main(Asr_message_ptr request) {
   if (!request) return false;
-  if (!m_shared->main_queue.post(request)) return false;
+  if (!m_shared->main_queue.post(std::move(request))) return false;
   wake_receiver_window(receiver_main);
   return true;
 }
 
-bool User_assistance_center::post_to_assistant(Asr_message* request) {
+bool User_assistance_center::post_to_assistant(Asr_message_ptr request) {
   if (!request) return false;
-  {
-    std::lock_guard guard(m_threads_mutex);
-    if (m_assistant->running()) {
-      m_assistant->run->queue.post(request);
-      return true;
-    }
-  }
-  delete request;
-  return false;
+  std::lock_guard guard(m_threads_mutex);
+  if (!m_assistant->running()) return false;
+  m_assistant->run->queue.post(std::move(request));
+  return true;
 }
 
 void User_assistance_center::set_thread_launcher(Thread_launcher launcher) {
@@ -316,20 +295,21 @@ bool User_assistance_center::start_thread(Thread_state& state) {
   state.run = run;
   // Boxes that other threads asked for meanwhile go back to the queue for the
   // main thread's idle work (this may be another thread).
-  std::vector<Asr_message*> boxes;
+  std::vector<Asr_message_ptr> boxes;
   const auto wait_start = [&]() -> bool {
     const auto deadline = std::chrono::steady_clock::now() + m_start_timeout;
     for (;;) {
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) return false;
-      Asr_message* m = m_shared->main_queue.wait(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+      Asr_message_ptr m =
+          m_shared->main_queue.wait(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
       if (!m) continue;
       if (m->code == code_message_box) {
-        boxes.push_back(m);
+        boxes.push_back(std::move(m));
         continue;
       }
       const std::uint32_t code = m->code;
-      release_asr_message(m);
+      m.reset();
       if (code == state.start_code) return true;
       if (code == code_quit) {
         inform("Error");
@@ -341,11 +321,11 @@ bool User_assistance_center::start_thread(Thread_state& state) {
     }
   };
   const bool started = wait_start();
-  for (Asr_message* m : boxes) {
+  for (Asr_message_ptr& m : boxes) {
     m->unposted = 1;
     m->queued = 0;
     m->to_head = m->to_tail = nullptr;
-    m_shared->main_queue.post(m);
+    m_shared->main_queue.post(std::move(m));
   }
   if (!boxes.empty()) wake_receiver_window(receiver_main);
   return started;
@@ -362,9 +342,9 @@ void User_assistance_center::join_finished() {
 }
 
 bool User_assistance_center::on_idle() {
-  Asr_message* m = m_shared->main_queue.poll();
+  Asr_message_ptr m = m_shared->main_queue.poll();
   if (!m) return false;
-  carry_out_main(m);
+  carry_out_main(std::move(m));
   join_finished();
   return true;
 }
@@ -372,7 +352,7 @@ bool User_assistance_center::on_idle() {
 void User_assistance_center::request_services_close() {
   std::unique_lock guard(m_threads_mutex);
   for (Thread_state* t : {m_assistant.get(), m_animator.get()})
-    if (t->run) t->run->queue.post(new Asr_message(code_services_close, all_classes));
+    if (t->run) t->run->queue.post(make_asr_message<Asr_message>(code_services_close, all_classes));
   guard.unlock();
   wake_receiver_window(receiver_animator);
 }
@@ -380,7 +360,7 @@ void User_assistance_center::request_services_close() {
 void User_assistance_center::request_services_reset() {
   std::unique_lock guard(m_threads_mutex);
   for (Thread_state* t : {m_assistant.get(), m_animator.get()})
-    if (t->run) t->run->queue.post(new Asr_message(code_services_reset, all_classes));
+    if (t->run) t->run->queue.post(make_asr_message<Asr_message>(code_services_reset, all_classes));
   guard.unlock();
   // The animator may wait in its window loop: it answers only when woken.
   wake_receiver_window(receiver_animator);
@@ -408,17 +388,14 @@ bool User_assistance_center::stop_threads(std::chrono::milliseconds timeout) {
 
 void User_assistance_center::wake_receiver_window(int receiver) { m_shared->wake(receiver); }
 
-bool User_assistance_center::post_to_animator(Asr_message* request, const std::string& failure_text) {
+bool User_assistance_center::post_to_animator(Asr_message_ptr request, const std::string& failure_text) {
   if (!request) return false;
   {
     std::lock_guard guard(m_threads_mutex);
-    if (start_assistance_threads(*this) && m_animator->run) {
-      m_animator->run->queue.post(request);
-      request = nullptr;
-    }
+    if (start_assistance_threads(*this) && m_animator->run) m_animator->run->queue.post(std::move(request));
   }
   if (request) {
-    delete request;
+    request.reset();
     inform(failure_text);
     return false;
   }
@@ -426,17 +403,14 @@ bool User_assistance_center::post_to_animator(Asr_message* request, const std::s
   return true;
 }
 
-bool User_assistance_center::post_to_running_animator(Asr_message* request) {
+bool User_assistance_center::post_to_running_animator(Asr_message_ptr request) {
   if (!request) return false;
   {
     std::lock_guard guard(m_threads_mutex);
-    if (m_animator->running()) {
-      m_animator->run->queue.post(request);
-      request = nullptr;
-    }
+    if (m_animator->running()) m_animator->run->queue.post(std::move(request));
   }
   if (request) {
-    delete request;
+    request.reset();
     return false;
   }
   wake_receiver_window(receiver_animator);

@@ -53,8 +53,8 @@ public:
   // The next request: a wait on the queue while the thread owns no window,
   // else its window loop until a request comes. Null with `quit` set when the
   // loop was asked to end.
-  virtual Asr_message* next_request(Asr_mailbox& queue, bool& quit) = 0;
-  // A request other than start, stop and services reset; the caller releases it.
+  virtual Asr_message_ptr next_request(Asr_mailbox& queue, bool& quit) = 0;
+  // A request other than start, stop and services reset; the caller keeps it.
   virtual void carry_out(Asr_message& request) = 0;
   // A services reset: what runs ends (the thread then tells its service it responded).
   virtual void on_services_reset() {}
@@ -106,9 +106,17 @@ public:
   using Main_handler = std::function<void(Asr_message& request)>;
   void set_main_handler(Main_handler handler);
   // A request for the main thread, carried out by its idle work; false when dropped.
-  bool post_to_main(Asr_message* request);
+  bool post_to_main(Asr_message_ptr request);
+  template <class T>
+  bool post_to_main(std::unique_ptr<T> request) {
+    return post_to_main(Asr_message_ptr(request.release()));
+  }
   // A request for the assistant thread when it runs; dropped (false) when not.
-  bool post_to_assistant(Asr_message* request);
+  bool post_to_assistant(Asr_message_ptr request);
+  template <class T>
+  bool post_to_assistant(std::unique_ptr<T> request) {
+    return post_to_assistant(Asr_message_ptr(request.release()));
+  }
 
   // Starts the thread when it does not run and waits for its start message;
   // true when it runs.
@@ -136,9 +144,17 @@ public:
   // when they do not run. When assistance is off or a start fails the request
   // is dropped, the failure text shown and false returned; else it is queued
   // and receiver 3 woken.
-  bool post_to_animator(Asr_message* request, const std::string& failure_text);
+  bool post_to_animator(Asr_message_ptr request, const std::string& failure_text);
+  template <class T>
+  bool post_to_animator(std::unique_ptr<T> request, const std::string& failure_text) {
+    return post_to_animator(Asr_message_ptr(request.release()), failure_text);
+  }
   // A request for the animator thread when it runs; dropped (false) when not.
-  bool post_to_running_animator(Asr_message* request);
+  bool post_to_running_animator(Asr_message_ptr request);
+  template <class T>
+  bool post_to_running_animator(std::unique_ptr<T> request) {
+    return post_to_running_animator(Asr_message_ptr(request.release()));
+  }
 
   // Lesson state: the input hooks are called only while a lesson is guided
   // or steps are recorded.
@@ -165,8 +181,8 @@ public:
 
 private:
   bool start_thread(Thread_state& state);
-  // A message for the main thread taken off its queue: carried out and released.
-  void carry_out_main(Asr_message* message);
+  // A message for the main thread taken off its queue: carried out, then it goes.
+  void carry_out_main(Asr_message_ptr message);
   [[nodiscard]] bool in_main_thread() const;
   long show_box(const std::string& text, long type);
   void join_finished();

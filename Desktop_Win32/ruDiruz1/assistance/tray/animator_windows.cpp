@@ -46,8 +46,8 @@ void Animator_windows::pump_window_messages() {
   }
 }
 
-Asr_message* Animator_windows::next_request(User_assistance::Asr_mailbox& queue, bool& quit) {
-  if (Asr_message* m = queue.poll()) return m;
+Asr_message_ptr Animator_windows::next_request(User_assistance::Asr_mailbox& queue, bool& quit) {
+  if (Asr_message_ptr m = queue.poll()) return m;
   if (!m_jobs.empty()) {
     // Animating: the windows' messages, a short wait for a request, one step of the jobs.
     MSG peek;
@@ -56,7 +56,7 @@ Asr_message* Animator_windows::next_request(User_assistance::Asr_mailbox& queue,
       return nullptr;
     }
     pump_window_messages();
-    Asr_message* m = queue.wait(kJobStep);
+    Asr_message_ptr m = queue.wait(kJobStep);
     step_jobs();
     return m;
   }
@@ -197,8 +197,8 @@ System_tray_notifier& Animator_windows::get_tray_notifier() {
   return *m_tray_notifier;
 }
 
-void Animator_windows::post_own_request(Asr_message* request) {
-  m_queue.post(request);
+void Animator_windows::post_own_request(Asr_message_ptr request) {
+  m_queue.post(std::move(request));
   if (CWnd* w = main_window()) ::PostMessageA(w->m_hWnd, kTrayBalloonCallback, 0, 0);
 }
 

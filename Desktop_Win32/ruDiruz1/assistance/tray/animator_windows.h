@@ -36,7 +36,7 @@ public:
   // The notifier and its windows go, then the thread's pending window messages.
   ~Animator_windows() override;
 
-  Asr_message* next_request(User_assistance::Asr_mailbox& queue, bool& quit) override;
+  Asr_message_ptr next_request(User_assistance::Asr_mailbox& queue, bool& quit) override;
   void carry_out(Asr_message& request) override;
   void on_services_reset() override { end_jobs(); }
 
@@ -60,7 +60,7 @@ public:
   // Every job ends (a services reset).
   void end_jobs();
   // A request of the thread for itself: queued behind those waiting, then the thread woken.
-  void post_own_request(Asr_message* request);
+  void post_own_request(Asr_message_ptr request);
 
 private:
   void main_window_changed();

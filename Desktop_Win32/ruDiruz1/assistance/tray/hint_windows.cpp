@@ -119,8 +119,8 @@ void hide_window(HWND w) {
 
 Animation_job_ref open_tooltip_balloon(std::int32_t x, std::int32_t y, const std::string& text) {
   auto job = std::make_shared<Lesson_hint_frame_job>(Tray_point{x, y}, text, std::string(), 0, 0);
-  if (!User_assistance::assistance_center().post_to_animator(new Asr_animation_job_message(asr_code::start_job, job),
-                                                             "show_tooltip FAILED"))
+  if (!User_assistance::assistance_center().post_to_animator(
+          make_asr_message<Asr_animation_job_message>(asr_code::start_job, job), "show_tooltip FAILED"))
     return nullptr;
   return job;
 }
@@ -187,7 +187,8 @@ void Mouse_move_job::request_update() {
   if (dx * dx + dy * dy <= 1.5f || m_mover.is_asleep()) {
     ::SetCursorPos(m_target_x, m_target_y);
     close();
-    User_assistance::assistance_center().post_to_assistant(new Asr_message(asr_code::pointer_arrived, 0xffff));
+    User_assistance::assistance_center().post_to_assistant(
+        make_asr_message<Asr_message>(asr_code::pointer_arrived, 0xffff));
     return;
   }
   m_placed = {static_cast<LONG>(p.x), static_cast<LONG>(p.y)};
@@ -423,7 +424,8 @@ void Progress_bar_frame::PaintInto(HDC dc, const RECT& update) {
     ::ExtSelectClipRgn(mem, round, RGN_AND);
     ::FillRect(mem, &bar, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     RECT filled{fill.left, fill.top, fill.right, fill.bottom};
-    if (filled.right > filled.left) Gradient_mgr::draw_color_gradient_shaded(mem, m_state.colour(), 20, filled, 34, 0, true);
+    if (filled.right > filled.left)
+      Gradient_mgr::draw_color_gradient_shaded(mem, m_state.colour(), 20, filled, 34, 0, true);
     ::RestoreDC(mem, saved);
     ::DeleteObject(round);
     RECT frame = bar;

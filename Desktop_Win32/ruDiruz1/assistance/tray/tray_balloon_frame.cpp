@@ -244,8 +244,9 @@ void Tray_message_frame::OnIconCallback(LPARAM mouse) {
   if (mouse == WM_LBUTTONDOWN) {
     const bool visible = ::IsWindowVisible(m_hWnd) != FALSE;
     m_owner.animator().post_own_request(
-        visible ? new Asr_tray_notification_message(tray_request_code::hide)
-                : new Asr_tray_notification_message(tray_request_code::show, {}, {}, {}, -1, 0));
+        visible ? make_asr_message<Asr_tray_notification_message>(tray_request_code::hide)
+                : make_asr_message<Asr_tray_notification_message>(tray_request_code::show, std::string(), std::string(),
+                                                                  std::string(), -1, 0));
   } else if (mouse == WM_RBUTTONDOWN) {
     HMENU menu = make_balloon_menu(!m_owner.state().notifications.nothing_to_show());
     POINT at;

@@ -1,8 +1,20 @@
 #include "controls/pickers/close_queue.h"
 
 #include <algorithm>
+#include <memory>
 
 CCloseQueue* g_pCloseQueue = nullptr;
+
+namespace {
+
+// The holder outlives static destruction: the application object, itself a
+// static, ends the queue from its destructor.
+std::unique_ptr<CCloseQueue>& close_queue_owner() {
+  static auto* owner = new std::unique_ptr<CCloseQueue>();
+  return *owner;
+}
+
+}  // namespace
 
 CCloseQueue::CCloseQueue() { g_pCloseQueue = this; }
 
@@ -51,8 +63,14 @@ void CCloseQueue::Flush() {
   m_flushing = false;
 }
 
+CCloseQueue& create_close_queue() {
+  std::unique_ptr<CCloseQueue>& owner = close_queue_owner();
+  owner = std::make_unique<CCloseQueue>();
+  return *owner;
+}
+
 void delete_close_queue() {
-  delete g_pCloseQueue;
+  close_queue_owner().reset();
   g_pCloseQueue = nullptr;
 }
 

@@ -57,4 +57,6 @@ private:
 };
 
 extern CCloseQueue* g_pCloseQueue;
+// Makes the program's queue, in place of one made before; delete_close_queue ends it.
+CCloseQueue& create_close_queue();
 void delete_close_queue();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -34,24 +35,24 @@ Lesson_controls controls() {
 thread_local Asr_mailbox* t_assistant_queue = nullptr;
 
 // A fresh copy of a request taken while a guide waited, to be queued again after it.
-Asr_message* copy_of(const Asr_message& m) {
+Asr_message_ptr copy_of(const Asr_message& m) {
   if (auto* t = dynamic_cast<const Asr_text_message*>(&m)) {
-    auto* c = new Asr_text_message(t->code, t->text, t->class_flags);
+    auto c = std::make_unique<Asr_text_message>(t->code, t->text, t->class_flags);
     c->delay_ms = t->delay_ms;
     c->context = t->context;
     c->options = t->options;
-    return c;
+    return Asr_message_ptr(c.release());
   }
-  if (auto* call = dynamic_cast<const Asr_call_message*>(&m)) return new Asr_call_message(call->call);
+  if (auto* call = dynamic_cast<const Asr_call_message*>(&m)) return make_asr_message<Asr_call_message>(call->call);
   if (dynamic_cast<const Asr_animation_job_message*>(&m)) return nullptr;
-  return new Asr_message(m.code, m.class_flags);
+  return make_asr_message<Asr_message>(m.code, m.class_flags);
 }
 
 class Assistant_work final : public Animator_work {
 public:
   explicit Assistant_work(Asr_mailbox& queue) : m_queue(queue) {}
 
-  Asr_message* next_request(Asr_mailbox& queue, bool&) override { return queue.wait(kIdleWait); }
+  Asr_message_ptr next_request(Asr_mailbox& queue, bool&) override { return queue.wait(kIdleWait); }
 
   void carry_out(Asr_message& request) override {
     t_assistant_queue = &m_queue;
@@ -78,11 +79,11 @@ public:
 private:
   // After its delay, to the main thread.
   void forward(const Asr_message& request) {
-    Asr_message* copy = copy_of(request);
+    Asr_message_ptr copy = copy_of(request);
     if (!copy) return;
-    if (auto* t = dynamic_cast<Asr_text_message*>(copy); t && t->delay_ms > 0)
+    if (auto* t = dynamic_cast<Asr_text_message*>(copy.get()); t && t->delay_ms > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(t->delay_ms));
-    assistance_center().post_to_main(copy);
+    assistance_center().post_to_main(std::move(copy));
   }
 
   // In the thread's own interpreter; a failure is told to the user and ends only the script.
@@ -99,8 +100,8 @@ private:
       if (!report) assistance_center().inform(answer);
     }
     if (!report) return;
-    assistance_center().post_to_main(new Asr_text_message(asr_code::message_box, answer, 0xffff));
-    assistance_center().post_to_main(new Asr_message(asr_code::report_shown, 0xffff));
+    assistance_center().post_to_main(make_asr_message<Asr_text_message>(asr_code::message_box, answer, 0xffff));
+    assistance_center().post_to_main(make_asr_message<Asr_message>(asr_code::report_shown, 0xffff));
   }
 
   Asr_mailbox& m_queue;
@@ -151,16 +152,16 @@ public:
 private:
   static bool run_lesson(const std::string& script) {
     if (!threads_usable("iUser_assistant::run_lesson FAILED")) return false;
-    return assistance_center().post_to_assistant(new Asr_text_message(asr_code::run_lesson, script));
+    return assistance_center().post_to_assistant(make_asr_message<Asr_text_message>(asr_code::run_lesson, script));
   }
   static bool post_command(const basic_value& context, const std::string& script, std::int64_t timeout,
                            std::int64_t options) {
     if (!threads_usable("iUser_assistant::post_command FAILED")) return false;
-    auto* m = new Asr_text_message(asr_code::basic_statement, script);
+    auto m = std::make_unique<Asr_text_message>(asr_code::basic_statement, script);
     m->delay_ms = static_cast<std::int32_t>(std::clamp<std::int64_t>(timeout, 0, 0x7FFFFFFF));
     m->context = context;
     m->options = static_cast<std::int32_t>(options);
-    return assistance_center().post_to_assistant(m);
+    return assistance_center().post_to_assistant(std::move(m));
   }
 };
 
@@ -175,7 +176,7 @@ public:
     }
     if (basic_names_equal(name, "TestGravity")) {
       check_member_arguments("TestGravity", args.size(), 0, 0);
-      assistance_center().post_to_running_animator(new Asr_message(40, 0xffff));
+      assistance_center().post_to_running_animator(make_asr_message<Asr_message>(40, 0xffff));
       result = basic_value::from_int(0);
       return true;
     }
@@ -193,37 +194,37 @@ private:
     if (!c.centre_of || !c.centre_of(id, x, y))
       throw basic_exeption(basic_error::bad_arguments, "UserGuide.PushButton: no button " + std::to_string(id));
     User_assistance_center& centre = assistance_center();
-    centre.post_to_main(new Asr_target_message(id, kButtonUp));
+    centre.post_to_main(make_asr_message<Asr_target_message>(id, kButtonUp));
     Animation_job_ref job = c.pointer_job ? c.pointer_job(x, y) : nullptr;
     if (!job) return false;
-    centre.post_to_main(new Asr_animation_job_message(asr_code::current_job, job));
-    centre.post_to_animator(new Asr_animation_job_message(asr_code::start_job, job), "UserGuide.PushButton FAILED");
+    centre.post_to_main(make_asr_message<Asr_animation_job_message>(asr_code::current_job, job));
+    centre.post_to_animator(make_asr_message<Asr_animation_job_message>(asr_code::start_job, job),
+                            "UserGuide.PushButton FAILED");
     const bool arrived = wait_for_arrival(*queue, *job);
     job->close();
-    if (arrived && c.press) centre.post_to_main(new Asr_call_message([press = c.press, id] { press(id); }));
-    centre.post_to_main(new Asr_message(asr_code::report_shown, 0xffff));
+    if (arrived && c.press)
+      centre.post_to_main(make_asr_message<Asr_call_message>([press = c.press, id] { press(id); }));
+    centre.post_to_main(make_asr_message<Asr_message>(asr_code::report_shown, 0xffff));
     return arrived;
   }
 
   // Other requests that come meanwhile are queued again afterwards; a stop ends the wait.
   static bool wait_for_arrival(Asr_mailbox& queue, const Animation_job& job) {
-    std::vector<Asr_message*> later;
+    std::vector<Asr_message_ptr> later;
     bool arrived = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuideWaitLimitMs);
     while (!job.is_closed() && std::chrono::steady_clock::now() < end) {
-      Asr_message* m = queue.wait(kGuideSlice);
+      Asr_message_ptr m = queue.wait(kGuideSlice);
       if (!m) continue;
       const std::uint32_t code = m->code;
       if (code == asr_code::pointer_arrived) {
-        release_asr_message(m);
         arrived = true;
         break;
       }
-      if (Asr_message* copy = copy_of(*m)) later.push_back(copy);
-      release_asr_message(m);
+      if (Asr_message_ptr copy = copy_of(*m)) later.push_back(std::move(copy));
       if (code == code_services_close || code == code_quit) break;
     }
-    for (Asr_message* m : later) queue.post(m);
+    for (Asr_message_ptr& m : later) queue.post(std::move(m));
     return arrived;
   }
 };
@@ -286,8 +287,8 @@ User_assistance_center::Main_handler make_main_assistance_handler(Statement_runn
 
 void register_assistance_script_types() {
   static const bool registered = [] {
-    const bool a =
-        register_basic_creatable_type("UserAssistant", [] { return basic_object_ref(std::make_shared<iUser_assistant>()); });
+    const bool a = register_basic_creatable_type("UserAssistant",
+                                                 [] { return basic_object_ref(std::make_shared<iUser_assistant>()); });
     const bool g =
         register_basic_creatable_type("UserGuide", [] { return basic_object_ref(std::make_shared<iUser_guide>()); });
     return a && g;

@@ -485,7 +485,7 @@ public:
         // items here are counted objects (h_target) and go with their last reference.
         return Step_result::next;
       case Startup_step::close_queue:
-        new CCloseQueue;
+        create_close_queue();
         return Step_result::next;
       case Startup_step::refresh_frame_title: {
         if (CMainFrame* frame = m_app.GetMainFrame()) frame->OnUpdateFrameTitle(FALSE);

@@ -2,6 +2,7 @@
 // Basic for data-bound objects, the timed Basic handlers, the user bars of
 // the document's toolbar table, going to items and the desktop definition.
 #include <ctime>
+#include <memory>
 
 #include "dialogs/history.h"
 #include "dialogs/property_explorer.h"
@@ -154,11 +155,10 @@ void CZeriVidDoc::RestoreToolbarBars(CVQMDIFrame& frame) {
   for (const Toolbar_record& record : table) {
     if (id > kFirstUserBar + 999) break;
     Multi_tab_ctrl_info info;
-    auto* sheet = new CEntityPropertySheet(info, this, id);
-    if (!sheet->Create(&frame, id, record.title)) {
-      delete sheet;
-      continue;
-    }
+    auto made = std::make_unique<CEntityPropertySheet>(info, this, id);
+    if (!made->Create(&frame, id, record.title)) continue;
+    // a bar with its window deletes itself when the window goes
+    CEntityPropertySheet* sheet = made.release();
     sheet->ApplyDockingInfo(record, nullptr, true);
     sheet->m_nDefDockedWidth = record.docked_vertical.cx > 0 ? static_cast<int>(record.docked_vertical.cx) : 220;
     sheet->m_nDefDockedHeight = record.docked_horizontal.cy > 0 ? static_cast<int>(record.docked_horizontal.cy) : 160;
