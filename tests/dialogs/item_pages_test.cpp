@@ -488,4 +488,71 @@ TEST_F(Explorer_item_pages, ARefreshBuildsThePagesAgainFromTheirDefinitionsKeepi
   EXPECT_TRUE(::IsWindowEnabled(notes->m_hWnd));
 }
 
+// The item shown goes (another is shown, the explorer closes): the page's
+// kill-active and item-detaching codes run on it.
+TEST_F(Explorer_item_pages, ThePageLetsGoOfItsItemWhenAnotherIsShownAndWhenTheExplorerCloses) {
+  kernel::CDialogDef page_def = *store->ui_storage().GetDialogDef(5001);
+  page_def.presentation_code += "\n_ppPageItemDetaching = " + basic_quote_string_literal("self.Code = \"let go\"");
+  ASSERT_TRUE(store->ui_storage().put(std::move(page_def)));
+  explorer->ShowItem(item("A11"));
+  settle();
+  explorer->ShowItem(item("A11"));  // the same item again: nothing lets go
+  settle();
+  EXPECT_NE(item("A11")->get_property_str("Code"), "let go");
+  explorer->ShowItem(item("A12"));
+  settle();
+  EXPECT_EQ(item("A11")->get_property_str("Code"), "let go");
+  EXPECT_NE(item("A12")->get_property_str("Code"), "let go");
+  explorer->DestroyWindow();
+  pump();
+  EXPECT_EQ(item("A12")->get_property_str("Code"), "let go");
+}
+
+// The activity page's bar moves the notes box anchored to it, through the
+// page's controls manager.
+TEST_F(Item_pages, TheActivityPagesBarMovesTheBoxAnchoredToIt) {
+  page->ShowItem(item("A11"));
+  settle();
+  auto rect_of = [this](int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(page->m_hWnd, id), &r);
+    ::MapWindowPoints(nullptr, page->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  HWND bar = ::GetDlgItem(page->m_hWnd, 5114);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(::GetDlgItem(page->m_hWnd, 5115), nullptr);
+  const RECT before = rect_of(5115);
+  RECT client{};
+  ::GetClientRect(page->m_hWnd, &client);
+  POINT to{client.right * 3 / 4, 200};
+  ::MapWindowPoints(page->m_hWnd, bar, &to, 1);
+  ::SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  ::SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  pump();
+  const RECT after = rect_of(5115);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_GT(after.right, before.right + client.right / 8) << "the box follows the bar";
+  EXPECT_NEAR(rect_of(5114).left, client.right * 3 / 4, 2);
+}
+
+// A permanent page keeps the controls it built for an item of another type.
+TEST_F(Item_pages, APermanentPageKeepsItsControlsForAnotherType) {
+  page->SetDefinitionId(5003);
+  page->SetPermanentActive(true);
+  page->ShowItem(item("A11"));
+  settle();
+  ASSERT_EQ(page->build_count(), 1);
+  page->ShowItem(item("Road"));
+  settle();
+  EXPECT_EQ(page->build_count(), 1);
+  EXPECT_EQ(shown_text(5302), name_of("Road"));
+  page->SetPermanentActive(false);
+  page->ShowItem(item("Road"));
+  settle();
+  EXPECT_EQ(page->build_count(), 2) << "another type builds them again";
+  EXPECT_EQ(shown_text(5302), name_of("Road"));
+}
+
 }  // namespace
