@@ -235,7 +235,16 @@ int open_entity_property_sheet(CFitServer* item_server, iStore_document* documen
     {
       std::optional<kernel::Undo_section> section;
       if (state) section.emplace(thread);
-      result = static_cast<int>(sheet.DoModal());
+      // the main window's nesting counter is raised for the modal run
+      const User_dialog_frame_services& frame = user_dialog_frame_services();
+      if (frame.enter_nesting) frame.enter_nesting();
+      try {
+        result = static_cast<int>(sheet.DoModal());
+      } catch (...) {
+        if (frame.leave_nesting) frame.leave_nesting();
+        throw;
+      }
+      if (frame.leave_nesting) frame.leave_nesting();
     }
     std::erase_if(open_sheets(), [&](const Open_sheet& s) { return s.sheet == &sheet; });
   } catch (...) {

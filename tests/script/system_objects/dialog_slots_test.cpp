@@ -610,7 +610,14 @@ TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackW
 // The activity's two pages are tabs of the sheet, switched by a click; the
 // caller's options reach the sheet; "edit page type" asks the document to
 // show the item that stands for the active page's definition.
+int g_sheet_nesting = 0;
+
 TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
+  User_dialog_frame_services services;
+  services.enter_nesting = [] { ++g_sheet_nesting; };
+  services.leave_nesting = [] { --g_sheet_nesting; };
+  set_user_dialog_frame_services(services);
+  int nesting_during = -1;
   int pages = 0, active_after_click = -1;
   bool a = false, c = false;
   int b = 0;
@@ -620,6 +627,7 @@ TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
     CEntityModalSheet* sheet = current_modal_entity_sheet();
     if (!sheet) return;
     pages = sheet->GetPageCount();
+    nesting_during = g_sheet_nesting;
     a = sheet->option_a();
     b = sheet->option_b();
     c = sheet->option_c();
@@ -646,6 +654,9 @@ TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
   EXPECT_EQ(active_after_click, 1);
   EXPECT_EQ(document.shown, (std::vector<std::string>{"ActivityPageType", "ActivityNotesType"}));
   EXPECT_EQ(find_page_type_item(*store, 9999), nullptr);
+  EXPECT_EQ(nesting_during, 1) << "the main window's nesting counter is raised while the sheet runs";
+  EXPECT_EQ(g_sheet_nesting, 0);
+  set_user_dialog_frame_services({});
 }
 
 // A deferred refresh is asked of the program with its mode, which Basic gets back.
