@@ -486,6 +486,15 @@ TEST_F(Explorer_item_pages, ARefreshBuildsThePagesAgainFromTheirDefinitionsKeepi
   EXPECT_EQ(notes->build_count(), builds + 1);
   EXPECT_EQ(page_box_text(notes, 5303), item("A11")->get_property_str("Code"));
   EXPECT_TRUE(::IsWindowEnabled(notes->m_hWnd));
+
+  // an item without pages of its own lists its properties, enabled again after a refresh
+  explorer->ShowItem(item("Road"));
+  settle();
+  refresh_entity_property_sheets(&document);
+  settle();
+  EXPECT_EQ(explorer->GetActivePage(), explorer->GetPropertyPage());
+  EXPECT_TRUE(::IsWindowEnabled(explorer->GetPropertyPage()->m_hWnd));
+  EXPECT_GT(explorer->GetPropertyPage()->row_count(), 0);
 }
 
 // The item shown goes (another is shown, the explorer closes): the page's

@@ -221,6 +221,8 @@ std::string property_value_text(const kernel::Property_value& value) {
 
 void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   if (item && item->is_deleted()) item = nullptr;
+  // a page deactualized is enabled again as it shows what it shows next
+  if (m_hWnd) EnableWindow(TRUE);
   const kernel::CDialogDef* definition = item ? definition_for(*item) : nullptr;
   if (!definition) {
     // controls a definition made go; those the page was given stay
@@ -242,7 +244,6 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   m_server.link(server.get(), 0, 0);
   m_itemServer = std::move(server);
   const kernel::qType* type = &item->GetType();
-  if (m_hWnd) EnableWindow(TRUE);
   // a permanent page keeps its controls for an item of another type
   const bool kept = m_bPermanent && m_pActualizedType && definition->id == m_nDefinitionId;
   if (!kept && (!IsActualized() || type != m_pActualizedType || definition->id != m_nDefinitionId)) {
