@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,7 +19,13 @@
 #include "controls/edit/edit_box.h"
 #include "controls/edit/static_control.h"
 #include "dialogs/dyn_property_page.h"
+#include "dialogs/dialog_entry_points.h"
 #include "dialogs/entity_property_sheet.h"
+#include "dialogs/page_basic_commands.h"
+#include "dialogs/property_explorer.h"
+#include "controls/pickers/combo_box_ctrl.h"
+#include "platform/kernel/basic/basic_exeption.h"
+#include "platform/kernel/basic/store_vm.h"
 #include "platform/kernel/transactions/focus_activator.h"
 #include "platform/kernel/basic/basic_quote.h"
 #include "platform/kernel/binding/store_document.h"
@@ -317,6 +325,243 @@ TEST_F(Item_pages, ThePanelShowsTheTargetActivitysPageAndIsKeptAsAPicture) {
   kernel::focus_activator.activated_item = before;
   frame->DestroyWindow();
   pump();
+}
+
+// The explorer shows an activity's two pages as tabs: a click on a tab
+// leaves the page shown and activates the other, which builds its controls
+// then; another activity keeps the pages and the tab; an item of no pages
+// shows none.
+class Explorer_item_pages : public Item_pages {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Item_pages::SetUp());
+    page->ShowWindow(SW_HIDE);
+    explorer = std::make_unique<CVQPropertyExplorer>();
+    ASSERT_TRUE(explorer->Create(&host, 7, &document, store.get()));
+    explorer->MoveWindow(0, 0, 620, 440);
+    pump();
+  }
+  void TearDown() override {
+    if (explorer && explorer->m_hWnd) explorer->DestroyWindow();
+    explorer.reset();
+    Item_pages::TearDown();
+  }
+  HWND tabs() const { return explorer->tabs_window(); }
+  void click_tab(int tab) {
+    RECT r{};
+    ASSERT_TRUE(::SendMessageA(tabs(), TCM_GETITEMRECT, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&r)));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(tabs(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(tabs(), WM_LBUTTONUP, 0, at);
+    pump();
+  }
+  std::string tab_text(int tab) const {
+    char text[64]{};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendMessageA(tabs(), TCM_GETITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  std::string page_box_text(CDynPropertyPage* p, long id) {
+    auto* e = p ? dynamic_cast<CVQEditBoxCtrl*>(p->GetControlsBuilder().FindControlWindow(id)) : nullptr;
+    return e ? e->element().GetText() : std::string("(no edit box)");
+  }
+  std::unique_ptr<CVQPropertyExplorer> explorer;
+};
+
+TEST_F(Explorer_item_pages, AnActivitysPagesAreTabsAndAClickSwitchesThem) {
+  explorer->ShowItem(item("A11"));
+  settle();
+  ASSERT_EQ(explorer->GetItemPageCount(), 2);
+  ASSERT_TRUE(::IsWindowVisible(tabs()));
+  EXPECT_EQ(::SendMessageA(tabs(), TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(tab_text(0), "Activity");
+  EXPECT_EQ(tab_text(1), "Notes");
+  CDynPropertyPage* first = explorer->GetItemPage(0);
+  CDynPropertyPage* notes = explorer->GetItemPage(1);
+  EXPECT_EQ(explorer->GetActivePage(), first);
+  EXPECT_EQ(first->GetDefinitionId(), 5001);
+  EXPECT_EQ(page_box_text(first, 5103), name_of("A11"));
+  EXPECT_FALSE(notes->IsActualized()) << "a page builds its controls when first activated";
+  EXPECT_EQ(explorer->GetPageName(first), "Activity");
+
+  click_tab(1);
+  settle();
+  EXPECT_EQ(explorer->GetActivePage(), notes);
+  EXPECT_EQ(::SendMessageA(tabs(), TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(notes->GetDefinitionId(), 5003);
+  EXPECT_EQ(page_box_text(notes, 5302), name_of("A11"));
+  EXPECT_TRUE(::IsWindowVisible(notes->m_hWnd));
+  EXPECT_FALSE(::IsWindowVisible(first->m_hWnd));
+  EXPECT_TRUE(first->SensorsReleased()) << "the page left lets go of its sensors";
+  const auto& inactive = inactive_dynamic_pages().pages;
+  ASSERT_FALSE(inactive.empty());
+  EXPECT_EQ(inactive.front(), first);
+
+  // another activity: the same pages and tab, the controls relinked
+  explorer->ShowItem(item("A12"));
+  settle();
+  ASSERT_EQ(explorer->GetItemPageCount(), 2);
+  EXPECT_EQ(explorer->GetItemPage(1), notes);
+  EXPECT_EQ(explorer->GetActivePage(), notes);
+  EXPECT_EQ(notes->build_count(), 1);
+  EXPECT_EQ(page_box_text(notes, 5302), name_of("A12"));
+
+  click_tab(0);
+  settle();
+  EXPECT_EQ(explorer->GetActivePage(), first);
+  EXPECT_EQ(page_box_text(first, 5103), name_of("A12"));
+  EXPECT_EQ(first->build_count(), 1);
+  EXPECT_FALSE(first->SensorsReleased());
+
+  // the project has no pages of its own
+  explorer->ShowItem(item("Road"));
+  settle();
+  EXPECT_EQ(explorer->GetItemPageCount(), 0);
+  EXPECT_FALSE(::IsWindowVisible(tabs()));
+  EXPECT_EQ(explorer->GetActivePage(), explorer->GetPropertyPage());
+  EXPECT_EQ(find_property_explorer_item(&document), item("Road"));
+}
+
+TEST_F(Explorer_item_pages, TheComboShowsTheLocationsNameAndThePageAnswersItsControlsToBasic) {
+  explorer->ShowItem(item("A11"));
+  settle();
+  CDynPropertyPage* first = explorer->GetItemPage(0);
+  ASSERT_NE(first, nullptr);
+  auto* combo = dynamic_cast<Combo_box_ctrl*>(first->GetControlsBuilder().FindControlWindow(5107));
+  ASSERT_NE(combo, nullptr);
+  kernel::qItem* location = store->find_item(*item("A11")->raw_property(
+      static_cast<std::size_t>(item("A11")->GetType().get_property_index("Location"))).as_item_ref());
+  ASSERT_NE(location, nullptr);
+  EXPECT_EQ(combo->DisplayText(), location->get_property_str("Name")) << "the name, not the key";
+  EXPECT_NE(combo->DisplayText(), location->GetName());
+
+  Viz_interpreter& vm = basic->interpreter();
+  vm.SetValue("pg", basic_value::from_object(make_page_basic_object(*first, explorer->GetPageName(first))));
+  EXPECT_EQ(vm.Evaluate("pg.Name").to_string(), "Activity");
+  EXPECT_EQ(vm.Evaluate("pg.GetControl(\"nameedit\").Name").to_string(), "NameEdit");
+  EXPECT_EQ(vm.Evaluate("pg.GetControl(\"NameEdit\").Id").to_int(), 5103);
+  EXPECT_EQ(vm.Evaluate("pg.GetControl(\"LocationCombo\").Visible").to_int() != 0, true);
+  vm.EvaluateCode("Set held = pg.GetControl(\"CodeEdit\")");
+  // wrong arguments, a name no control has, and a control that is no grid fail
+  for (const char* bad : {"pg.GetControl(\"Nope\")", "pg.GetControl(5103)", "pg.GetControl()",
+                          "pg.GetControl(\"NameEdit\", 1)", "pg.GetGrid(\"NameEdit\")", "pg.GetGrid(\"Nope\")"}) {
+    EXPECT_THROW(vm.Evaluate(bad), basic_exeption) << bad;
+  }
+  // the page's controls go: the objects Basic holds find nothing
+  first->ResetPage();
+  EXPECT_THROW(vm.Evaluate("pg.GetControl(\"NameEdit\")"), basic_exeption);
+  EXPECT_THROW(vm.Evaluate("held.Id"), basic_exeption);
+  vm.SetValue("pg", basic_value());
+  vm.SetValue("held", basic_value());
+}
+
+TEST_F(Explorer_item_pages, ARefreshBuildsThePagesAgainFromTheirDefinitionsKeepingTheActiveTab) {
+  explorer->ShowItem(item("A11"));
+  settle();
+  click_tab(1);
+  settle();
+  CDynPropertyPage* notes = explorer->GetItemPage(1);
+  ASSERT_EQ(explorer->GetActivePage(), notes);
+  ASSERT_EQ(notes->GetControlsBuilder().FindControlWindow(5303), nullptr);
+  // the definition changes: a control more
+  kernel::CDialogDef changed = *store->ui_storage().GetDialogDef(5003);
+  kernel::CControlDef more;
+  more.kind = 1;
+  more.id = 5303;
+  more.x = 8;
+  more.y = 150;
+  more.width = 200;
+  more.height = 20;
+  more.value_expression = "self.Code";
+  changed.controls.push_back(more);
+  ASSERT_TRUE(store->ui_storage().put(std::move(changed)));
+  const int builds = notes->build_count();
+  refresh_entity_property_sheets(&document);
+  settle();
+  EXPECT_EQ(explorer->GetActivePage(), notes) << "the active tab is kept";
+  EXPECT_EQ(::SendMessageA(tabs(), TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(notes->build_count(), builds + 1);
+  EXPECT_EQ(page_box_text(notes, 5303), item("A11")->get_property_str("Code"));
+  EXPECT_TRUE(::IsWindowEnabled(notes->m_hWnd));
+
+  // an item without pages of its own lists its properties, enabled again after a refresh
+  explorer->ShowItem(item("Road"));
+  settle();
+  refresh_entity_property_sheets(&document);
+  settle();
+  EXPECT_EQ(explorer->GetActivePage(), explorer->GetPropertyPage());
+  EXPECT_TRUE(::IsWindowEnabled(explorer->GetPropertyPage()->m_hWnd));
+  EXPECT_GT(explorer->GetPropertyPage()->row_count(), 0);
+}
+
+// The item shown goes (another is shown, the explorer closes): the page's
+// kill-active and item-detaching codes run on it.
+TEST_F(Explorer_item_pages, ThePageLetsGoOfItsItemWhenAnotherIsShownAndWhenTheExplorerCloses) {
+  kernel::CDialogDef page_def = *store->ui_storage().GetDialogDef(5001);
+  page_def.presentation_code += "\n_ppPageItemDetaching = " + basic_quote_string_literal("self.Code = \"let go\"");
+  ASSERT_TRUE(store->ui_storage().put(std::move(page_def)));
+  explorer->ShowItem(item("A11"));
+  settle();
+  explorer->ShowItem(item("A11"));  // the same item again: nothing lets go
+  settle();
+  EXPECT_NE(item("A11")->get_property_str("Code"), "let go");
+  explorer->ShowItem(item("A12"));
+  settle();
+  EXPECT_EQ(item("A11")->get_property_str("Code"), "let go");
+  EXPECT_NE(item("A12")->get_property_str("Code"), "let go");
+  explorer->DestroyWindow();
+  pump();
+  EXPECT_EQ(item("A12")->get_property_str("Code"), "let go");
+}
+
+// The activity page's bar moves the notes box anchored to it, through the
+// page's controls manager.
+TEST_F(Item_pages, TheActivityPagesBarMovesTheBoxAnchoredToIt) {
+  page->ShowItem(item("A11"));
+  settle();
+  auto rect_of = [this](int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(page->m_hWnd, id), &r);
+    ::MapWindowPoints(nullptr, page->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  HWND bar = ::GetDlgItem(page->m_hWnd, 5114);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(::GetDlgItem(page->m_hWnd, 5115), nullptr);
+  const RECT before = rect_of(5115);
+  RECT client{};
+  ::GetClientRect(page->m_hWnd, &client);
+  POINT to{client.right * 3 / 4, 200};
+  ::MapWindowPoints(page->m_hWnd, bar, &to, 1);
+  ::SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  ::SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  pump();
+  const RECT after = rect_of(5115);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_GT(after.right, before.right + client.right / 8) << "the box follows the bar";
+  EXPECT_NEAR(rect_of(5114).left, client.right * 3 / 4, 2);
+}
+
+// A permanent page keeps the controls it built for an item of another type.
+TEST_F(Item_pages, APermanentPageKeepsItsControlsForAnotherType) {
+  page->SetDefinitionId(5003);
+  page->SetPermanentActive(true);
+  page->ShowItem(item("A11"));
+  settle();
+  ASSERT_EQ(page->build_count(), 1);
+  page->ShowItem(item("Road"));
+  settle();
+  EXPECT_EQ(page->build_count(), 1);
+  EXPECT_EQ(shown_text(5302), name_of("Road"));
+  page->SetPermanentActive(false);
+  page->ShowItem(item("Road"));
+  settle();
+  EXPECT_EQ(page->build_count(), 2) << "another type builds them again";
+  EXPECT_EQ(shown_text(5302), name_of("Road"));
 }
 
 }  // namespace

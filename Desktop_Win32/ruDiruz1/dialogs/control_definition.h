@@ -53,6 +53,7 @@ struct Control_definition {
   // 0x200 makes a spreadsheet's selection link follow the multiple selection.
   std::uint32_t flags = 0;
   std::uint32_t presentation_flags = 0;
+  std::string name;  // what Basic finds the control by; empty for none
   std::string caption;
   std::string value_expression;   // what the control shows (a spreadsheet: its edit state)
   std::string target_expression;  // where what the user types goes

@@ -35,6 +35,7 @@ Control_definition placed_definition(const kernel::CControlDef& s, Screen_dpi dp
   d.right = scale_96dpi(r.right, dpi.x);
   d.bottom = scale_96dpi(r.bottom, dpi.y);
   d.flags = s.flags;
+  d.name = s.name;
   d.caption = s.caption;
   d.value_expression = s.value_expression;
   d.target_expression = s.target_expression;

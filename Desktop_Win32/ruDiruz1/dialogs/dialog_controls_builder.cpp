@@ -147,9 +147,31 @@ CFitDlgControl* Dialog_controls_builder::CreateControl(const Control_definition&
                          " makes no control");
     return nullptr;
   }
+  const std::size_t filed = m_windows.size();
   CFitDlgControl* control = routine(definition, *m_pParent, *this);
   if (control) ApplyCommonProperties(*control, definition);
+  if (!definition.name.empty() && m_windows.size() > filed) m_names.emplace_back(definition.id, definition.name);
   return control;
+}
+
+CWnd* Dialog_controls_builder::FindControlByName(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  const auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+  };
+  for (const auto& [id, named] : m_names)
+    if (same(named, name))
+      if (CWnd* window = FindControlWindow(id)) return window;
+  return nullptr;
+}
+
+std::string Dialog_controls_builder::ControlName(long id) const {
+  for (const auto& [named_id, name] : m_names)
+    if (named_id == id) return name;
+  return {};
 }
 
 void Dialog_controls_builder::ApplyCommonProperties(CFitDlgControl& control, const Control_definition& d) {
@@ -246,6 +268,7 @@ void Dialog_controls_builder::DestroyControls() {
   m_ids.clear();
   m_controls.clear();
   m_uninitialised.clear();
+  m_names.clear();
   m_manager.Reset();
   for (std::size_t i = 0; i < windows.size(); ++i) {
     CWnd* w = windows[i];

@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/controls/fit_dlg_control.h"
@@ -143,6 +144,11 @@ public:
   // The first filed control of the id; null when none.
   [[nodiscard]] CWnd* FindControlWindow(long id) const;
   [[nodiscard]] CFitDlgControl* FindFitControl(long id) const;
+  // The first filed control whose definition has that name (ASCII case
+  // ignored); null when none, and for an empty name.
+  [[nodiscard]] CWnd* FindControlByName(std::string_view name) const;
+  // The name of the definition a control was made from; empty when none.
+  [[nodiscard]] std::string ControlName(long id) const;
   // Places the controls that follow the parent's size in a client area of
   // cx by cy pixels.
   void Arrange(int cx, int cy);
@@ -178,6 +184,7 @@ private:
   std::vector<std::unique_ptr<CWnd>> m_owned;  // parallel to m_windows
   std::vector<CFitDlgControl*> m_uninitialised;
   std::vector<std::string> m_problems;
+  std::vector<std::pair<long, std::string>> m_names;  // id and name of each named definition made
   CControlsManager m_manager;
   bool m_bInFlaggedSheet = false;
   std::int32_t m_nEntityTypeId = -1;  // of the definition being built

@@ -1,8 +1,11 @@
 #include "dialogs/dialog_entry_points.h"
 
 #include <cstring>
+#include <vector>
 
 #include "dialogs/entity_property_sheet.h"
+#include "dialogs/property_explorer.h"
+#include "platform/kernel/binding/store_document.h"
 
 int flush_edited_data(int code) {
   // An edit box commits its text when it loses the focus: let the focus go.
@@ -11,16 +14,20 @@ int flush_edited_data(int code) {
   return code;
 }
 
-void refresh_entity_property_sheets(const void*) {
-  auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
-  if (!frame) return;
-  for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
-    auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
-    if (auto* sheet = DYNAMIC_DOWNCAST(CEntityPropertySheet, bar)) {
-      sheet->LeaveActivePage(0x10000);
-      sheet->RefreshDynamicPages();
+void refresh_entity_property_sheets(const iStore_document* document) {
+  if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd()))
+    for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
+      auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
+      if (auto* sheet = DYNAMIC_DOWNCAST(CEntityPropertySheet, bar)) {
+        sheet->LeaveActivePage(0x10000);
+        for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->GetPage(i)->Deactualize();
+        sheet->RefreshDynamicPages();
+      }
     }
-  }
+  // a copy: a rebuild may run code that opens or closes a window
+  const std::vector<CVQPropertyExplorer*> explorers = live_property_explorers();
+  for (CVQPropertyExplorer* explorer : explorers)
+    if (explorer->m_hWnd && (!document || explorer->document() == document)) explorer->RefreshPages();
 }
 
 void clear_toolbar_visibility_flags() {}

@@ -5,6 +5,7 @@
 #include <string>
 
 class CWnd;
+class iStore_document;
 
 inline constexpr int kFlushForSave = 2;
 inline constexpr int kFlushForRefresh = 3;
@@ -13,8 +14,9 @@ inline constexpr int kFlushForDocumentClose = 4;
 // Commits the open editors' pending edits (an edit control that still has
 // the focus gives up its text first); answers the reason code.
 int flush_edited_data(int code);
-// Deactivates and re-puts the pages of every entity property sheet of the main frame.
-void refresh_entity_property_sheets(const void* document);
+// Builds the pages of every entity property sheet of the main frame and of
+// the document's explorers again, each keeping its active page.
+void refresh_entity_property_sheets(const iStore_document* document);
 // Frees the toolbar key to visibility-flag map.
 void clear_toolbar_visibility_flags();
 // True for the text edit controls (edit boxes), which handle undo keys themselves.

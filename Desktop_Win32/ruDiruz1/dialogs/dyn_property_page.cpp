@@ -12,6 +12,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/vqprp/pages_set.h"
 #include "platform/vqprp/user_dialog.h"
 
 IMPLEMENT_DYNAMIC(CDynPropertyPage, CVQPage)
@@ -218,8 +219,10 @@ std::string property_value_text(const kernel::Property_value& value) {
   return kernel::to_display_text(value);
 }
 
-void CDynPropertyPage::ShowItem(kernel::qItem* item) {
+void CDynPropertyPage::ShowItem(kernel::qItem* item, bool run_set_active) {
   if (item && item->is_deleted()) item = nullptr;
+  // a page deactualized is enabled again as it shows what it shows next
+  if (m_hWnd) EnableWindow(TRUE);
   const kernel::CDialogDef* definition = item ? definition_for(*item) : nullptr;
   if (!definition) {
     // controls a definition made go; those the page was given stay
@@ -241,22 +244,55 @@ void CDynPropertyPage::ShowItem(kernel::qItem* item) {
   m_server.link(server.get(), 0, 0);
   m_itemServer = std::move(server);
   const kernel::qType* type = &item->GetType();
-  if (!IsActualized() || type != m_pActualizedType || definition->id != m_nDefinitionId) {
+  // a permanent page keeps its controls for an item of another type
+  const bool kept = m_bPermanent && m_pActualizedType && definition->id == m_nDefinitionId;
+  if (!kept && (!IsActualized() || type != m_pActualizedType || definition->id != m_nDefinitionId)) {
     ResetPage();
     if (m_hWnd) {
       LoadPageDefinition(*definition);
       m_pActualizedType = type;
       // made while the page shows: they start now, not at the next activation
       m_builder.NotifyControlsCreated();
+      RECT client{};
+      GetClientRect(&client);
+      if (client.right > 0 && client.bottom > 0) m_builder.Arrange(client.right, client.bottom);
     }
   }
   m_pShown = item;
+  if (!run_set_active) return;
   // a page shown for an item is activated for it
   try {
     RunSetActiveCode();
   } catch (const basic_exeption& e) {
     m_strLastError = e.what();
   }
+}
+
+void CDynPropertyPage::Deactualize() {
+  m_pActualizedType = nullptr;
+  if (m_hWnd) EnableWindow(FALSE);
+}
+
+std::unique_ptr<CDynPropertyPage> create_dynamic_page(std::int64_t identifier, std::string& caption,
+                                                      CFitServer* server, iStore_document* document,
+                                                      int creator_flags) {
+  kernel::qItem* item = server ? server->GetDocItem() : nullptr;
+  if (!document || !item || item->is_deleted()) return nullptr;
+  const kernel::SUserPageInfo* info = item->GetType().GetPageInfo(PageIdentifier2PageId(identifier));
+  if (!info) return nullptr;
+  // the panels take the permanent pages and those for sheets; the explorer
+  // and the modal sheet those for the explorer or not for sheets
+  const bool wanted = (creator_flags & page_creator::entity_sheet) ? info->permanent || info->sheet
+                                                                    : info->explorer || !info->sheet;
+  if (!wanted) return nullptr;
+  auto page = std::make_unique<CDynPropertyPage>(info->name, "self");
+  page->SetDocument(document);
+  page->SetPageIdentifier(identifier);
+  page->SetCreatorFlags(creator_flags);
+  page->SetDefinitionId(info->definition_id > 0 ? info->definition_id : 0);
+  page->SetPermanentActive(info->permanent);
+  caption = info->name;
+  return page;
 }
 
 void CDynPropertyPage::ShowRows(const std::vector<std::pair<std::string, std::string>>& rows) {

@@ -16,6 +16,7 @@
 #include "common/controls/fit_dlg_control.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "platform/kernel/binding/fit_client.h"
+#include "platform/vqprp/controls_manager.h"
 #include "platform/vqprp/vq_dialogs.h"
 #include "platform/vudure/entity_doc_item.h"
 
@@ -52,7 +53,7 @@ inline constexpr int modal_sheet = 4;
 [[nodiscard]] std::vector<std::pair<std::string, std::string>> item_property_rows(const kernel::qItem& item);
 [[nodiscard]] std::string property_value_text(const kernel::Property_value& value);
 
-class CDynPropertyPage : public CVQPage {
+class CDynPropertyPage : public CVQPage, public iControls_manager_host {
   DECLARE_DYNAMIC(CDynPropertyPage)
 public:
   static constexpr UINT kListId = 0x4A10;
@@ -61,6 +62,15 @@ public:
   ~CDynPropertyPage() override;
 
   [[nodiscard]] const std::string& GetTitle() const noexcept { return m_strTitle; }
+  // The page's identifier in its host (its page id in the low half); 0 when none.
+  void SetPageIdentifier(std::int64_t identifier) noexcept { m_nIdentifier = identifier; }
+  [[nodiscard]] std::int64_t GetPageIdentifier() const noexcept { return m_nIdentifier; }
+  // A permanent page keeps the controls it built whatever the type of the
+  // item it shows next.
+  void SetPermanentActive(bool on) noexcept { m_bPermanent = on; }
+  [[nodiscard]] bool IsPermanentActive() const noexcept { return m_bPermanent; }
+  // The bars among the page's controls move the others through it.
+  [[nodiscard]] CControlsManager* GetControlMan() override { return &m_builder.GetControlsManager(); }
   [[nodiscard]] Dialog_controls_builder& GetControlsBuilder() noexcept { return m_builder; }
   [[nodiscard]] bool HasSensorExpression() const noexcept { return !m_strSensorExpression.empty(); }
   void SetSensorExpression(std::string e) { m_strSensorExpression = std::move(e); }
@@ -99,7 +109,9 @@ public:
   // the type differs from the one they were made for), else the list of its
   // properties (none: an empty list). A page of a definition runs its
   // set-active code for the item (its error is kept in last_error).
-  void ShowItem(kernel::qItem* item);
+  // run_set_active false: the activation that follows runs it.
+  void ShowItem(kernel::qItem* item, bool run_set_active = true);
+  void NoteError(std::string error) { m_strLastError = std::move(error); }
   // Shows rows of a name and a value (a page that shows no item).
   void ShowRows(const std::vector<std::pair<std::string, std::string>>& rows);
   [[nodiscard]] kernel::qItem* shown_item() const noexcept { return m_pShown; }
@@ -120,6 +132,9 @@ public:
   BOOL OnKillActive(int flags) override;
   // Destroys the page's controls (nothing when it has none).
   void ResetPage();
+  // The controls stay but are built again when the page next shows an item
+  // (its definition may have changed); the window is disabled until then.
+  void Deactualize();
   // The item goes away: the kill-active code, then the item-detaching code
   // (whose error is dropped).
   void OnItemDetaching();
@@ -161,6 +176,8 @@ private:
   const kernel::qType* m_pActualizedType = nullptr;
   std::string m_strInit, m_strItemDetaching, m_strLastError;
   int m_nBuilds = 0;
+  std::int64_t m_nIdentifier = 0;
+  bool m_bPermanent = false;
 
 public:
   [[nodiscard]] const std::string& page_expression() const noexcept { return m_strPageExpression; }
@@ -174,6 +191,14 @@ struct Inactive_dynamic_pages {
   void remove(const CDynPropertyPage* page);
 };
 Inactive_dynamic_pages& inactive_dynamic_pages();
+
+// The page creator of the hosts: the page of that identifier for the item a
+// server names, when the item's type has such a page and a host of those
+// creator flags (page_creator) wants it; null otherwise. `caption` takes the
+// page's name.
+[[nodiscard]] std::unique_ptr<CDynPropertyPage> create_dynamic_page(std::int64_t identifier, std::string& caption,
+                                                                    CFitServer* server, iStore_document* document,
+                                                                    int creator_flags);
 
 // Installs the page operations of the control base for these pages, and
 // "Target" naming a page's or repository dialog's item while its controls

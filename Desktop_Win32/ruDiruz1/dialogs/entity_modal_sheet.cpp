@@ -10,6 +10,7 @@
 #include "platform/kernel/object_model/q_store.h"
 #include "platform/kernel/object_model/q_type.h"
 #include "platform/kernel/object_model/ui_storage.h"
+#include "platform/kernel/binding/store_document.h"
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vqprp/dpi_scale.h"
@@ -162,10 +163,34 @@ void CEntityModalSheet::OnOK() {
   EndDialog(result);
 }
 
+kernel::qItem* CEntityModalSheet::ActivePageTypeItem() const {
+  auto* page = dynamic_cast<CDynPropertyPage*>(const_cast<CVQDlgTabCtrl&>(m_tab).GetLastActivatedPage());
+  if (!page || !m_pDocument || !m_pDocument->document_store()) return nullptr;
+  return find_page_type_item(*m_pDocument->document_store(), page->GetDefinitionId());
+}
+
 BOOL CEntityModalSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // editing the page's definition belongs to the developer environment
-  if (LOWORD(wParam) == kEditPageType && lParam == 0) return TRUE;
+  if (LOWORD(wParam) == kEditPageType && lParam == 0) {
+    // the item that stands for the active page's definition, shown by the document
+    if (kernel::qItem* item = ActivePageTypeItem()) m_pDocument->ShowItem(*item);
+    return TRUE;
+  }
   return CModalSheet::OnCommand(wParam, lParam);
+}
+
+kernel::qItem* find_page_type_item(const kernel::qStore& store, std::int32_t definition_id) {
+  const kernel::qType* type = store.GetEntityType("PageType");
+  const kernel::qCollection* all = type ? type->GetQAllItemCollection() : nullptr;
+  if (!all || definition_id <= 0) return nullptr;
+  const int property = type->get_property_index("DefinitionId");
+  if (property < 0) return nullptr;
+  for (std::int32_t i = 0; i < all->GetItemsNo(); ++i) {
+    kernel::qItem* item = all->GetItemAtPos(i);
+    if (!item || item->is_deleted()) continue;
+    const std::int32_t* id = item->raw_property(static_cast<std::size_t>(property)).as_i32();
+    if (id && *id == definition_id) return item;
+  }
+  return nullptr;
 }
 
 CEntityModalSheet* current_modal_entity_sheet() {
@@ -186,8 +211,8 @@ bool close_modal_dialog(int code) {
 }
 
 int open_entity_property_sheet(CFitServer* item_server, iStore_document* document, const std::string& title,
-                               const std::string& close_caption, const std::string& third_caption, bool, int,
-                               int owner_id, bool, int flags) {
+                               const std::string& close_caption, const std::string& third_caption, bool option_a,
+                               int option_b, int owner_id, bool option_c, int flags) {
   kernel::qItem* item = item_server ? item_server->GetDocItem() : nullptr;
   if (!item || item->is_deleted()) return IDCANCEL;
   CFocusState focus(true);
@@ -196,6 +221,7 @@ int open_entity_property_sheet(CFitServer* item_server, iStore_document* documen
   info.values[0] = 2;
   CEntityModalSheet sheet(info, *item, document, title, close_caption, third_caption, question);
   sheet.RestrictToOwner(owner_id);
+  sheet.SetOptions(option_a, option_b, option_c);
   // one undo step: Cancel takes it back whole
   qThread* thread = kernel::current_calling_thread();
   kernel::qThread_store_state* state = thread ? thread->store_state : nullptr;
@@ -209,7 +235,16 @@ int open_entity_property_sheet(CFitServer* item_server, iStore_document* documen
     {
       std::optional<kernel::Undo_section> section;
       if (state) section.emplace(thread);
-      result = static_cast<int>(sheet.DoModal());
+      // the main window's nesting counter is raised for the modal run
+      const User_dialog_frame_services& frame = user_dialog_frame_services();
+      if (frame.enter_nesting) frame.enter_nesting();
+      try {
+        result = static_cast<int>(sheet.DoModal());
+      } catch (...) {
+        if (frame.leave_nesting) frame.leave_nesting();
+        throw;
+      }
+      if (frame.leave_nesting) frame.leave_nesting();
     }
     std::erase_if(open_sheets(), [&](const Open_sheet& s) { return s.sheet == &sheet; });
   } catch (...) {

@@ -5,6 +5,7 @@
 // calling store thread: Cancel takes back everything its pages committed,
 // closing keeps it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class iStore_document;
 
 namespace kernel {
 class qItem;
+class qStore;
 }
 
 class CEntityModalSheet : public CModalSheet {
@@ -34,6 +36,18 @@ public:
   [[nodiscard]] int GetPageCount() const noexcept { return static_cast<int>(m_pages.size()); }
   [[nodiscard]] CDynPropertyPage* GetPage(int index) const;
   [[nodiscard]] const std::string& closing_question() const noexcept { return m_strQuestion; }
+  // The caller's three options (two flags and a number), kept for the sheet.
+  void SetOptions(bool a, int b, bool c) noexcept {
+    m_bOptionA = a;
+    m_nOptionB = b;
+    m_bOptionC = c;
+  }
+  [[nodiscard]] bool option_a() const noexcept { return m_bOptionA; }
+  [[nodiscard]] int option_b() const noexcept { return m_nOptionB; }
+  [[nodiscard]] bool option_c() const noexcept { return m_bOptionC; }
+  // The item of type "PageType" that stands for the active page's
+  // definition; null when there is none.
+  [[nodiscard]] kernel::qItem* ActivePageTypeItem() const;
 
   INT_PTR DoModal() override;
 
@@ -55,6 +69,8 @@ private:
   iStore_document* m_pDocument;
   std::string m_strQuestion;
   int m_nOwner = -1;
+  bool m_bOptionA = false, m_bOptionC = false;
+  int m_nOptionB = 0;
   std::vector<std::unique_ptr<CDynPropertyPage>> m_pages;
 };
 
@@ -67,6 +83,10 @@ private:
 int open_entity_property_sheet(CFitServer* item_server, iStore_document* document, const std::string& title,
                                const std::string& close_caption, const std::string& third_caption, bool option_a,
                                int option_b, int owner_id, bool option_c, int flags);
+
+// The item of type "PageType" whose "DefinitionId" is that definition's id;
+// null when the store has none.
+[[nodiscard]] kernel::qItem* find_page_type_item(const kernel::qStore& store, std::int32_t definition_id);
 
 // The modal entity sheet open now (the innermost); null when none.
 [[nodiscard]] CEntityModalSheet* current_modal_entity_sheet();

@@ -78,6 +78,7 @@ void CVQPropertyExplorer::put_type_pages(const CTypeDocItem& shown) {
     if (m_ownedPage->m_hWnd) m_ownedPage->DestroyWindow();
     m_ownedPage.reset();
   }
+  clear_item_pages();
   clear_type_pages();
   const kernel::qType* type = shown.GetEntityType();
   if (type && m_pDocument) m_pDocument->GetTypePages(*type, m_pageSet, shown.member());

@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CVQPropertyExplorer, CWnd)
 ON_WM_PAINT()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
+ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
@@ -28,6 +29,11 @@ namespace {
 
 Explorer_page_factory g_factory;
 iExplorer_observer* g_observer = nullptr;
+
+std::vector<CVQPropertyExplorer*>& explorers() {
+  static std::vector<CVQPropertyExplorer*> list;
+  return list;
+}
 
 LPARAM pack(kernel::Item_id id) {
   return static_cast<LPARAM>((static_cast<std::uint64_t>(id.origin) << 32) | id.number);
@@ -180,7 +186,35 @@ std::vector<std::string> member_names(const kernel::qType& type);
 void set_explorer_page_factory(Explorer_page_factory factory) { g_factory = std::move(factory); }
 void set_explorer_observer(iExplorer_observer* observer) noexcept { g_observer = observer; }
 
+const std::vector<CVQPropertyExplorer*>& live_property_explorers() { return explorers(); }
+
+kernel::qItem* find_property_explorer_item(const iStore_document* document) {
+  if (!document) return nullptr;
+  // the explorer of the active window, else the document's first one
+  CVQPropertyExplorer* found = nullptr;
+  HWND active = nullptr;
+  if (auto* frame = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd()); frame && frame->m_hWndMDIClient)
+    active = reinterpret_cast<HWND>(::SendMessageA(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0));
+  for (CVQPropertyExplorer* explorer : explorers()) {
+    if (explorer->document() != document) continue;
+    if (!found) found = explorer;
+    if (active && explorer->m_hWnd && ::IsChild(active, explorer->m_hWnd)) {
+      found = explorer;
+      break;
+    }
+  }
+  if (!found) return nullptr;
+  Fit_call call;
+  call.code = fit_code::call_shown_item;
+  if (!found->GetServer().CallServer(call)) return nullptr;
+  return call.item;
+}
+
 bool CExplorerServer::CallServer(Fit_call& call) {
+  if (call.code == fit_code::call_shown_item) {
+    call.item = m_owner->current_item();
+    return call.item != nullptr;
+  }
   if (call.code == fit_code::call_1000000A) {
     call.result = reinterpret_cast<std::int64_t>(m_owner->GetActivePage());
     return call.result != 0;
@@ -208,9 +242,10 @@ bool CExplorerServer::Set(std::uint32_t what, const variant& value) {
 
 kernel::qItem* CExplorerServer::GetDocItem() const { return m_owner->current_item(); }
 
-CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) {}
+CVQPropertyExplorer::CVQPropertyExplorer() : m_server(*this) { explorers().push_back(this); }
 
 CVQPropertyExplorer::~CVQPropertyExplorer() {
+  std::erase(explorers(), this);
   if (m_pFolders) m_pFolders->remove_client(this);
   // The focus activator must not keep a server that goes with the explorer.
   auto& activator = kernel::focus_activator;
@@ -218,7 +253,30 @@ CVQPropertyExplorer::~CVQPropertyExplorer() {
                          &activator.recorded_server})
     if (*p && (*p == m_current.get() || *p == &m_server)) *p = nullptr;
   m_ownedPage.reset();
+  m_itemPages.clear();
   m_propertyPage.reset();
+}
+
+void CVQPropertyExplorer::OnDestroy() {
+  if (auto* page = dynamic_cast<CDynPropertyPage*>(m_pPage)) {
+    try {
+      page->OnItemDetaching();
+    } catch (const std::exception&) {
+      // the window goes whatever the page's code says
+    }
+    page->OnKillActive(0);
+  }
+  CWnd::OnDestroy();
+}
+
+void CVQPropertyExplorer::detach_active_page() {
+  auto* page = dynamic_cast<CDynPropertyPage*>(m_pPage);
+  if (!page || !page->shown_item()) return;
+  try {
+    page->OnItemDetaching();
+  } catch (const std::exception&) {
+    // the next item is shown whatever the page's code says
+  }
 }
 
 BOOL CVQPropertyExplorer::Create(CWnd* parent, UINT id, iStore_document* document, kernel::qStore* store) {
@@ -344,7 +402,7 @@ void CVQPropertyExplorer::UpdateTreeAvailability(bool available) {
 
 std::string CVQPropertyExplorer::GetPageName(CWnd* page) const {
   if (!page) return {};
-  if (m_propertyPage && page == m_propertyPage.get()) return m_propertyPage->GetTitle();
+  if (auto* dynamic = dynamic_cast<CDynPropertyPage*>(page)) return dynamic->GetTitle();
   char text[256] = {};
   if (page->m_hWnd) ::GetWindowTextA(page->m_hWnd, text, sizeof text);
   return text;
@@ -386,6 +444,7 @@ void CVQPropertyExplorer::ShowServer(int, CFitServer* server, int) {
 }
 
 void CVQPropertyExplorer::show(CFitServer* server, bool record) {
+  if (!server || !m_current || !CHistory::IsSameObject(server, m_current.get())) detach_active_page();
   m_current = server;
   const auto* type = dynamic_cast<const CTypeDocItem*>(server);
   // the page left is kept in the entry being left
@@ -410,6 +469,16 @@ void CVQPropertyExplorer::replace_page(kernel::qItem* item) {
     if (m_ownedPage && m_ownedPage->m_hWnd) m_ownedPage->DestroyWindow();
     m_ownedPage.reset(page);
   }
+  // an item whose type gives several pages shows them as tabs
+  if (!page && item && put_item_pages(*item)) {
+    if (m_propertyPage) {
+      m_propertyPage->ShowItem(nullptr);
+      if (m_propertyPage->m_hWnd) m_propertyPage->ShowWindow(SW_HIDE);
+    }
+    layout();
+    return;
+  }
+  clear_item_pages();
   if (m_propertyPage) {
     m_propertyPage->ShowItem(page ? nullptr : item);
     if (m_propertyPage->m_hWnd) m_propertyPage->ShowWindow(page || !item ? SW_HIDE : SW_SHOW);
@@ -490,7 +559,9 @@ void CVQPropertyExplorer::layout() {
     ::SendMessageA(m_tabs.m_hWnd, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
     area = display;
   }
-  for (CWnd* page : {static_cast<CWnd*>(m_ownedPage.get()), static_cast<CWnd*>(m_propertyPage.get())})
+  std::vector<CWnd*> pages{m_ownedPage.get(), m_propertyPage.get()};
+  for (const auto& item_page : m_itemPages) pages.push_back(item_page.get());
+  for (CWnd* page : pages)
     if (page && page->m_hWnd)
       ::MoveWindow(page->m_hWnd, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
                    std::max<LONG>(area.bottom - area.top, 0), TRUE);
@@ -556,7 +627,11 @@ void CVQPropertyExplorer::fill_node(HTREEITEM node, kernel::Item_id id) {
 BOOL CVQPropertyExplorer::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header->idFrom == kTabsId && header->code == TCN_SELCHANGE) {
-    show_type_tab(static_cast<int>(::SendMessageA(m_tabs.m_hWnd, TCM_GETCURSEL, 0, 0)));
+    const int tab = static_cast<int>(::SendMessageA(m_tabs.m_hWnd, TCM_GETCURSEL, 0, 0));
+    if (m_itemPages.empty())
+      show_type_tab(tab);
+    else
+      show_item_tab(tab);
     if (pResult) *pResult = 0;
     return TRUE;
   }

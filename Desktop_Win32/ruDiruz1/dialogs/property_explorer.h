@@ -37,6 +37,12 @@ public:
 };
 void set_explorer_observer(iExplorer_observer* observer) noexcept;
 
+// The explorers alive now, the oldest first.
+[[nodiscard]] const std::vector<CVQPropertyExplorer*>& live_property_explorers();
+// The item the explorer of the document's active window shows (asked through
+// the explorer's server); null when there is no explorer or it shows none.
+[[nodiscard]] kernel::qItem* find_property_explorer_item(const iStore_document* document);
+
 // The data-server part of an explorer: the views' servers link to it.
 class CExplorerServer : public CFitServer {
 public:
@@ -81,6 +87,15 @@ public:
   void ShowType(const kernel::qType& type, const std::string& member = {});
   // Asks the document again for the pages of the type shown.
   void RebuildPages();
+  // Builds the pages of what is shown again (their definitions may have
+  // changed), keeping the active one.
+  void RefreshPages();
+  // The pages of the item shown when its type gives several: one tab each,
+  // in the page set's order; empty otherwise.
+  [[nodiscard]] int GetItemPageCount() const noexcept { return static_cast<int>(m_itemPages.size()); }
+  [[nodiscard]] CDynPropertyPage* GetItemPage(int index) const;
+  // Activates the item page of that tab (the tab control's selection follows).
+  void ActivateItemTab(int tab);
   // The type pages shown: the document's request set and the identifier of each tab, in tab order.
   [[nodiscard]] const CPagesSet& GetPagesSet() const noexcept { return m_pageSet; }
   [[nodiscard]] const std::vector<std::int64_t>& tab_pages() const noexcept { return m_tabPages; }
@@ -137,6 +152,8 @@ protected:
   afx_msg void OnPaint();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSetFocus(CWnd*);
+  // The active page lets go of its item (its hooks run) and is left.
+  afx_msg void OnDestroy();
   // Ctrl+click on the bar goes Forward, Ctrl+Shift+click Back.
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -150,6 +167,13 @@ private:
   // The type pages of a type server: tabs from the document's request set, the selected one shown.
   void put_type_pages(const CTypeDocItem& shown);
   void show_type_tab(int tab);
+  // The item's pages as tabs when its type gives more than one; false (and
+  // none) otherwise.
+  bool put_item_pages(kernel::qItem& item);
+  void clear_item_pages();
+  void show_item_tab(int tab);
+  // The page showing an item lets go of it before another is shown.
+  void detach_active_page();
   // Selects the tab of that page identifier, when the type shown has it and another tab is active.
   void activate_type_page(std::int64_t identifier);
   // Back or Forward through the history, the page left kept in its entry and the entry's page shown again.
@@ -189,6 +213,10 @@ private:
   CTypeFolderServer* m_pFolders = nullptr;
   HTREEITEM m_folderNode = nullptr;
   CWnd m_tabs;
+  std::vector<std::unique_ptr<CDynPropertyPage>> m_itemPages;
+  std::vector<std::int64_t> m_itemPageIds;
+  CPagesSet m_itemSet;  // the requests the item pages were made from
+  int m_nItemTab = -1;
   CPagesSet m_pageSet;
   std::vector<std::int64_t> m_tabPages;
   std::int64_t m_activeTab = 0;

@@ -26,6 +26,7 @@ std::string marks_text(const kernel::SUserPageInfo& page) {
   if (page.sheet) marks += "S";
   if (page.explorer) marks += "E";
   if (page.exact_item) marks += "X";
+  if (page.permanent) marks += "P";
   return marks.empty() ? "-" : marks;
 }
 

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +56,11 @@ public:
   kernel::qStore* store = nullptr;
   Viz_interpreter* basic_interpreter() override { return basic; }
   kernel::qStore* document_store() override { return store; }
+  bool ShowItem(kernel::qItem& item) override {
+    shown.push_back(item.GetName());
+    return true;
+  }
+  std::vector<std::string> shown;  // the items the document was asked to show
 };
 
 // Acts on the first visible dialog of the thread once it shows.
@@ -121,6 +128,7 @@ protected:
     ASSERT_TRUE(system);
     Dialog_slot_host host;
     host.current_document = [this]() -> iStore_document* { return &document; };
+    host.set_document_mode = [this](int mode) { modes.push_back(mode); };
     add_dialog_system_slots(*system, std::move(host));
     vm().SetValue("web_domodal_return", basic_value::from_int(-99));
     vm().SetValue("Left", basic_value::from_int(0));
@@ -151,6 +159,7 @@ protected:
 
   Test_document document;
   std::shared_ptr<kernel::iSystem_ext> system;
+  std::vector<int> modes;  // what SetCurrentDocumentMode asked of the program
 };
 
 TEST_F(User_dialogs, TheBundledActivityDialogsCarryTheirControlsByKind) {
@@ -596,6 +605,65 @@ TEST_F(User_dialogs, PopupItemRunsTheItemsPagesInOneUndoStepThatCancelTakesBackW
       EXPECT_EQ(store->GetQItem("A11")->get_property_str("Code"), old_code) << c.how;
     }
   }
+}
+
+// The activity's two pages are tabs of the sheet, switched by a click; the
+// caller's options reach the sheet; "edit page type" asks the document to
+// show the item that stands for the active page's definition.
+int g_sheet_nesting = 0;
+
+TEST_F(User_dialogs, PopupItemsSheetSwitchesItsTabsAndShowsTheActivePagesType) {
+  User_dialog_frame_services services;
+  services.enter_nesting = [] { ++g_sheet_nesting; };
+  services.leave_nesting = [] { --g_sheet_nesting; };
+  set_user_dialog_frame_services(services);
+  int nesting_during = -1;
+  int pages = 0, active_after_click = -1;
+  bool a = false, c = false;
+  int b = 0;
+  std::vector<std::string> shown_before_click;
+  Dialog_script script;
+  script.act = [&](HWND) {
+    CEntityModalSheet* sheet = current_modal_entity_sheet();
+    if (!sheet) return;
+    pages = sheet->GetPageCount();
+    nesting_during = g_sheet_nesting;
+    a = sheet->option_a();
+    b = sheet->option_b();
+    c = sheet->option_c();
+    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, CEntityModalSheet::kEditPageType, 0);
+    shown_before_click = document.shown;
+    HWND tabs = sheet->GetTabCtrl().m_hWnd;
+    RECT r{};
+    ::SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(tabs, WM_LBUTTONUP, 0, at);
+    pump_as_the_program();
+    active_after_click = sheet->GetTabCtrl().GetActiveIndex();
+    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, CEntityModalSheet::kEditPageType, 0);
+    ::PostMessageA(::GetDlgItem(sheet->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(run_modal("system.PopupItem(A11, \"A11\", \"\", \"\", 1, 5, -1, 1, 0)", script), IDCANCEL);
+  ASSERT_NE(script.seen, nullptr);
+  EXPECT_EQ(pages, 2);
+  EXPECT_TRUE(a);
+  EXPECT_EQ(b, 5);
+  EXPECT_TRUE(c);
+  EXPECT_EQ(shown_before_click, std::vector<std::string>{"ActivityPageType"});
+  EXPECT_EQ(active_after_click, 1);
+  EXPECT_EQ(document.shown, (std::vector<std::string>{"ActivityPageType", "ActivityNotesType"}));
+  EXPECT_EQ(find_page_type_item(*store, 9999), nullptr);
+  EXPECT_EQ(nesting_during, 1) << "the main window's nesting counter is raised while the sheet runs";
+  EXPECT_EQ(g_sheet_nesting, 0);
+  set_user_dialog_frame_services({});
+}
+
+// A deferred refresh is asked of the program with its mode, which Basic gets back.
+TEST_F(User_dialogs, SetCurrentDocumentModeAsksTheProgramForTheRefresh) {
+  EXPECT_EQ(vm().Evaluate("system.SetCurrentDocumentMode(1)").to_int(), 1);
+  EXPECT_EQ(vm().Evaluate("system.SetCurrentDocumentMode(0)").to_int(), 0);
+  EXPECT_EQ(modes, (std::vector<int>{1, 0}));
 }
 
 TEST_F(User_dialogs, PopupItemOfNoItemSaysSoAndShowBasicOutputNeedsTheDataItem) {

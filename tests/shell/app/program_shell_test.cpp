@@ -710,6 +710,8 @@ TEST_F(KavraShell, TheViewsBasicCommandsAnswerItsExplorersPagesAndRefuseUnusable
       {"x = CZeriVidView.GetPage(\"Activities Gantt\", 1)", false},
       {"x = CZeriVidView.GetPage(\"Properties\")", false},
       {"x = CZeriVidView.GetActivePage(1)", false},
+      // the table's page is no run-time page: it has no controls to answer
+      {"x = CZeriVidView.GetActivePage().GetControl(\"NameEdit\")", false},
       // the tree of the whole store: its path is the prefix "http:\" alone
       {"If Len(CZeriVidView.GetRootPath()) <> 6 Then x = NotThat.Name", true},
       {"CZeriVidView.SetRootPath(L2)", true},

@@ -179,6 +179,13 @@ void add_dialog_system_slots(kernel::iSystem_ext& system, Dialog_slot_host host)
     close_modal_dialog(code);
     return basic_value::from_int(code);
   });
+  // mode -> the mode: 1 rebuilds the pages of sheets and explorers, 2 the user
+  // interface, at the document's next idle pass with no Basic running; 0 now
+  system.add_slot("SetCurrentDocumentMode", [shared](Slot_arguments& a) {
+    const int mode = a.number(0);
+    if (shared->set_document_mode) shared->set_document_mode(mode);
+    return basic_value::from_int(mode);
+  });
   system.add_slot("CloseActiveDialog", [](Slot_arguments&) {
     close_modal_dialog(IDOK);
     return basic_value::from_int(0);

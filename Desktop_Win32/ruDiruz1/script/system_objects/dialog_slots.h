@@ -8,7 +8,8 @@
 // "CloseActiveDialog", "CloseWindow" (a window of the calling thread only), "IsModalDialogOpen",
 // "GotoItem", "RefreshItemWindow"; "PopupItem", the item's pages in a modal sheet whose run is one
 // undo step taken back when cancelled; "ShowBasicOutput", the "BasicOutput" dialog over the
-// interpreter's data item).
+// interpreter's data item; "SetCurrentDocumentMode", a deferred refresh of the pages or the user
+// interface).
 
 #include <functional>
 #include <string>
@@ -25,6 +26,9 @@ struct Dialog_slot_host {
   std::function<iStore_document*()> current_document;
   // Shows the item (its server) with the three options; false when it could not.
   std::function<bool(CFitServer* item, bool activate_first_page, bool new_view, bool skip_hook)> goto_item;
+  // Mode 1 asks the pages of every sheet and explorer to be built again, mode
+  // 2 the whole user interface, once Basic is idle; mode 0 refreshes it now.
+  std::function<void(int mode)> set_document_mode;
   // A line of the program's activity log.
   std::function<void(const std::string& line)> log;
 };

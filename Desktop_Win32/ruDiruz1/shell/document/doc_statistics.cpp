@@ -204,5 +204,16 @@ void AddDocumentSystemSlots(kernel::iSystem_ext& system) {
     return doc && doc->GotoItem(item, activate_first, false);
   };
   dialogs.log = [](const std::string& line) { Activity_register(8, 5) << line; };
+  dialogs.set_document_mode = [](int mode) {
+    CZeriVidDoc* doc = CurrentThreadDocument();
+    if (mode != 0) {
+      // carried out by the document's idle work once no Basic runs
+      set_current_exp_doc(doc, mode);
+      return;
+    }
+    if (doc) doc->RefreshUserInterface();
+    if (CWnd* main = AfxGetMainWnd(); main && main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+      static_cast<CFrameWnd*>(main)->RecalcLayout(TRUE);
+  };
   add_dialog_system_slots(system, std::move(dialogs));
 }

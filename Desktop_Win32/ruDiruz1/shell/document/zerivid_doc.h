@@ -224,6 +224,12 @@ public:
   // The built-in definition pages of a type or member, then the repository's
   // pages of the item that stands for it (BuildTypePages).
   void GetTypePages(const kernel::qType& type, CPagesSet& requests, std::string_view member) override;
+  // Goes to the item (queued for the idle work, as a go-to request).
+  bool ShowItem(kernel::qItem& item) override {
+    if (!document_store()) return false;
+    GotoStoreItem(item);
+    return true;
+  }
   // The repository-defined pages of an item; `flag`, `name` and `extra` are the
   // build's nesting level, caption prefix and caption map.
   virtual void BuildTypePages(kernel::qItem* item, CPagesSet& requests, kernel::qItem* type_item, int flag,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/dyn_property_page.h"
+#include "dialogs/page_basic_commands.h"
 #include "dialogs/property_explorer.h"
 #include "platform/kernel/basic/basic_object.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -137,6 +138,11 @@ private:
     if (!explorer || !m_view->CallServer(call)) return false;
     CWnd* page = explorer->GetActivePage();
     if (!page || call.result != reinterpret_cast<std::int64_t>(page)) return false;
+    // a run-time page answers its commands ("GetControl", "GetGrid") too
+    if (auto* dynamic = DYNAMIC_DOWNCAST(CDynPropertyPage, page); dynamic && dynamic->m_hWnd) {
+      result = basic_value::from_object(make_page_basic_object(*dynamic, explorer->GetPageName(page)));
+      return true;
+    }
     result = basic_value::from_object(std::make_shared<Explorer_page_object>(explorer->GetPageName(page)));
     return true;
   }

@@ -32,6 +32,7 @@ dialog ActivityPage 5001 size 420 300
     flags 0x10
   end
   control 11 edit 96 8 200 20
+    name "NameEdit"
     value "self.Name"
     target "self.Name = UserInput"
     state "IIf(self.Locked, 1, 0)"
@@ -54,6 +55,7 @@ dialog ActivityPage 5001 size 420 300
 end dialog
 extra 5001
   control 20 button 8 270 70 21
+    name "MoreButton"
     caption "More"
   end
 end extra
@@ -92,6 +94,8 @@ TEST(UiDefinitions, TheTextFormCompilesEveryFieldAndWritesBackTheSameDefinition)
   const CControlDef& edit = d.controls[1];
   EXPECT_EQ(edit.kind, 1);
   EXPECT_EQ(edit.target_expression, "self.Name = UserInput");
+  EXPECT_EQ(edit.name, "NameEdit");
+  EXPECT_EQ(d.controls[0].name, "");
   EXPECT_EQ(edit.right.offset, -8);
   EXPECT_EQ(edit.right.percent, 100);
   EXPECT_EQ(d.controls[2].kind, 20);
@@ -130,9 +134,48 @@ TEST(UiDefinitions, TheStoreFileKeepsTheDefinitionsOfItsOwnLayer) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(*back, d);
   ASSERT_EQ(again.ui_storage().GetExtraControls(5001).size(), 1u);
+  EXPECT_EQ(again.ui_storage().GetExtraControls(5001)[0]->name, "MoreButton");
   std::vector<std::uint8_t> rewritten;
   ASSERT_TRUE(write_store_layer(again, 0, Store_file_kind::repository, rewritten, error)) << error;
   EXPECT_EQ(rewritten, bytes);
+}
+
+// Names have a section of their own: definitions without names give the
+// bytes of before, and such files read back with no names.
+TEST(UiDefinitions, ControlNamesAreASectionOfTheirOwnThatFilesWithoutNamesDoNotHave) {
+  qStore named;
+  compiled(named);
+  std::vector<std::uint8_t> with_names;
+  std::string error;
+  ASSERT_TRUE(write_store_layer(named, 0, Store_file_kind::repository, with_names, error)) << error;
+  const std::uint8_t tag[4] = {'u', 'd', 'n', 'm'};
+  EXPECT_NE(std::search(with_names.begin(), with_names.end(), std::begin(tag), std::end(tag)), with_names.end());
+
+  std::string source = kSource;
+  for (const char* line : {"    name \"NameEdit\"\n", "    name \"MoreButton\"\n"})
+    source.erase(source.find(line), std::string(line).size());
+  qStore plain;
+  compiled(plain, source.c_str());
+  std::vector<std::uint8_t> without;
+  ASSERT_TRUE(write_store_layer(plain, 0, Store_file_kind::repository, without, error)) << error;
+  EXPECT_EQ(std::search(without.begin(), without.end(), std::begin(tag), std::end(tag)), without.end());
+  EXPECT_LT(without.size(), with_names.size());
+  qStore again;
+  const Store_file_kind kind = Store_file_kind::repository;
+  ASSERT_TRUE(read_store_file(again, without, "dialogs.vsr", &kind, 0).ok());
+  ASSERT_NE(again.ui_storage().GetDialogDef(5001), nullptr);
+  for (const CControlDef& c : again.ui_storage().GetDialogDef(5001)->controls) EXPECT_EQ(c.name, "") << c.id;
+
+  // a names section naming a control the layer does not hold is refused
+  std::vector<std::uint8_t> bad = with_names;
+  const auto at = std::search(bad.begin(), bad.end(), std::begin(tag), std::end(tag));
+  const std::size_t control_at = static_cast<std::size_t>(at - bad.begin()) + 8 + 4 + 4;
+  bad[control_at] ^= 0x55;
+  bad = kernel::test_support::with_fixed_checksums(bad);
+  qStore damaged;
+  const auto read = read_store_file(damaged, bad, "dialogs.vsr", &kind, 0);
+  EXPECT_FALSE(read.ok());
+  EXPECT_NE(read.error.find("control names section"), std::string::npos) << read.error;
 }
 
 TEST(UiDefinitions, FilesSavedBeforeDefinitionsReadAsBeforeAndKeepTheirBytes) {
@@ -192,6 +235,10 @@ TEST(UiDefinitions, DamagedSectionsAndBadTextAreRefusedWithTheirPlace) {
       {"dialog A 1 size 1 1\n", "d.kvs:2: dialog \"A\" has no end dialog"},
       {"dialog A 1 size 1 1\nend dialog\ndialog a 2 size 1 1\nend dialog\n", "the dialog name \"a\" is taken"},
       {"dialog A 1 size 1 1\n  control 1 edit 0 0 -1 1\n  end\nend dialog\n", "d.kvs:3: control ID KIND"},
+      {"dialog A 1 size 1 1\n  control 1 edit 0 0 1 1\n  name \"a\"\n  name \"b\"\n  end\nend dialog\n",
+       "d.kvs:5: a control has one name of one line"},
+      {"dialog A 1 size 1 1\n  control 1 edit 0 0 1 1\n  name \"\"\n  end\nend dialog\n",
+       "d.kvs:4: a control has one name of one line"},
   };
   for (const Case& c : cases) {
     qStore s;

@@ -13,6 +13,7 @@ inline constexpr std::int32_t data_142200 = 142200;
 inline constexpr std::uint32_t call_1000000A = 0x1000000A;
 inline constexpr std::uint32_t call_10000009 = 0x10000009;
 inline constexpr std::uint32_t call_build_menu = 0xB0000000;
+inline constexpr std::uint32_t call_shown_item = 0xC00000;  // the item an explorer shows, in the result
 // Run commands
 inline constexpr std::uint32_t run_B000 = 0xB000;
 inline constexpr std::uint32_t run_refresh_sensors = 0x10000012;  // re-evaluate invalid sensors now

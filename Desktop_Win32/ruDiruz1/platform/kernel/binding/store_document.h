@@ -12,6 +12,7 @@ class Viz_interpreter;
 class CPagesSet;
 
 namespace kernel {
+class qItem;
 class qStore;
 class qType;
 }  // namespace kernel
@@ -26,6 +27,9 @@ public:
   [[nodiscard]] virtual std::string history_move_handler() const { return {}; }
   // The pages a sheet shows for a type, or for one of its members (empty: the type).
   virtual void GetTypePages(const kernel::qType& /*type*/, CPagesSet& /*requests*/, std::string_view /*member*/) {}
+  // Brings the item up in the document's window (its explorer shows it);
+  // false when the document shows no items.
+  virtual bool ShowItem(kernel::qItem& /*item*/) { return false; }
   // Whether the old definition pages of types and members are shown too.
   [[nodiscard]] virtual bool IsOldTypePagesVisible() const { return m_bOldTypePagesVisible; }
   void SetOldTypePagesVisible(bool visible) noexcept { m_bOldTypePagesVisible = visible; }

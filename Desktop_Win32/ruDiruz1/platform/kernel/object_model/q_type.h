@@ -75,6 +75,7 @@ struct SUserPageInfo {
   bool sheet = false;
   bool explorer = false;
   bool exact_item = false;
+  bool permanent = false;  // the page keeps its controls whatever the type of the item shown
   std::int32_t order = 0;
   std::int32_t value = 0;
   std::int32_t selected_mark = 0;  // also the page's mark in a selected set

@@ -63,6 +63,26 @@ void CUIStorage::add_extra_control(std::int32_t dialog_id, CControlDef control, 
   m_extra.push_back({dialog_id, origin, std::move(control)});
 }
 
+bool CUIStorage::set_control_name(std::int32_t dialog_id, std::uint32_t origin, std::int32_t control_id, bool extra,
+                                  std::string name) {
+  if (extra) {
+    for (Extra& e : m_extra)
+      if (e.dialog_id == dialog_id && e.origin == origin && e.control.id == control_id) {
+        e.control.name = std::move(name);
+        return true;
+      }
+    return false;
+  }
+  for (auto& d : m_dialogs)
+    if (d->id == dialog_id && d->origin == origin)
+      for (CControlDef& c : d->controls)
+        if (c.id == control_id) {
+          c.name = std::move(name);
+          return true;
+        }
+  return false;
+}
+
 std::vector<const CDialogDef*> CUIStorage::of_layer(std::uint32_t origin) const {
   std::vector<const CDialogDef*> out;
   for (const auto& d : m_dialogs)

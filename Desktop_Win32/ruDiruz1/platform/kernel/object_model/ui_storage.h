@@ -40,6 +40,7 @@ struct CControlDef {
   Edge_placement left, right, top, bottom;
   std::int32_t user_value = 0;
   std::int32_t grid_type_item = 0;
+  std::string name;  // Basic finds the control by it ("GetControl"); empty for none
   std::string caption;
   std::string value_expression;
   std::string target_expression;
@@ -81,6 +82,10 @@ public:
   // when its id is 0 or its name is empty or taken in the layer by another id.
   bool put(CDialogDef definition, std::string* why = nullptr);
   void add_extra_control(std::int32_t dialog_id, CControlDef control, std::uint32_t origin);
+  // Names the control of that id in the layer's definition of the dialog
+  // (or among the controls the layer adds to it); false when there is none.
+  bool set_control_name(std::int32_t dialog_id, std::uint32_t origin, std::int32_t control_id, bool extra,
+                        std::string name);
   // Definitions of a layer in the order put.
   [[nodiscard]] std::vector<const CDialogDef*> of_layer(std::uint32_t origin) const;
   [[nodiscard]] std::vector<std::pair<std::int32_t, const CControlDef*>> extra_of_layer(std::uint32_t origin) const;

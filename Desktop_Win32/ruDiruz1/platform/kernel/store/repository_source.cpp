@@ -279,7 +279,7 @@ public:
         if (m.name.empty() || m.procedure.empty() || !l.at_end()) return fail(n, "method Name procedure [in module]");
         if (!type->add_method(m)) return fail(n, "method \"" + m.name + "\" is defined twice");
       } else if (key == "page") {
-        // page id "Name" definition order marks: S sheet, E explorer, X exact item, - none
+        // page id "Name" definition order marks: S sheet, E explorer, X exact item, P permanent, - none
         SUserPageInfo page;
         std::string id_word(l.word());
         auto page_name = l.string();
@@ -291,9 +291,9 @@ public:
         const long def = std::strtol(def_word.c_str(), &e2, 0);
         const long order = std::strtol(order_word.c_str(), &e3, 0);
         if (id_word.empty() || *e1 || !page_name || def_word.empty() || *e2 || order_word.empty() || *e3 ||
-            marks.empty() || !l.at_end() || marks.find_first_not_of("SEX-") != std::string::npos || pid < INT32_MIN ||
+            marks.empty() || !l.at_end() || marks.find_first_not_of("SEXP-") != std::string::npos || pid < INT32_MIN ||
             pid > INT32_MAX || def < INT32_MIN || def > INT32_MAX || order < INT32_MIN || order > INT32_MAX)
-          return fail(n, "page id \"Name\" definition order marks (S, E, X or -)");
+          return fail(n, "page id \"Name\" definition order marks (S, E, X, P or -)");
         page.page_id = static_cast<std::int32_t>(pid);
         page.name = std::move(*page_name);
         page.definition_id = static_cast<std::int32_t>(def);
@@ -301,6 +301,7 @@ public:
         page.sheet = marks.find('S') != std::string::npos;
         page.explorer = marks.find('E') != std::string::npos;
         page.exact_item = marks.find('X') != std::string::npos;
+        page.permanent = marks.find('P') != std::string::npos;
         if (!type->add_page(std::move(page))) return fail(n, "page " + id_word + " is defined twice");
       } else if (key == "extra") {
         // extra order "item" "condition" "caption" marks: K keep the item, D disabled, - none
@@ -446,7 +447,8 @@ public:
       const std::size_t n = lines[i].number;
       std::string key(l.word());
       if (key == "end") return l.at_end() ? true : fail(n, "end is expected");
-      std::string* text = key == "caption" ? &c.caption
+      std::string* text = key == "name"      ? &c.name
+                          : key == "caption" ? &c.caption
                           : key == "value" ? &c.value_expression
                           : key == "target" ? &c.target_expression
                           : key == "state" ? &c.state_expression
@@ -455,6 +457,8 @@ public:
       if (text) {
         auto str = l.string();
         if (!str || !l.at_end()) return fail(n, key + " \"text\" is expected");
+        if (text == &c.name && (!c.name.empty() || str->empty() || str->find('\n') != std::string::npos))
+          return fail(n, "a control has one name of one line");
         if (!text->empty()) *text += '\n';
         *text += *str;
         continue;
@@ -694,6 +698,7 @@ std::string write_dialog_source(const CDialogDef& d, const CUIStorage* storage) 
       if (code == c.kind) kind = name;
     line(2, "control " + std::to_string(c.id) + " " + kind + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
                 " " + std::to_string(c.width) + " " + std::to_string(c.height));
+    texts(4, "name", c.name);
     texts(4, "caption", c.caption);
     texts(4, "value", c.value_expression);
     texts(4, "target", c.target_expression);

@@ -203,7 +203,8 @@ void write_types(Byte_writer& w, const qStore& store, std::uint32_t origin) {
       w.i32(page.definition_id);
       w.str(page.text1);
       w.str(page.text2);
-      w.u8(static_cast<std::uint8_t>((page.sheet ? 1 : 0) | (page.explorer ? 2 : 0) | (page.exact_item ? 4 : 0)));
+      w.u8(static_cast<std::uint8_t>((page.sheet ? 1 : 0) | (page.explorer ? 2 : 0) | (page.exact_item ? 4 : 0) |
+                                            (page.permanent ? 8 : 0)));
       w.i32(page.order);
       w.i32(page.value);
       w.i32(page.selected_mark);
@@ -477,6 +478,7 @@ public:
         page.sheet = (marks & 1) != 0;
         page.explorer = (marks & 2) != 0;
         page.exact_item = (marks & 4) != 0;
+        page.permanent = (marks & 8) != 0;
         page.order = r.i32();
         page.value = r.i32();
         page.selected_mark = r.i32();
@@ -737,6 +739,9 @@ public:
       } else if (t == kUiDefinitionsTag && store) {
         std::string why;
         if (!read_ui_definitions(body, store->ui_storage(), origin, why)) return fail(why);
+      } else if (t == kUiControlNamesTag && store) {
+        std::string why;
+        if (!read_ui_control_names(body, store->ui_storage(), origin, why)) return fail(why);
       } else if ((t & 0xFF) >= 'a' && (t & 0xFF) <= 'z') {
         // optional section of a later version: skipped
       } else {
@@ -945,6 +950,7 @@ bool write_store_layer(const qStore& store, std::uint32_t origin, Store_file_kin
           w, items, map, [](const qItem& i) { return i.GetId().number; }, error))
     return false;
   write_ui_definitions(w, store.ui_storage(), origin);
+  write_ui_control_names(w, store.ui_storage(), origin);
   finish_file(w, kind);
   return true;
 }

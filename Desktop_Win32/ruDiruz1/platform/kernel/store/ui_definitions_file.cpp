@@ -1,5 +1,8 @@
 #include "platform/kernel/store/ui_definitions_file.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/store/byte_io.h"
 
@@ -124,6 +127,52 @@ bool read_ui_definitions(Byte_reader r, CUIStorage& storage, std::uint32_t origi
   }
   if (!r.ok() || !r.at_end()) {
     why = "damaged dialog definition section";
+    return false;
+  }
+  return true;
+}
+
+void write_ui_control_names(Byte_writer& w, const CUIStorage& storage, std::uint32_t origin) {
+  struct Named {
+    std::int32_t dialog_id, control_id;
+    bool extra;
+    const std::string* name;
+  };
+  std::vector<Named> named;
+  for (const CDialogDef* d : storage.of_layer(origin))
+    for (const CControlDef& c : d->controls)
+      if (!c.name.empty()) named.push_back({d->id, c.id, false, &c.name});
+  for (const auto& [dialog_id, control] : storage.extra_of_layer(origin))
+    if (!control->name.empty()) named.push_back({dialog_id, control->id, true, &control->name});
+  if (named.empty()) return;
+  w.u32(kUiControlNamesTag);
+  const std::size_t at = w.size();
+  w.u32(0);
+  w.u32(static_cast<std::uint32_t>(named.size()));
+  for (const Named& n : named) {
+    w.i32(n.dialog_id);
+    w.i32(n.control_id);
+    w.u8(n.extra ? 1 : 0);
+    w.str(*n.name);
+  }
+  w.patch_u32(at, static_cast<std::uint32_t>(w.size() - at - 4));
+}
+
+bool read_ui_control_names(Byte_reader r, CUIStorage& storage, std::uint32_t origin, std::string& why) {
+  const std::uint32_t n = r.count(4 + 4 + 1 + 4);
+  for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
+    const std::int32_t dialog_id = r.i32();
+    const std::int32_t control_id = r.i32();
+    const std::uint8_t extra = r.u8();
+    std::string name = r.str();
+    if (!r.ok()) break;
+    if (extra > 1 || name.empty() || !storage.set_control_name(dialog_id, origin, control_id, extra == 1, std::move(name))) {
+      why = "control names section names no control of dialog " + std::to_string(dialog_id);
+      return false;
+    }
+  }
+  if (!r.ok() || !r.at_end()) {
+    why = "damaged control names section";
     return false;
   }
   return true;
