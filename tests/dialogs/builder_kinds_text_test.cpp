@@ -288,6 +288,26 @@ TEST_F(Text_controls, PlainStaticsAreDrawnByTheDialogAndFollowTheirValueAndState
     EXPECT_EQ(drawn.count(RECT{0, 0, 600, 9}, ink), 0) << "nothing outside the rectangles";
   }
 
+  // a picture of the dialog has them too
+  {
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 600, 400);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    RECT all{0, 0, 600, 400};
+    ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SendMessageA(parent.m_hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    int inked = 0;
+    const RECT& r = name->GetWindowlessRect();
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) inked += ::GetPixel(memory, x, y) == ink ? 1 : 0;
+    EXPECT_GT(inked, 10);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+  }
+
   // a change invalidates the static's own rectangle in the dialog, and it shows the new value
   edit([&] { store->set_property(*road(), "Name", kernel::Property_value(std::string("Ring road"))); });
   viz_sensor_controller.on_idle();

@@ -36,8 +36,14 @@ LRESULT CALLBACK Windowless_statics::subclass_proc(HWND hwnd, UINT message, WPAR
     self->m_window = nullptr;
     return ::DefSubclassProc(hwnd, message, wparam, lparam);
   }
-  if (message != WM_PAINT || self->m_statics.empty() || wparam != 0)
+  if (self->m_statics.empty() || (message != WM_PAINT && message != WM_PRINTCLIENT))
     return ::DefSubclassProc(hwnd, message, wparam, lparam);
+  if (wparam != 0) {
+    // painted into a given device context (a picture of the window): all of them
+    const LRESULT result = ::DefSubclassProc(hwnd, message, wparam, lparam);
+    if (message == WM_PAINT || (lparam & PRF_CLIENT)) self->paint(reinterpret_cast<HDC>(wparam), nullptr);
+    return result;
+  }
   // what the window repaints, taken before its own paint validates it
   HRGN region = ::CreateRectRgn(0, 0, 0, 0);
   const int kind = ::GetUpdateRgn(hwnd, region, FALSE);

@@ -1,7 +1,8 @@
 #pragma once
 // The statics a window draws itself instead of giving each a window: the
 // window's paint is followed by theirs, clipped to what the window had to
-// repaint. Attached to the window by a subclass, taken off with the set.
+// repaint (a picture of the window, WM_PRINTCLIENT, gets them all).
+// Attached to the window by a subclass, taken off with the set.
 
 #include <windows.h>
 
