@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/edit/static_control.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/dialog_controls_builder.h"
@@ -107,9 +108,14 @@ TEST_F(Bound_dialog, OpensPaintsAndRepaintsWhatAChangeConcerns) {
   ASSERT_TRUE(builder->build_problems().empty());
 
   std::vector<HWND> windows;
+  std::vector<CVQStatic*> drawn;  // the statics the dialog draws itself
   for (const kernel::CControlDef& d : dialog.controls) {
     CWnd* w = builder->FindControlWindow(d.id);
     ASSERT_TRUE(w) << d.id;
+    if (auto* s = dynamic_cast<CVQStatic*>(w); s && s->IsWindowless()) {
+      drawn.push_back(s);
+      continue;
+    }
     auto p = std::make_unique<Painted>();
     ::SetPropA(w->m_hWnd, "kavra.timing", p.get());
     p->old = reinterpret_cast<WNDPROC>(
@@ -124,15 +130,23 @@ TEST_F(Bound_dialog, OpensPaintsAndRepaintsWhatAChangeConcerns) {
   viz_sensor_controller.on_idle();
   int invalid = 0;
   for (HWND w : windows) invalid += ::GetUpdateRect(w, nullptr, FALSE) ? 1 : 0;
+  // a drawn static repaints with the dialog where its rectangle is invalid
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  const bool parent_invalid = ::GetUpdateRgn(parent.m_hWnd, region, FALSE) > NULLREGION;
+  int drawn_invalid = 0;
+  for (CVQStatic* s : drawn) drawn_invalid += parent_invalid && ::RectInRegion(region, &s->GetWindowlessRect()) ? 1 : 0;
+  ::DeleteObject(region);
+  invalid += drawn_invalid;
   ::RedrawWindow(parent.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   pump();
   const double change_ms = ms_since(changed);
-  int repainted = 0;
+  int repainted = drawn_invalid;
   for (const auto& p : g_painted) repainted += p->paints ? 1 : 0;
 
   std::printf("%d bound controls: opened and painted in %.1f ms (built in %.1f ms: made %.1f, first values %.1f)\n",
               count, open_ms, build_ms, create_ms, build_ms - create_ms);
-  std::printf("%d plain child windows made in %.1f ms\n", count, plain_ms);
+  std::printf("%d plain child windows made in %.1f ms; %zu statics drawn by the dialog, %zu windows\n", count,
+              plain_ms, drawn.size(), windows.size());
   std::printf("one change read by 5 of them: %.1f ms, %d controls invalid, %d repainted\n", change_ms, invalid,
               repainted);
   EXPECT_EQ(repainted, 5);

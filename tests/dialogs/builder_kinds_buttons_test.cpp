@@ -442,6 +442,71 @@ TEST_F(Built_drop_down, EnterAndEscapeEndItAtOnce) {
   }
 }
 
+TEST_F(Built_drop_down, TheFocusGoesBackWhenItEndsByItsKeysAndStaysWhereAClickPutItElse) {
+  CBasicButton& b = owner();
+  // a window of the host holds the focus when the drop-down opens
+  CWnd field, other;
+  ASSERT_TRUE(field.CreateEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, RECT{200, 10, 300, 30}, &host, 77));
+  ASSERT_TRUE(other.CreateEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, RECT{200, 40, 300, 60}, &host, 78));
+  // a tab-stop button takes the focus with the press that opens it
+  const HWND opener = (b.GetStyleBits() & button_style::tab_stop) ? b.m_hWnd : field.m_hWnd;
+  for (const WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+    ::SetFocus(field.m_hWnd);
+    click_strip(b);
+    ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+    EXPECT_TRUE(::IsChild(CButtonCmbDlg::Top()->m_hWnd, ::GetFocus()) || ::GetFocus() == CButtonCmbDlg::Top()->m_hWnd)
+        << "the drop-down has it while open";
+    ::SendMessageA(CButtonCmbDlg::Top()->m_hWnd, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(::GetFocus(), opener) << "given back";
+  }
+  // closed by a press elsewhere: the focus stays where the press put it
+  ::SetFocus(field.m_hWnd);
+  click_strip(b);
+  CButtonCmbDlg* open = CButtonCmbDlg::Top();
+  ASSERT_NE(open, nullptr);
+  ::SetFocus(other.m_hWnd);
+  EXPECT_EQ(press_outside(*open), 1);
+  queue.Flush();
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  EXPECT_EQ(::GetFocus(), other.m_hWnd);
+  other.DestroyWindow();
+  field.DestroyWindow();
+}
+
+TEST_F(Built_drop_down, ItsItemExpressionGivesTheItemItsControlsShowAndWrite) {
+  // "Week" shows and writes the item the button's item expression names: the road's calendar
+  kernel::CDialogDef week;
+  week.id = 502;
+  week.name = "Week";
+  week.width = 220;
+  week.height = 60;
+  week.controls.push_back(stored_button(1, "self.WorkDays = 4", "_ppCloseKind = 1"));
+  ASSERT_TRUE(store->ui_storage().put(week));
+  Control_definition d = definition(control_kind::push_button, 31, {10, 10, 130, 34});
+  d.presentation_code =
+      "_ppDropDownDialog = \"\"\"Week\"\"\"\n_ppDropDownArrow = 1\n_ppDropDownItems = \"self.Calendar\"";
+  CBasicButton& b = bound<CBasicButton>(builder.CreateControl(d));
+  click_strip(b);
+  ASSERT_EQ(CButtonCmbDlg::OpenCount(), 1u);
+  CButtonCmbDlg* open = CButtonCmbDlg::Top();
+  kernel::qItem* calendar = store->GetQItem("Road")->get_property_item("Calendar");
+  ASSERT_NE(b.GetDropDownServer(), nullptr);
+  EXPECT_NE(b.GetDropDownServer(), static_cast<CFitServer*>(&b));
+  EXPECT_EQ(b.GetDropDownServer()->GetDocItem(), calendar);
+  click(inner_button(*open, 1), {20, 10});
+  EXPECT_EQ(work_days(), 4) << inner_button(*open, 1).LastClickError();
+  queue.Flush();
+
+  // an item expression that names no item opens nothing
+  Control_definition none = definition(control_kind::push_button, 32, {10, 40, 130, 64});
+  none.presentation_code =
+      "_ppDropDownDialog = \"\"\"Week\"\"\"\n_ppDropDownArrow = 1\n_ppDropDownItems = \"self.Calendar.WorkDays\"";
+  CBasicButton& nothing = bound<CBasicButton>(builder.CreateControl(none));
+  click_strip(nothing);
+  EXPECT_EQ(CButtonCmbDlg::OpenCount(), 0u);
+  EXPECT_EQ(nothing.GetLatchedParts(), 0) << "the strip does not stay pressed";
+}
+
 TEST_F(Built_drop_down, AnOutsidePressClosesTheTopmostAndTheOneBeneathStaysTop) {
   CBasicButton& b = owner();
   click_strip(b);

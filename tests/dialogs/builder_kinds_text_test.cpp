@@ -14,6 +14,7 @@
 
 #include "controls/edit/edit_box.h"
 #include "controls/edit/static_control.h"
+#include "controls/edit/windowless_statics.h"
 #include "dialogs/builder_kinds_text.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/dialog_controls_builder.h"
@@ -150,7 +151,17 @@ protected:
     CVQEdtTextEdit* e = active_text_editor();
     return e ? e->text() : std::string("(no editor)");
   }
-  static bool needs_paint(CWnd* w) { return ::GetUpdateRect(w->m_hWnd, nullptr, FALSE) != FALSE; }
+  // A static the dialog draws needs paint where its rectangle is invalid in the dialog.
+  static bool needs_paint(CWnd* w) {
+    if (auto* s = dynamic_cast<CVQStatic*>(w); s && s->IsWindowless()) {
+      HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+      const bool invalid = ::GetUpdateRgn(s->m_pParent->m_hWnd, region, FALSE) > NULLREGION &&
+                           ::RectInRegion(region, &s->GetWindowlessRect());
+      ::DeleteObject(region);
+      return invalid;
+    }
+    return ::GetUpdateRect(w->m_hWnd, nullptr, FALSE) != FALSE;
+  }
   // Everything painted, so that what a change invalidates shows alone.
   void paint_all() {
     ::RedrawWindow(parent.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -181,7 +192,7 @@ TEST_F(Text_controls, TypedTextGoesToTheStoreOnTabInOneUndoableStepAndChangesEls
   EXPECT_EQ(::GetDlgCtrlID(name->m_hWnd), 3);
   EXPECT_EQ(find_fit_dlg_control_by_id(3), name);
   paint_all();
-  EXPECT_EQ(AfxGetWindowText(caption->m_hWnd), old_name);
+  EXPECT_EQ(caption->GetShownText(), old_name);
   EXPECT_EQ(name->element().GetText(), old_name);
 
   ::SetFocus(name->m_hWnd);
@@ -205,14 +216,144 @@ TEST_F(Text_controls, TypedTextGoesToTheStoreOnTabInOneUndoableStepAndChangesEls
   EXPECT_FALSE(needs_paint(start));
   EXPECT_FALSE(needs_paint(other));
   pump();
-  EXPECT_EQ(AfxGetWindowText(caption->m_hWnd), "East bypass");
+  EXPECT_EQ(caption->GetShownText(), "East bypass");
 
   // taken back in one step, and shown at once
   thread->undo();
   settle();
   EXPECT_EQ(road_name(), old_name);
   EXPECT_EQ(name->element().GetText(), old_name);
-  EXPECT_EQ(AfxGetWindowText(caption->m_hWnd), old_name);
+  EXPECT_EQ(caption->GetShownText(), old_name);
+}
+
+// The pixels of the statics a dialog draws, painted into a bitmap of its client area.
+class Drawn_statics {
+public:
+  Drawn_statics(const Windowless_statics& set, int width, int height) : m_width(width) {
+    HDC screen = ::GetDC(nullptr);
+    m_dc = ::CreateCompatibleDC(screen);
+    m_bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    ::ReleaseDC(nullptr, screen);
+    m_old = ::SelectObject(m_dc, m_bitmap);
+    RECT all{0, 0, width, height};
+    ::FillRect(m_dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    set.paint(m_dc, nullptr);
+  }
+  ~Drawn_statics() {
+    ::SelectObject(m_dc, m_old);
+    ::DeleteObject(m_bitmap);
+    ::DeleteDC(m_dc);
+  }
+  // How many pixels of the rectangle have the colour.
+  int count(const RECT& r, COLORREF colour) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right && x < m_width; ++x) n += ::GetPixel(m_dc, x, y) == colour ? 1 : 0;
+    return n;
+  }
+
+private:
+  int m_width;
+  HDC m_dc;
+  HBITMAP m_bitmap;
+  HGDIOBJ m_old;
+};
+
+TEST_F(Text_controls, PlainStaticsAreDrawnByTheDialogAndFollowTheirValueAndState) {
+  kernel::CControlDef mnemonic = definition(control_kind::static_text, 13, 70, "");
+  mnemonic.caption = "&Name:";
+  Dialog_controls_builder& b =
+      build({definition(control_kind::static_text, 11, 10, "self.Name"),
+             definition(control_kind::static_text, 12, 40, "self.Start"), mnemonic,
+             definition(control_kind::edit_box, 14, 100, "self.Name")});
+  auto* name = control<CVQStatic>(b, 11);
+  auto* start = control<CVQStatic>(b, 12);
+  auto* label = control<CVQStatic>(b, 13);
+  ASSERT_TRUE(name && start && label);
+  EXPECT_TRUE(name->IsWindowless());
+  EXPECT_EQ(name->m_hWnd, nullptr) << "a plain text has no window";
+  EXPECT_FALSE(label->IsWindowless()) << "a mnemonic is found by its window";
+  EXPECT_EQ(AfxGetWindowText(label->m_hWnd), "&Name:");
+  ASSERT_TRUE(b.GetWindowlessStatics());
+  EXPECT_EQ(b.GetWindowlessStatics()->statics().size(), 2u);
+
+  paint_all();
+  EXPECT_FALSE(needs_paint(name));
+  EXPECT_EQ(name->GetShownText(), road_name());
+  const COLORREF ink = ::GetSysColor(COLOR_WINDOWTEXT), grey = ::GetSysColor(COLOR_GRAYTEXT);
+  {
+    Drawn_statics drawn(*b.GetWindowlessStatics(), 600, 400);
+    EXPECT_GT(drawn.count(name->GetWindowlessRect(), ink), 10) << "the text is drawn in the window's ink";
+    EXPECT_GT(drawn.count(start->GetWindowlessRect(), ink), 10);
+    EXPECT_EQ(drawn.count(RECT{0, 0, 600, 9}, ink), 0) << "nothing outside the rectangles";
+  }
+
+  // a picture of the dialog has them too
+  {
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 600, 400);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    RECT all{0, 0, 600, 400};
+    ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SendMessageA(parent.m_hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    int inked = 0;
+    const RECT& r = name->GetWindowlessRect();
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) inked += ::GetPixel(memory, x, y) == ink ? 1 : 0;
+    EXPECT_GT(inked, 10);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+  }
+
+  // a change invalidates the static's own rectangle in the dialog, and it shows the new value
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value(std::string("Ring road"))); });
+  viz_sensor_controller.on_idle();
+  EXPECT_TRUE(needs_paint(name));
+  EXPECT_FALSE(needs_paint(start));
+  paint_all();
+  EXPECT_EQ(name->GetShownText(), "Ring road");
+
+  // a state read from the store: one letter disables, two hide
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value(std::string("x"))); });
+  settle();
+  kernel::CControlDef stated = definition(control_kind::static_text, 16, 160, "self.Start");
+  stated.state_expression = "Len(self.Name)";
+  Dialog_controls_builder& sb = build({stated});
+  auto* greyed = control<CVQStatic>(sb, 16);
+  ASSERT_TRUE(greyed && greyed->IsWindowless());
+  EXPECT_EQ(greyed->GetState(), control_state::disabled);
+  {
+    Drawn_statics drawn(*sb.GetWindowlessStatics(), 600, 400);
+    EXPECT_EQ(drawn.count(greyed->GetWindowlessRect(), ink), 0);
+    EXPECT_GT(drawn.count(greyed->GetWindowlessRect(), grey), 10) << "disabled: drawn grey";
+  }
+  paint_all();
+  edit([&] { store->set_property(*road(), "Name", kernel::Property_value(std::string("xy"))); });
+  settle();
+  EXPECT_EQ(greyed->GetState(), control_state::hidden);
+  {
+    Drawn_statics drawn(*sb.GetWindowlessStatics(), 600, 400);
+    const COLORREF white = RGB(255, 255, 255);
+    const RECT& r = greyed->GetWindowlessRect();
+    EXPECT_EQ(drawn.count(r, white), (r.right - r.left) * (r.bottom - r.top)) << "a hidden static draws nothing";
+  }
+
+  // a builder that draws none gives every static its window
+  auto windowed = std::make_unique<Dialog_controls_builder>();
+  windowed->SetDrawsWindowless(false);
+  windowed->SetParentWindow(&parent);
+  windowed->SetOwnerServer(road_item.get());
+  kernel::CDialogDef one;
+  one.id = 2;
+  one.name = "windowed";
+  one.controls.push_back(definition(control_kind::static_text, 15, 130, "self.Name"));
+  ASSERT_TRUE(windowed->CreateControls(one));
+  auto* own = control<CVQStatic>(*windowed, 15);
+  ASSERT_TRUE(own && own->m_hWnd);
+  EXPECT_FALSE(own->IsWindowless());
 }
 
 TEST_F(Text_controls, EscapeAndEnterInOneLineAndInSeveralLines) {
@@ -428,6 +569,26 @@ TEST_F(Text_controls, StaticsFollowTheirCaptionFontAndColour) {
   ASSERT_TRUE(label);
   paint_all();
   EXPECT_EQ(AfxGetWindowText(label->m_hWnd), "Start:");
+}
+
+TEST_F(Text_controls, AStoredFontStaticPaintsItselfInTheDefinitionsFont) {
+  kernel::CControlDef d = definition(control_kind::font_static, 35, 10, "self.Name", 40);
+  d.font = kernel::Control_font{2, RGB(0, 128, 0), 14, "Courier New"};
+  kernel::CControlDef bare = definition(control_kind::font_static, 36, 60, "self.Name");
+  Dialog_controls_builder& b = build({d, bare});
+  auto* shown = control<CVQStatic>(b, 35);
+  auto* plain = control<CVQStatic>(b, 36);
+  ASSERT_TRUE(shown && plain);
+  EXPECT_TRUE(shown->PaintsItself());
+  EXPECT_FALSE(shown->IsWindowless()) << "a static of its own class keeps its window";
+  EXPECT_EQ(shown->GetLogFont().lfWeight, 400);
+  EXPECT_TRUE(shown->GetLogFont().lfItalic);
+  EXPECT_STREQ(shown->GetLogFont().lfFaceName, "Courier New");
+  HDC screen = ::GetDC(nullptr);
+  EXPECT_EQ(shown->GetLogFont().lfHeight, -::MulDiv(14, ::GetDeviceCaps(screen, LOGPIXELSY), 72));
+  ::ReleaseDC(nullptr, screen);
+  EXPECT_EQ(shown->GetTextColour(), RGB(0, 128, 0));
+  EXPECT_FALSE(plain->PaintsItself()) << "no font in the definition: a standard static";
 }
 
 TEST_F(Text_controls, FormatPasswordAlignmentAndLinesComeFromTheDefinition) {

@@ -247,9 +247,7 @@ TEST_F(Item_pages, APagesControlsSeeItsItemAsTarget) {
   ASSERT_NE(shown, nullptr);
   ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   pump();
-  char caption[64]{};
-  ::GetWindowTextA(shown->m_hWnd, caption, sizeof caption);
-  EXPECT_STREQ(caption, "Excavate-1");
+  EXPECT_EQ(shown->GetShownText(), "Excavate-1");
   EXPECT_EQ(basic->interpreter().GetValue("Target").to_int(), 7) << "Target is given back";
 }
 

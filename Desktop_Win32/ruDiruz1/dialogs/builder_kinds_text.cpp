@@ -4,6 +4,7 @@
 #include "controls/edit/date_combo.h"
 #include "controls/edit/edit_box.h"
 #include "controls/edit/static_control.h"
+#include "controls/edit/windowless_statics.h"
 #include "dialogs/control_definition.h"
 #include "dialogs/dialog_controls_builder.h"
 
@@ -42,9 +43,19 @@ std::unique_ptr<CVQStatic> create_static(const Control_definition& d, CWnd& pare
   control->SetStyleCode(static_rules::style_code(d.flags));
   const bool own_class = d.kind == control_kind::font_static;
   const RECT rect{d.left, d.top, d.right, d.bottom};
-  if (!control->Create(d.caption.c_str(), WS_CHILD | WS_VISIBLE, rect, &parent, static_cast<UINT>(d.id), own_class))
-    return nullptr;
-  take_parent_font(*control, parent);
+  // a plain text takes no input: the dialog draws it, unless its caption
+  // gives the next control a mnemonic (the dialog finds those by window)
+  const bool windowless = c.windowless && !own_class && d.caption.find('&') == std::string::npos &&
+                          c.windowless->attach(parent.m_hWnd);
+  if (windowless) {
+    if (!control->CreateWindowless(d.caption, rect, &parent, static_cast<UINT>(d.id))) return nullptr;
+    c.windowless->add(control.get());
+  } else {
+    if (!control->Create(d.caption.c_str(), WS_CHILD | WS_VISIBLE, rect, &parent, static_cast<UINT>(d.id),
+                         own_class))
+      return nullptr;
+    take_parent_font(*control, parent);
+  }
   control->SetCaptionExpression(d.value_expression);
   if (own_class) control->SetFontSpec(c.font);
   return control;
@@ -102,7 +113,10 @@ CFitDlgControl* file(std::unique_ptr<T> control, long id, Dialog_controls_builde
 }  // namespace
 
 CFitDlgControl* build_static_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
-  return file(create_static(d, parent, context_of(builder)), d.id, builder);
+  Text_kind_context c = context_of(builder);
+  c.windowless = builder.GetWindowlessStatics();
+  if (d.font) c.font = &*d.font;
+  return file(create_static(d, parent, c), d.id, builder);
 }
 
 CFitDlgControl* build_edit_box_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {

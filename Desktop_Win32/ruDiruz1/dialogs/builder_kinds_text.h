@@ -18,6 +18,7 @@ class CVQStatic;
 class CVQEditBoxCtrl;
 class Date_combo_ctrl;
 class iStore_document;
+class Windowless_statics;
 struct Control_definition;
 
 // What the routines take from the builder.
@@ -33,11 +34,15 @@ struct Text_kind_context {
   // Runs the presentation operation of the member the box shows before its
   // keys are read; none: nothing runs.
   std::function<void()> run_presentation_operation;
+  // Where statics that need no window of their own are drawn (plain kind 0
+  // without a mnemonic); null: every static gets a window.
+  Windowless_statics* windowless = nullptr;
 };
 
 // A static text: right-aligned (flag 0x10) or centred (0x8), a "VQStatic"
 // window painted in its font record's font for kind 54, a standard static
-// otherwise; its caption is the value expression. Null when no window was made.
+// otherwise, or drawn by the parent (context.windowless) when it needs no
+// window; its caption is the value expression. Null when it could not be made.
 std::unique_ptr<CVQStatic> create_static(const Control_definition& definition, CWnd& parent,
                                          const Text_kind_context& context);
 // An edit box: one line or several by its height, its target expression,

@@ -78,7 +78,7 @@ bool CButtonCmbDlg::Open(const kernel::CDialogDef& definition) {
     return false;
   m_builder.SetParentWindow(this);
   m_builder.SetDocument(m_pButton->GetOwnerDocument());
-  m_builder.SetOwnerServer(m_pButton);
+  m_builder.SetOwnerServer(m_pButton->GetDropDownServer());
   m_builder.CreateControls(definition);
   m_builder.InitializeControls();
   // just below the button, inside the main window
@@ -138,6 +138,7 @@ bool CButtonCmbDlg::owns(HWND window) const {
 
 void CButtonCmbDlg::Close(CButtonCmbDlg& dialog, bool accept) {
   if (dialog.m_bQueued) return;
+  dialog.m_pFocusState->Dismiss();
   if (g_pCloseQueue && !g_pCloseQueue->Add(&dialog, accept)) return;
   dialog.m_bQueued = true;
   dialog.notify_owner();
@@ -156,7 +157,7 @@ void CButtonCmbDlg::EndDropDown(bool accept) {
 void CButtonCmbDlg::PostNcDestroy() {
   if (g_pCloseQueue) g_pCloseQueue->Remove(this);
   unlink();
-  delete this;
+  delete this;  // the focus it kept goes back now that its window is gone
 }
 
 bool CButtonCmbDlg::window_exists() const { return m_hWnd && ::IsWindow(m_hWnd); }

@@ -12,6 +12,7 @@
 #include "controls/pickers/close_queue.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "platform/afx/afxwin.h"
+#include "platform/vqprp/vq_dialogs.h"
 
 class CBasicButton;
 namespace kernel {
@@ -61,6 +62,9 @@ protected:
   HWND m_hButton = nullptr;
   CBasicButton* m_pButton = nullptr;
   Dialog_controls_builder m_builder;
+  // The focus when it opened, given back when it ends from its own keys or
+  // code; dropped when it is queued or closed by a click elsewhere.
+  std::unique_ptr<CFocusState> m_pFocusState = std::make_unique<CFocusState>(true);
   bool m_bQueued = false;
   bool m_bLinked = false;
   int m_nResult = 0;

@@ -5,10 +5,13 @@
 // and its named text properties ("_pp...").
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "controls/edit/text_control_rules.h"
 
 // The kind codes of stored control definitions.
 namespace control_kind {
@@ -61,6 +64,7 @@ struct Control_definition {
   std::string source_expression;  // a spreadsheet's presentation
   std::string presentation_code;  // Basic that sets the control's "_pp" variables
   std::vector<std::pair<std::string, std::string>> properties;
+  std::optional<static_rules::Font_record> font;  // a static that paints itself (kind 54)
 
   // The text of a property; empty when the definition has none.
   [[nodiscard]] std::string property(std::string_view name) const {

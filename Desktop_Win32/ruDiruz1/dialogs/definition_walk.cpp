@@ -42,6 +42,7 @@ Control_definition placed_definition(const kernel::CControlDef& s, Screen_dpi dp
   d.state_expression = s.state_expression;
   d.presentation_code = s.presentation_code;
   d.properties = s.properties;
+  if (s.font) d.font = static_rules::Font_record{s.font->style, s.font->colour, s.font->size, s.font->face};
   d.source_expression = d.property("_ppSourceExpression");
   return d;
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "common/controls/fit_dlg_control_win.h"
+#include "controls/edit/static_control.h"
+#include "controls/edit/windowless_statics.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/definition_walk.h"
 #include "platform/kernel/basic/store_vm.h"
@@ -47,7 +49,16 @@ Dialog_controls_builder::Dialog_controls_builder() {
   // the controls apply their states to their windows also where no main window set that up
   if (!control_window_ops().exists) install_control_window_ops();
 }
-Dialog_controls_builder::~Dialog_controls_builder() { DestroyControls(); }
+Dialog_controls_builder::~Dialog_controls_builder() {
+  DestroyControls();
+  m_pWindowless.reset();
+}
+
+Windowless_statics* Dialog_controls_builder::GetWindowlessStatics() {
+  if (!m_bDrawsWindowless) return nullptr;
+  if (!m_pWindowless) m_pWindowless = std::make_unique<Windowless_statics>();
+  return m_pWindowless.get();
+}
 
 Viz_interpreter* Dialog_controls_builder::interpreter() const {
   return m_pDocument ? m_pDocument->basic_interpreter() : nullptr;
@@ -219,6 +230,10 @@ void Dialog_controls_builder::Arrange(int cx, int cy) {
   m_manager.SetClientSize(cx, cy);
   m_manager.SetPlacer([this](long id, int left, int top, int right, int bottom) {
     CWnd* w = FindControlWindow(id);
+    if (auto* drawn = dynamic_cast<CVQStatic*>(w); drawn && drawn->IsWindowless()) {
+      drawn->MoveWindowless(RECT{left, top, right, bottom});
+      return;
+    }
     if (!w || !w->m_hWnd) return;
     w->SetWindowPos(nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
   });
@@ -270,6 +285,7 @@ void Dialog_controls_builder::DestroyControls() {
   m_uninitialised.clear();
   m_names.clear();
   m_manager.Reset();
+  if (m_pWindowless) m_pWindowless->clear();
   for (std::size_t i = 0; i < windows.size(); ++i) {
     CWnd* w = windows[i];
     if (w && w->m_hWnd) {

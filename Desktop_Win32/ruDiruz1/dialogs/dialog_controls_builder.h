@@ -48,6 +48,7 @@ class CWnd;
 class iStore_document;
 class Viz_interpreter;
 class Spreadsheet_control;
+class Windowless_statics;
 struct Sheet_control_services;
 
 namespace kernel {
@@ -85,6 +86,12 @@ public:
   // The services of the spreadsheet kind (null: the document's own).
   void SetSheetServices(const Sheet_control_services* services) noexcept { m_pSheetServices = services; }
   [[nodiscard]] const Sheet_control_services* GetSheetServices() const noexcept { return m_pSheetServices; }
+
+  // Whether plain statics are drawn by the parent instead of windows of
+  // their own (on by default).
+  void SetDrawsWindowless(bool on) noexcept { m_bDrawsWindowless = on; }
+  // Where the parent draws them; null when it does not.
+  [[nodiscard]] Windowless_statics* GetWindowlessStatics();
 
   // --- building
   // Every control of a stored definition (and the extra controls the
@@ -187,5 +194,7 @@ private:
   std::vector<std::pair<long, std::string>> m_names;  // id and name of each named definition made
   CControlsManager m_manager;
   bool m_bInFlaggedSheet = false;
+  bool m_bDrawsWindowless = true;
+  std::unique_ptr<Windowless_statics> m_pWindowless;
   std::int32_t m_nEntityTypeId = -1;  // of the definition being built
 };

@@ -31,8 +31,7 @@ bool page_controls(CWnd* page, std::vector<CFitDlgControl*>& controls) {
 }
 
 bool page_has_sensor(const CFitDlgControl& c) {
-  const CWnd* w = AsWnd(c);
-  HWND parent = w && w->m_hWnd ? ::GetParent(w->m_hWnd) : nullptr;
+  HWND parent = ControlParentWindow(c);
   CWnd* page = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
   auto* dynamic = page ? DYNAMIC_DOWNCAST(CDynPropertyPage, page) : nullptr;
   return dynamic && dynamic->HasSensorExpression();
@@ -42,8 +41,7 @@ bool page_has_sensor(const CFitDlgControl& c) {
 // while the control evaluates.
 kernel::qItem* page_item_of(const CFitClient& client) {
   const auto* control = dynamic_cast<const CFitDlgControl*>(&client);
-  const CWnd* w = control ? AsWnd(*control) : nullptr;
-  HWND parent = w && w->m_hWnd ? ::GetParent(w->m_hWnd) : nullptr;
+  HWND parent = control ? ControlParentWindow(*control) : nullptr;
   CWnd* host = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
   if (!host) return nullptr;
   if (auto* page = DYNAMIC_DOWNCAST(CDynPropertyPage, host)) {

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "assistance/tooltip_manager.h"
 #include "common/controls/fit_dlg_control_win.h"
 #include "controls/pickers/basic_button.h"
+#include "platform/vudure/ui_settings.h"
 #include "support/message_pump.h"
 #include "support/served_services.h"
 
@@ -198,6 +200,109 @@ TEST_F(Buttons, TheKernelsSetFocusCommandTakesTheFocusWithoutAMessage) {
   ::SetFocus(host.m_hWnd);
   EXPECT_TRUE(b.Run(0x2000, 1, 1, nullptr));  // returns at once: no message box waits
   EXPECT_EQ(::GetFocus(), b.m_hWnd);
+}
+
+// The hover tips through the program's tooltips, with a clock the test moves.
+class Button_tips : public Buttons {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Buttons::SetUp());
+    tooltip_manager().close_all_tooltips();
+    tooltip_manager().set_clock([this] { return tick; });
+    tooltip_manager().set_opener([this](std::int32_t x, std::int32_t y, const std::string& text) {
+      opened.push_back(text);
+      at = {x, y};
+      return Animation_job_ref{};
+    });
+  }
+  void TearDown() override {
+    tooltip_manager().close_all_tooltips();
+    tooltip_manager().set_opener({});
+    tooltip_manager().set_clock({});
+    User_interface_settings::instance().set_button_tool_tips(true);
+    Buttons::TearDown();
+  }
+  // The pointer rests over a client point of the button until its tip is due.
+  void rest_over(CBasicButton& b, POINT p) {
+    POINT screen = p;
+    ::ClientToScreen(b.m_hWnd, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::SendMessageA(b.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    tick += button_tooltip::delay_ms;
+    tooltip_manager().show_due_tooltips();
+  }
+  std::uint32_t tick = 1000;
+  std::vector<std::string> opened;
+  POINT at{};
+};
+
+TEST_F(Button_tips, ARestingPointerShowsTheCaptionOrTheHintAndLeavingClosesIt) {
+  Button_style with_icon;
+  with_icon.image = 5;  // an icon button has its caption as its tip
+  CBasicButton& b = make(button_kind::push, "", "self.Name = \"x\"", with_icon);
+  settle();
+  rest_over(b, {20, 15});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "Press") << "without a hint the caption is the tip";
+  EXPECT_TRUE(b.AskedToolTip());
+  EXPECT_TRUE(tooltip_manager().is_shown(button_tooltip::id));
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  EXPECT_EQ(at.y, cursor.y + button_tooltip::below_cursor);
+
+  // the pointer leaves: the tip goes
+  ::SendMessageA(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(b.AskedToolTip());
+  EXPECT_EQ(tooltip_manager().count(), 0u);
+
+  // a press closes it and asks nothing while pressed
+  rest_over(b, {20, 15});
+  ASSERT_EQ(opened.size(), 2u);
+  ::SendMessageA(b.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 15));
+  EXPECT_EQ(tooltip_manager().count(), 0u);
+  ::SendMessageA(b.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(21, 15));
+  EXPECT_EQ(tooltip_manager().count(), 0u);
+  ::SendMessageA(b.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(21, 15));
+  ::SendMessageA(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+
+  // a text button's tip is its hint expression's value, cut to 999 characters
+  CBasicButton& hinted = make(button_kind::push, "", "", {}, RECT{10, 60, 130, 90});
+  edit([&] {
+    store->set_property(*store->GetQItem("Road"), "Name", kernel::Property_value(std::string(1200, 'h')));
+  });
+  hinted.SetHintExpression("self.Name");
+  settle();
+  hinted.OnSensorChanged();
+  rest_over(hinted, {20, 15});
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[2], std::string(button_tooltip::max_text, 'h'));
+
+  // back over the first while the other's tip is up: the first's own text shows
+  rest_over(b, {20, 15});
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[3], "Press");
+  EXPECT_FALSE(hinted.AskedToolTip() && b.AskedToolTip() && tooltip_manager().count() > 1);
+  ::SendMessageA(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+  ::SendMessageA(hinted.m_hWnd, WM_MOUSELEAVE, 0, 0);
+}
+
+TEST_F(Button_tips, NoTipWithTheSwitchOffOrTheStyleThatHasNone) {
+  Button_style with_icon;
+  with_icon.image = 5;
+  CBasicButton& b = make(button_kind::push, "", "", with_icon);
+  settle();
+  User_interface_settings::instance().set_button_tool_tips(false);
+  rest_over(b, {20, 15});
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(tooltip_manager().count(), 0u);
+  ::SendMessageA(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+
+  User_interface_settings::instance().set_button_tool_tips(true);
+  CBasicButton& quiet = make(button_kind::push, "", "", {}, RECT{10, 60, 130, 90});
+  settle();
+  EXPECT_NE(quiet.GetStyleBits() & button_style::no_tool_tip, 0u) << "a text button's layout";
+  rest_over(quiet, {20, 15});
+  EXPECT_TRUE(opened.empty()) << "no hint and the style without a tip";
 }
 
 }  // namespace

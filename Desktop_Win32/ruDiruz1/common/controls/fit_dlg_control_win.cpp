@@ -45,7 +45,12 @@ bool focus_inside(const CFitDlgControl& c) {
   return w && w->m_hWnd && focus && (focus == w->m_hWnd || ::IsChild(w->m_hWnd, focus));
 }
 
-CVQDialog* dialog_of(const CFitDlgControl& c) { return find_parent_vq_dialog(const_cast<CWnd*>(AsWnd(c))); }
+CVQDialog* dialog_of(const CFitDlgControl& c) {
+  const CWnd* w = AsWnd(c);
+  // a control drawn by its parent starts the walk at that parent
+  if (w && !w->m_hWnd && c.m_pParent) return find_parent_vq_dialog(c.m_pParent);
+  return find_parent_vq_dialog(const_cast<CWnd*>(w));
+}
 
 void post_tab(CFitDlgControl& c) {
   CVQDialog* dialog = dialog_of(c);
@@ -53,14 +58,24 @@ void post_tab(CFitDlgControl& c) {
     ::PostMessageA(page->m_hWnd, WM_KEYDOWN, VK_TAB, 0);
 }
 
+}  // namespace
+
+HWND ControlParentWindow(const CFitDlgControl& c) {
+  const CWnd* w = AsWnd(c);
+  if (w && w->m_hWnd) return ::GetParent(w->m_hWnd);
+  return c.m_pParent && c.m_pParent->m_hWnd ? c.m_pParent->m_hWnd : nullptr;
+}
+
+namespace {
+
 bool dialog_disabled(const CFitDlgControl& c) {
   CVQDialog* dialog = dialog_of(c);
   return dialog && dialog->IsDisabled();
 }
 
 bool parent_arranges(const CFitDlgControl& c) {
-  const CWnd* w = AsWnd(c);
-  CWnd* parent = w && w->m_hWnd ? CWnd::FromHandlePermanent(::GetParent(w->m_hWnd)) : nullptr;
+  HWND parent_window = ControlParentWindow(c);
+  CWnd* parent = parent_window ? CWnd::FromHandlePermanent(parent_window) : nullptr;
   auto* dialog = parent ? DYNAMIC_DOWNCAST(CVQDialog, parent) : nullptr;
   return dialog && (dialog->GetArrangeMode() & 1);
 }

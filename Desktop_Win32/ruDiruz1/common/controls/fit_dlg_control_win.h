@@ -11,6 +11,9 @@
 // The control's window (run-time cast), null when the object is no window.
 [[nodiscard]] CWnd* AsWnd(CFitDlgControl& control);
 [[nodiscard]] const CWnd* AsWnd(const CFitDlgControl& control);
+// The window the control sits in: its window's parent, or the window that
+// draws a control without a window of its own; null when none.
+[[nodiscard]] HWND ControlParentWindow(const CFitDlgControl& control);
 // The control of a window, null when it is none.
 [[nodiscard]] CFitDlgControl* AsFitDlgControl(CWnd* window);
 

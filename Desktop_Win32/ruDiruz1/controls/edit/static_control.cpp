@@ -58,6 +58,7 @@ CVQStatic::CVQStatic(const iSensor_class* subclass)
 }
 
 CVQStatic::~CVQStatic() {
+  if (m_bWindowless) invalidate_shown(true);
   if (m_hWnd) DestroyWindow();
   if (m_hFont) ::DeleteObject(m_hFont);
 }
@@ -73,6 +74,67 @@ BOOL CVQStatic::Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent,
   if (m_nStyleCode == static_rules::centred) style |= SS_CENTER;
   m_bOwnClass = own_class;
   return CWnd::CreateEx(0, own_class ? kStaticControlClass : "STATIC", text, style, rect, parent, id);
+}
+
+bool CVQStatic::CreateWindowless(const std::string& text, const RECT& rect, CWnd* parent, UINT id) {
+  if (!parent || !parent->m_hWnd) return false;
+  m_bWindowless = true;
+  m_bOwnClass = false;
+  m_rcWindowless = rect;
+  m_pParent = parent;
+  m_sWindowText = text;
+  m_sShownText = text;
+  m_nWindowId = static_cast<int>(id);
+  invalidate_shown(true);
+  return true;
+}
+
+bool CVQStatic::shown_somewhere() const {
+  if (m_bWindowless) return m_pParent && m_pParent->m_hWnd && ::IsWindow(m_pParent->m_hWnd);
+  return window_exists();
+}
+
+void CVQStatic::invalidate_shown(bool erase) {
+  if (!m_bWindowless) {
+    if (window_exists()) ::InvalidateRect(m_hWnd, nullptr, erase ? TRUE : FALSE);
+    return;
+  }
+  // the parent's background is what shows between the letters
+  if (shown_somewhere()) ::InvalidateRect(m_pParent->m_hWnd, &m_rcWindowless, TRUE);
+}
+
+void CVQStatic::MoveWindowless(const RECT& rect) {
+  if (::EqualRect(&rect, &m_rcWindowless)) return;
+  invalidate_shown(true);
+  m_rcWindowless = rect;
+  invalidate_shown(true);
+}
+
+std::string CVQStatic::GetShownText() {
+  if (!m_bWindowless) return window_exists() ? AfxGetWindowText(m_hWnd) : std::string();
+  return m_sShownText;
+}
+
+void CVQStatic::PaintWindowless(HDC dc) {
+  if (!m_bWindowless || m_nState == control_state::hidden) return;
+  RECT r = m_rcWindowless;
+  // as a standard static in a dialog: the face colour under the parent's font
+  ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_pParent->m_hWnd, WM_GETFONT, 0, 0));
+  HGDIOBJ old_font = ::SelectObject(dc, font ? font : ::GetStockObject(SYSTEM_FONT));
+  const COLORREF old_text = ::SetTextColor(
+      dc, ::GetSysColor(m_nState == control_state::disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+  const int old_mode = ::SetBkMode(dc, TRANSPARENT);
+  UINT format = DT_EXPANDTABS | DT_WORDBREAK;
+  if (m_nStyleCode == static_rules::right) format |= DT_RIGHT;
+  if (m_nStyleCode == static_rules::centred) format |= DT_CENTER;
+  // as a standard static takes its value as its text when it paints
+  m_sShownText = GetDisplayText();
+  const std::wstring text = viz_os::wide_text(m_sShownText);
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+  ::SetBkMode(dc, old_mode);
+  ::SetTextColor(dc, old_text);
+  ::SelectObject(dc, old_font);
 }
 
 void CVQStatic::SetCaptionExpression(std::string expression) {
@@ -156,6 +218,7 @@ std::string CVQStatic::GetDisplayText() {
     const static_rules::Font_choice f = choice();
     return static_rules::font_preview_text(face, size, f.bold, f.italic);
   }
+  if (m_bWindowless) return m_sWindowText;
   return window_exists() ? AfxGetWindowText(m_hWnd) : std::string();
 }
 
@@ -209,17 +272,21 @@ LRESULT CVQStatic::OnWindowPosChanging(WPARAM, LPARAM) {
 }
 
 void CVQStatic::OnCaptionChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
+  if (m_bWindowless) {
+    if (m_nState != control_state::hidden) invalidate_shown(true);
+    return;
+  }
   if (window_exists() && ::IsWindowVisible(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CVQStatic::OnFontChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
-  if (!window_exists()) return;
+  if (!shown_somewhere()) return;
   RebuildFont();
-  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  invalidate_shown(true);
 }
 
 void CVQStatic::OnColourChanged(std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {
-  if (window_exists()) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  if (shown_somewhere()) invalidate_shown(true);
 }
 
 bool CVQStatic::Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) {
@@ -227,7 +294,7 @@ bool CVQStatic::Run(std::uint32_t command, std::int32_t channel, std::int64_t da
     m_bNoCaption = false;
     for (int i = 0; i < 7; ++i)
       if (!m_sFontTexts[i].empty()) SensorInvalidate_Idx(SensorIdToIdx(sensor_of_text(i).id));
-    if (window_exists()) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    invalidate_shown(true);
   }
   return CFitDlgControl::Run(command, channel, data, stamp);
 }
@@ -240,7 +307,13 @@ bool CVQStatic::UpdateState(bool force) {
   if (GetFaceState(&face)) next = face;
   const int old = m_nState;
   bool changed = false;
-  if (next != m_nState && window_exists()) {
+  if (next != m_nState && m_bWindowless && shown_somewhere()) {
+    // drawn by the parent: hidden, disabled and enabled differ in its paint only
+    changed = SetState(next);
+    invalidate_shown(true);
+    OnStateChanged(old);
+    if (old == control_state::hidden && next != control_state::hidden) OnPageActivated();
+  } else if (next != m_nState && window_exists()) {
     // only what differs goes to the window (each call is a round trip to the window system)
     const bool shown = (GetStyle() & WS_VISIBLE) != 0;
     if (shown != (next != control_state::hidden)) ::ShowWindow(m_hWnd, next == control_state::hidden ? SW_HIDE : SW_SHOW);

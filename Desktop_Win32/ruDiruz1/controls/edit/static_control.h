@@ -25,6 +25,19 @@ public:
   // Style code 2 right-aligns, 6 centres; with own_class the window is a
   // "VQStatic", else a standard static.
   virtual BOOL Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id, bool own_class);
+  // A static with no window of its own: the parent draws it in its paint
+  // (Windowless_statics) at the rectangle, in the parent's font, the way a
+  // standard static draws itself. False without a parent window.
+  bool CreateWindowless(const std::string& text, const RECT& rect, CWnd* parent, UINT id);
+  [[nodiscard]] bool IsWindowless() const noexcept { return m_bWindowless; }
+  [[nodiscard]] const RECT& GetWindowlessRect() const noexcept { return m_rcWindowless; }
+  // Moves a windowless static, repainting where it was and where it goes.
+  void MoveWindowless(const RECT& rect);
+  // Draws a windowless static into a device context of its parent's client
+  // area; nothing when it is hidden.
+  void PaintWindowless(HDC dc);
+  // The text it shows: its window's text, or what a windowless one drew last.
+  [[nodiscard]] std::string GetShownText();
   void SetStyleCode(int code) noexcept { m_nStyleCode = code; }
   [[nodiscard]] int GetStyleCode() const noexcept { return m_nStyleCode; }
   void SetCaptionExpression(std::string expression);
@@ -57,6 +70,10 @@ protected:
 private:
   enum { bold_text, size_text, italic_text, underline_text, strike_out_text, face_text, colour_text };
   [[nodiscard]] bool window_exists() const { return m_hWnd && ::IsWindow(m_hWnd); }
+  // A window or, windowless, a parent window to draw in.
+  [[nodiscard]] bool shown_somewhere() const;
+  // Repaints the static (its rectangle in the parent when windowless).
+  void invalidate_shown(bool erase);
   [[nodiscard]] static iSensor_id& sensor_of_text(int text);
   [[nodiscard]] static_rules::Font_choice choice();
   void RebuildFont();
@@ -68,6 +85,9 @@ private:
   std::string m_sCaption;
   bool m_bNoCaption = true;
   bool m_bOwnClass = false;
+  bool m_bWindowless = false;
+  RECT m_rcWindowless{};
+  std::string m_sShownText;  // windowless: the text drawn last
   bool m_bFontPreview = false;
   std::string m_sFontTexts[7];
   LOGFONTA m_font{};

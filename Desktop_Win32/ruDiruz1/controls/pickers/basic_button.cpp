@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "assistance/tooltip_manager.h"
 #include "common/controls/fit_dlg_control_win.h"
+#include "platform/kernel/binding/store_document.h"
+#include "platform/kernel/object_model/q_store.h"
 #include "platform/vudure/gdi_objects.h"
 #include "platform/vudure/ui_settings.h"
 
@@ -210,6 +213,7 @@ void CCalendarComponent::reset_state() {
   m_bPressed = false;
   if (m_bAutoRepeat && m_hWnd) ::KillTimer(m_hWnd, repeat_timer);
   flush_repaint();
+  OnHoverEnded();
 }
 
 void CCalendarComponent::run_part_action(std::uint8_t part, bool with_callbacks) {
@@ -389,7 +393,43 @@ CPushButton::CPushButton() : m_crFace(::GetSysColor(COLOR_BTNFACE)) {
   m_nStripSize = 12;
 }
 
-CPushButton::~CPushButton() = default;
+CPushButton::~CPushButton() { CloseToolTip(); }
+
+namespace {
+CPushButton* g_tip_owner = nullptr;  // the button whose tip is asked for (UI thread)
+}  // namespace
+
+void CPushButton::AskToolTip(bool hot) {
+  std::string text;
+  if (hot && !m_bPressed && User_interface_settings::instance().button_tool_tips()) text = GetToolTipText();
+  if (text.empty()) {
+    CloseToolTip();
+    return;
+  }
+  if (text.size() > button_tooltip::max_text) text.resize(button_tooltip::max_text);
+  // the tips share one id, and an id asked for keeps its text: another
+  // button's tip, or this one's old text, goes first
+  if (g_tip_owner != this || text != m_strTipText) {
+    if (g_tip_owner && g_tip_owner != this) g_tip_owner->m_bTipAsked = false;
+    tooltip_manager().close_tooltip(button_tooltip::id);
+  }
+  g_tip_owner = this;
+  m_strTipText = text;
+  POINT at{};
+  ::GetCursorPos(&at);
+  (void)tooltip_manager().show_tooltip(button_tooltip::id, button_tooltip::delay_ms, at.x,
+                                       at.y + button_tooltip::below_cursor, std::move(text));
+  m_bTipAsked = true;
+}
+
+void CPushButton::CloseToolTip() {
+  if (!m_bTipAsked) return;
+  m_bTipAsked = false;
+  m_strTipText.clear();
+  if (g_tip_owner != this) return;  // another button's tip shows now
+  g_tip_owner = nullptr;
+  tooltip_manager().close_tooltip(button_tooltip::id);
+}
 
 BOOL CPushButton::Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   register_basic_button_class();
@@ -509,10 +549,13 @@ bool CPushButton::UpdateHotState(const POINT* point) {
     if (half != m_nSpinHalfHot && m_nSpinHalfHot != 0) ::InvalidateRect(m_hWnd, nullptr, TRUE);
     m_nSpinHalfHot = half;
   }
-  return CCalendarComponent::UpdateHotState(point);
+  const bool hot = CCalendarComponent::UpdateHotState(point);
+  AskToolTip(hot);
+  return hot;
 }
 
 void CPushButton::HandleLButtonDown(UINT flags, int x, int y) {
+  CloseToolTip();  // a press hides the tip
   if (!IsDisabled()) {
     if (!has_focus()) m_bFocusFromClick = true;
     if (m_nStyleBits & button_style::tab_stop) ::SetFocus(m_hWnd);
@@ -1002,7 +1045,26 @@ void CBasicButton::OpenDropDown() {
     return;
   }
   const std::string dialog = name.to_string().str();
-  if (dialog.empty() || !g_drop_down_opener || !g_drop_down_opener(*this, dialog)) ClearLatchedParts();
+  if (dialog.empty() || !MakeDropDownServer() || !g_drop_down_opener || !g_drop_down_opener(*this, dialog))
+    ClearLatchedParts();
+}
+
+bool CBasicButton::MakeDropDownServer() {
+  m_pDropDownItem = nullptr;
+  if (m_strDropDownItems.empty()) return true;  // the button serves its drop-down
+  variant result;
+  if (!Evaluate(result, m_strDropDownItems, 48) || result.GetTypeCode() != variant::vt_item) return false;
+  // only an object reference is an item: a number is never taken for one
+  auto* item = dynamic_cast<kernel::qItem*>(result.GetItem());
+  kernel::qStore* store = m_pDocument ? m_pDocument->document_store() : nullptr;
+  if (!item || !store) return false;
+  m_pDropDownItem = CEntityDocItem::CreateItemCommunicator(*store, *item);
+  return m_pDropDownItem.get() != nullptr;
+}
+
+CFitServer* CBasicButton::GetDropDownServer() noexcept {
+  if (m_strDropDownItems.empty()) return this;
+  return m_pDropDownItem.get();
 }
 
 LRESULT CBasicButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

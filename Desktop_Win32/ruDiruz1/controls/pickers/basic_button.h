@@ -26,6 +26,7 @@
 #include "common/controls/fit_dlg_control.h"
 #include "controls/pickers/button_parts.h"
 #include "platform/afx/afxwin.h"
+#include "platform/vudure/entity_doc_item.h"
 
 class iStore_document;
 
@@ -116,6 +117,8 @@ protected:
   bool component_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void paint_buffered();
   void reset_state();
+  // The pointer left or the capture went: the hover is over.
+  virtual void OnHoverEnded() {}
   void run_part_action(std::uint8_t part, bool with_callbacks);
   void flush_repaint();
 
@@ -195,9 +198,16 @@ public:
   void HandleLButtonDown(UINT flags, int x, int y) override;
   void HandleLButtonUp(UINT flags, int x, int y) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Whether this button asked for the hover tip that may be showing.
+  [[nodiscard]] bool AskedToolTip() const noexcept { return m_bTipAsked; }
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnHoverEnded() override { CloseToolTip(); }
+  // While the pointer is over the button the tip is asked for again at
+  // each move (it shows once the pointer rests); elsewhere it is closed.
+  void AskToolTip(bool hot);
+  void CloseToolTip();
   bool push_button_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   [[nodiscard]] bool has_focus() const;
   void sync_tab_stop();
@@ -226,6 +236,8 @@ protected:
   bool m_bSpinHorizontal = true;
   int m_nSpinPosition = 0;
   NMUPDOWN m_delta{};
+  bool m_bTipAsked = false;
+  std::string m_strTipText;  // what it asked for
   COLORREF m_crFace;
 };
 
@@ -262,6 +274,10 @@ public:
   // Opens the drop-down of a dialog name under the button: installed by the
   // dialogs that build drop-downs; false when none opened.
   using Drop_down_opener = bool (*)(CBasicButton& button, const std::string& dialog_name);
+  // What the drop-down's controls show: the item of the drop-down's item
+  // expression evaluated on the button (made when it opens), else the
+  // button itself; null when that expression names no item.
+  [[nodiscard]] CFitServer* GetDropDownServer() noexcept;
   // The document whose dialogs the drop-down shows.
   void SetOwnerDocument(iStore_document* document) noexcept { m_pDocument = document; }
   [[nodiscard]] iStore_document* GetOwnerDocument() const noexcept { return m_pDocument; }
@@ -306,6 +322,9 @@ protected:
   static void draw_icon(HDC dc, long icon, int x, int y, int size);
   void arrow_action(std::uint8_t part);
   void OpenDropDown();
+  // The drop-down's own server of its item expression: false when the
+  // expression gives no item (nothing opens then).
+  bool MakeDropDownServer();
   // Runs a statement with "UserInput" set; false (the error kept) when it failed.
   bool run_with_input(const std::string& statement, const variant& input);
   // The bound value's whole number; true when the value had one.
@@ -326,6 +345,7 @@ protected:
   int m_nCloseKind = 0;
   long m_nIconResource = -1;
   iStore_document* m_pDocument = nullptr;
+  counted_ptr<CEntityDocItem> m_pDropDownItem;  // of the last drop-down opened
 };
 
 // Registers the button window classes once.

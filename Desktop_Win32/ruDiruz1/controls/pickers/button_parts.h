@@ -4,6 +4,7 @@
 // test, the style word a button style record gives, and the three parts of a
 // check button's target statement.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,6 +71,15 @@ inline constexpr std::uint32_t tab_stop = 0x10000;
 inline constexpr std::uint32_t toggle = 0x40000;
 inline constexpr std::uint32_t alignments = 0x3F;  // 4, 2, 1, 8, 0x10, 0x20 for alignments 0..5
 }  // namespace button_style
+
+// The hover tip of the owner-drawn buttons (the assistance's tooltips):
+// one at a time, shown a while after the pointer stops over a button.
+namespace button_tooltip {
+inline constexpr std::int32_t id = 9103;
+inline constexpr std::int32_t delay_ms = 500;
+inline constexpr std::size_t max_text = 999;  // longer texts are cut
+inline constexpr int below_cursor = 20;       // pixels from the pointer down to the tip
+}  // namespace button_tooltip
 
 // Flags of a button style record.
 namespace button_record {

@@ -149,6 +149,8 @@ public:
   }
   CFocusState(const CFocusState&) = delete;
   CFocusState& operator=(const CFocusState&) = delete;
+  // The focus stays wherever it is at the end.
+  void Dismiss() noexcept { m_restore = false; }
 
 private:
   bool m_restore;

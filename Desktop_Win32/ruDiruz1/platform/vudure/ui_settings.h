@@ -20,9 +20,13 @@ public:
   // Whether pages reached through other items carry their nesting level in their identifiers.
   [[nodiscard]] bool nesting_level_as_page_identifier_context() const noexcept { return m_nesting_context; }
   void set_nesting_level_as_page_identifier_context(bool on) noexcept { m_nesting_context = on; }
+  // The application's switch for the tips of buttons ("ButtonToolTips").
+  [[nodiscard]] bool button_tool_tips() const noexcept { return m_button_tips; }
+  void set_button_tool_tips(bool on) noexcept { m_button_tips = on; }
 
 private:
   int m_position_width = 180;
   bool m_local_charset = false;
   bool m_nesting_context = false;
+  bool m_button_tips = true;
 };

@@ -8,6 +8,7 @@
 #include "platform/kernel/threads/q_thread.h"
 #include "platform/kernel/transactions/store_server.h"
 #include "platform/vudure/menu_manager.h"
+#include "platform/vudure/ui_settings.h"
 #include "shell/document/store_service.h"
 #include "shell/document/zerivid_doc.h"
 #include "shell/frame/child_frame.h"
@@ -436,6 +437,7 @@ void CMainFrame::OnUpdateShowSymbolLines(CCmdUI* pCmdUI) {
 
 void CMainFrame::OnShowTooltips() {
   g_bButtonToolTips = !g_bButtonToolTips;
+  User_interface_settings::instance().set_button_tool_tips(g_bButtonToolTips);
   AfxGetApp()->WriteProfileInt("Settings", "ButtonToolTips", g_bButtonToolTips ? 1 : 0);
   AfxGetApp()->WriteProfileInt("Settings", "GridToolTips", g_bButtonToolTips ? 1 : 0);
   if (m_wndToolBar.m_hWnd)

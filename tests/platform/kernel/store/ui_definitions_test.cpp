@@ -52,6 +52,10 @@ dialog ActivityPage 5001 size 420 300
     grid_type 9
     property _ppSheetCaption "tab\there \"quoted\" back\\slash"
   end
+  control 15 fontstatic 8 40 200 30
+    value "self.Name"
+    font 3 0x0000FF 10 "Tahoma"
+  end
 end dialog
 extra 5001
   control 20 button 8 270 70 21
@@ -88,7 +92,7 @@ TEST(UiDefinitions, TheTextFormCompilesEveryFieldAndWritesBackTheSameDefinition)
   EXPECT_EQ(d.icon_id, 7);
   EXPECT_EQ(d.arrange_mode, 1);
   EXPECT_EQ(d.presentation_code, "_ppPageInitCode = \"self.Name = self.Name\"\n_ppPageSetActive = \"\"");
-  ASSERT_EQ(d.controls.size(), 5u);
+  ASSERT_EQ(d.controls.size(), 6u);
   EXPECT_EQ(d.controls[0].kind, 0);
   EXPECT_EQ(d.controls[0].flags, 0x10u);
   const CControlDef& edit = d.controls[1];
@@ -106,6 +110,10 @@ TEST(UiDefinitions, TheTextFormCompilesEveryFieldAndWritesBackTheSameDefinition)
   EXPECT_EQ(d.controls[4].user_value, -3);
   ASSERT_EQ(d.controls[4].properties.size(), 1u);
   EXPECT_EQ(d.controls[4].properties[0].second, "tab\there \"quoted\" back\\slash");
+  EXPECT_FALSE(d.controls[4].font);
+  ASSERT_TRUE(d.controls[5].font);
+  EXPECT_EQ(*d.controls[5].font, (Control_font{3, 0xFF, 10, "Tahoma"}));
+  EXPECT_TRUE(d.controls[5].properties.empty()) << "the font is no named text";
   ASSERT_EQ(store.ui_storage().GetExtraControls(5001).size(), 1u);
   EXPECT_EQ(store.ui_storage().GetDialogDef(5001), &d);
 
@@ -223,6 +231,19 @@ TEST(UiDefinitions, DamagedSectionsAndBadTextAreRefusedWithTheirPlace) {
   EXPECT_FALSE(read.ok());
   EXPECT_NE(read.error.find("damaged dialog definition section"), std::string::npos) << read.error;
 
+  // a font record whose face runs past its own bytes
+  const std::uint8_t key[5] = {1, 'f', 'o', 'n', 't'};
+  const auto font_at = std::search(bytes.begin(), bytes.end(), std::begin(key), std::end(key));
+  ASSERT_NE(font_at, bytes.end());
+  std::vector<std::uint8_t> bad_font = bytes;
+  const std::size_t face_length_at = static_cast<std::size_t>(font_at - bytes.begin()) + 5 + 4 + 9;
+  bad_font[face_length_at] = 0x7F;
+  bad_font = kernel::test_support::with_fixed_checksums(bad_font);
+  qStore no_font;
+  const auto font_read = read_store_file(no_font, bad_font, "dialogs.vsr", &kind, 0);
+  EXPECT_FALSE(font_read.ok());
+  EXPECT_NE(font_read.error.find("damaged dialog definition section"), std::string::npos) << font_read.error;
+
   struct Case {
     const char* text;
     const char* error;
@@ -239,6 +260,10 @@ TEST(UiDefinitions, DamagedSectionsAndBadTextAreRefusedWithTheirPlace) {
        "d.kvs:5: a control has one name of one line"},
       {"dialog A 1 size 1 1\n  control 1 edit 0 0 1 1\n  name \"\"\n  end\nend dialog\n",
        "d.kvs:4: a control has one name of one line"},
+      {"dialog A 1 size 1 1\n  control 1 fontstatic 0 0 1 1\n  font 3 0 0 \"Arial\"\n  end\nend dialog\n",
+       "d.kvs:4: font STYLE COLOUR SIZE \"face\" is expected"},
+      {"dialog A 1 size 1 1\n  control 1 fontstatic 0 0 1 1\n  font 3 0 9\n  end\nend dialog\n",
+       "d.kvs:4: font STYLE COLOUR SIZE \"face\" is expected"},
   };
   for (const Case& c : cases) {
     qStore s;

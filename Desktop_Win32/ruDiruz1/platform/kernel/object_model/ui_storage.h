@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,15 @@ struct Def_rect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The font of a static that paints itself (kind 54).
+struct Control_font {
+  std::uint32_t style = 0;   // 1 bold, 2 italic, 4 underline, 8 strike-out
+  std::uint32_t colour = 0;  // 0x00BBGGRR
+  std::uint8_t size = 8;     // points
+  std::string face;
+  bool operator==(const Control_font&) const = default;
+};
+
 struct CControlDef {
   std::int32_t id = 0;
   std::uint32_t data_type_id = 0;
@@ -48,6 +58,7 @@ struct CControlDef {
   std::string presentation_code;
   // Named texts of the kind ("_ppSheetCaption", ...), in stored order.
   std::vector<std::pair<std::string, std::string>> properties;
+  std::optional<Control_font> font;
 
   [[nodiscard]] Def_rect GetRect() const noexcept { return {x, y, x + width, y + height}; }
   bool operator==(const CControlDef&) const = default;

@@ -470,6 +470,18 @@ public:
         c.properties.emplace_back(std::move(name), std::move(*str));
         continue;
       }
+      if (key == "font") {
+        // font STYLE COLOUR SIZE "face": a static that paints itself
+        long long style = 0, colour = 0, size = 0;
+        if (!read_number(l.word(), 0, 15, style) || !read_number(l.word(), 0, UINT32_MAX, colour) ||
+            !read_number(l.word(), 1, 255, size))
+          return fail(n, "font STYLE COLOUR SIZE \"face\" is expected");
+        auto face = l.string();
+        if (!face || !l.at_end()) return fail(n, "font STYLE COLOUR SIZE \"face\" is expected");
+        c.font = Control_font{static_cast<std::uint32_t>(style), static_cast<std::uint32_t>(colour),
+                              static_cast<std::uint8_t>(size), std::move(*face)};
+        continue;
+      }
       if (key == "edge") {
         std::string side(l.word());
         Edge_placement* e = side == "left" ? &c.left : side == "right" ? &c.right : side == "top" ? &c.top
@@ -716,6 +728,9 @@ std::string write_dialog_source(const CDialogDef& d, const CUIStorage* storage) 
         line(4, std::string("edge ") + side + " " + std::to_string(e->offset) + " " + std::to_string(e->percent) + " " +
                     std::to_string(e->anchor));
     for (const auto& [key, value] : c.properties) line(4, "property " + key + " " + quote_source_text(value));
+    if (c.font)
+      line(4, "font " + std::to_string(c.font->style) + " " + std::to_string(c.font->colour) + " " +
+                  std::to_string(c.font->size) + " " + quote_source_text(c.font->face));
     line(2, "end");
   };
   line(0, "dialog " + d.name + " " + std::to_string(d.id) + " size " + std::to_string(d.width) + " " +

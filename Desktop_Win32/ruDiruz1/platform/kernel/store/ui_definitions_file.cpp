@@ -6,6 +6,9 @@
 #include "platform/kernel/object_model/ui_storage.h"
 #include "platform/kernel/store/byte_io.h"
 
+#include <optional>
+#include <string_view>
+
 namespace kernel::store {
 namespace {
 
@@ -27,6 +30,30 @@ Edge_placement read_edge(Byte_reader& r) {
   return e;
 }
 
+// A control's font rides as one more named text under a key no source can
+// give (names are words), so files without one read as they always did.
+constexpr std::string_view kFontKey = "\x01" "font";
+
+std::string packed_font(const Control_font& f) {
+  Byte_writer w;
+  w.u32(f.style);
+  w.u32(f.colour);
+  w.u8(f.size);
+  w.str(f.face);
+  return std::string(w.bytes().begin(), w.bytes().end());
+}
+
+std::optional<Control_font> unpacked_font(const std::string& text) {
+  Byte_reader r(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  Control_font f;
+  f.style = r.u32();
+  f.colour = r.u32();
+  f.size = r.u8();
+  f.face = r.str();
+  if (!r.ok() || !r.at_end()) return std::nullopt;
+  return f;
+}
+
 void write_control(Byte_writer& w, const CControlDef& c) {
   w.i32(c.id);
   w.u32(c.data_type_id);
@@ -40,14 +67,18 @@ void write_control(Byte_writer& w, const CControlDef& c) {
   for (const std::string* s :
        {&c.caption, &c.value_expression, &c.target_expression, &c.state_expression, &c.presentation_code})
     w.str(*s);
-  w.u32(static_cast<std::uint32_t>(c.properties.size()));
+  w.u32(static_cast<std::uint32_t>(c.properties.size() + (c.font ? 1 : 0)));
   for (const auto& [key, value] : c.properties) {
     w.str(key);
     w.str(value);
   }
+  if (c.font) {
+    w.str(std::string(kFontKey));
+    w.str(packed_font(*c.font));
+  }
 }
 
-CControlDef read_control(Byte_reader& r) {
+CControlDef read_control(Byte_reader& r, bool& damaged) {
   CControlDef c;
   c.id = r.i32();
   c.data_type_id = r.u32();
@@ -65,6 +96,11 @@ CControlDef read_control(Byte_reader& r) {
   for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
     std::string key = r.str();
     std::string value = r.str();
+    if (key == kFontKey) {
+      c.font = unpacked_font(value);
+      if (!c.font) damaged = true;
+      continue;
+    }
     c.properties.emplace_back(std::move(key), std::move(value));
   }
   return c;
@@ -101,6 +137,7 @@ void write_ui_definitions(Byte_writer& w, const CUIStorage& storage, std::uint32
 }
 
 bool read_ui_definitions(Byte_reader r, CUIStorage& storage, std::uint32_t origin, std::string& why) {
+  bool damaged = false;  // a control's font record that does not read
   const std::uint32_t n = r.count(kDialogRecordMin);
   for (std::uint32_t i = 0; i < n && r.ok(); ++i) {
     CDialogDef d;
@@ -115,17 +152,17 @@ bool read_ui_definitions(Byte_reader r, CUIStorage& storage, std::uint32_t origi
     d.presentation_code = r.str();
     const std::uint32_t nc = r.count(kControlRecordMin);
     d.controls.reserve(nc);
-    for (std::uint32_t k = 0; k < nc && r.ok(); ++k) d.controls.push_back(read_control(r));
-    if (!r.ok()) break;
+    for (std::uint32_t k = 0; k < nc && r.ok(); ++k) d.controls.push_back(read_control(r, damaged));
+    if (!r.ok() || damaged) break;
     if (!storage.put(std::move(d), &why)) return false;
   }
   const std::uint32_t ne = r.ok() ? r.count(4 + kControlRecordMin) : 0;
   for (std::uint32_t i = 0; i < ne && r.ok(); ++i) {
     const std::int32_t dialog_id = r.i32();
-    CControlDef c = read_control(r);
-    if (r.ok()) storage.add_extra_control(dialog_id, std::move(c), origin);
+    CControlDef c = read_control(r, damaged);
+    if (r.ok() && !damaged) storage.add_extra_control(dialog_id, std::move(c), origin);
   }
-  if (!r.ok() || !r.at_end()) {
+  if (!r.ok() || !r.at_end() || damaged) {
     why = "damaged dialog definition section";
     return false;
   }
