@@ -330,9 +330,16 @@ TEST_F(Property_editor, OkPutsTheEditedPresetAndSettingsIntoThePresentation) {
   ASSERT_NE(widths, nullptr);
   EXPECT_NE(std::ranges::find(widths->columns, std::pair<std::string, std::int32_t>{"Start", 3300}),
             widths->columns.end());
+  // the settings the table holds take them in place; the stored content keeps a copy
   const General_spreadsheet_presentation_settings* s = current_settings();
-  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s, settings);
   EXPECT_TRUE(s->f3_disabled);
+  const int stored = find_present_index(header.stored(), component_kind::general_settings, s->key);
+  ASSERT_GE(stored, 0);
+  const auto* kept =
+      static_cast<const General_spreadsheet_presentation_settings*>(header.stored()[static_cast<std::size_t>(stored)].get());
+  EXPECT_NE(kept, s);
+  EXPECT_TRUE(kept->f3_disabled);
   EXPECT_EQ(*s->get_expression_def(setting_expr::none_group_name), "(none)");
   // a column not there, a property not written
   EXPECT_EQ(run([](Column_editor& e) {

@@ -20,6 +20,7 @@ Column_editor::Column_editor(kernel::Presentation_header* presentation, std::str
   // a presentation without settings gets them when the editor writes one
   if (contract.settings) {
     m_settings = *contract.settings;
+    m_live_settings = contract.settings;
   } else {
     m_settings.emplace();
     m_settings->flags = kernel::component_flags::present;
@@ -167,6 +168,23 @@ void Column_editor::destroy() {
   m_columns.clear();
 }
 
+void Column_editor::apply_settings() {
+  // the version in use takes them in place when it is the table's; the stored content a copy
+  kernel::Component_array& current = m_presentation->current_content();
+  const int i = kernel::find_present_index(current, m_settings->kind, m_settings->key);
+  if (i < 0 || current[static_cast<std::size_t>(i)].get() != m_live_settings) {
+    kernel::header_put(*m_presentation, *m_settings);
+    return;
+  }
+  const std::uint16_t flags = m_live_settings->flags;
+  const std::string entry = m_live_settings->entry_name;
+  *m_live_settings = *m_settings;
+  m_live_settings->flags = flags;
+  m_live_settings->entry_name = entry;
+  if (!m_settings->is_transient())
+    kernel::put_in_array(*m_presentation, m_presentation->stored_content(), m_settings->clone_component());
+}
+
 void Column_editor::apply() {
   if (m_loaded || m_properties_changed) {
     const kernel::Column_preset_definition preset = edited_preset();
@@ -177,7 +195,7 @@ void Column_editor::apply() {
     for (const kernel::Column_definition_record& c : preset.columns) widths.set(c.name, c.width);
     kernel::header_put(*m_presentation, widths);
   }
-  if (m_settings && m_settings_changed) kernel::header_put(*m_presentation, *m_settings);
+  if (m_settings && m_settings_changed) apply_settings();
   kernel::Column_order_component order;
   order.key = m_preset_key;
   kernel::Column_visibility_component shown;

@@ -124,6 +124,7 @@ protected:
 
 private:
   void apply();
+  void apply_settings();
   [[nodiscard]] kernel::Column_preset_definition edited_preset() const;
   // The working preset's column that the list shows at a place, null when none.
   [[nodiscard]] kernel::Column_definition_record* preset_column(std::size_t column);
@@ -141,6 +142,9 @@ private:
   // The working copy of the general settings, put into the presentation on apply.
   std::optional<kernel::General_spreadsheet_presentation_settings> m_settings;
   bool m_settings_changed = false;
+  // The settings the table uses now: they take the edited ones in place on
+  // apply, so that the table shows them at once.
+  kernel::General_spreadsheet_presentation_settings* m_live_settings = nullptr;
   bool m_presets_changed = false;  // saved or deleted during this run
   iColumn_editor_window* m_window = nullptr;
   bool m_running = false;
