@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -22,10 +23,12 @@
 #include "platform/kernel/tree_data/tree_items.h"
 #include "spreadsheet/presentation/sensors_matrix.h"
 #include "spreadsheet/window/column_editor_dialog_res.h"
+#include "spreadsheet/window/preset_name_dialog_res.h"
 #include "spreadsheet/window/delayed_editor_start.h"
 #include "spreadsheet/window/open_combo_frame.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
+#include "support/window_png.h"
 #include "support/answered_boxes.h"
 #include "support/clipboard_text.h"
 #include "support/message_pump.h"
@@ -2475,6 +2478,80 @@ std::vector<std::string> list_items(HWND dialog) {
 }
 
 void press(HWND dialog, int button) { ::SendMessageA(::GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
+
+// What a thread timer does with the dialog of that caption (the preset name
+// dialog, a message box) once it shows over the setup dialog.
+std::function<void(HWND)> g_on_name_dialog;
+std::string g_name_dialog_caption;
+
+BOOL CALLBACK find_name_dialog(HWND hwnd, LPARAM out) {
+  char caption[32]{};
+  ::GetWindowTextA(hwnd, caption, sizeof caption);
+  if (caption != g_name_dialog_caption || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = hwnd;
+  return FALSE;
+}
+
+void CALLBACK act_on_name_dialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_name_dialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return;
+  ::KillTimer(nullptr, id);
+  std::function<void(HWND)> act = std::move(g_on_name_dialog);
+  g_on_name_dialog = nullptr;
+  if (act) act(dialog);
+}
+
+// Presses a button that opens a dialog of that caption and acts on it.
+void press_with_name_dialog(HWND dialog, int button, std::function<void(HWND)> act,
+                            const char* caption = "Preset Name") {
+  g_name_dialog_caption = caption;
+  g_on_name_dialog = std::move(act);
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_name_dialog);
+  press(dialog, button);
+  ::KillTimer(nullptr, timer);
+}
+
+// Chooses a row of a list box as a click does: selected, then told.
+void choose(HWND dialog, int list, int row) {
+  ::SendDlgItemMessageA(dialog, list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, list)));
+}
+
+// The row of the property list whose name is `name`, -1 when none.
+int property_row(HWND dialog, const std::string& name) {
+  const std::string prefix = name + "\t";
+  return static_cast<int>(
+      ::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(prefix.c_str())));
+}
+
+std::string dialog_text(HWND dialog, int id) {
+  char text[256]{};
+  ::GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+// Writes a property of the list shown: chosen by name, typed, Set.
+std::string set_property(HWND dialog, const std::string& name, const std::string& value) {
+  const int row = property_row(dialog, name);
+  if (row < 0) return "no row " + name;
+  choose(dialog, IDC_PROPERTY_LIST, row);
+  const std::string shown = dialog_text(dialog, IDC_PROPERTY_VALUE);
+  ::SetDlgItemTextA(dialog, IDC_PROPERTY_VALUE, value.c_str());
+  press(dialog, IDC_PROPERTY_SET);
+  return shown;
+}
+
+std::string property_list_text(HWND dialog, const std::string& name) {
+  const int row = property_row(dialog, name);
+  if (row < 0) return {};
+  char text[512]{};
+  ::SendDlgItemMessageA(dialog, IDC_PROPERTY_LIST, LB_GETTEXT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(text));
+  return text;
+}
 }  // namespace
 
 TEST_F(Input_control, SetupHidesAColumnThroughItsDialogAndTheSavedProjectKeepsIt) {
@@ -2632,8 +2709,14 @@ TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) 
   ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
   std::vector<std::string> listed, items;
   std::string refusal;
+  std::string proposed;
   setup([&](HWND dialog) {
-    press(dialog, IDC_PRESET_SAVE);  // no name yet
+    // no name yet: Save asks one, proposing the base definitions' name; an empty one is refused
+    press_with_name_dialog(dialog, IDC_PRESET_SAVE, [&](HWND ask) {
+      proposed = text_of(ask, IDC_PRESET_NAME_EDIT);
+      ::SetDlgItemTextA(ask, IDC_PRESET_NAME_EDIT, "");
+      press(ask, IDOK);
+    });
     refusal = text_of(dialog, IDC_PRESET_ERROR);
     ::SendDlgItemMessageA(dialog, IDC_COLUMN_LIST, LB_SETCURSEL, 1, 0);
     press(dialog, IDC_COLUMN_HIDE);
@@ -2642,6 +2725,7 @@ TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) 
     listed = presets(dialog);
     press(dialog, IDCANCEL);
   });
+  EXPECT_EQ(proposed, "Initial");
   EXPECT_EQ(refusal, "A preset needs a name.");
   EXPECT_EQ(listed, std::vector<std::string>{"short"});
   EXPECT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
@@ -2668,6 +2752,142 @@ TEST_F(Input_control, SetupSavesPresetsThatCancelTakesBackAndLoadsTheChosenOne) 
   EXPECT_EQ(listed, std::vector<std::string>{"short"});
   EXPECT_EQ(items, (std::vector<std::string>{"Name", "Start (hidden)", "Finish", "Duration"}));
   EXPECT_EQ(first_line(), "Name\tFinish\tDuration\t");
+}
+
+// Properties in the setup dialog, by name: a column's caption, width and
+// source expression and a general setting written there show in the table
+// at once after OK; Cancel leaves the table and the presentation as they
+// were. "Save as..." asks the name in its own dialog.
+TEST_F(Input_control, SetupWritesColumnPropertiesAndSettingsByNameThatOkShowsAndCancelDrops) {
+  const int a = activity_row();
+  ASSERT_GE(a, 0);
+  const auto lines = [&] {
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::copy_as_text, 0);
+    return clipboard_text();
+  };
+  const auto first_line = [&] {
+    const std::string text = lines();
+    return text.substr(0, text.find('\n'));
+  };
+  const auto setup = [&](std::function<void(HWND)> act) {
+    g_on_dialog = std::move(act);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &act_on_dialog);
+    ::SendMessageA(hwnd(), WM_COMMAND, sheet_command::setup, 0);
+    ::KillTimer(nullptr, timer);
+    pump();
+    paint();
+  };
+  ASSERT_EQ(first_line(), "Name\tStart\tFinish\tDuration\t");
+  const std::string before = lines();
+  const int start_width = cell_rect(1, a).width();
+  const int finish_width = cell_rect(2, a).width();
+  ASSERT_GT(start_width, 0);
+
+  // edited, then cancelled
+  struct Seen {
+    std::string width, caption_row, width_row, title, settings_row, setting_after;
+    bool settings_enabled = false;
+  } seen;
+  setup([&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    seen.width = set_property(dialog, "Width", std::to_string(2 * 2000));
+    set_property(dialog, "Caption", "Begin");
+    seen.caption_row = property_list_text(dialog, "Caption");
+    seen.width_row = property_list_text(dialog, "Width");
+    seen.settings_enabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_SHOW_SETTINGS)) != FALSE;
+    press(dialog, IDC_SHOW_SETTINGS);
+    seen.title = dialog_text(dialog, IDC_PROPERTY_TITLE);
+    seen.settings_row = property_list_text(dialog, "Disable F3");
+    set_property(dialog, "Disable F3", "Yes");
+    seen.setting_after = property_list_text(dialog, "Disable F3");
+    press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(seen.caption_row, "Caption\tBegin");
+  EXPECT_EQ(seen.width_row, "Width\t4000");
+  EXPECT_TRUE(seen.settings_enabled);
+  EXPECT_EQ(seen.title, "Spreadsheet settings:");
+  EXPECT_EQ(seen.settings_row, "Disable F3\tNo");
+  EXPECT_EQ(seen.setting_after, "Disable F3\tYes");
+  EXPECT_EQ(lines(), before);
+  EXPECT_EQ(cell_rect(1, a).width(), start_width);
+
+  // edited, shot, then applied
+  setup([&](HWND dialog) {
+    choose(dialog, IDC_COLUMN_LIST, 2);
+    set_property(dialog, "Caption", "End");
+    set_property(dialog, "Width", std::to_string(2 * 2000));
+    choose(dialog, IDC_COLUMN_LIST, 1);
+    set_property(dialog, "Source expression", "self.Finish");
+    seen.width = set_property(dialog, "Caption", "Begin");
+    // a picture of the open editor
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT outer{};
+    ::GetWindowRect(dialog, &outer);
+    Memory_dc pixels(outer.right - outer.left, outer.bottom - outer.top);
+    HDC dc = ::GetWindowDC(dialog);
+    ::BitBlt(pixels.dc(), 0, 0, pixels.width(), pixels.height(), dc, 0, 0, SRCCOPY);
+    ::ReleaseDC(dialog, dc);
+    const char* dir = std::getenv("KAVRA_ARTIFACTS");
+    const std::string file = std::string(dir && *dir ? dir : KAVRA_ARTIFACTS_DIR) + "/column-editor.png";
+    EXPECT_TRUE(png_test::save_png(pixels.dc(), pixels.width(), pixels.height(), file));
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(seen.width, "Start");  // the caption shown before it was written
+  EXPECT_EQ(first_line(), "Name\tBegin\tEnd\tDuration\t");
+  // the new width shows at once: twice the column's first width
+  EXPECT_NEAR(cell_rect(2, a).width(), 2 * finish_width, 2);
+  // the column shows the finish now, as the next one does
+  const std::string text = lines();
+  std::size_t at = text.find('\n') + 1;
+  bool compared = false;
+  while (at < text.size()) {
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    at += line.size() + 1;
+    std::vector<std::string> cells;
+    for (std::size_t p = 0, q; (q = line.find('\t', p)) != std::string::npos; p = q + 1) cells.push_back(line.substr(p, q - p));
+    if (cells.size() < 3 || cells[2].empty()) continue;
+    EXPECT_EQ(cells[1], cells[2]) << line;
+    compared = true;
+  }
+  EXPECT_TRUE(compared);
+
+  // "Save as..." stores the columns under the name typed in its dialog; cancelled, nothing
+  std::vector<std::string> listed;
+  setup([&](HWND dialog) {
+    press_with_name_dialog(dialog, IDC_PRESET_SAVE_AS, [](HWND ask) { press(ask, IDCANCEL); });
+    listed.push_back(std::to_string(::SendDlgItemMessageA(dialog, IDC_PRESET_NAME, CB_GETCOUNT, 0, 0)));
+    press_with_name_dialog(dialog, IDC_PRESET_SAVE_AS, [](HWND ask) {
+      ::SetDlgItemTextA(ask, IDC_PRESET_NAME_EDIT, "wide");
+      press(ask, IDOK);
+    });
+    listed.push_back(dialog_text(dialog, IDC_PRESET_NAME));
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"0", "wide"}));
+  // deleting asks first: No keeps it, Yes takes it out and empties the name
+  listed.clear();
+  std::string asked;
+  setup([&](HWND dialog) {
+    ::SetDlgItemTextA(dialog, IDC_PRESET_NAME, "wide");
+    press_with_name_dialog(
+        dialog, IDC_PRESET_DELETE,
+        [&](HWND box) {
+          HWND text = ::FindWindowExA(box, nullptr, "Static", nullptr);
+          while (text && ::GetWindowTextLengthA(text) == 0) text = ::FindWindowExA(box, text, "Static", nullptr);
+          char said[64]{};
+          if (text) ::GetWindowTextA(text, said, sizeof said);
+          asked = said;
+          press(box, IDNO);
+        },
+        "Delete preset");
+    listed.push_back(std::to_string(::SendDlgItemMessageA(dialog, IDC_PRESET_NAME, CB_GETCOUNT, 0, 0)));
+    press_with_name_dialog(dialog, IDC_PRESET_DELETE, [](HWND box) { press(box, IDYES); }, "Delete preset");
+    listed.push_back(std::to_string(::SendDlgItemMessageA(dialog, IDC_PRESET_NAME, CB_GETCOUNT, 0, 0)));
+    listed.push_back(dialog_text(dialog, IDC_PRESET_NAME));
+    press(dialog, IDOK);
+  });
+  EXPECT_EQ(asked, "Are you sure to delete preset?");
+  EXPECT_EQ(listed, (std::vector<std::string>{"1", "0", ""}));
 }
 
 // --- the pop-up editors ---

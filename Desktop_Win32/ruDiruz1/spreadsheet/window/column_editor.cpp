@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "spreadsheet/window/column_editor_properties.h"
+
 namespace {
 int g_modal_loops = 0;  // user-interface thread only
 }  // namespace
@@ -15,6 +17,14 @@ Column_editor::Column_editor(kernel::Presentation_header* presentation, std::str
   if (!contract.preset) return;
   m_preset_key = contract.preset->key;
   m_preset = *contract.preset;
+  // a presentation without settings gets them when the editor writes one
+  if (contract.settings) {
+    m_settings = *contract.settings;
+    m_live_settings = contract.settings;
+  } else {
+    m_settings.emplace();
+    m_settings->flags = kernel::component_flags::present;
+  }
   for (const kernel::Column_definition_record& c : contract.preset->columns)
     m_columns.push_back({c.name, c.is_visible()});
 }
@@ -67,9 +77,49 @@ bool Column_editor::delete_preset(const std::string& name) {
   return true;
 }
 
+kernel::Column_definition_record* Column_editor::preset_column(std::size_t column) {
+  if (!m_preset || column >= m_columns.size()) return nullptr;
+  for (kernel::Column_definition_record& c : m_preset->columns)
+    if (c.name == m_columns[column].name) return &c;
+  return nullptr;
+}
+
+variant Column_editor::column_property(std::size_t column, std::string_view name, int set, int& value_kind) const {
+  value_kind = property_value_kind::plain;
+  const kernel::Column_definition_record* c = const_cast<Column_editor*>(this)->preset_column(column);
+  if (!c) return {};
+  // what the list shows wins over the preset's copy until apply
+  if (column_editor_names::names_equal(name, "Visible")) {
+    value_kind = property_value_kind::yes_no;
+    return variant(m_columns[column].visible);
+  }
+  return column_definition_to_value(*c, name, set, value_kind);
+}
+
+bool Column_editor::set_column_property(std::size_t column, std::string_view name, const variant& value, int set) {
+  kernel::Column_definition_record* c = preset_column(column);
+  if (!c || !value_to_column_definition(*c, name, value, set)) return false;
+  m_columns[column].name = c->name;  // a new caption
+  m_columns[column].visible = c->is_visible();
+  m_properties_changed = true;
+  return true;
+}
+
+variant Column_editor::setting(std::string_view name, int& value_kind) const {
+  value_kind = property_value_kind::plain;
+  return m_settings ? column_settings_to_value(*m_settings, name, value_kind) : variant();
+}
+
+bool Column_editor::set_setting(std::string_view name, const variant& value) {
+  if (!m_settings || !value_to_column_settings(*m_settings, name, value)) return false;
+  m_settings_changed = true;
+  return true;
+}
+
 bool Column_editor::set_visible(std::size_t column, bool visible) {
   if (column >= m_columns.size() || m_columns[column].visible == visible) return false;
   m_columns[column].visible = visible;
+  if (kernel::Column_definition_record* c = preset_column(column)) c->visible = visible;
   return true;
 }
 
@@ -118,8 +168,34 @@ void Column_editor::destroy() {
   m_columns.clear();
 }
 
+void Column_editor::apply_settings() {
+  // the version in use takes them in place when it is the table's; the stored content a copy
+  kernel::Component_array& current = m_presentation->current_content();
+  const int i = kernel::find_present_index(current, m_settings->kind, m_settings->key);
+  if (i < 0 || current[static_cast<std::size_t>(i)].get() != m_live_settings) {
+    kernel::header_put(*m_presentation, *m_settings);
+    return;
+  }
+  const std::uint16_t flags = m_live_settings->flags;
+  const std::string entry = m_live_settings->entry_name;
+  *m_live_settings = *m_settings;
+  m_live_settings->flags = flags;
+  m_live_settings->entry_name = entry;
+  if (!m_settings->is_transient())
+    kernel::put_in_array(*m_presentation, m_presentation->stored_content(), m_settings->clone_component());
+}
+
 void Column_editor::apply() {
-  if (m_loaded) kernel::header_put(*m_presentation, edited_preset());
+  if (m_loaded || m_properties_changed) {
+    const kernel::Column_preset_definition preset = edited_preset();
+    kernel::header_put(*m_presentation, preset);
+    // the widths as edited, over any the user dragged before
+    kernel::Column_width_component widths;
+    widths.key = m_preset_key;
+    for (const kernel::Column_definition_record& c : preset.columns) widths.set(c.name, c.width);
+    kernel::header_put(*m_presentation, widths);
+  }
+  if (m_settings && m_settings_changed) apply_settings();
   kernel::Column_order_component order;
   order.key = m_preset_key;
   kernel::Column_visibility_component shown;

@@ -17,7 +17,11 @@
 // `load_named_column_preset`, `save_named_column_preset`, `delete_saved_column_preset`); saves and
 // deletes change the stored content at once and a `Stored_content_snapshot` taken at the start puts
 // it back when the editor is cancelled or closed, so Cancel leaves no trace. Column properties and
-// templates are not edited.
+// templates are not edited. Every property of a column and of the general settings is read and
+// written by its display name (`column_property`, `set_column_property`, `setting`,
+// `set_setting`) on the working copies of the preset and the settings, which apply puts into the
+// presentation (with the widths written, so the table shows them at once); cancel leaves both as
+// they were.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "platform/kernel/presentation/presentation_library.h"
+#include "platform/zoZE010/variant.h"
 #include "spreadsheet/presentation/presentation_contract.h"
 
 // The modal loops of column editors now running; the spreadsheet's
@@ -79,6 +84,20 @@ public:
   // Moves a column by `by` places (clamped to the list); false when it stays.
   bool move(std::size_t column, int by);
 
+  // A property of a listed column by its display name, on an expression set
+  // (-1: the definitions of every set); value_kind as the property transfer
+  // gives it. No value for a column that is not there.
+  [[nodiscard]] variant column_property(std::size_t column, std::string_view name, int set, int& value_kind) const;
+  // Writes it into the working copy (applied with the rest); false, with
+  // nothing changed, for a column that is not there or a property the
+  // editor does not write.
+  bool set_column_property(std::size_t column, std::string_view name, const variant& value, int set = -1);
+  // The working copy of the general settings (default ones for a presentation
+  // without): false only for an editor without a preset.
+  [[nodiscard]] bool has_settings() const noexcept { return m_settings.has_value(); }
+  [[nodiscard]] variant setting(std::string_view name, int& value_kind) const;
+  bool set_setting(std::string_view name, const variant& value);
+
   // The presentation's saved presets, by name.
   [[nodiscard]] std::vector<std::string> preset_names() const;
   // Makes the saved preset of that name the edited one; false, with nothing
@@ -105,7 +124,10 @@ protected:
 
 private:
   void apply();
+  void apply_settings();
   [[nodiscard]] kernel::Column_preset_definition edited_preset() const;
+  // The working preset's column that the list shows at a place, null when none.
+  [[nodiscard]] kernel::Column_definition_record* preset_column(std::size_t column);
 
   kernel::Presentation_header* m_presentation;
   std::string m_tree_key;
@@ -116,6 +138,13 @@ private:
   // The working copy of the preset; loaded: a saved one replaced it.
   std::optional<kernel::Column_preset_definition> m_preset;
   bool m_loaded = false;
+  bool m_properties_changed = false;  // a column property was written
+  // The working copy of the general settings, put into the presentation on apply.
+  std::optional<kernel::General_spreadsheet_presentation_settings> m_settings;
+  bool m_settings_changed = false;
+  // The settings the table uses now: they take the edited ones in place on
+  // apply, so that the table shows them at once.
+  kernel::General_spreadsheet_presentation_settings* m_live_settings = nullptr;
   bool m_presets_changed = false;  // saved or deleted during this run
   iColumn_editor_window* m_window = nullptr;
   bool m_running = false;

@@ -1,11 +1,16 @@
 // The column editor's modal dialog (Windows only): a list of the columns
 // with buttons that show, hide and move the selected one, and the saved
 // presets: choosing one loads it, Save keeps the columns under the typed
-// name, Delete drops the named one; OK applies and closes, Cancel closes and
-// puts the presets back.
+// name ("Save as..." asks it, proposing "Initial", the base definitions'
+// name; so does Save without a name), Delete drops the named one
+// once the user confirms it; OK applies and closes, Cancel closes and
+// puts the presets back. Beside them the properties of the chosen column (or,
+// after "Spreadsheet settings", of the general settings), one row each, its
+// name, a tab and its value: Set writes the typed value into the chosen row.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/afx/afx_dlg.h"
 #include "spreadsheet/window/column_editor.h"
@@ -16,6 +21,9 @@ public:
 
   // The list's text of a column: its name, " (hidden)" after a hidden one.
   [[nodiscard]] static std::string entry_text(const Column_editor_entry& column);
+  // The property rows: of the settings, else of the column at that place.
+  [[nodiscard]] static std::vector<std::string> property_rows(const Column_editor& editor, bool settings,
+                                                              int column);
 
 protected:
   BOOL OnInitDialog() override;
@@ -26,6 +34,11 @@ protected:
   afx_msg void OnPresetChosen();
   afx_msg void OnPresetSave();
   afx_msg void OnPresetDelete();
+  afx_msg void OnPresetSaveAs();
+  afx_msg void OnColumnChosen();
+  afx_msg void OnPropertyChosen();
+  afx_msg void OnPropertySet();
+  afx_msg void OnShowSettings();
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -37,7 +50,11 @@ private:
   void fill_presets(const std::string& text);
   [[nodiscard]] std::string preset_text() const;
   void say(const std::string& text);
+  // Lists the properties shown now, the given row chosen.
+  void fill_properties(int row);
+  [[nodiscard]] std::string chosen_property() const;
   Column_editor& m_editor;
+  bool m_settings_shown = false;
 };
 
 // Shows an editor's dialog over the window it was made for.

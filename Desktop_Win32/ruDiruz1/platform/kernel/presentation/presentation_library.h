@@ -151,6 +151,7 @@ struct Column_definition_record {
   bool group_name_displayed = false;
   bool suppress_zero = false;
   bool hidden_on_summary = false;
+  bool resizing_locked = false;  // "Lock manual resizing"
   [[nodiscard]] bool show_icon() const noexcept { return icon_shown; }
   [[nodiscard]] bool is_group_name_displayed() const noexcept { return group_name_displayed; }
   [[nodiscard]] bool is_suppress_zero() const noexcept { return suppress_zero; }
