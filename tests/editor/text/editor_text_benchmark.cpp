@@ -5,6 +5,8 @@
 #include <string>
 
 #include "editor/text/ascii_editor.h"
+#include "editor/text/line_iterator.h"
+#include "editor/text/syntax_colours.h"
 #include "platform/kernel/basic/edit_workspace.h"
 
 namespace {
@@ -66,6 +68,33 @@ void BM_LoadModule(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadModule)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A key typed at a random line, then the rows a paint re-lexes: the page of
+// 50 rows around the edit. The cost follows the rows changed and shown, not
+// the module's length.
+void BM_RelexAfterEdit(benchmark::State& state) {
+  Module module(static_cast<int>(state.range(0)));
+  Edit_text_buffer& buffer = module.editor.get_text_buffer();
+  std::mt19937 random(5);
+  std::size_t runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::uniform_int_distribution<int> at(0, buffer.line_count() - 60);
+    int line = at(random);
+    Ascii_editor_line_iterator it(&module.editor, true);
+    it.seek_row(line);
+    int position = buffer.line_start(it.line()) + 3;
+    state.ResumeTiming();
+    buffer.insert_chars('(', 1, position);
+    int depth = 0;
+    const char* row = it.seek_row(line);
+    for (int i = 0; i < 50 && row; ++i, row = it.next())
+      runs += colour_runs(row, it.row_length(false), 0, depth, true).size();
+  }
+  benchmark::DoNotOptimize(runs);
+  state.counters["rows_lexed"] = benchmark::Counter(50.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RelexAfterEdit)->Arg(1000)->Arg(100000)->Iterations(2000);
 
 }  // namespace
 

@@ -74,7 +74,67 @@ public:
   // the new length when the buffer held no line.
   int insert_text(const char* text, int offset, int count);
 
+  // Editing commands (the key table and the host's messages call them).
+  void type_char(char ch, int mask, bool notify);
+  void delete_char(int mask, bool notify);
+  void backspace(int mask);
+  bool new_line(int mask);
+  void insert_tab(int mask);
+  virtual void quote_key(int mask);
+  void copy();
+  void cut();
+  void paste();
+  int paste_at(int offset);
+  void undo();
+  void redo();
+  // Movement and selection.
+  void line_up(int count, int mask);
+  void line_down(int count, int mask);
+  void page_up(int mask);
+  void page_down(int mask);
+  void char_right(int count, int mask);
+  void char_left(int count, int mask);
+  void line_home(int mask);
+  void line_end(int mask);
+  void select_all();
+  void select_word_at_caret();
+  [[nodiscard]] int word_right_distance() const;
+  [[nodiscard]] int word_left_distance() const;
+  // Flags: 2 extends the selection.
+  void place_caret_at_point(int x, int y, int flags);
+  void set_caret_offset(int offset);
+  void refresh_caret_position();
+
+  // Messages forwarded by the host. Key codes are virtual-key codes; the mask
+  // is built by the host from the key state (1 Ctrl, 2 Shift, 4 Alt).
+  bool on_key_down(int key, int repeat, int mask);
+  void on_char(int ch, int mask);
+  void on_lbutton_down(int flags, int x, int y);
+  void on_lbutton_up(int flags, int x, int y);
+  void on_lbutton_dblclk(int flags, int x, int y);
+  void on_mouse_move(int flags, int x, int y);
+  void on_kill_focus();
+
+  // Hooks of the subclasses.
+  virtual bool may_modify() { return true; }
+  virtual bool begin_user_input();
+  virtual bool pre_key_down(int /*key*/, int /*repeat*/, int /*mask*/) { return false; }
+  virtual void escape_key(int /*mask*/) {}
+  virtual void assist_key(int /*mode*/) {}
+  virtual void f8_key() {}
+  virtual bool on_double_click_word() { return false; }
+  virtual void notify_host(int flag);
+  [[nodiscard]] bool is_in_user_input() const noexcept { return m_in_user_input; }
+  void set_in_user_input(bool on) noexcept { m_in_user_input = on; }
+  [[nodiscard]] int get_current_line() const noexcept { return m_marked_line; }
+
 private:
+  // Step 9 of every change: the workspace hears of a changed row count.
+  void tell_lines_changed(int rows_before, int line, int position_class);
+  void delete_selection_grouped();
+  void caret_to(int offset);
+  bool permitted();
+
   Edit_text_buffer m_text;
   Edit_caret m_caret;
   vq_string m_workspace_name;
@@ -85,4 +145,16 @@ private:
   int m_row_total = 0;
   bool m_single_line = false;
   int m_marked_line = -1;
+  bool m_in_user_input = false;
+  bool m_mouse_selecting = false;
 };
+
+// Virtual-key codes of the key table.
+namespace edit_key {
+inline constexpr int back = 8, tab = 9, enter = 13, escape = 27, space = 32, page_up = 33, page_down = 34, end = 35,
+                     home = 36, left = 37, up = 38, right = 39, down = 40, insert = 45, del = 46, f3 = 114, f8 = 119,
+                     f12 = 123, apostrophe = 222;
+}  // namespace edit_key
+
+// The modifier mask of the last Ctrl+Space (Esc clears it).
+[[nodiscard]] int remembered_assist_mask() noexcept;

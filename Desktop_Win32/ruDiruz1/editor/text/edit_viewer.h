@@ -36,4 +36,12 @@ public:
   [[nodiscard]] virtual int GetFirstVisibleLine() const { return 0; }
   // The caret state after every move, for the host (status bar, scrolling).
   virtual void PublishEditState(int /*offset*/, int /*anchor*/, int /*row*/, int /*x*/, int /*y*/) {}
+  // Left and top margins in pixels.
+  [[nodiscard]] virtual int GetLeftMargin() const { return 0; }
+  [[nodiscard]] virtual int GetTopMargin() const { return 0; }
+  virtual void EnsureCaretVisible() {}
+  // Has the host invalidate the text area; 1 after a layout change.
+  virtual void Invalidate(int /*flag*/) {}
+  // Tells the host that the text changed (the document marks itself modified).
+  virtual void NotifyTextChanged() {}
 };
