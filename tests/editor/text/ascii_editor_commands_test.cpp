@@ -34,9 +34,9 @@ struct Commands : ::testing::Test {
 
 TEST_F(Commands, TypingEnterAndBackspace) {
   chars("Sub Main");
-  keys({{edit_key::enter, 0}});
+  keys({{editor_key::enter, 0}});
   chars("End Sux");
-  keys({{edit_key::back, 0}});
+  keys({{editor_key::back, 0}});
   chars("b");
   EXPECT_EQ(text(), "Sub Main\nEnd Sub");
   EXPECT_EQ(f.caret().offset(), 16);
@@ -45,7 +45,7 @@ TEST_F(Commands, TypingEnterAndBackspace) {
 
 TEST_F(Commands, UndoAndRedoFollowTheStepGroups) {
   chars("abc");
-  keys({{edit_key::enter, 0}});
+  keys({{editor_key::enter, 0}});
   chars("de");
   keys({{'Z', caret_mask::ctrl}});
   EXPECT_EQ(text(), "abc\n");
@@ -56,14 +56,14 @@ TEST_F(Commands, UndoAndRedoFollowTheStepGroups) {
   keys({{'Z', caret_mask::ctrl | caret_mask::extend}});
   EXPECT_EQ(text(), "abc");
   EXPECT_EQ(f.caret().offset(), 3);
-  keys({{edit_key::back, caret_mask::alt}});
+  keys({{editor_key::back, caret_mask::alt}});
   EXPECT_EQ(text(), "");
 }
 
 TEST_F(Commands, TypingOverASelectionIsOneUndoGroup) {
   f.load("hello world");
   f.caret().set_position(0, 0, 0);
-  keys({{edit_key::end, caret_mask::extend}});
+  keys({{editor_key::end, caret_mask::extend}});
   EXPECT_EQ(f.caret().anchor(), 0);
   chars("x");
   EXPECT_EQ(text(), "x");
@@ -74,15 +74,15 @@ TEST_F(Commands, TypingOverASelectionIsOneUndoGroup) {
 TEST_F(Commands, CutCopyAndPasteUseCrLfOnTheClipboard) {
   f.load("ab\ncd");
   f.caret().set_position(1, 0, 0);
-  keys({{edit_key::right, caret_mask::extend},
-        {edit_key::right, caret_mask::extend},
-        {edit_key::right, caret_mask::extend},
+  keys({{editor_key::right, caret_mask::extend},
+        {editor_key::right, caret_mask::extend},
+        {editor_key::right, caret_mask::extend},
         {'C', caret_mask::ctrl}});
   EXPECT_EQ(clipboard.text, "b\r\nc");
   keys({{'X', caret_mask::ctrl}});
   EXPECT_EQ(text(), "ad");
   EXPECT_EQ(f.caret().offset(), 1);
-  keys({{edit_key::end, 0}, {'V', caret_mask::ctrl}});
+  keys({{editor_key::end, 0}, {'V', caret_mask::ctrl}});
   EXPECT_EQ(text(), "adb\nc");
   EXPECT_EQ(f.caret().offset(), 5);
   // One undo takes the paste back, the next the cut.
@@ -95,22 +95,22 @@ TEST_F(Commands, CutCopyAndPasteUseCrLfOnTheClipboard) {
 TEST_F(Commands, DeleteAtTheFinalLineEndDoesNothing) {
   f.load("ab");
   f.caret().set_position(2, 0, 0);
-  keys({{edit_key::del, 0}});
+  keys({{editor_key::del, 0}});
   EXPECT_EQ(text(), "ab");
   f.caret().set_position(1, 0, 0);
-  keys({{edit_key::del, 0}});
+  keys({{editor_key::del, 0}});
   EXPECT_EQ(text(), "a");
 }
 
 TEST_F(Commands, ALineEndTellsTheWorkspaceOfOneMoreLine) {
   f.load("ab\ncd");
   f.caret().set_position(4, 1, 0);
-  keys({{edit_key::enter, 0}});
+  keys({{editor_key::enter, 0}});
   ASSERT_EQ(f.workspace.line_changes().size(), 1u);
   EXPECT_EQ(f.workspace.line_changes()[0].line, 1);
   EXPECT_EQ(f.workspace.line_changes()[0].delta, 1);
   EXPECT_EQ(f.workspace.line_changes()[0].position_class, 3);
-  keys({{edit_key::back, 0}});
+  keys({{editor_key::back, 0}});
   ASSERT_EQ(f.workspace.line_changes().size(), 2u);
   EXPECT_EQ(f.workspace.line_changes()[1].delta, -1);
 }
@@ -118,7 +118,7 @@ TEST_F(Commands, ALineEndTellsTheWorkspaceOfOneMoreLine) {
 TEST_F(Commands, SingleLineEditorsIgnoreEnterAndPasteOneLine) {
   f.editor.set_single_line(true);
   clipboard.text = "one\r\ntwo";
-  keys({{edit_key::enter, 0}, {'V', caret_mask::ctrl}});
+  keys({{editor_key::enter, 0}, {'V', caret_mask::ctrl}});
   EXPECT_EQ(text(), "one");
 }
 
@@ -127,7 +127,7 @@ TEST_F(Commands, ARefusedChangeChangesNothing) {
     bool may_modify() override { return false; }
   } editor;
   editor.on_char('x', 0);
-  editor.on_key_down(edit_key::enter, 1, 0);
+  editor.on_key_down(editor_key::enter, 1, 0);
   EXPECT_EQ(editor.get_text_bytes(), "");
   EXPECT_FALSE(editor.is_in_user_input());
 }
@@ -146,7 +146,7 @@ TEST_P(WordMoves, CtrlArrowsGoByWords) {
   Bound_editor f;
   f.load(c.text);
   f.caret().set_position(c.from, f.editor.row_of_offset(c.from, false), 0);
-  f.editor.on_key_down(c.right ? edit_key::right : edit_key::left, 1, caret_mask::ctrl);
+  f.editor.on_key_down(c.right ? editor_key::right : editor_key::left, 1, caret_mask::ctrl);
   EXPECT_EQ(f.caret().offset(), c.to) << c.text << " from " << c.from;
 }
 

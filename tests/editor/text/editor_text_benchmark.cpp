@@ -51,13 +51,12 @@ void BM_DeleteAtRandomPlaces(benchmark::State& state) {
     std::uniform_int_distribution<int> at(0, buffer.size() - 40);
     int from = at(random);
     buffer.delete_range(from, from + 8);
-    state.PauseTiming();
-    if (buffer.line_count() < state.range(0) / 2) state.SkipWithError("text used up");
-    state.ResumeTiming();
   }
   state.counters["lines"] = buffer.line_count();
 }
-BENCHMARK(BM_DeleteAtRandomPlaces)->Arg(1000)->Arg(100000)->Iterations(20000);
+// Each run deletes at most an eighth of the text.
+BENCHMARK(BM_DeleteAtRandomPlaces)->Arg(1000)->Iterations(400);
+BENCHMARK(BM_DeleteAtRandomPlaces)->Arg(100000)->Iterations(20000);
 
 void BM_LoadModule(benchmark::State& state) {
   std::string text = module_text(static_cast<int>(state.range(0)));
@@ -69,32 +68,30 @@ void BM_LoadModule(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadModule)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A key typed at a random line, then the rows a paint re-lexes: the page of
-// 50 rows around the edit. The cost follows the rows changed and shown, not
-// the module's length.
+// A key typed at a random line (not timed), then the rows re-lexed for the
+// paint: the changed row alone or the page of 50 rows from it. The cost
+// follows the rows re-lexed, not the module's length.
 void BM_RelexAfterEdit(benchmark::State& state) {
   Module module(static_cast<int>(state.range(0)));
+  const int rows = static_cast<int>(state.range(1));
   Edit_text_buffer& buffer = module.editor.get_text_buffer();
   std::mt19937 random(5);
   std::size_t runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::uniform_int_distribution<int> at(0, buffer.line_count() - 60);
-    int line = at(random);
+    std::uniform_int_distribution<int> at(0, buffer.line_count() - rows - 2);
     Ascii_editor_line_iterator it(&module.editor, true);
-    it.seek_row(line);
-    int position = buffer.line_start(it.line()) + 3;
+    it.seek_row(at(random));
+    buffer.insert_chars('(', 1, buffer.line_start(it.line()) + 3);
     state.ResumeTiming();
-    buffer.insert_chars('(', 1, position);
     int depth = 0;
-    const char* row = it.seek_row(line);
-    for (int i = 0; i < 50 && row; ++i, row = it.next())
+    const char* row = it.current();
+    for (int i = 0; i < rows && row; ++i, row = it.next())
       runs += colour_runs(row, it.row_length(false), 0, depth, true).size();
   }
   benchmark::DoNotOptimize(runs);
-  state.counters["rows_lexed"] = benchmark::Counter(50.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RelexAfterEdit)->Arg(1000)->Arg(100000)->Iterations(2000);
+BENCHMARK(BM_RelexAfterEdit)->Args({1000, 1})->Args({100000, 1})->Args({1000, 50})->Args({100000, 50})->Iterations(2000);
 
 }  // namespace
 

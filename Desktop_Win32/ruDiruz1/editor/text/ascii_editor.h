@@ -150,11 +150,11 @@ private:
 };
 
 // Virtual-key codes of the key table.
-namespace edit_key {
+namespace editor_key {
 inline constexpr int back = 8, tab = 9, enter = 13, escape = 27, space = 32, page_up = 33, page_down = 34, end = 35,
                      home = 36, left = 37, up = 38, right = 39, down = 40, insert = 45, del = 46, f3 = 114, f8 = 119,
                      f12 = 123, apostrophe = 222;
-}  // namespace edit_key
+}  // namespace editor_key
 
 // The modifier mask of the last Ctrl+Space (Esc clears it).
 [[nodiscard]] int remembered_assist_mask() noexcept;

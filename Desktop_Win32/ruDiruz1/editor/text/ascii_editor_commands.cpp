@@ -386,34 +386,34 @@ bool Ascii_editor::on_key_down(int key, int repeat, int mask) {
   bool ctrl = (mask & caret_mask::ctrl) != 0;
   bool alt = (mask & caret_mask::alt) != 0;
   switch (key) {
-    case edit_key::back:
+    case editor_key::back:
       if (alt) undo();
       else backspace(mask);
       return true;
-    case edit_key::tab: insert_tab(mask); return true;
-    case edit_key::enter: new_line(mask); return true;
-    case edit_key::escape:
+    case editor_key::tab: insert_tab(mask); return true;
+    case editor_key::enter: new_line(mask); return true;
+    case editor_key::escape:
       g_assist_mask = 0;
       escape_key(mask);
       return true;
-    case edit_key::space:
+    case editor_key::space:
       if (!exactly_ctrl) return false;
       g_assist_mask = mask;
       assist_key(0);
       return true;
-    case edit_key::page_up: page_up(mask); return true;
-    case edit_key::page_down: page_down(mask); return true;
-    case edit_key::home: line_home(mask); return true;
-    case edit_key::end: line_end(mask); return true;
-    case edit_key::left: char_left(repeat, mask); return true;
-    case edit_key::right: char_right(repeat, mask); return true;
-    case edit_key::up: line_up(repeat, mask); return true;
-    case edit_key::down: line_down(repeat, mask); return true;
-    case edit_key::insert:
+    case editor_key::page_up: page_up(mask); return true;
+    case editor_key::page_down: page_down(mask); return true;
+    case editor_key::home: line_home(mask); return true;
+    case editor_key::end: line_end(mask); return true;
+    case editor_key::left: char_left(repeat, mask); return true;
+    case editor_key::right: char_right(repeat, mask); return true;
+    case editor_key::up: line_up(repeat, mask); return true;
+    case editor_key::down: line_down(repeat, mask); return true;
+    case editor_key::insert:
       if (shift) paste();
       else if (ctrl) copy();
       return true;
-    case edit_key::del:
+    case editor_key::del:
       if (shift) cut();
       else delete_char(mask, true);
       return true;
@@ -438,11 +438,11 @@ bool Ascii_editor::on_key_down(int key, int repeat, int mask) {
       if (shift) redo();
       else undo();
       return true;
-    case edit_key::f8: f8_key(); return true;
-    case edit_key::f12:
+    case editor_key::f8: f8_key(); return true;
+    case editor_key::f12:
       assist_key(shift ? 2 : ctrl ? 4 : 1);
       return true;
-    case edit_key::apostrophe:
+    case editor_key::apostrophe:
       if (!ctrl) return false;
       quote_key(mask);
       return true;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <mutex>
 #include <cstring>
 #include <new>
@@ -78,11 +79,7 @@ namespace {
 class Pool_holder {
 public:
   explicit Pool_holder(bool part) : m_part(part) {}
-  ~Pool_holder() {
-    delete m_pool;
-    m_pool = nullptr;
-    m_state = 2;
-  }
+  ~Pool_holder();
   Text_memory_cache* get() {
     if (m_state == 2 && m_part) return nullptr;
     if (!m_pool) {
@@ -93,12 +90,24 @@ public:
     return m_pool;
   }
   int state() const noexcept { return m_state; }
+  bool is_part() const noexcept { return m_part; }
+  void destroy() noexcept {
+    delete m_pool;
+    m_pool = nullptr;
+    m_state = 2;
+  }
 
 private:
   bool m_part;
   Text_memory_cache* m_pool = nullptr;
   int m_state = 0;
 };
+
+void forget_pool(bool part) noexcept;
+Pool_holder::~Pool_holder() {
+  forget_pool(m_part);
+  destroy();
+}
 
 std::mutex& creation_lock() {
   static std::mutex lock;
@@ -121,12 +130,26 @@ Pool_holder& text_holder() {
 [[maybe_unused]] const bool part_pool_created = (part_holder().get(), true);
 }  // namespace
 
+namespace {
+// The pools once made, read without the creation lock; cleared when destroyed.
+std::atomic<Text_memory_cache*> g_part_pool{nullptr};
+std::atomic<Text_memory_cache*> g_text_pool{nullptr};
+
+void forget_pool(bool part) noexcept { (part ? g_part_pool : g_text_pool).store(nullptr, std::memory_order_release); }
+}  // namespace
+
 Text_memory_cache* edit_part_pool() {
+  if (Text_memory_cache* pool = g_part_pool.load(std::memory_order_acquire)) return pool;
   std::lock_guard guard(creation_lock());
-  return part_holder().get();
+  Text_memory_cache* pool = part_holder().get();
+  if (part_holder().state() == 1) g_part_pool.store(pool, std::memory_order_release);
+  return pool;
 }
 Text_memory_cache* edit_text_block_pool() {
+  if (Text_memory_cache* pool = g_text_pool.load(std::memory_order_acquire)) return pool;
   std::lock_guard guard(creation_lock());
-  return text_holder().get();
+  Text_memory_cache* pool = text_holder().get();
+  if (text_holder().state() == 1) g_text_pool.store(pool, std::memory_order_release);
+  return pool;
 }
 int edit_part_pool_state() noexcept { return part_holder().state(); }
