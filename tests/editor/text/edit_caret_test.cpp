@@ -65,6 +65,7 @@ TEST(EditCaret, EndOnAWrappedRowStaysAtTheNextRowStartAndHomeReturns) {
   f.viewer.wrap = true;
   f.load(std::string(30, 'x'));
   f.editor.row_breaks()[0] = long_array{0, 10, 20};
+    f.editor.recount_rows();
   f.caret().set_position(3, 0, 0);
   f.caret().end(0);
   EXPECT_EQ(f.caret().offset(), 10);

@@ -122,10 +122,11 @@ TEST(EditUndo, AHundredThousandStepsUndoAndRedoWhole) {
   Bound_editor f;
   std::string expected;
   for (int i = 0; i < 100000; ++i) {
-    // Each insertion at 0 is a group of its own.
+    // A closed step makes each insertion a group of its own.
     char ch = static_cast<char>('a' + i % 26);
-    f.buffer().insert_chars(ch, 1, 0);
-    expected.insert(expected.begin(), ch);
+    f.buffer().close_undo_step();
+    f.buffer().insert_chars(ch, 1, i);
+    expected += ch;
   }
   EXPECT_EQ(f.entry().step_count(), 100000);
   EXPECT_EQ(f.editor.get_text_bytes(), expected);

@@ -11,10 +11,12 @@ class Test_viewer : public CEditViewer {
 public:
   bool wrap = false;
   int page_rows = 0;
+  int width = 100;
   int draws = 0;
   bool IsWordWrap() const override { return wrap; }
+  void SetWordWrap(bool on) override { wrap = on; }
   void DrawCaret(int) override { ++draws; }
-  Edit_rect GetViewRect() const override { return {0, 0, 100, page_rows * 16}; }
+  Edit_rect GetViewRect() const override { return {0, 0, width, page_rows * 16}; }
 };
 
 struct Bound_editor {
@@ -38,6 +40,7 @@ struct Bound_editor {
     buffer().reset();
     editor.insert_text(text.data(), 0, static_cast<int>(text.size()));
     buffer().set_undo_recording(was);
+    editor.ensure_line_layout();
     caret().reset();
   }
   // Types one character at the caret and moves the caret after it.

@@ -36,6 +36,7 @@ struct Wrapped : ::testing::Test {
     f.viewer.wrap = true;
     f.load(std::string(30, 'x') + "\nshort");
     f.editor.row_breaks()[0] = long_array{0, 10, 20};
+    f.editor.recount_rows();
   }
 };
 

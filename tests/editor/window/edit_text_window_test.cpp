@@ -196,4 +196,25 @@ TEST_F(EditTextWindow, APaintedBasicTextShowsKeywordsInTheirColour) {
   ::DeleteDC(dc);
 }
 
+TEST_F(EditTextWindow, TheWrapLinesCommandWrapsLongLinesToTheWindowWidth) {
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "word" + std::to_string(i) + " ";
+  window.load_text(line);
+  EXPECT_EQ(window.editor().get_row_total(), 1);
+  ::SendMessageA(window.m_hWnd, WM_COMMAND, Ascii_editor::wrap_lines_command, 0);
+  int rows = window.editor().get_row_total();
+  EXPECT_GT(rows, 2);
+  // A narrower window wraps into more rows.
+  ::SetWindowPos(window.m_hWnd, nullptr, 0, 0, 250, 300, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_GT(window.editor().get_row_total(), rows);
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key(VK_END);
+  }
+  EXPECT_EQ(window.status_text(), "Ln " + std::to_string(window.editor().get_row_total()) + ", Col " +
+                                      std::to_string(window.editor().get_caret().column_of() + 1));
+  ::SendMessageA(window.m_hWnd, WM_COMMAND, Ascii_editor::wrap_lines_command, 0);
+  EXPECT_EQ(window.editor().get_row_total(), 1);
+}
+
 }  // namespace

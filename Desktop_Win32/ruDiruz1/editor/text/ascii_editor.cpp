@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/text/edit_viewer.h"
 #include "editor/text/line_iterator.h"
+#include "editor/text/word_scanner.h"
+#include "platform/kernel/basic/lex_auto.h"
 #include "platform/kernel/basic/edit_workspace.h"
 
 Ascii_editor::Ascii_editor() : m_text(nullptr), m_caret(&m_text) {
@@ -43,22 +48,121 @@ const long_array* Ascii_editor::row_table(int line_index) const {
   return found == m_row_breaks.end() ? nullptr : &found->second;
 }
 
-int Ascii_editor::get_row_total() const noexcept {
-  if (m_row_breaks.empty()) return m_text.line_count();
+int Ascii_editor::get_row_total() const noexcept { return m_row_breaks.empty() ? m_text.line_count() : m_row_total; }
+
+void Ascii_editor::clear_row_breaks() {
+  m_row_breaks.clear();
+  m_row_total = m_text.line_count();
+}
+
+void Ascii_editor::recount_rows() {
   int total = m_text.line_count();
   for (const auto& [line, table] : m_row_breaks)
     if (line < m_text.line_count() && table.size() > 1) total += static_cast<int>(table.size()) - 1;
-  return total;
+  m_row_total = total;
 }
 
 int Ascii_editor::row_count() const { return wraps_rows() ? get_row_total() : m_text.line_count(); }
 
-void Ascii_editor::update_row_breaks(int, int, int) {
-  if (!wraps_rows()) m_row_breaks.clear();
-  m_row_total = get_row_total();
+namespace {
+// The rows of one line of a text area `width` pixels wide: the offsets at
+// which they start, or nothing when the line fits.
+long_array line_rows(const CEditViewer& viewer, const char* text, int length, int width) {
+  long_array rows;
+  if (viewer.GetTextExtent(text, length) <= width) return rows;
+  rows.push_back(0);
+  Word_scanner scanner;
+  Word_cursor cursor(scanner);
+  // The scanner reads up to a NUL: the line's text alone.
+  std::string line(text, static_cast<std::size_t>(length));
+  cursor.set_text(line.c_str());
+  const char* base = line.c_str();
+  int row_start = 0;
+  int lexeme_start = 0;
+  auto width_to = [&](int end) { return viewer.GetTextExtent(base + row_start, end - row_start); };
+  for (;;) {
+    int code = cursor.next();
+    int lexeme_end = static_cast<int>(cursor.end() - base);
+    if (lexeme_end > lexeme_start) {
+      bool fits = code == lex::blanks || width_to(lexeme_end) <= width;
+      if (!fits && lexeme_start > row_start) {
+        row_start = lexeme_start;
+        rows.push_back(row_start);
+        fits = width_to(lexeme_end) <= width;
+      }
+      // A lexeme wider than a row is cut into rows of its longest prefixes.
+      while (!fits && lexeme_end - row_start > 1) {
+        int keep = 1;
+        while (row_start + keep + 1 < lexeme_end && viewer.GetTextExtent(base + row_start, keep + 1) < width) ++keep;
+        row_start += keep;
+        rows.push_back(row_start);
+        fits = width_to(lexeme_end) <= width;
+      }
+      lexeme_start = lexeme_end;
+    }
+    if (code == -1 || lexeme_end >= length) break;
+  }
+  if (rows.size() < 2) rows.clear();
+  return rows;
+}
+}  // namespace
+
+int Ascii_editor::update_row_breaks(int kind, int first, int last) {
+  if (!wraps_rows()) {
+    if (!m_row_breaks.empty()) clear_row_breaks();
+    return 0;
+  }
+  const CEditViewer& viewer = *m_viewer;
+  Edit_rect view = viewer.GetViewRect();
+  int width = view.right - view.left - viewer.GetLeftMargin() - viewer.GetRightMargin();
+  int count = m_text.line_count();
+  if (first == -1) first = 0;
+  if (last == -1) last = count - 1;
+  first = std::max(first, 0);
+  last = std::max(last, first);
+  auto shift = [&](int after, int by) {
+    std::vector<std::pair<long, long_array>> moved;
+    for (auto it = m_row_breaks.begin(); it != m_row_breaks.end();) {
+      if (it->first > after) {
+        moved.emplace_back(it->first + by, std::move(it->second));
+        it = m_row_breaks.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& [line, rows] : moved) m_row_breaks[line] = std::move(rows);
+  };
+  if (kind == 2 && first != last) shift(first, last - first);
+  bool changed = false;
+  for (int line = first; line <= last; ++line) changed |= m_row_breaks.erase(line) > 0;
+  const SEditTextPart* part = m_text.line_at(first);
+  for (int line = first; line <= last && part && line < count + (kind == 1 ? last - first : 0); ++line, part = part->next) {
+    long_array rows = line_rows(viewer, part->text, part->length, width);
+    if (!rows.empty()) {
+      m_row_breaks[line] = std::move(rows);
+      changed = true;
+    }
+  }
+  if (kind == 1 && first != last) shift(last, -(last - first));
+  if (first == last && !changed && m_row_total != 0) return m_row_total;
+  recount_rows();
+  return m_row_total;
 }
 
-void Ascii_editor::ensure_line_layout() { update_row_breaks(1, 0, m_text.line_count() - 1); }
+void Ascii_editor::ensure_line_layout() {
+  clear_row_breaks();
+  if (wraps_rows()) update_row_breaks(0, -1, -1);
+}
+
+bool Ascii_editor::on_command(int id) {
+  if (id != wrap_lines_command) return false;
+  if (m_viewer) m_viewer->SetWordWrap(!m_viewer->IsWordWrap());
+  ensure_line_layout();
+  refresh_caret_position();
+  if (m_viewer) m_viewer->EnsureCaretVisible();
+  notify_host(1);
+  return true;
+}
 
 int Ascii_editor::line_of_position(int position) const {
   Ascii_editor_line_iterator it(this, false);

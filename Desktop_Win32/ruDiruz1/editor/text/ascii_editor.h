@@ -50,9 +50,17 @@ public:
   [[nodiscard]] std::unordered_map<long, long_array>& row_breaks() noexcept { return m_row_breaks; }
   [[nodiscard]] int get_row_total() const noexcept;
   [[nodiscard]] int row_count() const;
-  // Kind 1: rows removed, 2: rows inserted, between two line indexes.
-  virtual void update_row_breaks(int kind, int first_line, int last_line);
+  // Keeps the rows of lines first..last (-1, -1: all) after a change. Kind 0
+  // re-measures, 1: rows were removed (later lines move up), 2: rows were
+  // inserted (later lines move down). The row total; 0 with wrap off.
+  virtual int update_row_breaks(int kind, int first_line, int last_line);
+  // Empties the map and, with wrap on, measures every line again.
   virtual void ensure_line_layout();
+  void clear_row_breaks();
+  void recount_rows();
+  // The "&Wrap lines" command turns word wrap over; false for other ids.
+  static constexpr int wrap_lines_command = 62786;
+  bool on_command(int id);
   [[nodiscard]] int line_of_position(int position) const;
 
   [[nodiscard]] int get_row_height() const;

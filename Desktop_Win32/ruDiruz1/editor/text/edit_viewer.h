@@ -24,6 +24,7 @@ public:
     return pitch > 0 ? (rect.bottom - rect.top) / pitch : 0;
   }
   [[nodiscard]] virtual bool IsWordWrap() const { return false; }
+  virtual void SetWordWrap(bool /*on*/) {}
   [[nodiscard]] virtual int GetCharHeight() const { return 16; }
   [[nodiscard]] virtual int GetLineSpacing() const { return 0; }
   // Width in pixels of the first n bytes of a row.
@@ -39,6 +40,7 @@ public:
   // Left and top margins in pixels.
   [[nodiscard]] virtual int GetLeftMargin() const { return 0; }
   [[nodiscard]] virtual int GetTopMargin() const { return 0; }
+  [[nodiscard]] virtual int GetRightMargin() const { return 0; }
   virtual void EnsureCaretVisible() {}
   // Has the host invalidate the text area; 1 after a layout change.
   virtual void Invalidate(int /*flag*/) {}

@@ -207,6 +207,7 @@ void Edit_text_window::load_text(const std::string& text) {
   buffer.reset();
   m_editor->insert_text(text.data(), 0, static_cast<int>(text.size()));
   buffer.set_undo_recording(was);
+  m_editor->ensure_line_layout();
   m_editor->get_caret().reset();
   m_editor->refresh_caret_position();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -223,6 +224,22 @@ int Edit_text_window::key_mask(LPARAM flags) {
   if (::GetKeyState(VK_SHIFT) < 0) mask |= caret_mask::extend;
   if (flags & (1 << 29)) mask |= caret_mask::alt;
   return mask;
+}
+
+void Edit_text_window::show_context_menu(int x, int y) {
+  HMENU menu = ::CreatePopupMenu();
+  UINT flags = MF_STRING | (m_viewer->IsWordWrap() ? MF_CHECKED : MF_UNCHECKED);
+  ::AppendMenuA(menu, flags, Ascii_editor::wrap_lines_command, "&Wrap lines");
+  if (x == -1 && y == -1) {
+    POINT at{m_editor->get_caret().x() + m_viewer->GetLeftMargin(), m_editor->get_caret().y() + m_viewer->GetTopMargin()};
+    ::ClientToScreen(m_hWnd, &at);
+    x = at.x;
+    y = at.y;
+  }
+  auto command = static_cast<int>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (command) m_editor->on_command(command);
 }
 
 LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -263,6 +280,15 @@ LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: m_editor->on_mouse_move(static_cast<int>(wParam & MK_LBUTTON), x, y); return 0;
     case WM_SETFOCUS: ::InvalidateRect(m_hWnd, nullptr, FALSE); return 0;
     case WM_KILLFOCUS: m_editor->on_kill_focus(); return 0;
+    case WM_SIZE:
+      m_editor->ensure_line_layout();
+      m_editor->refresh_caret_position();
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    case WM_CONTEXTMENU: show_context_menu(x, y); return 0;
+    case WM_COMMAND:
+      if (m_editor->on_command(LOWORD(wParam))) return 0;
+      break;
     default: break;
   }
   return CWnd::WindowProc(message, wParam, lParam);

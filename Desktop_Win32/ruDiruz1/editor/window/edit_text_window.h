@@ -31,7 +31,10 @@ public:
   [[nodiscard]] int GetTextExtent(const char* text, int n) const override;
   [[nodiscard]] int GetScrollOffsetX() const override { return m_scroll_x; }
   [[nodiscard]] int GetFirstVisibleLine() const override { return m_first_row; }
+  [[nodiscard]] bool IsWordWrap() const override { return m_word_wrap; }
+  void SetWordWrap(bool on) override { m_word_wrap = on; }
   [[nodiscard]] int GetLeftMargin() const override { return 4; }
+  [[nodiscard]] int GetRightMargin() const override { return 4; }
   [[nodiscard]] int GetTopMargin() const override { return 2; }
   void PublishEditState(int offset, int anchor, int row, int x, int y) override;
   void EnsureCaretVisible() override;
@@ -53,6 +56,7 @@ private:
   int m_scroll_x = 0;
   Edit_colour m_text_colour = 0x000000;
   bool m_colouring = true;
+  bool m_word_wrap = false;
 };
 
 class Edit_text_window : public CWnd {
@@ -81,6 +85,7 @@ protected:
 
 private:
   static int key_mask(LPARAM flags);
+  void show_context_menu(int x, int y);
   std::unique_ptr<Ascii_editor> m_editor;
   std::unique_ptr<Gdi_edit_viewer> m_viewer;
   std::string m_status;
