@@ -13,6 +13,8 @@ public:
   int page_rows = 0;
   int width = 100;
   int draws = 0;
+  std::string message;
+  void SetMessageText(const char* text) override { message = text; }
   bool IsWordWrap() const override { return wrap; }
   void SetWordWrap(bool on) override { wrap = on; }
   void DrawCaret(int) override { ++draws; }

@@ -217,4 +217,23 @@ TEST_F(EditTextWindow, TheWrapLinesCommandWrapsLongLinesToTheWindowWidth) {
   EXPECT_EQ(window.editor().get_row_total(), 1);
 }
 
+TEST_F(EditTextWindow, CtrlIStartsAnIncrementalSearchShownInTheStatusLine) {
+  std::string message = "unset";
+  window.on_message = [&](const std::string& text) { message = text; };
+  window.load_text("Sub Main\n\tCall Report\nEnd Sub");
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key('I');
+  }
+  type("rep");
+  EXPECT_EQ(message, "Incremental Search: rep");
+  EXPECT_STREQ(window.editor().get_selected_text().c_str(), "Rep");
+  key(VK_F3);
+  EXPECT_STREQ(window.editor().get_selected_text().c_str(), "Rep");
+  ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  ::SendMessageA(window.m_hWnd, WM_CHAR, 27, 1);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(window.editor().get_text_bytes(), "Sub Main\n\tCall Report\nEnd Sub");
+}
+
 }  // namespace

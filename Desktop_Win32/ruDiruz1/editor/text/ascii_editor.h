@@ -113,6 +113,20 @@ public:
   void set_caret_offset(int offset);
   void refresh_caret_position();
 
+  // Incremental search over display rows with the process-wide search text.
+  void set_incremental_search(bool on, bool reset_text, bool search_now, bool forward);
+  void start_incremental_search(bool reset_text, bool search_now, bool forward) {
+    set_incremental_search(true, reset_text, search_now, forward);
+  }
+  [[nodiscard]] bool is_incremental_search() const noexcept { return m_incremental_search; }
+  bool search_step(bool forward);
+  void show_search_status();
+  void search_text_from_selection();
+  static void set_search_text(const vq_string& text);
+  [[nodiscard]] static const vq_string& search_text();
+  // Puts the caret at the start of a row and scrolls it into view.
+  void go_to_row(int row);
+
   // Messages forwarded by the host. Key codes are virtual-key codes; the mask
   // is built by the host from the key state (1 Ctrl, 2 Shift, 4 Alt).
   bool on_key_down(int key, int repeat, int mask);
@@ -154,6 +168,7 @@ private:
   bool m_single_line = false;
   int m_marked_line = -1;
   bool m_in_user_input = false;
+  bool m_incremental_search = false;
   bool m_mouse_selecting = false;
 };
 

@@ -1,6 +1,7 @@
 // Ascii_editor: editing commands, caret movement, selection and the messages
 // the host forwards.
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "editor/text/ascii_editor.h"
@@ -82,6 +83,7 @@ void Ascii_editor::type_char(char ch, int mask, bool notify) {
 }
 
 void Ascii_editor::delete_char(int, bool notify) {
+  set_incremental_search(false, true, false, true);
   int rows_before = row_count();
   bool was_group = m_text.is_group_undo();
   m_text.close_undo_step();
@@ -115,6 +117,12 @@ void Ascii_editor::delete_char(int, bool notify) {
 }
 
 void Ascii_editor::backspace(int) {
+  if (m_incremental_search) {
+    vq_string text = search_text();
+    if (text.GetLength() > 0) set_search_text(vq_string(text.c_str(), text.GetLength() - 1));
+    search_step(true);
+    return;
+  }
   int rows_before = row_count();
   bool was_group = m_text.is_group_undo();
   m_text.close_undo_step();
@@ -144,6 +152,10 @@ void Ascii_editor::backspace(int) {
 
 bool Ascii_editor::new_line(int) {
   if (m_single_line) return true;
+  if (m_incremental_search) {
+    set_incremental_search(false, true, false, true);
+    return true;
+  }
   if (!permitted()) return true;
   m_text.close_undo_step();
   type_char('\n', 0, true);
@@ -152,6 +164,11 @@ bool Ascii_editor::new_line(int) {
 }
 
 void Ascii_editor::insert_tab(int) {
+  if (m_incremental_search) {
+    if (!m_caret.keeps_anchor()) m_caret.set_anchor(-1);
+    set_incremental_search(false, true, false, true);
+    return;
+  }
   if (!permitted()) return;
   m_text.close_undo_step();
   type_char('\t', 0, true);
@@ -159,6 +176,11 @@ void Ascii_editor::insert_tab(int) {
 }
 
 void Ascii_editor::quote_key(int mask) {
+  if (m_incremental_search) {
+    set_search_text(vq_string(std::string(search_text().c_str()) + "'"));
+    search_step(true);
+    return;
+  }
   if (!permitted()) return;
   type_char('\'', mask, true);
   begin_user_input();
@@ -242,6 +264,7 @@ void Ascii_editor::redo() {
 namespace {
 template <typename Move>
 void moved(Ascii_editor& editor, Move&& move) {
+  editor.set_incremental_search(false, true, false, true);
   move();
   if (CEditViewer* viewer = editor.get_viewer()) viewer->EnsureCaretVisible();
   editor.notify_host(0);
@@ -438,6 +461,17 @@ bool Ascii_editor::on_key_down(int key, int repeat, int mask) {
       if (shift) redo();
       else undo();
       return true;
+    case 'I':
+      if (!exactly_ctrl) return false;
+      start_incremental_search(true, false, true);
+      return true;
+    case editor_key::f3:
+      if (ctrl) {
+        if (!m_caret.has_selection()) select_word_at_caret();
+        search_text_from_selection();
+      }
+      start_incremental_search(false, true, !shift);
+      return true;
     case editor_key::f8: f8_key(); return true;
     case editor_key::f12:
       assist_key(shift ? 2 : ctrl ? 4 : 1);
@@ -452,7 +486,19 @@ bool Ascii_editor::on_key_down(int key, int repeat, int mask) {
 
 void Ascii_editor::on_char(int ch, int mask) {
   if ((mask & caret_mask::ctrl) && !(mask & caret_mask::alt)) return;
-  if (ch == 8 || ch == 9 || ch == 13 || ch == 27) return;
+  if (ch == 8 || ch == 9 || ch == 13) return;
+  if (ch == 27) {
+    set_incremental_search(false, true, false, true);
+    return;
+  }
+  show_search_status();
+  if (m_incremental_search) {
+    std::string text(search_text().c_str());
+    text += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    set_search_text(vq_string(text));
+    search_step(true);
+    return;
+  }
   if (!permitted()) return;
   type_char(static_cast<char>(ch), 0, true);
   begin_user_input();
@@ -476,5 +522,6 @@ void Ascii_editor::on_mouse_move(int flags, int x, int y) {
 void Ascii_editor::on_kill_focus() {
   m_mouse_selecting = false;
   if (!m_caret.keeps_anchor()) m_caret.set_anchor(-1);
+  set_incremental_search(false, true, false, true);
   if (m_viewer) m_viewer->Invalidate(1);
 }

@@ -44,6 +44,8 @@ public:
   virtual void EnsureCaretVisible() {}
   // Has the host invalidate the text area; 1 after a layout change.
   virtual void Invalidate(int /*flag*/) {}
+  // The main frame's status line (the incremental search shows itself there).
+  virtual void SetMessageText(const char* /*text*/) {}
   // Tells the host that the text changed (the document marks itself modified).
   virtual void NotifyTextChanged() {}
 };

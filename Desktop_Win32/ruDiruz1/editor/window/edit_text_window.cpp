@@ -90,6 +90,10 @@ void Gdi_edit_viewer::NotifyTextChanged() {
   if (m_window.on_changed) m_window.on_changed();
 }
 
+void Gdi_edit_viewer::SetMessageText(const char* text) {
+  if (m_window.on_message) m_window.on_message(text ? text : "");
+}
+
 void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
   int width = area.right - area.left;
   int height = area.bottom - area.top;

@@ -40,6 +40,7 @@ public:
   void EnsureCaretVisible() override;
   void Invalidate(int flag) override;
   void NotifyTextChanged() override;
+  void SetMessageText(const char* text) override;
 
   // Paints the text area into a device context (the window's or any other).
   void Paint(HDC dc, const RECT& area);
@@ -74,6 +75,8 @@ public:
 
   // Called with "Ln r, Col c" after every caret move.
   std::function<void(const std::string&)> on_status;
+  // Called with the status line's message ("Incremental Search: ...", or empty).
+  std::function<void(const std::string&)> on_message;
   // Called after the first change of the text and every later one.
   std::function<void()> on_changed;
   [[nodiscard]] const std::string& status_text() const noexcept { return m_status; }
