@@ -21,6 +21,8 @@ Ascii_editor::Ascii_editor() : m_text(nullptr), m_caret(&m_text) {
 }
 
 Ascii_editor::~Ascii_editor() {
+  // A destroyed editor must not stay current: its text could be committed no more.
+  if (get_current_input_editor() == this) set_current_input_editor(nullptr);
   m_text.free_undo_queue();
   m_row_breaks.clear();
 }

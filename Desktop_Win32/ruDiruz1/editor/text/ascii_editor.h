@@ -17,6 +17,15 @@ class CEditWorkspace;
 class SDocWorkspace;
 class Ascii_editor_line_iterator;
 
+// Runs the command that receives a committed text as the Basic variable
+// "UserInput" (in the item or client context of the embedding). A failure is
+// raised to the caller of the commit.
+class User_input_runner {
+public:
+  virtual ~User_input_runner() = default;
+  virtual void run(const vq_string& command, const vq_string& text) = 0;
+};
+
 class Ascii_editor {
 public:
   Ascii_editor();
@@ -150,6 +159,30 @@ public:
   void set_in_user_input(bool on) noexcept { m_in_user_input = on; }
   [[nodiscard]] int get_current_line() const noexcept { return m_marked_line; }
 
+  // UserInput: typed text waits in the current input editor until committed.
+  void set_immediate_mode(bool on) noexcept { m_immediate_mode = on; }
+  [[nodiscard]] bool is_immediate_mode() const noexcept { return m_immediate_mode; }
+  void set_user_input_runner(User_input_runner* runner) noexcept { m_runner = runner; }
+  [[nodiscard]] const vq_string& get_user_input_command() const noexcept { return m_user_input_command; }
+  // The whole text; the editor stops waiting to be committed.
+  vq_string take_user_input_text();
+  // Runs the UserInput command with the text. When it fails the text stays
+  // pending in this editor, and the failure reaches the caller.
+  void commit_user_input();
+  void end_user_input() { commit_user_input(); }
+
+  struct Content {
+    vq_string text;
+    vq_string command;
+    vq_string workspace_name;
+    bool notify = true;
+    bool force_reload = false;
+    bool reset_view = false;
+  };
+  // Loads a text, its UserInput command and its workspace name; the same
+  // name without force_reload keeps the text, caret and undo queue.
+  void set_content(const Content& content);
+
 private:
   // Step 9 of every change: the workspace hears of a changed row count.
   void tell_lines_changed(int rows_before, int line, int position_class);
@@ -169,6 +202,9 @@ private:
   int m_marked_line = -1;
   bool m_in_user_input = false;
   bool m_incremental_search = false;
+  bool m_immediate_mode = false;
+  vq_string m_user_input_command;
+  User_input_runner* m_runner = nullptr;
   bool m_mouse_selecting = false;
 };
 
@@ -178,6 +214,12 @@ inline constexpr int back = 8, tab = 9, enter = 13, escape = 27, space = 32, pag
                      home = 36, left = 37, up = 38, right = 39, down = 40, insert = 45, del = 46, f3 = 114, f8 = 119,
                      f12 = 123, apostrophe = 222;
 }  // namespace editor_key
+
+[[nodiscard]] Ascii_editor* get_current_input_editor() noexcept;
+// Makes an editor current (not one in immediate mode); null clears.
+Ascii_editor* set_current_input_editor(Ascii_editor* editor) noexcept;
+// Commits the current input editor's text, if any.
+void end_active_user_input();
 
 // The modifier mask of the last Ctrl+Space (Esc clears it).
 [[nodiscard]] int remembered_assist_mask() noexcept;

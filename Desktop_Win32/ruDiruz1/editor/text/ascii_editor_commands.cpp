@@ -27,10 +27,73 @@ void Ascii_editor::notify_host(int flag) {
   if (m_viewer) m_viewer->Invalidate(flag);
 }
 
+namespace {
+Ascii_editor* g_current_input_editor = nullptr;
+}
+
+Ascii_editor* get_current_input_editor() noexcept { return g_current_input_editor; }
+
+Ascii_editor* set_current_input_editor(Ascii_editor* editor) noexcept {
+  if (!editor || !editor->is_immediate_mode()) g_current_input_editor = editor;
+  return editor;
+}
+
+void end_active_user_input() {
+  if (g_current_input_editor) g_current_input_editor->commit_user_input();
+}
+
 bool Ascii_editor::begin_user_input() {
   m_in_user_input = true;
+  if (m_immediate_mode) return true;
+  if (g_current_input_editor != this) {
+    // Another editor's pending text is committed before this one takes over.
+    if (g_current_input_editor) g_current_input_editor->commit_user_input();
+    g_current_input_editor = this;
+  }
   if (m_viewer) m_viewer->NotifyTextChanged();
   return true;
+}
+
+vq_string Ascii_editor::take_user_input_text() {
+  g_current_input_editor = nullptr;
+  m_in_user_input = false;
+  return get_text();
+}
+
+void Ascii_editor::commit_user_input() {
+  vq_string text = take_user_input_text();
+  if (!m_runner) return;
+  try {
+    m_runner->run(m_user_input_command, text);
+  } catch (...) {
+    // Nothing typed is lost: the text waits again.
+    m_in_user_input = true;
+    if (!m_immediate_mode) g_current_input_editor = this;
+    throw;
+  }
+}
+
+void Ascii_editor::set_content(const Content& content) {
+  m_user_input_command = content.command;
+  bool same_name = content.workspace_name.GetLength() == m_workspace_name.GetLength() &&
+                   string_collate_fun(content.workspace_name.c_str(), m_workspace_name.c_str()) == 0;
+  if (content.workspace_name.GetLength() > 0 && m_workspace && !m_workspace->GetDocWorkspace(content.workspace_name))
+    m_workspace->AddDocWorkspace(content.workspace_name);
+  set_incremental_search(false, true, false, true);
+  if (!same_name || content.force_reload) {
+    m_workspace_name = content.workspace_name;
+    bool was = m_text.is_undo_recording();
+    m_text.set_undo_recording(false);
+    m_text.reset();
+    insert_text(content.text.c_str(), 0, content.text.GetLength());
+    m_text.set_undo_recording(was);
+    ensure_line_layout();
+    if (!same_name || content.reset_view) m_caret.reset();
+    m_caret.validate();
+  }
+  refresh_caret_position();
+  ensure_line_layout();
+  if (content.notify) notify_host(0);
 }
 
 bool Ascii_editor::permitted() { return m_in_user_input || may_modify(); }

@@ -205,16 +205,13 @@ BOOL Edit_text_window::Create(DWORD style, const RECT& rect, CWnd* parent, UINT 
 }
 
 void Edit_text_window::load_text(const std::string& text) {
-  Edit_text_buffer& buffer = m_editor->get_text_buffer();
-  bool was = buffer.is_undo_recording();
-  buffer.set_undo_recording(false);
-  buffer.reset();
-  m_editor->insert_text(text.data(), 0, static_cast<int>(text.size()));
-  buffer.set_undo_recording(was);
-  m_editor->ensure_line_layout();
-  m_editor->get_caret().reset();
-  m_editor->refresh_caret_position();
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  Ascii_editor::Content content;
+  content.text = vq_string(text.data(), static_cast<int>(text.size()));
+  content.command = m_editor->get_user_input_command();
+  content.workspace_name = m_editor->get_workspace_name();
+  content.force_reload = true;
+  content.reset_view = true;
+  m_editor->set_content(content);
 }
 
 void Edit_text_window::set_status(std::string text) {
