@@ -3,6 +3,7 @@
 
 #include "controls/edit/date_combo.h"
 #include "controls/edit/edit_box.h"
+#include "controls/edit/edit_text_ctrl.h"
 #include "controls/edit/static_control.h"
 #include "controls/edit/windowless_statics.h"
 #include "dialogs/control_definition.h"
@@ -93,6 +94,25 @@ std::unique_ptr<Date_combo_ctrl> create_date_field(const Control_definition& d, 
   return control;
 }
 
+std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& d, CWnd& parent,
+                                                    iStore_document* document, const Text_kind_context& c,
+                                                    const std::string& workspace_name) {
+  auto control = std::make_unique<CVQEditTextCtrl>();
+  const std::string name = workspace_name.empty() ? std::string("Document.txt") : workspace_name;
+  control->SetBuilderText(name);
+  control->editor().set_workspace_name(vq_string(name.c_str()));
+  control->SetDocument(document);
+  control->SetDefinitionTexts(d.target_expression, d.value_expression);
+  control->LoadInvariantsLayout(d.value_expression);
+  const RECT rect{d.left, d.top, d.right, d.bottom};
+  if (!control->Create(Dialog_controls_builder::style_of(d), rect, &parent, static_cast<UINT>(d.id))) return nullptr;
+  control->SetCreateParams(d.left, d.top, d.right, d.bottom, Dialog_controls_builder::style_of(d), d.caption,
+                           static_cast<int>(d.id), &parent);
+  if (c.run_presentation_operation) c.run_presentation_operation();
+  control->SetDefaultAction(presentation_text(c, d, "_ppDefaultAction"));
+  return control;
+}
+
 namespace {
 
 Text_kind_context context_of(Dialog_controls_builder& builder) {
@@ -127,4 +147,10 @@ CFitDlgControl* build_edit_box_kind(const Control_definition& d, CWnd& parent, D
 
 CFitDlgControl* build_date_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
   return file(create_date_field(d, parent, builder.GetDocument()), d.id, builder);
+}
+
+CFitDlgControl* build_text_editor_kind(const Control_definition& d, CWnd& parent, Dialog_controls_builder& builder) {
+  Text_kind_context c = context_of(builder);
+  c.run_presentation_operation = [&builder, &d] { builder.RunPresentationCode(d); };
+  return file(create_text_editor(d, parent, builder.GetDocument(), c, builder.dialog_name()), d.id, builder);
 }

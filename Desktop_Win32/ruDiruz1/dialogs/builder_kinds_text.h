@@ -1,7 +1,8 @@
 #pragma once
 // The builder's routines for the controls a user reads and types into:
-// static texts (kinds 0 and 54) and edit boxes (kind 1), each made from its
-// control definition as a child of the dialog's window.
+// static texts (kinds 0 and 54), edit boxes (kind 1), date fields (kind 15)
+// and the multi-line text control (kind 40), each made from its control
+// definition as a child of the dialog's window.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@ class Dialog_controls_builder;
 class CVQStatic;
 class CVQEditBoxCtrl;
 class Date_combo_ctrl;
+class CVQEditTextCtrl;
 class iStore_document;
 class Windowless_statics;
 struct Control_definition;
@@ -57,9 +59,19 @@ std::unique_ptr<CVQEditBoxCtrl> create_edit_box(const Control_definition& defini
 std::unique_ptr<Date_combo_ctrl> create_date_field(const Control_definition& definition, CWnd& parent,
                                                    iStore_document* document);
 
+// The multi-line text control (kind 40) over the editor engine: it wants
+// the Tab key, takes the workspace name, the document, its statement strings
+// (the target, else the value expression, commits), its value expression,
+// then the presentation code's default action. Null when no window was made.
+std::unique_ptr<CVQEditTextCtrl> create_text_editor(const Control_definition& definition, CWnd& parent,
+                                                    iStore_document* document, const Text_kind_context& context,
+                                                    const std::string& workspace_name);
+
 // The builder's routines (dialogs/builder_kinds.h): the control made from the
 // builder's presentation variables, filed with the builder.
 CFitDlgControl* build_static_kind(const Control_definition& definition, CWnd& parent, Dialog_controls_builder& builder);
 CFitDlgControl* build_edit_box_kind(const Control_definition& definition, CWnd& parent,
                                     Dialog_controls_builder& builder);
 CFitDlgControl* build_date_kind(const Control_definition& definition, CWnd& parent, Dialog_controls_builder& builder);
+CFitDlgControl* build_text_editor_kind(const Control_definition& definition, CWnd& parent,
+                                       Dialog_controls_builder& builder);

@@ -71,6 +71,7 @@ Control_definition Dialog_controls_builder::placed(const kernel::CControlDef& st
 bool Dialog_controls_builder::CreateControls(const kernel::CDialogDef& definition) {
   if (!m_pParent || !m_pParent->m_hWnd) return false;
   m_problems.clear();
+  m_sDialogName = definition.name;
   CWnd& parent = *m_pParent;
   const bool was_visible = (parent.GetStyle() & WS_VISIBLE) != 0;
   parent.SetWindowPos(nullptr, 0, 0, 0, 0,

@@ -97,6 +97,8 @@ public:
   // Every control of a stored definition (and the extra controls the
   // document's storage adds to it): false (nothing built) without a parent.
   bool CreateControls(const kernel::CDialogDef& definition);
+  // The name of the definition being (or last) built; empty before.
+  [[nodiscard]] const std::string& dialog_name() const noexcept { return m_sDialogName; }
   // One control at its (already placed) rectangle: its presentation code
   // runs, then the routine of its kind; the bound part or null.
   CFitDlgControl* CreateControl(const Control_definition& definition);
@@ -182,6 +184,7 @@ private:
   void LinkControls(const std::vector<Control_definition>& made);
 
   CWnd* m_pParent = nullptr;
+  std::string m_sDialogName;
   CFitServer* m_pOwnerServer = nullptr;
   iStore_document* m_pDocument = nullptr;
   const Sheet_control_services* m_pSheetServices = nullptr;

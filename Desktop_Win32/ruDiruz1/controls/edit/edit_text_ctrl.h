@@ -1,0 +1,87 @@
+#pragma once
+// The data-bound multi-line text control of repository dialogs and pages. The
+// editor engine holds the text, caret, undo and the UserInput mode; the
+// control gives it a window, binds the text to a Basic value expression
+// (a change elsewhere shows at once), asks the data server for the right to
+// edit before the first change, and commits what the user typed through its
+// commit statement with UserInput set to the text, in one undoable
+// transaction, when the user leaves it.
+
+#include <memory>
+#include <string>
+
+#include "common/controls/fit_dlg_control.h"
+#include "editor/window/edit_text_window.h"
+
+inline constexpr const char* kVQEditTextCtrlClass = "VQEditTextCtrl";
+
+class CVQEditTextCtrl : public Edit_text_window, public CFitDlgControl, private User_input_runner {
+public:
+  static iSensor_class& sensor_class();
+  static iSensor_id text_sensor;
+  static constexpr UINT refused_message = WM_USER + 66;
+  // The data server's command asking for the right to edit.
+  static constexpr std::uint32_t edit_right_call = 0x6000;
+  // The face's query whether the right is already held.
+  static constexpr std::int32_t edit_right_held_query = 170137;
+
+  explicit CVQEditTextCtrl(const iSensor_class* subclass = nullptr);
+  ~CVQEditTextCtrl() override;
+
+  // The options the builder sets.
+  void SetBuilderText(std::string text) { m_sWorkspaceKey = std::move(text); }
+  void SetDisplayOptions(bool track, int kind) noexcept {
+    m_bTracking = track;
+    m_nTrackingKind = kind;
+  }
+  [[nodiscard]] int GetTrackingKind() const noexcept { return m_nTrackingKind; }
+  void SetReadOnly(bool on) noexcept { m_bReadOnly = on; }
+  [[nodiscard]] bool IsReadOnly() const noexcept { return m_bReadOnly; }
+  // The value (text) expression.
+  void LoadInvariantsLayout(const std::string& expression);
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  // Shows the value's text unless the user is typing into this control for
+  // the same item (a change for another item commits the typed text first).
+  void LoadText();
+  [[nodiscard]] std::string GetText();
+  // The first statement string, else the second; "=UserInput" is appended
+  // once to the one kept when it does not name UserInput.
+  [[nodiscard]] const std::string& GetCommitStatement();
+  [[nodiscard]] std::string GetWorkspaceKey() const { return m_sWorkspaceKey; }
+  // Asked before the first change; `reloaded` tells whether the text was read again.
+  bool RequestEditRight(bool* reloaded = nullptr);
+  // Commits what waits in this control's editor; false (the text kept,
+  // last_commit_error says why) when the store refused it.
+  bool CommitPendingInput();
+  [[nodiscard]] const std::string& last_commit_error() const noexcept { return m_sCommitError; }
+
+  // --- the data-bound control
+  void on_data_server_changed() override;
+  bool Run(std::uint32_t command, std::int32_t channel, std::int64_t data, CFitStamp* stamp) override;
+  bool UpdateState(bool force) override;
+  void OnStateEvaluated() override;
+  void OnPageActivated() override;
+  bool IsUpdateBlockedByFocus(std::uint32_t flags) override;
+  const char* GetWindowClassName() const override { return kVQEditTextCtrlClass; }
+  void OnTextValueChanged(std::int32_t index, std::int32_t id, std::uint32_t mask, std::int32_t data);
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  class Bound_editor;
+  void run(const vq_string& command, const vq_string& text) override;
+  [[nodiscard]] bool window_exists() const { return m_hWnd && ::IsWindow(m_hWnd); }
+  [[nodiscard]] bool editable_state() const;
+  void on_kill_focus(HWND next);
+
+  std::string m_sWorkspaceKey = "Document.txt";
+  std::string m_sCommitStatement;
+  std::string m_sCommitError;
+  const void* m_pCurrentItem = nullptr;  // compared only: the item the text was loaded for
+  bool m_bTracking = false;
+  int m_nTrackingKind = 0;
+  bool m_bReadOnly = false;
+  bool m_bDestroying = false;
+};

@@ -1,0 +1,117 @@
+// Ascii_editor: incremental search and going to a row.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "editor/text/ascii_editor.h"
+#include "editor/text/edit_viewer.h"
+#include "editor/text/line_iterator.h"
+
+namespace {
+vq_string& shared_search_text() {
+  static vq_string text;
+  return text;
+}
+
+std::string lowered(const char* text, int n) {
+  std::string out(text, static_cast<std::size_t>(n));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+void Ascii_editor::set_search_text(const vq_string& text) { shared_search_text() = text; }
+const vq_string& Ascii_editor::search_text() { return shared_search_text(); }
+
+void Ascii_editor::show_search_status() {
+  if (!m_viewer) return;
+  const vq_string& text = search_text();
+  if (m_incremental_search && text.GetLength() > 0) m_viewer->SetMessageText(("Incremental Search: " + std::string(text.c_str())).c_str());
+  else m_viewer->SetMessageText("");
+}
+
+void Ascii_editor::set_incremental_search(bool on, bool reset_text, bool search_now, bool forward) {
+  int start = m_caret.offset();
+  if (m_caret.anchor() != -1) start = forward ? std::max(start, m_caret.anchor()) : std::min(start, m_caret.anchor());
+  m_caret.set_search_start(start);
+  bool was = m_incremental_search;
+  m_incremental_search = on;
+  if (on) {
+    if (reset_text) set_search_text(vq_string());
+    if (search_now) search_step(forward);
+  } else if (!was) {
+    return;
+  }
+  show_search_status();
+}
+
+void Ascii_editor::search_text_from_selection() {
+  set_search_text(vq_string());
+  if (!m_caret.has_selection()) return;
+  int from = std::min(m_caret.offset(), m_caret.anchor());
+  int to = std::max(m_caret.offset(), m_caret.anchor());
+  Ascii_editor_line_iterator it(this, true);
+  int column = 0;
+  const char* row = it.seek(from, &column);
+  if (!row || column + (to - from) > it.row_length(false)) return;
+  set_search_text(vq_string(lowered(row + column, to - from)));
+}
+
+bool Ascii_editor::search_step(bool forward) {
+  const vq_string& needle = search_text();
+  int n = needle.GetLength();
+  if (n == 0) return false;
+  show_search_status();
+  std::string pattern = lowered(needle.c_str(), n);
+  if (!forward) std::reverse(pattern.begin(), pattern.end());
+  Ascii_editor_line_iterator it(this, true);
+  int start_column = 0;
+  if (!it.seek(m_caret.search_start(), &start_column)) return false;
+  int total = it.rows_mode() ? get_row_total() : m_text.line_count();
+  int start_row = it.row_of_position(m_caret.search_start());
+  // Searches one row's text; the hit's column in the row or -1.
+  auto find_in = [&](const char* row, int length, int from, int to) -> int {
+    if (forward) {
+      std::string text = lowered(row + from, length - from);
+      std::size_t at = text.find(pattern);
+      return at == std::string::npos ? -1 : from + static_cast<int>(at);
+    }
+    std::string text = lowered(row, to);
+    std::reverse(text.begin(), text.end());
+    std::size_t at = text.find(pattern);
+    return at == std::string::npos ? -1 : to - static_cast<int>(at);
+  };
+  int row_index = start_row;
+  int hit = -1;
+  for (int step = 0; step <= total && hit < 0; ++step) {
+    const char* row = it.seek_row(row_index);
+    if (!row) break;
+    int length = it.row_length(false);
+    if (step == 0) hit = forward ? find_in(row, length, std::min(start_column, length), 0) : find_in(row, length, 0, std::min(start_column, length));
+    else hit = find_in(row, length, 0, length);
+    if (hit >= 0) break;
+    row_index = forward ? (row_index + 1 >= total ? 0 : row_index + 1) : (row_index - 1 < 0 ? total - 1 : row_index - 1);
+  }
+  if (hit < 0) return false;
+  int row_start = m_text.line_start(it.line()) + it.row_start();
+  int match_start = forward ? row_start + hit : row_start + hit - n;
+  int match_end = match_start + n;
+  int last = std::max(0, m_text.size() - 1);
+  m_caret.set_position(std::min(match_end, last), row_of_offset(std::min(match_end, last), false), 0);
+  m_caret.set_anchor(std::clamp(match_start, -1, last));
+  if (m_viewer) m_viewer->EnsureCaretVisible();
+  notify_host(0);
+  return true;
+}
+
+void Ascii_editor::go_to_row(int row) {
+  row = std::max(row, 0);
+  Ascii_editor_line_iterator it(this, true);
+  int total = it.rows_mode() ? get_row_total() : m_text.line_count();
+  row = std::min(row, std::max(total - 1, 0));
+  if (!it.seek_row(row)) return;
+  int offset = m_text.line_start(it.line()) + it.row_start();
+  m_caret.set_position(offset, row, 0);
+  if (m_viewer) m_viewer->EnsureCaretVisible();
+  notify_host(0);
+}

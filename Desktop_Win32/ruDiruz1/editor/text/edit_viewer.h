@@ -1,0 +1,51 @@
+// CEditViewer: everything of an editor that concerns pixels. This is the
+// portable side of the interface, with the defaults of a viewer that draws
+// nothing and measures every byte 8 pixels wide (tabs to the next multiple of
+// four characters); the syntax viewer of the window code overrides it.
+#pragma once
+
+struct Edit_rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+class CEditViewer {
+public:
+  virtual ~CEditViewer() = default;
+
+  // Mode 1 draws the caret, 2 erases it.
+  virtual void DrawCaret(int /*mode*/) {}
+  [[nodiscard]] virtual Edit_rect GetViewRect() const { return {}; }
+  // Whole rows that fit the rectangle.
+  [[nodiscard]] virtual int GetPageLines(const Edit_rect& rect) const {
+    int pitch = GetCharHeight() + GetLineSpacing();
+    return pitch > 0 ? (rect.bottom - rect.top) / pitch : 0;
+  }
+  [[nodiscard]] virtual bool IsWordWrap() const { return false; }
+  virtual void SetWordWrap(bool /*on*/) {}
+  [[nodiscard]] virtual int GetCharHeight() const { return 16; }
+  [[nodiscard]] virtual int GetLineSpacing() const { return 0; }
+  // Width in pixels of the first n bytes of a row.
+  [[nodiscard]] virtual int GetTextExtent(const char* text, int n) const {
+    int columns = 0;
+    for (int i = 0; i < n; ++i) columns = text[i] == '\t' ? (columns / 4 + 1) * 4 : columns + 1;
+    return columns * 8;
+  }
+  [[nodiscard]] virtual int GetScrollOffsetX() const { return 0; }
+  [[nodiscard]] virtual int GetFirstVisibleLine() const { return 0; }
+  // The caret state after every move, for the host (status bar, scrolling).
+  virtual void PublishEditState(int /*offset*/, int /*anchor*/, int /*row*/, int /*x*/, int /*y*/) {}
+  // Left and top margins in pixels.
+  [[nodiscard]] virtual int GetLeftMargin() const { return 0; }
+  [[nodiscard]] virtual int GetTopMargin() const { return 0; }
+  [[nodiscard]] virtual int GetRightMargin() const { return 0; }
+  virtual void EnsureCaretVisible() {}
+  // Has the host invalidate the text area; 1 after a layout change.
+  virtual void Invalidate(int /*flag*/) {}
+  // The main frame's status line (the incremental search shows itself there).
+  virtual void SetMessageText(const char* /*text*/) {}
+  // Tells the host that the text changed (the document marks itself modified).
+  virtual void NotifyTextChanged() {}
+};

@@ -1,0 +1,296 @@
+#include "editor/window/edit_text_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/text/line_iterator.h"
+#include "editor/window/win32_text_clipboard.h"
+
+namespace {
+const bool g_edit_text_class = [] {
+  WNDCLASSA wc{};
+  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+  wc.lpfnWndProc = ::DefWindowProcA;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_IBEAM);
+  wc.hbrBackground = nullptr;
+  wc.lpszClassName = kEditTextWindowClass;
+  return AfxRegisterClass(wc) != FALSE;
+}();
+
+COLORREF colour(Edit_colour c) { return static_cast<COLORREF>(c); }
+}  // namespace
+
+// Viewer -------------------------------------------------------------------------
+
+Gdi_edit_viewer::Gdi_edit_viewer(Edit_text_window& window) : m_window(window) {
+  LOGFONTA font{};
+  font.lfHeight = -13;
+  font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(font.lfFaceName, "Courier New", LF_FACESIZE);
+  m_font = ::CreateFontIndirectA(&font);
+  m_measure_dc = ::CreateCompatibleDC(nullptr);
+  ::SelectObject(m_measure_dc, m_font);
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(m_measure_dc, &metrics);
+  m_char_height = std::max(1, static_cast<int>(metrics.tmHeight));
+  m_tab_stop = std::max(1, static_cast<int>(metrics.tmAveCharWidth) * 4);
+  m_text_colour = ::GetSysColor(COLOR_WINDOWTEXT);
+}
+
+Gdi_edit_viewer::~Gdi_edit_viewer() {
+  if (m_measure_dc) ::DeleteDC(m_measure_dc);
+  if (m_font) ::DeleteObject(m_font);
+}
+
+int Gdi_edit_viewer::GetTextExtent(const char* text, int n) const {
+  if (n <= 0) return 0;
+  DWORD size = ::GetTabbedTextExtentA(m_measure_dc, text, n, 1, &m_tab_stop);
+  return static_cast<short>(LOWORD(size));
+}
+
+Edit_rect Gdi_edit_viewer::GetViewRect() const {
+  RECT client{};
+  if (m_window.m_hWnd) ::GetClientRect(m_window.m_hWnd, &client);
+  return {client.left, client.top, client.right, client.bottom};
+}
+
+void Gdi_edit_viewer::DrawCaret(int) {
+  if (m_window.m_hWnd) ::InvalidateRect(m_window.m_hWnd, nullptr, FALSE);
+}
+
+void Gdi_edit_viewer::PublishEditState(int, int, int row, int, int) {
+  Ascii_editor& editor = m_window.editor();
+  m_window.set_status("Ln " + std::to_string(row + 1) + ", Col " + std::to_string(editor.get_caret().column_of() + 1));
+}
+
+void Gdi_edit_viewer::EnsureCaretVisible() {
+  Ascii_editor& editor = m_window.editor();
+  Edit_rect view = GetViewRect();
+  int rows = std::max(1, GetPageLines(view));
+  int row = editor.get_caret().row();
+  if (row < m_first_row) m_first_row = row;
+  else if (row >= m_first_row + rows) m_first_row = row - rows + 1;
+  int x = 0;
+  int y = 0;
+  int keep = m_scroll_x;
+  m_scroll_x = 0;
+  editor.get_caret_point(x, y, nullptr, editor.get_caret().at_row_end());
+  int width = std::max(1, view.right - view.left - 2 * GetLeftMargin());
+  if (x < keep) m_scroll_x = std::max(0, x - width / 4);
+  else if (x >= keep + width) m_scroll_x = x - width + width / 4;
+  else m_scroll_x = keep;
+}
+
+void Gdi_edit_viewer::Invalidate(int) {
+  if (m_window.m_hWnd) ::InvalidateRect(m_window.m_hWnd, nullptr, FALSE);
+}
+
+void Gdi_edit_viewer::NotifyTextChanged() {
+  if (m_window.on_changed) m_window.on_changed();
+}
+
+void Gdi_edit_viewer::SetMessageText(const char* text) {
+  if (m_window.on_message) m_window.on_message(text ? text : "");
+}
+
+void Gdi_edit_viewer::Paint(HDC target, const RECT& area) {
+  int width = area.right - area.left;
+  int height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return;
+  HDC dc = ::CreateCompatibleDC(target);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(target, width, height);
+  HGDIOBJ old_bitmap = ::SelectObject(dc, bitmap);
+  HGDIOBJ old_font = ::SelectObject(dc, m_font);
+  COLORREF background = ::GetSysColor(COLOR_WINDOW);
+  HBRUSH brush = ::CreateSolidBrush(background);
+  RECT all{0, 0, width, height};
+  ::FillRect(dc, &all, brush);
+  ::DeleteObject(brush);
+  ::SetBkMode(dc, TRANSPARENT);
+
+  Ascii_editor& editor = m_window.editor();
+  const Edit_caret& caret = editor.get_caret();
+  int selection_from = caret.has_selection() ? std::min(caret.offset(), caret.anchor()) : -1;
+  int selection_to = caret.has_selection() ? std::max(caret.offset(), caret.anchor()) : -1;
+  int pitch = editor.get_row_height();
+  Ascii_editor_line_iterator it(&editor, true);
+  int position = 0;
+  const char* row_end = nullptr;
+  const char* row = it.first(&row_end);
+  for (int r = 0; row && r < m_first_row; ++r) {
+    position += it.row_length(true);
+    row = it.next(&row_end);
+  }
+  int depth = 0;
+  int rows = height / std::max(1, pitch) + 1;
+  for (int r = 0; row && r < rows; ++r) {
+    int y = GetTopMargin() + r * pitch;
+    int x0 = GetLeftMargin() - m_scroll_x;
+    int length = it.row_length(false);
+    for (const Colour_run& run : colour_runs(row, length, m_text_colour, depth, m_colouring)) {
+      // Up to three parts: before, inside and after the selection.
+      int run_end = run.start + run.length;
+      int cuts[4] = {run.start, run_end, run_end, run_end};
+      if (selection_from >= 0) {
+        cuts[1] = std::clamp(selection_from - position, run.start, run_end);
+        cuts[2] = std::clamp(selection_to - position, cuts[1], run_end);
+      }
+      for (int part = 0; part < 3; ++part) {
+        int from = cuts[part];
+        int to = cuts[part + 1];
+        if (to <= from) continue;
+        int x = x0 + GetTextExtent(row, from);
+        if (part == 1) {
+          ::SetBkMode(dc, OPAQUE);
+          ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
+          ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+          ::SetBkMode(dc, TRANSPARENT);
+          ::SetTextColor(dc, colour(run.colour));
+        }
+        ::TabbedTextOutA(dc, x, y, row + from, to - from, 1, &m_tab_stop, x0);
+        if (part != 1 && run.parenthesis) ::TabbedTextOutA(dc, x + 1, y, row + from, to - from, 1, &m_tab_stop, x0 + 1);
+      }
+    }
+    // A selected line end shows as one blank cell.
+    if (selection_from >= 0 && (it.line_flags() & SEditTextPart::line_end_flag) && !row_end &&
+        position + length >= selection_from && position + length < selection_to) {
+      RECT cell{x0 + GetTextExtent(row, length), y, x0 + GetTextExtent(row, length) + m_tab_stop / 4, y + pitch};
+      HBRUSH highlight = ::CreateSolidBrush(::GetSysColor(COLOR_HIGHLIGHT));
+      ::FillRect(dc, &cell, highlight);
+      ::DeleteObject(highlight);
+    }
+    position += it.row_length(true);
+    row = it.next(&row_end);
+  }
+  // The caret.
+  if (::GetFocus() == m_window.m_hWnd || !m_window.m_hWnd) {
+    int x = 0;
+    int y = 0;
+    editor.get_caret_point(x, y, nullptr, caret.at_row_end());
+    x += GetLeftMargin();
+    y += GetTopMargin();
+    HPEN pen = ::CreatePen(PS_SOLID, 1, m_text_colour);
+    HGDIOBJ old_pen = ::SelectObject(dc, pen);
+    ::MoveToEx(dc, x, y, nullptr);
+    ::LineTo(dc, x, y + m_char_height);
+    ::SelectObject(dc, old_pen);
+    ::DeleteObject(pen);
+  }
+  ::BitBlt(target, area.left, area.top, width, height, dc, 0, 0, SRCCOPY);
+  ::SelectObject(dc, old_font);
+  ::SelectObject(dc, old_bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+}
+
+// Window -------------------------------------------------------------------------
+
+Edit_text_window::Edit_text_window(std::unique_ptr<Ascii_editor> editor)
+    : m_editor(editor ? std::move(editor) : std::make_unique<Ascii_editor>()) {
+  (void)g_edit_text_class;
+  install_win32_text_clipboard();
+  m_viewer = std::make_unique<Gdi_edit_viewer>(*this);
+  m_editor->set_viewer(m_viewer.get());
+}
+
+Edit_text_window::~Edit_text_window() {
+  if (m_hWnd) DestroyWindow();
+  m_editor->set_viewer(nullptr);
+}
+
+BOOL Edit_text_window::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, LPCSTR title) {
+  return CWnd::CreateEx(WS_EX_CLIENTEDGE, kEditTextWindowClass, title, style, rect, parent, id);
+}
+
+void Edit_text_window::load_text(const std::string& text) {
+  Ascii_editor::Content content;
+  content.text = vq_string(text.data(), static_cast<int>(text.size()));
+  content.command = m_editor->get_user_input_command();
+  content.workspace_name = m_editor->get_workspace_name();
+  content.force_reload = true;
+  content.reset_view = true;
+  m_editor->set_content(content);
+}
+
+void Edit_text_window::set_status(std::string text) {
+  m_status = std::move(text);
+  if (on_status) on_status(m_status);
+}
+
+int Edit_text_window::key_mask(LPARAM flags) {
+  int mask = 0;
+  if (::GetKeyState(VK_CONTROL) < 0) mask |= caret_mask::ctrl;
+  if (::GetKeyState(VK_SHIFT) < 0) mask |= caret_mask::extend;
+  if (flags & (1 << 29)) mask |= caret_mask::alt;
+  return mask;
+}
+
+void Edit_text_window::show_context_menu(int x, int y) {
+  HMENU menu = ::CreatePopupMenu();
+  UINT flags = MF_STRING | (m_viewer->IsWordWrap() ? MF_CHECKED : MF_UNCHECKED);
+  ::AppendMenuA(menu, flags, Ascii_editor::wrap_lines_command, "&Wrap lines");
+  if (x == -1 && y == -1) {
+    POINT at{m_editor->get_caret().x() + m_viewer->GetLeftMargin(), m_editor->get_caret().y() + m_viewer->GetTopMargin()};
+    ::ClientToScreen(m_hWnd, &at);
+    x = at.x;
+    y = at.y;
+  }
+  auto command = static_cast<int>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (command) m_editor->on_command(command);
+}
+
+LRESULT Edit_text_window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  auto x = static_cast<short>(LOWORD(lParam));
+  auto y = static_cast<short>(HIWORD(lParam));
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = ::BeginPaint(m_hWnd, &paint);
+      RECT client{};
+      ::GetClientRect(m_hWnd, &client);
+      m_viewer->Paint(dc, client);
+      ::EndPaint(m_hWnd, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (m_editor->on_key_down(static_cast<int>(wParam), std::max(1, static_cast<int>(LOWORD(lParam))), key_mask(lParam)))
+        return 0;
+      break;
+    case WM_CHAR: {
+      int mask = key_mask(lParam);
+      m_editor->on_char(static_cast<unsigned char>(wParam), mask);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      ::SetFocus(m_hWnd);
+      ::SetCapture(m_hWnd);
+      m_editor->on_lbutton_down(static_cast<int>(wParam), x, y);
+      return 0;
+    case WM_LBUTTONUP:
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      m_editor->on_lbutton_up(static_cast<int>(wParam), x, y);
+      return 0;
+    case WM_LBUTTONDBLCLK: m_editor->on_lbutton_dblclk(static_cast<int>(wParam), x, y); return 0;
+    case WM_MOUSEMOVE: m_editor->on_mouse_move(static_cast<int>(wParam & MK_LBUTTON), x, y); return 0;
+    case WM_SETFOCUS: ::InvalidateRect(m_hWnd, nullptr, FALSE); return 0;
+    case WM_KILLFOCUS: m_editor->on_kill_focus(); return 0;
+    case WM_SIZE:
+      m_editor->ensure_line_layout();
+      m_editor->refresh_caret_position();
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    case WM_CONTEXTMENU: show_context_menu(x, y); return 0;
+    case WM_COMMAND:
+      if (m_editor->on_command(LOWORD(wParam))) return 0;
+      break;
+    default: break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

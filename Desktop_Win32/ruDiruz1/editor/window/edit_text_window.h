@@ -1,0 +1,95 @@
+// Edit_text_window: a window that shows and edits one text through the
+// editor engine. It lends the engine a GDI viewer (font, measuring, painting
+// with token colours, the caret), forwards keys, characters, mouse and focus
+// messages, and reports the caret position as "Ln r, Col c".
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor/text/ascii_editor.h"
+#include "editor/text/edit_viewer.h"
+#include "editor/text/syntax_colours.h"
+#include "platform/afx/afxwin.h"
+
+inline constexpr const char* kEditTextWindowClass = "KavraEditText";
+
+class Edit_text_window;
+
+class Gdi_edit_viewer : public CEditViewer {
+public:
+  explicit Gdi_edit_viewer(Edit_text_window& window);
+  ~Gdi_edit_viewer() override;
+  Gdi_edit_viewer(const Gdi_edit_viewer&) = delete;
+  Gdi_edit_viewer& operator=(const Gdi_edit_viewer&) = delete;
+
+  void DrawCaret(int mode) override;
+  [[nodiscard]] Edit_rect GetViewRect() const override;
+  [[nodiscard]] int GetCharHeight() const override { return m_char_height; }
+  [[nodiscard]] int GetLineSpacing() const override { return 1; }
+  [[nodiscard]] int GetTextExtent(const char* text, int n) const override;
+  [[nodiscard]] int GetScrollOffsetX() const override { return m_scroll_x; }
+  [[nodiscard]] int GetFirstVisibleLine() const override { return m_first_row; }
+  [[nodiscard]] bool IsWordWrap() const override { return m_word_wrap; }
+  void SetWordWrap(bool on) override { m_word_wrap = on; }
+  [[nodiscard]] int GetLeftMargin() const override { return 4; }
+  [[nodiscard]] int GetRightMargin() const override { return 4; }
+  [[nodiscard]] int GetTopMargin() const override { return 2; }
+  void PublishEditState(int offset, int anchor, int row, int x, int y) override;
+  void EnsureCaretVisible() override;
+  void Invalidate(int flag) override;
+  void NotifyTextChanged() override;
+  void SetMessageText(const char* text) override;
+
+  // Paints the text area into a device context (the window's or any other).
+  void Paint(HDC dc, const RECT& area);
+  [[nodiscard]] Edit_colour text_colour() const noexcept { return m_text_colour; }
+  void set_colouring(bool on) noexcept { m_colouring = on; }
+
+private:
+  Edit_text_window& m_window;
+  HFONT m_font = nullptr;
+  HDC m_measure_dc = nullptr;
+  int m_char_height = 16;
+  int m_tab_stop = 32;
+  int m_first_row = 0;
+  int m_scroll_x = 0;
+  Edit_colour m_text_colour = 0x000000;
+  bool m_colouring = true;
+  bool m_word_wrap = false;
+};
+
+class Edit_text_window : public CWnd {
+public:
+  // The editor is the window's own unless one is given.
+  explicit Edit_text_window(std::unique_ptr<Ascii_editor> editor = nullptr);
+  ~Edit_text_window() override;
+
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, LPCSTR title = "");
+  [[nodiscard]] Ascii_editor& editor() noexcept { return *m_editor; }
+  [[nodiscard]] Gdi_edit_viewer& viewer() noexcept { return *m_viewer; }
+
+  // Loads a text: not undoable, caret at the start.
+  void load_text(const std::string& text);
+
+  // Called with "Ln r, Col c" after every caret move.
+  std::function<void(const std::string&)> on_status;
+  // Called with the status line's message ("Incremental Search: ...", or empty).
+  std::function<void(const std::string&)> on_message;
+  // Called after the first change of the text and every later one.
+  std::function<void()> on_changed;
+  [[nodiscard]] const std::string& status_text() const noexcept { return m_status; }
+
+  void set_status(std::string text);
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  static int key_mask(LPARAM flags);
+  void show_context_menu(int x, int y);
+  std::unique_ptr<Ascii_editor> m_editor;
+  std::unique_ptr<Gdi_edit_viewer> m_viewer;
+  std::string m_status;
+};

@@ -1,0 +1,239 @@
+// The editor window under Wine: characters, keys with the modifier state,
+// mouse clicks and drags, the system clipboard, undo, the caret position text
+// and the colours of a painted Basic text.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/window/edit_text_window.h"
+#include "platform/kernel/basic/edit_workspace.h"
+
+namespace {
+
+// Holds modifier keys down in the thread's key state while it lives.
+class Held_keys {
+public:
+  explicit Held_keys(std::initializer_list<int> keys) {
+    ::GetKeyboardState(m_saved);
+    BYTE state[256];
+    std::copy(std::begin(m_saved), std::end(m_saved), state);
+    for (int key : keys) state[key] = 0x80;
+    ::SetKeyboardState(state);
+  }
+  ~Held_keys() { ::SetKeyboardState(m_saved); }
+
+private:
+  BYTE m_saved[256];
+};
+
+class EditTextWindow : public ::testing::Test {
+protected:
+  CEditWorkspace workspace;
+  Edit_text_window window;
+  std::vector<std::string> statuses;
+  int changes = 0;
+
+  void SetUp() override {
+    window.editor().set_edit_workspace(&workspace);
+    window.editor().set_workspace_name("Module1");
+    window.on_status = [this](const std::string& text) { statuses.push_back(text); };
+    window.on_changed = [this] { ++changes; };
+    ASSERT_TRUE(window.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 520, 320}, nullptr, 0, "Module1"));
+    ::SetFocus(window.m_hWnd);
+  }
+  void TearDown() override {
+    if (window.m_hWnd) window.DestroyWindow();
+  }
+  // As the keyboard sends them: Tab and Enter as keys, the rest as characters.
+  void type(const std::string& text) {
+    for (char c : text) {
+      if (c == '\t') ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_TAB, 1);
+      ::SendMessageA(window.m_hWnd, WM_CHAR, static_cast<unsigned char>(c), 1);
+    }
+  }
+  void key(int vk) {
+    ::SendMessageA(window.m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+    ::SendMessageA(window.m_hWnd, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
+  }
+  std::string text() { return window.editor().get_text_bytes(); }
+  // The client point of a column of a row (the middle of the character before it).
+  POINT point_of(int row, const char* row_text, int column) {
+    Gdi_edit_viewer& v = window.viewer();
+    int left = v.GetTextExtent(row_text, column - 1);
+    int right = v.GetTextExtent(row_text, column);
+    return {v.GetLeftMargin() + (left + right) / 2, v.GetTopMargin() + row * window.editor().get_row_height() + 3};
+  }
+  std::string clipboard_cf_text() {
+    std::string out;
+    if (!::OpenClipboard(nullptr)) return out;
+    if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+      if (const char* bytes = static_cast<const char*>(::GlobalLock(h))) out = bytes;
+      ::GlobalUnlock(h);
+    }
+    ::CloseClipboard();
+    return out;
+  }
+};
+
+TEST_F(EditTextWindow, TypedCharactersAndEnterEditTheTextAndShowTheCaretPosition) {
+  type("Sub Main");
+  key(VK_RETURN);
+  type("\tx = 1");
+  EXPECT_EQ(text(), "Sub Main\n\tx = 1");
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.back(), "Ln 2, Col 7");
+  EXPECT_GT(changes, 0);
+  key(VK_HOME);
+  EXPECT_EQ(window.status_text(), "Ln 2, Col 1");
+  key(VK_UP);
+  key(VK_END);
+  EXPECT_EQ(window.status_text(), "Ln 1, Col 9");
+}
+
+TEST_F(EditTextWindow, CtrlZUndoesAndCtrlShiftZRedoesInTheirGroups) {
+  type("abc");
+  key(VK_RETURN);
+  type("de");
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key('Z');
+    EXPECT_EQ(text(), "abc\n");
+    key('Z');
+    EXPECT_EQ(text(), "abc");
+  }
+  {
+    Held_keys ctrl_shift({VK_CONTROL, VK_SHIFT});
+    key('Z');
+  }
+  EXPECT_EQ(text(), "abc\n");
+}
+
+TEST_F(EditTextWindow, AClickPlacesTheCaretAndADragSelects) {
+  window.load_text("Dim first\nDim second");
+  POINT at = point_of(1, "Dim second", 5);
+  ::SendMessageA(window.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::SendMessageA(window.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(window.editor().get_caret().offset(), 10 + 5);
+  POINT from = point_of(0, "Dim first", 4);
+  POINT to = point_of(1, "Dim second", 3);
+  ::SendMessageA(window.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  ::SendMessageA(window.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageA(window.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  EXPECT_STREQ(window.editor().get_selected_text().c_str(), "first\nDim");
+  // A double click selects the word under the caret.
+  POINT word = point_of(1, "Dim second", 7);
+  ::SendMessageA(window.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(word.x, word.y));
+  ::SendMessageA(window.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(word.x, word.y));
+  ::SendMessageA(window.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(word.x, word.y));
+  EXPECT_STREQ(window.editor().get_selected_text().c_str(), "second");
+}
+
+TEST_F(EditTextWindow, ShiftArrowsSelectAndTheClipboardCarriesCrLf) {
+  window.load_text("ab\ncd");
+  {
+    Held_keys shift({VK_SHIFT});
+    key(VK_RIGHT);
+    key(VK_DOWN);
+  }
+  EXPECT_STREQ(window.editor().get_selected_text().c_str(), "ab\nc");
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key('C');
+  }
+  EXPECT_EQ(clipboard_cf_text(), "ab\r\nc");
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key('X');
+  }
+  EXPECT_EQ(text(), "d");
+  key(VK_END);
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key('V');
+  }
+  EXPECT_EQ(text(), "dab\nc");
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key('Z');
+  }
+  EXPECT_EQ(text(), "d");
+}
+
+TEST_F(EditTextWindow, APaintedBasicTextShowsKeywordsInTheirColour) {
+  window.load_text("If x Then\nx = y");
+  RECT area{0, 0, 300, 80};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = area.right;
+  info.bmiHeader.biHeight = -area.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  window.viewer().Paint(dc, area);
+  ::GdiFlush();
+  auto* pixels = static_cast<const std::uint32_t*>(bits);
+  int pitch = window.editor().get_row_height();
+  // 0x00BBGGRR keyword blue is 0x0000C8 in a DIB's 0x00RRGGBB pixel.
+  auto count_in_rows = [&](int first, int last, std::uint32_t rgb) {
+    int n = 0;
+    for (int y = 2 + first * pitch; y < 2 + last * pitch && y < area.bottom; ++y)
+      for (int x = 0; x < area.right; ++x)
+        if ((pixels[y * area.right + x] & 0xFFFFFF) == rgb) ++n;
+    return n;
+  };
+  EXPECT_GT(count_in_rows(0, 1, 0x0000C8), 0);
+  EXPECT_EQ(count_in_rows(1, 2, 0x0000C8), 0);
+  EXPECT_GT(count_in_rows(1, 2, 0x000096), 0);  // the operator =
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+}
+
+TEST_F(EditTextWindow, TheWrapLinesCommandWrapsLongLinesToTheWindowWidth) {
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "word" + std::to_string(i) + " ";
+  window.load_text(line);
+  EXPECT_EQ(window.editor().get_row_total(), 1);
+  ::SendMessageA(window.m_hWnd, WM_COMMAND, Ascii_editor::wrap_lines_command, 0);
+  int rows = window.editor().get_row_total();
+  EXPECT_GT(rows, 2);
+  // A narrower window wraps into more rows.
+  ::SetWindowPos(window.m_hWnd, nullptr, 0, 0, 250, 300, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_GT(window.editor().get_row_total(), rows);
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key(VK_END);
+  }
+  EXPECT_EQ(window.status_text(), "Ln " + std::to_string(window.editor().get_row_total()) + ", Col " +
+                                      std::to_string(window.editor().get_caret().column_of() + 1));
+  ::SendMessageA(window.m_hWnd, WM_COMMAND, Ascii_editor::wrap_lines_command, 0);
+  EXPECT_EQ(window.editor().get_row_total(), 1);
+}
+
+TEST_F(EditTextWindow, CtrlIStartsAnIncrementalSearchShownInTheStatusLine) {
+  std::string message = "unset";
+  window.on_message = [&](const std::string& text) { message = text; };
+  window.load_text("Sub Main\n\tCall Report\nEnd Sub");
+  {
+    Held_keys ctrl({VK_CONTROL});
+    key('I');
+  }
+  type("rep");
+  EXPECT_EQ(message, "Incremental Search: rep");
+  EXPECT_STREQ(window.editor().get_selected_text().c_str(), "Rep");
+  key(VK_F3);
+  EXPECT_STREQ(window.editor().get_selected_text().c_str(), "Rep");
+  ::SendMessageA(window.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  ::SendMessageA(window.m_hWnd, WM_CHAR, 27, 1);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(window.editor().get_text_bytes(), "Sub Main\n\tCall Report\nEnd Sub");
+}
+
+}  // namespace
