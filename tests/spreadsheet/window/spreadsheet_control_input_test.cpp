@@ -28,6 +28,7 @@
 #include "spreadsheet/window/open_combo_frame.h"
 #include "support/sample_control.h"
 #include "support/window_pixels.h"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "support/window_png.h"
 #include "support/answered_boxes.h"
 #include "support/clipboard_text.h"
@@ -2854,7 +2855,8 @@ TEST_F(Input_control, SetupWritesColumnPropertiesAndSettingsByNameThatOkShowsAnd
   // "Save as..." stores the columns under the name typed in its dialog; cancelled, nothing
   std::vector<std::string> listed;
   setup([&](HWND dialog) {
-    press_with_name_dialog(dialog, IDC_PRESET_SAVE_AS, [](HWND ask) { press(ask, IDCANCEL); });
+    // no Cancel button: Escape cancels
+    press_with_name_dialog(dialog, IDC_PRESET_SAVE_AS, [](HWND ask) { ::SendMessageA(ask, WM_COMMAND, IDCANCEL, 0); });
     listed.push_back(std::to_string(::SendDlgItemMessageA(dialog, IDC_PRESET_NAME, CB_GETCOUNT, 0, 0)));
     press_with_name_dialog(dialog, IDC_PRESET_SAVE_AS, [](HWND ask) {
       ::SetDlgItemTextA(ask, IDC_PRESET_NAME_EDIT, "wide");
