@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "controls/edit/edit_text_ctrl.h"
 #include "dialogs/entity_property_sheet.h"
 
 int flush_edited_data(int code) {
   // An edit box commits its text when it loses the focus: let the focus go.
   HWND focus = ::GetFocus();
   if (focus && is_text_edit_control(CWnd::FromHandle(focus))) ::SendMessageA(focus, WM_KILLFOCUS, 0, 0);
+  // A multi-line text control commits what it collects without giving up the focus.
+  CVQEditTextCtrl::EndActiveUserInput();
   return code;
 }
 
@@ -29,5 +32,5 @@ bool is_text_edit_control(const CWnd* window) {
   if (!window || !window->m_hWnd) return false;
   char name[32] = {};
   ::GetClassNameA(window->m_hWnd, name, sizeof name);
-  return ::lstrcmpiA(name, "Edit") == 0;
+  return ::lstrcmpiA(name, "Edit") == 0 || ::lstrcmpiA(name, kVQEditTextCtrlClass) == 0;
 }
