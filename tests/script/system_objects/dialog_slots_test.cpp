@@ -24,6 +24,7 @@
 #include "controls/edit/edit_text_ctrl.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
+#include "dialogs/dialog_entry_points.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "dialogs/entity_modal_sheet.h"
 #include "dialogs/user_dialog_controls.h"
@@ -949,6 +950,28 @@ TEST_F(User_dialogs, TheActivityNotesFieldWritesTheDescriptionWhenLeftAndCtrlZTa
   viz_sensor_controller.on_idle();
   pump_as_the_program();
   EXPECT_EQ(text->editor().get_text().str(), "First note");
+
+  // while the user types, Ctrl+Z is the editor's and the store keeps its text
+  post_key(dialog, VK_END);
+  ::PostMessageA(field, WM_CHAR, '!', 1);
+  pump_as_the_program();
+  ASSERT_EQ(text->editor().get_text().str(), "First note!");
+  const std::size_t undo_typed = thread->store_state->undo_count();
+  set_ctrl(true);
+  ::PostMessageA(field, WM_KEYDOWN, 'Z', 1);
+  pump_as_the_program();
+  set_ctrl(false);
+  EXPECT_EQ(description(), "First note");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_typed);
+
+  // a command that flushes the edits commits what was typed, the focus staying
+  ::PostMessageA(field, WM_CHAR, '?', 1);
+  pump_as_the_program();
+  const std::string typed = text->editor().get_text().str();
+  EXPECT_NE(typed, "First note");
+  (void)flush_edited_data(kFlushForSave);
+  EXPECT_EQ(description(), typed);
+  EXPECT_EQ(::GetFocus(), field);
   ::DestroyWindow(dialog);
 }
 
