@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "controls/edit/edit_text_ctrl.h"
 #include "dialogs/entity_property_sheet.h"
 #include "dialogs/property_explorer.h"
 #include "platform/kernel/binding/store_document.h"
@@ -11,6 +12,8 @@ int flush_edited_data(int code) {
   // An edit box commits its text when it loses the focus: let the focus go.
   HWND focus = ::GetFocus();
   if (focus && is_text_edit_control(CWnd::FromHandle(focus))) ::SendMessageA(focus, WM_KILLFOCUS, 0, 0);
+  // A multi-line text control commits what it collects without giving up the focus.
+  CVQEditTextCtrl::EndActiveUserInput();
   return code;
 }
 
@@ -36,5 +39,5 @@ bool is_text_edit_control(const CWnd* window) {
   if (!window || !window->m_hWnd) return false;
   char name[32] = {};
   ::GetClassNameA(window->m_hWnd, name, sizeof name);
-  return ::lstrcmpiA(name, "Edit") == 0;
+  return ::lstrcmpiA(name, "Edit") == 0 || ::lstrcmpiA(name, kVQEditTextCtrlClass) == 0;
 }

@@ -19,5 +19,6 @@ int flush_edited_data(int code);
 void refresh_entity_property_sheets(const iStore_document* document);
 // Frees the toolbar key to visibility-flag map.
 void clear_toolbar_visibility_flags();
-// True for the text edit controls (edit boxes), which handle undo keys themselves.
+// True for the text edit controls (edit boxes and the multi-line text
+// control), which handle undo keys themselves.
 [[nodiscard]] bool is_text_edit_control(const CWnd* window);

@@ -23,8 +23,10 @@
 #include "common/controls/popup_pickers.h"
 #include "controls/edit/date_combo.h"
 #include "controls/edit/edit_box.h"
+#include "controls/edit/edit_text_ctrl.h"
 #include "dialogs/builder_kinds.h"
 #include "dialogs/control_definition.h"
+#include "dialogs/dialog_entry_points.h"
 #include "dialogs/dialog_controls_builder.h"
 #include "dialogs/entity_modal_sheet.h"
 #include "dialogs/user_dialog_controls.h"
@@ -967,6 +969,78 @@ TEST_F(User_dialogs, UndoKeysNestingAndShortcutsReachTheStoreAndTheMainWindow) {
   EXPECT_TRUE(::IsWindow(modeless));
   ::DestroyWindow(modeless);
   set_user_dialog_frame_services({});
+}
+
+// The bundled notes dialog of an activity: its multi-line field shows the
+// description, takes typed lines, writes them when the user leaves it, and
+// Ctrl+Z in the dialog takes them back.
+TEST_F(User_dialogs, TheActivityNotesFieldWritesTheDescriptionWhenLeftAndCtrlZTakesItBack) {
+  kernel::qItem* a11 = store->GetQItem("A11");
+  edit([&] { store->set_property(*a11, "Description", kernel::Property_value(std::string("First note"))); });
+  auto description = [&] { return a11->get_property_str("Description"); };
+  HWND dialog = open_modeless(vm(), "ActivityNotes");
+  ASSERT_NE(dialog, nullptr);
+  pump_as_the_program();
+  HWND field = ::GetDlgItem(dialog, 5302);
+  ASSERT_NE(field, nullptr);
+  char class_name[32]{};
+  ::GetClassNameA(field, class_name, sizeof class_name);
+  EXPECT_STREQ(class_name, "VQEditTextCtrl");
+  auto* text = dynamic_cast<CVQEditTextCtrl*>(CWnd::FromHandlePermanent(field));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->editor().get_text().str(), "First note");
+
+  ::SetFocus(field);
+  pump_as_the_program();
+  const std::size_t undo_before = thread->store_state->undo_count();
+  for (WPARAM k : {WPARAM{VK_END}, WPARAM{VK_RETURN}}) post_key(dialog, k);
+  for (const char* c = "Second line"; *c; ++c) ::PostMessageA(field, WM_CHAR, static_cast<unsigned char>(*c), 1);
+  pump_as_the_program();
+  EXPECT_EQ(text->editor().get_text().str(), "First note\nSecond line");
+  EXPECT_EQ(description(), "First note") << "nothing is written while typing";
+
+  ::SetFocus(dialog);  // leaving the field
+  pump_as_the_program();
+  EXPECT_EQ(description(), "First note\nSecond line");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_before + 1);
+  viz_sensor_controller.on_idle();  // the program's idle time
+  pump_as_the_program();
+  EXPECT_EQ(text->editor().get_text().str(), "First note\nSecond line");
+
+  // with nothing typed the undo keys are the store's, through the dialog
+  ::SetFocus(field);
+  pump_as_the_program();
+  set_ctrl(true);
+  ::PostMessageA(field, WM_KEYDOWN, 'Z', 1);
+  pump_as_the_program();
+  set_ctrl(false);
+  EXPECT_EQ(description(), "First note");
+  viz_sensor_controller.on_idle();
+  pump_as_the_program();
+  EXPECT_EQ(text->editor().get_text().str(), "First note");
+
+  // while the user types, Ctrl+Z is the editor's and the store keeps its text
+  post_key(dialog, VK_END);
+  ::PostMessageA(field, WM_CHAR, '!', 1);
+  pump_as_the_program();
+  ASSERT_EQ(text->editor().get_text().str(), "First note!");
+  const std::size_t undo_typed = thread->store_state->undo_count();
+  set_ctrl(true);
+  ::PostMessageA(field, WM_KEYDOWN, 'Z', 1);
+  pump_as_the_program();
+  set_ctrl(false);
+  EXPECT_EQ(description(), "First note");
+  EXPECT_EQ(thread->store_state->undo_count(), undo_typed);
+
+  // a command that flushes the edits commits what was typed, the focus staying
+  ::PostMessageA(field, WM_CHAR, '?', 1);
+  pump_as_the_program();
+  const std::string typed = text->editor().get_text().str();
+  EXPECT_NE(typed, "First note");
+  (void)flush_edited_data(kFlushForSave);
+  EXPECT_EQ(description(), typed);
+  EXPECT_EQ(::GetFocus(), field);
+  ::DestroyWindow(dialog);
 }
 
 // The help topic comes from the dialog's "_ppHelpTopicIdExpr" through its item.

@@ -154,6 +154,11 @@ bool CVQEditTextCtrl::CommitPendingInput() {
   }
 }
 
+bool CVQEditTextCtrl::EndActiveUserInput() {
+  auto* editor = dynamic_cast<Bound_editor*>(get_current_input_editor());
+  return !editor || !editor->m_owner || editor->m_owner->CommitPendingInput();
+}
+
 void CVQEditTextCtrl::on_data_server_changed() {
   CommitPendingInput();
   if (!SensorIsValid_Idx(SensorIdToIdx(MCLS_CONTROL_STATE.id))) RefreshIfActive();
@@ -231,6 +236,13 @@ LRESULT CVQEditTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       on_kill_focus(reinterpret_cast<HWND>(wParam));
       return r;
     }
+    case WM_KEYDOWN:
+      // Undo keys asked of a text the store holds as it shows are the store's
+      // (a dialog then undoes there); while the user types they are the editor's.
+      if ((wParam == 'Z' || wParam == 'Y') && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
+          !editor().is_in_user_input())
+        return 1;
+      break;
     case WM_DESTROY:
       m_bDestroying = true;
       break;

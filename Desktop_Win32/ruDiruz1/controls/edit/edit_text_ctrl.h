@@ -55,6 +55,9 @@ public:
   // last_commit_error says why) when the store refused it.
   bool CommitPendingInput();
   [[nodiscard]] const std::string& last_commit_error() const noexcept { return m_sCommitError; }
+  // Makes the text control whose editor collects UserInput commit it (before
+  // a command, a save or a refresh); false when the store refused it.
+  static bool EndActiveUserInput();
 
   // --- the data-bound control
   void on_data_server_changed() override;
